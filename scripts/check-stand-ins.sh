@@ -23,15 +23,19 @@ if ! command -v ctags >/dev/null 2>&1 || ! ctags --version 2>/dev/null | grep -q
 fi
 
 sources=$(mktemp)
-trap 'rm -f "$sources"' EXIT
+tags=$(mktemp)
+trap 'rm -f "$sources" "$tags"' EXIT
 find . \( -path ./tests -o -path ./bench -o -path ./fuzz -o -path ./tools -o -path './build*' -o -path ./.git \) \
   -prune -o -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.h' -o -name '*.hpp' \) -print | sed 's|^\./||' |
   LC_ALL=C sort >"$sources"
 
 # One line per function definition: file|line|scope|name|file-local|signature.
-ctags -L "$sources" --languages=C++ --map-C++=+.h --kinds-C++=f -x \
-  --_xformat='%{input}|%{line}|%{scope}|%{name}|%{file}|%{signature}' 2>/dev/null |
-  LC_ALL=C awk -F'|' '
+if ! ctags -L "$sources" --languages=C++ --map-C++=+.h --kinds-C++=f -x \
+  --_xformat='%{input}|%{line}|%{scope}|%{name}|%{file}|%{signature}' >"$tags"; then
+  echo "check-stand-ins: ctags could not read the sources" >&2
+  exit 2
+fi
+LC_ALL=C awk -F'|' '
     function standin(file) { return file ~ /_seams_pending\.(cpp|h)$/ }
     {
       local = ($5 == "file" || $3 ~ /(^|::)__anon/)
@@ -61,4 +65,4 @@ ctags -L "$sources" --languages=C++ --map-C++=+.h --kinds-C++=f -x \
         exit 1
       }
       printf "check-stand-ins: %d stand-in functions, none defined elsewhere.\n", n
-    }'
+    }' "$tags"
