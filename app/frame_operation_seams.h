@@ -30,10 +30,13 @@ int RunSmallDialogCommand(UINT id, HWND child);
 int RunObjectInformationCommand(UINT id, HWND child);
 // The layer dialogs: 302 and 2260 "AdvancedLayerDlg", 2255 shape colours.
 int RunLayerDialogCommand(UINT id, HWND child);
-// The colour, net, pin and option dialogs: 2017 colours, 2394 auto label, 2348
+// The colour, net, pin and option dialogs: 2017 the layers' colours, 2394 auto label, 2348
 // insert pin, 2356 global pin editor (after the frame's checks of the
 // selected symbol's package).
 int RunOptionDialogCommand(UINT id, HWND child);
+// "Configure Colours" (ui/colour_dialogs.h) on a copy of the schematic's named
+// colours: OK puts the copy in place and redraws the active view; 1 after OK.
+int ShowConfigureColoursDialog(HWND window);
 // The board's symbol definitions: 2482 Update Definition, 2535 Export All
 // Symbols.
 int RunBoardSymbolCommand(UINT id, HWND child);

@@ -65,6 +65,8 @@ int AutoPanDialog(UINT, HWND) { return ShowAutoPanDialog(FrameWindow) != 0 ? 1 :
 
 int ConfigureSizes(UINT, HWND) { return ShowConfigureSizesDialog(FrameWindow); }
 
+int ConfigureSchematicColours(UINT, HWND child) { return ShowConfigureColoursDialog(child ? child : FrameWindow); }
+
 // The schematic's sizes: the undo history cannot replay steps made with the
 // old sizes, so an OK clears it.
 int ConfigureSchematicSizes(UINT, HWND child) {
@@ -341,7 +343,7 @@ struct OperationRow {
 constexpr OperationRow kOperations[] = {
     // Program dialogs.
     OP(459, RunConfigurationSheet), OP(307, RunSettingsDialogCommand), OP(340, RunSettingsDialogCommand),
-    OP(2433, AutoPanDialog), OP(2017, RunOptionDialogCommand), OP(2359, RunOptionDialogCommand),
+    OP(2433, AutoPanDialog), OP(2017, RunOptionDialogCommand), OP(2359, ConfigureSchematicColours),
     OP(2548, RunSelectNetCommand), OP(2427, RunSelectNetCommand),
     // Editor dialogs.
     OP(302, RunLayerDialogCommand), OP(2260, RunLayerDialogCommand), OP(2255, RunLayerDialogCommand),

@@ -13,6 +13,7 @@
 #include "edit/selection_boxes.h"
 #include "edit/selection_services.h"
 #include "edit/status_seams.h"
+#include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/console_seams.h"
@@ -336,7 +337,7 @@ pl3::Box* Delete(SelectionInfo* s) {
 pl3::Box* Commit(SelectionInfo* s) {
   const std::uint16_t type = TypeOf(s->workingCopy);
   if (!type) return HeapBox(kSelectionEmptyBox);
-  if ((type == Type_Hole || type == Type_Via) && IsHoleOnPad(s->workingCopy)) {
+  if ((type == Type_Hole || type == Type_Via) && IsHoleOnPad(HoleRecordOf(s->workingCopy))) {
     // The via goes: the original's removal is recorded, so Undo brings it back.
     pl3::Box box = BoxOf(s->workingCopy);
     UnionSelectionBox(&box, BoxOf(s->original));

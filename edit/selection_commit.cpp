@@ -12,6 +12,7 @@
 #include "edit/selection_boxes.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/selection_services.h"
+#include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "edit/wire_cleanup.h"
 #include "objects/attribute_locators.h"
@@ -63,7 +64,7 @@ bool UndoRecordedByCommit(const CurrentWindowData& w, const SelectionInfo* s) {
     case Type_Wire: case Type_Bus:
       return true;
     case Type_Hole: case Type_Via:
-      return IsHoleOnPad(s->workingCopy) != 0;
+      return IsHoleOnPad(HoleRecordOf(s->workingCopy)) != 0;
     default:
       return false;
   }

@@ -26,8 +26,6 @@ void FreeInstanceGhost(Tower** ghost);
 void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at);
 
 // ---- The PCB editor ---------------------------------------------------------
-// 1 when the centre of the hole or via lies on a pad of the design.
-int IsHoleOnPad(const Tower* hole);
 // 1 while the window places symbols by hand (symbols may then be copied).
 int IsManualPlacementState();
 

@@ -35,14 +35,17 @@ bool DesignHoleOrPadAt(const Tower* design, pl3::Point centre) {
   while (!found && holes) {
     const Entity* e = FindNextEntity(holes);
     if (!e) break;
-    if (e->payloadSize < sizeof(pl3::HoleLayout)) continue;
+    if (e->payloadSize < sizeof(pl3::HoleLayout) || (e->flags & kEntitySelected)) continue;
     pl3::HoleLayout h;
     std::memcpy(&h, EntityPayload(e), sizeof h);
     found = h.centreX == centre.x && h.centreY == centre.y;
   }
   ReleaseTower(&holes);
   Tower* pads = found ? nullptr : GetChildTower(design, Type_PadStackInstanceHier);
-  while (!found && pads && FindNextEntity(pads)) {
+  while (!found && pads) {
+    const Entity* e = FindNextEntity(pads);
+    if (!e) break;
+    if (e->flags & kEntitySelected) continue;
     pl3::Point at{};
     found = GetPadCentre(pads, &at) && at.x == centre.x && at.y == centre.y;
   }
@@ -58,6 +61,11 @@ int IsHoleOnPad(const HolePayload* hole) {
   const pl3::Point centre{hole->hole.centreX, hole->hole.centreY};
   if (w->editorKind == kEditorPcb) return DisplayedHoleAt(static_cast<const DisplayList*>(w->Display), centre);
   return w->design && DesignHoleOrPadAt(w->design, centre);
+}
+
+const HolePayload* HoleRecordOf(const Tower* hole) {
+  const Entity* e = TowerEntity(hole);
+  return e && e->payloadSize >= sizeof(HolePayload) ? reinterpret_cast<const HolePayload*>(EntityPayload(e)) : nullptr;
 }
 
 std::uint16_t RoutingViaLayerFlag(std::uint32_t layer) {

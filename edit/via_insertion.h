@@ -11,8 +11,12 @@ struct Tower;
 
 // 1 when a pad or a hole already stands at exactly the hole's centre: in a
 // PCB window the display list's holes (with the pads' drills), elsewhere the
-// design's own holes and placed pads.
+// design's own holes and placed pads. A null record lies on nothing.
+// Holes and pads being edited (selected, or a selection's working copy)
+// are not counted.
 int IsHoleOnPad(const HolePayload* hole);
+// The hole record of a stored hole or via, null when its payload is short.
+const HolePayload* HoleRecordOf(const Tower* hole);
 
 // The 256-entry layer map of a via placed while routing: 1 on layers 1-32
 // and 38-255, 0 on layer 0 and layers 33-37.

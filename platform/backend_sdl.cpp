@@ -64,14 +64,17 @@ HWND ActivationTarget(HWND h) {
   return w ? w->handle : nullptr;
 }
 
-// A pop-up that took the desktop's keyboard focus leaves none behind when it
-// goes (no window manager hands it on): it goes back to the window the pop-up
-// belongs to.
+// A window that held the desktop's keyboard focus leaves none behind when it
+// goes (no window manager hands it on): a pop-up gives it back to the window
+// it belongs to, and an owned window (a dialog, a message box) to its owner,
+// which the program activates in its place.
 void ReturnFocusFrom(HWND h, SDL_Window* sw) {
   if (SDL_GetKeyboardFocus() != sw) return;
   HWND target = ActivationTarget(h);
+  if (target == h)
+    if (user::WindowRecord* w = user::Find(h)) target = ActivationTarget(w->owner);
   auto it = Windows().find(target);
-  if (target != h && it != Windows().end()) SDL_SetWindowInputFocus(it->second);
+  if (target && target != h && it != Windows().end() && IsWindowVisible(target)) SDL_SetWindowInputFocus(it->second);
 }
 
 SDL_Window* Ensure(HWND h, user::WindowRecord* w) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug configuration under ASan and
-# UBSan and the release configuration (both with warnings as errors: the
-# optimiser sees faults the debug build does not), and runs the whole test
-# suite. ctest's summary is the last line.
+# Installs what is missing, checks that no stand-in outlived the function
+# that replaces it, builds the debug configuration under ASan and UBSan and
+# the release configuration (both with warnings as errors: the optimiser sees
+# faults the debug build does not), and runs the whole test suite. ctest's
+# summary is the last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-stand-ins.sh
 jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"

@@ -22,7 +22,9 @@
 #include "objects/selection_seams.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
 #include "platform/user.h"
+#include "ui/colour_dialogs.h"
 #include "store/tower.h"
 #include "tests/app/frame_operation_fakes.h"
 #include "tests/store/tower_test_support.h"
@@ -117,7 +119,7 @@ TEST_F(FrameOperations, IdsOfOtherOwnersReachTheirEntryPoint) {
   };
   const Row rows[] = {
       {459, "RunConfigurationSheet"},  {307, "RunSettingsDialogCommand"}, {340, "RunSettingsDialogCommand"},
-      {304, "RunSettingsDialogCommand"}, {2017, "RunOptionDialogCommand"}, {2359, "RunOptionDialogCommand"},
+      {304, "RunSettingsDialogCommand"}, {2017, "RunOptionDialogCommand"},
       {2394, "RunOptionDialogCommand"}, {2348, "RunOptionDialogCommand"}, {2548, "RunSelectNetCommand"},    {2427, "RunSelectNetCommand"},    {302, "RunLayerDialogCommand"},
       {2260, "RunLayerDialogCommand"},  {2255, "RunLayerDialogCommand"},  {2426, "RunFrameDialogCommand"},
       {2603, "RunFrameDialogCommand"},  {2430, "RunFrameDialogCommand"},  {2539, "RunSmallDialogCommand"},
@@ -144,6 +146,36 @@ TEST_F(FrameOperations, IdsOfOtherOwnersReachTheirEntryPoint) {
     opfakes::Result() = 0;
     EXPECT_EQ(PerformFrameCommandOperation(row.id, view), 0) << row.id << ": a cancelled dialog ran nothing";
   }
+}
+
+// Colours of the schematic configuration: the schematic colour dialog on a
+// copy of the named colours, which OK puts in place and Cancel drops.
+TEST_F(FrameOperations, SchematicColoursRunTheColourDialogOnACopy) {
+  const NamedColourTable before = NamedColours;
+  static std::uint32_t entry = 0;
+  entry = kNamedColourCount;
+  for (std::uint32_t i = 0; i < kNamedColourCount && entry == kNamedColourCount; ++i)
+    if (NamedColours.entries[i].colourClass != ColourClass_Unused) entry = i;
+  ASSERT_LT(entry, kNamedColourCount);
+  for (const bool ok : {false, true}) {
+    static bool answer = false;
+    answer = ok;
+    static int shown = 0;
+    shown = 0;
+    pl3::SetDialogHook(1047, [](HWND dialog) {
+      ++shown;
+      // The copy is edited: the program's table only changes on OK.
+      NamedColourTable* copy = reinterpret_cast<ColourDialogBlock*>(GetWindowLongPtrA(dialog, DWLP_USER))->table;
+      copy->entries[entry].key = 'Q';
+      pl3::ClickDialogButton(dialog, answer ? IDOK : IDCANCEL);
+    });
+    EXPECT_EQ(PerformFrameCommandOperation(2359, view), ok ? 1 : 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(opfakes::Calls().empty()) << "no stand-in answers for the dialog";
+    EXPECT_EQ(NamedColours.entries[entry].key, ok ? 'Q' : before.entries[entry].key);
+  }
+  pl3::ClearDialogHooks();
+  NamedColours = before;
 }
 
 TEST_F(FrameOperations, DrcErrorStepsOfASchematicAreTheSchematicEditors) {

@@ -182,6 +182,32 @@ TEST_F(Placement, SavedMinimisedRestoresMaximisedAndOffTheDesktopIsIgnored) {
   EXPECT_EQ(RestoreWindowPlacement(), 0);
 }
 
+TEST_F(Placement, EveryMinimisedShowCommandComesBackMaximisedAndTheOthersAsSaved) {
+  // The show commands a minimised frame is saved with (2 minimised, 6
+  // minimise, 7 minimised without activation) come back maximised; normal,
+  // maximised and plain shown ones as they were.
+  struct Case {
+    int saved;
+    UINT restored;
+    bool zoomed;
+  };
+  const Case cases[] = {{2, SW_SHOWMAXIMIZED, true},  {6, SW_SHOWMAXIMIZED, true}, {7, SW_SHOWMAXIMIZED, true},
+                        {1, SW_SHOWNORMAL, false},     {3, SW_SHOWMAXIMIZED, true}, {5, SW_SHOWNORMAL, false}};
+  for (const Case& c : cases) {
+    ShowWindow(FrameWindow, SW_SHOWNORMAL);
+    const std::string text = "0 44 0 0 -1 -1 300 20 10 400 " + std::to_string(c.saved);
+    WriteInitialisation("DefaultWindowPlacement", text.c_str());
+    ASSERT_EQ(RestoreWindowPlacement(), 1) << c.saved;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(FrameWindow, &wp);
+    EXPECT_EQ(wp.showCmd, c.restored) << "saved with show command " << c.saved;
+    EXPECT_EQ(IsZoomed(FrameWindow) != FALSE, c.zoomed) << "saved with show command " << c.saved;
+    EXPECT_FALSE(IsIconic(FrameWindow)) << "saved with show command " << c.saved;
+    EXPECT_TRUE(IsWindowVisible(FrameWindow)) << "saved with show command " << c.saved;
+  }
+}
+
 TEST_F(Placement, AFrameHiddenOnItsWayOutIsSavedAndRestoredShown) {
   // The frame saves its placement on WM_DESTROY, when it is hidden already.
   ShowWindow(FrameWindow, SW_SHOWNORMAL);

@@ -163,6 +163,28 @@ focus_frame() {
   sleep 0.2
 }
 
+# Clicks a track's two ends with the track tool started, pressing KEY (an
+# xdotool key name) before the second click when given, and ends the tool
+# with Escape: click_track X1 Y1 X2 Y2 [KEY].
+click_track() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+  sleep 0.2
+  if [ -n "${5:-}" ]; then
+    xdotool key "$5"
+    sleep 0.3
+  fi
+  xdotool click 1
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.3
+}
+
 # Draws a straight track through "Insert", "Straight Track" between two
 # points of the view, and ends the tool.
 draw_track() {
@@ -172,21 +194,40 @@ draw_track() {
   wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
   xdotool key t
   sleep 0.4
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
-  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  sleep 0.2
-  xdotool mousemove "$3" "$4"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
-  xdotool key Escape
-  sleep 0.3
+  click_track "$@"
   # The cursor's cross hairs leave the view with the mouse.
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.3
+}
+
+# File, New, New PCB: the dialog offers its layer count; Enter takes it.
+# Sets the view's place (find_view).
+new_board() {
+  open_file_menu
+  xdotool key n
+  sleep 0.3
+  xdotool key p
+  wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
+  xdotool key Return
+  wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
+  sleep 0.5
+  find_view
+}
+
+# File, Save As: a new project named in the save dialog and the board's
+# name in "Save PCB As": save_board_as PROJECT NAME.
+save_board_as() {
+  open_file_menu document
+  xdotool key a
+  wait_for 50 "no save dialog" window_named "^Save As$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no name asked for the board" window_named "^Save PCB As$"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
+  wait_for 50 "no project written" test -s "$1"
 }
 
 # The tracks of a board item saved in a container: "track <layer> x1 y1 x2 y2 w" lines.

@@ -14,14 +14,12 @@
 namespace selectionfakes {
 std::vector<std::string> log;
 std::vector<std::string> console;
-int holeOnPad = 0;
 int sizeChoice = -1;
 int colourChoice = -1;
 namespace {
 void Reset() {
   log.clear();
   console.clear();
-  holeOnPad = 0;
   sizeChoice = -1;
   colourChoice = -1;
 }
@@ -45,7 +43,6 @@ void GhostInstanceSelection(HDC, const SelectionInfo* record, pl3::Point at) {
   log.push_back("instance ghost " + selectionfakes::TypeText(record->workingCopy) + " at " + std::to_string(at.x) +
                 "," + std::to_string(at.y));
 }
-int IsHoleOnPad(const Tower*) { return selectionfakes::holeOnPad; }
 int IsManualPlacementState() { return 0; }
 void AutoPackageSymbols() { log.push_back("packaged"); }
 

@@ -1219,17 +1219,38 @@ TEST_F(SelectionTest, ACommittedPolygonLosesItsCollinearPointsAndATurnedCentroid
   EXPECT_EQ(std::memcmp(&turned->head.transform, &expected, sizeof expected), 0) << "made from the new direction";
 }
 
-TEST_F(SelectionTest, AViaDroppedOnAPadGoesAndUndoBringsItBack) {
+TEST_F(SelectionTest, AViaDroppedOnAnotherHoleGoesAndUndoBringsItBack) {
+  // Outside a board window the design's own holes stand in the way.
+  w->editorKind = kEditorPcbSymbol;
   StoreVia(kBase, kBase);
-  const std::vector<std::string> before = Payloads(Type_Hole, sizeof(HolePayload));
+  StoreVia(kBase + 3000, kBase);
+  std::vector<std::string> before = Payloads(Type_Hole, sizeof(HolePayload));
   w->UndoStep = NewUndoStepNumber();
   Select(owned[0]);
   MoveTo({kBase + 3000, kBase});
-  selectionfakes::holeOnPad = 1;
   AcceptSelectionArray(view);
-  EXPECT_TRUE(Items(Type_Hole).empty());
+  ASSERT_EQ(Items(Type_Hole).size(), 1u) << "the dropped via went";
+  EXPECT_EQ(reinterpret_cast<const HolePayload*>(EntityPayload(Items(Type_Hole)[0]))->hole.centreX, kBase + 3000);
   UndoLastStep();
-  EXPECT_EQ(Payloads(Type_Hole, sizeof(HolePayload)), before);
+  std::vector<std::string> after = Payloads(Type_Hole, sizeof(HolePayload));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SelectionTest, AViaMovedOrLeftWhereItWasStaysWhereNothingElseStands) {
+  // Neither its own original nor its working copy is in its way.
+  w->editorKind = kEditorPcbSymbol;
+  for (std::int32_t dx : {0, 3000}) {
+    Tower* via = StoreVia(kBase, kBase);
+    w->UndoStep = NewUndoStepNumber();
+    Select(via);
+    MoveTo({kBase + dx, kBase});
+    AcceptSelectionArray(view);
+    ASSERT_EQ(Items(Type_Hole).size(), 1u) << "moved by " << dx;
+    EXPECT_EQ(reinterpret_cast<const HolePayload*>(EntityPayload(Items(Type_Hole)[0]))->hole.centreX, kBase + dx);
+    DeleteChildEntities(design, Type_Hole);
+  }
 }
 
 TEST_F(SelectionTest, RevertCarriesTheWordAt76OnlyWhereBothPayloadsHoldIt) {

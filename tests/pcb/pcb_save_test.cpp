@@ -11,6 +11,7 @@
 #include "app/open_requests.h"
 #include "app/pcb_window_seams.h"
 #include "app/recent_projects.h"
+#include "app/ui_seams.h"
 #include "draw/grid_files.h"
 #include "edit/window_data.h"
 #include "objects/datums.h"
@@ -193,6 +194,21 @@ TEST_F(PcbSaveTest, AnOpenedBoardKeepsItsMasterDatumAndDropsItsStoredNetPoints) 
   EXPECT_EQ(GetEntityData(hiers, Type_SubNetPointsListInfo), nullptr) << "the ratsnest rebuilds them";
   ReleaseTower(&hiers);
   ReleaseTower(&nets);
+}
+
+TEST_F(PcbSaveTest, SaveAsRenamesTheWindowsTabAtOnce) {
+  // The tab of the board's window is found through the window's own design.
+  AttachTabBar(MDIClientWindow);
+  HWND window = NewBoard();
+  TabStrip* tabs = MDITabStrip(MDIClientWindow);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_NE(tabs->first, nullptr);
+  EXPECT_STREQ(tabs->first->text, "New PCB");
+  ASSERT_EQ(SaveAs(window, dir + "/Tabs.p3p", "Main"), 1);
+  char caption[512] = {};
+  FormTabCaption(Block(window)->design, caption, sizeof caption);
+  EXPECT_STRNE(caption, "New PCB");
+  EXPECT_STREQ(tabs->first->text, caption);
 }
 
 TEST_F(PcbSaveTest, TwoUnchangedSavesWriteTheSameItemBytesAndSaveReachesTheSameItem) {
