@@ -87,7 +87,7 @@ mouse_off_view() { xdotool mousemove "$OFFVIEWX" "$OFFVIEWY"; }
 drawn_in() { shoot && count_other "$1" "$2" "$3" "$4" 000000 FFFFFF "$GRID" 0000FF; }
 more_drawn() { [ "$(drawn_in "$1" "$2" "$3" "$4")" -gt "$5" ]; }
 # A check that N pixels more than a baseline come to be drawn in a box:
-# expect_drawn WHAT X Y W H BASELINE N
+# expect_drawn WHAT X Y W H BASELINE N; its status is the check's.
 expect_drawn() {
   what=$1
   shift
@@ -95,6 +95,7 @@ expect_drawn() {
     passed "$what"
   else
     failed "$what: $(drawn_in "$1" "$2" "$3" "$4") pixels drawn there, $5 before"
+    return 1
   fi
 }
 less_drawn() { [ "$(drawn_in "$1" "$2" "$3" "$4")" -lt "$5" ]; }
@@ -157,14 +158,18 @@ xdotool mousemove $((BANDX + 10)) $((BANDY + 10)) click 1
 sleep 0.2
 BX=$((BANDX + BANDW - 15)) BY=$((BANDY + BANDH - 15))
 xdotool mousemove "$BX" "$BY"
-expect_drawn "a rubber band is drawn between the two clicks of Straight Track" "$BANDX" "$BANDY" "$BANDW" "$BANDH" \
-  "$baseline" 40
-xdotool key Escape
 band_gone() { less_drawn "$BANDX" "$BANDY" "$BANDW" "$BANDH" $((baseline + 6)); }
-if within 20 band_gone; then
-  passed "Escape takes the rubber band away"
+if expect_drawn "a rubber band is drawn between the two clicks of Straight Track" "$BANDX" "$BANDY" "$BANDW" \
+  "$BANDH" "$baseline" 40; then
+  xdotool key Escape
+  if within 20 band_gone; then
+    passed "Escape takes the rubber band away"
+  else
+    failed "the rubber band stayed after Escape ($(drawn_in "$BANDX" "$BANDY" "$BANDW" "$BANDH") pixels drawn, $baseline before)"
+  fi
 else
-  failed "the rubber band stayed after Escape ($(drawn_in "$BANDX" "$BANDY" "$BANDW" "$BANDH") pixels drawn, $baseline before)"
+  xdotool key Escape
+  failed "Escape taking the rubber band away could not be tried"
 fi
 if within 20 lines_only_at "$BX" "$BY"; then
   passed "no cross-hair line is left behind after Escape"
@@ -230,7 +235,7 @@ xdotool key Escape
 # right of the vertical track.
 shoot
 TOP=$((VY + 190))
-dots=$(convert "$WORK/shot.png" -crop "$((VX + VW - RIGHTX - 30))x$((BLUEY - 8 - TOP))+$RIGHTX+$TOP" +repage \
+dots=$(convert "$WORK/shot.png" -crop "$((VX + VW - RIGHTX - 30))x$((BLUEY - 8 - TOP))+$RIGHTX+$TOP" +repage -depth 8 \
   txt:- 2>/dev/null | grep -i "#$GRID" | sed 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/')
 first=$(echo "$dots" | sort -n -k2 -k1 | head -n 1)
 R1X=$((RIGHTX + ${first%% *})) R1Y=$((TOP + ${first##* }))
@@ -258,9 +263,9 @@ else
         on && !was { start = $n } !on && was { print (start + $n - 1) / 2 } { was = on }
         END { if (was) print (start + $n) / 2 }'
     }
-    across=$(convert "$WORK/shot.png" -crop "$((R2X - R1X + 40))x1+$((R1X - 20))+$(((R1Y + R2Y) / 2))" +repage txt:- 2>/dev/null |
+    across=$(convert "$WORK/shot.png" -crop "$((R2X - R1X + 40))x1+$((R1X - 20))+$(((R1Y + R2Y) / 2))" +repage -depth 8 txt:- 2>/dev/null |
       grep -v '^#' | edges 1 | sed -n '1p;$p' | tr '\n' ' ')
-    down=$(convert "$WORK/shot.png" -crop "1x$((R2Y - R1Y + 40))+$(((R1X + R2X) / 2))+$((R1Y - 20))" +repage txt:- 2>/dev/null |
+    down=$(convert "$WORK/shot.png" -crop "1x$((R2Y - R1Y + 40))+$(((R1X + R2X) / 2))+$((R1Y - 20))" +repage -depth 8 txt:- 2>/dev/null |
       grep -v '^#' | edges 2 | sed -n '1p;$p' | tr '\n' ' ')
     size=$(echo "$across $down" | awk '{ printf "%d %d", $2 - $1 + 0.5, $4 - $3 + 0.5 }')
     want="$((R2X - R1X)) $((R2Y - R1Y))"
