@@ -18,6 +18,7 @@
 #include "app/locator_insertion.h"
 #include "app/rotate_commands.h"
 #include "app/width_stepping.h"
+#include "draw/crosshair.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
 #include "edit/engine_seams.h"
@@ -113,9 +114,7 @@ void ToggleShowState(const Command& c, HWND target) {
 // Takes the cross-hair lines off the view; the next cursor update draws
 // them afresh.
 void EraseCrosshair(CurrentWindowData& w) {
-  if (!w.Window) return;
-  DrawCrosshair(static_cast<HWND>(w.Window), &w.Crosshair);
-  w.Crosshair.position = {-1, -1};
+  if (w.Window) EraseCrosshair(static_cast<HWND>(w.Window), &w.Crosshair);
 }
 
 bool IsViewMode(std::uint8_t mode) { return mode == 35 || mode == 36 || mode == 37; }

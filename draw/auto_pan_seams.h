@@ -1,8 +1,7 @@
 // What auto-pan calls above the drawing code, or in drawing services built
-// elsewhere: the strip render of the view redraw, the crosshair, the view's
-// scroll bars and the registry routines of the program's key. Declared here
-// and defined by their owners; until those land the program links the
-// stand-ins of app/auto_pan_seams_pending.cpp and tests link recording fakes.
+// elsewhere: the strip render of the view redraw, the view's scroll bars and
+// the registry routines of the program's key. Declared here and defined by
+// their owners; tests link recording fakes.
 #pragma once
 #include <cstddef>
 
@@ -13,9 +12,6 @@
 // Renders a world box of the view into the layer plane (clear, items, grid)
 // without colourising or invalidating; the caller colourises and paints.
 void RenderViewRect(void* window, const pl3::Box* box, int clipToClient);
-// Toggles the crosshair lines of the window at its crosshair record (the
-// block's CrosshairPos, with CrosshairWord and CursorKind after it).
-void DrawCrosshair(HWND window, pl3::Point* crosshairRecord);
 // Sets the view's scroll bars from its origin and zoom.
 void UpdateViewScrollBars(HWND window);
 

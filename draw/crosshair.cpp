@@ -42,6 +42,12 @@ void DrawCrosshair(HWND window, const CrosshairRecord* record) {
   DrawLinesAt(window, record->position.x, record->position.y);
 }
 
+void EraseCrosshair(HWND window, CrosshairRecord* record) {
+  if (!record) return;
+  DrawCrosshair(window, record);
+  record->position = {-1, -1};
+}
+
 void MoveCrosshair(HWND window, CrosshairRecord* record, std::int32_t x, std::int32_t y) {
   if (!record || (record->position.x == x && record->position.y == y)) return;
   if (CrosshairSuppressed(record)) return;

@@ -19,6 +19,11 @@ bool CrosshairHiddenInMode(std::uint8_t mode);
 // client area and a vertical one down it. Nothing in modes 35, 36, 37 and 55
 // of the active window, or with style 1.
 
+// Takes the crosshair lines off the view (the mouse left it, the tool or the
+// style changed): they are drawn once more at the record's position, which
+// then lies outside the view, so that the next move only draws new lines.
+void EraseCrosshair(HWND window, CrosshairRecord* record);
+
 // The cursor resources of a kind: the name used with style 1 (target mark)
 // and the one used with crosshair lines (null: no cursor image).
 struct CursorNames {

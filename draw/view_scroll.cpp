@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "draw/auto_pan_seams.h"
+#include "draw/crosshair.h"
 #include "draw/layer_drawing.h"
 #include "draw/view_markers.h"
 #include "edit/window_data.h"
@@ -96,5 +97,5 @@ void ToggleViewOverlays(HWND window, HDC dc, CurrentWindowData& w) {
   GhostSelectionAndMode(window, w.PendingRecord);
   if (!w.ViewOnlyHighlighted) ShowOriginMarker(window, w.CoordinateOrigin.x, w.CoordinateOrigin.y);
   if (!(w.DragFlags & kDragPrintZone)) DrawSelectionRectangle(dc, &w.PrintZone);
-  DrawCrosshair(window, &w.CrosshairPos);
+  DrawCrosshair(window, &w.Crosshair);
 }

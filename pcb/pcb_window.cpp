@@ -17,6 +17,7 @@
 #include "app/ui_seams.h"
 #include "draw/auto_pan.h"
 #include "draw/auto_pan_seams.h"
+#include "draw/crosshair.h"
 #include "draw/view_markers.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
@@ -181,6 +182,8 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
 
   block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
   SetEditCursor(0);
+  // The crosshair is drawn where the mouse is once it comes over the view.
+  EraseCrosshair(window, &block->Crosshair);
   WarnReadOnlyDuplicate(block->design);
 
   auto* pane = static_cast<ConsolePane*>(std::calloc(1, sizeof(ConsolePane)));
@@ -272,7 +275,16 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SelectObject(dc, GetStockObject(BLACK_PEN));
   ReleaseViewDC(window, dc);
+  // The crosshair follows the mouse only while it is over the view.
+  TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, window, 0};
+  TrackMouseEvent(&leave);
   return 0;
+}
+
+// The mouse left the view (for a menu, a pane, another window): its
+// crosshair lines go with it rather than stay behind.
+void OnMouseLeave(HWND window, CurrentWindowData* block) {
+  if (block && block == ActiveWindowData) EraseCrosshair(window, &block->Crosshair);
 }
 
 void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
@@ -508,6 +520,9 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
       return OnMouseMove(window, block);
+    case WM_MOUSELEAVE:
+      OnMouseLeave(window, block);
+      return 0;
     case WM_LBUTTONDOWN:
       if (block && NoPendingUpdate(window)) {
         ButtonDownFlag = 1;

@@ -17,8 +17,9 @@ struct Ops {
   void (*windowCreated)(HWND);
   void (*windowDestroyed)(HWND);
   void (*windowChanged)(HWND);
-  // The window's framebuffer was drawn into.
-  void (*present)(HWND);
+  // The window's framebuffer was drawn into: `count` rectangles of it
+  // (framebuffer pixels), or all of it when count is 0.
+  void (*present)(HWND, const RECT* rects, int count);
   // Delivers pending input as pl3::Inject... calls; waits up to timeoutMs
   // (0: do not wait) when nothing is pending. True when anything came.
   bool (*pollEvents)(int timeoutMs);

@@ -97,18 +97,40 @@ SDL_Window* Ensure(HWND h, user::WindowRecord* w) {
   return sw;
 }
 
-void Present(HWND h) {
+// Copies the rectangles of the framebuffer (all of it when count is 0) to
+// the window's SDL surface and shows just those.
+void Present(HWND h, const RECT* rects, int count) {
   user::WindowRecord* w = user::Find(h);
   auto it = Windows().find(h);
   if (!w || it == Windows().end()) return;
   SDL_Surface* target = SDL_GetWindowSurface(it->second);
   if (!target) return;
   const PixelSurface& s = w->surface;
-  int width = std::min(s.width, target->w), height = std::min(s.height, target->h);
-  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, s.pixels, s.stride * 4, target->format->format,
-                    target->pixels, target->pitch);
-  SDL_UpdateWindowSurface(it->second);
+  const int width = std::min(s.width, target->w), height = std::min(s.height, target->h);
+  const RECT whole{0, 0, width, height};
+  if (count <= 0) {
+    rects = &whole;
+    count = 1;
+  }
+  SDL_Rect shown[SurfaceDamage::kMaxRects];
+  int n = 0;
+  const int bytes = SDL_BYTESPERPIXEL(target->format->format);
+  for (int i = 0; i < count && n < SurfaceDamage::kMaxRects; ++i) {
+    const RECT r{std::max<LONG>(rects[i].left, 0), std::max<LONG>(rects[i].top, 0), std::min<LONG>(rects[i].right, width),
+                 std::min<LONG>(rects[i].bottom, height)};
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_RGB888,
+                      s.pixels + static_cast<std::ptrdiff_t>(r.top) * s.stride + r.left, s.stride * 4,
+                      target->format->format,
+                      static_cast<std::uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(r.top) * target->pitch +
+                          r.left * bytes,
+                      target->pitch);
+    shown[n++] = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  if (n) SDL_UpdateWindowSurfaceRects(it->second, shown, n);
 }
+
+void PresentWhole(HWND h) { Present(h, nullptr, 0); }
 
 void WindowCreated(HWND) {}
 
@@ -141,7 +163,7 @@ void WindowChanged(HWND h) {
   if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE)) && hostMaximised) SDL_RestoreWindow(sw);
   if ((w->style & WS_MAXIMIZE) && hostMaximised) {
     SDL_ShowWindow(sw);
-    Present(h);
+    PresentWhole(h);
     return;
   }
   int x, y, cw, ch;
@@ -155,7 +177,7 @@ void WindowChanged(HWND h) {
     SDL_MinimizeWindow(sw);
   } else {
     SDL_ShowWindow(sw);
-    Present(h);
+    PresentWhole(h);
   }
 }
 
@@ -325,7 +347,7 @@ void Handle(const SDL_Event& e) {
           if (e.window.data1 != w->rect.left || e.window.data2 != w->rect.top)
             SetWindowPos(h, nullptr, e.window.data1, e.window.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
           break;
-        case SDL_WINDOWEVENT_EXPOSED: Present(h); break;
+        case SDL_WINDOWEVENT_EXPOSED: PresentWhole(h); break;
         case SDL_WINDOWEVENT_MINIMIZED: InjectWindowState(h, SW_MINIMIZE, nullptr); break;
         case SDL_WINDOWEVENT_MAXIMIZED: {
           int x, y, cw, ch;

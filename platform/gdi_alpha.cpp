@@ -87,6 +87,7 @@ BOOL AlphaBlend(HDC dstHandle, int x, int y, int width, int height, HDC srcHandl
   for (const RECT& c : EffectiveClip(*dst).rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &area)) continue;
+    NoteDamage(*target, part);
     const int n = part.right - part.left;
     for (int dy = part.top; dy < part.bottom; ++dy) {
       const int sy = s0.y + (oneToOne ? dy - area.top : static_cast<int>((2LL * (dy - area.top) + 1) * hSrc / (2LL * h)));

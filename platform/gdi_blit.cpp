@@ -165,6 +165,7 @@ bool Transfer(Dc& dst, int x, int y, int w, int h, Source src, int xs, int ys, i
   for (const RECT& c : EffectiveClip(dst).rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &area)) continue;
+    NoteDamage(*surface, part);
     if (oneToOne && CopyWholeRows(*surface, part, src, xs - x, ys - y, rop)) continue;
     for (int dy = part.top; dy < part.bottom; ++dy) {
       long long ry = static_cast<long long>(dy - y) * hs / h;
@@ -520,6 +521,7 @@ BOOL ScrollDC(HDC handle, int dx, int dy, const RECT* scroll, const RECT* clip, 
                 bw * sizeof(std::uint32_t));
   }
   for (const RECT& rc : moved.rects) {
+    NoteDamage(*s, rc);
     for (int y = rc.top; y < rc.bottom; ++y) {
       const std::uint32_t* from =
           snapshot.data() + static_cast<std::size_t>(y - dy - box.top) * bw + (rc.left - dx - box.left);

@@ -4,6 +4,7 @@
 // pixels written. That is what makes a second XOR drawing restore the first.
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -284,7 +285,13 @@ bool BrushPixel(const Dc& dc, const Brush* brush, std::uint32_t& pixel) {
 void PaintClipped(Dc& dc, const Region& clip, const SpanList& spans, std::uint32_t pixel, int rop2) {
   PixelSurface* s = TargetSurface(dc);
   if (!s) return;
-  ForClippedSpans(clip, spans, [&](int y, int a, int b) { WriteRun(RowOf(*s, y) + a, b - a, pixel, rop2); });
+  RECT written{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  ForClippedSpans(clip, spans, [&](int y, int a, int b) {
+    WriteRun(RowOf(*s, y) + a, b - a, pixel, rop2);
+    written = RECT{std::min<LONG>(written.left, a), std::min<LONG>(written.top, y), std::max<LONG>(written.right, b),
+                   std::max<LONG>(written.bottom, y + 1)};
+  });
+  NoteDamage(*s, written);
 }
 
 bool HatchOn(int hatch, int px, int py) {
@@ -555,6 +562,7 @@ void PatternRect(Dc& dc, RECT rc, std::uint32_t pattern, DWORD rop) {
   for (const RECT& c : clip.rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &rc)) continue;
+    NoteDamage(*s, part);
     const int n = part.right - part.left;
     for (int y = part.top; y < part.bottom; ++y) {
       std::uint32_t* p = RowOf(*s, y) + part.left;
@@ -790,7 +798,9 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
   const POINT p = ToSurface(*t.dc, x, y);
   if (!t.clip.Contains(p.x, p.y)) return CLR_INVALID;
   const std::uint32_t pixel = ColourToPixel(*t.dc, colour);
-  RowOf(*TargetSurface(*t.dc), p.y)[p.x] = pixel;
+  PixelSurface& s = *TargetSurface(*t.dc);
+  RowOf(s, p.y)[p.x] = pixel;
+  NoteDamage(s, RECT{p.x, p.y, p.x + 1, p.y + 1});
   return PixelToColour(pixel);
 }
 

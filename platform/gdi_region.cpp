@@ -418,3 +418,52 @@ DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* out) {
   if (!rects.empty()) std::memcpy(out->Buffer, rects.data(), rects.size() * sizeof(RECT));
   return needed;
 }
+
+// ---------------------------------------------------------------------------
+// Surface damage
+
+namespace {
+
+long long Area(const RECT& r) {
+  return r.left < r.right && r.top < r.bottom ? static_cast<long long>(r.right - r.left) * (r.bottom - r.top) : 0;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT Overlap(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void pl3::SurfaceDamage::Add(const RECT& added) {
+  RECT r = added;
+  // A rectangle that r joins without covering more pixels than the two
+  // cover (one inside the other, the next run of the same rows) merges
+  // with it, and the grown r is tried against the rest again.
+  for (int i = 0; i < count;) {
+    const RECT u = Union(rects[i], r);
+    if (Area(u) <= Area(rects[i]) + Area(r) - Area(Overlap(rects[i], r))) {
+      r = u;
+      rects[i] = rects[--count];
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (count == kMaxRects) {
+    int best = 0;
+    long long growth = -1;
+    for (int i = 0; i < count; ++i) {
+      const long long g = Area(Union(rects[i], r)) - Area(rects[i]);
+      if (growth < 0 || g < growth) growth = g, best = i;
+    }
+    r = Union(rects[best], r);
+    rects[best] = rects[--count];
+  }
+  rects[count++] = r;
+}

@@ -303,6 +303,7 @@ void DrawGlyph(PixelSurface& surf, const Region& clip, const Glyph& g, int x, in
   for (const RECT& c : clip.rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &box)) continue;
+    NoteDamage(surf, part);
     for (int y = part.top; y < part.bottom; ++y) {
       std::uint32_t* row = surf.pixels + static_cast<std::ptrdiff_t>(y) * surf.stride;
       const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(y - box.top) * g.width - box.left;
@@ -322,6 +323,7 @@ void FillSurfaceRect(PixelSurface& s, const Region& clip, RECT rc, std::uint32_t
   for (const RECT& c : clip.rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &rc)) continue;
+    NoteDamage(s, part);
     for (int y = part.top; y < part.bottom; ++y) {
       std::fill_n(s.pixels + static_cast<std::ptrdiff_t>(y) * s.stride + part.left, part.right - part.left, pixel);
     }
@@ -494,6 +496,7 @@ void DrawTurnedRun(Dc& dc, const Sized& s, std::string_view text, POINT ref, int
   for (const RECT& c : clip.rects) {
     RECT part;
     if (!IntersectRect(&part, &c, &turned)) continue;
+    NoteDamage(*surf, part);
     for (int y = part.top; y < part.bottom; ++y)
       for (int x = part.left; x < part.right; ++x)
         if (const std::ptrdiff_t i = scratchIndex(x, y); i >= 0 && scratch[i] != before[i])

@@ -11,6 +11,20 @@
 
 namespace pl3 {
 
+// The parts of a window's surface drawn into since the display last showed
+// it, in surface pixels: a few rectangles, so that a ghost moved or a
+// cross-hair line drawn sends the display a few rows or columns, not the
+// whole window. A rectangle joins one it adds no pixels to; past the limit
+// the two whose union grows least are merged.
+struct SurfaceDamage {
+  static constexpr int kMaxRects = 16;
+  RECT rects[kMaxRects]{};
+  int count = 0;
+  void Add(const RECT& r);
+  void Clear() { count = 0; }
+  bool Empty() const { return count == 0; }
+};
+
 struct PixelSurface {
   std::uint32_t* pixels = nullptr;
   int width = 0;
@@ -19,7 +33,15 @@ struct PixelSurface {
   // Called before a device context draws into or reads the surface, for a
   // surface that mirrors others (the screen context's).
   void (*sync)(PixelSurface& self) = nullptr;
+  // A window's surface notes here every rectangle a drawing call writes,
+  // for the display; null for bitmaps and the plane.
+  SurfaceDamage* damage = nullptr;
 };
+
+// Notes that `r` (surface pixels) of the surface was written.
+inline void NoteDamage(const PixelSurface& s, const RECT& r) {
+  if (s.damage && r.left < r.right && r.top < r.bottom) s.damage->Add(r);
+}
 
 // A device context drawing onto `surface`. `origin` is where the context's
 // (0, 0) lies in surface pixels; `clip` (surface pixels) bounds every drawing.

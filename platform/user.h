@@ -466,6 +466,12 @@ int CurrentCursorShape();
 const PixelSurface* WindowSurface(HWND hwnd);
 // Saves that framebuffer as a PNG file.
 bool SaveWindowPng(HWND hwnd, const char* path);
+// Headless: the backend's own copy of the framebuffer of the top-level window
+// that holds `hwnd`, changed only where the window layer presented it, as a
+// display's is (null before the window was first shown); and how many pixels
+// all presents have carried since start (or the last reset).
+const PixelSurface* PresentedSurface(HWND hwnd);
+std::uint64_t PresentedPixelCount();
 // How many screen rows the screen context has had to merge with the windows'
 // framebuffers so far: only rows changed on either side since its last use.
 std::uint64_t ScreenRowsMerged();

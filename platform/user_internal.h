@@ -91,7 +91,10 @@ struct WindowRecord {
   std::vector<std::vector<std::uint32_t>> retiredPixels;
   PixelSurface surface;
   int heldDCs = 0;
-  bool dirty = false;  // drawn since last shown by the backend
+  // What the backend shows lags the framebuffer by these: the whole window
+  // (made, resized) or the rectangles drawn into since it was last shown.
+  bool dirty = false;
+  SurfaceDamage damage;
   HDC ownDC = nullptr;  // CS_OWNDC: the one client context, kept with its settings
   void* backendData = nullptr;
 };

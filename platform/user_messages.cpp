@@ -64,6 +64,9 @@ bool TakePosted(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 
 bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   State& s = S();
+  // What the last message drew reaches the display before the next one is
+  // taken, however busy the queue: a drag's ghost follows every handled move.
+  PresentDirtyWindows();
   FreeZombies();
   backend::Active().pollEvents(0);
   handover::Poll();

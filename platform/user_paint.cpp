@@ -99,7 +99,9 @@ void SyncDesktop(PixelSurface& surface) {
           changed |= mirror[x] ^ before[x];
           window[x] = before[x] = mirror[x] = v;
         }
-        if (changed) w->dirty = true;
+        if (changed)
+          NoteDamage(w->surface, RECT{part.left - w->rect.left, y - w->rect.top, part.right - w->rect.left,
+                                      y - w->rect.top + 1});
       }
   }
 }
@@ -199,7 +201,6 @@ void DropDC(HDC dc) {
   if (!w || w->ownDC != dc) DeleteSurfaceDC(dc);
   if (WindowRecord* top = Find(topHandle)) {
     top->heldDCs--;
-    top->dirty = true;
     if (top->heldDCs <= 0) {
       top->heldDCs = 0;
       top->retiredPixels.clear();
@@ -281,6 +282,7 @@ void ResizeSurface(WindowRecord* top) {
   s.pixels = top->pixels.data();
   s.width = w;
   s.height = h;
+  s.damage = &top->damage;
   top->dirty = true;
 }
 
@@ -329,15 +331,19 @@ bool FindPaintWindow(HWND filter, HWND* out) {
   return *out != nullptr;
 }
 
+// The backend is sent only what changed: the whole window when it was made
+// or resized, else the rectangles drawing wrote since it was last shown.
 void PresentDirtyWindows() {
   if (DesktopContextHeld()) SyncDesktop(DesktopSurface());
   std::vector<HWND> tops = S().topLevels;
   for (HWND h : tops) {
     WindowRecord* w = Find(h);
-    if (w && w->dirty) {
-      w->dirty = false;
-      backend::Active().present(h);
-    }
+    if (!w || (!w->dirty && w->damage.Empty())) continue;
+    const SurfaceDamage damage = w->damage;
+    const bool whole = w->dirty;
+    w->dirty = false;
+    w->damage.Clear();
+    backend::Active().present(h, whole ? nullptr : damage.rects, whole ? 0 : damage.count);
   }
 }
 
@@ -559,7 +565,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
       for (int y = dst.bottom - 1; y >= dst.top; --y) row(y);
     else
       for (int y = dst.top; y < dst.bottom; ++y) row(y);
-    top->dirty = true;
+    NoteDamage(s, Moved(dst, ox, oy));
   }
   // The update region moves with the contents; what was uncovered is new.
   Region moved;

@@ -39,7 +39,7 @@ void ToggleCaretPixels() {
       s.pixels[static_cast<size_t>(sy) * static_cast<size_t>(s.stride) + static_cast<size_t>(sx)] ^= 0x00FFFFFF;
     }
   }
-  top->dirty = true;
+  NoteDamage(s, RECT{cut.left - so.x, cut.top - so.y, cut.right - so.x, cut.bottom - so.y});
   c.drawn = !c.drawn;
 }
 

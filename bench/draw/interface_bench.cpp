@@ -282,7 +282,6 @@ void RenderViewRect(void*, const pl3::Box* box, int) {
                     std::min<LONG>(box->ymax / kZoom - v.originY, kViewHeight)};
   RenderItems(*box, pixels);
 }
-void DrawCrosshair(HWND, pl3::Point*) {}
 void UpdateViewScrollBars(HWND) {}
 
 namespace {

@@ -25,35 +25,7 @@ PROJECT="$WORK/Demo.p3p"
 start_xvfb
 start_program
 
-# A search can miss a window while others are made: gone means three misses.
-explorer_gone() {
-  for n in 1 2 3; do window_named "^Exploring " && return 1; sleep 0.1; done
-  return 0
-}
-view_shown() { (find_view) >/dev/null 2>&1; }
-# File, Open General...: the path in the open dialog, then the explorer.
-open_through_explorer() {
-  open_file_menu
-  xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
-  xdotool type --delay 10 "$PROJECT"
-  xdotool key Return
-  wait_for 50 "no explorer" window_named "^Exploring "
-  sleep 0.3
-  shoot
-  # The list holds the focus: the first item selected, Enter opens it.
-  xdotool key Down
-  sleep 0.5
-  xdotool key Return
-  wait_for 100 "the explorer stayed" explorer_gone
-  # The board's window takes a moment to open and paint after the explorer goes.
-  wait_for 100 "no board window after the explorer" view_shown
-  sleep 0.5
-  find_view
-  shoot
-}
-
-open_through_explorer
+open_through_explorer "$PROJECT"
 set -- $(view_colour) 0
 [ "$2" -gt 100 ] || fail "the opened board shows no track ($*)"
 colour=$1

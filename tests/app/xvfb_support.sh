@@ -141,10 +141,65 @@ find_view() {
   [ "${VW:-0}" -gt 100 ] && [ "${VH:-0}" -gt 100 ] || fail "no board view on the screen ($geometry)"
 }
 
+# A search can miss a window while others are made: gone means three misses.
+explorer_gone() {
+  for n in 1 2 3; do window_named "^Exploring " && return 1; sleep 0.1; done
+  return 0
+}
+view_shown() { (find_view) >/dev/null 2>&1; }
+
+# File, Open General...: the project's path in the open dialog, then Enter on
+# the first item of the explorer opens it in a board window; sets the view.
+open_through_explorer() {
+  open_file_menu
+  xdotool key g
+  wait_for 50 "no open dialog" window_named "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no explorer" window_named "^Exploring "
+  sleep 0.3
+  shoot
+  # The list holds the focus: the first item selected, Enter opens it.
+  xdotool key Down
+  sleep 0.5
+  xdotool key Return
+  wait_for 100 "the explorer stayed" explorer_gone
+  # The board's window takes a moment to open and paint after the explorer goes.
+  wait_for 100 "no board window after the explorer" view_shown
+  sleep 0.5
+  find_view
+  shoot
+}
+
 # Pixels of one colour (RRGGBB) in a part of the last screenshot: x y w h colour.
 count_colour() {
   convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -fill black +opaque "#$5" -fill white -opaque "#$5" \
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+
+# The colour (RRGGBB) of one pixel of the last screenshot: x y.
+pixel_colour() {
+  convert "$WORK/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | head -n 1
+}
+
+# Pixels of a part of the last screenshot (x y w h) in none of the given
+# colours (RRGGBB ...): what was drawn there over the background.
+count_other() {
+  part="$3x$4+$1+$2"
+  shift 4
+  set -- $(for c in "$@"; do printf ' -opaque #%s' "$c"; done)
+  convert "$WORK/shot.png" -crop "$part" +repage -fill black "$@" -fill white +opaque black \
+    -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+
+# White pixels of the view (cross-hair lines draw white on the black
+# background) off the row and the column through screen point x y: lines
+# left behind. A point off the view counts every white pixel.
+stray_white() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black \
+    -draw "rectangle 0,$(($2 - VY)) $VW,$(($2 - VY))" -draw "rectangle $(($1 - VX)),0 $(($1 - VX)),$VH" \
+    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
 # The commonest colour of the view but its black background and the white
@@ -185,15 +240,20 @@ click_track() {
   sleep 0.3
 }
 
+# Chooses an item of "Insert", the fifth item of a maximised board's menu
+# bar, by its key ("t" Straight Track, "v" Via, "c" Circle, "r" Rectangle).
+choose_insert() {
+  focus_frame
+  xdotool mousemove $((X + 182)) $((Y + 9)) click 1
+  wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
+  xdotool key "$1"
+  sleep 0.4
+}
+
 # Draws a straight track through "Insert", "Straight Track" between two
 # points of the view, and ends the tool.
 draw_track() {
-  focus_frame
-  # "Insert", the fifth item of a maximised board's menu bar; its menu takes "t".
-  xdotool mousemove $((X + 182)) $((Y + 9)) click 1
-  wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
-  xdotool key t
-  sleep 0.4
+  choose_insert t
   click_track "$@"
   # The cursor's cross hairs leave the view with the mouse.
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))

@@ -9,7 +9,6 @@
 
 std::vector<std::string> AutoPanEvents;
 std::vector<pl3::Box> RenderedBoxes;
-pl3::Point* LastCrosshairRecord = nullptr;
 
 void RenderViewRect(void*, const pl3::Box* box, int) {
   AutoPanEvents.push_back("render");
@@ -22,11 +21,6 @@ void RenderViewRect(void*, const pl3::Box* box, int) {
     for (std::int64_t x = std::max<std::int64_t>(x0, 0); x < x1 && x < pl3::g_raster.width; ++x)
       pl3::g_raster.plane[pl3::PlaneWordIndex(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))] =
           kStripPlaneValue;
-}
-
-void DrawCrosshair(HWND, pl3::Point* record) {
-  AutoPanEvents.push_back("crosshair");
-  LastCrosshairRecord = record;
 }
 
 void UpdateViewScrollBars(HWND) { AutoPanEvents.push_back("scroll bars"); }

@@ -9,6 +9,7 @@
 
 #include "draw/auto_pan.h"
 #include "draw/auto_pan_seams.h"
+#include "draw/crosshair.h"
 #include "edit/window_data.h"
 #include "geometry/plane_bitmaps.h"
 #include "geometry/raster_state.h"
@@ -196,7 +197,6 @@ class AutoPanViewTest : public testing::Test {
     g_panMessages.clear();
     AutoPanEvents.clear();
     RenderedBoxes.clear();
-    LastCrosshairRecord = nullptr;
     WNDCLASSA wc{};
     wc.lpfnWndProc = &FrameProc;
     wc.lpszClassName = "AutoPanFrame";
@@ -231,6 +231,7 @@ class AutoPanViewTest : public testing::Test {
     block->ViewOriginX = kOrigin;
     block->ViewOriginY = kOrigin;
     block->ColourTable = colours.data();
+    block->Crosshair.style = 1;  // no crosshair lines but where a test asks for them
     block->Surface.width = 256;
     block->Surface.height = 256;
     HDC dc = GetDC(view);
@@ -445,11 +446,27 @@ TEST_F(AutoPanViewTest, DiagonalStepRendersBothStripsInOrder) {
   EXPECT_EQ(PlaneAt(40, 30), 29u);
 }
 
-TEST_F(AutoPanViewTest, OverlaysComeOffBeforeTheStepAndBackAfter) {
-  AutoPanScroll(view, kPanDown);
-  const std::vector<std::string> expected = {"crosshair", "render", "crosshair", "scroll bars"};
+// The crosshair comes off before the pixels move and back after: the window
+// shows its lines once, where its record says, and none where the old lines
+// would have been carried.
+TEST_F(AutoPanViewTest, TheCrosshairStaysInStepWithAStep) {
+  PaintColumns();
+  MouseAt(100, 80);
+  block->MouseMessagePos = MAKELONG(100, 80);
+  block->Crosshair.style = 0;
+  block->Crosshair.position = {100, 80};
+  DrawCrosshair(view, &block->Crosshair);
+  ASSERT_EQ(Shown(30, 80), Colour(31) ^ 0xFFFFFF);
+  AutoPanScroll(view, kPanDown);  // the picture moves up by 12 rows
+  const std::vector<std::string> expected = {"render", "scroll bars"};
   EXPECT_EQ(AutoPanEvents, expected);
-  EXPECT_EQ(LastCrosshairRecord, &block->CrosshairPos);
+  const pl3::Point at = block->Crosshair.position;
+  ASSERT_LT(at.y, client.bottom - 13);
+  ASSERT_GT(at.x, 40);
+  // A row the moved picture fills: lines only on the record's row and column.
+  for (int y : {at.y - 12, at.y - 1, at.y, at.y + 1})
+    for (int x : {3, 40, at.x})
+      EXPECT_EQ(Shown(x, y), Colour(x + 1) ^ ((y == at.y) != (x == at.x) ? 0xFFFFFFu : 0u)) << x << "," << y;
 }
 
 TEST_F(AutoPanViewTest, RefusedStepsLeaveTheViewAlone) {
