@@ -462,9 +462,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   char spice[2200];
   std::snprintf(spice, sizeof spice, "%s\\spiceattributes.xml", Settings && Settings->SpiceFolder ? Settings->SpiceFolder : "");
   SpiceAttributes = ReadSpiceAttributes(spice);
-  // The backups: what stopped runs left is offered, and this run's start.
-  StartAutoBackup(frame);
   if (FrameReadyHook) FrameReadyHook(frame);
+  // The backups: what stopped runs left is offered, and this run's start.
+  // (After the hook, through which the program hears signals: a session that
+  // ends while a question is up still ends in order.)
+  StartAutoBackup(frame);
   // 33.
   const int exitCode = RunMessageLoop();
   Shutdown(instance);

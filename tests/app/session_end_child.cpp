@@ -5,7 +5,7 @@
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks>
 //
-// Once the frame stands it opens the board item of the project as the open
+// Once its loop runs it opens the board item of the project as the open
 // command does, draws <tracks> tracks on it, writes a first backup, draws one
 // more track (a change only the next backup holds) and prints "ready". Then
 // it runs until it is stopped; Ctrl+C and kill reach it as they reach pl3.
@@ -47,8 +47,9 @@ void DrawTrack(const Tower* design, int n) {
   ReleaseTower(&stored);
 }
 
-void Ready(HWND frame) {
-  pl3::CloseWindowOnSignals(frame);
+// The user's work, once the loop runs (the run's backups have started by then).
+void Work(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
   const std::string itemPath = "\\" + gItem + "?pcb";
   PendingContainerPath = gProject.c_str();
   PendingItemPath = itemPath.c_str();
@@ -70,6 +71,11 @@ void Ready(HWND frame) {
   RecordDesignChange();
   std::puts("ready");
   std::fflush(stdout);
+}
+
+void Ready(HWND frame) {
+  pl3::CloseWindowOnSignals(frame);
+  SetTimer(frame, 77, 10, &Work);
 }
 
 }  // namespace

@@ -210,6 +210,21 @@ struct Recovery {
   int saved = 0;
 };
 Recovery gRecovery;
+// What the next start shows once its loop runs: the question asked, the
+// board's title and tracks; then Save, and the end.
+void LookAtRecoveredBoard(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  const auto& records = pl3::ResponderRecords();
+  gRecovery.asked = !records.empty() && records[0].text.rfind("Recover the unsaved changes of ", 0) == 0;
+  if (HWND board = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))) {
+    char title[512] = {};
+    GetWindowTextA(board, title, sizeof title);
+    gRecovery.title = title;
+    if (ActiveWindowData && ActiveWindowData->design) gRecovery.tracks = CountTracks(ActiveWindowData->design);
+    gRecovery.saved = SavePCBWindow(board);
+  }
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
 
 TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecoversIt) {
   Child child = ReadyChild(5);
@@ -231,20 +246,9 @@ TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecovers
   pl3::ResetGlobalStateForTests();
   gRecovery = Recovery{};
   pl3::PushButtonAnswer(IDYES);
-  FrameReadyHook = [](HWND frame) {
-    const auto& records = pl3::ResponderRecords();
-    gRecovery.asked = !records.empty() && records[0].text.rfind("Recover the unsaved changes of ", 0) == 0;
-
-    HWND board = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
-    if (board) {
-      char title[512] = {};
-      GetWindowTextA(board, title, sizeof title);
-      gRecovery.title = title;
-      if (ActiveWindowData && ActiveWindowData->design) gRecovery.tracks = CountTracks(ActiveWindowData->design);
-      gRecovery.saved = SavePCBWindow(board);
-    }
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-  };
+  // The backups are offered once the frame is ready; the board is looked at
+  // when the loop runs.
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &LookAtRecoveredBoard); };
   char line[] = "";
   EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
   EXPECT_TRUE(gRecovery.asked);

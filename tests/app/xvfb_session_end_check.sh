@@ -4,7 +4,8 @@
 # "Save As..."), a second track is drawn and not saved, and kill -TERM ends
 # the program within five seconds with status 0, without a question; the
 # project is as saved and the work lies in a backup. The next start asks
-# "Recover the unsaved changes of ...?" in a box captioned "Pelmora3"; Enter
+# "Recover the unsaved changes of ...?" in a box captioned "Pelmora3"; a
+# SIGTERM while it is up ends the program as well, keeping the backup. Enter
 # (Yes) opens the board with both tracks, its title marked "(Recovered)" (the
 # "&Window" menu lists the document by its title: that entry is wider by the
 # mark than before the kill), and "File", "Save" writes both tracks into the
@@ -97,18 +98,37 @@ cmp -s "$PROJECT" "$WORK/saved.p3p" || fail "the project changed at SIGTERM"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup"
 echo "passed: SIGTERM ended the program with 0, the project as saved, a backup written: $(backups | head -n 1)"
 
-# The next start asks in a box captioned "Pelmora3"; its default button is Yes.
-"$PL3" >"$WORK/program.out" 2>&1 &
-PROGRAM_PID=$!
-n=0
-until window_named "^Pelmora3$"; do
-  n=$((n + 1))
-  [ $n -gt 300 ] && fail "the next start offered no recovery"
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
-  sleep 0.1
-done
-sleep 0.5
+# The next start asks in a box captioned "Pelmora3" (its default button Yes).
+start_asking() {
+  "$PL3" >"$WORK/program.out" 2>&1 &
+  PROGRAM_PID=$!
+  n=0
+  until window_named "^Pelmora3$"; do
+    n=$((n + 1))
+    [ $n -gt 300 ] && fail "the next start offered no recovery"
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+# A session that ends while the question is up, nobody there to answer: the
+# box's own loop hears SIGTERM, the program ends with 0 within five seconds,
+# and the backup stays for the next start.
+backup=$(backups | head -n 1)
+cp "$backup" "$WORK/backup.p3b"
+start_asking
 shoot
+kill -TERM "$PROGRAM_PID"
+wait_for 50 "the program did not end within five seconds of SIGTERM during the question" program_ended
+wait "$PROGRAM_PID"
+rc=$?
+PROGRAM_PID=
+[ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM during the question"
+cmp -s "$backup" "$WORK/backup.p3b" || fail "the backup did not stay as it was"
+echo "passed: SIGTERM while the recovery question was up ended the program with 0 and kept the backup"
+
+start_asking
 box=$(xdotool search --name "^Pelmora3$" | head -n 1)
 xdotool windowfocus "$box" 2>/dev/null
 sleep 0.3
