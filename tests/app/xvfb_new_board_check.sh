@@ -22,15 +22,7 @@ start_xvfb
 start_program
 
 # File, New, New PCB: the dialog offers its layer count; Enter takes it.
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key p
-wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
-xdotool key Return
-wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
-sleep 0.5
-find_view
+new_board
 echo "passed: New PCB made a board window (view ${VW}x${VH} at $VX,$VY)"
 
 # A track across the middle of the view.
@@ -45,17 +37,7 @@ echo "passed: Straight Track and two clicks drew a track (#$colour, $2 pixels)"
 
 # File, Save As: a new project and the board's name.
 PROJECT="$WORK/First board.p3p"
-open_file_menu document
-xdotool key a
-wait_for 50 "no save dialog" window_named "^Save As$"
-xdotool type --delay 10 "$PROJECT"
-xdotool key Return
-wait_for 50 "no name asked for the board" window_named "^Save PCB As$"
-xdotool key ctrl+a
-xdotool type --delay 10 "Main"
-xdotool key Return
-wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
-wait_for 50 "no project written" test -s "$PROJECT"
+save_board_as "$PROJECT" Main
 list_tracks "$PROJECT" Main
 [ "$(track_count)" -eq 1 ] || fail "the project holds $(track_count) tracks, not 1"
 awk '$1 == "track" && $4 == $6 && $3 < $5 { ok = 1 } END { exit !ok }' "$WORK/tracks" ||

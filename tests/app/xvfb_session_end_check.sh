@@ -45,15 +45,7 @@ start_xvfb
 start_program
 
 # File, New, New PCB: a board window, then a track across the view's left half.
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key p
-wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
-xdotool key Return
-wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
-sleep 0.5
-find_view
+new_board
 MIDY=$((VY + VH / 2))
 draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
 shoot
@@ -63,17 +55,7 @@ colour=$1
 
 # File, Save As: the board saved as "Main" in a new project.
 PROJECT="$WORK/Session.p3p"
-open_file_menu document
-xdotool key a
-wait_for 50 "no save dialog" window_named "^Save As$"
-xdotool type --delay 10 "$PROJECT"
-xdotool key Return
-wait_for 50 "no name asked for the board" window_named "^Save PCB As$"
-xdotool key ctrl+a
-xdotool type --delay 10 "Main"
-xdotool key Return
-wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
-wait_for 50 "no project written" test -s "$PROJECT"
+save_board_as "$PROJECT" Main
 cp "$PROJECT" "$WORK/saved.p3p"
 echo "passed: a board with one track saved as $PROJECT"
 
@@ -88,12 +70,7 @@ before=$(window_menu_title)
 echo "passed: a second track drawn and not saved (the title in the Window menu: $before text pixels)"
 
 # kill -TERM, as a session's end sends it: no question, status 0 within five seconds.
-kill -TERM "$PROGRAM_PID"
-wait_for 50 "the program did not end within five seconds of SIGTERM" program_ended
-wait "$PROGRAM_PID"
-rc=$?
-PROGRAM_PID=
-[ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM"
+end_by_sigterm "with a changed board"
 cmp -s "$PROJECT" "$WORK/saved.p3p" || fail "the project changed at SIGTERM"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup"
 echo "passed: SIGTERM ended the program with 0, the project as saved, a backup written: $(backups | head -n 1)"
@@ -119,12 +96,7 @@ backup=$(backups | head -n 1)
 cp "$backup" "$WORK/backup.p3b"
 start_asking
 shoot
-kill -TERM "$PROGRAM_PID"
-wait_for 50 "the program did not end within five seconds of SIGTERM during the question" program_ended
-wait "$PROGRAM_PID"
-rc=$?
-PROGRAM_PID=
-[ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM during the question"
+end_by_sigterm "during the question"
 cmp -s "$backup" "$WORK/backup.p3b" || fail "the backup did not stay as it was"
 echo "passed: SIGTERM while the recovery question was up ended the program with 0 and kept the backup"
 

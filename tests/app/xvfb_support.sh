@@ -192,3 +192,45 @@ draw_track() {
 # The tracks of a board item saved in a container: "track <layer> x1 y1 x2 y2 w" lines.
 list_tracks() { "$PROJECTGEN" tracks "$1" "$2" >"$WORK/tracks" || fail "the saved board could not be read"; }
 track_count() { grep -c '^track ' "$WORK/tracks"; }
+
+# "File", "New", "New PCB...": the "Create New PCB" dialog takes its layer
+# count with Enter; a board window, its view found (find_view).
+new_board() {
+  open_file_menu
+  xdotool key n
+  sleep 0.3
+  xdotool key p
+  wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
+  xdotool key Return
+  wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
+  sleep 0.5
+  find_view
+}
+
+# "File", "Save As...": a project path in the real save dialog and the board's
+# name in "EnterTextDlg"; waits for the project to be written. PATH NAME
+save_board_as() {
+  open_file_menu document
+  xdotool key a
+  wait_for 50 "no save dialog" window_named "^Save As$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no name asked for the board" window_named "^Save PCB As$"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
+  wait_for 50 "no project written" test -s "$1"
+}
+
+# kill -TERM, as a session's end sends it: the program must end with 0 within
+# five seconds, asking nothing. WHEN names the moment in a failure.
+end_by_sigterm() {
+  kill -TERM "$PROGRAM_PID"
+  wait_for 50 "the program did not end within five seconds of SIGTERM $1" program_ended
+  wait "$PROGRAM_PID"
+  rc=$?
+  PROGRAM_PID=
+  [ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM $1"
+}
+
