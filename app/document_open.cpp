@@ -228,15 +228,7 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
   AddFileToWorkspace(choice->containerPath.c_str(), choice->name.c_str(), choice->type.c_str());
   const bool temporary = choice->record && (choice->record->flags & kContainerTemporaryCopy);
   if (!temporary) AddToMRUList(choice->containerPath.c_str(), choice->name.c_str(), choice->type.c_str());
-  PendingItemTower = document;
-  OpenRequestFlags |= kOpenTakePendingItem;
-  HWND window = CreateItemWindow(id, ItemTypeCodeFromName(choice->type.c_str()), instance);
-  OpenRequestFlags &= static_cast<std::uint8_t>(~kOpenTakePendingItem);
-  if (id == 280 && window) {
-    PrepareDesignConnectivity(document);
-    PcbWindowAfterLoad(window, document);
-  }
-  PendingItemTower = nullptr;
+  HWND window = CreateDocumentWindow(id, document, instance);
   // The window made keeps the design it took as its own: releasing it here
   // would leave the window naming nothing.
   if (window) choice->document = nullptr;
@@ -245,6 +237,23 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
   *made = window;
   return DocumentEnding::ReturnWindow;
 }
+
+}  // namespace
+
+HWND CreateDocumentWindow(UINT id, Tower* document, HINSTANCE instance) {
+  PendingItemTower = document;
+  OpenRequestFlags |= kOpenTakePendingItem;
+  HWND window = CreateItemWindow(id, TowerEntity(document)->typeCode, instance);
+  OpenRequestFlags &= static_cast<std::uint8_t>(~kOpenTakePendingItem);
+  if (id == 280 && window) {
+    PrepareDesignConnectivity(document);
+    PcbWindowAfterLoad(window, document);
+  }
+  PendingItemTower = nullptr;
+  return window;
+}
+
+namespace {
 
 // 4008 to 4011: the entry's text holds the container path and the item.
 DocumentEnding OpenRecentEntry(HWND frame, UINT id) {

@@ -36,3 +36,7 @@ DocumentEnding RunDocumentCommand(HWND frame, HWND child, UINT id, HINSTANCE ins
 
 // The open command of an item type code (280, 282 or 464), 0 for none.
 UINT OpenCommandOfType(std::uint16_t typeCode);
+// Creates the editor window that takes a loaded document, as the open command
+// `id` (280, 282 or 464) does: the window, or null when none was made (the
+// document is then still the caller's).
+HWND CreateDocumentWindow(UINT id, Tower* document, HINSTANCE instance);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/application_globals.h"
+#include "app/auto_backup.h"
 #include "app/configuration_file.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
@@ -233,6 +234,9 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return DefFrameProcA(window, IsWindow(MDIClientWindow) ? MDIClientWindow : nullptr, message, wParam, lParam);
     case WM_TIMER:
       if (wParam == kButtonHoldTimer) OnButtonHoldTimer();
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam) EndSessionWithBackups();
       return 0;
     case WM_INITMENUPOPUP:
       if (WindowMenu && reinterpret_cast<HMENU>(wParam) == WindowMenu) BuildWindowMenuList();

@@ -12,8 +12,8 @@ namespace {
 
 const char* gBackend = "";
 
-// The start line that says which backend runs; Ctrl+C and kill close the
-// frame from here on.
+// The start line that says which backend runs; Ctrl+C closes the frame from
+// here on, kill and a lost session end the session (platform/user.h).
 void FrameReady(HWND frame) {
   pl3::CloseWindowOnSignals(frame);
   std::printf("Pelmora 3 (%s)\n", gBackend);
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
   gBackend = backend;
   FrameReadyHook = &FrameReady;
   const int exitCode = WinMain(nullptr, nullptr, const_cast<char*>(ArgumentsOf(GetCommandLine())), SW_SHOWDEFAULT);
+  // The run is over: the signals' watchdog has nothing more to guard.
+  pl3::CloseWindowOnSignals(nullptr);
   FreeAllColumnLayouts();
   return exitCode;
 }

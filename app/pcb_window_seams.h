@@ -4,6 +4,8 @@
 #pragma once
 #include "platform/win_types.h"
 
+struct Tower;
+
 // Registers "PCB_CHILD"; the class atom, 0 on failure.
 ATOM RegisterPCBWindowClass(HINSTANCE instance);
 // Creates a PCB window as OpenRequestFlags asks (with neither bit 0 nor bit 2
@@ -17,3 +19,8 @@ HWND CreatePCBWindow(HINSTANCE instance);
 int SavePCBWindow(HWND window);
 int SavePCBWindowAs(HWND window);
 int SaveAllPCBWindows();
+
+// The design of a PCB window for a backup, with the view state stored into it
+// as a save stores it (when it has unsaved changes), so that a recovered
+// board opens as it was left; null when the window holds no board.
+const Tower* PCBWindowDesignForBackup(HWND window);

@@ -8,6 +8,7 @@
 
 #include "app/about_box.h"
 #include "app/accelerator_edit.h"
+#include "app/auto_backup.h"
 #include "app/pcb_window_seams.h"
 #include "app/grid_control.h"
 #include "app/builtin_commands.h"
@@ -176,8 +177,10 @@ int RunMessageLoop() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  // A loop that ran dry on the headless backend leaves the frame standing:
-  // it is closed as the user would, and destroyed if a document refuses.
+  // A loop that ran dry on the headless backend, or one told to quit at the
+  // session's end, leaves the frame standing: it is closed as the user would
+  // (at the session's end without a question), and destroyed if a document
+  // refuses.
   if (FrameWindow && IsWindow(FrameWindow)) {
     SendMessageA(FrameWindow, WM_CLOSE, 0, 0);
     if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
@@ -190,6 +193,7 @@ void Shutdown(HINSTANCE instance) {
   // A run ended before the splash's timer fired leaves it standing.
   if (SplashWindow && IsWindow(SplashWindow)) DestroyWindow(SplashWindow);
   SplashWindow = nullptr;
+  StopAutoBackup();
   FreeCommandTables();
   FreeScriptList();
   FreeScriptMenus();
@@ -459,6 +463,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   std::snprintf(spice, sizeof spice, "%s\\spiceattributes.xml", Settings && Settings->SpiceFolder ? Settings->SpiceFolder : "");
   SpiceAttributes = ReadSpiceAttributes(spice);
   if (FrameReadyHook) FrameReadyHook(frame);
+  // The backups: what stopped runs left is offered, and this run's start.
+  // (After the hook, through which the program hears signals: a session that
+  // ends while a question is up still ends in order.)
+  StartAutoBackup(frame);
   // 33.
   const int exitCode = RunMessageLoop();
   Shutdown(instance);

@@ -1,9 +1,10 @@
 // The design change mark. Kept apart from the design-wide walks because it
-// refreshes the window title through document filing.
+// refreshes the window title through document filing and tells the backups.
 #include "objects/design_walks.h"
 
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
+#include "store/document_backups.h"
 #include "store/document_titles.h"
 #include "store/tower.h"
 
@@ -21,4 +22,5 @@ void RecordDesignChange() {
   ReleaseTower(&note);
   UpdateDocumentWindowTitle(target);
   ReleaseTower(&target);
+  NoteDocumentChanged();
 }

@@ -21,6 +21,7 @@
 #include "platform/text_case.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "store/document_backups.h"
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
 #include "store/document_titles.h"
@@ -237,9 +238,18 @@ int SaveAllPCBWindows() {
   return 1;
 }
 
+const Tower* PCBWindowDesignForBackup(HWND window) {
+  CurrentWindowData* block = PCBWindowData(window);
+  if (!block || !block->design || !TowerEntity(block->design)) return nullptr;
+  if (GetEntityData(block->design, kRecordModifiedNote)) StoreViewState(*block);
+  return block->design;
+}
+
 int ConfirmPCBWindowClose(HWND window) {
   const CurrentWindowData* block = PCBWindowData(window);
   if (!block || !block->design || !GetEntityData(block->design, kRecordModifiedNote)) return 1;
+  // At the session's end the board's work lies in its backup; nobody is there to answer.
+  if (SessionEnded()) return 1;
   char caption[512] = {};
   FormTabCaption(block->design, caption, sizeof caption);
   char question[600];

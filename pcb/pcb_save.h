@@ -16,7 +16,8 @@ inline constexpr char kSaveBoardFilter[] = "PL3 Projects (*.P3P)\0*.P3P\0";
 inline constexpr char kSaveBoardExtension[] = "p3p";
 
 // WM_CLOSE of a PCB window: a changed board asks "Save changes to %s?";
-// 1 when the window may close (unchanged, saved, or No), 0 to keep it.
+// 1 when the window may close (unchanged, saved, or No, or the session has
+// ended and the board's work lies in its backup), 0 to keep it.
 int ConfirmPCBWindowClose(HWND window);
 // The view state and grid set written into the design's group 242, so that
 // the design opens again as it was left.

@@ -51,6 +51,7 @@
 #include "platform/resource_images.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "store/document_backups.h"
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
 #include "store/document_titles.h"
@@ -222,6 +223,7 @@ void OnDestroy(HWND window) {
   }
   Tower* temporary = block->TemporaryEntity;
   block->TemporaryEntity = nullptr;
+  ForgetDocumentBackups(block->design);
   DeleteEntity(block->design);
   FreeDisplayList(static_cast<DisplayList*>(block->Display));
   block->Display = nullptr;

@@ -481,7 +481,7 @@ const Ops* StartSdlBackend() {
   const char* x = SDL_getenv("DISPLAY");
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   if (!asked && !(x && *x) && !(wayland && *wayland)) return nullptr;
-  // The program handles SIGINT and SIGTERM itself (CloseWindowOnSignals).
+  // The program handles SIGINT, SIGTERM and SIGHUP itself (CloseWindowOnSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // X11 first (XWayland under Wayland): pop-ups are placed at screen
   // positions, which Wayland does not let a program know or choose.

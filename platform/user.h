@@ -409,9 +409,14 @@ bool HasRealDisplay();
 // asking first is ended with that text and status 2.
 const char* StartWindowBackend();
 const char* WindowBackendError();
-// Ctrl+C (SIGINT) and kill (SIGTERM) close `window` as the user closing it
-// does: the next look for messages finds WM_CLOSE posted to it. Null gives
-// both signals back their default action.
+// Ctrl+C (SIGINT) closes `window` as the user closing it does: the next look
+// for messages finds WM_CLOSE posted to it. kill (SIGTERM) and a lost
+// terminal or session (SIGHUP) end the session: the next look for messages,
+// in any loop, finds WM_ENDSESSION (wParam TRUE; lParam ENDSESSION_CLOSEAPP
+// for SIGTERM, ENDSESSION_LOGOFF for SIGHUP) posted to it, once per run, and
+// should the process still run four seconds after the signal it is ended with
+// status 1. Null gives the signals back their default action and stops that
+// watchdog.
 void CloseWindowOnSignals(HWND window);
 
 // ---- Test and backend input ------------------------------------------------------------------

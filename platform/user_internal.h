@@ -205,8 +205,8 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostInput(const MSG& msg);
 void RemoveMessagesFor(HWND hwnd);
 void FreeZombies();
-// Posts WM_CLOSE to the window CloseWindowOnSignals named once SIGINT or
-// SIGTERM has arrived (close_signals.cpp).
+// Posts WM_CLOSE (SIGINT) or WM_ENDSESSION (SIGTERM, SIGHUP) to the window
+// CloseWindowOnSignals named once the signal has arrived (close_signals.cpp).
 void DeliverCloseSignal();
 std::uint64_t Now();
 // Runs the message loop until `done` returns true or WM_QUIT arrives (which

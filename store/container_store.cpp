@@ -174,14 +174,13 @@ bool HoldsForEditing(const ServerContainer& c, const UUID& client, std::string_v
 
 // ---- Writing back -------------------------------------------------------------------
 
-// Reads the header and FAT of the open file into the record's volume.
-bool LoadVolume(ServerContainer& c, std::string* error) {
-  const std::uint32_t handleNumber = c.volume.header.handleNumber;
+}  // namespace
+
+void NetfsReadThroughFile(NetfsVolume& volume, HANDLE file) {
   DWORD high = 0;
-  const DWORD low = GetFileSize(c.file, &high);
-  c.volume.fileSize = (static_cast<std::uint64_t>(high) << 32) | low;
-  HANDLE file = c.file;
-  c.volume.readAt = [file](std::uint64_t offset, void* into, std::size_t length) {
+  const DWORD low = GetFileSize(file, &high);
+  volume.fileSize = (static_cast<std::uint64_t>(high) << 32) | low;
+  volume.readAt = [file](std::uint64_t offset, void* into, std::size_t length) {
     LONG high = static_cast<LONG>(offset >> 32);
     if (SetFilePointer(file, static_cast<LONG>(offset & 0xFFFFFFFF), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
@@ -196,6 +195,14 @@ bool LoadVolume(ServerContainer& c, std::string* error) {
     }
     return true;
   };
+}
+
+namespace {
+
+// Reads the header and FAT of the open file into the record's volume.
+bool LoadVolume(ServerContainer& c, std::string* error) {
+  const std::uint32_t handleNumber = c.volume.header.handleNumber;
+  NetfsReadThroughFile(c.volume, c.file);
   if (!NetfsReadHeader(c.volume, error)) return false;
   c.volume.header.serverWord = 0;
   c.volume.header.handleNumber = handleNumber;

@@ -159,3 +159,6 @@ void NetFS_DropRequestsForTests(std::uint32_t code, std::uint32_t count = 0xFFFF
 std::string NetFS_FullPath(const char* path);
 // "%s%s%s.tmp" of a container's drive, folder and base name.
 std::string NetFS_WorkingCopyPath(const std::string& fullPath);
+// Reads a volume through an open file (the reader seeks and reads the handle;
+// it must stay open while the volume is read).
+void NetfsReadThroughFile(NetfsVolume& volume, HANDLE file);

@@ -8,6 +8,7 @@
 #include "platform/text_case.h"
 #include "platform/user.h"
 #include "platform/reset_hooks.h"
+#include "store/document_backups.h"
 #include "store/filing_seams.h"
 #include "store/filing_settings.h"
 #include "store/item_stream.h"
@@ -147,11 +148,26 @@ Tower* FindTwin(const Tower* parent, const Tower* document) {
   return twin;
 }
 
-// Deletes a temporary copy and the folder made for it.
-void DeleteTemporaryCopy(const std::string& copy) {
+constexpr char kCopyFolderPrefix[] = "Pelmora3-";
+
+// Deletes a temporary copy and the folder made for it. A folder that another
+// process also claims (it opened the same read-only file) stays with the copy.
+void DeleteTemporaryCopy(const std::string& copy, pl3::FolderClaim& claim) {
+  if (claim.Held()) {
+    pl3::RemoveClaimedFolder(claim);
+    return;
+  }
   DeleteFile(copy.c_str());
   const std::size_t slash = copy.find_last_of("\\/");
   if (slash != std::string::npos) RemoveDirectory(copy.substr(0, slash).c_str());
+}
+
+std::string TemporaryFolder() {
+  char temp[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPath(sizeof temp, temp);
+  std::string folder = (n > 0 && n < sizeof temp) ? std::string(temp, n) : std::string("\\tmp\\");
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return folder;
 }
 
 std::string ContainerPathOf(const ContainerRecord* record) { return record->handle ? record->handle->fullPath : ""; }
@@ -184,10 +200,7 @@ const char* ItemTypeName(std::uint16_t code) {
 }
 
 std::string FilingTemporaryCopyPath(const std::string& fullPath) {
-  char temp[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPath(sizeof temp, temp);
-  std::string folder = (n > 0 && n < sizeof temp) ? std::string(temp, n) : std::string("\\tmp\\");
-  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const std::string folder = TemporaryFolder();
   const std::size_t slash = fullPath.find_last_of("\\/");
   const std::string file = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
   // Read-only files of the same name in different folders each get their
@@ -195,8 +208,24 @@ std::string FilingTemporaryCopyPath(const std::string& fullPath) {
   // path, and keeps the original's file name, which titles show.
   const std::string lowered = pl3::LowerCopy(fullPath);
   char tag[32];
-  std::snprintf(tag, sizeof tag, "Pelmora3-%08x\\", Crc32(lowered.data(), lowered.size()));
+  std::snprintf(tag, sizeof tag, "%s%08x\\", kCopyFolderPrefix, Crc32(lowered.data(), lowered.size()));
   return folder + tag + file;
+}
+
+void RemoveAbandonedTemporaryCopies() {
+  const std::string folder = TemporaryFolder();
+  std::vector<std::string> found;
+  WIN32_FIND_DATA data{};
+  HANDLE search = FindFirstFile((folder + kCopyFolderPrefix + "*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) found.push_back(folder + data.cFileName);
+  while (FindNextFile(search, &data));
+  FindClose(search);
+  for (const std::string& copyFolder : found) {
+    pl3::FolderClaim claim = pl3::TakeUnclaimedFolder(copyFolder);
+    if (claim.Held()) pl3::RemoveClaimedFolder(claim);
+  }
 }
 
 ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, const char* password) {
@@ -207,21 +236,25 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
 
   NetFSHandle* handle = nullptr;
   std::uint32_t flags = 0;
+  pl3::FolderClaim copyFolder;
   const DWORD attributes = GetFileAttributes(full.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     const std::string temp = NetFS_FullPath(FilingTemporaryCopyPath(full).c_str());
     for (ContainerRecord* r : gFiling.records)
       if (pl3::EqualsNoCase(ContainerPathOf(r), temp)) return r;
     const std::size_t slash = temp.find_last_of("\\/");
-    if (slash != std::string::npos) CreateDirectory(temp.substr(0, slash).c_str(), nullptr);
+    if (slash != std::string::npos) {
+      copyFolder = pl3::ClaimFolder(temp.substr(0, slash));
+      if (!copyFolder.Held()) CreateDirectory(temp.substr(0, slash).c_str(), nullptr);
+    }
     if (!CopyFile(full.c_str(), temp.c_str(), FALSE)) {
-      DeleteTemporaryCopy(temp);
+      DeleteTemporaryCopy(temp, copyFolder);
       NetFS_SetLastError(kNetfsNotAContainer);
       return nullptr;
     }
     SetFileAttributes(temp.c_str(), GetFileAttributes(temp.c_str()) & ~FILE_ATTRIBUTE_READONLY);
     handle = NetFS_OpenContainer(temp.c_str(), user, password);
-    if (!handle) DeleteTemporaryCopy(temp);
+    if (!handle) DeleteTemporaryCopy(temp, copyFolder);
     flags = kContainerTemporaryCopy;
   } else {
     handle = NetFS_OpenContainer(full.c_str(), user, password);
@@ -230,6 +263,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
   auto* record = new ContainerRecord;
   record->handle = handle;
   record->flags = flags;
+  record->copyFolder = std::move(copyFolder);
   gFiling.records.push_back(record);
   return record;
 }
@@ -240,7 +274,7 @@ void FilingSystem_CloseContainer(ContainerRecord* record) {
   for (OpenFileEntry& e : record->entries) ReleaseTower(&e.document);
   record->entries.clear();
   NetFS_CloseContainer(record->handle);
-  if (record->flags & kContainerTemporaryCopy) DeleteTemporaryCopy(path);
+  if (record->flags & kContainerTemporaryCopy) DeleteTemporaryCopy(path, record->copyFolder);
   std::erase(gFiling.records, record);
   delete record;
 }
@@ -314,15 +348,19 @@ class WaitCursor {
   HCURSOR previous_;
 };
 
+void PrepareLoadedDocument(Tower* document) {
+  RemapDocumentFonts(document);
+  ClearUndoHistory(document);
+  CheckItemsDeleted(document);
+}
+
 Tower* FilingSystem_LoadDocument(ContainerRecord* record, const char* dataPath, const Tower* parent) {
   const WaitCursor wait;
   gFiling.alreadyOpen = false;
   Tower* document = ReadItem(record, dataPath, parent);
   if (!document) return nullptr;
   SetDocumentItemPath(document, ContainerPathOf(record).c_str(), dataPath);
-  RemapDocumentFonts(document);
-  ClearUndoHistory(document);
-  CheckItemsDeleted(document);
+  PrepareLoadedDocument(document);
   if (Tower* twin = FindTwin(parent, document)) {
     gFiling.alreadyOpen = true;
     DeleteEntity(document);
@@ -406,10 +444,16 @@ int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, con
     NetFS_SetLastError(kNetfsAccessDenied);
     return 0;
   }
-  const std::vector<std::uint8_t> stream =
-      WriteRecordStream(TowerEntity(document),
-                        {kRecordDocumentWindow, kRecordContainerRecord, kRecordModifiedNote, kRecordRecovered});
-  return NetFS_WriteFile(record->handle, dataPath, stream.data(), static_cast<std::uint32_t>(stream.size()));
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(document), RecordsOfTheRun());
+  if (!NetFS_WriteFile(record->handle, dataPath, stream.data(), static_cast<std::uint32_t>(stream.size()))) return 0;
+  DiscardDocumentBackups(document);
+  return 1;
+}
+
+const std::vector<std::uint16_t>& RecordsOfTheRun() {
+  static const std::vector<std::uint16_t> codes = {kRecordDocumentWindow, kRecordContainerRecord, kRecordModifiedNote,
+                                                   kRecordRecovered};
+  return codes;
 }
 
 void SetDocumentItemPath(const Tower* document, const char* containerPath, const char* dataPath) {
@@ -470,11 +514,11 @@ void ShutdownFilingSystem() {
   SaveLastDirectories();
   // Records still in use were left open above; once the store is closed they
   // are dead, and their temporary copies must not outlive the program.
-  std::vector<std::string> copies;
+  std::vector<std::pair<ContainerRecord*, std::string>> copies;
   for (ContainerRecord* r : gFiling.records)
-    if (r->flags & kContainerTemporaryCopy) copies.push_back(ContainerPathOf(r));
+    if (r->flags & kContainerTemporaryCopy) copies.emplace_back(r, ContainerPathOf(r));
   NetFS_CloseAll();
-  for (const std::string& copy : copies) DeleteTemporaryCopy(copy);
+  for (auto& [r, copy] : copies) DeleteTemporaryCopy(copy, r->copyFolder);
   for (ContainerRecord* r : gFiling.records) {
     for (OpenFileEntry& e : r->entries) ReleaseTower(&e.document);
     delete r;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_claims.h"
 #include "store/container_store.h"
 
 struct Tower;
@@ -55,6 +56,9 @@ struct ContainerRecord {
   std::uint32_t useCount = 0;
   std::uint32_t flags = 0;
   std::vector<OpenFileEntry> entries;
+  // A temporary copy's folder, claimed while the copy lives so that a later
+  // start does not take it for one left by a stopped run.
+  pl3::FolderClaim copyFolder;
 };
 
 // The already-open mark: set when an open hands back something already open.
@@ -67,11 +71,18 @@ void FilingSystem_CloseFile(ContainerRecord* record, const char* dataPath);
 int FilingSystem_FileExists(ContainerRecord* record, const char* path);
 Tower* FilingSystem_LoadItem(ContainerRecord* record, const char* dataPath, const Tower* parent);
 Tower* FilingSystem_LoadDocument(ContainerRecord* record, const char* dataPath, const Tower* parent);
+// The passes a freshly loaded document goes through before it is used: its
+// fonts re-mapped to this run's, its undo history emptied (it names the nodes
+// of the run that stored it), deleted items checked.
+void PrepareLoadedDocument(Tower* document);
 Tower* FilingSystem_OpenDocument(ContainerRecord* record, const char* itemPath, const Tower* parent);
 Tower* FilingSystem_ReloadDocument(ContainerRecord* record, int entryIndex);
 Tower* FilingSystem_OpenPath(const char* containerPath, const char* itemPath, const Tower* parent,
                              ContainerRecord** outRecord);
 Tower* FilingSystem_OpenAndLoad(const char* containerPath, const char* itemPath, const Tower* parent);
+// The records of a document that belong to this run and are never written
+// out: its window, its container record, the modified and recovered marks.
+const std::vector<std::uint16_t>& RecordsOfTheRun();
 // Writes a document into its container under the data path (item path plus
 // "\data") and saves the container safely, without the records that belong
 // to this run (window, container record, the modified and recovered marks); 1 on success, else 0 with the
@@ -94,7 +105,11 @@ const std::vector<ContainerRecord*>& FilingContainerRecords();
 // then) belongs to whoever opened it and stays, even with nothing in use:
 // closing it would leave them holding a freed record.
 void CloseIfOpenedHere(ContainerRecord* record, const std::vector<ContainerRecord*>& before);
-// The temporary copy that a read-only container file opens through.
+// The temporary copy that a read-only container file opens through: a file of
+// the original's name in a folder "Pelmora3-%08x" of the temporary folder.
 std::string FilingTemporaryCopyPath(const std::string& fullPath);
+// At start: removes the temporary copy folders that runs which were stopped
+// left behind; folders that a running process claims stay.
+void RemoveAbandonedTemporaryCopies();
 // Reads a text record (NUL-terminated payload) of a document, "" when missing.
 std::string DocumentText(const Tower* document, std::uint16_t code);

@@ -199,9 +199,7 @@ void SaveBoard(benchmark::State& state) {
     return;
   }
   StoreViewState(*block);
-  const std::vector<std::uint8_t> stream = WriteRecordStream(
-      TowerEntity(block->design),
-      {kRecordDocumentWindow, kRecordContainerRecord, kRecordModifiedNote, kRecordRecovered});
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(block->design), RecordsOfTheRun());
   double window = 0, bare = 0;
   for (auto _ : state) {
     auto start = Clock::now();

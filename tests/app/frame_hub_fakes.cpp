@@ -56,6 +56,8 @@ HWND MakeWindow(const char* name) {
 }  // namespace
 
 HWND CreatePCBWindow(HINSTANCE) { return MakeWindow("CreatePCBWindow"); }
+// The fake document windows are no boards: none has a design to back up.
+const Tower* PCBWindowDesignForBackup(HWND) { return nullptr; }
 void PcbWindowAfterLoad(HWND, Tower*) { Call("PcbWindowAfterLoad"); }
 void PrepareDesignConnectivity(Tower*) { Call("PrepareDesignConnectivity"); }
 Tower* AskSchematicSetup(void*) {

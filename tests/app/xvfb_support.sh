@@ -293,3 +293,15 @@ save_board_as() {
 # The tracks of a board item saved in a container: "track <layer> x1 y1 x2 y2 w" lines.
 list_tracks() { "$PROJECTGEN" tracks "$1" "$2" >"$WORK/tracks" || fail "the saved board could not be read"; }
 track_count() { grep -c '^track ' "$WORK/tracks"; }
+
+# kill -TERM, as a session's end sends it: the program must end with 0 within
+# five seconds, asking nothing. WHEN names the moment in a failure.
+end_by_sigterm() {
+  kill -TERM "$PROGRAM_PID"
+  wait_for 50 "the program did not end within five seconds of SIGTERM $1" program_ended
+  wait "$PROGRAM_PID"
+  rc=$?
+  PROGRAM_PID=
+  [ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM $1"
+}
+

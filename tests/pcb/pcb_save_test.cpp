@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/auto_backup.h"
 #include "app/core_utilities.h"
 #include "app/frame_command_hub.h"
 #include "app/frame_window.h"
+#include "app/application_globals.h"
 #include "app/open_requests.h"
 #include "app/pcb_window_seams.h"
 #include "app/recent_projects.h"
@@ -29,8 +31,10 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/container_store.h"
+#include "store/document_backups.h"
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
+#include "store/filing_settings.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
 #include "store/tower.h"
@@ -431,6 +435,207 @@ TEST_F(PcbSaveTest, SaveAllSavesEveryChangedBoardInChildOrder) {
   pl3::PushCancelAnswer();
   EXPECT_EQ(SaveAllPCBWindows(), 0);
   EXPECT_TRUE(Modified(Block(unchanged)));
+}
+
+}  // namespace
+
+// ---- Backups: no work lost when the program is stopped -----------------------------------
+
+namespace {
+
+class BoardBackupTest : public PcbSaveTest {
+ protected:
+  void SetUp() override {
+    PcbSaveTest::SetUp();
+    ProgramTower = NewTower(0);
+    LastLevel(ProgramTower).typeCode = 211;
+    InsertAtLastLevel(ProgramTower, 0);
+    SetAutoBackup(true, 5);
+    SetNumberOfBackups(2);
+  }
+  void TearDown() override {
+    PcbSaveTest::TearDown();
+    StopAutoBackup();
+    ReleaseTower(&ProgramTower);
+  }
+  std::vector<std::string> BackupsOf(HWND window) { return DocumentBackupFiles(Block(window)->design); }
+  // Another start: the backups stopped runs left are offered.
+  void NextStart() { StartAutoBackup(frame); }
+  // The session ends as at SIGTERM: every changed board in a backup, the
+  // loop told to quit (the test takes the quit), and closing asks nothing.
+  void EndSession() {
+    EndSessionWithBackups();
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    const std::size_t shown = pl3::ResponderRecords().size();
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(MDIClientWindow, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (HWND child : children) SendMessageA(child, WM_CLOSE, 0, 0);
+    EXPECT_EQ(pl3::ResponderRecords().size(), shown) << "no question when the session ends";
+    EXPECT_EQ(ChildCount(), 0) << "every board closed";
+    StopAutoBackup();
+  }
+  static std::string Title(HWND window) {
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return title;
+  }
+  // A changed board saved in `file` with D1, then D2 drawn and not saved.
+  HWND SavedBoardWithAChange(const std::string& file) {
+    HWND window = NewBoard();
+    Change(window, "D1");
+    EXPECT_EQ(SaveAs(window, file), 1);
+    Change(window, "D2");
+    return window;
+  }
+  // The folders of stopped runs and of this one.
+  std::size_t RunFolders() {
+    std::size_t n = 0;
+    const fs::path folder = pl3::HostPath(BackupsFolder());
+    if (fs::exists(folder))
+      for (const auto& entry : fs::directory_iterator(folder)) n += entry.is_directory();
+    return n;
+  }
+};
+
+TEST_F(BoardBackupTest, TheTimerBacksUpChangedBoardsOnlyAndKeepsTheNewest) {
+  NextStart();
+  HWND changed = NewBoard();
+  HWND unchanged = NewBoard();
+  Change(changed, "D1");
+  pl3::AdvanceTestClock(5 * 60000 - 1);
+  pl3::PumpMessages();
+  EXPECT_TRUE(BackupsOf(changed).empty()) << "not before the interval";
+  pl3::AdvanceTestClock(1);
+  pl3::PumpMessages();
+  ASSERT_EQ(BackupsOf(changed).size(), 1u);
+  EXPECT_TRUE(BackupsOf(unchanged).empty());
+  pl3::AdvanceTestClock(60 * 60000);
+  pl3::PumpMessages();
+  EXPECT_EQ(BackupsOf(changed).size(), 1u) << "no change, no new backup";
+  for (const char* datum : {"D2", "D3", "D4"}) {
+    Change(changed, datum);
+    pl3::AdvanceTestClock(5 * 60000);
+    pl3::PumpMessages();
+  }
+  const std::vector<std::string> kept = BackupsOf(changed);
+  ASSERT_EQ(kept.size(), 2u) << "NumberOfBackups of them";
+  // The newest holds the board as it stands, with its view.
+  Block(changed)->Zoom = 4321;
+  Change(changed, "D5");
+  pl3::AdvanceTestClock(5 * 60000);
+  pl3::PumpMessages();
+  BackupFile newest;
+  std::string error;
+  ASSERT_TRUE(ReadBackupFile(BackupsOf(changed).back(), newest, &error)) << error;
+  Tower* loaded = LoadBackupDocument(newest, ProgramTower, &error);
+  ASSERT_NE(loaded, nullptr) << error;
+  for (const char* datum : {"D1", "D5"}) EXPECT_NE(FindDatumByName(loaded, datum), nullptr) << datum;
+  DeleteEntity(loaded);
+  ReleaseTower(&loaded);
+  // Saving clears them.
+  ASSERT_EQ(SaveAs(changed, dir + "/Timed.p3p"), 1);
+  EXPECT_TRUE(BackupsOf(changed).empty());
+  for (const std::string& file : kept) EXPECT_FALSE(fs::exists(pl3::HostPath(file)));
+}
+
+TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSavesIntoItsItem) {
+  NextStart();
+  const std::string file = dir + "/Recover.p3p";
+  HWND window = SavedBoardWithAChange(file);
+  const std::string saved = pl3test::ReadFileBytes(file);
+  EndSession();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(pl3test::ReadFileBytes(file), saved) << "the user's file is as saved";
+  ASSERT_EQ(RunFolders(), 1u) << "the stopped run's backups stay";
+
+  pl3::ClearResponderRecords();
+  pl3::PushButtonAnswer(IDYES);
+  NextStart();
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords()[0].text,
+            "Recover the unsaved changes of " + NetFS_FullPath(file.c_str()) + "\\Main?");
+  EXPECT_EQ(pl3::ResponderRecords()[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
+  ASSERT_EQ(ChildCount(), 1);
+  HWND recovered = ActiveChild();
+  EXPECT_NE(Title(recovered).find("(Recovered)"), std::string::npos) << Title(recovered);
+  EXPECT_NE(Title(recovered).find('*'), std::string::npos) << "changed against its file: " << Title(recovered);
+  for (const char* datum : {"D1", "D2"})
+    EXPECT_NE(FindDatumByName(Block(recovered)->design, datum), nullptr) << datum;
+  EXPECT_EQ(BackupsOf(recovered).size(), 1u) << "its backup moved to this run";
+  EXPECT_EQ(RunFolders(), 1u) << "the stopped run's folder is gone, this run's stands";
+
+  // Save writes into the item it came from, without asking where, and clears the backup.
+  const std::string backup = BackupsOf(recovered).at(0);
+  const std::size_t shown = pl3::ResponderRecords().size();
+  ASSERT_EQ(SavePCBWindow(recovered), 1);
+  EXPECT_EQ(pl3::ResponderRecords().size(), shown);
+  EXPECT_FALSE(fs::exists(pl3::HostPath(backup)));
+  SendMessageA(recovered, WM_CLOSE, 0, 0);
+  HWND again = Reopen(file);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(FindDatumByName(Block(again)->design, "D2"), nullptr);
+}
+
+TEST_F(BoardBackupTest, NoRemovesTheBackupsCancelKeepsThemForTheNextStart) {
+  NextStart();
+  const std::string file = dir + "/Answers.p3p";
+  SavedBoardWithAChange(file);
+  EndSession();
+
+  pl3::PushButtonAnswer(IDCANCEL);
+  NextStart();
+  EXPECT_EQ(ChildCount(), 0);
+  EXPECT_EQ(RunFolders(), 2u) << "kept for later, beside this run's";
+  StopAutoBackup();
+
+  pl3::ClearResponderRecords();
+  pl3::PushButtonAnswer(IDNO);
+  NextStart();
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u) << "asked again";
+  EXPECT_EQ(ChildCount(), 0);
+  EXPECT_EQ(RunFolders(), 1u) << "declined: gone";
+  StopAutoBackup();
+  pl3::ClearResponderRecords();
+  NextStart();
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << "nothing more to offer";
+}
+
+TEST_F(BoardBackupTest, ABoardSavedAfterItsBackupIsNotOfferedAndItsBackupGoes) {
+  NextStart();
+  const std::string file = dir + "/Later.p3p";
+  SavedBoardWithAChange(file);
+  EndSession();
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  pl3::ClearResponderRecords();
+  NextStart();
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(ChildCount(), 0);
+  EXPECT_EQ(RunFolders(), 1u);
+}
+
+TEST_F(BoardBackupTest, ADamagedBackupIsRefusedWithAMessageAndLeftInPlace) {
+  NextStart();
+  HWND window = NewBoard();
+  Change(window, "D1");
+  const std::string folder = BackupSessionFolder();
+  EndSession();
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(pl3::HostPath(folder)))
+    if (entry.path().extension() == ".p3b") files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::string bytes = pl3test::ReadFileBytes(files[0]);
+  bytes.resize(bytes.size() - 4096);
+  pl3test::WriteFileBytes(files[0], bytes);
+
+  pl3::ClearResponderRecords();
+  NextStart();
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  const std::string& text = pl3::ResponderRecords()[0].text;
+  EXPECT_EQ(text.rfind("The backup " + pl3::ProgramPath(files[0]) + " cannot be read: ", 0), 0u) << text;
+  EXPECT_NE(text.find("It is left where it is."), std::string::npos) << text;
+  EXPECT_EQ(ChildCount(), 0) << "nothing loaded";
+  EXPECT_EQ(pl3test::ReadFileBytes(files[0]), bytes) << "left as it was";
 }
 
 }  // namespace

@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/dialog_hooks.h"
 #include "platform/gdi.h"
+#include "platform/common_dialogs.h"
+#include "platform/responder.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "tests/platform/heard_messages.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -168,29 +174,96 @@ TEST_F(WindowTest, PostedMessagesArriveInOrderBeforePaintAndQuit) {
   EXPECT_EQ(WM_USER + 4, 1028u);
 }
 
-TEST_F(WindowTest, InterruptAndTerminateSignalsCloseTheNamedWindow) {
+// What a signal left in the queue: (window, message, wParam, lParam).
+using Posted = std::tuple<HWND, UINT, WPARAM, LPARAM>;
+std::vector<Posted> SignalMessages() {
+  std::vector<Posted> out;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_ENDSESSION, WM_ENDSESSION, PM_REMOVE) ||
+         PeekMessageA(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+    out.emplace_back(m.hwnd, m.message, m.wParam, m.lParam);
+  return out;
+}
+
+TEST_F(WindowTest, CtrlCClosesTheNamedWindowAndKillOrALostSessionEndsTheSession) {
   HWND h = MakeTop(WS_OVERLAPPEDWINDOW);
   HWND other = MakeTop(WS_OVERLAPPEDWINDOW);
   pl3::CloseWindowOnSignals(h);
-  MSG m;
-  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "no signal yet";
-  for (int signal : {SIGINT, SIGTERM}) {
-    raise(signal);
-    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << signal;
-    EXPECT_EQ(m.hwnd, h);
-    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "one close per signal";
+  EXPECT_TRUE(SignalMessages().empty()) << "no signal yet";
+  // Ctrl+C: the user's close, once per signal.
+  for (int i = 0; i < 2; ++i) {
+    raise(SIGINT);
+    EXPECT_EQ(SignalMessages(), (std::vector<Posted>{{h, WM_CLOSE, 0, 0}}));
   }
-  // The default close ends the window and the loop, as the user's close does.
+  // kill: the session ends, once; later signals of any kind change nothing.
   raise(SIGTERM);
+  EXPECT_EQ(SignalMessages(), (std::vector<Posted>{{h, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP}}));
+  raise(SIGTERM);
+  raise(SIGHUP);
+  raise(SIGINT);
+  EXPECT_TRUE(SignalMessages().empty());
+  // A lost terminal or session: the session ends as a logoff.
+  pl3::CloseWindowOnSignals(h);
+  raise(SIGHUP);
+  EXPECT_EQ(SignalMessages(), (std::vector<Posted>{{h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF}}));
+  // The default close ends the window and the loop, as the user's close does.
+  pl3::CloseWindowOnSignals(h);
+  raise(SIGINT);
+  MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
   EXPECT_FALSE(IsWindow(h));
   EXPECT_TRUE(IsWindow(other));
-  // A signal after the window is gone closes nothing else.
-  raise(SIGINT);
-  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  // A signal after the window is gone posts nothing anywhere.
+  raise(SIGTERM);
+  EXPECT_TRUE(SignalMessages().empty());
   // Null gives the signals their default action back.
   pl3::CloseWindowOnSignals(nullptr);
   EXPECT_EXIT(raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(raise(SIGHUP), testing::KilledBySignal(SIGHUP), "");
+}
+
+// A question on the screen (a modal loop of its own) does not hold the
+// session's end back: the window hears of it while the box is up.
+HWND g_box = nullptr;
+bool g_endHeardWithBoxUp = false;
+LRESULT CALLBACK EndingProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ENDSESSION && w) {
+    g_endHeardWithBoxUp = g_box && IsWindow(g_box);
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, m, w, l);
+}
+
+TEST_F(WindowTest, TheSessionsEndReachesTheWindowWhileAModalLoopRuns) {
+  HWND h = MakeTop(WS_OVERLAPPEDWINDOW);
+  SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EndingProc));
+  g_box = nullptr;
+  g_endHeardWithBoxUp = false;
+  pl3::CloseWindowOnSignals(h);
+  pl3::SetDialogHookByCaption("Question", [](HWND box) {
+    g_box = box;
+    raise(SIGTERM);
+  });
+  // The box drawn as a dialog, as on a screen: its loop delivers the end to
+  // the window, whose quit ends the box unanswered.
+  pl3::SetMessageBoxBackend(&pl3::ShowMessageBoxDialog);
+  EXPECT_EQ(MessageBox(h, "Save changes?", "Question", MB_YESNOCANCEL), IDCANCEL);
+  pl3::SetMessageBoxBackend(nullptr);
+  EXPECT_TRUE(g_endHeardWithBoxUp);
+  MSG m;
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the outer loop";
+  pl3::CloseWindowOnSignals(nullptr);
+}
+
+TEST(SessionEndDeathTest, AProgramThatDoesNotEndInTimeIsEnded) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Hung"));
+        raise(SIGTERM);
+        for (;;) pause();  // hung: nothing looks for messages
+      },
+      testing::ExitedWithCode(1), "did not end in time");
 }
 
 TEST_F(WindowTest, PeekMessageFiltersByWindowAndRangeAndLeavesOrRemoves) {

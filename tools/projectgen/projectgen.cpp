@@ -92,8 +92,7 @@ int Write(const char* file, const char* item) {
   StoreViewState(*block);
 
   NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
-  const std::vector<std::uint8_t> stream = WriteRecordStream(
-      TowerEntity(block->design), {kRecordDocumentWindow, kRecordContainerRecord, kRecordModifiedNote, kRecordRecovered});
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(block->design), RecordsOfTheRun());
   std::string error;
   if (!NetfsTreePutContent(tree, DataPath(item), stream.data(), stream.size()) ||
       !WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) {

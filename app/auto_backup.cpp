@@ -1,0 +1,162 @@
+#include "app/auto_backup.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/application_globals.h"
+#include "app/document_open.h"
+#include "app/frame_window.h"
+#include "app/pcb_window_seams.h"
+#include "app/settings_block.h"
+#include "objects/console_seams.h"
+#include "platform/kernel_files.h"
+#include "platform/mdi.h"
+#include "platform/responder.h"
+#include "platform/text_case.h"
+#include "platform/user.h"
+#include "store/document_backups.h"
+#include "store/document_filing.h"
+#include "store/document_titles.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr char kCaption[] = "Pelmora3";
+
+// The design of every document window that can be backed up: the boards.
+std::vector<const Tower*> OpenDocuments() {
+  std::vector<const Tower*> documents;
+  if (!MDIClientWindow || !IsWindow(MDIClientWindow)) return documents;
+  for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (!pl3::EqualsNoCase(name, "PCB_CHILD")) continue;
+    if (const Tower* design = PCBWindowDesignForBackup(child)) documents.push_back(design);
+  }
+  return documents;
+}
+
+void ReportToProgramLog(const std::string& text) {
+  AddConsoleMessage(ProgramLogPane, 6, 0, 0, 0, 0, "%s", text.c_str());
+}
+
+void ReportToStandardError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+void TimerDue() { BackupChangedDocuments(&ReportToProgramLog); }
+
+// Takes a loaded document out of the store again, with the item it was tied to.
+void DropDocument(Tower*& document) {
+  int index = -1;
+  if (ContainerRecord* record = FindDocumentOpenFile(document, &index)) {
+    const std::string path = record->entries[static_cast<std::size_t>(index)].path;
+    FilingSystem_CloseFile(record, path.c_str());
+    FilingSystem_CloseContainer(record);
+  }
+  DeleteEntity(document);
+  ReleaseTower(&document);
+}
+
+void RemoveFiles(const std::vector<std::string>& files, std::size_t from) {
+  for (std::size_t i = from; i < files.size(); ++i) DeleteFile(files[i].c_str());
+}
+
+void RefuseBackup(HWND frame, const std::string& path, const std::string& reason) {
+  const std::string text = "The backup " + path + " cannot be read: " + reason + ". It is left where it is.";
+  MessageBox(frame, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Opens a recovered document in its editor window; false (the document
+// dropped) when no window could take it.
+bool OpenRecovered(Tower*& document, const BackupOrigin& origin) {
+  AttachRecoveredDocument(document, origin);
+  const UINT command = OpenCommandOfType(origin.itemType);
+  HWND window = command ? CreateDocumentWindow(command, document, ProgramInstance) : nullptr;
+  if (!window) {
+    DropDocument(document);
+    return false;
+  }
+  UpdateDocumentWindowTitle(document);
+  return true;
+}
+
+// One document's backups, newest first: the newest that can be read is
+// offered, the ones it replaces go with the answer.
+void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    BackupFile backup;
+    std::string reason;
+    Tower* document = nullptr;
+    if (ReadBackupFile(files[i], backup, &reason)) document = LoadBackupDocument(backup, ProgramTower, &reason);
+    if (!document) {
+      RefuseBackup(frame, files[i], reason);
+      continue;
+    }
+    if (!BackupNewerThanDocument(backup.origin)) {
+      // The document was saved after the backup: it holds nothing more.
+      DropDocument(document);
+      RemoveFiles(files, i);
+      return;
+    }
+    const std::string question = "Recover the unsaved changes of " + BackupDocumentName(backup.origin) + "?";
+    switch (MessageBox(frame, question.c_str(), kCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES:
+        if (OpenRecovered(document, backup.origin)) {
+          // The window owns the document from here on.
+          AdoptBackupFile(files[i], document);
+          RemoveFiles(files, i + 1);
+        }
+        return;
+      case IDNO:
+        DropDocument(document);
+        RemoveFiles(files, i);
+        return;
+      default:
+        DropDocument(document);
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string BackupsFolder() {
+  const std::string configuration = Settings && Settings->ConfigurationPath && *Settings->ConfigurationPath
+                                        ? Settings->ConfigurationPath
+                                        : pl3::ProgramPath(pl3::ConfigFolder());
+  return configuration + "\\backups";
+}
+
+void StartAutoBackup(HWND frame) {
+  RemoveAbandonedTemporaryCopies();
+  StartBackupSession(BackupsFolder(), frame, &TimerDue);
+  OfferBackupRecovery(frame);
+}
+
+bool BackupChangedDocuments(void (*report)(const std::string& text)) {
+  bool safe = true;
+  for (const Tower* document : OpenDocuments()) {
+    char title[512] = {};
+    FormTabCaption(document, title, sizeof title);
+    std::string error;
+    if (WriteDocumentBackup(document, title, &error)) continue;
+    safe = false;
+    if (report) report(std::string("Unable to write a backup of ") + title + ": " + error);
+  }
+  return safe;
+}
+
+void EndSessionWithBackups() {
+  BackupChangedDocuments(&ReportToStandardError);
+  MarkSessionEnded();
+  PostQuitMessage(0);
+}
+
+void StopAutoBackup() { EndBackupSession(SessionEnded()); }
+
+void OfferBackupRecovery(HWND frame) {
+  for (AbandonedBackups& run : TakeAbandonedBackups(BackupsFolder())) {
+    for (const std::vector<std::string>& files : run.documents) OfferDocumentBackups(frame, files);
+    FinishAbandonedBackups(run);
+  }
+}

@@ -1,0 +1,307 @@
+// The session's end in a real process: the program (tests/app/session_end_child.cpp,
+// the real WinMain on SDL's invisible driver) has a board with unsaved
+// tracks when it gets SIGTERM. It must end within five seconds with status
+// 0, asking nothing, with the tracks in a backup and the user's project as
+// saved; the next start (this process, headless) offers the backup, and the
+// board it opens has every track and says "(Recovered)". A second SIGTERM
+// during the backup changes nothing, and a kill at any moment of it leaves
+// every backup file whole. The test drives real processes, so it uses the
+// host's process calls directly.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame_window.h"
+#include "app/pcb_window_seams.h"
+#include "app/win_main.h"
+#include "edit/window_data.h"
+#include "objects/type_codes.h"
+#include "platform/kernel_files.h"
+#include "platform/mdi.h"
+#include "platform/reset_hooks.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/document_backups.h"
+#include "store/filing_seams.h"
+#include "store/item_stream.h"
+#include "store/netfs_format.h"
+#include "store/tower.h"
+#include "tests/support/test_paths.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kProjectTracks = 3;  // what pl3_projectgen puts on the board
+
+// The child started with the test's own configuration folder, its output read through a pipe.
+struct Child {
+  pid_t pid = -1;
+  int output = -1;
+};
+
+Child StartChild(const std::string& project, int tracks) {
+  Child child;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return child;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("PL3_BACKEND=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0) env.push_back(entry);
+  }
+  env.push_back("PL3_BACKEND=sdl");
+  env.push_back("SDL_VIDEODRIVER=dummy");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string count = std::to_string(tracks);
+  std::string program = PL3_SESSION_END_CHILD, item = "Main", file = project, n = count;
+  char* argv[] = {program.data(), file.data(), item.data(), n.data(), nullptr};
+  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  child.output = pipeFds[0];
+  return child;
+}
+
+// Waits for the child's "ready"; false (the child killed) when it does not come.
+bool WaitReady(Child& child) {
+  std::string seen;
+  const auto limit = Clock::now() + std::chrono::seconds(90);
+  while (Clock::now() < limit) {
+    pollfd wait{child.output, POLLIN, 0};
+    if (poll(&wait, 1, 500) == 1) {
+      char buffer[256];
+      const ssize_t n = read(child.output, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+      if (seen.find("ready\n") != std::string::npos) return true;
+    }
+  }
+  ADD_FAILURE() << "the child did not get ready: '" << seen << "'";
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, nullptr, 0);
+  return false;
+}
+
+// Waits for the child's end; its status, and how long it took.
+int WaitEnd(const Child& child, std::chrono::milliseconds* took) {
+  const auto start = Clock::now();
+  int status = 0;
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (Clock::now() - start > std::chrono::seconds(30)) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  close(child.output);
+  return status;
+}
+
+std::string BackupsRoot() { return pl3::ConfigFolder() + "/backups"; }
+
+// Every backup file the runs left, and every other file beside them.
+std::vector<std::string> BackupFiles(std::vector<std::string>* others = nullptr) {
+  std::vector<std::string> files;
+  if (!fs::exists(BackupsRoot())) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(BackupsRoot())) {
+    if (!entry.is_regular_file()) continue;
+    if (entry.path().extension() == ".p3b")
+      files.push_back(entry.path());
+    else if (others && entry.path().filename() != ".owner")
+      others->push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int CountTracks(const Tower* design) {
+  Tower* tracks = GetChildTower(design, Type_Track);
+  int n = 0;
+  while (tracks && FindNextEntity(tracks)) ++n;
+  ReleaseTower(&tracks);
+  return n;
+}
+
+// The tracks of a board's item data stream; -1 when it is damaged.
+int TracksInStream(const ByteBuffer& stream) {
+  Tower* parent = NewTower(0);
+  LastLevel(parent).typeCode = 800;
+  InsertAtLastLevel(parent, 0);
+  Tower* design = ParseRecordStream(stream.data(), stream.size(), parent, nullptr);
+  const int n = design ? CountTracks(design) : -1;
+  if (design) DeleteEntity(design);
+  ReleaseTower(&design);
+  DeleteEntity(parent);
+  ReleaseTower(&parent);
+  return n;
+}
+
+// The tracks a backup holds, read by the hardened reader; -1 when it is not whole.
+int TracksInBackup(const std::string& file) {
+  BackupFile backup;
+  std::string error;
+  return ReadBackupFile(pl3::ProgramPath(file), backup, &error) ? TracksInStream(backup.stream) : -1;
+}
+
+// The tracks of the board item in the project file.
+int TracksInProject(const std::string& project) {
+  const std::string image = pl3test::ReadFileBytes(project);
+  NetfsVolume v = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+  ByteBuffer content;
+  if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, "\\Main?pcb\\data", content, nullptr) != NetfsResult::Ok)
+    return -1;
+  return TracksInStream(content);
+}
+
+class SessionEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pl3test::MakeTempDir("session");
+    project = dir + "/Board.p3p";
+    const std::string command = std::string(PL3_PROJECTGEN) + " write '" + project + "' Main >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // A first start writes the configuration a start looks for, so that the
+    // child asks nothing when it starts.
+    FrameReadyHook = [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); };
+    char line[] = "";
+    ASSERT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+    fs::remove_all(BackupsRoot());
+  }
+  void TearDown() override { fs::remove_all(BackupsRoot()); }
+  // A child whose board has `tracks` tracks more, ready; the backups of an
+  // earlier round gone, so that it is offered none.
+  Child ReadyChild(int tracks) {
+    fs::remove_all(BackupsRoot());
+    Child child = StartChild(project, tracks);
+    if (child.pid <= 0) ADD_FAILURE() << "the child did not start";
+    if (child.pid > 0 && !WaitReady(child)) child.pid = -1;
+    return child;
+  }
+  std::string dir;
+  std::string project;
+};
+
+// What the next start (headless, in this process) finds of the child's run.
+struct Recovery {
+  bool asked = false;
+  std::string title;
+  int tracks = -1;
+  int saved = 0;
+};
+Recovery gRecovery;
+// What the next start shows once its loop runs: the question asked, the
+// board's title and tracks; then Save, and the end.
+void LookAtRecoveredBoard(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  const auto& records = pl3::ResponderRecords();
+  gRecovery.asked = !records.empty() && records[0].text.rfind("Recover the unsaved changes of ", 0) == 0;
+  if (HWND board = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))) {
+    char title[512] = {};
+    GetWindowTextA(board, title, sizeof title);
+    gRecovery.title = title;
+    if (ActiveWindowData && ActiveWindowData->design) gRecovery.tracks = CountTracks(ActiveWindowData->design);
+    gRecovery.saved = SavePCBWindow(board);
+  }
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecoversIt) {
+  Child child = ReadyChild(5);
+  ASSERT_GT(child.pid, 0);
+  const std::string saved = pl3test::ReadFileBytes(project);
+  kill(child.pid, SIGTERM);
+  std::chrono::milliseconds took{};
+  const int status = WaitEnd(child, &took);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(took.count(), 5000) << "the program must end within five seconds";
+  EXPECT_EQ(pl3test::ReadFileBytes(project), saved) << "the user's project is as saved";
+  const std::vector<std::string> files = BackupFiles();
+  ASSERT_FALSE(files.empty()) << "no backup";
+  EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + 1) << "the newest backup holds every track";
+
+  // The next start: the question, Yes, the board as it was left. (The
+  // program's state of the first start goes, as between two processes.)
+  pl3::ResetGlobalStateForTests();
+  gRecovery = Recovery{};
+  pl3::PushButtonAnswer(IDYES);
+  // The backups are offered once the frame is ready; the board is looked at
+  // when the loop runs.
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &LookAtRecoveredBoard); };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  EXPECT_TRUE(gRecovery.asked);
+  EXPECT_NE(gRecovery.title.find("(Recovered)"), std::string::npos) << gRecovery.title;
+  EXPECT_EQ(gRecovery.tracks, kProjectTracks + 5 + 1);
+  EXPECT_EQ(gRecovery.saved, 1) << "saved into its item, unasked";
+  EXPECT_EQ(TracksInProject(project), kProjectTracks + 5 + 1);
+  EXPECT_TRUE(BackupFiles().empty()) << "saving cleared the backup; the stopped run's folder is gone";
+}
+
+TEST_F(SessionEnd, ASecondSigtermDuringTheBackupChangesNothing) {
+  constexpr int kTracks = 20000;  // a backup that takes a while
+  for (int delay : {0, 2, 20}) {
+    Child child = ReadyChild(kTracks);
+    ASSERT_GT(child.pid, 0);
+    kill(child.pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(child.pid, SIGTERM);
+    std::chrono::milliseconds took{};
+    const int status = WaitEnd(child, &took);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << " after " << delay << " ms";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(took.count(), 5000);
+    const std::vector<std::string> files = BackupFiles();
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + kTracks + 1) << "after " << delay << " ms";
+  }
+}
+
+TEST_F(SessionEnd, AKillAtAnyMomentOfTheBackupLeavesEveryBackupWhole) {
+  constexpr int kTracks = 20000;
+  int newest = 0;
+  // From cuts early in the write to kills after the program ended by itself.
+  for (int delay : {0, 1, 3, 8, 15, 30, 60, 120, 250, 500, 2000}) {
+    Child child = ReadyChild(kTracks);
+    ASSERT_GT(child.pid, 0);
+    kill(child.pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    kill(child.pid, SIGKILL);
+    WaitEnd(child, nullptr);
+    std::vector<std::string> others;
+    const std::vector<std::string> files = BackupFiles(&others);
+    ASSERT_FALSE(files.empty()) << "the first backup stays, whatever the kill cut";
+    for (const std::string& file : files) {
+      const int tracks = TracksInBackup(file);
+      EXPECT_TRUE(tracks == kProjectTracks + kTracks || tracks == kProjectTracks + kTracks + 1)
+          << file << " holds " << tracks << " tracks after " << delay << " ms";
+      newest += tracks == kProjectTracks + kTracks + 1;
+    }
+    for (const std::string& other : others)
+      EXPECT_EQ(fs::path(other).extension(), ".saving") << "only a cut write is left beside them";
+  }
+  EXPECT_GT(newest, 0) << "some run finished its backup before the kill";
+}
+
+}  // namespace

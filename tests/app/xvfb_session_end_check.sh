@@ -1,0 +1,138 @@
+#!/bin/sh
+# The session's end on a private X server, as at a logout: a board is drawn
+# and saved as a user does it ("File", "New", "New PCB...", "Straight Track",
+# "Save As..."), a second track is drawn and not saved, and kill -TERM ends
+# the program within five seconds with status 0, without a question; the
+# project is as saved and the work lies in a backup. The next start asks
+# "Recover the unsaved changes of ...?" in a box captioned "Pelmora3"; a
+# SIGTERM while it is up ends the program as well, keeping the backup. Enter
+# (Yes) opens the board with both tracks, its title marked "(Recovered)" (the
+# "&Window" menu lists the document by its title: that entry is wider by the
+# mark than before the kill), and "File", "Save" writes both tracks into the
+# project and clears the backup.
+#   usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it is there and newer than the first.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_session_end_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+backups() { find "$XDG_CONFIG_HOME/pelmora3/backups" -name '*.p3b' 2>/dev/null; }
+
+# The "&Window" menu opened (Alt+W), shot and closed: the dark (text) pixels
+# of its last entry, the one document's title ("1 <title>", the ninth row of
+# the drop-down below the item "Window" of a board's menu bar).
+window_menu_title() {
+  focus_frame
+  xdotool key alt+w
+  sleep 0.8
+  import -window root "$WORK/window_menu.png" 2>/dev/null
+  [ -n "${XVFB_SHOTS:-}" ] && cp "$WORK/window_menu.png" "$XVFB_SHOTS/window_menu_$(date +%s%N).png"
+  xdotool key Escape
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.3
+  convert "$WORK/window_menu.png" -crop "$((WIDTH - 464))x16+$((X + 462))+$((Y + 186))" +repage -colorspace Gray \
+    -threshold 60% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+
+start_xvfb
+start_program
+
+# File, New, New PCB: a board window, then a track across the view's left half.
+new_board
+MIDY=$((VY + VH / 2))
+draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
+shoot
+set -- $(view_colour) 0
+colour=$1
+[ "$2" -gt 100 ] || fail "no track drawn in the view ($*)"
+
+# File, Save As: the board saved as "Main" in a new project.
+PROJECT="$WORK/Session.p3p"
+save_board_as "$PROJECT" Main
+cp "$PROJECT" "$WORK/saved.p3p"
+echo "passed: a board with one track saved as $PROJECT"
+
+# A second track, down the view's right half, not saved.
+RIGHTX=$((VX + 3 * VW / 4))
+draw_track "$RIGHTX" $((VY + VH / 4)) "$RIGHTX" $((VY + 3 * VH / 4))
+shoot
+right=$(count_colour $((RIGHTX - 20)) $((VY + VH / 4)) 40 $((VH / 2)) "$colour")
+[ "$right" -gt 50 ] || fail "the second track is not drawn ($right pixels)"
+before=$(window_menu_title)
+[ "${before:-0}" -gt 100 ] || fail "no document entry in the Window menu ($before text pixels)"
+echo "passed: a second track drawn and not saved (the title in the Window menu: $before text pixels)"
+
+# kill -TERM, as a session's end sends it: no question, status 0 within five seconds.
+end_by_sigterm "with a changed board"
+cmp -s "$PROJECT" "$WORK/saved.p3p" || fail "the project changed at SIGTERM"
+[ -n "$(backups)" ] || fail "SIGTERM left no backup"
+echo "passed: SIGTERM ended the program with 0, the project as saved, a backup written: $(backups | head -n 1)"
+
+# The next start asks in a box captioned "Pelmora3" (its default button Yes).
+start_asking() {
+  "$PL3" >"$WORK/program.out" 2>&1 &
+  PROGRAM_PID=$!
+  n=0
+  until window_named "^Pelmora3$"; do
+    n=$((n + 1))
+    [ $n -gt 300 ] && fail "the next start offered no recovery"
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+# A session that ends while the question is up, nobody there to answer: the
+# box's own loop hears SIGTERM, the program ends with 0 within five seconds,
+# and the backup stays for the next start.
+backup=$(backups | head -n 1)
+cp "$backup" "$WORK/backup.p3b"
+start_asking
+shoot
+end_by_sigterm "during the question"
+cmp -s "$backup" "$WORK/backup.p3b" || fail "the backup did not stay as it was"
+echo "passed: SIGTERM while the recovery question was up ended the program with 0 and kept the backup"
+
+start_asking
+box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+xdotool windowfocus "$box" 2>/dev/null
+sleep 0.3
+xdotool key Return
+wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
+wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
+FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+sleep 1
+echo "passed: the next start asked about the backup, and Enter answered Yes"
+
+find_view
+[ "$(count_colour $((RIGHTX - 20)) $((VY + VH / 4)) 40 $((VH / 2)) "$colour")" -gt 50 ] ||
+  fail "the recovered board lacks the unsaved track"
+[ "$(count_colour "$VX" "$VY" $((VW / 2)) "$VH" "$colour")" -gt 50 ] ||
+  fail "the recovered board lacks the saved track"
+after=$(window_menu_title)
+[ "$after" -gt $((before + 80)) ] ||
+  fail "the Window menu's entry did not grow by \"(Recovered)\" ($before -> $after text pixels)"
+echo "passed: the board came back with both tracks, its title marked \"(Recovered)\" ($before -> $after text pixels)"
+
+# File, Save: into the project, unasked; the backup goes.
+open_file_menu document
+xdotool key s
+sleep 1.5
+list_tracks "$PROJECT" Main
+[ "$(track_count)" -eq 2 ] || fail "the project holds $(track_count) tracks after Save, not 2"
+[ -z "$(backups)" ] || fail "Save left the backup: $(backups)"
+echo "passed: Save wrote both tracks into the project and cleared the backup"
+
+open_file_menu document
+xdotool key x
+wait_for_exit
+echo "passed: Exit after saving ended the program with 0"
