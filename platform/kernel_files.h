@@ -142,6 +142,16 @@ std::string HostPath(std::string_view programPath);
 // and an absolute path gains drive "C:" (the host's root), so
 // "/home/ann/a.p3p" is "C:\home\ann\a.p3p".
 std::string ProgramPath(std::string_view hostPath);
+// The form in which a person reads a program path: the drive is dropped and
+// every "\" becomes "/", so "C:\home\ann\a.p3p" reads "/home/ann/a.p3p",
+// the file it names. Pure text: nothing is looked up, a run of separators
+// reads as one (as the path opens), a trailing separator and a relative path
+// stay as given, and the names keep the program's code page.
+std::string DisplayPath(std::string_view programPath);
+// A path a person typed, in either form, in program form: "/home/ann/a.p3p"
+// becomes "C:\home\ann\a.p3p"; a path with a drive or a relative one only has
+// its "/" turned into "\". Pure text, like DisplayPath.
+std::string PathFromDisplay(std::string_view typed);
 // Matches a name against a wildcard pattern as FindFirstFile does.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The program's configuration folder on the host, $XDG_CONFIG_HOME/pelmora3

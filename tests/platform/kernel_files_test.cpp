@@ -68,6 +68,50 @@ TEST(ProgramPaths, HostPathsGainDriveCAndComeBackUnchanged) {
   }
 }
 
+// What a person reads of a program path, and what a path typed in either
+// form becomes: pure text, nothing looked up.
+TEST(ProgramPaths, DisplayFormsDropTheDriveAndTurnTheSeparators) {
+  struct Case {
+    const char* program;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"C:\\home\\ann\\boards\\a.p3p", "/home/ann/boards/a.p3p"},
+      {"c:\\home\\ann", "/home/ann"},           // the drive letter in either case
+      {"D:\\home\\ann\\a.p3p", "/home/ann/a.p3p"},  // any drive opens the host's root
+      {"C:\\", "/"},
+      {"C:", "/"},
+      {"C:\\tmp\\", "/tmp/"},                 // a trailing separator stays
+      {"C:\\tmp\\\\", "/tmp/"},
+      {"\\home\\ann\\a.p3p", "/home/ann/a.p3p"},  // no drive
+      {"\\\\server\\share\\a.p3p", "/server/share/a.p3p"},  // a doubled separator opens as one
+      {"C:\\home\\\\ann\\a.p3p", "/home/ann/a.p3p"},
+      {"boards\\a.p3p", "boards/a.p3p"},      // relative stays relative
+      {"..\\boards\\.\\a.p3p", "../boards/./a.p3p"},  // dots as written
+      {"a.p3p", "a.p3p"},
+      {"C:\\home\\ren\xE9\\caf\xE9.p3p", "/home/ren\xE9/caf\xE9.p3p"},  // Windows-1252 names unchanged
+      {"C:\\home\\ann\\a.p3p\\Main?pcb", "/home/ann/a.p3p/Main?pcb"},  // an item inside a container
+      {"/home/ann/a.p3p", "/home/ann/a.p3p"},  // already in display form
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pl3::DisplayPath(c.program), c.display) << c.program;
+
+  const Case typed[] = {
+      {"C:\\home\\ann\\a.p3p", "/home/ann/a.p3p"},
+      {"C:\\home\\ann\\a.p3p", "C:\\home\\ann\\a.p3p"},
+      {"C:\\home\\ann\\a.p3p", "\\home\\ann\\a.p3p"},
+      {"D:\\home\\a.p3p", "D:/home/a.p3p"},
+      {"boards\\a.p3p", "boards/a.p3p"},
+      {"C:\\home\\ren\xE9\\", "/home/ren\xE9/"},
+      {"C:\\", "/"},
+      {"", ""},
+  };
+  for (const Case& c : typed) EXPECT_EQ(pl3::PathFromDisplay(c.display), c.program) << c.display;
+  // A program path read and typed back names the same file.
+  for (const char* p : {"C:\\home\\ann\\a.p3p", "C:\\tmp\\", "C:\\home\\ren\xE9\\x y.p3l"})
+    EXPECT_EQ(pl3::PathFromDisplay(pl3::DisplayPath(p)), p);
+}
+
 TEST(ProgramPaths, CommandLinePathsCarryTheDriveAndBlanksAreQuoted) {
   struct Case {
     std::vector<const char*> argv;
