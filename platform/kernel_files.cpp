@@ -434,12 +434,6 @@ std::string DisplayPath(std::string_view programPath) {
   return out;
 }
 
-std::string PathFromDisplay(std::string_view typed) {
-  std::string out = !typed.empty() && (typed[0] == '/' || typed[0] == '\\') && !HasDrive(typed) ? "C:" : "";
-  for (char c : typed) out += c == '/' ? '\\' : c;
-  return out;
-}
-
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" || pattern == "*") return true;
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -146,12 +146,9 @@ std::string ProgramPath(std::string_view hostPath);
 // every "\" becomes "/", so "C:\home\ann\a.p3p" reads "/home/ann/a.p3p",
 // the file it names. Pure text: nothing is looked up, a run of separators
 // reads as one (as the path opens), a trailing separator and a relative path
-// stay as given, and the names keep the program's code page.
+// stay as given, and the names keep the program's code page. A path typed
+// back in this form opens the same file: HostPath takes either form.
 std::string DisplayPath(std::string_view programPath);
-// A path a person typed, in either form, in program form: "/home/ann/a.p3p"
-// becomes "C:\home\ann\a.p3p"; a path with a drive or a relative one only has
-// its "/" turned into "\". Pure text, like DisplayPath.
-std::string PathFromDisplay(std::string_view typed);
 // Matches a name against a wildcard pattern as FindFirstFile does.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The program's configuration folder on the host, $XDG_CONFIG_HOME/pelmora3

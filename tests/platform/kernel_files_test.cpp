@@ -68,8 +68,7 @@ TEST(ProgramPaths, HostPathsGainDriveCAndComeBackUnchanged) {
   }
 }
 
-// What a person reads of a program path, and what a path typed in either
-// form becomes: pure text, nothing looked up.
+// What a person reads of a program path: pure text, nothing looked up.
 TEST(ProgramPaths, DisplayFormsDropTheDriveAndTurnTheSeparators) {
   struct Case {
     const char* program;
@@ -95,21 +94,14 @@ TEST(ProgramPaths, DisplayFormsDropTheDriveAndTurnTheSeparators) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(pl3::DisplayPath(c.program), c.display) << c.program;
+}
 
-  const Case typed[] = {
-      {"C:\\home\\ann\\a.p3p", "/home/ann/a.p3p"},
-      {"C:\\home\\ann\\a.p3p", "C:\\home\\ann\\a.p3p"},
-      {"C:\\home\\ann\\a.p3p", "\\home\\ann\\a.p3p"},
-      {"D:\\home\\a.p3p", "D:/home/a.p3p"},
-      {"boards\\a.p3p", "boards/a.p3p"},
-      {"C:\\home\\ren\xE9\\", "/home/ren\xE9/"},
-      {"C:\\", "/"},
-      {"", ""},
-  };
-  for (const Case& c : typed) EXPECT_EQ(pl3::PathFromDisplay(c.display), c.program) << c.display;
-  // A program path read and typed back names the same file.
-  for (const char* p : {"C:\\home\\ann\\a.p3p", "C:\\tmp\\", "C:\\home\\ren\xE9\\x y.p3l"})
-    EXPECT_EQ(pl3::PathFromDisplay(pl3::DisplayPath(p)), p);
+// A path read off the screen and typed back names the same file.
+TEST_F(Files, ADisplayedPathTypedBackOpensTheSameFile) {
+  Make("Boards/Amp/Main.P3P");
+  for (const std::string& p : {P("boards\\AMP\\main.p3p"), P("Boards\\"), P("Boards\\new.p3p")})
+    EXPECT_EQ(pl3::HostPath(pl3::DisplayPath(p)), pl3::HostPath(p)) << p;
+  EXPECT_EQ(pl3::HostPath(pl3::DisplayPath(P("boards\\AMP\\main.p3p"))), host_ + "/Boards/Amp/Main.P3P");
 }
 
 TEST(ProgramPaths, CommandLinePathsCarryTheDriveAndBlanksAreQuoted) {
