@@ -206,6 +206,8 @@ INT_PTR CALLBACK SplashDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
       FillRect(reinterpret_cast<HDC>(wParam), &client, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       return TRUE;
     }
+    // The pictures stand on the white page too.
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       HDC dc = BeginPaint(dialog, &ps);
@@ -309,6 +311,11 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
     case WM_LBUTTONDBLCLK:
       EndDialog(dialog, 0);
       return TRUE;
+    // Escape and Enter close it as a click does.
+    case WM_COMMAND:
+      if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
+      EndDialog(dialog, 0);
+      return TRUE;
     case WM_DESTROY:
       KillTimer(dialog, kAboutTimer);
       FreeState(dialog);
@@ -339,10 +346,12 @@ char* FormatDateTime(const SYSTEMTIME* time) {
 }
 
 namespace {
+// The three pictures (a board, the program's mark, a schematic) are icons of
+// the program, drawn by tools/aboutgen while building.
 const DialogControl kAboutControls[] = {
-    {"STATIC", -1, "", 8, 8, 32, 32, SS_ICON},
-    {"STATIC", -1, "", 180, 8, 32, 32, SS_ICON},
-    {"STATIC", -1, "", 94, 8, 32, 32, SS_ICON},
+    {"STATIC", -1, "ABOUTBOARD", 8, 8, 32, 32, SS_ICON},
+    {"STATIC", -1, "ABOUTSYMBOL", 180, 8, 32, 32, SS_ICON},
+    {"STATIC", -1, "ABOUTMARK", 94, 8, 32, 32, SS_ICON},
     {"STATIC", kVersionText, "", 8, 46, 204, 10, SS_CENTER},
     {"STATIC", kDateText, "", 8, 58, 204, 10, SS_CENTER},
     {"STATIC", kSpareText1, "", 8, 70, 204, 10, SS_CENTER},

@@ -13,6 +13,7 @@
 #include "objects/colours.h"
 #include "objects/design_walks.h"
 #include "app/start_values.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/tower_file.h"
 
@@ -336,7 +337,8 @@ int LoadConfiguration(const char* path) {
   if (!loaded || TowerEntity(root)->typeCode != kRoot) {  // unreadable, or another kind of tower file
     if (loaded) DeleteEntity(root);
     ReleaseTower(&root);
-    char* text = FormatNewString("Unable to load configuration file \"%s\". Using defaults", path ? path : "");
+    char* text = FormatNewString("Unable to load configuration file \"%s\". Using defaults",
+                                 pl3::DisplayPath(path ? path : "").c_str());
     ShowMessage(FrameWindow, text, "Error");
     std::free(text);
     UseBuiltInColourTables();

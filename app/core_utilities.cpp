@@ -82,6 +82,12 @@ int ShowMessageEx(HWND owner, const char* text, const char* caption, UINT flags)
   return MessageBox(owner, text, caption, flags);
 }
 
+std::string FileFailureText(const char* message, const char* programPath, const std::string& reason) {
+  std::string text = std::string(message ? message : "") + "\n" + pl3::DisplayPath(programPath ? programPath : "");
+  if (!reason.empty()) text += ": " + reason;
+  return text;
+}
+
 LONG OpenProgramRegistryKey(HKEY root, const char* subkey, DWORD options, REGSAM access, PHKEY key) {
   char* path = ProgramKeyPath(subkey);
   if (!path) return static_cast<LONG>(ERROR_NOT_ENOUGH_MEMORY);

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/registry.h"
 #include "platform/win_types.h"
@@ -63,6 +64,11 @@ int NoPendingUpdate(HWND window);
 // system-modal box with the exclamation icon (flags 0x1030). ShowMessageEx
 // takes the caller's flags and returns the button pressed.
 int ShowMessageEx(HWND owner, const char* text, const char* caption, UINT flags);
+// A message about a file that could not be opened or written, with a second
+// line naming the file as a person writes its path and the reason:
+// "Unable to open file\n/home/ann/a.p3p: the file is empty". Without a reason
+// the line is the path alone.
+std::string FileFailureText(const char* message, const char* programPath, const std::string& reason);
 
 // ---- The program's registry key ------------------------------------------------
 

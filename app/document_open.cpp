@@ -28,6 +28,7 @@
 #include "platform/responder.h"
 #include "app/open_requests.h"
 #include "platform/user.h"
+#include "store/container_store.h"
 #include "store/document_filing.h"
 #include "store/document_titles.h"
 #include "store/filing_seams.h"
@@ -148,6 +149,14 @@ const char* ChooserTypes(UINT id) {
   }
 }
 
+// A named file or item that could not be opened says which and why; a
+// refusal of rights has been told already by filing.
+void TellOpenFailure(HWND frame, const std::string& path) {
+  if (NetFS_GetLastError() == kNetfsAccessDenied) return;
+  ShowMessageEx(frame, FileFailureText("Unable to open file", path.c_str(), NetFS_GetLastErrorText()).c_str(),
+                "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+}
+
 StoreItemChoice* FindItem(HWND frame, UINT id) {
   if (OpenRequestFlags & (kOpenTakePendingItem | kOpenNamedOrImport)) {
     if (!PendingContainerPath || !PendingItemPath) return nullptr;
@@ -155,6 +164,8 @@ StoreItemChoice* FindItem(HWND frame, UINT id) {
     ContainerRecord* record = FilingSystem_OpenContainer(PendingContainerPath, "Administrator", "");
     StoreItemChoice* choice = OpenStoreItemChoice(record, PendingItemPath, ProgramTower);
     if (!choice) {
+      const std::string item = PendingItemPath;
+      TellOpenFailure(frame, std::string(PendingContainerPath) + (record ? item.substr(0, item.find('?')) : ""));
       CloseIfOpenedHere(record, before);
       return nullptr;
     }
@@ -267,7 +278,10 @@ DocumentEnding OpenRecentEntry(HWND frame, UINT id) {
   const int entry = record && record->entry ? static_cast<int>(record->entry) - 1 : static_cast<int>(id - kRecentFirstId);
   FoundFilePath* found = FindFilePathInText(RecentEntry(entry));
   if (!found) {
-    ShowMessageEx(frame, "Unable to open file", "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+    std::string text = RecentEntry(entry);
+    text = text.substr(0, text.find('?'));
+    ShowMessageEx(frame, FileFailureText("Unable to open file", text.c_str(), "no such file").c_str(), "Pelmora3",
+                  MB_OK | MB_ICONEXCLAMATION);
     return DocumentEnding::Forward;
   }
   const char* question = std::strrchr(found->rest, '?');

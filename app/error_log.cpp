@@ -32,7 +32,7 @@ bool AppendToLog(const char* piece) {
   const std::string path = ErrorLogPath();
   HANDLE log = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (log == INVALID_HANDLE_VALUE) {
-    MessageBox(nullptr, "Error - unable to open file", path.c_str(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    MessageBox(nullptr, "Error - unable to open file", pl3::DisplayPath(path).c_str(), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     return false;
   }
   SetFilePointer(log, 0, nullptr, FILE_END);

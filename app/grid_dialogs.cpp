@@ -20,6 +20,7 @@
 #include "objects/window_state.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
+#include "platform/kernel_files.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/reset_hooks.h"
@@ -260,10 +261,12 @@ int CurrentRow(const GridSet* set) {
   return -1;
 }
 
+// The grid file's path as a person writes it, the caret at its end.
 void ShowPathField(HWND dialog) {
-  const char* path = DialogGridFile.path ? DialogGridFile.path : DefaultGridsFile;
-  SetDlgItemText(dialog, kGridFilePathField, path ? path : "");
-  const auto end = static_cast<WPARAM>(path ? std::strlen(path) : 0);
+  const char* file = DialogGridFile.path ? DialogGridFile.path : DefaultGridsFile;
+  const std::string path = pl3::DisplayPath(file ? file : "");
+  SetDlgItemText(dialog, kGridFilePathField, path.c_str());
+  const auto end = static_cast<WPARAM>(path.size());
   SendDlgItemMessage(dialog, kGridFilePathField, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 

@@ -7,6 +7,7 @@
 #include "app/owner_drawn_menus.h"
 #include "app/registry_values.h"
 #include "platform/gdi.h"
+#include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/system_info.h"
 #include "store/document_filing.h"
@@ -112,8 +113,9 @@ void BuildMRUMenu(HMENU filePopup) {
       *question = '\0';
       type = gEntries[n] + (question - path) + 1;
     }
+    // Shown as a person writes the path, shortened in that form.
     char compact[64];
-    PathCompactPathExA(compact, path, 50, 0);
+    PathCompactPathExA(compact, pl3::DisplayPath(path).c_str(), 50, 0);
     char text[96];
     std::snprintf(text, sizeof text, "&%d %s", n + 1, compact);
     OwnerDrawnMenuRecord* record = NewOwnerDrawnRecord(text, ImageOfType(type), static_cast<std::uint32_t>(n + 1));

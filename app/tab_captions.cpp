@@ -8,6 +8,7 @@
 #include "app/frame_window.h"
 #include "app/ui_seams.h"
 #include "objects/type_codes.h"
+#include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
@@ -33,7 +34,7 @@ void FormTabCaption(const Tower* design, char* out, std::size_t size) {
   if (!location.empty()) {
     const std::string library = RootText(design, 219);
     const std::size_t cut = library.find_last_of("\\:");
-    std::string caption = (cut == std::string::npos ? library : library.substr(cut + 1)) + location;
+    std::string caption = pl3::DisplayPath((cut == std::string::npos ? library : library.substr(cut + 1)) + location);
     const std::string file = RootText(design, 214);
     if (!file.empty()) caption = file;
     std::snprintf(out, size, "%s", caption.c_str());
@@ -54,7 +55,9 @@ void UpdateMDITabCaption(HWND client, const Tower* design) {
   TabStrip* tabs = MDITabStrip(client);
   if (!tabs || !design) return;
   for (TabStripTab* t = tabs->first; t; t = t->next) {
-    if (GetDocumentWindowDesign(static_cast<HWND>(t->key)) != design) continue;
+    // Handles are copies: two name the same design when they stand on one node.
+    const Tower* shown = GetDocumentWindowDesign(static_cast<HWND>(t->key));
+    if (!shown || TowerEntity(shown) != TowerEntity(design)) continue;
     char caption[512];
     FormTabCaption(design, caption, sizeof caption);
     if (std::strcmp(caption, t->text) != 0) {

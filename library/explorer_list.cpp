@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/core_utilities.h"
 #include "geometry/natural_order.h"
+#include "library/explorer_internal.h"
 #include "library/file_explorer.h"
 #include "platform/commctrl.h"
 #include "platform/kernel_base.h"
@@ -198,6 +200,11 @@ void ReadListing(ExplorerState* state) {
   NetFSHandle* handle = HandleOf(*state);
   if (!handle) return;
   auto listing = NetFS_ListDirectory(handle, state->folder.c_str());
+  // A damaged folder shows nothing and says why.
+  if (!listing && NetFS_GetLastError() == kNetfsNotAContainer)
+    ExplorerWarn(state->window, FileFailureText("Unable to open file", (handle->fullPath + state->folder).c_str(),
+                                                NetFS_GetLastErrorText())
+                                    .c_str());
   if (!listing || listing->content.size() < 4) return;  // a folder that cannot be listed shows nothing
   std::uint32_t count = 0;
   std::memcpy(&count, listing->content.data(), 4);

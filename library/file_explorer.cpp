@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "library/explorer_internal.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -273,7 +274,7 @@ bool OnCreate(HWND window, const CREATESTRUCTA* create) {
   const ContainerRecord* container = request->container;
   char title[kExplorerPathSize + 32];
   std::snprintf(title, sizeof title, "Exploring %s",
-                container && container->handle ? container->handle->fullPath.c_str() : "");
+                container && container->handle ? pl3::DisplayPath(container->handle->fullPath).c_str() : "");
   SetWindowTextA(window, title);
   Layout(state);
   RefreshExplorerList(state, true);
@@ -499,6 +500,11 @@ ExplorerResult* ExploreContainerFile(HWND owner, const char* containerPath, int 
   const std::vector<ContainerRecord*> before = FilingContainerRecords();
   ContainerRecord* record = FilingSystem_OpenContainer(containerPath, user ? user : "", password ? password : "");
   std::uint32_t error = NetFS_GetLastError();
+  std::string reason = NetFS_GetLastErrorText();
+  // The file and why, under the message.
+  auto warnAboutFile = [&](const char* message) {
+    ExplorerWarn(owner, FileFailureText(message, containerPath, reason).c_str());
+  };
   LogOnFields fields;
   std::snprintf(fields.user, sizeof fields.user, "%s", user ? user : "");
   int failures = 0;
@@ -525,10 +531,14 @@ ExplorerResult* ExploreContainerFile(HWND owner, const char* containerPath, int 
         }
         NetFS_Login(record->handle, fields.user, fields.password);
         error = NetFS_GetLastError();
+        reason = NetFS_GetLastErrorText();
         continue;
-      case kNetfsNoReply: ExplorerWarn(owner, "Unable to contact server, try again later"); break;
-      case kNetfsNotAContainer: ExplorerWarn(owner, "Unable to open file"); break;
-      default: ExplorerWarn(owner, "An unknown error occurred while trying to open the file, try again later"); break;
+      case kNetfsNoReply: warnAboutFile("Unable to contact server, try again later"); break;
+      case kNetfsNotAContainer:
+        if (reason.empty()) reason = "not a project container";
+        warnAboutFile("Unable to open file");
+        break;
+      default: warnAboutFile("An unknown error occurred while trying to open the file, try again later"); break;
     }
     if (record) CloseIfOpenedHere(record, before);
     return result;

@@ -48,7 +48,9 @@ int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, c
   StoreViewState(block);
   if (!FilingSystem_SaveDocument(record, dataPath.c_str(), block.design) ||
       !SaveDescription(record, dataPath, block.design)) {
-    Fail(window, "Unable to save " + DocumentWindowTitle(block.design) + ": " + SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError()));
+    const std::string what = "Unable to save " + DocumentWindowTitle(block.design);
+    Fail(window, FileFailureText(what.c_str(), record->handle ? record->handle->fullPath.c_str() : "",
+                                 SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError())));
     return 0;
   }
   DeleteChildEntities(block.design, kRecordModifiedNote);
@@ -89,7 +91,7 @@ bool ValidItemName(const std::string& name) {
 
 std::string SaveFailureText(std::uint32_t storeError, std::uint32_t systemError) {
   switch (storeError) {
-    case kNetfsAccessDenied: return "access denied (the file is read only or you may not change it)";
+    case kNetfsAccessDenied: return "permission denied (the file is read only or you may not change it)";
     case kNetfsOpenForEditing: return "the item is open for editing elsewhere";
     case kNetfsNotAContainer: return "the file is not a project";
     case kNetfsPathNotFound: return "the item path is not valid";
@@ -105,7 +107,8 @@ std::string SaveFailureText(std::uint32_t storeError, std::uint32_t systemError)
 std::string WriteFailureText(std::uint32_t systemError) {
   switch (systemError) {
     case ERROR_ACCESS_DENIED:
-      return "the file could not be written: the folder or the file is read only, or you may not write there";
+      return "permission denied: the file could not be written (the folder or the file is read only, or you may not "
+             "write there)";
     case ERROR_DISK_FULL: return "the file could not be written: the disk is full";
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND: return "the file could not be written: its folder is gone";
@@ -174,7 +177,7 @@ int SavePCBWindowAs(HWND window) {
   if (!FileExists(container)) {
     std::string error;
     if (!CreateContainerFile(container, &error)) {
-      Fail(window, "Unable to create " + container + ": " + WriteFailureText(GetLastError()));
+      Fail(window, FileFailureText("Unable to create file", container.c_str(), WriteFailureText(GetLastError())));
       return 0;
     }
   }
@@ -192,7 +195,7 @@ int SavePCBWindowAs(HWND window) {
   const std::vector<ContainerRecord*> before = FilingContainerRecords();
   ContainerRecord* record = FilingSystem_OpenContainer(container.c_str(), "Administrator", "");
   if (!record) {
-    Fail(window, "Unable to open " + container + ": " + SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError()));
+    Fail(window, FileFailureText("Unable to open file", container.c_str(), NetFS_GetLastErrorText()));
     return 0;
   }
   const bool sameItem = record == old && pl3::EqualsNoCase(oldPath, dataPath);

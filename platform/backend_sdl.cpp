@@ -19,6 +19,7 @@
 
 namespace pl3 {
 void IgnoreX11ProtocolErrors();  // x11_errors.cpp
+int WaitForX11Input(SDL_Window* window, int timeoutMs);  // x11_wait.cpp
 }
 
 namespace pl3::backend {
@@ -372,10 +373,21 @@ void Handle(const SDL_Event& e) {
   }
 }
 
+// The next event, waiting at most `timeoutMs` for one. On X the wait is our
+// own (x11_wait.cpp says why SDL's is not used there).
+bool NextEvent(SDL_Event& e, int timeoutMs) {
+  if (SDL_PollEvent(&e)) return true;
+  if (timeoutMs <= 0) return false;
+  SDL_Window* any = Windows().empty() ? nullptr : Windows().begin()->second;
+  const int waited = pl3::WaitForX11Input(any, timeoutMs);
+  if (waited < 0) return SDL_WaitEventTimeout(&e, timeoutMs);
+  return waited > 0 && SDL_PollEvent(&e);
+}
+
 bool PollEvents(int timeoutMs) {
   SDL_Event e;
   bool any = false;
-  if (timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e)) {
+  if (NextEvent(e, timeoutMs)) {
     Handle(e);
     any = true;
     while (SDL_PollEvent(&e)) Handle(e);

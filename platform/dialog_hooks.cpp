@@ -195,9 +195,12 @@ bool pl3::PickDialogTreeItem(HWND dialog, int id, const char* path) {
   HTREEITEM parent = TVI_ROOT;
   HTREEITEM found = nullptr;
   std::string_view rest = path;
+  // A leading "/" is the label of a root item (the folder dialog's "/").
+  bool root = rest.starts_with('/');
   while (!rest.empty()) {
-    const std::size_t cut = rest.find('\\');
-    const std::string step(rest.substr(0, cut));
+    const std::size_t cut = root ? 0 : rest.find_first_of("\\/");
+    const std::string step(root ? std::string_view("/") : rest.substr(0, cut));
+    root = false;
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     if (found && !TreeView_Expand(tree, found, TVE_EXPAND) && !TreeView_GetChild(tree, found)) return false;
     found = nullptr;

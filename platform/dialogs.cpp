@@ -139,7 +139,9 @@ RECT ToPixels(SIZE base, int x, int y, int cx, int cy) {
   return RECT{px, py, px + cx * base.cx / 4, py + cy * base.cy / 8};
 }
 
-HWND CreateFromTemplate(const DialogTemplate* tpl, HWND parent, DLGPROC proc, LPARAM param, bool modal) {
+// `instance` is the module the controls belong to: a static names its image there.
+HWND CreateFromTemplate(const DialogTemplate* tpl, HINSTANCE instance, HWND parent, DLGPROC proc, LPARAM param,
+                        bool modal) {
   if (!tpl) return nullptr;
   HFONT font = CreateFontA(-(tpl->fontPoints * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
                            DEFAULT_QUALITY, 0, tpl->fontFace ? tpl->fontFace : "MS Sans Serif");
@@ -189,7 +191,7 @@ HWND CreateFromTemplate(const DialogTemplate* tpl, HWND parent, DLGPROC proc, LP
     RECT r = ToPixels(base, c.x, c.y, c.cx, c.cy);
     HWND ctl = CreateWindowExA(c.exStyle, c.className, c.text ? c.text : "", c.style | WS_CHILD | WS_VISIBLE, r.left,
                                r.top, r.right - r.left, r.bottom - r.top, dlg,
-                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), nullptr, nullptr);
+                               reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id)), instance, nullptr);
     if (!ctl) {
       std::fprintf(stderr, "dialog \"%s\": control %d of class \"%s\" could not be created\n",
                    tpl->name ? tpl->name : (tpl->caption ? tpl->caption : ""), c.id, c.className);
@@ -265,12 +267,12 @@ void RealIdle(void* p) {
   WaitMessage();
 }
 
-INT_PTR RunModal(const DialogTemplate* tpl, HWND parent, DLGPROC proc, LPARAM param) {
+INT_PTR RunModal(const DialogTemplate* tpl, HINSTANCE instance, HWND parent, DLGPROC proc, LPARAM param) {
   if (!tpl) return -1;
   DialogTemplate hidden = *tpl;
   hidden.style &= ~WS_VISIBLE;
   HWND owner = TopLevelOf(parent);
-  HWND dlg = CreateFromTemplate(&hidden, owner, proc, param, true);
+  HWND dlg = CreateFromTemplate(&hidden, instance, owner, proc, param, true);
   if (!dlg) return -1;
   bool disabledOwner = false;
   if (owner && IsWindowEnabled(owner)) {
@@ -347,11 +349,12 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     ReportMissingTemplate(templateName);
     return -1;
   }
-  return RunModal(tpl, parent, proc, param);
+  return RunModal(tpl, instance, parent, proc, param);
 }
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE, const DialogTemplate* tpl, HWND parent, DLGPROC proc, LPARAM param) {
-  return RunModal(tpl, parent, proc, param);
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* tpl, HWND parent, DLGPROC proc,
+                                LPARAM param) {
+  return RunModal(tpl, instance, parent, proc, param);
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
@@ -360,11 +363,12 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     ReportMissingTemplate(templateName);
     return nullptr;
   }
-  return CreateFromTemplate(tpl, parent, proc, param, false);
+  return CreateFromTemplate(tpl, instance, parent, proc, param, false);
 }
 
-HWND CreateDialogIndirectParamA(HINSTANCE, const DialogTemplate* tpl, HWND parent, DLGPROC proc, LPARAM param) {
-  return CreateFromTemplate(tpl, parent, proc, param, false);
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* tpl, HWND parent, DLGPROC proc,
+                                LPARAM param) {
+  return CreateFromTemplate(tpl, instance, parent, proc, param, false);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

@@ -95,6 +95,11 @@ bool Matches(const std::vector<std::string>& patterns, const std::string& name) 
   return std::any_of(patterns.begin(), patterns.end(), [&](const std::string& p) { return WildcardMatch(p, name); });
 }
 
+// A host path as the dialog shows it: the program's code page, read as a
+// person writes the path ("/home/ann"). The path combo and the name box take
+// it back in this form or the program's own.
+std::string Shown(const std::string& hostPath) { return DisplayPath(ProgramPath(hostPath)); }
+
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? home : "/";
@@ -135,7 +140,7 @@ void FillPathCombo(HWND dialog, const std::string& folder) {
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   std::vector<std::string> chain;
   for (fs::path p(folder);; p = p.parent_path()) {
-    chain.push_back(ProgramPath(p.string()));
+    chain.push_back(Shown(p.string()));
     if (p == p.parent_path() || p.empty()) break;
   }
   std::reverse(chain.begin(), chain.end());
@@ -170,7 +175,7 @@ bool Navigate(HWND dialog, FileDialogState& st, const std::string& folder, bool 
   std::vector<Entry> entries;
   if (!ReadFolder(folder, ActivePatterns(dialog, st), entries)) {
     if (reportFailure) {
-      ShowError(dialog, ProgramPath(folder) + "\nThe folder cannot be read.");
+      ShowError(dialog, Shown(folder) + "\nThe folder cannot be read.");
       return false;
     }
   }
@@ -240,7 +245,7 @@ void OnInit(HWND dialog, FileDialogState& st) {
 // The chosen file passes the checks of the dialog's flags; false keeps the dialog open.
 bool Acceptable(HWND dialog, const FileDialogState& st, const std::string& host) {
   const DWORD flags = st.ofn->Flags;
-  std::string shown = ProgramPath(host);
+  std::string shown = Shown(host);
   fs::path parent = fs::path(host).parent_path();
   if (!IsFolder(parent.string())) {
     ShowError(dialog, shown + "\nThe path does not exist.\nCheck the path and try again.");

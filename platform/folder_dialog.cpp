@@ -148,7 +148,7 @@ INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       SetDlgItemTextA(dialog, kFolderDialogTitle, st.info->lpszTitle ? st.info->lpszTitle : "");
       if (!(st.info->ulFlags & BIF_EDITBOX)) ShowWindow(GetDlgItem(dialog, kFolderDialogEdit), SW_HIDE);
       HWND tree = GetDlgItem(dialog, kFolderDialogTree);
-      AddFolder(tree, st, TVI_ROOT, "C:", "C:\\");
+      AddFolder(tree, st, TVI_ROOT, "/", "C:\\");
       SelectPath(tree, st, StartFolder());
       SetFocus(tree);
       return FALSE;
@@ -161,7 +161,7 @@ INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
       if (hdr->code == TVN_ITEMEXPANDING && nm->action == TVE_EXPAND) FillFolder(hdr->hwndFrom, *st, nm->itemNew.hItem);
       if (hdr->code == TVN_SELCHANGED && nm->itemNew.hItem) {
         const std::string path = PathOf(hdr->hwndFrom, *st, nm->itemNew.hItem);
-        const std::string name = path.size() > 3 ? path.substr(path.rfind('\\') + 1) : path;
+        const std::string name = path.size() > 3 ? path.substr(path.rfind('\\') + 1) : DisplayPath(path);
         SetDlgItemTextA(dialog, kFolderDialogEdit, name.c_str());
       }
       return FALSE;
@@ -171,7 +171,7 @@ INT_PTR CALLBACK FolderDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         FolderDialogState* st = StateOf(dialog);
         const std::string chosen = ChosenFolder(dialog, *st);
         if (chosen.empty() || !IsFolder(chosen)) {
-          const std::string text = "The folder \"" + chosen + "\" does not exist.";
+          const std::string text = "The folder \"" + DisplayPath(chosen) + "\" does not exist.";
           MessageBox(dialog, text.c_str(), "Browse For Folder", MB_OK | MB_ICONEXCLAMATION);
           return TRUE;
         }

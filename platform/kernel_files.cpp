@@ -344,10 +344,16 @@ bool CopyContents(const std::string& from, const std::string& to, const struct s
 
 }  // namespace
 
+namespace {
+// A drive letter and its colon open the path.
+bool HasDrive(std::string_view p) {
+  return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+}  // namespace
+
 std::string HostPath(std::string_view programPath) {
   std::string_view p = programPath;
-  if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
-    p.remove_prefix(2);
+  if (HasDrive(p)) p.remove_prefix(2);
   if (p.empty()) return programPath.empty() ? std::string() : std::string(".");
   const bool absolute = p[0] == '\\' || p[0] == '/';
   const bool trailing = p.back() == '\\' || p.back() == '/';
@@ -410,6 +416,20 @@ std::string ProgramPath(std::string_view hostPath) {
       folder += '/';
     }
     i = end + 1;
+  }
+  return out;
+}
+
+std::string DisplayPath(std::string_view programPath) {
+  std::string_view p = programPath;
+  if (HasDrive(p)) p.remove_prefix(2);
+  // What follows a bare drive is the host's root: "C:" and "C:\" are "/".
+  const bool rootOnly = p.empty() && programPath.size() == 2;
+  std::string out = rootOnly ? "/" : "";
+  for (char c : p) {
+    const bool separator = c == '\\' || c == '/';
+    if (separator && !out.empty() && out.back() == '/') continue;
+    out += separator ? '/' : c;
   }
   return out;
 }

@@ -142,6 +142,13 @@ std::string HostPath(std::string_view programPath);
 // and an absolute path gains drive "C:" (the host's root), so
 // "/home/ann/a.p3p" is "C:\home\ann\a.p3p".
 std::string ProgramPath(std::string_view hostPath);
+// The form in which a person reads a program path: the drive is dropped and
+// every "\" becomes "/", so "C:\home\ann\a.p3p" reads "/home/ann/a.p3p",
+// the file it names. Pure text: nothing is looked up, a run of separators
+// reads as one (as the path opens), a trailing separator and a relative path
+// stay as given, and the names keep the program's code page. A path typed
+// back in this form opens the same file: HostPath takes either form.
+std::string DisplayPath(std::string_view programPath);
 // Matches a name against a wildcard pattern as FindFirstFile does.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The program's configuration folder on the host, $XDG_CONFIG_HOME/pelmora3

@@ -60,11 +60,12 @@ struct Bytes {
   DWORD size = 0;
 };
 
-Bytes ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
-  HRSRC found = FindResourceA(module, name, type);
+Bytes BytesOf(HMODULE module, HRSRC found) {
   if (!found) return {};
   return Bytes{static_cast<const BYTE*>(LockResource(LoadResource(module, found))), SizeofResource(module, found)};
 }
+
+Bytes ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) { return BytesOf(module, FindResourceA(module, name, type)); }
 
 // Nearest-pixel scaling of top-down pixels.
 std::vector<std::uint32_t> Scale(const std::vector<std::uint32_t>& from, int w, int h, int cx, int cy) {
@@ -134,7 +135,8 @@ bool ChooseFromGroup(Bytes group, bool cursor, int cx, int cy, GroupChoice& out)
 }
 
 HANDLE LoadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy, UINT flags) {
-  const Bytes group = ResourceBytes(module, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON);
+  HRSRC groupResource = FindResourceA(module, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON);
+  const Bytes group = BytesOf(module, groupResource);
   if (!group.data) return nullptr;  // FindResource set the error
   const int system = GetSystemMetrics(cursor ? SM_CXCURSOR : SM_CXICON);
   GroupChoice choice;
@@ -142,7 +144,9 @@ HANDLE LoadIconOrCursor(HMODULE module, LPCSTR name, bool cursor, int cx, int cy
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  Bytes image = ResourceBytes(module, MAKEINTRESOURCE(choice.id), cursor ? RT_CURSOR : RT_ICON);
+  // The group's images are numbered within its own description.
+  Bytes image = BytesOf(module, pl3::FindResourceBeside(module, groupResource, MAKEINTRESOURCE(choice.id),
+                                                        cursor ? RT_CURSOR : RT_ICON));
   IconRecord record;
   record.cursor = cursor;
   if (image.data && cursor && image.size >= 4) {

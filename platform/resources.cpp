@@ -134,6 +134,18 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
   return nullptr;
 }
 
+HRSRC pl3::FindResourceBeside(HMODULE module, HRSRC beside, LPCSTR name, LPCSTR type) {
+  const auto* near = reinterpret_cast<const ResourceEntry*>(beside);
+  name = Canonical(name);
+  type = Canonical(type);
+  for (const Table& t : Tables()) {
+    if (!near || near < t.entries.data() || near >= t.entries.data() + t.entries.size()) continue;
+    for (const ResourceEntry& e : t.entries)
+      if (SameId(e.type, type) && SameId(e.name, name)) return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&e));
+  }
+  return FindResourceA(module, name, type);
+}
+
 HGLOBAL LoadResource(HMODULE, HRSRC resource) {
   if (!resource) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);

@@ -105,6 +105,10 @@ namespace pl3 {
 HMODULE ModuleOfAddress(const void* address);
 // The module a handle names, the main program for null.
 HMODULE ResolveModule(HMODULE module);
+// A resource of the description that holds `beside`, else of the module: an
+// icon or cursor group names its images by numbers that each description of
+// a module counts from 1 (several descriptions may be compiled into one).
+HRSRC FindResourceBeside(HMODULE module, HRSRC beside, LPCSTR name, LPCSTR type);
 
 // Keeps a compiled table registered for as long as its module is loaded.
 class ResourceRegistration {

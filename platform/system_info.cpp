@@ -73,6 +73,7 @@ BOOL PathCompactPathExA(char* out, const char* path, UINT max, DWORD) {
     return TRUE;
   }
   const char* slash = std::strrchr(path, '\\');
+  if (const char* forward = std::strrchr(path, '/'); forward && (!slash || forward > slash)) slash = forward;
   const char* name = slash ? slash : path;  // the name keeps its separator
   const std::size_t nameLength = std::strlen(name);
   if (slash && nameLength + 3 <= room) {

@@ -38,7 +38,7 @@ BOOL GetVersionExA(OSVERSIONINFOEXA* info);
 
 // ---- Path compaction ---------------------------------------------------------------------
 // Fits a path into `max` characters (NUL included): the file name after the
-// last "\" is kept whole where it fits, the folders before it are cut and
+// last "\" or "/" is kept whole where it fits, the folders before it are cut and
 // replaced by "..."; a name longer than the room keeps its start and ends in
 // "...". FALSE when `max` is 0 or an argument is null.
 BOOL PathCompactPathExA(char* out, const char* path, UINT max, DWORD flags);

@@ -10,6 +10,7 @@
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "store/document_titles.h"
@@ -119,7 +120,7 @@ void Browse(HWND dialog) {
   }
   if (GetWindowTextLength(GetDlgItem(dialog, kNetNameEdit)) == 0) SetDlgItemText(dialog, kNetNameEdit, name.c_str());
   SetDlgItemText(dialog, kFileNameText, ChildText(symbol, kTypeSymbolFileName).c_str());
-  SetDlgItemText(dialog, kLibraryText, ChildText(symbol, kTypeSymbolLibraryName).c_str());
+  SetDlgItemText(dialog, kLibraryText, pl3::DisplayPath(ChildText(symbol, kTypeSymbolLibraryName)).c_str());
   RemoveLoaded(&g_run.loaded);  // a symbol chosen before is replaced
   g_run.loaded = symbol;
 }

@@ -53,6 +53,7 @@ struct StoreState {
   std::unique_ptr<ByteBuffer> replySlot;
   std::uint32_t lastError = 0;
   std::uint32_t lastSaveSystemError = 0;  // why the last container save failed, 0 after a success
+  std::string lastReason;                 // why the last call failed, in words; "" when unknown
   std::map<std::uint32_t, NetFSNotificationHandler> handlers;
   std::uint32_t retryInterval = 1000;
   std::uint32_t droppedCode = 0;
@@ -158,7 +159,7 @@ bool HasRight(const ServerContainer& c, std::uint32_t userId, std::string_view p
 std::uint32_t PathStatus(const ServerContainer& c, std::string_view path, ResolvedEntry* resolved = nullptr) {
   ResolvedEntry local;
   ResolvedEntry& r = resolved ? *resolved : local;
-  switch (NetfsResolvePath(c.volume, path, r, nullptr)) {
+  switch (NetfsResolvePath(c.volume, path, r, &gStore.lastReason)) {
     case NetfsResult::Ok: return kNetfsOk;
     case NetfsResult::NotFound: return kNetfsPathNotFound;
     case NetfsResult::Damaged: return kNetfsNotAContainer;
@@ -207,6 +208,18 @@ bool LoadVolume(ServerContainer& c, std::string* error) {
   c.volume.header.serverWord = 0;
   c.volume.header.handleNumber = handleNumber;
   return true;
+}
+
+// Why a container file could not be opened, as the system told.
+std::string OpenFailureReason(DWORD systemError) {
+  switch (systemError) {
+    case ERROR_FILE_NOT_FOUND: return "the file does not exist";
+    case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_SHARING_VIOLATION: return "another program holds it";
+    case ERROR_FILENAME_EXCED_RANGE: return "its path is too long";
+    default: return "system error " + std::to_string(systemError);
+  }
 }
 
 HANDLE OpenContainerFile(const std::string& path) {
@@ -279,7 +292,7 @@ void ServeReadFile(const ByteBuffer& request, ServerContainer& c, const UUID& cl
     NetfsTrace("netfs: reading file %s\n", path.c_str());
     ByteBuffer stored;
     DirectoryEntry entry{};
-    switch (NetfsReadFile(c.volume, path, stored, &entry, nullptr)) {
+    switch (NetfsReadFile(c.volume, path, stored, &entry, &gStore.lastReason)) {
       case NetfsResult::Ok: {
         ByteBuffer reply = NewReply(request, 344 + stored.size());
         PutWord(reply, 28, kNetfsOk);
@@ -362,7 +375,7 @@ void ServeListDirectory(const ByteBuffer& request, ServerContainer& c) {
   const std::string path = TextAt(request, 28, kRequestPathSize);
   DirectoryListing listing;
   std::uint32_t status = kNetfsOk;
-  switch (NetfsListDirectory(c.volume, path, listing, nullptr)) {
+  switch (NetfsListDirectory(c.volume, path, listing, &gStore.lastReason)) {
     case NetfsResult::Ok: break;
     case NetfsResult::NotFound: status = kNetfsPathNotFound; break;
     case NetfsResult::Damaged: status = kNetfsNotAContainer; break;
@@ -417,7 +430,8 @@ void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& clie
       (pl3::EqualsNoCase(oldName, kUsersFileName) || pl3::EqualsNoCase(oldName, kPermissionsFileName)))
     return ReplyStatus(request, kNetfsAccessDenied);
   NetfsTreeNode tree;
-  if (NetfsLoadTree(c.volume, tree, nullptr) != NetfsResult::Ok) return ReplyStatus(request, kNetfsNotAContainer);
+  if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
+    return ReplyStatus(request, kNetfsNotAContainer);
   status = static_cast<std::uint32_t>(NetfsTreeRename(tree, path, newName));
   if (status == kNetfsOk) status = SaveTree(c, tree);
   ReplyStatus(request, status);
@@ -444,7 +458,8 @@ void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& c
       return ReplyStatus(request, kNetfsOpenForEditing);
   if (request.size() < at || request.size() - at < size) return ReplyStatus(request, kNetfsNoReply);
   NetfsTreeNode tree;
-  if (NetfsLoadTree(c.volume, tree, nullptr) != NetfsResult::Ok) return ReplyStatus(request, kNetfsNotAContainer);
+  if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
+    return ReplyStatus(request, kNetfsNotAContainer);
   if (!NetfsTreePutFile(tree, path, ByteBuffer(request.begin() + at, request.begin() + at + size)))
     return ReplyStatus(request, kNetfsPathNotFound);
   ReplyStatus(request, SaveTree(c, tree));
@@ -581,6 +596,7 @@ std::optional<ByteBuffer> Transact(const ByteBuffer& request) {
 // Starts a client call: clears the last error and checks the store is up.
 bool BeginCall() {
   gStore.lastError = kNetfsOk;
+  gStore.lastReason.clear();
   if (!gStore.initialised) {
     gStore.lastError = kNetfsNotInitialised;
     return false;
@@ -717,12 +733,14 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
   std::string error;
   if (record->file == INVALID_HANDLE_VALUE) {
     gStore.lastError = kNetfsNotAContainer;
+    gStore.lastReason = OpenFailureReason(GetLastError());
     return nullptr;
   }
   GetFileTime(record->file, nullptr, nullptr, &record->lastWrite);
   if (!LoadVolume(*record, &error)) {
     CloseHandle(record->file);
     gStore.lastError = kNetfsNotAContainer;
+    gStore.lastReason = error;
     return nullptr;
   }
   NetfsTrace("netfs: open file %s\n.", full.c_str());
@@ -747,6 +765,7 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
       c.modified = false;
       CloseServerRecord(c);
       gStore.lastError = kNetfsNotAContainer;
+      gStore.lastReason = error;
       return nullptr;
     }
     gStore.containers.push_back(std::move(record));
@@ -932,8 +951,31 @@ int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, 
 
 std::uint32_t NetFS_GetLastError() { return gStore.lastError; }
 std::uint32_t NetFS_GetLastSaveSystemError() { return gStore.lastSaveSystemError; }
-void NetFS_SetLastError(std::uint32_t code) { gStore.lastError = code; }
-void NetFS_SetLastErrorMissing() { gStore.lastError = kNetfsFileMissing; }
+
+std::string NetFS_GetLastErrorText() {
+  if (!gStore.lastReason.empty()) return gStore.lastReason;
+  switch (gStore.lastError) {
+    case kNetfsOk: return "";
+    case kNetfsNotInitialised: return "the container store is not running";
+    case kNetfsPathNotFound: return "no such item";
+    case kNetfsNoReply: return "the container store did not answer";
+    case kNetfsWrongPassword: return "wrong password";
+    case kNetfsUnknownUser: return "unknown user";
+    case kNetfsAccessDenied: return "permission denied";
+    case kNetfsOpenForEditing: return "open for editing elsewhere";
+    case kNetfsNotAContainer: return "not a project container";
+    default: return "error " + std::to_string(gStore.lastError);
+  }
+}
+void NetFS_SetLastError(std::uint32_t code, const std::string& reason) {
+  gStore.lastError = code;
+  gStore.lastReason = reason;
+}
+void NetFS_SetLastErrorMissing() { NetFS_SetLastError(kNetfsFileMissing); }
+void NetFS_SetOpenFailure(DWORD systemError) {
+  gStore.lastError = kNetfsNotAContainer;
+  gStore.lastReason = OpenFailureReason(systemError);
+}
 
 void NetFS_RegisterNotificationHandler(std::uint32_t code, NetFSNotificationHandler handler) {
   gStore.handlers[code] = handler;

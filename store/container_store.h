@@ -142,8 +142,16 @@ std::uint32_t NetFS_GetLastError();
 // save of a container's file failed (its status kNetfsNoReply); 0 when the
 // last save succeeded.
 std::uint32_t NetFS_GetLastSaveSystemError();
-void NetFS_SetLastError(std::uint32_t code);
+// Why the last call failed, in the words a person reads after the file's
+// path: "the file is empty", "not a project container", "permission denied",
+// "damaged at block 17 (...)"; "" after a success.
+std::string NetFS_GetLastErrorText();
+// Sets the last error and its reason in words ("" for none).
+void NetFS_SetLastError(std::uint32_t code, const std::string& reason = {});
 void NetFS_SetLastErrorMissing();
+// A container file that the system would not open or copy: status 13, with
+// the system's reason in words.
+void NetFS_SetOpenFailure(DWORD systemError);
 void NetFS_RegisterNotificationHandler(std::uint32_t code, NetFSNotificationHandler handler);
 
 // The pause between two tries of a client call (1000 ms); tests shorten it.

@@ -95,13 +95,14 @@ Tower* ReadItem(ContainerRecord* record, const char* dataPath, const Tower* pare
   std::string error;
   if (NetFS_GetLastError() == kNetfsOk && !DecompressStoredFile(*buffer, &error)) {
     NetfsTrace("filing: %s: %s\n", dataPath, error.c_str());
-    NetFS_SetLastError(kNetfsNotAContainer);
+    NetFS_SetLastError(kNetfsNotAContainer, "damaged (the item's data cannot be expanded: " + error + ")");
     return nullptr;
   }
   Tower* document = ParseRecordStream(buffer->data(), buffer->size(), parent, &error);
   if (!document) {
     if (!error.empty()) NetfsTrace("filing: %s: %s\n", dataPath, error.c_str());
-    NetFS_SetLastError(kNetfsNotAContainer);
+    NetFS_SetLastError(kNetfsNotAContainer,
+                       "damaged (the item's data cannot be read" + (error.empty() ? "" : ": " + error) + ")");
     return nullptr;
   }
   // Window handles and filing records of another run mean nothing here.
@@ -248,8 +249,9 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
       if (!copyFolder.Held()) CreateDirectory(temp.substr(0, slash).c_str(), nullptr);
     }
     if (!CopyFile(full.c_str(), temp.c_str(), FALSE)) {
+      const DWORD why = GetLastError();
       DeleteTemporaryCopy(temp, copyFolder);
-      NetFS_SetLastError(kNetfsNotAContainer);
+      NetFS_SetOpenFailure(why);
       return nullptr;
     }
     SetFileAttributes(temp.c_str(), GetFileAttributes(temp.c_str()) & ~FILE_ATTRIBUTE_READONLY);
@@ -383,8 +385,9 @@ Tower* FilingSystem_OpenDocument(ContainerRecord* record, const char* itemPath, 
     // Nothing to edit: the open file made here does not stay behind (one
     // that was open before stays, with its lock), and the reason stays.
     const std::uint32_t error = NetFS_GetLastError();
+    const std::string why = NetFS_GetLastErrorText();
     if (!wasOpen) FilingSystem_CloseFile(record, dataPath.c_str());
-    NetFS_SetLastError(error);
+    NetFS_SetLastError(error, why);
     return nullptr;
   }
   if (gFiling.alreadyOpen) return document;

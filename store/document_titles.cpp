@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
@@ -106,6 +107,8 @@ std::string DocumentWindowTitle(const Tower* document) {
       text = container.substr(container.find_last_of('\\') == std::string::npos ? 0 : container.find_last_of('\\') + 1);
     }
     text += DocumentText(document, kRecordItemPath);
+    // The container's name and the item's place in it, read as a path.
+    text = pl3::DisplayPath(text);
   } else if (GetEntityData(document, kRecordName)) {
     text = DocumentText(document, kRecordName);
   } else {

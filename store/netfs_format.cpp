@@ -33,6 +33,11 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// The reason a person reads for a container damaged at a block.
+std::string DamagedAt(std::uint32_t block, const std::string& what) {
+  return "damaged at block " + std::to_string(block) + " (" + what + ")";
+}
+
 // zlib's deflate cannot expand one byte of input into more than about 1032
 // bytes; a raw length beyond that bound is a damaged header, and trusting it
 // would allocate up to 4 GiB for a few bytes of input.
@@ -278,12 +283,13 @@ NetfsResult ReadIndexedDirectory(const NetfsVolume& volume, std::uint32_t firstB
 
 bool NetfsReadHeader(NetfsVolume& volume, std::string* error) {
   volume.directories = std::make_shared<NetfsDirectoryCache>();
-  if (volume.fileSize < sizeof(ContainerHeader) || !volume.readAt(0, &volume.header, sizeof volume.header)) {
-    SetError(error, "the file is too short to be a container");
+  if (volume.fileSize == 0) {
+    SetError(error, "the file is empty");
     return false;
   }
-  if (volume.header.magic != kContainerMagic) {
-    SetError(error, "the file is not a container");
+  if (volume.fileSize < sizeof(ContainerHeader) || !volume.readAt(0, &volume.header, sizeof volume.header) ||
+      volume.header.magic != kContainerMagic) {
+    SetError(error, "not a project container");
     return false;
   }
   return true;
@@ -295,14 +301,14 @@ bool NetfsLoadFat(NetfsVolume& volume, std::string* error) {
   // Every FAT block must lie in the file; this also bounds the FAT's size by
   // the file's, whatever the header claims.
   if (f == 0 || (b + kFatEntriesPerBlock * (f - 1) + 1) * kBlockSize > volume.fileSize) {
-    SetError(error, "damaged container: its block table does not lie in the file");
+    SetError(error, "damaged (its block table does not lie in the file)");
     return false;
   }
   volume.fat.assign(f * kFatEntriesPerBlock, 0);
   for (std::uint64_t k = 0; k < f; ++k) {
     if (!volume.readAt((b + kFatEntriesPerBlock * k) * kBlockSize, volume.fat.data() + k * kFatEntriesPerBlock,
                        kBlockSize)) {
-      SetError(error, "damaged container: its block table cannot be read");
+      SetError(error, "damaged (its block table cannot be read)");
       return false;
     }
   }
@@ -333,19 +339,19 @@ NetfsResult WalkChain(const NetfsVolume& volume, std::uint32_t firstBlock, std::
   const std::size_t entries = volume.fat.size();
   std::uint32_t block = firstBlock;
   if (block == kFatFree || block >= entries) {
-    SetError(error, "damaged container: a chain starts outside the block table");
+    SetError(error, DamagedAt(block, "a chain starts outside the block table"));
     return NetfsResult::Damaged;
   }
   for (;;) {
     if (blocks.size() >= entries) {
-      SetError(error, "damaged container: a block chain loops");
+      SetError(error, DamagedAt(block, "a block chain loops"));
       return NetfsResult::Damaged;
     }
     blocks.push_back(block);
     const std::uint32_t next = volume.fat[block];
     if (next == kFatEndOfChain) return NetfsResult::Ok;
     if (next == kFatFree || next >= entries) {
-      SetError(error, "damaged container: a block chain leaves the block table");
+      SetError(error, DamagedAt(block, "a block chain leaves the block table"));
       return NetfsResult::Damaged;
     }
     block = next;
@@ -363,7 +369,7 @@ NetfsResult NetfsReadChain(const NetfsVolume& volume, std::uint32_t firstBlock, 
   const std::uint64_t chainBytes = static_cast<std::uint64_t>(blocks.size()) * kBlockSize;
   std::uint64_t want = size == kWholeChain ? chainBytes : size;
   if (want > chainBytes) {
-    SetError(error, "damaged container: a file is longer than its block chain");
+    SetError(error, DamagedAt(firstBlock, "a file is longer than its block chain"));
     return NetfsResult::Damaged;
   }
   if (size == kWholeChain) {
@@ -380,7 +386,7 @@ NetfsResult NetfsReadChain(const NetfsVolume& volume, std::uint32_t firstBlock, 
     const std::uint64_t offset = (volume.header.blockAreaStart + std::uint64_t{blocks[i]}) * kBlockSize;
     const std::uint64_t length = std::min<std::uint64_t>(run * kBlockSize, want - done);
     if (!volume.readAt(offset, out.data() + done, length)) {
-      SetError(error, "damaged container: a block chain runs past the end of the file");
+      SetError(error, DamagedAt(blocks[i], "the file ends before the block"));
       out.clear();
       return NetfsResult::Damaged;
     }
@@ -397,12 +403,12 @@ NetfsResult NetfsReadDirectory(const NetfsVolume& volume, std::uint32_t firstBlo
     return NetfsResult::Damaged;
   std::string why;
   if (!DecompressStoredFile(out.content, &why)) {
-    SetError(error, "damaged container: a directory cannot be expanded (" + why + ")");
+    SetError(error, DamagedAt(firstBlock, "a directory cannot be expanded: " + why));
     return NetfsResult::Damaged;
   }
   const std::uint32_t count = out.Count();
   if (out.content.size() < 4 || (out.content.size() - 4) / sizeof(DirectoryEntry) < count) {
-    SetError(error, "damaged container: a directory holds fewer entries than it counts");
+    SetError(error, DamagedAt(firstBlock, "a directory holds fewer entries than it counts"));
     return NetfsResult::Damaged;
   }
   out.content.resize(4 + sizeof(DirectoryEntry) * count);
@@ -482,11 +488,12 @@ NetfsResult NetfsReadFile(const NetfsVolume& volume, std::string_view path, Byte
 
 NetfsResult NetfsReadFileContent(const NetfsVolume& volume, std::string_view path, ByteBuffer& content,
                                  std::string* error) {
-  const NetfsResult r = NetfsReadFile(volume, path, content, nullptr, error);
+  DirectoryEntry entry{};
+  const NetfsResult r = NetfsReadFile(volume, path, content, &entry, error);
   if (r != NetfsResult::Ok) return r;
   std::string why;
   if (!DecompressStoredFile(content, &why)) {
-    SetError(error, "damaged container: " + std::string(path) + " cannot be expanded (" + why + ")");
+    SetError(error, DamagedAt(entry.firstBlock, std::string(path) + " cannot be expanded: " + why));
     return NetfsResult::Damaged;
   }
   return NetfsResult::Ok;
@@ -501,7 +508,7 @@ bool ParseCountedRecords(const ByteBuffer& content, std::vector<Record>& records
   std::uint32_t count = 0;
   if (content.size() >= 4) std::memcpy(&count, content.data(), 4);
   if (content.size() < 4 || (content.size() - 4) / sizeof(Record) < count) {
-    SetError(error, std::string("damaged container: the ") + what + " file is shorter than its count");
+    SetError(error, std::string("damaged (the ") + what + " file is shorter than its count)");
     return false;
   }
   records.resize(count);

@@ -41,7 +41,7 @@ constexpr int kMaxTreeDepth = 128;
 NetfsResult LoadDirectory(const NetfsVolume& volume, const DirectoryListing& listing, NetfsTreeNode& into,
                           int depth, std::set<std::uint32_t>& seen, std::string* error) {
   if (depth > kMaxTreeDepth) {
-    SetError(error, "damaged container: its folders nest too deep");
+    SetError(error, "damaged (its folders nest too deep)");
     return NetfsResult::Damaged;
   }
   for (std::uint32_t i = 0; i < listing.Count(); ++i) {
@@ -52,7 +52,7 @@ NetfsResult LoadDirectory(const NetfsVolume& volume, const DirectoryListing& lis
     node.modified = e.modified;
     if (node.directory) {
       if (!seen.insert(e.firstBlock).second) {
-        SetError(error, "damaged container: a folder is listed twice");
+        SetError(error, "damaged (a folder is listed twice)");
         return NetfsResult::Damaged;
       }
       DirectoryListing sub;

@@ -1,6 +1,7 @@
-// The STATIC control: text, frames and rectangles, owner-drawn statics, and
-// STN_CLICKED with SS_NOTIFY.
+// The STATIC control: text, frames and rectangles, icons and bitmaps,
+// owner-drawn statics, and STN_CLICKED with SS_NOTIFY.
 #include "platform/controls/control_common.h"
+#include "platform/resource_images.h"
 
 namespace pl3::controls {
 
@@ -9,11 +10,51 @@ namespace {
 struct StaticState : user::WindowState {
   HFONT font = nullptr;
   HANDLE image = nullptr;
+  bool ownsImage = false;  // a bitmap loaded at creation, deleted with the control
 };
 
 StaticState* StateOf(HWND hwnd) {
   user::WindowRecord* w = user::Find(hwnd);
   return w ? dynamic_cast<StaticState*>(w->state.get()) : nullptr;
+}
+
+// The image centred in the control (the control keeps its own size).
+void DrawImage(HDC dc, const RECT& rc, DWORD type, HANDLE image) {
+  if (type == SS_ICON) {
+    pl3::IconPixels pixels{};
+    if (!pl3::GetIconPixels(static_cast<HICON>(image), &pixels)) return;
+    DrawIconEx(dc, rc.left + (rc.right - rc.left - pixels.width) / 2, rc.top + (rc.bottom - rc.top - pixels.height) / 2,
+               static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  BITMAP bm{};
+  if (!GetObject(static_cast<HBITMAP>(image), sizeof bm, &bm)) return;
+  HDC source = CreateCompatibleDC(dc);
+  HBITMAP old = SelectObject(source, static_cast<HBITMAP>(image));
+  BitBlt(dc, rc.left + (rc.right - rc.left - bm.bmWidth) / 2, rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2, bm.bmWidth,
+         bm.bmHeight, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// An icon or bitmap static whose text names an image takes it from the
+// module that made the control, as a dialog's image statics do.
+void LoadNamedImage(HWND hwnd, const CREATESTRUCTA* cs) {
+  StaticState* st = StateOf(hwnd);
+  const DWORD type = static_cast<DWORD>(cs->style) & SS_TYPEMASK;
+  if (!st || (type != SS_ICON && type != SS_BITMAP) || !cs->lpszName || !*cs->lpszName) return;
+  const bool icon = type == SS_ICON;
+  st->image = LoadImageA(cs->hInstance, cs->lpszName, icon ? IMAGE_ICON : IMAGE_BITMAP, 0, 0, icon ? LR_SHARED : 0);
+  st->ownsImage = st->image && !icon;
+}
+
+void FreeOwnImage(HWND hwnd) {
+  StaticState* st = StateOf(hwnd);
+  if (st && st->ownsImage) DeleteObject(static_cast<HBITMAP>(st->image));
+  if (st) {
+    st->image = nullptr;
+    st->ownsImage = false;
+  }
 }
 
 void Paint(HWND hwnd, HDC dc) {
@@ -51,7 +92,10 @@ void Paint(HWND hwnd, HDC dc) {
     }
     case SS_ETCHEDFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW)); return;
     case SS_ICON:
-    case SS_BITMAP: FillRect(dc, &rc, brush); return;
+    case SS_BITMAP:
+      FillRect(dc, &rc, brush);
+      if (StaticState* st = StateOf(hwnd); st && st->image) DrawImage(dc, rc, type, st->image);
+      return;
     default: break;
   }
   FillRect(dc, &rc, brush);
@@ -74,6 +118,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCCREATE:
       if (user::WindowRecord* w = user::Find(hwnd)) w->state = std::make_unique<StaticState>();
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_CREATE: LoadNamedImage(hwnd, reinterpret_cast<const CREATESTRUCTA*>(lParam)); return 0;
+    case WM_DESTROY: FreeOwnImage(hwnd); return 0;
     case WM_PAINT: return PaintControl(hwnd, &Paint);
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: {
@@ -100,7 +146,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case STM_SETIMAGE: {
       StaticState* st = StateOf(hwnd);
       if (!st) return 0;
-      HANDLE old = st->image;
+      // A handle set from outside stays its owner's.
+      HANDLE old = st->ownsImage ? nullptr : st->image;
+      FreeOwnImage(hwnd);
       st->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
       InvalidateRect(hwnd, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);

@@ -156,4 +156,52 @@ TEST(AboutBox, TheCreditsRiseAPixelATickAndStartAgainAfterTheLast) {
   DestroyWindow(about);
 }
 
+// The three pictures are drawn where their squares stand, on the splash's
+// white page and on the about box's grey alike: each square holds many pixels
+// of neither colour, and no two pictures are the same.
+TEST(AboutBox, ThePicturesFillTheirSquaresOnTheSplashAndTheAboutBox) {
+  for (DLGPROC proc : {&SplashDlgProc, &AboutDlgProc}) {
+    HWND dialog = CreateDialogParamA(nullptr, "ABOUTDLG", nullptr, proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    const Picture p = Snapshot(dialog);
+    const std::uint32_t page = p.At(2, 2);
+    std::vector<std::vector<std::uint32_t>> seen;
+    for (RECT square : {RECT{8, 8, 40, 40}, RECT{94, 8, 126, 40}, RECT{180, 8, 212, 40}}) {
+      square = Place(dialog, square);
+      std::vector<std::uint32_t> inside;
+      int drawn = 0;
+      for (int y = square.top; y < square.bottom; ++y)
+        for (int x = square.left; x < square.right; ++x) {
+          inside.push_back(p.At(x, y));
+          drawn += p.At(x, y) != page && p.At(x, y) != 0xF0F0F0u ? 1 : 0;
+        }
+      EXPECT_GT(drawn, 1000) << "a picture, not an empty square, at " << square.left << "," << square.top;
+      for (const auto& other : seen) EXPECT_NE(inside, other);
+      seen.push_back(inside);
+    }
+    if (proc == &SplashDlgProc) {
+      EXPECT_EQ(page, 0xFFFFFFu);
+      // Around the pictures the page stays white, not a grey square.
+      const RECT first = Place(dialog, {8, 8, 40, 40});
+      EXPECT_EQ(p.At(first.left + 1, first.top + 1), 0xFFFFFFu);
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// Escape and Enter close the about box as a click does.
+TEST(AboutBox, EscapeAndEnterCloseIt) {
+  for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
+    HWND about = CreateDialogParamA(nullptr, "ABOUTDLG", nullptr, &AboutDlgProc, 0);
+    ASSERT_NE(about, nullptr);
+    ShowWindow(about, SW_SHOW);
+    SetFocus(about);
+    MSG m{about, WM_KEYDOWN, key, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageA(about, &m));
+    EXPECT_FALSE(IsWindowVisible(about)) << "ended, as a modal box's loop sees it: key " << key;
+    DestroyWindow(about);
+  }
+}
+
 }  // namespace

@@ -362,7 +362,9 @@ TEST_F(ConfigurationFile, UnreadableFilesGiveTheBuiltInColoursAndAMessage) {
     PickDistance = 12;
     NamedColours = {};
     FreeLayerColourMixTable();
-    EXPECT_EQ(LoadConfiguration(Path(name).c_str()), 0);
+    // The program names the file in its own form ("C:\\..."); the box names
+    // it as a person writes the path.
+    EXPECT_EQ(LoadConfiguration(pl3::ProgramPath(Path(name)).c_str()), 0);
     ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
     EXPECT_EQ(pl3::ResponderRecords()[0].text,
               "Unable to load configuration file \"" + Path(name) + "\". Using defaults");

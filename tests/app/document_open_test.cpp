@@ -224,15 +224,69 @@ TEST_F(DocumentOpen, AChooserAnsweringTwoReopensTheDialogInTheSameFolder) {
   EXPECT_EQ(FileDialogs().size(), 1u) << "another answer ends the command";
 }
 
-TEST_F(DocumentOpen, ADamagedProjectOpensNothing) {
-  pl3test::WriteFileBytes(dir + "/Junk.p3p", "not a container at all");
-  Recorded().chooserItem = "\\Designs\\Amp?pcb";
-  const int beeps = pl3::BeepCount();
-  OpenGeneral(ProgramForm(dir + "/Junk.p3p"));
-  EXPECT_TRUE(Recorded().createFlags.empty());
-  EXPECT_EQ(Children(), 0);
-  EXPECT_GT(pl3::BeepCount(), beeps);
-  EXPECT_EQ(OpenRequestFlags, 0);
+// A file that cannot be opened opens nothing and says which file and why:
+// the path as a person writes it, then the reason.
+TEST_F(DocumentOpen, ADamagedProjectOpensNothingAndSaysWhichFileAndWhy) {
+  const std::string whole = pl3test::ReadFileBytes(dir + "/Board.p3p");
+  // Where the board's data begins: the file cut just after it.
+  NetfsVolume volume = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
+  ResolvedEntry data;
+  ASSERT_TRUE(NetfsOpenVolume(volume, nullptr));
+  ASSERT_EQ(NetfsResolvePath(volume, "\\Designs\\Amp?pcb\\data", data, nullptr), NetfsResult::Ok);
+  const std::uint32_t block = data.Entry().firstBlock;
+  const std::size_t dataStart = (volume.header.blockAreaStart + std::size_t{block}) * kBlockSize;
+  ASSERT_LT(dataStart + 1, whole.size());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* item;    // what the line names after the file, the item when its container opened
+    const char* reason;  // the start of it
+  };
+  const Case cases[] = {
+      {"Junk.p3p", "not a container at all", "", "not a project container"},
+      {"Empty.p3p", "", "", "the file is empty"},
+      // Cut in half, and cut just inside the board's own data.
+      {"Half.p3p", whole.substr(0, whole.size() / 2), "/Designs/Amp", "damaged at block "},
+      {"Cut.p3p", whole.substr(0, dataStart + 1), "/Designs/Amp", "damaged at block "},
+      {"Gone.p3p", "-", "", "the file does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pl3::ClearResponderRecords();
+    const std::string host = dir + "/" + c.name;
+    if (c.bytes != "-") pl3test::WriteFileBytes(host, c.bytes);
+    Recorded().chooserItem = "\\Designs\\Amp?pcb";
+    const int beeps = pl3::BeepCount();
+    OpenGeneral(ProgramForm(host));
+    EXPECT_TRUE(Recorded().createFlags.empty());
+    EXPECT_EQ(Children(), 0);
+    EXPECT_GT(pl3::BeepCount(), beeps);
+    EXPECT_EQ(OpenRequestFlags, 0);
+    ASSERT_FALSE(pl3::ResponderRecords().empty());
+    const pl3::ResponderRecord& told = pl3::ResponderRecords().back();
+    EXPECT_EQ(told.caption, "Pelmora3");
+    const std::string head = "Unable to open file\n" + host + c.item + ": ";
+    EXPECT_EQ(told.text.rfind(head + c.reason, 0), 0u) << told.text;
+    EXPECT_TRUE(FilingContainerRecords().empty()) << "nothing of the file stays open";
+  }
+}
+
+// An item opened again from its recently-used entry stays in the list once.
+TEST_F(DocumentOpen, AnItemReopenedFromTheRecentListIsListedOnce) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  SetMenu(frame, bar);
+  const std::string other = WriteProject(dir + "/Other.p3p");
+  ASSERT_TRUE(AddToMRUList(project.c_str(), "\\Designs\\Amp", "pcb"));
+  ASSERT_TRUE(AddToMRUList(other.c_str(), "\\Designs\\Amp", "pcb"));
+  BuildMRUMenu(file);
+  DoFrameCommand(frame, 4009, 0, nullptr);  // the second: Board.p3p
+  ASSERT_EQ(Recorded().createFlags.size(), 1u);
+  EXPECT_EQ(std::string(RecentEntry(0)), project + "\\Designs\\Amp?pcb");
+  EXPECT_EQ(std::string(RecentEntry(1)), other + "\\Designs\\Amp?pcb");
+  EXPECT_STREQ(RecentEntry(2), "");
+  FreeOwnerDrawnMenu(file);
 }
 
 TEST_F(DocumentOpen, ARecentEntryOpensItsItemAndOneWithoutAPathIsRefused) {
@@ -251,7 +305,7 @@ TEST_F(DocumentOpen, ARecentEntryOpensItsItemAndOneWithoutAPathIsRefused) {
 
   DoFrameCommand(frame, 4009, 0, nullptr);
   ASSERT_FALSE(pl3::ResponderRecords().empty());
-  EXPECT_EQ(pl3::ResponderRecords().back().text, "Unable to open file");
+  EXPECT_EQ(pl3::ResponderRecords().back().text, "Unable to open file\n" + dir + "/Gone.p3p/Designs/Amp: no such file");
   EXPECT_EQ(pl3::ResponderRecords().back().caption, "Pelmora3");
   EXPECT_EQ(Recorded().createFlags.size(), 1u);
   FreeOwnerDrawnMenu(file);

@@ -60,14 +60,26 @@ TEST(RecentProjects, OpeningMovesToTheFrontAndTheFifthDropsTheOldest) {
   EXPECT_STREQ(RecentEntry(0), "C:\\d\\a.p3p?pcb");
   EXPECT_STREQ(RecentEntry(1), "C:\\d\\c.p3p?pcb");
   EXPECT_STREQ(RecentEntry(2), "C:\\d\\b.p3p?pcb");
+  EXPECT_STREQ(RecentEntry(3), "") << "an item opened again is listed once";
+  // The first opened again changes nothing.
+  ASSERT_TRUE(AddToMRUList("C:\\d\\", "a.p3p", "pcb"));
+  EXPECT_STREQ(RecentEntry(0), "C:\\d\\a.p3p?pcb");
+  EXPECT_STREQ(RecentEntry(1), "C:\\d\\c.p3p?pcb");
+  EXPECT_STREQ(RecentEntry(3), "");
   AddToMRUList("C:\\d\\", "d.p3p", "pcb");
   AddToMRUList("C:\\d\\", "e.p3p", nullptr);
   EXPECT_STREQ(RecentEntry(0), "C:\\d\\e.p3p");
   EXPECT_STREQ(RecentEntry(3), "C:\\d\\c.p3p?pcb");  // b, the oldest, is gone
+  // With the list full, one opened again still moves to the front and drops nothing.
+  ASSERT_TRUE(AddToMRUList("C:\\d\\", "c.p3p", "pcb"));
+  EXPECT_STREQ(RecentEntry(0), "C:\\d\\c.p3p?pcb");
+  EXPECT_STREQ(RecentEntry(1), "C:\\d\\e.p3p");
+  EXPECT_STREQ(RecentEntry(2), "C:\\d\\d.p3p?pcb");
+  EXPECT_STREQ(RecentEntry(3), "C:\\d\\a.p3p?pcb");
   // A text that does not fit an entry is refused, not cut.
   const std::string longName(5000, 'x');
   EXPECT_FALSE(AddToMRUList("C:\\", longName.c_str(), "pcb"));
-  EXPECT_STREQ(RecentEntry(0), "C:\\d\\e.p3p");
+  EXPECT_STREQ(RecentEntry(0), "C:\\d\\c.p3p?pcb");
 }
 
 TEST(RecentProjects, LoadSkipsValuesWithoutAQuestionMarkAndSaveWritesInOrder) {
@@ -98,10 +110,11 @@ TEST(RecentProjects, TheMenuShowsCompactedPathsAndASeparatorOnlyWithEntries) {
   FreeOwnerDrawnMenu(empty);
   DestroyMenu(empty);
 
+  AddToMRUList("C:\\home\\ann\\boards\\", "DayCheck.p3p\\Main", "pcb");
   AddToMRUList("C:\\a very long folder name\\another long folder name\\and more\\", "board.p3p", "pcb");
   HMENU menu = popup();
   BuildMRUMenu(menu);
-  ASSERT_EQ(GetMenuItemCount(menu), 4);  // entry, separator, before Exit
+  ASSERT_EQ(GetMenuItemCount(menu), 5);  // two entries, separator, before Exit
   EXPECT_EQ(GetMenuItemID(menu, 1), kRecentFirstId);
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
@@ -110,13 +123,15 @@ TEST(RecentProjects, TheMenuShowsCompactedPathsAndASeparatorOnlyWithEntries) {
   const auto* record = reinterpret_cast<const OwnerDrawnMenuRecord*>(info.dwItemData);
   ASSERT_NE(record, nullptr);
   const std::string text = record->text;
-  EXPECT_EQ(text.rfind("&1 ", 0), 0u) << text;
-  EXPECT_NE(text.find("..."), std::string::npos) << text;
-  EXPECT_NE(text.find("board.p3p"), std::string::npos) << text;
+  // Shortened in the form a person writes the path: the start, "...", the name.
+  EXPECT_EQ(text, "&1 /a very long folder name/another lon.../board.p3p");
   EXPECT_EQ(text.find('?'), std::string::npos) << text;
   EXPECT_LE(text.size(), 3u + 49u);
   EXPECT_EQ(record->image, 162u);  // a PCB
   ASSERT_TRUE(GetMenuItemInfoA(menu, 2, TRUE, &info));
+  EXPECT_STREQ(reinterpret_cast<const OwnerDrawnMenuRecord*>(info.dwItemData)->text,
+               "&2 /home/ann/boards/DayCheck.p3p/Main");
+  ASSERT_TRUE(GetMenuItemInfoA(menu, 3, TRUE, &info));
   EXPECT_TRUE(info.fType & MFT_SEPARATOR);
   FreeOwnerDrawnMenu(menu);
   DestroyMenu(menu);

@@ -128,7 +128,7 @@ TEST_F(SelectGrid, OpensOnTheCurrentGridWithTheFlagsAndTheGridsFile) {
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 5; ++c) EXPECT_EQ(Cell(dialog, r, c), rows[r][c]) << r << "," << c;
     const std::string path = ItemText(dialog, kGridFilePathField);
-    EXPECT_EQ(path, DefaultGridsFile);
+    EXPECT_EQ(path, pl3::DisplayPath(DefaultGridsFile)) << "the path as a person writes it";
     DWORD start = 0, end = 0;
     SendDlgItemMessage(dialog, kGridFilePathField, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, path.size()) << "the caret at the end";
@@ -313,7 +313,7 @@ TEST_F(SelectGrid, AMissingFileIsReportedUnderOpenSizesError) {
     pl3::ClickDialogButton(dialog, IDCANCEL);
   });
   Run();
-  EXPECT_EQ(path, DefaultGridsFile);
+  EXPECT_EQ(path, pl3::DisplayPath(DefaultGridsFile));
   const std::vector<std::string> messages = Messages();
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "Open Sizes Error: File \"" + ProgramFile("absent.grd") + "\" does not exist.");
@@ -330,7 +330,7 @@ TEST_F(SelectGrid, LoadGridsWorksOnTheLoadedSetAndShowsTheFile) {
     EXPECT_EQ(SelectedRows(dialog), std::vector<int>{1}) << "the file's current grid";
     EXPECT_EQ(IsDlgButtonChecked(dialog, kGridSnapCheck), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(IsDlgButtonChecked(dialog, kGridDisplayedCheck), static_cast<UINT>(BST_UNCHECKED));
-    EXPECT_EQ(ItemText(dialog, kGridFilePathField), std::string(DialogGridFile.path));
+    EXPECT_EQ(ItemText(dialog, kGridFilePathField), pl3::DisplayPath(DialogGridFile.path));
     pl3::ClickDialogButton(dialog, IDCANCEL);
   });
   Run();
@@ -362,7 +362,7 @@ TEST_F(SelectGrid, SaveGridsAndSaveAsDefaultWriteTheDialogsSet) {
     pl3::ClickDialogButton(dialog, kGridSaveDefaultButton);
     pl3::ClickDialogButton(dialog, kGridDeleteButton);
     pl3::ClickDialogButton(dialog, kGridSaveButton);
-    EXPECT_EQ(ItemText(dialog, kGridFilePathField), std::string(DialogGridFile.path));
+    EXPECT_EQ(ItemText(dialog, kGridFilePathField), pl3::DisplayPath(DialogGridFile.path));
     pl3::ClickDialogButton(dialog, kGridDeleteButton);
     pl3::ClickDialogButton(dialog, kGridSaveDefaultButton);
     pl3::ClickDialogButton(dialog, IDCANCEL);

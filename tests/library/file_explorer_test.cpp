@@ -11,6 +11,7 @@
 #include "platform/commctrl.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_files.h"
+#include "platform/kernel_files.h"
 #include "platform/registry.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -517,18 +518,59 @@ TEST_F(FileExplorerTest, CancelledLogOnReturnsWithoutAPath) {
   EXPECT_TRUE(FilingContainerRecords().empty());
 }
 
+// A file that is no container says so under the message, naming the file as
+// a person writes its path and why it cannot be opened.
 TEST_F(FileExplorerTest, OpeningErrorsAreShownAsMessages) {
-  pl3test::WriteFileBytes(dir + "/bad.p3p", "not a container");
-  Result bad(ExploreContainerFile(nullptr, (dir + "/bad.p3p").c_str(), 1, "\\", nullptr, "Administrator", ""));
-  ASSERT_TRUE(bad);
-  EXPECT_EQ(bad->status, kExplorerCancelled);
+  const std::string whole = pl3test::ReadFileBytes(container);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // the start of it
+  };
+  const Case cases[] = {
+      {"text.p3p", "not a container, just some text\n", "not a project container"},
+      {"empty.p3p", "", "the file is empty"},
+      {"cut.p3p", whole.substr(0, 6000), "damaged (its block table does not lie in the file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pl3::ClearResponderRecords();
+    const std::string host = dir + "/" + c.name;
+    pl3test::WriteFileBytes(host, c.bytes);
+    Result bad(ExploreContainerFile(nullptr, pl3::ProgramPath(host).c_str(), 1, "\\", nullptr, "Administrator", ""));
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, kExplorerCancelled);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string head = "Unable to open file\n" + host + ": ";
+    EXPECT_EQ(texts[0].rfind(head + c.reason, 0), 0u) << texts[0];
+    EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+    EXPECT_TRUE(FilingContainerRecords().empty());
+  }
+  // Cut inside a folder: the container opens, the folder shows nothing and says why.
+  NetfsVolume volume = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
+  ResolvedEntry lib;
+  ASSERT_TRUE(NetfsOpenVolume(volume, nullptr));
+  ASSERT_EQ(NetfsResolvePath(volume, "\\Lib", lib, nullptr), NetfsResult::Ok);
+  const std::size_t libStart = (volume.header.blockAreaStart + std::size_t{lib.Entry().firstBlock}) * kBlockSize;
+  pl3::ClearResponderRecords();
+  container = dir + "/folder-cut.p3p";
+  pl3test::WriteFileBytes(container, whole.substr(0, libStart + 10));
+  Result cut(Explore(1, nullptr, [&](HWND explorer) {
+    ASSERT_TRUE(pl3::DoubleClickDialogListViewItem(explorer, kExplorerListId, IndexOf(ListOf(explorer), "Lib")));
+    EXPECT_EQ(ListOf(explorer) ? SendMessageA(ListOf(explorer), LVM_GETITEMCOUNT, 0, 0) : -1, 0);
+  }));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  const std::string folderHead = "Unable to open file\n" + container + "/Lib/: damaged at block ";
+  EXPECT_EQ(BoxTexts()[0].rfind(folderHead, 0), 0u) << BoxTexts()[0];
+
+  pl3::ClearResponderRecords();
   NetFS_CloseAll();  // the store is gone: error 1, which no message names
   Result gone(ExploreContainerFile(nullptr, container.c_str(), 1, "\\", nullptr, "Administrator", ""));
   const std::vector<std::string> texts = BoxTexts();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], "Unable to open file");
-  EXPECT_EQ(texts[1], "An unknown error occurred while trying to open the file, try again later");
-  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "An unknown error occurred while trying to open the file, try again later\n" + container +
+                          ": the container store is not running");
 }
 
 TEST_F(FileExplorerTest, BrowseRefusesALibraryForAProjectSaveAndReopensAfterUp) {

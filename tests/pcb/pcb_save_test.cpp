@@ -270,6 +270,9 @@ class PcbReadOnlySave : public PcbSaveTest {
     EXPECT_EQ(told.caption, "Pelmora3");
     EXPECT_EQ(told.text.rfind("Unable to save ", 0), 0u) << told.text;
     EXPECT_NE(told.text.find("read only"), std::string::npos) << told.text;
+    // A second line names the file as a person writes its path, and why.
+    const std::string line = "\n" + pl3::DisplayPath(pl3::ProgramPath(file)) + ": permission denied";
+    EXPECT_NE(told.text.find(line), std::string::npos) << told.text;
   }
 };
 
@@ -356,6 +359,31 @@ TEST_F(PcbSaveTest, SavingOverAnotherItemAsksFirst) {
   ASSERT_EQ(SaveAs(second, file, "Other"), 1);
   EXPECT_FALSE(StoredBytes(file, "\\Other?pcb\\data").empty());
   EXPECT_TRUE(StoredBytes(file, kItemData) == stored);
+}
+
+// The window's title and its tab follow Save As at once, the title naming the
+// project as a person writes a path.
+TEST_F(PcbSaveTest, SaveAsRenamesTheWindowAndItsTabAtOnce) {
+  AttachTabBar(MDIClientWindow);
+  HWND window = NewBoard();
+  auto tabText = [&] {
+    for (TabStripTab* t = MDITabStrip(MDIClientWindow)->first; t; t = t->next)
+      if (t->key == window) return std::string(t->text);
+    return std::string("<no tab>");
+  };
+  auto title = [&] {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(tabText(), "New PCB");
+  Change(window, "D1");
+  ASSERT_EQ(SaveAs(window, dir + "/Tabbed.p3p", "Main"), 1);
+  EXPECT_EQ(tabText(), "Main");
+  EXPECT_EQ(title(), "Tabbed.p3p/Main");
+  ASSERT_EQ(SaveAs(window, dir + "/Other.p3p", "Second"), 1);
+  EXPECT_EQ(tabText(), "Second");
+  EXPECT_EQ(title(), "Other.p3p/Second");
 }
 
 TEST_F(PcbSaveTest, CloseAsksAboutChangesAndCancelStopsCloseAll) {

@@ -65,6 +65,10 @@ class FileDialogTest : public testing::Test {
   void TearDown() override { pl3::ClearDialogHooks(); }
 
   std::string In(const std::string& name) const { return pl3::ProgramPath(dir + "/" + name); }
+  // What "Look in" shows of a folder: the path as a person writes it.
+  std::string Shown(const std::string& name = "") const {
+    return pl3::DisplayPath(name.empty() ? initialDir : In(name));
+  }
 
   std::string dir;
   std::string initialDir;
@@ -103,7 +107,8 @@ TEST_F(FileDialogTest, PickedFileComesBackWithOffsetsAndFilterIndex) {
     pl3::ClickDialogButton(d, IDOK);
   });
   ASSERT_TRUE(GetOpenFileName(&ofn));
-  EXPECT_EQ(shown, initialDir);
+  EXPECT_EQ(shown, Shown());
+  EXPECT_EQ(shown.find('\\'), std::string::npos) << shown;
   const std::string want = In("b.p3l");
   EXPECT_EQ(std::string(file), want);
   EXPECT_EQ(ofn.nFileOffset, want.size() - 5);
@@ -135,8 +140,30 @@ TEST_F(FileDialogTest, NavigatesByDoubleClickTypedFolderAndUp) {
     ASSERT_TRUE(pl3::DoubleClickDialogListViewItem(d, pl3::kFileDialogList, 0));  // inner.p3p: chosen
   });
   ASSERT_TRUE(GetOpenFileName(&ofn));
-  EXPECT_EQ(folders, (std::vector<std::string>{In("Boards"), initialDir, In("Boards"), initialDir, In("Boards")}));
+  EXPECT_EQ(folders, (std::vector<std::string>{Shown("Boards"), Shown(), Shown("Boards"), Shown(), Shown("Boards")}));
   EXPECT_EQ(std::string(file), In("Boards/inner.p3p"));
+}
+
+// A path typed in the name box is taken in the form a person writes it or in
+// the program's own: a folder opens, a file is chosen, either way the same.
+TEST_F(FileDialogTest, TypedPathsAreTakenInEitherForm) {
+  for (const std::string& typedFolder : {Shown("Boards"), In("Boards")}) {
+    for (const std::string& typedFile : {Shown("Boards/inner.p3p"), In("Boards/inner.p3p")}) {
+      SCOPED_TRACE(typedFolder + " then " + typedFile);
+      std::memset(file, 0, sizeof file);
+      std::string shown;
+      pl3::SetDialogHook("FileDialog", [&](HWND d) {
+        pl3::TypeDialogText(d, pl3::kFileDialogName, typedFolder.c_str());
+        pl3::ClickDialogButton(d, IDOK);
+        shown = ShownFolder(d);
+        pl3::TypeDialogText(d, pl3::kFileDialogName, typedFile.c_str());
+        pl3::ClickDialogButton(d, IDOK);
+      });
+      ASSERT_TRUE(GetSaveFileName(&ofn));
+      EXPECT_EQ(shown, Shown("Boards"));
+      EXPECT_EQ(std::string(file), In("Boards/inner.p3p")) << "handed back in the program's form";
+    }
+  }
 }
 
 TEST_F(FileDialogTest, SaveChecksOfTheFlags) {
@@ -219,11 +246,12 @@ TEST_F(FileDialogTest, UnreadableFolderIsReportedAndTheShownOneStays) {
     pl3::ClickDialogButton(d, IDCANCEL);
   });
   EXPECT_FALSE(GetOpenFileName(&ofn));
-  EXPECT_EQ(shown, initialDir);
+  EXPECT_EQ(shown, Shown());
   EXPECT_EQ(labels, (std::vector<std::string>{"[Boards]", "a.P3P", "b.p3l"}));
   ASSERT_FALSE(pl3::ResponderRecords().empty());
   EXPECT_EQ(pl3::ResponderRecords().front().kind, pl3::ResponderKind::MessageBox);
-  EXPECT_NE(pl3::ResponderRecords().front().text.find("Boards"), std::string::npos);
+  EXPECT_EQ(pl3::ResponderRecords().front().text.rfind(Shown("Boards") + "\n", 0), 0u)
+      << "the folder named as a person writes it: " << pl3::ResponderRecords().front().text;
 }
 
 TEST_F(FileDialogTest, MissingStartFolderOpensHome) {
@@ -238,7 +266,7 @@ TEST_F(FileDialogTest, MissingStartFolderOpensHome) {
     setenv("HOME", saved.c_str(), 1);
   else
     unsetenv("HOME");
-  EXPECT_EQ(shown, initialDir);
+  EXPECT_EQ(shown, Shown());
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST_F(FolderDialogTest, StartsAtHomeShowsOnlyFoldersAndReturnsThePickedOne) {
     HWND tree = GetDlgItem(dialog, pl3::kFolderDialogTree);
     TreeView_Expand(tree, TreeView_GetSelection(tree), TVE_EXPAND);
     EXPECT_EQ(ChildTexts(tree, TreeView_GetSelection(tree)), (std::vector<std::string>{"Boards", "Libs"}));
-    ASSERT_TRUE(pl3::PickDialogTreeItem(dialog, pl3::kFolderDialogTree, (homePath + "\\libs\\Old").c_str()));
-    EXPECT_FALSE(pl3::PickDialogTreeItem(dialog, pl3::kFolderDialogTree, (homePath + "\\Missing").c_str()));
+    // The tree reads as a person writes the path: its root is "/".
+    ASSERT_TRUE(pl3::PickDialogTreeItem(dialog, pl3::kFolderDialogTree, (home + "/libs/Old").c_str()));
+    EXPECT_FALSE(pl3::PickDialogTreeItem(dialog, pl3::kFolderDialogTree, (home + "/Missing").c_str()));
     pl3::ClickDialogButton(dialog, IDOK);
   }, &display);
   EXPECT_EQ(chosen, homePath + "\\Libs\\Old");
@@ -111,7 +112,13 @@ TEST_F(FolderDialogTest, TheEditBoxNamesAFolderAndAMissingOneIsRefused) {
       {"Boards", homePath + "\\Boards"},
       {"libs\\old", homePath + "\\Libs\\Old"},
       {"", homePath},
+      // A full path in either form.
+      {"", homePath + "\\Libs"},
+      {"", homePath + "\\Libs"},
   };
+  const std::string typedHost = home + "/Libs", typedProgram = homePath + "\\Libs";
+  cases[3].typed = typedHost.c_str();
+  cases[4].typed = typedProgram.c_str();
   for (const Case& c : cases) {
     const std::string chosen = Browse(BIF_EDITBOX, [&](HWND dialog) {
       char shown[MAX_PATH] = "";
@@ -136,7 +143,7 @@ TEST_F(FolderDialogTest, TheEditBoxNamesAFolderAndAMissingOneIsRefused) {
   const auto& records = pl3::ResponderRecords();
   ASSERT_GE(records.size(), 2u);
   EXPECT_EQ(records[0].kind, pl3::ResponderKind::MessageBox);
-  EXPECT_NE(records[0].text.find("Nope"), std::string::npos);
+  EXPECT_EQ(records[0].text, "The folder \"" + home + "/Nope\" does not exist.") << "the path as a person writes it";
   EXPECT_EQ(records.back().kind, pl3::ResponderKind::BrowseFolder);
   EXPECT_EQ(records.back().result, 0);
 }
@@ -144,7 +151,7 @@ TEST_F(FolderDialogTest, TheEditBoxNamesAFolderAndAMissingOneIsRefused) {
 TEST_F(FolderDialogTest, AMissingHomeStartsAtTheRoot) {
   setenv("HOME", (home + "/gone").c_str(), 1);
   const std::string chosen = Browse(0, [&](HWND dialog) {
-    EXPECT_EQ(SelectedText(dialog), "C:");
+    EXPECT_EQ(SelectedText(dialog), "/");
     pl3::ClickDialogButton(dialog, IDOK);
   });
   EXPECT_EQ(chosen, "C:\\");

@@ -68,6 +68,42 @@ TEST(ProgramPaths, HostPathsGainDriveCAndComeBackUnchanged) {
   }
 }
 
+// What a person reads of a program path: pure text, nothing looked up.
+TEST(ProgramPaths, DisplayFormsDropTheDriveAndTurnTheSeparators) {
+  struct Case {
+    const char* program;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"C:\\home\\ann\\boards\\a.p3p", "/home/ann/boards/a.p3p"},
+      {"c:\\home\\ann", "/home/ann"},           // the drive letter in either case
+      {"D:\\home\\ann\\a.p3p", "/home/ann/a.p3p"},  // any drive opens the host's root
+      {"C:\\", "/"},
+      {"C:", "/"},
+      {"C:\\tmp\\", "/tmp/"},                 // a trailing separator stays
+      {"C:\\tmp\\\\", "/tmp/"},
+      {"\\home\\ann\\a.p3p", "/home/ann/a.p3p"},  // no drive
+      {"\\\\server\\share\\a.p3p", "/server/share/a.p3p"},  // a doubled separator opens as one
+      {"C:\\home\\\\ann\\a.p3p", "/home/ann/a.p3p"},
+      {"boards\\a.p3p", "boards/a.p3p"},      // relative stays relative
+      {"..\\boards\\.\\a.p3p", "../boards/./a.p3p"},  // dots as written
+      {"a.p3p", "a.p3p"},
+      {"C:\\home\\ren\xE9\\caf\xE9.p3p", "/home/ren\xE9/caf\xE9.p3p"},  // Windows-1252 names unchanged
+      {"C:\\home\\ann\\a.p3p\\Main?pcb", "/home/ann/a.p3p/Main?pcb"},  // an item inside a container
+      {"/home/ann/a.p3p", "/home/ann/a.p3p"},  // already in display form
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pl3::DisplayPath(c.program), c.display) << c.program;
+}
+
+// A path read off the screen and typed back names the same file.
+TEST_F(Files, ADisplayedPathTypedBackOpensTheSameFile) {
+  Make("Boards/Amp/Main.P3P");
+  for (const std::string& p : {P("boards\\AMP\\main.p3p"), P("Boards\\"), P("Boards\\new.p3p")})
+    EXPECT_EQ(pl3::HostPath(pl3::DisplayPath(p)), pl3::HostPath(p)) << p;
+  EXPECT_EQ(pl3::HostPath(pl3::DisplayPath(P("boards\\AMP\\main.p3p"))), host_ + "/Boards/Amp/Main.P3P");
+}
+
 TEST(ProgramPaths, CommandLinePathsCarryTheDriveAndBlanksAreQuoted) {
   struct Case {
     std::vector<const char*> argv;

@@ -26,6 +26,24 @@ std::vector<BYTE> Bytes(HMODULE module, LPCSTR name, LPCSTR type) {
   return std::vector<BYTE>(p, p + SizeofResource(module, found));
 }
 
+// Two descriptions compiled into one module each number their icon images
+// from 1: a group finds its own description's image, not the other's.
+TEST(Resources, AnIconGroupTakesTheImageOfItsOwnDescription) {
+  for (const char* name : {"Second", "AppIcon"}) {
+    HICON icon = static_cast<HICON>(LoadImageA(nullptr, name, IMAGE_ICON, 0, 0, 0));
+    ASSERT_NE(icon, nullptr) << name;
+    pl3::IconPixels pixels{};
+    ASSERT_TRUE(pl3::GetIconPixels(icon, &pixels));
+    if (std::string(name) == "Second") {
+      EXPECT_EQ(pixels.width, 4) << "strip.png of second.rc";
+      EXPECT_EQ(pixels.height, 2);
+    } else {
+      EXPECT_EQ(pixels.width, 32) << "the group's image nearest the system size";
+    }
+    DestroyIcon(icon);
+  }
+}
+
 TEST(Resources, IconGroupAndImagesHaveTheStoredLayouts) {
   const std::vector<BYTE> group = Bytes(nullptr, "APPICON", RT_GROUP_ICON);
   ASSERT_EQ(group.size(), sizeof(GroupIconHeader) + 2 * sizeof(GroupIconEntry));
@@ -107,7 +125,7 @@ BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
 TEST(Resources, EnumeratesNamesFirstThenNumbersAscending) {
   std::vector<std::string> names;
   ASSERT_TRUE(EnumResourceNames(nullptr, RT_GROUP_ICON, CollectName, reinterpret_cast<LONG_PTR>(&names)));
-  EXPECT_EQ(names, (std::vector<std::string>{"AppIcon", "zeta", "#3", "#20"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AppIcon", "Second", "zeta", "#3", "#20"}));
   names.assign(1, "stop");
   EnumResourceNames(nullptr, RT_GROUP_ICON, CollectName, reinterpret_cast<LONG_PTR>(&names));
   EXPECT_EQ(names.size(), 3u);  // the callback's FALSE ends the walk

@@ -120,7 +120,8 @@ TEST_F(TitlesTest, NewPcbThenModified) {
   EXPECT_EQ(DocumentWindowTitle(doc), "Scratch board *");
   PutText(doc, kRecordItemPath, "\\Designs\\Amp");
   PutText(doc, kRecordLibraryName, "\\work\\Board.p3p");
-  EXPECT_EQ(DocumentWindowTitle(doc), "Board.p3p\\Designs\\Amp *");
+  // The container's name and the item's place in it read as a path does.
+  EXPECT_EQ(DocumentWindowTitle(doc), "Board.p3p/Designs/Amp *");
 
   // Without a window record nothing happens.
   Tower* orphan = InsertEntity(parent, 0, kItemShape, nullptr);
@@ -151,7 +152,7 @@ TEST_F(TitlesTest, SchematicFromAReadOnlyContainerTakesEveryMarkInOrder) {
   Put(doc, kRecordRecovered, std::uint32_t{0});
   UpdateDocumentWindowTitle(doc);
   // The title names the original file, not some name of its temporary copy.
-  EXPECT_EQ(TitleOf(window), "Proj.p3p\\Sheets\\Main Page 2/3 * (Recovered) (Read Only)");
+  EXPECT_EQ(TitleOf(window), "Proj.p3p/Sheets/Main Page 2/3 * (Recovered) (Read Only)");
 
   // The read-only warning, once per call.
   WarnReadOnlyDuplicate(doc);

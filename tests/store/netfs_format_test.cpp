@@ -208,26 +208,35 @@ TEST(NetfsReader, WrongMagicIsNotAContainer) {
   s.image[0] ^= 1;
   Opened c(s.image);
   EXPECT_FALSE(c.ok);
-  EXPECT_NE(c.error.find("not a container"), std::string::npos);
+  EXPECT_EQ(c.error, "not a project container");
   Opened tiny(Bytes{0x1A, 0xEF});
   EXPECT_FALSE(tiny.ok);
+  EXPECT_EQ(tiny.error, "not a project container");
+  Opened empty(Bytes{});
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.error, "the file is empty");
 }
 
 // Every damage gives a clear error and no crash; the chain walks are bounded.
+// The error names the block where the damage shows.
 TEST(NetfsReader, DamagedContainersAreRejected) {
   struct Damage {
     const char* what;
     void (*apply)(Bytes&);
     const char* path;
+    const char* error;  // its start
   };
   auto fat = [](Bytes& b, std::uint32_t block, std::uint32_t v) { netfs_fixture::Put32(b, 4096 + 4 * block, v); };
   static decltype(fat) setFat = fat;
   const Damage damages[] = {
-      {"chain loops", [](Bytes& b) { setFat(b, 9, 7); }, "\\Designs\\Amp?PCB\\data"},
-      {"chain leaves the FAT", [](Bytes& b) { setFat(b, 9, 5000); }, "\\Designs\\Amp?PCB\\data"},
-      {"chain into a free block", [](Bytes& b) { setFat(b, 9, 0); }, "\\Designs\\Amp?PCB\\data"},
-      {"chain past the file end", [](Bytes& b) { setFat(b, 12, 900); }, "\\notes"},
-      {"root loops on itself", [](Bytes& b) { setFat(b, 1, 1); }, "\\notes"},
+      {"chain loops", [](Bytes& b) { setFat(b, 9, 7); }, "\\Designs\\Amp?PCB\\data", "damaged at block "},
+      {"chain leaves the FAT", [](Bytes& b) { setFat(b, 9, 5000); }, "\\Designs\\Amp?PCB\\data",
+       "damaged at block 9 (a block chain leaves the block table)"},
+      {"chain into a free block", [](Bytes& b) { setFat(b, 9, 0); }, "\\Designs\\Amp?PCB\\data",
+       "damaged at block 9 ("},
+      {"chain past the file end", [](Bytes& b) { setFat(b, 12, 900); }, "\\notes",
+       "damaged at block 900 ("},
+      {"root loops on itself", [](Bytes& b) { setFat(b, 1, 1); }, "\\notes", "damaged at block 1 (a block chain loops)"},
   };
   const auto s = netfs_fixture::MakeStandard();
   for (const Damage& d : damages) {
@@ -238,7 +247,7 @@ TEST(NetfsReader, DamagedContainersAreRejected) {
     ByteBuffer content;
     std::string error;
     EXPECT_NE(NetfsReadFileContent(c.volume, d.path, content, &error), NetfsResult::Ok) << d.what;
-    EXPECT_NE(error, "") << d.what;
+    EXPECT_EQ(error.rfind(d.error, 0), 0u) << d.what << ": " << error;
   }
 }
 

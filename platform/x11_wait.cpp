@@ -1,0 +1,34 @@
+// Waiting for the window backend's next event on X.
+//
+// SDL's own wait wakes itself by sending a message, on a second connection
+// to the server, to the newest of the program's windows whenever it queues an
+// event. The program then often destroys that window at once (a menu, a box or
+// a dialog that the event closed), and the server, serving its clients in its
+// own order, may carry out the destruction before the message: a BadWindow
+// then names a window the program no longer has. So on X the backend waits
+// on the connection itself and SDL's wait never runs.
+// Kept apart because Xlib's macros (None, Bool, Status...) clash with the
+// platform's own names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+
+namespace pl3 {
+
+// -1 when the window is not on X (the caller waits as SDL does), else 1 when
+// input is there, or 0 when the time ran out or a signal came first (the
+// message loop then looks at what the signal asked for).
+int WaitForX11Input(SDL_Window* window, int timeoutMs) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    return -1;
+  Display* display = info.info.x11.display;
+  // Sends what is buffered and takes in what has come: events read while
+  // answering some earlier request wait in the library, not on the socket.
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) return 1;
+  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  return poll(&fd, 1, timeoutMs) > 0 ? 1 : 0;
+}
+
+}  // namespace pl3
