@@ -11,7 +11,6 @@
 // nothing to convert and nothing to refuse (a beep here sounded on every open).
 void ConvertPl2ProjectTree(Tower*) {}
 const Tower* GetDocumentWindowDesign(HWND) { return nullptr; }
-char* GetLinkedItemName(const Tower*) { return nullptr; }
 
 void ProjectTreeNotifyKind1(const std::vector<std::uint8_t>&) {}
 void ProjectTreeNotifyKind2(const std::vector<std::uint8_t>&) {}
