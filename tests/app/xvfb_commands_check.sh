@@ -66,22 +66,35 @@ sleep 0.5
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at Symbols, Fix All"
 echo "passed: Symbols, Fix All ran"
 
-# Nets, Net Editing: no check mark at "Enabled", then one.
+# Nets, Net Editing: no check mark at "Enabled", then one. The pop-up
+# stands right of the Nets menu: a block of the menu's face colour there.
+net_editing_shown() {
+  import -window root "$WORK/menu.png" 2>/dev/null
+  face=$(convert "$WORK/menu.png" -crop "100x90+$((X + 600))+$((Y + 195))" +repage -fill black +opaque "#F0F0F0" \
+    -fill white -opaque "#F0F0F0" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+  [ "${face:-0}" -gt 3000 ]
+}
+net_editing_gone() { ! net_editing_shown; }
+nets_menu_gone() { ! menu_shown $((X + 403)); }
 check_mark() {
   focus_frame
   xdotool mousemove $((X + 403)) $((Y + 9)) click 1
   wait_for 150 "the Nets menu did not open" menu_shown $((X + 403))
   xdotool key e
-  sleep 0.5
+  wait_for 150 "the Net Editing pop-up did not open" net_editing_shown
+  sleep 0.2
   shoot
   convert "$WORK/shot.png" -crop "14x14+$((X + 599))+$((Y + 182))" +repage -colorspace gray -threshold 25% -negate \
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 before=$(check_mark)
 xdotool key Return
-sleep 0.5
+wait_for 150 "the Net Editing pop-up stayed" net_editing_gone
 after=$(check_mark)
-xdotool key Escape Escape
+xdotool key Escape
+wait_for 150 "the Net Editing pop-up stayed open" net_editing_gone
+xdotool key Escape
+wait_for 150 "the Nets menu stayed open" nets_menu_gone
 [ "${before:-1}" -eq 0 ] || fail "a check mark at Enabled before it was chosen ($before pixels)"
 [ "${after:-0}" -gt 8 ] || fail "no check mark at Enabled after it was chosen ($after pixels)"
 echo "passed: Nets, Net Editing, Enabled shows its check mark ($after pixels)"
