@@ -12,10 +12,11 @@
 #include "app/command_operations.h"
 #include "app/command_table.h"
 #include "app/core_utilities.h"
-#include "app/pending_services.h"
 #include "app/script_seams.h"
 #include "app/start_values.h"
+#include "edit/engine_seams.h"
 #include "edit/window_data.h"
+#include "objects/cursor_zoom.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 
@@ -133,7 +134,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"edit.flipdirection", "Flip Direction", {{0x27, -1}}, {70}, {297}, {}},
     {"edit.incrementpadname", "Increment Pad Name", {{0x4, 42}, {0x4, 32}}, {73}, {}, {}},
     {"edit.insert", "Insert", {{0x37, -2}}, {45}, {}, {}},
-    {"edit.loadnewshape", "Load New Layer Shape", {{0x8, -2}}, {76}, {}, {}},
+    {"edit.loadnewshape", "Load New Layer Shape", {{0x8, -2}}, {76}, {}, {241, kToWindow, 0, 1}},
     {"edit.mirror", "Mirror", {{0x35, -1}}, {16, 77}, {2354}, {}},
     {"edit.move", "Move Selection", {{0x37, 39}}, {77}, {426}, {426, kToFrame, 0, 0}},
     {"edit.nameselectedpads", "Name Selected Pads", {{0x4, 39}}, {78}, {462}, {}},
@@ -184,7 +185,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"tools.getsymbol", "Get Symbol", {{0x1, 0}}, {16, 75}, {2413}, {2413, kToWindow, 0, 0}},
     {"tools.gotocentroid", "Goto Centroid", {{0x4, 0}}, {}, {}, {}},
     {"tools.gotodatum", "Goto Datum", {{0x1, -2}}, {16, 68}, {2379}, {}},
-    {"tools.gotofirstpage", "Goto First Page", {{0x20, 0}}, {36}, {4002}, {}},
+    {"tools.gotofirstpage", "Goto First Page", {{0x20, 0}}, {36}, {4002}, {4002, kToWindow, 0, 1}},
     {"tools.gotolastpage", "Goto Last Page", {{0x20, 0}}, {35}, {4003}, {}},
     {"tools.gotonextdrcerror", "Goto Next DRC Error", {{0x3f, 0}}, {190}, {2405}, {}},
     {"tools.gotonextpage", "Goto Next Page", {{0x20, 0}}, {34}, {2344}, {2344, kToWindow, 0, 0}},
@@ -366,18 +367,30 @@ const InsertTool* FindInsertTool(const char* name) {
   return nullptr;
 }
 
-std::uint32_t StartInsertTool(const InsertTool& tool, HWND window, void* view, void* state) {
-  HDC dc = GetViewDC(window);
-  CancelCurrentOperation(window, state);
-  BeginInsertTool(tool.name, tool.flag, window, view, state);
-  ReleaseViewDC(window, dc);
-  return 1;
+// The active window's block: every handler acts on the active window.
+CurrentWindowData* Active() { return ActiveWindowData; }
+
+std::uint32_t Operation(const char* name, HWND window, std::uint32_t parameter) {
+  CommandOperation run = FindCommandOperation(name);
+  if (!run) {
+    const std::string text = std::string("Internal Error - command \"") + name + "\" has no operation";
+    ShowMessage(window, text.c_str(), "RunBuiltinCommand");
+    return 0;
+  }
+  CurrentWindowData* w = Active();
+  return w ? run(window, *w, parameter) : 0;
 }
 
-std::uint32_t Operation(const char* operation, HWND window, void* view, void* state, std::uint32_t parameter) {
-  std::uint32_t result = 0;
-  if (PerformBuiltOperation(operation, window, &result)) return result;
-  return PerformCommandOperation(operation, window, view, state, parameter);
+// Whether the active window's state lets the command act.
+bool Allowed(const char* check) {
+  CommandCheck allowed = FindCommandCheck(check);
+  CurrentWindowData* w = Active();
+  return allowed && w && allowed(*w);
+}
+
+std::uint32_t InsertWithTool(const InsertTool& tool, HWND window) {
+  CurrentWindowData* w = Active();
+  return w ? StartInsertTool(tool.name, tool.flag, window, *w) : 0;
 }
 
 // Commands whose handlers do more than hand the command to its owner.
@@ -387,7 +400,7 @@ int SpecialCommand(const BuiltinCommand& c, HWND window, void* view, void* state
   const std::uint32_t mode = ActiveMode();
   // Help opens, but later records bound to the same keys still run.
   if (Is(c, "tools.showhelp")) {
-    Operation(c.name, window, view, state, parameter);
+    Operation(c.name, window, parameter);
     return 0;
   }
   if ((Is(c, "tools.zoomin") || Is(c, "tools.zoomout")) && kind == 256) {
@@ -402,58 +415,58 @@ int SpecialCommand(const BuiltinCommand& c, HWND window, void* view, void* state
     return 0;
   }
   if (Is(c, "edit.acceptpolygonpoint") && mode == 109) {
-    Operation("edit.acceptpolygonpoint.measure", window, view, state, parameter);
+    Operation("edit.acceptpolygonpoint.measure", window, parameter);
     return 0;
   }
   if (Is(c, "edit.cancel")) {
     // A polygon being entered (or the one selected) leaves Esc to Accept Polygon.
-    if (CommandPrecondition("edit.cancel.polygon", window, state)) return 0;
+    if (Allowed("edit.cancel.polygon")) return 0;
     CancelCurrentOperation(window, state);
     return 1;
   }
   if (Is(c, "tools.addnetnode") || Is(c, "tools.removenetnode") || Is(c, "tools.renamenetnode")) {
-    if (!CommandPrecondition("netediting", window, state)) {
+    if (!Allowed("netediting")) {
       MessageBeep(MB_ICONEXCLAMATION);
       AddWindowConsoleMessage(window, "You need to enable the net editing option.", 6);
       return 1;
     }
-    return static_cast<int>(Operation(c.name, window, view, state, parameter));
+    return static_cast<int>(Operation(c.name, window, parameter));
   }
   if (Is(c, "edit.incrementpadname") || Is(c, "edit.decrementpadname")) {
     // No pad under edit: handled without acting.
-    if (!CommandPrecondition(c.name, window, state)) return 1;
-    if (!Operation(c.name, window, view, state, parameter))
+    if (!Allowed(c.name)) return 1;
+    if (!Operation(c.name, window, parameter))
       ShowMessageEx(FrameWindow,
                     Is(c, "edit.incrementpadname") ? "Can't increment pad name" : "Can't decrement pad name",
                     "Warning", MB_ICONINFORMATION);
     return 1;
   }
   if (Is(c, "tools.gotopadcentre")) {
-    if (!Operation(c.name, window, view, state, parameter)) MessageBeep(0);  // no pad centre near the cursor
+    if (!Operation(c.name, window, parameter)) MessageBeep(0);  // no pad centre near the cursor
     return 1;
   }
   if (Is(c, "tools.findsymbol")) {
-    if (!CommandPrecondition(c.name, window, state)) {
+    if (!Allowed(c.name)) {
       ShowMessage(window, kind == 1 ? "No symbols have been placed" : "No symbols have been packaged", "Find Symbol");
       return 1;
     }
-    return static_cast<int>(Operation(c.name, window, view, state, parameter));
+    return static_cast<int>(Operation(c.name, window, parameter));
   }
   if (Is(c, "tools.runsimulation")) {
-    if (!CommandPrecondition(c.name, window, state)) {
+    if (!Allowed(c.name)) {
       MessageBox(window, "You must configure spice before running a simulation.", "Pelmora3", 0);
       return 1;
     }
-    return static_cast<int>(Operation(c.name, window, view, state, parameter));
+    return static_cast<int>(Operation(c.name, window, parameter));
   }
   for (const Refusal& refusal : kRefusals) {
     if (!Is(c, refusal.name)) continue;
-    if (!CommandPrecondition(c.name, window, state)) {
+    if (!Allowed(c.name)) {
       ShowMessage(window, refusal.text, refusal.caption);
       return 1;
     }
-    if (const InsertTool* tool = FindInsertTool(c.name)) return static_cast<int>(StartInsertTool(*tool, window, view, state));
-    return static_cast<int>(Operation(c.name, window, view, state, parameter));
+    if (const InsertTool* tool = FindInsertTool(c.name)) return static_cast<int>(InsertWithTool(*tool, window));
+    return static_cast<int>(Operation(c.name, window, parameter));
   }
   return -1;
 }
@@ -470,18 +483,41 @@ std::uint32_t RunBuiltinCommand(const BuiltinCommand& c, HWND window, void* view
     return 1;
   }
   if (c.resend.id) {
-    if (c.resend.gated && !CommandPrecondition(c.name, window, state)) return 0;
+    if (c.resend.gated && !Allowed(c.name)) return 0;
     SendCommand(window, c.resend.target, c.resend.id, c.resend.code1 != 0);
     return 1;
   }
   if (const InsertTool* tool = FindInsertTool(c.name)) {
     // A via while a track is being added goes at the track's end instead.
-    if (Is(c, "insert.via") && ActiveMode() != 0) return Operation("insert.via.trackend", window, view, state, parameter);
+    if (Is(c, "insert.via") && ActiveMode() != 0) return Operation("insert.via.trackend", window, parameter);
     // A pad stack takes one plated hole.
-    if (Is(c, "insert.platedhole") && !CommandPrecondition(c.name, window, state)) return 0;
-    return StartInsertTool(*tool, window, view, state);
+    if (Is(c, "insert.platedhole") && !Allowed(c.name)) return 0;
+    return InsertWithTool(*tool, window);
   }
-  return Operation(c.name, window, view, state, parameter);
+  return Operation(c.name, window, parameter);
+}
+
+bool IsDatasheetCommand(const BuiltinCommand& c) { return Is(c, "tools.dalvery") || Is(c, "tools.modifydatasheet"); }
+
+// Whether some road of the command's handler hands its work to the
+// operation row of its own name.
+bool ReachesOperation(const BuiltinCommand& c) {
+  if (IsDatasheetCommand(c) || Is(c, "tools.dolinkaction") || Is(c, "edit.cancel")) return false;
+  if (c.resend.id || FindInsertTool(c.name)) return false;
+  std::uint32_t resent = 0;
+  for (const KindResend& r : kKindResends)
+    if (Is(c, r.name)) resent |= r.kinds;
+  return (KindsOf(c) & ~resent) != 0;
+}
+
+// Whether the handler asks a check of the command's own name.
+bool AsksCheck(const BuiltinCommand& c) {
+  if (c.resend.gated || Is(c, "insert.platedhole")) return true;
+  for (const Refusal& refusal : kRefusals)
+    if (Is(c, refusal.name)) return true;
+  for (const char* name : {"edit.incrementpadname", "edit.decrementpadname", "tools.findsymbol", "tools.runsimulation"})
+    if (Is(c, name)) return true;
+  return false;
 }
 
 template <std::size_t Row>
@@ -494,7 +530,7 @@ std::uint32_t BuiltinCommandHandler(HWND window, void* view, void* state, std::u
 std::uint32_t DatasheetCommand(HWND window, void* view, void* state, std::uint32_t parameter) {
   const std::uint32_t kind = ActiveKind();
   if (kind != 1 && kind != 32) return 0;
-  return Operation("tools.dalvery", window, view, state, parameter);
+  return Operation("tools.dalvery", window, parameter);
 }
 
 template <std::size_t... Rows>
@@ -502,8 +538,6 @@ constexpr std::array<CommandHandler, kBuiltinCount> MakeHandlers(std::index_sequ
   return {&BuiltinCommandHandler<Rows>...};
 }
 constexpr std::array<CommandHandler, kBuiltinCount> kHandlers = MakeHandlers(std::make_index_sequence<kBuiltinCount>());
-
-bool IsDatasheetCommand(const BuiltinCommand& c) { return Is(c, "tools.dalvery") || Is(c, "tools.modifydatasheet"); }
 
 CommandHandler HandlerOf(std::size_t row) {
   return IsDatasheetCommand(kBuiltinCommands[row]) ? &DatasheetCommand : kHandlers[row];
@@ -560,10 +594,14 @@ void RegisterScriptCommands() {
 
 }  // namespace
 
-std::uint32_t ZoomToLevelCommand(HWND window, void* view, void* state, std::uint32_t parameter) {
-  std::uint32_t firstWord = 0;
-  if (view) std::memcpy(&firstWord, view, sizeof firstWord);
-  ZoomToLevel(window, state, parameter, firstWord);
+// The level is taken about the window's cursor, as the wheel zooms.
+std::uint32_t ZoomToLevelCommand(HWND window, void*, void*, std::uint32_t parameter) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w) return 0;
+  MouseRecord atCursor{};
+  atCursor.hasWorldPoint = 1;
+  atCursor.world = w->Cursor;
+  ZoomToLevel(window, atCursor, static_cast<char>(parameter));
   return 1;
 }
 
@@ -573,6 +611,19 @@ std::uint32_t RunScriptCommand(HWND, void*, void*, std::uint32_t parameter) {
   const char* path = nullptr;
   if (GetScriptListEntry(parameter, &editor, &fileName, &path)) RunScriptFile(path);
   return 1;
+}
+
+std::vector<std::string> CommandStepsWithoutRow() {
+  std::vector<std::string> missing;
+  for (const char* step : {"edit.acceptpolygonpoint.measure", "insert.via.trackend", "tools.dalvery"})
+    if (!FindCommandOperation(step)) missing.push_back(step);
+  for (const char* check : {"edit.cancel.polygon", "netediting"})
+    if (!FindCommandCheck(check)) missing.push_back(check);
+  for (const BuiltinCommand& c : kBuiltinCommands) {
+    if (ReachesOperation(c) && !FindCommandOperation(c.name)) missing.push_back(c.name);
+    if (AsksCheck(c) && !FindCommandCheck(c.name)) missing.push_back(std::string(c.name) + " (check)");
+  }
+  return missing;
 }
 
 BuiltinHandler FindBuiltinCommandHandler(const char* name) {

@@ -3,6 +3,8 @@
 // active window and hand the work to the module that owns it.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -19,3 +21,7 @@ std::uint32_t RunScriptCommand(HWND window, void* view, void* state, std::uint32
 // null for a name that is not built in.
 using BuiltinHandler = std::uint32_t (*)(HWND window, void* view, void* state, std::uint32_t parameter);
 BuiltinHandler FindBuiltinCommandHandler(const char* name);
+// The steps the handlers hand on by name (an operation row of a command, or
+// a check) that have no row in app/command_operations.cpp; empty when every
+// road of every handler reaches the work of its owner.
+std::vector<std::string> CommandStepsWithoutRow();

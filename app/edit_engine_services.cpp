@@ -1,7 +1,7 @@
 // The frame's services that the editing engine calls (edit/engine_seams.h).
 #include "edit/engine_seams.h"
 
-#include "app/pending_services.h"
+#include "app/command_operations.h"
 #include "app/start_values.h"
 #include "edit/window_data.h"
 

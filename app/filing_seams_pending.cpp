@@ -10,7 +10,6 @@
 // nothing of the earlier generation, so until the importer lands there is
 // nothing to convert and nothing to refuse (a beep here sounded on every open).
 void ConvertPl2ProjectTree(Tower*) {}
-char* GetLinkedItemName(const Tower*) { return nullptr; }
 
 void ProjectTreeNotifyKind1(const std::vector<std::uint8_t>&) {}
 void ProjectTreeNotifyKind2(const std::vector<std::uint8_t>&) {}

@@ -436,8 +436,10 @@ Ending HighlightNet(const Command& c, bool destination) {
   const bool placingTrack = w.EditMode == 1 || w.EditMode == 104;
   const bool oneTrack = w.EditMode == 39 && CountSelections(w.SelectionList, 1) == 1 && w.SelectionList &&
                         SelectionType(w.SelectionList) == Type_Track;
+  // A highlight made at once changes the design; an armed tool does not yet
+  // (its click records the highlight it makes).
   if (placingTrack || oneTrack) {
-    HighlightNetAtCursor(c.child, destination ? 0 : 1);
+    if (HighlightNetAtCursor(c.child, destination ? 0 : 1)) RecordDesignChange();
   } else {
     Cancel(c);
     if (destination)
@@ -445,7 +447,6 @@ Ending HighlightNet(const Command& c, bool destination) {
     else
       SetHighlightNetTool(c.child);
   }
-  RecordDesignChange();
   return Ending::Forward;
 }
 

@@ -71,8 +71,8 @@ SelectionInfo* CopySelectionInPlace(HWND window);
 // The extent of a whole design; non-zero when it has one.
 int GetDesignExtent(const Tower* design, void* context, int mode, pl3::Box* box);
 // Highlights the net of the track being placed or selected at the cursor;
-// `net` 1 the net, 0 its destination.
-void HighlightNetAtCursor(HWND window, int net);
+// `net` 1 the net, 0 its destination. 1 when something was highlighted.
+int HighlightNetAtCursor(HWND window, int net);
 // The highlight tools: the net under the next click, or its destination.
 void SetHighlightNetTool(HWND window);
 void SetHighlightDestinationTool(HWND window);

@@ -3,4 +3,7 @@
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
-void HighlightNetAtCursor(HWND, int) { MessageBeep(0); }
+int HighlightNetAtCursor(HWND, int) {
+  MessageBeep(0);
+  return 0;
+}

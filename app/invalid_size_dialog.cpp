@@ -1,7 +1,7 @@
 #include "app/invalid_size_dialog.h"
 
 #include "app/core_utilities.h"
-#include "app/pending_services.h"
+#include "edit/engine_seams.h"
 #include "app/registry_values.h"
 #include "app/size_dialog_seams.h"
 #include "edit/window_data.h"

@@ -1,5 +1,5 @@
-// The program's stand-ins for the netlist import, scripts and netlist
-// generation that the PCB command handler calls (pcb/pcb_command_seams.h)
+// The program's stand-ins for the netlist import and export, scripts and
+// netlist generation that the PCB command handler calls (pcb/pcb_command_seams.h)
 // until their owners land: each beeps and does nothing.
 #include "pcb/pcb_command_seams.h"
 #include "platform/user.h"
@@ -11,3 +11,5 @@ int OpenNetFile(HWND, const Tower*) {
   return 0;
 }
 void GenerateNetlistFromCopper() { MessageBeep(0); }
+void RunExportPlugin(UINT, HWND) { MessageBeep(0); }
+void RunBomScripts(HWND) { MessageBeep(0); }

@@ -1,5 +1,7 @@
-// The program's stand-in for the output commands and the 3D view until their owner lands: a
-// beep, and nothing runs.
+// The program's stand-ins for the output commands, the 3D view and the DXF
+// import until their owners land (app/frame_operation_seams.h,
+// app/command_seams.h): a beep, and nothing runs.
+#include "app/command_seams.h"
 #include "app/frame_operation_seams.h"
 #include "platform/user.h"
 
@@ -7,3 +9,8 @@ int RunOutputCommand(UINT, HWND) {
   MessageBeep(0);
   return 0;
 }
+int ImportDXF(HWND) {
+  MessageBeep(0);
+  return 0;
+}
+void ResetView3DOffsets(HWND) { MessageBeep(0); }

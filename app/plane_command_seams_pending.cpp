@@ -11,7 +11,7 @@ void RunAutocut() { MessageBeep(0); }
 void RemoveAutoCuts(const Tower*) { MessageBeep(0); }
 std::intptr_t ShowPlaneClearancesDialog(HWND) {
   MessageBeep(0);
-  return IDCANCEL;
+  return 0;
 }
 void PerformFullDRC(HWND) { MessageBeep(0); }
 void ConfigureDRC(HWND) { MessageBeep(0); }

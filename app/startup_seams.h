@@ -53,7 +53,8 @@ bool RegisterPendingWindowClasses(HINSTANCE instance);
 void UnregisterPendingWindowClasses(HINSTANCE instance);
 // The undo and redo items of the frame's menu for the active window.
 void UpdateUndoMenu(HWND frame);
-// The net editing items of a PCB window.
+// The net editing items of a PCB window (the PCB editor's,
+// pcb/net_editing_menu.cpp).
 void UpdateNetEditMenu(HWND frame);
 // The 3D view mode items.
 void UpdateView3DModeMenu(HWND frame);

@@ -46,6 +46,5 @@ void UnregisterPendingWindowClasses(HINSTANCE instance) {
   for (const char* name : kPendingClasses) UnregisterClassA(name, instance);
 }
 
-void UpdateNetEditMenu(HWND) {}
 void UpdateView3DModeMenu(HWND) {}
 int HasNetHierGroup(const Tower*) { return 0; }

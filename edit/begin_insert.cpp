@@ -5,6 +5,7 @@
 #include "draw/ghosts.h"
 #include "draw/grids.h"
 #include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
 #include "edit/insertion.h"
 #include "edit/insertion_seams.h"
 #include "edit/window_data.h"
@@ -133,19 +134,30 @@ void FillLayerTable(EntityRecord* r, std::uint16_t (*flag)(std::uint32_t)) {
   }
 }
 
+// An owner-drawn item keeps its text in the frame's record (replacing the
+// item would drop the record with the item's drawing); a plain one takes
+// the text.
+void ShowHoleItem(HMENU menu, UINT id, const char* text, bool checked) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_DATA | MIIM_FTYPE;
+  if (GetMenuItemInfoA(menu, id, FALSE, &info) && (info.fType & MFT_OWNERDRAW) && info.dwItemData) {
+    SetOwnerDrawnItemText(info.dwItemData, text);
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    return;
+  }
+  ModifyMenu(menu, id, MF_BYCOMMAND | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id, text);
+}
+
 void ShowHoleChoice(bool nonPlated) {
   HMENU menu = FrameWindow ? GetMenu(FrameWindow) : nullptr;
   if (!menu) return;
   if (nonPlated) {
-    ModifyMenu(menu, kPlatedHoleMenuId, MF_BYCOMMAND | MF_STRING | MF_UNCHECKED, kPlatedHoleMenuId,
-               "Plated through");
-    ModifyMenu(menu, kNonPlatedHoleMenuId, MF_BYCOMMAND | MF_STRING | MF_CHECKED, kNonPlatedHoleMenuId,
-               "Non plated through\tH");
+    ShowHoleItem(menu, kPlatedHoleMenuId, "Plated through", false);
+    ShowHoleItem(menu, kNonPlatedHoleMenuId, "Non plated through\tH", true);
   } else {
-    ModifyMenu(menu, kNonPlatedHoleMenuId, MF_BYCOMMAND | MF_STRING | MF_UNCHECKED, kNonPlatedHoleMenuId,
-               "Non plated through");
-    ModifyMenu(menu, kPlatedHoleMenuId, MF_BYCOMMAND | MF_STRING | MF_CHECKED, kPlatedHoleMenuId,
-               "Plated through\tH");
+    ShowHoleItem(menu, kNonPlatedHoleMenuId, "Non plated through", false);
+    ShowHoleItem(menu, kPlatedHoleMenuId, "Plated through\tH", true);
   }
 }
 

@@ -50,6 +50,10 @@ void ResetExtentsBox();
 std::uint64_t GetCentredViewOrigin(void* window, std::uint32_t zoom);
 // Writes the dialog's show-again choice to the registry.
 void SaveShowInitialiseWindow(const NewObjectInfo* info);
+// The records a new board starts with, from their owners: the board set-up
+// (pcb/board_setup.cpp), the layer stack-up for the copper layers
+// (ui/layer_stackup.cpp), and the design rule check options and rules
+// (drc/drc_options.cpp, drc/drc_rules.cpp).
 void CreateDefaultBoardSetup(const Tower* design);
 void BuildDefaultLayerStackup(const Tower* design, std::uint32_t copperLayers);
 void WriteDefaultDRCOptions(const Tower* design);

@@ -9,7 +9,9 @@
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
+#include "geometry/length_units.h"
 #include "objects/layer_sets.h"
+#include "objects/new_documents.h"
 #include "objects/payload_access.h"
 #include "objects/view_seams.h"
 #include "pcb/layer_counts.h"
@@ -95,6 +97,17 @@ void ApplyBoardSetup(HWND window, CurrentWindowData& b, const BoardSetupBlock& b
 }
 
 }  // namespace
+
+void CreateDefaultBoardSetup(const Tower* design) {
+  if (!design) return;
+  // A new board is 1.6 mm thick, and its vias may span the top (1) to the
+  // bottom (32) layer.
+  const std::uint8_t topToBottom[2] = {1, 32};
+  std::uint16_t entry = 0;
+  std::memcpy(&entry, topToBottom, sizeof entry);
+  const BoardSetupBlock block{0, {1.6, pl3::Unit_Millimetre, 0}, 1, &entry, nullptr};
+  StoreBoardSetup(design, block);
+}
 
 void DoBoardSetup(HWND window, CurrentWindowData& b) {
   CancelCurrentOperation(window, &b);

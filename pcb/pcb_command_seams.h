@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/command_seams.h"
 #include "platform/win_types.h"
 
 struct Tower;
@@ -20,10 +21,33 @@ struct CurrentWindowData;
 void ImportNetCommand(std::uint32_t index);
 // Runs the script of entry `index` of the script-menu path list.
 void RunListedScript(std::uint32_t index);
-// Re-imports the design's stored netlist file with the plug-in stored with it.
+// Re-imports the design's stored netlist file with the plug-in stored with
+// it; 1 when the netlist was read again.
 int OpenNetFile(HWND window, const Tower* design);
 // Builds the netlist from the copper connectivity of the current design.
 void GenerateNetlistFromCopper();
+// The export plug-ins of the File menu's Export pop-up: 2265 centroids, 2370
+// the netlist, 2678 the netlist in the Tango form.
+void RunExportPlugin(UINT id, HWND window);
+// The bill of materials scripts of the File menu (2371).
+void RunBomScripts(HWND window);
+
+// ---- The board and its linked schematic (app/schematic_command_seams_pending.cpp) ---
+
+// Component Renumber & Update Link (2286): the designators renumbered and the
+// linked schematic brought up to date.
+void RenumberAndUpdateLink(HWND window);
+
+// ---- Earlier-generation symbols (app/pl2_command_seams_pending.cpp) -----------------
+
+// Convert PL2 Symbols (2536): the earlier-generation symbols of the board
+// turned into the program's own.
+void ConvertPl2Symbols(HWND window);
+
+// ---- Pin swap (app/pin_swap_seams_pending.cpp) ---------------------------------------
+
+// Swap Single Pins (2444): the pin swap tool of the board.
+void BeginPinSwap(HWND window);
 
 // ---- Symbols of a board (app/board_symbol_seams_pending.cpp) -----------------------
 
@@ -40,17 +64,11 @@ int GetSymbolByDesignator(HWND window, const Tower* design, const char* designat
 void BeginPlaceMechanicalSymbol(HWND window, const Tower* definition);
 // Writes the designator list of the design to a text file.
 void WriteDesignatorList(const Tower* design);
-// The Find Symbol dialog (resource 1028) of a PCB window.
-void ShowFindComponentDialog(HWND window);
 
 // ---- Nets, ratsnest and net editing (app/net_editing_seams_pending.cpp) -------------
 
 // The rats nest configuration dialog; on OK the design is marked changed.
 void RatsNestConfig(HWND window);
-// Makes the net-editing tool current when no edit mode is active.
-void SelectNetEditTool();
-// Begins a net edit of the operation (1 add, 3 remove, 4 rename) at the click.
-void BeginNetEdit(ButtonRecord* click, int operation);
 // Deletes the design's netlist.
 void DeleteNetlist();
 
@@ -62,7 +80,8 @@ void DeleteAutoThermalBreaks(const Tower* design);
 // Autocut of the active board's planes, and removal of its cuts.
 void RunAutocut();
 void RemoveAutoCuts(const Tower* design);
-// The "Plane Clearances" dialog (resource 1156): IDOK when closed with OK.
+// The "Plane Clearances" dialog (resource 1156): IDOK when closed with OK,
+// IDCANCEL when cancelled, 0 when no dialog could be shown.
 std::intptr_t ShowPlaneClearancesDialog(HWND owner);
 // The full design rule check of the window, and the rules' configuration.
 void PerformFullDRC(HWND window);
@@ -97,7 +116,8 @@ struct BoardSetupBlock {
 // "PCBDimensionsDlg": IDOK when closed with OK, the block then edited.
 std::intptr_t PCBDimensionsDlg(HWND owner, BoardSetupBlock* block);
 // The design's layer stack-up (record 7150, or a default from the copper
-// layers) as a new heap value (std::free), and its storing as 7150.
+// layers) as a new heap value (std::free), and its storing as 7150; defined
+// by the layer stack-up (ui/layer_stackup.cpp).
 void* GetLayerStackup(const Tower* design);
 void StoreLayerStackup(const Tower* design, const void* stackup);
 

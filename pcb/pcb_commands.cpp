@@ -5,6 +5,7 @@
 
 #include "app/core_utilities.h"
 #include "app/frame_menus.h"
+#include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
 #include "app/builtin_commands.h"
 #include "app/start_values.h"
@@ -140,10 +141,13 @@ void TogglePlaneView(HWND window, CurrentWindowData& b, bool cutMarkers) {
   RedrawView(window);
 }
 
+// The clearances may have changed whichever way the dialog closed; a dialog
+// that could not be shown changed nothing.
 void PlaneClearances(HWND window, CurrentWindowData& b) {
   EndOperation(window, b);
-  if (ShowPlaneClearancesDialog(window) == IDOK) RebuildAndRedraw(window, b);
-  RecordDesignChange();
+  const std::intptr_t answer = ShowPlaneClearancesDialog(window);
+  if (answer == IDOK) RebuildAndRedraw(window, b);
+  if (answer) RecordDesignChange();
 }
 
 // The idle-only plane commands end the operation first, then run only when
@@ -257,9 +261,9 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     // Nets.
     case 445: RatsNestDisplay(window, b); break;
     case 2010:
+      // Only a netlist read again changes the board.
       EndOperation(window, b);
-      OpenNetFile(window, b.design);
-      RecordDesignChange();
+      if (OpenNetFile(window, b.design)) RecordDesignChange();
       break;
     case 2511: BeginNetEditAtCursor(window, b, 1); break;
     case 2512: BeginNetEditAtCursor(window, b, 3); break;
@@ -304,8 +308,16 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
       EndOperation(window, b);
       ConfigureDRC(window);
       break;
-    case 228: Information(window, b); break;
+    case 228:
+    case 2547: Information(window, b); break;
     case 2569: DoBoardSetup(window, b); break;
+    // The File menu's output and conversions, the board's links and pin swap.
+    case 236: case 446: case 336: case 338: case 2372: case 2601: case 2641: RunOutputCommand(id, window); break;
+    case 2265: case 2370: case 2678: RunExportPlugin(id, window); break;
+    case 2371: RunBomScripts(window); break;
+    case 2536: ConvertPl2Symbols(window); break;
+    case 2286: RenumberAndUpdateLink(window); break;
+    case 2444: BeginPinSwap(window); break;
     // View upkeep.
     case 481: RedrawWhileInactive(window, b); break;
     case 483: RestoreAfterInactiveRedraw(window, b); break;

@@ -3,6 +3,7 @@
 // definition loading and placing. The program's stand-ins are
 // app/pcb_window_seams_pending.cpp until their owners land.
 #pragma once
+#include "app/command_seams.h"
 #include "platform/win_types.h"
 
 struct CurrentWindowData;
@@ -10,8 +11,6 @@ struct Tower;
 
 // The PCB window's WM_COMMAND handler; 0 always.
 LRESULT DoPCBCommand(HWND window, WPARAM wParam, CurrentWindowData* block);
-// Highlight Copper at the cursor (Ctrl+Tab in a PCB window).
-void HighlightCopperAtCursor(HWND window);
 // A PCB symbol dropped on a placed symbol: the instance (a copy the callee
 // releases), the container file and the item name.
 void LoadDroppedSymbolDefinition(Tower* instance, const char* containerFile, const char* itemName);

@@ -47,7 +47,8 @@ void UpdateMDITabCaption(HWND mdiClient, const Tower* document);
 // ---- PCB editor ------------------------------------------------------------------------
 
 // The name of the item that a PCB or schematic page is linked to, read from
-// the design's "linkfile" entry: a new string freed with std::free, or null.
+// the design's "linkfile" entry: a new string freed with std::free, or null
+// (pcb/linked_item_name.cpp).
 char* GetLinkedItemName(const Tower* document);
 
 // ---- Library editors and projects --------------------------------------------------------

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
+#include "app/configuration_options.h"
+#include "app/frame_menus.h"
 #include "app/core_utilities.h"
 #include "app/settings_block.h"
 #include "app/start_values.h"
+#include "draw/display_list.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
+#include "objects/grid_sets.h"
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
@@ -164,101 +169,76 @@ TEST_F(Builtin, MissingScriptFolderGivesNoScripts) {
   EXPECT_EQ(ScriptEntryCount, 0u);
 }
 
-TEST_F(Builtin, ZoomLevelHandsItsParameterOn) {
-  RegisterCommands();
-  const std::uint16_t digit = '0';
-  data_.editorKind = 4;
-  data_.EditMode = 39;
-  EXPECT_EQ(RunMatchingCommand(KeyLookup{4, 39, 1, &digit}, window_, nullptr, nullptr), 1u);
-  EXPECT_EQ(pendingfakes::Recorded().zoomParameters, (std::vector<std::uint32_t>{0x39}));
-}
+// Every road of every handler that hands work on by name finds its row:
+// no command can fall through to a catch-all.
+TEST_F(Builtin, EveryHandlerStepHasItsRow) { EXPECT_EQ(CommandStepsWithoutRow(), std::vector<std::string>{}); }
 
 struct HandlerCase {
   const char* name;
   std::uint32_t kind;
   std::uint32_t mode;
-  std::vector<std::string> passing;    // the owner's checks that pass
-  std::uint32_t operationResult;
   std::uint32_t result;
-  std::vector<std::string> messages;   // sent, in order
-  std::vector<std::string> operations; // handed to the owner
-  const char* box;                     // "caption: text" of a shown box, or ""
+  std::vector<std::string> messages;  // sent, in order
+  int cancels;                        // CancelCurrentOperation calls
+  const char* box;                    // "caption: text" of a shown box, or ""
 };
 
-TEST_F(Builtin, HandlersActServeTheirKindsAndRefuse) {
+// What the handlers decide before any owner acts: the kinds and modes they
+// serve, the menu commands they resend and the refusals they show, on a
+// window that holds nothing.
+TEST_F(Builtin, HandlersServeTheirKindsResendAndRefuse) {
   const HandlerCase cases[] = {
-      {"tools.showhelp", 1, 0, {}, 1, 0, {}, {"tools.showhelp"}, ""},
-      {"tools.zoomin", 256, 0, {}, 1, 0, {"window wheel 65536"}, {}, ""},
-      {"tools.zoomout", 256, 0, {}, 1, 0, {"window wheel 0"}, {}, ""},
-      {"tools.zoomin", 1, 0, {}, 1, 1, {}, {"tools.zoomin"}, ""},
-      {"tools.dolinkaction", 32, 0, {}, 0, 1, {}, {}, ""},
-      {"tools.dolinkaction", 4, 0, {}, 1, 0, {}, {}, ""},
-      {"insert.namedioport", 1, 0, {}, 1, 0, {}, {}, ""},
-      {"insert.namedioport", 32, 0, {}, 1, 1, {}, {"CancelCurrentOperation", "tool insert.namedioport 15"}, ""},
-      {"edit.mirror", 16, 39, {}, 1, 0, {}, {}, ""},
-      {"edit.mirror", 32, 39, {}, 1, 1, {}, {"edit.mirror"}, ""},
-      {"edit.flipdirection", 32, 5, {}, 1, 0, {"frame command 297"}, {}, ""},
-      {"edit.acceptpolygonpoint", 1, 109, {}, 1, 0, {}, {"edit.acceptpolygonpoint.measure"}, ""},
-      {"edit.acceptpolygonpoint", 1, 13, {}, 1, 1, {}, {"edit.acceptpolygonpoint"}, ""},
-      {"edit.cancel", 1, 13, {"edit.cancel.polygon"}, 1, 0, {}, {}, ""},
-      {"edit.cancel", 256, 13, {}, 0, 1, {}, {"CancelCurrentOperation"}, ""},
-      {"tools.addnetnode", 1, 0, {}, 1, 1, {}, {}, ""},
-      {"tools.renamenetnode", 1, 0, {"netediting"}, 1, 1, {}, {"tools.renamenetnode"}, ""},
-      {"tools.fixallplanes", 1, 0, {}, 1, 1, {"frame command 67555"}, {}, ""},
-      {"tools.fixallplanes", 32, 0, {}, 1, 0, {}, {}, ""},
-      {"tools.selectgrid", 2, 0, {}, 1, 1, {"frame command 298"}, {}, ""},
-      {"tools.save", 64, 7, {}, 1, 1, {"window command 286"}, {}, ""},
-      {"edit.setlargestwidth", 8, 7, {}, 1, 1, {"frame command 2028"}, {}, ""},
-      {"edit.setlargestwidth", 32, 7, {}, 1, 1, {"frame command 2318"}, {}, ""},
-      {"tools.increasewidth", 16, 7, {}, 1, 1, {"frame command 2315"}, {}, ""},
-      {"tools.increasewidth", 8, 7, {}, 1, 1, {}, {"tools.increasewidth"}, ""},
-      {"tools.gotonextdrcerror", 2, 0, {}, 1, 1, {"frame command 2405"}, {}, ""},
-      {"tools.gotonextdrcerror", 1, 0, {}, 1, 1, {}, {"tools.gotonextdrcerror"}, ""},
-      {"tools.toggleplanes", 1, 0, {}, 1, 1, {"window command 2022"}, {"CancelCurrentOperation"}, ""},
-      {"tools.performdrc", 1, 0, {}, 1, 1, {"window command 441"}, {}, ""},
-      {"tools.performdrc", 4, 0, {}, 1, 1, {}, {"tools.performdrc"}, ""},
-      {"edit.string", 1, 39, {}, 1, 0, {}, {}, ""},
-      {"edit.string", 1, 39, {"edit.string"}, 1, 1, {"window command 432"}, {}, ""},
-      {"insert.centroid", 4, 0, {}, 1, 1, {}, {}, "Insert Centroid: A centroid has already been placed for this symbol."},
-      {"insert.centroid", 4, 0, {"insert.centroid"}, 1, 1, {}, {"CancelCurrentOperation", "tool insert.centroid 0"}, ""},
-      {"insert.pcbdesignatorlocator", 4, 0, {}, 1, 1, {}, {},
-       "Insert Designator Locator: A designator locator has already been placed on this symbol."},
-      {"insert.pin", 16, 0, {}, 1, 1, {}, {}, "Error Inserting Pin: Cannot insert pin - no unplaced pins exist."},
-      {"tools.findsymbol", 1, 0, {}, 1, 1, {}, {}, "Find Symbol: No symbols have been placed"},
-      {"tools.findsymbol", 32, 0, {}, 1, 1, {}, {}, "Find Symbol: No symbols have been packaged"},
-      {"tools.runsimulation", 32, 0, {}, 1, 1, {}, {},
-       "Pelmora3: You must configure spice before running a simulation."},
-      {"edit.incrementpadname", 4, 32, {}, 1, 1, {}, {}, ""},
-      {"edit.incrementpadname", 4, 42, {"edit.incrementpadname"}, 0, 1, {}, {"edit.incrementpadname"},
-       "Warning: Can't increment pad name"},
-      {"edit.decrementpadname", 4, 42, {"edit.decrementpadname"}, 0, 1, {}, {"edit.decrementpadname"},
-       "Warning: Can't decrement pad name"},
-      {"tools.modifydatasheet", 1, 0, {}, 1, 1, {}, {"tools.dalvery"}, ""},
-      {"tools.dalvery", 4, 0, {}, 1, 0, {}, {}, ""},
-      {"insert.line", 8, 0, {}, 1, 0, {}, {}, ""},
-      {"insert.line", 1, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.line 0"}, ""},
-      {"insert.boardoutline.line", 2, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.boardoutline.line 32"}, ""},
-      {"insert.boardoutline.arc.ends", 4, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.boardoutline.arc.ends 4"}, ""},
-      {"insert.starearthtrack", 1, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.starearthtrack 16"}, ""},
-      {"insert.valuelocator", 16, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.valuelocator 10"}, ""},
-      {"insert.via", 1, 0, {}, 0, 1, {}, {"CancelCurrentOperation", "tool insert.via 0"}, ""},
-      {"insert.via", 1, 104, {}, 0, 0, {}, {}, ""},  // done by the engine, not the pending owners: no board here
-      {"insert.platedhole", 8, 0, {}, 1, 0, {}, {}, ""},
-      {"insert.platedhole", 8, 0, {"insert.platedhole"}, 1, 1, {}, {"CancelCurrentOperation", "tool insert.platedhole 0"}, ""},
-      {"tools.select", 1, 0, {}, 1, 1, {}, {"tools.select"}, ""},
-      {"tools.select", 1, 0, {}, 0, 0, {}, {"tools.select"}, ""},
+      {"tools.zoomin", 256, 0, 0, {"window wheel 65536"}, 0, ""},
+      {"tools.zoomout", 256, 0, 0, {"window wheel 0"}, 0, ""},
+      {"tools.dolinkaction", 32, 0, 1, {}, 0, ""},
+      {"tools.dolinkaction", 4, 0, 0, {}, 0, ""},
+      {"insert.namedioport", 1, 0, 0, {}, 0, ""},
+      {"edit.mirror", 16, 39, 0, {}, 0, ""},
+      {"edit.mirror", 32, 39, 0, {}, 0, ""},  // no schematic symbol selected
+      {"edit.flipdirection", 32, 5, 0, {"frame command 297"}, 0, ""},
+      {"edit.flipdirection", 1, 5, 1, {"frame command 297"}, 0, ""},
+      {"edit.flipdirection", 1, 39, 1, {}, 0, ""},  // no one item with a direction
+      {"edit.acceptpolygonpoint", 1, 13, 0, {}, 0, ""},  // no polygon in hand
+      {"edit.acceptpolygon", 1, 13, 0, {}, 0, ""},
+      {"edit.cancel", 1, 13, 1, {}, 1, ""},
+      {"edit.cancel", 256, 13, 1, {}, 1, ""},
+      {"edit.cyclelineassist", 1, 104, 1, {"frame command 295"}, 0, ""},
+      {"edit.cyclelineassist", 1, 83, 0, {}, 0, ""},
+      {"tools.fixallplanes", 1, 0, 1, {"frame command 67555"}, 0, ""},
+      {"tools.fixallplanes", 32, 0, 0, {}, 0, ""},
+      {"tools.selectgrid", 2, 0, 1, {"frame command 298"}, 0, ""},
+      {"tools.save", 64, 7, 1, {"window command 286"}, 0, ""},
+      {"edit.setlargestwidth", 8, 7, 1, {"frame command 2028"}, 0, ""},
+      {"edit.setlargestwidth", 32, 7, 1, {"frame command 2318"}, 0, ""},
+      {"tools.increasewidth", 16, 7, 1, {"frame command 2315"}, 0, ""},
+      {"tools.gotonextdrcerror", 2, 0, 1, {"frame command 2405"}, 0, ""},
+      {"tools.toggleplanes", 1, 0, 1, {"window command 2022"}, 1, ""},
+      {"tools.performdrc", 1, 0, 1, {"window command 441"}, 0, ""},
+      {"tools.gotoorigin", 2, 7, 1, {"frame command 266"}, 0, ""},
+      {"tools.togglecursor", 1, 0, 1, {"frame command 2016"}, 0, ""},
+      {"tools.gotofirstpage", 32, 0, 1, {"window command 4002"}, 0, ""},
+      {"edit.loadnewshape", 8, 0, 0, {}, 0, ""},
+      {"tools.increasewidth", 8, 7, 0, {}, 0, ""},  // nothing with a width in hand
+      {"edit.string", 1, 39, 0, {}, 0, ""},
+      {"edit.designator", 1, 39, 0, {}, 0, ""},
+      {"edit.setcentroidangle", 4, 7, 0, {}, 0, ""},
+      {"edit.insert", 1, 7, 0, {}, 0, ""},
+      {"edit.insert", 1, 39, 1, {"frame command 429"}, 0, ""},
+      {"tools.findsymbol", 1, 0, 1, {}, 0, "Find Symbol: No symbols have been placed"},
+      {"tools.runsimulation", 32, 0, 1, {}, 0, "Pelmora3: You must configure spice before running a simulation."},
+      {"edit.incrementpadname", 4, 32, 1, {}, 0, ""},  // no pad being named
+      {"tools.dalvery", 4, 0, 0, {}, 0, ""},
+      {"insert.line", 8, 0, 0, {}, 0, ""},
   };
   for (const HandlerCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind) + " mode " + std::to_string(c.mode));
-    auto& fakes = pendingfakes::Recorded();
-    fakes.operations.clear();
-    fakes.passingChecks = c.passing;
-    fakes.operationResult = c.operationResult;
+    pendingfakes::Recorded().operations.clear();
     g_messages.clear();
     pl3::ClearResponderRecords();
     EXPECT_EQ(Run(c.name, c.kind, c.mode), c.result);
     EXPECT_EQ(g_messages, c.messages);
-    EXPECT_EQ(fakes.operations, c.operations);
+    const auto& cancels = pendingfakes::Recorded().operations;
+    EXPECT_EQ(std::count(cancels.begin(), cancels.end(), "CancelCurrentOperation"), c.cancels);
     EXPECT_EQ(ViewDCCount, 0u);  // every view context taken is given back
     const auto& boxes = pl3::ResponderRecords();
     if (*c.box) {
@@ -270,31 +250,40 @@ TEST_F(Builtin, HandlersActServeTheirKindsAndRefuse) {
   }
 }
 
-TEST_F(Builtin, NetEditingOffBeepsAndLogs) {
+TEST_F(Builtin, NetEditingOffBeepsOnceAndStartsNoTool) {
   const int beeps = pl3::BeepCount();
   EXPECT_EQ(Run("tools.removenetnode", 1, 0), 1u);
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
-  EXPECT_EQ(pendingfakes::Recorded().consoleLines,
-            (std::vector<std::string>{"6:You need to enable the net editing option."}));
-  EXPECT_TRUE(pendingfakes::Recorded().operations.empty());
+  EXPECT_EQ(data_.EditMode, 0);
 }
 
-TEST_F(Builtin, GotoPadCentreBeepsWhenThereIsNone) {
-  const int beeps = pl3::BeepCount();
-  pendingfakes::Recorded().operationResult = 1;
-  EXPECT_EQ(Run("tools.gotopadcentre", 4, 39), 1u);
-  EXPECT_EQ(pl3::BeepCount(), beeps);
-  pendingfakes::Recorded().operationResult = 0;
-  EXPECT_EQ(Run("tools.gotopadcentre", 1, 0), 1u);
-  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
-  EXPECT_EQ(Run("tools.gotopadcentre", 32, 0), 0u);
-  EXPECT_EQ(pendingfakes::Recorded().operations.size(), 2u);
-}
-
-TEST_F(Builtin, DatasheetParameterPicksTheExport) {
-  EXPECT_EQ(Run("tools.dalvery", 32, 0, 1), 1u);
-  EXPECT_EQ(Run("tools.modifydatasheet", 32, 0, 0), 1u);
-  EXPECT_EQ(pendingfakes::Recorded().operationParameters, (std::vector<std::uint32_t>{1, 0}));
+// The pad-name steps of a PCB symbol: the suffix counts on, and a name that
+// cannot step is refused with its notice.
+TEST_F(Builtin, PadNameStepsAndRefusals) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"edit.incrementpadname", "R9", "R10", ""},
+      {"edit.decrementpadname", "A10", "A9", ""},
+      {"edit.incrementpadname", "Z", "Z", "Warning: Can't increment pad name"},
+      {"edit.decrementpadname", "P0", "P0", "Warning: Can't decrement pad name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.before);
+    pl3::ClearResponderRecords();
+    data_.PadNameText = strdup(c.before);
+    EXPECT_EQ(Run(c.name, 4, 42), 1u);
+    EXPECT_STREQ(data_.PadNameText, c.after);
+    const auto& boxes = pl3::ResponderRecords();
+    ASSERT_EQ(boxes.size(), *c.box ? 1u : 0u);
+    if (*c.box) { EXPECT_EQ(boxes[0].caption + ": " + boxes[0].text, c.box); }
+    std::free(data_.PadNameText);
+    data_.PadNameText = nullptr;
+  }
 }
 
 // The commands whose owners are built do their work here, not through the
@@ -324,7 +313,8 @@ TEST_F(Builtin, StandardAndIndexedSizesAreDoneByTheirOwners) {
   EXPECT_EQ(Run("tools.convertindexedsizes", 1, 0), 1u);
   EXPECT_EQ(line->head.sizeFlags, kSizeByIndex);
   EXPECT_EQ(line->head.sizeIndex, 1u);
-  EXPECT_TRUE(pendingfakes::Recorded().operations.empty());
+  FreeDisplayList(static_cast<DisplayList*>(data_.Display));  // rebuilt for the board
+  data_.Display = nullptr;
   data_.design = nullptr;
   data_.sizeTable = FreeSizeTable(data_.sizeTable);
   ReleaseTower(&design);
@@ -377,6 +367,60 @@ TEST_F(BuiltinOnBoard, ArrowKeysMoveTheCursor) {
     EXPECT_EQ(still, 0) << c.name;
   }
   EXPECT_TRUE(pendingfakes::Recorded().operations.empty());
+}
+
+// The zoom keys work about the cursor: a digit takes its level (0 is level
+// 10), Z halves the units per pixel and U doubles them.
+TEST_F(BuiltinOnBoard, ZoomKeysSetTheZoomAboutTheCursor) {
+  RegisterCommands();
+  data_.editorKind = 1;
+  data_.Cursor = {999'360'000, 999'360'000};
+  const std::uint16_t zero = '0', three = '3';
+  EXPECT_EQ(RunMatchingCommand(KeyLookup{1, 0, 1, &three}, window_, &data_, &data_), 1u);
+  EXPECT_EQ(data_.Zoom, 8000u);
+  EXPECT_EQ(RunMatchingCommand(KeyLookup{1, 39, 1, &zero}, window_, &data_, &data_), 1u);
+  EXPECT_EQ(data_.Zoom, 1'024'000u);
+  EXPECT_EQ(Run("tools.zoomin", 1, 0), 1u);
+  EXPECT_EQ(data_.Zoom, 512'000u);
+  EXPECT_EQ(Run("tools.zoomout", 1, 7), 1u);
+  EXPECT_EQ(data_.Zoom, 1'024'000u);
+}
+
+// The view toggles of the built-in commands change their word and nothing else.
+TEST_F(BuiltinOnBoard, ViewTogglesFlipTheirWord) {
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t()> word;
+  };
+  const Case cases[] = {
+      {"tools.togglecursorlockx", [this] { return std::uint32_t{data_.AxisLock}; }},
+      {"tools.togglelinechevrons", [this] { return data_.ChevronDisplay; }},
+      {"tools.showonlyhighlighted", [this] { return data_.ViewOnlyHighlighted; }},
+      {"tools.togglebodyoutlines", [this] { return data_.PaintOptions.BodyOutlines; }},
+      {"tools.toggleplacementoutlines", [this] { return data_.PaintOptions.PlacementOutlines; }},
+      {"tools.togglegrid", [this] { return std::uint32_t{WindowGridSet(data_)->flags}; }},
+      {"tools.togglerubberbanding", [] { return static_cast<std::uint32_t>(RubberbandMode); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t before = c.word();
+    EXPECT_EQ(Run(c.name, 1, 0), 1u);
+    const std::uint32_t after = c.word();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Run(c.name, 1, 0), 1u);
+    EXPECT_EQ(c.word(), before) << "a second press gives the word back";
+  }
+  // The units change family: imperial (4) and metric (5) in turn.
+  DisplayUnitsCode = 2;
+  for (std::uint32_t expected : {4u, 5u, 4u}) {
+    EXPECT_EQ(Run("tools.togglestatusunits", 1, 0), 1u);
+    EXPECT_EQ(DisplayUnitsCode, expected);
+  }
+  // The two mouse locks take turns.
+  data_.AxisLock = 0;
+  Run("tools.togglecursorlockx", 1, 0);
+  Run("tools.togglecursorlocky", 1, 0);
+  EXPECT_EQ(data_.AxisLock, 2);
 }
 
 // V while a track is being added asks the frame's Insert Via (2432), which

@@ -147,7 +147,10 @@ SelectionInfo* CopySelectionInPlace(HWND) {
   return Recorded().copyResult;
 }
 int GetDesignExtent(const Tower*, void*, int, pl3::Box*) { return 0; }
-void HighlightNetAtCursor(HWND, int net) { Call(net ? "HighlightNetAtCursor" : "HighlightDestinationAtCursor"); }
+int HighlightNetAtCursor(HWND, int net) {
+  Call(net ? "HighlightNetAtCursor" : "HighlightDestinationAtCursor");
+  return 1;
+}
 void SetHighlightNetTool(HWND) { Call("SetHighlightNetTool"); }
 void SetHighlightDestinationTool(HWND) { Call("SetHighlightDestinationTool"); }
 void RotateCurrentItemSelection(HWND) { Call("RotateCurrentItemSelection"); }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "app/pending_services.h"
+#include "app/script_seams.h"
+#include "edit/engine_seams.h"
 #include "edit/layer_toggle.h"
 #include "platform/menus.h"
 #include "platform/reset_hooks.h"
@@ -39,26 +41,7 @@ int ToggleLayerByKey(HWND, void*, std::uint32_t virtualKey, void*) {
   Recorded().layerToggleKeys.push_back(virtualKey);
   return Recorded().layerToggleResult;
 }
-std::uint32_t PerformCommandOperation(const char* operation, HWND, void*, void*, std::uint32_t parameter) {
-  Recorded().operations.push_back(operation);
-  Recorded().operationParameters.push_back(parameter);
-  return Recorded().operationResult;
-}
 void CancelCurrentOperation(HWND, void*) { Recorded().operations.push_back("CancelCurrentOperation"); }
-void BeginInsertTool(const char* command, std::uint32_t flag, HWND, void*, void*) {
-  Recorded().operations.push_back(std::string("tool ") + command + " " + std::to_string(flag));
-}
-int CommandPrecondition(const char* check, HWND, void*) {
-  Recorded().checks.push_back(check);
-  const auto& passing = Recorded().passingChecks;
-  return std::find(passing.begin(), passing.end(), check) != passing.end() ? 1 : 0;
-}
-void AddWindowConsoleMessage(HWND, const char* text, std::uint32_t kind) {
-  Recorded().consoleLines.push_back(std::to_string(kind) + ":" + text);
-}
-void ZoomToLevel(HWND, void*, std::uint32_t parameter, std::uint32_t) {
-  Recorded().zoomParameters.push_back(parameter);
-}
 int RunScriptFile(const char* path) {
   Recorded().scriptsRun.push_back(path ? path : "<null>");
   return 1;

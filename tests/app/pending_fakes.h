@@ -1,4 +1,5 @@
-// Recording fakes of the services in app/pending_services.h.
+// Recording fakes of the services in app/pending_services.h, the engine's
+// cancel and the script runner.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,16 +12,10 @@ namespace pendingfakes {
 struct Calls {
   std::vector<std::string> names;             // every call, in order
   // The command handlers' owners.
-  std::vector<std::string> operations;        // PerformCommandOperation's names, in order
-  std::vector<std::uint32_t> operationParameters;
-  std::uint32_t operationResult = 1;          // what PerformCommandOperation answers
-  std::vector<std::string> passingChecks;     // CommandPrecondition answers 1 for these
-  std::vector<std::string> checks;            // every check asked
+  std::vector<std::string> operations;        // "CancelCurrentOperation" for each cancel, in order
   int layerToggleResult = 0;                  // what ToggleLayerByKey answers
   std::vector<std::uint32_t> layerToggleKeys;
   int ghostUpdates = 0;                       // UpdateRubberBandGhost calls
-  std::vector<std::string> consoleLines;      // "kind:text"
-  std::vector<std::uint32_t> zoomParameters;
   std::vector<std::string> scriptsRun;
   int holdMenuResult = 1;                     // what ShowHoldMenu answers
   void (*duringHoldMenu)() = nullptr;         // run while the hold menu is open

@@ -66,9 +66,11 @@ void ImportNetCommand(std::uint32_t index) { Record("import net " + std::to_stri
 void RunListedScript(std::uint32_t index) { Record("script " + std::to_string(index)); }
 int OpenNetFile(HWND, const Tower*) {
   Record("open net file");
-  return 1;
+  return pcbfakes::Answer().netFileRead;
 }
 void GenerateNetlistFromCopper() { Record("generate netlist"); }
+void RunExportPlugin(UINT id, HWND) { Record("export " + std::to_string(id)); }
+void RunBomScripts(HWND) { Record("bom"); }
 int InsertSymbolFromNetlist(HWND) {
   Record("insert symbol");
   return pcbfakes::Answer().insertSymbolChosen;
@@ -115,11 +117,6 @@ std::intptr_t PCBDimensionsDlg(HWND, BoardSetupBlock* block) {
   if (!a.setupEntries.empty()) std::memcpy(block->entries, a.setupEntries.data(), a.setupEntries.size() * 2);
   return 1;
 }
-void* GetLayerStackup(const Tower*) {
-  Record("get stackup");
-  return std::malloc(8);
-}
-void StoreLayerStackup(const Tower*, const void* stackup) { Record(stackup ? "store stackup" : "store no stackup"); }
 void MakePCBWindowCurrent(CurrentWindowData* block) {
   Record("make current");
   ActiveWindowData = block;

@@ -19,6 +19,7 @@ bool Called(const std::string& call);
 struct Answers {
   int insertSymbolChosen = 0;       // InsertSymbolFromNetlist
   std::intptr_t dialogResult = 2;   // the plane clearance and board setup dialogs (IDCANCEL)
+  int netFileRead = 1;              // what OpenNetFile answers
   // The board setup dialog's edit of its block, when it answers OK.
   std::uint32_t setupCopperLayers = 0;
   std::vector<std::uint16_t> setupEntries;

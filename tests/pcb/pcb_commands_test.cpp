@@ -3,6 +3,7 @@
 // the commands it carries whole (board setup, edit text, change designator).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "store/tower.h"
 #include "tests/pcb/pcb_command_fakes.h"
 #include "tests/store/tower_test_support.h"
+#include "ui/layer_stackup.h"
 
 namespace {
 
@@ -374,6 +376,41 @@ TEST_F(PcbCommands, PlaneClearancesRebuildOnOkAndMarkTheDesignChangedEitherWay) 
   Run(2403);
   EXPECT_EQ(Calls().back(), "changed");
   EXPECT_NE(block->Display, nullptr);  // rebuilt
+  // A dialog that could not be shown changed nothing and marks nothing.
+  Answer().dialogResult = 0;
+  Run(2403);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"end op", "plane clearances"}));
+}
+
+// The File menu's outputs and conversions, Board Information, Component
+// Renumber and Swap Single Pins each reach their owner; an owner not built yet
+// refuses with one beep, and nothing is marked changed.
+TEST_F(PcbCommands, FileOutputsConversionsAndLinksReachTheirOwners) {
+  struct Case {
+    std::uint32_t id;
+    const char* call;  // what the owner's fake records; empty: its stand-in beeps
+  };
+  const Case cases[] = {
+      {236, ""},  {446, ""},  {336, ""},  {338, ""},  {2372, ""},           {2601, ""},           {2641, ""},
+      {2536, ""}, {2286, ""}, {2444, ""}, {2265, "export 2265"}, {2370, "export 2370"}, {2678, "export 2678"},
+      {2371, "bom"}, {2547, "info 2"},
+  };
+  for (const Case& c : cases) {
+    const int beeps = pl3::BeepCount();
+    Run(c.id);
+    EXPECT_EQ(pl3::BeepCount(), beeps + (*c.call ? 0 : 1)) << c.id;
+    EXPECT_EQ(Calls(), *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.id;
+  }
+}
+
+// Re-import Current Netlist marks the board changed only when the netlist was
+// read again.
+TEST_F(PcbCommands, ReimportMarksTheBoardChangedOnlyWhenTheNetlistWasRead) {
+  Run(2010);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"end op", "open net file", "changed"}));
+  Answer().netFileRead = 0;
+  Run(2010);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"end op", "open net file"}));
 }
 
 TEST_F(PcbCommands, InsertSymbolStartsPlacingOnlyWhenTheChooserStartedIt) {
@@ -446,7 +483,11 @@ TEST_F(PcbCommands, BoardSetupOkWritesTheRecordsAndReadsThemBackInTheSameOrder) 
   const std::uint32_t storedWord = stored.word1;
   EXPECT_EQ(storedThickness, 1.6);
   EXPECT_EQ(storedWord, 2u);
-  EXPECT_TRUE(Called("store stackup"));
+  // The stack-up the dialog edited is stored with the set-up.
+  LayerStackup* stackup = ReadLayerStackup(design);
+  ASSERT_NE(stackup, nullptr);
+  EXPECT_GE(stackup->count, 1u);
+  std::free(stackup);
   EXPECT_TRUE(Called("changed"));
   EXPECT_NE(block->Display, nullptr);  // rebuilt
 

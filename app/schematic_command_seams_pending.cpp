@@ -1,0 +1,18 @@
+// The program's stand-ins for the schematic editor's work that the built-in
+// commands and the PCB command handler ask for (app/command_seams.h,
+// pcb/pcb_command_seams.h) until the editor lands: each beeps
+// and changes nothing.
+#include "app/command_seams.h"
+#include "pcb/pcb_command_seams.h"
+#include "platform/user.h"
+
+void CycleIOPortType(HWND, const Tower*) { MessageBeep(0); }
+int UpdateNetNameLocators(const Tower*) {
+  MessageBeep(0);
+  return 0;
+}
+void EditSpiceAttributes(HWND) { MessageBeep(0); }
+void ConfigureSimulation(HWND, const Tower*) { MessageBeep(0); }
+void GenerateNetlist(const Tower*, std::uint32_t) { MessageBeep(0); }
+void ActivateLinkedEditor(HWND) { MessageBeep(0); }
+void RenumberAndUpdateLink(HWND) { MessageBeep(0); }

@@ -1,0 +1,60 @@
+// The clearance rules a board carries in its tower: a rule set (7000) of
+// rules (7001), each with its name, clearance, layers and the two sides it
+// holds apart, and the net and component groups the sides may name.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Tower;
+
+constexpr std::uint16_t Type_DRCRuleSet = 7000;
+constexpr std::uint16_t Type_DRCRule = 7001;
+constexpr std::uint16_t Type_DRCNetGroup = 7002;
+constexpr std::uint16_t Type_DRCComponentGroup = 7003;
+constexpr std::uint16_t Type_DRCRuleSources = 7004;
+constexpr std::uint16_t Type_DRCRuleTargets = 7005;
+constexpr std::uint16_t Type_DRCRuleLayer = 7020;
+constexpr std::uint16_t Type_DRCRuleComponent = 7021;
+constexpr std::uint16_t Type_DRCRuleNet = 7022;
+constexpr std::uint16_t Type_DRCRuleClearance = 7023;
+constexpr std::uint16_t Type_DRCObjectClass = 7024;
+
+// NetMode: the rule holds only items on one net, only items on different
+// nets, or any two items.
+constexpr std::uint32_t kRuleSameNet = 1;
+constexpr std::uint32_t kRuleDifferentNets = 2;
+constexpr std::uint32_t kRuleAnyNets = 3;
+// The clearance's display unit in the rule editor.
+constexpr std::uint32_t kRuleUnitThou = 4;
+constexpr std::uint32_t kRuleUnitMillimetre = 5;
+
+// Object classes a side may name.
+enum DRCObjectClass : std::uint32_t {
+  DRCClass_Copper = 1,
+  DRCClass_Via = 2,
+  DRCClass_PlatedPad = 3,
+  DRCClass_SurfaceMountPad = 4,
+  DRCClass_PlatedHole = 5,
+  DRCClass_NonPlatedHole = 6,
+  DRCClass_BoardOutline = 7,
+  DRCClass_PlatedSlot = 8,
+  DRCClass_NonPlatedSlot = 9,
+};
+
+#pragma pack(push, 1)
+// The payload of a rule (7001).
+struct DRCRule {
+  std::uint32_t order;    // rules are tried in ascending order
+  std::uint32_t netMode;  // kRule...Net(s)
+  std::uint32_t active;   // non-zero: the rule takes part in checking
+  std::uint32_t unit;     // kRuleUnit...
+};
+#pragma pack(pop)
+static_assert(sizeof(DRCRule) == 16);
+static_assert(offsetof(DRCRule, active) == 8);
+
+// A new rule set under the design with the three rules every new board
+// starts with: "Default Rule" (8 thou between different nets), "Board
+// Outline" (8 thou from the board outline to everything else) and "Drills
+// Too Close" (0.5 mm between holes).
+void CreateDefaultDRCRules(const Tower* design);
