@@ -8,7 +8,6 @@ namespace {
 void Refuse() { MessageBeep(0); }
 }  // namespace
 
-void UpdateRubberBandGhost(HWND) {}
 std::uint32_t PerformCommandOperation(const char*, HWND, void*, void*, std::uint32_t) {
   Refuse();
   return 0;

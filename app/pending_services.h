@@ -12,8 +12,6 @@ struct CurrentWindowData;
 
 // ---- Command handlers' owners -------------------------------------------------------
 
-// Redraws the rubber-band ghost of the window (Shift changes its shape).
-void UpdateRubberBandGhost(HWND window);
 // The work of a built-in command, named as the command is ("insert.line",
 // "tools.select", ...), done by the module that owns it for the active
 // window; non-zero when handled. Also "edit.acceptpolygonpoint.measure"

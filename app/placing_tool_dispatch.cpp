@@ -18,6 +18,7 @@
 #include "edit/nearest_pad.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
+#include "objects/cursor_zoom.h"
 #include "objects/datums.h"
 #include "objects/dimensioners.h"
 #include "objects/editor_modes.h"
@@ -80,6 +81,15 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
         MoveSelectionToPoint(static_cast<HWND>(ActiveWindowData->Window), ActiveWindowData->SelectionList,
                              button->Cursor, 1);
       return;
+    case GhostKind::OriginMarker:
+      if (button && ActiveWindowData) {
+        // The marker the origin tools move rides on the window's anchor point.
+        CurrentWindowData& w = *ActiveWindowData;
+        MarkerDrag drag{w.AnchorPoint, button->Cursor};
+        DragOriginMarker(w.Window, drag);
+        w.AnchorPoint = drag.marker;
+      }
+      return;
     case GhostKind::PadNamePicking:
       if (ActiveWindowData) DoNamePins(static_cast<HWND>(ActiveWindowData->Window), button);
       return;
@@ -96,6 +106,8 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     MeasureAcceptStep(window, pendingSlot ? *pendingSlot : nullptr);
   } else if (mode == kModePlacingDatum) {
     InsertDatum(pendingSlot);
+  } else if (mode == Mode_SetBlockOrigin) {
+    if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {
     // The click puts the selection down where it is; a selection the action
     // refuses stays in hand.
