@@ -337,11 +337,12 @@ void GhostSelectionAndMode(void* window, const EntityRecord* item) {
   const ModeGhost ghost = GhostOfMode(w->EditMode, &none);
   if (none) return;
   if (ghost == ModeGhost::Selection && w->ShiftGhostShown) {
-    // Held by Shift: the ghost without the angle assist.
-    const std::uint8_t assist = w->AngleAssist;
-    w->AngleAssist = 0;
+    // Held by Shift: the ghost without any angle assist.
+    const std::uint8_t assist = w->AngleAssist, selectionAssist = w->SelectionAngleAssist;
+    w->AngleAssist = w->SelectionAngleAssist = 0;
     DrawModeGhost(window, ghost, item);
     w->AngleAssist = assist;
+    w->SelectionAngleAssist = selectionAssist;
     return;
   }
   const bool plainItem = ghost == ModeGhost::Item && w->EditMode != Mode_Measure && w->EditMode != Mode_EditNet &&
