@@ -8,6 +8,7 @@
 
 #include "app/pending_services.h"
 #include "edit/layer_toggle.h"
+#include "edit/mouse_road.h"
 #include "edit/window_data.h"
 #include "geometry/natural_order.h"
 #include "platform/reset_hooks.h"

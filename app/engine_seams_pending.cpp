@@ -16,12 +16,7 @@ void PendingCommitModeItem(std::uint8_t, HWND, ButtonRecord*, EntityRecord**) { 
 void RunHighlightTool(std::uint8_t, HWND, ButtonRecord*) { Refuse(); }
 void ShowSchematicNetAtCursor() { Refuse(); }
 void SetPlaneNetAtPoint(HWND, ButtonRecord*) { Refuse(); }
-void GhostCurrentMode(HWND) {}
 void PendingBeginInsertion(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
-void SetPolygonPoint(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
-void AddSelectedPolygonPoint(HWND, ButtonRecord*) { Refuse(); }
 void PackageSymbolAtCursor(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
 void PlaceFromSchematic(HWND, ButtonRecord*) { Refuse(); }
 void EditAtCursor(HWND, ButtonRecord*) { Refuse(); }
-void RebuildSelectionMenu(HWND) {}
-void EnablePrintZoneCommand(int) {}

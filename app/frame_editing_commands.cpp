@@ -123,7 +123,7 @@ void ClearPrintZone(HWND frame, HWND child, CurrentWindowData& w) {
   w.PrintZone = pl3::Box{-1, -1, -1, -1};
   RedrawView(child);
   RecordDesignChange();
-  if (HMENU menu = GetMenu(frame)) EnableMenuItem(menu, 2475, MF_BYCOMMAND | MF_GRAYED);
+  EnablePrintZoneCommand(0);
 }
 
 // The origin marker follows the cursor from its grid point.
@@ -335,6 +335,7 @@ bool RunFrameEditingCommand(HWND frame, HWND child, CurrentWindowData* state, UI
     case 437:
       w.EditMode = Mode_SetBlockOrigin;
       RevertSelectionArray(w.SelectionList);
+      w.AnchorPoint = w.BlockOrigin;  // the marker the mouse moves starts at the block origin
       RedrawView(child);
       return true;
     default:

@@ -1,7 +1,5 @@
-// The program's stand-ins for the drawing code's item boxes and the editing
-// engine's change hook (objects/item_sides.h) until those land: an empty box,
-// and no notice of a stored item.
+// The program's stand-in for the drawing code's box of a bare payload under
+// a transform (objects/item_sides.h) until its owner lands: an empty box.
 #include "objects/item_sides.h"
 
 void GetEntityDataBox(const void*, std::uint16_t, pl3::Box* box, const pl3::Transform*) { *box = {-1, -1, 0, 0}; }
-void NotifyEntityStored(const Tower*) {}

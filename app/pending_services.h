@@ -1,15 +1,12 @@
 // Services of the editors' menus that the frame and the key dispatcher call:
-// the rubber-band ghost that Shift redraws (app/pending_services.cpp until
-// the editing engine defines it), the right-button hold menu and the
-// owner-drawn menus (app/hold_menu.cpp, app/owner_drawn_menus.cpp). Tests
-// link recording fakes where they watch the calls.
+// the right-button hold menu and the owner-drawn menus (app/hold_menu.cpp,
+// app/owner_drawn_menus.cpp). Tests link recording fakes where they watch
+// the calls.
 #pragma once
 #include <cstdint>
 
 #include "platform/win_types.h"
 
-// Redraws the rubber-band ghost of the window (Shift changes its shape).
-void UpdateRubberBandGhost(HWND window);
 // Shows the active editor's right-button menu as an owner-drawn pop-up at a
 // screen point, owned by `owner`; 0 when it could not be shown (none is
 // loaded). Defined in app/hold_menu.cpp.

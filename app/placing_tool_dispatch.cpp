@@ -3,6 +3,8 @@
 // insertion, each sent to the tool that owns the mode or the pending
 // insertion type. Tools not built yet get the stand-ins of
 // app/engine_seams_pending.cpp.
+#include <memory>
+
 #include "app/engine_seams_pending.h"
 #include "app/insert_pin_seams.h"
 #include "app/locator_insertion.h"
@@ -18,10 +20,13 @@
 #include "edit/nearest_pad.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
+#include "objects/attribute_locators.h"
+#include "objects/cursor_zoom.h"
 #include "objects/datums.h"
 #include "objects/dimensioners.h"
 #include "objects/editor_modes.h"
 #include "objects/editor_seams.h"
+#include "objects/locator_dispatch.h"
 #include "objects/type_codes.h"
 #include "platform/user.h"
 
@@ -48,6 +53,25 @@ void BeginPinInsertion(HWND window, CurrentWindowData& w) {
   w.InsertType = kInsertTypePin;
   w.ClickState = 0;
   SaveColumnWidths(kPinListColumns);
+}
+
+constexpr std::uint8_t kModeAddNewLocator = 71;
+constexpr std::uint8_t kModePositionLocator = 74;
+
+// The click that fixes a new locator's point (71) and, for the kinds that
+// carry a text, the one that fixes the text (74) and stores the locator.
+void CommitLocatorClick(std::uint8_t mode, HWND window, ButtonRecord* button, EntityRecord** pendingSlot) {
+  if (!pendingSlot || !*pendingSlot || !button) return;
+  LocatorClickResult result = kLocatorClickInsert;
+  if (mode == kModeAddNewLocator) result = AcceptLocatorClick(window, *pendingSlot, button->Cursor);
+  if (result == kLocatorClickCancel) {
+    CancelCurrentOperation(window, ActiveWindowData);
+  } else if (result == kLocatorClickInsert) {
+    std::unique_ptr<EntityRecord> record(*pendingSlot);
+    *pendingSlot = nullptr;
+    InsertLocator(record);
+    *pendingSlot = record.release();  // what the insert left in hand, if anything
+  }
 }
 
 bool IsSchematicKind(const CurrentWindowData& w) {
@@ -80,6 +104,25 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
         MoveSelectionToPoint(static_cast<HWND>(ActiveWindowData->Window), ActiveWindowData->SelectionList,
                              button->Cursor, 1);
       return;
+    case GhostKind::OriginMarker:
+      if (button && ActiveWindowData) {
+        // The marker the origin tools move rides on the window's anchor point.
+        CurrentWindowData& w = *ActiveWindowData;
+        MarkerDrag drag{w.AnchorPoint, button->Cursor};
+        DragOriginMarker(w.Window, drag);
+        w.AnchorPoint = drag.marker;
+      }
+      return;
+    case GhostKind::Locator:
+      // The new locator's point (71) or its text (74) follows the cursor.
+      if (button && ActiveWindowData && pending) {
+        void* view = ActiveWindowData->Window;
+        if (ActiveWindowData->EditMode == kModePositionLocator)
+          DragLocatorText(view, pending, button->Cursor);
+        else
+          MoveNewLocator(view, pending, button->Cursor);
+      }
+      return;
     case GhostKind::PadNamePicking:
       if (ActiveWindowData) DoNamePins(static_cast<HWND>(ActiveWindowData->Window), button);
       return;
@@ -96,6 +139,10 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     MeasureAcceptStep(window, pendingSlot ? *pendingSlot : nullptr);
   } else if (mode == kModePlacingDatum) {
     InsertDatum(pendingSlot);
+  } else if (mode == kModeAddNewLocator || mode == kModePositionLocator) {
+    CommitLocatorClick(mode, window, button, pendingSlot);
+  } else if (mode == Mode_SetBlockOrigin) {
+    if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {
     // The click puts the selection down where it is; a selection the action
     // refuses stays in hand.

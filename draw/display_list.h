@@ -276,6 +276,8 @@ bool ItemColourPair(DisplayItem* item, std::uint32_t** saved, std::uint32_t** cu
 
 // ---- The build state --------------------------------------------------------------------
 
+// The walk action under which entities are put on a display list.
+constexpr std::uint8_t kDisplayListAction = 37;
 // The list and entity PutEntityOnDisplayList makes current around one call;
 // the handlers and builders read them.
 extern DisplayList* CurrentDisplayList;

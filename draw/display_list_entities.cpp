@@ -27,7 +27,7 @@ void PutEntityOnDisplayList(void* displayList, const Tower* entity) {
   CurrentDisplayList = list;
   CurrentDisplayEntity = entity;
   const pl3::Transform placement = ActiveWindowData->BaseTransform;
-  AddEntityToDisplayList(EntityPayload(e), e->payloadSize, e->typeCode, &placement, 37);
+  AddEntityToDisplayList(EntityPayload(e), e->payloadSize, e->typeCode, &placement, kDisplayListAction);
   CurrentDisplayList = savedList;
   CurrentDisplayEntity = savedEntity;
 }

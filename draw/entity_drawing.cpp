@@ -640,9 +640,14 @@ void DrawEntityByType(const void* payload, std::uint16_t type, const pl3::Transf
 void DrawTrackItem(const Tower* item) {
   const Entity* e = TowerEntity(item);
   if (!e || e->payloadSize < sizeof(pl3::TrackLayout)) return;
+  DrawTrackPayload(EntityPayload(e));
+}
+
+void DrawTrackPayload(const void* payload) {
+  if (!payload) return;
   const pl3::Transform placement = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::kIdentityTransform;
-  SetCurrentLayerColour(HeadOf(EntityPayload(e)).layer);
-  DrawSolidLine(EntityPayload(e), &placement);
+  SetCurrentLayerColour(HeadOf(payload).layer);
+  DrawSolidLine(payload, &placement);
 }
 
 void DrawBoxOutline(const pl3::Box& box) {

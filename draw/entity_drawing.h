@@ -36,6 +36,8 @@ void DrawEntityByType(const void* payload, std::uint16_t type, const pl3::Transf
 // Draws the line payload of a stored item solid in its layer colour under
 // the active window's placement transform.
 void DrawTrackItem(const Tower* item);
+// The same for a line payload of a working record.
+void DrawTrackPayload(const void* payload);
 
 // A world box as four lines in all planes (colour class 25 in schematic kinds).
 void DrawBoxOutline(const pl3::Box& box);

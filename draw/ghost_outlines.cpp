@@ -441,6 +441,9 @@ void GhostFilledPolygonData(void* dc, const void* payload, const pl3::Transform*
 void GhostRectangleData(void* dc, const void* payload, const pl3::Transform* transform) {
   pl3::RectangleLayout copy;
   std::memcpy(&copy, payload, sizeof copy);
+  // A rectangle of a table size keeps no corners of its own until stored:
+  // they are built about its centre from the size, as it will be drawn.
+  ResolveEntitySizes(&copy, Type_Rectangle);
   const pl3::Transform own = copy.head.transform;
   Point v[4];
   for (int i = 0; i < 4; ++i) {

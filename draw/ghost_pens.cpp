@@ -1,5 +1,6 @@
 #include "draw/ghost_pens.h"
 
+#include "geometry/plane_bitmaps.h"
 #include "geometry/raster_state.h"
 #include "edit/window_data.h"
 #include "objects/colours.h"
@@ -30,9 +31,13 @@ std::uint32_t FixedColour(std::uint32_t code) {
   }
 }
 
+// A window without a colour table of its own shows its planes in the
+// program's layer colours: its ghosts take their colours from the same table,
+// or an XOR pen of "colour minus background" would be black on black.
 std::uint32_t TableColour(const CurrentWindowData& w, std::uint32_t index) {
-  if (!w.ColourTable || index > 0xFFFF) return 0;
-  return w.ColourTable[index] & 0xFFFFFF;
+  const std::uint32_t* table = w.ColourTable ? w.ColourTable : pl3::CurrentLayerColourMix();
+  if (!table || index > 0xFFFF) return 0;
+  return table[index] & 0xFFFFFF;
 }
 
 }  // namespace

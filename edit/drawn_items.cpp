@@ -11,6 +11,7 @@
 #include "edit/edit_modes.h"
 #include "edit/polygon_points.h"
 #include "edit/spiral_tool.h"
+#include "edit/via_insertion.h"
 #include "edit/insertion.h"
 #include "edit/window_data.h"
 #include "objects/editor_input.h"
@@ -202,11 +203,16 @@ int CommitDrawnItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
       return 1;
     }
     case Mode_AddNewRectangleB:
-    case Mode_AddNewRectangle:
+    case Mode_AddNewRectangle: {
+      // The view's paint only copies what was rendered: the stored
+      // rectangle's box is rendered again before the view is invalidated.
+      pl3::Box box = BoxOf(pending);
       EraseGhost(window, pending);
       AcceptRectangle(slot);
+      RedrawViewRect(window, &box, 1);
       InvalidateRect(window, nullptr, FALSE);
       return 1;
+    }
     case Mode_AddNewString:
     case Mode_EditString:
       EraseGhost(window, pending);
@@ -232,10 +238,22 @@ int CommitDrawnItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
       if (pending) AcceptPolygonEntry(window, pending);
       return 1;
     case Mode_AddNewViaB:
-    case Mode_AddNewVia:
+    case Mode_AddNewVia: {
+      // A via or hole is one undo step of its own ("Insert Hole").
+      pl3::Box box = BoxOf(pending);
       EraseGhost(window, pending);
-      if (!AcceptGraphicRecord(window, slot)) EraseGhost(window, pending);
+      if (!StoreViaOrHole(slot)) {
+        EraseGhost(window, pending);  // refused: shown again, still in hand
+        return 1;
+      }
+      RedrawViewRect(window, &box, 1);
+      const CurrentWindowData* w = ActiveWindowData;
+      if (w && w->editorKind == kEditorPadStack) {
+        if (w->KindOptions) w->KindOptions[0] &= static_cast<std::uint8_t>(~1u);
+        ChangeMenu(static_cast<int>(w->editorKind));
+      }
       return 1;
+    }
     default:
       return 0;
   }

@@ -41,7 +41,6 @@
 
 Tower* InsertionGhostingParent = nullptr;
 pl3::Transform InsertionRotationSteps[2] = {pl3::R90, pl3::R270};
-pl3::Point InsertionGhostPoint{};
 
 namespace {
 
@@ -62,7 +61,6 @@ void ResetInsertionGlobals() {
   InsertionGhostingParent = nullptr;  // the store is restarted under it
   InsertionRotationSteps[0] = pl3::R90;
   InsertionRotationSteps[1] = pl3::R270;
-  InsertionGhostPoint = {};
 }
 const bool gRegistered = pl3::RegisterGlobalReset(&ResetInsertionGlobals);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "edit/edit_modes.h"
+#include "edit/drag_frames.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
@@ -14,6 +15,7 @@
 #include "objects/editor_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/polygon_entry.h"
+#include "objects/polygon_entry_seams.h"
 #include "objects/view_seams.h"
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
@@ -59,29 +61,10 @@ bool FirstGrabsPolygonPoint(const CurrentWindowData& b) {
 }
 bool SingleGrabsPolygonPoint(const CurrentWindowData& b) { return SelectionCount(b) == 1 && FirstGrabsPolygonPoint(b); }
 
-// A world point of the active view in client pixels.
-POINT ToClient(const CurrentWindowData& b, pl3::Point world) {
-  const std::uint32_t f = pl3::ViewFactorForZoom(b.Zoom);
-  const auto scale = [f](std::int32_t v) {
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)) * f) >> 32);
-  };
-  return POINT{scale(world.x) - b.ViewOriginX, scale(world.y) - b.ViewOriginY};
-}
-
 RECT ClientRect(const CurrentWindowData& b, pl3::Point a, pl3::Point c) {
-  const POINT p = ToClient(b, a);
-  const POINT q = ToClient(b, c);
+  const POINT p = WorldToClientPixel(b, a);
+  const POINT q = WorldToClientPixel(b, c);
   return RECT{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
-
-// XOR frames: drawing one twice removes it.
-void ToggleDragRectangle(HDC dc, const CurrentWindowData& b) {
-  const RECT r = ClientRect(b, b.DragStart, b.DragCurrent);
-  DrawFocusRect(dc, &r);
-}
-void TogglePrintZoneRectangle(HDC dc, const CurrentWindowData& b) {
-  const RECT r = ClientRect(b, {b.PrintZone.xmin, b.PrintZone.ymin}, {b.PrintZone.xmax, b.PrintZone.ymax});
-  DrawFocusRect(dc, &r);
 }
 
 MouseRecord AtCursor(const CurrentWindowData& b) {
@@ -306,10 +289,13 @@ void RunMouseAction(std::uint32_t action, HWND window, ButtonRecord* button, Ent
       DoDelete(window, button, slot);
       break;
     case Action_AddPolygonPoint:
-      if (mode == Mode_EditSelection)
-        AddSelectedPolygonPoint(window, button);
-      else
-        SetPolygonPoint(window, button, slot);
+      if (mode == Mode_EditSelection) {
+        AddPolygonPointCommand(window);  // a point on the selected polygon's working copy
+      } else if (slot && *slot) {
+        HDC dc = GetDC(window);
+        SetPolygonPoint(dc, *slot);
+        ReleaseDC(window, dc);
+      }
       break;
     case Action_FinishPolygon: {
       EntityRecord* pending = slot ? *slot : nullptr;
@@ -555,7 +541,7 @@ void ZoomToDragRectangle(HWND window) {
   pl3::g_raster.viewFactor = 4294967295u / b->Zoom;
   CentreViewOnPoint(window, centre);
   MoveCursorToPoint(window, centre);
-  POINT mouse = ToClient(*b, b->Cursor);
+  POINT mouse = WorldToClientPixel(*b, b->Cursor);
   ClientToScreen(window, &mouse);
   SetCursorPos(mouse.x, mouse.y);
 }

@@ -54,6 +54,11 @@ constexpr UINT kDropButtonPressMessage = 1029;  // WM_USER + 5
 
 GhostKind GhostKindOfMode(std::uint8_t mode);
 
+// The key dispatcher's call when Shift goes down (alone or with a key): in
+// Edit Selection (39, 45) the selection's ghost is drawn without the angle
+// assist while Shift is held (objects/editor_input.h ends it on release).
+void UpdateRubberBandGhost(HWND window);
+
 void PerformMouseAction(std::uint32_t action, HWND window, ButtonRecord* button, EntityRecord** pendingSlot);
 void DoLButtonDown(HWND window, ButtonRecord* button, EntityRecord** pendingSlot);
 int DoMouseMove(HWND window, ButtonRecord* button, EntityRecord** pendingSlot, int keepCursor);

@@ -204,6 +204,11 @@ int FlipSelectionInfoSide(SelectionInfo* record);
 // Moves the designator offset of every selected symbol's ghost copy by the
 // delta (creating it when missing); the number moved, not created.
 int ShiftDesignatorOffsets(SelectionInfo* list, pl3::Point delta);
+// The accept of Set Block Origin (mode 40, edit/block_origin.cpp): the block
+// origin goes to the point (snapped to the fine grid while the selection
+// rides on the cursor), the symbols' ghosts keep their place, and the window
+// returns to Edit Selection with the selection's ghost drawn.
+void AcceptBlockOrigin(HWND window, pl3::Point point);
 
 // ---- Committing (edit/selection_apply.cpp, selection_commit.cpp) ----------------
 

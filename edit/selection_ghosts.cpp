@@ -67,9 +67,14 @@ void GhostSelectionInfo(HDC dc, const SelectionInfo* s) {
   const std::uint16_t type = e->typeCode;
   const void* payload = EntityPayload(e);
   if (GhostsAsGraphic(type)) {
-    // A primary track that moves an item of the design bends as the user draws.
+    // A primary track that moves an item of the design bends as the commit
+    // will bend it (the selection's angle assist and bend directions); every
+    // other item is drawn straight.
     const bool assisted = ((s->flags & kSelectionPrimary) != 0) && type == Type_Track && TowerEntity(s->original);
-    GhostEntityData(dc, type, payload, assisted ? w->SelectionAngleAssist : 0, &pl3::kIdentityTransform);
+    const std::uint8_t assist = w->AngleAssist;
+    w->AngleAssist = assisted ? w->SelectionAngleAssist : 0;
+    GhostEntityData(dc, type, payload, assisted ? SelectionBendDirections : 0, &pl3::kIdentityTransform);
+    w->AngleAssist = assist;
     return;
   }
   switch (type) {

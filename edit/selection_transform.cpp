@@ -258,18 +258,3 @@ int FlipSelectionInfoSide(SelectionInfo* record) {
   }
 }
 
-int ShiftDesignatorOffsets(SelectionInfo* list, pl3::Point delta) {
-  int moved = 0;
-  for (SelectionInfo* s = list; s; s = s->next) {
-    if (!(s->flags & kSelectionHasInstanceInfo) || !TowerEntity(s->copyInstanceInfo)) continue;
-    if (std::uint8_t* offset = ChildPayloadOfAtLeast(s->copyInstanceInfo, Type_Offset, 8)) {
-      WriteI32(offset, 0, Wrap(static_cast<std::int64_t>(ReadI32(offset, 0)) + delta.x));
-      WriteI32(offset, 4, Wrap(static_cast<std::int64_t>(ReadI32(offset, 4)) + delta.y));
-      ++moved;
-      continue;
-    }
-    const std::int32_t fresh[2] = {delta.x, delta.y};
-    if (Tower* stored = InsertEntity(s->copyInstanceInfo, sizeof fresh, Type_Offset, fresh)) ReleaseTower(&stored);
-  }
-  return moved;
-}

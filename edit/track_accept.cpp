@@ -8,6 +8,7 @@
 #include "draw/ghost_seams.h"
 #include "edit/engine_seams.h"
 #include "edit/insertion.h"
+#include "edit/plane_update_seams.h"
 #include "edit/window_data.h"
 #include "objects/command_workers.h"
 #include "objects/design_walks.h"
@@ -62,12 +63,6 @@ bool IsCopper(const CurrentWindowData& w, std::uint8_t layer) {
   return (w.layerTable.layers[layer].flags & kLayerCopperBit) != 0;
 }
 
-// Stores the record with undo and puts it on a PCB window's display list.
-Tower* StoreWithUndo(CurrentWindowData& w, const EntityRecord* record) {
-  Tower* stored = InsertEntityWithUndo(record, w.design);
-  if (stored && w.editorKind == kEditorPcb && w.Display) PutEntityOnDisplayList(w.Display, stored);
-  return stored;
-}
 
 // The via at a track's layer change, when the window places one there.
 void PlaceJointVia(CurrentWindowData& w, const LinePayload& line, pl3::Box& box) {
@@ -81,7 +76,6 @@ void PlaceJointVia(CurrentWindowData& w, const LinePayload& line, pl3::Box& box)
   Tower* via = InsertViaAt(w.design, line.x1, line.y1, index);
   if (!via) return;
   RecordUndoInsert(NodeRefOf(TowerEntity(via)), w.UndoStep);
-  if (w.editorKind == kEditorPcb && w.Display) PutEntityOnDisplayList(w.Display, via);
   ReleaseTower(&via);
   Grow(box, (*w.sizeTable)[SizeKind_Vias].entries[index].value2);
 }
@@ -148,7 +142,8 @@ int InsertLineSegment(EntityRecord* record) {
   if (!w || !record) return 0;
   const auto& l = record->as<LinePayload>();
   if (l.x1 == l.x2 && l.y1 == l.y2) return 0;
-  Tower* stored = StoreWithUndo(*w, record);
+  // Stored with the change notice: a PCB window lists the track at once.
+  Tower* stored = InsertEntityWithUndo(record, w->design);
   ReleaseTower(&stored);
   return 1;
 }
@@ -188,6 +183,7 @@ pl3::Box* AcceptTrackSegment(EntityRecord** slot) {
   record->header.headerLayer ^= 1;
   const QuasiTrackSettings quasi = GetQuasiTrackSettings();
   if (quasi.enabled) Grow(*box, static_cast<std::int64_t>(quasi.gap * static_cast<double>(UnitFactor(quasi.units))));
+  if (w->editorKind == kEditorPcb) UpdatePlanesAfterTrack(record->head().layer, box);
   return box;
 }
 

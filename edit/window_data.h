@@ -188,6 +188,9 @@ struct CurrentWindowData {
   pl3::Point DragStart{};             // drag rectangle corners, client pixels
   pl3::Point DragCurrent{};
   std::uint8_t DragFlags = 0;         // kDrag... bits
+  // Set while Shift is held in Edit Selection: the selection's ghost stands
+  // still, drawn without the angle assist, until Shift is released.
+  std::uint8_t ShiftGhostShown = 0;
 
   // Fields the design objects read that the block keeps beside the above.
   std::uint32_t WalkFlags = 0;             // kWalk... bits; the walker's filter word B

@@ -1,8 +1,7 @@
 // What the design objects ask of the display list, the drawing code's store
-// of what a PCB window shows. The put and remove are draw/display_list.cpp;
-// the owned track and the working record's drawing have stand-ins in
-// app/display_list_seams_pending.cpp until their owners land (nothing is
-// added, so it shows at the next full redraw). Tests link the real ones or
+// of what a PCB window shows. The put and remove are
+// draw/display_list_entities.cpp, the owned track and the working record's
+// drawing draw/object_track_drawing.cpp. Tests link the real ones or
 // recording fakes.
 #pragma once
 #include <cstdint>

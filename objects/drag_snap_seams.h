@@ -1,10 +1,8 @@
-// The grid snap of a dragged point, owned by the grids: the window's cursor is
-// snapped, the move from the old point kept in CursorOffset and the mouse
-// pointer put on the point. Until the grids land the program links the
-// stand-in of app/drag_snap_seams_pending.cpp (the point stays unsnapped).
+// The grid snap of a dragged point, owned by the grids (draw/grid_snap.cpp):
+// the window's cursor is snapped, the move from the old point kept in
+// CursorOffset and the mouse pointer put on the point.
 #pragma once
-#include "platform/win_types.h"
 
 struct ButtonRecord;
 
-void SnapDragPoint(HWND window, ButtonRecord* cursor);
+void SnapDragPoint(void* window, ButtonRecord* cursor);

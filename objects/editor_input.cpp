@@ -182,14 +182,16 @@ void EndSelectionDragFeedback(void* window) {
   }
   if (w->EditMode != Mode_EditSelection && w->EditMode != Mode_AddNewPad) return;
   if (!w->SelectionList) {
+    w->ShiftGhostShown = 0;
     ReturnToIdle(window, *w);
     return;
   }
-  // The ghost shown while Shift was held was drawn without the angle assist.
-  const std::uint8_t assist = w->AngleAssist;
-  w->AngleAssist = 0;
+  // The ghost shown while Shift was held was drawn without the angle assist;
+  // the one the mouse moves again takes it. Without a Shift ghost (Shift
+  // pressed while the view had not the keyboard) the ghost stays as it is.
+  if (!w->ShiftGhostShown) return;
   GhostSelectionAndMode(window, w->PendingRecord);
-  w->AngleAssist = assist;
+  w->ShiftGhostShown = 0;
   GhostSelectionAndMode(window, w->PendingRecord);
 }
 
@@ -334,6 +336,15 @@ void GhostSelectionAndMode(void* window, const EntityRecord* item) {
   bool none = false;
   const ModeGhost ghost = GhostOfMode(w->EditMode, &none);
   if (none) return;
+  if (ghost == ModeGhost::Selection && w->ShiftGhostShown) {
+    // Held by Shift: the ghost without any angle assist.
+    const std::uint8_t assist = w->AngleAssist, selectionAssist = w->SelectionAngleAssist;
+    w->AngleAssist = w->SelectionAngleAssist = 0;
+    DrawModeGhost(window, ghost, item);
+    w->AngleAssist = assist;
+    w->SelectionAngleAssist = selectionAssist;
+    return;
+  }
   const bool plainItem = ghost == ModeGhost::Item && w->EditMode != Mode_Measure && w->EditMode != Mode_EditNet &&
                          w->EditMode != Mode_PlaceMacroBlock;
   if (!plainItem || !w->Selection) {

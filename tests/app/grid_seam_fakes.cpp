@@ -35,6 +35,8 @@ void RedrawView(void*) { Calls().push_back("redraw"); }
 void RedrawViewRect(void*, const pl3::Box*, int) {}
 void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
+// No mode ghost is drawn here: the ghosts would link the whole engine.
+void DrawModeGhost(void*, ModeGhost, const EntityRecord*) {}
 
 // The docking panes (edit/status_seams.h).
 LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -246,6 +246,29 @@ TEST_F(PlacingToolRoad, AClickWithTheLocatorToolArmedStartsALocatorOfItsKind) {
   EXPECT_EQ(window->PendingRecord, nullptr);
 }
 
+// A locator with a text is placed in two clicks: the first fixes its point,
+// which followed the mouse, the second its text, which followed it as well,
+// and stores it.
+TEST_F(PlacingToolRoad, ALocatorFollowsTheMouseAndTwoClicksStoreIt) {
+  window->editorKind = kEditorSchematic;
+  const pl3::Point at{300000000, 300000000};
+  ASSERT_EQ(SetInsertLocatorMode(kLocatorGateName), 1);
+  Click(at);
+  ASSERT_NE(window->PendingRecord, nullptr);
+  ASSERT_EQ(window->EditMode, 71);
+  Move({at.x + 5000000, at.y + 2000000});
+  EXPECT_EQ(window->PendingRecord->as<LocatorPayload>().x, at.x + 5000000) << "the point follows the mouse";
+  Click({at.x + 5000000, at.y + 2000000});
+  ASSERT_EQ(window->EditMode, 74) << "the text is placed next";
+  Move({at.x + 6000000, at.y + 2000000});
+  EXPECT_EQ(window->PendingRecord->as<LocatorPayload>().textX, at.x + 6000000) << "the text follows the mouse";
+  const int beeps = pl3::BeepCount();
+  Click({at.x + 6000000, at.y + 2000000});
+  EXPECT_EQ(pl3::BeepCount(), beeps) << "no stand-in refused the click";
+  EXPECT_EQ(window->PendingRecord, nullptr);
+  EXPECT_EQ(Count(Type_AttributeLocator), 1);
+}
+
 }  // namespace
 
 // The pin tool's calls into the symbol library editor.

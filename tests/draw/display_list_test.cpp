@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "objects/display_list_seams.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -95,6 +97,27 @@ TEST_F(DisplayList_, DlCode17HasNoCaseAndAnUnknownCodeAddsNothing) {
   EXPECT_EQ(boxes[0].text, "Unknown DL(17), please notify Corvane.");
   EXPECT_EQ(boxes[0].caption, "PL3");
   EXPECT_EQ(boxes[2].text, "Unknown DL(500), please notify Corvane.");
+}
+
+// The frame of a text and the leaders of an info box: tracks a design
+// object's drawer hands over for the entity it draws, listed as that
+// entity's and moved by the placement.
+TEST_F(DisplayList_, AnOwnedTrackIsListedForItsOwnerOnItsOwnLayer) {
+  Tower* owner = Add(design, Type_Track, Track(Layer_Top, 1000000, 1000000, 2000000, 1000000, 5000));
+  pl3::TrackLayout side = Track(255, 3000000, 3000000, 4000000, 3000000, 1000);
+  pl3::Transform placement = pl3::kIdentityTransform;
+  placement.tx = 500000;
+  CurrentDisplayList = List();
+  AddTrackToDisplayList(&side, &placement, 0, owner, 0);
+  CurrentDisplayList = nullptr;
+  const auto general = Items(DisplayList_General);
+  ASSERT_EQ(general.size(), 1u);
+  EXPECT_EQ(general[0]->kind, 1);
+  EXPECT_EQ(TowerEntity(general[0]->entity), TowerEntity(owner)) << "removed with its owner";
+  EXPECT_EQ(general[0]->layer, 255) << "shown whatever layers are shown";
+  EXPECT_EQ(ItemAs<LineItem>(general[0])->record.x1, 3500000);
+  RemoveFromDisplayList(List(), owner);
+  EXPECT_EQ(TotalItems(), 0u);
 }
 
 // ---- Tracks ---------------------------------------------------------------------------------

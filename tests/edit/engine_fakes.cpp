@@ -118,14 +118,11 @@ void CentreViewOnCursor(HWND) {}
 void ClearToolMode(HWND) { Note("tool ended"); }
 void DoSelect(HWND, ButtonRecord*, EntityRecord**) { Note("select"); }
 void BeginInsertion(HWND, ButtonRecord*, EntityRecord**) {}
-void SetPolygonPoint(HWND, ButtonRecord*, EntityRecord**) {}
-void AddSelectedPolygonPoint(HWND, ButtonRecord*) {}
 void CopyAtCursor(HWND, ButtonRecord*) {}
 void PackageSymbolAtCursor(HWND, ButtonRecord*, EntityRecord**) {}
 void PlaceFromSchematic(HWND, ButtonRecord*) {}
 void EditAtCursor(HWND, ButtonRecord*) {}
 int GotoPadCentre(HWND, ButtonRecord*) { return 0; }
-void RebuildSelectionMenu(HWND) {}
 void BeginMeasure(HWND, ButtonRecord*) {}
 void ShowMeasuringTooltip(HWND) {}
 void HideMeasuringTooltip(HWND) { Note("tooltip hidden"); }

@@ -10,6 +10,7 @@
 #include "edit/insertion.h"
 #include "edit/key_command_seams.h"
 #include "edit/mouse_road.h"
+#include "edit/plane_update_seams.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
 #include "objects/item_sides.h"
@@ -18,11 +19,26 @@
 #include "objects/type_codes.h"
 #include "objects/polygon_entry_seams.h"
 #include "objects/view_seams.h"
+#include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "objects/window_state.h"
 #include "platform/user.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
+
+// The PCB editor's plane update after a committed track, recorded.
+namespace {
+struct PlaneUpdate {
+  std::uint8_t layer;
+  pl3::Box box;
+};
+std::vector<PlaneUpdate> gPlaneUpdates;
+void ResetPlaneUpdates() { gPlaneUpdates.clear(); }
+const bool gPlaneUpdatesRegistered = pl3::RegisterGlobalReset(&ResetPlaneUpdates);
+}  // namespace
+void UpdatePlanesAfterTrack(std::uint8_t layer, const pl3::Box* box) {
+  gPlaneUpdates.push_back({layer, box ? *box : pl3::Box{}});
+}
 
 namespace {
 
@@ -286,6 +302,28 @@ TEST_F(InsertionTest, AutoViaAtACopperLayerChange) {
       EXPECT_EQ(w->LastTrackLayer, 2);
     }
   }
+}
+
+// Each committed segment hands its layer and the box it returns to the plane
+// update, in PCB windows only.
+TEST_F(InsertionTest, ACommittedTrackUpdatesThePlanesOfItsLayer) {
+  const pl3::Point a{10 * kInch, 10 * kInch}, c{11 * kInch, 10 * kInch};
+  w->RoutingLayer = 2;
+  PendingTrack(a, c);
+  pl3::Box* box = AcceptTrackSegment(&w->PendingRecord);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(gPlaneUpdates.size(), 1u);
+  EXPECT_EQ(gPlaneUpdates[0].layer, 2);
+  EXPECT_EQ(gPlaneUpdates[0].box.xmin, box->xmin);
+  EXPECT_EQ(gPlaneUpdates[0].box.xmax, box->xmax);
+  EXPECT_LE(box->xmin, a.x);
+  EXPECT_GE(box->xmax, c.x);
+  std::free(box);
+
+  w->editorKind = kEditorPcbSymbol;  // a symbol editor has no planes
+  PendingTrack(a, {a.x, a.y + kInch});
+  std::free(AcceptTrackSegment(&w->PendingRecord));
+  EXPECT_EQ(gPlaneUpdates.size(), 1u);
 }
 
 TEST_F(InsertionTest, FortyFiveDegreeAssistCommitsOneLegAndAlternates) {

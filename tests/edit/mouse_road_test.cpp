@@ -73,8 +73,10 @@ void ClearSelectionArray(HWND) { Note("ClearSelectionArray"); }
 void DoSelect(HWND, ButtonRecord*, EntityRecord**) { Note("DoSelect"); }
 void BeginInsertion(HWND, ButtonRecord*, EntityRecord**) { Note("BeginInsertion"); }
 void DoDelete(HWND, ButtonRecord*, EntityRecord**) { Note("DoDelete"); }
-void SetPolygonPoint(HWND, ButtonRecord*, EntityRecord**) { Note("SetPolygonPoint"); }
-void AddSelectedPolygonPoint(HWND, ButtonRecord*) { Note("AddSelectedPolygonPoint"); }
+void SetPolygonPoint(void* dc, EntityRecord* polygon) {
+  if (dc && polygon) Note("SetPolygonPoint");
+}
+void AddPolygonPointCommand(HWND) { Note("AddPolygonPointCommand"); }
 int AcceptPolygonEntry(HWND, EntityRecord*) {
   Note("AcceptPolygonEntry");
   return 1;
@@ -474,11 +476,21 @@ TEST_F(MouseRoad, ActionCodesAboveNineBeginAnInsertion) {
     std::uint32_t action;
     const char* call;
   } cases[] = {{10, "BeginInsertion"}, {200, "BeginInsertion"}, {7, "DoDelete"}, {8, "SetPolygonPoint"}};
+  auto record = NewEntityRecord();
+  record->header.recordType = 4;
+  EntityRecord* pending = record.get();
   for (const auto& c : cases) {
     gCalls.clear();
-    PerformMouseAction(c.action, gEditor, &block_->Button, &block_->PendingRecord);
+    PerformMouseAction(c.action, gEditor, &block_->Button, &pending);
     EXPECT_EQ(Count(c.call), 1) << c.action;
   }
+  // Action 8 adds the cursor to the polygon being entered, or in Edit
+  // Selection to the selected polygon.
+  gCalls.clear();
+  block_->EditMode = Mode_EditSelection;
+  PerformMouseAction(Action_AddPolygonPoint, gEditor, &block_->Button, &pending);
+  EXPECT_EQ(Count("AddPolygonPointCommand"), 1);
+  EXPECT_EQ(Count("SetPolygonPoint"), 0);
 }
 
 TEST_F(MouseRoad, FinishingAPolygonNeedsThreePoints) {

@@ -523,6 +523,21 @@ TEST_F(SelectionTest, ReleasingSecondariesPutsThemBackAndRebuildsTheMenusForWhat
       << "the via's menus, not those of a track";
 }
 
+// After Set Block Origin the Selection and Options menus are those of what
+// is selected, or none when nothing is.
+TEST_F(SelectionTest, RebuildingTheSelectionMenuTakesTheSelectionsKind) {
+  w->TopLayer = 1;
+  w->BottomLayer = 32;
+  Select(StoreVia(kBase, kBase));
+  enginefakes::calls.clear();
+  RebuildSelectionMenu(nullptr);
+  EXPECT_EQ(enginefakes::CallsStartingWith("menus"), std::vector<std::string>{"menus 6"}) << "a via's menus";
+  ClearSelectionArray(nullptr);
+  enginefakes::calls.clear();
+  RebuildSelectionMenu(nullptr);
+  EXPECT_EQ(enginefakes::CallsStartingWith("menus"), std::vector<std::string>{"menus 0"});
+}
+
 TEST_F(SelectionTest, AppendingAnItemSelectedAlreadyLeavesItsRecordAsItWas) {
   Tower* track = StoreTrack({kBase, kBase, kBase + 4000, kBase});
   Tower* other = StoreTrack({kBase, kBase + 9000, kBase + 4000, kBase + 9000});

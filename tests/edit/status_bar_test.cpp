@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "objects/editor_seams.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,6 +43,8 @@ LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam
 // not link the scrolling code and the mouse handling behind it.
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
 void CentreViewOnPoint(void*, pl3::Point) {}
+// No mode ghost is drawn here: the ghosts would link the whole engine.
+void DrawModeGhost(void*, ModeGhost, const EntityRecord*) {}
 const char* GetImportedSymbolValue(const Tower*, const char* name) {
   if (std::strcmp(name, "NAME") == 0) return "NE555";
   return nullptr;  // no VALUE

@@ -25,12 +25,18 @@
 #include "objects/undo_seams.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
+#include "objects/item_sides.h"
 #include "store/tower.h"
 #include "tests/objects/locator_draw_fakes.h"
 #include "tests/objects/locator_font.h"
 
 // The editing engine, the view and the netlist code, recorded. The grid
 // snaps to 1,000,000 units, the fine snap to 1,000.
+// The engine's hook for stored items and its mode ghosts: these tests keep
+// no display list and look at no screen.
+void NotifyEntityStored(const Tower*) {}
+void DrawModeGhost(void*, ModeGhost, const EntityRecord*) {}
+
 namespace {
 std::vector<std::string> gUndo;
 std::vector<std::string> gProposals;  // texts handed to the net-name dialog

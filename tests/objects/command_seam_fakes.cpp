@@ -164,7 +164,7 @@ char* DescribeObject(const Tower* item) {
   return nullptr;
 }
 
-void SnapDragPoint(HWND, ButtonRecord* cursor) {
+void SnapDragPoint(void*, ButtonRecord* cursor) {
   calls.push_back("snap drag " + std::to_string(cursor->Cursor.x) + "," + std::to_string(cursor->Cursor.y));
 }
 

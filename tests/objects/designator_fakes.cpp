@@ -9,6 +9,7 @@
 
 #include "objects/editor_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/item_sides.h"
 #include "objects/text_item_services.h"
 #include "objects/view_seams.h"
 #include "platform/reset_hooks.h"
@@ -112,3 +113,7 @@ void RedrawView(void*) {}
 void RedrawViewRect(void*, const pl3::Box*, int) {}
 void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
+// The engine's hook for stored items and its mode ghosts: these tests keep
+// no display list and look at no screen.
+void NotifyEntityStored(const Tower*) {}
+void DrawModeGhost(void*, ModeGhost, const EntityRecord*) {}

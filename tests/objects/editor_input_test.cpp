@@ -29,6 +29,9 @@ std::uint32_t GetSelectionMenuKind(std::uint16_t type, const Tower* item) {
   return 1000u * (item != nullptr) + type;
 }
 
+// The engine's hook for stored items: these tests keep no display list.
+void NotifyEntityStored(const Tower*) {}
+
 namespace {
 
 std::vector<WPARAM> gCommands;
@@ -157,15 +160,22 @@ TEST_F(EditorInput, KeyReleases) {
   EXPECT_EQ(w_.EditMode, Mode_Idle);
   EXPECT_EQ(calls, Calls{"status"});
 
-  // With one the ghost drawn without assist is replaced by one with it.
+  // With one the ghost drawn without assist while Shift was held is
+  // replaced by one with it.
   calls.clear();
   Select({{Item(Type_Track, 5), true}});
   w_.EditMode = Mode_AddNewPad;
   w_.AngleAssist = 2;
+  w_.ShiftGhostShown = 1;
   EditorKeyUp(hwnd_, VK_SHIFT);
   EXPECT_EQ(editorfakes::ghostAssist, (std::vector<int>{0, 2}));
   EXPECT_EQ(w_.AngleAssist, 2);
+  EXPECT_EQ(w_.ShiftGhostShown, 0);
   EXPECT_EQ(w_.EditMode, Mode_AddNewPad);
+  // A release whose press the view never saw leaves the ghost alone.
+  editorfakes::ghostAssist.clear();
+  EditorKeyUp(hwnd_, VK_SHIFT);
+  EXPECT_TRUE(editorfakes::ghostAssist.empty());
 
   // Other modes ignore Shift.
   calls.clear();

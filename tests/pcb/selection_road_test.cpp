@@ -28,75 +28,19 @@
 #include "platform/user.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
-#include "tests/pcb/pcb_window_fixture.h"
+#include "tests/pcb/board_road_fixture.h"
 
 namespace {
 
-constexpr std::int32_t kBoardMiddle = 256032000 + 128016000;  // inside a new 7-inch board
-
-class SelectionRoad : public pcbtest::PcbWindowTest {
+class SelectionRoad : public pcbtest::BoardRoadTest {
  protected:
   void SetUp() override {
-    PcbWindowTest::SetUp();
-    // The walks the program registers at start: drawing builds the display
-    // list the clicks are picked from.
-    RegisterSymbolWalkHandlers();
-    RegisterItemHelperWalkHandlers();
-    RegisterDrawWalkHandlers();
-    RegisterInsertionWalkHandlers();
-    pl3::SetRealSizeResolver(&ReturnRealSize);
-    window = NewBoard("2");
-    ASSERT_NE(window, nullptr);
-    b = Block(window);
-    ASSERT_NE(b, nullptr);
-    RECT client{};
-    GetClientRect(window, &client);
-    ASSERT_GT(client.right, 200);
-    ASSERT_GT(client.bottom, 150);
-    // One step of the test is one grid step, shown ten pixels wide: the
-    // cursor snaps to the grid as under the user's hand.
-    std::int32_t x = kBoardMiddle, y = kBoardMiddle;
-    SnapXY(&x, &y, 1);
-    base = {x, y};
-    for (std::int32_t probe = 1; probe < (1 << 28) && !step; probe *= 2) {
-      std::int32_t px = base.x + probe, py = base.y;
-      SnapXY(&px, &py, 1);
-      step = px - base.x;
-    }
-    ASSERT_GT(step, 0);
-    b->Zoom = static_cast<std::uint32_t>(std::max(1, step / 10));
-    b->ViewOriginX = base.x / static_cast<std::int32_t>(b->Zoom) - client.right / 4;
-    b->ViewOriginY = base.y / static_cast<std::int32_t>(b->Zoom) - client.bottom / 4;
-    // The mouse's world point follows its pixel from here on.
-    b->MousePixel = {0, 0};
-    b->MouseWorld = {b->ViewOriginX * static_cast<std::int32_t>(b->Zoom),
-                     b->ViewOriginY * static_cast<std::int32_t>(b->Zoom)};
-    UpdateViewGlobals();
+    BoardRoadTest::SetUp();
     // A click in idle selects once a selection click has been made; on a
     // fresh board it would begin the line tool's insertion.
     b->ClickState = 1;
-    // The board has the focus in an active frame, as under the user's hand.
-    pl3::PumpMessages();
-    SetActiveWindow(frame);
-    SetFocus(window);
-    ASSERT_EQ(GetFocus(), ActiveChild());
   }
 
-  // A track of the current layer from (x1, y1) to (x2, y2), in pixel steps
-  // from the base point, put on the display list as the window shows it.
-  void StoreTrack(int x1, int y1, int x2, int y2) {
-    LinePayload line{};
-    line.head.layer = 1;
-    line.head.transform = pl3::kIdentityTransform;
-    line.x1 = base.x + x1 * step, line.y1 = base.y + y1 * step;
-    line.x2 = base.x + x2 * step, line.y2 = base.y + y2 * step;
-    line.width = step / 4;
-    Tower* t = InsertEntity(b->design, sizeof line, Type_Track, &line);
-    ReleaseTower(&t);
-    b->Display = RebuildDisplayList(b->design, static_cast<DisplayList*>(b->Display));
-    InvalidateRect(window, nullptr, FALSE);
-    UpdateWindow(window);
-  }
   // The payload bytes of every track, in a fixed order.
   std::vector<std::string> Tracks() {
     std::vector<std::string> out;
@@ -111,34 +55,6 @@ class SelectionRoad : public pcbtest::PcbWindowTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  LPARAM Pixel(int x, int y) {
-    std::int32_t px = base.x + x * step, py = base.y + y * step;
-    pl3::WorldToView(px, py);
-    return MAKELPARAM(px, py);
-  }
-  void MouseTo(int x, int y) { SendMessageA(window, WM_MOUSEMOVE, 0, Pixel(x, y)); }
-  void Press(int x, int y) {
-    MouseTo(x, y);
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Pixel(x, y));
-  }
-  void Release(int x, int y) {
-    SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Pixel(x, y));
-    SendMessageA(window, WM_LBUTTONUP, 0, Pixel(x, y));
-  }
-  void Click(int x, int y) {
-    Press(x, y);
-    Release(x, y);
-  }
-  int Selected() const {
-    int n = 0;
-    for (const SelectionInfo* s = b->SelectionList; s; s = s->next) ++n;
-    return n;
-  }
-
-  HWND window = nullptr;
-  CurrentWindowData* b = nullptr;
-  pl3::Point base{};
-  std::int32_t step = 0;
 };
 
 TEST_F(SelectionRoad, AClickSelectsTheMouseMovesAClickAcceptsAndUndoRedoRestoreThePayloads) {
