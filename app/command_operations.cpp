@@ -23,6 +23,7 @@
 #include "edit/centroids.h"
 #include "edit/clipboard.h"
 #include "edit/corner_command.h"
+#include "edit/io_port_type.h"
 #include "edit/cursor_keys.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
@@ -730,7 +731,7 @@ std::uint32_t PerformDrc(HWND view, CurrentWindowData& w, std::uint32_t) {
   switch (w.editorKind) {
     case kEditorShape:
     case kEditorPadStack:
-      PerformLibraryItemDRC(view, w.design);
+      ShowDocumentDRCFailures(view, w.design);
       return 1;
     case kEditorPcbSymbol:
       if (PerformSymbolDRC(view, w.design)) ShowMessage(view, "Symbol passed DRC", "Perform DRC");

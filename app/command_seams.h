@@ -16,9 +16,6 @@ struct Tower;
 
 // ---- Schematic editor (app/schematic_command_seams_pending.cpp) ----------------------
 
-// Steps the type of the IO port locator: the one being placed (locator null)
-// or the given selected one.
-void CycleIOPortType(HWND window, const Tower* locator);
 // Rebuilds the net name locators of every page of the schematic; 1 when done.
 int UpdateNetNameLocators(const Tower* schematic);
 // The SPICE attributes of the symbol at the window's cursor.
@@ -71,8 +68,9 @@ void RunDatasheetLauncher(const char* datasheet, std::uint32_t launch);
 
 // ---- Design rule checks of library items (app/item_drc_seams_pending.cpp) ------------
 
-// The checks of a shape or pad stack, with their failures shown.
-void PerformLibraryItemDRC(HWND window, const Tower* design);
+// Ends the window's operation, brings the design's check result up to date
+// and shows its failures; 1 for OK, 0 for Cancel.
+int ShowDocumentDRCFailures(HWND window, const Tower* design);
 // The checks of a PCB symbol: 1 when it passed; otherwise its failures have
 // been shown.
 int PerformSymbolDRC(HWND window, const Tower* design);

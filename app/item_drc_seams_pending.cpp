@@ -4,7 +4,10 @@
 #include "app/command_seams.h"
 #include "platform/user.h"
 
-void PerformLibraryItemDRC(HWND, const Tower*) { MessageBeep(0); }
+int ShowDocumentDRCFailures(HWND, const Tower*) {
+  MessageBeep(0);
+  return 0;
+}
 int PerformSymbolDRC(HWND, const Tower*) {
   MessageBeep(0);
   return 0;

@@ -6,7 +6,6 @@
 #include "pcb/pcb_command_seams.h"
 #include "platform/user.h"
 
-void CycleIOPortType(HWND, const Tower*) { MessageBeep(0); }
 int UpdateNetNameLocators(const Tower*) {
   MessageBeep(0);
   return 0;

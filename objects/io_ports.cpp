@@ -29,7 +29,11 @@ void RotateXYAboutOrigin(std::int32_t* x, std::int32_t* y, const pl3::Transform&
   *y = dy + t.ty;
 }
 
-void CycleIOPortType(LocatorPayload* locator) { locator->portType = (locator->portType + 1) % 3; }
+void StepIOPortType(LocatorPayload* locator) {
+  // The type is the low two bits; the word's other bits are not ours.
+  const std::uint32_t type = locator->portType & 3;
+  locator->portType = (locator->portType & ~3u) | (type >= 2 ? 0 : type + 1);
+}
 
 const pl3::Transform& IOPortRotationForAngle(int degrees) {
   if (degrees >= 45 && degrees <= 135) return pl3::R0;

@@ -30,8 +30,9 @@ Tower* FindChildByReference(const Tower* t, std::uint16_t code, std::uint32_t re
 // Turns (x, y) by the linear part of the transform about its translation point.
 void RotateXYAboutOrigin(std::int32_t* x, std::int32_t* y, const pl3::Transform& t);
 
-// Steps an IO port's type (the pointed ends) through 0, 1, 2.
-void CycleIOPortType(LocatorPayload* locator);
+// Steps an IO port's type (the pointed ends, bits 0-1 of the port word)
+// through 0, 1, 2; the word's other bits stay.
+void StepIOPortType(LocatorPayload* locator);
 
 // The rotation of an IO port whose wire arrives at `degrees` (0 to 359).
 const pl3::Transform& IOPortRotationForAngle(int degrees);

@@ -32,13 +32,16 @@ TEST(IOPorts, PortTypeCyclesAndPointTurn) {
   LocatorPayload p{};
   std::vector<std::uint32_t> seen;
   for (int i = 0; i < 4; ++i) {
-    CycleIOPortType(&p);
+    StepIOPortType(&p);
     seen.push_back(p.portType);
   }
   EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 0, 1}));
-  p.portType = 7;  // a damaged value comes back into the cycle
-  CycleIOPortType(&p);
-  EXPECT_LT(p.portType, 3u);
+  p.portType = 0x47;  // a damaged type comes back into the cycle; other bits stay
+  StepIOPortType(&p);
+  EXPECT_EQ(p.portType, 0x44u);
+  p.portType = 0x102;
+  StepIOPortType(&p);
+  EXPECT_EQ(p.portType, 0x100u);
 
   pl3::Transform t = pl3::R90;
   t.tx = 1000;
