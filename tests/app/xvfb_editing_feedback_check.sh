@@ -4,13 +4,14 @@
 # with tracks) is opened through "File", "Open General..." and the explorer;
 # then, with the mouse and keys through xdotool:
 #   - the cross-hair follows the mouse and goes when the mouse leaves the view;
-#   - a click on a track draws it in its highlight colour, and the selection's
-#     ghost follows the mouse;
+#   - a click on a track takes it off the drawing and shows its outline
+#     ghost, which follows the mouse; Escape puts the track back;
 #   - between the two clicks of "Straight Track" a rubber band is drawn, and
 #     Escape takes it away, leaving no cross-hair line behind;
 #   - Backspace undoes the track just drawn and Shift+Backspace redoes it;
 #   - a via, a circle and a rectangle appear right after their clicks, with
-#     no zoom or repaint in between, the rectangle at the size dragged to;
+#     no zoom or repaint in between, the rectangle at the size table's
+#     default size about the click;
 #   - no cross-hair line stays behind after a menu closes.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_editing_feedback_check.png in OUTPUT_DIR, and
@@ -122,32 +123,51 @@ else
   failed "cross-hair pixels stayed in the view after the mouse left it ($(stray_white "$OFFVIEWX" "$OFFVIEWY"))"
 fi
 
-# ---- The selection: highlight and ghost ----------------------------------------------------
-# The upper half of the vertical track, clear of the track across it.
+# ---- The selection: its ghost ----------------------------------------------------------------
+# A selected item is taken off the board's drawing and shown by the outline
+# of its working copy, drawn in its layer's colour over the background; the
+# copy follows the mouse by the part that was clicked (a track clicked near
+# an end by that end). The box is the upper half of the vertical track,
+# clear of the track across it.
 BOXX=$((TRACKX - HALF - 2)) BOXW=$((2 * HALF + 5)) BOXY=$((VY + 60)) BOXH=60
 shoot
 before=$(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK")
 xdotool mousemove "$TRACKX" $((VY + 90)) click 1
 sleep 0.2
 mouse_off_view
-highlighted() {
+outlined() {
   shoot
-  [ "$(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK")" -lt $((before / 10)) ] &&
-    [ "$(count_other "$BOXX" "$BOXY" "$BOXW" "$BOXH" 000000 FFFFFF "$GRID" "$TRACK")" -gt $((before / 2)) ]
+  now=$(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK")
+  [ "$now" -lt $((before / 3)) ] && [ "$now" -ge $((BOXH / 2)) ]
 }
-if within 20 highlighted; then
-  passed "a clicked track is drawn in its highlight colour"
+if within 20 outlined; then
+  passed "a clicked track is shown by its outline ghost"
 else
-  failed "the clicked track is not drawn in a highlight colour ($before pixels of #$TRACK before, $(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK") after, $(count_other "$BOXX" "$BOXY" "$BOXW" "$BOXH" 000000 FFFFFF "$GRID" "$TRACK") of other colours)"
+  failed "the clicked track is not shown by its outline ghost ($before pixels of #$TRACK before, $(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK") after)"
 fi
-# The selection follows the mouse 40 pixels right: its ghost is drawn there.
-GHOSTX=$((BOXX + 40))
-baseline=$(drawn_in "$GHOSTX" "$BOXY" "$BOXW" "$BOXH")
-xdotool mousemove $((TRACKX + 40)) $((VY + 90))
-expect_drawn "the moved selection's ghost follows the mouse" "$GHOSTX" "$BOXY" "$BOXW" "$BOXH" "$baseline" 60
+# The mouse 40 pixels right: the clicked part of the ghost comes there.
+GHOSTX=$((TRACKX + 40)) GHOSTY=$((VY + 90))
+ghost_here() { shoot && [ "$(count_colour $((GHOSTX - 12)) $((GHOSTY - 12)) 25 25 "$TRACK")" -ge 15 ]; }
+shoot
+if [ "$(count_colour $((GHOSTX - 12)) $((GHOSTY - 12)) 25 25 "$TRACK")" -ne 0 ]; then
+  failed "the place the ghost is moved to is not clear"
+else
+  xdotool mousemove "$GHOSTX" "$GHOSTY"
+  if within 20 ghost_here; then
+    passed "the moved selection's ghost follows the mouse"
+  else
+    failed "the selection's ghost did not follow the mouse ($(count_colour $((GHOSTX - 12)) $((GHOSTY - 12)) 25 25 "$TRACK") pixels of #$TRACK there)"
+  fi
+fi
 xdotool key Escape
 sleep 0.3
 mouse_off_view
+back() { shoot && [ "$(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK")" -ge $((before - 2)) ]; }
+if within 20 back; then
+  passed "Escape puts the track back as it was"
+else
+  failed "after Escape the track shows $(count_colour "$BOXX" "$BOXY" "$BOXW" "$BOXH" "$TRACK") pixels of #$TRACK, not the $before it had"
+fi
 
 # ---- Straight Track: the rubber band, Escape ------------------------------------------------
 # The part left of the vertical track and above the one across.
@@ -218,66 +238,66 @@ mouse_off_view
 expect_drawn "a via appears right after its click" $((VIAX - 20)) $((VIAY - 20)) 41 41 "$baseline" 20
 xdotool key Escape
 
+# The circle tool places a circle of the size table's default (0.3 mm)
+# about the click; Escape takes the next one's ghost from the cursor.
 CIRCLEX=$((RIGHTX + 40)) CIRCLEY=$((VY + 115))
-baseline=$(drawn_in $((CIRCLEX - 30)) $((CIRCLEY - 30)) 61 61)
+baseline=$(drawn_in $((CIRCLEX - 12)) $((CIRCLEY - 12)) 25 25)
 choose_insert c
-xdotool mousemove "$CIRCLEX" "$CIRCLEY" click 1
-sleep 0.2
-xdotool mousemove $((CIRCLEX + 20)) "$CIRCLEY"
+xdotool mousemove "$CIRCLEX" "$CIRCLEY"
 sleep 0.2
 xdotool click 1
-mouse_off_view
-expect_drawn "a circle appears right after its clicks" $((CIRCLEX - 30)) $((CIRCLEY - 30)) 61 61 "$baseline" 40
+sleep 0.2
 xdotool key Escape
+mouse_off_view
+expect_drawn "a circle appears right after its click" $((CIRCLEX - 12)) $((CIRCLEY - 12)) 25 25 "$baseline" 10
 
-# The rectangle is dragged between two dots of the grid (the cursor snaps
-# to them), between the track across the view and the bottom layer's one,
+# The rectangle tool places a rectangle of the size table's default (the
+# first row of "Rectangles", 0.3 mm square: 432,000 world units) centred on
+# the snapped click. The click is put on a dot of the grid (the cursor snaps
+# to them) between the track across the view and the bottom layer's one,
 # right of the vertical track.
 shoot
 TOP=$((VY + 190))
 dots=$(convert "$WORK/shot.png" -crop "$((VX + VW - RIGHTX - 30))x$((BLUEY - 8 - TOP))+$RIGHTX+$TOP" +repage -depth 8 \
   txt:- 2>/dev/null | grep -i "#$GRID" | sed 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/')
-first=$(echo "$dots" | sort -n -k2 -k1 | head -n 1)
-R1X=$((RIGHTX + ${first%% *})) R1Y=$((TOP + ${first##* }))
-last=$(echo "$dots" | awk -v x="${first%% *}" -v y="${first##* }" '$1 >= x + 50 && $2 >= y + 30' | sort -n -k1 -k2 | head -n 1)
-if [ -z "$first" ] || [ -z "$last" ]; then
-  failed "no grid dots to drag a rectangle between"
+first=$(echo "$dots" | awk '$1 >= 20 && $2 >= 20' | sort -n -k2 -k1 | head -n 1)
+if [ -z "$first" ]; then
+  failed "no grid dot to place a rectangle on"
 else
-  R2X=$((RIGHTX + ${last%% *})) R2Y=$((TOP + ${last##* }))
-  RBOX="$((R1X - 10)) $((R1Y - 10)) $((R2X - R1X + 21)) $((R2Y - R1Y + 21))"
+  RX=$((RIGHTX + ${first%% *})) RY=$((TOP + ${first##* }))
+  SIDE=$((432000 / ZOOM))
+  REACH=$((SIDE / 2 + 10))
+  RBOX="$((RX - REACH)) $((RY - REACH)) $((2 * REACH + 1)) $((2 * REACH + 1))"
   baseline=$(drawn_in $RBOX)
   choose_insert r
-  xdotool mousemove "$R1X" "$R1Y" click 1
-  sleep 0.2
-  xdotool mousemove $(((R1X + R2X) / 2)) $(((R1Y + R2Y) / 2))
-  sleep 0.1
-  xdotool mousemove "$R2X" "$R2Y"
+  xdotool mousemove "$RX" "$RY"
   sleep 0.2
   xdotool click 1
+  sleep 0.2
+  # Escape takes the next rectangle's ghost from the cursor; the stored one stays.
+  xdotool key Escape
   mouse_off_view
-  rectangle_drawn() { more_drawn $RBOX $((baseline + 60)); }
+  rectangle_drawn() { more_drawn $RBOX $((baseline + SIDE * SIDE / 2)); }
   if within 20 rectangle_drawn; then
-    # The middle of each edge's stroke, along the rectangle's middle row and column.
-    edges() {
-      awk -F'[,: ]+' -v n="$1" '{ on = $0 !~ /#000000|#FFFF00|#FFFFFF/ }
-        on && !was { start = $n } !on && was { print (start + $n - 1) / 2 } { was = on }
-        END { if (was) print (start + $n) / 2 }'
+    # The first and last drawn pixel along the rectangle's middle row and column.
+    ends() {
+      awk -F'[,: ]+' -v n="$1" '$0 !~ /#000000|#FFFF00|#0000FF|#FFFFFF/ { if (first == "") first = $n; last = $n }
+        END { print first, last }'
     }
-    across=$(convert "$WORK/shot.png" -crop "$((R2X - R1X + 40))x1+$((R1X - 20))+$(((R1Y + R2Y) / 2))" +repage -depth 8 txt:- 2>/dev/null |
-      grep -v '^#' | edges 1 | sed -n '1p;$p' | tr '\n' ' ')
-    down=$(convert "$WORK/shot.png" -crop "1x$((R2Y - R1Y + 40))+$(((R1X + R2X) / 2))+$((R1Y - 20))" +repage -depth 8 txt:- 2>/dev/null |
-      grep -v '^#' | edges 2 | sed -n '1p;$p' | tr '\n' ' ')
-    size=$(echo "$across $down" | awk '{ printf "%d %d", $2 - $1 + 0.5, $4 - $3 + 0.5 }')
-    want="$((R2X - R1X)) $((R2Y - R1Y))"
-    if echo "$size $want" | awk '{ exit !($1 - $3 <= 1 && $3 - $1 <= 1 && $2 - $4 <= 1 && $4 - $2 <= 1) }'; then
-      passed "a rectangle appears right after its clicks at the size dragged ($size pixels)"
+    across=$(convert "$WORK/shot.png" -crop "$((2 * REACH + 1))x1+$((RX - REACH))+$RY" +repage -depth 8 txt:- 2>/dev/null |
+      grep -v '^#' | ends 1)
+    down=$(convert "$WORK/shot.png" -crop "1x$((2 * REACH + 1))+$RX+$((RY - REACH))" +repage -depth 8 txt:- 2>/dev/null |
+      grep -v '^#' | ends 2)
+    # Width, height and the centre's offsets from the click, in pixels.
+    got=$(echo "$across $down $REACH" | awk '{ printf "%d %d %d %d", $2 - $1 + 1, $4 - $3 + 1, ($1 + $2) / 2 - $5, ($3 + $4) / 2 - $5 }')
+    if echo "$got $SIDE" | awk '{ d = $1 - $5; e = $2 - $5; exit !(d <= 1 && d >= -1 && e <= 1 && e >= -1 && $3 <= 1 && $3 >= -1 && $4 <= 1 && $4 >= -1) }'; then
+      passed "a rectangle appears right after its click, $SIDE pixels square about the click"
     else
-      failed "the rectangle is $size pixels, not the $want dragged"
+      failed "the rectangle is (width height dx dy) $got, not $SIDE pixels square about the click"
     fi
   else
-    failed "no rectangle after its clicks ($(drawn_in $RBOX) pixels drawn, $baseline before)"
+    failed "no rectangle after its click ($(drawn_in $RBOX) pixels drawn, $baseline before)"
   fi
-  xdotool key Escape
 fi
 
 # ---- Menus ---------------------------------------------------------------------------------
