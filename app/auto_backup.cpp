@@ -62,7 +62,7 @@ void RemoveFiles(const std::vector<std::string>& files, std::size_t from) {
 }
 
 void RefuseBackup(HWND frame, const std::string& path, const std::string& reason) {
-  const std::string text = "The backup " + path + " cannot be read: " + reason + ". It is left where it is.";
+  const std::string text = "The backup " + pl3::DisplayPath(path) + " cannot be read: " + reason + ". It is left where it is.";
   MessageBox(frame, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -98,7 +98,7 @@ void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files) {
       RemoveFiles(files, i);
       return;
     }
-    const std::string question = "Recover the unsaved changes of " + BackupDocumentName(backup.origin) + "?";
+    const std::string question = "Recover the unsaved changes of " + pl3::DisplayPath(BackupDocumentName(backup.origin)) + "?";
     switch (MessageBox(frame, question.c_str(), kCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case IDYES:
         if (OpenRecovered(document, backup.origin)) {

@@ -205,6 +205,7 @@ class SessionEnd : public testing::Test {
 // What the next start (headless, in this process) finds of the child's run.
 struct Recovery {
   bool asked = false;
+  std::string question;
   std::string title;
   int tracks = -1;
   int saved = 0;
@@ -216,6 +217,7 @@ void LookAtRecoveredBoard(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
   const auto& records = pl3::ResponderRecords();
   gRecovery.asked = !records.empty() && records[0].text.rfind("Recover the unsaved changes of ", 0) == 0;
+  if (!records.empty()) gRecovery.question = records[0].text;
   if (HWND board = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))) {
     char title[512] = {};
     GetWindowTextA(board, title, sizeof title);
@@ -252,6 +254,10 @@ TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecovers
   char line[] = "";
   EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
   EXPECT_TRUE(gRecovery.asked);
+  // The board is named as a person writes its path.
+  EXPECT_EQ(gRecovery.question.find(project + "/"), std::string("Recover the unsaved changes of ").size())
+      << gRecovery.question;
+  EXPECT_EQ(gRecovery.question.find('\\'), std::string::npos) << gRecovery.question;
   EXPECT_NE(gRecovery.title.find("(Recovered)"), std::string::npos) << gRecovery.title;
   EXPECT_EQ(gRecovery.tracks, kProjectTracks + 5 + 1);
   EXPECT_EQ(gRecovery.saved, 1) << "saved into its item, unasked";

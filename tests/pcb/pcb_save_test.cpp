@@ -582,7 +582,7 @@ TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSave
   NextStart();
   ASSERT_FALSE(pl3::ResponderRecords().empty());
   EXPECT_EQ(pl3::ResponderRecords()[0].text,
-            "Recover the unsaved changes of " + NetFS_FullPath(file.c_str()) + "\\Main?");
+            "Recover the unsaved changes of " + pl3::DisplayPath(NetFS_FullPath(file.c_str())) + "/Main?");
   EXPECT_EQ(pl3::ResponderRecords()[0].flags & MB_TYPEMASK, MB_YESNOCANCEL);
   ASSERT_EQ(ChildCount(), 1);
   HWND recovered = ActiveChild();
@@ -660,7 +660,7 @@ TEST_F(BoardBackupTest, ADamagedBackupIsRefusedWithAMessageAndLeftInPlace) {
   NextStart();
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   const std::string& text = pl3::ResponderRecords()[0].text;
-  EXPECT_EQ(text.rfind("The backup " + pl3::ProgramPath(files[0]) + " cannot be read: ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("The backup " + files[0] + " cannot be read: ", 0), 0u) << text;
   EXPECT_NE(text.find("It is left where it is."), std::string::npos) << text;
   EXPECT_EQ(ChildCount(), 0) << "nothing loaded";
   EXPECT_EQ(pl3test::ReadFileBytes(files[0]), bytes) << "left as it was";
