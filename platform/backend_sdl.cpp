@@ -20,6 +20,7 @@
 namespace pl3 {
 void IgnoreX11ProtocolErrors();  // x11_errors.cpp
 int WaitForX11Input(SDL_Window* window, int timeoutMs);  // x11_wait.cpp
+void RingX11Bell(SDL_Window* window);                   // x11_bell.cpp
 }
 
 namespace pl3::backend {
@@ -451,7 +452,7 @@ void WarpCursor(POINT p) {
   SDL_WarpMouseGlobal(p.x, p.y);
 }
 
-void Beep() {}
+void Beep() { pl3::RingX11Bell(Windows().empty() ? nullptr : Windows().begin()->second); }
 
 std::uint64_t Now() { return SDL_GetTicks64(); }
 
