@@ -17,16 +17,7 @@ SHOT=xvfb_commands_check.png
 
 start_xvfb
 start_program
-
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key p
-wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
-xdotool key Return
-wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
-sleep 0.5
-find_view
+new_board
 
 # A polygon: N, the first corner clicked, Enter at three more, Esc.
 focus_frame

@@ -12,6 +12,7 @@
 #include "objects/type_codes.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
+#include "tests/store/tower_test_support.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class DrcDefaults : public ::testing::Test {
  protected:
   void SetUp() override {
     InitTowerStore();
-    design = NewTower(0);
-    LastLevel(design).typeCode = Type_PCB;
-    InsertAtLastLevel(design, 0);
+    design = towertest::NewTopLevelEntity(Type_PCB);
   }
   void TearDown() override {
     DeleteEntity(design);

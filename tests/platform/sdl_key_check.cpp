@@ -14,6 +14,7 @@
 
 #include "platform/leak_suppressions.h"
 #include "platform/user.h"
+#include "tests/platform/sdl_check_start.h"
 
 namespace {
 
@@ -147,12 +148,7 @@ void RunCase(const Case& c) {
 }  // namespace
 
 int main() {
-  setenv("PL3_BACKEND", "sdl", 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  if (!pl3::StartWindowBackend()) {
-    std::puts("skipped: the SDL backend does not start here");
-    return 77;
-  }
+  if (!StartInvisibleSdlBackend()) return 77;
   WNDCLASSA wc{};
   wc.lpfnWndProc = &KeyProc;
   wc.lpszClassName = "SdlKeyCheck";

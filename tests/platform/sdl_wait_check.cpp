@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/leak_suppressions.h"
 #include "platform/user.h"
+#include "tests/platform/sdl_check_start.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ const DialogTemplate kTimedDialog{nullptr, 0, "Timed", 0, 0, 100, 40, WS_POPUP |
 }  // namespace
 
 int main() {
-  setenv("PL3_BACKEND", "sdl", 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  if (!pl3::StartWindowBackend()) {
-    std::puts("skipped: the SDL backend does not start here");
-    return 77;
-  }
+  if (!StartInvisibleSdlBackend()) return 77;
   HWND top = CreateWindowExA(0, "STATIC", "wait", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
                              nullptr, nullptr);
   MSG m;

@@ -14,6 +14,7 @@
 #include "pcb/pcb_command_seams.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
+#include "tests/store/tower_test_support.h"
 #include "ui/layer_stackup.h"
 
 namespace {
@@ -70,9 +71,7 @@ class StoredStackup : public ::testing::Test {
  protected:
   void SetUp() override {
     InitTowerStore();
-    design = NewTower(0);
-    LastLevel(design).typeCode = Type_PCB;
-    InsertAtLastLevel(design, 0);
+    design = towertest::NewTopLevelEntity(Type_PCB);
   }
   void TearDown() override {
     DeleteEntity(design);
