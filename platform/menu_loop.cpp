@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/gdi.h"
@@ -586,19 +587,36 @@ bool HandleMouse(MenuLoop& loop, const MSG& m) {
   return true;
 }
 
-// The mnemonic `ch` in the deepest level: selects the item, and opens it or chooses it.
+// The mnemonic `ch` in the deepest level. The one item that has it is
+// selected and opened or chosen; when several items share it, the next of
+// them after the selected one is only selected, so that a second press moves
+// on and Enter chooses.
 void HandleMnemonic(MenuLoop& loop, int ch) {
   size_t level = loop.levels.size() - 1;
   MenuRecord* m = FindMenu(loop.levels[level].menu);
   int lower = AsciiLower(static_cast<char>(ch));
+  std::vector<int> matches;
   if (m)
     for (size_t i = 0; i < m->items.size(); ++i)
-      if (!IsSeparator(m->items[i]) && Mnemonic(m->items[i].text) == static_cast<unsigned char>(lower)) {
-        Select(loop, level, static_cast<int>(i), false);
-        if (!loop.done) Choose(loop, level, static_cast<int>(i));
-        return;
-      }
-  MessageBeep(0);
+      if (!IsSeparator(m->items[i]) && Mnemonic(m->items[i].text) == static_cast<unsigned char>(lower))
+        matches.push_back(static_cast<int>(i));
+  if (matches.empty()) {
+    MessageBeep(0);
+    return;
+  }
+  if (matches.size() == 1) {
+    Select(loop, level, matches[0], false);
+    if (!loop.done) Choose(loop, level, matches[0]);
+    return;
+  }
+  const int selected = loop.levels[level].selected;
+  int next = matches[0];
+  for (int i : matches)
+    if (i > selected) {
+      next = i;
+      break;
+    }
+  Select(loop, level, next, false);
 }
 
 void HandleKey(MenuLoop& loop, const MSG& m) {

@@ -496,6 +496,31 @@ struct KeyCase {
   bool beep = false;
 };
 
+// Presses the case's keys at the frame and checks the one command chosen (or
+// none), the beep and that no menu is left open.
+void PressAndExpect(HWND frame, const KeyCase& c) {
+  SCOPED_TRACE(c.name);
+  g_heard.clear();
+  int beeps = pl3::BeepCount();
+  SetFocus(frame);
+  for (auto [vk, alt] : c.keys) {
+    if (alt) pl3::InjectKey(VK_MENU, true);
+    if (vk >= 'A' && vk <= 'Z' && !alt) {
+      const char typed[2] = {static_cast<char>(vk - 'A' + 'a'), '\0'};
+      pl3::InjectText(typed);  // a letter in an open menu comes as typed text
+    } else {
+      pl3::InjectKeyStroke(vk);
+    }
+    if (alt) pl3::InjectKey(VK_MENU, false);
+  }
+  pl3::PumpMessages();
+  std::vector<UINT> expected;
+  if (c.command) expected.push_back(c.command);
+  EXPECT_EQ(Commands(), expected);
+  EXPECT_EQ(pl3::BeepCount() > beeps, c.beep);
+  EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
+}
+
 TEST_F(MenuWindowTest, KeyboardDrivesTheBar) {
   const std::vector<KeyCase> cases{
       {"F10 down down enter", {{VK_F10, false}, {VK_DOWN, false}, {VK_DOWN, false}, {VK_RETURN, false}}, kOpen},
@@ -512,28 +537,22 @@ TEST_F(MenuWindowTest, KeyboardDrivesTheBar) {
                         {VK_RETURN, false}}, 0},
       {"unknown mnemonic beeps", {{'Q', true}}, 0, true},
   };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    g_heard.clear();
-    int beeps = pl3::BeepCount();
-    SetFocus(frame);
-    for (auto [vk, alt] : c.keys) {
-      if (alt) pl3::InjectKey(VK_MENU, true);
-      if (vk >= 'A' && vk <= 'Z' && !alt) {
-        const char typed[2] = {static_cast<char>(vk - 'A' + 'a'), '\0'};
-        pl3::InjectText(typed);  // a letter in an open menu comes as typed text
-      } else {
-        pl3::InjectKeyStroke(vk);
-      }
-      if (alt) pl3::InjectKey(VK_MENU, false);
-    }
-    pl3::PumpMessages();
-    std::vector<UINT> expected;
-    if (c.command) expected.push_back(c.command);
-    EXPECT_EQ(Commands(), expected);
-    EXPECT_EQ(pl3::BeepCount() > beeps, c.beep);
-    EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
-  }
+  for (const KeyCase& c : cases) PressAndExpect(frame, c);
+}
+
+// Two items of a menu share a mnemonic ("&Open..." and "&Options"): the letter
+// only moves the selection between them, Enter chooses.
+TEST_F(MenuWindowTest, ASharedMnemonicSelectsInTurnAndEnterChooses) {
+  constexpr UINT kOptions = 104;
+  AppendMenuA(menus.file, MF_STRING, kOptions, "&Options");
+  const std::vector<KeyCase> cases{
+      {"o alone chooses nothing", {{'F', true}, {'O', false}, {VK_ESCAPE, false}, {VK_ESCAPE, false}}, 0},
+      {"o then enter", {{'F', true}, {'O', false}, {VK_RETURN, false}}, kOpen},
+      {"o twice then enter", {{'F', true}, {'O', false}, {'O', false}, {VK_RETURN, false}}, kOptions},
+      {"o three times wraps", {{'F', true}, {'O', false}, {'O', false}, {'O', false}, {VK_RETURN, false}}, kOpen},
+      {"a mnemonic of one item still chooses it", {{'F', true}, {'O', false}, {'X', false}}, kExit},
+  };
+  for (const KeyCase& c : cases) PressAndExpect(frame, c);
 }
 
 // ---- Pop-up menus --------------------------------------------------------------------------
