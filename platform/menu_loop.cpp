@@ -233,6 +233,8 @@ void DrawOwnerItem(HWND owner, HMENU menu, HDC dc, const MenuItem& it, bool sele
   int saved = SaveDC(dc);
   Send(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
   RestoreDC(dc, saved);
+  // The cascade arrow is the menu's own, drawn over what the owner drew.
+  if (it.popup) DrawArrow(dc, it.rect, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
 }
 
 }  // namespace

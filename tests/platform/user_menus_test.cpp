@@ -686,6 +686,40 @@ TEST_F(MenuWindowTest, OwnerDrawnPopupMatchesItsPicture) {
   DestroyMenu(popup);
 }
 
+// An owner-drawn item that opens a cascade shows the menu's arrow over what
+// its owner drew, so that a user sees there is more behind it.
+TEST_F(MenuWindowTest, OwnerDrawnCascadeItemsShowTheArrow) {
+  HMENU popup = CreatePopupMenu();
+  HMENU cascade = CreatePopupMenu();
+  AppendMenuA(cascade, MF_STRING, 520, "Inner");
+  AppendMenuA(popup, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(cascade), reinterpret_cast<LPCSTR>(1));
+  AppendMenuA(popup, MF_OWNERDRAW, 521, reinterpret_cast<LPCSTR>(1));
+  std::vector<int> arrowPixels;  // menu-text pixels in the arrow column of each item
+  pl3::SetMenuHook([&](HMENU menu, HWND) {
+    HWND shown = FindWindowA("#32768", nullptr);
+    ASSERT_NE(shown, nullptr);
+    UpdateWindow(shown);
+    HDC dc = GetDC(shown);
+    for (UINT item = 0; item < 2; ++item) {
+      RECT r{};
+      ASSERT_TRUE(GetMenuItemRect(frame, menu, item, &r));
+      POINT corner{r.left, r.top};
+      ScreenToClient(shown, &corner);
+      int count = 0;
+      for (int y = corner.y; y < corner.y + (r.bottom - r.top); ++y)
+        for (int x = corner.x + (r.right - r.left) - 16; x < corner.x + (r.right - r.left); ++x)
+          count += GetPixel(dc, x, y) == GetSysColor(COLOR_MENUTEXT);
+      arrowPixels.push_back(count);
+    }
+    ReleaseDC(shown, dc);
+  });
+  TrackPopupMenu(popup, TPM_RETURNCMD, 50, 50, 0, frame, nullptr);
+  ASSERT_EQ(arrowPixels.size(), 2u);
+  EXPECT_GE(arrowPixels[0], 6) << "no arrow on the cascade item";
+  EXPECT_EQ(arrowPixels[1], 0) << "an arrow on a plain item";
+  DestroyMenu(popup);
+}
+
 // ---- Menus and windows that go away inside the loop ------------------------------------------
 
 TEST_F(MenuWindowTest, MenuDestroyedByItsOwnerEndsTheLoop) {
