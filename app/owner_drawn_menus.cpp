@@ -359,7 +359,10 @@ void MakeMenuOwnerDrawn(HMENU menu, int topLevel, int withExtras) {
     OwnerDrawnMenuRecord* existing = (item.info.fType & MFT_OWNERDRAW) ? RecordOf(item.info.dwItemData) : nullptr;
     const bool recent = !item.info.hSubMenu && item.info.wID >= kFirstRecentId && item.info.wID <= kLastRecentId;
     if (recent && withExtras && existing) {
-      existing->width = width;
+      // A recently-used entry has no item text to measure with the others:
+      // it keeps the width of its own text when that is wider, so that the
+      // whole path shows.
+      existing->width = std::max(existing->width, width);
       existing->height = height;
       std::free(existing->shortcut);
       existing->shortcut = nullptr;

@@ -85,6 +85,10 @@ void PressDefault(HWND dialog) {
   Send(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+// The control that last had the focus, else the first tab stop. A dialog
+// with no control that takes the focus (pictures and texts only) takes it
+// itself: its keys then reach it as keys, and Escape and Enter close it.
+// Left without focus, the keys would go to the active dialog as system keys.
 void FocusFirst(HWND dialog) {
   DialogState* st = StateOf(dialog);
   HWND target = (st && st->savedFocus && IsChild(dialog, st->savedFocus)) ? st->savedFocus
@@ -92,6 +96,8 @@ void FocusFirst(HWND dialog) {
   if (target) {
     SetFocus(target);
     SelectAllIfEdit(target);
+  } else if (IsWindowVisible(dialog) && GetFocus() != dialog) {
+    SetFocus(dialog);
   }
 }
 

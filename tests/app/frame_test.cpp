@@ -137,6 +137,41 @@ TEST(RecentProjects, TheMenuShowsCompactedPathsAndASeparatorOnlyWithEntries) {
   DestroyMenu(menu);
 }
 
+// The menu bar's owner-drawn items share the widest text of their pop-up; a
+// recently-used path wider than the pop-up's own items keeps its width, so
+// the drop-down shows the whole path (its text is drawn 21 pixels in).
+TEST(RecentProjects, AnEntryWiderThanTheOtherItemsIsMeasuredWholeInTheOwnerDrawnMenu) {
+  AddToMRUList("C:\\home\\ann\\boards\\amplifiers\\", "Output stage.p3p\\Main", "pcb");
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 286, "&Save");
+  AppendMenuA(file, MF_STRING, kExitId, "E&xit");
+  BuildMRUMenu(file);
+  MakeMenuOwnerDrawn(file, 0, 1);
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_DATA | MIIM_ID;
+  ASSERT_TRUE(GetMenuItemInfoA(file, 1, TRUE, &info));
+  ASSERT_EQ(info.wID, static_cast<UINT>(kRecentFirstId));
+  const auto* record = reinterpret_cast<const OwnerDrawnMenuRecord*>(info.dwItemData);
+  ASSERT_NE(record, nullptr);
+  ASSERT_STREQ(record->text, "&1 /home/ann/boards/amplifiers/Output stage.p3p/Main");
+  HDC dc = CreateMeasuringDC();
+  HFONT font = CreateMenuFont();
+  auto old = SelectObject(dc, font);
+  SIZE path{}, save{};
+  GetTextExtentPoint32A(dc, record->text, static_cast<int>(std::strlen(record->text)), &path);
+  GetTextExtentPoint32A(dc, "Save", 4, &save);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  ASSERT_GT(path.cx, 2 * save.cx);
+  MEASUREITEMSTRUCT measure{ODT_MENU, 0, info.wID, 0, 0, info.dwItemData};
+  ASSERT_EQ(MeasureOwnerDrawnMenuItem(nullptr, &measure), 1);
+  EXPECT_GE(static_cast<int>(measure.itemWidth), 21 + path.cx) << "the path is cut at the drop-down's edge";
+  FreeOwnerDrawnMenu(file);
+  DestroyMenu(file);
+}
+
 // ---- Dates and version ------------------------------------------------------------------------
 
 TEST(AboutBox, DateTextsKeepTheirSpellingAndOutOfTableValuesReadUndefined) {

@@ -28,24 +28,6 @@ SHOT=xvfb_editing_feedback_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-FAILURES=0
-passed() { echo "passed: $*"; }
-failed() {
-  echo "FAILED: $*"
-  FAILURES=$((FAILURES + 1))
-}
-# Tries a condition until it holds or TENTHS of a second have passed (each
-# try takes a screenshot, so a slow machine tries less often): within
-# TENTHS COMMAND...
-within() {
-  deadline=$(($(date +%s%N) + $1 * 100000000))
-  shift
-  until "$@"; do
-    [ "$(date +%s%N)" -gt "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
-
 # The board: its view and tracks in world units, mapped to screen pixels
 # once the view is on the screen.
 PROJECT="$WORK/Feedback.p3p"
@@ -329,5 +311,4 @@ else
 fi
 
 shoot
-[ "$FAILURES" -eq 0 ] || { echo "$FAILURES checks failed"; exit 1; }
-echo "every check passed"
+finish_checks

@@ -27,6 +27,30 @@ fail() {
   exit 1
 }
 
+# Checks that go on after a failure report "passed:" or "FAILED:" each;
+# finish_checks ends the test, failed when any failed.
+FAILURES=0
+passed() { printf 'passed: %s\n' "$*"; }
+failed() {
+  printf 'FAILED: %s\n' "$*"
+  FAILURES=$((FAILURES + 1))
+}
+finish_checks() {
+  [ "$FAILURES" -eq 0 ] || { echo "$FAILURES checks failed"; exit 1; }
+  echo "every check passed"
+}
+# Tries a condition until it holds or TENTHS of a second have passed (a try
+# that takes a screenshot takes a while, so a slow machine tries less often):
+# within TENTHS COMMAND...
+within() {
+  deadline=$(($(date +%s%N) + $1 * 100000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -gt "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
 # Waits until a command succeeds: wait_for TENTHS DESCRIPTION COMMAND...
 wait_for() {
   limit=$1 what=$2
@@ -54,9 +78,12 @@ no_window_named() { ! window_named "$1"; }
 
 # A first start finds no configuration file and says so in a box captioned
 # "Error", whose OK takes Enter.
+# ON_FIRST_START_BOX names a function called with the box's window before
+# the box is answered.
 answer_first_start_box() {
   box=$(xdotool search --name "^Error$" 2>/dev/null | head -n 1)
   [ -n "$box" ] || return 0
+  "${ON_FIRST_START_BOX:-:}" "$box"
   xdotool windowfocus "$box" 2>/dev/null
   sleep 0.2
   xdotool key Return
@@ -142,21 +169,31 @@ find_view() {
 }
 
 # A search can miss a window while others are made: gone means three misses.
-explorer_gone() {
-  for n in 1 2 3; do window_named "^Exploring " && return 1; sleep 0.1; done
+window_gone() {
+  for n in 1 2 3; do window_named "$1" && return 1; sleep 0.1; done
   return 0
 }
+explorer_gone() { window_gone "^Exploring "; }
 view_shown() { (find_view) >/dev/null 2>&1; }
 
-# File, Open General...: the project's path in the open dialog, then Enter on
-# the first item of the explorer opens it in a board window; sets the view.
-open_through_explorer() {
+# File, Open General...: the project's path in the open dialog shows the
+# project in the explorer.
+open_explorer() {
   open_file_menu
   xdotool key g
   wait_for 50 "no open dialog" window_named "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
   wait_for 50 "no explorer" window_named "^Exploring "
+}
+
+# File, Open General... and Enter on the explorer's first item: the project's
+# board in a board window; sets the view.
+open_through_explorer() {
+  open_explorer "$1"
+  open_first_explorer_item
+}
+open_first_explorer_item() {
   sleep 0.3
   shoot
   # The list holds the focus: the first item selected, Enter opens it.
@@ -277,9 +314,16 @@ new_board() {
 # File, Save As: a new project named in the save dialog and the board's
 # name in "Save PCB As": save_board_as PROJECT NAME.
 save_board_as() {
+  open_save_dialog
+  name_project_and_board "$1" "$2"
+}
+open_save_dialog() {
   open_file_menu document
   xdotool key a
   wait_for 50 "no save dialog" window_named "^Save As$"
+}
+# The save dialog up, its name box empty or all selected.
+name_project_and_board() {
   xdotool type --delay 10 "$1"
   xdotool key Return
   wait_for 50 "no name asked for the board" window_named "^Save PCB As$"

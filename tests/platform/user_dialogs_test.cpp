@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls.h"
@@ -267,6 +268,43 @@ TEST(Dialogs, ModalDialogDisablesItsOwnerAndNestedLoopsUnwind) {
   EXPECT_EQ(inner.name, "inner");
   EXPECT_EQ(outer.name, "outer");
   EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// A box of pictures and texts only, no control that takes the focus. Each
+// answer notes whether it came while Escape or Enter was held, that is from
+// the key itself and not from the headless backend's closing of a box left open.
+const DialogControl kPicturesOnly[] = {
+    {"STATIC", -1, "", 8, 8, 32, 32, SS_LEFT},
+    {"STATIC", kPrompt, "3.00", 8, 46, 100, 10, SS_CENTER},
+};
+const DialogTemplate kPicturesOnlyDlg{"PicturesOnlyDlg", 0, "Pictures Only", 0, 0, 120, 60,
+                                      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kPicturesOnly};
+const bool kPicturesOnlyRegistered = pl3::RegisterDialogTemplate(&kPicturesOnlyDlg);
+
+INT_PTR CALLBACK PicturesOnlyProc(HWND dlg, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_INITDIALOG) return TRUE;
+  if (m != WM_COMMAND || (LOWORD(w) != IDOK && LOWORD(w) != IDCANCEL)) return FALSE;
+  const bool byKey = GetKeyState(LOWORD(w) == IDOK ? VK_RETURN : VK_ESCAPE) < 0;
+  EndDialog(dlg, LOWORD(w) + (byKey ? 100 : 0));
+  return TRUE;
+}
+
+TEST(Dialogs, ADialogWithoutAFocusableControlTakesTheKeysItselfEscapeAndEnterCloseIt) {
+  ASSERT_TRUE(kPicturesOnlyRegistered);
+  HWND owner = MakeOwner("KeysOwner", &OwnerProc);
+  for (const auto& [key, answer] : {std::pair{VK_ESCAPE, IDCANCEL}, std::pair{VK_RETURN, IDOK}}) {
+    // The owner had the keyboard, as the frame has it when a menu opens the box.
+    SetFocus(owner);
+    static int s_key;
+    s_key = key;
+    pl3::SetDialogHook("PicturesOnlyDlg", [](HWND dlg) {
+      EXPECT_EQ(GetFocus(), dlg);
+      pl3::InjectKeyStroke(s_key);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, "PicturesOnlyDlg", owner, &PicturesOnlyProc, 0), answer + 100) << "key " << key;
+    pl3::ClearDialogHooks();
+  }
+  DestroyWindow(owner);
 }
 
 TEST(Dialogs, ModelessDialogItemsAndTabOrder) {
