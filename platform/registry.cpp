@@ -587,7 +587,15 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
   }
   std::string folded = LowerCopy(v.name);
   auto existing = k->values.find(folded);
-  if (existing != k->values.end()) v.name = existing->second.name;  // the name keeps its first case
+  if (existing != k->values.end()) {
+    // Writing what is there already changes nothing: no file is rewritten
+    // (the start writes many settings back as they were read).
+    if (existing->second.type == v.type && existing->second.data == v.data) {
+      if (State().valueObserver) State().valueObserver(existing->second.name.c_str());
+      return Status(ERROR_SUCCESS);
+    }
+    v.name = existing->second.name;  // the name keeps its first case
+  }
   const std::string written = v.name;
   k->values[folded] = std::move(v);
   Touch(*k);

@@ -175,6 +175,31 @@ TEST_F(Registry, AnInterruptedWriteLeavesThePreviousFile) {
   RegCloseKey(key);
 }
 
+// Writing a value as it already is leaves the file alone (the start writes
+// many settings back unchanged): a write that would fail does not happen.
+// A different value or type is written.
+TEST_F(Registry, WritingAValueAsItIsRewritesNothing) {
+  HKEY key = Create(HKEY_CURRENT_USER, "Same");
+  ASSERT_EQ(SetDword(key, "Count", 1), OK);
+  ASSERT_EQ(SetString(key, "Name", "a"), OK);
+  pl3::SetRegistryWriteFaultForTests(2);
+  EXPECT_EQ(SetDword(key, "count", 1), OK);  // the same value, named in another case
+  EXPECT_EQ(SetString(key, "Name", "a"), OK);
+  EXPECT_EQ(RegSetValueEx(key, "Count", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4),
+            static_cast<LSTATUS>(ERROR_REGISTRY_IO_FAILED))
+      << "another type is a change, written (and failing here)";
+  ASSERT_EQ(RegSetValueEx(key, "Count", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\1\0\0\0"), 4), OK);
+  RegCloseKey(key);
+  Restart();
+  key = OpenKey(HKEY_CURRENT_USER, "Same");
+  EXPECT_EQ(GetString(key, "Name"), "a");
+  DWORD type = 0, size = 4;
+  BYTE data[4];
+  ASSERT_EQ(RegQueryValueEx(key, "Count", nullptr, &type, data, &size), OK);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  RegCloseKey(key);
+}
+
 TEST_F(Registry, AnUnreadableFileIsKeptAsideAndTheRootStartsEmpty) {
   const std::string file = pl3::RegistryFile(HKEY_CURRENT_USER);
   pl3test::WriteFileBytes(file, "<registry><key name=\"A\">");  // cut short
