@@ -204,16 +204,35 @@ HWND CreateItemWindow(UINT id, std::uint16_t type, HINSTANCE instance) {
   }
 }
 
+// Deletes the document's description records other than `keep`.
+void DeleteOtherDescriptions(const Tower* document, const Entity* keep) {
+  Tower* child = GetChildTower(document, kRecordDescription);
+  if (!child) return;
+  while (const Entity* e = FindNextEntity(child)) {
+    if (e == keep) continue;
+    DeleteEntity(child);
+    ResetTowerSearch(child, kSearchMatch);
+  }
+  ReleaseTower(&child);
+}
+
 // The item's description record (121) read afresh from its description
-// stream, without the path records that reading adds.
+// stream, without the path records that reading adds. The record the
+// document holds goes only once the stream has given a new one: a stream
+// that cannot be read, or holds something else, leaves it as it was.
 void RefreshDescription(const StoreItemChoice& choice) {
   if (!choice.record) return;
   const std::string path = choice.name + "?" + choice.type + "\\description";
   if (!FilingSystem_FileExists(choice.record, path.c_str())) return;
-  DeleteChildEntities(choice.document, kRecordDescription);
   Tower* description = FilingSystem_LoadItem(choice.record, path.c_str(), choice.document);
   if (!description) return;
+  if (TowerEntity(description)->typeCode != kRecordDescription) {
+    DeleteEntity(description);
+    ReleaseTower(&description);
+    return;
+  }
   for (std::uint16_t code : {kRecordFileName, kRecordLibraryName, kRecordItemPath}) DeleteChildEntities(description, code);
+  DeleteOtherDescriptions(choice.document, TowerEntity(description));
   ReleaseTower(&description);
 }
 
