@@ -75,17 +75,23 @@ std::vector<std::uint8_t> OneRecordStream(std::uint16_t code, std::uint32_t tag)
 // The description stream of an item: a description record with a tag.
 std::vector<std::uint8_t> DescriptionStream(std::uint32_t tag) { return OneRecordStream(121, tag); }
 
-// A project holding the board "\Designs\Amp" with its description, written
-// with the store's writer; the board's data may hold a description of its own.
-std::string WriteProject(const std::string& hostPath, const std::vector<std::uint8_t>& description = DescriptionStream(0xDE5C),
-                         std::uint32_t dataDescriptionTag = 0) {
+// A project holding the item "\Designs\Amp?pcb" with these data and
+// description streams, written with the store's writer.
+std::string WriteItemProject(const std::string& hostPath, const std::vector<std::uint8_t>& data,
+                             const std::vector<std::uint8_t>& description) {
   NetfsTreeNode tree = NetfsNewTree({MakeUserRecord(1, "Administrator", "")}, {MakePermissionRecord(1, 0xF, "\\")});
-  const std::vector<std::uint8_t> stream = BoardStream(dataDescriptionTag);
-  EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\data", stream.data(), stream.size()));
+  EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\data", data.data(), data.size()));
   EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\description", description.data(), description.size()));
   const ByteBuffer image = NetfsBuildImage(tree);
   pl3test::WriteFileBytes(hostPath, std::string(image.begin(), image.end()));
   return ProgramForm(hostPath);
+}
+
+// A project holding the board "\Designs\Amp" with its description; the
+// board's data may hold a description of its own.
+std::string WriteProject(const std::string& hostPath, const std::vector<std::uint8_t>& description = DescriptionStream(0xDE5C),
+                         std::uint32_t dataDescriptionTag = 0) {
+  return WriteItemProject(hostPath, BoardStream(dataDescriptionTag), description);
 }
 
 class DocumentOpen : public hubtest::HubWindows {
@@ -222,6 +228,35 @@ TEST_F(DocumentOpen, TheDescriptionIsReplacedOnlyByOneReadFromItsStream) {
     Recorded().chooserItem = "\\Designs\\Amp?pcb";
     OpenGeneral(path);
     EXPECT_EQ(tags, std::vector<std::uint32_t>{k.want}) << k.what;
+  }
+}
+
+TEST_F(DocumentOpen, ABoardItemHoldingAnotherDesignIsRefusedByName) {
+  struct Case {
+    std::uint16_t root;
+    const char* holds;
+  } cases[] = {
+      {kItemSchematic, "the item holds a schematic, not a PCB design"},
+      {611, "the item holds records of type 611, not a PCB design"},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string path =
+        WriteItemProject(dir + "/Foreign" + std::to_string(++n) + ".p3p", OneRecordStream(k.root, 1), DescriptionStream(5));
+    pl3::ClearResponderRecords();
+    Recorded().chooserItem = "\\Designs\\Amp?pcb";
+    OpenGeneral(path);
+    EXPECT_TRUE(Recorded().createTypes.empty()) << k.holds << ": no window is made";
+    EXPECT_EQ(Children(), 0);
+    std::vector<std::string> texts;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.kind != pl3::ResponderKind::OpenFile) texts.push_back(r.text);
+    ASSERT_EQ(texts.size(), 1u) << k.holds;
+    EXPECT_NE(texts[0].find("Amp?pcb"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(k.holds), std::string::npos) << texts[0];
+    EXPECT_STREQ(RecentEntry(0), "") << "a refused item is not remembered";
+    EXPECT_EQ(GetEntityData(ProgramTower, k.root), nullptr) << "the loaded design is let go";
+    EXPECT_TRUE(FilingContainerRecords().empty()) << "the item and its container are closed again";
   }
 }
 
