@@ -13,7 +13,7 @@
 #include "app/command_table.h"
 #include "app/core_utilities.h"
 #include "app/script_seams.h"
-#include "app/start_values.h"
+#include "app/settings_block.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
@@ -637,9 +637,9 @@ void RegisterCommands() {
   RegisterBuiltinCommands();
   RegisterZoomLevels();
   RegisterScriptCommands();
-  // The bindings file lies in the configuration folder; without one there is
-  // no file to read or keep.
-  const char* folder = DirectoryBuffer(ConfigurationFolder);
+  // The bindings file lies in the configuration folder, which goes with the
+  // settings; without one there is no file to read or keep.
+  const char* folder = ConfigurationFolderPath();
   if (folder && *folder) {
     const std::string path = std::string(folder) + "\\accelerators.txt";
     ReadAcceleratorsFile(path.c_str());

@@ -204,17 +204,67 @@ HWND CreateItemWindow(UINT id, std::uint16_t type, HINSTANCE instance) {
   }
 }
 
+// Deletes the document's description records other than `keep`.
+void DeleteOtherDescriptions(const Tower* document, const Entity* keep) {
+  Tower* child = GetChildTower(document, kRecordDescription);
+  if (!child) return;
+  while (const Entity* e = FindNextEntity(child)) {
+    if (e == keep) continue;
+    DeleteEntity(child);
+    ResetTowerSearch(child, kSearchMatch);
+  }
+  ReleaseTower(&child);
+}
+
 // The item's description record (121) read afresh from its description
-// stream, without the path records that reading adds.
+// stream, without the path records that reading adds. The record the
+// document holds goes only once the stream has given a new one: a stream
+// that cannot be read, or holds something else, leaves it as it was.
 void RefreshDescription(const StoreItemChoice& choice) {
   if (!choice.record) return;
   const std::string path = choice.name + "?" + choice.type + "\\description";
   if (!FilingSystem_FileExists(choice.record, path.c_str())) return;
-  DeleteChildEntities(choice.document, kRecordDescription);
   Tower* description = FilingSystem_LoadItem(choice.record, path.c_str(), choice.document);
   if (!description) return;
+  if (TowerEntity(description)->typeCode != kRecordDescription) {
+    DeleteEntity(description);
+    ReleaseTower(&description);
+    return;
+  }
   for (std::uint16_t code : {kRecordFileName, kRecordLibraryName, kRecordItemPath}) DeleteChildEntities(description, code);
+  DeleteOtherDescriptions(choice.document, TowerEntity(description));
   ReleaseTower(&description);
+}
+
+// The design an editor's open command takes: a board for 280, a schematic
+// for 282; any other command (464) takes what the item holds.
+std::uint16_t DesignOfCommand(UINT id) {
+  if (id == 280) return kItemPcb;
+  if (id == 282) return kItemSchematic;
+  return 0;
+}
+
+// An item whose data holds another design than its command edits is not
+// opened: its editor could neither show nor save it back. The message names
+// the item and what it holds; the item is let go again.
+bool RefuseForeignDesign(HWND frame, UINT id, StoreItemChoice& choice) {
+  const std::uint16_t wanted = DesignOfCommand(id);
+  const std::uint16_t held = TowerEntity(choice.document)->typeCode;
+  if (!wanted || held == wanted) return false;
+  const std::string item = choice.name + "?" + choice.type;
+  const std::string name = ItemTypeName(held);
+  const std::string what = name == "unknown" ? "records of type " + std::to_string(held) : "a " + name;
+  ShowMessageEx(frame,
+                FileFailureText("Unable to open file", (choice.containerPath + item).c_str(),
+                                "the item holds " + what + ", not " + (wanted == kItemPcb ? "a PCB design" : "a schematic"))
+                    .c_str(),
+                "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+  if (choice.record) {
+    FilingSystem_CloseFile(choice.record, (item + "\\data").c_str());
+    FilingSystem_CloseContainer(choice.record);
+  }
+  DeleteEntity(choice.document);
+  return true;
 }
 
 // 280, 282 and 464.
@@ -230,6 +280,10 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
     OpenRequestFlags &= static_cast<std::uint8_t>(~kOpenAlreadyOpen);
     if (HWND window = WindowOfDocument(choice->document))
       SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    FreeStoreItemChoice(choice);
+    return DocumentEnding::Forward;
+  }
+  if (RefuseForeignDesign(frame, id, *choice)) {
     FreeStoreItemChoice(choice);
     return DocumentEnding::Forward;
   }

@@ -80,6 +80,11 @@ std::uint8_t LowByte(DWORD value) { return static_cast<std::uint8_t>(value & 0xF
 
 }  // namespace
 
+const char* ConfigurationFolderPath() {
+  if (Settings && Settings->ConfigurationPath) return Settings->ConfigurationPath;
+  return DirectoryBuffer(ConfigurationFolder);
+}
+
 SettingsBlock* ReadSettings() {
   auto* block = static_cast<SettingsBlock*>(std::calloc(1, sizeof(SettingsBlock)));
   if (!block) Error(1);

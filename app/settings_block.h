@@ -53,6 +53,10 @@ struct SettingsBlock {
 // kept here.
 extern SettingsBlock* Settings;
 
+// The configuration folder: the block's ConfigurationPath, or the
+// configuration directory buffer while there is no block or it holds none.
+const char* ConfigurationFolderPath();
+
 // A new block read from the registry; never null.
 SettingsBlock* ReadSettings();
 // Writes the block back (nothing for a null text; SpiceFolder never).

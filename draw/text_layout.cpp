@@ -88,12 +88,18 @@ std::int64_t HeightScale(const TextPayload* text) {
   return (text->justification & kTextHeightScaled) ? h : h * 4096;
 }
 
+// Bottom and top are kept wide so that the overbar's growth cannot overflow;
+// they are brought back to 32 bits, clamped, in the string box.
 struct Measure {
   std::int64_t width = 0;
   std::int32_t start = 0;  // left bearing of the first character
-  std::int32_t bottom = INT32_MAX;
-  std::int32_t top = INT32_MIN;
+  std::int64_t bottom = INT32_MAX;
+  std::int64_t top = INT32_MIN;
 };
+
+std::int32_t ClampToInt32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+std::int32_t BoundedCoordinate(std::int32_t v) { return std::clamp(v, -kCharacterBoxLimit, kCharacterBoxLimit); }
 
 void ReportCharacterBoxError() {
   MessageBox(nullptr, "Error retrieving character bounding box", "SetStringBox", MB_OK | MB_ICONEXCLAMATION);
@@ -118,8 +124,8 @@ bool MeasureString(const Tower* font, const char* s, bool schematic, Measure* m)
     }
     first = false;
     m->width += box.get()[2];
-    m->bottom = std::min(m->bottom, box.get()[1]);
-    m->top = std::max(m->top, box.get()[3]);
+    m->bottom = std::min<std::int64_t>(m->bottom, box.get()[1]);
+    m->top = std::max<std::int64_t>(m->top, box.get()[3]);
   }
   if (first) {
     m->bottom = 0;
@@ -143,8 +149,8 @@ bool ComputeStringBox(TextPayload* text, const Tower* font, pl3::Box* box) {
   ResolveEntitySizes(text, 5);  // a Text
   box->xmin = pl3::ScaleByFixedFactor(m.start, std::int64_t{text->size} * 4096);
   box->xmax = pl3::ScaleByFixedFactor(m.width, HeightScale(text));
-  box->ymin = m.bottom;
-  box->ymax = m.top;
+  box->ymin = ClampToInt32(m.bottom);
+  box->ymax = ClampToInt32(m.top);
   return true;
 }
 
@@ -229,6 +235,7 @@ std::int32_t* GetCharacterBox(const Tower* font, unsigned char character) {
     box[0] = 0;
     box[2] = Word(metrics, 3);
   }
+  for (int i = 0; i < 4; ++i) box[i] = BoundedCoordinate(box[i]);
   return box;
 }
 

@@ -24,6 +24,7 @@
 #include "store/document_backups.h"
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
+#include "store/item_stream.h"
 #include "store/document_titles.h"
 #include "store/netfs_writer.h"
 #include "store/safe_file.h"
@@ -35,13 +36,16 @@ constexpr char kCaption[] = "Pelmora3";
 
 void Fail(HWND window, const std::string& text) { MessageBox(window, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION); }
 
-// The description text (121) of the design, written as the item's
-// "\description" stream; a design without one writes none.
+// The description record (121) of the design, written as the item's
+// "\description" stream: a record stream holding that record, as the open
+// command and the file explorer read it. A design without one writes none.
 bool SaveDescription(ContainerRecord* record, const std::string& dataPath, const Tower* design) {
-  if (!GetEntityData(design, Type_Description)) return true;
-  const std::string text = DocumentText(design, Type_Description);
+  Tower* description = OpenChildTower(design, Type_Description);
+  if (!description) return true;
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(description));
+  ReleaseTower(&description);
   const std::string path = dataPath.substr(0, dataPath.size() - 4) + "description";
-  return NetFS_WriteFile(record->handle, path.c_str(), text.c_str(), static_cast<std::uint32_t>(text.size() + 1)) != 0;
+  return NetFS_WriteFile(record->handle, path.c_str(), stream.data(), static_cast<std::uint32_t>(stream.size())) != 0;
 }
 
 int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath) {

@@ -334,19 +334,12 @@ void Link(ListFrame& list, TowerNode* node) {
 
 // Reads the records of the sub-tree depth first, without recursion so that
 // no file can exhaust the stack. Returns the top entity, or null.
-Entity* ReadSubTree(LoadedNodes& loaded, std::uint16_t topCode, int maxDepth) {
+Entity* ReadSubTree(LoadedNodes& loaded, int maxDepth) {
   std::uint32_t next = 0, firstChild = 0;
   Entity* top = ReadNodeRecord(loaded, false, &next, &firstChild);
   if (!top || next != 0) return nullptr;
-  // The header's code places the entity; its own record's code is not checked
-  // against it. The entity takes the header's code so that it matches the
-  // group it joins.
-  if (top->typeCode != topCode) {
-    top->typeCode = topCode;
-    std::vector<NodeRef>& refs = loaded.withReference;
-    refs.erase(std::remove(refs.begin(), refs.end(), NodeRefOf(top)), refs.end());
-    if (RepointFieldOffset(topCode) >= 0) refs.push_back(NodeRefOf(top));
-  }
+  // The header's code only places the entity (its group's code); the entity
+  // keeps its own record's code, so that saving it again writes what was read.
   if (!firstChild) return top;
   if (maxDepth < 1) return nullptr;
 
@@ -434,7 +427,7 @@ Tower* LoadTowerFile(Tower* t) {
   // Every record takes at least 32 bytes of the file.
   loaded.chunks.reserve(std::min<std::uint64_t>(capacity, RemainingBytes() / 32 + 1));
   const int maxDepth = kTowerMaxLevels - 1 - t->lastLevel;
-  Entity* top = ReadSubTree(loaded, static_cast<std::uint16_t>(topCode), maxDepth);
+  Entity* top = ReadSubTree(loaded, maxDepth);
   if (!top || gSink.failed) {
     loaded.Discard();
     return nullptr;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/accelerators_file.h"
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
+#include "app/settings_block.h"
 #include "app/start_values.h"
 #include "tests/support/test_paths.h"
 
@@ -87,6 +89,31 @@ TEST_F(BindingsFile, UserLinesReplaceTheDefaults) {
   EXPECT_NE(written.find("\ntools.select=0x0011,0x0053\n"), std::string::npos);
   EXPECT_NE(written.find("\ntools.redo=0x0011,0x0010,0x0059,0x0041\n"), std::string::npos);
   EXPECT_EQ(written.find("no.such.command"), std::string::npos);
+}
+
+TEST_F(BindingsFile, TheSettingsConfigurationFolderHoldsTheFile) {
+  // The settings name another configuration folder than the directory
+  // buffer: the bindings are read from there and written back there.
+  const std::string moved = pl3test::MakeTempDir("moved_configuration");
+  pl3test::WriteFileBytes(moved + "/accelerators.txt", "edit.copy=0x0011,0x0058\n");
+  SettingsBlock block{};
+  block.ConfigurationPath = const_cast<char*>(moved.c_str());
+  Settings = &block;
+  RegisterCommands();
+  Settings = nullptr;
+  EXPECT_EQ(Keys("edit.copy"), "Ctrl+X");
+  EXPECT_FALSE(std::filesystem::exists(path_)) << "the buffer's folder is left alone";
+  const std::string written = pl3test::ReadFileBytes(moved + "/accelerators.txt");
+  EXPECT_NE(written.find("\nedit.copy=0x0011,0x0058\n"), std::string::npos);
+  EXPECT_EQ(written.rfind("edit.accept=\n", 0), 0u) << "written back whole, in normal form";
+
+  // Without the field the buffer serves.
+  Settings = &block;
+  block.ConfigurationPath = nullptr;
+  RegisterCommands();
+  Settings = nullptr;
+  EXPECT_EQ(Keys("edit.copy"), "Ctrl+C");
+  EXPECT_TRUE(std::filesystem::exists(path_));
 }
 
 TEST_F(BindingsFile, AnEmptyFileUnbindsEverythingAndAMissingOneKeepsDefaults) {

@@ -40,13 +40,18 @@ std::string ProgramForm(const std::string& host) {
   return path;
 }
 
-// The data stream of a board item.
-std::vector<std::uint8_t> BoardStream() {
+// The data stream of a board item, with a description record of the tag
+// when it is not 0.
+std::vector<std::uint8_t> BoardStream(std::uint32_t descriptionTag = 0) {
   Tower* scratch = NewTower(0);
   LastLevel(scratch).typeCode = 790;
   InsertAtLastLevel(scratch, 0);
   const std::uint32_t tag = 1;
   Tower* pcb = InsertEntity(scratch, sizeof tag, kItemPcb, &tag);
+  if (descriptionTag) {
+    Tower* description = InsertEntity(pcb, sizeof descriptionTag, 121, &descriptionTag);
+    ReleaseTower(&description);
+  }
   std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(pcb));
   DeleteEntity(pcb);
   ReleaseTower(&pcb);
@@ -54,12 +59,12 @@ std::vector<std::uint8_t> BoardStream() {
   return stream;
 }
 
-// The description stream of an item: a description record with a tag.
-std::vector<std::uint8_t> DescriptionStream(std::uint32_t tag) {
+// A record stream holding one record of the code with a tag.
+std::vector<std::uint8_t> OneRecordStream(std::uint16_t code, std::uint32_t tag) {
   Tower* scratch = NewTower(0);
   LastLevel(scratch).typeCode = 790;
   InsertAtLastLevel(scratch, 0);
-  Tower* description = InsertEntity(scratch, sizeof tag, 121, &tag);
+  Tower* description = InsertEntity(scratch, sizeof tag, code, &tag);
   std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(description));
   DeleteEntity(description);
   ReleaseTower(&description);
@@ -67,17 +72,26 @@ std::vector<std::uint8_t> DescriptionStream(std::uint32_t tag) {
   return stream;
 }
 
-// A project holding the board "\Designs\Amp" with its description, written
-// with the store's writer.
-std::string WriteProject(const std::string& hostPath) {
+// The description stream of an item: a description record with a tag.
+std::vector<std::uint8_t> DescriptionStream(std::uint32_t tag) { return OneRecordStream(121, tag); }
+
+// A project holding the item "\Designs\Amp?pcb" with these data and
+// description streams, written with the store's writer.
+std::string WriteItemProject(const std::string& hostPath, const std::vector<std::uint8_t>& data,
+                             const std::vector<std::uint8_t>& description) {
   NetfsTreeNode tree = NetfsNewTree({MakeUserRecord(1, "Administrator", "")}, {MakePermissionRecord(1, 0xF, "\\")});
-  const std::vector<std::uint8_t> stream = BoardStream();
-  EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\data", stream.data(), stream.size()));
-  const std::vector<std::uint8_t> description = DescriptionStream(0xDE5C);
+  EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\data", data.data(), data.size()));
   EXPECT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Amp?pcb\\description", description.data(), description.size()));
   const ByteBuffer image = NetfsBuildImage(tree);
   pl3test::WriteFileBytes(hostPath, std::string(image.begin(), image.end()));
   return ProgramForm(hostPath);
+}
+
+// A project holding the board "\Designs\Amp" with its description; the
+// board's data may hold a description of its own.
+std::string WriteProject(const std::string& hostPath, const std::vector<std::uint8_t>& description = DescriptionStream(0xDE5C),
+                         std::uint32_t dataDescriptionTag = 0) {
+  return WriteItemProject(hostPath, BoardStream(dataDescriptionTag), description);
 }
 
 class DocumentOpen : public hubtest::HubWindows {
@@ -181,6 +195,69 @@ TEST_F(DocumentOpen, ABoardPickedInAProjectOpensInItsWindowAndHeadsTheRecentList
   EXPECT_EQ(std::string(RecentEntry(0)), project + "\\Designs\\Amp?pcb");
   EXPECT_EQ(std::string(LastContainerPath(kLastPcbOrSchematic)), project);
   EXPECT_EQ(std::string(LastGeneralOpenPath()), project);
+}
+
+TEST_F(DocumentOpen, TheDescriptionIsReplacedOnlyByOneReadFromItsStream) {
+  const std::string raw = "Old raw text";
+  const std::vector<std::uint8_t> good = DescriptionStream(0xDE5C);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    std::uint32_t want;
+  } cases[] = {
+      {"a description record", good, 0xDE5C},
+      {"raw text", std::vector<std::uint8_t>(raw.begin(), raw.end() + 1), 0xDA7A},
+      {"another record", OneRecordStream(611, 0x5E), 0xDA7A},
+      {"a cut stream", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), 0xDA7A},
+  };
+  static std::vector<std::uint32_t> tags;
+  Recorded().onCreate = [] {
+    tags.clear();
+    Tower* all = GetChildTower(PendingItemTower, 121);
+    while (Entity* e = all ? FindNextEntity(all) : nullptr) {
+      std::uint32_t tag = 0;
+      std::memcpy(&tag, EntityPayload(e), sizeof tag);
+      tags.push_back(tag);
+    }
+    ReleaseTower(&all);
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string path = WriteProject(dir + "/Described" + std::to_string(++n) + ".p3p", k.stream, 0xDA7A);
+    tags = {0};
+    Recorded().chooserItem = "\\Designs\\Amp?pcb";
+    OpenGeneral(path);
+    EXPECT_EQ(tags, std::vector<std::uint32_t>{k.want}) << k.what;
+  }
+}
+
+TEST_F(DocumentOpen, ABoardItemHoldingAnotherDesignIsRefusedByName) {
+  struct Case {
+    std::uint16_t root;
+    const char* holds;
+  } cases[] = {
+      {kItemSchematic, "the item holds a schematic, not a PCB design"},
+      {611, "the item holds records of type 611, not a PCB design"},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string path =
+        WriteItemProject(dir + "/Foreign" + std::to_string(++n) + ".p3p", OneRecordStream(k.root, 1), DescriptionStream(5));
+    pl3::ClearResponderRecords();
+    Recorded().chooserItem = "\\Designs\\Amp?pcb";
+    OpenGeneral(path);
+    EXPECT_TRUE(Recorded().createTypes.empty()) << k.holds << ": no window is made";
+    EXPECT_EQ(Children(), 0);
+    std::vector<std::string> texts;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.kind != pl3::ResponderKind::OpenFile) texts.push_back(r.text);
+    ASSERT_EQ(texts.size(), 1u) << k.holds;
+    EXPECT_NE(texts[0].find("Amp?pcb"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(k.holds), std::string::npos) << texts[0];
+    EXPECT_STREQ(RecentEntry(0), "") << "a refused item is not remembered";
+    EXPECT_EQ(GetEntityData(ProgramTower, k.root), nullptr) << "the loaded design is let go";
+    EXPECT_TRUE(FilingContainerRecords().empty()) << "the item and its container are closed again";
+  }
 }
 
 TEST_F(DocumentOpen, AnItemOpenedThroughATemporaryCopyIsNotRemembered) {

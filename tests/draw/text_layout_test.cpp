@@ -161,6 +161,28 @@ TEST_F(TextLayout, SchematicOverbarGrowsTheBox) {
   }
 }
 
+// A font read from a damaged file may hold any box: the boxes are bounded,
+// so an overbar's growth and the width sum stay in range.
+TEST_F(TextLayout, ADamagedFontsBoxesAreBounded) {
+  Glyph('d', {INT32_MIN, INT32_MIN + 5, INT32_MAX, INT32_MAX - 5}, false);
+  std::int32_t* box = GetCharacterBox(font, 'd');
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box[0], -kCharacterBoxLimit);
+  EXPECT_EQ(box[1], -kCharacterBoxLimit);
+  EXPECT_EQ(box[2], kCharacterBoxLimit);
+  EXPECT_EQ(box[3], kCharacterBoxLimit);
+  std::free(box);
+
+  CurrentWindowData w(kEditorSchematic);
+  ActiveWindowData = &w;
+  TextBuffer t("~dddd~d", 8);
+  SetStringBox(t.get());
+  EXPECT_EQ(t.box().ymin, -kCharacterBoxLimit - kOverbarGrowth);
+  EXPECT_EQ(t.box().ymax, kCharacterBoxLimit + kOverbarGrowth);
+  EXPECT_EQ(t.box().xmax, Scaled(std::int64_t{5} * kCharacterBoxLimit, 8));
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+}
+
 TEST_F(TextLayout, FailuresLeaveTheBoxAndSayWhy) {
   TextBuffer t("aqa", 8);
   t.setBox({1, 2, 3, 4});

@@ -7,6 +7,7 @@
 
 #include "app/auto_backup.h"
 #include "app/core_utilities.h"
+#include "app/document_open.h"
 #include "app/frame_command_hub.h"
 #include "app/frame_window.h"
 #include "app/application_globals.h"
@@ -85,6 +86,36 @@ class PcbSaveTest : public PcbWindowTest {
     if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, path, content, nullptr) != NetfsResult::Ok) return "";
     return std::string(content.begin(), content.end());
   }
+  // The text of the description record an item's description stream holds,
+  // read as the record stream it is; "" when it holds none.
+  static std::string StoredDescription(const std::string& file, const char* path = "\\Main?pcb\\description") {
+    const std::string bytes = StoredBytes(file, path);
+    Tower* scratch = NewTower(0);
+    LastLevel(scratch).typeCode = 800;
+    InsertAtLastLevel(scratch, 0);
+    Tower* read = ParseRecordStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), scratch);
+    std::string text;
+    if (read && TowerEntity(read)->typeCode == Type_Description)
+      text.assign(reinterpret_cast<const char*>(TowerPayload(read)), strnlen(reinterpret_cast<const char*>(TowerPayload(read)), TowerEntity(read)->payloadSize));
+    if (read) DeleteEntity(read);
+    ReleaseTower(&read);
+    DeleteEntity(scratch);
+    ReleaseTower(&scratch);
+    return text;
+  }
+  // Opens the item through the frame's open command, as a recent entry or a
+  // named file does; the window made, or null.
+  HWND OpenByCommand(const std::string& file, const char* item = "\\Main?pcb") {
+    OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
+    PendingContainerPath = file.c_str();
+    PendingItemPath = item;
+    HWND made = nullptr;
+    RunDocumentCommand(frame, nullptr, 280, nullptr, &made);
+    OpenRequestFlags = 0;
+    PendingContainerPath = nullptr;
+    PendingItemPath = nullptr;
+    return made;
+  }
   // Opens the item for editing in a new window as the frame's open command does.
   HWND Reopen(const std::string& file) {
     ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
@@ -123,7 +154,7 @@ TEST_F(PcbSaveTest, ANewBoardSavedAndReopenedHasItsItemsViewAndGrids) {
   EXPECT_EQ(std::string(title).find('*'), std::string::npos) << title;
   EXPECT_NE(std::string(title).find("Main"), std::string::npos) << title;
   EXPECT_FALSE(StoredBytes(file, kItemData).empty());
-  EXPECT_EQ(StoredBytes(file, "\\Main?pcb\\description"), std::string("Main board", 11));
+  EXPECT_EQ(StoredDescription(file), "Main board");
   // The recently-used entry names the container and the item, so that it opens again.
   EXPECT_EQ(std::string(RecentEntry(0)), NetFS_FullPath(file.c_str()) + "\\Main?pcb");
   FoundFilePath* found = FindFilePathInText(RecentEntry(0));
@@ -160,6 +191,43 @@ TEST_F(PcbSaveTest, ANewBoardSavedAndReopenedHasItsItemsViewAndGrids) {
   HWND stored = nullptr;
   std::memcpy(&stored, GetEntityData(r->design, kRecordDocumentWindow), sizeof stored);
   EXPECT_EQ(stored, again);
+}
+
+TEST_F(PcbSaveTest, ABoardSavedAndOpenedAgainKeepsItsDescription) {
+  ProgramTower = NewTower(0);
+  LastLevel(ProgramTower).typeCode = 211;
+  InsertAtLastLevel(ProgramTower, 0);
+  HWND window = NewBoard("4", "Main board");
+  const std::string file = dir + "/Described.p3p";
+  ASSERT_EQ(SaveAs(window, file), 1);
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+  pl3::ClearResponderRecords();
+  HWND again = OpenByCommand(file);
+  ASSERT_NE(again, nullptr);
+  CurrentWindowData* r = Block(again);
+  EXPECT_EQ(DocumentText(r->design, Type_Description), "Main board");
+  Tower* description = OpenChildTower(r->design, Type_Description);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(GetEntityData(description, kRecordItemPath), nullptr) << "the path records the read adds are dropped";
+  ReleaseTower(&description);
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << pl3::ResponderRecords().front().text;
+
+  // Saved in place and opened again, it is the one description still.
+  ASSERT_EQ(SavePCBWindow(again), 1);
+  SendMessageA(again, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(again));
+  again = OpenByCommand(file);
+  ASSERT_NE(again, nullptr);
+  Tower* all = GetChildTower(Block(again)->design, Type_Description);
+  int count = 0;
+  while (all && FindNextEntity(all)) ++count;
+  ReleaseTower(&all);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(DocumentText(Block(again)->design, Type_Description), "Main board");
+  SendMessageA(again, WM_CLOSE, 0, 0);
+  DeleteEntity(ProgramTower);
+  ReleaseTower(&ProgramTower);
 }
 
 TEST_F(PcbSaveTest, AnOpenedBoardKeepsItsMasterDatumAndDropsItsStoredNetPoints) {

@@ -422,7 +422,7 @@ struct FileBuilder {
   }
 };
 
-TEST_F(TowerFileTest, TheHeadersCodePlacesATopEntityOfAnotherCode) {
+TEST_F(TowerFileTest, TheHeadersCodePlacesATopEntityThatKeepsItsOwnCode) {
   FileBuilder file(2, 612);
   file.Record(1, 0x10, 0, 611, 0, 0x20);
   file.Record(0, 0x20, 1, 5, 0, 0x30);
@@ -431,19 +431,32 @@ TEST_F(TowerFileTest, TheHeadersCodePlacesATopEntityOfAnotherCode) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(LastLevel(loaded).typeCode, 612);
   Entity* top = TowerEntity(loaded);
-  EXPECT_EQ(top->typeCode, 612) << "the entity matches the group it joins";
-  EXPECT_EQ(NodeAt<TypeGroup>(LastLevel(loaded).group)->typeCode, 612);
+  EXPECT_EQ(top->typeCode, 611) << "the entity keeps the code of its own record";
+  EXPECT_EQ(NodeAt<TypeGroup>(LastLevel(loaded).group)->typeCode, 612) << "the header's code names its group";
   EXPECT_EQ(FieldOf(NewestChild(top, 5), 0), 7u);
   ReleaseTower(&loaded);
 
-  // Re-pointing goes by the code the entity ends up with.
-  FileBuilder locator(2, 20);
-  locator.Record(1, 0x10, 0, 611, 0, 0x20, PayloadWith(96, 88, 0x30));
+  // Re-pointing goes by the entity's own code, not the header's.
+  FileBuilder locator(2, 611);
+  locator.Record(1, 0x10, 0, 20, 0, 0x20, PayloadWith(96, 88, 0x30));
   locator.Record(0, 0x20, 1, 5, 0, 0x30);
   locator.Record(2, 0x30, 0, 5, 0, 0, PayloadWith(16, 0, 7));
   loaded = LoadTop(locator.bytes);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(FieldOf(TowerEntity(loaded), 88), NodeRefOf(NewestChild(TowerEntity(loaded), 5)));
+  ReleaseTower(&loaded);
+}
+
+TEST_F(TowerFileTest, AHeaderNamingAnotherCodeLoadsAndSavesBackTheSameRecords) {
+  ReferenceFixture f;
+  const std::string saved = Save(f.design, "saved.twr");
+  std::string other = saved;
+  PutU32(other, 4, U32At(saved, 4) + 1);
+  Tower* loaded = LoadTop(other);
+  ASSERT_NE(loaded, nullptr);
+  // The records come back byte for byte; the header names the top node's
+  // own code again.
+  EXPECT_EQ(Save(loaded, "again.twr"), saved);
   ReleaseTower(&loaded);
 }
 
