@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,10 @@ class CommandLine : public testing::Test {
 };
 
 TEST_F(CommandLine, TheProjectsBoardOpensInItsWindowFromAProgramOrAHostPath) {
-  const std::string forms[] = {pl3::ProgramPath(project), project, "\"" + project + "\""};
+  // As main passes them: an absolute host path comes in program form, a
+  // relative one as typed; WinMain may be given the host's form too.
+  const std::string forms[] = {pl3::ProgramPath(project), project, "\"" + project + "\"",
+                               std::filesystem::relative(project).string()};
   for (const std::string& line : forms) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Start(line), 0);
