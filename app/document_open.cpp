@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <strings.h>
@@ -14,11 +15,13 @@
 #include "app/owner_drawn_menus.h"
 #include "app/recent_projects.h"
 #include "app/settings_block.h"
+#include "app/ui_seams.h"
 #include "draw/crosshair.h"
 #include "draw/display_paint.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
 #include "objects/file_paths.h"
+#include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/common_dialogs.h"
 #include "platform/kernel_files.h"
@@ -32,6 +35,8 @@
 #include "store/document_filing.h"
 #include "store/document_titles.h"
 #include "store/filing_seams.h"
+#include "store/netfs_format.h"
+#include "store/path_helpers.h"
 #include "store/tower.h"
 
 const char* PendingContainerPath = nullptr;
@@ -303,7 +308,48 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
   return DocumentEnding::ReturnWindow;
 }
 
+// The board items of a container folder and the folders below it, in the
+// container's order, up to `enough` of them ("\\folder\\name?pcb").
+void CollectBoards(NetFSHandle* handle, const std::string& folder, std::size_t enough,
+                   std::vector<std::string>* boards) {
+  const std::optional<DirectoryListing> listing = NetFS_ListDirectory(handle, (folder + "\\").c_str());
+  if (!listing) return;
+  const std::string suffix = std::string("?") + ItemTypeName(kItemPcb);
+  for (std::uint32_t i = 0; i < listing->Count() && boards->size() < enough; ++i) {
+    const DirectoryEntry& entry = listing->Entry(i);
+    if (!(entry.flags & 1)) continue;
+    const std::string name(EntryName(entry));
+    if (name.size() > suffix.size() && strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
+      boards->push_back(folder + "\\" + name);
+    else if (name.find('?') == std::string::npos)
+      CollectBoards(handle, folder + "\\" + name, enough, boards);
+  }
+}
+
 }  // namespace
+
+void OpenContainerOnRequest(HWND frame, const char* path) {
+  if (!path || !*path) return;
+  if (!FileExists(path)) {
+    ShowMessageEx(frame, FileFailureText("Unable to open file", path, "no such file").c_str(), "Pelmora3",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ContainerRecord* container = FilingSystem_OpenContainer(path, "Administrator", "");
+  if (!container) {
+    TellOpenFailure(frame, path);
+    return;
+  }
+  AddContainerToProjectTree(container);
+  std::vector<std::string> boards;
+  CollectBoards(container->handle, "", 2, &boards);
+  if (boards.size() == 1) {
+    SendOpenCommand(frame, path, boards[0].c_str(), Type_PCB);
+  } else if (boards.size() > 1) {
+    std::uint32_t again = 0;
+    OpenFromContainer(frame, frame, path, false, &again);
+  }
+}
 
 HWND CreateDocumentWindow(UINT id, Tower* document, HINSTANCE instance) {
   PendingItemTower = document;

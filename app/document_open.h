@@ -34,6 +34,13 @@ enum class DocumentEnding { NotMine, Forward, Return0, ReturnWindow };
 // The hub's cases for new and opened documents.
 DocumentEnding RunDocumentCommand(HWND frame, HWND child, UINT id, HINSTANCE instance, HWND* made);
 
+// The project or library named on the command line, or handed over by a
+// second start: it joins the project window, and a project's one board opens
+// in its window; with several boards the explorer offers them. A path that
+// names no file, or a file that is no container, is told with the path and
+// the reason; the frame goes on.
+void OpenContainerOnRequest(HWND frame, const char* path);
+
 // The open command of an item type code (280, 282 or 464), 0 for none.
 UINT OpenCommandOfType(std::uint16_t typeCode);
 // Creates the editor window that takes a loaded document, as the open command

@@ -13,6 +13,7 @@
 #include "app/configuration_file.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
+#include "app/document_open.h"
 #include "app/editor_window_services.h"
 #include "app/frame_menus.h"
 #include "app/owner_drawn_menus.h"
@@ -153,12 +154,6 @@ void OnCopyData(HWND frame, const COPYDATASTRUCT* data) {
   SendMessageA(frame, kOpenContainerMessage, reinterpret_cast<WPARAM>(data->lpData), 0);
 }
 
-void OnOpenContainer(const char* path) {
-  if (!path || !*path || !FileExists(path)) return;
-  if (ContainerRecord* container = FilingSystem_OpenContainer(path, "Administrator", ""))
-    AddContainerToProjectTree(container);
-}
-
 // Takes out of the queue every left click the menu loop left for the frame.
 void DropFrameClicks(HWND frame) {
   MSG m;
@@ -250,7 +245,7 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       DropFrameClicks(window);
       return 0;
     case kOpenContainerMessage:
-      OnOpenContainer(reinterpret_cast<const char*>(wParam));
+      OpenContainerOnRequest(window, reinterpret_cast<const char*>(wParam));
       return 0;
     case WM_USER + 8:
       if (HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))

@@ -72,24 +72,30 @@ std::uint16_t RoutingViaLayerFlag(std::uint32_t layer) {
   return (layer >= 1 && layer <= 32) || layer >= 38 ? 1 : 0;
 }
 
-Tower* InsertViaAtPoint(pl3::Point point) {
-  CurrentWindowData* w = ActiveWindowData;
-  if (!w || !w->design || !w->sizeTable || (*w->sizeTable)[SizeKind_Vias].entries.empty()) return nullptr;
-  HolePayload via{};
-  via.hole.head.layer = w->TopLayer;
-  via.hole.head.sizeFlags = kSizeByIndex;
-  via.hole.head.sizeIndex = (*w->sizeTable)[SizeKind_Vias].defaultIndex;
-  via.hole.head.transform = pl3::kIdentityTransform;
-  via.hole.style = w->BottomLayer;
-  via.hole.flags = kHoleIsVia | kHoleQuartered;
-  via.hole.centreX = point.x;
-  via.hole.centreY = point.y;
-  via.word68 = 1;
+bool MakeRoutingVia(const CurrentWindowData& w, pl3::Point point, HolePayload* via) {
+  if (!w.sizeTable || (*w.sizeTable)[SizeKind_Vias].entries.empty()) return false;
+  *via = HolePayload{};
+  via->hole.head.layer = w.TopLayer;
+  via->hole.head.sizeFlags = kSizeByIndex;
+  via->hole.head.sizeIndex = (*w.sizeTable)[SizeKind_Vias].defaultIndex;
+  via->hole.head.transform = pl3::kIdentityTransform;
+  via->hole.style = w.BottomLayer;
+  via->hole.flags = kHoleIsVia | kHoleQuartered;
+  via->hole.centreX = point.x;
+  via->hole.centreY = point.y;
+  via->word68 = 1;
   for (std::uint32_t layer = 0; layer < kLayerCount; ++layer) {
     const std::uint16_t v = RoutingViaLayerFlag(layer);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&via) + kHoleLayerTableOffset + 2 * layer, &v, sizeof v);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(via) + kHoleLayerTableOffset + 2 * layer, &v, sizeof v);
   }
-  ResolveEntitySizes(&via, Type_Hole);
+  ResolveEntitySizesIn(w.sizeTable, via, Type_Hole);
+  return true;
+}
+
+Tower* InsertViaAtPoint(pl3::Point point) {
+  CurrentWindowData* w = ActiveWindowData;
+  HolePayload via;
+  if (!w || !w->design || !MakeRoutingVia(*w, point, &via)) return nullptr;
   if (IsHoleOnPad(&via)) return nullptr;
   Tower* stored = InsertEntity(w->design, sizeof via, Type_Hole, &via);
   if (!stored) return nullptr;

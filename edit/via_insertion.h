@@ -5,6 +5,7 @@
 
 #include "geometry/types.h"
 
+struct CurrentWindowData;
 struct EntityRecord;
 struct HolePayload;
 struct Tower;
@@ -21,6 +22,11 @@ const HolePayload* HoleRecordOf(const Tower* hole);
 // The 256-entry layer map of a via placed while routing: 1 on layers 1-32
 // and 38-255, 0 on layer 0 and layers 33-37.
 std::uint16_t RoutingViaLayerFlag(std::uint32_t layer);
+
+// The record of a via of the window's current via size from its top to its
+// bottom layer at the point, sizes resolved; false when the window has no
+// via size.
+bool MakeRoutingVia(const CurrentWindowData& w, pl3::Point point, HolePayload* via);
 
 // Stores a via of the window's current via size from the top to the bottom
 // layer at the point, as one undo step "Insert Via", and puts it on the

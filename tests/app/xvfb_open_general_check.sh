@@ -7,6 +7,8 @@
 # add a track and "File", "Save" writes it into the project, where our reader
 # finds it. After Exit and a new start the recently-used entry "&1" opens the
 # board again; a track drawn then makes Exit ask to save, and Yes writes it.
+# Started with the project's path on its command line the program opens the
+# board at once; with a path that names no file it says so, and stays up.
 # The last screenshot is kept as xvfb_open_general_check.png in OUTPUT_DIR.
 #   usage: xvfb_open_general_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -72,3 +74,36 @@ list_tracks "$PROJECT" Main
 [ "$(track_count)" -eq $((saved + 1)) ] || fail "Yes to the save question on Exit wrote no new track ($saved before, $(track_count) now)"
 echo "passed: Exit with a changed board asked, and Yes saved it ($(track_count) tracks)"
 
+
+# A start with the project's path on the command line opens its board, the
+# tracks on the screen as the explorer showed them.
+start_program "$PROJECT"
+wait_for 100 "the project on the command line opened no board window" view_shown
+sleep 0.5
+find_view
+[ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")" -gt 100 ] || fail "the board opened from the command line shows no track"
+echo "passed: pl3 $PROJECT opened the board and shows its tracks"
+open_file_menu document
+xdotool key x
+wait_for_exit
+
+# A path that names no file: the open message names it, and after OK the
+# frame comes up and stays, to be closed as ever.
+"$PL3" "$WORK/Nowhere.p3p" >"$WORK/program.out" 2>&1 &
+PROGRAM_PID=$!
+wait_for 150 "a missing project on the command line showed no message" window_named "^Pelmora3$"
+shoot
+box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+xdotool windowfocus "$box" 2>/dev/null
+sleep 0.2
+xdotool key Return
+wait_for 150 "the frame did not come up after the message" window_named "^Pelmora 3$"
+sleep 1
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after the message about a missing project"
+echo "passed: pl3 with a missing project said so, and the frame stayed up"
+FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+sleep 0.5
+open_file_menu
+xdotool key x
+wait_for_exit

@@ -3,21 +3,31 @@
 //   pl3_projectgen write <file.p3p> <item>    a new project holding one board
 //       item made as New PCB makes it (two copper layers), with three tracks
 //       and a view that shows them; prints the view and the tracks.
+//   pl3_projectgen board <file.p3p> <item> --tracks N [--vias N]
+//       [--layers L] [--seed S]
+//                                             a new project holding one board
+//       item of N tracks and N vias spread over L copper layers (2 unless
+//       given), the same bytes for the same seed; for trying large boards.
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //
 // Track lines read "track <layer> <x1> <y1> <x2> <y2> <half-width>" in world
 // units; the write mode first prints "view <zoom> <origin x> <origin y>" and
 // "colour <layer> <RRGGBB>" for each copper layer that holds a track.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application_globals.h"
+#include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/graphic_records.h"
 #include "objects/new_documents.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
@@ -59,26 +69,24 @@ void PrintTrack(const pl3::TrackLayout& t) {
 
 std::string DataPath(const char* item) { return std::string("\\") + item + "?" + ItemTypeName(kItemPcb) + "\\data"; }
 
-int Write(const char* file, const char* item) {
+void FixTimes(NetfsTreeNode& node) {
+  node.modified = NetfsTime{};
+  node.modified.year = 2000;
+  node.modified.month = 1;
+  node.modified.day = 1;
+  for (NetfsTreeNode& child : node.children) FixTimes(child);
+}
+
+// A new board as New PCB makes it, with its window's size lists and a view
+// about the middle of the world; null when none could be made.
+CurrentWindowData* NewBoard(std::uint32_t layers) {
   InitialiseApplication();
   auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
-  info->layerCount = 2;
+  info->layerCount = layers;
   CurrentWindowData* block = CreatePCBData(nullptr, info);
   if (!block) {
     std::fprintf(stderr, "pl3_projectgen: no board made\n");
-    return 1;
-  }
-  // A wide band across the view's middle and a cross-piece on the top layer,
-  // a thin track on the bottom layer below them.
-  const std::vector<pl3::TrackLayout> tracks = {
-      Track(Layer_Top, kCentreX - 300 * kPixel, kCentreY, kCentreX + 300 * kPixel, kCentreY, 12 * kPixel),
-      Track(Layer_Top, kCentreX, kCentreY - 120 * kPixel, kCentreX, kCentreY + 120 * kPixel, 6 * kPixel),
-      Track(Layer_Bottom, kCentreX - 100 * kPixel, kCentreY + 100 * kPixel, kCentreX + 100 * kPixel,
-            kCentreY + 100 * kPixel, 3 * kPixel),
-  };
-  for (const pl3::TrackLayout& t : tracks) {
-    Tower* stored = InsertEntity(block->design, sizeof t, Type_Track, &t);
-    ReleaseTower(&stored);
+    return nullptr;
   }
   // A board saved by the program keeps its window's size lists with the view;
   // one without them opens with "Could not load new size table!".
@@ -89,19 +97,197 @@ int Write(const char* file, const char* item) {
   block->Zoom = kZoom;
   block->ViewOriginX = kCentreX / kZoom - 150;
   block->ViewOriginY = kCentreY / kZoom - 170;
-  StoreViewState(*block);
+  return block;
+}
 
+void InsertTrack(const CurrentWindowData& block, const pl3::TrackLayout& t) {
+  Tower* stored = InsertEntity(block.design, sizeof t, Type_Track, &t);
+  ReleaseTower(&stored);
+}
+
+// Writes the board as the only item of a new project.
+int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool fixedTimes) {
+  StoreViewState(block);
   NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
-  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(block->design), RecordsOfTheRun());
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(block.design), RecordsOfTheRun());
   std::string error;
-  if (!NetfsTreePutContent(tree, DataPath(item), stream.data(), stream.size()) ||
-      !WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) {
+  if (!NetfsTreePutContent(tree, DataPath(item), stream.data(), stream.size())) {
+    std::fprintf(stderr, "pl3_projectgen: cannot write %s: the item name %s is not valid\n", file, item);
+    return 1;
+  }
+  if (fixedTimes) FixTimes(tree);
+  if (!WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) {
     std::fprintf(stderr, "pl3_projectgen: cannot write %s: %s\n", file, error.c_str());
     return 1;
   }
+  return 0;
+}
+
+int Write(const char* file, const char* item) {
+  CurrentWindowData* block = NewBoard(2);
+  if (!block) return 1;
+  // A wide band across the view's middle and a cross-piece on the top layer,
+  // a thin track on the bottom layer below them.
+  const std::vector<pl3::TrackLayout> tracks = {
+      Track(Layer_Top, kCentreX - 300 * kPixel, kCentreY, kCentreX + 300 * kPixel, kCentreY, 12 * kPixel),
+      Track(Layer_Top, kCentreX, kCentreY - 120 * kPixel, kCentreX, kCentreY + 120 * kPixel, 6 * kPixel),
+      Track(Layer_Bottom, kCentreX - 100 * kPixel, kCentreY + 100 * kPixel, kCentreX + 100 * kPixel,
+            kCentreY + 100 * kPixel, 3 * kPixel),
+  };
+  for (const pl3::TrackLayout& t : tracks) InsertTrack(*block, t);
+  if (const int failed = SaveBoard(*block, file, item, false)) return failed;
   std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
   for (const pl3::TrackLayout& t : tracks) PrintTrack(t);
   return 0;
+}
+
+// ---- Generated boards ---------------------------------------------------------------
+
+// What a board may hold here: far more than any real board, and still a few
+// hundred megabytes of memory at most.
+constexpr std::uint64_t kMaxTracks = 2'000'000;
+constexpr std::uint64_t kMaxVias = 500'000;
+constexpr std::uint64_t kMaxLayers = 32;
+
+struct BoardRequest {
+  std::uint64_t tracks = 0;
+  std::uint64_t vias = 0;
+  std::uint64_t layers = 2;
+  std::uint64_t seed = 1;
+};
+
+// A whole decimal number of at most `limit`, or nothing.
+std::optional<std::uint64_t> ReadCount(const char* text, std::uint64_t limit) {
+  if (!text || !*text) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(*p - '0');
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+struct BoardOption {
+  const char* name;
+  std::uint64_t BoardRequest::*field;
+  std::uint64_t least, most;
+};
+
+constexpr BoardOption kBoardOptions[] = {
+    {"--tracks", &BoardRequest::tracks, 0, kMaxTracks},
+    {"--vias", &BoardRequest::vias, 0, kMaxVias},
+    {"--layers", &BoardRequest::layers, 1, kMaxLayers},
+    {"--seed", &BoardRequest::seed, 0, UINT64_MAX},
+};
+
+// The options after the item; a message on the error stream and nothing
+// when one is unknown, lacks its value or is out of range.
+std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
+  BoardRequest request;
+  bool tracksGiven = false;
+  for (int i = 0; i < argc; i += 2) {
+    const BoardOption* option = nullptr;
+    for (const BoardOption& o : kBoardOptions)
+      if (std::strcmp(argv[i], o.name) == 0) option = &o;
+    if (!option) {
+      if (std::strcmp(argv[i], "--pads") == 0 || std::strcmp(argv[i], "--symbols") == 0)
+        std::fprintf(stderr, "pl3_projectgen: %s: this generator makes no pads or placed symbols yet\n", argv[i]);
+      else
+        std::fprintf(stderr, "pl3_projectgen: unknown option %s\n", argv[i]);
+      return std::nullopt;
+    }
+    const char* text = i + 1 < argc ? argv[i + 1] : nullptr;
+    const std::optional<std::uint64_t> value = ReadCount(text, option->most);
+    if (!value || *value < option->least) {
+      std::fprintf(stderr, "pl3_projectgen: %s needs a whole number from %llu to %llu, not %s\n", option->name,
+                   static_cast<unsigned long long>(option->least), static_cast<unsigned long long>(option->most),
+                   text ? text : "nothing");
+      return std::nullopt;
+    }
+    request.*(option->field) = *value;
+    if (option->field == &BoardRequest::tracks) tracksGiven = true;
+  }
+  if (!tracksGiven) {
+    std::fprintf(stderr, "pl3_projectgen: board needs --tracks N\n");
+    return std::nullopt;
+  }
+  return request;
+}
+
+// splitmix64: the same numbers for the same seed on every machine.
+struct Numbers {
+  std::uint64_t state;
+  std::uint64_t Next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::int32_t Below(std::uint32_t n) { return static_cast<std::int32_t>(Next() % n); }
+};
+
+// The copper layers of a board of `count` layers, top first.
+std::vector<std::uint8_t> CopperLayers(std::uint64_t count) {
+  std::vector<std::uint8_t> layers;
+  for (std::uint64_t layer = Layer_Top; layer < count; ++layer) layers.push_back(static_cast<std::uint8_t>(layer));
+  layers.push_back(count >= 2 ? Layer_Bottom : Layer_Top);
+  return layers;
+}
+
+// The creation stamp would make two runs differ: a generated board is dated
+// by the fixed day below, and so are its container's entries.
+constexpr SYSTEMTIME kGeneratedDate{2000, 1, 6, 1, 0, 0, 0, 0};
+
+void FixCreationDate(const CurrentWindowData& block) {
+  for (NodeRef g = TowerEntity(block.design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+    if (NodeAt<TypeGroup>(g)->typeCode != Type_Date) continue;
+    for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
+      Entity* entity = NodeAt<Entity>(e);
+      if (entity->payloadSize >= sizeof kGeneratedDate)
+        std::memcpy(EntityPayload(entity), &kGeneratedDate, sizeof kGeneratedDate);
+    }
+  }
+}
+
+int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& request) {
+  CurrentWindowData* block = NewBoard(static_cast<std::uint32_t>(request.layers));
+  if (!block) return 1;
+  FixCreationDate(*block);
+  Numbers numbers{request.seed};
+  const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
+  // Short tracks over a square about the view's middle that grows with
+  // their number, so a large board stays about as dense as a small one; at
+  // the most tracks it still lies well inside the world's coordinates.
+  const std::uint32_t side = static_cast<std::uint32_t>(
+      (400 + static_cast<std::uint64_t>(std::sqrt(static_cast<double>(request.tracks))) * 4) * kPixel);
+  const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
+  const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
+  for (std::uint64_t i = 0; i < request.tracks; ++i) {
+    const std::uint8_t layer = layers[numbers.Next() % layers.size()];
+    const std::int32_t x = left + numbers.Below(side), y = top + numbers.Below(side);
+    const bool across = numbers.Next() & 1;
+    const std::int32_t length = (10 + numbers.Below(60)) * kPixel;
+    const std::int32_t halfWidth = (1 + numbers.Below(4)) * kPixel;
+    InsertTrack(*block, Track(layer, x, y, across ? x + length : x, across ? y : y + length, halfWidth));
+  }
+  for (std::uint64_t i = 0; i < request.vias; ++i) {
+    HolePayload via;
+    const pl3::Point at{left + numbers.Below(side), top + numbers.Below(side)};
+    if (!MakeRoutingVia(*block, at, &via)) {
+      std::fprintf(stderr, "pl3_projectgen: the board has no via size\n");
+      return 1;
+    }
+    Tower* stored = InsertEntity(block->design, sizeof via, Type_Hole, &via);
+    ReleaseTower(&stored);
+  }
+  return SaveBoard(*block, file, item, true);
+}
+
+int Board(int argc, char** argv) {
+  const std::optional<BoardRequest> request = ReadBoardRequest(argc - 2, argv + 2);
+  return request ? WriteGeneratedBoard(argv[0], argv[1], *request) : 2;
 }
 
 int ListTracks(const char* file, const char* item) {
@@ -151,6 +337,9 @@ int ListTracks(const char* file, const char* item) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: pl3_projectgen write|tracks <file.p3p> <item>\n");
+  if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
+  std::fprintf(stderr,
+               "usage: pl3_projectgen write|tracks <file.p3p> <item>\n"
+               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
   return 2;
 }

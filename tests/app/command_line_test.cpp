@@ -1,0 +1,135 @@
+// The program started with a project on its command line, in process from
+// WinMain as main starts it: the project's board opens in its window,
+// whether the path comes in the program's form or the host's; a path that
+// names nothing, or a file that is no project, is told with the path and the
+// reason, and the frame stays up until it is closed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/win_main.h"
+#include "edit/window_data.h"
+#include "objects/type_codes.h"
+#include "platform/kernel_files.h"
+#include "platform/mdi.h"
+#include "platform/reset_hooks.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+int CountTracks(const Tower* design) {
+  Tower* tracks = GetChildTower(design, Type_Track);
+  int n = 0;
+  while (tracks && FindNextEntity(tracks)) ++n;
+  ReleaseTower(&tracks);
+  return n;
+}
+
+// What the frame shows once its loop runs.
+struct Seen {
+  bool frame = false;
+  int boards = 0;
+  std::string title;
+  int tracks = -1;
+};
+Seen gSeen;
+
+void LookAtTheFrame(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  gSeen.frame = IsWindow(frame) != 0;
+  HWND board = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
+  for (HWND child = board; child; child = GetWindow(child, GW_HWNDNEXT)) ++gSeen.boards;
+  if (board) {
+    char title[512] = {};
+    GetWindowTextA(board, title, sizeof title);
+    gSeen.title = title;
+    if (ActiveWindowData && ActiveWindowData->design) gSeen.tracks = CountTracks(ActiveWindowData->design);
+  }
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pl3test::MakeTempDir("command_line");
+    project = dir + "/Board.p3p";
+    const std::string command = std::string(PL3_PROJECTGEN) + " board '" + project + "' Main --tracks 37 --vias 5 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // A first start writes the configuration a start looks for.
+    FrameReadyHook = [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); };
+    char none[] = "";
+    ASSERT_EQ(WinMain(nullptr, nullptr, none, SW_SHOW), 0);
+  }
+  // A start with `line` that looks at the frame once its loop runs.
+  int Start(std::string line) {
+    pl3::ResetGlobalStateForTests();
+    pl3::ClearResponderRecords();
+    gSeen = Seen{};
+    FrameReadyHook = [](HWND frame) { SetTimer(frame, 44, 10, &LookAtTheFrame); };
+    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
+  }
+  // The boxes shown that say a file could not be opened.
+  static std::vector<std::string> OpenFailures() {
+    std::vector<std::string> texts;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.kind == pl3::ResponderKind::MessageBox && r.text.rfind("Unable to open file\n", 0) == 0)
+        texts.push_back(r.text);
+    return texts;
+  }
+  std::string dir;
+  std::string project;
+};
+
+TEST_F(CommandLine, TheProjectsBoardOpensInItsWindowFromAProgramOrAHostPath) {
+  // As main passes them: an absolute host path comes in program form, a
+  // relative one as typed; WinMain may be given the host's form too.
+  const std::string forms[] = {pl3::ProgramPath(project), project, "\"" + project + "\"",
+                               std::filesystem::relative(project).string()};
+  for (const std::string& line : forms) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(Start(line), 0);
+    EXPECT_TRUE(gSeen.frame);
+    EXPECT_EQ(gSeen.boards, 1);
+    EXPECT_NE(gSeen.title.find("Main"), std::string::npos) << gSeen.title;
+    EXPECT_EQ(gSeen.tracks, 37);
+    EXPECT_TRUE(OpenFailures().empty());
+  }
+}
+
+TEST_F(CommandLine, APathThatIsNoProjectIsToldAndTheFrameStaysUp) {
+  const std::string junk = dir + "/Junk.p3p";
+  pl3test::WriteFileBytes(junk, "this is no project, only words\n");
+  const std::string empty = dir + "/Empty.p3p";
+  pl3test::WriteFileBytes(empty, "");
+  struct Case {
+    std::string path;
+    const char* reason;  // the start of the reason after the path
+  };
+  const Case cases[] = {
+      {dir + "/Nowhere.p3p", "no such file"},
+      {dir + "/missing folder/Board.p3p", "no such file"},
+      {junk, ""},
+      {empty, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Start(c.path), 0);
+    EXPECT_TRUE(gSeen.frame) << "the frame stays up until it is closed";
+    EXPECT_EQ(gSeen.boards, 0);
+    const std::vector<std::string> failures = OpenFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string head = "Unable to open file\n" + c.path + ": ";
+    EXPECT_EQ(failures[0].rfind(head, 0), 0u) << failures[0];
+    EXPECT_GT(failures[0].size(), head.size()) << "a reason follows the path";
+    EXPECT_EQ(failures[0].find(c.reason, head.size()), head.size()) << failures[0];
+  }
+}
+
+}  // namespace
