@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -59,10 +60,11 @@ UBox BoxOf(const Point& a, const Point& b) {
 // Walking the candidates in that order and keeping each valid one that
 // lands inside a single unsplit list therefore builds the same split tree;
 // a list where none lands is split at (0, 2) over and over, as the plain
-// method does when it finds no entry. Candidates are ordered lazily (by
-// buckets of length, each sorted when reached, after the candidates whose
-// ends no longer share a list have left it), the walk stops when every list
-// is a triangle, and the crossing test against the outline tests exactly only
+// method does when it finds no entry. Candidates are gathered in bands of
+// length, each from the lists left unsplit by the bands before it, and ordered
+// lazily (by buckets of length, each sorted when reached, after the
+// candidates whose ends no longer share a list have left it); the walk stops
+// when every list is a triangle, and the crossing test against the outline tests exactly only
 // the edges whose boxes meet the diagonal's.
 
 struct Candidate {
@@ -206,6 +208,14 @@ struct Lists {
     return treeNode;
   }
 
+  // Appends the indices of unsplit list `list`, ascending.
+  void AppendMembers(std::size_t list, std::vector<std::uint32_t>& out) {
+    const std::uint64_t* const set = Members(list);
+    for (std::size_t k = 0; k < words; ++k)
+      for (std::uint64_t bits = set[k]; bits != 0; bits &= bits - 1)
+        out.push_back(static_cast<std::uint32_t>(k * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+  }
+
   void Forget(const std::uint64_t* side, const std::uint64_t* other, std::uint32_t i, std::uint32_t j) {
     std::copy(other, other + words, mask.begin());
     mask[i / 64] &= ~(std::uint64_t{1} << (i % 64));
@@ -220,6 +230,15 @@ struct Lists {
     }
   }
 };
+
+struct Corner {
+  double epx, epy, enx, eny;  // to the previous and to the next point
+  bool convex;
+};
+
+// No pair's squared length in doubles reaches this (both differences are
+// below 2^33 in magnitude).
+constexpr double kLongest = 1.0e20;
 
 struct Pending {
   std::uint32_t node, offset, size;
@@ -238,6 +257,12 @@ struct Workspace {
   Lists open;
   std::vector<std::uint32_t> lists;  // the pending index lists, a stack
   std::vector<std::uint32_t> scratch;
+  std::vector<Corner> corners;
+  std::vector<std::int32_t> xs, ys;  // the points of the band's lists, in list order
+  std::vector<std::uint8_t> passes;  // scratch: which pairs from one point are kept
+  std::vector<double> keys;          // scratch: the squared lengths from one point
+  std::vector<std::uint32_t> members;      // the current band's lists, one after another
+  std::vector<std::uint32_t> memberStart;  // where each list starts in `members`
 };
 
 void Reserve(std::unique_ptr<Candidate[]>& array, std::size_t& room, std::size_t need) {
@@ -246,44 +271,112 @@ void Reserve(std::unique_ptr<Candidate[]>& array, std::size_t& room, std::size_t
   room = need;
 }
 
-// Every diagonal that passes the angle test at its smaller end, with its
-// squared length, spread into buckets of squared length (a counting sort);
-// each bucket is sorted only when the walk reaches it.
-void CollectCandidates(std::uint32_t n, const Point* p, int flag, Workspace& w) {
-  const std::size_t most = static_cast<std::size_t>(n) * (n - 3) / 2;
+// The outline seen from each point: the two edges leaving it and whether the
+// turn there is convex, for the angle test of the diagonals that start there.
+void PrepareCorners(std::uint32_t n, const Point* p, int flag, Workspace& w) {
+  w.corners.resize(n);
+  const bool f = flag != 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Point& pi = p[i];
+    const Point& prev = p[i == 0 ? n - 1 : i - 1];
+    const Point& next = p[i + 1 == n ? 0 : i + 1];
+    Corner& c = w.corners[i];
+    c.epx = Diff(prev.x, pi.x);
+    c.epy = Diff(prev.y, pi.y);
+    c.enx = Diff(next.x, pi.x);
+    c.eny = Diff(next.y, pi.y);
+    c.convex = (Cross(c.enx, c.eny, c.epx, c.epy) >= 0) == f;
+  }
+}
+
+// The candidates of one band of squared length (above `lo`, at most `hi`):
+// the diagonals between two points of one unsplit list that pass the angle
+// test at their smaller end, spread into buckets of squared length (a
+// counting sort); each bucket is sorted only when the walk reaches it. A
+// pair whose ends share no list now never will again, and a pair adjacent
+// in its list is an outline edge or a diagonal already chosen, so only the
+// other pairs of each list are looked at.
+void CollectBand(const Point* p, int flag, double lo, double hi, Workspace& w) {
+  const bool f = flag != 0;
+
+  std::size_t most = 0;
+  const std::size_t lists = w.open.node.size();
+  w.members.clear();
+  w.memberStart.assign(1, 0);
+  for (std::size_t l = 0; l < lists; ++l) {
+    const std::size_t before = w.members.size();
+    w.open.AppendMembers(l, w.members);
+    const std::size_t count = w.members.size() - before;
+    if (count < 4) {
+      w.members.resize(before);
+      continue;
+    }
+    most += count * (count - 3) / 2;
+    w.memberStart.push_back(static_cast<std::uint32_t>(w.members.size()));
+  }
   Reserve(w.candidates, w.candidatesRoom, most + 1);  // every pair is written, kept or not
   Candidate* const out = w.candidates.get();
   std::size_t kept = 0;
-  double longest = 0;
-  const bool f = flag != 0;
-  for (std::uint32_t i = 0; i + 2 < n; ++i) {
-    const Point& pi = p[i];
-    const Point& prev = p[i == 0 ? n - 1 : i - 1];
-    const Point& next = p[i + 1];
-    const double epx = Diff(prev.x, pi.x), epy = Diff(prev.y, pi.y);
-    const double enx = Diff(next.x, pi.x), eny = Diff(next.y, pi.y);
-    const bool convex = (Cross(enx, eny, epx, epy) >= 0) == f;
-    const std::uint32_t last = i == 0 ? n - 2 : n - 1;
-    for (std::uint32_t j = i + 2; j <= last; ++j) {
-      const double dx = Diff(p[j].x, pi.x), dy = Diff(p[j].y, pi.y);
-      const bool aOk = (Cross(epx, epy, dx, dy) >= 0) != f;
-      const bool bOk = (Cross(enx, eny, dx, dy) >= 0) == f;
-      const double key = dx * dx + dy * dy;
-      out[kept] = {key, i, j};
-      // Without branches: the outcome of the angle test follows no pattern.
-      const unsigned keep = (static_cast<unsigned>(aOk) & static_cast<unsigned>(bOk)) |
-                            (static_cast<unsigned>(!convex) & (static_cast<unsigned>(aOk) | static_cast<unsigned>(bOk)));
-      longest = std::max(longest, key * keep);
-      kept += keep;
+  double longest = lo;
+  w.keys.resize(std::max<std::size_t>(w.keys.size(), w.members.size()));
+  w.xs.resize(w.members.size());
+  w.ys.resize(w.members.size());
+  for (std::size_t k = 0; k < w.members.size(); ++k) {
+    w.xs[k] = p[w.members[k]].x;
+    w.ys[k] = p[w.members[k]].y;
+  }
+  double* __restrict const keys = w.keys.data();
+  w.passes.resize(w.members.size() + 16);
+  std::uint8_t* __restrict const passes = w.passes.data();
+  for (std::size_t l = 0; l + 1 < w.memberStart.size(); ++l) {
+    const std::uint32_t* const m = w.members.data() + w.memberStart[l];
+    const std::int32_t* const xs = w.xs.data() + w.memberStart[l];
+    const std::int32_t* const ys = w.ys.data() + w.memberStart[l];
+    const std::uint32_t count = w.memberStart[l + 1] - w.memberStart[l];
+    for (std::uint32_t a = 0; a + 2 < count; ++a) {
+      const std::int32_t xi = xs[a], yi = ys[a];
+      const std::uint32_t last = a == 0 ? count - 2 : count - 1;
+      const Corner& c = w.corners[m[a]];
+      // Every test in one pass without branches; few pairs pass, and those are
+      // picked out of the pass flags eight at a time.
+      if (c.convex) {
+        for (std::size_t b = a + 2, end = std::size_t{last} + 1; b < end; ++b) {
+          const double dx = Diff(xs[b], xi), dy = Diff(ys[b], yi);
+          const double key = dx * dx + dy * dy;
+          keys[b] = key;
+          passes[b] = static_cast<std::uint8_t>(((Cross(c.epx, c.epy, dx, dy) >= 0) != f) &
+                                                ((Cross(c.enx, c.eny, dx, dy) >= 0) == f) & (key > lo) & (key <= hi));
+        }
+      } else {
+        for (std::size_t b = a + 2, end = std::size_t{last} + 1; b < end; ++b) {
+          const double dx = Diff(xs[b], xi), dy = Diff(ys[b], yi);
+          const double key = dx * dx + dy * dy;
+          keys[b] = key;
+          passes[b] = static_cast<std::uint8_t>((((Cross(c.epx, c.epy, dx, dy) >= 0) != f) |
+                                                 ((Cross(c.enx, c.eny, dx, dy) >= 0) == f)) &
+                                                (key > lo) & (key <= hi));
+        }
+      }
+      std::memset(passes + last + 1, 0, 8);
+      for (std::uint32_t b = a + 2; b <= last; b += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, passes + b, sizeof word);
+        for (; word; word &= word - 1) {
+          const std::uint32_t at = b + static_cast<std::uint32_t>(__builtin_ctzll(word)) / 8;
+          out[kept++] = {keys[at], m[a], m[at]};
+          longest = std::max(longest, keys[at]);
+        }
+      }
     }
   }
   const std::size_t buckets = kept / 8 + 1;
-  const double scale = longest > 0 ? static_cast<double>(buckets) / longest : 0;
+  const double scale = longest > lo ? static_cast<double>(buckets) / (longest - lo) : 0;
   w.bucketOf.resize(kept);
   w.bucketStart.assign(buckets + 1, 0);
   std::uint32_t* const count = w.bucketStart.data() + 1;
   for (std::size_t k = 0; k < kept; ++k) {
-    const auto bucket = static_cast<std::uint32_t>(std::min<double>(out[k].key * scale, static_cast<double>(buckets - 1)));
+    const auto bucket =
+        static_cast<std::uint32_t>(std::min<double>((out[k].key - lo) * scale, static_cast<double>(buckets - 1)));
     w.bucketOf[k] = bucket;
     ++count[bucket];
   }
@@ -308,26 +401,14 @@ void SortBucket(Candidate* first, Candidate* last) {
   }
 }
 
-// Builds the split tree. All the memory the triangulation needs is taken
-// here, so a shortage is met before any triangle is written.
-void Plan(std::uint32_t n, const Point* p, Workspace& w) {
-  w.nodes.reserve(2 * static_cast<std::size_t>(n));
-  w.pending.reserve(n);
-  // Pending lists are parts of one subdivision of the outline: their sizes
-  // add up to at most 3N.
-  w.lists.resize(3 * static_cast<std::size_t>(n) + 3);
-  CollectCandidates(n, p, Orientation(n, p), w);
-  BuildEdgeBoxes(n, p, w.edges);
-  w.scratch.resize(std::max<std::size_t>(w.scratch.size(), n));
-  w.nodes.clear();
-  w.nodes.emplace_back();
-  w.open.Start(n);
-  std::uint32_t splits = 0;
+// Walks one band's candidates in order, splitting at each valid one whose
+// ends still share a list.
+void WalkBand(std::uint32_t n, const Point* p, Workspace& w, std::uint32_t& splits) {
   for (std::size_t b = 0; b + 1 < w.bucketStart.size() && splits + 3 < n; ++b) {
     Candidate* first = w.ordered.get() + w.bucketStart[b];
     Candidate* last = w.ordered.get() + w.bucketStart[b + 1];
     // Lists only ever split: a candidate whose ends share no list now never
-    // will again, so it leaves the bucket before the sort. Most do.
+    // will again, so it leaves the bucket before the sort.
     Candidate* kept = first;
     for (const Candidate* c = first; c != last; ++c) {
       *kept = *c;
@@ -343,6 +424,46 @@ void Plan(std::uint32_t n, const Point* p, Workspace& w) {
       w.nodes.emplace_back();
       ++splits;
     }
+  }
+}
+
+// Builds the split tree. All the memory the triangulation needs is taken
+// here, so a shortage is met before any triangle is written.
+//
+// The candidates are taken in bands of squared length, each band four times
+// the one before, starting at four times the mean squared edge: most short
+// diagonals cut off one point each, so a band's lists are already smaller
+// than the last's, and the long diagonals of the first lists are never
+// looked at once every list is a triangle.
+void Plan(std::uint32_t n, const Point* p, Workspace& w) {
+  w.nodes.reserve(2 * static_cast<std::size_t>(n));
+  w.pending.reserve(n);
+  // Pending lists are parts of one subdivision of the outline: their sizes
+  // add up to at most 3N.
+  w.lists.resize(3 * static_cast<std::size_t>(n) + 3);
+  const int flag = Orientation(n, p);
+  PrepareCorners(n, p, flag, w);
+  BuildEdgeBoxes(n, p, w.edges);
+  w.scratch.resize(std::max<std::size_t>(w.scratch.size(), n));
+  w.nodes.clear();
+  w.nodes.emplace_back();
+  w.open.Start(n);
+  double edges = 0;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const Corner& c = w.corners[k];
+    edges += c.enx * c.enx + c.eny * c.eny;
+  }
+  double hi = 4 * edges / n;
+  if (!(hi > 0)) hi = 1;
+  double lo = -1;  // below every squared length
+  std::uint32_t splits = 0;
+  while (splits + 3 < n) {
+    const bool lastBand = !(hi < kLongest);
+    CollectBand(p, flag, lo, lastBand ? std::numeric_limits<double>::infinity() : hi, w);
+    WalkBand(n, p, w, splits);
+    if (lastBand) break;
+    lo = hi;
+    hi *= 4;
   }
 }
 

@@ -5,7 +5,9 @@
 //                          against cairo drawing the same shapes without
 //                          antialiasing into an image surface of that size;
 //   TriangulateVsGlu/N     polygons of N points (8, 64, 255) through the
-//                          triangulation, against the GLU tessellator;
+//                          triangulation, against the GLU tessellator told
+//                          the outlines' normal (its fast path); both must
+//                          write N - 2 triangles covering the outline;
 //   TransformVsPlainLoop   10 million points through a fixed-point Transform,
 //                          against a plain loop writing the same integer
 //                          points (checked equal after the run).
@@ -187,55 +189,120 @@ void RasteriseVsCairo(benchmark::State& state) {
 }
 BENCHMARK(RasteriseVsCairo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-struct GluCount {
-  int vertices = 0;
+// The GLU side's output: the vertex data of each triangle corner, written
+// into room taken before the timed loop.
+struct GluTriangles {
+  std::vector<const GLdouble*> corners;
+  std::size_t count = 0;
 };
-void GLAPIENTRY OnVertex(void*, void* user) { ++static_cast<GluCount*>(user)->vertices; }
+void GLAPIENTRY OnVertex(void* vertex, void* user) {
+  auto* out = static_cast<GluTriangles*>(user);
+  if (out->count < out->corners.size()) out->corners[out->count] = static_cast<const GLdouble*>(vertex);
+  ++out->count;
+}
 void GLAPIENTRY OnBegin(GLenum, void*) {}
 void GLAPIENTRY OnEnd(void*) {}
 void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}  // forces plain triangles
+
+double TwiceArea(double ax, double ay, double bx, double by, double cx, double cy) {
+  return std::abs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
+}
+
+double TwiceOutlineArea(const std::vector<pl3::Point>& p) {
+  double sum = 0;
+  for (std::size_t i = 0, k = p.size() - 1; i < p.size(); k = i++)
+    sum += static_cast<double>(p[k].x) * p[i].y - static_cast<double>(p[i].x) * p[k].y;
+  return std::abs(sum);
+}
+
+// Both sides must write n - 2 triangles that cover the outline's area and no
+// more (the triangles of a simple outline do not overlap).
+const char* CheckSameWork(const std::vector<pl3::Point>& p, int written, const std::vector<std::uint8_t>& ours,
+                          const GluTriangles& glu) {
+  const int n = static_cast<int>(p.size());
+  if (written != n - 2) return "the triangulation wrote other than n - 2 triangles";
+  if (glu.count != 3 * static_cast<std::size_t>(n - 2)) return "GLU wrote other than n - 2 triangles";
+  const double outline = TwiceOutlineArea(p);
+  double oursArea = 0, gluArea = 0;
+  for (int t = 0; t < n - 2; ++t) {
+    const pl3::Point &a = p[ours[3 * t]], &b = p[ours[3 * t + 1]], &c = p[ours[3 * t + 2]];
+    oursArea += TwiceArea(a.x, a.y, b.x, b.y, c.x, c.y);
+    const GLdouble *u = glu.corners[3 * t], *v = glu.corners[3 * t + 1], *w = glu.corners[3 * t + 2];
+    gluArea += TwiceArea(u[0], u[1], v[0], v[1], w[0], w[1]);
+  }
+  if (std::abs(oursArea - outline) > 1e-9 * outline) return "the triangulation does not cover the outline exactly";
+  if (std::abs(gluArea - outline) > 1e-9 * outline) return "GLU does not cover the outline exactly";
+  return nullptr;
+}
 
 void TriangulateVsGlu(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::mt19937 random(5);
   std::vector<std::vector<pl3::Point>> polys;
   for (int i = 0; i < 16; ++i) polys.push_back(Star(n, 100000, 100000, 50000, random));
+  // All output room and the coordinates GLU reads are made before timing.
   std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(n));
+  std::vector<std::vector<GLdouble>> coords;
+  for (const auto& p : polys) {
+    std::vector<GLdouble> c(3 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      c[3 * i] = p[i].x;
+      c[3 * i + 1] = p[i].y;
+      c[3 * i + 2] = 0;
+    }
+    coords.push_back(std::move(c));
+  }
   GLUtesselator* tess = gluNewTess();
   gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+  // The outlines lie in the plane z = 0: told so, GLU skips finding the
+  // normal (its fast path).
+  gluTessNormal(tess, 0, 0, 1);
   gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(OnBegin));
   gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(OnVertex));
   gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(OnEnd));
   gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<void(GLAPIENTRY*)()>(OnEdgeFlag));
-  std::vector<GLdouble> coords(3 * static_cast<std::size_t>(n));
-  Clock::duration pot2{}, glu{};
-  GluCount count;
+  GluTriangles glu;
+  glu.corners.resize(3 * static_cast<std::size_t>(n));
+  Clock::duration pot2{}, gluTime{};
+  bool checked = false;
+  std::uint64_t consumed = 0;
   for (auto _ : state) {
-    for (const auto& p : polys) {
+    for (std::size_t k = 0; k < polys.size(); ++k) {
+      const auto& p = polys[k];
+      GLdouble* c = coords[k].data();
+      glu.count = 0;
       auto t0 = Clock::now();
-      benchmark::DoNotOptimize(pl3::TriangulatePolygon(n, p.data(), out.data()));
+      const int written = pl3::TriangulatePolygon(n, p.data(), out.data());
+      benchmark::ClobberMemory();
       auto t1 = Clock::now();
-      gluTessBeginPolygon(tess, &count);
+      gluTessBeginPolygon(tess, &glu);
       gluTessBeginContour(tess);
-      for (int i = 0; i < n; ++i) {
-        coords[3 * i] = p[i].x;
-        coords[3 * i + 1] = p[i].y;
-        coords[3 * i + 2] = 0;
-        gluTessVertex(tess, &coords[3 * i], &coords[3 * i]);
-      }
+      for (int i = 0; i < n; ++i) gluTessVertex(tess, c + 3 * i, c + 3 * i);
       gluTessEndContour(tess);
       gluTessEndPolygon(tess);
+      benchmark::ClobberMemory();
       auto t2 = Clock::now();
       pot2 += t1 - t0;
-      glu += t2 - t1;
+      gluTime += t2 - t1;
+      // Both results are read: a sum of indices and corners, and once per
+      // outline the full check.
+      consumed += static_cast<std::uint64_t>(written) + out[3 * static_cast<std::size_t>(n - 3)] + glu.count;
+      if (!checked) {
+        if (const char* fault = CheckSameWork(p, written, out, glu)) {
+          state.SkipWithError(fault);
+          gluDeleteTess(tess);
+          return;
+        }
+      }
     }
+    checked = true;
   }
+  benchmark::DoNotOptimize(consumed);
   gluDeleteTess(tess);
-  const double polygons = 16.0 * static_cast<double>(state.iterations());
+  const double polygons = static_cast<double>(polys.size()) * static_cast<double>(state.iterations());
   state.counters["pot2_us"] = Seconds(pot2) * 1e6 / polygons;
-  state.counters["glu_us"] = Seconds(glu) * 1e6 / polygons;
-  state.counters["glu_over_pot2"] = Seconds(glu) / Seconds(pot2);
-  state.counters["glu_triangles"] = count.vertices / 3.0 / polygons;
+  state.counters["glu_us"] = Seconds(gluTime) * 1e6 / polygons;
+  state.counters["glu_over_pot2"] = Seconds(gluTime) / Seconds(pot2);
 }
 BENCHMARK(TriangulateVsGlu)->Arg(8)->Arg(64)->Arg(255)->Unit(benchmark::kMillisecond);
 

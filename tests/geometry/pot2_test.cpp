@@ -193,7 +193,6 @@ TEST(Pot2, SameTrianglesAsThePlainMethodOnRandomPolygons) {
     for (int direction = 0; direction < 2; ++direction) {
       if (direction == 1) std::reverse(pts.begin(), pts.end());
       const std::vector<Triangle> expected = PlainTriangulation(pts).out;
-      { auto got = Triangulate(pts); for (size_t q = 0; q < got.size(); ++q) if (got[q] != expected[q]) { fprintf(stderr, "first diff at %zu: got %d %d %d want %d %d %d\n", q, got[q][0], got[q][1], got[q][2], expected[q][0], expected[q][1], expected[q][2]); break; } }
       ASSERT_EQ(Triangulate(pts), expected) << "round " << round << " direction " << direction << " n " << n;
       std::vector<std::uint32_t> wide(3 * n);
       ASSERT_EQ(pl3::TriangulatePolygonWide(static_cast<std::uint32_t>(n), pts.data(), wide.data()), n - 2);
@@ -253,24 +252,140 @@ TEST(Pot2, LShapeNeverCutsAcrossItsNotch) {
   EXPECT_DOUBLE_EQ(area, 2.0 * (30 * 10 + 10 * 20));
 }
 
-TEST(Pot2, ManyPointsCoverTheAreaExactly) {
-  // A star-like simple polygon of 255 points.
-  std::vector<Point> star;
-  for (int i = 0; i < 255; ++i) {
-    const double a = 2 * 3.14159265358979 * i / 255;
-    const double r = (i % 2) ? 1000 : 600;
-    star.push_back({static_cast<std::int32_t>(5000 + r * std::cos(a)), static_cast<std::int32_t>(5000 + r * std::sin(a))});
-  }
-  const auto tris = Triangulate(star);
-  ASSERT_EQ(tris.size(), 253u);
-  double area = 0, shoelace = 0;
-  for (const Triangle& t : tris) area += Area2(star, t);
-  for (std::size_t i = 0; i < star.size(); ++i) {
-    const Point& p = star[i];
-    const Point& q = star[(i + 1) % star.size()];
+double TwiceOutlineArea(const std::vector<Point>& pts) {
+  double shoelace = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Point& p = pts[i];
+    const Point& q = pts[(i + 1) % pts.size()];
     shoelace += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
   }
-  EXPECT_DOUBLE_EQ(area, std::abs(shoelace));
+  return std::abs(shoelace);
+}
+
+std::vector<Point> Circle(int n, double radius) {
+  std::vector<Point> pts;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * i / n;
+    pts.push_back({static_cast<std::int32_t>(std::lround(radius * std::cos(a))),
+                   static_cast<std::int32_t>(std::lround(radius * std::sin(a)))});
+  }
+  return pts;
+}
+
+// Teeth of width 10 and height 100 on a base 20 high.
+std::vector<Point> Comb(int teeth) {
+  std::vector<Point> pts = {{0, 0}, {20 * teeth - 10, 0}};
+  for (int t = teeth - 1; t >= 0; --t) {
+    pts.push_back({20 * t + 10, 120});
+    pts.push_back({20 * t, 120});
+    if (t > 0) {
+      pts.push_back({20 * t, 20});
+      pts.push_back({20 * t - 10, 20});
+    }
+  }
+  return pts;
+}
+
+// A square spiral corridor 10 wide winding inwards.
+std::vector<Point> Spiral(int turns) {
+  std::vector<Point> outer, inner;
+  int size = 40 * turns + 20;
+  int x = 0, y = 0;
+  const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+  for (int k = 0; k < 4 * turns; ++k) {
+    const int side = k == 0 ? size : size - 10 * ((k + 1) / 2) * 2 + 10;
+    outer.push_back({x, y});
+    x += dx[k % 4] * side;
+    y += dy[k % 4] * side;
+  }
+  outer.push_back({x, y});
+  // Back along the inside of the corridor, 10 in from the outer wall.
+  for (auto it = outer.rbegin(); it != outer.rend(); ++it) inner.push_back(*it);
+  std::vector<Point> pts = outer;
+  for (std::size_t k = 0; k < inner.size(); ++k) {
+    // The inner wall is the outer one moved 10 towards the spiral's centre.
+    const std::size_t at = outer.size() - 1 - k;
+    const int seg = static_cast<int>(std::min(at, outer.size() - 2));
+    const int nx = -dy[seg % 4], ny = dx[seg % 4];  // left of the direction of travel
+    const int prevSeg = at == 0 ? 0 : static_cast<int>(at - 1);
+    const int px = -dy[prevSeg % 4], py = dx[prevSeg % 4];
+    Point q = inner[k];
+    q.x += 10 * (at == outer.size() - 1 ? px : (at == 0 ? nx : nx + px));
+    q.y += 10 * (at == outer.size() - 1 ? py : (at == 0 ? ny : ny + py));
+    pts.push_back(q);
+  }
+  return pts;
+}
+
+// A rectangle whose sides carry runs of collinear points.
+std::vector<Point> RectangleWithRuns(int perSide) {
+  std::vector<Point> pts;
+  for (int k = 0; k < perSide; ++k) pts.push_back({k * 10, 0});
+  for (int k = 0; k < perSide; ++k) pts.push_back({perSide * 10, k * 7});
+  for (int k = 0; k < perSide; ++k) pts.push_back({perSide * 10 - k * 10, perSide * 7});
+  for (int k = 0; k < perSide; ++k) pts.push_back({0, perSide * 7 - k * 7});
+  return pts;
+}
+
+bool IsSimple(const std::vector<Point>& pts) {
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;
+      if (pl3::SegmentsIntersect(pts[i], pts[i + 1], pts[j], pts[(j + 1) % n])) return false;
+    }
+  return true;
+}
+
+TEST(Pot2, OutlinesOfEveryKindAreCoveredExactlyAsThePlainMethodSplitsThem) {
+  std::mt19937 random(44);
+  struct Case {
+    const char* name;
+    std::vector<Point> pts;
+  };
+  std::vector<Case> cases = {
+      {"convex 64", Circle(64, 100000)},
+      {"convex 255", Circle(255, 1000000)},
+      {"comb 20 teeth", Comb(20)},
+      {"comb 63 teeth (254 points)", Comb(63)},
+      {"spiral 3 turns", Spiral(3)},
+      {"spiral 12 turns", Spiral(12)},
+      {"collinear runs", RectangleWithRuns(8)},
+      {"collinear runs 252 points", RectangleWithRuns(63)},
+      {"star 255", StarShaped(255, 50000, random)},
+      {"star 255 of short edges", StarShaped(255, 5000, random)},
+  };
+  for (Case& c : cases) {
+    // Where the crossing test, which takes coordinates as unsigned, sees the
+    // same outline.
+    for (Point& p : c.pts) p = {p.x + 2000000, p.y + 2000000};
+    ASSERT_LE(c.pts.size(), 255u) << c.name;
+    ASSERT_TRUE(IsSimple(c.pts)) << c.name;
+    for (int direction = 0; direction < 2; ++direction) {
+      if (direction == 1) std::reverse(c.pts.begin(), c.pts.end());
+      const auto tris = Triangulate(c.pts);
+      ASSERT_EQ(tris.size(), c.pts.size() - 2) << c.name;
+      double area = 0;
+      for (const Triangle& t : tris) area += Area2(c.pts, t);
+      EXPECT_DOUBLE_EQ(area, TwiceOutlineArea(c.pts)) << c.name << " direction " << direction;
+      EXPECT_EQ(tris, PlainTriangulation(c.pts).out) << c.name << " direction " << direction;
+    }
+  }
+}
+
+TEST(Pot2, LargeRandomOutlinesSplitAsThePlainMethodDoes) {
+  std::mt19937 random(4402);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<Point> pts;
+    if (round % 2 == 0) {
+      pts = StarShaped(255, round == 0 ? 1000000 : 60, random);
+    } else {
+      std::uniform_int_distribution<std::int32_t> c(-200, 200);
+      for (int i = 0; i < 160; ++i) pts.push_back({c(random), c(random)});
+      pts = Untangled(pts);
+    }
+    EXPECT_EQ(Triangulate(pts), PlainTriangulation(pts).out) << "round " << round;
+  }
 }
 
 TEST(Pot2, FewerThanThreePointsAreRefused) {
