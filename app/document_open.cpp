@@ -328,16 +328,17 @@ void CollectBoards(NetFSHandle* handle, const std::string& folder, std::size_t e
 
 }  // namespace
 
-void OpenContainerOnRequest(HWND frame, const char* path) {
+void OpenContainerOnRequest(HWND frame, const char* path, bool tellFailures) {
   if (!path || !*path) return;
   if (!FileExists(path)) {
-    ShowMessageEx(frame, FileFailureText("Unable to open file", path, "no such file").c_str(), "Pelmora3",
-                  MB_OK | MB_ICONEXCLAMATION);
+    if (tellFailures)
+        ShowMessageEx(frame, FileFailureText("Unable to open file", path, "no such file").c_str(), "Pelmora3",
+                    MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   ContainerRecord* container = FilingSystem_OpenContainer(path, "Administrator", "");
   if (!container) {
-    TellOpenFailure(frame, path);
+    if (tellFailures) TellOpenFailure(frame, path);
     return;
   }
   AddContainerToProjectTree(container);

@@ -38,8 +38,10 @@ DocumentEnding RunDocumentCommand(HWND frame, HWND child, UINT id, HINSTANCE ins
 // second start: it joins the project window, and a project's one board opens
 // in its window; with several boards the explorer offers them. A path that
 // names no file, or a file that is no container, is told with the path and
-// the reason; the frame goes on.
-void OpenContainerOnRequest(HWND frame, const char* path);
+// the reason when `tellFailures` (the program's own command line), and is
+// ignored otherwise: a second start waits on its hand-over, and a box would
+// hold it up. The frame goes on either way.
+void OpenContainerOnRequest(HWND frame, const char* path, bool tellFailures);
 
 // The open command of an item type code (280, 282 or 464), 0 for none.
 UINT OpenCommandOfType(std::uint16_t typeCode);

@@ -245,7 +245,8 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       DropFrameClicks(window);
       return 0;
     case kOpenContainerMessage:
-      OpenContainerOnRequest(window, reinterpret_cast<const char*>(wParam));
+      // lParam 1: the program's own command line, whose failures are told.
+      OpenContainerOnRequest(window, reinterpret_cast<const char*>(wParam), lParam == 1);
       return 0;
     case WM_USER + 8:
       if (HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))

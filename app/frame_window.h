@@ -13,7 +13,7 @@ struct TabStrip;
 
 constexpr char kFrameClassName[] = "PCB_EDITOR";
 constexpr char kFrameTitle[] = "Pelmora 3";
-constexpr UINT kOpenContainerMessage = 1028;  // WM_USER + 4: wParam a container path
+constexpr UINT kOpenContainerMessage = 1028;  // WM_USER + 4: wParam a container path; lParam 1 from the command line
 constexpr ULONG_PTR kHandOverCode = 1028;
 constexpr DWORD kHandOverLimit = 32 * 1024;    // a longer hand-over block is ignored
 constexpr int kFirstMdiChild = 100;

@@ -159,7 +159,7 @@ void CreatePanes(HWND frame, const char* layoutPath) {
 // 31. The command-line document, or the default workspace.
 void OpenCommandLineDocument(HWND frame, int documentKind) {
   if (documentKind == 1 || documentKind == 2) {
-    SendMessageA(frame, kOpenContainerMessage, reinterpret_cast<WPARAM>(CommandLineCopy), 0);
+    SendMessageA(frame, kOpenContainerMessage, reinterpret_cast<WPARAM>(CommandLineCopy), 1);
     return;
   }
   ClearProjectTree();
