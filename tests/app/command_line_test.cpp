@@ -20,17 +20,10 @@
 #include "platform/user.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
+#include "tests/app/program_start_support.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-int CountTracks(const Tower* design) {
-  Tower* tracks = GetChildTower(design, Type_Track);
-  int n = 0;
-  while (tracks && FindNextEntity(tracks)) ++n;
-  ReleaseTower(&tracks);
-  return n;
-}
 
 // What the frame shows once its loop runs.
 struct Seen {
@@ -50,7 +43,7 @@ void LookAtTheFrame(HWND frame, UINT, UINT_PTR id, DWORD) {
     char title[512] = {};
     GetWindowTextA(board, title, sizeof title);
     gSeen.title = title;
-    if (ActiveWindowData && ActiveWindowData->design) gSeen.tracks = CountTracks(ActiveWindowData->design);
+    if (ActiveWindowData && ActiveWindowData->design) gSeen.tracks = pl3test::CountTracks(ActiveWindowData->design);
   }
   PostMessageA(frame, WM_CLOSE, 0, 0);
 }
@@ -60,12 +53,8 @@ class CommandLine : public testing::Test {
   void SetUp() override {
     dir = pl3test::MakeTempDir("command_line");
     project = dir + "/Board.p3p";
-    const std::string command = std::string(PL3_PROJECTGEN) + " board '" + project + "' Main --tracks 37 --vias 5 >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    // A first start writes the configuration a start looks for.
-    FrameReadyHook = [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); };
-    char none[] = "";
-    ASSERT_EQ(WinMain(nullptr, nullptr, none, SW_SHOW), 0);
+    ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", project, "Main --tracks 37 --vias 5"));
+    ASSERT_TRUE(pl3test::StartOnce());  // writes the configuration a start looks for
   }
   // A start with `line` that looks at the frame once its loop runs.
   int Start(std::string line) {

@@ -36,6 +36,7 @@
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
 #include "store/tower.h"
+#include "tests/app/program_start_support.h"
 #include "tests/support/test_paths.h"
 
 extern char** environ;
@@ -135,21 +136,13 @@ std::vector<std::string> BackupFiles(std::vector<std::string>* others = nullptr)
   return files;
 }
 
-int CountTracks(const Tower* design) {
-  Tower* tracks = GetChildTower(design, Type_Track);
-  int n = 0;
-  while (tracks && FindNextEntity(tracks)) ++n;
-  ReleaseTower(&tracks);
-  return n;
-}
-
 // The tracks of a board's item data stream; -1 when it is damaged.
 int TracksInStream(const ByteBuffer& stream) {
   Tower* parent = NewTower(0);
   LastLevel(parent).typeCode = 800;
   InsertAtLastLevel(parent, 0);
   Tower* design = ParseRecordStream(stream.data(), stream.size(), parent, nullptr);
-  const int n = design ? CountTracks(design) : -1;
+  const int n = design ? pl3test::CountTracks(design) : -1;
   if (design) DeleteEntity(design);
   ReleaseTower(&design);
   DeleteEntity(parent);
@@ -179,13 +172,10 @@ class SessionEnd : public testing::Test {
   void SetUp() override {
     dir = pl3test::MakeTempDir("session");
     project = dir + "/Board.p3p";
-    const std::string command = std::string(PL3_PROJECTGEN) + " write '" + project + "' Main >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "write", project, "Main"));
     // A first start writes the configuration a start looks for, so that the
     // child asks nothing when it starts.
-    FrameReadyHook = [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); };
-    char line[] = "";
-    ASSERT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+    ASSERT_TRUE(pl3test::StartOnce());
     fs::remove_all(BackupsRoot());
   }
   void TearDown() override { fs::remove_all(BackupsRoot()); }
@@ -222,7 +212,7 @@ void LookAtRecoveredBoard(HWND frame, UINT, UINT_PTR id, DWORD) {
     char title[512] = {};
     GetWindowTextA(board, title, sizeof title);
     gRecovery.title = title;
-    if (ActiveWindowData && ActiveWindowData->design) gRecovery.tracks = CountTracks(ActiveWindowData->design);
+    if (ActiveWindowData && ActiveWindowData->design) gRecovery.tracks = pl3test::CountTracks(ActiveWindowData->design);
     gRecovery.saved = SavePCBWindow(board);
   }
   PostMessageA(frame, WM_CLOSE, 0, 0);
