@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/reset_hooks.h"
 #include "store/seams.h"
@@ -32,15 +33,106 @@ const char* const TowerErrorText[kTowerErrorCount] = {
 
 namespace {
 
+// A free chunk of class 32 is also filed by its size, through two more links
+// after its FreeChunk header (it has at least 512 bytes to hold them): chunks
+// under kLargeExactLimit in a list of their exact size, larger ones together
+// in the last list. A large request then takes the smallest chunk that fits,
+// and a run of edits that frees and takes the same sizes gets its own chunks
+// back. Taking the first chunk that fits from the class's list instead splits
+// big chunks for small requests; their remainders drift into the small
+// classes, never come back, and the pool grows a new block every few rounds.
+struct LargeFreeChunk {
+  FreeChunk chunk;
+  NodeRef sizeNext;
+  NodeRef sizePrevious;
+};
+static_assert(sizeof(LargeFreeChunk) <= 512);
+constexpr std::uint32_t kLargeExactLimit = 16384;
+constexpr int kLargeLists = static_cast<int>((kLargeExactLimit - 512) / 16) + 1;  // the last: every larger chunk
+constexpr int kLargeListWords = (kLargeLists + 63) / 64;
+
+int LargeListOf(std::uint32_t size) {
+  if (size < 512) return 0;
+  return size < kLargeExactLimit ? static_cast<int>((size - 512) / 16) : kLargeLists - 1;
+}
+
+// The blocks of the pool, found by the 16 MB stretch of the arena a chunk lies
+// in (a block spans at most two), each with one bit per 16 bytes set where a
+// free chunk starts: a chunk given back twice, or an address that is not a
+// chunk of the pool, is refused.
+constexpr int kArenaStretches = 256;  // 4 GiB in 16 MB stretches
+struct BlockBits {
+  NodeRef block = 0;
+  std::vector<std::uint64_t> freeStarts;
+};
+
 struct PoolState {
   PoolSizeClass classes[kPoolClassCount + 1];  // index 0 unused
   NodeRef blocks = 0;                          // newest first
   NodeRef rootGroup = 0;
+  NodeRef largeBySize[kLargeLists] = {};
+  std::uint64_t largeListsInUse[kLargeListWords] = {};
+  std::vector<BlockBits> blockBits;
+  std::uint16_t stretchBlocks[kArenaStretches][2] = {};  // index + 1 into blockBits, 0 for none
 };
 
 PoolState gPool;
 
 FreeChunk* ChunkAt(NodeRef ref) { return NodeAt<FreeChunk>(ref); }
+LargeFreeChunk* LargeAt(NodeRef ref) { return NodeAt<LargeFreeChunk>(ref); }
+
+// The bits of the block holding the chunk at `ref`, or null when no block of
+// the pool holds it.
+BlockBits* BlockBitsOf(NodeRef ref) {
+  for (std::uint16_t index : gPool.stretchBlocks[ref >> 24]) {
+    if (!index) continue;
+    BlockBits& b = gPool.blockBits[index - 1u];
+    if (ref >= b.block && ref - b.block < kPoolBlockSize) return &b;
+  }
+  return nullptr;
+}
+
+void MarkFreeStart(NodeRef ref, bool isFree) {
+  BlockBits* b = BlockBitsOf(ref);
+  if (!b) return;
+  const std::uint32_t unit = (ref - b->block) / 16u;
+  const std::uint64_t bit = std::uint64_t{1} << (unit % 64u);
+  if (isFree)
+    b->freeStarts[unit / 64u] |= bit;
+  else
+    b->freeStarts[unit / 64u] &= ~bit;
+}
+
+// Files a class-32 chunk in the list of its size.
+void FileLarge(LargeFreeChunk* f, NodeRef ref) {
+  const int list = LargeListOf(f->chunk.size);
+  NodeRef& head = gPool.largeBySize[list];
+  f->sizeNext = head;
+  f->sizePrevious = 0;
+  if (head) LargeAt(head)->sizePrevious = ref;
+  head = ref;
+  gPool.largeListsInUse[list / 64] |= std::uint64_t{1} << (list % 64);
+}
+
+void UnfileLarge(LargeFreeChunk* f) {
+  const int list = LargeListOf(f->chunk.size);
+  if (f->sizePrevious)
+    LargeAt(f->sizePrevious)->sizeNext = f->sizeNext;
+  else
+    gPool.largeBySize[list] = f->sizeNext;
+  if (f->sizeNext) LargeAt(f->sizeNext)->sizePrevious = f->sizePrevious;
+  if (!gPool.largeBySize[list]) gPool.largeListsInUse[list / 64] &= ~(std::uint64_t{1} << (list % 64));
+}
+
+// The first size list from `list` on that holds a chunk, or -1.
+int NextLargeListInUse(int list) {
+  for (int word = list / 64; word < kLargeListWords; ++word) {
+    std::uint64_t bits = gPool.largeListsInUse[word];
+    if (word == list / 64) bits &= ~std::uint64_t{0} << (list % 64);
+    if (bits) return word * 64 + __builtin_ctzll(bits);
+  }
+  return -1;
+}
 
 // Pushes a chunk at the head of its class's free list.
 void PushFree(void* chunk, std::uint32_t size, bool countAsFreed) {
@@ -60,6 +152,8 @@ void PushFree(void* chunk, std::uint32_t size, bool countAsFreed) {
   c.freeList = ref;
   ++c.freeCount;
   if (countAsFreed) --c.liveCount;
+  if (k == kPoolLargeClass) FileLarge(static_cast<LargeFreeChunk*>(chunk), ref);
+  MarkFreeStart(ref, true);
 }
 
 // Starts fetching every line of a free chunk of class k for writing (the
@@ -81,15 +175,20 @@ void PrefetchChunk(const FreeChunk* f, int k) {
 // chunks one after another and would wait on every one.
 void Unlink(int k, FreeChunk* f) {
   PoolSizeClass& c = gPool.classes[k];
-  if (c.freeList == NodeRefOf(f)) {
+  const NodeRef ref = NodeRefOf(f);
+  if (c.freeList == ref) {
     c.freeList = f->next;
-    if (f->next) PrefetchChunk(ChunkAt(f->next), k);
-    if (f->afterNext) PrefetchChunk(ChunkAt(f->afterNext), k);
+    if (k < kPoolLargeClass) {
+      if (f->next) PrefetchChunk(ChunkAt(f->next), k);
+      if (f->afterNext) PrefetchChunk(ChunkAt(f->afterNext), k);
+    }
   } else {
     ChunkAt(f->previous)->next = f->next;
     if (f->next) ChunkAt(f->next)->previous = f->previous;
   }
   --c.freeCount;
+  if (k == kPoolLargeClass) UnfileLarge(reinterpret_cast<LargeFreeChunk*>(f));
+  MarkFreeStart(ref, false);
 }
 
 // Takes the head of class k's list, or null.
@@ -120,20 +219,42 @@ int ChooseDonor(int n) {
   return best;
 }
 
-// Step 2: first fit in class 32.
-std::uint8_t* FirstFitLarge(std::uint32_t bytes) {
-  for (NodeRef r = gPool.classes[kPoolLargeClass].freeList; r;) {
-    FreeChunk* f = ChunkAt(r);
-    if (f->size >= bytes) {
-      const std::uint32_t size = f->size;
-      Unlink(kPoolLargeClass, f);
-      std::uint8_t* p = reinterpret_cast<std::uint8_t*>(f);
-      if (size > bytes) PushFree(p + bytes, size - bytes, true);
-      return p;
+// The class-32 chunk a request of `bytes` takes: the head of the smallest
+// size list that fits, or the first fit among the chunks past the exact
+// lists; null when none fits.
+LargeFreeChunk* BestLargeFit(std::uint32_t bytes) {
+  for (int list = NextLargeListInUse(LargeListOf(bytes)); list >= 0; list = NextLargeListInUse(list + 1)) {
+    for (NodeRef r = gPool.largeBySize[list]; r;) {
+      LargeFreeChunk* f = LargeAt(r);
+      if (f->chunk.size >= bytes) return f;
+      r = f->sizeNext;
     }
-    r = f->next;
   }
   return nullptr;
+}
+
+// Step 2: a chunk of class 32, the rest of it given back.
+std::uint8_t* TakeLarge(std::uint32_t bytes) {
+  LargeFreeChunk* f = BestLargeFit(bytes);
+  if (!f) return nullptr;
+  const std::uint32_t size = f->chunk.size;
+  const int list = LargeListOf(size);
+  Unlink(kPoolLargeClass, &f->chunk);
+  if (gPool.largeBySize[list]) PrefetchChunk(ChunkAt(gPool.largeBySize[list]), kPoolLargeClass);
+  std::uint8_t* p = reinterpret_cast<std::uint8_t*>(f);
+  if (size > bytes) PushFree(p + bytes, size - bytes, true);
+  return p;
+}
+
+// Files a new block where BlockBitsOf finds it.
+void RegisterBlockBits(NodeRef block) {
+  gPool.blockBits.push_back(BlockBits{block, std::vector<std::uint64_t>(kPoolBlockSize / 16u / 64u, 0)});
+  const auto index = static_cast<std::uint16_t>(gPool.blockBits.size());
+  for (std::uint32_t stretch : {block >> 24, (block + (kPoolBlockSize - 1u)) >> 24}) {
+    std::uint16_t* slots = gPool.stretchBlocks[stretch];
+    if (slots[0] == index || slots[1] == index) continue;
+    (slots[0] ? slots[1] : slots[0]) = index;
+  }
 }
 
 // Step 4: a new block at the head of the block list, its usable bytes one
@@ -149,6 +270,7 @@ void AddBlock() {
   b->reserved = 0;
   if (gPool.blocks) NodeAt<PoolBlock>(gPool.blocks)->previous = ref;
   gPool.blocks = ref;
+  RegisterBlockBits(ref);
   PushFree(static_cast<std::uint8_t*>(memory) + kPoolBlockHeaderSize, kPoolBlockUsable, false);
 }
 
@@ -189,15 +311,27 @@ void* AllocNode(std::uint32_t size) {
   } else {
     ++gPool.classes[kPoolLargeClass].liveCount;
   }
-  if (std::uint8_t* p = FirstFitLarge(bytes)) return p;
+  if (std::uint8_t* p = TakeLarge(bytes)) return p;
   if (n + 1 < kPoolClassCount && gPool.classes[n + 1].freeList) return SplitHead(n + 1, bytes);
   AddBlock();
-  return FirstFitLarge(bytes);
+  return TakeLarge(bytes);
 }
 
-void FreeNode(void* chunk, std::uint32_t size) {
-  if (!chunk) return;
-  PushFree(chunk, size ? size : 1, true);
+bool FreeNode(void* chunk, std::uint32_t size) {
+  if (!chunk) return false;
+  const std::uint32_t bytes = RoundUp16(size ? size : 1);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(chunk);
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(pl3::gArenaBase);
+  if (!base || address < base || address - base >= (std::uintptr_t{1} << 32)) return false;
+  const NodeRef ref = NodeRefOf(chunk);
+  BlockBits* b = BlockBitsOf(ref);
+  if (!b) return false;
+  const std::uint32_t offset = ref - b->block;
+  if (offset < kPoolBlockHeaderSize || offset % 16u || bytes > kPoolBlockSize - offset) return false;
+  const std::uint32_t unit = offset / 16u;
+  if (b->freeStarts[unit / 64u] & (std::uint64_t{1} << (unit % 64u))) return false;
+  PushFree(chunk, bytes, true);
+  return true;
 }
 
 void InitTowerStore() {

@@ -8,8 +8,9 @@
 // bits wide. NodeAt turns a reference back into a pointer.
 //
 // Chunks are carved in 32 size classes: class k (1..31) holds free chunks of
-// exactly 16*k bytes, class 32 every free chunk of 512 bytes or more. Chunks
-// are never merged and blocks go back to the system only at teardown.
+// exactly 16*k bytes, class 32 every free chunk of 512 bytes or more; a
+// request of 512 bytes or more takes the smallest chunk of class 32 that fits.
+// Chunks are never merged and blocks go back to the system only at teardown.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -116,7 +117,9 @@ void ReleaseTowerStore();
 // the chunk held before: zero from a fresh block, not cleared when reused.
 void* AllocNode(std::uint32_t size);
 // Gives a chunk back to its size class; `size` is the size it was taken with.
-void FreeNode(void* chunk, std::uint32_t size);
+// Refuses (false, the pool untouched) an address that is not a chunk of the
+// pool, a size that runs past its block, and a chunk that is already free.
+bool FreeNode(void* chunk, std::uint32_t size);
 
 // The size class that holds chunks of `size` bytes (rounded up to 16).
 int PoolClassOfSize(std::uint32_t size);

@@ -81,12 +81,19 @@ void AllocNodeVsMalloc(benchmark::State& state) {
   StartStore();
   const std::vector<std::uint32_t> sizes = RealisticSizes(100000);
   std::vector<void*> slots(sizes.size());
+  const auto poolAlloc = [](std::uint32_t n) { return AllocNode(n); };
+  const auto poolFree = [](void* p, std::uint32_t n) { FreeNode(p, n); };
+  const auto systemAlloc = [](std::uint32_t n) { return std::malloc(n); };
+  const auto systemFree = [](void* p, std::uint32_t) { std::free(p); };
+  // One untimed batch on each side first: the pool's blocks and malloc's heap
+  // are then both in place, and neither side's timed rounds include the first
+  // touch of memory fresh from the system.
+  TimeBatch(sizes, slots, poolAlloc, poolFree);
+  TimeBatch(sizes, slots, systemAlloc, systemFree);
   Clock::duration pool{}, system{};
   for (auto _ : state) {
-    pool += TimeBatch(sizes, slots, [](std::uint32_t n) { return AllocNode(n); },
-                      [](void* p, std::uint32_t n) { FreeNode(p, n); });
-    system += TimeBatch(sizes, slots, [](std::uint32_t n) { return std::malloc(n); },
-                        [](void* p, std::uint32_t) { std::free(p); });
+    pool += TimeBatch(sizes, slots, poolAlloc, poolFree);
+    system += TimeBatch(sizes, slots, systemAlloc, systemFree);
   }
   const double operations = 3.0 * static_cast<double>(sizes.size()) * static_cast<double>(state.iterations());
   state.counters["pool_ns_per_op"] = Seconds(pool) * 1e9 / operations;

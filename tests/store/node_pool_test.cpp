@@ -87,9 +87,9 @@ TEST(NodePool, NextClassGivesBackItsLastSixteenBytes) {
   InitTowerStore();
 }
 
-// Taking the head of class 32 and then chunks from the middle of its list by
-// first fit keeps the list whole, whatever link the new head still holds.
-TEST(NodePool, FirstFitUnlinksFromAnyPlaceOfTheList) {
+// Taking the head of class 32 and then chunks from the middle of its list
+// keeps the list whole, whatever link the new head still holds.
+TEST(NodePool, LargeChunksUnlinkFromAnyPlaceOfTheList) {
   std::uint8_t* x = static_cast<std::uint8_t*>(AllocNode(2048));
   std::uint8_t* y = static_cast<std::uint8_t*>(AllocNode(1024));
   std::uint8_t* z = static_cast<std::uint8_t*>(AllocNode(512));
@@ -99,7 +99,7 @@ TEST(NodePool, FirstFitUnlinksFromAnyPlaceOfTheList) {
   FreeNode(y, 1024);
   FreeNode(z, 512);  // class 32: z, y, x, the remainder
   EXPECT_EQ(AllocNode(512), z);
-  EXPECT_EQ(AllocNode(2048), x) << "first fit passes y";
+  EXPECT_EQ(AllocNode(2048), x) << "the chunk of that size, past y";
   EXPECT_EQ(AllocNode(1024), y) << "the head since z was taken";
   FreeNode(y, 1024);
   FreeNode(w, 608);  // w, y, the remainder
@@ -112,6 +112,76 @@ TEST(NodePool, FirstFitUnlinksFromAnyPlaceOfTheList) {
   for (NodeRef r = PoolClass(kPoolLargeClass).freeList; r; r = NodeAt<FreeChunk>(r)->next) order.push_back(r);
   EXPECT_EQ(order, (std::vector<NodeRef>{NodeRefOf(w), NodeRefOf(z), NodeRefOf(y), NodeRefOf(x), rest}));
   EXPECT_EQ(PoolClass(kPoolLargeClass).freeCount, 5u);
+}
+
+TEST(NodePool, LargeRequestTakesTheSmallestChunkThatFits) {
+  std::uint8_t* small = static_cast<std::uint8_t*>(AllocNode(1024));
+  std::uint8_t* big = static_cast<std::uint8_t*>(AllocNode(4096));
+  AllocNode(16);  // keeps both apart from the block's remainder
+  FreeNode(small, 1024);
+  FreeNode(big, 4096);  // heads class 32 and would fit first
+  EXPECT_EQ(AllocNode(1000), small);
+  EXPECT_EQ(PoolClass(kPoolLargeClass).freeList, NodeRefOf(big)) << "the bigger chunk stays whole";
+  EXPECT_EQ(AllocNode(4096), big);
+}
+
+// An editing session frees and takes the same mix of sizes again and again:
+// the pool reuses the chunks it freed and asks the system for nothing more.
+TEST(NodePool, RepeatedEditsOfOneMixReuseTheFreedMemory) {
+  std::vector<std::uint32_t> sizes;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    const std::uint32_t kind = (i * 2654435761u) >> 28;  // 0..15, scattered
+    sizes.push_back(kind < 8 ? 20 + 16 * (i % 5) : kind < 13 ? 120 + i % 300 : kind < 15 ? 620 + i % 400 : 2020 + i % 6000);
+  }
+  std::vector<void*> slots(sizes.size());
+  const auto round = [&] {
+    for (std::size_t i = 0; i < sizes.size(); ++i) slots[i] = AllocNode(sizes[i]);
+    for (std::size_t i = 0; i < sizes.size(); i += 2) FreeNode(slots[i], sizes[i]);
+    for (std::size_t i = 0; i < sizes.size(); i += 2) slots[i] = AllocNode(sizes[i]);
+    for (std::size_t i = sizes.size(); i-- > 0;) ASSERT_TRUE(FreeNode(slots[i], sizes[i]));
+  };
+  round();
+  const std::size_t committed = pl3::ArenaCommittedBytes();
+  for (int r = 0; r < 30; ++r) round();
+  EXPECT_EQ(pl3::ArenaCommittedBytes(), committed);
+}
+
+// A chunk given back twice, or an address that is no chunk of the pool, is
+// refused and leaves the free lists as they were: no chunk is ever handed out
+// twice.
+TEST(NodePool, DoubleFreesAndForeignAddressesAreRefused) {
+  std::uint8_t* small = static_cast<std::uint8_t*>(AllocNode(48));
+  std::uint8_t* large = static_cast<std::uint8_t*>(AllocNode(1024));
+  std::uint8_t* live = static_cast<std::uint8_t*>(AllocNode(64));
+  ASSERT_TRUE(FreeNode(small, 48));
+  ASSERT_TRUE(FreeNode(large, 1024));
+  std::uint64_t onTheStack[8] = {};
+  auto* heap = new std::uint8_t[64];
+  struct Case {
+    const char* what;
+    void* address;
+    std::uint32_t size;
+  };
+  const NodeRef lastBlock = PoolBlockList();
+  for (const Case& c : {Case{"small chunk freed twice", small, 48}, Case{"large chunk freed twice", large, 1024},
+                        Case{"inside a live chunk", live + 8, 48},
+                        Case{"a block's header", NodeAt<std::uint8_t>(lastBlock), 16},
+                        Case{"past the block's end", live, kPoolBlockSize}, Case{"the stack", onTheStack, 48},
+                        Case{"the heap", heap, 48}, Case{"the arena's unused first page", pl3::gArenaBase + 64, 48}}) {
+    SCOPED_TRACE(c.what);
+    const PoolSizeClass before = PoolClass(PoolClassOfSize(c.size));
+    EXPECT_FALSE(FreeNode(c.address, c.size));
+    EXPECT_EQ(PoolClass(PoolClassOfSize(c.size)).freeList, before.freeList);
+    EXPECT_EQ(PoolClass(PoolClassOfSize(c.size)).freeCount, before.freeCount);
+  }
+  delete[] heap;
+  EXPECT_EQ(AllocNode(1024), large);
+  EXPECT_EQ(AllocNode(48), small);
+  void* next = AllocNode(48);
+  EXPECT_NE(next, small) << "taken once, handed out once";
+  EXPECT_NE(next, large);
+  ASSERT_TRUE(FreeNode(live, 64));
+  EXPECT_EQ(AllocNode(64), live) << "a refused free leaves the chunk usable by its owner";
 }
 
 TEST(NodePool, FirstAllocationTakesANewBlock) {
