@@ -496,10 +496,6 @@ const Ops* StartSdlBackend() {
   if (!asked && !(x && *x) && !(wayland && *wayland)) return nullptr;
   // The program handles SIGINT, SIGTERM and SIGHUP itself (CloseWindowOnSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Window surfaces are our own pixels copied to the server as they are:
-  // a GPU texture between them only costs the start-up of a 3D driver (a
-  // second or so with a software one) for every window, menus included.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // X11 first (XWayland under Wayland): pop-ups are placed at screen
   // positions, which Wayland does not let a program know or choose.
   if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
