@@ -109,7 +109,7 @@ void BeginNetEditAtCursor(HWND window, CurrentWindowData& b, int operation) {
   UpdateStatusBar(window);
 }
 
-void GenerateNetlist(HWND window, CurrentWindowData& b) {
+void GenerateNetlistFromConnectivity(HWND window, CurrentWindowData& b) {
   if (!NetEditingAllowed(b)) return;
   if (ShowMessageEx(window,
                     "Are you sure you want to generate the netlist from the connectivity?  This will destroy the "
@@ -268,7 +268,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 2511: BeginNetEditAtCursor(window, b, 1); break;
     case 2512: BeginNetEditAtCursor(window, b, 3); break;
     case 2513: BeginNetEditAtCursor(window, b, 4); break;
-    case 2514: GenerateNetlist(window, b); break;
+    case 2514: GenerateNetlistFromConnectivity(window, b); break;
     case 2515:
       EndOperation(window, b);
       b.NetEditingEnabled = b.NetEditingEnabled ? 0 : 1;
