@@ -2,23 +2,31 @@
 // WinMain as main starts it: the project's board opens in its window,
 // whether the path comes in the program's form or the host's; a path that
 // names nothing, or a file that is no project, is told with the path and the
-// reason, and the frame stays up until it is closed.
+// reason, and the frame stays up until it is closed; a project of several
+// boards opens its explorer, and the board chosen there opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/win_main.h"
 #include "edit/window_data.h"
+#include "library/file_explorer.h"
 #include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
+#include "platform/commctrl.h"
 #include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
+#include "store/netfs_format.h"
+#include "store/netfs_writer.h"
 #include "store/tower.h"
 #include "tests/app/program_start_support.h"
 #include "tests/support/test_paths.h"
@@ -57,8 +65,9 @@ class CommandLine : public testing::Test {
     ASSERT_TRUE(pl3test::StartOnce());  // writes the configuration a start looks for
   }
   // A start with `line` that looks at the frame once its loop runs.
-  int Start(std::string line) {
+  int Start(std::string line, const std::function<void()>& afterReset = {}) {
     pl3::ResetGlobalStateForTests();
+    if (afterReset) afterReset();
     pl3::ClearResponderRecords();
     gSeen = Seen{};
     FrameReadyHook = [](HWND frame) { SetTimer(frame, 44, 10, &LookAtTheFrame); };
@@ -119,6 +128,71 @@ TEST_F(CommandLine, APathThatIsNoProjectIsToldAndTheFrameStaysUp) {
     EXPECT_GT(failures[0].size(), head.size()) << "a reason follows the path";
     EXPECT_EQ(failures[0].find(c.reason, head.size()), head.size()) << failures[0];
   }
+}
+
+// Reads a file's bytes in one piece.
+ByteBuffer ContainerImage(const std::string& path) {
+  const std::string bytes = pl3test::ReadFileBytes(path);
+  return ByteBuffer(bytes.begin(), bytes.end());
+}
+
+// A project of two generated boards, "Main" (37 tracks) and "Second" (12),
+// made by moving the second project's board into the first.
+std::string WriteTwoBoardProject(const std::string& dir) {
+  const std::string first = dir + "/First.p3p", second = dir + "/Second.p3p";
+  EXPECT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", first, "Main --tracks 37"));
+  EXPECT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", second, "Second --tracks 12"));
+  const ByteBuffer a = ContainerImage(first), b = ContainerImage(second);
+  NetfsVolume into = NetfsVolumeFromMemory(a.data(), a.size()), from = NetfsVolumeFromMemory(b.data(), b.size());
+  EXPECT_TRUE(NetfsOpenVolume(into, nullptr) && NetfsOpenVolume(from, nullptr));
+  NetfsTreeNode tree;
+  ByteBuffer board;
+  EXPECT_EQ(NetfsLoadTree(into, tree, nullptr), NetfsResult::Ok);
+  EXPECT_EQ(NetfsReadFileContent(from, "\\Second?pcb\\data", board, nullptr), NetfsResult::Ok);
+  EXPECT_TRUE(NetfsTreePutContent(tree, "\\Second?pcb\\data", board.data(), board.size()));
+  const ByteBuffer image = NetfsBuildImage(tree);
+  const std::string both = dir + "/Both.p3p";
+  pl3test::WriteFileBytes(both, std::string(image.begin(), image.end()));
+  return both;
+}
+
+// The first column of the explorer's list.
+std::vector<std::string> ListedNames(HWND explorer) {
+  HWND list = GetDlgItem(explorer, kExplorerListId);
+  std::vector<std::string> names;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[260] = {};
+    LVITEM item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    names.push_back(text);
+  }
+  return names;
+}
+
+TEST_F(CommandLine, AProjectOfSeveralBoardsOpensItsExplorerAndTheChosenBoard) {
+  const std::string both = WriteTwoBoardProject(dir);
+  std::vector<std::string> listed;
+  int explorers = 0;
+  const auto choose = [&](HWND explorer) {
+    ++explorers;
+    listed = ListedNames(explorer);
+    const auto second = std::find(listed.begin(), listed.end(), "Second");
+    ASSERT_NE(second, listed.end());
+    ASSERT_TRUE(pl3::DoubleClickDialogListViewItem(explorer, kExplorerListId, static_cast<int>(second - listed.begin())));
+  };
+  EXPECT_EQ(Start(both, [&] { SetExplorerIdleHook(choose); }), 0);
+  SetExplorerIdleHook(nullptr);
+  EXPECT_EQ(explorers, 1);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Main"), listed.end()) << "both boards are offered";
+  EXPECT_TRUE(gSeen.frame);
+  EXPECT_EQ(gSeen.boards, 1);
+  EXPECT_NE(gSeen.title.find("Second"), std::string::npos) << gSeen.title;
+  EXPECT_EQ(gSeen.tracks, 12);
+  EXPECT_TRUE(OpenFailures().empty());
 }
 
 }  // namespace
