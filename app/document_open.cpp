@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <strings.h>
 
 #include "app/application_globals.h"
 #include "app/core_utilities.h"
@@ -29,6 +28,7 @@
 #include "platform/menus.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
+#include "platform/text_case.h"
 #include "app/open_requests.h"
 #include "platform/user.h"
 #include "store/container_store.h"
@@ -319,7 +319,7 @@ void CollectBoards(NetFSHandle* handle, const std::string& folder, std::size_t e
     const DirectoryEntry& entry = listing->Entry(i);
     if (!(entry.flags & 1)) continue;
     const std::string name(EntryName(entry));
-    if (name.size() > suffix.size() && strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
+    if (name.size() > suffix.size() && pl3::EqualsNoCase(name.c_str() + name.size() - suffix.size(), suffix))
       boards->push_back(folder + "\\" + name);
     else if (name.find('?') == std::string::npos)
       CollectBoards(handle, folder + "\\" + name, enough, boards);
@@ -491,11 +491,11 @@ void DoFileOpen(HWND frame, const char* initialPath, DWORD filterIndex) {
       return;
     }
     const char* extension = Extension(file);
-    if (strcasecmp(extension, ".pcb") == 0) {
+    if (pl3::EqualsNoCase(extension, ".pcb")) {
       ImportChosenPcb(frame, file);
       return;
     }
-    if (strcasecmp(extension, ".p3p") == 0 || strcasecmp(extension, ".p3l") == 0) {
+    if (pl3::EqualsNoCase(extension, ".p3p") || pl3::EqualsNoCase(extension, ".p3l")) {
       if (OpenFromContainer(frame, owner, file, general, &again)) return;
     }
     // Any other file, and a container whose chooser gave nothing: the dialog

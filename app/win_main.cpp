@@ -38,6 +38,7 @@
 #include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/resources.h"
+#include "platform/text_case.h"
 #include "platform/user.h"
 #include "scripting/script_list.h"
 #include "store/container_store.h"
@@ -349,9 +350,9 @@ int CommandLineDocumentKind(const char* path) {
   const char* slash = std::strrchr(path, '\\');
   const char* dot = std::strrchr(slash ? slash : path, '.');
   if (!dot) return 0;
-  if (strcasecmp(dot, ".p3p") == 0) return 1;
-  if (strcasecmp(dot, ".p3l") == 0) return 2;
-  if (strcasecmp(dot, ".p3u") == 0) return 3;
+  if (pl3::EqualsNoCase(dot, ".p3p")) return 1;
+  if (pl3::EqualsNoCase(dot, ".p3l")) return 2;
+  if (pl3::EqualsNoCase(dot, ".p3u")) return 3;
   return 0;
 }
 
