@@ -389,8 +389,9 @@ TEST(Pot2, LargeRandomOutlinesSplitAsThePlainMethodDoes) {
 }
 
 TEST(Pot2, OutlinesSpanningMoreThanHalfTheCoordinateRangeSplitAsThePlainMethodDoes) {
-  // Coordinate differences wrap in 32 bits: points on opposite sides count
-  // as near, and the crossing test sees the outline in unsigned coordinates.
+  // Coordinate differences wrap in 32 bits, and the crossing test sees the
+  // outline in unsigned coordinates: outlines this wide are split without
+  // the grid of their points.
   std::mt19937 random(4403);
   for (const std::size_t n : {40u, 150u, 255u}) {
     std::vector<Point> pts = StarShaped(n, 1200000000, random);
