@@ -1,7 +1,9 @@
 #include "geometry/pot2.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -61,11 +63,13 @@ UBox BoxOf(const Point& a, const Point& b) {
 // lands inside a single unsplit list therefore builds the same split tree;
 // a list where none lands is split at (0, 2) over and over, as the plain
 // method does when it finds no entry. Candidates are gathered in bands of
-// length, each from the lists left unsplit by the bands before it, and ordered
-// lazily (by buckets of length, each sorted when reached, after the
-// candidates whose ends no longer share a list have left it); the walk stops
-// when every list is a triangle, and the crossing test against the outline tests exactly only
-// the edges whose boxes meet the diagonal's.
+// length, each from the lists left unsplit by the bands before it (on a large
+// outline through a grid of the points, each point looking only at those
+// within the band's reach), and ordered lazily (by buckets of length, each
+// sorted when reached, after the candidates whose ends no longer share a list
+// have left it); the walk stops when every list is a triangle, and the
+// crossing test against the outline tests exactly only the edges whose boxes
+// meet the diagonal's (on a large outline, found through a grid of the edges).
 
 struct Candidate {
   double key;  // squared length
@@ -86,12 +90,31 @@ struct Node {
   std::uint32_t a = kUnsplit, b = 0, child = 0;
 };
 
+// The crossing test, coordinates taken as unsigned. The products need 66
+// bits in general (in double precision they would round, and segments whose
+// boxes lie apart could be reported as meeting); `Wide` may be 64 bits when
+// every coordinate difference is below 2^31.
+template <typename Wide>
+int SegmentsMeet(Point a, Point b, Point c, Point d) {
+  auto u = [](std::int32_t v) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(v)); };
+  const std::int64_t abx = u(b.x) - u(a.x), aby = u(b.y) - u(a.y);
+  const std::int64_t cdx = u(d.x) - u(c.x), cdy = u(d.y) - u(c.y);
+  const std::int64_t acx = u(c.x) - u(a.x), acy = u(c.y) - u(a.y);
+  const Wide D = Wide{cdx} * aby - Wide{cdy} * abx;
+  if (D == 0) return 0;
+  const Wide s = Wide{acy} * abx - Wide{acx} * aby;
+  const Wide t = Wide{acy} * cdx - Wide{acx} * cdy;
+  if (D > 0) return (s >= 0 && s <= D && t >= 0 && t <= D) ? 1 : 0;
+  return (s <= 0 && s >= D && t <= 0 && t >= D) ? 1 : 0;
+}
+
 // The outline's edge boxes, one array per side, in the unsigned coordinates
 // the crossing test uses, shifted by 2^31 so that signed comparisons order
 // them: the box test then runs over every edge at once in vector registers.
 struct EdgeBoxes {
   std::vector<std::int32_t> x0, y0, x1, y1;  // edge k runs from point k to point k - 1
   std::vector<std::uint8_t> meets;            // per edge, padded to whole words
+  bool narrow = false;                        // every coordinate difference below 2^31
 };
 
 std::int32_t Ordered(std::uint32_t v) { return static_cast<std::int32_t>(v ^ 0x80000000u); }
@@ -109,15 +132,210 @@ void BuildEdgeBoxes(std::uint32_t n, const Point* p, EdgeBoxes& e) {
     e.x1[k] = Ordered(b.x1);
     e.y1[k] = Ordered(b.y1);
   }
+  const std::int64_t width =
+      std::int64_t{*std::max_element(e.x1.begin(), e.x1.end())} - *std::min_element(e.x0.begin(), e.x0.end());
+  const std::int64_t height =
+      std::int64_t{*std::max_element(e.y1.begin(), e.y1.end())} - *std::min_element(e.y0.begin(), e.y0.end());
+  e.narrow = width < (std::int64_t{1} << 31) && height < (std::int64_t{1} << 31);
+}
+
+// The crossing test of diagonal i-j and edge k, as narrow as the outline allows.
+bool Crosses(std::uint32_t n, const Point* p, const EdgeBoxes& e, std::uint32_t i, std::uint32_t j, std::uint32_t k) {
+  const Point& a = p[j];
+  const Point& b = p[i];
+  const Point& c = p[k];
+  const Point& d = p[k == 0 ? n - 1 : k - 1];
+  return (e.narrow ? SegmentsMeet<std::int64_t>(a, b, c, d) : SegmentsMeet<__int128>(a, b, c, d)) != 0;
+}
+
+// Square cells over a box of coordinates, numbered row by row. A cell's
+// column only grows with the coordinate, so two boxes that meet share a cell.
+struct Cells {
+  std::int64_t x0 = 0, y0 = 0;
+  double perUnit = 1;
+  std::int64_t cols = 1, rows = 1;
+
+  // Cells of about `side` units, but never many more than `most` of them.
+  void Cover(std::int64_t minX, std::int64_t minY, std::int64_t maxX, std::int64_t maxY, double side, double most) {
+    x0 = minX;
+    y0 = minY;
+    const double w = static_cast<double>(maxX - minX) + 1, h = static_cast<double>(maxY - minY) + 1;
+    side = std::max(side, 1.0);
+    const double count = (w / side) * (h / side);
+    if (count > most) side *= std::sqrt(count / most);
+    perUnit = 1 / side;
+    cols = static_cast<std::int64_t>(static_cast<double>(maxX - minX) * perUnit) + 1;
+    rows = static_cast<std::int64_t>(static_cast<double>(maxY - minY) * perUnit) + 1;
+  }
+  static std::int64_t Clamp(double at, std::int64_t count) {
+    if (!(at > 0)) return 0;
+    return at >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::int64_t>(at);
+  }
+  std::int64_t Col(std::int64_t x) const { return Clamp(static_cast<double>(x - x0) * perUnit, cols); }
+  std::int64_t Row(std::int64_t y) const { return Clamp(static_cast<double>(y - y0) * perUnit, rows); }
+  std::size_t Count() const { return static_cast<std::size_t>(cols * rows); }
+};
+
+// The outline's edges filed by the cells their boxes meet (in the unsigned
+// coordinates of the crossing test), each entry with its edge's box, so that
+// a short diagonal is tested against the edges near it only. An edge filed
+// in two cells the diagonal meets is tested twice, to the same result. Not
+// used when the edges would fill too many cells (long edges over fine cells).
+struct EdgeGrid {
+  Cells cells;
+  bool usable = false;
+  std::vector<std::uint32_t> start;  // per cell into the entries, one more at the end
+  std::vector<std::uint32_t> edge;
+  std::vector<std::int32_t> x0, y0, x1, y1;  // per entry: its edge's box, as in EdgeBoxes
+  std::vector<std::int32_t> col, row;         // per point: its cell
+};
+
+// The most cells a diagonal's box may meet for the grid to be worth walking.
+constexpr std::int64_t kMostCellsPerTest = 16;
+
+// An edge's cells: first and last column, first and last row.
+std::array<std::int32_t, 4> SpanOf(const EdgeGrid& g, std::uint32_t n, std::uint32_t k) {
+  const std::uint32_t m = k == 0 ? n - 1 : k - 1;
+  return {std::min(g.col[k], g.col[m]), std::max(g.col[k], g.col[m]), std::min(g.row[k], g.row[m]),
+          std::max(g.row[k], g.row[m])};
+}
+
+void BuildEdgeGrid(std::uint32_t n, const Point* p, double side, const EdgeBoxes& e, EdgeGrid& g) {
+  std::int32_t minX = e.x0[0], minY = e.y0[0], maxX = e.x1[0], maxY = e.y1[0];
+  for (std::uint32_t k = 1; k < n; ++k) {
+    minX = std::min(minX, e.x0[k]);
+    minY = std::min(minY, e.y0[k]);
+    maxX = std::max(maxX, e.x1[k]);
+    maxY = std::max(maxY, e.y1[k]);
+  }
+  g.cells.Cover(minX, minY, maxX, maxY, side, 2.0 * n);
+  const Cells& c = g.cells;
+  // A box's cells are those of its corners: the cell of a coordinate only
+  // grows with it.
+  g.col.resize(n);
+  g.row.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    g.col[k] = static_cast<std::int32_t>(c.Col(Ordered(static_cast<std::uint32_t>(p[k].x))));
+    g.row[k] = static_cast<std::int32_t>(c.Row(Ordered(static_cast<std::uint32_t>(p[k].y))));
+  }
+  g.start.assign(c.Count() + 1, 0);
+  g.usable = false;
+  std::size_t filed = 0;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const std::array<std::int32_t, 4> s = SpanOf(g, n, k);
+    filed += static_cast<std::size_t>((s[1] - s[0] + 1) * (s[3] - s[2] + 1));
+    if (filed > 8 * static_cast<std::size_t>(n)) return;
+    for (std::int64_t r = s[2]; r <= s[3]; ++r)
+      for (std::int64_t col = s[0]; col <= s[1]; ++col) ++g.start[static_cast<std::size_t>(r * c.cols + col) + 1];
+  }
+  for (std::size_t k = 1; k < g.start.size(); ++k) g.start[k] += g.start[k - 1];
+  g.edge.resize(filed);
+  g.x0.resize(filed);
+  g.y0.resize(filed);
+  g.x1.resize(filed);
+  g.y1.resize(filed);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const std::array<std::int32_t, 4> s = SpanOf(g, n, k);
+    for (std::int64_t r = s[2]; r <= s[3]; ++r) {
+      for (std::int64_t col = s[0]; col <= s[1]; ++col) {
+        const std::uint32_t at = g.start[static_cast<std::size_t>(r * c.cols + col)]++;
+        g.edge[at] = k;
+        g.x0[at] = e.x0[k];
+        g.y0[at] = e.y0[k];
+        g.x1[at] = e.x1[k];
+        g.y1[at] = e.y1[k];
+      }
+    }
+  }
+  // Filing moved each cell's start up to the next cell's.
+  for (std::size_t k = g.start.size() - 1; k > 0; --k) g.start[k] = g.start[k - 1];
+  g.start[0] = 0;
+  g.usable = true;
+}
+
+// The points filed by cell (in their own signed coordinates), for finding
+// the short diagonals of a band without looking at every pair. Not used when
+// the outline spans 2^31 units or more, where a difference of coordinates
+// wraps and points far apart may count as near.
+struct PointGrid {
+  Cells cells;
+  bool usable = false;
+  double side = 1;
+  std::size_t filled = 1;            // cells holding a point
+  std::vector<std::uint32_t> start;   // per cell, one more at the end
+  std::vector<std::uint32_t> index;   // each cell's points from the last down
+  std::vector<std::uint32_t> cellOf;  // per point
+  std::vector<double> xs, ys;  // exact: the coordinates fit in 32 bits
+};
+
+void BuildPointGrid(std::uint32_t n, const Point* p, double side, PointGrid& g) {
+  std::int64_t minX = p[0].x, minY = p[0].y, maxX = p[0].x, maxY = p[0].y;
+  for (std::uint32_t k = 1; k < n; ++k) {
+    minX = std::min<std::int64_t>(minX, p[k].x);
+    minY = std::min<std::int64_t>(minY, p[k].y);
+    maxX = std::max<std::int64_t>(maxX, p[k].x);
+    maxY = std::max<std::int64_t>(maxY, p[k].y);
+  }
+  g.usable = maxX - minX < (std::int64_t{1} << 31) && maxY - minY < (std::int64_t{1} << 31);
+  if (!g.usable) return;
+  g.cells.Cover(minX, minY, maxX, maxY, side, 2.0 * n);
+  g.side = 1 / g.cells.perUnit;
+  const Cells& c = g.cells;
+  g.start.assign(c.Count() + 1, 0);
+  g.cellOf.resize(n);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    g.cellOf[k] = static_cast<std::uint32_t>(c.Row(p[k].y) * c.cols + c.Col(p[k].x));
+    ++g.start[g.cellOf[k] + 1];
+  }
+  g.filled = 0;
+  for (std::size_t k = 1; k < g.start.size(); ++k) {
+    g.filled += g.start[k] != 0;
+    g.start[k] += g.start[k - 1];
+  }
+  g.index.resize(n);
+  g.xs.resize(n);
+  g.ys.resize(n);
+  for (std::uint32_t k = n; k-- > 0;) {
+    const std::uint32_t at = g.start[g.cellOf[k]]++;
+    g.index[at] = k;
+    g.xs[at] = p[k].x;
+    g.ys[at] = p[k].y;
+  }
+  for (std::size_t k = g.start.size() - 1; k > 0; --k) g.start[k] = g.start[k - 1];
+  g.start[0] = 0;
 }
 
 // The outline test of a diagonal from i to j: it may meet no edge that has
 // neither i nor j as an end point. The boxes sort out the few edges worth the
 // exact test.
-bool CrossesNoEdge(std::uint32_t n, const Point* p, EdgeBoxes& e, std::uint32_t i, std::uint32_t j) {
+bool CrossesNoEdge(std::uint32_t n, const Point* p, EdgeBoxes& e, EdgeGrid& g, std::uint32_t i, std::uint32_t j) {
   const UBox d = BoxOf(p[j], p[i]);
   const std::int32_t dx0 = Ordered(d.x0), dy0 = Ordered(d.y0), dx1 = Ordered(d.x1), dy1 = Ordered(d.y1);
   const std::int32_t *x0 = e.x0.data(), *y0 = e.y0.data(), *x1 = e.x1.data(), *y1 = e.y1.data();
+  if (g.usable) {
+    const Cells& c = g.cells;
+    const std::int64_t c0 = std::min(g.col[i], g.col[j]), c1 = std::max(g.col[i], g.col[j]);
+    const std::int64_t r0 = std::min(g.row[i], g.row[j]), r1 = std::max(g.row[i], g.row[j]);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= kMostCellsPerTest) {
+      const std::uint32_t i1 = i + 1 == n ? 0 : i + 1, j1 = j + 1 == n ? 0 : j + 1;
+      for (std::int64_t r = r0; r <= r1; ++r) {
+        const auto row = static_cast<std::size_t>(r * c.cols);
+        for (std::uint32_t at = g.start[row + static_cast<std::size_t>(c0)],
+                           end = g.start[row + static_cast<std::size_t>(c1) + 1];
+             at < end; ++at) {
+          // The boxes meet when all four differences are at least 0: one
+          // branch, rarely taken, on the sign of their union.
+          const std::int64_t apart = (std::int64_t{dx1} - g.x0[at]) | (std::int64_t{g.x1[at]} - dx0) |
+                                     (std::int64_t{dy1} - g.y0[at]) | (std::int64_t{g.y1[at]} - dy0);
+          if (apart < 0) continue;
+          const std::uint32_t k = g.edge[at];
+          if (k == i || k == i1 || k == j || k == j1) continue;
+          if (Crosses(n, p, e, i, j, k)) return false;
+        }
+      }
+      return true;
+    }
+  }
   std::uint8_t* const meets = e.meets.data();
   for (std::uint32_t k = 0; k < n; ++k)
     meets[k] = static_cast<std::uint8_t>((x0[k] <= dx1) & (dx0 <= x1[k]) & (y0[k] <= dy1) & (dy0 <= y1[k]));
@@ -130,28 +348,34 @@ bool CrossesNoEdge(std::uint32_t n, const Point* p, EdgeBoxes& e, std::uint32_t 
     std::memcpy(&word, meets + w, sizeof word);
     for (; word; word &= word - 1) {
       const std::uint32_t k = w + static_cast<std::uint32_t>(__builtin_ctzll(word)) / 8;
-      if (SegmentsIntersect(p[j], p[i], p[k], p[k == 0 ? n - 1 : k - 1])) return false;
+      if (Crosses(n, p, e, i, j, k)) return false;
     }
   }
   return true;
 }
 
-// The unsplit lists as bit sets of their indices, and for each index the
-// indices it may share an unsplit list with: a diagonal crosses none chosen
-// so far exactly when its two ends share a list.
+// The unsplit lists as bit sets of their indices, for each index the
+// indices it may share an unsplit list with (a diagonal crosses none chosen
+// so far exactly when its two ends share a list), and for each index the
+// lists holding it.
 struct Lists {
   std::size_t words = 1;
-  std::vector<std::uint64_t> shared;  // per index
-  std::vector<std::uint64_t> members; // per unsplit list
-  std::vector<std::uint32_t> node;    // the split tree's node of each unsplit list
-  std::vector<std::uint64_t> mask;    // scratch: one set
+  std::vector<std::uint64_t> shared;   // per index
+  std::vector<std::uint64_t> members;  // per unsplit list
+  std::vector<std::uint64_t> holders;  // per index: bits over the unsplit lists
+  std::vector<std::uint32_t> node;     // the split tree's node of each unsplit list
+  std::vector<std::uint64_t> mask;     // scratch: one set
 
   std::uint64_t* Shared(std::uint32_t v) { return shared.data() + v * words; }
   std::uint64_t* Members(std::size_t list) { return members.data() + list * words; }
-  static bool Has(const std::uint64_t* set, std::uint32_t v) { return (set[v / 64] >> (v % 64)) & 1; }
+  std::uint64_t* Holders(std::uint32_t v) { return holders.data() + v * words; }
+  static bool Has(const std::uint64_t* set, std::size_t v) { return (set[v / 64] >> (v % 64)) & 1; }
+  static void Add(std::uint64_t* set, std::size_t v) { set[v / 64] |= std::uint64_t{1} << (v % 64); }
+  static void Remove(std::uint64_t* set, std::size_t v) { set[v / 64] &= ~(std::uint64_t{1} << (v % 64)); }
   // Without branches: in a walk most pairs fail, in no pattern.
   bool ShareList(std::uint32_t i, std::uint32_t j) { return Has(Shared(i), j) & Has(Shared(j), i); }
 
+  // One list of every index: there are never more lists than indices.
   void Start(std::uint32_t n) {
     words = (n + 63) / 64;
     members.reserve(static_cast<std::size_t>(n) * words);
@@ -159,20 +383,29 @@ struct Lists {
     if (n % 64) members.back() = (std::uint64_t{1} << (n % 64)) - 1;
     shared.resize(static_cast<std::size_t>(n) * words);
     for (std::uint32_t v = 0; v < n; ++v) std::copy(members.begin(), members.end(), Shared(v));
+    holders.assign(static_cast<std::size_t>(n) * words, 0);
+    for (std::uint32_t v = 0; v < n; ++v) Holders(v)[0] = 1;
     node.reserve(n);
     node.assign(1, 0);
     mask.resize(words);
   }
 
-  // Splits the list holding i < j into the indices outside (i, j), which
-  // keep its place, and those inside [i, j], a new list; returns the old
-  // list's tree node.
+  // The one list holding both i and j (they share one).
+  std::size_t ListOf(std::uint32_t i, std::uint32_t j) {
+    const std::uint64_t *a = Holders(i), *b = Holders(j);
+    std::size_t k = 0;
+    while ((a[k] & b[k]) == 0) ++k;
+    return k * 64 + static_cast<std::size_t>(__builtin_ctzll(a[k] & b[k]));
+  }
+
+  // Splits the list holding i < j into the indices outside (i, j), the first
+  // sub-list (tree node `firstNode`), and those inside [i, j], the second
+  // (`firstNode` + 1). The smaller side becomes a new list, so that each
+  // index moves between lists only as often as its side halves. Returns the
+  // old list's tree node.
   std::uint32_t Split(std::uint32_t i, std::uint32_t j, std::uint32_t firstNode) {
-    std::size_t at = 0;
-    while (!(Has(Members(at), i) && Has(Members(at), j))) ++at;
+    const std::size_t at = ListOf(i, j);
     const std::uint32_t treeNode = node[at];
-    node[at] = firstNode;
-    node.push_back(firstNode + 1);
     const std::size_t added = members.size() / words;
     members.resize(members.size() + words);
     std::uint64_t* const outside = Members(at);
@@ -189,8 +422,10 @@ struct Lists {
       inside[k] = outside[k] & range;
       outside[k] &= ~range;
     }
-    outside[i / 64] |= std::uint64_t{1} << (i % 64);
-    outside[j / 64] |= std::uint64_t{1} << (j % 64);
+    Add(outside, i);
+    Add(outside, j);
+    node[at] = firstNode;
+    node.push_back(firstNode + 1);
     // The indices of the smaller side stop sharing with the other side (the
     // two ends stay on both). Two indices now apart were on different sides
     // of some split, so one of them forgot the other: a pair shares a list
@@ -204,6 +439,18 @@ struct Lists {
       Forget(inside, outside, i, j);
     } else {
       Forget(outside, inside, i, j);
+      std::swap_ranges(outside, outside + words, inside);
+      std::swap(node[at], node[added]);
+    }
+    // The new list's indices: held by it, and no longer by the old one
+    // unless they are the diagonal's ends.
+    for (std::size_t k = 0; k < words; ++k) {
+      for (std::uint64_t bits = inside[k]; bits != 0; bits &= bits - 1) {
+        const auto v = static_cast<std::uint32_t>(k * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        std::uint64_t* const held = Holders(v);
+        Add(held, added);
+        if (v != i && v != j) Remove(held, at);
+      }
     }
     return treeNode;
   }
@@ -218,8 +465,8 @@ struct Lists {
 
   void Forget(const std::uint64_t* side, const std::uint64_t* other, std::uint32_t i, std::uint32_t j) {
     std::copy(other, other + words, mask.begin());
-    mask[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-    mask[j / 64] &= ~(std::uint64_t{1} << (j % 64));
+    Remove(mask.data(), i);
+    Remove(mask.data(), j);
     for (std::size_t k = 0; k < words; ++k) {
       for (std::uint64_t bits = side[k]; bits != 0; bits &= bits - 1) {
         const auto v = static_cast<std::uint32_t>(k * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
@@ -240,12 +487,18 @@ struct Corner {
 // below 2^33 in magnitude).
 constexpr double kLongest = 1.0e20;
 
-struct Pending {
-  std::uint32_t node, offset, size;
-};
+// Outlines of this many points and more use the grids: below it looking at
+// every pair and every edge costs less than filing them.
+constexpr std::uint32_t kGridFrom = 96;
+// The first band in mean squared edges, without the grids and with them.
+constexpr double kFirstBand = 4, kFirstNearBand = 1;
+// The cells of the point grid and of the edge grid, in square roots of the
+// first band.
+constexpr double kPointCell = 1, kEdgeCell = 2;
+// What one point looked at through the grid costs against one pair of a list.
+constexpr double kNearCost = 2;
 
 struct Workspace {
-  std::vector<Pending> pending;  // at most one per list of the subdivision
   // Written before read: left uninitialised, and kept for the next outline.
   std::unique_ptr<Candidate[]> candidates;
   std::unique_ptr<Candidate[]> ordered;
@@ -253,9 +506,14 @@ struct Workspace {
   std::vector<std::uint32_t> bucketOf;
   std::vector<std::uint32_t> bucketStart;
   EdgeBoxes edges;
+  EdgeGrid edgeGrid;
+  PointGrid pointGrid;
+  std::vector<std::uint8_t> inBand;   // scratch: the points of the band's lists
+  std::vector<std::uint32_t> filed;   // scratch: per cell, the points filed so far
   std::vector<Node> nodes;
   Lists open;
-  std::vector<std::uint32_t> lists;  // the pending index lists, a stack
+  std::vector<std::uint32_t> stack;   // tree nodes still to emit
+  std::vector<std::uint32_t> leafOf;  // per tree node: its unsplit list, when it is a leaf
   std::vector<std::uint32_t> scratch;
   std::vector<Corner> corners;
   std::vector<std::int32_t> xs, ys;  // the points of the band's lists, in list order
@@ -265,9 +523,13 @@ struct Workspace {
   std::vector<std::uint32_t> memberStart;  // where each list starts in `members`
 };
 
-void Reserve(std::unique_ptr<Candidate[]>& array, std::size_t& room, std::size_t need) {
+// Room for `need` entries of which the first `keep` are kept.
+void Reserve(std::unique_ptr<Candidate[]>& array, std::size_t& room, std::size_t need, std::size_t keep = 0) {
   if (need <= room) return;
-  array = std::make_unique_for_overwrite<Candidate[]>(need);
+  need = std::max(need, room + room / 2);
+  auto larger = std::make_unique_for_overwrite<Candidate[]>(need);
+  std::copy(array.get(), array.get() + keep, larger.get());
+  array = std::move(larger);
   room = need;
 }
 
@@ -294,30 +556,15 @@ void PrepareCorners(std::uint32_t n, const Point* p, int flag, Workspace& w) {
 // test at their smaller end, spread into buckets of squared length (a
 // counting sort); each bucket is sorted only when the walk reaches it. A
 // pair whose ends share no list now never will again, and a pair adjacent
-// in its list is an outline edge or a diagonal already chosen, so only the
-// other pairs of each list are looked at.
-void CollectBand(const Point* p, int flag, double lo, double hi, Workspace& w) {
-  const bool f = flag != 0;
+// in its list is an outline edge or a diagonal already chosen (in an earlier
+// band, so no longer than `lo`), so only the other pairs of each list are
+// looked at.
 
-  std::size_t most = 0;
-  const std::size_t lists = w.open.node.size();
-  w.members.clear();
-  w.memberStart.assign(1, 0);
-  for (std::size_t l = 0; l < lists; ++l) {
-    const std::size_t before = w.members.size();
-    w.open.AppendMembers(l, w.members);
-    const std::size_t count = w.members.size() - before;
-    if (count < 4) {
-      w.members.resize(before);
-      continue;
-    }
-    most += count * (count - 3) / 2;
-    w.memberStart.push_back(static_cast<std::uint32_t>(w.members.size()));
-  }
-  Reserve(w.candidates, w.candidatesRoom, most + 1);  // every pair is written, kept or not
-  Candidate* const out = w.candidates.get();
+// Every pair of each list, each test in one pass without branches: few pairs
+// pass, and those are picked out of the pass flags eight at a time.
+std::size_t GatherPairs(const Point* p, int flag, double lo, double hi, Workspace& w, Candidate* out) {
+  const bool f = flag != 0;
   std::size_t kept = 0;
-  double longest = lo;
   w.keys.resize(std::max<std::size_t>(w.keys.size(), w.members.size()));
   w.xs.resize(w.members.size());
   w.ys.resize(w.members.size());
@@ -337,8 +584,6 @@ void CollectBand(const Point* p, int flag, double lo, double hi, Workspace& w) {
       const std::int32_t xi = xs[a], yi = ys[a];
       const std::uint32_t last = a == 0 ? count - 2 : count - 1;
       const Corner& c = w.corners[m[a]];
-      // Every test in one pass without branches; few pairs pass, and those are
-      // picked out of the pass flags eight at a time.
       if (c.convex) {
         for (std::size_t b = a + 2, end = std::size_t{last} + 1; b < end; ++b) {
           const double dx = Diff(xs[b], xi), dy = Diff(ys[b], yi);
@@ -364,11 +609,101 @@ void CollectBand(const Point* p, int flag, double lo, double hi, Workspace& w) {
         for (; word; word &= word - 1) {
           const std::uint32_t at = b + static_cast<std::uint32_t>(__builtin_ctzll(word)) / 8;
           out[kept++] = {keys[at], m[a], m[at]};
-          longest = std::max(longest, keys[at]);
         }
       }
     }
   }
+  return kept;
+}
+
+// The same candidates found through the point grid: each point of the
+// band's lists looks only at the points of the cells within reach of the
+// band's longest diagonal.
+std::size_t GatherNear(std::uint32_t n, const Point* p, int flag, double lo, double hi, Workspace& w) {
+  const bool f = flag != 0;
+  const PointGrid& g = w.pointGrid;
+  const Cells& cells = g.cells;
+  const auto reach = static_cast<std::int64_t>(std::ceil(std::sqrt(hi))) + 1;
+  // The points are taken from the last down, each point i looking at the
+  // points from i + 2 on: those already filed, the first ones of each cell.
+  w.filed.assign(cells.Count(), 0);
+  std::uint32_t* const filed = w.filed.data();
+  std::size_t kept = 0;
+  for (std::uint32_t i = n - 2; i-- > 0;) {
+    ++filed[g.cellOf[i + 2]];
+    if (!w.inBand[i]) continue;
+    // Each point looked at is written, kept or not: room grows with the
+    // candidates found, never to every pair of a large outline.
+    Reserve(w.candidates, w.candidatesRoom, kept + n + 1, kept);
+    Candidate* const out = w.candidates.get();
+    const std::uint32_t last = i == 0 ? n - 2 : n - 1;
+    const Corner& c = w.corners[i];
+    const bool reflex = !c.convex;
+    const double xi = p[i].x, yi = p[i].y;
+    const std::int64_t c0 = cells.Col(std::int64_t{p[i].x} - reach), c1 = cells.Col(std::int64_t{p[i].x} + reach);
+    const std::int64_t r0 = cells.Row(std::int64_t{p[i].y} - reach), r1 = cells.Row(std::int64_t{p[i].y} + reach);
+    for (std::int64_t r = r0; r <= r1; ++r) {
+      const auto row = static_cast<std::size_t>(r * cells.cols);
+      for (std::size_t cell = row + static_cast<std::size_t>(c0), to = row + static_cast<std::size_t>(c1); cell <= to;
+           ++cell) {
+        for (std::uint32_t at = g.start[cell], end = at + filed[cell]; at < end; ++at) {
+          const std::uint32_t j = g.index[at];
+          // Below 2^31 apart: the difference is exact, and the one Diff gives.
+          const double dx = g.xs[at] - xi, dy = g.ys[at] - yi;
+          const double key = dx * dx + dy * dy;
+          const bool a = (Cross(c.epx, c.epy, dx, dy) >= 0) != f, b = (Cross(c.enx, c.eny, dx, dy) >= 0) == f;
+          out[kept] = {key, i, j};
+          kept += static_cast<std::size_t>((j <= last) & (key > lo) & (key <= hi) & ((a & b) | (reflex & (a | b))) &
+                                           w.open.ShareList(i, j));
+        }
+      }
+    }
+  }
+  return kept;
+}
+
+// Whether the grid finds a band's candidates with less work than looking at
+// every pair of its lists.
+bool NearIsCheaper(std::uint32_t n, double hi, std::size_t pairs, Workspace& w) {
+  const PointGrid& g = w.pointGrid;
+  if (!g.usable || !(hi < 1e18)) return false;
+  w.inBand.assign(n, 0);
+  for (const std::uint32_t v : w.members) w.inBand[v] = 1;
+  std::size_t points = 0;
+  for (const std::uint8_t in : w.inBand) points += in;
+  const double across = 2 * (std::sqrt(hi) + 1) / g.side + 2;
+  const double cells =
+      std::min(across, static_cast<double>(g.cells.cols)) * std::min(across, static_cast<double>(g.cells.rows));
+  const double seen = std::min(static_cast<double>(n), static_cast<double>(n) * cells / static_cast<double>(g.filled));
+  return kNearCost * static_cast<double>(points) * seen < static_cast<double>(pairs);
+}
+
+void CollectBand(std::uint32_t n, const Point* p, int flag, double lo, double hi, Workspace& w) {
+  std::size_t most = 0;
+  const std::size_t lists = w.open.node.size();
+  w.members.clear();
+  w.memberStart.assign(1, 0);
+  for (std::size_t l = 0; l < lists; ++l) {
+    const std::size_t before = w.members.size();
+    w.open.AppendMembers(l, w.members);
+    const std::size_t count = w.members.size() - before;
+    if (count < 4) {
+      w.members.resize(before);
+      continue;
+    }
+    most += count * (count - 3) / 2;
+    w.memberStart.push_back(static_cast<std::uint32_t>(w.members.size()));
+  }
+  std::size_t kept;
+  if (NearIsCheaper(n, hi, most, w)) {
+    kept = GatherNear(n, p, flag, lo, hi, w);
+  } else {
+    Reserve(w.candidates, w.candidatesRoom, most + 1);  // every pair is written, kept or not
+    kept = GatherPairs(p, flag, lo, hi, w, w.candidates.get());
+  }
+  Candidate* const out = w.candidates.get();
+  double longest = lo;
+  for (std::size_t k = 0; k < kept; ++k) longest = std::max(longest, out[k].key);
   const std::size_t buckets = kept / 8 + 1;
   const double scale = longest > lo ? static_cast<double>(buckets) / (longest - lo) : 0;
   w.bucketOf.resize(kept);
@@ -417,7 +752,7 @@ void WalkBand(std::uint32_t n, const Point* p, Workspace& w, std::uint32_t& spli
     last = kept;
     SortBucket(first, last);
     for (Candidate* c = first; c != last && splits + 3 < n; ++c) {
-      if (!w.open.ShareList(c->i, c->j) || !CrossesNoEdge(n, p, w.edges, c->i, c->j)) continue;
+      if (!w.open.ShareList(c->i, c->j) || !CrossesNoEdge(n, p, w.edges, w.edgeGrid, c->i, c->j)) continue;
       const auto child = static_cast<std::uint32_t>(w.nodes.size());
       w.nodes[w.open.Split(c->i, c->j, child)] = {c->i, c->j, child};
       w.nodes.emplace_back();
@@ -431,16 +766,14 @@ void WalkBand(std::uint32_t n, const Point* p, Workspace& w, std::uint32_t& spli
 // here, so a shortage is met before any triangle is written.
 //
 // The candidates are taken in bands of squared length, each band four times
-// the one before, starting at four times the mean squared edge: most short
+// the one before, starting at four times the mean squared edge (once the
+// mean squared edge for an outline large enough for the grids, which find a
+// band's short diagonals without looking at every pair): most short
 // diagonals cut off one point each, so a band's lists are already smaller
 // than the last's, and the long diagonals of the first lists are never
 // looked at once every list is a triangle.
 void Plan(std::uint32_t n, const Point* p, Workspace& w) {
   w.nodes.reserve(2 * static_cast<std::size_t>(n));
-  w.pending.reserve(n);
-  // Pending lists are parts of one subdivision of the outline: their sizes
-  // add up to at most 3N.
-  w.lists.resize(3 * static_cast<std::size_t>(n) + 3);
   const int flag = Orientation(n, p);
   PrepareCorners(n, p, flag, w);
   BuildEdgeBoxes(n, p, w.edges);
@@ -453,13 +786,20 @@ void Plan(std::uint32_t n, const Point* p, Workspace& w) {
     const Corner& c = w.corners[k];
     edges += c.enx * c.enx + c.eny * c.eny;
   }
-  double hi = 4 * edges / n;
+  // With the grids the first band is narrower: they look only at points
+  // within its reach, and most splits of a large outline are short.
+  double hi = (n >= kGridFrom ? kFirstNearBand : kFirstBand) * edges / n;
   if (!(hi > 0)) hi = 1;
+  w.pointGrid.usable = w.edgeGrid.usable = false;
+  if (n >= kGridFrom) {
+    BuildPointGrid(n, p, kPointCell * std::sqrt(hi), w.pointGrid);
+    BuildEdgeGrid(n, p, kEdgeCell * std::sqrt(hi), w.edges, w.edgeGrid);
+  }
   double lo = -1;  // below every squared length
   std::uint32_t splits = 0;
   while (splits + 3 < n) {
     const bool lastBand = !(hi < kLongest);
-    CollectBand(p, flag, lo, lastBand ? std::numeric_limits<double>::infinity() : hi, w);
+    CollectBand(n, p, flag, lo, lastBand ? std::numeric_limits<double>::infinity() : hi, w);
     WalkBand(n, p, w, splits);
     if (lastBand) break;
     lo = hi;
@@ -468,35 +808,28 @@ void Plan(std::uint32_t n, const Point* p, Workspace& w) {
 }
 
 // Walks the split tree depth first, the first sub-list before the second,
-// and hands each triangle to `emit` in list order.
+// and hands each triangle to `emit` in list order. The tree's leaves are the
+// lists left unsplit: a list of three is a triangle; a longer one had no
+// valid diagonal and splits at positions (0, 2) until three remain.
 template <typename Emit>
-void EmitTriangles(std::uint32_t n, Workspace& w, Emit emit) {
-  std::vector<Pending>& pending = w.pending;
-  std::uint32_t* const pool = w.lists.data();
-  for (std::uint32_t i = 0; i < n; ++i) pool[i] = i;
-  pending.push_back({0, 0, n});
-  while (!pending.empty()) {
-    const Pending top = pending.back();
-    pending.pop_back();
-    const std::uint32_t* list = pool + top.offset;
-    const std::uint32_t m = top.size;
-    const Node& node = w.nodes[top.node];
-    if (node.a == kUnsplit) {
-      // No valid diagonal: split at positions (0, 2) until three remain.
-      for (std::uint32_t k = m - 2; k >= 1; --k) emit(list[0], list[k], list[k + 1]);
+void EmitTriangles(Workspace& w, Emit emit) {
+  w.leafOf.resize(w.nodes.size());
+  for (std::size_t l = 0; l < w.open.node.size(); ++l) w.leafOf[w.open.node[l]] = static_cast<std::uint32_t>(l);
+  std::vector<std::uint32_t>& stack = w.stack;
+  std::vector<std::uint32_t>& list = w.scratch;
+  stack.assign(1, 0);
+  while (!stack.empty()) {
+    const Node& node = w.nodes[stack.back()];
+    const std::uint32_t at = stack.back();
+    stack.pop_back();
+    if (node.a != kUnsplit) {
+      stack.push_back(node.child + 1);
+      stack.push_back(node.child);
       continue;
     }
-    const auto pa = static_cast<std::uint32_t>(std::lower_bound(list, list + m, node.a) - list);
-    const auto pb = static_cast<std::uint32_t>(std::lower_bound(list, list + m, node.b) - list);
-    std::uint32_t* const saved = w.scratch.data();
-    std::copy(list, list + m, saved);
-    std::uint32_t* out = pool + top.offset;
-    out = std::copy(saved + pa, saved + pb + 1, out);
-    const auto firstOffset = static_cast<std::uint32_t>(out - pool);
-    out = std::copy(saved, saved + pa + 1, out);
-    std::copy(saved + pb, saved + m, out);
-    pending.push_back({node.child + 1, top.offset, pb - pa + 1});
-    pending.push_back({node.child, firstOffset, pa + 1 + m - pb});
+    list.clear();
+    w.open.AppendMembers(w.leafOf[at], list);
+    for (auto k = static_cast<std::uint32_t>(list.size() - 2); k >= 1; --k) emit(list[0], list[k], list[k + 1]);
   }
 }
 
@@ -527,22 +860,7 @@ bool PlanOrReport(std::uint32_t n, const Point* p, Workspace& w) {
 
 }  // namespace
 
-int SegmentsIntersect(Point a, Point b, Point c, Point d) {
-  // Coordinates are taken as unsigned. The products need 66 bits: in double
-  // precision they would round, and segments whose boxes lie apart could be
-  // reported as meeting.
-  using Wide = __int128;
-  auto u = [](std::int32_t v) { return static_cast<std::int64_t>(static_cast<std::uint32_t>(v)); };
-  const std::int64_t abx = u(b.x) - u(a.x), aby = u(b.y) - u(a.y);
-  const std::int64_t cdx = u(d.x) - u(c.x), cdy = u(d.y) - u(c.y);
-  const std::int64_t acx = u(c.x) - u(a.x), acy = u(c.y) - u(a.y);
-  const Wide D = Wide{cdx} * aby - Wide{cdy} * abx;
-  if (D == 0) return 0;
-  const Wide s = Wide{acy} * abx - Wide{acx} * aby;
-  const Wide t = Wide{acy} * cdx - Wide{acx} * cdy;
-  if (D > 0) return (s >= 0 && s <= D && t >= 0 && t <= D) ? 1 : 0;
-  return (s <= 0 && s >= D && t <= 0 && t >= D) ? 1 : 0;
-}
+int SegmentsIntersect(Point a, Point b, Point c, Point d) { return SegmentsMeet<__int128>(a, b, c, d); }
 
 int TriangulatePolygon(int count, const Point* points, std::uint8_t* triangles) {
   if (count < 3 || count > 255) return 0;
@@ -550,7 +868,7 @@ int TriangulatePolygon(int count, const Point* points, std::uint8_t* triangles) 
   Workspace& w = g_workspace;
   if (!PlanOrReport(n, points, w)) return 0;
   int written = 0;
-  EmitTriangles(n, w, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  EmitTriangles(w, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     triangles[0] = static_cast<std::uint8_t>(a);
     triangles[1] = static_cast<std::uint8_t>(b);
     triangles[2] = static_cast<std::uint8_t>(c);
@@ -566,7 +884,7 @@ std::uint32_t TriangulatePolygonWide(std::uint32_t count, const Point* points, s
   Workspace& w = g_workspace;
   if (!PlanOrReport(count, points, w)) return 0;
   std::uint32_t written = 0;
-  EmitTriangles(count, w, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  EmitTriangles(w, [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     triangles[0] = a;
     triangles[1] = b;
     triangles[2] = c;

@@ -388,6 +388,36 @@ TEST(Pot2, LargeRandomOutlinesSplitAsThePlainMethodDoes) {
   }
 }
 
+TEST(Pot2, OutlinesSpanningMoreThanHalfTheCoordinateRangeSplitAsThePlainMethodDoes) {
+  // Coordinate differences wrap in 32 bits, and the crossing test sees the
+  // outline in unsigned coordinates: outlines this wide are split without
+  // the grid of their points.
+  std::mt19937 random(4403);
+  for (const std::size_t n : {40u, 150u, 255u}) {
+    std::vector<Point> pts = StarShaped(n, 1200000000, random);
+    EXPECT_EQ(Triangulate(pts), PlainTriangulation(pts).out) << n << " points";
+    for (Point& p : pts) p.x = p.x / 2 + 1000000000;  // only the heights span more than 2^31
+    EXPECT_EQ(Triangulate(pts), PlainTriangulation(pts).out) << n << " points, shifted";
+  }
+  // A long band across the point where x wraps from 2^31 - 1 to -2^31, with
+  // a cluster of close points there: its two halves lie at both ends of the
+  // range, yet next to each other in wrapped differences and in unsigned
+  // coordinates, and the shortest diagonals join them.
+  auto wrapped = [](std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); };
+  for (const int perSide : {20, 100}) {
+    std::vector<std::int64_t> along;
+    for (int k = 0; k < perSide; ++k) along.push_back(647000000 + std::int64_t{3000000000} * k / (perSide - 1));
+    for (const int d : {-5000, -3000, -1000, 1000, 3000, 5000}) along.push_back(std::int64_t{2147483647} + d);
+    std::sort(along.begin(), along.end());
+    std::vector<Point> band;
+    for (std::size_t k = 0; k < along.size(); ++k)
+      band.push_back({wrapped(along[k]), 10000000 + static_cast<std::int32_t>(k % 3) * 100000});
+    for (std::size_t k = along.size(); k-- > 0;)
+      band.push_back({wrapped(along[k]), static_cast<std::int32_t>(k % 2) * 200000});
+    EXPECT_EQ(Triangulate(band), PlainTriangulation(band).out) << perSide << " points a side";
+  }
+}
+
 TEST(Pot2, FewerThanThreePointsAreRefused) {
   const Point pts[2] = {{0, 0}, {1, 1}};
   std::uint8_t out[3] = {7, 7, 7};
