@@ -20,6 +20,7 @@
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ok_cancel_dialog.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
 #include "store/document_titles.h"
@@ -332,41 +333,38 @@ struct AskTextBlock {
   char* answer;
 };
 
-INT_PTR CALLBACK AskTextDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* block = reinterpret_cast<AskTextBlock*>(GetWindowLongPtr(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      block = reinterpret_cast<AskTextBlock*>(lParam);
-      SetWindowLongPtr(dialog, DWLP_USER, lParam);
-      if (!block) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      if (block->caption) SetWindowText(dialog, block->caption);
-      SetDlgItemText(dialog, kEnterTextPrompt, block->prompt ? block->prompt : "");
-      SetDlgItemText(dialog, kEnterTextField, block->initial ? block->initial : "");
-      SendDlgItemMessage(dialog, kEnterTextField, EM_SETSEL, 0, -1);
-      SetFocus(GetDlgItem(dialog, kEnterTextField));
-      return FALSE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          if (block) block->answer = HeapCopy(DialogText(dialog, kEnterTextField));
-          EndDialog(dialog, 1);
-          return TRUE;
-        case kEnterTextAll:
-          if (block) block->answer = HeapCopy(std::string());
-          EndDialog(dialog, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
+AskTextBlock* AskTextOf(HWND dialog) { return reinterpret_cast<AskTextBlock*>(GetWindowLongPtr(dialog, DWLP_USER)); }
+
+INT_PTR InitialiseAskText(HWND dialog, LPARAM parameter) {
+  auto* block = reinterpret_cast<AskTextBlock*>(parameter);
+  SetWindowLongPtr(dialog, DWLP_USER, parameter);
+  if (!block) {
+    EndDialog(dialog, 0);
+    return TRUE;
   }
+  if (block->caption) SetWindowText(dialog, block->caption);
+  SetDlgItemText(dialog, kEnterTextPrompt, block->prompt ? block->prompt : "");
+  SetDlgItemText(dialog, kEnterTextField, block->initial ? block->initial : "");
+  SendDlgItemMessage(dialog, kEnterTextField, EM_SETSEL, 0, -1);
+  SetFocus(GetDlgItem(dialog, kEnterTextField));
+  return FALSE;
+}
+
+void AcceptAskText(HWND dialog) {
+  if (AskTextBlock* block = AskTextOf(dialog)) block->answer = HeapCopy(DialogText(dialog, kEnterTextField));
+  EndDialog(dialog, 1);
+}
+
+constexpr pl3::OkCancelSteps kAskTextSteps{&InitialiseAskText, &AcceptAskText};
+
+INT_PTR CALLBACK AskTextDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  // "All" answers with an empty text.
+  if (message == WM_COMMAND && LOWORD(wParam) == kEnterTextAll) {
+    if (AskTextBlock* block = AskTextOf(dialog)) block->answer = HeapCopy(std::string());
+    EndDialog(dialog, 1);
+    return TRUE;
+  }
+  return pl3::OkCancelDialogProc(kAskTextSteps, dialog, message, wParam, lParam);
 }
 
 const bool kRegistered = pl3::RegisterDialogTemplate(&kEditAttributesDlg) &&
@@ -481,17 +479,19 @@ const char* FindCompletionName(HWND dialog, const AttributeNameList* list) {
   return nullptr;
 }
 
-INT_PTR CALLBACK EnterNewAttributeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR InitialiseNewAttribute(HWND dialog, LPARAM parameter) {
+  const auto* block = reinterpret_cast<const NewAttributeBlock*>(parameter);
+  SetWindowLongPtr(dialog, DWLP_USER, parameter);
+  SubclassTypeAheadBox(dialog, kNewAttributeName);
+  for (const AttributeNameList* node = block ? block->names : nullptr; node; node = node->next)
+    SendDlgItemMessage(dialog, kNewAttributeName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->name));
+  SetFocus(GetDlgItem(dialog, kNewAttributeName));
+  return FALSE;
+}
+
+// The type-ahead box's questions about the completion of what was typed.
+INT_PTR AnswerTypeAhead(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: {
-      const auto* block = reinterpret_cast<const NewAttributeBlock*>(lParam);
-      SetWindowLongPtr(dialog, DWLP_USER, lParam);
-      SubclassTypeAheadBox(dialog, kNewAttributeName);
-      for (const AttributeNameList* node = block ? block->names : nullptr; node; node = node->next)
-        SendDlgItemMessage(dialog, kNewAttributeName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(node->name));
-      SetFocus(GetDlgItem(dialog, kNewAttributeName));
-      return FALSE;
-    }
     case kTypeAheadHasCompletion: {
       const NewAttributeBlock* block = NewBlockOf(dialog);
       SetWindowLongPtr(dialog, DWLP_MSGRESULT, block && FindCompletionName(dialog, block->names) ? 1 : 0);
@@ -511,20 +511,15 @@ INT_PTR CALLBACK EnterNewAttributeDlgProc(HWND dialog, UINT message, WPARAM wPar
       SetWindowLongPtr(dialog, DWLP_MSGRESULT, rest.empty() ? 0 : 1);
       return TRUE;
     }
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          AcceptNewAttribute(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
     default:
       return FALSE;
   }
+}
+
+constexpr pl3::OkCancelSteps kNewAttributeSteps{&InitialiseNewAttribute, &AcceptNewAttribute, &AnswerTypeAhead};
+
+INT_PTR CALLBACK EnterNewAttributeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return pl3::OkCancelDialogProc(kNewAttributeSteps, dialog, message, wParam, lParam);
 }
 
 INT_PTR ShowEnterNewAttributeDialog(HWND owner, NewAttributeBlock* block) {

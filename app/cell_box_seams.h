@@ -2,7 +2,7 @@
 // the docking panes and controls, which builds the class and will define
 // these wrappers with it). Declared here, where the application's dialogs
 // reach them; until the grid lands the program links plain message-sending
-// stand-ins (app/cell_box_seams_pending.cpp). Without a registered "CELLBOX"
+// stand-ins (pending/cell_box_seams_pending.cpp). Without a registered "CELLBOX"
 // class a dialog's grid control does not exist and every call does nothing.
 #pragma once
 #include <cstdint>

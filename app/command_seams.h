@@ -1,7 +1,7 @@
 // What the built-in commands' handlers (app/command_operations.cpp) ask of
 // owners that are not built yet, one group per owner. Each owner defines its
 // functions; until it lands the program links the stand-ins of the
-// app/*_seams_pending.cpp file named at its group, each of which beeps and
+// pending/*_seams_pending.cpp file named at its group, each of which beeps and
 // changes nothing, and the tests link fakes where they watch the calls.
 // A function that reports whether it did its work returns 0 from its
 // stand-in, so that nothing that follows the work (a redraw, a changed mark)
@@ -14,7 +14,7 @@
 struct ButtonRecord;
 struct Tower;
 
-// ---- Schematic editor (app/schematic_command_seams_pending.cpp) ----------------------
+// ---- Schematic editor (pending/schematic_command_seams_pending.cpp) ------------------
 
 // Rebuilds the net name locators of every page of the schematic; 1 when done.
 int UpdateNetNameLocators(const Tower* schematic);
@@ -29,30 +29,30 @@ void GenerateNetlist(const Tower* schematic, std::uint32_t mode);
 // schematic or a schematic's board).
 void ActivateLinkedEditor(HWND window);
 
-// ---- Net highlighting (app/pcb_window_seams_pending.cpp) -------------------------------
+// ---- Net highlighting (pending/pcb_window_seams_pending.cpp) ---------------------------
 
 // Highlight Copper: the copper connected to the item at the window's cursor
 // (Ctrl+Tab in a board window).
 void HighlightCopperAtCursor(HWND window);
 
-// ---- Net editing (app/net_editing_seams_pending.cpp) ---------------------------------
+// ---- Net editing (pending/net_editing_seams_pending.cpp) -----------------------------
 
 // Makes the net-editing tool current when no edit mode is active.
 void SelectNetEditTool();
 // Begins a net edit of the operation (1 add, 3 remove, 4 rename) at the click.
 void BeginNetEdit(ButtonRecord* click, int operation);
 
-// ---- Find Component (app/find_component_seams_pending.cpp) ---------------------------
+// ---- Find Component (pending/find_component_seams_pending.cpp) -----------------------
 
 // 1 when the schematic has packaged symbols to find.
 int HasPackagedSymbols(const Tower* schematic);
 // The Find Symbol dialog (resource 1028) over the placed symbols of a board
-// (app/board_symbol_seams_pending.cpp), and over the packaged symbols of a
+// (pending/board_symbol_seams_pending.cpp), and over the packaged symbols of a
 // schematic.
 void ShowFindComponentDialog(HWND window);
 void ShowFindSchematicComponentDialog(HWND window);
 
-// ---- Library editors (app/library_command_seams_pending.cpp) --------------------------
+// ---- Library editors (pending/library_command_seams_pending.cpp) ----------------------
 
 // The PCB symbol editor: a pad definition loaded and placed from the cursor,
 // and the designator locator placed (edit mode 33).
@@ -66,7 +66,7 @@ void OpenFunctionEditor(HWND window);
 // datasheet library over a symbol's "Datasheet" attribute text.
 void RunDatasheetLauncher(const char* datasheet, std::uint32_t launch);
 
-// ---- Design rule checks of library items (app/item_drc_seams_pending.cpp) ------------
+// ---- Design rule checks of library items (pending/item_drc_seams_pending.cpp) --------
 
 // Ends the window's operation, brings the design's check result up to date
 // and shows its failures; 1 for OK, 0 for Cancel.
@@ -75,7 +75,7 @@ int ShowDocumentDRCFailures(HWND window, const Tower* design);
 // been shown.
 int PerformSymbolDRC(HWND window, const Tower* design);
 
-// ---- Manufacturing output and the 3D view (app/output_command_seams_pending.cpp) ------
+// ---- Manufacturing output and the 3D view (pending/output_command_seams_pending.cpp) --
 
 // Reads a DXF drawing chosen by the user into the window's design; 1 when
 // something was read.
@@ -83,7 +83,7 @@ int ImportDXF(HWND window);
 // The 3D view's own origin: its view offsets back to 0 and the view repainted.
 void ResetView3DOffsets(HWND window);
 
-// ---- Earlier-generation designs (app/pl2_command_seams_pending.cpp) ----------------
+// ---- Earlier-generation designs (pending/pl2_command_seams_pending.cpp) ------------
 
 // Places the symbol in hand at its earlier-generation import flag (a flag of
 // kind 6, failing that of kind 8).

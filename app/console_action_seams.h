@@ -1,6 +1,6 @@
 // What a double click on a log line asks of the schematic editor, which lies
 // above app/: defined there; the program links the stand-in of
-// app/schematic_page_seams_pending.cpp until it lands.
+// pending/schematic_page_seams_pending.cpp until it lands.
 #pragma once
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include "objects/datums.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ok_cancel_dialog.h"
 
 namespace {
 
@@ -98,84 +99,73 @@ void FocusField(HWND dialog, int id) {
   SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
 }
 
-void AcceptGotoPoint(HWND dialog, GotoPointBlock& block) {
+void AcceptGotoPoint(HWND dialog) {
+  auto* block = reinterpret_cast<GotoPointBlock*>(GetWindowLongPtr(dialog, DWLP_USER));
+  if (!block) return;
   pl3::Point p{};
-  if (!ReadCoordinate(dialog, kXFieldId, kXUnitsId, block.unit, block.origin.x, 1, &p.x)) {
+  if (!ReadCoordinate(dialog, kXFieldId, kXUnitsId, block->unit, block->origin.x, 1, &p.x)) {
     ShowMessageEx(dialog, "The X value you have given is outside the editable area.", "Goto Point",
                   MB_OK | MB_ICONEXCLAMATION);
     FocusField(dialog, kXFieldId);
     return;
   }
   // The display's Y axis runs the other way.
-  if (!ReadCoordinate(dialog, kYFieldId, kYUnitsId, block.unit, block.origin.y, -1, &p.y)) {
+  if (!ReadCoordinate(dialog, kYFieldId, kYUnitsId, block->unit, block->origin.y, -1, &p.y)) {
     ShowMessageEx(dialog, "The Y value you have given is outside the editable area.", "Goto Point",
                   MB_OK | MB_ICONEXCLAMATION);
     FocusField(dialog, kYFieldId);
     return;
   }
-  block.result = p;
+  block->result = p;
   EndDialog(dialog, 1);
 }
 
-INT_PTR CALLBACK GotoPointDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtr(dialog, DWLP_USER, lParam);
-    const auto& block = *reinterpret_cast<GotoPointBlock*>(lParam);
-    ShowLength(dialog, kXFieldId, std::int64_t{block.shown.x} - block.origin.x, block.unit);
-    ShowLength(dialog, kYFieldId, std::int64_t{block.origin.y} - block.shown.y, block.unit);
-    FillUnitsCombo(dialog, kXUnitsId, block.unit, 0);
-    FillUnitsCombo(dialog, kYUnitsId, block.unit, 0);
-    FocusField(dialog, kXFieldId);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  auto* block = reinterpret_cast<GotoPointBlock*>(GetWindowLongPtr(dialog, DWLP_USER));
-  switch (LOWORD(wParam)) {
-    case IDOK:
-      if (block) AcceptGotoPoint(dialog, *block);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-  }
+// The focus goes to the X field: FALSE keeps it there.
+INT_PTR InitialiseGotoPoint(HWND dialog, LPARAM parameter) {
+  SetWindowLongPtr(dialog, DWLP_USER, parameter);
+  const auto& block = *reinterpret_cast<GotoPointBlock*>(parameter);
+  ShowLength(dialog, kXFieldId, std::int64_t{block.shown.x} - block.origin.x, block.unit);
+  ShowLength(dialog, kYFieldId, std::int64_t{block.origin.y} - block.shown.y, block.unit);
+  FillUnitsCombo(dialog, kXUnitsId, block.unit, 0);
+  FillUnitsCombo(dialog, kYUnitsId, block.unit, 0);
+  FocusField(dialog, kXFieldId);
+  return FALSE;
 }
 
-void AcceptEditDatum(HWND dialog, DatumPayload& datum) {
+constexpr pl3::OkCancelSteps kGotoPointSteps{&InitialiseGotoPoint, &AcceptGotoPoint};
+
+INT_PTR CALLBACK GotoPointDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return pl3::OkCancelDialogProc(kGotoPointSteps, dialog, message, wParam, lParam);
+}
+
+void AcceptEditDatum(HWND dialog) {
+  auto* datum = reinterpret_cast<DatumPayload*>(GetWindowLongPtr(dialog, DWLP_USER));
+  if (!datum) return;
   std::string name(kDatumNameRoom, '\0');
   GetDlgItemText(dialog, kNameFieldId, name.data(), static_cast<int>(kDatumNameRoom));
   const std::size_t n = strnlen(name.data(), kDatumNameRoom - 1);
-  std::memcpy(datum.name, name.data(), n);
-  datum.name[n] = '\0';
-  datum.keyStroke = GetDlgItemKeyChar(dialog, kKeyFieldId);
+  std::memcpy(datum->name, name.data(), n);
+  datum->name[n] = '\0';
+  datum->keyStroke = GetDlgItemKeyChar(dialog, kKeyFieldId);
   EndDialog(dialog, 1);
 }
 
+INT_PTR InitialiseEditDatum(HWND dialog, LPARAM parameter) {
+  SetWindowLongPtr(dialog, DWLP_USER, parameter);
+  const auto& datum = *reinterpret_cast<const DatumPayload*>(parameter);
+  const std::string name = DatumName(&datum);
+  SetDlgItemText(dialog, kNameFieldId, name.c_str());
+  SendDlgItemMessage(dialog, kNameFieldId, EM_LIMITTEXT, kDatumNameRoom - 1, 0);
+  if (name == kMasterDatumName) SendDlgItemMessage(dialog, kNameFieldId, EM_SETREADONLY, TRUE, 0);
+  SetDlgItemKeyChar(dialog, kKeyFieldId, NormaliseDatumKeyStroke(datum.keyStroke));
+  MakeKeyCharField(dialog, kKeyFieldId);
+  return TRUE;
+}
+
+constexpr pl3::OkCancelSteps kEditDatumSteps{&InitialiseEditDatum, &AcceptEditDatum};
+
 INT_PTR CALLBACK EditDatumDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtr(dialog, DWLP_USER, lParam);
-    const auto& datum = *reinterpret_cast<const DatumPayload*>(lParam);
-    const std::string name = DatumName(&datum);
-    SetDlgItemText(dialog, kNameFieldId, name.c_str());
-    SendDlgItemMessage(dialog, kNameFieldId, EM_LIMITTEXT, kDatumNameRoom - 1, 0);
-    if (name == kMasterDatumName) SendDlgItemMessage(dialog, kNameFieldId, EM_SETREADONLY, TRUE, 0);
-    SetDlgItemKeyChar(dialog, kKeyFieldId, NormaliseDatumKeyStroke(datum.keyStroke));
-    MakeKeyCharField(dialog, kKeyFieldId);
-    return TRUE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  auto* datum = reinterpret_cast<DatumPayload*>(GetWindowLongPtr(dialog, DWLP_USER));
-  switch (LOWORD(wParam)) {
-    case IDOK:
-      if (datum) AcceptEditDatum(dialog, *datum);
-      return TRUE;
-    case IDCANCEL:
-      EndDialog(dialog, 0);
-      return TRUE;
-    default:
-      return FALSE;
-  }
+  return pl3::OkCancelDialogProc(kEditDatumSteps, dialog, message, wParam, lParam);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // id and the active editor window (null when there is none) and returns
 // non-zero when it ran (a dialog answered OK, an operation changed the
 // design), so that the hub's redraw and record steps follow. The program links
-// refusing stand-ins (app/<owner>_command_seams_pending.cpp) until each owner
+// refusing stand-ins (pending/<owner>_command_seams_pending.cpp) until each owner
 // lands; tests link recording fakes.
 #pragma once
 #include <cstdint>
 
+#include "edit/insertion_seams.h"
 #include "platform/win_types.h"
 
 struct EntityRecord;
@@ -76,11 +77,8 @@ void CopyUserAttributes(const Tower* target, const Tower* source);
 // dialog of the window.
 void ShowGotoDatumDialog(HWND window);
 
-// The graphical net name dialog (dialog 1035) over the design, starting from
-// an empty name: 1 on OK with the net name in `name` (room bytes with its NUL)
-// and the chosen net-name symbol in *symbol (the caller releases it), else 0.
-// Built by the schematic editor (schematic/graphic_net_name_dialog.cpp).
-int AskGraphicNetName(HWND owner, const Tower* design, char* name, std::uint32_t room, Tower** symbol);
+// The graphical net name dialog (AskGraphicNetName) is declared in
+// edit/insertion_seams.h, for the locator insertion as well.
 // Asks for a global net name (the prompt offers "All"): a heap string, or
 // null when cancelled.
 char* AskGlobalNetName(const char* caption, const char* prompt, std::uint32_t flags);

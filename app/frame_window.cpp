@@ -19,6 +19,7 @@
 #include "app/owner_drawn_menus.h"
 #include "app/pending_services.h"
 #include "app/start_values.h"
+#include "platform/ok_cancel_dialog.h"
 #include "platform/resource_images.h"
 #include "app/registry_values.h"
 #include "app/settings_block.h"
@@ -482,40 +483,46 @@ void BuildWindowMenuList() {
   MakeMenuOwnerDrawn(menu, 0, 1);
 }
 
-INT_PTR CALLBACK WindowListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+namespace {
+
+INT_PTR FillWindowList(HWND dialog, LPARAM) {
   HWND list = GetDlgItem(dialog, kWindowList);
-  switch (message) {
-    case WM_INITDIALOG:
-      if (MDIClientWindow)
-        for (HWND w = GetWindow(MDIClientWindow, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-          char title[256] = "";
-          GetWindowTextA(w, title, sizeof title);
-          const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
-          SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(w));
-        }
-      SendMessageA(list, LB_SETCURSEL, 0, 0);
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case kWindowList:
-          if (HIWORD(wParam) == LBN_DBLCLK) SendMessageA(dialog, WM_COMMAND, kActivateButton, 0);
-          return TRUE;
-        case kActivateButton: {
-          const LRESULT i = SendMessageA(list, LB_GETCURSEL, 0, 0);
-          if (i < 0) return TRUE;
-          EndDialog(dialog, SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-          return TRUE;
-        }
-        case IDOK:
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
+  if (MDIClientWindow)
+    for (HWND w = GetWindow(MDIClientWindow, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      char title[256] = "";
+      GetWindowTextA(w, title, sizeof title);
+      const LRESULT i = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
+      SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(w));
+    }
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+  return TRUE;
+}
+
+// OK activates nothing: it closes the list as Cancel does.
+void CloseWindowList(HWND dialog) { EndDialog(dialog, 0); }
+
+constexpr pl3::OkCancelSteps kWindowListSteps{&FillWindowList, &CloseWindowList};
+
+}  // namespace
+
+INT_PTR CALLBACK WindowListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    HWND list = GetDlgItem(dialog, kWindowList);
+    switch (LOWORD(wParam)) {
+      case kWindowList:
+        if (HIWORD(wParam) == LBN_DBLCLK) SendMessageA(dialog, WM_COMMAND, kActivateButton, 0);
+        return TRUE;
+      case kActivateButton: {
+        const LRESULT i = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (i < 0) return TRUE;
+        EndDialog(dialog, SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        return TRUE;
       }
-    default:
-      return FALSE;
+      default:
+        break;
+    }
   }
+  return pl3::OkCancelDialogProc(kWindowListSteps, dialog, message, wParam, lParam);
 }
 
 BOOL CALLBACK CloseOrRecolourChildProc(HWND child, LPARAM action) {

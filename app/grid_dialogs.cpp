@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/core_utilities.h"
-#include "app/grid_control.h"
+#include "app/grid_rows.h"
 #include "app/key_fields.h"
 #include "app/new_grid_dialog.h"
 #include "app/start_values.h"

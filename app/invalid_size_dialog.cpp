@@ -7,6 +7,7 @@
 #include "edit/window_data.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/ok_cancel_dialog.h"
 #include "platform/responder.h"
 
 namespace {
@@ -53,40 +54,33 @@ void ConfigureSizes(HWND dialog) {
   if (HasSizeLists(window->editorKind)) ShowConfigureSizesDialog(FrameWindow);
 }
 
+// A beep, the caption and text from the block, the box cleared.
+INT_PTR InitialiseNotice(HWND dialog, LPARAM parameter) {
+  const auto* block = reinterpret_cast<const InvalidSizeBlock*>(parameter);
+  SetWindowLongPtr(dialog, DWLP_USER, parameter);
+  MessageBeep(MB_ICONEXCLAMATION);
+  if (block && block->caption) SetWindowText(dialog, block->caption);
+  SetDlgItemText(dialog, kInvalidSizeText, block && block->text ? block->text : "");
+  CheckDlgButton(dialog, kInvalidSizeNeverAgain, BST_UNCHECKED);
+  return TRUE;
+}
+
+void AcceptNotice(HWND dialog) {
+  const InvalidSizeBlock* block = BlockOf(dialog);
+  if (block && IsDlgButtonChecked(dialog, kInvalidSizeNeverAgain) == BST_CHECKED) StopFurtherNotices(block->flagBit);
+  EndDialog(dialog, 1);
+}
+
+constexpr pl3::OkCancelSteps kNoticeSteps{&InitialiseNotice, &AcceptNotice};
+
 }  // namespace
 
 INT_PTR CALLBACK InvalidSizeDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const auto* block = reinterpret_cast<const InvalidSizeBlock*>(lParam);
-      SetWindowLongPtr(dialog, DWLP_USER, lParam);
-      MessageBeep(MB_ICONEXCLAMATION);
-      if (block && block->caption) SetWindowText(dialog, block->caption);
-      SetDlgItemText(dialog, kInvalidSizeText, block && block->text ? block->text : "");
-      CheckDlgButton(dialog, kInvalidSizeNeverAgain, BST_UNCHECKED);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK: {
-          const InvalidSizeBlock* block = BlockOf(dialog);
-          if (block && IsDlgButtonChecked(dialog, kInvalidSizeNeverAgain) == BST_CHECKED)
-            StopFurtherNotices(block->flagBit);
-          EndDialog(dialog, 1);
-          return TRUE;
-        }
-        case kInvalidSizeConfigure:
-          ConfigureSizes(dialog);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
+  if (message == WM_COMMAND && LOWORD(wParam) == kInvalidSizeConfigure) {
+    ConfigureSizes(dialog);
+    return TRUE;
   }
+  return pl3::OkCancelDialogProc(kNoticeSteps, dialog, message, wParam, lParam);
 }
 
 INT_PTR ShowInvalidSizeDialog(HWND owner, const InvalidSizeBlock& block) {

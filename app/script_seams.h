@@ -1,7 +1,7 @@
 // What the command table asks of the scripting module: its script list, and
 // the run of a script. The scripting module (a higher layer) defines these;
 // until its script runner lands the program links the stand-in of
-// app/script_run_seams_pending.cpp for RunScriptFile.
+// pending/script_run_seams_pending.cpp for RunScriptFile.
 #pragma once
 #include <cstdint>
 

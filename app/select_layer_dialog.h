@@ -1,27 +1,14 @@
 // "SELECTLAYERDLG" ("Select Layer"): picks a layer from a private copy of the
 // window's layer table, so that Cancel never changes the design.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
+#include "edit/frame_seams.h"
 #include "objects/layer_table.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
 struct NMHDR;
-
-// The parameter block of the layer dialogs.
-struct SelectLayerBlock {
-  std::uint8_t options;      // bit 0: OK needs no selected row
-  std::uint8_t spare1[3];
-  std::uint8_t chosenLayer;  // in: the current layer; out: the chosen one
-  std::uint8_t spare5;
-  std::uint16_t mode;        // the layer kind the list is limited to; 0 for any
-  LayerTable table;          // the copy the dialog works on
-};
-static_assert(sizeof(SelectLayerBlock) == 24592);
-static_assert(offsetof(SelectLayerBlock, mode) == 6);
-static_assert(offsetof(SelectLayerBlock, table) == 8);
 
 constexpr int kSelectLayerList = 51;
 constexpr int kLayerListHeader = 52;  // the header over the layer list
@@ -55,9 +42,6 @@ void DrawColourStroke(HDC dc, const RECT& cell, std::uint32_t planeBit);
 // edit the table.
 int RunAdvancedLayerDialog(HWND owner, SelectLayerBlock* block);
 
-// Fills the block from the window's table; the mode word as given.
-void PrepareSelectLayerBlock(SelectLayerBlock* block, const LayerTable& table, std::uint8_t current,
-                             std::uint16_t mode);
-// Runs the dialog; 1 on OK (the block's chosen layer set), 0 on Cancel.
-int ShowSelectLayerDialog(HWND owner, SelectLayerBlock* block);
+// PrepareSelectLayerBlock and ShowSelectLayerDialog, with the block, are
+// declared in edit/frame_seams.h for the editing commands that ask for a layer.
 INT_PTR CALLBACK SelectLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,7 @@
 // lie above app/ and are not built yet (plug-ins, the SPICE binding, the
 // script menus, the crash report, the editors' menu updaters and window
 // classes). Each owner defines its functions; until it lands the program
-// links the stand-ins of app/startup_seams_pending.cpp.
+// links the stand-ins of pending/startup_seams_pending.cpp.
 #pragma once
 #include <cstdint>
 

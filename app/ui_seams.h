@@ -1,9 +1,10 @@
 // What the frame asks of the docking panes and controls (ui/), which lie
-// above app/: declared here, defined there. The tab strip and the frame's
-// status bar are built (ui/tab_strip.cpp, ui/frame_status_bar.cpp); the
-// docking framework, the toolbars, the project window and the panes' own
-// controls are not yet, and the program links the stand-ins of
-// app/docking_seams_pending.cpp until they are.
+// above app/: declared here, defined there. The tab strip, the frame's
+// status bar and the Grids pane's control are built (ui/tab_strip.cpp,
+// ui/frame_status_bar.cpp, ui/grid_control.cpp); the docking framework, the
+// toolbars, the project window and the panes' own controls are not yet, and
+// the program links the stand-ins of pending/docking_seams_pending.cpp until
+// they are.
 #pragma once
 #include <cstdint>
 
@@ -45,6 +46,13 @@ TabStripTab* TabStrip_FindByKey(const TabStrip* strip, const void* key);
 // Draws the strip into the rectangle and stores each tab's rectangle.
 void TabStrip_Draw(HDC dc, TabStrip* strip, const RECT* rect);
 void TabStrip_Destroy(TabStrip* strip);
+
+// ---- The Grids pane's control (ui/grid_control.cpp) -------------------------------------------
+
+// Registers "GRIDCONTROLCLASS" (CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT,
+// the arrow cursor, no background brush, 4 bytes of window data); 0 on
+// failure.
+ATOM RegisterGridControl(HINSTANCE instance);
 
 // ---- Frame status bar ------------------------------------------------------------------------
 

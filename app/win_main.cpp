@@ -10,7 +10,6 @@
 #include "app/accelerator_edit.h"
 #include "app/auto_backup.h"
 #include "app/pcb_window_seams.h"
-#include "app/grid_control.h"
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
 #include "app/consoles.h"

@@ -5,7 +5,7 @@
 // PushTransformedEntityCopy is app/walk_tables.cpp (the fill of the walker's
 // per-type table, FillNetFlagTable, is declared for the design objects and
 // the drawing code alike in objects/frame_seams.h); the others have
-// stand-ins in app/*_seams_pending.cpp until their owners land, and tests
+// stand-ins in pending/*_seams_pending.cpp until their owners land, and tests
 // link fakes.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,6 @@
 // What the text layout asks of the schematic editor, which lies above draw/.
 // Until it lands the program links the stand-in of
-// app/text_layout_seams_pending.cpp; tests link fakes.
+// pending/text_layout_seams_pending.cpp; tests link fakes.
 #pragma once
 #include <cstdint>
 

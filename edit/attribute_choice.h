@@ -2,7 +2,7 @@
 // value it takes. ChooseItemAttribute is dialog 1186 "Select Attribute"
 // (app/attribute_choice_dialog.cpp); the chooser of other items belongs to
 // the design objects and the value look-up to the netlist code, which the
-// program reaches through the stand-ins of app/attribute_choice_seams_pending.cpp
+// program reaches through the stand-ins of pending/attribute_choice_seams_pending.cpp
 // until they land. Tests link fakes.
 #pragma once
 

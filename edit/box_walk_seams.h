@@ -1,7 +1,7 @@
 // What the box search (FindItemsInBox, edit/item_search_box.cpp) asks of the
 // frame's drawing code, the PCB editor and the schematic editor, which are
 // built elsewhere. Until their owners land the program links the stand-ins
-// of app/box_walk_seams_pending.cpp; tests link fakes.
+// of pending/box_walk_seams_pending.cpp; tests link fakes.
 #pragma once
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // insertion and the schematic's packaging, which are built elsewhere.
 // RecordPackageReference is defined in schematic/package_reference.cpp;
 // until the unpackaging lands the program links the stand-in of
-// app/clipboard_seams_pending.cpp; tests link fakes.
+// pending/clipboard_seams_pending.cpp; tests link fakes.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (each returns its failure bits) and the two masks of the check settings
 // that a Completion Info keeps. The checks are defined by the rule checker;
 // until it lands the program links the stand-ins of
-// app/library_check_seams_pending.cpp. The masks are defined in
+// pending/library_check_seams_pending.cpp. The masks are defined in
 // app/completion_masks.cpp.
 #pragma once
 #include <cstdint>

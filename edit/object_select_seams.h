@@ -1,7 +1,7 @@
 // What SelectObject asks of the schematic editor and the design objects,
 // which are built elsewhere. Until their owners land the program links the
-// stand-ins of app/schematic_select_seams_pending.cpp and
-// app/pad_label_check_seams_pending.cpp; tests link fakes.
+// stand-ins of pending/schematic_select_seams_pending.cpp and
+// pending/pad_label_check_seams_pending.cpp; tests link fakes.
 #pragma once
 
 struct Tower;

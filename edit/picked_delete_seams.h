@@ -2,7 +2,7 @@
 // schematic symbol goes through its own delete, which unpackages a packaged
 // symbol first and records its undo entries. Defined by the schematic
 // editor; until it lands the program links
-// app/schematic_symbol_delete_seams_pending.cpp (the symbol stays) and tests
+// pending/schematic_symbol_delete_seams_pending.cpp (the symbol stays) and tests
 // link their own.
 #pragma once
 

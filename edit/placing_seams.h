@@ -3,8 +3,8 @@
 // loading), the design rule checker (the netlist's designators) and the
 // schematic side (imported attributes), which lie above the editing engine.
 // Their owners define them; until they land the program links the stand-ins
-// of app/placing_ratsnest_seams_pending.cpp, app/item_loading_seams_pending.cpp
-// and app/designator_import_seams_pending.cpp, and tests link fakes.
+// of pending/placing_ratsnest_seams_pending.cpp, pending/item_loading_seams_pending.cpp
+// and pending/designator_import_seams_pending.cpp, and tests link fakes.
 #pragma once
 #include "geometry/types.h"
 #include "platform/win_types.h"

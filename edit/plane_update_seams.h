@@ -1,7 +1,7 @@
 // What the track tool asks of the PCB editor's planes after a segment is
 // committed: the planes of the track's layer follow the new copper within
 // the changed box. Defined by the PCB editor's plane code; until it lands
-// the program links the stand-in of app/plane_update_seams_pending.cpp,
+// the program links the stand-in of pending/plane_update_seams_pending.cpp,
 // which changes nothing. Tests link recording fakes.
 #pragma once
 #include <cstdint>

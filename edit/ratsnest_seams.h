@@ -2,7 +2,7 @@
 // and go outside a move: undo and redo report the symbol instances they put
 // back or take out, a cancel drops the moving points of a symbol being
 // placed. Defined by the PCB editor; until it lands the program links the
-// stand-ins of app/ratsnest_seams_pending.cpp (no ratsnest is kept) and
+// stand-ins of pending/ratsnest_seams_pending.cpp (no ratsnest is kept) and
 // tests link recording fakes.
 #pragma once
 

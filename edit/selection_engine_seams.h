@@ -1,6 +1,6 @@
 // What cancel and delete ask of the selection engine, which is built
 // elsewhere. Defined by the selection's owner; until it lands the program
-// links the stand-ins of app/selection_engine_seams_pending.cpp (nothing is
+// links the stand-ins of pending/selection_engine_seams_pending.cpp (nothing is
 // selected, so nothing is cancelled, deleted or picked) and tests link
 // recording fakes.
 #pragma once

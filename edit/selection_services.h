@@ -3,8 +3,8 @@
 // editor's queries about holes on pads and its manual-placement state, and
 // the size and colour choosers of the Options menu (defined in ui/).
 // Declared here, defined by their owners; until they land the program links
-// the stand-ins of app/instance_ghost_seams_pending.cpp and
-// app/pcb_selection_seams_pending.cpp, and tests link recording fakes.
+// the stand-ins of pending/instance_ghost_seams_pending.cpp and
+// pending/pcb_selection_seams_pending.cpp, and tests link recording fakes.
 #pragma once
 #include <cstdint>
 

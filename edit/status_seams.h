@@ -1,7 +1,7 @@
 // What the status bar texts need of the application frame, the docking
 // panes and the schematic side, which lie above the editing engine. The
-// program's stand-ins are app/status_bar_seams_pending.cpp and
-// app/docking_seams_pending.cpp until their owners land; tests link
+// program's stand-ins are pending/status_bar_seams_pending.cpp and
+// pending/docking_seams_pending.cpp until their owners land; tests link
 // recording fakes.
 #pragma once
 #include <cstdint>

@@ -167,7 +167,7 @@ struct LocatorTextSpec {
 LocatorTextSpec LocatorTextOf(const AttributeLocatorPayload* locator, const char* text);
 
 // ---- Seams: the editing engine (the program's stand-ins are in
-// app/locator_seams_pending.cpp) -------------------------------------------------------
+// pending/locator_seams_pending.cpp) -------------------------------------------------------
 
 // Records the insertion of the entity as an undo step with the caption.
 void RecordInsertionUndo(const Tower* inserted, const char* caption);

@@ -5,7 +5,7 @@
 // attribute texts. The Attribute helpers are defined in
 // schematic/attributes.cpp and schematic/imported_symbols.cpp; the net
 // look-ups belong to the netlist code (the program's stand-ins are in
-// app/net_seams_pending.cpp).
+// pending/net_seams_pending.cpp).
 #pragma once
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // lie above objects/: tracks and arcs by draw pass, the XOR construction
 // primitives (draw/dimensioner_strokes.cpp), the item under the cursor and
 // its box (the engine's; until it lands the program links the stand-ins of
-// app/dimensioner_seams_pending.cpp: nothing is found).
+// pending/dimensioner_seams_pending.cpp: nothing is found).
 #pragma once
 #include <cstdint>
 

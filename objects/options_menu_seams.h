@@ -2,8 +2,8 @@
 // editor: whether the design is a non-electrical symbol (its pads are not
 // named) and whether the window is in its manual-placement state. Defined by
 // those editors; until they land the program links
-// app/non_electrical_symbol_seams_pending.cpp and
-// app/manual_placement_seams_pending.cpp (neither holds) and tests link their own.
+// pending/non_electrical_symbol_seams_pending.cpp and
+// pending/manual_placement_seams_pending.cpp (neither holds) and tests link their own.
 #pragma once
 
 struct Tower;

@@ -1,7 +1,7 @@
 // What the design objects ask of the drawing code and the editing engine
 // about the view: grid snapping, the mouse pointer, centring, the status bar
 // and redraws. Defined above objects/; the program's stand-ins until their
-// owners land are in app/view_seams_pending.cpp.
+// owners land are in pending/view_seams_pending.cpp.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // What the PCB command handler (pcb/pcb_commands.cpp) asks of the PCB
 // editor's other features and of the neighbouring subsystems. Each owner
 // defines its functions; until it lands the program links the refusing
-// stand-ins of app/*_seams_pending.cpp named at each group, and the tests
+// stand-ins of pending/*_seams_pending.cpp named at each group, and the tests
 // link recording fakes (tests/pcb/pcb_command_fakes.cpp).
 #pragma once
 #include <cstddef>
@@ -14,7 +14,7 @@ struct Tower;
 struct ButtonRecord;
 struct CurrentWindowData;
 
-// ---- Netlists and scripts (app/netlist_command_seams_pending.cpp) ------------------
+// ---- Netlists and scripts (pending/netlist_command_seams_pending.cpp) --------------
 
 // Ends the current operation, then imports a netlist with the index-th
 // netlist-import plug-in.
@@ -32,24 +32,24 @@ void RunExportPlugin(UINT id, HWND window);
 // The bill of materials scripts of the File menu (2371).
 void RunBomScripts(HWND window);
 
-// ---- The board and its linked schematic (app/schematic_command_seams_pending.cpp) ---
+// ---- The board and its linked schematic (pending/schematic_command_seams_pending.cpp) ---
 
 // Component Renumber & Update Link (2286): the designators renumbered and the
 // linked schematic brought up to date.
 void RenumberAndUpdateLink(HWND window);
 
-// ---- Earlier-generation symbols (app/pl2_command_seams_pending.cpp) -----------------
+// ---- Earlier-generation symbols (pending/pl2_command_seams_pending.cpp) -------------
 
 // Convert PL2 Symbols (2536): the earlier-generation symbols of the board
 // turned into the program's own.
 void ConvertPl2Symbols(HWND window);
 
-// ---- Pin swap (app/pin_swap_seams_pending.cpp) ---------------------------------------
+// ---- Pin swap (pending/pin_swap_seams_pending.cpp) -----------------------------------
 
 // Swap Single Pins (2444): the pin swap tool of the board.
 void BeginPinSwap(HWND window);
 
-// ---- Symbols of a board (app/board_symbol_seams_pending.cpp) -----------------------
+// ---- Symbols of a board (pending/board_symbol_seams_pending.cpp) -------------------
 
 // The Insert Symbol chooser: 1 when a definition was chosen and its
 // placement started.
@@ -65,14 +65,14 @@ void BeginPlaceMechanicalSymbol(HWND window, const Tower* definition);
 // Writes the designator list of the design to a text file.
 void WriteDesignatorList(const Tower* design);
 
-// ---- Nets, ratsnest and net editing (app/net_editing_seams_pending.cpp) -------------
+// ---- Nets, ratsnest and net editing (pending/net_editing_seams_pending.cpp) ---------
 
 // The rats nest configuration dialog; on OK the design is marked changed.
 void RatsNestConfig(HWND window);
 // Deletes the design's netlist.
 void DeleteNetlist();
 
-// ---- Planes and design rules (app/plane_command_seams_pending.cpp) -----------------
+// ---- Planes and design rules (pending/plane_command_seams_pending.cpp) -------------
 
 // Places thermal breaks automatically, or deletes the automatic ones.
 void AutoThermalBreak(HWND window, const Tower* design);
@@ -87,7 +87,7 @@ std::intptr_t ShowPlaneClearancesDialog(HWND owner);
 void PerformFullDRC(HWND window);
 void ConfigureDRC(HWND window);
 
-// ---- Board dialogs (app/board_dialog_seams_pending.cpp) ----------------------------
+// ---- Board dialogs (pending/board_dialog_seams_pending.cpp) ------------------------
 
 // The "PCB Information" dialog on an information Tower of the given kind
 // (2 for a PCB): 1 from OK, 0 from Cancel.
@@ -121,7 +121,7 @@ std::intptr_t PCBDimensionsDlg(HWND owner, BoardSetupBlock* block);
 void* GetLayerStackup(const Tower* design);
 void StoreLayerStackup(const Tower* design, const void* stackup);
 
-// ---- The PCB window (app/pcb_window_seams_pending.cpp) -----------------------------
+// ---- The PCB window (pending/pcb_window_seams_pending.cpp) -------------------------
 
 // Makes the block current, the kernel's view globals and the grid working
 // area following it.

@@ -1,7 +1,7 @@
 // What the PCB window calls in the PCB editor's other features and the
 // panes: the command handler, net highlighting and the symbol drop's
 // definition loading and placing. The program's stand-ins are
-// app/pcb_window_seams_pending.cpp until their owners land.
+// pending/pcb_window_seams_pending.cpp until their owners land.
 #pragma once
 #include "app/command_seams.h"
 #include "platform/win_types.h"

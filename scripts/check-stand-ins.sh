@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a function that a stand-in file (*_seams_pending.cpp or .h)
-# defines is also defined anywhere else in the program's sources, under the
-# same name and namespace, whatever its parameters: an overload that links
-# beside the real function hides it from every caller whose arguments fit
-# the stand-in better. Each clash is named with both places.
+# Fails when a function that a stand-in file (pending/*_seams_pending.cpp or
+# .h, known by its name wherever it lies) defines is also defined anywhere
+# else in the program's sources, under the same name and namespace, whatever
+# its parameters: an overload that links beside the real function hides it
+# from every caller whose arguments fit the stand-in better. Each clash is
+# named with both places.
 #
 # Usage: scripts/check-stand-ins.sh [SOURCE_ROOT]   (the repository by default)
 #

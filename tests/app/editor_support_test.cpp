@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/editor_support.h"
-#include "app/transform_inverse.h"
+#include "geometry/transform_inverse.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "objects/editor_seams.h"

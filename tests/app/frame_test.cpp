@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/about_box.h"
 #include "app/consoles.h"
@@ -21,11 +23,14 @@
 #include "app/settings_block.h"
 #include "app/win_main.h"
 #include "platform/controls.h"
+#include "platform/dialog_hooks.h"
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/system_info.h"
 #include "platform/user.h"
+#include "store/filing_seams.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
 #include "tests/support/test_windows.h"
@@ -578,6 +583,58 @@ TEST(StartUp, AnotherInstanceGetsThePathAsCopyDataAndThisStartEnds) {
   EXPECT_EQ(pl3::ResponderRecords().back().text, "You need to close Pelmora3 before running an update file.");
   DestroyWindow(running);
   UnregisterClassA(kFrameClassName, nullptr);
+}
+
+// ---- Window, Windows... ----------------------------------------------------------------------
+
+// The list of every document window of the MDI client: Activate and a double
+// click give the chosen window, OK and Cancel give none.
+TEST(WindowList, ActivateAndADoubleClickGiveTheChosenWindowOkAndCancelNone) {
+  constexpr int kList = 281, kActivate = 3509;
+  HWND client = MakeTestParentWindow("WindowListTestClient");
+  ASSERT_NE(client, nullptr);
+  HWND first = CreateWindowExA(0, "STATIC", "Board A", WS_CHILD, 0, 0, 10, 10, client, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExA(0, "STATIC", "Board B", WS_CHILD, 0, 0, 10, 10, client, nullptr, nullptr, nullptr);
+  HWND savedClient = MDIClientWindow;
+  MDIClientWindow = client;
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> act;
+    INT_PTR expected;
+  };
+  const auto pick = [](HWND dialog, int row) {
+    SendDlgItemMessage(dialog, kList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  };
+  const Case cases[] = {
+      {"Activate on the first row", [](HWND d) { pl3::ClickDialogButton(d, kActivate); },
+       reinterpret_cast<INT_PTR>(first)},
+      {"a double click on the second row",
+       [&](HWND d) {
+         pick(d, 1);
+         SendMessageA(d, WM_COMMAND, MAKEWPARAM(kList, LBN_DBLCLK), 0);
+       },
+       reinterpret_cast<INT_PTR>(second)},
+      {"OK", [&](HWND d) { pick(d, 1); pl3::ClickDialogButton(d, IDOK); }, 0},
+      {"Cancel", [&](HWND d) { pick(d, 1); pl3::ClickDialogButton(d, IDCANCEL); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows;
+    pl3::SetDialogHook(1217, [&](HWND dialog) {
+      const LRESULT count = SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) {
+        char text[64] = "";
+        SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        rows.emplace_back(text);
+      }
+      c.act(dialog);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCE(1217), client, &WindowListDlgProc, 0), c.expected);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Board A", "Board B"}));
+  }
+  pl3::ClearDialogHooks();
+  MDIClientWindow = savedClient;
+  DestroyWindow(client);
 }
 
 }  // namespace

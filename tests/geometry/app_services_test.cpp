@@ -7,7 +7,7 @@
 
 #include "app/arc_directions.h"
 #include "app/boxes.h"
-#include "app/transform_inverse.h"
+#include "geometry/transform_inverse.h"
 #include "geometry/arcs.h"
 #include "geometry/transform.h"
 

@@ -30,10 +30,10 @@ out=$(bash "$check" "$work/tree" 2>&1)
 rc=$?
 echo "$out"
 [ $rc -eq 1 ] || fail "the tree with two clashes passed ($rc)"
-echo "$out" | grep -q '^stand-in DrawMarker: app/view_seams_pending.cpp:10 ' || fail "the overload's stand-in is not named"
+echo "$out" | grep -q '^stand-in DrawMarker: pending/view_seams_pending.cpp:10 ' || fail "the overload's stand-in is not named"
 echo "$out" | grep -q '^    draw/marker.cpp:4 DrawMarker(HWND window,const MarkerRecord \* record)' ||
   fail "the overload is not named"
-echo "$out" | grep -q '^stand-in pl3::ShowPath: app/view_seams_pending.cpp:22 ' || fail "the namespace's stand-in is not named"
+echo "$out" | grep -q '^stand-in pl3::ShowPath: pending/view_seams_pending.cpp:22 ' || fail "the namespace's stand-in is not named"
 echo "$out" | grep -q '^    ui/paths.cpp:4 ' || fail "the qualified definition is not named"
 echo "$out" | grep -q 'CountItems\|Refuse\|LocalHelper\|other::' && fail "a name defined only once was named"
 echo "$out" | grep -q '^check-stand-ins: 2 stand-in(s) defined again elsewhere' || fail "the count of clashes is wrong"

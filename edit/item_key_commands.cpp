@@ -1,15 +1,14 @@
-#include "app/item_key_commands.h"
+#include "edit/item_key_commands.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 
-#include "app/core_utilities.h"
-#include "app/select_layer_dialog.h"
-#include "edit/selection_actions.h"
 #include "draw/ghost_seams.h"
 #include "edit/engine_seams.h"
+#include "edit/frame_seams.h"
 #include "edit/key_command_seams.h"
+#include "edit/selection_actions.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/editor_input.h"
@@ -22,6 +21,7 @@
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "store/filing_seams.h"
 #include "store/tower.h"
 
 namespace {

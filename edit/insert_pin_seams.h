@@ -1,7 +1,7 @@
-// What the pin tool's click calls in the schematic symbol library editor,
-// which lies above the frame. Declared here; until the editor lands the
-// program links the stand-ins of app/insert_pin_seams_pending.cpp, and tests
-// link fakes.
+// What the pin tool's click (and the frame's Insert Pin command) calls in the
+// schematic symbol library editor, which lies above the editing engine and
+// the frame. Declared here; until the editor lands the program links the
+// stand-ins of pending/insert_pin_seams_pending.cpp, and tests link fakes.
 #pragma once
 #include "platform/win_types.h"
 

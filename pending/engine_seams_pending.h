@@ -1,5 +1,5 @@
-// The stand-ins of app/engine_seams_pending.cpp that the mouse road's tool
-// dispatch (app/placing_tool_dispatch.cpp) falls back to for the modes and
+// The stand-ins of pending/engine_seams_pending.cpp that the mouse road's tool
+// dispatch (edit/placing_tool_dispatch.cpp) falls back to for the modes and
 // insertion types whose tools are not built yet.
 #pragma once
 #include <cstdint>

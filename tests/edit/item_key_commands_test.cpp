@@ -1,9 +1,9 @@
 // The item key commands over recording fakes of the selection engine, the
 // undo history and the PCB editor: Backspace, the Spiral tool, the return of
 // a moved selection, the selection's turns and the centroid size steps.
-#include "app/item_key_commands.h"
+#include "edit/item_key_commands.h"
 #include "app/core_utilities.h"
-#include "app/rotate_commands.h"
+#include "edit/rotate_commands.h"
 #include "app/select_layer_dialog.h"
 #include "app/registry_values.h"
 #include "app/start_values.h"

@@ -2,8 +2,8 @@
 // calls (edit/engine_seams.h) until their owners land. Each refuses visibly
 // with a beep and changes nothing; the ghost updaters draw nothing. The
 // ghost updater, the commit and the insertion start are reached through the
-// tool dispatch of app/placing_tool_dispatch.cpp, for the tools not built yet.
-#include "app/engine_seams_pending.h"
+// tool dispatch of edit/placing_tool_dispatch.cpp, for the tools not built yet.
+#include "pending/engine_seams_pending.h"
 
 #include "platform/user.h"
 

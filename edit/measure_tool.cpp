@@ -1,4 +1,4 @@
-#include "app/measure_tool.h"
+#include "edit/measure_tool.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,6 @@
-// The Grids pane's control ("GRIDCONTROLCLASS"): the grids of the active
-// editor window in an owner-drawn virtual report list, sortable by column,
-// whose double click makes a grid current. Also the ordering of grids and
-// the row drawing that the "Select Grid" dialog's list shares.
+// The rows of the grid lists: the "Select Grid" dialog's list and the Grids
+// pane's control (ui/grid_control.cpp) order grids, write their cells and
+// draw their rows alike.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,18 +8,7 @@
 #include "objects/grid_sets.h"
 #include "platform/user.h"
 
-struct CurrentWindowData;
 struct NMLVDISPINFO;
-
-constexpr char kGridControlClass[] = "GRIDCONTROLCLASS";
-// Messages of the control: rebuild for a window state (lParam, may be null;
-// wParam 0) and repaint. Escape sends kGridControlEscape (wParam 27) to the
-// control's parent.
-constexpr UINT kGridControlRebuild = 1030;
-constexpr UINT kGridControlRepaint = 1031;
-constexpr UINT kGridControlEscape = 1028;
-// The list view inside the control.
-constexpr int kGridControlListId = 1;
 
 // The columns, by the cell they show.
 enum GridColumn : int {
@@ -32,10 +20,6 @@ enum GridColumn : int {
   GridColumn_Position = 5,
 };
 constexpr int kGridColumnCount = 6;
-
-// Registers the class (CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT, the
-// arrow cursor, no background brush, 4 bytes of window data); 0 on failure.
-ATOM RegisterGridControl(HINSTANCE instance);
 
 // Orders two entries (a at place aPlace of its set, b at bPlace) by a
 // column: -1, 0 or 1, reversed when descending. The size of an axis is

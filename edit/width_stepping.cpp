@@ -1,8 +1,6 @@
-#include "app/width_stepping.h"
+#include "edit/width_stepping.h"
 
-#include "app/core_utilities.h"
-#include "app/invalid_size_dialog.h"
-#include "app/registry_values.h"
+#include "edit/frame_seams.h"
 #include "edit/payload_sizes.h"
 #include "edit/selection_actions.h"
 #include "edit/window_data.h"
@@ -16,6 +14,7 @@
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "store/filing_seams.h"
 
 namespace {
 

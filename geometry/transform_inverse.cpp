@@ -1,4 +1,4 @@
-#include "app/transform_inverse.h"
+#include "geometry/transform_inverse.h"
 
 #include <cstdint>
 #include <cstdlib>

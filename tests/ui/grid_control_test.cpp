@@ -1,4 +1,4 @@
-#include "app/grid_control.h"
+#include "ui/grid_control.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // out in the arrangement they are given (the frame's default one: sides and
 // sizes as built), each a captioned window holding its client; a tab group
 // shows its first pane. There is no dragging, no floating, no auto-hide and
-// no layout file (app/docking_layout_seams_pending.cpp). No pane answers
+// no layout file (pending/docking_layout_seams_pending.cpp). No pane answers
 // an editor's message, the component bin does not change and no stepped name
 // is made.
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "app/rotate_commands.h"
+#include "edit/rotate_commands.h"
 
 #include <cstdlib>
 
-#include "app/item_key_commands.h"
-#include "app/transform_inverse.h"
+#include "edit/item_key_commands.h"
+#include "geometry/transform_inverse.h"
 #include "edit/angle_entry.h"
 #include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"

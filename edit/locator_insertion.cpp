@@ -1,10 +1,9 @@
-#include "app/locator_insertion.h"
+#include "edit/locator_insertion.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "app/core_utilities.h"
-#include "app/frame_operation_seams.h"
+#include "edit/insertion_seams.h"
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
 #include "objects/attribute_services.h"

@@ -1,4 +1,4 @@
-#include "app/width_stepping.h"
+#include "edit/width_stepping.h"
 
 #include <gtest/gtest.h>
 

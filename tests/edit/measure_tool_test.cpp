@@ -1,6 +1,6 @@
 // The measuring tape: its numbers, its text, the tooltip's place, the XOR
 // drawing and the steps of the tool.
-#include "app/measure_tool.h"
+#include "edit/measure_tool.h"
 
 #include <gtest/gtest.h>
 

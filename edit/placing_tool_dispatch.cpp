@@ -2,22 +2,21 @@
 // ghost updater of a mode, the commit of its click and the start of an
 // insertion, each sent to the tool that owns the mode or the pending
 // insertion type. Tools not built yet get the stand-ins of
-// app/engine_seams_pending.cpp.
+// pending/engine_seams_pending.cpp.
 #include <memory>
 
-#include "app/engine_seams_pending.h"
-#include "app/insert_pin_seams.h"
-#include "app/locator_insertion.h"
-#include "app/start_values.h"
-#include "app/measure_tool.h"
 #include "edit/drawn_items.h"
 #include "edit/engine_seams.h"
+#include "edit/frame_seams.h"
+#include "edit/insert_pin_seams.h"
 #include "edit/insertion.h"
 #include "edit/insertion_array.h"
 #include "edit/key_command_seams.h"
+#include "edit/locator_insertion.h"
+#include "edit/measure_tool.h"
+#include "edit/nearest_pad.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
-#include "edit/nearest_pad.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
@@ -28,6 +27,7 @@
 #include "objects/editor_seams.h"
 #include "objects/locator_dispatch.h"
 #include "objects/type_codes.h"
+#include "pending/engine_seams_pending.h"
 #include "platform/user.h"
 
 namespace {
