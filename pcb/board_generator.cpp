@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application_globals.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
@@ -71,7 +70,6 @@ bool Insert(const CurrentWindowData& block, std::uint16_t code, const T& payload
 }  // namespace
 
 CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
-  InitialiseApplication();
   auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
   if (!info) return nullptr;
   info->layerCount = layers;

@@ -24,8 +24,8 @@ struct BoardRequest {
 
 // A new board as New PCB makes it with `layers` copper layers, its window's
 // size lists loaded (a saved board keeps them with its view) and its creation
-// date fixed, so that two runs write the same bytes; the program's start-up
-// values are set up first. Null when no board could be made.
+// date fixed, so that two runs write the same bytes. The program's start-up
+// (InitialiseApplication) must have run. Null when no board could be made.
 CurrentWindowData* NewGeneratedBoard(std::uint32_t layers);
 
 // Inserts the request's tracks, then its vias, into the board of `block`,

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
@@ -75,6 +76,7 @@ void FixTimes(NetfsTreeNode& node) {
 // A new board as the generator makes it, with a view about the middle of the
 // world; null when none could be made.
 CurrentWindowData* NewBoard(std::uint32_t layers) {
+  InitialiseApplication();
   CurrentWindowData* block = NewGeneratedBoard(layers);
   if (!block) {
     std::fprintf(stderr, "pl3_projectgen: no board made\n");
