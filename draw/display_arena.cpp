@@ -6,12 +6,14 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
+// Below the C library's mapping threshold: blocks come from its heap, which
+// reuses what a load has just freed; fresh mappings cost a page fault a page.
+constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::uint16_t kClassCount = kLargestArenaChunk / kArenaUnit + 1;
 // Blocks kept for the next list when a list is freed: a rebuild frees the old
 // list just before it builds the new one, and memory handed back to the
 // system would have to be faulted in again. 32 MiB at most are kept.
-constexpr std::size_t kSpareBlocksKept = 128;
+constexpr std::size_t kSpareBlocksKept = 512;
 
 struct Block {
   Block* next;

@@ -357,18 +357,6 @@ struct StreamWriter {
       for (NodeRef c = g->firstChild; c; c = NodeAt<Entity>(c)->next) Collect(NodeAt<Entity>(c));
   }
 
-  // The bytes WriteEntity writes for the entity, known once Collect has
-  // found every referenced node: the stream's buffer is sized once.
-  std::size_t Measure(const Entity* e) const {
-    std::size_t bytes = 1 + 2 + 2 + 4 + e->payloadSize;
-    if (referenced.count(NodeRefOf(e))) bytes += 4;
-    for (const TypeGroup* g : Groups(e)) {
-      bytes += 1;
-      for (NodeRef c = g->firstChild; c; c = NodeAt<Entity>(c)->next) bytes += Measure(NodeAt<Entity>(c));
-    }
-    return bytes;
-  }
-
   void WriteEntity(const Entity* e, std::uint8_t listFlags) {
     const NodeRef self = NodeRefOf(e);
     const std::vector<const TypeGroup*> groups = Groups(e);
@@ -410,7 +398,6 @@ std::vector<std::uint8_t> WriteRecordStream(const Entity* top, const std::vector
     return w.out;
   }
   w.Collect(top);
-  w.out.reserve(4 + w.Measure(top));
   w.Put(&w.count, 4);
   w.WriteEntity(top, 0);
   return std::move(w.out);

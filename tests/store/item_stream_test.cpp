@@ -325,7 +325,7 @@ TEST_F(ItemStreamTest, WrittenStreamReloadsAsTheSameTree) {
 
 // The writer's bytes, record by record: a referenced node carries its
 // address, groups in ascending code order with their list flags, a skipped
-// top-level group left out; the buffer is sized once, to the stream.
+// top-level group left out.
 TEST_F(ItemStreamTest, WrittenBytesFollowTheRecordTables) {
   Tower* pcb = InsertEntity(parent, 4, 102, "pcb");
   Tower* def = InsertEntity(pcb, 8, 105, Words({1, 2}).data());
@@ -348,7 +348,6 @@ TEST_F(ItemStreamTest, WrittenBytesFollowTheRecordTables) {
   expected.Entity(0x01, 0, 0, 113, stored(Words({8, 0})));  // newest first
   expected.Entity(0x02, 0, 0, 113, stored(Words({7, defRef})));
   EXPECT_EQ(stream, expected.b);
-  EXPECT_EQ(stream.capacity(), stream.size());
 
   for (Tower* t : {def, first, second, skipped}) ReleaseTower(&t);
   DeleteEntity(pcb);
