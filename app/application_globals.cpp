@@ -95,16 +95,7 @@ void InitialiseApplication() {
   GetTemporaryCopyRoot();
   // The kernel resolves indexed sizes through the active window's size table.
   pl3::SetRealSizeResolver(&ReturnRealSize);
-  // The walks into symbol definitions and pad stacks.
-  RegisterSymbolWalkHandlers();
-  RegisterItemHelperWalkHandlers();
-  RegisterDrawWalkHandlers();
-  RegisterInsertionWalkHandlers();
-  BoxWalkInfoBoxPass = &DrawInfoBoxesInBox;
-  // The walk snaps through the grid code.
-  WalkHandlers.snapXY = &SnapXY;
-  // Clearing a selection frees the window's block list.
-  WalkHandlers.freeWindowBlockList = &FreeWindowBlockList;
+  RegisterProgramWalkHandlers();
   // 4.
   pl3::BuildArcDirectionTable(kDirectionSteps);
   InitialiseArrowheadRotations();
@@ -129,6 +120,19 @@ void InitialiseApplication() {
   DrawingWorkingFlags[0] = DrawingFlag10212;
   DrawingWorkingFlags[1] = DrawingFlag10217;
   PickDistanceSquared = PickDistance * PickDistance;
+}
+
+void RegisterProgramWalkHandlers() {
+  // The walks into symbol definitions and pad stacks.
+  RegisterSymbolWalkHandlers();
+  RegisterItemHelperWalkHandlers();
+  RegisterDrawWalkHandlers();
+  RegisterInsertionWalkHandlers();
+  BoxWalkInfoBoxPass = &DrawInfoBoxesInBox;
+  // The walk snaps through the grid code.
+  WalkHandlers.snapXY = &SnapXY;
+  // Clearing a selection frees the window's block list.
+  WalkHandlers.freeWindowBlockList = &FreeWindowBlockList;
 }
 
 void LoadStartValues() {

@@ -24,6 +24,11 @@ extern char* RuleFileName;
 // The ten start-up steps, then the interface colours and the auto-pan
 // settings; called once by the frame on WM_CREATE.
 void InitialiseApplication();
+// The handlers the program's walks call (into symbol definitions and pad
+// stacks, the display list's builders, insertion, size resolution, snapping);
+// start-up registers them, and so does whatever builds a display list or
+// walks a design without the frame.
+void RegisterProgramWalkHandlers();
 // Opens or creates "Initialisation" and reads the directory buffers, the
 // file names, the grid list, the column widths and editor options, then
 // "PL3.CFG"; LoadDefaultFiles instead when the key cannot be had.

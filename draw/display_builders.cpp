@@ -274,9 +274,11 @@ void AddViaItems(const DisplayBuild& b, HoleItemRecord record) {
   via->head.clearanceBox = GrownItemBox(via->head.box, LargestClearance(via->groups, via->groupCount));
 
   // The drill: a copy of the via without groups or owner.
-  auto* drill = static_cast<HoleItem*>(std::malloc(sizeof(HoleItem)));
+  auto* drill = reinterpret_cast<HoleItem*>(NewDisplayItemMemory(b.list, sizeof(HoleItem)));
   if (drill) {
+    const std::uint16_t sizeClass = drill->head.sizeClass;
     *drill = *via;
+    drill->head.sizeClass = sizeClass;
     drill->head.kind = 7;
     drill->head.flags |= kItemViaDrill;
     drill->head.checkClass = 5;

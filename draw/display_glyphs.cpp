@@ -90,7 +90,7 @@ void AddGlyphToDisplayList(const std::uint8_t* outline, std::uint32_t size, cons
   if (!item) return;
   item->outline = static_cast<std::uint8_t*>(std::malloc(recordSize));
   if (!item->outline) {
-    FreeDisplayItem(&item->head);
+    FreeDisplayItem(b->list, &item->head);
     return;
   }
   std::memcpy(item->outline, outline, recordSize);

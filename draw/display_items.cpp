@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "draw/display_arena.h"
 #include "draw/display_builders.h"
 #include "geometry/box_margins.h"
 #include "edit/window_data.h"
@@ -115,8 +116,16 @@ bool ItemColourPair(DisplayItem* item, std::uint32_t** saved, std::uint32_t** cu
 
 DisplayList* NewDisplayList() { return static_cast<DisplayList*>(std::calloc(1, sizeof(DisplayList))); }
 
-void FreeDisplayItem(DisplayItem* item) {
-  if (!item) return;
+namespace {
+
+// The list's arena, made on first use; null when out of memory.
+DisplayArena* ArenaOf(DisplayList* list) {
+  if (list && !list->arena) list->arena = NewDisplayArena();
+  return list ? list->arena : nullptr;
+}
+
+// Frees what the item owns, but not the item.
+void FreeItemContents(DisplayItem* item) {
   switch (item->kind) {
     case 40:
       std::free(ItemAs<GlyphItem>(item)->outline);
@@ -136,31 +145,60 @@ void FreeDisplayItem(DisplayItem* item) {
   }
   ReleaseTower(&item->entity);
   ReleaseTower(&item->owner);
-  std::free(item);
 }
 
-void FreeDisplayNodes(DisplayNode* first) {
-  while (first) {
-    DisplayNode* next = first->next;
-    FreeDisplayItem(first->item);
-    std::free(first);
-    first = next;
+constexpr std::uint16_t kNodeClass = 1;
+static_assert(sizeof(DisplayNode) <= kArenaUnit);
+
+}  // namespace
+
+DisplayItem* NewDisplayItemMemory(DisplayList* list, std::size_t size) {
+  const std::uint16_t sizeClass = ArenaSizeClass(size);
+  DisplayArena* arena = sizeClass ? ArenaOf(list) : nullptr;
+  if (arena) {
+    auto* item = static_cast<DisplayItem*>(ArenaAlloc(arena, sizeClass));
+    if (item) item->sizeClass = sizeClass;
+    return item;
   }
+  return static_cast<DisplayItem*>(std::calloc(1, std::max(size, sizeof(DisplayItem))));
+}
+
+void FreeDisplayItem(DisplayList* list, DisplayItem* item) {
+  if (!item) return;
+  FreeItemContents(item);
+  if (item->sizeClass && list && list->arena) {
+    ArenaFree(list->arena, item, item->sizeClass);
+  } else {
+    std::free(item);
+  }
+}
+
+void FreeDisplayNode(DisplayList* list, DisplayNode* node) {
+  if (!node) return;
+  FreeDisplayItem(list, node->item);
+  ArenaFree(list->arena, node, kNodeClass);
 }
 
 int FreeDisplayList(DisplayList* list) {
   if (!list) return 0;
   for (DisplayNode*& head : list->lists) {
-    FreeDisplayNodes(head);
+    // The arena goes back whole below: only what the items own, and the
+    // items of their own memory, are freed one by one.
+    for (DisplayNode* node = head; node; node = node->next) {
+      DisplayItem* item = node->item;
+      if (!item) continue;
+      FreeItemContents(item);
+      if (!item->sizeClass || !list->arena) std::free(item);
+    }
     head = nullptr;
   }
+  FreeDisplayArena(list->arena);
   std::free(list);
   return 0;
 }
 
 DisplayItem** NewDisplayNode(DisplayList* list, std::uint16_t listCode) {
-  if (!list) return nullptr;
-  auto* node = static_cast<DisplayNode*>(std::malloc(sizeof(DisplayNode)));
+  auto* node = static_cast<DisplayNode*>(ArenaAlloc(ArenaOf(list), kNodeClass));
   if (!node) return nullptr;
   DisplayNode*& head = list->lists[DisplayListOfCode(listCode)];
   node->item = nullptr;
@@ -230,7 +268,7 @@ DisplayBuildScope::DisplayBuildScope(const DisplayBuild* build) : previous_(g_bu
 DisplayBuildScope::~DisplayBuildScope() { g_build = previous_; }
 
 DisplayItem* NewDisplayItemFor(const DisplayBuild& b, std::size_t size, std::uint16_t kind, std::uint8_t layer) {
-  auto* item = static_cast<DisplayItem*>(std::calloc(1, size));
+  DisplayItem* item = NewDisplayItemMemory(b.list, size);
   if (!item) return nullptr;
   item->kind = kind;
   item->layer = layer;
@@ -246,7 +284,7 @@ void StoreDisplayItem(const DisplayBuild& b, std::uint16_t listCode, DisplayItem
   if (slot) {
     *slot = item;
   } else {
-    FreeDisplayItem(item);
+    FreeDisplayItem(b.list, item);
   }
 }
 

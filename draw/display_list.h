@@ -36,12 +36,16 @@ enum DisplayListIndex : std::uint8_t {
 constexpr int kDisplayListCount = 9;
 
 struct DisplayItem;
+struct DisplayArena;
 struct DisplayNode {
   DisplayItem* item;
   DisplayNode* next;
 };
+// The nodes, and the items built for the list, live in the list's arena
+// (draw/display_arena.h), made with the first node.
 struct DisplayList {
   DisplayNode* lists[kDisplayListCount];
+  DisplayArena* arena;
 };
 
 // The kind list of a list code.
@@ -71,7 +75,7 @@ constexpr std::uint32_t kHighlightColour = 0x810000;
 // The head every item starts with.
 struct DisplayItem {
   std::uint16_t kind;          // mostly the entity's type code
-  std::uint16_t spare2;
+  std::uint16_t sizeClass;     // the arena chunk it lives in, 0 for memory of its own
   pl3::Box box;                // world units
   pl3::Box clearanceBox;       // the box grown by the item's clearance, low corner at least 0
   std::uint32_t spare36;
@@ -293,10 +297,17 @@ extern const Tower* DisplayPl2Symbol;
 // ---- Operations ---------------------------------------------------------------------------
 
 DisplayList* NewDisplayList();
-// Frees every item with what it owns, then the list; null is ignored. Returns 0.
+// Frees every item with what it owns, then the list and its arena; null is
+// ignored. Returns 0.
 int FreeDisplayList(DisplayList* list);
-void FreeDisplayNodes(DisplayNode* first);
-void FreeDisplayItem(DisplayItem* item);
+// A zeroed item of `size` bytes for the list: from its arena, or memory of
+// its own when larger than an arena chunk; null when out of memory.
+DisplayItem* NewDisplayItemMemory(DisplayList* list, std::size_t size);
+// Frees an item with what it owns: back into the list's arena when it came
+// from there, else to the C heap (items made by calloc are accepted too).
+void FreeDisplayItem(DisplayList* list, DisplayItem* item);
+// Frees a node unlinked from the list, and its item.
+void FreeDisplayNode(DisplayList* list, DisplayNode* node);
 
 // Pushes a node for the list code at the head of its kind list; returns the
 // node's item slot, where the builder stores its item.

@@ -47,13 +47,12 @@ bool ItemBelongsTo(const DisplayItem* item, const Entity* target, std::uint16_t 
   return hit;
 }
 
-void RemoveFromList(DisplayNode** head, const Entity* target, std::uint16_t code) {
+void RemoveFromList(DisplayList* list, DisplayNode** head, const Entity* target, std::uint16_t code) {
   for (DisplayNode** link = head; *link;) {
     DisplayNode* node = *link;
     if (node->item && ItemBelongsTo(node->item, target, code)) {
       *link = node->next;
-      FreeDisplayItem(node->item);
-      std::free(node);
+      FreeDisplayNode(list, node);
     } else {
       link = &node->next;
     }
@@ -69,7 +68,7 @@ void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
   const Entity* target = TowerEntity(entity);
   if (!list || !target) return list;
   const std::uint16_t code = target->typeCode;
-  auto search = [&](DisplayListIndex index) { RemoveFromList(&list->lists[index], target, code); };
+  auto search = [&](DisplayListIndex index) { RemoveFromList(list, &list->lists[index], target, code); };
   switch (code) {
     case 7: search(DisplayList_Holes); break;
     case 8: search(DisplayList_Planes); break;

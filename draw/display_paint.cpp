@@ -18,6 +18,7 @@
 #include "objects/editor_seams.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
+#include "objects/plane_clearances.h"
 #include "objects/type_codes.h"
 #include "objects/walker.h"
 #include "platform/reset_hooks.h"
@@ -579,6 +580,8 @@ DisplayList* RebuildDisplayList(const Tower* design, DisplayList* old) {
   WalkTypeFlags[Type_Hole] = 7;
   if (design && list) {
     const pl3::Transform placement = w.BaseTransform;
+    // Every item asks for its layer's clearance: the table is found once.
+    const PlaneClearanceScope clearances(design);
     PerformTowerAction(&placement, design, nullptr, 0, 37, 0);
   }
   std::memcpy(WalkTypeFlags, savedTypes, sizeof savedTypes);

@@ -43,6 +43,25 @@ const PlaneClearanceEntry* FindPlaneClearance(const PlaneClearanceTable* table, 
 // A stored value below 0 (a damaged table) counts as 0.
 std::int32_t GetPlaneClearance(const Tower* design, std::uint8_t layer);
 
+// For the length of a walk that asks GetPlaneClearance item by item (a
+// display-list rebuild), the design's table is read once into a value per
+// layer, and the asks about that design are answered from it. Nothing in
+// the walk may change the table; scopes nest.
+class PlaneClearanceScope {
+ public:
+  explicit PlaneClearanceScope(const Tower* design);
+  ~PlaneClearanceScope();
+  PlaneClearanceScope(const PlaneClearanceScope&) = delete;
+  PlaneClearanceScope& operator=(const PlaneClearanceScope&) = delete;
+  // The layer's clearance, when the scope is for the design.
+  bool Answer(const Tower* design, std::uint8_t layer, std::int32_t* clearance) const;
+
+ private:
+  const void* designEntity_;
+  const PlaneClearanceScope* previous_;
+  std::int32_t byLayer_[256];
+};
+
 // The largest clearance of the design's table, entries below 0 counting as 0:
 // 365,760 without a table, 0 for a table without entries.
 std::int32_t GetHoleClearance(const Tower* design);

@@ -1,14 +1,18 @@
 #include "bench/draw/bench_board.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "draw/walk_actions.h"
+#include "app/application_globals.h"
 #include "objects/graphic_records.h"
 #include "objects/pad_stacks.h"
+#include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "objects/walker.h"
+#include "pcb/board_generator.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
 
@@ -82,25 +86,17 @@ Board& TheBoard() {
     b->design = top;
     b->window.design = top;
     ActiveWindowData = &b->window;
-    RegisterSymbolWalkHandlers();
-    RegisterDrawWalkHandlers();
+    RegisterProgramWalkHandlers();
+    // The tracks and vias are the board generator's: short tracks and
+    // routing vias over a square about the middle of the world.
+    b->window.sizeTable = LoadSizeTableForEditor(kEditorPcb, "").release();
+    BoardRequest request;
+    request.tracks = 6000;
+    request.vias = 2000;
+    request.layers = 32;
+    std::string error;
+    if (!GenerateBoardItems(b->window, request, &error)) std::abort();
     const std::int32_t origin = 10 * kInch;
-    for (int i = 0; i < 6000; ++i) {
-      const std::int32_t x = origin + (i % 100) * kInch / 10, y = origin + (i / 100) * kInch / 20;
-      Put(top, Type_Track, Track(static_cast<std::uint8_t>(1 + i % 32), x, y, x + kInch / 20, y + kInch / 40));
-    }
-    for (int i = 0; i < 2000; ++i) {
-      HolePayload via{};
-      via.hole.head.layer = 1;
-      via.hole.head.spare = 32;
-      via.hole.head.transform = pl3::kIdentityTransform;
-      via.hole.flags = 0x4 | 0x8;
-      via.hole.size1 = 300000;
-      via.hole.size2 = 600000;
-      via.hole.centreX = origin + (i % 50) * kInch / 5;
-      via.hole.centreY = origin + (i / 50) * kInch / 10;
-      Put(top, Type_Hole, via);
-    }
     std::vector<std::uint8_t> polygon(PolygonStoredSize(4), 0);
     auto* p = reinterpret_cast<pl3::PolygonLayout*>(polygon.data());
     p->head.layer = 1;

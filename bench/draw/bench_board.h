@@ -1,7 +1,7 @@
-// A generated board of 10,000 entities (6,000 tracks, 2,000 vias, 1,000
-// polygons, 900 circles and 100 placed symbols of a silkscreen line and one
-// pad each) in a PCB window whose 32 copper layers are all in use, made once
-// and shared by the drawing benchmarks.
+// A generated board of 10,000 entities (6,000 tracks and 2,000 vias from the
+// board generator, 1,000 polygons, 900 circles and 100 placed symbols of a
+// silkscreen line and one pad each) in a PCB window whose 32 copper layers
+// are all in use, made once and shared by the drawing benchmarks.
 #pragma once
 #include <cstdint>
 

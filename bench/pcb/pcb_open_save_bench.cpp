@@ -1,13 +1,15 @@
-// A 10,000-item board (6,000 tracks, 2,000 vias, 2,000 circles) saved as a
+// A generated board of 100,000 tracks over four copper layers saved as a
 // project item, then:
 // - opened in a PCB window as the open command does it (the item loaded,
-//   the window created from it with its display list, the first paint)
-//   against loading the same item bare (FilingSystem_OpenAndLoad);
+//   the window created from it with its display list, the first paint),
+//   with the walk handlers the program registers at start-up, against
+//   loading the same item bare (FilingSystem_OpenAndLoad);
 // - saved from its window (Save: view state, grid set, item stream and the
 //   safe container write) against writing the same item stream into the
 //   same container bare (NetFS_WriteFile).
 // Counter vs_bare: the window road's time over the bare road's, both
-// measured in the same iterations.
+// measured in the same iterations; window_ms and bare_ms: each road's time
+// per iteration. The window's display list must hold every track.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,15 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "edit/window_data.h"
-#include "geometry/graphic_layouts.h"
-#include "objects/graphic_records.h"
+#include "draw/display_list.h"
 #include "objects/new_documents.h"
 #include "objects/type_codes.h"
+#include "pcb/board_generator.h"
 #include "pcb/pcb_save.h"
 #include "pcb/pcb_window.h"
 #include "platform/dialog_hooks.h"
@@ -40,53 +43,21 @@
 
 namespace {
 
-constexpr std::int32_t kInch = 36576000;
 constexpr char kItem[] = "\\Bench?pcb";
 constexpr char kItemData[] = "\\Bench?pcb\\data";
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-template <typename T>
-void Put(const Tower* parent, std::uint16_t code, const T& payload) {
-  Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
-  ReleaseTower(&t);
-}
+// The board's tracks; its window's display list holds one track item for
+// each, beside the items of the new board's own records.
+constexpr std::uint64_t kTracks = 100'000;
 
-void FillBoard(const Tower* design) {
-  const std::int32_t origin = 10 * kInch;
-  for (int i = 0; i < 6000; ++i) {
-    pl3::TrackLayout t{};
-    t.head.layer = static_cast<std::uint8_t>(1 + i % 4);
-    t.head.transform = pl3::kIdentityTransform;
-    t.width = 200000;
-    t.x1 = origin + (i % 100) * kInch / 10;
-    t.y1 = origin + (i / 100) * kInch / 20;
-    t.x2 = t.x1 + kInch / 20;
-    t.y2 = t.y1 + kInch / 40;
-    Put(design, Type_Track, t);
-  }
-  for (int i = 0; i < 2000; ++i) {
-    HolePayload via{};
-    via.hole.head.layer = 1;
-    via.hole.head.spare = 4;
-    via.hole.head.transform = pl3::kIdentityTransform;
-    via.hole.flags = 0x4 | 0x8;
-    via.hole.size1 = 300000;
-    via.hole.size2 = 600000;
-    via.hole.centreX = origin + (i % 50) * kInch / 5;
-    via.hole.centreY = origin + (i / 50) * kInch / 10;
-    Put(design, Type_Hole, via);
-  }
-  for (int i = 0; i < 2000; ++i) {
-    pl3::CircleLayout c{};
-    c.head.layer = static_cast<std::uint8_t>(1 + i % 4);
-    c.head.transform = pl3::kIdentityTransform;
-    c.size = 400000;
-    c.centreX = origin + (i % 40) * kInch / 4;
-    c.centreY = origin + (i / 40) * kInch / 4;
-    Put(design, Type_Circle, c);
-  }
+std::uint64_t TrackItemCount(const DisplayList* list) {
+  std::uint64_t n = 0;
+  for (const DisplayNode* head : list->lists)
+    for (const DisplayNode* node = head; node; node = node->next) n += node->item->kind == Type_Track;
+  return n;
 }
 
 struct Bench {
@@ -99,6 +70,9 @@ Bench& TheBench() {
   static Bench* bench = [] {
     auto* b = new Bench;
     InitTowerStore();
+    // The display list is built by the walk handlers the program registers
+    // at start-up; without them it stays empty.
+    RegisterProgramWalkHandlers();
     NetFS_Initialise();
     Settings = ReadSettings();
     const std::uint32_t board[6] = {256032000, 256032000, 1463040000, 1463040000, 4, 1};
@@ -128,7 +102,11 @@ Bench& TheBench() {
     OpenRequestFlags = kOpenNamedOrImport;  // an empty board, no dialog
     HWND window = CreatePCBWindow(nullptr);
     OpenRequestFlags = 0;
-    FillBoard(PCBWindowData(window)->design);
+    BoardRequest request;
+    request.tracks = kTracks;
+    request.layers = 4;
+    std::string error;
+    if (!GenerateBoardItems(*PCBWindowData(window), request, &error)) std::abort();
     pl3::PushPathAnswer(b->container);
     pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
       pl3::TypeDialogText(dialog, 72, "Bench");
@@ -164,7 +142,10 @@ void OpenBoardInWindow(benchmark::State& state) {
     }
     UpdateWindow(view);
     window += Seconds(start);
-    benchmark::DoNotOptimize(PCBWindowData(view)->Display);
+    if (TrackItemCount(static_cast<DisplayList*>(PCBWindowData(view)->Display)) != kTracks) {
+      state.SkipWithError("the display list does not hold every track");
+      break;
+    }
     SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
 
     start = Clock::now();
@@ -178,6 +159,8 @@ void OpenBoardInWindow(benchmark::State& state) {
     DeleteDesign(loaded);
   }
   state.counters["vs_bare"] = window / bare;
+  state.counters["window_ms"] = 1000 * window / static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = 1000 * bare / static_cast<double>(state.iterations());
 }
 BENCHMARK(OpenBoardInWindow)->Unit(benchmark::kMillisecond);
 
@@ -211,6 +194,8 @@ void SaveBoard(benchmark::State& state) {
     bare += Seconds(start);
   }
   state.counters["vs_bare"] = window / bare;
+  state.counters["window_ms"] = 1000 * window / static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = 1000 * bare / static_cast<double>(state.iterations());
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
 }
 BENCHMARK(SaveBoard)->Unit(benchmark::kMillisecond);

@@ -4,10 +4,16 @@
 // display list built, the view painted), and the window is closed again.
 // Short board records, lists past their payload, nameless datums and
 // dangling earlier-generation records must neither crash nor be read past.
+// The walk handlers are the program's, so the display list is built from
+// every item. Each input's work is bounded: streams above kLargestInput are
+// refused unread, and the screen, which sizes every window's surface, is
+// small, so that a run reaches thousands of inputs a minute. Seeds: the
+// committed corpus and the generated boards (README.md).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "app/application_globals.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/frame_menus.h"
@@ -16,6 +22,7 @@
 #include "edit/window_data.h"
 #include "objects/new_documents.h"
 #include "pcb/pcb_window.h"
+#include "platform/gdi.h"
 #include "platform/mdi.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -29,13 +36,20 @@ namespace {
 
 HWND gFrame = nullptr;
 
+// Far above the seeds (a new board's stream is some 35 KiB, the generated
+// ones up to 50 KiB) and what mutation makes of them.
+constexpr std::size_t kLargestInput = 1 << 20;
+constexpr int kScreenWidth = 320, kScreenHeight = 240;
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 void StartOnce() {
   if (gFrame) return;
+  pl3::SetScreenSize(kScreenWidth, kScreenHeight);
   InitTowerStore();
+  RegisterProgramWalkHandlers();
   Settings = ReadSettings();
   const std::uint32_t board[6] = {256032000, 256032000, 1463040000, 1463040000, 4, 1};
   for (int k = 0; k < 6; ++k) NewBoardDefaults[k] = board[k];
@@ -43,13 +57,13 @@ void StartOnce() {
   wc.lpfnWndProc = &FrameProc;
   wc.lpszClassName = "PcbFuzzFrame";
   RegisterClassA(&wc);
-  gFrame = CreateWindowExA(0, "PcbFuzzFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, nullptr,
-                           nullptr);
+  gFrame = CreateWindowExA(0, "PcbFuzzFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, kScreenWidth, kScreenHeight, nullptr,
+                           nullptr, nullptr, nullptr);
   ShowWindow(gFrame, SW_SHOW);
   FrameWindow = gFrame;
   CLIENTCREATESTRUCT ccs{nullptr, 2455};
-  MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, gFrame, nullptr,
-                                    nullptr, &ccs);
+  MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, kScreenWidth, kScreenHeight,
+                                    gFrame, nullptr, nullptr, &ccs);
   RegisterConsoleClass(nullptr);
   DiagramConsoleWindow =
       CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, gFrame, nullptr, nullptr, nullptr);
@@ -59,6 +73,7 @@ void StartOnce() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kLargestInput) return -1;  // not kept in the corpus
   StartOnce();
   Tower* parent = NewTower(0);
   LastLevel(parent).typeCode = 800;

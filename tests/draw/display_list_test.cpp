@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -568,6 +569,93 @@ TEST_F(DisplayList_, LayerGroupsSplitByClearance) {
   groups = BuildItemLayerGroups(1, 32, &count);
   EXPECT_EQ(count, 1u);
   std::free(groups);
+}
+
+// ---- The list's memory and the rebuild ----------------------------------------------------
+
+// A removed item's memory serves the next item of its size; an item larger
+// than the arena's chunks has memory of its own, and both kinds are freed
+// with the list (the sanitizers watch the frees).
+TEST_F(DisplayList_, RemovedItemsMemoryIsReusedAndLargeItemsLiveApart) {
+  Tower* first = Add(design, Type_Track, Track(Layer_Top, 1000000, 1000000, 2000000, 1000000, 1000));
+  Put(first);
+  DisplayItem* before = Items(DisplayList_General).at(0);
+  EXPECT_NE(before->sizeClass, 0u);
+  before->work[0] = 7;  // as the rule checker leaves it
+  RemoveFromDisplayList(List(), first);
+  ASSERT_EQ(TotalItems(), 0u);
+  Tower* second = Add(design, Type_Track, Track(Layer_Bottom, 3000000, 3000000, 4000000, 3000000, 2000));
+  Put(second);
+  const DisplayItem* after = Items(DisplayList_General).at(0);
+  EXPECT_EQ(after, before) << "the freed chunk is handed out again";
+  EXPECT_EQ(after->layer, Layer_Bottom);
+  EXPECT_EQ(ItemAs<LineItem>(after)->endMarks[0].x, 3000000) << "a reused chunk starts zeroed and is filled anew";
+  EXPECT_EQ(after->work[0], 0u);
+
+  std::vector<pl3::Point> ring;
+  for (int k = 0; k < 200; ++k) {
+    const double a = 6.283185307179586 * k / 200;
+    ring.push_back({5000000 + static_cast<std::int32_t>(1000000 * std::cos(a)),
+                    5000000 + static_cast<std::int32_t>(1000000 * std::sin(a))});
+  }
+  Put(AddBytes(design, Type_Polygon, Polygon(Layer_Top, ring)));
+  const DisplayItem* polygon = Items(DisplayList_General).at(0);
+  ASSERT_EQ(polygon->kind, Type_Polygon);
+  EXPECT_EQ(polygon->sizeClass, 0u) << "larger than an arena chunk";
+  EXPECT_EQ(PolygonItemRecord(ItemAs<PolygonItem>(polygon))->count, 200);
+  EXPECT_EQ(polygon->box.xmax, 6000000);
+  EXPECT_EQ(TotalItems(), 2u);
+}
+
+// A rebuild reads the clearance table once for all its items and still
+// gives each layer its own value; a table changed between rebuilds is seen
+// by the next one, and asks about another design inside a rebuild get that
+// design's values.
+TEST_F(DisplayList_, RebuildGivesEachLayerItsClearanceFromTheTableAsItStands) {
+  struct {
+    PlaneClearanceTable head{0, 2};
+    PlaneClearanceEntry top{Layer_Top, {}, 1000000};
+    PlaneClearanceEntry bottom{Layer_Bottom, {}, 200000};
+  } table;
+  Tower* stored = Add(design, kTypePlaneClearanceTable, table);
+  Add(design, Type_Track, Track(Layer_Top, 3000000, 3000000, 4000000, 3000000, 10000));
+  Add(design, Type_Track, Track(Layer_Bottom, 3000000, 5000000, 4000000, 5000000, 10000));
+  Add(design, Type_Track, Track(2, 3000000, 7000000, 4000000, 7000000, 10000));
+  auto clearances = [&] {
+    std::vector<std::int32_t> byLayer(64, -1);
+    for (const DisplayItem* item : Items(DisplayList_General))
+      byLayer[item->layer] = ItemAs<LineItem>(item)->clearance;
+    return byLayer;
+  };
+  window->Display = RebuildDisplayList(design, List());
+  ASSERT_EQ(TotalItems(), 3u);
+  EXPECT_EQ(clearances()[Layer_Top], 1000000);
+  EXPECT_EQ(clearances()[Layer_Bottom], 200000);
+  EXPECT_EQ(clearances()[2], kDefaultClearance);
+
+  table.bottom.clearance = 300000;
+  std::memcpy(TowerPayload(stored), &table, sizeof table);
+  window->Display = RebuildDisplayList(design, List());
+  EXPECT_EQ(clearances()[Layer_Bottom], 300000);
+
+  Tower* other = towertest::NewTopLevelEntity(Type_PCB);
+  struct {
+    PlaneClearanceTable head{0, 1};
+    PlaneClearanceEntry top{Layer_Top, {}, 700000};
+  } otherTable;
+  Tower* otherStored = InsertEntity(other, sizeof otherTable, kTypePlaneClearanceTable, &otherTable);
+  {
+    const PlaneClearanceScope scope(design);
+    EXPECT_EQ(GetPlaneClearance(design, Layer_Top), 1000000);
+    EXPECT_EQ(GetPlaneClearance(other, Layer_Top), 700000);
+    EXPECT_EQ(GetPlaneClearance(nullptr, Layer_Top), kDefaultClearance);
+  }
+  table.top.clearance = 50000;
+  std::memcpy(TowerPayload(stored), &table, sizeof table);
+  EXPECT_EQ(GetPlaneClearance(design, Layer_Top), 50000) << "no scope outlives its walk";
+  ReleaseTower(&otherStored);
+  DeleteEntity(other);
+  ReleaseTower(&other);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "app/pcb_window_seams.h"
 #include "app/recent_projects.h"
 #include "app/ui_seams.h"
+#include "draw/display_list.h"
 #include "draw/grid_files.h"
 #include "edit/window_data.h"
 #include "objects/datums.h"
@@ -24,6 +27,7 @@
 #include "objects/grid_sets.h"
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
+#include "pcb/board_generator.h"
 #include "pcb/pcb_save.h"
 #include "pcb/pcb_window.h"
 #include "platform/dialog_hooks.h"
@@ -301,6 +305,83 @@ TEST_F(PcbSaveTest, TwoUnchangedSavesWriteTheSameItemBytesAndSaveReachesTheSameI
   SendMessageA(window, WM_COMMAND, 286, 0);
   EXPECT_FALSE(StoredBytes(file, kItemData) == first);
   EXPECT_FALSE(Modified(Block(window)));
+}
+
+// The tracks and vias of a board, or of a window's display list, as sorted
+// tuples of what is drawn: layer, ends (or centre) and width (or land).
+using Drawn = std::vector<std::array<std::int32_t, 6>>;
+
+Drawn DrawnOfDesign(const Tower* design) {
+  Drawn out;
+  for (NodeRef g = TowerEntity(design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+    for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
+      const Entity* entity = NodeAt<Entity>(e);
+      if (entity->typeCode == Type_Track && entity->payloadSize >= sizeof(pl3::TrackLayout)) {
+        pl3::TrackLayout t;
+        std::memcpy(&t, EntityPayload(entity), sizeof t);
+        out.push_back({t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width});
+      } else if (entity->typeCode == Type_Hole && entity->payloadSize >= sizeof(pl3::HoleLayout)) {
+        pl3::HoleLayout h;
+        std::memcpy(&h, EntityPayload(entity), sizeof h);
+        out.push_back({-1, h.centreX, h.centreY, h.centreX, h.centreY, h.size2});
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Drawn DrawnOfDisplayList(const DisplayList* list) {
+  Drawn out;
+  for (const DisplayNode* head : list->lists) {
+    for (const DisplayNode* n = head; n; n = n->next) {
+      if (n->item->kind == Type_Track) {
+        const pl3::TrackLayout& t = ItemAs<LineItem>(n->item)->record;
+        out.push_back({t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width});
+      } else if (n->item->kind == Type_Via) {
+        const pl3::HoleLayout& h = ItemAs<HoleItem>(n->item)->record.hole;
+        out.push_back({-1, h.centreX, h.centreY, h.centreX, h.centreY, h.size2});
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A generated board of 100,000 tracks and 1,000 vias opens in its window
+// with every one of them on the display list, and what was saved and opened
+// again is what was generated.
+TEST_F(PcbSaveTest, AGeneratedLargeBoardOpensWithEveryItemListedAndSavesThemAll) {
+  RegisterProgramWalkHandlers();
+  HWND window = NewBoard("4");
+  ASSERT_NE(window, nullptr);
+  BoardRequest request;
+  request.tracks = 100'000;
+  request.vias = 1'000;
+  request.layers = 4;
+  request.seed = 11;
+  std::string error;
+  ASSERT_TRUE(GenerateBoardItems(*Block(window), request, &error)) << error;
+  const Drawn generated = DrawnOfDesign(Block(window)->design);
+  ASSERT_EQ(generated.size(), 101'000u);
+  const std::string file = dir + "/Large.p3p";
+  ASSERT_EQ(SaveAs(window, file), 1);
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+
+  HWND again = Reopen(file);
+  ASSERT_NE(again, nullptr);
+  const auto* list = static_cast<const DisplayList*>(Block(again)->Display);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(DrawnOfDisplayList(list) == generated) << "every track and via is on the list, as generated";
+  EXPECT_TRUE(DrawnOfDesign(Block(again)->design) == generated);
+  // Saved from the opened window and opened once more, nothing is lost.
+  ASSERT_EQ(SavePCBWindow(again), 1);
+  SendMessageA(again, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(again));
+  HWND third = Reopen(file);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(DrawnOfDisplayList(static_cast<const DisplayList*>(Block(third)->Display)) == generated);
 }
 
 TEST_F(PcbSaveTest, AFailedSaveTellsWhyKeepsTheMarkAndTheOldFile) {

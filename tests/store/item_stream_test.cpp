@@ -323,6 +323,37 @@ TEST_F(ItemStreamTest, WrittenStreamReloadsAsTheSameTree) {
   ReleaseTower(&pcb);
 }
 
+// The writer's bytes, record by record: a referenced node carries its
+// address, groups in ascending code order with their list flags, a skipped
+// top-level group left out.
+TEST_F(ItemStreamTest, WrittenBytesFollowTheRecordTables) {
+  Tower* pcb = InsertEntity(parent, 4, 102, "pcb");
+  Tower* def = InsertEntity(pcb, 8, 105, Words({1, 2}).data());
+  const NodeRef defRef = NodeRefOf(TowerEntity(def));
+  Tower* first = InsertEntity(pcb, 8, 113, Words({7, defRef}).data());
+  Tower* second = InsertEntity(pcb, 8, 113, Words({8, 0}).data());
+  Tower* skipped = InsertEntity(pcb, 2, 600, "s");
+  const Bytes stream = WriteRecordStream(TowerEntity(pcb), {600});
+
+  // The store keeps payloads in whole 16-byte units.
+  auto stored = [](Bytes b) {
+    b.resize(16, 0);
+    return b;
+  };
+  StreamBytes expected(4);
+  expected.Entity(0x04, 0, 0, 102, stored({'p', 'c', 'b', 0}));
+  expected.Group(0x04 | 0x01);
+  expected.Entity(0x08, defRef, 0, 105, stored(Words({1, 2})));
+  expected.Group(0x04 | 0x02);
+  expected.Entity(0x01, 0, 0, 113, stored(Words({8, 0})));  // newest first
+  expected.Entity(0x02, 0, 0, 113, stored(Words({7, defRef})));
+  EXPECT_EQ(stream, expected.b);
+
+  for (Tower* t : {def, first, second, skipped}) ReleaseTower(&t);
+  DeleteEntity(pcb);
+  ReleaseTower(&pcb);
+}
+
 // The largest payload the store holds is written and read back; one byte
 // more is refused as damage.
 TEST_F(ItemStreamTest, LargestPayloadRoundTrips) {

@@ -14,7 +14,6 @@
 // Track lines read "track <layer> <x1> <y1> <x2> <y2> <half-width>" in world
 // units; the write mode first prints "view <zoom> <origin x> <origin y>" and
 // "colour <layer> <RRGGBB>" for each copper layer that holds a track.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +23,11 @@
 #include <vector>
 
 #include "app/application_globals.h"
-#include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
-#include "objects/new_documents.h"
-#include "objects/size_files.h"
 #include "objects/type_codes.h"
-#include "objects/window_state.h"
+#include "pcb/board_generator.h"
 #include "pcb/pcb_save.h"
 #include "platform/kernel_files.h"
 #include "store/document_filing.h"
@@ -77,22 +73,14 @@ void FixTimes(NetfsTreeNode& node) {
   for (NetfsTreeNode& child : node.children) FixTimes(child);
 }
 
-// A new board as New PCB makes it, with its window's size lists and a view
-// about the middle of the world; null when none could be made.
+// A new board as the generator makes it, with a view about the middle of the
+// world; null when none could be made.
 CurrentWindowData* NewBoard(std::uint32_t layers) {
   InitialiseApplication();
-  auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
-  info->layerCount = layers;
-  CurrentWindowData* block = CreatePCBData(nullptr, info);
+  CurrentWindowData* block = NewGeneratedBoard(layers);
   if (!block) {
     std::fprintf(stderr, "pl3_projectgen: no board made\n");
     return nullptr;
-  }
-  // A board saved by the program keeps its window's size lists with the view;
-  // one without them opens with "Could not load new size table!".
-  if (!block->sizeTable) {
-    const char* file = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
-    block->sizeTable = LoadSizeTableForEditor(block->editorKind, file ? file : "").release();
   }
   block->Zoom = kZoom;
   block->ViewOriginX = kCentreX / kZoom - 150;
@@ -143,19 +131,6 @@ int Write(const char* file, const char* item) {
 
 // ---- Generated boards ---------------------------------------------------------------
 
-// What a board may hold here: far more than any real board, and still a few
-// hundred megabytes of memory at most.
-constexpr std::uint64_t kMaxTracks = 2'000'000;
-constexpr std::uint64_t kMaxVias = 500'000;
-constexpr std::uint64_t kMaxLayers = 32;
-
-struct BoardRequest {
-  std::uint64_t tracks = 0;
-  std::uint64_t vias = 0;
-  std::uint64_t layers = 2;
-  std::uint64_t seed = 1;
-};
-
 // A whole decimal number of at most `limit`, or nothing.
 std::optional<std::uint64_t> ReadCount(const char* text, std::uint64_t limit) {
   if (!text || !*text) return std::nullopt;
@@ -176,9 +151,9 @@ struct BoardOption {
 };
 
 constexpr BoardOption kBoardOptions[] = {
-    {"--tracks", &BoardRequest::tracks, 0, kMaxTracks},
-    {"--vias", &BoardRequest::vias, 0, kMaxVias},
-    {"--layers", &BoardRequest::layers, 1, kMaxLayers},
+    {"--tracks", &BoardRequest::tracks, 0, kMaxGeneratedTracks},
+    {"--vias", &BoardRequest::vias, 0, kMaxGeneratedVias},
+    {"--layers", &BoardRequest::layers, 1, kMaxGeneratedLayers},
     {"--seed", &BoardRequest::seed, 0, UINT64_MAX},
 };
 
@@ -216,71 +191,13 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
   return request;
 }
 
-// splitmix64: the same numbers for the same seed on every machine.
-struct Numbers {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::int32_t Below(std::uint32_t n) { return static_cast<std::int32_t>(Next() % n); }
-};
-
-// The copper layers of a board of `count` layers, top first.
-std::vector<std::uint8_t> CopperLayers(std::uint64_t count) {
-  std::vector<std::uint8_t> layers;
-  for (std::uint64_t layer = Layer_Top; layer < count; ++layer) layers.push_back(static_cast<std::uint8_t>(layer));
-  layers.push_back(count >= 2 ? Layer_Bottom : Layer_Top);
-  return layers;
-}
-
-// The creation stamp would make two runs differ: a generated board is dated
-// by the fixed day below, and so are its container's entries.
-constexpr SYSTEMTIME kGeneratedDate{2000, 1, 6, 1, 0, 0, 0, 0};
-
-void FixCreationDate(const CurrentWindowData& block) {
-  for (NodeRef g = TowerEntity(block.design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
-    if (NodeAt<TypeGroup>(g)->typeCode != Type_Date) continue;
-    for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
-      Entity* entity = NodeAt<Entity>(e);
-      if (entity->payloadSize >= sizeof kGeneratedDate)
-        std::memcpy(EntityPayload(entity), &kGeneratedDate, sizeof kGeneratedDate);
-    }
-  }
-}
-
 int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& request) {
   CurrentWindowData* block = NewBoard(static_cast<std::uint32_t>(request.layers));
   if (!block) return 1;
-  FixCreationDate(*block);
-  Numbers numbers{request.seed};
-  const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
-  // Short tracks over a square about the view's middle that grows with
-  // their number, so a large board stays about as dense as a small one; at
-  // the most tracks it still lies well inside the world's coordinates.
-  const std::uint32_t side = static_cast<std::uint32_t>(
-      (400 + static_cast<std::uint64_t>(std::sqrt(static_cast<double>(request.tracks))) * 4) * kPixel);
-  const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
-  const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
-  for (std::uint64_t i = 0; i < request.tracks; ++i) {
-    const std::uint8_t layer = layers[numbers.Next() % layers.size()];
-    const std::int32_t x = left + numbers.Below(side), y = top + numbers.Below(side);
-    const bool across = numbers.Next() & 1;
-    const std::int32_t length = (10 + numbers.Below(60)) * kPixel;
-    const std::int32_t halfWidth = (1 + numbers.Below(4)) * kPixel;
-    InsertTrack(*block, Track(layer, x, y, across ? x + length : x, across ? y : y + length, halfWidth));
-  }
-  for (std::uint64_t i = 0; i < request.vias; ++i) {
-    HolePayload via;
-    const pl3::Point at{left + numbers.Below(side), top + numbers.Below(side)};
-    if (!MakeRoutingVia(*block, at, &via)) {
-      std::fprintf(stderr, "pl3_projectgen: the board has no via size\n");
-      return 1;
-    }
-    Tower* stored = InsertEntity(block->design, sizeof via, Type_Hole, &via);
-    ReleaseTower(&stored);
+  std::string error;
+  if (!GenerateBoardItems(*block, request, &error)) {
+    std::fprintf(stderr, "pl3_projectgen: %s\n", error.c_str());
+    return 1;
   }
   return SaveBoard(*block, file, item, true);
 }

@@ -1,0 +1,132 @@
+#include "pcb/board_generator.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "edit/via_insertion.h"
+#include "edit/window_data.h"
+#include "geometry/graphic_layouts.h"
+#include "objects/graphic_records.h"
+#include "objects/new_documents.h"
+#include "objects/size_files.h"
+#include "objects/type_codes.h"
+#include "objects/window_state.h"
+#include "platform/kernel_base.h"
+#include "store/tower.h"
+
+namespace {
+
+// The middle of the world, and the unit the sizes below are counted in (one
+// pixel at 1/400 inch a pixel).
+constexpr std::int32_t kCentreX = 384048000;
+constexpr std::int32_t kCentreY = 384048000;
+constexpr std::int32_t kUnit = 91440;
+
+// splitmix64: the same numbers for the same seed on every machine.
+struct Numbers {
+  std::uint64_t state;
+  std::uint64_t Next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::int32_t Below(std::uint32_t n) { return static_cast<std::int32_t>(Next() % n); }
+};
+
+// The copper layers of a board of `count` layers, top first.
+std::vector<std::uint8_t> CopperLayers(std::uint64_t count) {
+  std::vector<std::uint8_t> layers;
+  for (std::uint64_t layer = Layer_Top; layer < count; ++layer) layers.push_back(static_cast<std::uint8_t>(layer));
+  layers.push_back(count >= 2 ? Layer_Bottom : Layer_Top);
+  return layers;
+}
+
+// The creation stamp would make two runs differ: a generated board is dated
+// by this fixed day.
+constexpr SYSTEMTIME kGeneratedDate{2000, 1, 6, 1, 0, 0, 0, 0};
+
+void FixCreationDate(const CurrentWindowData& block) {
+  for (NodeRef g = TowerEntity(block.design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+    if (NodeAt<TypeGroup>(g)->typeCode != Type_Date) continue;
+    for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
+      Entity* entity = NodeAt<Entity>(e);
+      if (entity->payloadSize >= sizeof kGeneratedDate)
+        std::memcpy(EntityPayload(entity), &kGeneratedDate, sizeof kGeneratedDate);
+    }
+  }
+}
+
+template <typename T>
+bool Insert(const CurrentWindowData& block, std::uint16_t code, const T& payload) {
+  Tower* stored = InsertEntity(block.design, sizeof payload, code, &payload);
+  const bool done = stored != nullptr;
+  ReleaseTower(&stored);
+  return done;
+}
+
+}  // namespace
+
+CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
+  auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
+  if (!info) return nullptr;
+  info->layerCount = layers;
+  CurrentWindowData* block = CreatePCBData(nullptr, info);
+  if (!block) return nullptr;
+  // A board without its window's size lists opens with "Could not load new
+  // size table!".
+  if (!block->sizeTable) {
+    const char* file = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
+    block->sizeTable = LoadSizeTableForEditor(block->editorKind, file ? file : "").release();
+  }
+  FixCreationDate(*block);
+  return block;
+}
+
+bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
+  if (request.tracks > kMaxGeneratedTracks || request.vias > kMaxGeneratedVias || request.layers < 1 ||
+      request.layers > kMaxGeneratedLayers) {
+    *error = "the board asked for is larger than a generated board may be";
+    return false;
+  }
+  Numbers numbers{request.seed};
+  const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
+  // Short tracks over a square that grows with their number, so a large board
+  // stays about as dense as a small one; at the most tracks it still lies
+  // well inside the world's coordinates.
+  const auto side = static_cast<std::uint32_t>(
+      (400 + static_cast<std::uint64_t>(std::sqrt(static_cast<double>(request.tracks))) * 4) * kUnit);
+  const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
+  const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
+  for (std::uint64_t i = 0; i < request.tracks; ++i) {
+    pl3::TrackLayout t{};
+    t.head.layer = layers[numbers.Next() % layers.size()];
+    t.head.transform = pl3::kIdentityTransform;
+    t.x1 = left + numbers.Below(side);
+    t.y1 = top + numbers.Below(side);
+    const bool across = numbers.Next() & 1;
+    const std::int32_t length = (10 + numbers.Below(60)) * kUnit;
+    t.width = (1 + numbers.Below(4)) * kUnit;  // the half-width
+    t.x2 = across ? t.x1 + length : t.x1;
+    t.y2 = across ? t.y1 : t.y1 + length;
+    if (!Insert(block, Type_Track, t)) {
+      *error = "the store is full";
+      return false;
+    }
+  }
+  for (std::uint64_t i = 0; i < request.vias; ++i) {
+    HolePayload via;
+    const pl3::Point at{left + numbers.Below(side), top + numbers.Below(side)};
+    if (!MakeRoutingVia(block, at, &via)) {
+      *error = "the board has no via size";
+      return false;
+    }
+    if (!Insert(block, Type_Hole, via)) {
+      *error = "the store is full";
+      return false;
+    }
+  }
+  return true;
+}
