@@ -7,6 +7,33 @@ function(pl3_library name)
   target_link_libraries(${name} PUBLIC pl3_options ${A_LIBS})
 endfunction()
 
+# Compiles a test program's sources in batches (one translation unit per
+# batch), which parses the shared headers and GoogleTest once per batch
+# instead of once per file. PL3_UNITY=OFF compiles file by file. The
+# libraries compile file by file: a batch is one object in the archive, and a
+# program that needs one of its functions would link the others too, with
+# every library they call.
+option(PL3_UNITY "Compile each test program in batches of sources" ON)
+set(PL3_UNITY_BATCH 16 CACHE STRING "Sources per batch of a unity build")
+# Sources whose file-local names clash with another source of their target
+# (cmake/UnityExclusions.cmake, by path from the repository root) compile on
+# their own. Call from the folder that defines the target.
+include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
+function(pl3_unity target)
+  if(NOT PL3_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PL3_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+    if(path IN_LIST PL3_UNITY_EXCLUDED)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Leaks of libraries the program does not own are excused by name
 # (scripts/lsan-suppressions.txt): tests get the file through LSAN_OPTIONS,
 # programs of the sanitizer build carry its lines (pl3_lsan_suppressions).
@@ -28,6 +55,12 @@ function(pl3_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pl3_options pl3_test_main ${A_LIBS} GTest::gtest GTest::gmock)
+  pl3_unity(${name})
+  # A batch includes its test files, and GCC then takes a fixture kept in an
+  # anonymous namespace for one declared in a header.
+  if(PL3_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "PL3_SOURCE_DIR=${PROJECT_SOURCE_DIR};PL3_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;${PL3_LSAN_ENVIRONMENT}"
@@ -66,4 +99,6 @@ function(pl3_add_resources target description)
     COMMENT "Compiling resources ${description}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # Each compiled description defines the same lookup tables.
+  set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
