@@ -3,11 +3,13 @@
 # test program defines too (a helper in an anonymous namespace, a fixture, a
 # using-directive that makes a fake's name ambiguous).
 set(PL3_UNITY_EXCLUDED
+  tests/app/datum_dialogs_test.cpp
   tests/app/document_open_test.cpp
   tests/app/edit_mode_options_test.cpp
   tests/app/frame_menus_test.cpp
   tests/app/new_grid_dialog_test.cpp
   tests/app/options_menus_test.cpp
+  tests/app/pending_fakes.cpp
   tests/app/program_run_test.cpp
   tests/draw/grid_files_test.cpp
   tests/draw/image_cache_test.cpp
