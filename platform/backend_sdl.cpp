@@ -421,13 +421,19 @@ bool PollEvents(int timeoutMs) {
   SDL_Event e;
   bool any = false;
   if (NextEvent(e, timeoutMs)) {
-    // The events there are, as one batch: a focus move's keys stand on
-    // both sides of it.
+    // The events there are, in batches until none is left: a focus move's
+    // keys stand on both sides of it, and what came while a batch was
+    // handled (the focus reaching the window just shown) is handled before
+    // the program decides whether the focus left it.
     std::vector<SDL_Event> batch{e};
-    while (SDL_PollEvent(&e)) batch.push_back(e);
-    const std::vector<bool> drop = FocusMoveKeys(batch);
-    for (std::size_t i = 0; i < batch.size(); ++i)
-      if (!drop[i]) Handle(batch[i]);
+    while (!batch.empty()) {
+      while (SDL_PollEvent(&e)) batch.push_back(e);
+      const std::vector<bool> drop = FocusMoveKeys(batch);
+      for (std::size_t i = 0; i < batch.size(); ++i)
+        if (!drop[i]) Handle(batch[i]);
+      batch.clear();
+      if (SDL_PollEvent(&e)) batch.push_back(e);
+    }
     any = true;
   }
   // The focus left one of our windows: the program is inactive unless it went
