@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "platform/kernel_files.h"
 #include "platform/text_case.h"
 #include "store/safe_file.h"
 #include "store/text_reader.h"
@@ -44,6 +45,18 @@ void ApplyLine(const std::string& line) {
   SetCommandKeyCodes(&LiveCommandTable, name.c_str(), static_cast<std::uint32_t>(codes.size()), codes.data());
 }
 
+// True when the file holds exactly `bytes`.
+bool FileHolds(const char* path, const std::string& bytes) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // One byte more than expected tells a longer file apart.
+  std::string held(bytes.size() + 1, '\0');
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, held.data(), static_cast<DWORD>(held.size()), &got, nullptr);
+  CloseHandle(file);
+  return read && got == bytes.size() && held.compare(0, got, bytes) == 0;
+}
+
 }  // namespace
 
 void ReadAcceleratorsFile(const char* path) {
@@ -77,6 +90,9 @@ void WriteAcceleratorsFile(const CommandTable* table, const char* path) {
     }
     text += '\n';
   }
+  // Every start writes the bindings back; a file that holds them already is
+  // left as it is, which spares the start a flush to disk.
+  if (FileHolds(path, text)) return;
   std::string error;
   WriteBytesSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()), &error);
 }

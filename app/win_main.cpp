@@ -372,7 +372,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramIconCache = NewImageCache();
   for (unsigned id : IconGroups())
     if (id) AddIconToImageCache(ProgramIconCache, id, 16, 16);
-  PrepareImageCache(ProgramIconCache);
+  // The cache prepares its work bitmap when it first draws (a menu opened),
+  // not on the way to the frame.
   ThemeActive = 0;
   OSVersionInfo.dwOSVersionInfoSize = sizeof OSVersionInfo;
   GetVersionExA(&OSVersionInfo);

@@ -213,16 +213,16 @@ void PrepareImageCache(ImageCache* cache) {
     cache->largestHeight = std::max(cache->largestHeight, e.height);
   }
   if (cache->largestWidth == 0 || cache->largestHeight == 0) return;
-  HDC screen = GetDC(nullptr);
+  // A null context stands for the screen's: holding the screen's own
+  // context would make a copy of the whole screen for a few icons.
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIB32(screen, static_cast<int>(cache->largestWidth), static_cast<int>(cache->largestHeight),
+  HBITMAP bitmap = CreateDIB32(nullptr, static_cast<int>(cache->largestWidth), static_cast<int>(cache->largestHeight),
                                &cache->workBitmap, &bits);
   if (bitmap) {
     cache->workBits = static_cast<std::uint32_t*>(bits);
-    cache->memoryDC = CreateCompatibleDC(screen);
+    cache->memoryDC = CreateCompatibleDC(nullptr);
     cache->previousBitmap = SelectObject(cache->memoryDC, bitmap);
   }
-  ReleaseDC(nullptr, screen);
 }
 
 int FindCachedImage(const ImageCache* cache, std::uint32_t id, int width, int height) {

@@ -105,9 +105,15 @@ void InitialiseWindowData(void* window, CurrentWindowData& block) {
   block.MouseWorld = block.Cursor = block.AnchorPoint = block.CursorOffset = {};
 
   if (HasOwnSurface(block.editorKind)) {
-    HDC dc = GetDC(static_cast<HWND>(window));
+    // The program's default block has no window: a memory context stands
+    // for the screen's, whose context would copy the whole screen.
+    HWND owner = static_cast<HWND>(window);
+    HDC dc = owner ? GetDC(owner) : CreateCompatibleDC(nullptr);
     CreateWindowSurface(block, dc);
-    ReleaseDC(static_cast<HWND>(window), dc);
+    if (owner)
+      ReleaseDC(owner, dc);
+    else
+      DeleteDC(dc);
   }
 
   block.Grids = CopyDefaultGridList();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/code_page.h"
@@ -54,7 +55,8 @@ void MovePointer(POINT p) {
   if (p.x != now.x || p.y != now.y) InjectMouseMove(p);
 }
 
-// A window lost the keyboard focus in this batch of events.
+// A window lost the keyboard focus in this batch of events, and none of ours
+// gained it after.
 bool g_focusLeft = false;
 
 // The window the desktop's focus activates: an owned pop-up (a menu, a
@@ -362,6 +364,7 @@ void Handle(const SDL_Event& e) {
         }
         case SDL_WINDOWEVENT_RESTORED: InjectWindowState(h, SW_RESTORE, nullptr); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          g_focusLeft = false;  // it came to one of ours
           if (HWND target = ActivationTarget(h)) InjectAppActivation(target);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST: g_focusLeft = true; break;
@@ -385,13 +388,53 @@ bool NextEvent(SDL_Event& e, int timeoutMs) {
   return waited > 0 && SDL_PollEvent(&e);
 }
 
+// The desktop's focus moving from one of our windows to another (a menu or
+// a box that shows takes it when no window manager runs) is no key stroke,
+// but SDL releases every key held as a window loses the focus and presses
+// again the modifiers still held as the next gains it. Alt still held from
+// the Alt+F that opened a menu would reach the menu as a new press, which
+// closes it. Marks the release before the move and the press after it of
+// each key that both name, so that neither is handled.
+std::vector<bool> FocusMoveKeys(const std::vector<SDL_Event>& batch) {
+  std::vector<bool> drop(batch.size(), false);
+  const auto isWindowEvent = [&](std::size_t i, Uint8 which) {
+    return batch[i].type == SDL_WINDOWEVENT && batch[i].window.event == which;
+  };
+  for (std::size_t lost = 0; lost < batch.size(); ++lost) {
+    if (!isWindowEvent(lost, SDL_WINDOWEVENT_FOCUS_LOST)) continue;
+    std::size_t gained = lost + 1;
+    while (gained < batch.size() && batch[gained].type == SDL_WINDOWEVENT &&
+           !isWindowEvent(gained, SDL_WINDOWEVENT_FOCUS_GAINED))
+      ++gained;
+    if (gained == batch.size() || !isWindowEvent(gained, SDL_WINDOWEVENT_FOCUS_GAINED)) continue;
+    for (std::size_t up = lost; up-- > 0 && batch[up].type == SDL_KEYUP;)
+      for (std::size_t down = gained + 1; down < batch.size() && batch[down].type == SDL_KEYDOWN; ++down)
+        if (!drop[down] && batch[down].key.keysym.scancode == batch[up].key.keysym.scancode) {
+          drop[up] = drop[down] = true;
+          break;
+        }
+  }
+  return drop;
+}
+
 bool PollEvents(int timeoutMs) {
   SDL_Event e;
   bool any = false;
   if (NextEvent(e, timeoutMs)) {
-    Handle(e);
+    // The events there are, in batches until none is left: a focus move's
+    // keys stand on both sides of it, and what came while a batch was
+    // handled (the focus reaching the window just shown) is handled before
+    // the program decides whether the focus left it.
+    std::vector<SDL_Event> batch{e};
+    while (!batch.empty()) {
+      while (SDL_PollEvent(&e)) batch.push_back(e);
+      const std::vector<bool> drop = FocusMoveKeys(batch);
+      for (std::size_t i = 0; i < batch.size(); ++i)
+        if (!drop[i]) Handle(batch[i]);
+      batch.clear();
+      if (SDL_PollEvent(&e)) batch.push_back(e);
+    }
     any = true;
-    while (SDL_PollEvent(&e)) Handle(e);
   }
   // The focus left one of our windows: the program is inactive unless it went
   // to another of them.
@@ -496,6 +539,11 @@ const Ops* StartSdlBackend() {
   if (!asked && !(x && *x) && !(wayland && *wayland)) return nullptr;
   // The program handles SIGINT, SIGTERM and SIGHUP itself (CloseWindowOnSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Window surfaces are our own pixels copied to the server as they are.
+  // Left to itself SDL starts a 3D driver for each window's first surface to
+  // choose whether a texture goes between: most of the start with a
+  // software driver, and a delay before every menu.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // X11 first (XWayland under Wayland): pop-ups are placed at screen
   // positions, which Wayland does not let a program know or choose.
   if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -127,7 +127,9 @@ LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 SIZE MeasureBaseUnits(HFONT font) {
   SIZE units{6, 13};
-  HDC dc = GetDC(nullptr);
+  // A memory context measures as the screen's does, without the copy of the
+  // whole screen that the screen's context keeps.
+  HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return units;
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -136,7 +138,7 @@ SIZE MeasureBaseUnits(HFONT font) {
   if (GetTextExtentPoint32A(dc, kAlphabet, 52, &ext) && GetTextMetricsA(dc, &tm) && ext.cx > 0 && tm.tmHeight > 0)
     units = SIZE{(ext.cx / 26 + 1) / 2, tm.tmHeight};
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
   return units;
 }
 

@@ -209,10 +209,13 @@ bool Transfer(Dc& dst, int x, int y, int w, int h, Source src, int xs, int ys, i
 Bitmap* NewBitmap32(int width, int height) {
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
   auto* b = new Bitmap;
+  if (!b->storage.Reset(static_cast<std::size_t>(width) * height)) {
+    delete b;
+    return nullptr;
+  }
   b->width = width;
   b->height = height;
   b->strideBytes = width * 4;
-  b->storage.assign(static_cast<std::size_t>(width) * height, 0);
   b->surface = PixelSurface{b->storage.data(), width, height, width};
   b->header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB,
                                static_cast<DWORD>(width * height * 4), 0, 0, 0, 0};
@@ -348,7 +351,10 @@ HBITMAP CreateDIBSection(HDC handle, const BITMAPINFO* info, UINT usage, void** 
   b->topDown = h.biHeight < 0;
   b->bitsPerPixel = h.biBitCount;
   b->strideBytes = DibStrideBytes(b->width, b->bitsPerPixel);
-  b->storage.assign(static_cast<std::size_t>(b->strideBytes / 4) * b->height, 0);
+  if (!b->storage.Reset(static_cast<std::size_t>(b->strideBytes / 4) * b->height)) {
+    delete b;
+    return nullptr;
+  }
   b->header = h;
   b->header.biSize = sizeof(BITMAPINFOHEADER);
   b->header.biSizeImage = static_cast<DWORD>(b->strideBytes * b->height);

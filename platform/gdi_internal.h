@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,26 @@ struct Font : Object {
   LOGFONTA lf{};
 };
 
+// Pixel words that start as zero. They come from calloc, which hands a large
+// block out as fresh pages the system has zeroed already: a screen-sized
+// bitmap costs no fill, and its pages are touched only where it is drawn.
+class ZeroedWords {
+ public:
+  // Replaces the words by `count` zeros (at least one); false, holding none,
+  // when there is no memory for them.
+  bool Reset(std::size_t count) {
+    words_.reset(static_cast<std::uint32_t*>(std::calloc(count ? count : 1, sizeof(std::uint32_t))));
+    return words_ != nullptr;
+  }
+  std::uint32_t* data() const { return words_.get(); }
+
+ private:
+  struct Free {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint32_t[], Free> words_;
+};
+
 struct Bitmap : Object {
   Bitmap() : Object(Kind::kBitmap) {}
   int width = 0;
@@ -92,7 +113,7 @@ struct Bitmap : Object {
   bool isDib = false;
   bool topDown = true;
   int strideBytes = 0;
-  std::vector<std::uint32_t> storage;  // every format, 4-byte aligned rows
+  ZeroedWords storage;  // every format, 4-byte aligned rows
   std::vector<RGBQUAD> colours;        // colour table of DIBs with <= 8 bits
   BITMAPINFOHEADER header{};
   PixelSurface surface;  // pixels null unless 32 bits per pixel

@@ -104,7 +104,7 @@ struct StockObjects {
     bitmap->width = bitmap->height = 1;
     bitmap->bitsPerPixel = 1;
     bitmap->strideBytes = 4;
-    bitmap->storage.assign(1, 0);
+    bitmap->storage.Reset(1);
     bitmap->surface = PixelSurface{bitmap->storage.data(), 1, 1, 1};
   }
 };

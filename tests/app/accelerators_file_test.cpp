@@ -1,6 +1,7 @@
 // The key bindings file: what the program writes at start, and how the
 // reader applies a user's edits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -128,6 +129,29 @@ TEST_F(BindingsFile, AnEmptyFileUnbindsEverythingAndAMissingOneKeepsDefaults) {
   SetCommandKeys2("edit.copy", 17, 67);
   ReadAcceleratorsFile((folder_ + "/none.txt").c_str());
   EXPECT_EQ(Keys("edit.copy"), "Ctrl+C");
+}
+
+// A start that finds the bindings as it would write them leaves the file
+// alone (no new file is renamed over it); a file that holds anything else,
+// one byte short or one line long, gets the bindings.
+TEST_F(BindingsFile, OnlyChangedBindingsAreWrittenAgain) {
+  RegisterCommands();
+  const std::string written = pl3test::ReadFileBytes(path_);
+  struct stat before {};
+  ASSERT_EQ(stat(path_.c_str(), &before), 0);
+  RegisterCommands();
+  struct stat again {};
+  ASSERT_EQ(stat(path_.c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, before.st_ino);
+  EXPECT_EQ(pl3test::ReadFileBytes(path_), written);
+
+  std::string changed = written;
+  changed[written.size() / 2] ^= 1;
+  for (const std::string& held : {written.substr(0, written.size() - 1), written + "edit.copy=0x0041\n", changed}) {
+    pl3test::WriteFileBytes(path_, held);
+    WriteAcceleratorsFile(&LiveCommandTable, path_.c_str());
+    EXPECT_EQ(pl3test::ReadFileBytes(path_), written) << held.size() << " bytes held";
+  }
 }
 
 TEST_F(BindingsFile, LongLinesAndOddBytesAreHarmless) {

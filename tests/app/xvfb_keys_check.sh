@@ -7,6 +7,8 @@
 # it the next width; after "Save As" and its two dialogs, "t" draws again and
 # F2 saves. The view shows the second track wider than the first and the
 # third as the first; our reader finds the three tracks in the project.
+# First Alt+F as a person types it, Alt let go only after the File menu has
+# opened: the menu takes the keyboard as it opens, and stays open.
 #   usage: xvfb_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -21,6 +23,20 @@ SHOT=xvfb_keys_check.png
 
 start_xvfb
 start_program
+
+focus_frame
+xdotool keydown alt
+sleep 0.2
+xdotool key f
+sleep 0.5
+xdotool keyup alt
+wait_for 150 "Alt+F opened no File menu" menu_shown $((X + 15))
+sleep 1
+menu_shown $((X + 15)) || fail "the File menu that Alt+F opened closed as Alt was let go"
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.3
 
 # A new board; nothing touches the view after its dialog went.
 new_board

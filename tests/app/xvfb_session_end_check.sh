@@ -56,7 +56,10 @@ colour=$1
 # File, Save As: the board saved as "Main" in a new project.
 PROJECT="$WORK/Session.p3p"
 save_board_as "$PROJECT" Main
-cp "$PROJECT" "$WORK/saved.p3p"
+# The project is there once its first write is; a busy machine may still be
+# writing the rest: it counts as saved once it holds still.
+settled() { cp "$PROJECT" "$WORK/saved.p3p" && sleep 0.5 && cmp -s "$PROJECT" "$WORK/saved.p3p"; }
+wait_for 50 "the saved project kept changing" settled
 echo "passed: a board with one track saved as $PROJECT"
 
 # A second track, down the view's right half, not saved.
@@ -110,6 +113,8 @@ wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
 FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$FRAME")"
 wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+# The recovered board opens after the frame; a busy machine takes a while.
+wait_for 100 "no board view after the recovery" view_shown
 sleep 1
 echo "passed: the next start asked about the backup, and Enter answered Yes"
 

@@ -3,6 +3,9 @@
 // name: the virtual key, the extended bit, Shift before the key, the keypad's
 // + and - and its navigation keys with Num Lock off, F10 as a system key,
 // the position of a key whose code is no US key, and the typed text once.
+// A key held while the focus moves between two of the program's windows
+// (SDL releases it as the focus leaves and presses it again as it comes) is
+// one stroke, not two.
 // Exit 0 passed, 1 failed, 77 skipped (no SDL backend).
 #include <SDL.h>
 
@@ -24,10 +27,15 @@ struct Heard {
   LPARAM lParam;
 };
 std::vector<Heard> g_heard;
+std::vector<WPARAM> g_released;
 
 LRESULT CALLBACK KeyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR) {
     g_heard.push_back(Heard{m, wp, lp});
+    return 0;
+  }
+  if (m == WM_KEYUP || m == WM_SYSKEYUP) {
+    g_released.push_back(wp);
     return 0;
   }
   return DefWindowProcA(w, m, wp, lp);
@@ -145,6 +153,45 @@ void RunCase(const Case& c) {
   Check(shiftFirst && key && typed == expected, std::string(c.name) + ":" + Describe(g_heard));
 }
 
+void PushFocus(Uint32 windowId, Uint8 which) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = which;
+  e.window.windowID = windowId;
+  SDL_PushEvent(&e);
+}
+
+// Alt pressed, released and pressed again, then released: with a focus move
+// between the middle two (what SDL makes of Alt held through it) the window
+// hears one press and one release, without one it hears two of each.
+void CheckAltThroughFocusMove(Uint32 windowId, bool focusMoves) {
+  g_heard.clear();
+  g_released.clear();
+  PushKey(true, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  PushKey(false, SDL_SCANCODE_LALT, SDLK_LALT, 0);
+  if (focusMoves) {
+    PushFocus(windowId, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushFocus(windowId, SDL_WINDOWEVENT_FOCUS_GAINED);
+  }
+  PushKey(true, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  PushKey(false, SDL_SCANCODE_LALT, SDLK_LALT, 0);
+  pl3::PumpMessages();
+  int pressed = 0, released = 0;
+  for (const Heard& h : g_heard) pressed += h.wParam == VK_MENU;
+  for (WPARAM k : g_released) released += k == VK_MENU;
+  const int expected = focusMoves ? 1 : 2;
+  Check(pressed == expected && released == expected,
+        std::string(focusMoves ? "Alt held through a focus move" : "Alt pressed twice") + ": " +
+            std::to_string(pressed) + " presses, " + std::to_string(released) + " releases");
+}
+
+// The SDL window that shows `title`.
+Uint32 SdlWindowShowing(const char* title) {
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::strcmp(SDL_GetWindowTitle(w), title) == 0) return id;
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -158,6 +205,10 @@ int main() {
   SetFocus(top);
   pl3::PumpMessages();
   for (const Case& c : kCases) RunCase(c);
+  const Uint32 id = SdlWindowShowing("keys");
+  Check(id != 0, "the window has an SDL window");
+  CheckAltThroughFocusMove(id, true);
+  CheckAltThroughFocusMove(id, false);
   DestroyWindow(top);
   return g_failures ? 1 : 0;
 }
