@@ -4,6 +4,7 @@
 // the program that includes SDL.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -548,6 +549,8 @@ const Ops* StartSdlBackend() {
   // positions, which Wayland does not let a program know or choose.
   if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // What the window system answered goes before the program's own advice.
+    std::fprintf(stderr, "pl3: the window system said: %s\n", SDL_GetError());
     if (asked) return nullptr;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);  // no X server at all: whatever SDL finds
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;

@@ -98,7 +98,7 @@ TEST(Program, RefusesABackendItCannotHaveAndSaysWhy) {
       // fallback drivers do not count as a window.
       {"window asked for, display unreachable",
        {{"PL3_BACKEND", "sdl"}, {"DISPLAY", ":917"}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-       {"no display could be opened", "xvfb-run"}},
+       {"the window system said: ", "no display could be opened", "xvfb-run"}},
   };
   for (const Case& c : cases) {
     const Outcome o = RunProgram(c.env);
