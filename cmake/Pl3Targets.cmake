@@ -48,8 +48,8 @@ function(pl3_lsan_suppressions target)
 endfunction()
 
 # pl3_test(NAME SOURCES ... [LIBS ...])
-#   A GoogleTest executable discovered by ctest. It links the shared test
-#   main, which runs every test on the headless platform with a private
+#   A GoogleTest executable, one ctest entry. It links the shared test main,
+#   which runs every test on the headless platform with a private
 #   configuration folder and resets global state between tests.
 function(pl3_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
@@ -61,10 +61,13 @@ function(pl3_test name)
   if(PL3_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "PL3_SOURCE_DIR=${PROJECT_SOURCE_DIR};PL3_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;${PL3_LSAN_ENVIRONMENT}"
-    DISCOVERY_TIMEOUT 60)
+  # One ctest entry per program: its tests run in one process, each from a
+  # reset state and a configuration folder of its own (tests/support/
+  # test_main.cpp), which spares a sanitizer start per test. A single test
+  # runs as `<program> --gtest_filter=Suite.Name` in the program's folder.
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PL3_SOURCE_DIR=${PROJECT_SOURCE_DIR};PL3_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;${PL3_LSAN_ENVIRONMENT}")
 endfunction()
 
 # pl3_benchmark(NAME SOURCES ... [LIBS ...])

@@ -304,6 +304,7 @@ TEST(ApplicationGlobals, StartAndTeardownBringTheStoreUpAndDown) {
   Tower* t = towertest::NewTopLevelEntity(5);
   EXPECT_NE(TowerEntity(t), nullptr);
   ReleaseTower(&t);
+  FreeApplicationGlobals();
 }
 
 }  // namespace

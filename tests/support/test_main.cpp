@@ -5,14 +5,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/reset_hooks.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
+// Every test starts as in a program of its own: a configuration folder that
+// no earlier test wrote into, and the global state reset.
 class ResetGlobalsListener : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { pl3::ResetGlobalStateForTests(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    const std::string config = pl3test::ScratchDir() + "/config/" + std::to_string(++tests_);
+    std::filesystem::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    pl3::ResetGlobalStateForTests();
+  }
+  int tests_ = 0;
 };
 
 }  // namespace
@@ -24,7 +33,7 @@ int main(int argc, char** argv) {
 
   // Configuration and temporary files stay inside the scratch folder, which
   // is removed when the program ends.
-  const std::string config = pl3test::ScratchDir() + "/config";
+  const std::string config = pl3test::ScratchDir() + "/config/0";
   const std::string temp = pl3test::ScratchDir() + "/tmp";
   std::filesystem::create_directories(config);
   std::filesystem::create_directories(temp);
