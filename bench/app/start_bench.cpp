@@ -173,7 +173,7 @@ struct Screen {
       error = "no pipe for Xvfb's display number";
       return;
     }
-    xvfb = Launch({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, EnvironmentWith({}),
+    xvfb = Launch({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, EnvironmentWith({}),
                   -1, pipeFds[1]);
     close(pipeFds[1]);
     std::string number;

@@ -18,7 +18,7 @@ for tool in Xvfb xdotool import convert; do
 done
 
 WORK=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 PPID1=
 cleanup() {
@@ -49,6 +49,7 @@ export XDG_CONFIG_HOME="$WORK/config" PL3_BACKEND=sdl SDL_VIDEODRIVER=x11
 PPID1=$!
 i=0
 asked=
+again=1
 until grep -q "Pelmora 3 (sdl)" "$WORK/first.out"; do
   # The first start finds no configuration file and says so: OK by Enter.
   box=$(xdotool search --name "^Error$" 2>/dev/null | head -n 1)
@@ -60,7 +61,20 @@ until grep -q "Pelmora 3 (sdl)" "$WORK/first.out"; do
     sleep 0.3
   fi
   i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the program did not start"; cat "$WORK/first.out"; exit 1; }
-  kill -0 "$PPID1" 2>/dev/null || { echo "FAIL: the program ended at start"; cat "$WORK/first.out"; exit 1; }
+  # A private X server on a machine running several of them now and then
+  # turns a program's first connection away: the program is started once more.
+  if ! kill -0 "$PPID1" 2>/dev/null; then
+    if [ $again -eq 1 ] && grep -q "no display could be opened" "$WORK/first.out"; then
+      again=0
+      echo "note: the X server turned the program away; starting it once more:"
+      cat "$WORK/first.out" "$WORK/xvfb.log"
+      sleep 0.5
+      "$PL3" >"$WORK/first.out" 2>&1 &
+      PPID1=$!
+      continue
+    fi
+    echo "FAIL: the program ended at start"; cat "$WORK/first.out"; exit 1
+  fi
   sleep 0.1
 done
 i=0

@@ -24,6 +24,10 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   [ -s "$WORK/program.out" ] && cat "$WORK/program.out"
+  if grep -q "no display could be opened" "$WORK/program.out" 2>/dev/null; then
+    echo "The X server's log:"
+    cat "$WORK/xvfb.log"
+  fi
   exit 1
 }
 
@@ -64,7 +68,7 @@ wait_for() {
 }
 
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_for 100 "Xvfb did not start" test -s "$WORK/display"
   export DISPLAY=":$(head -n 1 "$WORK/display")"
@@ -91,15 +95,30 @@ answer_first_start_box() {
 }
 
 # Starts the program and waits for its frame; sets X, Y, WIDTH, HEIGHT.
+# A private X server on a machine running several of them now and then turns
+# a program's first connection away; the program then says no display could
+# be opened, and it is started once more.
 start_program() {
   "$PL3" "$@" >"$WORK/program.out" 2>&1 &
   PROGRAM_PID=$!
   n=0
+  again=1
   until grep -q "Pelmora 3 (sdl)" "$WORK/program.out"; do
     answer_first_start_box
     n=$((n + 1))
     [ $n -gt 300 ] && fail "the program did not start"
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      if [ $again -eq 1 ] && grep -q "no display could be opened" "$WORK/program.out"; then
+        again=0
+        echo "note: the X server turned the program away; starting it once more:"
+        cat "$WORK/program.out"
+        sleep 0.5
+        "$PL3" "$@" >"$WORK/program.out" 2>&1 &
+        PROGRAM_PID=$!
+        continue
+      fi
+      fail "the program ended at start"
+    fi
     sleep 0.1
   done
   wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"

@@ -18,7 +18,7 @@ done
 WORK=$(mktemp -d)
 # The server picks a free display itself and writes its number when ready:
 # a number chosen here could be taken by another server starting meanwhile.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
 DPID=
 cleanup() {
