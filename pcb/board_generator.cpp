@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "draw/display_builders.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
@@ -101,17 +102,14 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
   const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
   const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
   for (std::uint64_t i = 0; i < request.tracks; ++i) {
-    pl3::TrackLayout t{};
-    t.head.layer = layers[numbers.Next() % layers.size()];
-    t.head.transform = pl3::kIdentityTransform;
-    t.x1 = left + numbers.Below(side);
-    t.y1 = top + numbers.Below(side);
+    // The numbers are drawn in this order, so the same seed gives the same board.
+    const std::uint8_t layer = layers[numbers.Next() % layers.size()];
+    const pl3::Point from{left + numbers.Below(side), top + numbers.Below(side)};
     const bool across = numbers.Next() & 1;
     const std::int32_t length = (10 + numbers.Below(60)) * kUnit;
-    t.width = (1 + numbers.Below(4)) * kUnit;  // the half-width
-    t.x2 = across ? t.x1 + length : t.x1;
-    t.y2 = across ? t.y1 : t.y1 + length;
-    if (!Insert(block, Type_Track, t)) {
+    const std::int32_t halfWidth = (1 + numbers.Below(4)) * kUnit;
+    const pl3::Point to{across ? from.x + length : from.x, across ? from.y : from.y + length};
+    if (!Insert(block, Type_Track, MakeTrackRecord(layer, from, to, halfWidth))) {
       *error = "the store is full";
       return false;
     }

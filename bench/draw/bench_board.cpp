@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "draw/display_builders.h"
 #include "objects/graphic_records.h"
 #include "objects/pad_stacks.h"
 #include "objects/size_files.h"
@@ -28,15 +29,7 @@ void Put(const Tower* parent, std::uint16_t code, const T& payload) {
 }
 
 pl3::TrackLayout Track(std::uint8_t layer, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  pl3::TrackLayout t{};
-  t.head.layer = layer;
-  t.head.transform = pl3::kIdentityTransform;
-  t.width = 200000;
-  t.x1 = x1;
-  t.y1 = y1;
-  t.x2 = x2;
-  t.y2 = y2;
-  return t;
+  return MakeTrackRecord(layer, {x1, y1}, {x2, y2}, 200000);
 }
 
 // A definition with a silkscreen line and one through-hole pad of Xref 1.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "draw/display_builders.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
@@ -45,19 +46,6 @@ constexpr std::int32_t kZoom = 91440;
 constexpr std::int32_t kCentreX = 384048000;
 constexpr std::int32_t kCentreY = 384048000;
 constexpr std::int32_t kPixel = kZoom;
-
-pl3::TrackLayout Track(std::uint8_t layer, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                       std::int32_t halfWidth) {
-  pl3::TrackLayout t{};
-  t.head.layer = layer;
-  t.head.transform = pl3::kIdentityTransform;
-  t.width = halfWidth;
-  t.x1 = x1;
-  t.y1 = y1;
-  t.x2 = x2;
-  t.y2 = y2;
-  return t;
-}
 
 void PrintTrack(const pl3::TrackLayout& t) {
   std::printf("track %u %d %d %d %d %d\n", t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width);
@@ -117,10 +105,10 @@ int Write(const char* file, const char* item) {
   // A wide band across the view's middle and a cross-piece on the top layer,
   // a thin track on the bottom layer below them.
   const std::vector<pl3::TrackLayout> tracks = {
-      Track(Layer_Top, kCentreX - 300 * kPixel, kCentreY, kCentreX + 300 * kPixel, kCentreY, 12 * kPixel),
-      Track(Layer_Top, kCentreX, kCentreY - 120 * kPixel, kCentreX, kCentreY + 120 * kPixel, 6 * kPixel),
-      Track(Layer_Bottom, kCentreX - 100 * kPixel, kCentreY + 100 * kPixel, kCentreX + 100 * kPixel,
-            kCentreY + 100 * kPixel, 3 * kPixel),
+      MakeTrackRecord(Layer_Top, {kCentreX - 300 * kPixel, kCentreY}, {kCentreX + 300 * kPixel, kCentreY}, 12 * kPixel),
+      MakeTrackRecord(Layer_Top, {kCentreX, kCentreY - 120 * kPixel}, {kCentreX, kCentreY + 120 * kPixel}, 6 * kPixel),
+      MakeTrackRecord(Layer_Bottom, {kCentreX - 100 * kPixel, kCentreY + 100 * kPixel},
+                      {kCentreX + 100 * kPixel, kCentreY + 100 * kPixel}, 3 * kPixel),
   };
   for (const pl3::TrackLayout& t : tracks) InsertTrack(*block, t);
   if (const int failed = SaveBoard(*block, file, item, false)) return failed;
