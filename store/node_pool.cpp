@@ -114,13 +114,17 @@ void FileLarge(LargeFreeChunk* f, NodeRef ref) {
   gPool.largeListsInUse[list / 64] |= std::uint64_t{1} << (list % 64);
 }
 
+// As with the class lists, taking the head leaves the new head's previous
+// link stale: the head is known by its list, and the next push sets it.
 void UnfileLarge(LargeFreeChunk* f) {
   const int list = LargeListOf(f->chunk.size);
-  if (f->sizePrevious)
-    LargeAt(f->sizePrevious)->sizeNext = f->sizeNext;
-  else
+  const NodeRef ref = NodeRefOf(f);
+  if (gPool.largeBySize[list] == ref) {
     gPool.largeBySize[list] = f->sizeNext;
-  if (f->sizeNext) LargeAt(f->sizeNext)->sizePrevious = f->sizePrevious;
+  } else {
+    LargeAt(f->sizePrevious)->sizeNext = f->sizeNext;
+    if (f->sizeNext) LargeAt(f->sizeNext)->sizePrevious = f->sizePrevious;
+  }
   if (!gPool.largeBySize[list]) gPool.largeListsInUse[list / 64] &= ~(std::uint64_t{1} << (list % 64));
 }
 
@@ -168,8 +172,9 @@ void PrefetchChunk(const FreeChunk* f, int k) {
 
 // Unlinks a free chunk from class k's list. The head of a list is known by
 // the class, not by its previous link: taking the head leaves the new head's
-// previous link stale (the next push sets it) and only starts fetching the
-// new head.
+// previous link stale (the next push sets it) and starts fetching the chunk
+// two places down (the one after it was fetched by the take before), or the
+// new head when no hint is kept.
 // Freed chunks are cold, and a write to one would hold up the caller's own
 // writes to the chunk it took until the line arrived: a run of loads takes
 // chunks one after another and would wait on every one.
@@ -178,10 +183,10 @@ void Unlink(int k, FreeChunk* f) {
   const NodeRef ref = NodeRefOf(f);
   if (c.freeList == ref) {
     c.freeList = f->next;
-    if (k < kPoolLargeClass) {
-      if (f->next) PrefetchChunk(ChunkAt(f->next), k);
-      if (f->afterNext) PrefetchChunk(ChunkAt(f->afterNext), k);
-    }
+    if (f->afterNext)
+      PrefetchChunk(ChunkAt(f->afterNext), k);
+    else if (f->next)
+      PrefetchChunk(ChunkAt(f->next), k);
   } else {
     ChunkAt(f->previous)->next = f->next;
     if (f->next) ChunkAt(f->next)->previous = f->previous;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "app/application_globals.h"
@@ -123,6 +125,40 @@ TEST(NodePool, LargeRequestTakesTheSmallestChunkThatFits) {
   EXPECT_EQ(AllocNode(1000), small);
   EXPECT_EQ(PoolClass(kPoolLargeClass).freeList, NodeRefOf(big)) << "the bigger chunk stays whole";
   EXPECT_EQ(AllocNode(4096), big);
+}
+
+// Large chunks freed and taken in a shuffled order, from the exact-size lists
+// and from the list of the biggest ones alike: no chunk is ever handed out
+// while another live chunk overlaps it, and every live chunk frees once.
+TEST(NodePool, ShuffledLargeTrafficNeverHandsOutAChunkTwice) {
+  std::map<std::uintptr_t, std::uint32_t> live;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const auto take = [&](std::uint32_t size) {
+    const auto at = reinterpret_cast<std::uintptr_t>(AllocNode(size));
+    const std::uint32_t bytes = (size + 15u) & ~15u;
+    auto after = live.lower_bound(at);
+    ASSERT_TRUE(after == live.end() || at + bytes <= after->first) << "overlaps the chunk after it";
+    if (after != live.begin()) {
+      const auto before = std::prev(after);
+      ASSERT_LE(before->first + before->second, at) << "overlaps the chunk before it";
+    }
+    live[at] = bytes;
+  };
+  const auto size = [&] { return next() % 4 ? 512 + 16 * (next() % 64) : 16384 + next() % 20000; };
+  for (int i = 0; i < 1500; ++i) take(size());
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::uintptr_t> order;
+    for (const auto& [at, bytes] : live) order.push_back(at);
+    for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
+    order.resize(order.size() / 2);
+    for (std::uintptr_t at : order) {
+      ASSERT_TRUE(FreeNode(reinterpret_cast<void*>(at), live[at]));
+      live.erase(at);
+    }
+    while (live.size() < 1500) take(size());
+  }
+  for (const auto& [at, bytes] : live) EXPECT_TRUE(FreeNode(reinterpret_cast<void*>(at), bytes));
 }
 
 // An editing session frees and takes the same mix of sizes again and again:
