@@ -47,6 +47,16 @@ function(pl3_lsan_suppressions target)
   endif()
 endfunction()
 
+# The debug build optimises the libraries a little (-O1: the sanitizers' checks
+# stay cheap), but not the tests' own code: optimising the long functions that
+# GoogleTest's macros expand to took more than half of a test batch's compile
+# time, and the tests spend their time in the libraries.
+function(pl3_unoptimised_test_code target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # pl3_test(NAME SOURCES ... [LIBS ...])
 #   A GoogleTest executable, one ctest entry. It links the shared test main,
 #   which runs every test on the headless platform with a private
@@ -56,6 +66,7 @@ function(pl3_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pl3_options pl3_test_main ${A_LIBS} GTest::gtest GTest::gmock)
   pl3_unity(${name})
+  pl3_unoptimised_test_code(${name})
   # A batch includes its test files, and GCC then takes a fixture kept in an
   # anonymous namespace for one declared in a header.
   if(PL3_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
