@@ -1,19 +1,26 @@
 # pl3_library(NAME SOURCES ... [LIBS ...])
 #   A subsystem's static library. Includes resolve from the repository root,
 #   so a header is always named by its folder: #include "store/tower.h".
+#   PL3_UNITY_LIBRARIES compiles it in batches too: the release preset turns
+#   it on, since only the program and its tools link there (see pl3_unity for
+#   why programs that link a few functions of a library cannot).
 function(pl3_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC pl3_options ${A_LIBS})
+  if(PL3_UNITY_LIBRARIES)
+    pl3_unity(${name})
+  endif()
 endfunction()
 
 # Compiles a test program's sources in batches (one translation unit per
 # batch), which parses the shared headers and GoogleTest once per batch
-# instead of once per file. PL3_UNITY=OFF compiles file by file. The
-# libraries compile file by file: a batch is one object in the archive, and a
-# program that needs one of its functions would link the others too, with
-# every library they call.
+# instead of once per file. PL3_UNITY=OFF compiles file by file. The debug
+# build's libraries compile file by file: a batch is one object in the
+# archive, and a test program that needs one of its functions would link the
+# others too, with every library they call.
 option(PL3_UNITY "Compile each test program in batches of sources" ON)
+option(PL3_UNITY_LIBRARIES "Compile each library in batches of sources" OFF)
 set(PL3_UNITY_BATCH 16 CACHE STRING "Sources per batch of a unity build")
 # Sources whose file-local names clash with another source of their target
 # (cmake/UnityExclusions.cmake, by path from the repository root) compile on

@@ -1,8 +1,161 @@
-# Test sources that a unity build (PL3_UNITY) compiles on their own, by path
-# from the repository root: each defines a name that another source of its
-# test program defines too (a helper in an anonymous namespace, a fixture, a
-# using-directive that makes a fake's name ambiguous).
+# Sources that a unity build (PL3_UNITY for test programs, PL3_UNITY_LIBRARIES
+# for the release build's libraries) compiles on their own, by path from the
+# repository root: each defines a name that another source of its target
+# defines too (a helper in an anonymous namespace, a fixture, a using-directive
+# that makes a fake's name ambiguous), or includes a header whose names clash
+# with another header of the batch (a system header's structures of the same
+# name as ours, two headers declaring one constant).
 set(PL3_UNITY_EXCLUDED
+  app/accelerator_edit.cpp
+  app/application_globals.cpp
+  app/attribute_choice_dialog.cpp
+  app/attribute_dialogs.cpp
+  app/attribute_name_dialog.cpp
+  app/command_table.cpp
+  app/configuration_file.cpp
+  app/configuration_options.cpp
+  app/consoles.cpp
+  app/document_open.cpp
+  app/edit_mode_options.cpp
+  app/error_log.cpp
+  app/frame_menus.cpp
+  app/frame_operations.cpp
+  app/frame_window.cpp
+  app/grid_dialogs.cpp
+  app/invalid_size_dialog.cpp
+  app/item_size_command.cpp
+  app/owner_drawn_menus.cpp
+  app/right_button_menu.cpp
+  app/select_layer_dialog.cpp
+  app/start_values.cpp
+  app/string_dialog.cpp
+  app/win_main.cpp
+  app/xml_document.cpp
+  draw/auto_pan.cpp
+  draw/auto_pan_options.cpp
+  draw/display_arena.cpp
+  draw/display_glyphs.cpp
+  draw/display_list.cpp
+  draw/display_list_entities.cpp
+  draw/display_paint.cpp
+  draw/display_painters.cpp
+  draw/drawing_globals.cpp
+  draw/edit_cursors.cpp
+  draw/entity_drawing.cpp
+  draw/entity_geometry.cpp
+  draw/ghost_outlines.cpp
+  draw/ghost_pens.cpp
+  draw/ghost_symbols.cpp
+  draw/grid_drawing.cpp
+  draw/spiral_box.cpp
+  draw/symbol_drawing.cpp
+  draw/text_layout.cpp
+  draw/text_render.cpp
+  draw/ui_colours.cpp
+  draw/view_markers.cpp
+  draw/view_redraw.cpp
+  draw/walk_actions.cpp
+  edit/do_select.cpp
+  edit/drag_geometry.cpp
+  edit/insertion_array.cpp
+  edit/insertion_ghost_point.cpp
+  edit/instance_ghosts.cpp
+  edit/item_key_commands.cpp
+  edit/layer_commands.cpp
+  edit/mouse_road.cpp
+  edit/object_select.cpp
+  edit/pad_centre.cpp
+  edit/pad_definition_insert.cpp
+  edit/pad_naming.cpp
+  edit/pad_stack_update.cpp
+  edit/picked_copy.cpp
+  edit/picked_delete.cpp
+  edit/picking.cpp
+  edit/rotate_commands.cpp
+  edit/selection_accept.cpp
+  edit/selection_actions.cpp
+  edit/selection_counts.cpp
+  edit/selection_move.cpp
+  edit/selection_validate.cpp
+  edit/selection_wires.cpp
+  edit/spiral_begin.cpp
+  edit/status_bar.cpp
+  edit/symbol_insertion.cpp
+  geometry/arcs.cpp
+  geometry/natural_order.cpp
+  geometry/plane_bitmaps.cpp
+  geometry/pot2.cpp
+  geometry/rasterise.cpp
+  library/explorer_panel.cpp
+  objects/builtin_fonts.cpp
+  objects/colours.cpp
+  objects/corner_radius.cpp
+  objects/datum_placing.cpp
+  objects/design_helpers.cpp
+  objects/design_walks.cpp
+  objects/dimensioner_label_dialogs.cpp
+  objects/graphic_boxes.cpp
+  objects/grid_sets.cpp
+  objects/info_boxes.cpp
+  objects/item_helpers.cpp
+  objects/item_layers.cpp
+  objects/locator_dispatch.cpp
+  objects/locator_gates.cpp
+  objects/locator_kind_dispatch.cpp
+  objects/locator_placing_state.cpp
+  objects/locator_shapes.cpp
+  objects/locator_text.cpp
+  objects/locator_text_items.cpp
+  objects/new_documents.cpp
+  objects/pad_names.cpp
+  objects/pad_stacks.cpp
+  objects/placed_item_records.cpp
+  objects/size_remap.cpp
+  objects/symbol_markers.cpp
+  objects/symbol_search.cpp
+  objects/walk_globals.cpp
+  objects/walker_actions.cpp
+  platform/controls/combobox.cpp
+  platform/controls/edit.cpp
+  platform/controls/header.cpp
+  platform/controls/listbox.cpp
+  platform/controls/listview.cpp
+  platform/controls/progress_bar.cpp
+  platform/controls/scrollbar.cpp
+  platform/controls/static.cpp
+  platform/controls/status_bar.cpp
+  platform/controls/tab_control.cpp
+  platform/controls/toolbar.cpp
+  platform/controls/tooltip.cpp
+  platform/controls/trackbar.cpp
+  platform/controls/tree_view.cpp
+  platform/folder_dialog.cpp
+  platform/gdi_blit.cpp
+  platform/gdi_objects.cpp
+  platform/gdi_raster.cpp
+  platform/gdi_region.cpp
+  platform/image_files.cpp
+  platform/kernel_base.cpp
+  platform/kernel_files.cpp
+  platform/resource_images.cpp
+  platform/resources.cpp
+  platform/responder.cpp
+  platform/sync.cpp
+  platform/user_clipboard.cpp
+  platform/user_mdi.cpp
+  platform/user_menus.cpp
+  platform/user_scroll.cpp
+  platform/user_windows.cpp
+  schematic/attributes.cpp
+  schematic/graphic_net_name_dialog.cpp
+  store/container_store.cpp
+  store/document_backups.cpp
+  store/document_filing.cpp
+  store/filing_settings.cpp
+  store/item_stream.cpp
+  store/netfs_writer.cpp
+  store/safe_file.cpp
+  store/scratch_entity.cpp
   tests/app/datum_dialogs_test.cpp
   tests/app/document_open_test.cpp
   tests/app/edit_mode_options_test.cpp
@@ -37,4 +190,7 @@ set(PL3_UNITY_EXCLUDED
   tests/store/document_titles_test.cpp
   tests/store/filing_seam_fakes.cpp
   tests/store/item_stream_test.cpp
+  ui/goto_datum_dialog.cpp
+  ui/grid_control.cpp
+  ui/size_dialogs.cpp
 )
