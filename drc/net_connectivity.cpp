@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "draw/display_list.h"
+#include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
-#include "drc/primitive_gap.h"
 #include "app/startup_seams.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
@@ -86,44 +86,38 @@ struct FloodNet {
   SubNetList list;
 };
 
-// Floods the copper that touches `start` (an explicit stack rather than
-// recursion, so a large board cannot exhaust the machine stack) and joins the
-// groups of every pad of the start pad's net it reaches. Returns the joins.
+// What the merge of one net's pads carries through a flood.
+struct MergeFlood {
+  FloodNet* net;
+  std::uint32_t node;  // the node of the pad the flood started from
+  int joins;
+};
+
+// Copper that does not conduct (keepouts, text outlines, unplated holes)
+// is reached but carries nothing further.
+bool EnterConducting(DRCMember* m, void*) {
+  return !(m->item->flags & (kItemKeepout | kItemTextOutline | kItemNonPlated));
+}
+
+// A touched pad of the flood's net joins the start pad's group.
+void JoinTouchedPad(DRCMember*, DRCMember* x, void* context) {
+  auto* flood = static_cast<MergeFlood*>(context);
+  if (!IsPad(x->item)) return;
+  std::uint32_t net = 0, node = 0;
+  GetItemNetNode(x->item, &net, &node);
+  if (net == flood->net->number && node) flood->joins += UniteNodes(flood->net->list, flood->node, node);
+}
+
+// Floods the copper that touches the start pad and joins the groups of every
+// pad of its net that the flood reaches. Returns the joins.
 int FloodFromPad(DRCMember* start, FloodNet& net, std::uint32_t node) {
-  int joins = 0;
-  std::vector<DRCMember*> stack;
-  const auto push = [&stack](DRCMember* member) {
-    // The member, then the same item on its other layers.
-    DRCMember* r = member;
-    do {
-      if (!r->visited) {
-        r->visited = 1;
-        stack.push_back(r);
-      }
-      r = r->ring;
-    } while (r && r != member);
-  };
-  push(start);
-  while (!stack.empty()) {
-    DRCMember* m = stack.back();
-    stack.pop_back();
-    const DisplayItem* item = m->item;
-    if (item->flags & (kItemKeepout | kItemTextOutline | kItemNonPlated)) continue;
-    for (DRCCell* cell = DRCBins.layers[m->layer]; cell; cell = cell->next) {
-      if (!BoxesOverlapWithMargin(cell->box, item->box, kDRCSearchMargin)) continue;
-      for (DRCMember* x = cell->first; x; x = x->next) {
-        if (x->visited || x == m || !BoxesOverlapWithMargin(x->item->box, item->box, kDRCSearchMargin)) continue;
-        if (GetPrimitiveGap(item, x->item) != 0) continue;
-        if (IsPad(x->item)) {
-          std::uint32_t otherNet = 0, otherNode = 0;
-          GetItemNetNode(x->item, &otherNet, &otherNode);
-          if (otherNet == net.number && otherNode) joins += UniteNodes(net.list, node, otherNode);
-        }
-        push(x);
-      }
-    }
-  }
-  return joins;
+  MergeFlood flood{&net, node, 0};
+  CopperFloodHooks hooks;
+  hooks.enter = EnterConducting;
+  hooks.touch = JoinTouchedPad;
+  hooks.context = &flood;
+  FloodCopper(start, hooks);
+  return flood.joins;
 }
 
 // Floods from every unvisited pad of the net (within the box, when given).
