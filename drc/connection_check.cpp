@@ -15,6 +15,7 @@
 #include "objects/net_ids.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "platform/reset_hooks.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 
@@ -27,6 +28,7 @@ constexpr std::uint32_t kViolationFlags = 257;  // a failure line with a board p
 
 // The node table of the run (module state), keyed by net number.
 std::unordered_map<std::uint32_t, NetNodeEntry> NetNodes;
+[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] { NetNodes.clear(); });
 
 // What one flood carries.
 struct ConnectionFlood {
