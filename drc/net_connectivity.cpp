@@ -208,17 +208,26 @@ void InitNetConnectivityOfNet(std::uint32_t netNumber) {
 
 int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box) {
   const CurrentWindowData* w = BoardWindow();
-  if (!w || !netNumber) return -1;
-  FloodNet net;
-  net.number = netNumber;
-  bool found = false;
-  ForEachNet(w->design, netNumber, [&](const Tower* t) { found = EnsureSubNetList(t, &net.list) != 0; });
-  if (!found) return -1;
+  if (!w) return -1;
+  std::vector<FloodNet> nets;
+  ForEachNet(w->design, netNumber, [&](const Tower* t) {
+    const std::uint8_t* info = ChildPayloadOfAtLeast(t, Type_NetInfo, 4);
+    FloodNet net;
+    net.number = info ? ReadU32(info, 0) : 0;
+    if (net.number && EnsureSubNetList(t, &net.list)) nets.push_back(net);
+  });
+  if (netNumber && nets.empty()) return -1;
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
-  const int joins = MergeCopperOfNet(net, box);
+  int joins = 0;
+  for (FloodNet& net : nets) {
+    // Each net floods the copper afresh: copper that joins two nets is
+    // walked once for each.
+    ClearDRCVisitedMarks();
+    joins += MergeCopperOfNet(net, box);
+    FlattenSubNets(net.list);
+  }
   FreeDRCBins();
-  FlattenSubNets(net.list);
   return joins;
 }
 

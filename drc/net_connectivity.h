@@ -46,8 +46,10 @@ void InitNetConnectivity(const Tower* design);
 void InitNetConnectivityOfNet(std::uint32_t netNumber);
 // Joins the groups of the net's pins that the active window's copper
 // connects, flooding from each pad of the net whose box meets the box (the
-// whole board for null). Builds and frees the copper index. Returns the
-// number of joins made, -1 when the net or the display list is missing.
+// whole board for null); net number 0 does so for every net (after
+// InitNetConnectivity this recomputes all groups from copper). Builds and
+// frees the copper index. Returns the number of joins made, -1 when the net
+// or the display list is missing.
 int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box);
 
 // The net's separate connection groups minus one: 0 for a single node,

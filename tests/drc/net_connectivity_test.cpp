@@ -169,11 +169,29 @@ TEST_F(NetConnectivity, CopperThatDoesNotConductJoinsNothing) {
 TEST_F(NetConnectivity, UpdateNeedsTheNetAndTheDisplayList) {
   AddNet("SIG", 7, 2);
   EXPECT_EQ(UpdateNetConnectivity(99, nullptr), -1);
-  EXPECT_EQ(UpdateNetConnectivity(0, nullptr), -1);
   void* display = window->Display;
   window->Display = nullptr;
   EXPECT_EQ(UpdateNetConnectivity(7, nullptr), -1);
   window->Display = display;
+}
+
+TEST_F(NetConnectivity, NetZeroRecomputesEveryNetFromCopper) {
+  Tower* a = AddNet("A", 1, 3);
+  Tower* b = AddNet("B", 2, 2);
+  InitNetConnectivity(design);
+  // One track joins A's first two pads and B's first (copper joining two
+  // nets); a second joins B's pads. Each net floods that copper for itself.
+  PutPad(1, M, M, 20000, 1, 1);
+  PutPad(1, 2 * M, M, 20000, 1, 2);
+  PutPad(1, M + 500000, M, 20000, 2, 1);
+  PutTrack(1, M, M, 2 * M, M, 5000);
+  PutPad(1, M + 500000, 2 * M, 20000, 2, 2);
+  PutTrack(1, M + 500000, M, M + 500000, 2 * M, 5000);
+  PutPad(1, 5 * M, 5 * M, 20000, 1, 3);
+  EXPECT_EQ(UpdateNetConnectivity(0, nullptr), 2);
+  EXPECT_EQ(CountUnroutedConnections(a), 1);
+  EXPECT_EQ(CountUnroutedConnections(b), 0);
+  EXPECT_EQ(Parents(a), (std::vector<std::uint32_t>{0, 1, 1, 3}));
 }
 
 // ---- Names ----------------------------------------------------------------------------------
