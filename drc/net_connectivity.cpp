@@ -1,5 +1,6 @@
 #include "drc/net_connectivity.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "draw/display_list.h"
@@ -89,13 +90,15 @@ struct FloodNet {
 // What the merge of one net's pads carries through a flood.
 struct MergeFlood {
   FloodNet* net;
-  std::uint32_t node;  // the node of the pad the flood started from
+  std::uint32_t node;                // the node of the pad the flood started from
   int joins;
+  std::vector<DRCMember*>* entered;  // every member the net's floods entered
 };
 
 // Copper that does not conduct (keepouts, text outlines, unplated holes)
 // is reached but carries nothing further.
-bool EnterConducting(DRCMember* m, void*) {
+bool EnterConducting(DRCMember* m, void* context) {
+  static_cast<MergeFlood*>(context)->entered->push_back(m);
   return !(m->item->flags & (kItemKeepout | kItemTextOutline | kItemNonPlated));
 }
 
@@ -108,35 +111,51 @@ void JoinTouchedPad(DRCMember*, DRCMember* x, void* context) {
   if (net == flood->net->number && node) flood->joins += UniteNodes(flood->net->list, flood->node, node);
 }
 
-// Floods the copper that touches the start pad and joins the groups of every
-// pad of its net that the flood reaches. Returns the joins.
-int FloodFromPad(DRCMember* start, FloodNet& net, std::uint32_t node) {
-  MergeFlood flood{&net, node, 0};
-  CopperFloodHooks hooks;
-  hooks.enter = EnterConducting;
-  hooks.touch = JoinTouchedPad;
-  hooks.context = &flood;
-  FloodCopper(start, hooks);
-  return flood.joins;
-}
+// A pad member of the index where a flood may start.
+struct StartPad {
+  DRCMember* member;
+  std::uint32_t net;
+  std::uint32_t node;
+};
 
-// Floods from every unvisited pad of the net (within the box, when given).
-int MergeCopperOfNet(FloodNet& net, const pl3::Box* box) {
-  int joins = 0;
+// The pads of the index that carry a net and a node (within the box, when
+// given), in index order, sorted by net.
+std::vector<StartPad> CollectStartPads(const pl3::Box* box) {
+  std::vector<StartPad> pads;
   for (int layer = 1; layer <= 32; ++layer) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       if (box && !BoxesOverlapWithMargin(cell->box, *box, 0)) continue;
       for (DRCMember* m = cell->first; m; m = m->next) {
-        if (m->visited || !IsPad(m->item)) continue;
-        if (box && !BoxesOverlapWithMargin(m->item->box, *box, 0)) continue;
-        std::uint32_t padNet = 0, node = 0;
-        GetItemNetNode(m->item, &padNet, &node);
-        if (padNet != net.number || !node) continue;
-        joins += FloodFromPad(m, net, node);
+        if (!IsPad(m->item) || (box && !BoxesOverlapWithMargin(m->item->box, *box, 0))) continue;
+        StartPad pad{m, 0, 0};
+        GetItemNetNode(m->item, &pad.net, &pad.node);
+        if (pad.net && pad.node) pads.push_back(pad);
       }
     }
   }
-  return joins;
+  std::stable_sort(pads.begin(), pads.end(), [](const StartPad& a, const StartPad& b) { return a.net < b.net; });
+  return pads;
+}
+
+// Floods from every pad of the net in `pads` not reached yet, joining the
+// groups of the net's pads that the copper connects; then clears the marks
+// the floods left, so that the next net walks the same copper afresh.
+int MergeCopperOfNet(FloodNet& net, const std::vector<StartPad>& pads) {
+  std::vector<DRCMember*> entered;
+  MergeFlood flood{&net, 0, 0, &entered};
+  CopperFloodHooks hooks;
+  hooks.enter = EnterConducting;
+  hooks.touch = JoinTouchedPad;
+  hooks.context = &flood;
+  auto pad = std::lower_bound(pads.begin(), pads.end(), net.number,
+                              [](const StartPad& p, std::uint32_t number) { return p.net < number; });
+  for (; pad != pads.end() && pad->net == net.number; ++pad) {
+    if (pad->member->visited) continue;
+    flood.node = pad->node;
+    FloodCopper(pad->member, hooks);
+  }
+  for (DRCMember* m : entered) m->visited = 0;
+  return flood.joins;
 }
 
 }  // namespace
@@ -219,12 +238,10 @@ int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box) {
   if (netNumber && nets.empty()) return -1;
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
+  const std::vector<StartPad> pads = CollectStartPads(box);
   int joins = 0;
   for (FloodNet& net : nets) {
-    // Each net floods the copper afresh: copper that joins two nets is
-    // walked once for each.
-    ClearDRCVisitedMarks();
-    joins += MergeCopperOfNet(net, box);
+    joins += MergeCopperOfNet(net, pads);
     FlattenSubNets(net.list);
   }
   FreeDRCBins();
