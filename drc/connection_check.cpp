@@ -39,8 +39,6 @@ struct ConnectionFlood {
   bool carryAcrossUnnamed;
 };
 
-bool IsPad(const DisplayItem* item) { return (item->flags & kItemPinPart) != 0; }
-
 // Marks the violation where a person sees it: an info box of kind 1 over the
 // two items and a console line of kind 1 with both entities attached.
 void ReportViolation(const ConnectionFlood& flood, const DisplayItem* a, const DisplayItem* b, const char* marker,
@@ -74,14 +72,14 @@ bool EnterConnection(DRCMember* m, void* context) {
     if (entry && ctx.node < entry->nodeFlags.size()) entry->nodeFlags[ctx.node] |= 1;
   }
   if (item->flags & (kItemTextOutline | kItemNonPlated)) return false;
-  if (!IsPad(item) && item->entity) SetEntityNetIds(item->entity, kNetIdFirst | kNetIdSecond, ctx.net, ctx.node);
+  if (!IsPadItem(item) && item->entity) SetEntityNetIds(item->entity, kNetIdFirst | kNetIdSecond, ctx.net, ctx.node);
   return true;
 }
 
 void TouchConnection(DRCMember* m, DRCMember* x, void* context) {
   auto* flood = static_cast<ConnectionFlood*>(context);
   FloodContext& ctx = *flood->context;
-  if (!IsPad(x->item)) return;
+  if (!IsPadItem(x->item)) return;
   std::uint32_t padNet = 0, padNode = 0;
   GetItemNetNode(x->item, &padNet, &padNode);
   char text[600];
@@ -166,7 +164,7 @@ int CheckNetConnections(std::uint32_t netNumber) {
   for (int layer : {1, 32}) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       for (DRCMember* m = cell->first; m; m = m->next) {
-        if (m->visited || !IsPad(m->item)) continue;
+        if (m->visited || !IsPadItem(m->item)) continue;
         FloodContext context;
         GetItemNetNode(m->item, &context.net, &context.node);
         if (context.net != netNumber || context.net == 0) continue;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/startup_seams.h"
 #include "draw/display_list.h"
 #include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
-#include "app/startup_seams.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
 #include "objects/net_ids.h"
@@ -79,8 +79,6 @@ const CurrentWindowData* BoardWindow() {
   return w && w->design && w->Display ? w : nullptr;
 }
 
-bool IsPad(const DisplayItem* item) { return (item->flags & kItemPinPart) != 0; }
-
 // What a flood needs of one net: its number and checked Sub Net list.
 struct FloodNet {
   std::uint32_t number = 0;
@@ -105,7 +103,7 @@ bool EnterConducting(DRCMember* m, void* context) {
 // A touched pad of the flood's net joins the start pad's group.
 void JoinTouchedPad(DRCMember*, DRCMember* x, void* context) {
   auto* flood = static_cast<MergeFlood*>(context);
-  if (!IsPad(x->item)) return;
+  if (!IsPadItem(x->item)) return;
   std::uint32_t net = 0, node = 0;
   GetItemNetNode(x->item, &net, &node);
   if (net == flood->net->number && node) flood->joins += UniteNodes(flood->net->list, flood->node, node);
@@ -126,7 +124,7 @@ std::vector<StartPad> CollectStartPads(const pl3::Box* box) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       if (box && !BoxesOverlapWithMargin(cell->box, *box, 0)) continue;
       for (DRCMember* m = cell->first; m; m = m->next) {
-        if (!IsPad(m->item) || (box && !BoxesOverlapWithMargin(m->item->box, *box, 0))) continue;
+        if (!IsPadItem(m->item) || (box && !BoxesOverlapWithMargin(m->item->box, *box, 0))) continue;
         StartPad pad{m, 0, 0};
         GetItemNetNode(m->item, &pad.net, &pad.node);
         if (pad.net && pad.node) pads.push_back(pad);
@@ -265,6 +263,8 @@ int CountUnroutedConnections(const Tower* net) {
 }
 
 int IsNetFullyRouted(const Tower* net) { return CountUnroutedConnections(net) == 0 ? 1 : 0; }
+
+int IsPadItem(const DisplayItem* item) { return item && (item->flags & kItemPinPart) ? 1 : 0; }
 
 void GetItemNetNode(const DisplayItem* item, std::uint32_t* net, std::uint32_t* node) {
   *net = *node = 0;

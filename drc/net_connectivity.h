@@ -58,6 +58,8 @@ int CountUnroutedConnections(const Tower* net);
 // 1 when CountUnroutedConnections is 0.
 int IsNetFullyRouted(const Tower* net);
 
+// 1 when the item is part of a placed pad.
+int IsPadItem(const DisplayItem* item);
 // The net and node of a copper item: a pad's are those of its placed pad,
 // any other item's those of its entity. 0 when the item carries none.
 void GetItemNetNode(const DisplayItem* item, std::uint32_t* net, std::uint32_t* node);
