@@ -12,6 +12,8 @@
 
 #include "app/consoles.h"
 #include "app/command_seams.h"
+#include "app/frame_menus.h"
+#include "app/startup_seams.h"
 #include "edit/window_data.h"
 #include "geometry/view_mapping.h"
 #include "objects/attribute_services.h"
@@ -20,6 +22,7 @@
 #include "objects/net_ids.h"
 #include "objects/payload_access.h"
 #include "pcb/net_edit_tool.h"
+#include "pcb/net_editing_menu.h"
 #include "pcb/net_name_dialog.h"
 #include "pcb/netlist_edits.h"
 #include "pcb/pcb_command_seams.h"
@@ -29,6 +32,7 @@
 #include "platform/user.h"
 #include "tests/draw/display_fixture.h"
 #include "tests/pcb/net_editing_fakes.h"
+#include "tests/store/filing_fixture.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -232,6 +236,16 @@ class NetEditing : public displaytest::DisplayTest {
     std::vector<std::string> out;
     for (auto& [n, text] : numbered) out.push_back(text);
     return out;
+  }
+
+  // How many log lines name an object (the pin they are about).
+  int AttachedLines() {
+    int n = 0;
+    for (Tower* line : Children(pane.lines, Type_ConsoleLine)) {
+      n += GetEntityData(line, Type_ConsoleLineReference) != nullptr;
+      ReleaseTower(&line);
+    }
+    return n;
   }
 
   // ---- The tool --------------------------------------------------------------------------------
@@ -503,6 +517,7 @@ TEST_F(NetEditing, AddingTwoFreePinsMakesANewNetAndFurtherClicksChainOntoIt) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"5: \"R1\" pin \"1\" added to new net \"N000001\".",
                                                   "5: \"R2\" pin \"2\" added to net \"N000001\".",
                                                   "5: \"R3\" pin \"1\" added to net \"N000001\"."}));
+  EXPECT_EQ(AttachedLines(), 3) << "each line names its pin";
   EXPECT_EQ(SeamCalls(), (std::vector<std::string>{"connect 1", "rebuild 1", "show 1 1", "connect 1", "rebuild 1",
                                                    "show 1 1"}));
   EXPECT_EQ(FirstPad(), c) << "the last pin is the next anchor";
@@ -684,6 +699,98 @@ TEST_F(NetEditing, RenamingThroughTheToolOpensTheDialogOnThePadsNet) {
   EXPECT_EQ(ClickAt({0, 0}), 1);
   EXPECT_EQ(NetId("SIGNAL"), 1u);
   EXPECT_EQ(ImportedOf("R2"), std::vector<std::string>{"SIGNAL/1"});
+}
+
+}  // namespace
+
+// ---- The Net Editing menu and the link file ---------------------------------------------------------
+
+namespace {
+
+constexpr UINT kEnabledItem = 2515;
+constexpr UINT kEditingItems[] = {2511, 2512, 2513, 2514, 2516};
+
+// A stored link file item: its 20039 text.
+std::vector<std::uint8_t> LinkStream(const char* text) {
+  Tower* scratch = towertest::NewTopLevelEntity(790);
+  Tower* link = InsertEntity(scratch, static_cast<std::uint32_t>(std::strlen(text) + 1), 20039, text);
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(link));
+  ReleaseTower(&link);
+  DeleteEntity(scratch);
+  ReleaseTower(&scratch);
+  return stream;
+}
+
+class NetEditingMenu : public filingtest::FilingTest {
+ protected:
+  void SetUp() override {
+    filingtest::FilingTest::SetUp();
+    NetfsTreeNode tree = filingtest::StandardTree();
+    filingtest::PutStream(tree, "\\Designs\\Amp?pcb\\data", filingtest::PcbStream(1));
+    filingtest::PutStream(tree, "\\Designs\\Linked?pcb\\data", filingtest::PcbStream(2));
+    filingtest::PutStream(tree, "\\Designs\\Linked?pcb\\linkfile", LinkStream("C:\\Boards\\Amp.p3p?Amp"));
+    path = filingtest::WriteTree(dir + "/Linked.p3p", tree);
+    bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, kEnabledItem, "Enabled");
+    for (UINT id : kEditingItems) AppendMenuA(popup, MF_STRING, id, "item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "Net Editing");
+    FrameMenuBar = bar;
+  }
+  void TearDown() override {
+    FrameMenuBar = nullptr;
+    DestroyMenu(bar);
+    ActiveWindowData = nullptr;
+    filingtest::FilingTest::TearDown();
+  }
+  // "checked" or "unchecked", then "grey" or "on", for the Enabled item and
+  // for each of the five others.
+  std::vector<std::string> States() {
+    std::vector<std::string> out;
+    const auto state = [&](UINT id) {
+      const UINT s = GetMenuState(bar, id, MF_BYCOMMAND);
+      return std::string((s & MF_CHECKED) ? "checked " : "") + ((s & MF_GRAYED) ? "grey" : "on");
+    };
+    out.push_back(state(kEnabledItem));
+    for (UINT id : kEditingItems) out.push_back(state(id));
+    return out;
+  }
+  HMENU bar = nullptr;
+};
+
+TEST_F(NetEditingMenu, ALinkFileGreysTheWholeMenuOtherwiseTheOptionDecides) {
+  ContainerRecord* record = OpenAs("Administrator");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(LinkFileExists(record, "\\Designs\\Linked?pcb"), 1);
+  EXPECT_EQ(LinkFileExists(record, "\\Designs\\Linked?pcb\\data"), 1);
+  EXPECT_EQ(LinkFileExists(record, "\\Designs\\Amp?pcb"), 0);
+  const std::vector<std::string> allGrey(6, "grey");
+  const std::vector<std::string> editing{"checked on", "on", "on", "on", "on", "on"};
+  const std::vector<std::string> notEditing{"on", "grey", "grey", "grey", "grey", "grey"};
+  const struct {
+    const char* item;
+    std::uint32_t enabled;
+    const std::vector<std::string>& expected;
+  } cases[] = {
+      {"\\Designs\\Linked?pcb", 1, allGrey},
+      {"\\Designs\\Linked?pcb", 0, allGrey},
+      {"\\Designs\\Amp?pcb", 1, editing},
+      {"\\Designs\\Amp?pcb", 0, notEditing},
+  };
+  for (const auto& c : cases) {
+    Tower* design = FilingSystem_OpenDocument(record, c.item, parent);
+    ASSERT_NE(design, nullptr) << c.item;
+    CurrentWindowData block(kEditorPcb, design);
+    block.NetEditingEnabled = c.enabled;
+    ActiveWindowData = &block;
+    UpdateNetEditMenu(nullptr);
+    EXPECT_EQ(States(), c.expected) << c.item << " enabled " << c.enabled;
+    char* linked = GetLinkedFileName(design);
+    EXPECT_STREQ(linked, std::string(c.item).find("Linked") != std::string::npos ? "C:\\Boards\\Amp.p3p?Amp" : nullptr);
+    std::free(linked);
+    ActiveWindowData = nullptr;
+    ReleaseTower(&design);
+  }
 }
 
 }  // namespace
