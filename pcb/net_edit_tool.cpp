@@ -10,6 +10,7 @@
 
 #include "app/consoles.h"
 #include "draw/display_list.h"
+#include "drc/net_connectivity.h"
 #include "draw/ghost_pens.h"
 #include "edit/window_data.h"
 #include "geometry/box_margins.h"
@@ -112,9 +113,10 @@ void JoinPad(PinLabelItem* pad, std::uint32_t netId, std::uint32_t node, const c
   SetPinNet(pad->head.entity, netId, node);
 }
 
-// The ratsnest of the net rebuilt from the copper about the pads' boxes.
-void RefreshNet(std::uint32_t netId, const pl3::Box& area) {
-  UpdateNetConnectivity(netId, &area);
+// The net's groups joined by the copper within the area (the whole board
+// for null), then its ratsnest rebuilt and shown.
+void RefreshNet(std::uint32_t netId, const pl3::Box* area) {
+  UpdateNetConnectivity(netId, area);
   RebuildNetRatsnest(netId);
   ShowNetRatsnest(netId, 1);
 }
@@ -151,7 +153,7 @@ void AddSecondPin(HWND window, NetEditPayload& e, PinLabelItem* b) {
   JoinPad(p, netId, node, netName.c_str());
   pl3::Box area = a->head.box;
   pl3::UnionBox(&area, &b->head.box);
-  RefreshNet(netId, area);
+  RefreshNet(netId, &area);
   RedrawViewRect(window, &area, 1);
   e.anchor = b->origin;
   e.firstPad = b;
@@ -170,7 +172,8 @@ void RemovePin(HWND window, PinLabelItem* pad) {
   const std::string padName = pad->labelText;
   const std::uint32_t netId = pad->pinWords[0];
   ConsoleLineFor("\"%s\" pin \"%s\" deleted from net \"%s\".", pad, designator.c_str(), netName.c_str());
-  if (!RemoveNodeFromNet(netName.c_str(), designator.c_str(), padName.c_str())) RefreshNet(netId, pad->head.box);
+  // The removal left every node its own group: the copper joins them again.
+  if (!RemoveNodeFromNet(netName.c_str(), designator.c_str(), padName.c_str())) RefreshNet(netId, nullptr);
   RedrawView(window);
   RecordDesignChange();
 }

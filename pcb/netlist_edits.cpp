@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/display_list.h"
+#include "drc/net_connectivity.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -70,24 +71,6 @@ void InsertNode(const Tower* parent, std::uint16_t firstCode, const char* first,
   ReleaseTower(&a);
   ReleaseTower(&b);
   ReleaseTower(&node);
-}
-
-// The net's stored connection groups {count, group of node 0 .. count}; a
-// list whose count runs past its payload counts as missing (empty result).
-std::vector<std::uint32_t> ReadGroups(const Tower* net) {
-  Tower* list = NewestChildTower(net, Type_SubNetList);
-  const Entity* e = TowerEntity(list);
-  std::vector<std::uint32_t> groups;
-  if (e && e->payloadSize >= 8) {
-    const std::uint8_t* p = EntityPayload(e);
-    const std::uint64_t count = ReadU32(p, 0);
-    if ((count + 2) * 4 <= e->payloadSize) {
-      groups.resize(static_cast<std::size_t>(count) + 2);
-      std::memcpy(groups.data(), p, groups.size() * 4);
-    }
-  }
-  ReleaseTower(&list);
-  return groups;
 }
 
 void WriteGroups(const Tower* net, const std::vector<std::uint32_t>& groups) {
@@ -215,8 +198,15 @@ std::uint32_t AddNodeToNet(const char* netName, const char* designator, const ch
     ReleaseTower(&netlist);
     return 0;
   }
-  std::vector<std::uint32_t> groups = ReadGroups(net);
-  if (groups.empty()) groups = IdentityGroups(static_cast<std::uint32_t>(Children(net, Type_SubNetHier).size()));
+  // A damaged or missing list starts again from the net's nodes, each its own group.
+  SubNetList list;
+  std::vector<std::uint32_t> groups;
+  if (EnsureSubNetList(net, &list)) {
+    groups.push_back(list.count);
+    groups.insert(groups.end(), list.parent, list.parent + list.count + 1);
+  } else {
+    groups = IdentityGroups(static_cast<std::uint32_t>(Children(net, Type_SubNetHier).size()));
+  }
   const std::uint32_t node = groups[0] + 1;
   groups[0] = node;
   groups.push_back(node);

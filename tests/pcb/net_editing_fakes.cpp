@@ -17,8 +17,4 @@ void RebuildNetRatsnest(std::uint32_t netId) { SeamCalls().push_back("rebuild " 
 void ShowNetRatsnest(std::uint32_t netId, int show) {
   SeamCalls().push_back("show " + std::to_string(netId) + " " + std::to_string(show));
 }
-int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box) {
-  SeamCalls().push_back("connect " + std::to_string(netNumber) + (box ? "" : " everywhere"));
-  return 0;
-}
 void ComponentBinRemoveComponent(const char* designator) { SeamCalls().push_back(std::string("bin ") + designator); }

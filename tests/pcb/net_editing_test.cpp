@@ -518,8 +518,7 @@ TEST_F(NetEditing, AddingTwoFreePinsMakesANewNetAndFurtherClicksChainOntoIt) {
                                                   "5: \"R2\" pin \"2\" added to net \"N000001\".",
                                                   "5: \"R3\" pin \"1\" added to net \"N000001\"."}));
   EXPECT_EQ(AttachedLines(), 3) << "each line names its pin";
-  EXPECT_EQ(SeamCalls(), (std::vector<std::string>{"connect 1", "rebuild 1", "show 1 1", "connect 1", "rebuild 1",
-                                                   "show 1 1"}));
+  EXPECT_EQ(SeamCalls(), (std::vector<std::string>{"rebuild 1", "show 1 1", "rebuild 1", "show 1 1"}));
   EXPECT_EQ(FirstPad(), c) << "the last pin is the next anchor";
   EXPECT_EQ(Edit().anchor.x, 400000);
 }
@@ -569,6 +568,46 @@ TEST_F(NetEditing, RefusedClicksBeepAndChangeNothing) {
   }
 }
 
+// ---- The tool: connection groups from the copper --------------------------------------------------
+
+TEST_F(NetEditing, PinsAlreadyJoinedByCopperShareAGroupOnceInTheNet) {
+  constexpr std::int32_t kBase = 1000000;
+  const struct {
+    bool tracked;
+    const char* first;
+    const char* second;
+    std::int32_t y;
+    const char* net;
+    std::vector<std::uint32_t> groups;
+  } cases[] = {
+      {true, "R1", "R2", kBase, "N000001", {2, 0, 1, 1}},
+      {false, "R3", "R4", kBase + 500000, "N000002", {2, 0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    PinLabelItem* a = Pad(Symbol(c.first), "1", {kBase, c.y});
+    PinLabelItem* b = Pad(Symbol(c.second), "1", {kBase + 200000, c.y});
+    // Each pad's copper: a round land whose item stands for the placed pin.
+    for (PinLabelItem* pad : {a, b}) {
+      pl3::CircleLayout land{};
+      land.head.layer = Layer_Top;
+      land.head.transform = pl3::kIdentityTransform;
+      land.size = 20000;
+      land.centreX = pad->origin.x;
+      land.centreY = pad->origin.y;
+      Put(Add(design, Type_Circle, land));
+      DisplayItem* item = List()->lists[DisplayList_General]->item;
+      FreeTower(item->entity);
+      item->entity = DuplicateTower(pad->head.entity);
+      item->flags |= kItemPinPart;
+    }
+    if (c.tracked) Put(Add(design, Type_Track, displaytest::Track(Layer_Top, kBase, c.y, kBase + 200000, c.y, 10000)));
+    Begin(1);
+    ClickAt(a->origin);
+    ClickAt(b->origin);
+    EXPECT_EQ(GroupsOf(c.net), c.groups) << (c.tracked ? "a track joins the pads" : "nothing joins the pads");
+  }
+}
+
 // ---- The tool: removing and stacked pads ---------------------------------------------------------
 
 TEST_F(NetEditing, RemovingAPinLogsItAndRebuildsTheSurvivingNet) {
@@ -579,7 +618,7 @@ TEST_F(NetEditing, RemovingAPinLogsItAndRebuildsTheSurvivingNet) {
   EXPECT_EQ(NodesOf("GND"), (std::vector<std::string>{"1 R1.1", "2 R3.1"}));
   EXPECT_EQ(ItemIds(p2), (std::pair<std::uint32_t, std::uint32_t>(0, 0)));
   EXPECT_EQ(LogLines(), std::vector<std::string>{"5: \"R2\" pin \"1\" deleted from net \"GND\"."});
-  EXPECT_EQ(SeamCalls(), (std::vector<std::string>{"connect 1", "rebuild 1", "show 1 1"}));
+  EXPECT_EQ(SeamCalls(), (std::vector<std::string>{"rebuild 1", "show 1 1"}));
 }
 
 TEST_F(NetEditing, StackedPadsOfferAMenuOfTheirPinsInNaturalOrder) {
