@@ -7,6 +7,7 @@
 #include "edit/drag_frames.h"
 #include "edit/edit_modes.h"
 #include "edit/insertion_array.h"
+#include "edit/net_edit_seams.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
 #include "objects/designators.h"
@@ -47,7 +48,11 @@ void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item) {
     case ModeGhost::Designator: GhostPlacedText(dc, *w); break;
     case ModeGhost::Selection: GhostSelectionArray(dc, w->SelectionList); break;
     case ModeGhost::Item:
-      if (item) GhostEntity(dc, item, 0);
+      if (w->EditMode == Mode_EditNet) {
+        if (NetEditTool.ghost) NetEditTool.ghost(dc, item);
+      } else if (item) {
+        GhostEntity(dc, item, 0);
+      }
       break;
     // The new pin of the symbol library editor: its tool is not built, so
     // nothing of it is drawn by the mouse either.

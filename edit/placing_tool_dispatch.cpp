@@ -14,6 +14,7 @@
 #include "edit/key_command_seams.h"
 #include "edit/locator_insertion.h"
 #include "edit/measure_tool.h"
+#include "edit/net_edit_seams.h"
 #include "edit/nearest_pad.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
@@ -126,6 +127,9 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
     case GhostKind::PadNamePicking:
       if (ActiveWindowData) DoNamePins(static_cast<HWND>(ActiveWindowData->Window), button);
       return;
+    case GhostKind::NetEditing:
+      if (button && pending && NetEditTool.mouseMove) NetEditTool.mouseMove(dc, pending, button->Cursor);
+      return;
     default:
       if (!UpdateDrawnItemGhost(kind, dc, button, pendingSlot)) PendingUpdateModeGhost(kind, dc, button, pendingSlot);
       return;
@@ -141,6 +145,12 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     InsertDatum(pendingSlot);
   } else if (mode == kModeAddNewLocator || mode == kModePositionLocator) {
     CommitLocatorClick(mode, window, button, pendingSlot);
+  } else if (mode == Mode_EditNet) {
+    if (NetEditTool.accept) {
+      HDC dc = GetDC(window);
+      NetEditTool.accept(dc, pendingSlot ? *pendingSlot : nullptr);
+      ReleaseDC(window, dc);
+    }
   } else if (mode == Mode_SetBlockOrigin) {
     if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {

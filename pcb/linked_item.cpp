@@ -37,7 +37,21 @@ char* LinkText(const Tower* item) {
   return copy;
 }
 
+// The folder of an item path: the path itself, or without a last "\\data".
+std::string ItemFolder(const char* itemPath) {
+  std::string folder(itemPath);
+  const std::size_t cut = folder.find_last_of('\\');
+  if (cut != std::string::npos && folder.compare(cut + 1, std::string::npos, "data") == 0) folder.resize(cut);
+  return folder;
+}
+
 }  // namespace
+
+int LinkFileExists(ContainerRecord* container, const char* itemPath) {
+  if (!container || !itemPath) return 0;
+  const std::string path = ItemFolder(itemPath) + "\\linkfile";
+  return FilingSystem_FileExists(container, path.c_str()) ? 1 : 0;
+}
 
 char* GetLinkedFileName(const Tower* design) {
   int index = -1;
@@ -46,8 +60,9 @@ char* GetLinkedFileName(const Tower* design) {
   const std::string& data = record->entries[static_cast<std::size_t>(index)].path;
   const std::size_t cut = data.find_last_of('\\');
   if (cut == std::string::npos) return nullptr;
-  const std::string path = data.substr(0, cut) + "\\linkfile";
-  if (!FilingSystem_FileExists(record, path.c_str())) return nullptr;
+  const std::string folder = data.substr(0, cut);
+  if (!LinkFileExists(record, folder.c_str())) return nullptr;
+  const std::string path = folder + "\\linkfile";
   Tower* item = FilingSystem_LoadItem(record, path.c_str(), design);
   if (!item) return nullptr;
   char* text = LinkText(item);

@@ -8,6 +8,10 @@
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
 //       given), the same bytes for the same seed; for trying large boards.
+//   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
+//       of four placed symbols R1 to R4 of one named
+//       through-hole pad "1" each; R3 and R4 are the two nodes of net "GND".
+//       Prints the view, then "pad <designator> <x> <y>" for each pad centre.
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //
@@ -27,6 +31,8 @@
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
+#include "objects/pad_names.h"
+#include "objects/pad_stacks.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
 #include "pcb/pcb_save.h"
@@ -114,6 +120,129 @@ int Write(const char* file, const char* item) {
   if (const int failed = SaveBoard(*block, file, item, false)) return failed;
   std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
   for (const pl3::TrackLayout& t : tracks) PrintTrack(t);
+  return 0;
+}
+
+// ---- A board with symbols and a net -------------------------------------------------
+
+Tower* Insert(const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
+  return InsertEntity(parent, size, code, data);
+}
+void InsertAndRelease(const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
+  Tower* t = Insert(parent, code, data, size);
+  ReleaseTower(&t);
+}
+void InsertText(const Tower* parent, std::uint16_t code, const char* text) {
+  InsertAndRelease(parent, code, text, static_cast<std::uint32_t>(std::strlen(text) + 1));
+}
+std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+
+// A symbol definition: a silkscreen line and one through-hole pad "1" (Xref
+// 1) at its origin, whose stack draws a round-ended copper track.
+Tower* PadSymbolDefinition(const Tower* design) {
+  Tower* definition = InsertEmptyEntity(design, Type_SymbolDefinition);
+  const pl3::TrackLayout silk =
+      MakeTrackRecord(Layer_TopSilkscreen, {-20 * kPixel, -15 * kPixel}, {20 * kPixel, -15 * kPixel}, kPixel);
+  InsertAndRelease(definition, Type_Track, &silk, sizeof silk);
+  Tower* stack = InsertEmptyEntity(definition, Type_PadStackDefinition);
+  std::uint8_t stackInfo[28] = {};
+  std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  InsertAndRelease(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
+  const std::int32_t origin[3] = {0, 0, 0};
+  InsertAndRelease(stack, Type_Origin, origin, sizeof origin);
+  const pl3::Box box{-8 * kPixel, -8 * kPixel, 8 * kPixel, 8 * kPixel};
+  InsertAndRelease(stack, Type_BoundingBox, &box, sizeof box);
+  Tower* shape = InsertEmptyEntity(stack, Type_ShapeDefinition);
+  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-2 * kPixel, 0}, {2 * kPixel, 0}, 12 * kPixel);
+  InsertAndRelease(shape, Type_Track, &copper, sizeof copper);
+  std::uint8_t entry[44] = {};
+  entry[4] = Layer_Top;
+  const std::uint32_t shapeRef = RefOf(shape);
+  std::memcpy(entry + 8, &shapeRef, 4);
+  std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  InsertAndRelease(stack, Type_PadStackLayerInfo, entry, sizeof entry);
+  Tower* pad = InsertEmptyEntity(definition, Type_PadStackInstanceHier);
+  std::uint8_t padInfo[36] = {};
+  const std::uint32_t xref = 1, stackRef = RefOf(stack);
+  std::memcpy(padInfo + 4, &xref, 4);
+  std::memcpy(padInfo + 8, &stackRef, 4);
+  std::memcpy(padInfo + 12, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  InsertAndRelease(pad, Type_PadStackInfo, padInfo, sizeof padInfo);
+  SetPadLabel(pad, "1");
+  for (Tower** t : {&pad, &shape, &stack}) ReleaseTower(t);
+  return definition;
+}
+
+void PlaceSymbol(const Tower* design, const Tower* definition, const char* designator, pl3::Point at,
+                 std::uint32_t net, std::uint32_t node) {
+  Tower* instance = InsertEmptyEntity(design, Type_SymbolInstance);
+  const std::uint32_t info[2] = {0, RefOf(definition)};
+  InsertAndRelease(instance, Type_SymbolInstanceInfo, info, sizeof info);
+  pl3::Transform placed = pl3::kIdentityTransform;
+  placed.tx = at.x;
+  placed.ty = at.y;
+  InsertAndRelease(instance, Type_Transform, &placed, sizeof placed);
+  Tower* group = InsertEmptyEntity(instance, Type_Designator);
+  InsertText(group, Type_DesignatorString, designator);
+  PadStackInstanceInfo pin{};
+  pin.xref = 1;
+  pin.netIds[0] = net;
+  pin.netIds[1] = node;
+  InsertAndRelease(instance, Type_PadStackInstanceInfo, &pin, sizeof pin);
+  ReleaseTower(&group);
+  ReleaseTower(&instance);
+}
+
+// The net of the two nodes {designator, "1"}, with id 1.
+void InsertNet(const Tower* design, const char* name, const char* first, const char* second) {
+  Tower* netlist = InsertEmptyEntity(design, Type_NetHierGroup);
+  Tower* net = InsertEmptyEntity(netlist, Type_Net);
+  const std::uint32_t info[2] = {1, 0};
+  InsertAndRelease(net, Type_NetInfo, info, sizeof info);
+  InsertText(net, Type_NetName, name);
+  const std::uint32_t groups[4] = {2, 0, 1, 2};
+  InsertAndRelease(net, Type_SubNetList, groups, sizeof groups);
+  const std::uint32_t count = 2;
+  InsertAndRelease(net, Type_SubNetXrefHWM, &count, 4);
+  std::uint32_t node = 1;
+  for (const char* designator : {first, second}) {
+    Tower* hier = InsertEmptyEntity(net, Type_SubNetHier);
+    Tower* imported = InsertEmptyEntity(hier, Type_ImportedNetNodeHier);
+    InsertText(imported, Type_ImportedDesignator, designator);
+    InsertText(imported, Type_ImportedPadName, "1");
+    InsertAndRelease(hier, Type_Xref, &node, 4);
+    Tower* symbol = InsertEmptyEntity(netlist, Type_ImportedSymbol);
+    InsertText(symbol, Type_ImportedDesignator, designator);
+    Tower* pin = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
+    InsertText(pin, Type_NetName, name);
+    InsertText(pin, Type_ImportedPadName, "1");
+    for (Tower** t : {&pin, &symbol, &imported, &hier}) ReleaseTower(t);
+    ++node;
+  }
+  ReleaseTower(&net);
+  ReleaseTower(&netlist);
+}
+
+int WriteNetBoard(const char* file, const char* item) {
+  CurrentWindowData* block = NewBoard(2);
+  if (!block) return 1;
+  Tower* definition = PadSymbolDefinition(block->design);
+  const struct {
+    const char* designator;
+    pl3::Point at;
+    std::uint32_t net, node;
+  } symbols[] = {
+      {"R1", {kCentreX - 90 * kPixel, kCentreY - 60 * kPixel}, 0, 0},
+      {"R2", {kCentreX + 90 * kPixel, kCentreY - 60 * kPixel}, 0, 0},
+      {"R3", {kCentreX - 90 * kPixel, kCentreY + 80 * kPixel}, 1, 1},
+      {"R4", {kCentreX + 90 * kPixel, kCentreY + 80 * kPixel}, 1, 2},
+  };
+  for (const auto& s : symbols) PlaceSymbol(block->design, definition, s.designator, s.at, s.net, s.node);
+  InsertNet(block->design, "GND", "R3", "R4");
+  ReleaseTower(&definition);
+  if (const int failed = SaveBoard(*block, file, item, false)) return failed;
+  std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
+  for (const auto& s : symbols) std::printf("pad %s %d %d\n", s.designator, s.at.x, s.at.y);
   return 0;
 }
 
@@ -242,9 +371,10 @@ int ListTracks(const char* file, const char* item) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks <file.p3p> <item>\n"
+               "usage: pl3_projectgen write|tracks|netboard <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
   return 2;
 }
