@@ -1,0 +1,71 @@
+// The copper index of the rule checker: the display-list items of each copper
+// layer gathered into cells whose boxes cover their members, so that the
+// neighbours of an item are found by looking at the few cells near it rather
+// than at every item of the board. One index exists at a time (module state);
+// a check, a flood or a plane pass clears it, builds it, uses it and frees it.
+#pragma once
+#include <cstdint>
+
+#include "geometry/types.h"
+
+struct DisplayItem;
+struct DisplayList;
+struct LayerTable;
+
+constexpr int kDRCLayerHeads = 33;  // index 0 holds no cells; 1 top copper, 32 bottom copper
+// The reach of a neighbour search: one thou in world units.
+constexpr std::int32_t kDRCSearchMargin = 36576;
+
+// One item entered on one layer.
+struct DRCMember {
+  std::uint8_t layer;
+  std::uint8_t visited;     // set by a flood or a walk; cleared by ClearDRCVisitedMarks
+  std::uint8_t secondFlag;  // a second mark, cleared with the first
+  std::uint8_t spare;
+  std::uint32_t runIndex;   // the flood that visited the member, 0 before any
+  DisplayItem* item;
+  DRCMember* ring;          // the same item on its next layer (circular), or null
+  DRCMember* next;          // the next member of the cell
+};
+
+// A group of neighbouring members of one layer.
+struct DRCCell {
+  pl3::Box box;             // covers every member's item box
+  DRCMember* first;
+  DRCCell* next;
+};
+
+struct DRCObjectIndex {
+  DRCCell* layers[kDRCLayerHeads];
+  double cellAreaLimit;     // a cell may not grow past this area (world units squared)
+};
+
+// The index (module state).
+extern DRCObjectIndex DRCBins;
+
+// Forgets every cell without freeing (the start of a build).
+void ClearDRCBins();
+// Fills the index with the copper items of the list's holes, planes and
+// general lists; the layer table says which layers are in use.
+void BuildDRCBins(const DisplayList* list, const LayerTable* layers);
+// Fills the index with the plane cut-outs (kind 9) of the list, each on its
+// own copper layer 1 to 32.
+void BuildCutoutBins(const DisplayList* list, const LayerTable* layers);
+// Frees every member and cell and leaves the index empty.
+void FreeDRCBins();
+// The member of the item on the first layer that holds it (searching cells
+// within one thou of its box), or null.
+DRCMember* FindInDRCBins(const DisplayItem* item);
+// Clears both marks (and the run index) of every member of layers 1 to 32.
+void ClearDRCVisitedMarks();
+// The number of members on a layer (1 to 32), 0 for other layers.
+std::uint32_t CountDRCMembers(int layer);
+
+// 1 when the two boxes, each grown by margin on every side, overlap
+// (inclusive bounds).
+int BoxesOverlapWithMargin(const pl3::Box& a, const pl3::Box& b, std::int32_t margin);
+// 1 when the box covering both the cell and itemBox stays below the area limit.
+int CellMayGrow(const DRCCell& cell, const pl3::Box& itemBox, double areaLimit);
+// The position for a violation line over `count` items: the centres of their
+// boxes summed, halved after each item but the first, truncated.
+pl3::Point ViolationMidpoint(const DisplayItem* const* items, int count);
