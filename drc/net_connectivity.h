@@ -59,3 +59,9 @@ int IsNetFullyRouted(const Tower* net);
 // The net and node of a copper item: a pad's are those of its placed pad,
 // any other item's those of its entity. 0 when the item carries none.
 void GetItemNetNode(const DisplayItem* item, std::uint32_t* net, std::uint32_t* node);
+
+// HasNetHierGroup (app/startup_seams.h): 1 when the design has a netlist.
+// PrepareDesignConnectivity (app/frame_hub_seams.h, drc/design_connectivity.cpp):
+// gives every net of a loaded board a sound Sub Net list, creating missing
+// ones and replacing damaged ones by single-node groups; sound lists keep
+// their groups.
