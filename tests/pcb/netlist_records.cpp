@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "draw/display_builders.h"
 #include "geometry/types.h"
+#include "objects/layer_table.h"
 #include "objects/designators.h"
 #include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
@@ -86,6 +88,51 @@ Tower* AddDefinition(const Tower* design, std::initializer_list<const char*> pad
     ReleaseTower(&pad);
   }
   return definition;
+}
+
+Tower* AddOnePadDefinition(const Tower* design, std::int32_t size) {
+  Tower* definition = InsertEmptyEntity(design, Type_SymbolDefinition);
+  Tower* stack = InsertEmptyEntity(definition, Type_PadStackDefinition);
+  std::uint8_t stackInfo[28] = {};
+  std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  AddRecord(stack, Type_PadStackDefinitionInfo, stackInfo);
+  const std::int32_t origin[3] = {0, 0, 0};
+  AddRecord(stack, Type_Origin, origin);
+  AddRecord(stack, Type_BoundingBox, pl3::Box{-size, -size / 2, size, size / 2});
+  Tower* shape = InsertEmptyEntity(stack, Type_ShapeDefinition);
+  AddRecord(shape, Type_Track, MakeTrackRecord(Layer_Top, {-size / 2, 0}, {size / 2, 0}, size / 4));
+  std::uint8_t entry[44] = {};
+  entry[4] = Layer_Top;
+  const std::uint32_t shapeRef = NodeRefOf(TowerEntity(shape));
+  std::memcpy(entry + 8, &shapeRef, 4);
+  std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  AddRecord(stack, Type_PadStackLayerInfo, entry);
+  Tower* pad = InsertEmptyEntity(definition, Type_PadStackInstanceHier);
+  std::uint8_t padInfo[36] = {};
+  const std::uint32_t xref = 1, stackRef = NodeRefOf(TowerEntity(stack));
+  std::memcpy(padInfo + 4, &xref, 4);
+  std::memcpy(padInfo + 8, &stackRef, 4);
+  std::memcpy(padInfo + 12, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  AddRecord(pad, Type_PadStackInfo, padInfo);
+  SetPadLabel(pad, "1");
+  for (Tower** t : {&pad, &shape, &stack}) ReleaseTower(t);
+  return definition;
+}
+
+Tower* PlacePadAt(const Tower* design, const Tower* definition, pl3::Point at, std::uint32_t net, std::uint32_t node) {
+  Tower* instance = InsertEmptyEntity(design, Type_SymbolInstance);
+  const SymbolInstanceInfo info{0, NodeRefOf(TowerEntity(definition))};
+  AddRecord(instance, Type_SymbolInstanceInfo, info);
+  pl3::Transform placed = pl3::kIdentityTransform;
+  placed.tx = at.x;
+  placed.ty = at.y;
+  AddRecord(instance, Type_Transform, placed);
+  PadStackInstanceInfo pin{};
+  pin.xref = 1;
+  pin.netIds[0] = net;
+  pin.netIds[1] = node;
+  AddRecord(instance, Type_PadStackInstanceInfo, pin);
+  return instance;
 }
 
 Tower* PlaceInstance(const Tower* design, const Tower* definition, const char* designator) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "geometry/types.h"
+
 struct Tower;
 
 namespace netlisttest {
@@ -27,6 +29,13 @@ Tower* AddImportedSymbol(const Tower* design, const char* designator, std::initi
 // A Symbol Definition (105) whose pads (141 with a 116) carry the names in
 // order, their Xrefs 1, 2, ...; a new Tower.
 Tower* AddDefinition(const Tower* design, std::initializer_list<const char*> padNames);
+// A Symbol Definition (105) of one surface pad (Xref 1, named "1") at its
+// origin, whose stack draws a top-layer copper bar `size` long and a quarter
+// of that in half width; a new Tower.
+Tower* AddOnePadDefinition(const Tower* design, std::int32_t size);
+// A placed symbol of the definition at (x, y) whose pad (Xref 1) is node
+// `node` of net `net`, without designator; a new Tower.
+Tower* PlacePadAt(const Tower* design, const Tower* definition, pl3::Point at, std::uint32_t net, std::uint32_t node);
 // A Symbol Instance (106) of the definition with its placed pads (117) and
 // designator (none when null); a new Tower. Needs the active window's design.
 Tower* PlaceInstance(const Tower* design, const Tower* definition, const char* designator);
