@@ -440,3 +440,34 @@ TEST_F(NetHighlight, TheTrackBeingDrawnFindsTheNetOfItsPad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A via carries the flood from the top layer to the bottom: the copper it
+// reaches on its other layers is lit with the rest.
+TEST_F(NetHighlight, AViaCarriesTheFloodToTheOtherSide) {
+  Tower* top = Line(0, 0, 4, 0);
+  HolePayload via{};
+  via.hole.head.layer = Layer_Top;
+  via.hole.head.spare = Layer_Bottom;
+  via.hole.head.transform = pl3::kIdentityTransform;
+  via.hole.flags = kHolePlated | kHoleVia;
+  via.hole.size1 = step / 8;
+  via.hole.size2 = step / 3;
+  via.hole.centreX = World(4, 0).x;
+  via.hole.centreY = World(4, 0).y;
+  Tower* hole = InsertEntity(design, sizeof via, Type_Hole, &via);
+  PutEntityOnDisplayList(b->Display, hole);
+  held.push_back(hole);
+  Tower* bottom = Line(4, 0, 4, 6, Layer_Bottom);
+  Tower* apart = Line(8, 0, 8, 6, Layer_Bottom);
+  CursorAt(2, 0);
+
+  EXPECT_EQ(HighlightCopperAt(window), 1);
+
+  EXPECT_TRUE(Lit(top));
+  EXPECT_TRUE(Lit(bottom));
+  EXPECT_TRUE(Plain(apart));
+}
+
+}  // namespace
