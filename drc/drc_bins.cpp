@@ -6,10 +6,16 @@
 #include "geometry/box_margins.h"
 #include "objects/layer_sets.h"
 #include "objects/layer_table.h"
+#include "platform/reset_hooks.h"
 
 DRCObjectIndex DRCBins{};
 
 namespace {
+
+[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] {
+  FreeDRCBins();
+  DRCBins.cellAreaLimit = 0;
+});
 
 std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 

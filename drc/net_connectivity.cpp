@@ -1,11 +1,12 @@
 #include "drc/net_connectivity.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "draw/display_list.h"
-#include "drc/drc_bins.h"
-#include "drc/primitive_gap.h"
 #include "app/startup_seams.h"
+#include "draw/display_list.h"
+#include "drc/copper_flood.h"
+#include "drc/drc_bins.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
 #include "objects/net_ids.h"
@@ -78,71 +79,81 @@ const CurrentWindowData* BoardWindow() {
   return w && w->design && w->Display ? w : nullptr;
 }
 
-bool IsPad(const DisplayItem* item) { return (item->flags & kItemPinPart) != 0; }
-
 // What a flood needs of one net: its number and checked Sub Net list.
 struct FloodNet {
   std::uint32_t number = 0;
   SubNetList list;
 };
 
-// Floods the copper that touches `start` (an explicit stack rather than
-// recursion, so a large board cannot exhaust the machine stack) and joins the
-// groups of every pad of the start pad's net it reaches. Returns the joins.
-int FloodFromPad(DRCMember* start, FloodNet& net, std::uint32_t node) {
-  int joins = 0;
-  std::vector<DRCMember*> stack;
-  const auto push = [&stack](DRCMember* member) {
-    // The member, then the same item on its other layers.
-    DRCMember* r = member;
-    do {
-      if (!r->visited) {
-        r->visited = 1;
-        stack.push_back(r);
-      }
-      r = r->ring;
-    } while (r && r != member);
-  };
-  push(start);
-  while (!stack.empty()) {
-    DRCMember* m = stack.back();
-    stack.pop_back();
-    const DisplayItem* item = m->item;
-    if (item->flags & (kItemKeepout | kItemTextOutline | kItemNonPlated)) continue;
-    for (DRCCell* cell = DRCBins.layers[m->layer]; cell; cell = cell->next) {
-      if (!BoxesOverlapWithMargin(cell->box, item->box, kDRCSearchMargin)) continue;
-      for (DRCMember* x = cell->first; x; x = x->next) {
-        if (x->visited || x == m || !BoxesOverlapWithMargin(x->item->box, item->box, kDRCSearchMargin)) continue;
-        if (GetPrimitiveGap(item, x->item) != 0) continue;
-        if (IsPad(x->item)) {
-          std::uint32_t otherNet = 0, otherNode = 0;
-          GetItemNetNode(x->item, &otherNet, &otherNode);
-          if (otherNet == net.number && otherNode) joins += UniteNodes(net.list, node, otherNode);
-        }
-        push(x);
-      }
-    }
-  }
-  return joins;
+// What the merge of one net's pads carries through a flood.
+struct MergeFlood {
+  FloodNet* net;
+  std::uint32_t node;                // the node of the pad the flood started from
+  int joins;
+  std::vector<DRCMember*>* entered;  // every member the net's floods entered
+};
+
+// Copper that does not conduct (keepouts, text outlines, unplated holes)
+// is reached but carries nothing further.
+bool EnterConducting(DRCMember* m, void* context) {
+  static_cast<MergeFlood*>(context)->entered->push_back(m);
+  return !(m->item->flags & (kItemKeepout | kItemTextOutline | kItemNonPlated));
 }
 
-// Floods from every unvisited pad of the net (within the box, when given).
-int MergeCopperOfNet(FloodNet& net, const pl3::Box* box) {
-  int joins = 0;
+// A touched pad of the flood's net joins the start pad's group.
+void JoinTouchedPad(DRCMember*, DRCMember* x, void* context) {
+  auto* flood = static_cast<MergeFlood*>(context);
+  if (!IsPadItem(x->item)) return;
+  std::uint32_t net = 0, node = 0;
+  GetItemNetNode(x->item, &net, &node);
+  if (net == flood->net->number && node) flood->joins += UniteNodes(flood->net->list, flood->node, node);
+}
+
+// A pad member of the index where a flood may start.
+struct StartPad {
+  DRCMember* member;
+  std::uint32_t net;
+  std::uint32_t node;
+};
+
+// The pads of the index that carry a net and a node (within the box, when
+// given), in index order, sorted by net.
+std::vector<StartPad> CollectStartPads(const pl3::Box* box) {
+  std::vector<StartPad> pads;
   for (int layer = 1; layer <= 32; ++layer) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       if (box && !BoxesOverlapWithMargin(cell->box, *box, 0)) continue;
       for (DRCMember* m = cell->first; m; m = m->next) {
-        if (m->visited || !IsPad(m->item)) continue;
-        if (box && !BoxesOverlapWithMargin(m->item->box, *box, 0)) continue;
-        std::uint32_t padNet = 0, node = 0;
-        GetItemNetNode(m->item, &padNet, &node);
-        if (padNet != net.number || !node) continue;
-        joins += FloodFromPad(m, net, node);
+        if (!IsPadItem(m->item) || (box && !BoxesOverlapWithMargin(m->item->box, *box, 0))) continue;
+        StartPad pad{m, 0, 0};
+        GetItemNetNode(m->item, &pad.net, &pad.node);
+        if (pad.net && pad.node) pads.push_back(pad);
       }
     }
   }
-  return joins;
+  std::stable_sort(pads.begin(), pads.end(), [](const StartPad& a, const StartPad& b) { return a.net < b.net; });
+  return pads;
+}
+
+// Floods from every pad of the net in `pads` not reached yet, joining the
+// groups of the net's pads that the copper connects; then clears the marks
+// the floods left, so that the next net walks the same copper afresh.
+int MergeCopperOfNet(FloodNet& net, const std::vector<StartPad>& pads) {
+  std::vector<DRCMember*> entered;
+  MergeFlood flood{&net, 0, 0, &entered};
+  CopperFloodHooks hooks;
+  hooks.enter = EnterConducting;
+  hooks.touch = JoinTouchedPad;
+  hooks.context = &flood;
+  auto pad = std::lower_bound(pads.begin(), pads.end(), net.number,
+                              [](const StartPad& p, std::uint32_t number) { return p.net < number; });
+  for (; pad != pads.end() && pad->net == net.number; ++pad) {
+    if (pad->member->visited) continue;
+    flood.node = pad->node;
+    FloodCopper(pad->member, hooks);
+  }
+  for (DRCMember* m : entered) m->visited = 0;
+  return flood.joins;
 }
 
 }  // namespace
@@ -214,17 +225,24 @@ void InitNetConnectivityOfNet(std::uint32_t netNumber) {
 
 int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box) {
   const CurrentWindowData* w = BoardWindow();
-  if (!w || !netNumber) return -1;
-  FloodNet net;
-  net.number = netNumber;
-  bool found = false;
-  ForEachNet(w->design, netNumber, [&](const Tower* t) { found = EnsureSubNetList(t, &net.list) != 0; });
-  if (!found) return -1;
+  if (!w) return -1;
+  std::vector<FloodNet> nets;
+  ForEachNet(w->design, netNumber, [&](const Tower* t) {
+    const std::uint8_t* info = ChildPayloadOfAtLeast(t, Type_NetInfo, 4);
+    FloodNet net;
+    net.number = info ? ReadU32(info, 0) : 0;
+    if (net.number && EnsureSubNetList(t, &net.list)) nets.push_back(net);
+  });
+  if (netNumber && nets.empty()) return -1;
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
-  const int joins = MergeCopperOfNet(net, box);
+  const std::vector<StartPad> pads = CollectStartPads(box);
+  int joins = 0;
+  for (FloodNet& net : nets) {
+    joins += MergeCopperOfNet(net, pads);
+    FlattenSubNets(net.list);
+  }
   FreeDRCBins();
-  FlattenSubNets(net.list);
   return joins;
 }
 
@@ -245,6 +263,8 @@ int CountUnroutedConnections(const Tower* net) {
 }
 
 int IsNetFullyRouted(const Tower* net) { return CountUnroutedConnections(net) == 0 ? 1 : 0; }
+
+int IsPadItem(const DisplayItem* item) { return item && (item->flags & kItemPinPart) ? 1 : 0; }
 
 void GetItemNetNode(const DisplayItem* item, std::uint32_t* net, std::uint32_t* node) {
   *net = *node = 0;

@@ -99,7 +99,9 @@ double ArcToArc(const pl3::ArcLayout& a, const pl3::ArcLayout& b) {
     const Vec ls{double(outer.startX), double(outer.startY)}, le{double(outer.endX), double(outer.endY)};
     const Vec ss{double(inner.startX), double(inner.startY)}, se{double(inner.endX), double(inner.endY)};
     if (InSweep(inner, ls) || InSweep(inner, le) || InSweep(outer, ss) || InSweep(outer, se)) return std::fabs(lr - sr);
-    return GuardedSqrt(std::min(Length2(Sub(FirstEnd(outer), SecondEnd(inner))), Length2(Sub(SecondEnd(outer), FirstEnd(inner)))));
+    const double first = Length2(Sub(FirstEnd(outer), SecondEnd(inner)));
+    const double second = Length2(Sub(SecondEnd(outer), FirstEnd(inner)));
+    return GuardedSqrt(std::min(first, second));
   }
   const double distance = GuardedSqrt(Length2(v));
   bool outerPassed = false, innerPassed = false;
@@ -223,7 +225,8 @@ std::uint32_t TriangleToArcDistance(const DrcTriangle& t, const pl3::ArcLayout& 
   const Vec first = Add(Centre(prepared), FirstEnd(prepared));
   if (PointInTriangle(t, first.x, first.y)) return 0;
   const Vec a{double(t.ax), double(t.ay)}, b{double(t.bx), double(t.by)}, c{double(t.cx), double(t.cy)};
-  return Truncated(std::min({ArcToSegment(prepared, a, b), ArcToSegment(prepared, a, c), ArcToSegment(prepared, b, c)}));
+  return Truncated(
+      std::min({ArcToSegment(prepared, a, b), ArcToSegment(prepared, a, c), ArcToSegment(prepared, b, c)}));
 }
 
 std::uint32_t PolygonToTrianglePairDistance(const pl3::PolygonLayout* polygon, const DrcTriangle& a,

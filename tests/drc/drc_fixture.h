@@ -5,7 +5,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "draw/display_list.h"
+#include "drc/net_connectivity.h"
 #include "tests/draw/display_fixture.h"
 
 namespace drctest {
@@ -106,6 +111,51 @@ class DrcTest : public displaytest::DisplayTest {
   DisplayItem* PutPolygon(std::uint16_t code, std::uint8_t layer, std::vector<pl3::Point> points) {
     return PutItem(AddBytes(design, code, Polygon(layer, std::move(points))));
   }
+};
+
+// A board with a netlist: nets with numbers, names and nodes.
+class NetlistTest : public DrcTest {
+ protected:
+  Tower* Group() {
+    if (!group) group = Own(InsertEmptyEntity(design, Type_NetHierGroup));
+    return group;
+  }
+  void AddText(const Tower* parent, std::uint16_t code, const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    AddBytes(parent, code, bytes);
+  }
+  void AddWords(const Tower* parent, std::uint16_t code, const std::vector<std::uint32_t>& words) {
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    AddBytes(parent, code, bytes);
+  }
+  // A net with its number, name and `nodes` Sub Net Hier children numbered
+  // from 1; no Sub Net list unless one is added.
+  Tower* AddNet(const char* name, std::uint32_t number, std::uint32_t nodes) {
+    Tower* net = Own(InsertEmptyEntity(Group(), Type_Net));
+    if (number) AddWords(net, Type_NetInfo, {number, 0x10});
+    if (name) AddText(net, Type_NetName, name);
+    for (std::uint32_t k = 1; k <= nodes; ++k) {
+      Tower* hier = Own(InsertEmptyEntity(net, Type_SubNetHier));
+      AddWords(hier, Type_Xref, {k});
+    }
+    return net;
+  }
+  std::vector<std::uint32_t> Parents(const Tower* net) {
+    SubNetList list;
+    if (!ReadSubNetList(net, &list)) return {};
+    return std::vector<std::uint32_t>(list.parent, list.parent + list.count + 1);
+  }
+  std::uint32_t Count(const Tower* net, std::uint16_t code) {
+    Tower* t = GetChildTower(net, code);
+    std::uint32_t n = 0;
+    while (t && FindNextEntity(t)) ++n;
+    ReleaseTower(&t);
+    return n;
+  }
+
+  Tower* group = nullptr;
 };
 
 }  // namespace drctest

@@ -17,49 +17,7 @@ namespace {
 
 using namespace drctest;
 
-class NetConnectivity : public DrcTest {
- protected:
-  Tower* Group() {
-    if (!group) group = Own(InsertEmptyEntity(design, Type_NetHierGroup));
-    return group;
-  }
-  void AddText(const Tower* parent, std::uint16_t code, const std::string& text) {
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    bytes.push_back(0);
-    AddBytes(parent, code, bytes);
-  }
-  void AddWords(const Tower* parent, std::uint16_t code, const std::vector<std::uint32_t>& words) {
-    std::vector<std::uint8_t> bytes(words.size() * 4);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    AddBytes(parent, code, bytes);
-  }
-  // A net with its number, name and `nodes` Sub Net Hier children numbered
-  // from 1; no Sub Net list unless one is added.
-  Tower* AddNet(const char* name, std::uint32_t number, std::uint32_t nodes) {
-    Tower* net = Own(InsertEmptyEntity(Group(), Type_Net));
-    if (number) AddWords(net, Type_NetInfo, {number, 0x10});
-    if (name) AddText(net, Type_NetName, name);
-    for (std::uint32_t k = 1; k <= nodes; ++k) {
-      Tower* hier = Own(InsertEmptyEntity(net, Type_SubNetHier));
-      AddWords(hier, Type_Xref, {k});
-    }
-    return net;
-  }
-  std::vector<std::uint32_t> Parents(const Tower* net) {
-    SubNetList list;
-    if (!ReadSubNetList(net, &list)) return {};
-    return std::vector<std::uint32_t>(list.parent, list.parent + list.count + 1);
-  }
-  std::uint32_t Count(const Tower* net, std::uint16_t code) {
-    Tower* t = GetChildTower(net, code);
-    std::uint32_t n = 0;
-    while (t && FindNextEntity(t)) ++n;
-    ReleaseTower(&t);
-    return n;
-  }
-
-  Tower* group = nullptr;
-};
+class NetConnectivity : public NetlistTest {};
 
 // ---- Sub Net lists ------------------------------------------------------------------------
 
@@ -211,11 +169,29 @@ TEST_F(NetConnectivity, CopperThatDoesNotConductJoinsNothing) {
 TEST_F(NetConnectivity, UpdateNeedsTheNetAndTheDisplayList) {
   AddNet("SIG", 7, 2);
   EXPECT_EQ(UpdateNetConnectivity(99, nullptr), -1);
-  EXPECT_EQ(UpdateNetConnectivity(0, nullptr), -1);
   void* display = window->Display;
   window->Display = nullptr;
   EXPECT_EQ(UpdateNetConnectivity(7, nullptr), -1);
   window->Display = display;
+}
+
+TEST_F(NetConnectivity, NetZeroRecomputesEveryNetFromCopper) {
+  Tower* a = AddNet("A", 1, 3);
+  Tower* b = AddNet("B", 2, 2);
+  InitNetConnectivity(design);
+  // One track joins A's first two pads and B's first (copper joining two
+  // nets); a second joins B's pads. Each net floods that copper for itself.
+  PutPad(1, M, M, 20000, 1, 1);
+  PutPad(1, 2 * M, M, 20000, 1, 2);
+  PutPad(1, M + 500000, M, 20000, 2, 1);
+  PutTrack(1, M, M, 2 * M, M, 5000);
+  PutPad(1, M + 500000, 2 * M, 20000, 2, 2);
+  PutTrack(1, M + 500000, M, M + 500000, 2 * M, 5000);
+  PutPad(1, 5 * M, 5 * M, 20000, 1, 3);
+  EXPECT_EQ(UpdateNetConnectivity(0, nullptr), 2);
+  EXPECT_EQ(CountUnroutedConnections(a), 1);
+  EXPECT_EQ(CountUnroutedConnections(b), 0);
+  EXPECT_EQ(Parents(a), (std::vector<std::uint32_t>{0, 1, 1, 3}));
 }
 
 // ---- Names ----------------------------------------------------------------------------------

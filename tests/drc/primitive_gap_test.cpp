@@ -70,12 +70,14 @@ const GapCase kCases[] = {
      0, true},
     {"via land to track",
      [](DrcTest& t) {
-       return Pair(B(t).PutVia(M, M, 10000, 20000), B(t).PutTrack(1, M + 50000, M - 100000, M + 50000, M + 100000, 1000));
+       return Pair(B(t).PutVia(M, M, 10000, 20000),
+                   B(t).PutTrack(1, M + 50000, M - 100000, M + 50000, M + 100000, 1000));
      },
      29000, true},
     {"plated hole (its first size) to circle",
      [](DrcTest& t) {
-       return Pair(B(t).PutRecord(Type_Hole, Hole(M, M, 15000, 30000, kHolePlated)), B(t).PutCircle(1, M + 100000, M, 5000));
+       return Pair(B(t).PutRecord(Type_Hole, Hole(M, M, 15000, 30000, kHolePlated)),
+                   B(t).PutCircle(1, M + 100000, M, 5000));
      },
      80000, true},
     {"rectangle to track beside it",
