@@ -6,10 +6,10 @@
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
 #include "draw/raster_callbacks.h"
+#include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
 #include "drc/net_connectivity.h"
 #include "drc/net_names.h"
-#include "drc/primitive_gap.h"
 #include "edit/pick_hits.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
@@ -51,10 +51,6 @@ void RedrawActiveView() {
 
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 
-bool Touching(const DisplayItem* a, const DisplayItem* b) {
-  return BoxesOverlapWithMargin(a->box, b->box, kCopperTouchMargin) && GetPrimitiveGap(a, b) == 0;
-}
-
 // A pin the flood reaches: a conflict when it belongs to another net than
 // the one held, marked where the pin lies; with recording its net and node
 // become the held ones.
@@ -91,53 +87,7 @@ bool Enter(DRCMember* member, CopperFlood& flood) {
   return true;
 }
 
-// Where one member's search stands: the cell and member next looked at, and
-// while the item's other layers are walked, the member whose ring it is and
-// the next ring member.
-struct FloodFrame {
-  DRCMember* node;
-  DRCCell* cell;
-  DRCMember* candidate;
-  DRCMember* ringOwner;
-  DRCMember* ring;
-};
-
-DRCCell* NextNearCell(DRCCell* cell, const DisplayItem* item) {
-  while (cell && !BoxesOverlapWithMargin(cell->box, item->box, kCopperTouchMargin)) cell = cell->next;
-  return cell;
-}
-
-FloodFrame FrameOf(DRCMember* node) {
-  DRCCell* head = node->layer < kDRCLayerHeads ? DRCBins.layers[node->layer] : nullptr;
-  DRCCell* cell = NextNearCell(head, node->item);
-  return {node, cell, cell ? cell->first : nullptr, nullptr, nullptr};
-}
-
-// The next member of the item's ring still to flood from, or null when the
-// ring is done.
-DRCMember* NextRingMember(FloodFrame& f) {
-  while (f.ring && f.ring != f.ringOwner) {
-    DRCMember* r = f.ring;
-    f.ring = r->ring;
-    if (!r->visited) return r;
-  }
-  return nullptr;
-}
-
-// The next touching, unvisited member of the cells near the frame's item, or
-// null when the search is done.
-DRCMember* NextTouching(FloodFrame& f) {
-  while (f.cell) {
-    while (DRCMember* m = f.candidate) {
-      f.candidate = m->next;
-      if (m->visited || m == f.node || !m->item) continue;
-      if (Touching(f.node->item, m->item)) return m;
-    }
-    f.cell = NextNearCell(f.cell->next, f.node->item);
-    f.candidate = f.cell ? f.cell->first : nullptr;
-  }
-  return nullptr;
-}
+bool EnterHook(DRCMember* member, void* context) { return Enter(member, *static_cast<CopperFlood*>(context)); }
 
 // The highlight entries of the design.
 void DeleteHighlightEntries(const Tower* design) { DeleteChildEntities(design, kTypeNetHighlightEntry); }
@@ -237,27 +187,10 @@ DRCMember* IndexAndPick(HWND window, const std::vector<DisplayItem*>& hits) {
 
 void FloodConnectedCopper(DRCMember* start, CopperFlood& flood) {
   if (!start || start->visited) return;
-  if (!Enter(start, flood)) return;
-  std::vector<FloodFrame> stack{FrameOf(start)};
-  while (!stack.empty()) {
-    FloodFrame& f = stack.back();
-    if (f.ringOwner) {
-      // After a neighbour's own flood: the same item on its other layers.
-      if (DRCMember* r = NextRingMember(f)) {
-        if (Enter(r, flood)) stack.push_back(FrameOf(r));
-        continue;
-      }
-      f.ringOwner = nullptr;
-    }
-    DRCMember* m = NextTouching(f);
-    if (!m) {
-      stack.pop_back();
-      continue;
-    }
-    f.ringOwner = m;
-    f.ring = m->ring;
-    if (Enter(m, flood)) stack.push_back(FrameOf(m));
-  }
+  CopperFloodHooks hooks;
+  hooks.enter = &EnterHook;
+  hooks.context = &flood;
+  FloodCopper(start, hooks);
 }
 
 std::vector<DisplayItem*> CopperHitsAtCursor() {

@@ -36,8 +36,6 @@ static_assert(sizeof(NetHighlightEntry) == 20);
 
 // The window's state flag of a shown net highlight.
 constexpr std::uint32_t kStateNetItemsHighlighted = 0x20000;
-// How close two copper items' boxes must come to be tested for touching.
-constexpr std::int32_t kCopperTouchMargin = 36576;
 
 // What one flood carries: the net and node found so far (0 for none), whether
 // the pins it meets set them, whether it colours what it reaches, and whether
@@ -52,7 +50,9 @@ struct CopperFlood {
 
 // Floods from one member of the copper index through every member whose item
 // touches (gap 0 within one thou), and from there through the same item on
-// its other layers. Depth first, in index order, without recursion.
+// its other layers: the rule checker's walk (drc/copper_flood.h), depth first
+// in index order without recursion, meeting pins and colouring items on the
+// way.
 void FloodConnectedCopper(DRCMember* start, CopperFlood& flood);
 
 // The display items under the cursor of the active board window, one per

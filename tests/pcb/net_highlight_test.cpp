@@ -358,10 +358,10 @@ void RecursiveFlood(DRCMember* node, std::vector<std::uint32_t>& pins) {
     pins.push_back(pad->netIds[1]);
   }
   for (DRCCell* cell = DRCBins.layers[node->layer]; cell; cell = cell->next) {
-    if (!BoxesOverlapWithMargin(cell->box, item->box, kCopperTouchMargin)) continue;
+    if (!BoxesOverlapWithMargin(cell->box, item->box, kDRCSearchMargin)) continue;
     for (DRCMember* m = cell->first; m; m = m->next) {
       if (m->visited || m == node) continue;
-      if (!BoxesOverlapWithMargin(m->item->box, item->box, kCopperTouchMargin) || GetPrimitiveGap(item, m->item)) continue;
+      if (!BoxesOverlapWithMargin(m->item->box, item->box, kDRCSearchMargin) || GetPrimitiveGap(item, m->item)) continue;
       RecursiveFlood(m, pins);
       for (DRCMember* r = m->ring; r && r != m; r = r->ring)
         if (!r->visited) RecursiveFlood(r, pins);
