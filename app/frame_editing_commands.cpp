@@ -276,6 +276,7 @@ bool RunFrameEditingCommand(HWND frame, HWND child, CurrentWindowData* state, UI
       Accept(child, w);
       return true;
     case 450:
+      if (w.editorKind == kEditorPcb) ClearHighlights(child);
       if (w.design) {
         ClearNetHighlight(w.design);
         ClearHighlightFlags(w.design);

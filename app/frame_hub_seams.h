@@ -73,6 +73,9 @@ int GetDesignExtent(const Tower* design, void* context, int mode, pl3::Box* box)
 // Highlights the net of the track being placed or selected at the cursor;
 // `net` 1 the net, 0 its destination. 1 when something was highlighted.
 int HighlightNetAtCursor(HWND window, int net);
+// Clear Highlights in a board window: the net highlight entries go and the
+// highlighted items take their own colours back.
+void ClearHighlights(HWND window);
 // The highlight tools: the net under the next click, or its destination.
 void SetHighlightNetTool(HWND window);
 void SetHighlightDestinationTool(HWND window);

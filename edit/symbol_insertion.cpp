@@ -12,6 +12,7 @@
 #include "edit/placing_seams.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/status_seams.h"
+#include "edit/symbol_by_name.h"
 #include "edit/window_data.h"
 #include "geometry/transform.h"
 #include "objects/attribute_locators.h"
@@ -269,7 +270,9 @@ void AddImportedAttributes(const Tower* instance, const Tower* definition, const
 
 // A designator prepared by the schematic side in TemporaryEntity; the node goes.
 bool TakePreparedDesignator(CurrentWindowData& w, std::string* designator) {
-  if (CodeAt(w.TemporaryEntity) != Type_DesignatorString) return false;
+  // A designator string, or the pending designator of Place From Schematic.
+  const std::uint16_t code = CodeAt(w.TemporaryEntity);
+  if (code != Type_DesignatorString && code != kTypePendingDesignator) return false;
   const Entity* e = TowerEntity(w.TemporaryEntity);
   const auto* text = reinterpret_cast<const char*>(EntityPayload(e));
   designator->assign(text, strnlen(text, e->payloadSize));

@@ -5,5 +5,4 @@
 
 void CollectMovingPointNets() {}
 void RefreshRatsnestLines() {}
-void AddSymbolNetMapping(const Tower*, const Tower*) {}
 void AddInstanceToRatsnest(const Tower*, const Tower*) {}

@@ -1,0 +1,15 @@
+// The headless frame the board fuzz targets open their item streams in: a
+// small screen, the program's walk handlers and settings, a frame with its
+// MDI client and diagram console, and the PCB window class.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+// Builds the frame on the first call.
+void StartHeadlessBoardFrame();
+// Parses the stream under a project parent; a stream whose root is a PCB
+// becomes the pending item of a new PCB window, which `use` is given and
+// which is closed again. Whatever was parsed is gone afterwards.
+void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window));

@@ -1,0 +1,115 @@
+#!/bin/sh
+# Net highlighting as a designer sees it, checked on a private X server by
+# the pixels of screenshots. A project made by pl3_projectgen (a board whose
+# first two tracks cross on the top layer and whose third lies on the bottom
+# layer) is opened through "File", "Open General..." and the explorer; then,
+# with the mouse and keys through xdotool:
+#   - Ctrl+Tab (Highlight Copper) over the vertical track draws both
+#     crossing top tracks in the highlight colour, and leaves the bottom
+#     layer's track in its own colour;
+#   - Ctrl+Tab again switches the highlight off: the tracks take their own
+#     colour back.
+# Every check runs and reports; the test fails when any failed. The last
+# screenshot is kept as xvfb_highlight_check.png in OUTPUT_DIR, and
+# XVFB_SHOTS names a folder that keeps all of them.
+#   usage: xvfb_highlight_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_highlight_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_highlight_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_highlight_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+PROJECT="$WORK/Highlight.p3p"
+"$PROJECTGEN" write "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+read -r _ ZOOM ORIGINX ORIGINY <<EOF
+$(grep '^view ' "$WORK/layout")
+EOF
+# The first track runs across the view, the second down it across the first,
+# the third, on the bottom layer, across its lower part.
+read -r _ _ _ AY _ _ _ <<EOF
+$(grep '^track ' "$WORK/layout" | sed -n 1p)
+EOF
+read -r _ _ TX _ _ TY2 THALF <<EOF
+$(grep '^track ' "$WORK/layout" | sed -n 2p)
+EOF
+read -r _ _ _ BY _ _ _ <<EOF
+$(grep '^track ' "$WORK/layout" | sed -n 3p)
+EOF
+[ -n "${TY2:-}" ] && [ -n "${BY:-}" ] && [ -n "${AY:-}" ] || fail "the test project does not hold the tracks expected"
+
+start_xvfb
+start_program
+open_through_explorer "$PROJECT"
+screen_x() { echo $(($1 / ZOOM - ORIGINX + VX)); }
+screen_y() { echo $(($1 / ZOOM - ORIGINY + VY)); }
+TRACKX=$(screen_x "$TX")
+ACROSSY=$(screen_y "$AY")
+BOTTOMY=$(screen_y "$BY")
+HALF=$((THALF / ZOOM))
+[ "$HALF" -ge 1 ] || HALF=1
+# Boxes on the vertical track, on the track across it and on the bottom
+# track, each clear of the others.
+TOPBOX="$((TRACKX - HALF)) $((VY + 60)) $((2 * HALF + 1)) 40"
+ACROSSBOX="$((VX + 30)) $((ACROSSY - HALF)) 40 $((2 * HALF + 1))"
+BOTTOMBOX="$((VX + 30)) $((BOTTOMY - HALF)) 40 $((2 * HALF + 1))"
+mouse_off() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
+mouse_off
+sleep 0.3
+shoot
+TRACK=$(pixel_colour "$TRACKX" $((VY + 80)))
+BOTTOM=$(pixel_colour $((VX + 50)) "$BOTTOMY")
+echo "view ${VW}x${VH} at $VX,$VY; the vertical track at x $TRACKX (#$TRACK), the bottom one at y $BOTTOMY (#$BOTTOM)"
+[ -n "$TRACK" ] && [ "$TRACK" != 000000 ] || fail "the opened board does not show its vertical track"
+[ -n "$BOTTOM" ] && [ "$BOTTOM" != 000000 ] || fail "the opened board does not show its bottom track"
+topOwn=$(count_colour $TOPBOX "$TRACK")
+acrossOwn=$(count_colour $ACROSSBOX "$TRACK")
+bottomOwn=$(count_colour $BOTTOMBOX "$BOTTOM")
+echo "own colour pixels: vertical $topOwn, across $acrossOwn, bottom $bottomOwn"
+# Lit: the middle of the vertical track shows another colour than its own,
+# over most of its box.
+lit() {
+  shoot
+  LIT=$(pixel_colour "$TRACKX" $((VY + 80)))
+  [ -n "$LIT" ] && [ "$LIT" != "$TRACK" ] && [ "$LIT" != 000000 ] &&
+    [ "$(count_colour $TOPBOX "$LIT")" -ge $((topOwn * 9 / 10)) ]
+}
+unlit() { shoot && [ "$(count_colour $TOPBOX "$TRACK")" -ge $((topOwn * 9 / 10)) ]; }
+
+focus_frame
+xdotool mousemove "$TRACKX" $((VY + 80))
+sleep 0.3
+xdotool key ctrl+Tab
+sleep 0.3
+mouse_off
+if within 30 lit; then
+  passed "Highlight Copper draws the vertical track in the highlight colour (#$LIT)"
+  if [ "$(count_colour $ACROSSBOX "$LIT")" -ge $((acrossOwn * 9 / 10)) ] && [ "$acrossOwn" -gt 0 ]; then
+    passed "the top track touching it is highlighted with it"
+  else
+    failed "the track across the vertical one is not highlighted ($(count_colour $ACROSSBOX "$LIT") of $acrossOwn pixels in #$LIT)"
+  fi
+  if [ "$(count_colour $BOTTOMBOX "$BOTTOM")" -ge $((bottomOwn * 9 / 10)) ]; then
+    passed "the bottom layer's track keeps its own colour"
+  else
+    failed "the bottom layer's track changed colour ($(count_colour $BOTTOMBOX "$BOTTOM") of $bottomOwn pixels of #$BOTTOM left)"
+  fi
+  xdotool mousemove "$TRACKX" $((VY + 80))
+  sleep 0.3
+  xdotool key ctrl+Tab
+  sleep 0.3
+  mouse_off
+  if within 30 unlit; then
+    passed "Highlight Copper again switches the highlight off"
+  else
+    failed "the vertical track did not take its own colour back ($(count_colour $TOPBOX "$TRACK") of $topOwn pixels)"
+  fi
+else
+  failed "Ctrl+Tab over the track drew no highlight (#$(pixel_colour "$TRACKX" $((VY + 80))) at the track)"
+fi
+
+shoot
+finish_checks
