@@ -125,8 +125,12 @@ std::vector<CollectedPadPoint> CollectPadPoints(const DisplayList* list, const N
     if (!pad->netName) continue;
     points.push_back({pad->origin.x, pad->origin.y, pad->side & 7, pad->pinWords[0], pad->pinWords[1], kNoNetIndex});
   }
-  std::sort(points.begin(), points.end(),
-            [](const CollectedPadPoint& a, const CollectedPadPoint& b) { return a.net < b.net; });
+  // By net id; within a net by node id, so that the lines of a net do not
+  // depend on the order the display list holds its pads in (an undone move
+  // puts a symbol back elsewhere in it) and end A is the lower node.
+  std::sort(points.begin(), points.end(), [](const CollectedPadPoint& a, const CollectedPadPoint& b) {
+    return a.net != b.net ? a.net < b.net : a.node < b.node;
+  });
   for (std::size_t i = 0; i < points.size();) {
     std::size_t end = i;
     while (end < points.size() && points[end].net == points[i].net) ++end;

@@ -28,6 +28,18 @@ inline int RecordMessage(HWND, const char* text, const char* caption, UINT) {
   return IDOK;
 }
 
+// The builders behind the fixture, for boards made elsewhere: each returns a
+// new Tower the caller releases.
+// A symbol definition under the design with one pad per point (Xref 1, 2,
+// ... in order), through pads, or first-side surface pads when `surface`.
+Tower* MakePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface = false);
+// An instance of the definition at (tx, ty) whose pad k has pins[k].
+Tower* MakeInstance(const Tower* design, const Tower* definition, std::int32_t tx, std::int32_t ty,
+                    const std::vector<Pin>& pins);
+// A net under the netlist with `nodes` nodes (Xref 1..nodes) and the flags.
+Tower* MakeNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes,
+               std::uint32_t flags = kNetRatsnestShown);
+
 class RatsnestTest : public displaytest::DisplayTest {
  protected:
   void SetUp() override;
