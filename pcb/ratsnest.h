@@ -162,8 +162,10 @@ class NetTable {
 // The pads of the display list that carry a net name, sorted by net id;
 // each run's netIndex names its Net in `runNets` (kNoNetIndex when no net
 // has the id).
+// With `only` (ascending net ids), the pads of those nets alone.
 std::vector<CollectedPadPoint> CollectPadPoints(const DisplayList* list, const NetTable& table,
-                                                std::vector<Tower*>* runNets);
+                                                std::vector<Tower*>* runNets,
+                                                const std::vector<RatsChangedNet>* only = nullptr);
 // Writes the stored lines of the run of points starting at `first` (all of
 // one net); returns the index after the run.
 std::size_t BuildNetMembers(const std::vector<CollectedPadPoint>& points, std::size_t first,

@@ -110,19 +110,24 @@ Tower* NetTable::Find(std::uint32_t netId) const {
 }
 
 std::vector<CollectedPadPoint> CollectPadPoints(const DisplayList* list, const NetTable& table,
-                                                std::vector<Tower*>* runNets) {
+                                                std::vector<Tower*>* runNets,
+                                                const std::vector<RatsChangedNet>* only) {
   std::vector<CollectedPadPoint> points;
   runNets->clear();
   if (!list) return points;
+  const auto wanted = [only](const DisplayItem* item) {
+    if (item->kind != Type_PadStackInstanceInfo) return false;
+    const auto* pad = ItemAs<PinLabelItem>(item);
+    if (!pad->netName) return false;
+    return !only || std::binary_search(only->begin(), only->end(), RatsChangedNet{pad->pinWords[0], 0},
+                                       [](const RatsChangedNet& a, const RatsChangedNet& b) { return a.netId < b.netId; });
+  };
   std::size_t count = 0;
-  for (const DisplayNode* n = list->lists[DisplayList_PinLabels]; n; n = n->next) {
-    count += n->item->kind == Type_PadStackInstanceInfo && ItemAs<PinLabelItem>(n->item)->netName;
-  }
+  for (const DisplayNode* n = list->lists[DisplayList_PinLabels]; n; n = n->next) count += wanted(n->item);
   points.reserve(count);
   for (const DisplayNode* n = list->lists[DisplayList_PinLabels]; n; n = n->next) {
-    if (n->item->kind != Type_PadStackInstanceInfo) continue;
+    if (!wanted(n->item)) continue;
     const auto* pad = ItemAs<PinLabelItem>(n->item);
-    if (!pad->netName) continue;
     points.push_back({pad->origin.x, pad->origin.y, pad->side & 7, pad->pinWords[0], pad->pinWords[1], kNoNetIndex});
   }
   // By net id; within a net by node id, so that the lines of a net do not
@@ -244,7 +249,7 @@ void UpdateChangedNetMembersInto(pl3::Box* visible) {
       const NetTable table(w->design);
       std::vector<Tower*> runNets;
       const std::vector<CollectedPadPoint> points =
-          CollectPadPoints(static_cast<DisplayList*>(w->Display), table, &runNets);
+          CollectPadPoints(static_cast<DisplayList*>(w->Display), table, &runNets, &s->changed);
       for (const RatsChangedNet& c : s->changed) {
         if (Tower* net = table.Find(c.netId)) DeleteChildEntities(net, Type_RatsNestInfo);
       }

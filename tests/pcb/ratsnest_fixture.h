@@ -10,16 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "pcb/board_generator.h"
 #include "pcb/ratsnest.h"
 #include "platform/responder.h"
 #include "tests/draw/display_fixture.h"
 
 namespace ratstest {
 
-struct Pin {
-  std::uint32_t net;
-  std::uint32_t node;
-};
+using Pin = GeneratedPin;
 
 // Every message box shown while a test runs: "caption: text".
 inline std::vector<std::string> g_messages;
@@ -27,18 +25,6 @@ inline int RecordMessage(HWND, const char* text, const char* caption, UINT) {
   g_messages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
   return IDOK;
 }
-
-// The builders behind the fixture, for boards made elsewhere: each returns a
-// new Tower the caller releases.
-// A symbol definition under the design with one pad per point (Xref 1, 2,
-// ... in order), through pads, or first-side surface pads when `surface`.
-Tower* MakePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface = false);
-// An instance of the definition at (tx, ty) whose pad k has pins[k].
-Tower* MakeInstance(const Tower* design, const Tower* definition, std::int32_t tx, std::int32_t ty,
-                    const std::vector<Pin>& pins);
-// A net under the netlist with `nodes` nodes (Xref 1..nodes) and the flags.
-Tower* MakeNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes,
-               std::uint32_t flags = kNetRatsnestShown);
 
 class RatsnestTest : public displaytest::DisplayTest {
  protected:

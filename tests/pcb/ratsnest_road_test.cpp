@@ -12,11 +12,11 @@
 #include "edit/window_data.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "pcb/board_generator.h"
 #include "pcb/ratsnest.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 #include "tests/pcb/board_road_fixture.h"
-#include "tests/pcb/ratsnest_fixture.h"
 
 namespace {
 
@@ -32,18 +32,18 @@ class RatsnestRoad : public pcbtest::BoardRoadTest {
   void ImportNetlist() {
     Tower* netlist = InsertEntity(b->design, 0, Type_NetHierGroup, nullptr);
     for (std::uint32_t id : {1u, 2u}) {
-      Tower* net = ratstest::MakeNet(netlist, id, id == 1 ? "SIG" : "GND", 2);
+      Tower* net = GenerateNet(netlist, id, id == 1 ? "SIG" : "GND", 2);
       ReleaseTower(&net);
     }
     ReleaseTower(&netlist);
-    Tower* definition = ratstest::MakePadDefinition(b->design, {{0, 0}});
+    Tower* definition = GeneratePadDefinition(b->design, {{0, 0}});
     const struct {
       int x, y;
-      ratstest::Pin pin;
+      GeneratedPin pin;
     } placed[] = {{0, 0, {1, 1}}, {20, 0, {1, 2}}, {0, 10, {2, 1}}, {20, 10, {2, 2}}};
     for (const auto& p : placed) {
       const pl3::Point at = World(p.x, p.y);
-      Tower* instance = ratstest::MakeInstance(b->design, definition, at.x, at.y, {p.pin});
+      Tower* instance = GeneratePlacedSymbol(b->design, definition, at.x, at.y, {p.pin});
       ReleaseTower(&instance);
     }
     ReleaseTower(&definition);
