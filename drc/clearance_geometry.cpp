@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drc/drc_vectors.h"
 #include "platform/responder.h"
 
 namespace {
 
-struct Vec {
-  double x, y;
-};
+using namespace drcvec;
 
-Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-double Length2(Vec v) { return Dot(v, v); }
-
-std::uint32_t Truncated(double d) {
-  if (!(d > 0)) return 0;
-  if (d >= 4294967295.0) return NoGap - 1;
-  return static_cast<std::uint32_t>(d);
-}
+Vec VertexA(const DrcTriangle& t) { return {double(t.ax), double(t.ay)}; }
+Vec VertexB(const DrcTriangle& t) { return {double(t.bx), double(t.by)}; }
+Vec VertexC(const DrcTriangle& t) { return {double(t.cx), double(t.cy)}; }
 
 // The squared distance from p to the segment a-b: the perpendicular foot when
 // the projection falls on the segment, else the nearer end (a for a
@@ -54,11 +47,15 @@ double SegmentToSegment(Vec a, Vec b, Vec c, Vec d) {
   return GuardedSqrt(least);
 }
 
-Vec VertexA(const DrcTriangle& t) { return {double(t.ax), double(t.ay)}; }
-Vec VertexB(const DrcTriangle& t) { return {double(t.bx), double(t.by)}; }
-Vec VertexC(const DrcTriangle& t) { return {double(t.cx), double(t.cy)}; }
-
 }  // namespace
+
+double PointToSegmentSquared(double px, double py, double ax, double ay, double bx, double by) {
+  return PointToSegment2({px, py}, {ax, ay}, {bx, by});
+}
+
+double SegmentToSegmentExact(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+  return SegmentToSegment({ax, ay}, {bx, by}, {cx, cy}, {dx, dy});
+}
 
 double GuardedSqrt(double x) {
   if (x < 0) {

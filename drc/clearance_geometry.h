@@ -29,7 +29,11 @@ double GuardedSqrt(double x);
 // 1 when (px, py) lies inside the triangle or on its boundary.
 int PointInTriangle(const DrcTriangle& triangle, double px, double py);
 
-// PointToSegmentDistance is declared in objects/drc_seams.h.
+// PointToSegmentDistance is declared in objects/drc_seams.h; this is its
+// square before the root is taken.
+double PointToSegmentSquared(double px, double py, double ax, double ay, double bx, double by);
+// The distance between segments a-b and c-d before truncation.
+double SegmentToSegmentExact(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 // The distance between two segments; 0 when they cross or touch.
 std::uint32_t SegmentToSegmentDistance(const DrcSegment& a, const DrcSegment& b);
 // The distance from a point to a triangle; 0 inside or on its edges.

@@ -46,8 +46,10 @@ void InitNetConnectivity(const Tower* design);
 void InitNetConnectivityOfNet(std::uint32_t netNumber);
 // Joins the groups of the net's pins that the active window's copper
 // connects, flooding from each pad of the net whose box meets the box (the
-// whole board for null). Builds and frees the copper index. Returns the
-// number of joins made, -1 when the net or the display list is missing.
+// whole board for null); net number 0 does so for every net (after
+// InitNetConnectivity this recomputes all groups from copper). Builds and
+// frees the copper index. Returns the number of joins made, -1 when the net
+// or the display list is missing.
 int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box);
 
 // The net's separate connection groups minus one: 0 for a single node,
@@ -56,6 +58,14 @@ int CountUnroutedConnections(const Tower* net);
 // 1 when CountUnroutedConnections is 0.
 int IsNetFullyRouted(const Tower* net);
 
+// 1 when the item is part of a placed pad.
+int IsPadItem(const DisplayItem* item);
 // The net and node of a copper item: a pad's are those of its placed pad,
 // any other item's those of its entity. 0 when the item carries none.
 void GetItemNetNode(const DisplayItem* item, std::uint32_t* net, std::uint32_t* node);
+
+// HasNetHierGroup (app/startup_seams.h): 1 when the design has a netlist.
+// PrepareDesignConnectivity (app/frame_hub_seams.h, drc/design_connectivity.cpp):
+// gives every net of a loaded board a sound Sub Net list, creating missing
+// ones and replacing damaged ones by single-node groups; sound lists keep
+// their groups.

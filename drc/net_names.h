@@ -16,3 +16,7 @@ const char* GetNetNameFromIdInTower(std::uint32_t netNumber, const Tower* nets);
 // exactly (case-sensitive); a net without Net Info gets a new number. 0 when
 // no net has the name.
 std::uint32_t GetNetIdFromName(const char* name, const Tower* nets);
+
+// IsDesignatorImported (edit/placing_seams.h, drc/designator_lookup.cpp): 1
+// when the text equals an Imported Designator of the active design's
+// netlist, byte for byte.

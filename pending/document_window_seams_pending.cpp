@@ -1,11 +1,10 @@
 // The program's stand-ins for the document windows the frame creates, until
 // the library editors land: each beeps and creates
-// nothing; a board's connectivity and the workspace tree are left as they are.
+// nothing; the workspace tree is left as it is.
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
 void PcbWindowAfterLoad(HWND, Tower*) {}
-void PrepareDesignConnectivity(Tower*) {}
 Tower* AskSchematicSetup(void*) {
   MessageBeep(0);
   return nullptr;

@@ -47,4 +47,3 @@ void UnregisterPendingWindowClasses(HINSTANCE instance) {
 }
 
 void UpdateView3DModeMenu(HWND) {}
-int HasNetHierGroup(const Tower*) { return 0; }
