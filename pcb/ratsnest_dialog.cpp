@@ -222,6 +222,7 @@ void ResetRoutes(HWND dialog, RatsNestDialogBlock& block) {
   CurrentWindowData* w = block.window;
   if (!w) return;
   InitNetConnectivity(w->design);
+  UpdateNetConnectivity(0, nullptr);
   for (int i = 0, n = ItemCount(dialog); i < n; ++i) {
     if (NetItem* item = ItemAt(dialog, i)) item->routesLeft = CountUnroutedConnections(item->net);
   }

@@ -10,8 +10,6 @@
 #include "platform/dialog_hooks.h"
 #include "tests/pcb/ratsnest_fixture.h"
 
-extern int g_initNetConnectivityCalls;
-
 namespace {
 
 constexpr int kShowCrosses = 3316, kColoured = 3317, kLayerStyles = 3318, kNodeLimit = 3319, kPinLimit = 3320,
@@ -123,13 +121,21 @@ TEST_F(RatsNestDialog, ADoubleClickTogglesShownAndHidden) {
   EXPECT_EQ(Flags(net) & kNetRatsnestShown, kNetRatsnestShown);
 }
 
-TEST_F(RatsNestDialog, ResetRoutesRebuildsAtOnceAndClosingThenEndsWithOk) {
-  Tower* net = Net(1, "N1", 2);
+TEST_F(RatsNestDialog, ResetRoutesRegroupsFromCopperRebuildsAtOnceAndClosingThenEndsWithOk) {
+  // Net 1's stored groups say its pads are joined, but no copper joins
+  // them; net 2's pads are joined by a track its stored groups do not know.
+  Tower* stale = Net(1, "N1", 2);
+  Tower* routed = Net(2, "N2", 2);
   Place(single, 0, 0, {{1, 1}});
   Place(single, 300000, 0, {{1, 2}});
-  Groups(net, {0, 1, 1});
+  Place(single, 0, 600000, {{2, 1}});
+  Place(single, 300000, 600000, {{2, 2}});
+  Put(Add(design, Type_Track, displaytest::Track(Layer_Top, 0, 600000, 300000, 600000, 20000)));
+  Groups(stale, {0, 1, 1});
+  RebuildNetMembers();
+  ASSERT_TRUE(Lines(stale).empty());
+  ASSERT_EQ(Lines(routed).size(), 1u);
   RatsnestOf(window.get())->movingSymbols = 3;
-  const int calls = g_initNetConnectivityCalls;
   bool cancelGreyed = false;
   Run([&](HWND d) {
     pl3::TypeDialogText(d, kPinLimit, "9");
@@ -137,10 +143,10 @@ TEST_F(RatsNestDialog, ResetRoutesRebuildsAtOnceAndClosingThenEndsWithOk) {
     cancelGreyed = !IsWindowEnabled(GetDlgItem(d, IDCANCEL));
     SendMessageA(d, WM_CLOSE, 0, 0);
   });
-  EXPECT_EQ(g_initNetConnectivityCalls, calls + 1);
   EXPECT_TRUE(cancelGreyed);
   EXPECT_EQ(window->Ratsnest.state->movingSymbols, 0u);
-  EXPECT_EQ(Lines(net).size(), 1u) << "the groups were reset from copper, and the net rebuilt";
+  EXPECT_EQ(Lines(stale).size(), 1u) << "the pads no copper joins get their line";
+  EXPECT_TRUE(Lines(routed).empty()) << "the pads the track joins need none";
   EXPECT_TRUE(Changed()) << "closing after a reset ends with OK";
   EXPECT_EQ(window->RatsnestDisplay[kRatsPinLimit], 250u) << "closing stores no setting";
 }
