@@ -42,8 +42,8 @@ int TestBoundingBox(const Tower* item, const pl3::Box* box, const pl3::Transform
 
 // 0 when a track or routed line on the layer is to be drawn.
 int TestLineLayer(std::uint8_t layer);
-// Draws the net within the world box.
-void DrawNetInBox(const Tower* net, const pl3::Box* box);
+// Draws the stored ratsnest lines of a net shown with the view.
+void DrawNetRatsnest(const Tower* net);
 
 // ---- Design rule checking --------------------------------------------------------------------
 

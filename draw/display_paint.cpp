@@ -732,7 +732,7 @@ int DrawFlaggedNets(const Tower* design, const pl3::Box* box) {
   if (!nets) return 0;
   while (FindNextEntity(nets)) {
     const std::uint8_t* info = ChildPayloadOfAtLeast(nets, Type_NetInfo, 8);
-    if (info && (ReadU32(info, 4) & kNetShownFlag)) DrawNetInBox(nets, box);
+    if (info && (ReadU32(info, 4) & kNetShownFlag)) DrawNetRatsnest(nets);
   }
   ReleaseTower(&nets);
   return 1;

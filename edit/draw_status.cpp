@@ -149,6 +149,7 @@ int SelectSymbolInstance(const Tower* item, std::int32_t flags) {
   if (!SelectPlacedItem(item, flags, (info.flags & kSymbolInstanceOtherSide) != 0, Type_SymbolInstance)) return 0;
   if (ActiveWindowData->Display) RemoveFromDisplayList(ActiveWindowData->Display, item);
   MarkSymbolNetsChanged(item);
+  AddSymbolMovingPoints(item);
   return 1;
 }
 

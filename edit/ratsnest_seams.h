@@ -2,8 +2,7 @@
 // and go outside a move: undo and redo report the symbol instances they put
 // back or take out, a cancel drops the moving points of a symbol being
 // placed. Defined by the PCB editor; until it lands the program links the
-// stand-ins of pending/ratsnest_seams_pending.cpp (no ratsnest is kept) and
-// tests link recording fakes.
+// ratsnest of pcb/ and tests link recording fakes.
 #pragma once
 
 struct Tower;
@@ -16,6 +15,8 @@ void MarkSymbolNetsChanged(const Tower* instance);
 // Rebuilds the ratsnest members of the nets in the changed-net list and
 // frees the ratsnest lines.
 void UpdateChangedNetMembers(int flags);
+// Adds the moving ratsnest points of a placed symbol that starts moving.
+void AddSymbolMovingPoints(const Tower* symbol);
 // Drops the moving ratsnest points of the item.
 void RemoveMovingPoints(const Tower* item);
 // Frees a window's ratsnest line list (the block's RatsnestLines); null is

@@ -17,7 +17,6 @@ void ResetWindowData(CurrentWindowData& block) {
   block.TemporaryEntity = nullptr;
   block.SelectionList = nullptr;
   block.InsertionCount = 0;
-  for (std::uint32_t& word : block.RatsnestUpdate) word = 0;
   block.ViewOnlyHighlighted = 0;
   block.AxisLock = 0;
   block.EditMode = 0;

@@ -13,6 +13,33 @@ struct Tower;
 struct SizeTable;
 struct EntityRecord;
 struct PadLabelHead;
+struct RatsnestState;
+
+// Owns what the PCB editor keeps of a window's ratsnest: freed by the
+// editor's own deleter when the handle goes (the block stays a plain record).
+struct RatsnestStateHandle {
+  RatsnestState* state = nullptr;
+  void (*destroy)(RatsnestState*) = nullptr;
+  RatsnestStateHandle() = default;
+  RatsnestStateHandle(RatsnestState* s, void (*d)(RatsnestState*)) : state(s), destroy(d) {}
+  RatsnestStateHandle(RatsnestStateHandle&& other) noexcept : state(other.state), destroy(other.destroy) {
+    other.state = nullptr;
+  }
+  RatsnestStateHandle& operator=(RatsnestStateHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      state = other.state;
+      destroy = other.destroy;
+      other.state = nullptr;
+    }
+    return *this;
+  }
+  ~RatsnestStateHandle() { Reset(); }
+  void Reset() {
+    if (state && destroy) destroy(state);
+    state = nullptr;
+  }
+};
 
 // SelectionInfo flags: bit 0 the record is a primary selection.
 constexpr std::uint8_t kSelectionPrimary = 0x1;
@@ -295,7 +322,9 @@ struct CurrentWindowData {
   void* Display = nullptr;              // the display list of a PCB window
   std::uint8_t HighlightByte = 0;
   std::uint32_t ViewOnlyHighlighted = 0;
-  std::uint32_t RatsnestUpdate[4] = {}; // moving points and changed-net list of a PCB window
+  // Moving points and changed-net list of a PCB window: made by the PCB
+  // editor (pcb/ratsnest.h) with its own deleter, freed with the block.
+  RatsnestStateHandle Ratsnest{};
   void* Console = nullptr;              // the document's log pane
   std::uint32_t MenuWords[5] = {0, 0, 0, 1, 1};
   std::uint8_t ShowWord = 1;

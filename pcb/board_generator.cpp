@@ -11,6 +11,7 @@
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
 #include "objects/new_documents.h"
+#include "objects/pad_stacks.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
@@ -67,6 +68,20 @@ bool Insert(const CurrentWindowData& block, std::uint16_t code, const T& payload
   ReleaseTower(&stored);
   return done;
 }
+
+std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+
+pl3::Transform Shift(std::int32_t tx, std::int32_t ty) {
+  pl3::Transform t = pl3::kIdentityTransform;
+  t.tx = tx;
+  t.ty = ty;
+  return t;
+}
+
+struct OriginPayload {
+  std::int32_t x, y;
+  std::uint16_t flags, pad;
+};
 
 }  // namespace
 
@@ -127,4 +142,80 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
     }
   }
   return true;
+}
+
+// ---- Placed pads and their nets ----------------------------------------------------------------
+
+Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface) {
+  std::vector<Tower*> made;
+  auto add = [&](const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
+    made.push_back(InsertEntity(parent, size, code, data));
+    return made.back();
+  };
+  Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
+  Tower* stack = add(definition, Type_PadStackDefinition, nullptr, 0);
+  std::uint8_t stackInfo[28] = {};
+  stackInfo[0] = surface ? 0x1 : 0;  // single-sided: a surface pad
+  std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  add(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
+  const OriginPayload origin{0, 0, 0, 0};
+  add(stack, Type_Origin, &origin, sizeof origin);
+  const pl3::Box box{-20000, -20000, 20000, 20000};
+  add(stack, Type_BoundingBox, &box, sizeof box);
+  Tower* shape = add(stack, Type_ShapeDefinition, nullptr, 0);
+  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-10000, 0}, {10000, 0}, 20000);
+  add(shape, Type_Track, &copper, sizeof copper);
+  std::uint8_t entry[44] = {};
+  entry[4] = Layer_Top;
+  const std::uint32_t shapeRef = RefOf(shape);
+  std::memcpy(entry + 8, &shapeRef, 4);
+  std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  add(stack, Type_PadStackLayerInfo, entry, sizeof entry);
+  for (std::size_t k = 0; k < pads.size(); ++k) {
+    Tower* pad = add(definition, Type_PadStackInstanceHier, nullptr, 0);
+    std::uint8_t padInfo[36] = {};
+    const std::uint32_t xref = static_cast<std::uint32_t>(k + 1), stackRef = RefOf(stack);
+    std::memcpy(padInfo + 4, &xref, 4);
+    std::memcpy(padInfo + 8, &stackRef, 4);
+    const pl3::Transform at = Shift(pads[k].x, pads[k].y);
+    std::memcpy(padInfo + 12, &at, sizeof at);
+    add(pad, Type_PadStackInfo, padInfo, sizeof padInfo);
+  }
+  for (Tower*& t : made) ReleaseTower(&t);
+  return definition;
+}
+
+Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::int32_t tx, std::int32_t ty,
+                            const std::vector<GeneratedPin>& pins) {
+  Tower* instance = InsertEntity(design, 0, Type_SymbolInstance, nullptr);
+  const std::uint32_t info[2] = {0, RefOf(definition)};
+  const pl3::Transform at = Shift(tx, ty);
+  for (Tower* t : {InsertEntity(instance, sizeof info, Type_SymbolInstanceInfo, info),
+                   InsertEntity(instance, sizeof at, Type_Transform, &at)}) {
+    ReleaseTower(&t);
+  }
+  for (std::size_t k = 0; k < pins.size(); ++k) {
+    PadStackInstanceInfo pin{};
+    pin.xref = static_cast<std::uint32_t>(k + 1);
+    pin.netIds[0] = pins[k].net;
+    pin.netIds[1] = pins[k].node;
+    Tower* t = InsertEntity(instance, sizeof pin, Type_PadStackInstanceInfo, &pin);
+    ReleaseTower(&t);
+  }
+  return instance;
+}
+
+Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes, std::uint32_t flags) {
+  Tower* net = InsertEntity(netlist, 0, Type_Net, nullptr);
+  const std::uint32_t info[2] = {id, flags};
+  Tower* made[2] = {InsertEntity(net, sizeof info, Type_NetInfo, info),
+                    InsertEntity(net, static_cast<std::uint32_t>(std::strlen(name) + 1), Type_NetName, name)};
+  for (Tower*& t : made) ReleaseTower(&t);
+  for (std::uint32_t k = 1; k <= nodes; ++k) {
+    Tower* hier = InsertEntity(net, 0, Type_SubNetHier, nullptr);
+    Tower* xref = InsertEntity(hier, sizeof k, Type_Xref, &k);
+    ReleaseTower(&xref);
+    ReleaseTower(&hier);
+  }
+  return net;
 }

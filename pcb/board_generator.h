@@ -6,8 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "geometry/types.h"
 
 struct CurrentWindowData;
+struct Tower;
 
 // What a generated board may hold: far more than any real board, and still a
 // few hundred megabytes of memory at most.
@@ -33,3 +37,24 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers);
 // False, with the reason in `error`, when the board has no via size for the
 // vias asked for or the request is out of range; the tracks made before stay.
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error);
+
+// ---- Placed pads and their nets ------------------------------------------------------------------
+// Symbols whose pads carry the nets of a netlist, for the ratsnest's tests
+// and benchmarks. Each returns a new Tower the caller releases.
+
+// The net id and node id a placed pad carries (0, 0: none).
+struct GeneratedPin {
+  std::uint32_t net;
+  std::uint32_t node;
+};
+// A symbol definition under the design with one pad per point (Xref 1, 2,
+// ... in order) whose copper is a short top-layer track: through pads, or
+// first-side surface pads when `surface`.
+Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface = false);
+// An instance of the definition at (tx, ty) whose pad k carries pins[k].
+Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::int32_t tx, std::int32_t ty,
+                            const std::vector<GeneratedPin>& pins);
+// A net under the netlist (a Net Hier Group) with `nodes` nodes (Xref 1 to
+// nodes) and the Net Info flags.
+Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes,
+                   std::uint32_t flags = 0x10);

@@ -10,8 +10,6 @@ void Refuse() { MessageBeep(0); }
 
 void CheckSelectedNet(HWND, ButtonRecord*) { Refuse(); }
 void FindComplementaryAtCursor(HWND, EntityRecord**, ButtonRecord*) { Refuse(); }
-void ShowHideRatsnestNode(HWND, ButtonRecord*, int) { Refuse(); }
-void ShowHideRatsnestBySymbol(HWND, ButtonRecord*, int) { Refuse(); }
 void PinSwapAtCursor(HWND, ButtonRecord*) { Refuse(); }
 void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { Refuse(); }
 void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { Refuse(); }

@@ -97,6 +97,7 @@ void EmptyChangedNets() { Note("nets emptied"); }
 void MarkSymbolNetsChanged(const Tower* instance) { Note("nets of " + Describe(instance)); }
 void UpdateChangedNetMembers(int) { Note("nets updated"); }
 void RemoveMovingPoints(const Tower* item) { Note("moving points dropped " + Describe(item)); }
+void AddSymbolMovingPoints(const Tower* symbol) { Note("moving points of " + Describe(symbol)); }
 
 // The frame's menus and options.
 void ChangeMenu(int flags) { Note("change menu " + std::to_string(flags)); }

@@ -53,7 +53,6 @@ TEST(WindowData, ResetTouchesExactlyTheTransientFields) {
   b->Selection = b->TemporaryEntity = somewhere;
   b->SelectionList = reinterpret_cast<SelectionInfo*>(&marker);
   b->InsertionCount = 9;
-  b->RatsnestUpdate[2] = 4;
   b->ViewOnlyHighlighted = 1;
   b->AxisLock = 3;
   b->EditMode = 39;
@@ -82,7 +81,6 @@ TEST(WindowData, ResetTouchesExactlyTheTransientFields) {
   EXPECT_EQ(b->TemporaryEntity, nullptr);
   EXPECT_EQ(b->SelectionList, nullptr);
   EXPECT_EQ(b->InsertionCount, 0u);
-  EXPECT_EQ(b->RatsnestUpdate[2], 0u);
   EXPECT_EQ(b->ViewOnlyHighlighted, 0u);
   EXPECT_EQ(b->AxisLock, 0);
   EXPECT_EQ(b->EditMode, 0);

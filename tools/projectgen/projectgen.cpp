@@ -12,6 +12,10 @@
 //       of four placed symbols R1 to R4 of one named
 //       through-hole pad "1" each; R3 and R4 are the two nodes of net "GND".
 //       Prints the view, then "pad <designator> <x> <y>" for each pad centre.
+//   pl3_projectgen ratsnest <file.p3p> <item> a new project holding one board
+//       item whose netlist has one net, "SIG", shown with its ratsnest, and
+//       two placed symbols of one pad each on it, apart across the view;
+//       prints the view and "pad <x> <y>" for each pad.
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //
@@ -35,7 +39,9 @@
 #include "objects/pad_stacks.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
+#include "draw/display_paint.h"
 #include "pcb/pcb_save.h"
+#include "pcb/ratsnest.h"
 #include "platform/kernel_files.h"
 #include "store/document_filing.h"
 #include "store/item_stream.h"
@@ -246,6 +252,30 @@ int WriteNetBoard(const char* file, const char* item) {
   return 0;
 }
 
+// A board whose one net joins two pads across the view, its ratsnest built
+// as an import leaves it.
+int Ratsnest(const char* file, const char* item) {
+  CurrentWindowData* block = NewBoard(2);
+  if (!block) return 1;
+  Tower* netlist = InsertEntity(block->design, 0, Type_NetHierGroup, nullptr);
+  Tower* net = GenerateNet(netlist, 1, "SIG", 2);
+  Tower* definition = GeneratePadDefinition(block->design, {{0, 0}});
+  const pl3::Point pads[2] = {{kCentreX - 100 * kPixel, kCentreY + 60 * kPixel},
+                              {kCentreX + 100 * kPixel, kCentreY + 60 * kPixel}};
+  for (std::uint32_t node = 1; node <= 2; ++node) {
+    Tower* symbol = GeneratePlacedSymbol(block->design, definition, pads[node - 1].x, pads[node - 1].y, {{1, node}});
+    ReleaseTower(&symbol);
+  }
+  for (Tower** t : {&netlist, &net, &definition}) ReleaseTower(t);
+  ActiveWindowData = block;
+  block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  RebuildNetMembers();
+  if (const int failed = SaveBoard(*block, file, item, false)) return failed;
+  std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
+  for (const pl3::Point& p : pads) std::printf("pad %d %d\n", p.x, p.y);
+  return 0;
+}
+
 // ---- Generated boards ---------------------------------------------------------------
 
 // A whole decimal number of at most `limit`, or nothing.
@@ -372,9 +402,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|netboard <file.p3p> <item>\n"
+               "usage: pl3_projectgen write|tracks|netboard|ratsnest <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
   return 2;
 }

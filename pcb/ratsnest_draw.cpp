@@ -1,0 +1,89 @@
+// Drawing a net's stored ratsnest lines, with the crosses at their ends,
+// while the view renders.
+#include <cstring>
+
+#include "draw/display_list_seams.h"
+#include "edit/window_data.h"
+#include "geometry/raster_state.h"
+#include "geometry/rasterise.h"
+#include "geometry/view_mapping.h"
+#include "objects/layer_table.h"
+#include "objects/payload_access.h"
+#include "objects/type_codes.h"
+#include "pcb/ratsnest.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr std::int32_t kFourThou = 146304;
+constexpr std::int32_t kEightThou = 292608;
+constexpr std::int32_t kElevenThou = 402336;
+constexpr std::uint32_t kAllLayers = 0xFFFF;
+
+struct CrossStyle {
+  std::uint32_t colour;
+  std::int32_t hx;
+  std::int32_t hy;
+  std::int32_t thickness;  // pixels
+};
+
+// The cross of an end by its side bits and the window's settings.
+CrossStyle CrossOf(const CurrentWindowData& w, std::uint8_t side) {
+  CrossStyle c{kAllLayers, kEightThou, kEightThou, 0};
+  if (side == 1) c = {w.layerTable.layers[Layer_Top].planeBit, kFourThou, kElevenThou, 2};
+  if (side == 2) c = {w.layerTable.layers[Layer_Bottom].planeBit, kElevenThou, kFourThou, 2};
+  const std::uint32_t flags = w.RatsnestDisplay[kRatsFlags];
+  if (!(flags & kRatsColouredCrosses)) {
+    c.colour = kAllLayers;
+    c.thickness = 0;
+  }
+  if (!(flags & kRatsLayerCrossStyles)) c.hx = c.hy = kEightThou;
+  return c;
+}
+
+// World coordinates wrap as the unsigned values they are.
+std::int32_t Offset(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
+void Stroke(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t thickness) {
+  if (thickness <= 0) {
+    pl3::DrawWorldLine(x1, y1, x2, y2);
+    return;
+  }
+  pl3::WorldToViewCurrent(x1, y1);
+  pl3::WorldToViewCurrent(x2, y2);
+  pl3::DrawThickViewLine(x1, y1, x2, y2, thickness / 2);
+}
+
+void DrawCross(const CurrentWindowData& w, const RatsNestEnd& end) {
+  const CrossStyle c = CrossOf(w, end.side);
+  pl3::g_raster.fillValue = c.colour;
+  Stroke(Offset(end.x, -c.hx), Offset(end.y, -c.hy), Offset(end.x, c.hx), Offset(end.y, c.hy), c.thickness);
+  Stroke(Offset(end.x, -c.hx), Offset(end.y, c.hy), Offset(end.x, c.hx), Offset(end.y, -c.hy), c.thickness);
+}
+
+}  // namespace
+
+void DrawNetRatsnest(const Tower* net) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || !net) return;
+  const std::uint32_t savedColour = pl3::g_raster.fillValue;
+  const bool crosses = (w->RatsnestDisplay[kRatsFlags] & kRatsShowCrosses) != 0;
+  Tower* lines = GetChildTower(net, Type_RatsNestInfo);
+  while (lines && FindNextEntity(lines)) {
+    const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(lines), sizeof(RatsNestInfo));
+    if (!p) continue;
+    RatsNestInfo line;
+    std::memcpy(&line, p, sizeof line);
+    if (line.a.flags & kRatsEndHidden) continue;
+    pl3::g_raster.fillValue = kAllLayers;
+    pl3::DrawWorldLine(line.a.x, line.a.y, line.b.x, line.b.y);
+    if (crosses) {
+      DrawCross(*w, line.a);
+      DrawCross(*w, line.b);
+    }
+  }
+  ReleaseTower(&lines);
+  pl3::g_raster.fillValue = savedColour;
+}

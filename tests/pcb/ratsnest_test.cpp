@@ -1,0 +1,233 @@
+// The stored ratsnest: the spanning tree each net's lines form, what a
+// rebuild of all nets or of the changed nets writes and leaves, the
+// hidden bits, and the pre-routes of a placed symbol.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "drc/net_connectivity.h"
+#include "edit/ratsnest_seams.h"
+#include "edit/window_data.h"
+#include "objects/payload_access.h"
+#include "pcb/ratsnest.h"
+#include "tests/pcb/ratsnest_fixture.h"
+
+namespace {
+
+using ratstest::Pin;
+using NodePairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+class StoredRatsnest : public ratstest::RatsnestTest {
+ protected:
+  void SetUp() override {
+    RatsnestTest::SetUp();
+    single = Definition({{0, 0}});
+  }
+  // One single-pad symbol per point; pad k is node k + 1 of net `id`.
+  Tower* NetOfPads(std::uint32_t id, const std::vector<pl3::Point>& at, std::uint32_t flags = kNetRatsnestShown) {
+    Tower* net = Net(id, ("N" + std::to_string(id)).c_str(), static_cast<std::uint32_t>(at.size()), flags);
+    for (std::size_t k = 0; k < at.size(); ++k) Place(single, at[k].x, at[k].y, {{id, static_cast<std::uint32_t>(k + 1)}});
+    return net;
+  }
+  Tower* single = nullptr;
+};
+
+struct TreeCase {
+  const char* name;
+  std::vector<pl3::Point> pads;          // node k + 1 at pads[k]
+  std::vector<std::uint32_t> groups;     // the Sub Net list, empty for none
+  NodePairs lines;
+};
+
+TEST_F(StoredRatsnest, EachNetGetsTheSpanningTreeOfThePadsCopperHasNotJoined) {
+  const TreeCase cases[] = {
+      {"three in a row: 1-2 and 2-3, never 1-3", {{0, 0}, {100000, 0}, {300000, 0}}, {}, {{1, 2}, {2, 3}}},
+      {"the same row given in another order", {{300000, 0}, {0, 0}, {100000, 0}}, {}, {{1, 3}, {2, 3}}},
+      {"one pad", {{0, 0}}, {}, {}},
+      {"two pads apart", {{0, 0}, {50000, 0}}, {}, {{1, 2}}},
+      {"two pads one group", {{0, 0}, {50000, 0}}, {0, 1, 1}, {}},
+      {"every pad in one group", {{0, 0}, {100000, 0}, {300000, 0}}, {0, 1, 1, 1}, {}},
+      {"1 and 3 joined: the nearest pad to either", {{0, 0}, {300000, 0}, {100000, 0}}, {0, 1, 2, 1}, {{2, 3}}},
+      {"a group named by a parent chain", {{0, 0}, {300000, 0}, {100000, 0}, {400000, 0}}, {0, 1, 1, 2, 4},
+       {{2, 4}}},
+      {"a square: three sides, never the diagonal", {{0, 0}, {100000, 0}, {100000, 100000}, {0, 100001}}, {},
+       {{1, 2}, {2, 3}, {3, 4}}},
+      {"coordinates above 2^31 count as unsigned", {{-2, 0}, {1, 0}, {-1, 0}}, {}, {{1, 2}, {1, 3}}},
+  };
+  // One net per case, each its own row of the board.
+  std::vector<Tower*> nets;
+  std::uint32_t id = 0;
+  for (const TreeCase& c : cases) {
+    ++id;
+    std::vector<pl3::Point> pads = c.pads;
+    for (pl3::Point& p : pads) p.y += static_cast<std::int32_t>(id) * 1000000;
+    nets.push_back(NetOfPads(id, pads));
+    if (!c.groups.empty()) Groups(nets.back(), c.groups);
+  }
+  RebuildNetMembers();
+  for (std::size_t k = 0; k < nets.size(); ++k) EXPECT_EQ(Pairs(Lines(nets[k])), cases[k].lines) << cases[k].name;
+}
+
+TEST_F(StoredRatsnest, ALineRecordHoldsBothEndsWithZeroFlagsAndPadding) {
+  Tower* top = Definition({{0, 0}}, true);
+  Tower* net = Net(4, "CLK", 2);
+  Place(top, 1000000, 2000000, {{4, 1}});
+  Place(single, 1500000, 2000000, {{4, 2}});
+  RebuildNetMembers();
+  Tower* lines = GetChildTower(net, Type_RatsNestInfo);
+  ASSERT_TRUE(lines && FindNextEntity(lines));
+  const Entity* e = TowerEntity(lines);
+  ASSERT_GE(e->payloadSize, 40u);  // the store keeps payloads in 16-byte steps
+  RatsNestInfo line;
+  std::memcpy(&line, EntityPayload(e), sizeof line);
+  EXPECT_FALSE(FindNextEntity(lines));
+  ReleaseTower(&lines);
+  const RatsNestEnd& surface = line.a.node == 1 ? line.a : line.b;
+  const RatsNestEnd& through = line.a.node == 1 ? line.b : line.a;
+  EXPECT_EQ(surface.x, 1000000);
+  EXPECT_EQ(surface.y, 2000000);
+  EXPECT_EQ(surface.side, 1);
+  EXPECT_EQ(through.x, 1500000);
+  EXPECT_EQ(through.side, 4);
+  EXPECT_EQ(through.node, 2u);
+  for (const RatsNestEnd* end : {&line.a, &line.b}) {
+    EXPECT_EQ(end->flags, 0u);
+    EXPECT_EQ(end->reserved[0] | end->reserved[1] | end->reserved[2], 0);
+  }
+}
+
+TEST_F(StoredRatsnest, ARebuildReplacesOldLinesOfEveryNetAndWritesThemVisible) {
+  Tower* net = NetOfPads(1, {{0, 0}, {100000, 0}});
+  Tower* padless = Net(2, "SPARE", 2);
+  RatsNestInfo stale{};
+  stale.a = {5, 5, kRatsEndHidden, 4, {}, 1};
+  stale.b = {9, 9, kRatsEndHidden, 4, {}, 2};
+  AddLine(net, stale);
+  AddLine(padless, stale);
+  RebuildNetMembers();
+  ASSERT_EQ(Lines(net).size(), 1u);
+  EXPECT_EQ(Lines(net)[0].a.flags, 0u) << "a rebuilt line is visible";
+  EXPECT_NE(Lines(net)[0].a.x, 5);
+  EXPECT_TRUE(Lines(padless).empty()) << "a net without pads keeps no line";
+}
+
+TEST_F(StoredRatsnest, ADesignWithoutANetlistIsLeftAlone) {
+  Place(single, 0, 0, {{1, 1}});
+  RebuildNetMembers();
+  Tower* group = OpenChildTower(design, Type_NetHierGroup);
+  EXPECT_EQ(group, nullptr);
+  ReleaseTower(&group);
+}
+
+TEST_F(StoredRatsnest, ADamagedSubNetListIsReadAsMissing) {
+  Tower* net = NetOfPads(1, {{0, 0}, {100000, 0}, {300000, 0}});
+  // The count says 9 nodes, the payload holds 3.
+  const std::uint32_t cut[] = {9, 0, 1, 1};
+  Own(InsertEntity(net, sizeof cut, Type_SubNetList, cut));
+  RebuildNetMembers();
+  EXPECT_EQ(Pairs(Lines(net)), (NodePairs{{1, 2}, {2, 3}}));
+}
+
+TEST_F(StoredRatsnest, HideAllAndShowAllSetAndClearBothFlagWords) {
+  Tower* a = NetOfPads(1, {{0, 0}, {100000, 0}});
+  Tower* b = NetOfPads(2, {{0, 500000}, {100000, 500000}, {300000, 500000}});
+  RebuildNetMembers();
+  HideAllRatsnests();
+  for (const Tower* net : {a, b}) {
+    for (const RatsNestInfo& l : Lines(net)) {
+      EXPECT_EQ(l.a.flags, kRatsEndHidden);
+      EXPECT_EQ(l.b.flags, kRatsEndHidden);
+    }
+  }
+  ShowAllRatsnests();
+  for (const Tower* net : {a, b}) {
+    for (const RatsNestInfo& l : Lines(net)) EXPECT_EQ(l.a.flags | l.b.flags, 0u);
+  }
+}
+
+TEST_F(StoredRatsnest, ShowNetRatsnestSetsOrClearsTheShownBitAndUnhidesTheLines) {
+  Tower* net = NetOfPads(3, {{0, 0}, {100000, 0}}, 0);
+  RebuildNetMembers();
+  HideAllRatsnests();
+  ShowNetRatsnest(3, 1);
+  EXPECT_EQ(ReadU32(ChildPayloadOfAtLeast(net, Type_NetInfo, 8), 4) & kNetRatsnestShown, kNetRatsnestShown);
+  EXPECT_EQ(Lines(net)[0].a.flags, 0u);
+  ShowNetRatsnest(3, 0);
+  EXPECT_EQ(ReadU32(ChildPayloadOfAtLeast(net, Type_NetInfo, 8), 4) & kNetRatsnestShown, 0u);
+}
+
+// ---- Changed nets --------------------------------------------------------------------------------------
+
+TEST_F(StoredRatsnest, OnlyTheChangedNetsAreRebuiltAndOthersKeepTheirRecords) {
+  Tower* moved = NetOfPads(1, {{0, 0}, {100000, 0}});
+  Tower* other = NetOfPads(4, {{0, 500000}, {100000, 500000}});
+  Tower* twoPins = Definition({{0, 0}, {0, 50000}});
+  Tower* symbol = Place(twoPins, 700000, 0, {{1, 3}, {3, 1}});
+  Net(3, "N3", 1);  // named after the placing: its pad carries no net name
+  RatsNestInfo marker{};
+  marker.a = {7, 7, kRatsEndHidden, 4, {}, 1};
+  marker.b = {8, 8, 0, 4, {}, 2};
+  AddLine(other, marker);
+  MarkSymbolNetsChanged(symbol);
+  ASSERT_EQ(window->Ratsnest.state->changed.size(), 2u);
+  EXPECT_EQ(window->Ratsnest.state->changed[0].netId, 1u);
+  EXPECT_EQ(window->Ratsnest.state->changed[1].netId, 3u);
+  MarkSymbolNetsChanged(symbol);
+  EXPECT_EQ(window->Ratsnest.state->changed.size(), 2u) << "no net twice";
+  pl3::Box visible{};
+  UpdateChangedNetMembersInto(&visible);
+  EXPECT_EQ(Lines(moved).size(), 2u);
+  ASSERT_EQ(Lines(other).size(), 1u);
+  EXPECT_EQ(Lines(other)[0].a.x, 7) << "a net not changed is not touched";
+  EXPECT_TRUE(window->Ratsnest.state->changed.empty());
+}
+
+TEST_F(StoredRatsnest, TheFullRebuildFlagRebuildsEveryNetOnce) {
+  Tower* a = NetOfPads(1, {{0, 0}, {100000, 0}});
+  Tower* b = NetOfPads(2, {{0, 500000}, {100000, 500000}});
+  RatsnestOf(window.get())->fullRebuild = 1;
+  UpdateChangedNetMembers(0);
+  EXPECT_EQ(Lines(a).size(), 1u);
+  EXPECT_EQ(Lines(b).size(), 1u);
+  EXPECT_EQ(window->Ratsnest.state->fullRebuild, 0u);
+}
+
+TEST_F(StoredRatsnest, TheVisibleAreaIsTheViewInWorldUnits) {
+  window->Zoom = 1000;
+  window->ViewOriginX = 40;
+  window->ViewOriginY = 30;
+  pl3::Box visible{};
+  UpdateChangedNetMembersInto(&visible);
+  EXPECT_EQ(visible.xmin, 40000);
+  EXPECT_EQ(visible.ymin, 30000);
+  EXPECT_EQ(visible.xmax, 40000) << "no client window: an empty width";
+}
+
+// ---- Pre-routes ---------------------------------------------------------------------------------------------
+
+TEST_F(StoredRatsnest, APreRouteJoinsTwoPinsOfTheSameSymbolThatAConnectionNames) {
+  Tower* net = Net(1, "VCC", 3);
+  Tower* three = Definition({{0, 0}, {100000, 0}, {200000, 0}});
+  Tower* other = Place(single, 900000, 0, {{1, 3}});
+  Tower* symbol = Place(three, 0, 0, {{1, 1}, {1, 2}, {0, 0}});
+  const std::uint32_t ownPins[2] = {1, 2}, toOther[2] = {2, 3};
+  Add(net, kTypeNetConnection, ownPins);
+  Add(net, kTypeNetConnection, toOther);
+  AddPreRoutes(design, symbol);
+  AddPreRoutes(design, other);
+  Tower* routes = GetChildTower(symbol, Type_PreRoute);
+  ASSERT_TRUE(routes && FindNextEntity(routes));
+  const Entity* e = TowerEntity(routes);
+  ASSERT_EQ(e->payloadSize, 64u);
+  const std::uint8_t* p = EntityPayload(e);
+  const std::int32_t ends[4] = {ReadI32(p, 48), ReadI32(p, 52), ReadI32(p, 56), ReadI32(p, 60)};
+  EXPECT_TRUE((ends[0] == 0 && ends[2] == 100000) || (ends[0] == 100000 && ends[2] == 0));
+  EXPECT_FALSE(FindNextEntity(routes)) << "a connection to another symbol adds nothing";
+  ReleaseTower(&routes);
+  Tower* none = OpenChildTower(other, Type_PreRoute);
+  EXPECT_EQ(none, nullptr);
+  ReleaseTower(&none);
+}
+
+}  // namespace
