@@ -21,6 +21,7 @@
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "pcb/net_info.h"
+#include "pcb/ratsnest.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
@@ -315,5 +316,6 @@ void PlaceFromSchematicHit(HWND window, const Tower* hit) {
   w->EditMode = Mode_NewSymbol;
   w->InsertType = kInsertSymbol;
   SetSelectionAndOptionsMenus(kMenusPlacingSymbol);
+  AddInsertionMovingPoints();
   RedrawActiveDocumentWindow();
 }

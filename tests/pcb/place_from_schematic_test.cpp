@@ -16,6 +16,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/imported_netlist.h"
+#include "pcb/ratsnest.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -104,6 +105,25 @@ TEST_F(PlaceFromSchematicTest, TheMappedDefinitionHangsOnTheCursorAndIsPlacedWit
   ASSERT_NE(placed, nullptr) << "placed under the designator, without asking for one";
   ReleaseTower(&placed);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The symbol on the cursor pulls rubber-band lines from its netted pins from
+// the start, before it is placed.
+TEST_F(PlaceFromSchematicTest, TheSymbolOnTheCursorStartsTheRubberBandOfItsNettedPins) {
+  Tower* net = AddNet(design, "SIG", 5);
+  Unhold(AddSubNet(net, 1, "U1", "2"));
+  Unhold(AddSubNet(net, 2, "R9", "1"));
+  ReleaseTower(&net);
+  Unhold(AddImportedSymbol(design, "U1", {"1", "2"}, DefinitionRef()));
+  SchematicSymbol("U1");
+
+  PlaceFromSchematicHit(window, symbolDrawing);
+
+  const RatsnestState* s = RatsnestOf(b);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->movingSymbols, 1u);
+  ASSERT_EQ(s->moving.size(), 1u) << "pad 2 alone is on a net";
+  EXPECT_EQ(s->moving[0].netId, 5u);
 }
 
 TEST_F(PlaceFromSchematicTest, ASymbolAlreadyPlacedIsShownInsteadEvenInAnotherCase) {
