@@ -1,7 +1,8 @@
 // A board's netlist from bytes: the stream of a board (its Net Hier Group,
 // symbol definitions and placed symbols) is opened in a headless PCB window,
-// every placed symbol's pads are mapped from the netlist and every net found
-// in it is highlighted by its id, then the window is closed. Nets and sub
+// its ratsnest is rebuilt, every placed symbol's pads are mapped from the
+// netlist and every net found in it is highlighted by its id, then the window
+// is closed. Nets and sub
 // nets missing their records, Sub Net lists that run past their payload or
 // name nodes above their count, pads naming nets that do not exist and
 // copper joining several nets must neither crash nor be read past. Seeds:
@@ -16,6 +17,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/net_highlight.h"
+#include "pcb/ratsnest.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 
@@ -52,6 +54,7 @@ std::vector<std::uint32_t> NetIds(const Tower* design) {
 void Exercise(HWND window) {
   const CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return;
+  RebuildNetMembers();
   for (Tower* instance : Instances(w->design)) {
     AddSymbolNetMapping(w->design, instance);
     ReleaseTower(&instance);
