@@ -55,6 +55,7 @@ set(PL3_UNITY_EXCLUDED
   draw/view_markers.cpp
   draw/view_redraw.cpp
   draw/walk_actions.cpp
+  drc/connection_check.cpp
   edit/do_select.cpp
   edit/drag_geometry.cpp
   edit/insertion_array.cpp
@@ -115,6 +116,10 @@ set(PL3_UNITY_EXCLUDED
   objects/symbol_search.cpp
   objects/walk_globals.cpp
   objects/walker_actions.cpp
+  pcb/net_edit_tool.cpp
+  pcb/pcb_commands.cpp
+  pcb/ratsnest_engine_calls.cpp
+  pcb/text_commands.cpp
   platform/controls/combobox.cpp
   platform/controls/edit.cpp
   platform/controls/header.cpp

@@ -42,8 +42,6 @@ constexpr int kMarkRadius = 40;
 constexpr int kOuterRadius = 42;
 constexpr int kInnerRadius = 38;
 constexpr int kMarkPenWidth = 3;
-constexpr std::uint32_t kNetChangeKind = 5;
-constexpr std::uint32_t kLogNotice = 4;
 
 POINT ToView(pl3::Point p) {
   std::int32_t x = p.x, y = p.y;

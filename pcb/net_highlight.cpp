@@ -45,10 +45,6 @@ HWND ActiveDocumentWindow() {
   return MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
 }
 
-void RedrawActiveView() {
-  if (HWND active = ActiveDocumentWindow()) RedrawView(active);
-}
-
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 
 // A pin the flood reaches: a conflict when it belongs to another net than
@@ -184,6 +180,10 @@ DRCMember* IndexAndPick(HWND window, const std::vector<DisplayItem*>& hits) {
 }
 
 }  // namespace
+
+void RedrawActiveView() {
+  if (HWND active = ActiveDocumentWindow()) RedrawView(active);
+}
 
 void FloodConnectedCopper(DRCMember* start, CopperFlood& flood) {
   if (!start || start->visited) return;

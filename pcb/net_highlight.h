@@ -77,3 +77,6 @@ int HighlightNetById(std::uint32_t netId);
 // active window's design; null when the net is not highlighted.
 NetHighlightEntry* FindNetHighlight(std::uint32_t netId);
 NetHighlightEntry* FindEntityNetHighlight(const Tower* entity);
+
+// Redraws the view of the active document window, if there is one.
+void RedrawActiveView();

@@ -28,10 +28,6 @@ namespace {
 constexpr std::uint8_t kDraggingFirstEnd = 1;
 constexpr std::uint8_t kDraggingSecondEnd = 2;
 
-void RedrawActiveView() {
-  HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-  if (active) RedrawView(active);
-}
 
 // The display items of the entity, over the list's kind lists.
 std::vector<DisplayItem*> ItemsOf(DisplayList* list, const Tower* entity) {
@@ -54,7 +50,7 @@ int HighlightFromTemporary(HWND window, CurrentWindowData& w, Tower* stored, int
   }
   PutEntityOnDisplayList(w.Display, stored);
   std::vector<DisplayItem*> items = ItemsOf(static_cast<DisplayList*>(w.Display), stored);
-  if (items.size() > 1) items.resize(1);
+  if (items.size() > 1) items.erase(items.begin() + 1, items.end());  // the first alone
   const int changed = HighlightNetFromItem(window, items, wholeNet);
   RemoveFromDisplayList(w.Display, stored);
   DeleteEntity(stored);

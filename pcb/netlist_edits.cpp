@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::uint32_t kNetChangeKind = 5;
-constexpr std::uint32_t kLogNotice = 4;
 
 Tower* Positioned(Tower* t) {
   if (t) LastLevel(t).flags = kLevelLast | kLevelPositioned;

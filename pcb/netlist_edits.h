@@ -12,6 +12,10 @@
 #pragma once
 #include <cstdint>
 
+// The console log kind and level of the lines that record a netlist change.
+constexpr std::uint32_t kNetChangeKind = 5;
+constexpr std::uint32_t kLogNotice = 4;
+
 struct Tower;
 struct PinLabelItem;
 
