@@ -259,7 +259,7 @@ int Ratsnest(const char* file, const char* item) {
   if (!block) return 1;
   Tower* netlist = InsertEntity(block->design, 0, Type_NetHierGroup, nullptr);
   Tower* net = GenerateNet(netlist, 1, "SIG", 2);
-  Tower* definition = GeneratePadDefinition(block->design, {{0, 0}});
+  Tower* definition = PadSymbolDefinition(block->design);  // pads a user can see and pick
   const pl3::Point pads[2] = {{kCentreX - 100 * kPixel, kCentreY + 60 * kPixel},
                               {kCentreX + 100 * kPixel, kCentreY + 60 * kPixel}};
   for (std::uint32_t node = 1; node <= 2; ++node) {
