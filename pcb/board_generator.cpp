@@ -146,24 +146,24 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
 
 // ---- Placed pads and their nets ----------------------------------------------------------------
 
-Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface) {
+Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface) {
   std::vector<Tower*> made;
   auto add = [&](const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
     made.push_back(InsertEntity(parent, size, code, data));
     return made.back();
   };
-  Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
-  Tower* stack = add(definition, Type_PadStackDefinition, nullptr, 0);
+  Tower* stack = InsertEntity(definition, 0, Type_PadStackDefinition, nullptr);
   std::uint8_t stackInfo[28] = {};
   stackInfo[0] = surface ? 0x1 : 0;  // single-sided: a surface pad
   std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
   add(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
   const OriginPayload origin{0, 0, 0, 0};
   add(stack, Type_Origin, &origin, sizeof origin);
-  const pl3::Box box{-20000, -20000, 20000, 20000};
+  const std::int32_t reach = halfLength + width / 2;
+  const pl3::Box box{-reach, -reach, reach, reach};
   add(stack, Type_BoundingBox, &box, sizeof box);
   Tower* shape = add(stack, Type_ShapeDefinition, nullptr, 0);
-  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-10000, 0}, {10000, 0}, 20000);
+  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-halfLength, 0}, {halfLength, 0}, width);
   add(shape, Type_Track, &copper, sizeof copper);
   std::uint8_t entry[44] = {};
   entry[4] = Layer_Top;
@@ -171,17 +171,31 @@ Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>&
   std::memcpy(entry + 8, &shapeRef, 4);
   std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
   add(stack, Type_PadStackLayerInfo, entry, sizeof entry);
-  for (std::size_t k = 0; k < pads.size(); ++k) {
-    Tower* pad = add(definition, Type_PadStackInstanceHier, nullptr, 0);
-    std::uint8_t padInfo[36] = {};
-    const std::uint32_t xref = static_cast<std::uint32_t>(k + 1), stackRef = RefOf(stack);
-    std::memcpy(padInfo + 4, &xref, 4);
-    std::memcpy(padInfo + 8, &stackRef, 4);
-    const pl3::Transform at = Shift(pads[k].x, pads[k].y);
-    std::memcpy(padInfo + 12, &at, sizeof at);
-    add(pad, Type_PadStackInfo, padInfo, sizeof padInfo);
-  }
   for (Tower*& t : made) ReleaseTower(&t);
+  return stack;
+}
+
+Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at) {
+  Tower* pad = InsertEntity(definition, 0, Type_PadStackInstanceHier, nullptr);
+  std::uint8_t padInfo[36] = {};
+  const std::uint32_t stackRef = RefOf(stack);
+  std::memcpy(padInfo + 4, &xref, 4);
+  std::memcpy(padInfo + 8, &stackRef, 4);
+  const pl3::Transform placed = Shift(at.x, at.y);
+  std::memcpy(padInfo + 12, &placed, sizeof placed);
+  Tower* info = InsertEntity(pad, sizeof padInfo, Type_PadStackInfo, padInfo);
+  ReleaseTower(&info);
+  return pad;
+}
+
+Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface) {
+  Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
+  Tower* stack = GeneratePadStack(definition, 10000, 20000, surface);
+  for (std::size_t k = 0; k < pads.size(); ++k) {
+    Tower* pad = GeneratePad(definition, stack, static_cast<std::uint32_t>(k + 1), pads[k]);
+    ReleaseTower(&pad);
+  }
+  ReleaseTower(&stack);
   return definition;
 }
 

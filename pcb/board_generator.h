@@ -47,6 +47,12 @@ struct GeneratedPin {
   std::uint32_t net;
   std::uint32_t node;
 };
+// A pad stack under the symbol definition whose copper is a top-layer track
+// from (-halfLength, 0) to (halfLength, 0), `width` wide, its box around it:
+// a through pad, or a first-side surface pad when `surface`.
+Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface = false);
+// A pad of the definition with that Xref, drawn by the stack, placed at `at`.
+Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at);
 // A symbol definition under the design with one pad per point (Xref 1, 2,
 // ... in order) whose copper is a short top-layer track: through pads, or
 // first-side surface pads when `surface`.

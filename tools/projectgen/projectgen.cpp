@@ -150,32 +150,10 @@ Tower* PadSymbolDefinition(const Tower* design) {
   const pl3::TrackLayout silk =
       MakeTrackRecord(Layer_TopSilkscreen, {-20 * kPixel, -15 * kPixel}, {20 * kPixel, -15 * kPixel}, kPixel);
   InsertAndRelease(definition, Type_Track, &silk, sizeof silk);
-  Tower* stack = InsertEmptyEntity(definition, Type_PadStackDefinition);
-  std::uint8_t stackInfo[28] = {};
-  std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-  InsertAndRelease(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
-  const std::int32_t origin[3] = {0, 0, 0};
-  InsertAndRelease(stack, Type_Origin, origin, sizeof origin);
-  const pl3::Box box{-8 * kPixel, -8 * kPixel, 8 * kPixel, 8 * kPixel};
-  InsertAndRelease(stack, Type_BoundingBox, &box, sizeof box);
-  Tower* shape = InsertEmptyEntity(stack, Type_ShapeDefinition);
-  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-2 * kPixel, 0}, {2 * kPixel, 0}, 12 * kPixel);
-  InsertAndRelease(shape, Type_Track, &copper, sizeof copper);
-  std::uint8_t entry[44] = {};
-  entry[4] = Layer_Top;
-  const std::uint32_t shapeRef = RefOf(shape);
-  std::memcpy(entry + 8, &shapeRef, 4);
-  std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-  InsertAndRelease(stack, Type_PadStackLayerInfo, entry, sizeof entry);
-  Tower* pad = InsertEmptyEntity(definition, Type_PadStackInstanceHier);
-  std::uint8_t padInfo[36] = {};
-  const std::uint32_t xref = 1, stackRef = RefOf(stack);
-  std::memcpy(padInfo + 4, &xref, 4);
-  std::memcpy(padInfo + 8, &stackRef, 4);
-  std::memcpy(padInfo + 12, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-  InsertAndRelease(pad, Type_PadStackInfo, padInfo, sizeof padInfo);
+  Tower* stack = GeneratePadStack(definition, 2 * kPixel, 12 * kPixel);
+  Tower* pad = GeneratePad(definition, stack, 1, {0, 0});
   SetPadLabel(pad, "1");
-  for (Tower** t : {&pad, &shape, &stack}) ReleaseTower(t);
+  for (Tower** t : {&pad, &stack}) ReleaseTower(t);
   return definition;
 }
 
