@@ -16,7 +16,3 @@ LRESULT DoPCBCommand(HWND window, WPARAM wParam, CurrentWindowData* block);
 void LoadDroppedSymbolDefinition(Tower* instance, const char* containerFile, const char* itemName);
 // Starts placing a loaded electrical symbol definition; 1 when placing began.
 int BeginPlaceSymbolDefinition(HWND window, const Tower* design, Tower* definition);
-// 1 when the definition's completion record shows a passed check.
-int IsSymbolDefinitionComplete(const Tower* definition);
-// Deletes the definition from the design when nothing refers to it.
-void DeleteUnusedSymbolDefinition(const Tower* design, Tower* definition);

@@ -13,10 +13,12 @@
 #include "objects/designators.h"
 #include "objects/editor_seams.h"
 #include "objects/item_helper_seams.h"
+#include "objects/item_helpers.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "pcb/pcb_window.h"
 #include "pcb/pcb_window_seams.h"
+#include "pcb/symbol_definitions.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -120,8 +122,8 @@ int DropSymbolOnBoard(HWND window, CurrentWindowData* block, const PcbSymbolDrop
     MessageBeep(MB_ICONEXCLAMATION);
     AddConsoleMessage(static_cast<ConsolePane*>(block->Console), 6, 0, 0, 0, 1,
                       "You can only insert symbols into a PCB with the net editing option set.");
-  } else if (!IsSymbolDefinitionComplete(definition)) {
-    DeleteUnusedSymbolDefinition(block->design, definition);
+  } else if (!IsItemComplete(definition)) {
+    DeleteSymbolDefinitionIfUnused(block->design, definition);
     ReleaseTower(&definition);
     MessageBeep(MB_ICONEXCLAMATION);
     AddConsoleMessage(static_cast<ConsolePane*>(block->Console), 6, 0, 0, 0, 1, "Symbol has not passed it's DRC.");

@@ -9,7 +9,5 @@
 
 void LoadDroppedSymbolDefinition(Tower* instance, const char*, const char*) { ReleaseTower(&instance); }
 int BeginPlaceSymbolDefinition(HWND, const Tower*, Tower*) { return 0; }
-int IsSymbolDefinitionComplete(const Tower*) { return 1; }
-void DeleteUnusedSymbolDefinition(const Tower*, Tower*) {}
 
 int CollectHitsAtPoint(HWND, pl3::Point, Tower**, int) { return 0; }

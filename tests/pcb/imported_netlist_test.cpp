@@ -17,6 +17,7 @@
 #include "pcb/imported_netlist.h"
 #include "platform/responder.h"
 #include "store/tower.h"
+#include "tests/pcb/board_design_test.h"
 #include "tests/pcb/netlist_records.h"
 #include "tests/store/tower_test_support.h"
 
@@ -27,14 +28,10 @@ using PadMap = std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>>;
 
 void Release(Tower* t) { ReleaseTower(&t); }
 
-class ImportedNetlist : public testing::Test {
+class ImportedNetlist : public pcbtest::BoardDesignTest {
  protected:
   void SetUp() override {
-    towertest::EnsureStoreStarted();
-    block = std::make_unique<CurrentWindowData>(kEditorPcb);
-    design = towertest::NewTopLevelEntity(Type_PCB);
-    block->design = design;
-    ActiveWindowData = block.get();
+    BoardDesignTest::SetUp();
     // Internal reports are shown, so that the test sees each one.
     settings = std::make_unique<SettingsBlock>();
     settings->errorMask = 1;
@@ -43,14 +40,7 @@ class ImportedNetlist : public testing::Test {
   }
   void TearDown() override {
     Settings = nullptr;
-    ActiveWindowData = nullptr;
-    for (Tower*& t : owned) ReleaseTower(&t);
-    DeleteEntity(design);
-    ReleaseTower(&design);
-  }
-  Tower* Keep(Tower* t) {
-    owned.push_back(t);
-    return t;
+    BoardDesignTest::TearDown();
   }
   // The reports shown, as "caption: text".
   static std::vector<std::string> Reports() {
@@ -63,10 +53,7 @@ class ImportedNetlist : public testing::Test {
     return info ? ReadU32(info, 0) : 0;
   }
 
-  std::unique_ptr<CurrentWindowData> block;
   std::unique_ptr<SettingsBlock> settings;
-  Tower* design = nullptr;
-  std::vector<Tower*> owned;
 };
 
 TEST_F(ImportedNetlist, PadsTakeTheNetAndNodeOfTheirPinNamedSubNet) {

@@ -12,24 +12,13 @@
 #include "objects/type_codes.h"
 #include "pcb/layer_counts.h"
 #include "store/tower.h"
+#include "tests/pcb/board_design_test.h"
 #include "tests/store/tower_test_support.h"
 
 namespace {
 
-class LayerCounts : public testing::Test {
+class LayerCounts : public pcbtest::BoardDesignTest {
  protected:
-  void SetUp() override {
-    towertest::EnsureStoreStarted();
-    block = std::make_unique<CurrentWindowData>(kEditorPcb);
-    design = towertest::NewTopLevelEntity(Type_PCB);
-    block->design = design;
-    ActiveWindowData = block.get();
-  }
-  void TearDown() override {
-    ActiveWindowData = nullptr;
-    DeleteEntity(design);
-    ReleaseTower(&design);
-  }
 
   void AddPlane(std::uint8_t layer, pl3::Box box, std::uint32_t size = sizeof(pl3::PolygonLayout) + 24) {
     std::vector<std::uint8_t> payload(size, 0);
@@ -58,9 +47,6 @@ class LayerCounts : public testing::Test {
   static bool Same(const pl3::Box& a, const pl3::Box& b) {
     return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
   }
-
-  std::unique_ptr<CurrentWindowData> block;
-  Tower* design = nullptr;
 };
 
 TEST_F(LayerCounts, OnlyPresentCopperRecordsAreCounted) {

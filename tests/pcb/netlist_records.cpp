@@ -84,7 +84,7 @@ Tower* AddDefinition(const Tower* design, std::initializer_list<const char*> pad
     std::memcpy(info + 4, &xref, sizeof xref);
     Tower* i = InsertEntity(pad, sizeof info, Type_PadStackInfo, info);
     ReleaseTower(&i);
-    SetPadLabel(pad, name);
+    if (name) SetPadLabel(pad, name);
     ReleaseTower(&pad);
   }
   return definition;

@@ -27,7 +27,8 @@ Tower* AddImportedSymbol(const Tower* design, const char* designator, std::initi
                          std::uint32_t definitionRef);
 
 // A Symbol Definition (105) whose pads (141 with a 116) carry the names in
-// order, their Xrefs 1, 2, ...; a new Tower.
+// order (a null name leaves its pad unlabelled), their Xrefs 1, 2, ...; a new
+// Tower.
 Tower* AddDefinition(const Tower* design, std::initializer_list<const char*> padNames);
 // A Symbol Definition (105) of one surface pad (Xref 1, named "1") at its
 // origin, whose stack draws a top-layer copper bar `size` long and a quarter

@@ -141,8 +141,6 @@ int BeginPlaceSymbolDefinition(HWND, const Tower*, Tower*) {
   ++Seams().placed;
   return 1;
 }
-int IsSymbolDefinitionComplete(const Tower*) { return Seams().definitionComplete; }
-void DeleteUnusedSymbolDefinition(const Tower*, Tower*) { ++Seams().deletedDefinitions; }
 int CollectHitsAtPoint(HWND, pl3::Point, Tower** hits, int capacity) {
   int n = 0;
   for (Tower* t : Seams().hits)

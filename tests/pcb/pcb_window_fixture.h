@@ -20,8 +20,6 @@ struct SeamLog {
   int placed = 0;                  // BeginPlaceSymbolDefinition
   int droppedOnInstance = 0;       // LoadDroppedSymbolDefinition
   std::string droppedDesignator;
-  int definitionComplete = 1;      // what IsSymbolDefinitionComplete answers
-  int deletedDefinitions = 0;
   std::vector<Tower*> hits;        // what CollectHitsAtPoint answers (copies handed out)
 };
 SeamLog& Seams();

@@ -1,0 +1,82 @@
+// The symbol definitions (105) a board carries for its placed symbols (106):
+// which definitions are in use, whether two definitions carry the same pins,
+// the exchange of a placed symbol's definition for another, the clean-up of
+// definitions nothing uses, the netlist's field and attribute helpers, and
+// sub-tree copies with re-pointed references.
+//
+// A Symbol Instance names its definition through its Symbol Instance Info
+// (113); an Imported Symbol (243) of the netlist names the definition it is
+// placed with through its mapping (283), whose first word is the reference;
+// a mapping reference of 0 or 0xFFFFFFFF is dangling.
+#pragma once
+#include <cstdint>
+
+#include "geometry/types.h"
+#include "platform/win_types.h"
+
+struct Tower;
+struct RepointTable;
+struct DisplayList;
+
+// An Imported Symbol's mapping to the definition it is placed with.
+constexpr std::uint16_t kTypeDefinitionMapping = 283;
+// A definition's symbol options word: bit 0, a mechanical symbol without
+// electrical pins.
+constexpr std::uint32_t kSymbolOptionMechanical = 0x1;
+// The Designator Info flag a loaded definition's designator is marked with.
+constexpr std::uint16_t kDesignatorLoadedMark = 0x2;
+
+// ---- Which definitions are used ------------------------------------------------------
+
+// 1 when a Symbol Instance of the design carries the designator as its
+// Designator String (exact comparison), else 0.
+int IsDesignatorPlaced(const Tower* design, const char* designator);
+// Orders designators by their text part in byte order, then by the value of
+// their trailing decimal number ("R2" before "R10"); <0, 0 or >0.
+int CompareDesignatorNames(const char* a, const char* b);
+// The number of Symbol Instances whose Symbol Instance Info refers to the
+// definition entity.
+std::uint32_t CountInstancesOfDefinition(const Tower* design, const Tower* definition);
+// 1 when every pin (254 with its 255) of the Imported Symbol has a pad of that
+// name in the definition; 0 at the first pin without one.
+int VerifySymbolCanBeAssigned(const Tower* definition, const Tower* importedSymbol);
+// Deletes the definition from its design when no Symbol Instance, no entry of
+// the undo history and no netlist mapping refers to it. Null does nothing.
+void DeleteSymbolDefinitionIfUnused(const Tower* design, const Tower* definition);
+// The same test over every Symbol Definition of the design.
+void DeleteUnusedSymbolDefinitions(const Tower* design);
+// Deletes the mapping (283) of every Imported Symbol whose reference is 0 or
+// 0xFFFFFFFF.
+void DropInvalidDefinitionLinks(const Tower* design);
+// What a definition freshly loaded into a board goes through before it is
+// used: its designator's info marked (kDesignatorLoadedMark), its unused
+// pad-stack definitions deleted and its sizes frozen.
+void PrepareLoadedSymbolDefinition(const Tower* definition);
+
+// ---- Pins -------------------------------------------------------------------------
+
+// One pad of a definition: its label text (in the store; null for a pad
+// without a label) and a used flag for matching.
+struct PadLabelEntry {
+  const char* label;
+  std::uint32_t used;
+};
+// One entry per pad (141) of the definition, in store order, a new array
+// (std::free) with the count in *count; null with *count 0 when it has none.
+PadLabelEntry* GetDefinitionPadLabels(const Tower* definition, std::uint32_t* count);
+// 1 when the two definitions carry the same pins: two mechanical symbols; or
+// two electrical ones with as many pads whose labels are the same multiset
+// (exact texts, an unlabelled pad matching only an unlabelled one).
+int SamePadLabels(const Tower* a, const Tower* b);
+
+// ---- Sub-tree copies ----------------------------------------------------------------
+
+// 1 plus the number of entities under the Tower's entity, at every depth.
+std::uint32_t CountSubtree(const Tower* t);
+// Inserts under the target a copy of the source entity and of everything
+// under it (same codes, lengths and payloads), recording each (old node, new
+// node) pair in the table; a new Tower on the copy, or null.
+Tower* CopySubtree(const Tower* target, const Tower* source, RepointTable* table);
+// Re-points the references held by every entity of the sub-tree through the
+// table (sorted first when it is not); references the table does not hold stay.
+void RepointSubtree(const Tower* t, RepointTable* table);
