@@ -284,7 +284,14 @@ int BeginPlacingItem(HWND window, EntityRecord** /*pendingSlot*/, const Tower* i
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return 0;
   CancelCurrentOperation(window, w);
-  Tower* held = item ? DuplicateTower(item) : LoadAndInsertSymbolDefinition(window);
+  Tower* held = nullptr;
+  if (item) {
+    held = DuplicateTower(item);
+  } else if (LoadedSymbolDefinition* loaded = LoadAndInsertSymbolDefinition(window)) {
+    held = loaded->definition;
+    loaded->definition = nullptr;
+    FreeLoadedSymbolDefinition(loaded);
+  }
   if (!held) return 0;
   FreezeTowerSizes(held);
   ReleaseTower(&w->Selection);

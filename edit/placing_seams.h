@@ -6,8 +6,11 @@
 // of pending/placing_ratsnest_seams_pending.cpp, pending/item_loading_seams_pending.cpp
 // and pending/designator_import_seams_pending.cpp, and tests link fakes.
 #pragma once
+#include <cstdlib>
+
 #include "geometry/types.h"
 #include "platform/win_types.h"
+#include "store/tower.h"
 
 struct Tower;
 struct EntityRecord;
@@ -23,9 +26,24 @@ void AddSymbolNetMapping(const Tower* design, const Tower* instance);
 void AddInstanceToRatsnest(const Tower* design, const Tower* instance);
 
 // ---- Loading what is placed ---------------------------------------------------------
+// A PCB symbol definition loaded into the design: a Tower on the Symbol
+// Definition and heap copies of the chosen item's name and of the path of the
+// library it came from.
+struct LoadedSymbolDefinition {
+  Tower* definition;
+  char* fileName;
+  char* libraryName;
+};
+inline void FreeLoadedSymbolDefinition(LoadedSymbolDefinition* loaded) {
+  if (!loaded) return;
+  ReleaseTower(&loaded->definition);
+  std::free(loaded->fileName);
+  std::free(loaded->libraryName);
+  std::free(loaded);
+}
 // Lets the user choose a PCB symbol, checks it and inserts its definition
-// into the design: a new Tower on it, or null.
-Tower* LoadAndInsertSymbolDefinition(HWND window);
+// into the design: a new record (FreeLoadedSymbolDefinition), or null.
+LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND window);
 // Lets the user choose an item of the kind ("shape"), loads it into the
 // insertion and sets the ghost's extents and origin: a new Tower, or null.
 Tower* LoadShapeForInsertion(HWND window, const Tower* design, const char* kind);

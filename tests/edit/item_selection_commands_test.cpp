@@ -27,7 +27,7 @@ Tower* LoadShapeForInsertion(HWND, const Tower*, const char* kind) {
   return gShapeToLoad ? DuplicateTower(gShapeToLoad) : nullptr;
 }
 // The rest of the loading family, which these tests do not reach.
-Tower* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
+LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
 void ReloadShapeInsertion(const Tower*) {}
 void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
 

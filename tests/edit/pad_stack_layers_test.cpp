@@ -31,7 +31,7 @@ Tower* FindPadStackLayer(const Tower* design, std::uint8_t layer) {
   ReleaseTower(&entries);
   return nullptr;
 }
-Tower* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
+LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
 Tower* LoadShapeForInsertion(HWND, const Tower*, const char* kind) {
   g_loads.push_back(kind);
   return g_shapeToLoad ? DuplicateTower(g_shapeToLoad) : nullptr;
