@@ -11,6 +11,7 @@
 #include "draw/layer_drawing.h"
 #include "draw/raster_callbacks.h"
 #include "edit/window_data.h"
+#include "geometry/box_margins.h"
 #include "geometry/raster_state.h"
 #include "geometry/rasterise.h"
 #include "objects/design_helpers.h"
@@ -725,6 +726,18 @@ void GetDisplayListBox(const DisplayList* list, pl3::Box* box) {
       if (below(box->ymax, b.ymax)) box->ymax = b.ymax;
     });
   }
+}
+
+int GetBoardOutlineBox(const DisplayList* list, pl3::Box* box) {
+  *box = pl3::Box{-1, -1, 0, 0};
+  int found = 0;
+  if (!list) return 0;
+  ForEachItem(list, DisplayList_General, [&](const DisplayItem* item) {
+    if (item->kind != Type_BoardOutlineLine && item->kind != Type_BoardOutlineArc) return;
+    found = 1;
+    pl3::UnionBox(box, &item->box);
+  });
+  return found;
 }
 
 int DrawFlaggedNets(const Tower* design, const pl3::Box* box) {

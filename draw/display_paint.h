@@ -55,6 +55,10 @@ void UnhighlightNetItems(DisplayList* list);
 // The union of the item boxes (pin labels and datums left out), from
 // {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}.
 void GetDisplayListBox(const DisplayList* list, pl3::Box* box);
+// The union of the boxes of the board outline's lines (39) and arcs (38) in
+// the general list, from {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}; 1 when the list
+// holds any outline item.
+int GetBoardOutlineBox(const DisplayList* list, pl3::Box* box);
 
 // The design's nets flagged for display (0x10) drawn within the box; 0 when
 // the design has no netlist.

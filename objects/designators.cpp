@@ -51,6 +51,13 @@ const char* GetDesignatorText(const Tower* designatorGroup) {
   return GetNewestChildText(designatorGroup, Type_DesignatorString);
 }
 
+const char* GetInstanceDesignatorText(const Tower* instance) {
+  Tower* group = NewestChildTower(instance, Type_Designator);
+  const char* text = group ? GetDesignatorText(group) : nullptr;
+  ReleaseTower(&group);
+  return text;
+}
+
 int SetDesignatorText(const Tower* designatorGroup, const char* text) {
   std::string upper(text ? text : "");
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

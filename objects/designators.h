@@ -57,6 +57,9 @@ const char* GetNewestChildText(const Tower* parent, std::uint16_t code);
 // The text of the group's newest designator string, or null when there is
 // none or its record holds no terminator.
 const char* GetDesignatorText(const Tower* designatorGroup);
+// The designator text of a placed symbol (its newest group's newest
+// designator string), or null.
+const char* GetInstanceDesignatorText(const Tower* instance);
 // Stores a new designator string, upper case, as the group's newest. Returns 1.
 int SetDesignatorText(const Tower* designatorGroup, const char* text);
 // The text of the designator group that the Tower stands on or in (a 234, a

@@ -69,6 +69,33 @@ PadLabelEntry* GetDefinitionPadLabels(const Tower* definition, std::uint32_t* co
 // (exact texts, an unlabelled pad matching only an unlabelled one).
 int SamePadLabels(const Tower* a, const Tower* b);
 
+// ---- The exchange of a placed symbol's definition ------------------------------------
+
+// Gives the instance, or every instance of the old definition, the new one:
+// refused (0, a line in the log) when the design has nets and the two carry
+// different pins; with several instances the user is asked whether all of
+// them change (Cancel: 0). Each instance keeps its origin, designator and
+// attribute texts where they stood, its pads are made anew from the new
+// definition and take their nets, and the netlist's mappings of the changed
+// components name the new definition. 1 when done.
+int ExchangeSymbolDefinition(const Tower* design, const Tower* oldDefinition, const Tower* newDefinition,
+                             const Tower* instance);
+// The same for the one instance, without a question, nets or mappings, as the
+// netlist import remaps a placed symbol; 0 (silently) when refused.
+int ExchangeInstanceDefinition(const Tower* design, const Tower* oldDefinition, const Tower* newDefinition,
+                               const Tower* instance);
+// What the window shows after an exchange in the active window's design:
+// with one done (non-zero) the display list is rebuilt, the changed nets'
+// ratsnest updated and the view redrawn; a refused one beeps.
+void ShowSymbolExchange(int exchanged);
+// "Update Definition..." on a placed symbol (a copy the callee releases): a
+// PCB symbol chosen by the user takes the place of its definition, or a beep
+// when none was taken.
+void UpdateSymbolDefinition(Tower* instance);
+// Deletes the definitions neither placed nor mapped by the netlist, and the
+// mappings that name no definition: a board being opened.
+void PurgeUnusedSymbolDefinitions(const Tower* design);
+
 // ---- Sub-tree copies ----------------------------------------------------------------
 
 // 1 plus the number of entities under the Tower's entity, at every depth.

@@ -14,5 +14,4 @@ int GetSymbolByDesignator(HWND, const Tower*, const char*) {
   return 0;
 }
 void BeginPlaceMechanicalSymbol(HWND, const Tower*) { MessageBeep(0); }
-void WriteDesignatorList(const Tower*) { MessageBeep(0); }
 void ShowFindComponentDialog(HWND) { MessageBeep(0); }

@@ -4,7 +4,6 @@
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
-void PcbWindowAfterLoad(HWND, Tower*) {}
 Tower* AskSchematicSetup(void*) {
   MessageBeep(0);
   return nullptr;

@@ -7,7 +7,6 @@
 #include "platform/user.h"
 #include "store/tower.h"
 
-void LoadDroppedSymbolDefinition(Tower* instance, const char*, const char*) { ReleaseTower(&instance); }
 int BeginPlaceSymbolDefinition(HWND, const Tower*, Tower*) { return 0; }
 
 int CollectHitsAtPoint(HWND, pl3::Point, Tower**, int) { return 0; }

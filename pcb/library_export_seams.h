@@ -1,0 +1,9 @@
+// What the board's symbol commands ask of the library editors. The program
+// links the stand-in of pending/library_export_seams_pending.cpp until they
+// land; tests link fakes.
+#pragma once
+#include "platform/win_types.h"
+
+// "Export All Symbols..." (2535): every symbol definition of the window's
+// design written out as a library item.
+void ExportAllSymbols(HWND window);

@@ -1,0 +1,53 @@
+#include "tests/pcb/symbol_exchange_fakes.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "edit/placing_seams.h"
+#include "edit/status_seams.h"
+#include "objects/designators.h"
+#include "objects/type_codes.h"
+#include "pcb/netlist_fields.h"
+#include "platform/reset_hooks.h"
+#include "store/tower.h"
+
+namespace exchangetest {
+namespace {
+Chooser gChooser;
+void ResetChooser() {
+  ReleaseTower(&gChooser.definition);
+  gChooser = Chooser{};
+}
+const bool gRegistered = pl3::RegisterGlobalReset(&ResetChooser);
+}  // namespace
+
+Chooser& SymbolChooser() { return gChooser; }
+
+}  // namespace exchangetest
+
+LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND window) {
+  exchangetest::Chooser& c = exchangetest::SymbolChooser();
+  ++c.calls;
+  c.owner = window;
+  if (!c.definition) return nullptr;
+  auto* loaded = static_cast<LoadedSymbolDefinition*>(std::malloc(sizeof(LoadedSymbolDefinition)));
+  loaded->definition = DuplicateTower(c.definition);
+  loaded->fileName = strdup("R0805");
+  loaded->libraryName = strdup("C:\\Libraries\\Parts.p3l");
+  return loaded;
+}
+
+// The rest of the loading seams, answered here so that the program's
+// stand-ins of them (one file with the chooser's) stay out of the link;
+// these tests place no shapes or macro blocks.
+Tower* LoadShapeForInsertion(HWND, const Tower*, const char*) { return nullptr; }
+void ReloadShapeInsertion(const Tower*) {}
+void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
+
+// As the schematic side answers: "Designator" the component's designator,
+// any other name its attribute of that name.
+const char* GetImportedSymbolValue(const Tower* importedSymbol, const char* name) {
+  if (!importedSymbol || !name) return nullptr;
+  if (std::strcmp(name, "Designator") == 0) return GetNewestChildText(importedSymbol, Type_ImportedDesignator);
+  return FindImportedField(nullptr, GetImportedAttributes(importedSymbol), name);
+}
