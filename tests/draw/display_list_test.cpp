@@ -254,6 +254,48 @@ TEST_F(DisplayList_, EmptyListBoxAndTheListsThatCount) {
   EXPECT_EQ(box.ymax, 5000000 + 20000);
 }
 
+// The board outline's extent: its lines and arcs, nothing else on the board.
+TEST_F(DisplayList_, BoardOutlineBoxTakesOnlyTheOutlinesLinesAndArcs) {
+  pl3::Box box{1, 2, 3, 4};
+  EXPECT_EQ(GetBoardOutlineBox(List(), &box), 0);
+  EXPECT_EQ(box.xmin, -1);
+  EXPECT_EQ(box.ymin, -1);
+  EXPECT_EQ(box.xmax, 0);
+  EXPECT_EQ(box.ymax, 0);
+  Put(Add(design, Type_Track, Track(Layer_Top, 100000, 100000, 9000000, 9500000, 1000)));
+  EXPECT_EQ(GetBoardOutlineBox(List(), &box), 0) << "a track is no outline";
+
+  Put(Add(design, Type_BoardOutlineLine, Track(Layer_Top, 2000000, 3000000, 6000000, 3000000, 2000)));
+  pl3::ArcLayout arc{};
+  arc.head.layer = Layer_Top;
+  arc.head.transform = pl3::kIdentityTransform;
+  arc.width = 2000;
+  arc.radius = 1000000;
+  arc.centreX = 5000000;
+  arc.centreY = 5000000;
+  arc.startX = arc.endX = 1;  // a whole circle
+  Put(Add(design, Type_BoardOutlineArc, arc));
+  ASSERT_EQ(GetBoardOutlineBox(List(), &box), 1);
+  pl3::Box expected{-1, -1, 0, 0};
+  int outlines = 0;
+  for (const DisplayItem* item : Items(DisplayList_General)) {
+    if (item->kind != Type_BoardOutlineLine && item->kind != Type_BoardOutlineArc) continue;
+    ++outlines;
+    expected.xmin = std::min(expected.xmin == -1 ? INT_MAX : expected.xmin, item->box.xmin);
+    expected.ymin = std::min(expected.ymin == -1 ? INT_MAX : expected.ymin, item->box.ymin);
+    expected.xmax = std::max(expected.xmax, item->box.xmax);
+    expected.ymax = std::max(expected.ymax, item->box.ymax);
+  }
+  ASSERT_EQ(outlines, 2);
+  EXPECT_EQ(box.xmin, expected.xmin);
+  EXPECT_EQ(box.ymin, expected.ymin);
+  EXPECT_EQ(box.xmax, expected.xmax);
+  EXPECT_EQ(box.ymax, expected.ymax);
+  EXPECT_LE(box.xmin, 2000000);
+  EXPECT_GE(box.ymax, 6000000) << "the arc's circle reaches below the line";
+  EXPECT_LT(box.xmax, 9000000) << "the track is left out";
+}
+
 TEST_F(DisplayList_, OnlyPcbWindowsKeepAList) {
   window->editorKind = kEditorSchematic;
   Tower* track = Add(design, Type_Track, Track(Layer_Top, 1000000, 1000000, 2000000, 1000000, 1000));
