@@ -229,7 +229,8 @@ bool Usable(const Tower* design, const Tower* oldDefinition, const Tower* newDef
 int ExchangeSymbolDefinition(const Tower* design, const Tower* oldDefinition, const Tower* newDefinition,
                              const Tower* instance) {
   if (!Usable(design, oldDefinition, newDefinition, instance)) return 0;
-  if (!Compatible(design, oldDefinition, newDefinition)) {
+  const bool nets = HasNets(design);
+  if (nets && !SamePadLabels(oldDefinition, newDefinition)) {
     AddConsoleMessage(DesignLog(), 6, 0, 0, 0, 1, "Symbol Definitions were not compatible");
     return 0;
   }
@@ -250,7 +251,8 @@ int ExchangeSymbolDefinition(const Tower* design, const Tower* oldDefinition, co
     MoveDesignators(each, textStep);
     MarkSymbolNetsChanged(each);
     RemakePads(each, newDefinition);
-    AddSymbolNetMapping(design, each);
+    // Without nets the new pads stay as they were made, without one.
+    if (nets) AddSymbolNetMapping(design, each);
     AddInstanceToRatsnest(design, each);
     MarkSymbolNetsChanged(each);
   }
