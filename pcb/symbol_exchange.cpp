@@ -37,7 +37,7 @@ constexpr std::uint16_t kTypeLinkedChangeMark = 20038;
 // The definition's item path: the file name its mappings record.
 constexpr std::uint16_t kTypeDefinitionItemPath = 20037;
 
-NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+NodeRef DefinitionRef(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
 // A Tower standing on the entity a search has just found.
 Tower* Here(const Tower* search) {
@@ -134,7 +134,7 @@ void MoveAttributes(const Tower* instance, pl3::Point step) {
 // pre-routes between the old pads go with them.
 void RemakePads(const Tower* instance, const Tower* newDefinition) {
   if (std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, sizeof(SymbolInstanceInfo)))
-    WriteU32(info, offsetof(SymbolInstanceInfo, definition), RefOf(newDefinition));
+    WriteU32(info, offsetof(SymbolInstanceInfo, definition), DefinitionRef(newDefinition));
   DeleteChildEntities(instance, Type_PadStackInstanceInfo);
   DeleteChildEntities(instance, Type_PreRoute);
   AddPadStackInstanceInfos(instance);
@@ -183,8 +183,8 @@ void RemapImportedSymbols(const Tower* design, const Tower* oldDefinition, const
     std::vector<Tower*> mappings = ChildrenOf(symbol, kTypeDefinitionMapping);
     for (const Tower* mapping : mappings) {
       std::uint8_t* reference = PayloadOfAtLeast(TowerEntity(mapping), 4);
-      if (!reference || ReadU32(reference, 0) != RefOf(oldDefinition)) continue;
-      WriteU32(reference, 0, RefOf(newDefinition));
+      if (!reference || ReadU32(reference, 0) != DefinitionRef(oldDefinition)) continue;
+      WriteU32(reference, 0, DefinitionRef(newDefinition));
       ReplaceText(mapping, Type_FileName, fileName);
       ReplaceText(mapping, Type_LibraryName, libraryName);
     }
@@ -221,7 +221,7 @@ ConsolePane* DesignLog() { return ActiveWindowData ? static_cast<ConsolePane*>(A
 
 bool Usable(const Tower* design, const Tower* oldDefinition, const Tower* newDefinition, const Tower* instance) {
   return design && TowerEntity(oldDefinition) && TowerEntity(newDefinition) && TowerEntity(instance) &&
-         RefOf(oldDefinition) != RefOf(newDefinition);
+         DefinitionRef(oldDefinition) != DefinitionRef(newDefinition);
 }
 
 }  // namespace
@@ -244,7 +244,7 @@ int ExchangeSymbolDefinition(const Tower* design, const Tower* oldDefinition, co
   const pl3::Point textStep{Wrapped(newOrigin.x, -oldOrigin.x), Wrapped(newOrigin.y, -oldOrigin.y)};
   std::vector<Tower*> instances = ChildrenOf(design, Type_SymbolInstance);
   for (const Tower* each : instances) {
-    if (DefinitionReferenceOf(each) != RefOf(oldDefinition)) continue;
+    if (DefinitionReferenceOf(each) != DefinitionRef(oldDefinition)) continue;
     if (scope == Scope::One && TowerEntity(each) != TowerEntity(instance)) continue;
     MoveInstance(each, oldOrigin, newOrigin);
     MoveAttributes(each, textStep);
