@@ -1,13 +1,11 @@
 // The program's stand-ins for what the PCB window asks of the PCB editor's
 // other features (pcb/pcb_window_seams.h, pcb/symbol_drop.h) until they
-// land: nothing is found under a dropped symbol
-// and a dropped definition is placed as it is.
+// land: nothing is found under a dropped symbol.
 #include "app/pcb_window_seams.h"
 #include "geometry/types.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
 void LoadDroppedSymbolDefinition(Tower* instance, const char*, const char*) { ReleaseTower(&instance); }
-int BeginPlaceSymbolDefinition(HWND, const Tower*, Tower*) { return 0; }
 
 int CollectHitsAtPoint(HWND, pl3::Point, Tower**, int) { return 0; }
