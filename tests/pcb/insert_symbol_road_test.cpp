@@ -26,7 +26,7 @@ class InsertSymbolRoadTest : public pcbtest::BoardRoadTest {};
 
 TEST_F(InsertSymbolRoadTest, ThePlacedComponentFollowsTheCursorAndAClickPlacesItWithItsNets) {
   const Tower* design = b->design;
-  Tower* definition = AddOnePadDefinition(design, 400000);
+  Tower* definition = AddOnePadDefinition(design, 4 * step);
   const std::int32_t origin[3] = {0, 0, 0};
   Tower* t = InsertEntity(definition, sizeof origin, Type_Origin, origin);
   ReleaseTower(&t);
