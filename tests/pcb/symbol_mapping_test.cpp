@@ -148,13 +148,7 @@ class SymbolMapping : public pcbtest::BoardDesignTest {
   }
   Tower* Definition(std::initializer_list<const char*> pads) { return Keep(AddDefinition(design, pads)); }
 
-  std::vector<NodeRef> Definitions() {
-    std::vector<NodeRef> refs;
-    Tower* all = GetChildTower(design, Type_SymbolDefinition);
-    while (Entity* e = all ? FindNextEntity(all) : nullptr) refs.push_back(NodeRefOf(e));
-    ReleaseTower(&all);
-    return refs;
-  }
+  std::vector<NodeRef> Definitions() { return DefinitionRefs(design); }
   bool Has(NodeRef ref) {
     const auto refs = Definitions();
     return std::find(refs.begin(), refs.end(), ref) != refs.end();
