@@ -14,7 +14,6 @@
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
-#include "pcb/net_editing_seams.h"
 #include "pcb/netlist_edits.h"
 #include "pcb/pcb_command_seams.h"
 #include "pcb/symbol_mapping.h"
