@@ -116,9 +116,13 @@ set(PL3_UNITY_EXCLUDED
   objects/symbol_search.cpp
   objects/walk_globals.cpp
   objects/walker_actions.cpp
+  pcb/incompatible_footprint_dialog.cpp
+  pcb/insert_symbol_dialog.cpp
+  pcb/map_symbol_dialog.cpp
   pcb/net_edit_tool.cpp
   pcb/pcb_commands.cpp
   pcb/ratsnest_engine_calls.cpp
+  pcb/symbol_mapping.cpp
   pcb/text_commands.cpp
   platform/controls/combobox.cpp
   platform/controls/edit.cpp

@@ -352,6 +352,9 @@ pl3::Box* AcceptInsertion(pl3::Point point) {
       RecordUndoInsert(RefOf(instance), w->UndoStep);
       CloseUndoStep(*w, "Insert symbol");
       UpdateChangedNetMembers(0);
+      // The new symbol and the ratsnest lines its pads changed show at once,
+      // not at the next redraw.
+      if (w->Window) RedrawView(w->Window);
       ReleaseTower(&instance);
       return nullptr;
     }

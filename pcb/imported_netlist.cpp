@@ -4,8 +4,6 @@
 #include <string>
 
 #include "app/core_utilities.h"
-#include "edit/edit_modes.h"
-#include "edit/insertion_array.h"
 #include "edit/placing_seams.h"
 #include "edit/symbol_by_name.h"
 #include "edit/window_data.h"
@@ -22,7 +20,7 @@
 #include "objects/view_seams.h"
 #include "pcb/net_info.h"
 #include "pcb/ratsnest.h"
-#include "platform/mdi.h"
+#include "pcb/symbol_mapping.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
 #include "store/seams.h"
@@ -42,9 +40,6 @@ constexpr std::uint16_t kTypePlacedSchematicSymbol = 30;
 constexpr std::uint16_t kTypePackageInstance = 11008;
 constexpr std::uint16_t kTypeSymbolPackageLink = 11015;
 constexpr std::uint32_t kAttributeDesignatorName = 2;
-constexpr std::uint32_t kCursorNewSymbol = 6;
-constexpr std::uint8_t kInsertSymbol = 4;
-constexpr std::uint32_t kMenusPlacingSymbol = 16;
 // Marks of a Sub Net Hier node that a mapping clears (found and searched).
 constexpr std::uint16_t kSubNetMarks = 0x04 | 0x20;
 
@@ -175,11 +170,6 @@ pl3::Point InstancePosition(const Tower* instance) {
   return at;
 }
 
-void RedrawActiveDocumentWindow() {
-  HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-  if (active) RedrawView(active);
-}
-
 }  // namespace
 
 std::uint32_t* GetSubNetXref(const Tower* subNetHier) {
@@ -303,19 +293,7 @@ void PlaceFromSchematicHit(HWND window, const Tower* hit) {
   if (!mapping || !w) return;
   Tower* definition = ChildByReference(w->design, Type_SymbolDefinition, ReadU32(mapping, 0));
   if (!definition) return;
-  DeleteChildEntities(definition, Type_DontReloadGroup);
-  // The definition itself becomes what the next click places.
-  const int held = BeginPlacingItem(window, &w->PendingRecord, definition);
+  const int started = StartSymbolPlacement(window, definition, designator.c_str());
   ReleaseTower(&definition);
-  if (!held) return;
-  ReleaseTower(&w->TemporaryEntity);
-  DeleteChildEntities(w->design, kTypePendingDesignator);
-  w->TemporaryEntity = InsertEntity(w->design, static_cast<std::uint32_t>(designator.size() + 1),
-                                    kTypePendingDesignator, designator.c_str());
-  SetEditCursor(kCursorNewSymbol);
-  w->EditMode = Mode_NewSymbol;
-  w->InsertType = kInsertSymbol;
-  SetSelectionAndOptionsMenus(kMenusPlacingSymbol);
-  AddInsertionMovingPoints();
-  RedrawActiveDocumentWindow();
+  if (started) EnterSymbolPlacingMode(*w);
 }

@@ -4,11 +4,6 @@
 #include "pcb/pcb_command_seams.h"
 #include "platform/user.h"
 
-int InsertSymbolFromNetlist(HWND) {
-  MessageBeep(0);
-  return 0;
-}
-void MapSymbolDefinitions(HWND) { MessageBeep(0); }
 int GetSymbolByDesignator(HWND, const Tower*, const char*) {
   MessageBeep(0);
   return 0;

@@ -4,7 +4,6 @@
 #include "edit/placing_seams.h"
 #include "platform/user.h"
 
-LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
 Tower* LoadShapeForInsertion(HWND, const Tower*, const char*) { return nullptr; }
 void ReloadShapeInsertion(const Tower*) {}
 void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) { MessageBeep(0); }

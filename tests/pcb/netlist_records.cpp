@@ -149,6 +149,14 @@ Tower* PlaceInstance(const Tower* design, const Tower* definition, const char* d
   return instance;
 }
 
+std::vector<std::uint32_t> DefinitionRefs(const Tower* design) {
+  std::vector<std::uint32_t> refs;
+  Tower* all = GetChildTower(design, Type_SymbolDefinition);
+  while (Entity* e = all ? FindNextEntity(all) : nullptr) refs.push_back(NodeRefOf(e));
+  ReleaseTower(&all);
+  return refs;
+}
+
 std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> PadNets(const Tower* instance) {
   std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> nets;
   Tower* pads = GetChildTower(instance, Type_PadStackInstanceInfo);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "geometry/types.h"
 
@@ -40,6 +41,8 @@ Tower* PlacePadAt(const Tower* design, const Tower* definition, pl3::Point at, s
 // A Symbol Instance (106) of the definition with its placed pads (117) and
 // designator (none when null); a new Tower. Needs the active window's design.
 Tower* PlaceInstance(const Tower* design, const Tower* definition, const char* designator);
+// The node references of the design's Symbol Definitions, newest first.
+std::vector<std::uint32_t> DefinitionRefs(const Tower* design);
 // The {net id, node id} of each placed pad of the instance, by Xref.
 std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> PadNets(const Tower* instance);
 // Sets every placed pad of the instance to {net, node}.

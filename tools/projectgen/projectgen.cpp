@@ -50,6 +50,7 @@
 #include "store/safe_file.h"
 #include "store/tower.h"
 #include "tools/projectgen/definition_boards.h"
+#include "tools/projectgen/mapping_project.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
     return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
+  if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
