@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "objects/design_walks.h"
 #include "objects/designators.h"
 #include "objects/item_helpers.h"
@@ -14,6 +15,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "pcb/symbol_definitions.h"
+#include "platform/user.h"
 #include "store/tower.h"
 
 namespace {
@@ -258,6 +260,27 @@ void DropInvalidDefinitionLinks(const Tower* design) {
   }
   ReleaseTower(&symbols);
   ReleaseTower(&netlist);
+}
+
+int AdmitLoadedSymbolDefinition(HWND owner, const Tower* design, const Tower* definition) {
+  const Entity* e = TowerEntity(definition);
+  if (!e) return 0;
+  // An item of another kind stored under a symbol's name is no symbol.
+  if (e->typeCode != Type_SymbolDefinition) {
+    Tower* doomed = DuplicateTower(definition);
+    DeleteEntity(doomed);
+    ReleaseTower(&doomed);
+    MessageBeep(MB_ICONEXCLAMATION);
+    return 0;
+  }
+  if (!IsItemComplete(definition)) {
+    DeleteSymbolDefinitionIfUnused(design, definition);
+    ShowMessage(owner, "Symbol has not passed the Symbol DRC. Unable to continue with load",
+                "Load And Insert Symbol Definition");
+    return 0;
+  }
+  PrepareLoadedSymbolDefinition(definition);
+  return 1;
 }
 
 void PrepareLoadedSymbolDefinition(const Tower* definition) {

@@ -3,7 +3,6 @@
 // definition. A file of its own: the PCB window's tests answer it.
 #include "app/core_utilities.h"
 #include "edit/window_data.h"
-#include "objects/item_helpers.h"
 #include "objects/symbol_instances.h"
 #include "pcb/pcb_window_seams.h"
 #include "pcb/symbol_definitions.h"
@@ -16,14 +15,8 @@ void LoadDroppedSymbolDefinition(Tower* instance, const char* containerFile, con
   Tower* current = w && w->design ? GetInstanceSymbolDef(instance) : nullptr;
   Tower* loaded =
       current && itemName ? FilingSystem_OpenAndLoad(containerFile ? containerFile : "", itemName, w->design) : nullptr;
-  if (loaded && !IsItemComplete(loaded)) {
-    DeleteSymbolDefinitionIfUnused(w->design, loaded);
-    ShowMessage(FrameWindow, "Symbol has not passed the Symbol DRC. Unable to continue with load",
-                "Load And Insert Symbol Definition");
-  } else if (loaded) {
-    PrepareLoadedSymbolDefinition(loaded);
+  if (loaded && AdmitLoadedSymbolDefinition(FrameWindow, w->design, loaded))
     ShowSymbolExchange(ExchangeSymbolDefinition(w->design, current, loaded, instance));
-  }
   ReleaseTower(&loaded);
   ReleaseTower(&current);
   ReleaseTower(&instance);

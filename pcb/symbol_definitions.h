@@ -52,6 +52,12 @@ void DropInvalidDefinitionLinks(const Tower* design);
 // used: its designator's info marked (kDesignatorLoadedMark), its unused
 // pad-stack definitions deleted and its sizes frozen.
 void PrepareLoadedSymbolDefinition(const Tower* definition);
+// Admits a definition just loaded into the design: an item that is no symbol
+// definition is deleted again with a beep; one that failed its check is
+// deleted again when unused and "Symbol has not passed the Symbol DRC. Unable
+// to continue with load" is shown (owner the given window); a good one is
+// prepared (PrepareLoadedSymbolDefinition). 1 when admitted.
+int AdmitLoadedSymbolDefinition(HWND owner, const Tower* design, const Tower* definition);
 
 // ---- Pins -------------------------------------------------------------------------
 

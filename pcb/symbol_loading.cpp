@@ -4,13 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core_utilities.h"
 #include "edit/placing_seams.h"
 #include "edit/window_data.h"
-#include "objects/item_helpers.h"
-#include "objects/type_codes.h"
 #include "pcb/symbol_definitions.h"
-#include "platform/user.h"
 #include "store/document_titles.h"
 #include "store/tower.h"
 
@@ -29,21 +25,10 @@ LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND window) {
   if (!design) return nullptr;
   StoreItemChoice* choice = ChooseAndOpenStoreItem(window, "pcbsymbol", 1, design);
   if (!choice) return nullptr;
-  // An item of another kind stored under a symbol's name is no symbol.
-  if (TowerEntity(choice->document)->typeCode != Type_SymbolDefinition) {
-    DeleteEntity(choice->document);
+  if (!AdmitLoadedSymbolDefinition(window, design, choice->document)) {
     FreeStoreItemChoice(choice);
-    MessageBeep(MB_ICONEXCLAMATION);
     return nullptr;
   }
-  if (!IsItemComplete(choice->document)) {
-    DeleteSymbolDefinitionIfUnused(design, choice->document);
-    FreeStoreItemChoice(choice);
-    ShowMessage(window, "Symbol has not passed the Symbol DRC. Unable to continue with load",
-                "Load And Insert Symbol Definition");
-    return nullptr;
-  }
-  PrepareLoadedSymbolDefinition(choice->document);
   auto* loaded = static_cast<LoadedSymbolDefinition*>(std::calloc(1, sizeof(LoadedSymbolDefinition)));
   if (loaded) {
     loaded->fileName = CopyText(choice->name);
