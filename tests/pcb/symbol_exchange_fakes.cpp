@@ -44,10 +44,3 @@ Tower* LoadShapeForInsertion(HWND, const Tower*, const char*) { return nullptr; 
 void ReloadShapeInsertion(const Tower*) {}
 void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
 
-// As the schematic side answers: "Designator" the component's designator,
-// any other name its attribute of that name.
-const char* GetImportedSymbolValue(const Tower* importedSymbol, const char* name) {
-  if (!importedSymbol || !name) return nullptr;
-  if (std::strcmp(name, "Designator") == 0) return GetNewestChildText(importedSymbol, Type_ImportedDesignator);
-  return FindImportedField(nullptr, GetImportedAttributes(importedSymbol), name);
-}

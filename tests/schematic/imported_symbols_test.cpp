@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../store/tower_test_support.h"
+#include "edit/status_seams.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
 
@@ -74,6 +75,43 @@ TEST_F(ImportedSymbols, UserAttributeTextAndItsPlaceholders) {
                        Case{"NAME_FILLS_ALL_", "User attribute without data"}}) {
     EXPECT_EQ(UserText(c.name), c.expected) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A component's attribute values: "Designator" is the designator itself,
+// any other name the value of the attribute of exactly that name; a value
+// stored without its terminator counts as absent.
+TEST_F(ImportedSymbols, ImportedSymbolValueByAttributeName) {
+  Tower* group = Child(top, Type_NetHierGroup);
+  Tower* u1 = Child(group, Type_ImportedSymbol);
+  Text(u1, Type_ImportedDesignator, "U1", 3);
+  Tower* list = Child(u1, 289);
+  const auto entry = [&](const char* name, const char* value, std::uint32_t valueSize) {
+    Tower* e = Child(list, 290);
+    Text(e, 291, name, static_cast<std::uint32_t>(std::strlen(name) + 1));
+    Text(e, 292, value, valueSize);
+    ReleaseTower(&e);
+  };
+  entry("VALUE", "10k", 4);
+  entry("NAME", "RES", 4);
+  // Payloads are kept in 16-byte steps, padded with zeros: only a text filling
+  // its step has no terminator.
+  entry("BROKEN", "0123456789abcdef", 16);
+  const auto value = [&](const char* name) {
+    const char* v = GetImportedSymbolValue(u1, name);
+    return std::string(v ? v : "(null)");
+  };
+  EXPECT_EQ(value("Designator"), "U1");
+  EXPECT_EQ(value("VALUE"), "10k");
+  EXPECT_EQ(value("NAME"), "RES");
+  EXPECT_EQ(value("name"), "(null)") << "names compare exactly";
+  EXPECT_EQ(value("BROKEN"), "(null)");
+  EXPECT_EQ(value("FOOTPRINT"), "(null)");
+  EXPECT_EQ(GetImportedSymbolValue(nullptr, "NAME"), nullptr);
+  for (Tower** t : {&list, &u1, &group}) ReleaseTower(t);
 }
 
 }  // namespace
