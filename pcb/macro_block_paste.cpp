@@ -3,6 +3,7 @@
 // insertion record (type 320) in a selection array of their own, until a
 // click places them as one undo step. The engine reaches these through
 // edit/macro_block_seams.h.
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 
@@ -40,10 +41,12 @@ constexpr std::uint8_t kModePlaceMacroBlock = 113;
 constexpr std::uint16_t kPlacedClearedFlags = kEntitySelected | kEntityWorkingCopy;
 constexpr char kOriginMissing[] = "Internal Error - CurrentWindowData->OriginalBlockOrigin not defined";
 
-// What the insertion record's payload holds.
-struct InsertionPayload {
-  SelectionInfo* selection;
-};
+// The insertion record's payload holds the block's selection array at the
+// first pointer-aligned place of the payload (records are allocated aligned
+// for any type).
+constexpr std::size_t kSelectionAt = (alignof(SelectionInfo*) - offsetof(EntityRecord, payload) % alignof(SelectionInfo*)) %
+                                     alignof(SelectionInfo*);
+static_assert(kSelectionAt + sizeof(SelectionInfo*) <= kLargestPayloadRoom);
 
 // The block's selection array in the window's selection slot for the length
 // of a scope, as the selection engine's calls expect it.
@@ -138,13 +141,13 @@ EntityRecord* NewMacroBlockInsertion(const pl3::Transform& transform) {
   record->header.recordType = kTypeMacroBlock;
   record->header.transform = transform;
   if (ActiveWindowData) record->header.headerLayer = ActiveWindowData->CurrentLayer;
-  record->as<InsertionPayload>().selection = nullptr;
+  *reinterpret_cast<SelectionInfo**>(record->payload + kSelectionAt) = nullptr;
   return record.release();
 }
 
 SelectionInfo** MacroBlockSelection(EntityRecord* insertion) {
   if (!insertion || insertion->header.recordType != kTypeMacroBlock) return nullptr;
-  return &insertion->as<InsertionPayload>().selection;
+  return reinterpret_cast<SelectionInfo**>(insertion->payload + kSelectionAt);
 }
 
 void BeginMacroBlockPaste(HWND view, EntityRecord* insertion) {

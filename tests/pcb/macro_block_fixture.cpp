@@ -15,6 +15,7 @@
 #include "objects/placed_item_records.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "pcb/board_generator.h"
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
@@ -37,7 +38,7 @@ void MacroBlockTest::SetUp() {
   pane = new ConsolePane{};
   pane->lines = InsertEmptyEntity(design, Type_ConsoleLines);
   window->Console = pane;
-  window->UndoStep = 1;
+  window->UndoStep = NewUndoStepNumber();
   // One line width (index 0), one font size: indexed items resolve.
   window->sizeTable = NewSizeTable().release();
   SizeEntry line{};
