@@ -22,6 +22,8 @@ constexpr DisplayListIndex kPreviewLists[] = {DisplayList_Holes, DisplayList_Pla
 // The margin the fitted drawing keeps from the frame, in pixels, in all.
 constexpr double kPreviewMargin = 10;
 
+constexpr int kWidestPen = 1024;
+
 bool IsEmptyBox(const pl3::Box& b) { return b.xmin > b.xmax || b.ymin > b.ymax; }
 
 // World to the preview's pixels.
@@ -29,11 +31,14 @@ class PreviewMapping {
  public:
   PreviewMapping(pl3::Point origin, const RECT& rect, pl3::Point offset, double scale)
       : origin_(origin), left_(rect.left + offset.x), top_(rect.top + offset.y), scale_(scale) {}
-  POINT Map(std::int32_t x, std::int32_t y) const {
+  // World coordinates taken wide: a record's centre and radius may together
+  // leave the 32-bit range.
+  POINT Map(std::int64_t x, std::int64_t y) const {
     return {Pixel(left_, (static_cast<double>(x) - origin_.x) * scale_),
             Pixel(top_, (static_cast<double>(y) - origin_.y) * scale_)};
   }
-  int Length(double world) const { return std::max(1, Pixel(0, world * scale_)); }
+  // A pen width in pixels: at least one, and never wider than a preview.
+  int Length(double world) const { return std::clamp(Pixel(0, world * scale_), 1, kWidestPen); }
 
  private:
   static int Pixel(int base, double d) {
@@ -81,22 +86,28 @@ void DrawLine(HDC dc, const PreviewMapping& m, const LineItem& line) {
 void DrawArc(HDC dc, const PreviewMapping& m, const ArcItem& arc) {
   const pl3::ArcLayout& r = arc.record;
   const ItemPaint paint(dc, ColourToRGB(arc.currentColour), m.Length(2.0 * r.width));
-  const POINT low = m.Map(r.centreX - r.radius, r.centreY - r.radius);
-  const POINT high = m.Map(r.centreX + r.radius, r.centreY + r.radius);
-  const POINT start = m.Map(r.centreX + r.startX, r.centreY + r.startY);
-  const POINT end = m.Map(r.centreX + r.endX, r.centreY + r.endY);
+  const std::int64_t x = r.centreX, y = r.centreY, radius = r.radius;
+  const POINT low = m.Map(x - radius, y - radius);
+  const POINT high = m.Map(x + radius, y + radius);
+  const POINT start = m.Map(x + r.startX, y + r.startY);
+  const POINT end = m.Map(x + r.endX, y + r.endY);
   Arc(dc, low.x, low.y, high.x + 1, high.y + 1, start.x, start.y, end.x, end.y);
 }
 
-void DrawDisc(HDC dc, const PreviewMapping& m, std::uint32_t colour, std::int32_t x, std::int32_t y,
-              std::int32_t radius) {
+void DrawDisc(HDC dc, const PreviewMapping& m, std::uint32_t colour, std::int64_t x, std::int64_t y,
+              std::int64_t radius) {
   const ItemPaint paint(dc, ColourToRGB(colour), 1);
   const POINT low = m.Map(x - radius, y - radius);
   const POINT high = m.Map(x + radius, y + radius);
   Ellipse(dc, low.x, low.y, high.x + 1, high.y + 1);
 }
 
-void DrawFilled(HDC dc, const PreviewMapping& m, std::uint32_t colour, const pl3::Point* points, int count) {
+struct WidePoint {
+  std::int64_t x, y;
+};
+
+template <typename P>
+void DrawFilled(HDC dc, const PreviewMapping& m, std::uint32_t colour, const P* points, int count) {
   if (count < 3) return;
   std::vector<POINT> mapped;
   mapped.reserve(static_cast<std::size_t>(count));
@@ -125,10 +136,9 @@ void DrawItem(HDC dc, const PreviewMapping& m, const DisplayItem* item) {
     }
     case Type_Rectangle: {
       const auto& r = *ItemAs<RectangleItem>(item);
-      const pl3::Point corners[4] = {{r.centre.x + r.u.x, r.centre.y + r.u.y},
-                                     {r.centre.x + r.v.x, r.centre.y + r.v.y},
-                                     {r.centre.x - r.u.x, r.centre.y - r.u.y},
-                                     {r.centre.x - r.v.x, r.centre.y - r.v.y}};
+      const std::int64_t cx = r.centre.x, cy = r.centre.y;
+      const WidePoint corners[4] = {
+          {cx + r.u.x, cy + r.u.y}, {cx + r.v.x, cy + r.v.y}, {cx - r.u.x, cy - r.u.y}, {cx - r.v.x, cy - r.v.y}};
       DrawFilled(dc, m, r.currentColour, corners, 4);
       return;
     }
