@@ -112,13 +112,15 @@ void AddToNetlistWhenUnknown(const CurrentWindowData& w, const Tower* instance) 
 }
 
 // One working copy stays in the design as placed; its record and temporary
-// original go. The area grows by the copy's box.
-void PlaceRecord(CurrentWindowData& w, SelectionInfo** list, SelectionInfo* s, pl3::Box* area) {
+// original go. The area grows by the copy's box; *symbol is set for a placed
+// symbol, whose drawing (pads, outlines) may reach past its box.
+void PlaceRecord(CurrentWindowData& w, SelectionInfo** list, SelectionInfo* s, pl3::Box* area, bool* symbol) {
   Tower* item = s->workingCopy;
   if (Entity* e = TowerEntity(item)) {
-    const bool symbol = e->typeCode == Type_SymbolInstance;
+    const bool isSymbol = e->typeCode == Type_SymbolInstance;
+    *symbol = *symbol || isSymbol;
     if (w.Display) PutEntityOnDisplayList(w.Display, item);
-    if (symbol) AddToNetlistWhenUnknown(w, item);
+    if (isSymbol) AddToNetlistWhenUnknown(w, item);
     pl3::Box box{};
     if (GetItemBox(item, &box) && !IsEmptyBox(box)) {
       if (IsEmptyBox(*area)) *area = box;
@@ -126,7 +128,7 @@ void PlaceRecord(CurrentWindowData& w, SelectionInfo** list, SelectionInfo* s, p
     }
     RemoveMovingPoints(s->original);
     e->flags &= static_cast<std::uint16_t>(~kPlacedClearedFlags);
-    if (symbol) ComponentBinMarkPlaced(item);
+    if (isSymbol) ComponentBinMarkPlaced(item);
     RecordUndoInsert(NodeRefOf(e), w.UndoStep);
     ReleaseTower(&s->workingCopy);  // the copy stays: the record lets go of it
   }
@@ -216,11 +218,14 @@ void PlaceMacroBlock(HWND view, EntityRecord* insertion) {
   }
   CollectMovingPointNets();
   pl3::Box area{1, 1, 0, 0};  // empty
-  while (*list) PlaceRecord(*w, list, *list, &area);
+  bool symbols = false;
+  while (*list) PlaceRecord(*w, list, *list, &area, &symbols);
   // Without the origin the paste still completes; nothing freed is touched.
   ForgetOriginalBlockOrigin(*w, "AcceptSelectionArray");
   UpdateChangedNetMembers(0);
-  if (!IsEmptyBox(area)) RedrawViewRect(view, &area, 1);
+  // As a moved symbol's commit does, a placed symbol redraws the view.
+  if (symbols) RedrawView(view);
+  else if (!IsEmptyBox(area)) RedrawViewRect(view, &area, 1);
   CloseUndoStep(*w, "Paste Macro Block");
   if (w->PendingRecord == insertion) w->PendingRecord = nullptr;
   delete insertion;
