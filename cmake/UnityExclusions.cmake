@@ -116,6 +116,8 @@ set(PL3_UNITY_EXCLUDED
   objects/symbol_search.cpp
   objects/walk_globals.cpp
   objects/walker_actions.cpp
+  pcb/macro_block_create.cpp
+  pcb/macro_block_dialog.cpp
   pcb/net_edit_tool.cpp
   pcb/pcb_commands.cpp
   pcb/ratsnest_engine_calls.cpp

@@ -32,7 +32,7 @@ constexpr std::uint16_t kThumbnailPng = 30053;
 constexpr std::uint16_t kRecordIdentity = 209;
 constexpr std::uint32_t kDefinitionOffset = offsetof(MacroBlockSymbolInfo, definition);
 
-NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+NodeRef ItemRef(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
 std::uint16_t CodeOf(const Tower* t) {
   const Entity* e = TowerEntity(t);
@@ -165,7 +165,7 @@ Tower* AddLoadedMacroBlock(const Tower* design, const Tower* loaded) {
   for (const Tower* child : children) {
     if (CodeOf(child) != Type_SymbolDefinition) continue;
     if (Tower* own = FindDesignDefinitionByItem(design, child)) {
-      matched.push_back({RefOf(child), RefOf(own)});
+      matched.push_back({ItemRef(child), ItemRef(own)});
       ReleaseTower(&own);
     } else {
       newDefinitions.push_back(child);
@@ -175,7 +175,7 @@ Tower* AddLoadedMacroBlock(const Tower* design, const Tower* loaded) {
   CopyMacroBlockItems(newDefinitions, design, {}, &copied);
   for (std::size_t i = 0; i < copied.size(); ++i) {
     if (!copied[i]) continue;
-    matched.push_back({RefOf(newDefinitions[i]), RefOf(copied[i])});
+    matched.push_back({ItemRef(newDefinitions[i]), ItemRef(copied[i])});
     PrepareLoadedSymbolDefinition(copied[i]);
   }
   ReleaseAll(copied);

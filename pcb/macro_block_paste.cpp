@@ -86,7 +86,7 @@ class ViewDC {
   HDC dc_;
 };
 
-bool IsEmptyBox(const pl3::Box& b) { return b.xmin > b.xmax || b.ymin > b.ymax; }
+bool IsEmptyArea(const pl3::Box& b) { return b.xmin > b.xmax || b.ymin > b.ymax; }
 
 // The window's original block origin goes; its absence is reported.
 void ForgetOriginalBlockOrigin(CurrentWindowData& w, const char* caption) {
@@ -122,8 +122,8 @@ void PlaceRecord(CurrentWindowData& w, SelectionInfo** list, SelectionInfo* s, p
     if (w.Display) PutEntityOnDisplayList(w.Display, item);
     if (isSymbol) AddToNetlistWhenUnknown(w, item);
     pl3::Box box{};
-    if (GetItemBox(item, &box) && !IsEmptyBox(box)) {
-      if (IsEmptyBox(*area)) *area = box;
+    if (GetItemBox(item, &box) && !IsEmptyArea(box)) {
+      if (IsEmptyArea(*area)) *area = box;
       else pl3::UnionBox(area, &box);
     }
     RemoveMovingPoints(s->original);
@@ -199,13 +199,13 @@ void RedrawMacroBlockGhost(HWND view, EntityRecord* insertion, const pl3::Box*) 
 void RotateMacroBlock(HWND view, EntityRecord* insertion, const pl3::Transform* step) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !step || !MacroBlockSelection(insertion)) return;
-  const ViewDC dc(view);
-  DrawMacroBlockGhost(dc.Get(), insertion);
   {
+    const ViewDC dc(view);
+    DrawMacroBlockGhost(dc.Get(), insertion);
     const BlockSelection swapped(*w, insertion);
     TransformSelectionArray(step);
   }
-  DrawMacroBlockGhost(dc.Get(), insertion);
+  RedrawMacroBlockGhost(view, insertion, nullptr);
 }
 
 void PlaceMacroBlock(HWND view, EntityRecord* insertion) {
@@ -225,7 +225,7 @@ void PlaceMacroBlock(HWND view, EntityRecord* insertion) {
   UpdateChangedNetMembers(0);
   // As a moved symbol's commit does, a placed symbol redraws the view.
   if (symbols) RedrawView(view);
-  else if (!IsEmptyBox(area)) RedrawViewRect(view, &area, 1);
+  else if (!IsEmptyArea(area)) RedrawViewRect(view, &area, 1);
   CloseUndoStep(*w, "Paste Macro Block");
   if (w->PendingRecord == insertion) w->PendingRecord = nullptr;
   delete insertion;

@@ -24,7 +24,7 @@ constexpr double kPreviewMargin = 10;
 
 constexpr int kWidestPen = 1024;
 
-bool IsEmptyBox(const pl3::Box& b) { return b.xmin > b.xmax || b.ymin > b.ymax; }
+bool IsEmptyExtent(const pl3::Box& b) { return b.xmin > b.xmax || b.ymin > b.ymax; }
 
 // World to the preview's pixels.
 class PreviewMapping {
@@ -159,8 +159,8 @@ void DrawItem(HDC dc, const PreviewMapping& m, const DisplayItem* item) {
 void GetPreviewExtent(const DisplayNode* list, pl3::Box* box) {
   for (const DisplayNode* node = list; node; node = node->next) {
     const DisplayItem* item = node->item;
-    if (!item || IsEmptyBox(item->box)) continue;
-    if (IsEmptyBox(*box)) {
+    if (!item || IsEmptyExtent(item->box)) continue;
+    if (IsEmptyExtent(*box)) {
       *box = item->box;
       continue;
     }
@@ -176,7 +176,7 @@ BlockPreviewFit FitBlockPreview(const DisplayList* list, const RECT& frame) {
   pl3::Box extent{1, 1, 0, 0};  // empty
   if (list)
     for (DisplayListIndex index : kPreviewLists) GetPreviewExtent(list->lists[index], &extent);
-  if (IsEmptyBox(extent)) return fit;
+  if (IsEmptyExtent(extent)) return fit;
   const double width = frame.right - frame.left, height = frame.bottom - frame.top;
   const double extentWidth = std::max(1.0, static_cast<double>(extent.xmax) - extent.xmin);
   const double extentHeight = std::max(1.0, static_cast<double>(extent.ymax) - extent.ymin);
