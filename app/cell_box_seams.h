@@ -17,6 +17,7 @@ constexpr UINT kCellBoxSetCellText = 1028;
 constexpr UINT kCellBoxGetCellText = 1029;
 constexpr UINT kCellBoxGetCurrentCell = 1031;
 constexpr UINT kCellBoxDeleteRow = 1032;
+constexpr UINT kCellBoxSetCurrentCell = 1033;
 constexpr UINT kCellBoxSetRowData = 1034;
 constexpr UINT kCellBoxGetRowData = 1035;
 constexpr UINT kCellBoxGetSize = 1036;
@@ -30,6 +31,7 @@ constexpr UINT kCellBoxLayout = 1045;
 constexpr std::uint32_t kCellFixed = 0x1;
 constexpr std::uint32_t kCellText = 0x2;
 constexpr std::uint32_t kCellButton = 0x8;  // a "..." button at the cell's right end
+constexpr std::uint32_t kCellCheckBox = 0x20;  // text "X" checked, "D" disabled, "DX" both
 
 // Notifications the grid sends its parent as WM_NOTIFY.
 constexpr UINT kCellChanged = 20003;
@@ -66,9 +68,17 @@ const char* CellBoxGetCellText(HWND grid, int column, int row);
 void CellBoxGetColumnWidth(HWND grid, CellBoxColumnWidth* width);
 // -1 when no row is selected, else row * 65,536 + column.
 int CellBoxGetCurrentCell(HWND grid);
+// Selects the row and makes the column current.
+void CellBoxSetCurrentCell(HWND grid, int column, int row);
 std::uint32_t CellBoxGetRowData(HWND grid, int row);
 // Rows * 65,536 + columns.
 std::uint32_t CellBoxGetSize(HWND grid);
 void CellBoxSetCellText(HWND grid, int column, int row, const char* text);
 void CellBoxSetCellType(HWND grid, int column, int row, std::uint32_t type);
 void CellBoxSetRowData(HWND grid, int row, std::uint32_t value);
+// The check-box cells: bit 0 checked, bit 1 disabled, written as the cell's
+// text ("", "X", "D" or "DX") and read back from it.
+constexpr std::uint32_t kCheckCellChecked = 0x1;
+constexpr std::uint32_t kCheckCellDisabled = 0x2;
+void CellBoxSetCheckCell(HWND grid, int column, int row, std::uint32_t bits);
+std::uint32_t CellBoxGetCheckCell(HWND grid, int column, int row);

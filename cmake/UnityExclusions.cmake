@@ -118,6 +118,8 @@ set(PL3_UNITY_EXCLUDED
   objects/walker_actions.cpp
   pcb/incompatible_footprint_dialog.cpp
   pcb/insert_symbol_dialog.cpp
+  pcb/macro_block_create.cpp
+  pcb/macro_block_dialog.cpp
   pcb/map_symbol_dialog.cpp
   pcb/net_edit_tool.cpp
   pcb/pcb_commands.cpp

@@ -45,7 +45,10 @@ std::unique_ptr<std::uint8_t[]> CopyPolygonRecord(const void* record, std::uint3
   const auto* source = static_cast<const pl3::PolygonLayout*>(record);
   const std::uint32_t count = PolygonPointsThatFit(*source, size);
   if (count == 0) return nullptr;
-  *copySize = PolygonStoredSize(count);
+  // The stored size counts count - 2 triangles: a polygon of one or two
+  // points still needs the room of its points.
+  *copySize = std::max<std::uint32_t>(PolygonStoredSize(count),
+                                      static_cast<std::uint32_t>(sizeof(pl3::PolygonLayout) + count * sizeof(pl3::Point)));
   std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[*copySize]());
   std::memcpy(copy.get(), record, std::min(size, *copySize));
   reinterpret_cast<pl3::PolygonLayout*>(copy.get())->count = static_cast<std::uint8_t>(count);

@@ -153,10 +153,15 @@ pl3::ArcLayout SpiralQuarterArc(const SpiralQuarter& q, const pl3::ArcLayout& ba
   arc.radius = q.radius;
   arc.centreX = q.centre.x;
   arc.centreY = q.centre.y;
-  arc.startX = q.from.x - q.centre.x;
-  arc.startY = q.from.y - q.centre.y;
-  arc.endX = q.to.x - q.centre.x;
-  arc.endY = q.to.y - q.centre.y;
+  // World coordinates subtract as unsigned values: a far-off damaged record
+  // wraps as the rest of the geometry does, never overflows.
+  const auto less = [](std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+  };
+  arc.startX = less(q.from.x, q.centre.x);
+  arc.startY = less(q.from.y, q.centre.y);
+  arc.endX = less(q.to.x, q.centre.x);
+  arc.endY = less(q.to.y, q.centre.y);
   return arc;
 }
 

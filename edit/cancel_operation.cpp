@@ -5,6 +5,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "edit/macro_block_seams.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/window_data.h"
@@ -223,7 +224,11 @@ void CancelCurrentOperation(HWND window, void* block) {
       FreePending(w);
       break;
     case Mode_PlaceMacroBlock:
-      GhostCurrentMode(window);
+      // The paste erases its ghost and lets go of what the block holds.
+      if (MacroBlockPaste.cancel && w.PendingRecord)
+        MacroBlockPaste.cancel(window, w.PendingRecord);
+      else
+        GhostCurrentMode(window);
       FreePending(w);
       SetSelectionAndOptionsMenus(0);
       return;

@@ -10,6 +10,7 @@
 #include "edit/engine_seams.h"
 #include "edit/item_boxes.h"
 #include "edit/key_command_seams.h"
+#include "edit/macro_block_seams.h"
 #include "edit/placing_seams.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
@@ -557,7 +558,7 @@ int TurnInsertion(HWND window, EntityRecord** pendingSlot, pl3::Point point, con
     return 1;
   }
   if (byStep && w->EditMode == Mode_PlaceMacroBlock) {
-    RotateMacroBlock(window, pending, &step);
+    if (pending && MacroBlockPaste.rotate) MacroBlockPaste.rotate(window, pending, &step);
     return 0;
   }
   if (pending && StoredCodeOfRecord(*pending) == Type_Rectangle) {

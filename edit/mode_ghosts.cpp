@@ -7,6 +7,7 @@
 #include "edit/drag_frames.h"
 #include "edit/edit_modes.h"
 #include "edit/insertion_array.h"
+#include "edit/macro_block_seams.h"
 #include "edit/net_edit_seams.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
@@ -50,6 +51,9 @@ void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item) {
     case ModeGhost::Item:
       if (w->EditMode == Mode_EditNet) {
         if (NetEditTool.ghost) NetEditTool.ghost(dc, item);
+      } else if (w->EditMode == Mode_PlaceMacroBlock) {
+        // The block's ghost lives with its insertion record, the window's own.
+        if (MacroBlockPaste.ghost && w->PendingRecord) MacroBlockPaste.ghost(dc, w->PendingRecord);
       } else if (item) {
         GhostEntity(dc, item, 0);
       }

@@ -49,8 +49,6 @@ LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND window);
 Tower* LoadShapeForInsertion(HWND window, const Tower* design, const char* kind);
 // Refills the insertion from a shape already loaded.
 void ReloadShapeInsertion(const Tower* shape);
-// Turns the macro block being pasted by the step.
-void RotateMacroBlock(HWND window, EntityRecord* record, const pl3::Transform* step);
 
 // ---- The netlist ---------------------------------------------------------------------
 // 1 when the designator is among the Imported Designators of the netlist.

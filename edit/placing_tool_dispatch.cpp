@@ -13,6 +13,7 @@
 #include "edit/insertion_array.h"
 #include "edit/key_command_seams.h"
 #include "edit/locator_insertion.h"
+#include "edit/macro_block_seams.h"
 #include "edit/measure_tool.h"
 #include "edit/net_edit_seams.h"
 #include "edit/nearest_pad.h"
@@ -130,6 +131,9 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
     case GhostKind::NetEditing:
       if (button && pending && NetEditTool.mouseMove) NetEditTool.mouseMove(dc, pending, button->Cursor);
       return;
+    case GhostKind::MacroBlock:
+      if (button && pending && MacroBlockPaste.mouseMove) MacroBlockPaste.mouseMove(dc, pending, button->Cursor);
+      return;
     default:
       if (!UpdateDrawnItemGhost(kind, dc, button, pendingSlot)) PendingUpdateModeGhost(kind, dc, button, pendingSlot);
       return;
@@ -151,6 +155,8 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
       NetEditTool.accept(dc, pendingSlot ? *pendingSlot : nullptr);
       ReleaseDC(window, dc);
     }
+  } else if (mode == Mode_PlaceMacroBlock) {
+    if (pendingSlot && *pendingSlot && MacroBlockPaste.place) MacroBlockPaste.place(window, *pendingSlot);
   } else if (mode == Mode_SetBlockOrigin) {
     if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {

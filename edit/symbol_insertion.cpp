@@ -9,6 +9,7 @@
 #include "edit/edit_modes.h"
 #include "edit/insertion_array.h"
 #include "edit/item_boxes.h"
+#include "edit/placed_symbol_parts.h"
 #include "edit/placing_seams.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/status_seams.h"
@@ -45,8 +46,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSymbolInstanceVersion = 4;
-constexpr std::uint16_t kTypeDefinitionLink = 283;
 constexpr std::uint32_t kConsoleGeneral = 6;
 constexpr std::uint32_t kViewShapePending = 0x4;  // ViewFlags bit 2
 constexpr std::uint8_t kPadStackInnerLayer = 2;
@@ -62,49 +61,12 @@ std::uint16_t CodeAt(const Tower* t) {
 
 NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
-template <typename T>
-void AddRecord(const Tower* parent, std::uint16_t code, const T& payload) {
-  Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
-  ReleaseTower(&t);
-}
-
-void AddText(const Tower* parent, std::uint16_t code, const std::string& text) {
-  Tower* t = InsertEntity(parent, static_cast<std::uint32_t>(text.size() + 1), code, text.c_str());
-  ReleaseTower(&t);
-}
-
-// The newest text of the code under the parent, read within its payload.
-std::string ChildText(const Tower* parent, std::uint16_t code) {
-  Tower* child = NewestChildTower(parent, code);
-  const Entity* e = TowerEntity(child);
-  std::string text;
-  if (e) text.assign(reinterpret_cast<const char*>(EntityPayload(e)), strnlen(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize));
-  ReleaseTower(&child);
-  return text;
-}
 pl3::Box* NewBox(const pl3::Box& box) {
   auto* copy = static_cast<pl3::Box*>(std::malloc(sizeof(pl3::Box)));
   if (copy) *copy = box;
   return copy;
 }
 
-// Both forms of the empty box: all zero, and {-1, -1, 0, 0}.
-bool IsEmptyBox(const pl3::Box& b) {
-  return b.xmax == 0 && b.ymax == 0 && ((b.xmin == 0 && b.ymin == 0) || (b.xmin == -1 && b.ymin == -1));
-}
-
-// Unites b into a, an empty box taking the other's place.
-void GrowBox(pl3::Box& a, const pl3::Box& b) {
-  if (IsEmptyBox(b)) return;
-  if (IsEmptyBox(a)) {
-    a = b;
-    return;
-  }
-  a.xmin = std::min(a.xmin, b.xmin);
-  a.ymin = std::min(a.ymin, b.ymin);
-  a.xmax = std::max(a.xmax, b.xmax);
-  a.ymax = std::max(a.ymax, b.ymax);
-}
 
 pl3::Point SnappedPoint(pl3::Point point) {
   SnapXY(&point.x, &point.y, 0);
@@ -154,118 +116,40 @@ std::string AskDesignator(CurrentWindowData& w, const Tower* definition, const s
   return taken;
 }
 
-// The Net Hier Group of the design, made when missing.
-Tower* OpenNetHierGroup(const Tower* design) {
-  Tower* group = NewestChildTower(design, Type_NetHierGroup);
-  return group ? group : InsertEmptyEntity(design, Type_NetHierGroup);
-}
-
 // A new Imported Symbol for a designator the netlist does not know.
 void AddImportedSymbol(CurrentWindowData& w, const Tower* instance, const Tower* definition,
                        const std::string& designator, pl3::Point origin) {
-  Tower* group = OpenNetHierGroup(w.design);
-  Tower* imported = InsertEmptyEntity(group, Type_ImportedSymbol);
-  AddText(imported, Type_ImportedDesignator, designator);
-  const std::uint32_t reference = RefOf(definition);
-  Tower* link = InsertEntity(imported, sizeof reference, kTypeDefinitionLink, &reference);
-  const std::string file = ChildText(definition, Type_FileName);
-  const std::string library = ChildText(definition, Type_LibraryName);
-  AddText(link, Type_FileName, file.empty() ? "Unknown" : file);
-  AddText(link, Type_LibraryName, library.empty() ? "Unknown" : library);
+  Tower* imported = AddImportedSymbolRecord(w.design, designator.c_str(), definition);
   ComponentBinAddSymbol(instance, imported, designator.c_str());
   AddConsoleMessage(static_cast<ConsolePane*>(w.Console), kConsoleGeneral, origin.x, origin.y, 0, 0,
                     "\"%s\" has been added to the diagram.", designator.c_str());
-  ReleaseTower(&link);
   ReleaseTower(&imported);
-  ReleaseTower(&group);
-}
-
-// One shown copy (234 or 309) under the group, copying the source copy's
-// transform and info (233 or 310), with its box and a zero offset. Returns
-// the copy's box.
-pl3::Box AddShownCopy(const Tower* group, const Tower* source, std::uint16_t copyCode, std::uint16_t infoCode) {
-  Tower* copy = InsertEmptyEntity(group, copyCode);
-  if (const std::uint8_t* t = ChildPayloadOfAtLeast(source, Type_Transform, sizeof(pl3::Transform))) {
-    pl3::Transform transform;
-    std::memcpy(&transform, t, sizeof transform);
-    AddRecord(copy, Type_Transform, transform);
-  }
-  if (const std::uint8_t* i = ChildPayloadOfAtLeast(source, infoCode, sizeof(DesignatorInfo))) {
-    DesignatorInfo info;
-    std::memcpy(&info, i, sizeof info);
-    AddRecord(copy, infoCode, info);
-  }
-  pl3::Box box{};
-  std::uint32_t extent[2] = {};
-  pl3::Box* measured = copyCode == Type_DesignatorData ? GetDesignatorBox(copy, &pl3::kIdentityTransform, extent)
-                                                       : GetDesignatorTextBox(copy, &pl3::kIdentityTransform, extent);
-  if (measured) box = *measured;
-  std::free(measured);
-  AddRecord(copy, Type_BoundingBox, box);
-  const std::int32_t offset[2] = {0, 0};
-  AddRecord(copy, Type_Offset, offset);
-  ReleaseTower(&copy);
-  return box;
 }
 
 // Step 6: the Designator group with its shown copies; the running box grows.
 void AddDesignatorGroup(const Tower* instance, const Tower* definition, const std::string& designator,
                         pl3::Box& running) {
   Tower* group = InsertEmptyEntity(instance, Type_Designator);
-  AddText(group, Type_DesignatorString, designator);
+  AddPlacedText(group, Type_DesignatorString, designator);
   Tower* own = NewestChildTower(definition, Type_Designator);
   Tower* copies = own ? GetChildTower(own, Type_DesignatorData) : nullptr;
   bool any = false;
   while (copies && FindNextEntity(copies)) {
-    GrowBox(running, AddShownCopy(group, copies, Type_DesignatorData, Type_DesignatorInfo));
+    GrowPlacedBox(running, AddShownCopy(group, copies, Type_DesignatorData, Type_DesignatorInfo));
     any = true;
   }
   ReleaseTower(&copies);
   ReleaseTower(&own);
   if (!any) {
-    Tower* copy = InsertEmptyEntity(group, Type_DesignatorData);
-    AddRecord(copy, Type_Transform, pl3::kIdentityTransform);
     DesignatorInfo info{};
     info.layer = ActiveWindowData ? ActiveWindowData->TextLayer : 0;
     info.explicitSize = kDefaultDesignatorSize;
     info.font = kDesignatorFont;
-    AddRecord(copy, Type_DesignatorInfo, info);
-    std::uint32_t extent[2] = {};
-    pl3::Box box{};
-    if (pl3::Box* measured = GetDesignatorBox(copy, &pl3::kIdentityTransform, extent)) {
-      box = *measured;
-      std::free(measured);
-    }
-    AddRecord(copy, Type_BoundingBox, box);
-    const std::int32_t offset[2] = {0, 0};
-    AddRecord(copy, Type_Offset, offset);
-    GrowBox(running, box);
-    ReleaseTower(&copy);
+    GrowPlacedBox(running, AddShownCopyRecords(group, Type_DesignatorData, Type_DesignatorInfo,
+                                               &pl3::kIdentityTransform, &info));
   }
-  AddRecord(group, Type_BoundingBox, running);
+  AddPlacedRecord(group, Type_BoundingBox, running);
   ReleaseTower(&group);
-}
-
-// Step 7: the definition's attribute groups whose names have values in the
-// imported symbol, with their shown copies.
-void AddImportedAttributes(const Tower* instance, const Tower* definition, const Tower* imported,
-                           pl3::Box& running) {
-  Tower* groups = GetChildTower(definition, kTypeAttributeGroup);
-  while (groups && FindNextEntity(groups)) {
-    const std::string name = ChildText(groups, kTypeAttributeName);
-    const char* value = name.empty() ? nullptr : GetImportedSymbolValue(imported, name.c_str());
-    if (!value) continue;
-    Tower* group = InsertEmptyEntity(instance, kTypeAttributeGroup);
-    AddText(group, kTypeAttributeName, name);
-    AddText(group, kTypeAttributeValue, value);
-    Tower* displays = GetChildTower(groups, kTypeAttributeLocatorGroup);
-    while (displays && FindNextEntity(displays))
-      GrowBox(running, AddShownCopy(group, displays, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo));
-    ReleaseTower(&displays);
-    AddRecord(group, Type_BoundingBox, running);
-    ReleaseTower(&group);
-  }
-  ReleaseTower(&groups);
 }
 
 // A designator prepared by the schematic side in TemporaryEntity; the node goes.
@@ -290,17 +174,17 @@ Tower* InsertSymbol(pl3::Point point, const Tower* definition) {
   DeleteChildEntities(definition, Type_Datum);
 
   Tower* instance = InsertEmptyEntity(w->design, Type_SymbolInstance);
-  AddRecord(instance, Type_DesignVersion, kSymbolInstanceVersion);
+  AddVersionRecord(instance, kSymbolInstanceVersion);
   w->InsertType = static_cast<std::uint8_t>(Type_SymbolInstance);
 
   const pl3::Point snapped = SnappedPoint(point);
   const SymbolInstanceInfo info{(w->ViewFlags & kViewDrawOtherSide) ? kSymbolInstanceOtherSide : 0u,
                                 RefOf(definition)};
-  AddRecord(instance, Type_SymbolInstanceInfo, info);
+  AddPlacedRecord(instance, Type_SymbolInstanceInfo, info);
   pl3::Box running{};
   GetSymbolInstanceInfoBox(reinterpret_cast<const std::uint8_t*>(&info), &running);
   const pl3::Transform placed = PlacedTransform(*w, snapped);
-  AddRecord(instance, Type_Transform, placed);
+  AddPlacedRecord(instance, Type_Transform, placed);
   AddPadStackInstanceInfos(instance);
   if (options & 0x1) return instance;
 
@@ -326,7 +210,7 @@ Tower* InsertSymbol(pl3::Point point, const Tower* definition) {
     Tower* imported = FindImportedSymbol(netHier, designator.c_str());
     if (imported) {
       CopyImportedAttributes(imported, instance);
-      AddImportedAttributes(instance, definition, imported, running);
+      AddImportedAttributeGroups(instance, definition, imported, running);
     }
     ReleaseTower(&imported);
     ReleaseTower(&netHier);
@@ -363,12 +247,12 @@ pl3::Box* AcceptInsertion(pl3::Point point) {
       RecordUndoInsert(RefOf(shape), w->UndoStep);
       CloseUndoStep(*w, "Insert shape");
       const ShapeLinkRecord link{RefOf(held), 0, w->RoutingLayer, {}};
-      AddRecord(shape, Type_ShapeInfo, link);
+      AddPlacedRecord(shape, Type_ShapeInfo, link);
       const pl3::Transform placed = PlacedTransform(*w, SnappedPoint(point));
-      AddRecord(shape, Type_Transform, placed);
+      AddPlacedRecord(shape, Type_Transform, placed);
       pl3::Box box{};
       DefinitionBoxUnder(held, placed, &box);
-      AddRecord(shape, Type_BoundingBox, box);
+      AddPlacedRecord(shape, Type_BoundingBox, box);
       ReleaseTower(&shape);
       return NewBox(box);
     }
@@ -380,7 +264,7 @@ pl3::Box* AcceptInsertion(pl3::Point point) {
       info.xref = NextXrefNumber(w->design);
       info.definition = RefOf(definition);
       info.transform = PlacedTransform(*w, SnappedPoint(point));
-      AddRecord(w->design, Type_PadStackInfo, info);
+      AddPlacedRecord(w->design, Type_PadStackInfo, info);
       w->CurrentPadStackInfo = nullptr;
       pl3::Box box{};
       const int boxed = definition ? DefinitionBoxUnder(definition, info.transform, &box) : 0;
@@ -412,18 +296,18 @@ pl3::Box* ModifyInsertion(pl3::Point point) {
       const std::uint32_t definition = ReadU32(old, offsetof(SymbolInstanceInfo, definition));
       DeleteChildEntities(held, Type_SymbolInstanceInfo);
       DeleteChildEntities(held, Type_Transform);
-      AddRecord(held, Type_Transform, placed);
+      AddPlacedRecord(held, Type_Transform, placed);
       const SymbolInstanceInfo info{(w->ViewFlags & kViewDrawOtherSide) ? kSymbolInstanceOtherSide : 0u, definition};
-      AddRecord(held, Type_SymbolInstanceInfo, info);
+      AddPlacedRecord(held, Type_SymbolInstanceInfo, info);
       pl3::Box box{};
       return GetBox(held, &box) ? NewBox(box) : nullptr;
     }
     case Type_Shape: {
-      AddRecord(held, Type_Transform, placed);
+      AddPlacedRecord(held, Type_Transform, placed);
       Tower* definition = GetShapeDefinitionTower(held);
       pl3::Box box{};
       const int boxed = definition ? DefinitionBoxUnder(definition, placed, &box) : 0;
-      AddRecord(held, Type_BoundingBox, box);
+      AddPlacedRecord(held, Type_BoundingBox, box);
       if (auto* link = static_cast<std::uint8_t*>(GetEntityData(held, Type_ShapeInfo)))
         link[offsetof(ShapeLinkRecord, layer)] = w->RoutingLayer;
       ReleaseTower(&definition);
@@ -573,14 +457,14 @@ void AcceptCopyPlacement(HWND window, const Tower* node, const pl3::Transform* t
   pl3::Box box = measured ? *measured : pl3::Box{};
   std::free(measured);
   TowerEntity(node)->flags &= static_cast<std::uint16_t>(~kSelectedFlags);
-  AddRecord(node, Type_BoundingBox, box);
+  AddPlacedRecord(node, Type_BoundingBox, box);
   const std::int32_t offset[2] = {static_cast<std::int32_t>(extent[0]), static_cast<std::int32_t>(extent[1])};
-  AddRecord(node, Type_Offset, offset);
+  AddPlacedRecord(node, Type_Offset, offset);
   pl3::Box redraw = box;
   if (w->editorKind == kEditorPcb) {
     Tower* owner = GetEnclosingTower(node, Type_SymbolInstance);
     pl3::Box ownerBox{};
-    if (owner && GetBox(owner, &ownerBox)) GrowBox(redraw, ownerBox);
+    if (owner && GetBox(owner, &ownerBox)) GrowPlacedBox(redraw, ownerBox);
     ReleaseTower(&owner);
   }
   RedrawViewRect(window, &redraw, 1);
@@ -617,11 +501,11 @@ Tower* BuildDesignatorTextRecord(const Tower* item, const Tower* display, int as
       Tower* designatorGroup = NewestChildTower(item, Type_Designator);
       const char* designator = designatorGroup ? GetDesignatorText(designatorGroup) : nullptr;
       if (const char* value = designator ? GetImportedValueByDesignator(designator, name.c_str()) : nullptr)
-        AddText(group, kTypeAttributeValue, value);
+        AddPlacedText(group, kTypeAttributeValue, value);
       ReleaseTower(&designatorGroup);
     }
   } else {
-    name = ChildText(group, kTypeAttributeName);
+    name = PlacedChildText(group, kTypeAttributeName);
   }
 
   Tower* shown = InsertEmptyEntity(group, kTypeAttributeLocatorGroup);
@@ -630,7 +514,7 @@ Tower* BuildDesignatorTextRecord(const Tower* item, const Tower* display, int as
   if (Entity* e = TowerEntity(nameNode)) e->flags |= kEntitySelected;
   ReleaseTower(&nameNode);
   if (ask) {
-    AddText(group, kTypeAttributeName, name);
+    AddPlacedText(group, kTypeAttributeName, name);
     nameNode = NewestChildTower(group, kTypeAttributeName);
     TowerEntity(nameNode)->flags |= kEntitySelected;
     ReleaseTower(&nameNode);
@@ -665,8 +549,8 @@ Tower* BuildDesignatorTextRecord(const Tower* item, const Tower* display, int as
     info.explicitSize = CurrentTextExplicitSize;
     info.font = kDesignatorFont;
   }
-  AddRecord(shown, Type_Transform, t);
-  AddRecord(shown, kTypeAttributeLocatorInfo, info);
+  AddPlacedRecord(shown, Type_Transform, t);
+  AddPlacedRecord(shown, kTypeAttributeLocatorInfo, info);
   ReleaseTower(&group);
   return shown;
 }

@@ -335,6 +335,9 @@ std::int32_t ProcessFoundPadStackInfo(void* dc, const Tower* padInfo, const pl3:
   }
   Tower* stack = ResolveReferenceUnder(symbol, ReadU32(info, 8));
   ReleaseTower(&symbol);
+  // Only a pad-stack definition is walked: a damaged reference to the pad
+  // itself, or to another pad, would walk back into this one without end.
+  if (stack && TowerEntity(stack)->typeCode != Type_PadStackDefinition) ReleaseTower(&stack);
   if (!stack) {
     restore();
     return 0;

@@ -14,16 +14,14 @@
 #include "objects/placed_item_records.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
+#include "pcb/macro_blocks.h"
 #include "pcb/symbol_definitions.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
 namespace {
 
-constexpr std::uint16_t kTypeMacroBlock = 320;
-constexpr std::uint16_t kTypeMacroBlockSymbol = 322;
-constexpr std::uint16_t kTypeMacroBlockSymbolInfo = 323;
-constexpr std::uint32_t kMacroSymbolDefinitionOffset = 28;
+constexpr std::uint32_t kMacroSymbolDefinitionOffset = offsetof(MacroBlockSymbolInfo, definition);
 constexpr std::uint32_t kDanglingReference = 0xFFFFFFFF;
 
 NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }

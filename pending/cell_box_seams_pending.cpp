@@ -3,6 +3,8 @@
 // names, so a grid that answers them works as it will with the real calls.
 #include "app/cell_box_seams.h"
 
+#include <cstring>
+
 namespace {
 WPARAM CellAt(int column, int row) { return MAKEWPARAM(static_cast<WORD>(column), static_cast<WORD>(row)); }
 }  // namespace
@@ -38,4 +40,22 @@ void CellBoxSetCellType(HWND grid, int column, int row, std::uint32_t type) {
 }
 void CellBoxSetRowData(HWND grid, int row, std::uint32_t value) {
   SendMessageA(grid, kCellBoxSetRowData, static_cast<WPARAM>(row), static_cast<LPARAM>(value));
+}
+void CellBoxSetCurrentCell(HWND grid, int column, int row) {
+  SendMessageA(grid, kCellBoxSetCurrentCell, CellAt(column, row), 0);
+}
+void CellBoxSetCheckCell(HWND grid, int column, int row, std::uint32_t bits) {
+  char text[3] = {};
+  int n = 0;
+  if (bits & kCheckCellDisabled) text[n++] = 'D';
+  if (bits & kCheckCellChecked) text[n++] = 'X';
+  CellBoxSetCellText(grid, column, row, text);
+}
+std::uint32_t CellBoxGetCheckCell(HWND grid, int column, int row) {
+  const char* text = CellBoxGetCellText(grid, column, row);
+  if (!text) return 0;
+  if (std::strcmp(text, "X") == 0) return kCheckCellChecked;
+  if (std::strcmp(text, "D") == 0) return kCheckCellDisabled;
+  if (std::strcmp(text, "DX") == 0) return kCheckCellChecked | kCheckCellDisabled;
+  return 0;
 }

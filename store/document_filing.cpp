@@ -56,6 +56,7 @@ constexpr ItemType kItemTypes[] = {
     {kItemPackage, "package", true},
     {20038, "lockfile", false},
     {20039, "linkfile", false},
+    {320, "macroblock", false},
 };
 
 int FindEntry(const ContainerRecord* record, std::string_view path) {
@@ -176,6 +177,24 @@ std::string ContainerPathOf(const ContainerRecord* record) { return record->hand
 }  // namespace
 
 bool FilingAlreadyOpen() { return gFiling.alreadyOpen; }
+
+Tower* FindDesignDefinitionByItem(const Tower* design, const Tower* item) {
+  const Entity* self = TowerEntity(item);
+  if (!self || !TowerEntity(design) || DocumentText(item, kRecordItemPath).empty()) return nullptr;
+  Tower* search = GetChildTower(design, self->typeCode);
+  Tower* found = nullptr;
+  while (Entity* e = search ? FindNextEntity(search) : nullptr) {
+    if (e == self || !SameText(search, item, kRecordItemPath) || !SameText(search, item, kRecordLibraryName)) continue;
+    const std::uint8_t* a = IdentityOf(search);
+    const std::uint8_t* b = IdentityOf(item);
+    if (a && b && std::memcmp(a, b, kIdInfoBytes) != 0) continue;
+    found = DuplicateTower(search);
+    LastLevel(found).flags = kLevelLast | kLevelPositioned;
+    break;
+  }
+  ReleaseTower(&search);
+  return found;
+}
 const std::vector<ContainerRecord*>& FilingContainerRecords() { return gFiling.records; }
 
 std::string DocumentText(const Tower* document, std::uint16_t code) {

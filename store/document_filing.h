@@ -111,5 +111,10 @@ std::string FilingTemporaryCopyPath(const std::string& fullPath);
 // At start: removes the temporary copy folders that runs which were stopped
 // left behind; folders that a running process claims stay.
 void RemoveAbandonedTemporaryCopies();
+// The design's child of the item's type (a Symbol Definition for a PCB
+// symbol) loaded from the same item: the same item path (not empty) and
+// library, compared without case, and the same identity when both carry one.
+// A new Tower on it, or null.
+Tower* FindDesignDefinitionByItem(const Tower* design, const Tower* item);
 // Reads a text record (NUL-terminated payload) of a document, "" when missing.
 std::string DocumentText(const Tower* document, std::uint16_t code);

@@ -551,6 +551,23 @@ TEST_F(DisplayList_, SpiralWithoutPitchOrEndIsDrawnWithTheDefaults) {
   EXPECT_EQ(last.record.radius, 1000000 + 3 * 1097280 + 1097280 / 4);
 }
 
+TEST_F(DisplayList_, APolygonOfOnePointIsCopiedWithRoomForItsPoint) {
+  // The stored size counts count - 2 triangles, three bytes short of one point.
+  ASSERT_LT(PolygonStoredSize(1), sizeof(pl3::PolygonLayout) + sizeof(pl3::Point));
+  std::vector<std::uint8_t> bytes(sizeof(pl3::PolygonLayout) + sizeof(pl3::Point), 0);
+  auto* p = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
+  p->head.layer = Layer_Top;
+  p->head.transform = pl3::kIdentityTransform;
+  p->count = 1;
+  pl3::PolygonPoints(p)[0] = {5000, 6000};
+  std::uint32_t copySize = 0;
+  std::unique_ptr<std::uint8_t[]> copy = CopyPolygonRecord(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &copySize);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_GE(copySize, sizeof(pl3::PolygonLayout) + sizeof(pl3::Point));
+  EXPECT_EQ(pl3::PolygonPoints(reinterpret_cast<pl3::PolygonLayout*>(copy.get()))[0].y, 6000);
+  Put(AddBytes(design, Type_Polygon, bytes));  // its point is turned and placed within the copy
+}
+
 TEST_F(DisplayList_, SpiralQuarterWithCoincidingEndsAddsNoItem) {
   // The end sits exactly where the first quarter would end.
   const SpiralPayload s = Spiral(400000, {9000000, 10000000}, {10000000, 9000000});

@@ -165,3 +165,12 @@ TEST(SpiralGeometry, BoxIsTheOuterRadiusAndWidthGrownByTwiceTheClearance) {
 }
 
 }  // namespace
+
+TEST(SpiralGeometry, AQuarterArcOfFarOffPointsWrapsAsTheRestOfTheGeometry) {
+  // A damaged record: the quarter's points lie across the 32-bit range.
+  const SpiralQuarter q{{-419381221, 0}, 100, {2138357599, 5}, {-2138357599, -5}};
+  const pl3::ArcLayout arc = SpiralQuarterArc(q, pl3::ArcLayout{});
+  EXPECT_EQ(arc.startX, static_cast<std::int32_t>(2138357599u + 419381221u));
+  EXPECT_EQ(arc.endX, static_cast<std::int32_t>(static_cast<std::uint32_t>(-2138357599) + 419381221u));
+  EXPECT_EQ(arc.startY, 5);
+}

@@ -29,7 +29,6 @@ Tower* LoadShapeForInsertion(HWND, const Tower*, const char* kind) {
 // The rest of the loading family, which these tests do not reach.
 LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND) { return nullptr; }
 void ReloadShapeInsertion(const Tower*) {}
-void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
 
 namespace {
 

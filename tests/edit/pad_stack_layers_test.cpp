@@ -37,7 +37,6 @@ Tower* LoadShapeForInsertion(HWND, const Tower*, const char* kind) {
   return g_shapeToLoad ? DuplicateTower(g_shapeToLoad) : nullptr;
 }
 void ReloadShapeInsertion(const Tower*) { g_loads.push_back("reload"); }
-void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
 
 namespace {
 

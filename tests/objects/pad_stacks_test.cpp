@@ -257,6 +257,27 @@ TEST_F(PadStacks, OtherSidePadTogglesTheViewBitForItsWalkOnly) {
   EXPECT_TRUE(walkSeen[1] & 0x2u) << "bit 1 of the options is clear";
 }
 
+TEST_F(PadStacks, APadNamingItselfOrAnotherPadIsNotWalked) {
+  MakeDefinition();
+  Tower* stack = MakeStack(0);
+  Tower* other = AddPad(stack, 2);
+  Tower* pad = AddPad(nullptr, 1);
+  Tower* info = ChildOn(pad, Type_PadStackInfo);
+  static int drawn = 0;
+  drawn = 0;
+  WalkHandlers.drawWalkedEntity = [](const pl3::Transform*, Tower*, void*, std::uint8_t, std::uint8_t,
+                                     std::int32_t*) {
+    ++drawn;
+    return 1;
+  };
+  for (const Tower* target : {pad, other}) {
+    WriteU32(static_cast<std::uint8_t*>(TowerPayload(info)), 8, RefOf(target));
+    EXPECT_EQ(ProcessFoundPadStackInfo(nullptr, info, &pl3::kIdentityTransform, 0), 0);
+  }
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(window->CurrentPadStackInfo, nullptr);
+}
+
 TEST_F(PadStacks, PadInfoOutsideASymbolReports) {
   Tower* stack = MakeStack(1, {0, 0, 10, 20}, 7, design);
   Tower* pad = AddPad(stack, 1, 0, 0, 0, design);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
@@ -97,6 +98,10 @@ std::intptr_t ShowPlaneClearancesDialog(HWND) {
 }
 void PerformFullDRC(HWND) { Record("drc"); }
 void ConfigureDRC(HWND) { Record("configure drc"); }
+int RunMacroBlockCommand(UINT id, HWND) {
+  Record("macro block " + std::to_string(id));
+  return 0;
+}
 std::intptr_t GetPCBInfoDlg(HWND, const Tower*, std::uint32_t kind) {
   Record("info " + std::to_string(kind));
   return 1;

@@ -37,10 +37,3 @@ LoadedSymbolDefinition* LoadAndInsertSymbolDefinition(HWND window) {
   return loaded;
 }
 
-// The rest of the loading seams, answered here so that the program's
-// stand-ins of them (one file with the chooser's) stay out of the link;
-// these tests place no shapes or macro blocks.
-Tower* LoadShapeForInsertion(HWND, const Tower*, const char*) { return nullptr; }
-void ReloadShapeInsertion(const Tower*) {}
-void RotateMacroBlock(HWND, EntityRecord*, const pl3::Transform*) {}
-

@@ -16,6 +16,11 @@
 //       item whose netlist has one net, "SIG", shown with its ratsnest, and
 //       two placed symbols of one pad each on it, apart across the view;
 //       prints the view and "pad <x> <y>" for each pad.
+//   pl3_projectgen macroblock <file.p3p> <item> a new project holding one
+//       board of two placed symbols R1 and R2 (the net board's symbol), the
+//       two nodes of net "SIG", joined by a top-layer track, with a second
+//       track below them; prints the view, "pad <designator> <x> <y>" and the
+//       tracks (tools/projectgen/macro_block_board.cpp).
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //
@@ -51,19 +56,19 @@
 #include "store/tower.h"
 #include "tools/projectgen/definition_boards.h"
 #include "tools/projectgen/mapping_project.h"
+#include "tools/projectgen/projectgen_boards.h"
 
-namespace {
-
-// 1/400 inch a pixel; the tracks about the middle of a view of 300 by 340
-// pixels (a maximised board beside the frame's panes at 1024 by 768).
-constexpr std::int32_t kZoom = 91440;
-constexpr std::int32_t kCentreX = 384048000;
-constexpr std::int32_t kCentreY = 384048000;
-constexpr std::int32_t kPixel = kZoom;
+namespace projectgen {
 
 void PrintTrack(const pl3::TrackLayout& t) {
   std::printf("track %u %d %d %d %d %d\n", t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width);
 }
+
+}  // namespace projectgen
+
+namespace {
+
+using namespace projectgen;
 
 std::string DataPath(const char* item) { return std::string("\\") + item + "?" + ItemTypeName(kItemPcb) + "\\data"; }
 
@@ -74,6 +79,10 @@ void FixTimes(NetfsTreeNode& node) {
   node.modified.day = 1;
   for (NetfsTreeNode& child : node.children) FixTimes(child);
 }
+
+}  // namespace
+
+namespace projectgen {
 
 // A new board as the generator makes it, with a view about the middle of the
 // world; null when none could be made.
@@ -113,6 +122,10 @@ int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool
   return 0;
 }
 
+}  // namespace projectgen
+
+namespace {
+
 int Write(const char* file, const char* item) {
   CurrentWindowData* block = NewBoard(2);
   if (!block) return 1;
@@ -132,6 +145,10 @@ int Write(const char* file, const char* item) {
 }
 
 // ---- A board with symbols and a net -------------------------------------------------
+
+}  // namespace
+
+namespace projectgen {
 
 Tower* Insert(const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
   return InsertEntity(parent, size, code, data);
@@ -208,6 +225,10 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
   ReleaseTower(&net);
   ReleaseTower(&netlist);
 }
+
+}  // namespace projectgen
+
+namespace {
 
 int WriteNetBoard(const char* file, const char* item) {
   CurrentWindowData* block = NewBoard(2);
@@ -383,12 +404,13 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
     return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|netboard|ratsnest <file.p3p> <item>\n"
+               "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
   return 2;
 }

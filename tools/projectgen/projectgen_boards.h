@@ -1,0 +1,44 @@
+// What the project tool's board modes share: the view every board is shown
+// with, a new board, its saving as the only item of a new project, and the
+// net board's placed symbols and nets (tools/projectgen/projectgen.cpp).
+#pragma once
+#include <cstdint>
+
+#include "geometry/graphic_layouts.h"
+#include "geometry/types.h"
+
+struct CurrentWindowData;
+struct Tower;
+
+namespace projectgen {
+
+// 1/400 inch a pixel; the tracks about the middle of a view of 300 by 340
+// pixels (a maximised board beside the frame's panes at 1024 by 768).
+inline constexpr std::int32_t kZoom = 91440;
+inline constexpr std::int32_t kCentreX = 384048000;
+inline constexpr std::int32_t kCentreY = 384048000;
+inline constexpr std::int32_t kPixel = kZoom;
+
+// Prints "track <layer> <x1> <y1> <x2> <y2> <half-width>".
+void PrintTrack(const pl3::TrackLayout& t);
+// A new board as the generator makes it, with a view about the middle of the
+// world; null when none could be made.
+CurrentWindowData* NewBoard(std::uint32_t layers);
+void InsertTrack(const CurrentWindowData& block, const pl3::TrackLayout& t);
+// Writes the board as the only item of a new project; 0, or 1 after a message.
+int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool fixedTimes);
+// A symbol definition: a silkscreen line and one through-hole pad "1" (Xref
+// 1) at its origin; a new Tower.
+Tower* PadSymbolDefinition(const Tower* design);
+// A placed symbol of the definition with its designator and its pad on
+// {net, node}.
+void PlaceSymbol(const Tower* design, const Tower* definition, const char* designator, pl3::Point at,
+                 std::uint32_t net, std::uint32_t node);
+// The netlist's net of id 1 joining pad "1" of the two designators, with
+// their Imported Symbols.
+void InsertNet(const Tower* design, const char* name, const char* first, const char* second);
+
+// The macroblock mode (tools/projectgen/macro_block_board.cpp).
+int WriteMacroBlockBoard(const char* file, const char* item);
+
+}  // namespace projectgen
