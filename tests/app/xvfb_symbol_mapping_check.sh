@@ -8,10 +8,12 @@
 #   - "s" over the board opens "Insert Symbol": the unplaced components in
 #     designator order, seen through the type-ahead (c, r, r, r, u move the
 #     highlight one row down each: C1, R1, R2, R10, U1); R1 shows its symbol;
+#     C1 shows its "NAME" from the netlist;
 #   - U1, "Map..." and SOT23 chosen in the open dialog and the explorer:
 #     "Incompatible Footprint" shows the names green, and pin 4 red in the
 #     netlist's list alone; U1 stays unmapped;
-#   - R2, "Map..." and RES: R2's row shows its symbol;
+#   - R2, "Map..." and RES: "Map all unplaced symbols of this type?" answered
+#     Yes maps R10, of the same "NAME", too: both rows show the symbol;
 #   - "Place": the symbol follows the mouse, pulling the rubber band to R3's
 #     pad, and a click puts it down, drawn at once;
 #   - "s" again: R2 is gone from the list, which starts at R10, where R2 stood.
@@ -66,10 +68,11 @@ open_insert_symbol() {
   sleep 0.2
 }
 # The top row of the list's highlight band, read down a column clear of the
-# texts (the empty "Value" column); empty when none shows.
+# texts (the end of the "Value" column, right of the short values); empty when
+# none shows.
 band_top() {
   shoot
-  convert "$WORK/shot.png" -crop "1x${D_HEIGHT}+$((D_X + D_WIDTH * 55 / 100))+${D_Y}" +repage -depth 8 txt:- 2>/dev/null |
+  convert "$WORK/shot.png" -crop "1x${D_HEIGHT}+$((D_X + D_WIDTH * 67 / 100))+${D_Y}" +repage -depth 8 txt:- 2>/dev/null |
     awk -F'[,: ]+' -v c="#$HIGHLIGHT" 'NR > 1 && index($0, c) { print $2 + 0; exit }'
 }
 # Pixels of a part of the last screenshot (x y w h) for which the ImageMagick
@@ -143,6 +146,10 @@ if [ "${r1:-0}" -gt 10 ] && [ "${c1:-1}" -eq 0 ]; then
 else
   failed "the symbol column shows $r1 text pixels for R1, $c1 for C1"
 fi
+c1name=$(count_where $((D_X + D_WIDTH * 27 / 100)) "$((D_Y + C1ROW + 1))" $((D_WIDTH * 20 / 100)) $((ROW - 2)) \
+  "r < 0.6 && g < 0.6 && b < 0.6")
+[ "${c1name:-0}" -gt 10 ] && passed "C1 shows its name from the netlist ($c1name text pixels)" ||
+  failed "C1's name column is empty"
 
 # ---- U1 and a footprint without its pin 4 ----------------------------------------------------------
 map_selected 2 || failed "no open dialog or explorer for \"Map...\""
@@ -181,10 +188,21 @@ xdotool key r
 sleep 0.3
 [ "$(band_top)" = "$R2ROW" ] || failed "r, r did not come to R2"
 map_selected 1 || failed "no open dialog or explorer for \"Map...\" of R2"
+# R10 carries the same "NAME": the question maps both.
+if within 50 window_named "^Symbol Assignation$"; then
+  xdotool windowfocus "$(xdotool search --name "^Symbol Assignation$" | head -n 1)" 2>/dev/null
+  sleep 0.2
+  xdotool key Return
+  within 50 window_gone "^Symbol Assignation$" || failed "the question stayed after Enter (Yes)"
+else
+  failed "no \"Map all unplaced symbols of this type?\" for R2, whose name R10 shares"
+fi
 sleep 0.5
 shoot
 r2=$(symbol_text "$((D_Y + R2ROW + 1))" light)
+r10=$(symbol_text "$((D_Y + R2ROW + ROW + 1))" dark)
 [ "${r2:-0}" -gt 10 ] && passed "R2 shows RES once mapped ($r2 text pixels)" || failed "R2's row shows no symbol"
+[ "${r10:-0}" -gt 10 ] && passed "R10 is mapped with it ($r10 text pixels)" || failed "R10's row shows no symbol"
 
 list_focus
 xdotool key Return

@@ -81,11 +81,26 @@ Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) 
   return definition;
 }
 
-// A component of the netlist with its pins, mapped to the definition when given.
-void Component(const Tower* netlist, const char* designator, std::initializer_list<const char*> pins,
+// The component's attribute list (289) with its "NAME" and "VALUE" entries
+// (290, each a name 291 and a value 292).
+void Attributes(const Tower* symbol, const char* name, const char* value) {
+  Tower* list = InsertEmptyEntity(symbol, 289);
+  for (const auto& [field, text] : {std::pair{"VALUE", value}, std::pair{"NAME", name}}) {
+    Tower* entry = InsertEmptyEntity(list, 290);
+    AddText(entry, 291, field);
+    AddText(entry, 292, text);
+    ReleaseTower(&entry);
+  }
+  ReleaseTower(&list);
+}
+
+// A component of the netlist with its pins and its name, mapped to the
+// definition when given.
+void Component(const Tower* netlist, const char* designator, const char* name, std::initializer_list<const char*> pins,
                const char* net, const Tower* mappedTo) {
   Tower* symbol = InsertEmptyEntity(netlist, Type_ImportedSymbol);
   AddText(symbol, Type_ImportedDesignator, designator);
+  Attributes(symbol, name, designator[0] == 'R' ? "10k" : "1");
   for (const char* pin : pins) {
     Tower* node = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
     AddText(node, Type_NetName, std::strcmp(pin, "1") == 0 && net ? net : "");
@@ -176,12 +191,12 @@ int WriteMappingProjects(const char* boardFile, const char* item, const char* li
   AddText(designator, Type_DesignatorString, "R3");
   Tower* netlist = InsertEmptyEntity(block->design, Type_NetHierGroup);
   SignalNet(netlist);
-  Component(netlist, "R10", {"1", "2"}, nullptr, nullptr);
-  Component(netlist, "U1", {"1", "2", "3", "4"}, nullptr, nullptr);
-  Component(netlist, "R2", {"1", "2"}, "SIG", nullptr);
-  Component(netlist, "R1", {"1", "2"}, nullptr, res);
-  Component(netlist, "R3", {"1", "2"}, "SIG", res);
-  Component(netlist, "C1", {"1", "2"}, nullptr, nullptr);
+  Component(netlist, "R10", "RES", {"1", "2"}, nullptr, nullptr);
+  Component(netlist, "U1", "OPAMP", {"1", "2", "3", "4"}, nullptr, nullptr);
+  Component(netlist, "R2", "RES", {"1", "2"}, "SIG", nullptr);
+  Component(netlist, "R1", "RES", {"1", "2"}, nullptr, res);
+  Component(netlist, "R3", "RES", {"1", "2"}, "SIG", res);
+  Component(netlist, "C1", "CAP", {"1", "2"}, nullptr, nullptr);
   for (Tower** t : {&netlist, &designator, &placed, &res}) ReleaseTower(t);
 
   StoreViewState(*block);
