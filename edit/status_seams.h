@@ -1,8 +1,8 @@
 // What the status bar texts need of the application frame, the docking
 // panes and the schematic side, which lie above the editing engine. The
-// program's stand-ins are pending/status_bar_seams_pending.cpp and
-// pending/docking_seams_pending.cpp until their owners land; tests link
-// recording fakes.
+// netlist's values are schematic/imported_symbol_values.cpp; the program's
+// stand-ins for the panes are pending/docking_seams_pending.cpp until their
+// owner lands; tests link recording fakes.
 #pragma once
 #include <cstdint>
 

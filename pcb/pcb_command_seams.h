@@ -49,7 +49,8 @@ void ConvertPl2Symbols(HWND window);
 // Swap Single Pins (2444): the pin swap tool of the board.
 void BeginPinSwap(HWND window);
 
-// ---- Symbols of a board (pending/board_symbol_seams_pending.cpp) -------------------
+// ---- Symbols of a board (pcb/; the selection by designator, the mechanical symbol
+// and Find Component have stand-ins in pending/board_symbol_seams_pending.cpp) ------
 
 // The Insert Symbol chooser: 1 when a definition was chosen and its
 // placement started.

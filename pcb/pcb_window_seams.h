@@ -1,7 +1,6 @@
 // What the PCB window calls in the PCB editor's other features and the
 // panes: the command handler, net highlighting and the symbol drop's
-// definition loading and placing. The program's stand-ins are
-// pending/pcb_window_seams_pending.cpp until their owners land.
+// definition loading and placing, each defined in pcb/.
 #pragma once
 #include "app/command_seams.h"
 #include "platform/win_types.h"
