@@ -25,7 +25,7 @@ PROJECTGEN=${2:?usage: xvfb_editing_feedback_check.sh PL3 PROJECTGEN [RELEASE_PL
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_editing_feedback_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
 # The board: its view and tracks in world units, mapped to screen pixels

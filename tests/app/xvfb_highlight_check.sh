@@ -20,7 +20,7 @@ PROJECTGEN=${2:?usage: xvfb_highlight_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUT
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_highlight_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
 PROJECT="$WORK/Highlight.p3p"

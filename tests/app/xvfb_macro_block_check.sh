@@ -22,7 +22,7 @@ PROJECTGEN=${2:?usage: xvfb_macro_block_check.sh PL3 PROJECTGEN [RELEASE_PL3] [O
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_macro_block_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
 PROJECT="$WORK/Blocks.p3p"

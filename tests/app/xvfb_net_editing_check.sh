@@ -23,7 +23,7 @@ PROJECTGEN=${2:?usage: xvfb_net_editing_check.sh PL3 PROJECTGEN [RELEASE_PL3] [O
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_net_editing_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
 PROJECT="$WORK/Nets.p3p"

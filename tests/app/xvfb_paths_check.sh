@@ -33,7 +33,7 @@ PL3=${1:?usage: xvfb_paths_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
 RELEASE=${2:-}
 OUT=${3:-.}
 SHOT=xvfb_paths_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && PL3=$RELEASE
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 # The program runs in a folder of the test's own.
 case $PL3 in /*) ;; *) PL3=$(pwd)/$PL3 ;; esac
 . "$(dirname "$0")/xvfb_support.sh"
