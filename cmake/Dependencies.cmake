@@ -9,6 +9,8 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # The GLU tessellator fills glyph outlines (no GL context is needed).
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# Polygon union and difference for plane cutting (Clipper 6).
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
 
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
