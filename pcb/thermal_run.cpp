@@ -64,12 +64,31 @@ std::int32_t LineHalfWidth(const CurrentWindowData& w, std::uint32_t* index) {
   return lines->entries[*index].value1;
 }
 
-bool InsideNetGroup(const ThermalRun& run, const DisplayItem* item, std::uint32_t net, std::uint32_t group) {
-  std::uint32_t itemNet = 0, node = 0;
-  GetItemNetNode(item, &itemNet, &node);
-  if (itemNet != net || net >= run.groups.size()) return false;
+bool CountsForGroups(std::uint16_t kind) {
+  switch (kind) {
+    case Type_Track: case Type_Arc: case Type_Circle: case Type_Polygon: case Type_Rectangle: case Type_Via:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The items of the general and then the holes list that may take part in a
+// node group of the net (pads' copper and vias of the net), each under the
+// group its node lies in, in list order.
+std::vector<std::vector<const DisplayItem*>> ItemsByGroup(const ThermalRun& run, std::uint32_t net) {
   const std::vector<std::uint32_t>& root = run.groups[net].root;
-  return node > 0 && node < root.size() && root[node] == group;
+  std::vector<std::vector<const DisplayItem*>> byGroup(root.size());
+  for (DisplayListIndex index : {DisplayList_General, DisplayList_Holes}) {
+    for (const DisplayNode* n = run.list->lists[index]; n; n = n->next) {
+      const DisplayItem* item = n->item;
+      if (!item || !item->entity || !CountsForGroups(item->kind)) continue;
+      std::uint32_t itemNet = 0, node = 0;
+      GetItemNetNode(item, &itemNet, &node);
+      if (itemNet == net && node > 0 && node < root.size()) byGroup[root[node]].push_back(item);
+    }
+  }
+  return byGroup;
 }
 
 std::uint64_t Bit(int layer) { return std::uint64_t{1} << layer; }
@@ -183,36 +202,27 @@ void StoreProng(ThermalRun& run, const Prong& prong, std::uint32_t net, std::uin
   run.placed = true;
 }
 
-// The thermal breaks of one node group of the net.
-void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t group) {
+// The thermal breaks of one node group of the net, whose items (in list
+// order) are given.
+void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t group,
+                           const std::vector<const DisplayItem*>& items) {
   std::vector<ThermalObject> objects;
   objects.reserve(50);
   const pl3::Box* lastSeen = nullptr;
-  for (DisplayListIndex index : {DisplayList_General, DisplayList_Holes}) {
-    for (const DisplayNode* n = run.list->lists[index]; n; n = n->next) {
-      const DisplayItem* item = n->item;
-      if (!item || !item->entity) continue;
-      switch (item->kind) {
-        case Type_Track: case Type_Arc: case Type_Circle: case Type_Polygon: case Type_Rectangle: {
-          if (!InsideNetGroup(run, item, net, group)) break;
-          const int code = PlaneAccessCode(run, item);
-          if (code != 3 && code != 4) break;
-          lastSeen = &item->box;
-          if (code != 3) break;
-          ThermalObject& object = ObjectOf(objects, item);
-          if (item->flags & kItemAllInnerLayers) {
-            for (std::uint8_t layer : run.innerLayers) AddLayerEntry(object, layer, item);
-          } else {
-            AddLayerEntry(object, item->layer, item);
-          }
-          break;
-        }
-        case Type_Via:
-          if (InsideNetGroup(run, item, net, group)) AddViaEntries(run, ObjectOf(objects, item), item);
-          break;
-        default:
-          break;
-      }
+  for (const DisplayItem* item : items) {
+    if (item->kind == Type_Via) {
+      AddViaEntries(run, ObjectOf(objects, item), item);
+      continue;
+    }
+    const int code = PlaneAccessCode(run, item);
+    if (code != 3 && code != 4) continue;
+    lastSeen = &item->box;
+    if (code != 3) continue;
+    ThermalObject& object = ObjectOf(objects, item);
+    if (item->flags & kItemAllInnerLayers) {
+      for (std::uint8_t layer : run.innerLayers) AddLayerEntry(object, layer, item);
+    } else {
+      AddLayerEntry(object, item->layer, item);
     }
   }
   if (objects.empty()) {
@@ -264,6 +274,7 @@ void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND prog
       run.placed = false;
     }
     bool drawn = false;
+    std::vector<std::vector<const DisplayItem*>> items;
     const auto count = static_cast<std::uint32_t>(groups.root.empty() ? 0 : groups.root.size() - 1);
     for (std::uint32_t node = 1; node <= count; ++node) {
       ShowThermalProgress(progress, nullptr, node, count);
@@ -271,9 +282,10 @@ void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND prog
       if (group == 0 || group > count || (groups.flags[group] & 3)) continue;
       if (!drawn) {
         RasterisePlanesOfNet(run.raster, run.list, net);
+        items = ItemsByGroup(run, net);
         drawn = true;
       }
-      PlaceThermalsForGroup(run, net, group);
+      PlaceThermalsForGroup(run, net, group, items[group]);
       groups.flags[group] |= 2;
     }
   }
