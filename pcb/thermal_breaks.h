@@ -111,6 +111,9 @@ void UpdateThermalDialogEnables(HWND dialog);
 
 // ---- Choosing the prong angles ----------------------------------------------------------------
 
+// The directions a prong may take: index k is k x 15 degrees.
+constexpr int kProngAngles = 24;
+
 // The angle rules of a run, in 15-degree steps.
 struct ProngRules {
   int acceptable = 3;

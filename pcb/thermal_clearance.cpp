@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::uint32_t kClassBoardOutline = 7;
-constexpr std::uint32_t kMarkerKind = 1;
+constexpr std::uint32_t kViolationMarkerKind = 1;
 
 // The u32 of every child of the code (each payload at least 4 bytes), sorted.
 std::vector<std::uint32_t> ChildWords(const Tower* parent, std::uint16_t code, std::uint32_t size) {
@@ -33,7 +33,7 @@ std::vector<std::uint32_t> ChildWords(const Tower* parent, std::uint16_t code, s
   return words;
 }
 
-bool HasChild(const Tower* parent, std::uint16_t code) {
+bool HasChildOfCode(const Tower* parent, std::uint16_t code) {
   Tower* t = parent ? OpenChildTower(parent, code) : nullptr;
   const bool has = t != nullptr;
   ReleaseTower(&t);
@@ -43,7 +43,7 @@ bool HasChild(const Tower* parent, std::uint16_t code) {
 // A side's classes; false when the side names nets or components.
 bool ReadSide(const Tower* rule, std::uint16_t code, std::vector<std::uint32_t>* classes) {
   Tower* side = OpenChildTower(rule, code);
-  const bool byName = side && (HasChild(side, Type_DRCRuleNet) || HasChild(side, Type_DRCRuleComponent));
+  const bool byName = side && (HasChildOfCode(side, Type_DRCRuleNet) || HasChildOfCode(side, Type_DRCRuleComponent));
   if (side && !byName) *classes = ChildWords(side, Type_DRCObjectClass, 4);
   ReleaseTower(&side);
   return !byName;
@@ -88,7 +88,7 @@ bool PairKeepsClearance(const ThermalClearanceRules& rules, std::uint8_t layer, 
 void MarkTooClose(const Tower* design, const DisplayItem* a, const DisplayItem* b, const char* rule) {
   char text[300];
   std::snprintf(text, sizeof text, "Too close (%.280s)", rule ? rule : "");
-  if (Tower* box = CreateInfoBox(design, text, kMarkerKind)) {
+  if (Tower* box = CreateInfoBox(design, text, kViolationMarkerKind)) {
     AddInfoBoxBoxCentre(box, &a->box);
     AddInfoBoxBoxCentre(box, &b->box);
     PlaceInfoBoxLabel(box);

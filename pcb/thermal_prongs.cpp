@@ -11,19 +11,18 @@
 
 namespace {
 
-constexpr int kAngles = 24;
 
 bool IsStep(std::uint32_t v) { return v == 1 || v == 3 || v == 6; }
 
-bool Allowed(const bool allowed[kAngles], int k) { return k >= 0 && k < kAngles && allowed[k]; }
+bool Allowed(const bool allowed[kProngAngles], int k) { return k >= 0 && k < kProngAngles && allowed[k]; }
 
 // Depth first from the angle recorded last: count angles are recorded.
-int ExtendProngSet(const bool allowed[kAngles], const ProngRules& rules, int count, int n, bool anyStep,
+int ExtendProngSet(const bool allowed[kProngAngles], const ProngRules& rules, int count, int n, bool anyStep,
                    std::uint8_t angles[4]) {
   if (count == n) return 1;
   const int m = rules.minimumAngle;
   const int current = angles[count - 1];
-  const int last = std::min(kAngles - 1, angles[0] + kAngles - m);
+  const int last = std::min(kProngAngles - 1, angles[0] + kProngAngles - m);
   const auto tryNext = [&](int next) {
     if (next > last || !Allowed(allowed, next)) return false;
     angles[count] = static_cast<std::uint8_t>(next);
@@ -31,7 +30,7 @@ int ExtendProngSet(const bool allowed[kAngles], const ProngRules& rules, int cou
   };
   if (tryNext(current + std::max(rules.preferred, m))) return 1;
   if (!anyStep) return 0;
-  for (int u = kAngles - (n - 1) * m; u >= m; --u)
+  for (int u = kProngAngles - (n - 1) * m; u >= m; --u)
     if (tryNext(current + u)) return 1;
   return 0;
 }
@@ -58,15 +57,15 @@ ThermalSettings CheckedThermalSettings(const ThermalSettings& stored) {
   return s;
 }
 
-int FindProngSet(const bool allowed[kAngles], const ProngRules& rules, int start, int n, bool anyStep,
+int FindProngSet(const bool allowed[kProngAngles], const ProngRules& rules, int start, int n, bool anyStep,
                  std::uint8_t angles[4]) {
   if (n < 1 || n > 4 || rules.minimumAngle < 1 || !Allowed(allowed, start)) return 0;
   angles[0] = static_cast<std::uint8_t>(start);
   return ExtendProngSet(allowed, rules, 1, n, anyStep, angles);
 }
 
-int ChooseProngAngles(const bool allowed[kAngles], const ProngRules& rules, std::uint8_t angles[4]) {
-  const int allowedCount = static_cast<int>(std::count(allowed, allowed + kAngles, true));
+int ChooseProngAngles(const bool allowed[kProngAngles], const ProngRules& rules, std::uint8_t angles[4]) {
+  const int allowedCount = static_cast<int>(std::count(allowed, allowed + kProngAngles, true));
   if (allowedCount < rules.minimumProngs || rules.preferred < 1) return 0;
   const int p = rules.preferred;
   for (int n = 4; n >= std::max(2, rules.minimumProngs); --n) {
@@ -74,7 +73,7 @@ int ChooseProngAngles(const bool allowed[kAngles], const ProngRules& rules, std:
       return FindProngSet(allowed, rules, start, n, anyStep, angles) != 0;
     };
     // The preferred step alone: its own starts, each also three steps on.
-    for (int s = 0; s <= kAngles - p * n; s += p)
+    for (int s = 0; s <= kProngAngles - p * n; s += p)
       if (found(s, false) || found(s + 3, false)) return n;
     for (int s = 1; s <= 17; ++s)
       if (s != 3 && found(s, false)) return n;

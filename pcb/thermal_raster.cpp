@@ -25,10 +25,10 @@ constexpr std::uint16_t kResolutionOption = 1010;
 constexpr std::uint32_t kResolutions[] = {36576, 73152, 18288, 7315, 3657, 1828};
 constexpr std::uint32_t kDefaultResolution = 73152;
 
-std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+std::uint32_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 std::uint32_t Scaled(std::int32_t v, std::uint32_t factor) {
-  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(U(v)) * factor) >> 32);
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Unsigned(v)) * factor) >> 32);
 }
 
 // The layers 1 to 32 of the list holding a plane of the net, as bits.
@@ -126,7 +126,7 @@ std::uint32_t ThermalRasterResolution(const Tower* design) {
 }
 
 bool PrepareThermalRaster(ThermalRaster& raster, const pl3::Box& extent, std::uint32_t resolution) {
-  if (U(extent.xmin) > U(extent.xmax) || U(extent.ymin) > U(extent.ymax)) return false;
+  if (Unsigned(extent.xmin) > Unsigned(extent.xmax) || Unsigned(extent.ymin) > Unsigned(extent.ymax)) return false;
   std::uint64_t res = std::max<std::uint32_t>(resolution, 1);
   for (;;) {
     const std::uint32_t zoom = static_cast<std::uint32_t>(std::min<std::uint64_t>(res, 0xFFFFFFFFu));

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kAngles = 24;
 constexpr std::uint8_t kStateThermalBreak = 0x4;  // a track record stored as a Thermal Break
 constexpr std::uint32_t kMarkerKind = 1;
 
@@ -177,8 +176,8 @@ bool ProngAllowed(const ThermalRun& run, const Prong& prong, std::uint32_t net) 
 
 // Chooses the prongs of one candidate layer; their number.
 int PlaceThermalProngs(const ThermalRun& run, ThermalLayerEntry& entry, std::uint32_t net) {
-  bool allowed[kAngles] = {};
-  for (int k = 0; k < kAngles; k += run.rules.acceptable)
+  bool allowed[kProngAngles] = {};
+  for (int k = 0; k < kProngAngles; k += run.rules.acceptable)
     allowed[k] = ProngAllowed(run, MakeProng(entry, run.clearance[entry.layer], run.halfWidth, k), net);
   entry.prongCount = static_cast<std::uint8_t>(ChooseProngAngles(allowed, run.rules, entry.angles));
   return entry.prongCount;
