@@ -11,7 +11,6 @@
 
 namespace {
 
-
 bool IsStep(std::uint32_t v) { return v == 1 || v == 3 || v == 6; }
 
 bool Allowed(const bool allowed[kProngAngles], int k) { return k >= 0 && k < kProngAngles && allowed[k]; }
