@@ -126,12 +126,12 @@ struct ProngRules {
 // max(preferred, minimum angle) on (or, with anyStep, any step from
 // 24 - (n - 1) x minimum angle down to the minimum angle), none past
 // min(23, start + 24 - minimum angle). 1 with the angles written, else 0.
-int FindProngSet(const bool allowed[24], const ProngRules& rules, int start, int n, bool anyStep,
+int FindProngSet(const bool allowed[kProngAngles], const ProngRules& rules, int start, int n, bool anyStep,
                  std::uint8_t angles[4]);
 // The set of 4, then 3, then 2 prongs (never below the minimum) that the
 // first start of the four orders yields; none when fewer angles than the
 // minimum are allowed. The number of angles written.
-int ChooseProngAngles(const bool allowed[24], const ProngRules& rules, std::uint8_t angles[4]);
+int ChooseProngAngles(const bool allowed[kProngAngles], const ProngRules& rules, std::uint8_t angles[4]);
 
 // ---- The run --------------------------------------------------------------------------------------
 
