@@ -157,6 +157,19 @@ TEST_F(AutoThermal, AViaAndAPadOfOneGroupGiveProngsOnlyToTheOneTakingMost) {
   EXPECT_EQ(Breaks(), Sorted(expected));
 }
 
+// Pad and via joined by a track, each losing the direction of the track:
+// both take four prongs at 45 degrees, and the pad, found first, gets them.
+TEST_F(AutoThermal, OnATieTheFirstObjectOfTheGroupGetsTheProngs) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  const pl3::Point via{C + 200 * T, C};
+  ViaOf(via, kPadRadius, 1, 0);
+  TrackOf(Layer_Top, {C, C}, via, 2 * T, 1, 0);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run();
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {3, 9, 15, 21})));
+}
+
 TEST_F(AutoThermal, APlaneOnAnInnerLayerGivesProngsThere) {
   Net(1, "GND", 1);
   Pad(1, 1, C, C);
