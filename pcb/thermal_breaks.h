@@ -185,9 +185,10 @@ std::uint32_t ThermalRasterResolution(const Tower* design);
 // within kMaxThermalRasterPixels) and allocates its buffers; false when the
 // extent is empty or memory runs out.
 bool PrepareThermalRaster(ThermalRaster& raster, const pl3::Box& extent, std::uint32_t resolution);
-// Renders the planes of the net, layer by layer, with every other copper
-// item cut out of them by its plane clearance (the plane cutting paint of
-// the active PCB window's list), into the layers' bits. The window's view
+// Renders the planes of the net, layer by layer, with every copper item of
+// the layer (the net's own pads too) cut out of them by its plane clearance
+// (the plane cutting paint of the active PCB window's list), into the
+// layers' bits. The window's view
 // and the kernel's binding are put back before it returns.
 void RasterisePlanesOfNet(ThermalRaster& raster, DisplayList* list, std::uint32_t net);
 // The plane pixels of the layer under the world box.
@@ -195,7 +196,8 @@ std::uint32_t CountPlanePixels(const ThermalRaster& raster, int layer, const pl3
 
 // The run of Auto Thermal Break after its dialog, on the active PCB window:
 // steps 3 to 9 (check, raster, every chosen net's node groups). 1 when it
-// ran to the end, 0 when it refused (the message shown) or could not start.
+// ran to the end, 0 when it refused (the message shown) or could not start
+// (a beep: no PCB window with a display list, or no memory for the raster).
 int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block);
 
 // The modeless progress dialog of a run (1037): "Processing net:" (3109)
