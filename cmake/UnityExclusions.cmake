@@ -25,6 +25,7 @@ set(PL3_UNITY_EXCLUDED
   app/invalid_size_dialog.cpp
   app/item_size_command.cpp
   app/owner_drawn_menus.cpp
+  app/plane_net_dialog.cpp
   app/right_button_menu.cpp
   app/select_layer_dialog.cpp
   app/start_values.cpp
@@ -126,6 +127,8 @@ set(PL3_UNITY_EXCLUDED
   pcb/ratsnest_engine_calls.cpp
   pcb/symbol_mapping.cpp
   pcb/text_commands.cpp
+  pcb/thermal_dialog.cpp
+  pcb/thermal_progress.cpp
   platform/controls/combobox.cpp
   platform/controls/edit.cpp
   platform/controls/header.cpp

@@ -158,8 +158,7 @@ void FloodConnection(DRCMember* member, FloodContext* context, int* result, std:
   FloodCopper(member, hooks);
 }
 
-int CheckNetConnections(std::uint32_t netNumber) {
-  BuildNetNodeTable();
+int FloodPadConnections(std::uint32_t netNumber, int everyNet) {
   int result = 1;
   for (int layer : {1, 32}) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
@@ -167,11 +166,17 @@ int CheckNetConnections(std::uint32_t netNumber) {
         if (m->visited || !IsPadItem(m->item)) continue;
         FloodContext context;
         GetItemNetNode(m->item, &context.net, &context.node);
-        if (context.net != netNumber || context.net == 0) continue;
+        if (context.net == 0 || (!everyNet && context.net != netNumber)) continue;
         FloodConnection(m, &context, &result, 0);
       }
     }
   }
+  return result;
+}
+
+int CheckNetConnections(std::uint32_t netNumber) {
+  BuildNetNodeTable();
+  const int result = FloodPadConnections(netNumber, 0);
   FlattenAllSubNets();
   FreeNetNodeTable();
   return result;

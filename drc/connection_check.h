@@ -40,6 +40,10 @@ void PropagateNodeFlags();
 // Floods from the member with the context (which a pad without a net may
 // change for the rest of the flood); a violation clears *result.
 void FloodConnection(DRCMember* member, FloodContext* context, int* result, std::uint32_t runIndex);
+// Floods from every pad of layers 1 and 32 not yet visited whose net is
+// netNumber (every pad with a net when everyNet is set) into the node table
+// already built; 1 when no conflict was found, else 0.
+int FloodPadConnections(std::uint32_t netNumber, int everyNet);
 // The check over the pads of layers 1 and 32 whose net is netNumber, with
 // its own node table: 1 when no conflict was found, else 0.
 int CheckNetConnections(std::uint32_t netNumber);

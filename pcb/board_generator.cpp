@@ -146,32 +146,72 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
 
 // ---- Placed pads and their nets ----------------------------------------------------------------
 
-Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface) {
-  std::vector<Tower*> made;
-  auto add = [&](const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
-    made.push_back(InsertEntity(parent, size, code, data));
-    return made.back();
-  };
+namespace {
+
+// The entities a stack is built of, released when the build ends.
+struct MadeTowers {
+  std::vector<Tower*> towers;
+  Tower* Add(const Tower* parent, std::uint16_t code, const void* data, std::uint32_t size) {
+    towers.push_back(InsertEntity(parent, size, code, data));
+    return towers.back();
+  }
+  ~MadeTowers() {
+    for (Tower*& t : towers) ReleaseTower(&t);
+  }
+};
+
+// A pad-stack definition whose copper reaches `reach` from its origin.
+Tower* NewPadStack(const Tower* definition, std::int32_t reach, bool surface, MadeTowers& made) {
   Tower* stack = InsertEntity(definition, 0, Type_PadStackDefinition, nullptr);
   std::uint8_t stackInfo[28] = {};
   stackInfo[0] = surface ? 0x1 : 0;  // single-sided: a surface pad
   std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-  add(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
+  made.Add(stack, Type_PadStackDefinitionInfo, stackInfo, sizeof stackInfo);
   const OriginPayload origin{0, 0, 0, 0};
-  add(stack, Type_Origin, &origin, sizeof origin);
-  const std::int32_t reach = halfLength + width / 2;
+  made.Add(stack, Type_Origin, &origin, sizeof origin);
   const pl3::Box box{-reach, -reach, reach, reach};
-  add(stack, Type_BoundingBox, &box, sizeof box);
-  Tower* shape = add(stack, Type_ShapeDefinition, nullptr, 0);
-  const pl3::TrackLayout copper = MakeTrackRecord(Layer_Top, {-halfLength, 0}, {halfLength, 0}, width);
-  add(shape, Type_Track, &copper, sizeof copper);
+  made.Add(stack, Type_BoundingBox, &box, sizeof box);
+  return stack;
+}
+
+// One layer of a stack: a shape holding the record, on the layer (with
+// flags kPadLayerAllInner: on every inner layer).
+template <typename Record>
+void AddStackLayer(const Tower* stack, std::uint8_t layer, std::uint8_t flags, std::uint16_t code, const Record& copper,
+                   MadeTowers& made) {
+  Tower* shape = made.Add(stack, Type_ShapeDefinition, nullptr, 0);
+  made.Add(shape, code, &copper, sizeof copper);
   std::uint8_t entry[44] = {};
-  entry[4] = Layer_Top;
+  entry[4] = layer;
+  entry[6] = flags;
   const std::uint32_t shapeRef = RefOf(shape);
   std::memcpy(entry + 8, &shapeRef, 4);
   std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-  add(stack, Type_PadStackLayerInfo, entry, sizeof entry);
-  for (Tower*& t : made) ReleaseTower(&t);
+  made.Add(stack, Type_PadStackLayerInfo, entry, sizeof entry);
+}
+
+}  // namespace
+
+Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface) {
+  MadeTowers made;
+  Tower* stack = NewPadStack(definition, halfLength + width / 2, surface, made);
+  AddStackLayer(stack, Layer_Top, 0, Type_Track, MakeTrackRecord(Layer_Top, {-halfLength, 0}, {halfLength, 0}, width),
+                made);
+  return stack;
+}
+
+Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
+  MadeTowers made;
+  Tower* stack = NewPadStack(definition, radius, false, made);
+  pl3::CircleLayout disc{};
+  disc.head.transform = pl3::kIdentityTransform;
+  disc.size = radius;
+  for (std::uint8_t layer : {std::uint8_t{Layer_Top}, std::uint8_t{Layer_Bottom}}) {
+    disc.head.layer = layer;
+    AddStackLayer(stack, layer, 0, Type_Circle, disc, made);
+  }
+  disc.head.layer = 2;
+  AddStackLayer(stack, 2, kPadLayerAllInner, Type_Circle, disc, made);
   return stack;
 }
 
@@ -191,6 +231,17 @@ Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xr
 Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface) {
   Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
   Tower* stack = GeneratePadStack(definition, 10000, 20000, surface);
+  for (std::size_t k = 0; k < pads.size(); ++k) {
+    Tower* pad = GeneratePad(definition, stack, static_cast<std::uint32_t>(k + 1), pads[k]);
+    ReleaseTower(&pad);
+  }
+  ReleaseTower(&stack);
+  return definition;
+}
+
+Tower* GenerateRoundPadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, std::int32_t radius) {
+  Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
+  Tower* stack = GenerateRoundPadStack(definition, radius);
   for (std::size_t k = 0; k < pads.size(); ++k) {
     Tower* pad = GeneratePad(definition, stack, static_cast<std::uint32_t>(k + 1), pads[k]);
     ReleaseTower(&pad);
@@ -232,4 +283,18 @@ Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std
     ReleaseTower(&hier);
   }
   return net;
+}
+
+Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net) {
+  const pl3::Point corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}};
+  std::vector<std::uint8_t> bytes(PolygonStoredSize(4), 0);
+  auto* polygon = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
+  polygon->head.layer = layer;
+  polygon->head.netIds[0] = net;
+  polygon->head.transform = pl3::kIdentityTransform;
+  polygon->count = 4;
+  std::memcpy(pl3::PolygonPoints(polygon), corners, sizeof corners);
+  const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  std::memcpy(pl3::PolygonTriangles(polygon), triangles, sizeof triangles);
+  return InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
 }

@@ -51,12 +51,17 @@ struct GeneratedPin {
 // from (-halfLength, 0) to (halfLength, 0), `width` wide, its box around it:
 // a through pad, or a first-side surface pad when `surface`.
 Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface = false);
+// A through pad stack whose copper is a disc of the radius about its origin
+// on the top and bottom layers and on every inner layer.
+Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius);
 // A pad of the definition with that Xref, drawn by the stack, placed at `at`.
 Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at);
 // A symbol definition under the design with one pad per point (Xref 1, 2,
 // ... in order) whose copper is a short top-layer track: through pads, or
 // first-side surface pads when `surface`.
 Tower* GeneratePadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, bool surface = false);
+// The same with round through pads of the radius.
+Tower* GenerateRoundPadDefinition(const Tower* design, const std::vector<pl3::Point>& pads, std::int32_t radius);
 // An instance of the definition at (tx, ty) whose pad k carries pins[k].
 Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::int32_t tx, std::int32_t ty,
                             const std::vector<GeneratedPin>& pins);
@@ -64,3 +69,6 @@ Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::i
 // nodes) and the Net Info flags.
 Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes,
                    std::uint32_t flags = 0x10);
+
+// A plane of the net over the box on the layer (four corners, two triangles).
+Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net);

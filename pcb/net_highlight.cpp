@@ -194,12 +194,17 @@ void FloodConnectedCopper(DRCMember* start, CopperFlood& flood) {
 }
 
 std::vector<DisplayItem*> CopperHitsAtCursor() {
+  CurrentWindowData* w = Window();
+  return w ? DisplayHitsAt(w->Cursor) : std::vector<DisplayItem*>{};
+}
+
+std::vector<DisplayItem*> DisplayHitsAt(pl3::Point point) {
   std::vector<DisplayItem*> hits;
   CurrentWindowData* w = Window();
   DisplayList* list = ListOf(w);
   if (!list) return hits;
   UpdateViewGlobals();
-  pl3::Point at = w->Cursor;
+  pl3::Point at = point;
   pl3::WorldToView(at.x, at.y);
   const pl3::Box area{at.x - kHitHalfSide, at.y - kHitHalfSide, at.x + kHitHalfSide, at.y + kHitHalfSide};
   pl3::Box world = area;

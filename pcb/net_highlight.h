@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frame_hub_seams.h"
+#include "geometry/types.h"
 #include "platform/win_types.h"
 
 struct DisplayItem;
@@ -58,6 +59,8 @@ void FloodConnectedCopper(DRCMember* start, CopperFlood& flood);
 // The display items under the cursor of the active board window, one per
 // object, in drawing order.
 std::vector<DisplayItem*> CopperHitsAtCursor();
+// The same at a world point of the active board window.
+std::vector<DisplayItem*> DisplayHitsAt(pl3::Point world);
 // The index member of the copper the user means among the hits: each
 // connected group is offered once (a pop-up at the cursor when there are
 // several); null when none is picked. The visited marks are cleared after.

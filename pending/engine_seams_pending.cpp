@@ -15,7 +15,6 @@ void PendingUpdateModeGhost(GhostKind, HDC, ButtonRecord*, EntityRecord**) {}
 void PendingCommitModeItem(std::uint8_t, HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
 void RunHighlightTool(std::uint8_t, HWND, ButtonRecord*) { Refuse(); }
 void ShowSchematicNetAtCursor() { Refuse(); }
-void SetPlaneNetAtPoint(HWND, ButtonRecord*) { Refuse(); }
 void PendingBeginInsertion(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
 void PackageSymbolAtCursor(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
 void EditAtCursor(HWND, ButtonRecord*) { Refuse(); }

@@ -5,8 +5,6 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 
-void AutoThermalBreak(HWND, const Tower*) { MessageBeep(0); }
-void DeleteAutoThermalBreaks(const Tower*) { MessageBeep(0); }
 void RunAutocut() { MessageBeep(0); }
 void RemoveAutoCuts(const Tower*) { MessageBeep(0); }
 std::intptr_t ShowPlaneClearancesDialog(HWND) {

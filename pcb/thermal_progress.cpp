@@ -1,0 +1,63 @@
+// The progress of Auto Thermal Break (dialog 1037): the net being processed
+// and the node group within it.
+#include <cstdio>
+
+#include "pcb/thermal_breaks.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/user.h"
+
+namespace {
+
+const DialogControl kControls[] = {
+    {"STATIC", -1, "Processing net:", 7, 8, 60, 10, SS_LEFT},
+    {"STATIC", kThermalProgressNet, "", 70, 8, 130, 10, SS_LEFT},
+    {"STATIC", -1, "Node:", 7, 24, 60, 10, SS_LEFT},
+    {"STATIC", kThermalProgressNode, "", 70, 24, 130, 10, SS_LEFT},
+};
+const DialogTemplate kTemplate{nullptr, kThermalProgressDialogId, "Auto Thermal Break", 0, 0, 210, 42,
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, kControls};
+const bool kRegistered = pl3::RegisterDialogTemplate(&kTemplate);
+
+INT_PTR CALLBACK ThermalProgressDlgProc(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+}  // namespace
+
+HWND OpenThermalProgress(HWND owner) {
+  (void)kRegistered;
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(kThermalProgressDialogId), owner, &ThermalProgressDlgProc, 0);
+  if (!dialog) return nullptr;
+  SetDlgItemTextA(dialog, kThermalProgressNet, "Initialising...");
+  ShowWindow(dialog, SW_SHOW);
+  PumpWaitingMessages(dialog);
+  return dialog;
+}
+
+void ShowThermalProgress(HWND dialog, const char* net, std::uint32_t group, std::uint32_t count) {
+  if (!dialog) return;
+  if (net) SetDlgItemTextA(dialog, kThermalProgressNet, net);
+  char text[48] = "";
+  if (count) std::snprintf(text, sizeof text, "%u of %u", group, count);
+  SetDlgItemTextA(dialog, kThermalProgressNode, text);
+  PumpWaitingMessages(dialog);
+}
+
+void PumpWaitingMessages(HWND dialog) {
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the program's own loop.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (dialog && IsDialogMessageA(dialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void CloseThermalProgress(HWND dialog) {
+  if (dialog) DestroyWindow(dialog);
+}

@@ -1,0 +1,364 @@
+// The run of Auto Thermal Break after its dialog: the check, the planes of
+// each chosen net as pixels, and the prongs of each node group of the net.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/core_utilities.h"
+#include "draw/display_builders.h"
+#include "draw/display_list.h"
+#include "draw/display_paint.h"
+#include "drc/drc_bins.h"
+#include "drc/net_connectivity.h"
+#include "drc/net_names.h"
+#include "drc/primitive_gap.h"
+#include "edit/window_data.h"
+#include "objects/design_walks.h"
+#include "objects/display_list_seams.h"
+#include "objects/entity_record.h"
+#include "objects/info_boxes.h"
+#include "objects/item_sides.h"
+#include "objects/plane_clearances.h"
+#include "objects/size_table.h"
+#include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "pcb/layer_counts.h"
+#include "pcb/ratsnest.h"
+#include "pcb/thermal_breaks.h"
+#include "pcb/thermal_clearance.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr std::uint8_t kStateThermalBreak = 0x4;  // a track record stored as a Thermal Break
+constexpr std::uint32_t kMarkerKind = 1;
+
+struct ThermalRun {
+  CurrentWindowData* w = nullptr;
+  const Tower* design = nullptr;
+  DisplayList* list = nullptr;
+  ProngRules rules;
+  std::int32_t clearance[33] = {};
+  std::vector<std::uint8_t> innerLayers;
+  ThermalRaster raster;
+  ThermalClearanceRules clearances;
+  std::uint32_t widthIndex = 0;
+  std::int32_t halfWidth = 0;
+  std::uint32_t threshold = 1;
+  std::vector<ThermalNetGroups> groups;
+  bool placed = false;  // prongs stored since the copper index was built
+};
+
+// The line size of the index, the first one for an index past the list
+// (none: 0); the index actually used goes back in *index.
+std::int32_t LineHalfWidth(const CurrentWindowData& w, std::uint32_t* index) {
+  const SizeList* lines = w.sizeTable ? &(*w.sizeTable)[SizeKind_Lines] : nullptr;
+  if (!lines || lines->count() == 0) {
+    *index = 0;
+    return 0;
+  }
+  if (*index >= lines->count()) *index = 0;
+  return lines->entries[*index].value1;
+}
+
+bool CountsForGroups(std::uint16_t kind) {
+  switch (kind) {
+    case Type_Track: case Type_Arc: case Type_Circle: case Type_Polygon: case Type_Rectangle: case Type_Via:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The items of the general and then the holes list that may take part in a
+// node group of the net (pads' copper and vias of the net), each under the
+// group its node lies in, in list order.
+std::vector<std::vector<const DisplayItem*>> ItemsByGroup(const ThermalRun& run, std::uint32_t net) {
+  const std::vector<std::uint32_t>& root = run.groups[net].root;
+  std::vector<std::vector<const DisplayItem*>> byGroup(root.size());
+  for (DisplayListIndex index : {DisplayList_General, DisplayList_Holes}) {
+    for (const DisplayNode* n = run.list->lists[index]; n; n = n->next) {
+      const DisplayItem* item = n->item;
+      if (!item || !item->entity || !CountsForGroups(item->kind)) continue;
+      std::uint32_t itemNet = 0, node = 0;
+      GetItemNetNode(item, &itemNet, &node);
+      if (itemNet == net && node > 0 && node < root.size()) byGroup[root[node]].push_back(item);
+    }
+  }
+  return byGroup;
+}
+
+std::uint64_t Bit(int layer) { return std::uint64_t{1} << layer; }
+
+// How an item reaches the planes of its net: 1 not a pad (no thermals), 3 a
+// pad on a layer that holds a plane of the net, 4 a pad on none.
+int PlaneAccessCode(const ThermalRun& run, const DisplayItem* item) {
+  if (!IsPadItem(item)) return 1;
+  if (item->flags & kItemAllInnerLayers) {
+    for (std::uint8_t layer : run.innerLayers)
+      if (run.raster.netLayers & Bit(layer)) return 3;
+    return 4;
+  }
+  return item->layer >= 1 && item->layer <= 32 && (run.raster.netLayers & Bit(item->layer)) ? 3 : 4;
+}
+
+ThermalObject& ObjectOf(std::vector<ThermalObject>& objects, const DisplayItem* item) {
+  for (ThermalObject& o : objects)
+    if (o.entity && TowerEntity(o.entity) == TowerEntity(item->entity)) return o;
+  if (objects.size() == objects.capacity()) objects.reserve(objects.size() + 50);
+  objects.emplace_back();
+  objects.back().entity = item->entity;
+  objects.back().item = item;
+  return objects.back();
+}
+
+void AddLayerEntry(ThermalObject& object, int layer, const DisplayItem* item) {
+  if (layer < 1 || layer > 32) return;
+  ThermalLayerEntry& entry = object.layers[layer];
+  entry.layer = static_cast<std::uint8_t>(layer);
+  std::int32_t x = 0, y = 0;
+  std::uint32_t radius = 0;
+  if (item->kind == Type_Circle) {
+    const pl3::CircleLayout& c = ItemAs<CircleItem>(item)->record;
+    x = c.centreX;
+    y = c.centreY;
+    radius = static_cast<std::uint32_t>(c.size);
+  } else if (item->kind == Type_Via) {
+    GetItemRound(item, &x, &y, &radius);
+  } else {
+    ++entry.otherCount;
+    return;
+  }
+  if (entry.roundCount < 255) ++entry.roundCount;
+  entry.x = x;
+  entry.y = y;
+  entry.radius = static_cast<std::int32_t>(std::min<std::uint32_t>(radius, 0x7FFFFFFF));
+}
+
+// The layers a via stands on among top, the inner layers and bottom.
+void AddViaEntries(const ThermalRun& run, ThermalObject& object, const DisplayItem* item) {
+  std::uint8_t low = 1, high = 32;
+  GetHoleLayerSpan(ItemAs<HoleItem>(item)->record.hole, &low, &high);
+  const auto add = [&](std::uint8_t layer) {
+    if (layer >= low && layer <= high) AddLayerEntry(object, layer, item);
+  };
+  add(1);
+  for (std::uint8_t layer : run.innerLayers) add(layer);
+  add(32);
+}
+
+void MarkNoAccess(const ThermalRun& run, const pl3::Box& box) {
+  if (Tower* marker = CreateInfoBox(run.design, "No Access To Plane", kMarkerKind)) {
+    AddInfoBoxBoxCentre(marker, &box);
+    PlaceInfoBoxLabel(marker);
+    ReleaseTower(&marker);
+  }
+}
+
+// A prong as a display item the gap measures take: a thermal break track.
+LineItem ProngItem(const Prong& prong) {
+  LineItem item{};
+  item.head.kind = Type_ThermalBreak;
+  item.head.layer = prong.layer;
+  item.head.box = prong.box;
+  item.head.checkClass = 1;
+  item.record = MakeTrackRecord(prong.layer, prong.from, prong.to, prong.halfWidth);
+  return item;
+}
+
+bool ProngAllowed(const ThermalRun& run, const Prong& prong, std::uint32_t net) {
+  if (CountPlanePixels(run.raster, prong.layer, prong.box) < run.threshold) return false;
+  const LineItem item = ProngItem(prong);
+  return KeepsClearanceInBins(run.clearances, &item.head, net) != 0;
+}
+
+// Chooses the prongs of one candidate layer; their number.
+int PlaceThermalProngs(const ThermalRun& run, ThermalLayerEntry& entry, std::uint32_t net) {
+  bool allowed[kProngAngles] = {};
+  for (int k = 0; k < kProngAngles; k += run.rules.acceptable)
+    allowed[k] = ProngAllowed(run, MakeProng(entry, run.clearance[entry.layer], run.halfWidth, k), net);
+  entry.prongCount = static_cast<std::uint8_t>(ChooseProngAngles(allowed, run.rules, entry.angles));
+  return entry.prongCount;
+}
+
+void StoreProng(ThermalRun& run, const Prong& prong, std::uint32_t net, std::uint32_t group) {
+  std::unique_ptr<EntityRecord> record = NewEntityRecord();
+  InitialiseEntityRecord(record.get(), Type_Track, &run.w->BaseTransform, prong.layer);
+  record->header.state = kStateThermalBreak;
+  pl3::TrackLayout track = MakeTrackRecord(prong.layer, prong.from, prong.to, prong.halfWidth);
+  track.head.netIds[0] = net;
+  track.head.netIds[1] = group;
+  track.head.sizeFlags |= kSizeByIndex;
+  track.head.sizeIndex = run.widthIndex;
+  std::memcpy(record->payload, &track, sizeof track);
+  Tower* stored = StoreGraphicRecord(run.design, record.get(), 0);
+  if (!stored) return;
+  TowerEntity(stored)->flags |= kEntityAutoThermal;
+  PutEntityOnDisplayList(run.list, stored);
+  ReleaseTower(&stored);
+  run.placed = true;
+}
+
+// The thermal breaks of one node group of the net, whose items (in list
+// order) are given.
+void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t group,
+                           const std::vector<const DisplayItem*>& items) {
+  std::vector<ThermalObject> objects;
+  objects.reserve(50);
+  const pl3::Box* lastSeen = nullptr;
+  for (const DisplayItem* item : items) {
+    if (item->kind == Type_Via) {
+      AddViaEntries(run, ObjectOf(objects, item), item);
+      continue;
+    }
+    const int code = PlaneAccessCode(run, item);
+    if (code != 3 && code != 4) continue;
+    lastSeen = &item->box;
+    if (code != 3) continue;
+    ThermalObject& object = ObjectOf(objects, item);
+    if (item->flags & kItemAllInnerLayers) {
+      for (std::uint8_t layer : run.innerLayers) AddLayerEntry(object, layer, item);
+    } else {
+      AddLayerEntry(object, item->layer, item);
+    }
+  }
+  if (objects.empty()) {
+    if (lastSeen) MarkNoAccess(run, *lastSeen);
+    return;
+  }
+  ThermalObject* best = nullptr;
+  int bestCount = 0;
+  for (ThermalObject& object : objects) {
+    int count = 0;
+    for (int layer = 1; layer <= 32; ++layer) {
+      const ThermalLayerEntry& e = object.layers[layer];
+      if (e.roundCount != 1 || e.otherCount != 0 || !(run.raster.netLayers & Bit(layer))) continue;
+      object.candidates.push_back(static_cast<std::uint8_t>(layer));
+      count += PlaceThermalProngs(run, object.layers[layer], net);
+    }
+    if (count > bestCount) {
+      bestCount = count;
+      best = &object;
+    }
+  }
+  if (!best) {
+    MarkNoAccess(run, objects.front().item->box);
+    return;
+  }
+  for (std::uint8_t layer : best->candidates) {
+    const ThermalLayerEntry& entry = best->layers[layer];
+    for (int i = 0; i < entry.prongCount; ++i)
+      StoreProng(run, MakeProng(entry, run.clearance[layer], run.halfWidth, entry.angles[i]), net, group);
+  }
+}
+
+void RebuildIndex(const ThermalRun& run) {
+  FreeDRCBins();
+  ClearDRCBins();
+  BuildDRCBins(run.list, &run.w->layerTable);
+}
+
+// Every chosen net: its planes drawn once, then each of its node groups not
+// yet done (nor reached through a thermal break already).
+void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND progress) {
+  for (std::uint32_t net = 1; net <= block.netCount && net < block.nets.size(); ++net) {
+    if (!block.nets[net].selected || net >= run.groups.size()) continue;
+    ThermalNetGroups& groups = run.groups[net];
+    const char* name = GetNetNameFromId(net);
+    ShowThermalProgress(progress, name ? name : "", 0, 0);
+    if (run.placed) {
+      RebuildIndex(run);
+      run.placed = false;
+    }
+    bool drawn = false;
+    std::vector<std::vector<const DisplayItem*>> items;
+    const auto count = static_cast<std::uint32_t>(groups.root.empty() ? 0 : groups.root.size() - 1);
+    for (std::uint32_t node = 1; node <= count; ++node) {
+      ShowThermalProgress(progress, nullptr, node, count);
+      const std::uint32_t group = groups.root[node];
+      if (group == 0 || group > count || (groups.flags[group] & 3)) continue;
+      if (!drawn) {
+        RasterisePlanesOfNet(run.raster, run.list, net);
+        items = ItemsByGroup(run, net);
+        drawn = true;
+      }
+      PlaceThermalsForGroup(run, net, group, items[group]);
+      groups.flags[group] |= 2;
+    }
+  }
+}
+
+// Disables the frame for the length of a run, so that nothing but paints and
+// the progress reach the program while its messages are pumped.
+class FrameHeld {
+ public:
+  FrameHeld() : frame_(FrameWindow), enabled_(frame_ && IsWindowEnabled(frame_)) {
+    if (enabled_) EnableWindow(frame_, FALSE);
+  }
+  ~FrameHeld() {
+    if (enabled_) EnableWindow(frame_, TRUE);
+  }
+  FrameHeld(const FrameHeld&) = delete;
+  FrameHeld& operator=(const FrameHeld&) = delete;
+
+ private:
+  HWND frame_;
+  bool enabled_;
+};
+
+bool PrepareRun(ThermalRun& run, const ThermalDialogBlock& block) {
+  run.w = ActiveWindowData;
+  if (!run.w || run.w->editorKind != kEditorPcb || !run.w->design || !run.w->Display || !block.settings) return false;
+  run.design = run.w->design;
+  run.list = static_cast<DisplayList*>(run.w->Display);
+  const ThermalSettings settings = CheckedThermalSettings(*block.settings);
+  run.rules = {static_cast<int>(settings.acceptableStep), static_cast<int>(settings.preferredStep),
+               static_cast<int>(settings.minimumAngle), static_cast<int>(settings.minimumProngs)};
+  run.widthIndex = settings.widthIndex;
+  const std::uint32_t copper = CountCopperLayers();
+  for (std::uint32_t layer = 2; layer + 1 <= copper && layer <= 31; ++layer)
+    run.innerLayers.push_back(static_cast<std::uint8_t>(layer));
+  for (int layer = 1; layer <= 32; ++layer)
+    run.clearance[layer] = GetPlaneClearance(run.design, static_cast<std::uint8_t>(layer));
+  pl3::Box extent{};
+  GetDisplayListBox(run.list, &extent);
+  if (!PrepareThermalRaster(run.raster, extent, ThermalRasterResolution(run.design))) return false;
+  run.clearances = CompileThermalClearanceRules(run.design);
+  run.groups.resize(block.netCount + 1);
+  return true;
+}
+
+}  // namespace
+
+int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
+  ThermalRun run;
+  if (!PrepareRun(run, block)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return 0;
+  }
+  int finished = 0;
+  {
+    const FrameHeld held;
+    HWND progress = OpenThermalProgress(FrameWindow);
+    if (CheckBoardForThermals(run.design, run.clearances, &run.groups)) {
+      run.halfWidth = LineHalfWidth(*run.w, &run.widthIndex);
+      run.threshold = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(run.halfWidth) / run.raster.resolution);
+      PlaceChosenNets(run, block, progress);
+      finished = 1;
+    }
+    CloseThermalProgress(progress);
+  }
+  run.raster = ThermalRaster{};
+  FreeDRCBins();
+  RebuildNetMembers();
+  RecordDesignChange();
+  if (!finished) {
+    RedrawView(window);
+    ShowMessage(window, "Cannot auto place thermal breaks, design rule violations are present", "Pelmora3");
+    return 0;
+  }
+  RedrawView(window);
+  return 1;
+}

@@ -1,0 +1,298 @@
+// Auto Thermal Break on small boards: which pads and vias get prongs, where
+// and how many, what refuses the run, and Delete Auto Thermal Breaks.
+#include <gtest/gtest.h>
+
+#include "draw/display_list.h"
+#include "drc/drc_rules.h"
+#include "objects/type_codes.h"
+#include "edit/window_data.h"
+#include "objects/display_list_seams.h"
+#include "platform/controls.h"
+#include "objects/info_boxes.h"
+#include "pcb/pcb_command_seams.h"
+#include "tests/pcb/thermal_fixture.h"
+
+namespace {
+
+using namespace thermaltest;
+
+constexpr std::int32_t kProngLength = kPadRadius + kClearance;
+
+std::vector<Break> Expected(pl3::Point centre, std::uint8_t layer, std::uint32_t net, std::uint32_t node,
+                            std::initializer_list<int> angles) {
+  std::vector<Break> out;
+  for (int k : angles)
+    out.push_back({layer, centre, End(centre.x, centre.y, kProngLength, k), net, node, true, 4 * T, 0});
+  return out;
+}
+
+std::vector<Break> Sorted(std::vector<Break> b) {
+  std::sort(b.begin(), b.end(), [](const Break& x, const Break& y) {
+    return std::tie(x.layer, x.from.x, x.from.y, x.to.x, x.to.y) < std::tie(y.layer, y.from.x, y.from.y, y.to.x, y.to.y);
+  });
+  return b;
+}
+
+class AutoThermal : public ThermalTest {};
+
+TEST_F(AutoThermal, APadUnderItsNetsPlaneGetsFourProngsAtTheRightAngles) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run();
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {0, 6, 12, 18})));
+  EXPECT_TRUE(ratstest::g_messages.empty());
+  EXPECT_TRUE(InfoBoxes().empty());
+}
+
+TEST_F(AutoThermal, WithoutAPlaneThatHasANetNothingIsAskedOrPlaced) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 0);
+  Run();
+  EXPECT_FALSE(dialogShown);
+  EXPECT_EQ(ratstest::g_messages, std::vector<std::string>{"Pelmora3: No planes with nets assigned"});
+  EXPECT_TRUE(Breaks().empty());
+}
+
+TEST_F(AutoThermal, CancelPlacesNothingAndKeepsTheSettings) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run([](HWND d) {
+    pl3::SetDialogCheck(d, 3326, true);
+    pl3::ClickDialogButton(d, IDCANCEL);
+  });
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(Breaks().empty());
+  EXPECT_EQ(Settings().acceptableStep, 3u);
+}
+
+// Copper of another net too close to the pad: the check refuses the run and
+// marks where.
+TEST_F(AutoThermal, AViolationRefusesTheRunAndMarksIt) {
+  const struct {
+    const char* what;
+    std::int32_t gap;  // from the pad's edge to the track's, thou
+    const char* marker;
+  } cases[] = {{"touching", 0, "Net Conflict"}, {"closer than 8 thou", 5, "Too close (Default Rule)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tower* net = Net(1, "GND", 1);
+    Tower* other = Net(2, "SIG", 1);
+    Tower* pad = Pad(1, 1, C, C);
+    Tower* otherPad = Pad(2, 1, C + 200 * T, C);
+    Tower* plane = PlaneAbout(Layer_Top, 400 * T, 1);
+    const std::int32_t x = C + kPadRadius + c.gap * T + 2 * T;
+    Tower* track = TrackOf(Layer_Top, {x, C}, {C + 200 * T, C}, 2 * T, 2, 1);
+    ratstest::g_messages.clear();
+    Run();
+    EXPECT_EQ(ratstest::g_messages,
+              std::vector<std::string>{"Pelmora3: Cannot auto place thermal breaks, design rule violations are present"});
+    EXPECT_TRUE(Breaks().empty());
+    EXPECT_EQ(InfoBoxes(), std::vector<std::string>{c.marker});
+    for (Tower* t : {net, other, pad, otherPad, plane, track}) {
+      RemoveFromDisplayList(List(), t);
+      DeleteEntity(t);
+    }
+    RemoveCheckInfoBoxes(design);
+  }
+}
+
+// The direction 0 degrees is blocked by a track of another net that the pad
+// itself keeps clear of.
+class BlockedRight : public AutoThermal {
+ protected:
+  void SetUp() override {
+    AutoThermal::SetUp();
+    Net(1, "GND", 1);
+    Net(2, "SIG", 2);
+    Pad(1, 1, C, C);
+    Pad(2, 1, C + 44 * T, C + 120 * T);
+    Pad(2, 2, C + 44 * T, C - 120 * T);
+    PlaneAbout(Layer_Top, 400 * T, 1);
+    TrackOf(Layer_Top, {C + 44 * T, C - 120 * T}, {C + 44 * T, C + 120 * T}, 2 * T, 2, 1);
+  }
+  void RunWith(std::uint32_t acceptable, std::uint32_t minimum) {
+    Settings().acceptableStep = acceptable;
+    Settings().preferredStep = 6;
+    Settings().minimumAngle = acceptable == 6 ? 6 : 3;
+    Settings().minimumProngs = minimum;
+    Run();
+  }
+};
+
+TEST_F(BlockedRight, AcceptableNinetyTriesOnlyTheFourRightAngles) {
+  RunWith(6, 3);
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {6, 12, 18})));
+}
+
+TEST_F(BlockedRight, ThreeOfFourProngsWithMinimumFourGiveNoneAndAMarker) {
+  RunWith(6, 4);
+  EXPECT_TRUE(Breaks().empty());
+  EXPECT_EQ(InfoBoxes(), std::vector<std::string>{"No Access To Plane"});
+  EXPECT_TRUE(ratstest::g_messages.empty());
+}
+
+TEST_F(BlockedRight, AcceptableFortyFiveTurnsTheSetByFortyFiveDegrees) {
+  RunWith(3, 4);
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {3, 9, 15, 21})));
+}
+
+// Pad and via joined by a track: the pad at the plane's edge takes two
+// prongs, the via three, so only the via gets them.
+TEST_F(AutoThermal, AViaAndAPadOfOneGroupGiveProngsOnlyToTheOneTakingMost) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  const std::int32_t land = 25 * T;
+  const pl3::Point via{C + 200 * T, C};
+  ViaOf(via, land, 1, 0);
+  TrackOf(Layer_Top, {C, C}, via, 2 * T, 1, 0);
+  Plane(Layer_Top, {C - 35 * T, C - 400 * T, C + 400 * T, C + 400 * T}, 1);
+  Settings() = {6, 6, 6, 2, 0};
+  Run();
+  std::vector<Break> expected;
+  for (int k : {0, 6, 18}) expected.push_back({Layer_Top, via, End(via.x, via.y, land + kClearance, k), 1, 1, true, 4 * T, 0});
+  EXPECT_EQ(Breaks(), Sorted(expected));
+}
+
+// Pad and via joined by a track, each losing the direction of the track:
+// both take four prongs at 45 degrees, and the pad, found first, gets them.
+TEST_F(AutoThermal, OnATieTheFirstObjectOfTheGroupGetsTheProngs) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  const pl3::Point via{C + 200 * T, C};
+  ViaOf(via, kPadRadius, 1, 0);
+  TrackOf(Layer_Top, {C, C}, via, 2 * T, 1, 0);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run();
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {3, 9, 15, 21})));
+}
+
+TEST_F(AutoThermal, APlaneOnAnInnerLayerGivesProngsThere) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(2, 400 * T, 1);
+  Run();
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, 2, 1, 1, {0, 6, 12, 18})));
+}
+
+TEST_F(AutoThermal, APadThatNoPlaneOfItsNetReachesIsMarked) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  Plane(Layer_Top, {C + 300 * T, C + 300 * T, C + 600 * T, C + 600 * T}, 1);
+  Run();
+  EXPECT_TRUE(Breaks().empty());
+  EXPECT_EQ(InfoBoxes(), std::vector<std::string>{"No Access To Plane"});
+}
+
+TEST_F(AutoThermal, OnlyTheNetsLeftSelectedGetProngs) {
+  Net(1, "GND", 1);
+  Net(2, "VCC", 1);
+  Pad(1, 1, C, C);
+  Pad(2, 1, C + 200 * T, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  PlaneAbout(Layer_Bottom, 400 * T, 2);
+  Run([](HWND d) {
+    // The list holds GND then VCC, both selected: VCC is taken out.
+    SendMessageA(GetDlgItem(d, 281), LB_SETSEL, FALSE, 1);
+    pl3::ClickDialogButton(d, kRun);
+  });
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {0, 6, 12, 18})));
+}
+
+TEST_F(AutoThermal, DeleteTakesOnlyTheAutomaticBreaksAndARerunPlacesTheSameAgain) {
+  Net(1, "GND", 2);
+  Pad(1, 1, C, C);
+  Pad(1, 2, C + 150 * T, C - 100 * T);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  pl3::TrackLayout hand = MakeTrackRecord(Layer_Top, {C - 200 * T, C + 200 * T}, {C - 180 * T, C + 200 * T}, 4 * T);
+  Put(Add(design, Type_ThermalBreak, hand));
+  Run();
+  const std::vector<Break> first = Breaks();
+  ASSERT_EQ(first.size(), 9u);
+  DeleteAutoThermalBreaks(design);
+  const std::vector<Break> left = Breaks();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_FALSE(left[0].automatic);
+  Run();
+  EXPECT_EQ(Breaks(), first);
+}
+
+TEST_F(AutoThermal, ARerunLeavesGroupsThatReachThePlaneAlready) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run();
+  const std::vector<Break> first = Breaks();
+  ASSERT_EQ(first.size(), 4u);
+  Run();
+  EXPECT_EQ(Breaks(), first);
+}
+
+TEST_F(AutoThermal, TheSettingsRecordIsMadeWhenMissingOrShort) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  const std::uint32_t shortRecord[4] = {1, 1, 6, 2};
+  Add(design, Type_ThermalSettings, shortRecord);
+  Run();
+  const ThermalSettings& s = Settings();
+  EXPECT_EQ(std::vector<std::uint32_t>({s.preferredStep, s.acceptableStep, s.minimumAngle, s.minimumProngs, s.widthIndex}),
+            std::vector<std::uint32_t>({6, 3, 3, 4, 0}));
+  EXPECT_EQ(Breaks().size(), 4u);
+}
+
+// Values no dialog gives, from a file: steps outside their choices take the
+// defaults, a width past the line sizes the first size.
+TEST_F(AutoThermal, SettingsOutsideTheirChoicesAreTakenAsTheDefaults) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Settings() = {0, 0, 99, 0, 7};
+  Run();
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {0, 6, 12, 18})));
+}
+
+TEST_F(AutoThermal, TheChosenWidthIsTheProngsIndexedSize) {
+  Net(1, "GND", 1);
+  Pad(1, 1, C, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  Run([](HWND d) {
+    pl3::PickDialogListItem(d, 3342, 1);
+    pl3::ClickDialogButton(d, kRun);
+  });
+  const std::vector<Break> breaks = Breaks();
+  ASSERT_EQ(breaks.size(), 4u);
+  for (const Break& b : breaks) {
+    EXPECT_EQ(b.halfWidth, 5 * T);
+    EXPECT_EQ(b.sizeIndex, 1u);
+  }
+  EXPECT_EQ(Settings().widthIndex, 1u);
+}
+
+// A rule of the board asking 20 thou between nets: the track to the right
+// leaves the plane copper there but holds the 0-degree prong back.
+TEST_F(AutoThermal, TheBoardsClearanceRulesHoldProngsBack) {
+  Tower* set = OpenChildTower(design, Type_DRCRuleSet);
+  ASSERT_NE(set, nullptr);
+  const DRCRule wide{0, kRuleDifferentNets, 1, kRuleUnitThou};
+  Tower* rule = Add(set, Type_DRCRule, wide);
+  const std::uint32_t clearance = 20 * T;
+  Add(rule, Type_DRCRuleClearance, clearance);
+  Add(rule, Type_Name, "Wide");
+  ReleaseTower(&set);
+  Net(1, "GND", 1);
+  Net(2, "SIG", 2);
+  Pad(1, 1, C, C);
+  Pad(2, 1, C + 61 * T, C + 120 * T);
+  Pad(2, 2, C + 61 * T, C - 120 * T);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  TrackOf(Layer_Top, {C + 61 * T, C - 120 * T}, {C + 61 * T, C + 120 * T}, 2 * T, 2, 1);
+  Settings() = {6, 6, 6, 3, 0};
+  Run();
+  EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {6, 12, 18})));
+}
+
+}  // namespace
