@@ -7,8 +7,6 @@
 
 void AutoThermalBreak(HWND, const Tower*) { MessageBeep(0); }
 void DeleteAutoThermalBreaks(const Tower*) { MessageBeep(0); }
-void RunAutocut() { MessageBeep(0); }
-void RemoveAutoCuts(const Tower*) { MessageBeep(0); }
 std::intptr_t ShowPlaneClearancesDialog(HWND) {
   MessageBeep(0);
   return 0;
