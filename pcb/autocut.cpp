@@ -4,6 +4,7 @@
 // link recording fakes of both.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
@@ -12,6 +13,7 @@
 #include "geometry/raster_state.h"
 #include "objects/console_seams.h"
 #include "objects/design_walks.h"
+#include "objects/display_list_seams.h"
 #include "objects/item_helper_seams.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -40,6 +42,43 @@ void RebuildList(CurrentWindowData* w) {
   w->Display = RebuildDisplayList(w->design, static_cast<DisplayList*>(w->Display));
 }
 
+// The cut-out list as a full rebuild would leave it, the other lists being
+// untouched by Autocut: the design's own cut-outs and linked cuts (codes 9,
+// then 35, newest first, each pushed at the head) behind those of placed
+// symbols, which the walk reaches later. Only this list changes between the
+// passes, and a full rebuild walks every placed pad again.
+void RefreshCutoutList(CurrentWindowData* w) {
+  auto* list = static_cast<DisplayList*>(w->Display);
+  if (!list) {
+    RebuildList(w);
+    return;
+  }
+  const int ownDepth = w->design->lastLevel + 1;
+  std::vector<DisplayNode*> inSymbols;
+  for (DisplayNode* n = list->lists[DisplayList_Cutouts]; n;) {
+    DisplayNode* next = n->next;
+    if (n->item && n->item->entity && n->item->entity->lastLevel == ownDepth)
+      FreeDisplayNode(list, n);
+    else
+      inSymbols.push_back(n);
+    n = next;
+  }
+  list->lists[DisplayList_Cutouts] = nullptr;
+  for (std::uint16_t code : {Type_PlaneCutout, Type_LinkedCut}) {
+    Tower* children = GetChildTower(w->design, code);
+    while (children && FindNextEntity(children)) {
+      Tower* own = EntityToTower(w->design, TowerEntity(children), -1);
+      PutEntityOnDisplayList(list, own);
+      ReleaseTower(&own);
+    }
+    ReleaseTower(&children);
+  }
+  for (auto n = inSymbols.rbegin(); n != inSymbols.rend(); ++n) {
+    (*n)->next = list->lists[DisplayList_Cutouts];
+    list->lists[DisplayList_Cutouts] = *n;
+  }
+}
+
 void BuildCopperIndex(CurrentWindowData* w) {
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
@@ -66,24 +105,24 @@ void PerformAutocut(const AutocutParameters& parameters) {
   CurrentWindowData* w = ActiveWindowData;
   if (!IsBoardWindow(w)) return;
   AutocutOutOfMemory = 0;
+  // The removal rebuilds the whole list; after it only cut-outs change.
   RemoveAutoCuts(w->design);
   const DWORD started = GetTickCount();
 
-  RebuildList(w);
   BuildCopperIndex(w);
   CutNarrowGaps(WholeWorldUnits(parameters.MinimumGap));
   FreeDRCBins();
-  RebuildList(w);
+  RefreshCutoutList(w);
   if (!AutocutOutOfMemory) MergeCutouts();
-  RebuildList(w);
+  RefreshCutoutList(w);
 
   if (!AutocutOutOfMemory) {
     BuildCopperIndex(w);
     CutSmallIslands(WholeWorldUnits(parameters.MinimumIslandArea));
     FreeDRCBins();
-    RebuildList(w);
+    RefreshCutoutList(w);
     if (!AutocutOutOfMemory) MergeCutouts();
-    RebuildList(w);
+    RefreshCutoutList(w);
   }
   if (AutocutOutOfMemory) {
     // What this run stored goes again: the board is left as Remove Auto

@@ -104,12 +104,14 @@ double AreaInSquareMillimetres(const ClipContour& contour) {
 }
 
 // Along every edge of the outline, a track outline of half width `growth`
-// with both ends round.
+// with both ends round. The two edges at a corner would put the same disc
+// there: each edge adds the one at its far end, which covers every corner
+// once and leaves the union as it was.
 void AppendEdgeOutlines(const std::vector<pl3::Point>& points, double growth, ClipPolygon* shapes) {
   for (std::size_t k = 0, n = points.size(); k < n; ++k) {
     const pl3::Point& a = points[k];
     const pl3::Point& b = points[(k + 1) % n];
-    autocut::AppendTrackOutline(shapes, U(a.x), U(a.y), U(b.x), U(b.y), growth, 3);
+    autocut::AppendTrackOutline(shapes, U(a.x), U(a.y), U(b.x), U(b.y), growth, 2);
   }
 }
 

@@ -22,6 +22,10 @@ class AutocutPairs : public AutocutTest {
   }
 
  public:
+  DisplayItem* Outline(const std::vector<pl3::Point>& points) { return PutPolygon(Type_Polygon, 1, points); }
+  DisplayItem* PlainHole(pl3::Point at, std::int32_t radius) {
+    return PutRecord(Type_Hole, displaytest::Hole(at.x, at.y, radius, 0, 0, 1, 1));
+  }
   DisplayItem* Rect(pl3::Point low, pl3::Point high) {
     return PutRecord(Type_Rectangle, drctest::Rectangle(1, low.x, low.y, high.x, high.y));
   }
@@ -246,6 +250,45 @@ TEST_F(AutocutPairs, LinesCrossASegmentWithinItsEndsAndNeverWhenParallel) {
   ExtendSegment(&p, &q, 5);
   EXPECT_DOUBLE_EQ(p.x, 7);
   EXPECT_DOUBLE_EQ(q.y, 7);
+}
+
+}  // namespace
+}  // namespace autocuttest
+
+namespace autocuttest {
+namespace {
+
+TEST_F(AutocutPairs, EachKindsOutlineGrownByTheClearanceIsTakenAway) {
+  const double c = C, pi = std::numbers::pi;
+  const double h = 5.0 * T, length = 100.0 * T, r = 20.0 * T, w = 100.0 * T, d = 50.0 * T;
+  const struct {
+    const char* name;
+    std::function<DisplayItem*(AutocutPairs&)> item;
+    double area;  // what a true outline grown by c covers
+  } cases[] = {
+      {"track", [](AutocutPairs& f) { return f.TrackItem(O, At(100 * T, 0), 5 * T); },
+       2 * (h + c) * length + pi * (h + c) * (h + c)},
+      {"via", [](AutocutPairs& f) { return f.Via(O, 20 * T); }, pi * (r + c) * (r + c)},
+      {"rectangle", [](AutocutPairs& f) { return f.Rect(O, At(100 * T, 50 * T)); },
+       w * d + 2 * (w + d) * c + pi * c * c},
+      {"polygon",
+       [](AutocutPairs& f) { return f.Outline(Square(O, At(100 * T, 50 * T))); },
+       w * d + 2 * (w + d) * c + pi * c * c},
+      {"plain hole: nothing",
+       [](AutocutPairs& f) { return f.PlainHole(O, 20 * T); }, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    pl3::ClipPolygon copper;
+    const double side = 1000.0 * T;
+    copper.contours.push_back({{{O.x - side, O.y - side}, {O.x + side, O.y - side}, {O.x + side, O.y + side},
+                                {O.x - side, O.y + side}},
+                               false});
+    const double before = pl3::PolygonArea(copper);
+    ASSERT_EQ(SubtractItemOutline(k.item(*this), &copper, pl3::ClipOperation::Difference, c), 1);
+    // Circles are drawn inside their true outline.
+    EXPECT_NEAR(before - pl3::PolygonArea(copper), k.area, 0.02 * k.area + 1);
+  }
 }
 
 }  // namespace

@@ -317,6 +317,16 @@ TEST_F(Autocut, AHandDrawnCutoutSurvivesRunsAndRemove) {
   Rebuild();
   Run();
   Run();
+  // The cut-out list a run leaves is the one a full rebuild makes.
+  const auto order = [&] {
+    std::vector<std::pair<const Entity*, std::uint16_t>> out;
+    for (const DisplayItem* item : Items(DisplayList_Cutouts)) out.push_back({TowerEntity(item->entity), item->kind});
+    return out;
+  };
+  const auto afterRun = order();
+  EXPECT_EQ(afterRun.size(), 11u);
+  Rebuild();
+  EXPECT_EQ(order(), afterRun);
   EXPECT_EQ(Unmarked(Type_PlaneCutout), 5u);
   EXPECT_EQ(Marked(Type_PlaneCutout).size(), 2u);
   RemoveAutoCuts(design);
