@@ -41,4 +41,7 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 
+// The autocut mode (tools/projectgen/autocut_board.cpp).
+int WriteAutocutBoard(const char* file, const char* item);
+
 }  // namespace projectgen
