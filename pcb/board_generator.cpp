@@ -99,7 +99,7 @@ bool InsertPads(const CurrentWindowData& block, std::uint64_t pads, Numbers& num
     ReleaseTower(&pad);
   }
   ReleaseTower(&stack);
-  const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, side - kPadsInRow * kPadPitch));
+  const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - kPadsInRow * kPadPitch));
   bool done = true;
   for (std::uint64_t placed = 0; placed < pads && done; placed += kPadsInRow) {
     const std::vector<GeneratedPin> pins(static_cast<std::size_t>(std::min<std::uint64_t>(kPadsInRow, pads - placed)));
@@ -109,25 +109,6 @@ bool InsertPads(const CurrentWindowData& block, std::uint64_t pads, Numbers& num
     ReleaseTower(&symbol);
   }
   ReleaseTower(&definition);
-  return done;
-}
-
-// A plane over the square on the layer: four corners, its box, two triangles.
-bool InsertPlane(const CurrentWindowData& block, std::uint8_t layer, pl3::Box box) {
-  std::vector<std::uint8_t> bytes(PolygonStoredSize(4), 0);
-  auto* plane = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
-  plane->head.layer = layer;
-  plane->head.transform = pl3::kIdentityTransform;
-  plane->count = 4;
-  plane->extra[0] = {box.xmin, box.ymin};
-  plane->extra[1] = {box.xmax, box.ymax};
-  const pl3::Point corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}};
-  std::memcpy(pl3::PolygonPoints(plane), corners, sizeof corners);
-  const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
-  std::memcpy(pl3::PolygonTriangles(plane), triangles, sizeof triangles);
-  Tower* stored = InsertEntity(block.design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
-  const bool done = stored != nullptr;
-  ReleaseTower(&stored);
   return done;
 }
 
@@ -203,7 +184,7 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
   if (layers.size() > 1) planeLayers.push_back(layers.back());
   planeLayers.insert(planeLayers.end(), layers.begin() + 1, layers.end() - (layers.size() > 1 ? 1 : 0));
   for (std::uint64_t k = 0; k < request.planes && k < planeLayers.size(); ++k) {
-    if (!InsertPlane(block, planeLayers[k], square)) {
+    if (!GeneratePlane(block.design, planeLayers[k], square)) {
       *error = "the store is full";
       return false;
     }
@@ -284,6 +265,24 @@ Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::i
     ReleaseTower(&t);
   }
   return instance;
+}
+
+bool GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box) {
+  std::vector<std::uint8_t> bytes(PolygonStoredSize(4), 0);
+  auto* plane = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
+  plane->head.layer = layer;
+  plane->head.transform = pl3::kIdentityTransform;
+  plane->count = 4;
+  plane->extra[0] = {box.xmin, box.ymin};
+  plane->extra[1] = {box.xmax, box.ymax};
+  const pl3::Point corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}};
+  std::memcpy(pl3::PolygonPoints(plane), corners, sizeof corners);
+  const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
+  std::memcpy(pl3::PolygonTriangles(plane), triangles, sizeof triangles);
+  Tower* stored = InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
+  const bool done = stored != nullptr;
+  ReleaseTower(&stored);
+  return done;
 }
 
 Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes, std::uint32_t flags) {

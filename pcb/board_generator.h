@@ -46,6 +46,10 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers);
 // vias asked for or the request is out of range; the tracks made before stay.
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error);
 
+// A plane (four corners, its box and two triangles) over the box on the
+// layer, directly under the design; false when it could not be stored.
+bool GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box);
+
 // ---- Placed pads and their nets ------------------------------------------------------------------
 // Symbols whose pads carry the nets of a netlist, for the ratsnest's tests
 // and benchmarks. Each returns a new Tower the caller releases.

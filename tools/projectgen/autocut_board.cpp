@@ -8,7 +8,6 @@
 //   <origin y>", then "narrow <x> <y>", "wide <x> <y>" and "track <x> <y>":
 //   the middle of each strip in world units.
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "draw/display_builders.h"
@@ -17,6 +16,7 @@
 #include "objects/graphic_records.h"
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
+#include "pcb/board_generator.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -39,24 +39,6 @@ bool InsertVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radiu
   return done;
 }
 
-bool InsertTopPlane(const CurrentWindowData& block, pl3::Point low, pl3::Point high) {
-  std::vector<std::uint8_t> bytes(PolygonStoredSize(4), 0);
-  auto* plane = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
-  plane->head.layer = Layer_Top;
-  plane->head.transform = pl3::kIdentityTransform;
-  plane->count = 4;
-  plane->extra[0] = low;
-  plane->extra[1] = high;
-  const pl3::Point corners[4] = {low, {high.x, low.y}, high, {low.x, high.y}};
-  std::memcpy(pl3::PolygonPoints(plane), corners, sizeof corners);
-  const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
-  std::memcpy(pl3::PolygonTriangles(plane), triangles, sizeof triangles);
-  Tower* stored = InsertEntity(block.design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
-  const bool done = stored != nullptr;
-  ReleaseTower(&stored);
-  return done;
-}
-
 }  // namespace
 
 int WriteAutocutBoard(const char* file, const char* item) {
@@ -72,7 +54,8 @@ int WriteAutocutBoard(const char* file, const char* item) {
   // A track of half width 5 thou and a via whose edge stands 30 thou above
   // the track's edge: 5 thou of plane between their clearances.
   const pl3::Point from = at(-60, 40), to = at(60, 40), above = at(0, 80);
-  bool done = InsertTopPlane(*block, at(-400, -400), at(400, 400));
+  const pl3::Point low = at(-400, -400), high = at(400, 400);
+  bool done = GeneratePlane(block->design, Layer_Top, {low.x, low.y, high.x, high.y});
   for (const pl3::Point& p : {narrow[0], narrow[1], wide[0], wide[1], above}) done = done && InsertVia(*block, p, 10 * kThou);
   if (!done) {
     std::fprintf(stderr, "pl3_projectgen: the board's vias could not be made\n");
