@@ -28,8 +28,8 @@
 namespace {
 
 constexpr const char* kQuestion = "This operation may take a long time to run, do you want to continue?";
-constexpr std::uint32_t kConsoleGeneral = 6;
-constexpr std::uint32_t kLogRefusal = 1;
+constexpr std::uint32_t kAutocutLogKind = 6;
+constexpr std::uint32_t kAutocutLogFlags = 1;
 
 bool IsBoardWindow(const CurrentWindowData* w) { return w && w->editorKind == kEditorPcb && w->design; }
 
@@ -128,7 +128,7 @@ void PerformAutocut(const AutocutParameters& parameters) {
     // What this run stored goes again: the board is left as Remove Auto
     // Placed Cuts leaves it.
     RemoveAutoCuts(w->design);
-    AddConsoleMessage(static_cast<ConsolePane*>(w->Console), kConsoleGeneral, 0, 0, 0, kLogRefusal,
+    AddConsoleMessage(static_cast<ConsolePane*>(w->Console), kAutocutLogKind, 0, 0, 0, kAutocutLogFlags,
                       "Autocut ran out of memory: no cut-outs were placed.");
   }
   pl3::DebugTrace("operation took %d seconds", static_cast<int>((GetTickCount() - started) / 1000));
