@@ -1,5 +1,6 @@
 #include "pcb/board_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,34 @@ struct OriginPayload {
   std::uint16_t flags, pad;
 };
 
+// Generated pads: 60 by 30 thou, in rows of eight at 100 thou.
+constexpr std::int32_t kThou = 36576;
+constexpr int kPadsInRow = 8;
+constexpr std::int32_t kPadPitch = 100 * kThou;
+
+bool InsertPads(const CurrentWindowData& block, std::uint64_t pads, Numbers& numbers, std::int32_t left,
+                std::int32_t top, std::uint32_t side) {
+  if (pads == 0) return true;
+  Tower* definition = InsertEntity(block.design, 0, Type_SymbolDefinition, nullptr);
+  Tower* stack = GeneratePadStack(definition, 15 * kThou, 15 * kThou);
+  for (int k = 0; k < kPadsInRow; ++k) {
+    Tower* pad = GeneratePad(definition, stack, static_cast<std::uint32_t>(k + 1), {k * kPadPitch, 0});
+    ReleaseTower(&pad);
+  }
+  ReleaseTower(&stack);
+  const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - kPadsInRow * kPadPitch));
+  bool done = true;
+  for (std::uint64_t placed = 0; placed < pads && done; placed += kPadsInRow) {
+    const std::vector<GeneratedPin> pins(static_cast<std::size_t>(std::min<std::uint64_t>(kPadsInRow, pads - placed)));
+    const std::int32_t x = left + numbers.Below(reach), y = top + numbers.Below(side);
+    Tower* symbol = GeneratePlacedSymbol(block.design, definition, x, y, pins);
+    done = symbol != nullptr;
+    ReleaseTower(&symbol);
+  }
+  ReleaseTower(&definition);
+  return done;
+}
+
 }  // namespace
 
 CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
@@ -103,17 +132,19 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
 
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
   if (request.tracks > kMaxGeneratedTracks || request.vias > kMaxGeneratedVias || request.layers < 1 ||
-      request.layers > kMaxGeneratedLayers) {
+      request.layers > kMaxGeneratedLayers || request.pads > kMaxGeneratedPads || request.planes > request.layers) {
     *error = "the board asked for is larger than a generated board may be";
     return false;
   }
   Numbers numbers{request.seed};
   const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
-  // Short tracks over a square that grows with their number, so a large board
-  // stays about as dense as a small one; at the most tracks it still lies
-  // well inside the world's coordinates.
-  const auto side = static_cast<std::uint32_t>(
-      (400 + static_cast<std::uint64_t>(std::sqrt(static_cast<double>(request.tracks))) * 4) * kUnit);
+  // Short tracks over a square that grows with their number (and a pad's
+  // share of board is 64 tracks'), so a large board stays about as dense as a
+  // small one; at the most tracks it still lies well inside the world's
+  // coordinates.
+  const double share = static_cast<double>(request.tracks) + 64.0 * static_cast<double>(request.pads);
+  const auto side =
+      static_cast<std::uint32_t>((400 + static_cast<std::uint64_t>(std::sqrt(share)) * 4) * kUnit);
   const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
   const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
   for (std::uint64_t i = 0; i < request.tracks; ++i) {
@@ -137,6 +168,26 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
       return false;
     }
     if (!Insert(block, Type_Hole, via)) {
+      *error = "the store is full";
+      return false;
+    }
+  }
+  if (!InsertPads(block, request.pads, numbers, left, top, side)) {
+    *error = "the store is full";
+    return false;
+  }
+  // The planes reach a little past the square.
+  const std::int32_t margin = 20 * kUnit;
+  const pl3::Box square{left - margin, top - margin, left + static_cast<std::int32_t>(side) + margin,
+                        top + static_cast<std::int32_t>(side) + margin};
+  std::vector<std::uint8_t> planeLayers{layers.front()};
+  if (layers.size() > 1) planeLayers.push_back(layers.back());
+  planeLayers.insert(planeLayers.end(), layers.begin() + 1, layers.end() - (layers.size() > 1 ? 1 : 0));
+  for (std::uint64_t k = 0; k < request.planes && k < planeLayers.size(); ++k) {
+    Tower* plane = GeneratePlane(block.design, planeLayers[k], square, 0);
+    const bool stored = plane != nullptr;
+    ReleaseTower(&plane);
+    if (!stored) {
       *error = "the store is full";
       return false;
     }
@@ -293,6 +344,8 @@ Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& bo
   polygon->head.netIds[0] = net;
   polygon->head.transform = pl3::kIdentityTransform;
   polygon->count = 4;
+  polygon->extra[0] = {box.xmin, box.ymin};
+  polygon->extra[1] = {box.xmax, box.ymax};
   std::memcpy(pl3::PolygonPoints(polygon), corners, sizeof corners);
   const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
   std::memcpy(pl3::PolygonTriangles(polygon), triangles, sizeof triangles);

@@ -18,12 +18,19 @@ struct Tower;
 constexpr std::uint64_t kMaxGeneratedTracks = 2'000'000;
 constexpr std::uint64_t kMaxGeneratedVias = 500'000;
 constexpr std::uint64_t kMaxGeneratedLayers = 32;
+constexpr std::uint64_t kMaxGeneratedPads = 500'000;
 
 struct BoardRequest {
   std::uint64_t tracks = 0;
   std::uint64_t vias = 0;
   std::uint64_t layers = 2;  // copper layers, 1 to kMaxGeneratedLayers
   std::uint64_t seed = 1;
+  // Top-layer pads, 60 by 30 thou in rows of eight at 100 thou, each row a
+  // placed symbol of one definition; the square grows with them.
+  std::uint64_t pads = 0;
+  // Planes over the whole square: the top layer's first, then the bottom's,
+  // then the inner layers' (at most one a layer).
+  std::uint64_t planes = 0;
 };
 
 // A new board as New PCB makes it with `layers` copper layers, its window's
@@ -32,8 +39,9 @@ struct BoardRequest {
 // (InitialiseApplication) must have run. Null when no board could be made.
 CurrentWindowData* NewGeneratedBoard(std::uint32_t layers);
 
-// Inserts the request's tracks, then its vias, into the board of `block`,
-// spread over the copper layers the request names (at most the board's).
+// Inserts the request's tracks, then its vias, its pads and its planes, into
+// the board of `block`, spread over the copper layers the request names (at
+// most the board's).
 // False, with the reason in `error`, when the board has no via size for the
 // vias asked for or the request is out of range; the tracks made before stay.
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error);
@@ -70,5 +78,6 @@ Tower* GeneratePlacedSymbol(const Tower* design, const Tower* definition, std::i
 Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std::uint32_t nodes,
                    std::uint32_t flags = 0x10);
 
-// A plane of the net over the box on the layer (four corners, two triangles).
+// A plane of the net (0: none) over the box on the layer, directly under the
+// design: four corners, its box and two triangles. Null when the store is full.
 Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net);

@@ -5,8 +5,6 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 
-void RunAutocut() { MessageBeep(0); }
-void RemoveAutoCuts(const Tower*) { MessageBeep(0); }
 std::intptr_t ShowPlaneClearancesDialog(HWND) {
   MessageBeep(0);
   return 0;

@@ -43,4 +43,7 @@ int WriteMacroBlockBoard(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
+// The autocut mode (tools/projectgen/autocut_board.cpp).
+int WriteAutocutBoard(const char* file, const char* item);
+
 }  // namespace projectgen

@@ -1,0 +1,147 @@
+// "Auto Cut Plane" (2687) and "Remove Auto Placed Cuts" (2688) of the PCB
+// plane menu: the run of Autocut over the active board, and the removal of
+// everything Autocut stored. A file of its own: the command handler's tests
+// link recording fakes of both.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "draw/display_list.h"
+#include "draw/display_paint.h"
+#include "drc/drc_bins.h"
+#include "edit/window_data.h"
+#include "geometry/raster_state.h"
+#include "objects/console_seams.h"
+#include "objects/design_walks.h"
+#include "objects/display_list_seams.h"
+#include "objects/item_helper_seams.h"
+#include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "pcb/autocut.h"
+#include "pcb/autocut_items.h"
+#include "pcb/pcb_command_seams.h"
+#include "platform/responder.h"
+#include "platform/sync.h"
+#include "platform/user.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr const char* kQuestion = "This operation may take a long time to run, do you want to continue?";
+constexpr std::uint32_t kAutocutLogKind = 6;
+constexpr std::uint32_t kAutocutLogFlags = 1;
+
+bool IsBoardWindow(const CurrentWindowData* w) { return w && w->editorKind == kEditorPcb && w->design; }
+
+bool IsActiveDesign(const Tower* design) {
+  const CurrentWindowData* w = ActiveWindowData;
+  return IsBoardWindow(w) && TowerEntity(w->design) == TowerEntity(design);
+}
+
+void RebuildList(CurrentWindowData* w) {
+  w->Display = RebuildDisplayList(w->design, static_cast<DisplayList*>(w->Display));
+}
+
+// The cut-out list as a full rebuild would leave it, the other lists being
+// untouched by Autocut: the design's own cut-outs and linked cuts (codes 9,
+// then 35, newest first, each pushed at the head) behind those of placed
+// symbols, which the walk reaches later. Only this list changes between the
+// passes, and a full rebuild walks every placed pad again.
+void RefreshCutoutList(CurrentWindowData* w) {
+  auto* list = static_cast<DisplayList*>(w->Display);
+  if (!list) {
+    RebuildList(w);
+    return;
+  }
+  const int ownDepth = w->design->lastLevel + 1;
+  std::vector<DisplayNode*> inSymbols;
+  for (DisplayNode* n = list->lists[DisplayList_Cutouts]; n;) {
+    DisplayNode* next = n->next;
+    if (n->item && n->item->entity && n->item->entity->lastLevel == ownDepth)
+      FreeDisplayNode(list, n);
+    else
+      inSymbols.push_back(n);
+    n = next;
+  }
+  list->lists[DisplayList_Cutouts] = nullptr;
+  for (std::uint16_t code : {Type_PlaneCutout, Type_LinkedCut}) {
+    Tower* children = GetChildTower(w->design, code);
+    while (children && FindNextEntity(children)) {
+      Tower* own = EntityToTower(w->design, TowerEntity(children), -1);
+      PutEntityOnDisplayList(list, own);
+      ReleaseTower(&own);
+    }
+    ReleaseTower(&children);
+  }
+  for (auto n = inSymbols.rbegin(); n != inSymbols.rend(); ++n) {
+    (*n)->next = list->lists[DisplayList_Cutouts];
+    list->lists[DisplayList_Cutouts] = *n;
+  }
+}
+
+void BuildCopperIndex(CurrentWindowData* w) {
+  ClearDRCBins();
+  BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
+}
+
+// A length in whole world units, as an unsigned 32-bit value at most.
+double WholeWorldUnits(const pl3::LengthValue& length) {
+  const double units = std::trunc(pl3::LengthToWorldUnits(length));
+  return std::clamp(units, 0.0, 4294967295.0);
+}
+
+}  // namespace
+
+void RemoveAutoCuts(const Tower* design) {
+  if (!design) return;
+  const std::uint32_t removed = autocut::DeleteMarkedChildren(design, Type_PlaneCutout) +
+                                autocut::DeleteMarkedChildren(design, Type_LinkedCut);
+  if (!IsActiveDesign(design)) return;
+  RebuildList(ActiveWindowData);
+  if (removed) RecordDesignChange();
+}
+
+void PerformAutocut(const AutocutParameters& parameters) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!IsBoardWindow(w)) return;
+  AutocutOutOfMemory = 0;
+  // The removal rebuilds the whole list; after it only cut-outs change.
+  RemoveAutoCuts(w->design);
+  const DWORD started = GetTickCount();
+
+  BuildCopperIndex(w);
+  CutNarrowGaps(WholeWorldUnits(parameters.MinimumGap));
+  FreeDRCBins();
+  RefreshCutoutList(w);
+  if (!AutocutOutOfMemory) MergeCutouts();
+  RefreshCutoutList(w);
+
+  if (!AutocutOutOfMemory) {
+    BuildCopperIndex(w);
+    CutSmallIslands(WholeWorldUnits(parameters.MinimumIslandArea));
+    FreeDRCBins();
+    RefreshCutoutList(w);
+    if (!AutocutOutOfMemory) MergeCutouts();
+    RefreshCutoutList(w);
+  }
+  if (AutocutOutOfMemory) {
+    // What this run stored goes again: the board is left as Remove Auto
+    // Placed Cuts leaves it.
+    RemoveAutoCuts(w->design);
+    AddConsoleMessage(static_cast<ConsolePane*>(w->Console), kAutocutLogKind, 0, 0, 0, kAutocutLogFlags,
+                      "Autocut ran out of memory: no cut-outs were placed.");
+  }
+  pl3::DebugTrace("operation took %d seconds", static_cast<int>((GetTickCount() - started) / 1000));
+  RecordDesignChange();
+  RedrawView(w->Window);
+  InvalidateRect(static_cast<HWND>(w->Window), nullptr, FALSE);
+}
+
+void RunAutocut() {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!IsBoardWindow(w)) return;
+  if (MessageBox(FrameWindow, kQuestion, "Autocut", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  AutocutParameters parameters;
+  if (!AskAutocutParameters(FrameWindow, &parameters)) return;
+  PerformAutocut(parameters);
+}
