@@ -461,6 +461,30 @@ TEST_F(TraceLengthReport, ThroughHolePadsAndReversedViasJoinTheirLayers) {
   EXPECT_EQ(TextTo(lines, "U3"), RouteLine("U3", 24.0 * step + 2000));
 }
 
+TEST_F(TraceLengthReport, ARouteThroughAPadGoesThroughItsCentre) {
+  // Two tracks meet inside the pad U2, half its size from its centre: the
+  // pieces inside are no part of a route, which goes to the centre and out.
+  const pl3::Point a = World(-10, 0), mid = World(0, 0), c = World(10, 0);
+  Pad(Shape::Circle, a, "U1");
+  Pad(Shape::Rectangle, mid, "U2");
+  Pad(Shape::Circle, c, "U3");
+  const pl3::Point inside{mid.x, mid.y - size / 2};
+  Track(a, inside);
+  Track(inside, c);
+
+  ReportAt(a);
+
+  // Each track crosses U2's side edge 0.45 of a size above the centre line:
+  // from U1's centre to there, then the step to U2's centre, and the same
+  // out to U3.
+  const double s = size;
+  const double toEdge = s * std::sqrt(81 + 0.45 * 0.45), edgeToCentre = s * std::sqrt(1 + 0.45 * 0.45);
+  const std::vector<LogLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(TextTo(lines, "U2"), RouteLine("U2", toEdge + edgeToCentre));
+  EXPECT_EQ(TextTo(lines, "U3"), RouteLine("U3", 2 * toEdge + 2 * edgeToCentre));
+}
+
 // ---- Refusals -------------------------------------------------------------------------------------------
 
 TEST_F(TraceLengthReport, AClickBesideEveryPadBeepsAndLogsNothing) {
