@@ -5,11 +5,11 @@
 // window's log. The stack-up's layer separations are answered here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "app/command_seams.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
+#include "draw/display_paint.h"
 #include "edit/edit_modes.h"
 #include "edit/picking_tools.h"
 #include "edit/window_data.h"
@@ -29,6 +30,7 @@
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
 #include "pcb/board_generator.h"
 #include "pcb/net_highlight.h"
 #include "pcb/pcb_command_seams.h"
@@ -459,6 +461,15 @@ TEST_F(TraceLengthReport, ThroughHolePadsAndReversedViasJoinTheirLayers) {
   const std::vector<LogLine> lines = Lines();
   EXPECT_EQ(TextTo(lines, "U2"), RouteLine("U2", 8.0 * step));
   EXPECT_EQ(TextTo(lines, "U3"), RouteLine("U3", 24.0 * step + 2000));
+
+  // From the through-hole pad itself (its drill is what the click meets
+  // first): both sides.
+  ReportAt(mid);
+  const std::vector<LogLine> fromMid = NewLines(lines.size());
+  ASSERT_EQ(fromMid.size(), 3u);
+  EXPECT_EQ(fromMid[0].text, "Trace lengths from \"U2\" pin \"1\".");
+  EXPECT_EQ(TextTo(fromMid, "U1"), RouteLine("U1", 8.0 * step));
+  EXPECT_EQ(TextTo(fromMid, "U3"), RouteLine("U3", 16.0 * step + 1000));
 }
 
 TEST_F(TraceLengthReport, ARouteThroughAPadGoesThroughItsCentre) {
@@ -587,6 +598,36 @@ TEST_F(TraceLengthReport, TheCommandEndsTheOperationAndReportsAtTheCursor) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "Trace lengths from \"U2\" pin \"1\".");
   EXPECT_EQ(lines[1].text, RouteLine("U1", 10.0 * step));
+}
+
+TEST_F(TraceLengthReport, EveryPadOfAGeneratedRoutedNetIsReached) {
+  RoutedNet net;
+  std::string error;
+  ASSERT_TRUE(GenerateRoutedNet(*b, {30, 600, 7}, &net, &error)) << error;
+  b->Display = RebuildDisplayList(design, static_cast<DisplayList*>(b->Display));
+  EXPECT_EQ(net.segments, 600u);
+  EXPECT_GT(net.vias, 0u);
+  // The view shows the first pad, where the click picks.
+  b->ViewOriginX = net.pads[0].x / static_cast<std::int32_t>(b->Zoom) - 50;
+  b->ViewOriginY = net.pads[0].y / static_cast<std::int32_t>(b->Zoom) - 50;
+  UpdateViewGlobals();
+
+  ReportAt(net.pads[0]);
+
+  const std::vector<LogLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[0].text, "Trace lengths from \"P1\" pin \"1\". (Net \"ROUTED\")");
+  for (std::size_t k = 1; k < net.pads.size(); ++k) {
+    const LogLine* line = LineTo(lines, "P" + std::to_string(k + 1));
+    ASSERT_NE(line, nullptr) << k;
+    EXPECT_EQ(line->text.find("no complete route"), std::string::npos) << line->text;
+    // Along the copper no route is shorter than the straight line.
+    double mm = 0;
+    ASSERT_EQ(std::sscanf(line->text.c_str() + line->text.rfind('/'), "/ %lf mm", &mm), 1) << line->text;
+    const double straight = Hypot(net.pads[k].x - net.pads[0].x, net.pads[k].y - net.pads[0].y);
+    EXPECT_GE(mm * kMillimetre, straight * (1 - 1e-5)) << line->text;
+    EXPECT_EQ(line->x, net.pads[k].x);
+  }
 }
 
 }  // namespace
