@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/point_distance.h"
+#include "geometry/raster_state.h"
 #include "pcb/trace_length.h"
 #include "store/tower.h"
 
@@ -374,10 +375,13 @@ void SplitCrossingSegments(RouteSegmentList& list) {
 }
 
 void DropShortSegments(RouteSegmentList& list) {
-  for (RouteSegment* s = list.first; s;) {
+  std::uint32_t position = 0;
+  for (RouteSegment* s = list.first; s; ++position) {
     RouteSegment* next = s->next;
     const double length = RouteSegmentLength(*s);
-    if (!(length > kTouch)) RemoveRouteSegment(list, s);
+    const bool dropped = !(length > kTouch);
+    pl3::DebugTrace(dropped ? "segment length %f [0x%.8x] [d]\n" : "segment length %f [0x%.8x] [ ]\n", length, position);
+    if (dropped) RemoveRouteSegment(list, s);
     s = next;
   }
 }

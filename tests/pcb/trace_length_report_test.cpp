@@ -59,13 +59,14 @@ namespace {
 constexpr double kInch = 36576000.0;
 constexpr double kMillimetre = 1440000.0;
 
-enum class Shape { Bar, Circle, Polygon, Rectangle };
+enum class Shape { Bar, Circle, Polygon, Rectangle, CircleAndFlat };
 const char* NameOf(Shape s) {
   switch (s) {
     case Shape::Bar: return "bar";
     case Shape::Circle: return "circle";
     case Shape::Polygon: return "polygon";
     case Shape::Rectangle: return "rectangle";
+    case Shape::CircleAndFlat: return "circle and flat polygon";
   }
   return "";
 }
@@ -111,6 +112,12 @@ class TraceLengthReport : public pcbtest::BoardRoadTest {
       case Shape::Bar:  // a track-shaped pad along x, its half width size / 2
         Add(shape, Type_Track, MakeTrackRecord(layer, {-size, 0}, {size, 0}, size / 2));
         return;
+      case Shape::CircleAndFlat: {  // a circle, and a polygon of two points beside it
+        const std::vector<std::uint8_t> p = displaytest::Polygon(layer, {{-size, size / 2}, {size, size / 2}});
+        Tower* t = InsertEntity(shape, static_cast<std::uint32_t>(p.size()), Type_Polygon, p.data());
+        ReleaseTower(&t);
+        [[fallthrough]];
+      }
       case Shape::Circle: {
         CirclePayload c{};
         c.head.layer = layer;
@@ -316,7 +323,7 @@ TEST_F(TraceLengthReport, ATrackBetweenTwoPadsCountsItselfOutsideThemAndTheSteps
   // Each shape on a board part of its own: pads 12 steps apart down the
   // view, the track from half a pad off each centre.
   int column = 0;
-  for (Shape shape : {Shape::Bar, Shape::Circle, Shape::Polygon, Shape::Rectangle}) {
+  for (Shape shape : {Shape::Bar, Shape::Circle, Shape::Polygon, Shape::Rectangle, Shape::CircleAndFlat}) {
     SCOPED_TRACE(NameOf(shape));
     const std::string first = std::string("A") + std::to_string(column), second = std::string("B") + std::to_string(column);
     const pl3::Point p = World(column * 8, 0), q = World(column * 8, 12);
@@ -333,6 +340,7 @@ TEST_F(TraceLengthReport, ATrackBetweenTwoPadsCountsItselfOutsideThemAndTheSteps
         stepIn = Hypot(off, size / 2.0);
         break;
       case Shape::Circle:
+      case Shape::CircleAndFlat:
         inside = std::sqrt(double(size) * size - double(off) * off);
         stepIn = size;
         break;
@@ -494,6 +502,24 @@ TEST_F(TraceLengthReport, ARouteThroughAPadGoesThroughItsCentre) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(TextTo(lines, "U2"), RouteLine("U2", toEdge + edgeToCentre));
   EXPECT_EQ(TextTo(lines, "U3"), RouteLine("U3", 2 * toEdge + 2 * edgeToCentre));
+}
+
+TEST_F(TraceLengthReport, APolygonOfTwoPointsInAPadIsNoOutline) {
+  // A polygon of two points has no triangles: nothing cuts at it, it holds
+  // nothing and no click lands in it; the pad's circle does the work.
+  const pl3::Point a = World(0, 0), c = World(10, 0);
+  Pad(Shape::Circle, a, "U1");
+  Pad(Shape::CircleAndFlat, c, "U2");
+  Track(a, c);
+
+  ReportAt(a);
+  ReportAt(c);
+
+  const std::vector<LogLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].text, RouteLine("U2", 10.0 * step));
+  EXPECT_EQ(lines[2].text, "Trace lengths from \"U2\" pin \"1\".");
+  EXPECT_EQ(lines[3].text, RouteLine("U1", 10.0 * step));
 }
 
 // ---- Refusals -------------------------------------------------------------------------------------------

@@ -40,7 +40,8 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
-// The tracelength mode (tools/projectgen/trace_length_board.cpp).
+// The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
 int WriteTraceLengthBoard(const char* file, const char* item);
+int ListLogLines(const char* file, const char* item);
 
 }  // namespace projectgen
