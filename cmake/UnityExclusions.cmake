@@ -126,6 +126,9 @@ set(PL3_UNITY_EXCLUDED
   pcb/ratsnest_engine_calls.cpp
   pcb/symbol_mapping.cpp
   pcb/text_commands.cpp
+  pcb/trace_length_report.cpp
+  pcb/trace_routes.cpp
+  pcb/trace_segments.cpp
   platform/controls/combobox.cpp
   platform/controls/edit.cpp
   platform/controls/header.cpp

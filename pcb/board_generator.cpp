@@ -1,6 +1,7 @@
 #include "pcb/board_generator.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -354,7 +355,9 @@ bool GenerateRoutedNet(const CurrentWindowData& block, const RoutedNetRequest& r
     net->pads.push_back(at);
     Tower* instance = GeneratePlacedSymbol(block.design, definition, at.x, at.y, {{1, i + 1}});
     Tower* group = InsertEntity(instance, 0, Type_Designator, nullptr);
-    SetDesignatorText(group, ("P" + std::to_string(i + 1)).c_str());
+    char designator[16];
+    std::snprintf(designator, sizeof designator, "P%u", i + 1);
+    SetDesignatorText(group, designator);
     ReleaseTower(&group);
     ReleaseTower(&instance);
   }
