@@ -592,6 +592,15 @@ std::uint32_t NetEdit(HWND view, CurrentWindowData& w, std::uint32_t) {
   return 1;
 }
 
+// The trace length report at the cursor of a board, once the current
+// operation has ended.
+std::uint32_t TraceLengths(HWND view, CurrentWindowData& w, std::uint32_t) {
+  if (w.editorKind != kEditorPcb) return 0;
+  CancelCurrentOperation(view, &w);
+  ReportTraceLengths();
+  return 1;
+}
+
 std::uint32_t CentreOnCursor(HWND view, CurrentWindowData&, std::uint32_t) {
   GhostCurrentMode(view);
   CentreViewOnCursor(view);
@@ -1005,7 +1014,7 @@ constexpr OperationRow kOperations[] = {
     {"tools.toggleradius", &OnView<&DoCornerCommand>},
     {"tools.togglerubberbanding", &ToggleRubberbanding},
     {"tools.togglestatusunits", &ToggleUnits},
-    {"tools.tracelength", &OnView<&SetTraceLengthTool>},
+    {"tools.tracelength", &TraceLengths},
     {"tools.undo", &Undo},
     {"tools.unfixclosestsymbol", &AtCursor<&UnfixClosestSymbol>},
     {"tools.updateioports", &UpdateIOPorts},

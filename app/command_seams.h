@@ -35,6 +35,12 @@ void ActivateLinkedEditor(HWND window);
 // (Ctrl+Tab in a board window).
 void HighlightCopperAtCursor(HWND window);
 
+// ---- Trace lengths (pcb/trace_length_report.cpp) ---------------------------------------
+
+// The trace length report from the pad at the active board window's cursor
+// to the pads joined to it by copper, in the window's log (pcb/trace_length.h).
+void ReportTraceLengths();
+
 // ---- Net editing (pending/net_editing_seams_pending.cpp) -----------------------------
 
 // Makes the net-editing tool current when no edit mode is active.

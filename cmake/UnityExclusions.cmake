@@ -129,6 +129,9 @@ set(PL3_UNITY_EXCLUDED
   pcb/text_commands.cpp
   pcb/thermal_dialog.cpp
   pcb/thermal_progress.cpp
+  pcb/trace_length_report.cpp
+  pcb/trace_routes.cpp
+  pcb/trace_segments.cpp
   platform/controls/combobox.cpp
   platform/controls/edit.cpp
   platform/controls/header.cpp

@@ -55,6 +55,11 @@ void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
     frames.push_back({m, NextNearCell(DRCBins.layers[m->layer], m->item->box), nullptr, nullptr, nullptr});
   };
   enter(start);
+  // The start's own other layers are walked first, as a touching member's are.
+  if (!frames.empty()) {
+    frames[0].ringOf = start;
+    frames[0].ring = start->ring;
+  }
   while (!frames.empty()) {
     const std::size_t top = frames.size() - 1;
     if (DRCMember* ringOf = frames[top].ringOf) {

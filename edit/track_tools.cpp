@@ -12,6 +12,7 @@
 #include "edit/mouse_road.h"
 #include "edit/tool_commands.h"
 #include "edit/window_data.h"
+#include "geometry/point_distance.h"
 #include "objects/cursor_zoom.h"
 #include "objects/design_helpers.h"
 #include "objects/entity_record.h"
@@ -27,11 +28,6 @@
 #include "store/tower.h"
 
 namespace {
-
-double SquaredDistance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  const double dx = static_cast<double>(ax) - bx, dy = static_cast<double>(ay) - by;
-  return dx * dx + dy * dy;
-}
 
 double Distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   return std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by);

@@ -2,20 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/display_builders.h"
+#include "draw/display_list.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/new_documents.h"
+#include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
+#include "pcb/layer_counts.h"
 #include "platform/kernel_base.h"
 #include "store/tower.h"
 
@@ -350,4 +357,140 @@ Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& bo
   const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
   std::memcpy(pl3::PolygonTriangles(polygon), triangles, sizeof triangles);
   return InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
+}
+
+// ---- A routed net --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kRoutedColumns = 20;
+constexpr std::int32_t kRoutedPitch = 100 * kUnit;
+constexpr std::int32_t kRoutedZig = kRoutedPitch / 8;
+constexpr std::int32_t kRoutedPadRadius = 12 * kUnit;
+constexpr std::int32_t kRoutedViaRadius = 6 * kUnit;
+constexpr std::int32_t kRoutedTrackHalfWidth = 2 * kUnit;
+
+HolePayload Drill(pl3::Point at, std::int32_t drill, std::int32_t pad, std::uint8_t flags, std::uint8_t last) {
+  HolePayload h{};
+  h.hole.head.layer = Layer_Top;
+  h.hole.head.spare = last;
+  h.hole.head.transform = pl3::kIdentityTransform;
+  h.hole.flags = flags;
+  h.hole.size1 = drill;
+  h.hole.size2 = pad;
+  h.hole.centreX = at.x;
+  h.hole.centreY = at.y;
+  return h;
+}
+
+// A definition of one round pad "1" at its origin: a copper disc on each of
+// the layers, plated through.
+Tower* RoundPadDefinition(const Tower* design, const std::vector<std::uint8_t>& layers) {
+  Tower* definition = InsertEntity(design, 0, Type_SymbolDefinition, nullptr);
+  Tower* stack = InsertEntity(definition, 0, Type_PadStackDefinition, nullptr);
+  std::uint8_t stackInfo[28] = {};
+  std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  std::vector<Tower*> made;
+  made.push_back(InsertEntity(stack, sizeof stackInfo, Type_PadStackDefinitionInfo, stackInfo));
+  const OriginPayload origin{0, 0, 0, 0};
+  made.push_back(InsertEntity(stack, sizeof origin, Type_Origin, &origin));
+  const pl3::Box box{-kRoutedPadRadius, -kRoutedPadRadius, kRoutedPadRadius, kRoutedPadRadius};
+  made.push_back(InsertEntity(stack, sizeof box, Type_BoundingBox, &box));
+  const HolePayload drill = Drill({0, 0}, kRoutedPadRadius / 3, kRoutedPadRadius / 3, kHolePlated, Layer_Bottom);
+  made.push_back(InsertEntity(stack, sizeof drill, Type_Hole, &drill));
+  for (const std::uint8_t layer : layers) {
+    Tower* shape = InsertEntity(stack, 0, Type_ShapeDefinition, nullptr);
+    CirclePayload disc{};
+    disc.head.layer = layer;
+    disc.head.transform = pl3::kIdentityTransform;
+    disc.size = kRoutedPadRadius;
+    made.push_back(InsertEntity(shape, sizeof disc, Type_Circle, &disc));
+    std::uint8_t entry[44] = {};
+    entry[4] = layer;
+    const std::uint32_t shapeRef = RefOf(shape);
+    std::memcpy(entry + 8, &shapeRef, 4);
+    std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+    made.push_back(InsertEntity(stack, sizeof entry, Type_PadStackLayerInfo, entry));
+    made.push_back(shape);
+  }
+  Tower* pad = GeneratePad(definition, stack, 1, {0, 0});
+  SetPadLabel(pad, "1");
+  made.push_back(pad);
+  made.push_back(stack);
+  for (Tower*& t : made) ReleaseTower(&t);
+  return definition;
+}
+
+// The zig-zag from p to q of `count` tracks: the first half on layer a, the
+// rest on b, a via between them when they differ.
+bool InsertZigZag(const CurrentWindowData& block, pl3::Point p, pl3::Point q, std::uint32_t count, std::uint8_t a,
+                  std::uint8_t b, RoutedNet* net) {
+  const double dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+  const double nx = -dy / length * kRoutedZig, ny = dx / length * kRoutedZig;
+  const std::uint32_t half = count / 2;
+  const auto corner = [&](std::uint32_t i) {
+    const double side = (i == 0 || i == half || i == count) ? 0.0 : (i % 2 ? 1.0 : -1.0);
+    return pl3::Point{static_cast<std::int32_t>(p.x + dx * i / count + nx * side),
+                      static_cast<std::int32_t>(p.y + dy * i / count + ny * side)};
+  };
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!Insert(block, Type_Track, MakeTrackRecord(i < half ? a : b, corner(i), corner(i + 1), kRoutedTrackHalfWidth)))
+      return false;
+    ++net->segments;
+  }
+  if (a == b) return true;
+  ++net->vias;
+  return Insert(block, Type_Hole, Drill(corner(half), kRoutedViaRadius / 2, kRoutedViaRadius, kHoleIsVia, Layer_Bottom));
+}
+
+}  // namespace
+
+bool GenerateRoutedNet(const CurrentWindowData& block, const RoutedNetRequest& request, RoutedNet* net,
+                       std::string* error) {
+  *net = RoutedNet{};
+  const std::uint32_t copper = CountCopperLayersOf(block.layerTable);
+  const std::uint32_t rows = (request.pads + kRoutedColumns - 1) / kRoutedColumns;
+  // Each pad joins the next in its row and the one below it.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> joins;
+  for (std::uint32_t i = 0; i < request.pads; ++i) {
+    if ((i + 1) % kRoutedColumns != 0 && i + 1 < request.pads) joins.emplace_back(i, i + 1);
+    if (i + kRoutedColumns < request.pads) joins.emplace_back(i, i + kRoutedColumns);
+  }
+  if (copper == 0 || request.pads > 100'000 || joins.empty() || request.segments < 2 * joins.size() ||
+      request.segments > kMaxGeneratedTracks) {
+    *error = "a routed net needs copper layers and two tracks or more for each pair of neighbouring pads";
+    return false;
+  }
+  const std::vector<std::uint8_t> layers = CopperLayers(copper);
+  Tower* definition = RoundPadDefinition(block.design, layers);
+  Tower* netlist = InsertEntity(block.design, 0, Type_NetHierGroup, nullptr);
+  Tower* netRecord = GenerateNet(netlist, 1, "ROUTED", request.pads, 0);
+  const std::int32_t left = kCentreX - static_cast<std::int32_t>(kRoutedColumns - 1) * kRoutedPitch / 2;
+  const std::int32_t top = kCentreY - static_cast<std::int32_t>(rows - 1) * kRoutedPitch / 2;
+  for (std::uint32_t i = 0; i < request.pads; ++i) {
+    const pl3::Point at{left + static_cast<std::int32_t>(i % kRoutedColumns) * kRoutedPitch,
+                        top + static_cast<std::int32_t>(i / kRoutedColumns) * kRoutedPitch};
+    net->pads.push_back(at);
+    Tower* instance = GeneratePlacedSymbol(block.design, definition, at.x, at.y, {{1, i + 1}});
+    Tower* group = InsertEntity(instance, 0, Type_Designator, nullptr);
+    char designator[16];
+    std::snprintf(designator, sizeof designator, "P%u", i + 1);
+    SetDesignatorText(group, designator);
+    ReleaseTower(&group);
+    ReleaseTower(&instance);
+  }
+  for (Tower** t : {&definition, &netlist, &netRecord}) ReleaseTower(t);
+  Numbers numbers{request.seed};
+  const auto per = static_cast<std::uint32_t>(request.segments / joins.size());
+  const auto extra = static_cast<std::uint32_t>(request.segments % joins.size());
+  for (std::size_t j = 0; j < joins.size(); ++j) {
+    const std::uint8_t a = layers[numbers.Next() % layers.size()];
+    const std::uint8_t b = layers[numbers.Next() % layers.size()];
+    const std::uint32_t count = per + (j < extra ? 1 : 0);
+    if (!InsertZigZag(block, net->pads[joins[j].first], net->pads[joins[j].second], count, a, b, net)) {
+      *error = "the store is full";
+      return false;
+    }
+  }
+  return true;
 }

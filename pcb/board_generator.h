@@ -81,3 +81,25 @@ Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std
 // A plane of the net (0: none) over the box on the layer, directly under the
 // design: four corners, its box and two triangles. Null when the store is full.
 Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net);
+// ---- A routed net --------------------------------------------------------------------------------
+// One net of many pads joined by tracks and vias over every copper layer of
+// a board, for the trace length report's benchmark and screen check.
+
+struct RoutedNetRequest {
+  std::uint32_t pads = 200;       // placed in rows of 20
+  std::uint32_t segments = 3000;  // tracks, shared out over the joins of neighbouring pads
+  std::uint64_t seed = 1;
+};
+struct RoutedNet {
+  std::vector<pl3::Point> pads;  // the pad centres, in placing order
+  std::uint32_t segments = 0;
+  std::uint32_t vias = 0;
+};
+// Net 1 "ROUTED" of a new netlist: placed symbols "P1", "P2", ... of one
+// round through-hole pad "1" with copper on every copper layer of the board,
+// each pad joined to its right and lower neighbours by a zig-zag of tracks on
+// one copper layer to a via halfway and on another from there (both drawn at
+// random; no via when they are the same). False, with the reason, when the
+// request leaves fewer than two tracks a join or the board has no copper.
+bool GenerateRoutedNet(const CurrentWindowData& block, const RoutedNetRequest& request, RoutedNet* net,
+                       std::string* error);

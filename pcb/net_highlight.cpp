@@ -254,13 +254,14 @@ DRCMember* ChooseCopperAtCursor(HWND window, const std::vector<DisplayItem*>& hi
   return chosen;
 }
 
-int HighlightCopperAt(HWND window) {
+int HighlightCopperAt(HWND window, std::uint32_t* netId) {
   CurrentWindowData* w = Window();
   DRCMember* picked = w ? IndexAndPick(window, CopperHitsAtCursor()) : nullptr;
   if (!picked) return 0;
   RestoreColours();
   CopperFlood flood{0, 0, true, true, false};
   FloodConnectedCopper(picked, flood);
+  if (netId) *netId = flood.netId;
   ToggledOff(w->design, flood.netId, flood.nodeId);
   FreeDRCBins();
   RedrawActiveView();

@@ -67,8 +67,9 @@ std::vector<DisplayItem*> DisplayHitsAt(pl3::Point world);
 DRCMember* ChooseCopperAtCursor(HWND window, const std::vector<DisplayItem*>& hits);
 
 // Highlight Copper: 1 when something was highlighted (or switched off), 0
-// after a beep when nothing was there or picked.
-int HighlightCopperAt(HWND window);
+// after a beep when nothing was there or picked. The net the flood met (0
+// for none) goes to `netId` when given.
+int HighlightCopperAt(HWND window, std::uint32_t* netId = nullptr);
 // Highlight Net (wholeNet 1) or Highlight Destination (0) from the copper
 // the user picks among the hits; 1 when the highlight changed.
 int HighlightNetFromItem(HWND window, const std::vector<DisplayItem*>& hits, int wholeNet);

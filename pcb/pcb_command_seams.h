@@ -121,6 +121,10 @@ std::intptr_t PCBDimensionsDlg(HWND owner, BoardSetupBlock* block);
 // by the layer stack-up (ui/layer_stackup.cpp).
 void* GetLayerStackup(const Tower* design);
 void StoreLayerStackup(const Tower* design, const void* stackup);
+// The distance through the stack-up (GetLayerStackup's value) between two
+// copper layers, in world units; 0 for a layer the stack-up lacks (stand-in:
+// pending/layer_stackup_seams_pending.cpp, 0 for every pair).
+double LayerSeparation(const void* stackup, std::uint32_t layerA, std::uint32_t layerB);
 
 // ---- The PCB window (pending/pcb_window_seams_pending.cpp) -------------------------
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/point_distance.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/ratsnest.h"
@@ -51,14 +52,6 @@ std::vector<std::uint32_t> ReadNetGroups(const Tower* net);
 // The group of a node; a node the list does not cover is its own group.
 std::uint32_t GroupOfNode(const std::vector<std::uint32_t>& groups, std::uint32_t node);
 
-// Squared distance of two points, each coordinate taken as an unsigned
-// 32-bit value.
-inline double SquaredDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  const double dx = static_cast<double>(static_cast<std::uint32_t>(x1)) - static_cast<double>(static_cast<std::uint32_t>(x2));
-  const double dy = static_cast<double>(static_cast<std::uint32_t>(y1)) - static_cast<double>(static_cast<std::uint32_t>(y2));
-  return dx * dx + dy * dy;
-}
-
 // Every pair (i, j), i < j, of the n points with its squared distance,
 // sorted by ascending distance. `xy` gives a point's coordinates.
 template <typename Point>
@@ -91,7 +84,7 @@ void MakeSortedPairs(const Point* points, std::uint32_t n, std::vector<RatsEdge>
   edges->reserve(static_cast<std::size_t>(n) * (n - (n > 0)) / 2);
   for (std::uint32_t i = 0; i < n; ++i) {
     for (std::uint32_t j = i + 1; j < n; ++j) {
-      edges->push_back({i, j, SquaredDistance(points[i].x, points[i].y, points[j].x, points[j].y)});
+      edges->push_back({i, j, SquaredWorldDistance(points[i].x, points[i].y, points[j].x, points[j].y)});
     }
   }
   SortPairs(edges);

@@ -7,7 +7,6 @@
 
 #include "edit/window_data.h"
 #include "objects/layer_sets.h"
-#include "objects/new_documents.h"
 #include "objects/payload_access.h"
 #include "pcb/pcb_command_seams.h"
 #include "store/tower.h"
@@ -208,12 +207,6 @@ double GetStackupThickness(const LayerStackup* stackup, std::uint32_t layerA, st
     }
   }
   return sum;
-}
-
-void BuildDefaultLayerStackup(const Tower* design, std::uint32_t copperLayers) {
-  LayerStackup* stackup = MakeDefaultLayerStackup(copperLayers);
-  if (design && stackup) StoreStackup(design, *stackup);
-  std::free(stackup);
 }
 
 void* GetLayerStackup(const Tower* design) {

@@ -139,7 +139,7 @@ Trees ReadTrees(const Tower* design) {
       RatsNestInfo l;
       std::memcpy(&l, TowerPayload(lines), sizeof l);
       ++t.lines;
-      t.length += std::sqrt(SquaredDistance(l.a.x, l.a.y, l.b.x, l.b.y));
+      t.length += std::sqrt(SquaredWorldDistance(l.a.x, l.a.y, l.b.x, l.b.y));
       t.bytes.append(reinterpret_cast<const char*>(&l), sizeof l);
     }
     ReleaseTower(&lines);

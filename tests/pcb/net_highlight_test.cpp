@@ -470,4 +470,29 @@ TEST_F(NetHighlight, AViaCarriesTheFloodToTheOtherSide) {
   EXPECT_TRUE(Plain(apart));
 }
 
+TEST_F(NetHighlight, AFloodStartedOnAPlatedHoleReachesBothSides) {
+  // The click on the hole itself: its own other layers are walked too, so
+  // the copper on both sides is one group, offered once and lit whole.
+  Tower* top = Line(0, 0, 4, 0);
+  HolePayload plated{};
+  plated.hole.head.layer = Layer_Top;
+  plated.hole.head.spare = Layer_Bottom;
+  plated.hole.head.transform = pl3::kIdentityTransform;
+  plated.hole.flags = kHolePlated;
+  plated.hole.size1 = step / 3;
+  plated.hole.size2 = step / 3;
+  plated.hole.centreX = World(4, 0).x;
+  plated.hole.centreY = World(4, 0).y;
+  Tower* hole = InsertEntity(design, sizeof plated, Type_Hole, &plated);
+  PutEntityOnDisplayList(b->Display, hole);
+  held.push_back(hole);
+  Tower* bottom = Line(4, 0, 4, 6, Layer_Bottom);
+  CursorAt(4, 0);
+
+  EXPECT_EQ(HighlightCopperAt(window), 1);
+
+  EXPECT_TRUE(Lit(top));
+  EXPECT_TRUE(Lit(bottom));
+}
+
 }  // namespace

@@ -45,5 +45,8 @@ int WriteThermalBoard(const char* file, const char* item);
 
 // The autocut mode (tools/projectgen/autocut_board.cpp).
 int WriteAutocutBoard(const char* file, const char* item);
+// The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
+int WriteTraceLengthBoard(const char* file, const char* item);
+int ListLogLines(const char* file, const char* item);
 
 }  // namespace projectgen
