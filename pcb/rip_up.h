@@ -16,6 +16,7 @@
 
 struct SelectionInfo;
 struct Tower;
+struct TowerNode;
 
 // The fewest track ends at a via that keep it when a segment there is
 // ripped up (the segment itself counted).
@@ -24,19 +25,19 @@ constexpr std::uint32_t kViaKeptAtEnds = 4;
 // The undo caption of every rip-up step.
 inline constexpr char kRipUpCaption[] = "Rip Up Track";
 
-// One via of the design: its centre and a Tower on it (null once it is
+// One via of the design: its centre and its entity (null once it is
 // deleted). The list is made for one rip-up and freed after it.
 struct ViaListEntry {
   std::int32_t x;
   std::int32_t y;
-  Tower* via;
+  TowerNode* via;
   ViaListEntry* next;
 };
 
 // Every hole (7) directly under the design whose via flag is set, in store
 // order; holes too short for their centre are passed over. Null for none.
 ViaListEntry* CollectVias(const Tower* design);
-// Releases each entry's Tower and frees the list; null is allowed.
+// Frees the list; null is allowed.
 void FreeViaList(ViaListEntry* list);
 // The first entry at exactly (x, y) whose via is still present, or null.
 ViaListEntry* FindViaAt(ViaListEntry* list, std::int32_t x, std::int32_t y);

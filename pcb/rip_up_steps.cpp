@@ -71,14 +71,14 @@ ViaListEntry* CollectVias(const Tower* design) {
   ViaListEntry** tail = &head;
   Tower* holes = design ? GetChildTower(design, Type_Hole) : nullptr;
   while (holes) {
-    const Entity* e = FindNextEntity(holes);
+    Entity* e = FindNextEntity(holes);
     if (!e) break;
-    const std::uint8_t* p = PayloadOfAtLeast(const_cast<Entity*>(e), sizeof(pl3::HoleLayout));
+    const std::uint8_t* p = PayloadOfAtLeast(e, sizeof(pl3::HoleLayout));
     if (!p) continue;
     pl3::HoleLayout hole;
     std::memcpy(&hole, p, sizeof hole);
     if (!(hole.flags & kHoleIsVia)) continue;
-    *tail = new ViaListEntry{hole.centreX, hole.centreY, PositionedCopy(holes), nullptr};
+    *tail = new ViaListEntry{hole.centreX, hole.centreY, e, nullptr};
     tail = &(*tail)->next;
   }
   ReleaseTower(&holes);
@@ -88,7 +88,6 @@ ViaListEntry* CollectVias(const Tower* design) {
 void FreeViaList(ViaListEntry* list) {
   while (list) {
     ViaListEntry* next = list->next;
-    ReleaseTower(&list->via);
     delete list;
     list = next;
   }
@@ -96,7 +95,7 @@ void FreeViaList(ViaListEntry* list) {
 
 ViaListEntry* FindViaAt(ViaListEntry* list, std::int32_t x, std::int32_t y) {
   for (ViaListEntry* v = list; v; v = v->next)
-    if (v->x == x && v->y == y && TowerEntity(v->via)) return v;
+    if (v->x == x && v->y == y && v->via) return v;
   return nullptr;
 }
 
@@ -143,10 +142,12 @@ void RemoveUnusedVia(const Tower* design, ViaListEntry* vias, std::int32_t x, st
   ViaListEntry* via = FindViaAt(vias, x, y);
   const CurrentWindowData* w = ActiveWindowData;
   if (!via || !w || CountTrackEndsAt(design, x, y) >= kViaKeptAtEnds) return;
+  Tower* doomed = EntityToTower(design, via->via, -1);
   pl3::Box area{};
-  if (GetBox(via->via, &area)) pl3::UnionBox(box, &area);
-  RemoveWithUndo(*w, &via->via, 1);
-  ReleaseTower(&via->via);
+  if (GetBox(doomed, &area)) pl3::UnionBox(box, &area);
+  RemoveWithUndo(*w, &doomed, 1);
+  ReleaseTower(&doomed);
+  via->via = nullptr;
 }
 
 void PickUpTrackEnd(HWND view, SelectionInfo* selection, const Tower* track, std::uint16_t end, pl3::Box* box) {
