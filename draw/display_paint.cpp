@@ -49,7 +49,6 @@ using pl3::g_raster;
 });
 
 constexpr std::uint32_t kStateDisplayListBuild = 0x80;   // StateFlags bit 7
-constexpr std::uint32_t kStateNoPadInstance = 0x200;     // StateFlags bit 9
 constexpr std::uint32_t kStateNetListHighlight = 0x20000;
 constexpr std::uint32_t kDrillValue = 0xFF000000u;
 constexpr std::uint32_t kPreRouteFirst = 0x810000;

@@ -37,7 +37,11 @@ int IsItemVisible(const DisplayItem* item, int clearancePass);
 // draws planes, datums and markers only as the repaint switches ask.
 void RenderDisplayList(const pl3::Box* box, DisplayList* list, int partial);
 // The plain paint of the items in a box, into whatever span target is current.
+// A hit on a pad's items reports the placed symbol, or, while the window's
+// StateFlags hold kStateNoPadInstance, the placed pad (117) itself (holes,
+// slots and the general list alone are painted then).
 void PaintDisplayList(const pl3::Box* box, DisplayList* list);
+constexpr std::uint32_t kStateNoPadInstance = 0x200;  // StateFlags bit 9
 void RenderBoardImage(const pl3::Box* box, DisplayList* list);
 void RenderPlaneClearances(const pl3::Box* box, DisplayList* list, std::uint32_t netId);
 

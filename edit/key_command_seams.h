@@ -39,9 +39,11 @@ void SetWireTool();
 int BeginInsertWire(HWND window, EntityRecord** slot, ButtonRecord* cursor);
 
 // ---- The PCB editor ------------------------------------------------------------
-// Removes, with undo, the run of connected tracks laid from the segment.
+// Takes back, as one undo step, the segment the track being drawn starts
+// on; drawing goes on from that segment's far end (pcb/rip_up.h).
 void RipUpTrack(EntityRecord* track);
-// The same for the one selected track.
+// While one end of the only selected track is held: the next segment of its
+// run is taken up instead, or the held one deleted at the run's end.
 void RipUpSelectedTrack(SelectionInfo* selection);
 // Recomputes the ratsnest lines attached to the items being moved.
 void UpdateMovingPoints();

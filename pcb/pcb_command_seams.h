@@ -44,7 +44,7 @@ void RenumberAndUpdateLink(HWND window);
 // turned into the program's own.
 void ConvertPl2Symbols(HWND window);
 
-// ---- Pin swap (pending/pin_swap_seams_pending.cpp) -----------------------------------
+// ---- Pin swap (pcb/pin_swap_start.cpp) ------------------------------------------------
 
 // Swap Single Pins (2444): the pin swap tool of the board.
 void BeginPinSwap(HWND window);

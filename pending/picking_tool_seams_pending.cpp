@@ -1,6 +1,6 @@
 // The program's stand-ins for the editors' picking-tool clicks
 // (edit/picking_tool_seams.h) until the PCB and schematic editors land: each
-// beeps and changes nothing.
+// beeps and changes nothing. The board's pin swap click is pcb/pin_swap_tool.cpp.
 #include "edit/picking_tool_seams.h"
 #include "platform/user.h"
 
@@ -10,7 +10,6 @@ void Refuse() { MessageBeep(0); }
 
 void CheckSelectedNet(HWND, ButtonRecord*) { Refuse(); }
 void FindComplementaryAtCursor(HWND, EntityRecord**, ButtonRecord*) { Refuse(); }
-void PinSwapAtCursor(HWND, ButtonRecord*) { Refuse(); }
 void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { Refuse(); }
 void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { Refuse(); }
 void EditPackageInstanceAttributes(HWND, ButtonRecord*) { Refuse(); }

@@ -463,6 +463,9 @@ void AdvanceTestClock(std::uint32_t ms);
 int PumpMessages();
 // Number of MessageBeep calls since start (or the last reset).
 int BeepCount();
+// The sound the last MessageBeep asked for (0 plain, MB_ICONEXCLAMATION and
+// so on); 0 before any.
+UINT LastBeepType();
 // The shape of the current cursor (an IDC_ value), 0 when hidden.
 int CurrentCursorShape();
 

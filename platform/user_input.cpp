@@ -355,13 +355,15 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
   return TRUE;
 }
 
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT type) {
   S().beepCount++;
+  S().lastBeepType = type;
   pl3::backend::Active().beep();
   return TRUE;
 }
 
 int pl3::BeepCount() { return S().beepCount; }
+UINT pl3::LastBeepType() { return S().lastBeepType; }
 
 int pl3::CurrentCursorShape() { return S().cursorShowCount >= 0 ? S().cursorShape : 0; }
 

@@ -165,6 +165,7 @@ struct State {
   int cursorShowCount = 0;
   Caret caret;
   int beepCount = 0;
+  UINT lastBeepType = 0;
   // Double clicks: the last button press.
   UINT lastDownMessage = 0;
   HWND lastDownWindow = nullptr;

@@ -322,6 +322,7 @@ void ResetUser() {
   s.cursorShowCount = 0;
   s.caret = Caret{};
   s.beepCount = 0;
+  s.lastBeepType = 0;
   s.lastDownMessage = 0;
   s.lastDownWindow = s.lastMouseWindow = nullptr;
   s.lastDownTime = 0;

@@ -72,6 +72,7 @@ int OpenNetFile(HWND, const Tower*) {
 void GenerateNetlistFromCopper() { Record("generate netlist"); }
 void RunExportPlugin(UINT id, HWND) { Record("export " + std::to_string(id)); }
 void RunBomScripts(HWND) { Record("bom"); }
+void BeginPinSwap(HWND) { Record("pin swap"); }
 int InsertSymbolFromNetlist(HWND) {
   Record("insert symbol");
   return pcbfakes::Answer().insertSymbolChosen;

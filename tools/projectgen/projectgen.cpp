@@ -57,6 +57,7 @@
 #include "tools/projectgen/definition_boards.h"
 #include "tools/projectgen/mapping_project.h"
 #include "tools/projectgen/projectgen_boards.h"
+#include "tools/projectgen/rip_up_board.h"
 
 namespace projectgen {
 
@@ -409,6 +410,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "loglines") == 0) return projectgen::ListLogLines(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
     return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
