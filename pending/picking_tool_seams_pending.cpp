@@ -4,14 +4,10 @@
 #include "edit/picking_tool_seams.h"
 #include "platform/user.h"
 
-namespace {
-void Refuse() { MessageBeep(0); }
-}  // namespace
-
-void CheckSelectedNet(HWND, ButtonRecord*) { Refuse(); }
-void FindComplementaryAtCursor(HWND, EntityRecord**, ButtonRecord*) { Refuse(); }
-void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { Refuse(); }
-void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { Refuse(); }
-void EditPackageInstanceAttributes(HWND, ButtonRecord*) { Refuse(); }
-void EditPackageGlobalNets(HWND, ButtonRecord*) { Refuse(); }
-void ModifyPreRoutes(HWND, ButtonRecord*) { Refuse(); }
+void CheckSelectedNet(HWND, ButtonRecord*) { MessageBeep(0); }
+void FindComplementaryAtCursor(HWND, EntityRecord**, ButtonRecord*) { MessageBeep(0); }
+void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { MessageBeep(0); }
+void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
+void EditPackageInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
+void EditPackageGlobalNets(HWND, ButtonRecord*) { MessageBeep(0); }
+void ModifyPreRoutes(HWND, ButtonRecord*) { MessageBeep(0); }

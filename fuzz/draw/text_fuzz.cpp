@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "draw/text_layout.h"
 #include "draw/text_render.h"
 #include "edit/window_data.h"
@@ -32,22 +33,9 @@ constexpr std::uint8_t kModes[] = {0, 1, 2, 5, 8, 9, 10, 11, 3, 7};
 constexpr std::uint16_t kChildCodes[] = {Type_BoundingBox, Type_CharacterInfo, Type_CharacterAdvance, 4,
                                          Type_GlyphOutline};
 
-struct Reader {
-  const std::uint8_t* p;
-  std::size_t left;
-  bool Take(void* out, std::size_t n) {
-    if (left < n) return false;
-    if (n == 0) return true;
-    std::memcpy(out, p, n);
-    p += n;
-    left -= n;
-    return true;
-  }
-};
-
 // The font: a Font entity whose character records hold the described
 // children, font 3 (and 2, which modes 3 to 7 and 11 draw font 3 with).
-Tower* BuildFont(Reader& in) {
+Tower* BuildFont(FuzzInput& in) {
   Tower* font = NewTower(0);
   LastLevel(font).typeCode = Type_Font;
   InsertAtLastLevel(font, 0);
@@ -57,7 +45,7 @@ Tower* BuildFont(Reader& in) {
   while (in.Take(head, sizeof head)) {
     const std::uint16_t length = static_cast<std::uint16_t>(head[2] | head[3] << 8) % 4096;
     payload.assign(length, 0);
-    in.Take(payload.data(), std::min<std::size_t>(length, in.left));
+    in.Take(payload.data(), std::min<std::size_t>(length, in.size));
     Tower*& glyph = glyphs[head[0]];
     if (!glyph) glyph = InsertEmptyEntity(font, static_cast<std::uint16_t>(Type_Glyph + head[0]));
     Tower* child = InsertEntity(glyph, length, kChildCodes[head[1] % 5], payload.data());
@@ -74,7 +62,7 @@ Tower* BuildFont(Reader& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!RootGroup()) InitTowerStore();
   pl3::ClearResponderRecords();
-  Reader in{data, size};
+  FuzzInput in{data, size};
   std::uint8_t pick = 0;
   std::uint8_t fixed[offsetof(TextPayload, text)] = {};
   std::uint8_t length = 0;
@@ -82,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The text record as the store keeps it: the fixed part, the string, its NUL.
   std::vector<std::uint8_t> record(TextStoredSize(length), 0);
   std::memcpy(record.data(), fixed, sizeof fixed);
-  in.Take(record.data() + sizeof fixed, std::min<std::size_t>(length, in.left));
+  in.Take(record.data() + sizeof fixed, std::min<std::size_t>(length, in.size));
   record.back() = 0;
   auto* text = reinterpret_cast<TextPayload*>(record.data());
   Tower* font = BuildFont(in);

@@ -7,26 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_input.h"
 #include "geometry/polygon_clip.h"
 
 namespace {
 
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  bool Take(void* out, std::size_t n) {
-    if (size < n) return false;
-    std::memcpy(out, data, n);
-    data += n;
-    size -= n;
-    return true;
-  }
-};
-
 // A polygon of up to 8 contours of up to 64 vertices, each a byte of flags
 // (bit 0 a hole) and a byte of count, then the vertices as 32-bit integers
 // or, for bit 1, as doubles taken as they come.
-pl3::ClipPolygon ReadPolygon(Reader& r) {
+pl3::ClipPolygon ReadPolygon(FuzzInput& r) {
   pl3::ClipPolygon polygon;
   std::uint8_t contours = 0;
   if (!r.Take(&contours, 1)) return polygon;
@@ -63,7 +52,7 @@ void CheckWhole(const pl3::ClipPolygon& p, std::size_t limit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Reader r{data, size};
+  FuzzInput r{data, size};
   std::uint8_t limit = 0;
   r.Take(&limit, 1);
   const pl3::ClipPolygon subject = ReadPolygon(r);

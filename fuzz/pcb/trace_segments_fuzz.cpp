@@ -23,6 +23,7 @@
 #include <set>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "geometry/point_distance.h"
 #include "pcb/trace_length.h"
 #include "store/tower.h"
@@ -35,23 +36,6 @@ constexpr std::size_t kMostCuts = 16;
 constexpr std::size_t kMostBeforePlanar = 128;
 constexpr std::uint32_t kLayers[4] = {1, 2, 3, 32};
 constexpr int kAnchors = 4;
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  bool Take(void* out, std::size_t n) {
-    if (size < n) return false;
-    std::memcpy(out, data, n);
-    data += n;
-    size -= n;
-    return true;
-  }
-  std::uint8_t Byte() {
-    std::uint8_t b = 0;
-    Take(&b, 1);
-    return b;
-  }
-};
 
 // Four entities standing for pads, made once.
 Tower* const* Anchors() {
@@ -91,7 +75,7 @@ void CheckLinks(const RouteSegmentList& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Tower* const* anchors = Anchors();
-  Reader r{data, size};
+  FuzzInput r{data, size};
   const int shift = r.Byte() & 15;
   const auto coordinate = [&] {
     std::uint16_t v = 0;

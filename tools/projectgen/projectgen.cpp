@@ -123,6 +123,36 @@ int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool
   return 0;
 }
 
+Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
+  std::FILE* f = std::fopen(pl3::HostPath(file).c_str(), "rb");
+  if (!f) {
+    std::fprintf(stderr, "pl3_projectgen: cannot read %s\n", file);
+    return nullptr;
+  }
+  std::vector<std::uint8_t> image;
+  std::uint8_t chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) image.insert(image.end(), chunk, chunk + n);
+  std::fclose(f);
+  NetfsVolume volume = NetfsVolumeFromMemory(image.data(), image.size());
+  ByteBuffer content;
+  std::string error;
+  if (!NetfsOpenVolume(volume, &error) ||
+      NetfsReadFileContent(volume, DataPath(item), content, &error) != NetfsResult::Ok) {
+    std::fprintf(stderr, "pl3_projectgen: %s holds no board %s: %s\n", file, item, error.c_str());
+    return nullptr;
+  }
+  InitTowerStore();
+  *parent = NewTower(0);
+  LastLevel(*parent).typeCode = 800;
+  InsertAtLastLevel(*parent, 0);
+  Tower* design = ParseRecordStream(content.data(), content.size(), *parent, &error);
+  if (!design) {
+    std::fprintf(stderr, "pl3_projectgen: the board %s is damaged: %s\n", item, error.c_str());
+    ReleaseTower(parent);
+  }
+  return design;
+}
+
 }  // namespace projectgen
 
 namespace {
@@ -357,32 +387,9 @@ int Board(int argc, char** argv) {
 }
 
 int ListTracks(const char* file, const char* item) {
-  std::FILE* f = std::fopen(pl3::HostPath(file).c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "pl3_projectgen: cannot read %s\n", file);
-    return 1;
-  }
-  std::vector<std::uint8_t> image;
-  std::uint8_t chunk[65536];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) image.insert(image.end(), chunk, chunk + n);
-  std::fclose(f);
-  NetfsVolume volume = NetfsVolumeFromMemory(image.data(), image.size());
-  ByteBuffer content;
-  std::string error;
-  if (!NetfsOpenVolume(volume, &error) ||
-      NetfsReadFileContent(volume, DataPath(item), content, &error) != NetfsResult::Ok) {
-    std::fprintf(stderr, "pl3_projectgen: %s holds no board %s: %s\n", file, item, error.c_str());
-    return 1;
-  }
-  InitTowerStore();
-  Tower* parent = NewTower(0);
-  LastLevel(parent).typeCode = 800;
-  InsertAtLastLevel(parent, 0);
-  Tower* design = ParseRecordStream(content.data(), content.size(), parent, &error);
-  if (!design) {
-    std::fprintf(stderr, "pl3_projectgen: the board %s is damaged: %s\n", item, error.c_str());
-    return 1;
-  }
+  Tower* parent = nullptr;
+  Tower* design = projectgen::ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
   for (NodeRef g = TowerEntity(design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
     if (NodeAt<TypeGroup>(g)->typeCode != Type_Track) continue;
     for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {

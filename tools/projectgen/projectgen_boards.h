@@ -27,6 +27,10 @@ CurrentWindowData* NewBoard(std::uint32_t layers);
 void InsertTrack(const CurrentWindowData& block, const pl3::TrackLayout& t);
 // Writes the board as the only item of a new project; 0, or 1 after a message.
 int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool fixedTimes);
+// The board item of a saved project, read into a new store under a new
+// parent; null after a message when the file, the item or its records cannot
+// be read. The caller releases both.
+Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent);
 // A symbol definition: a silkscreen line and one through-hole pad "1" (Xref
 // 1) at its origin; a new Tower.
 Tower* PadSymbolDefinition(const Tower* design);

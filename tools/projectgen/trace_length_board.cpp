@@ -5,8 +5,6 @@
 // reads the report back with.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,9 +16,6 @@
 #include "objects/layer_table.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
-#include "platform/kernel_files.h"
-#include "store/item_stream.h"
-#include "store/netfs_format.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -79,22 +74,9 @@ std::string LineText(const Tower* line) {
 }  // namespace
 
 int ListLogLines(const char* file, const char* item) {
-  std::ifstream in(pl3::HostPath(file), std::ios::binary);
-  const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  NetfsVolume volume = NetfsVolumeFromMemory(image.data(), image.size());
-  ByteBuffer content;
-  std::string error;
-  const std::string path = std::string("\\") + item + "?pcb\\data";
-  if (image.empty() || !NetfsOpenVolume(volume, &error) ||
-      NetfsReadFileContent(volume, path, content, &error) != NetfsResult::Ok) {
-    std::fprintf(stderr, "pl3_projectgen: %s holds no readable board %s %s\n", file, item, error.c_str());
-    return 1;
-  }
-  InitTowerStore();
-  Tower* parent = NewTower(0);
-  LastLevel(parent).typeCode = 800;
-  InsertAtLastLevel(parent, 0);
-  Tower* design = ParseRecordStream(content.data(), content.size(), parent, &error);
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
   Tower* pane = design ? OpenChildTower(design, Type_ConsoleLines) : nullptr;
   Tower* lines = pane ? GetChildTower(pane, Type_ConsoleLine) : nullptr;
   // "log <number> <kind> <flags> <x> <y> <text>", in store order.
