@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "edit/window_data.h"
 #include "objects/net_ids.h"
@@ -179,4 +180,22 @@ int CopyChildData(void* buffer, std::uint32_t size, const Tower* t, std::uint16_
   if (n > stored) n = stored;
   std::memcpy(out, source, n);
   return 1;
+}
+
+std::uint32_t DeleteMarkedChildren(const Tower* design, std::uint16_t code, std::uint32_t mark) {
+  if (!design) return 0;
+  std::vector<Tower*> marked;
+  Tower* children = GetChildTower(design, code);
+  while (Entity* e = children ? FindNextEntity(children) : nullptr) {
+    if (!(e->flags & mark)) continue;
+    Tower* one = DuplicateTower(children);
+    LastLevel(one).flags = kLevelLast | kLevelPositioned;
+    marked.push_back(one);
+  }
+  ReleaseTower(&children);
+  for (Tower*& t : marked) {
+    DeleteEntity(t);
+    ReleaseTower(&t);
+  }
+  return static_cast<std::uint32_t>(marked.size());
 }

@@ -22,6 +22,10 @@ std::uint8_t* FindNetHighlightInfo(const Tower* entity);
 void ClearIndexedSizes(const Tower* t);
 // ClearIndexedSizes, then a walk with action 13 over the design; the walk's count.
 std::int32_t FreezeTowerSizes(const Tower* design);
+// Deletes every child of the code directly under the design whose entity
+// flags carry `mark`, with its sub-tree: one walk, each marked child deleted
+// through a copy of the walk's position. The number deleted.
+std::uint32_t DeleteMarkedChildren(const Tower* design, std::uint16_t code, std::uint32_t mark);
 // Inserts the identity map {n, 0, 1, ..., n} of t's n sub-nets; the Tower on it.
 Tower* CreateSubNetList(const Tower* t);
 

@@ -67,7 +67,8 @@ void RefreshCutoutList(CurrentWindowData* w) {
   for (std::uint16_t code : {Type_PlaneCutout, Type_LinkedCut}) {
     Tower* children = GetChildTower(w->design, code);
     while (children && FindNextEntity(children)) {
-      Tower* own = EntityToTower(w->design, TowerEntity(children), -1);
+      Tower* own = DuplicateTower(children);
+      LastLevel(own).flags = kLevelLast | kLevelPositioned;
       PutEntityOnDisplayList(list, own);
       ReleaseTower(&own);
     }
@@ -94,8 +95,8 @@ double WholeWorldUnits(const pl3::LengthValue& length) {
 
 void RemoveAutoCuts(const Tower* design) {
   if (!design) return;
-  const std::uint32_t removed = autocut::DeleteMarkedChildren(design, Type_PlaneCutout) +
-                                autocut::DeleteMarkedChildren(design, Type_LinkedCut);
+  const std::uint32_t removed = DeleteMarkedChildren(design, Type_PlaneCutout, kAutocutMark) +
+                                DeleteMarkedChildren(design, Type_LinkedCut, kAutocutMark);
   if (!IsActiveDesign(design)) return;
   RebuildList(ActiveWindowData);
   if (removed) RecordDesignChange();

@@ -50,11 +50,3 @@ int UnionInto(pl3::ClipPolygon* polygon, const pl3::ClipPolygon& shapes, std::si
 bool OutlineCrosses(const std::vector<pl3::ClipVertex>& points);
 
 }  // namespace autocut
-
-namespace autocut {
-
-// Deletes every child of the code that carries kAutocutMark, with its
-// sub-tree; the number deleted.
-std::uint32_t DeleteMarkedChildren(const Tower* design, std::uint16_t code);
-
-}  // namespace autocut

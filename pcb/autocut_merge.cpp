@@ -9,6 +9,7 @@
 #include "drc/primitive_gap.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
+#include "objects/design_walks.h"
 #include "objects/type_codes.h"
 #include "pcb/autocut.h"
 #include "pcb/autocut_items.h"
@@ -46,26 +47,6 @@ DRCCell* NextNearCell(DRCCell* cell, const DRCMember* member) {
 }
 
 }  // namespace
-
-namespace autocut {
-
-std::uint32_t DeleteMarkedChildren(const Tower* design, std::uint16_t code) {
-  std::vector<Entity*> marked;
-  Tower* children = GetChildTower(design, code);
-  while (children && FindNextEntity(children)) {
-    Entity* e = TowerEntity(children);
-    if (e->flags & kAutocutMark) marked.push_back(e);
-  }
-  ReleaseTower(&children);
-  for (Entity* e : marked) {
-    Tower* t = EntityToTower(design, e, -1);
-    if (t) DeleteEntity(t);
-    ReleaseTower(&t);
-  }
-  return static_cast<std::uint32_t>(marked.size());
-}
-
-}  // namespace autocut
 
 void MergeTouchingCutouts(DRCMember* start, DRCCell* layerCells, std::vector<CutoutGroup>* groups) {
   // Depth first, as a recursion into each touching member in index order
@@ -121,7 +102,7 @@ void MergeCutouts() {
   }
   FreeDRCBins();
   if (AutocutOutOfMemory) return;
-  autocut::DeleteMarkedChildren(w->design, Type_PlaneCutout);
+  DeleteMarkedChildren(w->design, Type_PlaneCutout, kAutocutMark);
   for (const CutoutGroup& group : groups) {
     for (const pl3::ClipContour& contour : group.polygon.contours) {
       if (contour.hole) continue;

@@ -1,7 +1,5 @@
 // Delete Auto Thermal Breaks (2284): every thermal break the automatic
 // placement made. A file of its own for the command tests that fake it.
-#include <vector>
-
 #include "draw/display_paint.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
@@ -12,21 +10,9 @@
 
 void DeleteAutoThermalBreaks(const Tower* design) {
   if (!design) return;
-  std::vector<Tower*> marked;
-  Tower* breaks = GetChildTower(design, Type_ThermalBreak);
-  while (Entity* e = breaks ? FindNextEntity(breaks) : nullptr) {
-    if (!(e->flags & kEntityAutoThermal)) continue;
-    Tower* one = DuplicateTower(breaks);
-    LastLevel(one).flags = kLevelLast | kLevelPositioned;
-    marked.push_back(one);
-  }
-  ReleaseTower(&breaks);
-  for (Tower*& t : marked) {
-    DeleteEntity(t);
-    ReleaseTower(&t);
-  }
+  const std::uint32_t removed = DeleteMarkedChildren(design, Type_ThermalBreak, kEntityAutoThermal);
   CurrentWindowData* w = ActiveWindowData;
   if (w && w->design && TowerEntity(w->design) == TowerEntity(design) && w->editorKind == kEditorPcb)
     w->Display = RebuildDisplayList(design, static_cast<DisplayList*>(w->Display));
-  if (!marked.empty()) RecordDesignChange();
+  if (removed) RecordDesignChange();
 }
