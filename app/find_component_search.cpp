@@ -6,7 +6,6 @@
 
 #include "app/command_seams.h"
 #include "app/find_component.h"
-#include "edit/symbol_by_name.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
@@ -36,6 +35,25 @@ bool AttributeHasValue(const Tower* attribute, std::string_view text) {
   return value && pl3::EqualsNoCase(value, text);
 }
 
+// The newest child entity of a code under an entity, read from the node
+// links: the board search looks at every placed part, and a Tower per record
+// would cost more than the comparison.
+const Entity* NewestChildOf(const Entity* parent, std::uint16_t code) {
+  for (const TypeGroup* g = parent ? NodeAt<TypeGroup>(parent->firstChild) : nullptr; g; g = NodeAt<TypeGroup>(g->next))
+    if (g->typeCode == code) return NodeAt<Entity>(g->firstChild);
+  return nullptr;
+}
+
+// The placed part's designator (its newest group's newest string) is the
+// text; a string without its terminator within the payload names nothing.
+bool PlacedAs(const Entity* instance, std::string_view text) {
+  const Entity* string = NewestChildOf(NewestChildOf(instance, Type_Designator), Type_DesignatorString);
+  if (!string) return false;
+  const auto* p = reinterpret_cast<const char*>(EntityPayload(string));
+  const std::size_t length = strnlen(p, string->payloadSize);
+  return length < string->payloadSize && pl3::EqualsNoCase(std::string_view(p, length), text);
+}
+
 bool CarriesDesignator(const Tower* symbol, std::string_view text) {
   bool found = false;
   Tower* attributes = GetChildTower(symbol, Type_Attribute);
@@ -52,7 +70,15 @@ Tower* FindPlacedSymbolByDesignator(char* text) {
   for (char* c = text; *c; ++c)
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   const CurrentWindowData* w = ActiveWindowData;
-  return w ? FindPlacedSymbol(w->design, text) : nullptr;
+  Tower* symbols = w && TowerEntity(w->design) ? GetChildTower(w->design, Type_SymbolInstance) : nullptr;
+  Tower* found = nullptr;
+  while (!found && symbols && FindNextEntity(symbols)) {
+    if (!PlacedAs(TowerEntity(symbols), text)) continue;
+    found = DuplicateTower(symbols);
+    LastLevel(found).flags = kLevelLast | kLevelPositioned;
+  }
+  ReleaseTower(&symbols);
+  return found;
 }
 
 Tower* SchematicOfDesign(const Tower* design) {
