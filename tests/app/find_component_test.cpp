@@ -81,7 +81,11 @@ TEST_F(FindSymbol, ALowerCaseDesignatorFindsThePlacedPartAndCentresOnIt) {
   MakeBoard();
   Place("R1", 5'000'000, 4'000'000);
   Place("R2", 9'000'000, 7'000'000);
+  window->DisplayWord1 = 7;
   EXPECT_EQ(Run({"r1"}), 1);
+  // The cursor move leaves snapping off and the display word as it was.
+  EXPECT_EQ(window->ViewFlags & 0x2400u, 0x400u);
+  EXPECT_EQ(window->DisplayWord1, 7u);
   EXPECT_EQ(shownCaption, "Find Symbol");
   EXPECT_TRUE(focusOnField);
   EXPECT_EQ(limit, kFindSymbolTextLimit);
