@@ -48,13 +48,12 @@ void SelectNetEditTool();
 // Begins a net edit of the operation (1 add, 3 remove, 4 rename) at the click.
 void BeginNetEdit(ButtonRecord* click, int operation);
 
-// ---- Find Component (pending/find_component_seams_pending.cpp) -----------------------
+// ---- Find Component (app/find_component_search.cpp, app/find_component_dialog.cpp) --
 
-// 1 when the schematic has packaged symbols to find.
-int HasPackagedSymbols(const Tower* schematic);
-// The Find Symbol dialog (resource 1028) over the placed symbols of a board
-// (pending/board_symbol_seams_pending.cpp), and over the packaged symbols of a
-// schematic.
+// 1 when the Schematic on the design's path has package instances (11008).
+int HasPackagedSymbols(const Tower* design);
+// The Find Symbol dialog (resource 1028) over the placed symbols of a board,
+// and over the symbols of a schematic.
 void ShowFindComponentDialog(HWND window);
 void ShowFindSchematicComponentDialog(HWND window);
 

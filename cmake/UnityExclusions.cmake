@@ -12,12 +12,16 @@ set(PL3_UNITY_EXCLUDED
   app/attribute_dialogs.cpp
   app/attribute_name_dialog.cpp
   app/command_table.cpp
+  app/complementary_object.cpp
   app/configuration_file.cpp
   app/configuration_options.cpp
   app/consoles.cpp
   app/document_open.cpp
   app/edit_mode_options.cpp
   app/error_log.cpp
+  app/find_component_centre.cpp
+  app/find_component_dialog.cpp
+  app/find_component_search.cpp
   app/frame_menus.cpp
   app/frame_operations.cpp
   app/frame_window.cpp
@@ -26,6 +30,7 @@ set(PL3_UNITY_EXCLUDED
   app/item_size_command.cpp
   app/owner_drawn_menus.cpp
   app/plane_net_dialog.cpp
+  app/probe_pick.cpp
   app/right_button_menu.cpp
   app/select_layer_dialog.cpp
   app/start_values.cpp

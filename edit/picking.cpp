@@ -200,8 +200,9 @@ pl3::Box PixelSquare(std::int32_t x, std::int32_t y) {
 }
 
 // The objects drawn into the pixel area: the area pick of the raster kernel
-// over a PCB window's display list, or over the box search of the design.
-HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode) {
+// over a PCB window's display list (when it may be used), or over the box
+// search of the design.
+HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode, bool displayList = true) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return nullptr;
   UpdateViewGlobals();
@@ -211,7 +212,7 @@ HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode) {
   const std::uint8_t savedTarget = kernel.spanTarget;
   pl3::BeginAreaPick(area);
   kernel.spanTarget = pl3::kTargetAreaPick;
-  if (w->editorKind == kEditorPcb && w->Display)
+  if (displayList && w->editorKind == kEditorPcb && w->Display)
     PaintDisplayList(&world, static_cast<DisplayList*>(w->Display));
   else
     FindItemsInBox(&world, w->design, &w->PlacementTransform, searchMode);
@@ -245,6 +246,8 @@ void ShowChoiceMenu(HWND window) {
 HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY) {
   return CollectHitsInArea(PixelSquare(clientX, clientY), 1);
 }
+
+HitEntry* CollectDesignHitsInArea(const pl3::Box& area) { return CollectHitsInArea(area, 1, false); }
 
 HitEntry* CountSelectableHits(HitEntry* list, int* count) { return Offered(list, &OfferForSelect, count); }
 HitEntry* CountEditableHits(HitEntry* list, int* count) { return Offered(list, &OfferForEdit, count); }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/types.h"
 #include "platform/win_types.h"
 
 struct HitEntry;
@@ -42,6 +43,10 @@ extern HitEntry* CurrentHitList;
 // order they are drawn: from a PCB window's display list, elsewhere by the
 // box search of the design. The caller frees the list.
 HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY);
+// The objects the box search of the design draws into the view-pixel area,
+// in any window (a PCB window's display list is not used): the placed
+// symbols themselves rather than the display items of their parts.
+HitEntry* CollectDesignHitsInArea(const pl3::Box& area);
 
 // The hits a purpose may act on, as a new list (the given one is freed):
 // a pin name or number locator of a schematic symbol stands for the symbol,

@@ -9,4 +9,3 @@ int GetSymbolByDesignator(HWND, const Tower*, const char*) {
   return 0;
 }
 void BeginPlaceMechanicalSymbol(HWND, const Tower*) { MessageBeep(0); }
-void ShowFindComponentDialog(HWND) { MessageBeep(0); }

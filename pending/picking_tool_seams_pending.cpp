@@ -5,7 +5,6 @@
 #include "platform/user.h"
 
 void CheckSelectedNet(HWND, ButtonRecord*) { MessageBeep(0); }
-void FindComplementaryAtCursor(HWND, EntityRecord**, ButtonRecord*) { MessageBeep(0); }
 void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { MessageBeep(0); }
 void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
 void EditPackageInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
