@@ -70,6 +70,9 @@ void OpenFunctionEditor(HWND window);
 // The datasheet hook: the launch (1) or the modify (0) export of the
 // datasheet library over a symbol's "Datasheet" attribute text.
 void RunDatasheetLauncher(const char* datasheet, std::uint32_t launch);
+// The datasheet library's own configuration ("Configure Datasheets..."):
+// its result, 0 when the library is missing.
+int RunDatasheetConfiguration();
 
 // ---- Design rule checks of library items (pending/item_drc_seams_pending.cpp) --------
 

@@ -295,7 +295,9 @@ INT_PTR CALLBACK SheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 void BuildSheetTemplate(Sheet& sheet) {
   sheet.caption = sheet.header->pszCaption && !IS_INTRESOURCE(sheet.header->pszCaption) ? sheet.header->pszCaption : "";
   sheet.controls = {
-      {WC_TABCONTROL, IDC_TABCONTROL, "", 7, 7, 200, 150, WS_TABSTOP},
+      // The tab control lies under the pages: its repaint (a focus change, say)
+      // must not paint over the page shown.
+      {WC_TABCONTROL, IDC_TABCONTROL, "", 7, 7, 200, 150, WS_TABSTOP | WS_CLIPSIBLINGS},
       {"BUTTON", IDOK, "OK", 50, 160, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
       {"BUTTON", IDCANCEL, "Cancel", 104, 160, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
   };
