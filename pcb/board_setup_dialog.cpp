@@ -90,7 +90,8 @@ void CreatePages(HWND dialog, BoardSetupBlock* block) {
                                   reinterpret_cast<LPARAM>(block));
     if (!page) continue;
     SetWindowLongPtr(page, GWLP_ID, kPages[i].templateId);
-    SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOZORDER);
+    // Above the tab control, which would otherwise clip it away.
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, 0);
   }
   SendMessage(tabs, TCM_SETCURSEL, 0, 0);
   ShowSelectedPage(dialog);

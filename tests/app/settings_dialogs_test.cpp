@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/configuration_options.h"
+#include "app/new_grid_dialog.h"
 #include "app/frame_operation_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/window_data.h"
@@ -294,6 +295,30 @@ TEST_F(SettingsDialogs, AutoViaWithoutViasShowsNothingAndTheCommandStoresTheWind
   EXPECT_EQ(+window.AutoVia, 0);
   EXPECT_EQ(window.CurrentViaSize, 0u);
   EXPECT_EQ(RunSettingsDialogCommand(304, nullptr), 0) << "no window, no dialog";
+}
+
+// A grid file's grid with a unit index outside the table: no unit is shown
+// and OK is refused until one is chosen.
+TEST_F(SettingsDialogs, ANewGridWithAnUnknownUnitWaitsForOne) {
+  static int shownUnit = 0;
+  static bool stayed = false;
+  pl3::SetDialogHook(kNewGridDialogName, [](HWND dialog) {
+    shownUnit = static_cast<int>(SendDlgItemMessage(dialog, 124, CB_GETCURSEL, 0, 0));
+    pl3::ClickDialogButton(dialog, IDOK);
+    stayed = IsWindow(dialog) != FALSE;
+    pl3::PickDialogListItem(dialog, 124, 2);
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  NewGridBlock block{0, "Edit Cartesian Grid", {}};
+  block.grid.unit = 9;
+  block.grid.kind = kGridCartesian;
+  block.grid.x = {1, 10, 1, 10, 10};
+  block.grid.y = block.grid.x;
+  ASSERT_EQ(NewGridDlg(nullptr, &block), 1);
+  EXPECT_EQ(shownUnit, CB_ERR);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"New Grid: Error - grid size cannot be set to less than 1 micron"});
+  EXPECT_EQ(+block.grid.unit, kGridUnitMm);
 }
 
 }  // namespace
