@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/core_utilities.h"
 #include "platform/dialogs.h"
+#include "platform/responder.h"
 
 char* FormatScaledLength(std::int64_t value, std::int64_t unitScale, int decimals, int mode) {
   double shown = static_cast<double>(value) / static_cast<double>(unitScale ? unitScale : 1);
@@ -45,4 +47,16 @@ std::int64_t GetDlgItemScaledValue(HWND dialog, int id, double unitFactor) {
   if (product >= kLimit) return INT64_MAX;
   if (product <= -kLimit) return INT64_MIN;
   return static_cast<std::int64_t>(product);
+}
+
+bool AdoptDialogBlock(HWND dialog, LPARAM block, const char* name) {
+  if (block) {
+    SetWindowLongPtr(dialog, DWLP_USER, block);
+    return true;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "%s called without LParam", name);
+  ShowMessageEx(dialog, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+  EndDialog(dialog, 0);
+  return false;
 }

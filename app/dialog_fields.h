@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/user.h"
+#include "platform/user_constants.h"
 
 // Modes of FormatScaledLength for lists that keep halves.
 constexpr int kLengthAsIs = 0;
@@ -31,4 +32,15 @@ std::int64_t GetDlgItemScaledValue(HWND dialog, int id, double unitFactor);
 // The same routine under the name the settings dialogs use.
 inline std::int64_t GetDlgItemScaled(HWND dialog, int id, double unitFactor) {
   return GetDlgItemScaledValue(dialog, id, unitFactor);
+}
+
+// WM_INITDIALOG of a dialog that works on a parameter block: with a block it
+// is kept with the dialog (DWLP_USER) and the result is true; without one
+// the dialog says "<name> called without LParam" under the caption "Error",
+// ends with 0 and the result is false.
+bool AdoptDialogBlock(HWND dialog, LPARAM block, const char* name);
+// The block AdoptDialogBlock kept, or null.
+template <typename Block>
+Block* DialogBlock(HWND dialog) {
+  return reinterpret_cast<Block*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/core_utilities.h"
+#include "app/dialog_fields.h"
 #include "app/key_fields.h"
 #include "edit/window_data.h"
 #include "platform/controls.h"
@@ -189,12 +190,7 @@ bool IsXField(int id) {
 
 INT_PTR CALLBACK NewGridDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    if (!lParam) {
-      ShowMessageEx(dialog, "NewGridDlg called without LParam", "Error", MB_OK | MB_ICONEXCLAMATION);
-      EndDialog(dialog, 0);
-      return TRUE;
-    }
-    SetWindowLongPtr(dialog, DWLP_USER, lParam);
+    if (!AdoptDialogBlock(dialog, lParam, "NewGridDlg")) return TRUE;
     Initialise(dialog, *reinterpret_cast<NewGridBlock*>(lParam));
     return TRUE;
   }

@@ -215,4 +215,8 @@ set(PL3_UNITY_EXCLUDED
   ui/goto_datum_dialog.cpp
   ui/grid_control.cpp
   ui/size_dialogs.cpp
+  app/edit_via_dialog.cpp
+  app/grid_set_routines.cpp
+  app/settings_dialogs.cpp
+  pcb/board_setup_dialog.cpp
 )

@@ -24,6 +24,9 @@ int ShowConfigureSizesDialog(HWND) {
   return 1;
 }
 
+// The auto via's size chooser: nothing chosen.
+int ShowSelectSizeDialog(HWND, std::uint32_t, std::uint32_t*) { return 0; }
+
 int ValidateSelectionForAction(std::uint32_t action, std::uint32_t argument) {
   Recorded().validated.push_back(action * 10 + argument);
   return Recorded().selectionValid;
