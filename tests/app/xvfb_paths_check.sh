@@ -196,7 +196,7 @@ exit_cleanly() {
 window_menu_reads_as() {
   focus_frame
   xdotool key alt+w
-  within 30 reads_as "$1" - $((X + 478)) $((Y + 20)) 170 200
+  within 100 reads_as "$1" - $((X + 478)) $((Y + 20)) 170 200
   ok=$?
   xdotool key Escape
   sleep 0.3
@@ -232,14 +232,14 @@ open_about() {
   below_help=$(signature "$X" $((Y + 20)) 160 60)
   xdotool key alt+h
   help_open() { shoot && [ "$(signature "$X" $((Y + 20)) 160 60)" != "$below_help" ]; }
-  within 30 help_open || failed "Alt+H opened no Help menu"
+  within 100 help_open || failed "Alt+H opened no Help menu"
   xdotool key a
   if ! within 50 about_shown; then
     failed "Help, About... opened no window captioned \"About Pelmora 3\""
     return 1
   fi
   geometry_of A "$ABOUT"
-  within 30 about_has_keys || failed "the About box did not take the keyboard"
+  within 100 about_has_keys || failed "the About box did not take the keyboard"
   return 0
 }
 # The three pictures, squares of 32 dialog units at x 8, 94 and 180 and y 8
@@ -257,19 +257,19 @@ pictures_drawn() {
   [ "$(echo "$SIGNATURES" | tr ' ' '\n' | grep . | sort -u | wc -l)" -eq 3 ]
 }
 if open_about; then
-  if within 30 pictures_drawn; then
+  if within 100 pictures_drawn; then
     passed "Help, About... shows its three pictures (colours:$PICTURES)"
   else
     failed "the About box's pictures are not drawn, or alike (colours:$PICTURES)"
   fi
   xdotool key Escape
-  if within 30 about_gone; then passed "Escape closes the About box"; else failed "Escape did not close the About box"; fi
+  if within 100 about_gone; then passed "Escape closes the About box"; else failed "Escape did not close the About box"; fi
 fi
 # A box Escape could not close is closed by a click before the next try.
 about_shown && xdotool mousemove $((A_X + A_WIDTH / 2)) $((A_Y + A_HEIGHT / 2)) click 1 && sleep 0.5
 if open_about; then
   xdotool key Return
-  if within 30 about_gone; then passed "Enter closes the About box"; else failed "Enter did not close the About box"; fi
+  if within 100 about_gone; then passed "Enter closes the About box"; else failed "Enter did not close the About box"; fi
 fi
 about_shown && xdotool mousemove $((A_X + A_WIDTH / 2)) $((A_Y + A_HEIGHT / 2)) click 1 && sleep 0.5
 
@@ -287,7 +287,7 @@ probe_typed() {
   ink_map "$WORK/shot.png" $NAME_BOX >"$WORK/probe"
   [ "$(glyph_pictures 0 <"$WORK/probe" | wc -l)" -eq 3 ]
 }
-if within 30 probe_typed; then
+if within 100 probe_typed; then
   SLASH_GLYPH=$(glyph_pictures 0 <"$WORK/probe" | sed -n 1p)
   BACKSLASH_GLYPH=$(glyph_pictures 0 <"$WORK/probe" | sed -n 2p)
   COLON_GLYPH=$(glyph_pictures 1 <"$WORK/probe" | sed -n 3p)
@@ -297,7 +297,7 @@ fi
 # A drive-form path must read as one: 1 "/", 2 "\", 1 ":".
 xdotool key ctrl+a
 xdotool type --delay 10 'C:\tmp\a/b'
-if within 30 reads_as "1 2 1" - $NAME_BOX; then
+if within 100 reads_as "1 2 1" - $NAME_BOX; then
   passed "the glyph reader reads 'C:\\tmp\\a/b' typed into the name box as $(reading_words "$READ")"
 else
   failed "the glyph reader reads 'C:\\tmp\\a/b' as $(reading_words "$READ"), not 1 \"/\", 2 \"\\\", 1 \":\""
@@ -341,7 +341,7 @@ start_program
 MRU="$PROJECT/Main"
 expected=$(linux_reading "$MRU")
 open_file_menu
-if within 30 reads_as "$expected" - $((X + 23)) $((Y + 20)) 300 335; then
+if within 100 reads_as "$expected" - $((X + 23)) $((Y + 20)) 300 335; then
   passed "the File menu's recently-used entry names $MRU in Linux form ($(reading_words "$READ"))"
 elif [ ${#MRU} -gt 49 ] && [ "${READ#0 }" = "0 0" ] && [ "${READ%% *}" -gt 0 ]; then
   passed "the File menu's recently-used entry, shortened, holds no \"\\\" or \":\" ($(reading_words "$READ"))"

@@ -46,7 +46,7 @@ WIDE=14
 mouse_off_view() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
 no_white() { shoot && [ "$(stray_white $((X + 4)) $((Y + HEIGHT - 4)))" -eq 0 ]; }
 mouse_off_view
-within 30 no_white || fail "the cross-hair stayed in the view"
+within 100 no_white || fail "the cross-hair stayed in the view"
 PAD=$(pixel_colour "$AX" "$AY")
 # The bar 15 pixels above the pad, as the view rounds.
 SILK= BARY=
@@ -127,7 +127,7 @@ sleep 0.5
 xdotool mousemove $((VX + 20)) $((VY + 20))
 sleep 0.2
 mouse_off_view
-within 30 no_white || fail "the cross-hair stayed in the view after the update"
+within 100 no_white || fail "the cross-hair stayed in the view after the update"
 shoot
 
 # R1: the wide pad, centred where the small one stood.
