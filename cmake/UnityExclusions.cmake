@@ -210,4 +210,8 @@ set(PL3_UNITY_EXCLUDED
   ui/goto_datum_dialog.cpp
   ui/grid_control.cpp
   ui/size_dialogs.cpp
+  app/layer_dialogs.cpp
+  app/frame_dialogs.cpp
+  app/import_pl2_dialog.cpp
+  app/select_net_dialog.cpp
 )
