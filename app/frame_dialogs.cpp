@@ -223,7 +223,7 @@ INT_PTR CALLBACK NamesInPadsDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
       if (!lParam) {
         MessageBox(dialog, "NamesInPadsDlg called without LParam", "Error", MB_OK);
-        EndDialog(dialog, -1);
+        EndDialog(dialog, 0);
         return TRUE;
       }
       SetWindowLongPtr(dialog, GWLP_USERDATA, lParam);
