@@ -66,18 +66,6 @@ void UpdateOk(HWND dialog) {
 
 }  // namespace
 
-void GetActiveLayerName(char* text, std::size_t size, std::uint8_t layer) {
-  if (!text || !size) return;
-  text[0] = '\0';
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w) return;
-  // A stored name may fill its field without a terminator.
-  const char* name = w->layerTable.layers[layer].name;
-  const std::size_t n = std::min(strnlen(name, kLayerNameSize), size - 1);
-  std::memcpy(text, name, n);
-  text[n] = '\0';
-}
-
 INT_PTR CALLBACK EditViaLayersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {

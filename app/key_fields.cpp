@@ -17,11 +17,16 @@ constexpr char kPreviousProcProperty[] = "KeyCharPreviousProc";
 
 bool IsKeyCharacter(int c) { return c >= 0 && c <= 127 && (std::isalnum(c) || c == ' '); }
 
+// C, V and X are the clipboard keys of the editors: never a layer's key.
+bool IsReservedKey(int upper) { return upper == 'C' || upper == 'V' || upper == 'X'; }
+
 LRESULT CALLBACK KeyCharEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   auto previous = reinterpret_cast<WNDPROC>(GetProp(edit, kPreviousProcProperty));
   if (message == WM_CHAR) {
     const int c = static_cast<int>(wParam);
-    if (IsKeyCharacter(c)) SetDlgItemKeyChar(GetParent(edit), GetDlgCtrlID(edit), static_cast<std::uint8_t>(std::toupper(c)));
+    const int upper = IsKeyCharacter(c) ? std::toupper(c) : 0;
+    if (upper && !IsReservedKey(upper))
+      SetDlgItemKeyChar(GetParent(edit), GetDlgCtrlID(edit), static_cast<std::uint8_t>(upper));
     return 0;
   }
   if (message == WM_KEYDOWN && wParam == VK_DELETE) {

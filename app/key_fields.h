@@ -20,6 +20,6 @@ void SetDlgItemKeyChar(HWND dialog, int id, std::uint8_t character);
 // not a letter or digit.
 std::uint8_t GetDlgItemKeyChar(HWND dialog, int id);
 // Makes the edit control a key field: a letter, digit or space typed into it
-// replaces its content, upper-cased; Delete shows "none"; other characters
-// are ignored.
+// replaces its content, upper-cased; Delete shows "none"; C, V and X (either
+// case) and other characters are ignored.
 void MakeKeyCharField(HWND dialog, int id);

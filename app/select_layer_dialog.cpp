@@ -9,6 +9,7 @@
 #include "app/dialog_header.h"
 #include "draw/display_paint.h"
 #include "edit/window_data.h"
+#include "geometry/plane_bitmaps.h"
 
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -77,24 +78,47 @@ void RunAdvancedLayers(HWND dialog, SelectLayerBlock& block) {
   FillLayerList(dialog, kSelectLayerList, &block, kSelectLayerMask);
 }
 
-// The layer list's columns, each title inserted in front of the one before:
-// the header shows Name, Colour, Type, Next, Active, Key, and Key takes the
-// rest of the width.
-constexpr int kLayerColumnCount = 6;
-const char* const kLayerColumnTitles[kLayerColumnCount] = {"Key", "Active", "Next", "Type", "Colour", "Name"};
-const float kLayerColumnFractions[kLayerColumnCount] = {1.0f, 0.15f, 0.2f, 0.2f, 0.15f, 0.2f};
+// What a cell of a layer row shows.
+enum class LayerCell { Name, Colour, Kind, Partner, Active, Key };
 
-int ColumnSetOf(bool advanced) { return advanced ? kAdvancedLayerColumnSet : kSelectLayerColumnSet; }
+// A list's columns, each title inserted in front of the one before: the
+// header shows them in reverse, and the last title (Key) takes the rest of
+// the width. `cells` is what each header column shows, left to right.
+struct LayerColumns {
+  int count;
+  const char* const* titles;
+  const float* fractions;
+  const LayerCell* cells;
+  int set;
+};
+constexpr int kMostLayerColumns = 6;
+const char* const kLayerColumnTitles[] = {"Key", "Active", "Next", "Type", "Colour", "Name"};
+const float kLayerColumnFractions[] = {1.0f, 0.15f, 0.2f, 0.2f, 0.15f, 0.2f};
+const LayerCell kLayerCells[] = {LayerCell::Name,    LayerCell::Colour, LayerCell::Kind,
+                                 LayerCell::Partner, LayerCell::Active, LayerCell::Key};
+const char* const kShapeColumnTitles[] = {"Key", "Active", "Colour", "Name"};
+const float kShapeColumnFractions[] = {1.0f, 0.2f, 0.3f, 0.3f};
+const LayerCell kShapeCells[] = {LayerCell::Name, LayerCell::Colour, LayerCell::Active, LayerCell::Key};
+
+LayerColumns ColumnsOf(LayerListKind kind) {
+  switch (kind) {
+    case LayerListKind::Shape:
+      return {4, kShapeColumnTitles, kShapeColumnFractions, kShapeCells, kShapeLayerColumnSet};
+    case LayerListKind::Advanced:
+      return {6, kLayerColumnTitles, kLayerColumnFractions, kLayerCells, kAdvancedLayerColumnSet};
+    default:
+      return {6, kLayerColumnTitles, kLayerColumnFractions, kLayerCells, kSelectLayerColumnSet};
+  }
+}
 
 // The left edges of the row's cells, left to right, from the header's
 // widths; where the header lacks a column, from the width fractions.
-void ColumnEdges(HWND header, const RECT& row, int (&edges)[kLayerColumnCount + 1]) {
-  const int columns = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+void ColumnEdges(HWND header, const RECT& row, const LayerColumns& columns, int (&edges)[kMostLayerColumns + 1]) {
+  const int present = header ? static_cast<int>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   edges[0] = row.left;
-  for (int i = 0; i < kLayerColumnCount; ++i) {
-    int width = static_cast<int>(static_cast<float>(row.right - row.left) *
-                                 kLayerColumnFractions[kLayerColumnCount - 1 - i]);
-    if (i < columns) {
+  for (int i = 0; i < columns.count; ++i) {
+    int width = static_cast<int>(static_cast<float>(row.right - row.left) * columns.fractions[columns.count - 1 - i]);
+    if (i < present) {
       HDITEM item{};
       item.mask = HDI_WIDTH;
       SendMessage(header, HDM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
@@ -104,7 +128,7 @@ void ColumnEdges(HWND header, const RECT& row, int (&edges)[kLayerColumnCount + 
   }
 }
 
-RECT Cell(const RECT& row, const int (&edges)[kLayerColumnCount + 1], int i) {
+RECT Cell(const RECT& row, const int (&edges)[kMostLayerColumns + 1], int i) {
   return {edges[i] + 2, row.top, edges[i + 1] - 2, row.bottom};
 }
 
@@ -141,53 +165,81 @@ int FillLayerList(HWND dialog, int listId, const SelectLayerBlock* block, std::u
   return rows;
 }
 
-bool CreateLayerListHeader(HWND dialog, int listId, int headerId, bool advanced) {
-  return SetUpHeaderColumns(dialog, listId, headerId, ColumnWidthSet(ColumnSetOf(advanced)), kLayerColumnCount,
-                            kLayerColumnTitles, kLayerColumnFractions);
+int LayerListColumnSet(LayerListKind kind) { return ColumnsOf(kind).set; }
+
+bool CreateLayerListHeader(HWND dialog, int listId, int headerId, LayerListKind kind) {
+  const LayerColumns columns = ColumnsOf(kind);
+  return SetUpHeaderColumns(dialog, listId, headerId, ColumnWidthSet(columns.set), columns.count, columns.titles,
+                            columns.fractions);
 }
 
-bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int headerId, bool advanced) {
+bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int headerId, LayerListKind kind) {
   if (!note || static_cast<int>(note->idFrom) != headerId) return false;
   if (note->code != HDN_ITEMCHANGED && note->code != HDN_ENDTRACK) return false;
-  StoreHeaderColumnWidths(dialog, headerId, ColumnWidthSet(ColumnSetOf(advanced)));
+  StoreHeaderColumnWidths(dialog, headerId, ColumnWidthSet(ColumnsOf(kind).set));
   InvalidateRect(GetDlgItem(dialog, listId), nullptr, TRUE);
   return true;
 }
 
-void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, SelectLayerBlock* block) {
+void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, SelectLayerBlock* block,
+                       LayerListKind kind) {
   if (!item || !block || item->itemID == static_cast<UINT>(-1) || item->itemData >= kLayerCount) return;
   LayerRecord& r = block->table.layers[item->itemData];
   HDC dc = item->hDC;
   const RECT& row = item->rcItem;
-  int edges[kLayerColumnCount + 1];
-  ColumnEdges(GetDlgItem(dialog, headerId), row, edges);
+  const LayerColumns columns = ColumnsOf(kind);
+  int edges[kMostLayerColumns + 1];
+  ColumnEdges(GetDlgItem(dialog, headerId), row, columns, edges);
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   FillRect(dc, &row, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  char name[kLayerNameSize + 1] = {};
-  std::memcpy(name, r.name, kLayerNameSize);
-  CellText(dc, Cell(row, edges, 0), name, DT_WORD_ELLIPSIS);
-  DrawColourStroke(dc, Cell(row, edges, 1), r.planeBit);
-  CellText(dc, Cell(row, edges, 2), LayerKindName(r.kind));
-  char partner[kLayerNameSize + 1] = "N/A";
-  if (r.flags & kLayerEnabled) std::memcpy(partner, block->table.layers[r.nextLayer].name, kLayerNameSize);
-  CellText(dc, Cell(row, edges, 3), partner, DT_WORD_ELLIPSIS);
-  CellText(dc, Cell(row, edges, 4), (r.flags & kLayerVisible) ? "Yes" : "No");
   // Only letters and digits are key letters; anything else is cleared.
   if (r.letter && !std::isalnum(r.letter)) r.letter = 0;
-  if (r.letter) {
-    char key[4];
-    std::snprintf(key, sizeof key, "'%c'", r.letter);
-    CellText(dc, Cell(row, edges, 5), key);
+  for (int i = 0; i < columns.count; ++i) {
+    const RECT cell = Cell(row, edges, i);
+    char text[kLayerNameSize + 1] = {};
+    switch (columns.cells[i]) {
+      case LayerCell::Name:
+        std::memcpy(text, r.name, kLayerNameSize);
+        CellText(dc, cell, text, DT_WORD_ELLIPSIS);
+        break;
+      case LayerCell::Colour:
+        DrawColourStroke(dc, cell, r.planeBit);
+        break;
+      case LayerCell::Kind:
+        CellText(dc, cell, LayerKindName(r.kind));
+        break;
+      case LayerCell::Partner:
+        if (r.flags & kLayerEnabled)
+          std::memcpy(text, block->table.layers[r.nextLayer].name, kLayerNameSize);
+        else
+          std::snprintf(text, sizeof text, "N/A");
+        CellText(dc, cell, text, DT_WORD_ELLIPSIS);
+        break;
+      case LayerCell::Active:
+        CellText(dc, cell, (r.flags & kLayerVisible) ? "Yes" : "No");
+        break;
+      case LayerCell::Key:
+        if (r.letter) {
+          std::snprintf(text, sizeof text, "'%c'", r.letter);
+          CellText(dc, cell, text);
+        }
+        break;
+    }
   }
   if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &row);
 }
 
-void DrawColourStroke(HDC dc, const RECT& cell, std::uint32_t planeBit) {
+COLORREF LayerBitColour(std::uint32_t planeBit) {
   const CurrentWindowData* w = ActiveWindowData;
-  const std::uint32_t rgb = w && w->ColourTable ? w->ColourTable[planeBit & 0xFFFF] : 0;
-  HPEN pen = CreatePen(PS_SOLID, 4, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  const std::uint32_t* table = w && w->ColourTable ? w->ColourTable : pl3::CurrentLayerColourMix();
+  const std::uint32_t rgb = table ? table[planeBit & 0xFFFF] : 0;
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+void DrawColourStroke(HDC dc, const RECT& cell, std::uint32_t planeBit) {
+  HPEN pen = CreatePen(PS_SOLID, 4, LayerBitColour(planeBit));
   HPEN old = SelectObject(dc, pen);
   const int y = (cell.top + cell.bottom) / 2;
   MoveToEx(dc, cell.left, y, nullptr);
@@ -214,7 +266,7 @@ INT_PTR CALLBACK SelectLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         return TRUE;
       }
       SetWindowLongPtr(dialog, GWLP_USERDATA, lParam);
-      CreateLayerListHeader(dialog, kSelectLayerList, kLayerListHeader, false);
+      CreateLayerListHeader(dialog, kSelectLayerList, kLayerListHeader, LayerListKind::Select);
       FillLayerList(dialog, kSelectLayerList, reinterpret_cast<SelectLayerBlock*>(lParam), kSelectLayerMask);
       SetFocus(GetDlgItem(dialog, kSelectLayerList));
       return FALSE;
@@ -226,7 +278,7 @@ INT_PTR CALLBACK SelectLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     case WM_NOTIFY:
       return OnLayerListHeaderNotify(dialog, reinterpret_cast<const NMHDR*>(lParam), kSelectLayerList,
-                                     kLayerListHeader, false);
+                                     kLayerListHeader, LayerListKind::Select);
     case WM_CHARTOITEM: {
       SelectLayerBlock* block = BlockOf(dialog);
       return block ? PickLayerByKey(dialog, *block, wParam) : -1;

@@ -16,6 +16,14 @@ constexpr int kLayerListHeader = 52;  // the header over the layer list
 // The remembered column widths of the two layer lists.
 constexpr int kSelectLayerColumnSet = 30001;
 constexpr int kAdvancedLayerColumnSet = 30002;
+constexpr int kShapeLayerColumnSet = 30006;
+
+// The three layer lists: Select Layer and Configure Layers show name, colour,
+// kind, partner, active state and key; the shape colour list leaves out the
+// kind and the partner. Each remembers its own column widths.
+enum class LayerListKind { Select, Advanced, Shape };
+// The column-width set a list kind remembers.
+int LayerListColumnSet(LayerListKind kind);
 
 // The name of a layer kind ("Undefined" for kinds past the table).
 const char* LayerKindName(std::uint16_t kind);
@@ -24,22 +32,26 @@ const char* LayerKindName(std::uint16_t kind);
 // layer index and the chosen layer's row is selected. Returns the row count.
 int FillLayerList(HWND dialog, int listId, const SelectLayerBlock* block, std::uint32_t mask);
 // Puts the header headerId over the list with the columns "Name", "Colour",
-// "Type", "Next", "Active" and "Key": the widths remembered for Configure
-// Layers (advanced) or Select Layer, else 0.2, 0.15, 0.2, 0.2 and 0.15 of
-// the list's width and the rest (then remembered). False without the list.
-bool CreateLayerListHeader(HWND dialog, int listId, int headerId, bool advanced);
+// "Type", "Next", "Active" and "Key": the widths remembered for the list's
+// kind, else 0.2, 0.15, 0.2, 0.2 and 0.15 of the list's width and the rest
+// (then remembered). The shape list has "Name", "Colour", "Active" and "Key"
+// at 0.3, 0.3, 0.2 and the rest. False without the list.
+bool CreateLayerListHeader(HWND dialog, int listId, int headerId, LayerListKind kind);
 // A header's notification that a divider moved: the new widths go into the
 // remembered set and the list is repainted. False for any other notification.
-bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int headerId, bool advanced);
+bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int headerId, LayerListKind kind);
 // One owner-drawn row in the columns of the dialog's header headerId: name,
 // colour stroke, kind, partner ("N/A" when the layer is not enabled), active
-// state and key letter. A stored key letter that is not a letter or digit is
-// cleared in the block.
-void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, SelectLayerBlock* block);
+// state and key letter (the shape list without kind and partner). A stored
+// key letter that is not a letter or digit is cleared in the block.
+void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, SelectLayerBlock* block,
+                       LayerListKind kind = LayerListKind::Select);
+// The colour a plane bit is drawn in: from the active window's colour table,
+// or the program's layer colours for a window without one.
+COLORREF LayerBitColour(std::uint32_t planeBit);
 // A 4-pixel line across the cell in the active window's colour of the plane bit.
 void DrawColourStroke(HDC dc, const RECT& cell, std::uint32_t planeBit);
-// Configure Layers on the block; 1 on OK. Owned by the layer dialogs that
-// edit the table.
+// Configure Layers on the block; 1 on OK (app/layer_dialogs.cpp).
 int RunAdvancedLayerDialog(HWND owner, SelectLayerBlock* block);
 
 // PrepareSelectLayerBlock and ShowSelectLayerDialog, with the block, are

@@ -219,4 +219,8 @@ set(PL3_UNITY_EXCLUDED
   app/grid_set_routines.cpp
   app/settings_dialogs.cpp
   pcb/board_setup_dialog.cpp
+  app/layer_dialogs.cpp
+  app/frame_dialogs.cpp
+  app/import_pl2_dialog.cpp
+  app/select_net_dialog.cpp
 )

@@ -175,6 +175,12 @@ void StartHole(const InsertTarget& t, EntityRecord** slot, ButtonRecord* point, 
   if (via) {
     h.hole.flags = kHoleIsVia | kHoleQuartered;
     FillLayerTable(r, &ViaLayerFlag);
+    // The default via's span and tenting, as the via options left them.
+    if (w.DefaultViaSpan[1]) {
+      h.hole.head.layer = w.DefaultViaSpan[0];
+      h.hole.head.spare = w.DefaultViaSpan[1];
+    }
+    h.word72 = w.DefaultViaResist;
   } else {
     const bool nonPlated = (ProgramOptionWord & kOptionNonPlatedHoles) != 0;
     h.hole.flags = nonPlated ? 0 : kHoleQuartered;

@@ -354,6 +354,12 @@ struct CurrentWindowData {
   std::uint32_t WorkingArea[4] = {};    // the board's working area {x, y, width, height}, world units
   pl3::Box PendingRedraw{-1, -1, 0, 0}; // a world box to redraw on command 484; empty when none
   std::uint8_t FullRedrawPending = 0;   // 1: the next redraw covers the whole shown area
+
+  // The via the via tool places next, as the via options set it with nothing
+  // selected: its first and last layer (a last layer of 0 spans the whole
+  // copper stack) and its solder-resist tenting (bits 0-1 top, 2-3 bottom).
+  std::uint8_t DefaultViaSpan[2] = {Layer_Top, 0};
+  std::uint32_t DefaultViaResist = 0;
 };
 
 // The WalkFlags bits the locator drawing names by what they do there.

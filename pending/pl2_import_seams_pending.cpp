@@ -1,12 +1,8 @@
 // The program's stand-ins for the import of earlier-generation boards until
-// it lands: the import dialog and file dialog beep and choose nothing.
+// it lands: the file dialog beeps and chooses nothing, and so does the import.
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
-UINT ShowImportPl2PcbDialog(HWND) {
-  MessageBeep(0);
-  return 0;
-}
 char* AskPl2PcbFile(HWND) {
   MessageBeep(0);
   return nullptr;
