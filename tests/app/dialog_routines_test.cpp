@@ -135,12 +135,12 @@ TEST_F(CornerRadiusDialog, TheStoredRadiusIsRoundedAndCancelKeepsIt) {
   typed = {"0.00001"};  // 14.4 units
   EXPECT_EQ(Run(true), 1);
   EXPECT_EQ(CornerRadius(), 14);
-  typed = {"0.00003"};  // 43.2 units
+  typed = {"0.00004"};  // 57.6 units
   EXPECT_EQ(Run(true), 1);
-  EXPECT_EQ(CornerRadius(), 43);
+  EXPECT_EQ(CornerRadius(), 58);
   typed = {"0"};
   EXPECT_EQ(Run(false), 0);
-  EXPECT_EQ(CornerRadius(), 43);
+  EXPECT_EQ(CornerRadius(), 58);
   EXPECT_EQ(CornerRadiusUnit(), 2u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(BodyHeightDialog, EachUnitStoresItsFactorRounded) {
     std::int32_t height;
   };
   for (const Case c : {Case{"10 thou", 365760}, Case{"0.5 inch", 18288000}, Case{"1.5 cm", 21600000},
-                       Case{"0.0000001 mm", 0}, Case{"0.000001 mm", 1}}) {
+                       Case{"0.0000001 mm", 0}, Case{"0.0000004 mm", 1}}) {
     typed = c.text;
     pl3::SetDialogHook(kBodyHeightDialogId, [](HWND dialog) {
       pl3::TypeDialogText(dialog, kBodyHeightEdit, typed.c_str());
@@ -491,17 +491,20 @@ TEST_F(FontCharFilter, AltWithKeypadDigitsTypesTheCodedCharacter) {
   Char('x');  // the character the system sends with the code
   SendMessageA(edit, WM_SYSKEYUP, VK_MENU, 0);
   EXPECT_EQ(TextOf(edit), "A");
-  // The keypad's navigation keys give their digits: Left 4 ... = nothing
-  // drawable (code 66 'B' is not in the font): a beep, nothing typed.
+  // Code 66 ('B') is not in the font: a beep, nothing typed.
   const int beeps = pl3::BeepCount();
-  AltCode({VK_RIGHT, VK_NUMPAD6});
+  AltCode({VK_NUMPAD6, VK_NUMPAD6});
   Char('x');
   EXPECT_EQ(TextOf(edit), "A");
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  // The keypad's navigation keys give their digits: Right is 6.
+  AltCode({VK_RIGHT, VK_NUMPAD5});
+  Char('x');
+  EXPECT_EQ(TextOf(edit), "AA");
   // 0, 9, 8 is 'b' through Insert, Page Up and Up.
   AltCode({VK_INSERT, VK_PRIOR, VK_UP});
   Char('x');
-  EXPECT_EQ(TextOf(edit), "Ab");
+  EXPECT_EQ(TextOf(edit), "AAb");
 }
 
 TEST_F(FontCharFilter, ReleasingAltForgetsTheDigits) {
