@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "app/configuration_options.h"
+#include "app/dialog_routines.h"
+#include "app/frame_operation_seams.h"
+#include "app/idle_operation_seams.h"
+#include "app/small_dialogs.h"
 #include "app/global_nets_dialog.h"
 #include "app/insert_pin_dialog.h"
 #include "app/select_designator_dialog.h"
@@ -18,6 +22,7 @@
 #include "objects/attribute_services.h"
 #include "objects/colours.h"
 #include "objects/designators.h"
+#include "objects/graphic_records.h"
 #include "objects/locator_kinds.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
@@ -34,6 +39,16 @@ std::vector<std::uint32_t> gPlacedPins;
 int gPlaceAnswer = 1;
 pl3::Point gPlacedAt{};
 }  // namespace
+
+// The editing engine's start of an operation.
+namespace {
+int gStartAnswer = 1;
+std::vector<int> gStarted;
+}  // namespace
+int StartOperation(HWND, int kind) {
+  gStarted.push_back(kind);
+  return gStartAnswer;
+}
 
 int PlacePinAtCursor(HWND, const pl3::Point* cursor, const Tower* pin) {
   std::uint32_t number = 0;
@@ -579,6 +594,96 @@ TEST_F(SelectDesignator, CreateNewGivesZeroCancelMinusOneNothingToChooseZero) {
   EXPECT_EQ(ShowSelectDesignatorDlg(nullptr, symbol), kDesignatorChoiceCancelled);
   EXPECT_EQ(DialogBoxParamA(nullptr, "SELECTDESIGNATORDLG", nullptr, &SelectDesignatorDlgProc, 0), 0);
   EXPECT_EQ(pl3::ResponderRecords().back().text, "SelectDesignator called without LParam");
+}
+
+// ---- Set Height of a body outline, and idle operations ----------------------------------------
+
+class BodyOutlineHeight : public StoreDialogs {
+ protected:
+  void SetUp() override {
+    StoreDialogs::SetUp();
+    view = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    PolygonHead head{};
+    head.head.reserved = 1440000;  // 1 mm
+    outline = InsertEntity(design, sizeof head, Type_ComponentBodyOutline, &head);
+    other = InsertEntity(design, sizeof head, Type_ComponentBodyOutline, &head);
+    first.flags = kSelectionPrimary;
+    first.workingCopy = outline;
+    window->SelectionList = &first;
+  }
+  void TearDown() override {
+    window->SelectionList = nullptr;
+    ReleaseTower(&outline);
+    ReleaseTower(&other);
+    DestroyWindow(view);
+    StoreDialogs::TearDown();
+  }
+  std::uint32_t Height(const Tower* t) {
+    return reinterpret_cast<const PolygonHead*>(EntityPayload(TowerEntity(t)))->head.reserved;
+  }
+  static inline std::string shown;
+  HWND view = nullptr;
+  Tower* outline = nullptr;
+  Tower* other = nullptr;
+  SelectionInfo first{};
+  SelectionInfo second{};
+};
+
+TEST_F(BodyOutlineHeight, SetHeightStoresTheEnteredHeightInTheSelectedOutline) {
+  pl3::SetDialogHook(kBodyHeightDialogId, [](HWND dialog) {
+    char text[64] = {};
+    GetDlgItemTextA(dialog, kBodyHeightEdit, text, sizeof text);
+    shown = text;
+    pl3::TypeDialogText(dialog, kBodyHeightEdit, "2 mm");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(RunSmallDialogCommand(2594, view), 1);
+  EXPECT_EQ(shown, "1 mm");
+  EXPECT_EQ(Height(outline), 2880000u);
+  EXPECT_EQ(Height(other), 1440000u);
+}
+
+TEST_F(BodyOutlineHeight, TwoPrimarySelectionsOrAnotherItemOnlyBeep) {
+  second.flags = kSelectionPrimary;
+  second.workingCopy = other;
+  first.next = &second;
+  bool opened = false;
+  static bool* seen = &opened;
+  pl3::SetDialogHook(kBodyHeightDialogId, [](HWND dialog) {
+    *seen = true;
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  int beeps = pl3::BeepCount();
+  EXPECT_EQ(RunSmallDialogCommand(2594, view), 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  first.next = nullptr;
+  Tower* pin = InsertEmptyEntity(design, Type_SymbolPin);
+  first.workingCopy = pin;
+  beeps = pl3::BeepCount();
+  EXPECT_EQ(RunSmallDialogCommand(2594, view), 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  first.workingCopy = outline;
+  ReleaseTower(&pin);
+  EXPECT_FALSE(opened);
+}
+
+TEST_F(BodyOutlineHeight, IdleOperationsStartOnlyInAnIdleWindow) {
+  SetWindowLongPtrA(view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));
+  gStarted.clear();
+  gStartAnswer = 1;
+  window->EditMode = 0;
+  EXPECT_EQ(StartIdleOperation(view, 12), 1);
+  EXPECT_EQ(window->CursorKind, 8u);
+  gStartAnswer = 0;
+  window->CursorKind = 0;
+  EXPECT_EQ(StartIdleOperation(view, 13), 0);
+  EXPECT_EQ(window->CursorKind, 0u);
+  gStartAnswer = 1;
+  window->EditMode = 5;
+  EXPECT_EQ(StartIdleOperation(view, 14), 0);
+  EXPECT_EQ(gStarted, (std::vector<int>{12, 13}));
+  window->EditMode = 0;
+  SetWindowLongPtrA(view, GWLP_USERDATA, 0);
 }
 
 }  // namespace
