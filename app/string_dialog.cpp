@@ -224,7 +224,8 @@ int LegacyFontHasGlyph(unsigned char character) {
   if (character < 30) return 1;
   Tower* font = GetFontTower(kLegacyFont);
   if (!font) return 0;
-  Tower* glyph = GetChildTower(font, static_cast<std::uint16_t>(Type_Glyph + character));
+  // A search Tower comes back whether or not the glyph exists: open it.
+  Tower* glyph = OpenChildTower(font, static_cast<std::uint16_t>(Type_Glyph + character));
   const int found = glyph != nullptr;
   ReleaseTower(&glyph);
   ReleaseTower(&font);

@@ -33,28 +33,6 @@ bool IsSymbol(const Tower* t) {
   return e && (e->typeCode == kTypeSymbolGroup || e->typeCode == Type_SymbolInstance);
 }
 
-// The first primary selection that is a symbol, as a Tower of its own on the
-// item in the design (the caller releases it), or null.
-Tower* FirstSelectedSymbol(const CurrentWindowData& w) {
-  for (const SelectionInfo* s = w.SelectionList; s; s = s->next) {
-    if (!(s->flags & 1)) continue;
-    const Tower* item = s->original ? s->original : s->workingCopy;
-    if (IsSymbol(item)) return DuplicateTower(item);
-  }
-  return nullptr;
-}
-
-// The package instance that a packaged symbol's record names, under the
-// symbol's schematic (or the window's design), or null.
-Tower* PackageInstanceOf(const Tower* symbol, const Tower* design) {
-  const std::uint8_t* reference = ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4);
-  if (!reference) return nullptr;
-  Tower* schematic = GetAncestorTower(symbol, kTypeSchematic);
-  Tower* package = FindChildByReference(schematic ? schematic : design, kTypePackageInstance, ReadU32(reference, 0));
-  ReleaseTower(&schematic);
-  return package;
-}
-
 bool HasChild(const Tower* item, std::uint16_t code) {
   Tower* children = GetChildTower(item, code);
   const bool found = children && FindNextEntity(children);
@@ -88,6 +66,28 @@ Tower* CheckedPackageOfSelection(const CurrentWindowData& w, bool needsGlobalNet
 }
 
 }  // namespace
+
+// The first primary selection that is a symbol, as a Tower of its own on the
+// item in the design (the caller releases it), or null.
+Tower* FirstSelectedSymbol(const CurrentWindowData& w) {
+  for (const SelectionInfo* s = w.SelectionList; s; s = s->next) {
+    if (!(s->flags & 1)) continue;
+    const Tower* item = s->original ? s->original : s->workingCopy;
+    if (IsSymbol(item)) return DuplicateTower(item);
+  }
+  return nullptr;
+}
+
+// The package instance that a packaged symbol's record names, under the
+// symbol's schematic (or the window's design), or null.
+Tower* PackageInstanceOf(const Tower* symbol, const Tower* design) {
+  const std::uint8_t* reference = ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4);
+  if (!reference) return nullptr;
+  Tower* schematic = GetAncestorTower(symbol, kTypeSchematic);
+  Tower* package = FindChildByReference(schematic ? schematic : design, kTypePackageInstance, ReadU32(reference, 0));
+  ReleaseTower(&schematic);
+  return package;
+}
 
 int EditSelectedSymbolAttributes(UINT, HWND child) {
   CurrentWindowData* w = child ? ActiveWindowData : nullptr;

@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/win_types.h"
 
+struct CurrentWindowData;
+struct Tower;
+
 // 2336: the selected symbol's own attributes ("Edit Symbol Instance
 // Attributes"); a symbol still being placed is placed first. An OK is one
 // undo step, "Edit symbol attributes", and a packaged symbol's package
@@ -16,3 +19,10 @@ int EditSelectedPackageAttributes(UINT id, HWND child);
 // 2337, and with "No global nets exist for this package." when the package
 // has no pins on global nets.
 int EditSelectedPackageGlobalPins(UINT id, HWND child);
+
+// The first primary selection of the window that is a symbol, as a Tower of
+// its own on the item in the design (the caller releases it), or null.
+Tower* FirstSelectedSymbol(const CurrentWindowData& w);
+// The package instance that a packaged symbol's record (11015) names, under
+// the symbol's schematic (or the design), or null. The caller releases it.
+Tower* PackageInstanceOf(const Tower* symbol, const Tower* design);

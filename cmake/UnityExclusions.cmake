@@ -223,4 +223,19 @@ set(PL3_UNITY_EXCLUDED
   app/frame_dialogs.cpp
   app/import_pl2_dialog.cpp
   app/select_net_dialog.cpp
+  app/dialog_routines.cpp
+  app/font_char_filter.cpp
+  app/small_dialogs.cpp
+  app/small_dialog_commands.cpp
+  app/option_dialogs.cpp
+  app/option_dialog_commands.cpp
+  app/insert_pin_dialog.cpp
+  app/global_nets_dialog.cpp
+  app/select_designator_dialog.cpp
+  app/attribute_values.cpp
+  app/idle_operation.cpp
+  pcb/designator_order.cpp
+  objects/name_digits.cpp
+  tests/app/dialog_routines_test.cpp
+  tests/app/option_dialogs_test.cpp
 )

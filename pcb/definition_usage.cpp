@@ -128,12 +128,6 @@ void DeleteDefinition(const Tower* design, const Tower* definition) {
   ReleaseTower(&doomed);
 }
 
-int CompareBytes(const char* a, std::size_t na, const char* b, std::size_t nb) {
-  const int c = std::memcmp(a, b, std::min(na, nb));
-  if (c != 0) return c;
-  return na < nb ? -1 : (na > nb ? 1 : 0);
-}
-
 // The Designator Info records of the definition's designator copies.
 void MarkDesignatorInfos(const Tower* definition) {
   Tower* groups = GetChildTower(definition, Type_Designator);
@@ -171,15 +165,6 @@ int IsDesignatorPlaced(const Tower* design, const char* designator) {
   }
   ReleaseTower(&instances);
   return placed;
-}
-
-int CompareDesignatorNames(const char* a, const char* b) {
-  a = a ? a : "";
-  b = b ? b : "";
-  const std::size_t pa = PrefixLength(a), pb = PrefixLength(b);
-  if (const int c = CompareBytes(a, pa, b, pb)) return c;
-  const std::uint64_t na = ReadClamped(a + pa, UINT64_MAX), nb = ReadClamped(b + pb, UINT64_MAX);
-  return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
 std::uint32_t CountInstancesOfDefinition(const Tower* design, const Tower* definition) {

@@ -1,7 +1,10 @@
-// The program's stand-ins for the pin tool's calls into the schematic symbol
-// library editor (edit/insert_pin_seams.h) until it lands: no pin is known to
-// be unplaced, and the dialog is cancelled.
+// The program's stand-in for placing a pin from the Insert Pin dialog until
+// the schematic symbol library editor lands: a beep, and nothing is placed
+// (the dialog stays open).
 #include "edit/insert_pin_seams.h"
+#include "platform/user.h"
 
-int HasUnplacedPins(const Tower*) { return 0; }
-int RunInsertPinDialog(HWND, const Tower*) { return 0; }
+int PlacePinAtCursor(HWND, const pl3::Point*, const Tower*) {
+  MessageBeep(0);
+  return 0;
+}
