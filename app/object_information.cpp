@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/core_utilities.h"
 #include "edit/picking.h"
@@ -244,8 +245,15 @@ int ShowObjectInformationAt(HWND window, pl3::Point point) {
 
   if (CountInformativeObjects(CurrentHitList) > 1)
     return DialogBoxParamA(nullptr, MAKEINTRESOURCE(kSelectObjectDialogId), window, &SelectObjectDlgProc, 0) != 0;
+  // The one object the collection found stands in when the nearest-item
+  // search reaches nothing (its aperture test differs from the collection's).
+  Tower* collected = nullptr;
+  for (const HitEntry* h = CurrentHitList; h && !collected; h = h->next)
+    if (IsInformativeObject(h->item)) collected = DuplicateTower(h->item);
   CurrentHitList = FreeHitList(CurrentHitList);
   Tower* nearest = FindItemsNearPoint(point.x, point.y, 1, 1);
+  if (!nearest) std::swap(nearest, collected);
+  ReleaseTower(&collected);
   if (IsInformativeObject(nearest)) {
     InfoDialogBlock block{0, nearest};
     DialogBoxParamA(nullptr, MAKEINTRESOURCE(kInfoDialogId), window, &InfoDlgProc, reinterpret_cast<LPARAM>(&block));
