@@ -210,4 +210,7 @@ set(PL3_UNITY_EXCLUDED
   ui/goto_datum_dialog.cpp
   ui/grid_control.cpp
   ui/size_dialogs.cpp
+  app/object_info_lines.cpp
+  app/object_information.cpp
+  app/document_information.cpp
 )
