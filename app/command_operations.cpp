@@ -753,8 +753,8 @@ std::uint32_t PerformDrc(HWND view, CurrentWindowData& w, std::uint32_t) {
   }
 }
 
-std::uint32_t Query(HWND view, CurrentWindowData&, std::uint32_t) {
-  RunObjectInformationCommand(448, view);
+std::uint32_t Query(HWND view, CurrentWindowData& w, std::uint32_t) {
+  ShowObjectInformationAt(view, w.Cursor);
   return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/find_component.h"
-#include "app/symbol_pad_seams.h"
+#include "app/object_information.h"
 #include "edit/pick_hits.h"
 #include "edit/picking.h"
 #include "edit/window_data.h"
@@ -48,7 +48,7 @@ void CollectProbeHits(CurrentWindowData* w, pl3::Point point, std::int32_t grow)
   ClearFoundFlags(w->design);
   FillNetFlagTable(1);
   CurrentHitList = CollectDesignHitsInArea({x - grow, y - grow, x + grow, y + grow});
-  ExpandSymbolPads();
+  ExpandSymbolPads(point);
   w->ViewFlags = savedView;
   w->WalkFlags = savedWalk;
 }

@@ -238,4 +238,7 @@ set(PL3_UNITY_EXCLUDED
   objects/name_digits.cpp
   tests/app/dialog_routines_test.cpp
   tests/app/option_dialogs_test.cpp
+  app/object_info_lines.cpp
+  app/object_information.cpp
+  app/document_information.cpp
 )

@@ -16,6 +16,9 @@ void RunPickingTool(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
   const bool schematic = kind == kEditorSchematic || kind == kEditorSchematicSymbol;
   switch (mode) {
     case 47: TogglePlaneFlag(); break;
+    case '+':
+      if (w) ShowObjectInformationAt(window, w->Cursor);
+      break;
     case Mode_FixSymbol: FixClosestSymbol(window, button); break;
     case Mode_UnfixSymbol: UnfixClosestSymbol(window, button); break;
     case Mode_JoinTrack: JoinLines(window); break;

@@ -3,6 +3,7 @@
 // names; until they land the program links the beeping stand-ins of
 // pending/picking_tool_seams_pending.cpp, and tests link recording fakes.
 #pragma once
+#include "geometry/types.h"
 #include "platform/win_types.h"
 
 struct ButtonRecord;
@@ -25,3 +26,6 @@ void EditPackageInstanceAttributes(HWND window, ButtonRecord* button);
 void EditPackageGlobalNets(HWND window, ButtonRecord* button);
 // The pre-route editing click (mode 106).
 void ModifyPreRoutes(HWND window, ButtonRecord* button);
+// The information of the object at the world point (the query mode's
+// click, mode '+'): 0 after the Select Object dialog, else 1.
+int ShowObjectInformationAt(HWND window, pl3::Point point);

@@ -198,6 +198,9 @@ enum TypeCode : std::uint16_t {
   Type_FontGroup = 305,
   Type_NetConflicts = 306,
 
+  // The notes text of a board, NUL-terminated.
+  Type_Notes = 171,
+
   // The size text of a design (the same text as a size file).
   Type_SizeTableRecord = 288,
 
@@ -216,6 +219,7 @@ enum TypeCode : std::uint16_t {
   Type_UndoCaption = 10508,       // a step's caption text, NUL-terminated
 
   // Attribute records of schematics and symbol definitions.
+  Type_PageNumber = 11001,          // under a Schematic: u32, one more than the number of pages
   Type_AttributeValue = 11005,      // the value text of an Attribute (31), NUL-terminated
   Type_UserAttributeName = 11020,   // under a User locator: the name of the user attribute it shows
   Type_AttributeIdHWM = 11024,      // under a Schematic: the last attribute id given out (u32)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/command_seams.h"
+#include "app/document_information.h"
 #include "platform/win_types.h"
 
 struct Tower;
@@ -90,9 +91,8 @@ void ConfigureDRC(HWND window);
 
 // ---- Board dialogs (pending/board_dialog_seams_pending.cpp) ------------------------
 
-// The "PCB Information" dialog on an information Tower of the given kind
-// (2 for a PCB): 1 from OK, 0 from Cancel.
-std::intptr_t GetPCBInfoDlg(HWND owner, const Tower* info, std::uint32_t kind);
+// GetPCBInfoDlg, the "PCB Information" dialog, is the frame's
+// (app/document_information.h).
 
 #pragma pack(push, 1)
 // The board value record (13203).

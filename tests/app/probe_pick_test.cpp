@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/find_component.h"
-#include "app/symbol_pad_seams.h"
+#include "app/object_information.h"
 #include "edit/pick_hits.h"
 #include "edit/picking.h"
 #include "objects/pad_stacks.h"
@@ -23,7 +23,7 @@ const Tower* gPartPad = nullptr;  // the pad that the part's drawing stands for
 // The board's box search reports what it draws of a placed part (here the
 // track of its definition); the expansion follows each such hit with the
 // part's pad, as the real one adds the pads under the box.
-void ExpandSymbolPads() {
+void ExpandSymbolPads(pl3::Point) {
   ++gExpansions;
   for (HitEntry* h = CurrentHitList; h; h = h->next) {
     if (!gPartPad || TowerEntity(h->item)->typeCode != Type_Track) continue;

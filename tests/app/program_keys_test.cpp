@@ -15,6 +15,10 @@
 #include "app/command_table.h"
 #include "app/configuration_options.h"
 #include "app/frame_menus.h"
+#include "app/object_information.h"
+#include "platform/controls.h"
+#include "geometry/graphic_layouts.h"
+#include "draw/display_list.h"
 #include "app/owner_drawn_menus.h"
 #include "app/win_main.h"
 #include "drc/drc_options.h"
@@ -387,7 +391,7 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     ASSERT_NE(NewBoard(frame), nullptr);
     const Tower* design = ActiveWindowData->design;
     DeleteChildEntities(design, kRecordModifiedNote);
-    for (UINT id : {236u, 446u, 2265u, 2370u, 2678u, 2371u, 2372u, 2601u, 2641u, 2536u, 2547u, 336u, 338u, 2286u,
+    for (UINT id : {236u, 446u, 2265u, 2370u, 2678u, 2371u, 2372u, 2601u, 2641u, 2536u, 336u, 338u, 2286u,
                     2403u, 2010u}) {
       const int beeps = pl3::BeepCount();
       SendMessageA(frame, WM_COMMAND, id, 0);
@@ -395,6 +399,52 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
       EXPECT_FALSE(Modified(design)) << id;
     }
   });
+}
+
+// The Query key ("Q") over a track opens the Info dialog with the track's net
+// and layer lines.
+TEST(ProgramKeys, QueryOverATrackOpensInfoWithItsNetAndLayer) {
+  static std::string title;
+  static std::vector<std::string> lines;
+  RunProgram([](HWND frame) {
+    HWND view = NewBoard(frame);
+    ASSERT_NE(view, nullptr);
+    CurrentWindowData* w = ActiveWindowData;
+    ASSERT_NE(w, nullptr);
+    // A track across client pixel (100, 100).
+    const std::int32_t zoom = static_cast<std::int32_t>(w->Zoom);
+    const std::int32_t x = (100 + w->ViewOriginX) * zoom, y = (100 + w->ViewOriginY) * zoom;
+    pl3::TrackLayout track{};
+    track.head.layer = Layer_Top;
+    track.head.transform = pl3::kIdentityTransform;
+    track.width = 3 * zoom;
+    track.x1 = x - 40 * zoom;
+    track.y1 = y;
+    track.x2 = x + 40 * zoom;
+    track.y2 = y;
+    Tower* t = InsertEntity(w->design, sizeof track, Type_Track, &track);
+    PutEntityOnDisplayList(static_cast<DisplayList*>(w->Display), t);
+    ReleaseTower(&t);
+    w->Cursor = {x, y};
+    pl3::SetDialogHook(kInfoDialogId, [](HWND dialog) {
+      char text[128] = {};
+      GetWindowTextA(dialog, text, sizeof text);
+      title = text;
+      HWND list = GetDlgItem(dialog, kInfoList);
+      for (int i = 0; i < static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i) {
+        char line[256] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+        lines.emplace_back(line);
+      }
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    SetFocus(view);
+    SendMessageA(view, WM_KEYDOWN, 'Q', 0);
+  });
+  EXPECT_EQ(title, "Query Track");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Net : (none)");
+  EXPECT_EQ(lines[1].substr(0, 8), "Layer : ");
 }
 
 }  // namespace

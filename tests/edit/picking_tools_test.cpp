@@ -47,6 +47,10 @@ void EditPackageInstanceAttributes(HWND, ButtonRecord*) { Note("EditPackageInsta
 void EditPackageGlobalNets(HWND, ButtonRecord*) { Note("EditPackageGlobalNets"); }
 void ModifyPreRoutes(HWND, ButtonRecord*) { Note("ModifyPreRoutes"); }
 void TogglePlaneFlag() { Note("TogglePlaneFlag"); }
+int ShowObjectInformationAt(HWND, pl3::Point p) {
+  Note("ShowObjectInformationAt " + std::to_string(p.x) + " " + std::to_string(p.y));
+  return 1;
+}
 
 namespace {
 
@@ -158,12 +162,15 @@ TEST_F(PickingTools, TheClickGoesToEachModesTool) {
       {106, kEditorPcb, "ModifyPreRoutes"},
       {112, kEditorPcb, "DoCornerCommand"},
       {47, kEditorPcb, "TogglePlaneFlag"},
+      {'+', kEditorPcb, "ShowObjectInformationAt 70 90"},
+      {'+', kEditorSchematic, "ShowObjectInformationAt 70 90"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     gCalls.clear();
     window->editorKind = c.kind;
     window->EditMode = c.mode;
+    window->Cursor = {70, 90};
     RunPickingTool(c.mode, nullptr, &window->Button, &window->PendingRecord);
     EXPECT_EQ(gCalls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
   }

@@ -7,6 +7,7 @@
 #include "geometry/raster_state.h"
 #include "objects/cursor_zoom.h"
 #include "objects/view_seams.h"
+#include "edit/picking_tool_seams.h"
 #include "platform/reset_hooks.h"
 #include "platform/scroll.h"
 #include "platform/user.h"
@@ -47,6 +48,8 @@ int UpdateStatusBar(void*) {
   return 7;
 }
 void RedrawView(void*) { gCalls.push_back("redraw"); }
+// The query click of the picking tools, never clicked here.
+int ShowObjectInformationAt(HWND, pl3::Point) { return 1; }
 void HandleRawMouseRecord(void*, const MouseRecord&) { gCalls.push_back("raw"); }
 void DoScroll(void*, std::uint32_t bar, std::uint32_t code) {
   gCalls.push_back(std::string(bar == WM_HSCROLL ? "h" : "v") + (code == SB_LINEDOWN ? " down" : " up"));

@@ -6,3 +6,6 @@
 void CentreViewOnPoint(void*, pl3::Point) {}
 void RedrawView(void*) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
+// The query click of the picking tools, never clicked here.
+#include "edit/picking_tool_seams.h"
+int ShowObjectInformationAt(HWND, pl3::Point) { return 1; }
