@@ -1,0 +1,37 @@
+// The list lines and size entries the object information tests and the
+// benchmark build their windows from and read their lists back with.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/size_table.h"
+#include "platform/controls.h"
+#include "platform/user.h"
+
+namespace objectinfotest {
+
+// Every line of a list box, in order.
+inline std::vector<std::string> ListLines(HWND list) {
+  std::vector<std::string> lines;
+  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::vector<char> text(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1);
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    lines.emplace_back(text.data());
+  }
+  return lines;
+}
+
+// A size entry in use, of the unit and values, named.
+inline SizeEntry Entry(const char* name, std::uint8_t unit, std::int32_t v1, std::int32_t v2 = 0) {
+  SizeEntry e{};
+  e.flags = kSizeEntryOn;
+  e.unit = unit;
+  e.value1 = v1;
+  e.value2 = v2;
+  SetSizeEntryName(e, name);
+  return e;
+}
+
+}  // namespace objectinfotest
