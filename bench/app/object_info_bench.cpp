@@ -78,14 +78,7 @@ struct Board {
     ReleaseTower(&nets);
     for (int k = 0; k < kObjects; ++k) Add(k);
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "ObjectInfoBench";
-    RegisterClassA(&wc);
-    dialog = CreateWindowExA(0, "ObjectInfoBench", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                             nullptr, nullptr);
-    CreateWindowA("LISTBOX", "", WS_CHILD | WS_VSCROLL | WS_HSCROLL, 0, 0, 300, 200, dialog,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
+    dialog = objectinfotest::MakeInfoListOwner("ObjectInfoBench", kListId);
   }
 
   void Add(int k) {

@@ -34,4 +34,18 @@ inline SizeEntry Entry(const char* name, std::uint8_t unit, std::int32_t v1, std
   return e;
 }
 
+// A top-level window of a class of its own holding one list box `listId`,
+// for FillObjectInfoList to fill without a dialog.
+inline HWND MakeInfoListOwner(const char* className, int listId) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                               nullptr);
+  CreateWindowA("LISTBOX", "", WS_CHILD | WS_VSCROLL | WS_HSCROLL, 0, 0, 300, 200, owner,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(listId)), nullptr, nullptr);
+  return owner;
+}
+
 }  // namespace objectinfotest
