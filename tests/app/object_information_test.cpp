@@ -17,38 +17,20 @@
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/user.h"
+#include "tests/app/object_info_support.h"
 #include "tests/draw/display_fixture.h"
 #include "tests/geometry/raster_fixture.h"
 #include "tests/support/test_windows.h"
 
 namespace {
 
+using objectinfotest::Entry;
+using objectinfotest::ListLines;
 using namespace displaytest;
 
 constexpr std::int32_t kThou = 36576;
 constexpr std::int32_t kZoom = 1000;
 constexpr std::uint8_t kViaPlated = kHoleIsVia | 0x4;
-
-std::vector<std::string> ListLines(HWND list) {
-  std::vector<std::string> lines;
-  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    std::vector<char> text(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1);
-    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-    lines.emplace_back(text.data());
-  }
-  return lines;
-}
-
-SizeEntry Entry(const char* name, std::uint8_t unit, std::int32_t v1, std::int32_t v2 = 0) {
-  SizeEntry e{};
-  e.flags = kSizeEntryOn;
-  e.unit = unit;
-  e.value1 = v1;
-  e.value2 = v2;
-  SetSizeEntryName(e, name);
-  return e;
-}
 
 // A PCB window with named layers, a size table, one net "GND" (id 1) and a
 // list box to fill.
