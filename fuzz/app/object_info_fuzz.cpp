@@ -3,7 +3,8 @@
 // the bytes (records of any length, nested under one another, the codes
 // chosen among those the information reads and a few others), then every
 // record through DescribeSize and every informative one through
-// FillObjectInfoList in both list forms. Short payloads, missing children
+// FillObjectInfoList in both list forms, and a find of a fixed designator
+// over the placed symbols the bytes made. Short payloads, missing children
 // and sizes past the table must give a missing line or a replacement text,
 // never a crash or an over-read.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/find_component.h"
 #include "app/object_information.h"
 #include "edit/pick_hits.h"
 #include "edit/window_data.h"
@@ -33,7 +35,7 @@ constexpr std::uint16_t kCodes[] = {
     1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  19,  20,  26,  28,  29,  31,  32,  35,
     37,  38,  39,  41,  42,  43,  44,  45,  46,  47,  49,  106, 111, 113, 116, 117, 119, 120,
     128, 130, 131, 141, 163, 164, 202, 233, 234, 290, 291, 292, Type_AttributeValue, Type_Label,
-    Type_LabelHier, Type_LibraryName, Type_FileName, Type_PadStackInstanceHier, Type_PadStackLayerInfo,
+    Type_LabelHier, Type_DesignatorString, Type_LibraryName, Type_FileName, Type_PadStackInstanceHier, Type_PadStackLayerInfo,
     11010, 11015};
 constexpr std::size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
@@ -111,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (CountInformativeObjects(hits) > static_cast<int>(records.size())) std::abort();
   hits = FreeHitList(hits);
+  char designator[] = "r1";
+  Tower* found = FindPlacedSymbolByDesignator(designator);
+  ReleaseTower(&found);
 
   for (Tower*& t : records) ReleaseTower(&t);
   ActiveWindowData = nullptr;
