@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-liberation
   libfreeimage-dev libsdl2-dev uuid-dev libpugixml-dev libcurl4-openssl-dev
