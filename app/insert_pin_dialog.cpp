@@ -174,9 +174,7 @@ char* JoinGateNames(const Tower* pin) {
   }
   ReleaseTower(&attributes);
   if (gates.empty()) return nullptr;
-  std::stable_sort(gates.begin(), gates.end(), [](const std::string& a, const std::string& b) {
-    return pl3::CompareNamesNatural(a, b) < 0;
-  });
+  pl3::SortNamesNatural(gates);
   std::string joined = gates[0];
   for (std::size_t i = 1; i < gates.size(); ++i) joined += ", " + gates[i];
   return HeapCopy(joined);

@@ -276,8 +276,7 @@ void PinLines(const Tower* pin, Lines& out) {
     if (text) gates.push_back(text);
   }
   ReleaseTower(&attributes);
-  std::sort(gates.begin(), gates.end(),
-            [](const char* a, const char* b) { return pl3::CompareNamesNatural(a, b) < 0; });
+  pl3::SortNamesNatural(gates.begin(), gates.end(), [](const char* g) { return g; });
   std::string joined;
   for (const char* g : gates) {
     if (!joined.empty()) joined += ',';

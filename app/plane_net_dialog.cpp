@@ -49,9 +49,7 @@ std::vector<NetEntry> DesignNets() {
     nets.push_back({std::string(text, std::find(text, text + name->payloadSize, '\0')), ReadU32(info, 0)});
   }
   ReleaseTower(&all);
-  std::stable_sort(nets.begin(), nets.end(), [](const NetEntry& a, const NetEntry& b) {
-    return pl3::CompareNamesNatural(a.name.c_str(), b.name.c_str()) < 0;
-  });
+  pl3::SortNamesNatural(nets.begin(), nets.end(), [](const NetEntry& n) -> const std::string& { return n.name; });
   return nets;
 }
 

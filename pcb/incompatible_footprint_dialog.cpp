@@ -60,9 +60,8 @@ void Fill(HWND dialog, int listId, const std::vector<std::string>& names, const 
     item->colour = std::find(other.begin(), other.end(), name) != other.end() ? kNameFoundColour : kNameMissingColour;
     items.push_back(item);
   }
-  std::stable_sort(items.begin(), items.end(), [](const ColouredListItem* a, const ColouredListItem* b) {
-    return pl3::CompareNamesNatural(a->name, b->name) < 0;
-  });
+  pl3::SortNamesNatural(items.begin(), items.end(),
+                        [](const ColouredListItem* item) { return std::string_view(item->name); });
   HWND list = GetDlgItem(dialog, listId);
   for (ColouredListItem* item : items) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
 }

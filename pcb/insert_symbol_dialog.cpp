@@ -109,9 +109,8 @@ void FillDefinitionList(HWND dialog, const Tower* design) {
     items.push_back(item);
   }
   ReleaseTower(&definitions);
-  std::stable_sort(items.begin(), items.end(), [](const DefinitionListItem* a, const DefinitionListItem* b) {
-    return pl3::CompareNamesNatural(a->fileName, b->fileName) < 0;
-  });
+  pl3::SortNamesNatural(items.begin(), items.end(),
+                        [](const DefinitionListItem* item) { return std::string_view(item->fileName); });
   for (DefinitionListItem* item : items)
     SendMessageA(Item(dialog, kDefinitionListId), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
 }

@@ -279,9 +279,8 @@ PinLabelItem* ChoosePinAtPoint(HWND window, const NetEditPayload& e) {
   // The lines are ordered through their indices: the texts themselves stay put.
   std::vector<std::size_t> order(choices.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
-    return pl3::CompareNamesNatural(choices[a].text, choices[b].text) < 0;
-  });
+  pl3::SortNamesNatural(order.begin(), order.end(),
+                        [&choices](std::size_t i) { return std::string_view(choices[i].text); });
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
   for (std::size_t i = 0; i < order.size(); ++i)

@@ -142,8 +142,7 @@ std::vector<NetItem*> CollectNets(const Tower* design) {
     items.push_back(item);
   }
   ReleaseTower(&nets);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const NetItem* a, const NetItem* b) { return pl3::CompareNamesNatural(a->name, b->name) < 0; });
+  pl3::SortNamesNatural(items.begin(), items.end(), [](const NetItem* item) { return std::string_view(item->name); });
   return items;
 }
 

@@ -65,6 +65,21 @@ TEST_F(PlaneNet, TheDialogOffersNoneThenTheNetsByNameAndStoresThePick) {
   EXPECT_EQ(id, 2u);
 }
 
+// R1 ties with R1A and with R1B in the three-way comparison, yet R1A comes
+// before R1B: the list must still come out in one order whatever the store's.
+TEST_F(PlaneNet, NamesThatTieInTheNaturalComparisonStillSortInOneOrder) {
+  Net(4, "R1B", 1);
+  Net(5, "R1", 1);
+  Net(6, "R1A", 1);
+  std::uint32_t id = 0;
+  std::vector<std::string> offered;
+  Dialog(&id, [&](HWND d) {
+    offered = ComboTexts(d);
+    pl3::ClickDialogButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(offered, (std::vector<std::string>{"<none>", "N2", "N10", "R1", "R1A", "R1B", "VCC"}));
+}
+
 TEST_F(PlaneNet, TheDialogShowsTheNetItIsGivenAndCancelKeepsIt) {
   std::uint32_t id = 3;
   std::string shown;
