@@ -407,6 +407,7 @@ TEST_F(CrashReportTest, RepliesAreReadWithinBoundsAndOnlyThePageCounts) {
       {std::string("<html><body>OK\0/body></html>", 28), 0},
       {std::string(1023, 'x') + kOk, 0},
       {"<HTML><BODY>OK</BODY></HTML>", 0},
+      {"<html><body>OK</body></html!", 0},  // only the 28th character differs
   };
   for (const Row& row : rows) {
     server.SetReply(row.reply);
