@@ -120,29 +120,34 @@ void AppendRegisters(std::string& out, const CONTEXT& c) {
 }
 
 // The stack words upwards from the stack pointer, stopping before the first
-// that cannot be read.
+// that cannot be read (one read: it copies up to that word).
 void AppendStack(std::string& out, const CONTEXT& c) {
   out += "Stack\r\n\r\n";
-  for (std::size_t i = 0; i < pl3::kCapturedStackWords; ++i) {
-    std::uint64_t word = 0;
-    const auto at = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.Rsp + 8 * i));
-    if (!ReadProcessMemory(GetCurrentProcess(), at, &word, sizeof word, nullptr)) break;
-    Append(out, "0x%.16llx\r\n", static_cast<unsigned long long>(word));
-  }
+  std::uint64_t words[pl3::kCapturedStackWords];
+  SIZE_T got = 0;
+  const auto at = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.Rsp));
+  ReadProcessMemory(GetCurrentProcess(), at, words, sizeof words, &got);
+  for (std::size_t i = 0; i < got / 8; ++i) Append(out, "0x%.16llx\r\n", static_cast<unsigned long long>(words[i]));
 }
 
 // 30 bytes before the instruction pointer, the byte at it in brackets and
-// 29 after; an unreadable byte shows as "??".
+// 29 after; an unreadable byte shows as "??". One read where all can be
+// read, else byte by byte (a readable page may follow an unreadable one).
 void AppendCode(std::string& out, const CONTEXT& c) {
   out += "\r\nCode\r\n\r\n";
   const std::uintptr_t first = static_cast<std::uintptr_t>(c.Rip) - pl3::kCapturedCodeBefore;
+  std::uint8_t bytes[pl3::kCapturedCodeBytes] = {};
+  bool readable[pl3::kCapturedCodeBytes];
+  const bool whole = ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(first), bytes,
+                                       sizeof bytes, nullptr) != 0;
   for (std::size_t i = 0; i < pl3::kCapturedCodeBytes; ++i) {
-    std::uint8_t byte = 0;
-    const bool readable =
-        ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(first + i), &byte, 1, nullptr) != 0;
+    readable[i] = whole || ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(first + i),
+                                             &bytes[i], 1, nullptr) != 0;
+  }
+  for (std::size_t i = 0; i < pl3::kCapturedCodeBytes; ++i) {
     const bool here = i == pl3::kCapturedCodeBefore;
-    if (readable) {
-      Append(out, here ? " [%.2x]" : " %.2x", byte);
+    if (readable[i]) {
+      Append(out, here ? " [%.2x]" : " %.2x", bytes[i]);
     } else {
       out += here ? " [??]" : " ??";
     }
