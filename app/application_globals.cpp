@@ -97,7 +97,7 @@ void InitialiseApplication() {
   pl3::SetRealSizeResolver(&ReturnRealSize);
   RegisterProgramWalkHandlers();
   // 4.
-  pl3::BuildArcDirectionTable(kDirectionSteps);
+  pl3::BuildDirectionTable(kDirectionSteps);
   InitialiseArrowheadRotations();
   ResetStandardTransforms();
   // 5.

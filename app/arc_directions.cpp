@@ -7,7 +7,7 @@
 
 namespace pl3 {
 
-void BuildArcDirectionTable(int n) {
+void BuildDirectionTable(int n) {
   if (n < 1) n = 1;
   std::vector<ArcDirection> table(static_cast<std::size_t>(n) + 1);
   table[0] = {0xFFFFFFFFu, 0};

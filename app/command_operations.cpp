@@ -802,7 +802,7 @@ std::uint32_t ShowHelpFile(HWND, CurrentWindowData&, std::uint32_t) {
 }
 
 std::uint32_t ShowOnlyHighlighted(HWND view, CurrentWindowData& w, std::uint32_t) {
-  w.ViewOnlyHighlighted = w.ViewOnlyHighlighted ? 0 : 1;
+  w.ShowOnlyHighlighted = w.ShowOnlyHighlighted ? 0 : 1;
   RedrawView(view);
   return 1;
 }

@@ -1,7 +1,6 @@
 // What start-up, the frame's menus and the about box ask of subsystems that
 // lie above app/ and are not built yet (plug-ins, the SPICE binding, the
-// script menus, the crash report, the editors' menu updaters and window
-// classes). Each owner defines its functions; until it lands the program
+// script menus, the editors' menu updaters and window classes). Each owner defines its functions; until it lands the program
 // links the stand-ins of pending/startup_seams_pending.cpp.
 #pragma once
 #include <cstdint>
@@ -38,11 +37,6 @@ void FreeSpiceAttributes(void* descriptions);
 // Adds the BOM script entries to the "&File" pop-up.
 void AddBOMScriptMenu(HMENU filePopup);
 void FreeScriptMenus();
-
-// ---- Crash report ----------------------------------------------------------------------------------
-
-// The unhandled-exception filter that leads to the crash report.
-LONG CrashExceptionFilter(void* exceptionPointers);
 
 // ---- Editors: window classes and menu items -------------------------------------------------------
 

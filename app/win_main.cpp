@@ -14,6 +14,7 @@
 #include "app/command_table.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
+#include "app/crash_report.h"
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
 #include "app/owner_drawn_menus.h"

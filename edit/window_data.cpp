@@ -17,7 +17,7 @@ void ResetWindowData(CurrentWindowData& block) {
   block.TemporaryEntity = nullptr;
   block.SelectionList = nullptr;
   block.InsertionCount = 0;
-  block.ViewOnlyHighlighted = 0;
+  block.ShowOnlyHighlighted = 0;
   block.AxisLock = 0;
   block.EditMode = 0;
   block.SubMode = 0;

@@ -47,12 +47,12 @@ std::uint64_t PlaneLayersOfNet(const DisplayList* list, std::uint32_t net) {
 class RasterBinding {
  public:
   RasterBinding(CurrentWindowData& w, ThermalRaster& raster)
-      : w_(w), view_(w.View), singleLayer_(w.SingleLayer), onlyHighlighted_(w.ViewOnlyHighlighted), kernel_(pl3::g_raster) {
+      : w_(w), view_(w.View), singleLayer_(w.SingleLayer), onlyHighlighted_(w.ShowOnlyHighlighted), kernel_(pl3::g_raster) {
     clip_ = {0, 0, static_cast<std::int32_t>(raster.width) - 1, static_cast<std::int32_t>(raster.height) - 1,
              static_cast<std::int32_t>(raster.width), static_cast<std::int32_t>(raster.height)};
     w.View = {raster.originX, raster.originY, raster.resolution};
     // Every item in its own colour, whatever is highlighted.
-    w.ViewOnlyHighlighted = 1;
+    w.ShowOnlyHighlighted = 1;
     pl3::RasterState& k = pl3::g_raster;
     k.plane = raster.words.data();
     k.colourBuffer = nullptr;
@@ -67,7 +67,7 @@ class RasterBinding {
   ~RasterBinding() {
     w_.View = view_;
     w_.SingleLayer = singleLayer_;
-    w_.ViewOnlyHighlighted = onlyHighlighted_;
+    w_.ShowOnlyHighlighted = onlyHighlighted_;
     pl3::RasterState& k = pl3::g_raster;
     k.plane = kernel_.plane;
     k.colourBuffer = kernel_.colourBuffer;

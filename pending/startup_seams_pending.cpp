@@ -1,6 +1,6 @@
 // The program's stand-ins for the services of app/startup_seams.h until
-// their owners land: no plug-ins, no SPICE library, no script menus, no
-// crash report, and the window classes of the editors not built yet
+// their owners land: no plug-ins, no SPICE library, no script menus, and
+// the window classes of the editors not built yet
 // registered with the default procedure, so that start-up goes on.
 #include "app/startup_seams.h"
 
@@ -28,8 +28,6 @@ void FreeSpiceAttributes(void*) {}
 
 void AddBOMScriptMenu(HMENU) {}
 void FreeScriptMenus() {}
-
-LONG CrashExceptionFilter(void*) { return 0; }
 
 bool RegisterPendingWindowClasses(HINSTANCE instance) {
   for (const char* name : kPendingClasses) {

@@ -21,6 +21,7 @@
 
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
+#include "platform/system_info.h"
 #include "platform/text_case.h"
 
 namespace pl3 {
@@ -341,6 +342,38 @@ void SetAsideCorrupt(const std::string& file) {
   std::fprintf(stderr, "registry: %s cannot be read and cannot be set aside; it is ignored\n", file.c_str());
 }
 
+void SetTextValue(RegKey& key, const char* name, const std::string& text) {
+  RegValue v;
+  v.name = name;
+  v.type = REG_SZ;
+  v.data.assign(text.begin(), text.end());
+  v.data.push_back(0);
+  key.values[LowerCopy(v.name)] = std::move(v);
+}
+
+// The machine branch describes the first processor, as the crash report
+// reads it; where the branch has no such key, the host's /proc/cpuinfo
+// gives its three texts (a value the host does not tell stays missing).
+void SeedProcessorKey(RegKey& machine) {
+  static const char* const kPath[] = {"HARDWARE", "DESCRIPTION", "System", "CentralProcessor", "0"};
+  RegKey* key = &machine;
+  bool created = false;
+  for (const char* part : kPath) {
+    auto it = key->subkeys.find(LowerCopy(part));
+    if (it == key->subkeys.end()) {
+      it = key->subkeys.emplace(LowerCopy(part), RegKey{}).first;
+      it->second.name = part;
+      created = true;
+    }
+    key = &it->second;
+  }
+  if (!created) return;
+  const ProcessorDescription cpu = ReadProcessorDescription(ReadCpuInfo());
+  if (!cpu.vendor.empty()) SetTextValue(*key, "VendorIdentifier", cpu.vendor);
+  if (!cpu.name.empty()) SetTextValue(*key, "ProcessorNameString", cpu.name);
+  if (!cpu.identifier.empty()) SetTextValue(*key, "Identifier", cpu.identifier);
+}
+
 RegKey& LoadRoot(int root) {
   RegistryState& s = State();
   if (s.roots[root]) return *s.roots[root];
@@ -349,7 +382,10 @@ RegKey& LoadRoot(int root) {
   const std::string file = ConfigFolder() + "/" + kRootFiles[root];
   struct stat st;
   if (stat(file.c_str(), &st) == 0) {
-    if (ParseFile(file, tree, false)) return tree;
+    if (ParseFile(file, tree, false)) {
+      if (root == kMachineRoot) SeedProcessorKey(tree);
+      return tree;
+    }
     // Keep the unreadable file for the user; the root starts as if it had
     // never been written.
     tree = RegKey{};
@@ -358,6 +394,7 @@ RegKey& LoadRoot(int root) {
   if (root == kMachineRoot) {
     const std::string defaults = DataFolder() + "/registry-defaults.xml";
     if (!ParseFile(defaults, tree, true)) tree = RegKey{};
+    SeedProcessorKey(tree);
   }
   return tree;
 }

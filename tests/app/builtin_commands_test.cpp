@@ -395,7 +395,7 @@ TEST_F(BuiltinOnBoard, ViewTogglesFlipTheirWord) {
   const Case cases[] = {
       {"tools.togglecursorlockx", [this] { return std::uint32_t{data_.AxisLock}; }},
       {"tools.togglelinechevrons", [this] { return data_.ChevronDisplay; }},
-      {"tools.showonlyhighlighted", [this] { return data_.ViewOnlyHighlighted; }},
+      {"tools.showonlyhighlighted", [this] { return data_.ShowOnlyHighlighted; }},
       {"tools.togglebodyoutlines", [this] { return data_.PaintOptions.BodyOutlines; }},
       {"tools.toggleplacementoutlines", [this] { return data_.PaintOptions.PlacementOutlines; }},
       {"tools.togglegrid", [this] { return std::uint32_t{WindowGridSet(data_)->flags}; }},

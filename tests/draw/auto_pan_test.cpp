@@ -452,7 +452,7 @@ TEST_F(AutoPanViewTest, DiagonalStepRendersBothStripsInOrder) {
 TEST_F(AutoPanViewTest, TheCrosshairStaysInStepWithAStep) {
   PaintColumns();
   MouseAt(100, 80);
-  block->MouseMessagePos = MAKELONG(100, 80);
+  block->LastMouseLParam = MAKELONG(100, 80);
   block->Crosshair.style = 0;
   block->Crosshair.position = {100, 80};
   DrawCrosshair(view, &block->Crosshair);

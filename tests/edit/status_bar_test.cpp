@@ -427,7 +427,7 @@ TEST_F(StatusBarTest, ModeTextFollowsItsRules) {
     return 1;
   };
   EXPECT_EQ(Mode(), "Radius Corner (0.25 mm)");
-  block.ViewOnlyHighlighted = 1;
+  block.ShowOnlyHighlighted = 1;
   EXPECT_EQ(Mode(), "Radius Corner (0.25 mm) (Viewing only highlighted)");
 }
 

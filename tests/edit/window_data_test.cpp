@@ -14,10 +14,10 @@ std::unique_ptr<CurrentWindowData> NewBlock() { return std::make_unique<CurrentW
 TEST(WindowData, ButtonRecordIsTheBlocksOwnFields) {
   auto block = NewBlock();
   block->Cursor = {11, 12};
-  block->MouseMessagePos = 0x00200010;
+  block->LastMouseLParam = 0x00200010;
   block->Button.ButtonFlags = kButtonHoldMenuOpen;
   EXPECT_EQ(block->Button.Cursor.x, 11);
-  EXPECT_EQ(block->Button.MouseMessagePos, 0x00200010u);
+  EXPECT_EQ(block->Button.LastMouseLParam, 0x00200010u);
   EXPECT_EQ(block->ButtonFlags, kButtonHoldMenuOpen);
   // Stored whole: the record's bytes are the named fields.
   std::uint8_t bytes[sizeof(ButtonRecord)];
@@ -53,7 +53,7 @@ TEST(WindowData, ResetTouchesExactlyTheTransientFields) {
   b->Selection = b->TemporaryEntity = somewhere;
   b->SelectionList = reinterpret_cast<SelectionInfo*>(&marker);
   b->InsertionCount = 9;
-  b->ViewOnlyHighlighted = 1;
+  b->ShowOnlyHighlighted = 1;
   b->AxisLock = 3;
   b->EditMode = 39;
   b->SubMode = 2;
@@ -81,7 +81,7 @@ TEST(WindowData, ResetTouchesExactlyTheTransientFields) {
   EXPECT_EQ(b->TemporaryEntity, nullptr);
   EXPECT_EQ(b->SelectionList, nullptr);
   EXPECT_EQ(b->InsertionCount, 0u);
-  EXPECT_EQ(b->ViewOnlyHighlighted, 0u);
+  EXPECT_EQ(b->ShowOnlyHighlighted, 0u);
   EXPECT_EQ(b->AxisLock, 0);
   EXPECT_EQ(b->EditMode, 0);
   EXPECT_EQ(b->SubMode, 0);

@@ -121,7 +121,7 @@ TEST(InvertTransform, SingularTransformIsRefused) {
 }
 
 TEST(ArcDirectionTable, EndsAndTruncatedSteps) {
-  pl3::BuildArcDirectionTable(4);
+  pl3::BuildDirectionTable(4);
   const auto& t = pl3::ArcDirectionTable();
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[0].cos, 0xFFFFFFFFu);
@@ -133,7 +133,7 @@ TEST(ArcDirectionTable, EndsAndTruncatedSteps) {
     EXPECT_LT(t[i].cos, t[i - 1].cos);
     EXPECT_GT(t[i].sin, t[i - 1].sin);
   }
-  pl3::BuildArcDirectionTable(0);
+  pl3::BuildDirectionTable(0);
   EXPECT_EQ(pl3::ArcDirectionTable().size(), 2u);
 }
 

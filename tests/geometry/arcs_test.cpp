@@ -168,7 +168,7 @@ TEST(Arcs, BoxOfAQuarterAndOfAFullCircle) {
 }
 
 TEST(Arcs, TraceGivesAConnectedChainOfChordsFromStartToEnd) {
-  pl3::BuildArcDirectionTable(8);
+  pl3::BuildDirectionTable(8);
   ASSERT_EQ(pl3::ArcDirectionTable().size(), 9u);
   EXPECT_EQ(pl3::ArcDirectionTable()[0].cos, 0xFFFFFFFFu);
   EXPECT_EQ(pl3::ArcDirectionTable()[8].sin, 0xB504F334u);
@@ -359,7 +359,7 @@ TEST(Arcs, OutlineArcOfWidthZeroKeepsItsEndCaps) {
 // in an odd octant joins its exact start to the table point at or before it
 // and runs down the table from there.
 TEST(Arcs, TraceChordsEndOnRoundedTablePointsAndStartInOddOctantsAtTheirPlace) {
-  pl3::BuildArcDirectionTable(8);
+  pl3::BuildDirectionTable(8);
   const double step = std::atan(1.0) / 8;
   auto tablePoint = [step](int i) {
     return std::make_pair(static_cast<int>(std::lround(100 * std::cos(i * step))),
