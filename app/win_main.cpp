@@ -413,6 +413,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramInstance = instance;
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
+      !RegisterCommandBarClasses(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance))
     return 0;
