@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "app/ui_seams.h"
+#include "edit/window_data.h"
+#include "objects/grid_sets.h"
 #include "platform/menus.h"
 #include "platform/user.h"
 #include "tests/support/test_paths.h"
@@ -292,6 +295,81 @@ TEST_F(Bars, ASideDockedBarHasNoDropDownArrowsAndItsLengthIsTheButtonHeights) {
   // Docked across the top again, the arrows come back.
   Apply({{4, kPlaceTop, 1, 0, 0}});
   EXPECT_EQ(SendMessageA(holder, kAskBarLength, 0, 0), across);
+}
+
+// ---- Commands and tooltips -------------------------------------------------------------
+
+std::vector<int> gFrameCommands;
+LRESULT CALLBACK RecordingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) gFrameCommands.push_back(LOWORD(wParam));
+  return FrameProc(window, message, wParam, lParam);
+}
+
+// Presses a button as the toolbar does: WM_COMMAND to its holder.
+void Press(int bar, int command) {
+  HWND holder = ToolbarHolder(bar);
+  SendMessageA(holder, WM_COMMAND, MAKEWPARAM(command, 0),
+               reinterpret_cast<LPARAM>(ToolbarRecordOf(holder)->toolbar));
+}
+
+TEST_F(Bars, FindButtonsSendTheCommandOfTheActiveEditorsKind) {
+  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFrameProc));
+  FrameWindow = frame;
+  struct Case {
+    std::uint32_t kind;
+    int button;
+    std::vector<int> sent;
+  };
+  const Case cases[] = {{kEditorPcb, 2293, {2293}},       {kEditorPcb, 2395, {2396}},
+                        {kEditorSchematic, 2293, {2396}}, {kEditorSchematic, 2395, {2395}},
+                        {kEditorPackage, 2293, {}},       {kEditorPackage, 2395, {}},
+                        {kEditorPcb, 260, {260}},         {kEditorSchematic, 448, {448}}};
+  for (const Case& c : cases) {
+    CurrentWindowData block(c.kind);
+    ActiveWindowData = &block;
+    gFrameCommands.clear();
+    Press(c.button == 260 ? 4 : 6, c.button);
+    EXPECT_EQ(gFrameCommands, c.sent) << c.kind << " " << c.button;
+  }
+  ActiveWindowData = nullptr;
+  FrameWindow = nullptr;
+}
+
+TEST_F(Bars, SnapToGridTogglesTheEditorsSnapAndItsCheck) {
+  CurrentWindowData block(kEditorPcb);
+  ActiveWindowData = &block;
+  ApplyToolbarStates(kEditorPcb);
+  const bool snapping = WindowGridSet(block)->flags & kGridSnap;
+  EXPECT_EQ((SendMessageA(ToolbarOf(5), TB_GETSTATE, 1115, 0) & TBSTATE_CHECKED) != 0, snapping);
+  Press(5, 1115);
+  EXPECT_EQ((WindowGridSet(block)->flags & kGridSnap) != 0, !snapping);
+  EXPECT_EQ((SendMessageA(ToolbarOf(5), TB_GETSTATE, 1115, 0) & TBSTATE_CHECKED) != 0, !snapping);
+  Press(5, 1115);
+  EXPECT_EQ((SendMessageA(ToolbarOf(5), TB_GETSTATE, 1115, 0) & TBSTATE_CHECKED) != 0, snapping);
+  ActiveWindowData = nullptr;
+  std::free(block.Grids);
+}
+
+TEST_F(Bars, TooltipsNameEnabledButtonsOnlyAndNotWhileTheBarIsDragged) {
+  ApplyToolbarStates(kEditorSchematic);
+  auto tip = [](int bar, int command) {
+    char text[64] = "unchanged";
+    NMTBGETINFOTIPA info{};
+    info.hdr.hwndFrom = ToolbarOf(bar);
+    info.hdr.code = TBN_GETINFOTIPA;
+    info.pszText = text;
+    info.cchTextMax = sizeof text;
+    info.iItem = command;
+    SendMessageA(ToolbarHolder(bar), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    return std::string(text);
+  };
+  EXPECT_EQ(tip(7, 2275), "Insert Wire");
+  EXPECT_EQ(tip(1, 251), "Insert Straight Track");
+  EXPECT_EQ(tip(2, 215), "");  // disabled in a schematic
+  EXPECT_EQ(tip(0, 336), "");
+  BarOfId(7)->dragging = true;
+  EXPECT_EQ(tip(7, 2275), "");
+  BarOfId(7)->dragging = false;
 }
 
 // ---- Dragging -------------------------------------------------------------------------------
