@@ -373,7 +373,7 @@ void ResetCommandBarsForTests() {
   gFrame = nullptr;
   gTooltip = nullptr;
 }
-const bool kResetRegistered = pl3::RegisterGlobalReset(&ResetCommandBarsForTests);
+const bool kCommandBarsResetRegistered = pl3::RegisterGlobalReset(&ResetCommandBarsForTests);
 
 }  // namespace
 
@@ -650,8 +650,8 @@ void EndCommandBarDrag(CommandBar* bar, POINT screen, bool control) {
   bar->dragging = false;
   if (GetCapture() == bar->window) ReleaseCapture();
   const int edge = bar->dropEdge;
-  if (edge) {
-    const int i = EdgeIndex(edge);
+  const int i = EdgeIndex(edge);
+  if (i >= 0) {
     const RECT strip = bar->dockRects[i];
     const int along = Vertical(edge) ? screen.y - bar->grab.y - strip.top : screen.x - bar->grab.x - strip.left;
     DockCommandBar(bar, edge, DropRow(edge, screen), std::max(0, along));

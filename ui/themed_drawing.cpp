@@ -40,7 +40,7 @@ std::uint32_t BlendChannel(std::uint32_t pixel, std::uint32_t colour, std::uint3
 
 // Tests start without a library or bound functions.
 void ForgetThemes() { Themes = ThemeFunctions{}; }
-const bool kResetRegistered = pl3::RegisterGlobalReset(&ForgetThemes);
+const bool kThemesResetRegistered = pl3::RegisterGlobalReset(&ForgetThemes);
 
 }  // namespace
 

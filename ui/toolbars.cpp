@@ -49,8 +49,8 @@ struct ButtonDef {
   BYTE style;
 };
 
-constexpr BYTE kDrop = BTNS_DROPDOWN;
-constexpr BYTE kCheck = BTNS_CHECK;
+constexpr BYTE kDropStyle = BTNS_DROPDOWN;
+constexpr BYTE kCheckStyle = BTNS_CHECK;
 
 const ButtonDef kStandard[] = {{4013, "Open", 0, 0},      {286, "Save", 0x7f, 0},  {4004, "Save All", 0x7f, 0},
                                {336, "Print", 0x3f, 0},   {2271, "Undo", 0x3f, 0}, {2273, "Redo", 0x3f, 0}};
@@ -69,10 +69,10 @@ const ButtonDef kPcbTools[] = {{458, "Insert Non Plated Through Hole", 0x1, 0},
                                {2392, "Measurement Tool", 0x3f, 0}};
 const ButtonDef kNavigation[] = {{260, "Zoom In", 0x3f, 0},     {261, "Zoom Out", 0x3f, 0},
                                  {262, "Pan", 0x3f, 0},         {2378, "Insert Datum", 0x5, 0},
-                                 {2379, "Goto Datum", 0x5, kDrop}, {2380, "Goto Point", 0x3f, 0},
+                                 {2379, "Goto Datum", 0x5, kDropStyle}, {2380, "Goto Point", 0x3f, 0},
                                  {259, "Set Origin", 0x3f, 0},  {266, "Goto Origin", 0x3f, 0},
-                                 {461, "Reset Origin To Master Datum", 0x3f, kDrop}};
-const ButtonDef kGrids[] = {{298, "Select Grid", 0x3f, 0}, {1115, "Snap To Grid", 0x3f, kCheck}};
+                                 {461, "Reset Origin To Master Datum", 0x3f, kDropStyle}};
+const ButtonDef kGrids[] = {{298, "Select Grid", 0x3f, 0}, {1115, "Snap To Grid", 0x3f, kCheckStyle}};
 const ButtonDef kFind[] = {{2395, "Find Schematic Symbol", 0x3f, 0}, {2293, "Find PCB Symbol", 0x3f, 0},
                            {448, "Query Object", 0x3f, 0}};
 const ButtonDef kSchematicObjects[] = {{2274, "Insert Schematic Symbol", 0x20, 0},
@@ -447,7 +447,7 @@ void ForgetToolbars() {
   gArrowCache = nullptr;
   gArrowIndex = -1;
 }
-const bool kResetRegistered = pl3::RegisterGlobalReset(&ForgetToolbars);
+const bool kToolbarsResetRegistered = pl3::RegisterGlobalReset(&ForgetToolbars);
 
 }  // namespace
 
