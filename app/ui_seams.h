@@ -91,13 +91,21 @@ bool Docking_PaneRect(const DockingPane* pane, RECT* out);
 
 // ---- Command bars and toolbars ------------------------------------------------------------------
 
+// Loads the visual-styles library and sets `ThemeActive` for the run.
+void LoadThemeFunctions();
+void FreeThemeFunctions();
+// "COMMANDBARDOCK", "COMMANDBAR" and "COMMANDBARCLIENT"; false unless all three registered.
+bool RegisterCommandBarClasses(HINSTANCE instance);
+
 // The four command-bar docks (sides 1 left, 2 right, 4 top, 8 bottom) take
 // their places in the rectangle and shrink it.
 void CommandBars_LayOut(HWND frame, RECT* rect);
 HWND CommandBars_CreateTooltip(HWND frame);
 void CreateToolbars(HWND frame);
-// Every toolbar button's enabled state for the active window's kind (0: no document).
+// Every toolbar button's enabled state for the active window's kind (0: no
+// document), through the handler the toolbars set when they are made.
 void UpdateToolbarStates(std::uint32_t kind);
+void SetToolbarStatesHandler(void (*handler)(std::uint32_t kind));
 void Toolbars_ActivateApp(BOOL active);
 // The toolbar layout records for "Toolbars.CFG": a heap array of `count`
 // 20-byte records, or null while no toolbar exists (nothing is written).

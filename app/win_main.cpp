@@ -206,6 +206,7 @@ void Shutdown(HINSTANCE instance) {
   Docking_Shutdown();
   DockingRoot = nullptr;
   DestroyUIColours();
+  FreeThemeFunctions();
   DestroyImageCache(ProgramIconCache);
   ProgramIconCache = nullptr;
   if (RichEditModule) FreeLibrary(RichEditModule);
@@ -375,7 +376,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (id) AddIconToImageCache(ProgramIconCache, id, 16, 16);
   // The cache prepares its work bitmap when it first draws (a menu opened),
   // not on the way to the frame.
-  ThemeActive = 0;
+  LoadThemeFunctions();
   OSVersionInfo.dwOSVersionInfoSize = sizeof OSVersionInfo;
   GetVersionExA(&OSVersionInfo);
   SetUnhandledExceptionFilter(&CrashExceptionFilter);
@@ -413,6 +414,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramInstance = instance;
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
+      !RegisterCommandBarClasses(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance))
     return 0;

@@ -217,18 +217,6 @@ bool Docking_PaneRect(const DockingPane* pane, RECT* out) {
   return true;
 }
 
-void CommandBars_LayOut(HWND, RECT*) {}
-HWND CommandBars_CreateTooltip(HWND) { return nullptr; }
-void CreateToolbars(HWND) {}
-void UpdateToolbarStates(std::uint32_t) {}
-void Toolbars_ActivateApp(BOOL) {}
-void* GetToolbarLayoutRecords(std::uint32_t* count) {
-  if (count) *count = 0;
-  return nullptr;
-}
-void FreeToolbars() {}
-void ShowToolbarContextMenu(HWND, POINT) {}
-
 HWND CreateProjectWindow() {
   return CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                          gHost ? gHost : nullptr, nullptr, nullptr, nullptr);
