@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "objects/type_codes.h"
+#include "schematic/schematic_records.h"
 #include "store/tower.h"
 
 namespace {
@@ -19,8 +20,8 @@ Tower* AddText(const Tower* parent, std::uint16_t code, const char* text) {
 }
 
 void AddGlobalNet(const Tower* list, const char* name) {
-  Tower* net = AddText(list, kRecordGlobalNetName, name);
-  if (net) AddWord(net, kRecordGlobalNetValue, 1);
+  Tower* net = AddText(list, Type_GlobalNetName, name);
+  if (net) AddWord(net, Type_GlobalNetValue, 1);
   ReleaseTower(&net);
 }
 
@@ -28,7 +29,7 @@ void AddNameList(const Tower* schematic, std::uint16_t code, const char* first, 
   Tower* list = InsertEmptyEntity(schematic, code);
   if (!list) return;
   for (const char* name : {first, second}) {
-    Tower* t = AddText(list, kRecordInheritName, name);
+    Tower* t = AddText(list, Type_InheritName, name);
     ReleaseTower(&t);
   }
   ReleaseTower(&list);
@@ -48,18 +49,18 @@ Tower* CreateSchematicRecord(const Tower* parent) {
   if (!schematic) return nullptr;
   Tower* note = InsertEmptyEntity(schematic, Type_ModifiedNote);
   ReleaseTower(&note);
-  AddWord(schematic, kRecordSymbolSerialCounter, 0xFFFFFFFFu);
+  AddWord(schematic, Type_SymbolSerialCounter, 0xFFFFFFFFu);
   AddWord(schematic, Type_PageNumber, 1);
   AddWord(schematic, Type_AttributeIdHWM, 0);
   Tower* group = InsertEmptyEntity(schematic, Type_DontReloadGroup);
   ReleaseTower(&group);
-  if (Tower* nets = InsertEmptyEntity(schematic, kRecordGlobalNetList)) {
+  if (Tower* nets = InsertEmptyEntity(schematic, Type_GlobalNetList)) {
     AddGlobalNet(nets, "VCC");
     AddGlobalNet(nets, "GND");
     ReleaseTower(&nets);
   }
   AddWord(schematic, Type_DesignVersion, kNewSchematicVersion);
-  AddNameList(schematic, kRecordSymbolExclusions, "default_package", "NAME");
-  AddNameList(schematic, kRecordFootprintExclusions, "footprint", "NAME");
+  AddNameList(schematic, Type_SymbolInheritList, "default_package", "NAME");
+  AddNameList(schematic, Type_PackageInheritList, "footprint", "NAME");
   return schematic;
 }

@@ -4,6 +4,7 @@
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
 #include "platform/user.h"
+#include "schematic/schematic_records.h"
 #include "schematic/schematic_window.h"
 #include "store/tower.h"
 
@@ -11,9 +12,4 @@ CurrentWindowData* SchematicWindowData(HWND window) {
   return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-Tower* SchematicOfBlock(const CurrentWindowData& block) {
-  if (!block.design || !TowerEntity(block.design)) return nullptr;
-  Tower* schematic = GetAncestorTower(block.design, Type_Schematic);
-  if (schematic && LastLevel(schematic).typeCode != Type_Schematic) ReleaseTower(&schematic);
-  return schematic;
-}
+Tower* SchematicOfBlock(const CurrentWindowData& block) { return SchematicOf(block.design); }

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::int32_t ReadWord(const Tower* t, std::uint16_t code) {
-  Tower* record = t ? OpenChildTower(t, code) : nullptr;
-  std::int32_t value = 0;
-  if (record && TowerEntity(record)->payloadSize >= sizeof value) std::memcpy(&value, TowerPayload(record), sizeof value);
-  ReleaseTower(&record);
-  return value;
-}
-
 void WriteWord(const Tower* t, std::uint16_t code, std::int32_t value) {
   Tower* record = t ? OpenChildTower(t, code) : nullptr;
   if (record && TowerEntity(record)->payloadSize >= sizeof value) {
@@ -31,8 +23,8 @@ void WriteWord(const Tower* t, std::uint16_t code, std::int32_t value) {
 
 }  // namespace
 
-std::int32_t PageNumberOf(const Tower* page) { return ReadWord(page, Type_PageNumber); }
-std::int32_t PageCounterOf(const Tower* schematic) { return ReadWord(schematic, Type_PageNumber); }
+std::int32_t PageNumberOf(const Tower* page) { return static_cast<std::int32_t>(GetPageNumber(page)); }
+std::int32_t PageCounterOf(const Tower* schematic) { return static_cast<std::int32_t>(GetPageCounter(schematic)); }
 void SetPageCounter(const Tower* schematic, std::int32_t counter) { WriteWord(schematic, Type_PageNumber, counter); }
 void SetPageNumber(const Tower* page, std::int32_t number) { WriteWord(page, Type_PageNumber, number); }
 

@@ -4,12 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "schematic/schematic_records.h"  // NewPage, FindPage
+
 struct CurrentWindowData;
 struct Tower;
-
-// Owned by the schematic's records (declared again here for the window).
-Tower* NewPage(const Tower* schematic);
-Tower* FindPage(const Tower* schematic, std::int32_t number);
 
 // The page's number (11001), or 0.
 std::int32_t PageNumberOf(const Tower* page);

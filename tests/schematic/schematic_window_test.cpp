@@ -167,21 +167,21 @@ TEST_F(SchematicWindowTest, ANewSchematicStartsWithItsRecordsInOrderAndPageOne) 
   std::sort(codes.begin(), codes.end());
   const std::vector<std::uint16_t> expected = {231, 242, 10002, 11001, 11004, 11017, 11024, 12057, 12058};
   EXPECT_EQ(codes, expected);
-  EXPECT_EQ(Word(root, kRecordSymbolSerialCounter), -1);
+  EXPECT_EQ(Word(root, Type_SymbolSerialCounter), -1);
   EXPECT_EQ(Word(root, Type_PageNumber), 1);
   EXPECT_EQ(Word(root, Type_AttributeIdHWM), 0);
   EXPECT_EQ(Word(root, Type_DesignVersion), 17);
-  Tower* nets = OpenChildTower(root, kRecordGlobalNetList);
-  std::vector<std::string> names = ChildTexts(nets, kRecordGlobalNetName);
+  Tower* nets = OpenChildTower(root, Type_GlobalNetList);
+  std::vector<std::string> names = ChildTexts(nets, Type_GlobalNetName);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"GND", "VCC"}));
-  Tower* net = GetChildTower(nets, kRecordGlobalNetName);
-  while (net && FindNextEntity(net)) EXPECT_EQ(Word(net, kRecordGlobalNetValue), 1);
+  Tower* net = GetChildTower(nets, Type_GlobalNetName);
+  while (net && FindNextEntity(net)) EXPECT_EQ(Word(net, Type_GlobalNetValue), 1);
   ReleaseTower(&net);
   ReleaseTower(&nets);
-  for (auto [code, first] : {std::pair{kRecordSymbolExclusions, "default_package"}, {kRecordFootprintExclusions, "footprint"}}) {
+  for (auto [code, first] : {std::pair{Type_SymbolInheritList, "default_package"}, {Type_PackageInheritList, "footprint"}}) {
     Tower* list = OpenChildTower(root, code);
-    std::vector<std::string> texts = ChildTexts(list, kRecordInheritName);
+    std::vector<std::string> texts = ChildTexts(list, Type_InheritName);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"NAME", first})) << code;
     ReleaseTower(&list);
