@@ -250,6 +250,15 @@ char* GetUserAttributeText(const Tower* item, const char* name) {
   return CopyText("??" + std::string(name) + "??");
 }
 
+int HasUserAttribute(const Tower* item, const char* name) {
+  if (!name) return 0;
+  int has = 0;
+  ForEachUserAttribute(item, [&](const Tower*, const char* storedName, const char*) {
+    if (storedName && std::strcmp(storedName, name) == 0) has = 1;
+  });
+  return has;
+}
+
 int HasUserAttributeValue(const Tower* item, const char* name) {
   if (!name) return 0;
   int has = 0;

@@ -33,6 +33,8 @@ void RenumberAttributeIds(const Tower* item);
 // A zero-filled heap buffer holding the name, a NUL and the value; *length
 // receives the two text lengths plus 3. The caller frees it.
 char* JoinNameValuePair(const char* name, const char* value, std::uint32_t* length);
+// 1 when the item has a user attribute of the name (compared exactly).
+int HasUserAttribute(const Tower* item, const char* name);
 // 1 when a user attribute of the name has a non-empty value.
 int HasUserAttributeValue(const Tower* item, const char* name);
 // GetUserAttributeText of the package instance of a packaged symbol, else

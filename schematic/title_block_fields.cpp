@@ -156,7 +156,7 @@ std::string ExpandTextFieldsOf(const Tower* item, const char* text) {
     if (c == '%') {
       close();
       open = true;
-      token = "%";
+      token.push_back('%');  // close() left it empty
       continue;
     }
     if (open && IsTokenChar(c)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../store/tower_test_support.h"
+#include "schematic_test_support.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
@@ -17,13 +18,9 @@
 
 namespace {
 
-std::string Take(char* text) {
-  std::string out = text ? text : "(null)";
-  std::free(text);
-  return out;
-}
+using schematictest::Ref;
+using schematictest::Take;
 
-std::uint32_t Ref(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
 Tower* InsertWord(const Tower* parent, std::uint16_t code, std::uint32_t word) {
   return InsertEntity(parent, sizeof word, code, &word);
