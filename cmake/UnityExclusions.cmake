@@ -253,4 +253,8 @@ set(PL3_UNITY_EXCLUDED
   schematic/wire_begin.cpp
   schematic/wire_tool.cpp
   tests/schematic/schematic_window_test.cpp
+  schematic/inheritance_dialog.cpp
+  schematic/locator_visibility.cpp
+  schematic/net_name_dialog.cpp
+  schematic/designators.cpp
 )
