@@ -36,6 +36,7 @@
 #include "objects/window_state.h"
 #include "platform/reset_hooks.h"
 #include "objects/dimensioners.h"
+#include "schematic/locator_visibility.h"
 #include "store/node_pool.h"
 #include "store/scratch_entity.h"
 #include "store/tower_file.h"
@@ -128,6 +129,8 @@ void RegisterProgramWalkHandlers() {
   RegisterItemHelperWalkHandlers();
   RegisterDrawWalkHandlers();
   RegisterInsertionWalkHandlers();
+  // Schematic windows show an attribute locator only where it has something to show.
+  RegisterSchematicWalkHandlers();
   BoxWalkInfoBoxPass = &DrawInfoBoxesInBox;
   // The walk snaps through the grid code.
   WalkHandlers.snapXY = &SnapXY;

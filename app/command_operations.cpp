@@ -1068,8 +1068,3 @@ std::uint32_t StartInsertTool(const char* name, std::uint32_t flag, HWND view, C
   return 1;
 }
 
-void AddWindowConsoleMessage(HWND, const char* text, std::uint32_t kind) {
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w || !text) return;
-  AddConsoleMessage(static_cast<ConsolePane*>(w->Console), kind, 0, 0, 0, 0, "%s", text);
-}

@@ -10,6 +10,7 @@
 #include "app/accelerator_edit.h"
 #include "app/auto_backup.h"
 #include "app/pcb_window_seams.h"
+#include "app/schematic_window_seams.h"
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
 #include "app/consoles.h"
@@ -414,7 +415,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramInstance = instance;
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
-      !RegisterCommandBarClasses(instance) ||
+      !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance))
     return 0;

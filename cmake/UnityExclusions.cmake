@@ -241,4 +241,20 @@ set(PL3_UNITY_EXCLUDED
   app/object_info_lines.cpp
   app/object_information.cpp
   app/document_information.cpp
+  app/document_save.cpp
+  app/text_edit_command.cpp
+  schematic/new_schematic.cpp
+  schematic/schematic_pages.cpp
+  schematic/page_switch.cpp
+  schematic/schematic_window.cpp
+  schematic/schematic_commands.cpp
+  schematic/schematic_drop.cpp
+  schematic/schematic_save.cpp
+  schematic/wire_begin.cpp
+  schematic/wire_tool.cpp
+  tests/schematic/schematic_window_test.cpp
+  schematic/inheritance_dialog.cpp
+  schematic/locator_visibility.cpp
+  schematic/net_name_dialog.cpp
+  schematic/designators.cpp
 )

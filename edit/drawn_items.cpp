@@ -20,6 +20,7 @@
 #include "geometry/view_mapping.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helper_seams.h"
+#include "edit/key_command_seams.h"
 #include "objects/type_codes.h"
 #include "objects/polygon_entry.h"
 #include "objects/view_seams.h"
@@ -123,7 +124,9 @@ int UpdateDrawnItemGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRec
   if (!w) return 0;
   switch (kind) {
     case GhostKind::RubberBandLine:
-      if (w->EditMode != Mode_AddNewTrack && w->EditMode != Mode_ContinueTrack) return 0;
+      if (w->EditMode != Mode_AddNewTrack && w->EditMode != Mode_ContinueTrack && w->EditMode != Mode_AddNewWire &&
+          w->EditMode != Mode_AddNewBus)
+        return 0;
       DragPendingSecondEnd(dc, slot, button);
       return 1;
     case GhostKind::PolygonEdge:
@@ -180,6 +183,10 @@ int CommitDrawnItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
       std::free(box);
       return 1;
     }
+    case Mode_AddNewWire:
+    case Mode_AddNewBus:
+      CommitWireClick(window, slot);
+      return 1;
     case Mode_SetArcAngle:
     case Mode_SetArcCentre: {
       EraseGhost(window, pending);

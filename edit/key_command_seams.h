@@ -37,6 +37,12 @@ int BeginInsertSpiral(HWND window, EntityRecord** slot, ButtonRecord* cursor);
 void SetWireTool();
 // Begins a wire at the cursor record's point.
 int BeginInsertWire(HWND window, EntityRecord** slot, ButtonRecord* cursor);
+// Chooses the Bus tool; begins a bus at the cursor record's point.
+void SetBusTool();
+int BeginInsertBus(HWND window, EntityRecord** slot, ButtonRecord* cursor);
+// A click of the wire or bus tool (modes 68, 69): one leg of the working
+// segment committed, the view redrawn where it changed.
+void CommitWireClick(HWND window, EntityRecord** slot);
 
 // ---- The PCB editor ------------------------------------------------------------
 // Takes back, as one undo step, the segment the track being drawn starts

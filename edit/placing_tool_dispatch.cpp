@@ -193,6 +193,12 @@ void BeginInsertion(HWND window, ButtonRecord* button, EntityRecord** pendingSlo
     case kInsertTypePin:
       if (IsSchematicKind(*w)) BeginPinInsertion(window, *w);
       return;
+    case Type_Wire:
+      if (w->editorKind == kEditorSchematic) BeginInsertWire(window, pendingSlot, button);
+      return;
+    case Type_Bus:
+      if (w->editorKind == kEditorSchematic) BeginInsertBus(window, pendingSlot, button);
+      return;
     default:
       if (!BeginGraphicInsertion(window, button, pendingSlot)) PendingBeginInsertion(window, button, pendingSlot);
       return;

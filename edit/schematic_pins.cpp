@@ -38,9 +38,15 @@ bool DefinitionPinOrigin(const Tower* definition, int index, pl3::Point* at) {
 
 int GetSchematicSymbolPinPoint(const Tower* symbol, int index, pl3::Point* point) {
   const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 8);
-  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
-  if (index < 0 || !point || !link || !design) return 0;
-  Tower* definition = FindChildByReference(design, kTypeSymbolDefinition, ReadU32(link, kLinkDefinitionReference));
+  if (index < 0 || !point || !link) return 0;
+  // The definitions of a page's symbols are kept under the Schematic above
+  // the page; a symbol outside a schematic looks in the window's design.
+  Tower* schematic = GetAncestorTower(symbol, Type_Schematic);
+  if (schematic && LastLevel(schematic).typeCode != Type_Schematic) ReleaseTower(&schematic);
+  const Tower* design = schematic ? schematic : ActiveWindowData ? ActiveWindowData->design : nullptr;
+  Tower* definition =
+      design ? FindChildByReference(design, kTypeSymbolDefinition, ReadU32(link, kLinkDefinitionReference)) : nullptr;
+  ReleaseTower(&schematic);
   pl3::Point at{};
   const bool found = definition && DefinitionPinOrigin(definition, index, &at);
   ReleaseTower(&definition);

@@ -5,6 +5,7 @@
 
 #include "app/core_utilities.h"
 #include "app/frame_menus.h"
+#include "app/text_edit_command.h"
 #include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
 #include "app/builtin_commands.h"

@@ -24,10 +24,9 @@ std::uint32_t SetFixedState(const Tower* design, std::uint16_t code, int fixed);
 // display list and put back.
 void SetAllDesignatorsHidden(CurrentWindowData& block, int hidden);
 
-// The "Board Setup" command (2569) and the commands that edit a text of the
-// selection (432 Edit Text, 4007 Change Designator) or place a mechanical
-// symbol (2018).
+// The "Board Setup" command (2569) and the commands that edit the designator
+// of the selection (4007 Change Designator) or place a mechanical symbol
+// (2018); Edit Text (432) is app/text_edit_command.h's.
 void DoBoardSetup(HWND window, CurrentWindowData& block);
-void DoEditText(HWND window, CurrentWindowData& block);
 void DoChangeDesignator(HWND window, CurrentWindowData& block);
 void DoMechanicalSymbol(HWND window, CurrentWindowData& block);

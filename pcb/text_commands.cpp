@@ -1,10 +1,11 @@
-// The PCB commands that edit a text of the selection or of the item being
-// placed (Edit Text, Change Designator) and the one that places a mechanical
-// symbol chosen from a library (Mechanical Symbol).
+// The PCB commands that edit the designator of the selection (Change
+// Designator) and place a mechanical symbol chosen from a library
+// (Mechanical Symbol); Edit Text is app/text_edit_command.h's.
 #include <cstdlib>
 #include <cstring>
 
 #include "app/core_utilities.h"
+#include "app/text_edit_command.h"
 #include "edit/engine_seams.h"
 #include "edit/insertion_seams.h"
 #include "edit/window_data.h"
@@ -24,81 +25,10 @@
 #include "store/document_titles.h"
 #include "store/tower.h"
 
-namespace {
-
-bool EditsSelection(const CurrentWindowData& b) {
-  return b.EditMode == Mode_EditSelection || b.EditMode == Mode_AddNewPad;
-}
-
-SelectionInfo* FirstPrimary(SelectionInfo* list) {
-  for (SelectionInfo* r = list; r; r = r->next)
-    if (r->flags & kSelectionPrimary) return r;
-  return nullptr;
-}
-
-// Draws (or, drawn twice, erases) the ghosts of the selection.
-void GhostSelection(HWND window, const CurrentWindowData& b) {
-  HDC dc = GetViewDC(window);
-  GhostSelectionArray(dc, b.SelectionList);
-  ReleaseViewDC(window, dc);
-}
-
-// The text being placed: its string edited in place, within the record's room.
-void EditTextBeingPlaced(HWND window, CurrentWindowData& b) {
-  if (!b.PendingRecord) return;
-  GhostCurrentMode(window);
-  auto& text = b.PendingRecord->as<TextPayload>();
-  if (RunStringDialogEx(window, &text) == 1) {
-    b.PendingRecord->payload[kTextRoom - 1] = 0;
-    SetStringBox(&text);
-  }
-  b.PendingRecord->payload[kTextRoom - 1] = 0;
-  GhostCurrentMode(window);
-}
-
-// Replaces the working copy of the one selected text by an edited copy. The
-// copy is cut to what a text record holds, whatever the stored record's size.
-void EditSelectedText(HWND window, CurrentWindowData& b, SelectionInfo& record) {
-  Tower* copy = record.workingCopy;
-  const Entity* e = TowerEntity(copy);
-  if (!e) return;
-  alignas(TextPayload) std::uint8_t buffer[kTextRoom] = {};
-  std::memcpy(buffer, EntityPayload(e), e->payloadSize < kTextRoom ? e->payloadSize : kTextRoom);
-  buffer[kTextRoom - 1] = 0;
-  auto* text = reinterpret_cast<TextPayload*>(buffer);
-  if (RunStringDialogEx(window, text) != 1) return;
-  buffer[kTextRoom - 1] = 0;
-  GhostSelection(window, b);
-  Tower* parent = DuplicateTowerToLevel(copy, static_cast<std::uint8_t>(copy->lastLevel - 1));
-  DeleteEntity(copy);
-  Tower* edited = parent ? InsertEntity(parent, TextStoredSize(static_cast<std::uint32_t>(std::strlen(text->text))),
-                                        Type_Text, buffer)
-                         : nullptr;
-  ReleaseTower(&parent);
-  ReleaseTower(&record.workingCopy);
-  record.workingCopy = edited;
-  GhostSelection(window, b);
-}
-
-}  // namespace
-
-void DoEditText(HWND window, CurrentWindowData& b) {
-  if (b.EditMode == Mode_AddNewString) {
-    EditTextBeingPlaced(window, b);
-    return;
-  }
-  if (!EditsSelection(b) || GetSelectionType(b.SelectionList) != Type_Text) return;
-  if (CountSelections(b.SelectionList, 1) > 1) {
-    ShowMessage(window, "You cannot edit multiple text objects", "PCB Edit Text");
-    return;
-  }
-  if (SelectionInfo* record = FirstPrimary(b.SelectionList)) EditSelectedText(window, b, *record);
-}
-
 void DoChangeDesignator(HWND window, CurrentWindowData& b) {
   if (b.NetEditingEnabled != 1 || !EditsSelection(b)) return;
   if (GetSelectionType(b.SelectionList) != Type_SymbolInstance || CountSelections(b.SelectionList, 1) != 1) return;
-  SelectionInfo* record = FirstPrimary(b.SelectionList);
+  SelectionInfo* record = FirstPrimarySelection(b.SelectionList);
   const Tower* instance = record ? SelectionItem(*record) : nullptr;
   Tower* designator = NewestChildTower(instance, Type_Designator);
   Tower* stored = NewestChildTower(designator, Type_DesignatorString);
@@ -106,7 +36,7 @@ void DoChangeDesignator(HWND window, CurrentWindowData& b) {
   if (e && e->payloadSize > 1) {
     auto* room = reinterpret_cast<char*>(EntityPayload(e));
     const std::uint32_t size = e->payloadSize;
-    GhostSelection(window, b);
+    GhostSelectionInView(window, b);
     char* initial = static_cast<char*>(std::calloc(size + 1, 1));
     if (initial) std::memcpy(initial, room, size);
     char* text = ShowEnterTextDlgEx("Change Designator", "Enter Designator", initial, size - 1);
@@ -116,7 +46,7 @@ void DoChangeDesignator(HWND window, CurrentWindowData& b) {
       std::strncpy(room, text, size - 1);
     }
     std::free(text);
-    GhostSelection(window, b);
+    GhostSelectionInView(window, b);
   }
   ReleaseTower(&stored);
   ReleaseTower(&designator);

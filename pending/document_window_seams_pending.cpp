@@ -4,10 +4,6 @@
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
-Tower* AskSchematicSetup(void*) {
-  MessageBeep(0);
-  return nullptr;
-}
 HWND CreatePcbSymbolWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;

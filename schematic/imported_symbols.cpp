@@ -10,11 +10,6 @@
 #include "schematic/attribute_records.h"
 #include "store/tower.h"
 
-namespace {
-constexpr std::uint32_t kUserAttributeKind = 14;
-char* HeapCopy(const std::string& text) { return CopyStoredText(text.c_str(), static_cast<std::uint32_t>(text.size() + 1)); }
-}  // namespace
-
 Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator) {
   if (!netHierGroup || !designator) return nullptr;
   Tower* symbols = GetChildTower(netHierGroup, Type_ImportedSymbol);
@@ -28,26 +23,4 @@ Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator) {
   }
   ReleaseTower(&symbols);
   return nullptr;
-}
-
-char* GetUserAttributeText(const Tower* item, const char* name) {
-  if (!name || !*name) return HeapCopy("??User??");
-  Tower* attributes = item ? GetChildTower(item, Type_Attribute) : nullptr;
-  while (attributes && FindNextEntity(attributes)) {
-    const std::uint8_t* record = PayloadOfAtLeast(TowerEntity(attributes), 4);
-    if (!record || ReadU32(record, 0) != kUserAttributeKind) continue;
-    std::uint32_t size = 0;
-    const char* text = NewestChildBytes(attributes, Type_AttributeValue, &size);
-    if (!text) continue;
-    // "name" NUL "value": both parts must lie within the record.
-    const char* nameEnd = static_cast<const char*>(std::memchr(text, 0, size));
-    if (!nameEnd || !pl3::EqualsNoCase(text, name)) continue;
-    ReleaseTower(&attributes);
-    const char* value = nameEnd + 1;
-    const std::size_t rest = size - static_cast<std::size_t>(value - text);
-    if (rest == 0) return HeapCopy("User attribute without data");
-    return HeapCopy(std::string(value, strnlen(value, rest)));
-  }
-  ReleaseTower(&attributes);
-  return HeapCopy(std::string("??") + name + "??");
 }

@@ -11,6 +11,7 @@
 #include "objects/locator_dispatch.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "schematic/schematic_records.h"
 #include "store/tower.h"
 
 namespace {
@@ -22,17 +23,6 @@ std::string EntityText(const Tower* t) {
   if (!e || e->payloadSize == 0) return {};
   const auto* p = reinterpret_cast<const char*>(EntityPayload(e));
   return std::string(p, strnlen(p, e->payloadSize));
-}
-
-// The Schematic above t (or t itself), or null.
-Tower* SchematicAbove(const Tower* t) {
-  const Entity* e = TowerEntity(t);
-  if (!e) return nullptr;
-  if (e->typeCode == Type_Schematic) return DuplicateTower(t);
-  Tower* up = GetAncestorTower(t, Type_Schematic);
-  if (TowerEntity(up) && TowerEntity(up)->typeCode == Type_Schematic) return up;
-  ReleaseTower(&up);
-  return nullptr;
 }
 
 }  // namespace
@@ -56,8 +46,8 @@ int IsSymbolPackaged(const Tower* symbol) {
 }
 
 Tower* PackageSchematicOf(const Tower* symbol) {
-  if (Tower* own = SchematicAbove(symbol)) return own;
-  return ActiveWindowData ? SchematicAbove(ActiveWindowData->design) : nullptr;
+  if (Tower* own = SchematicOf(symbol)) return own;
+  return ActiveWindowData ? SchematicOf(ActiveWindowData->design) : nullptr;
 }
 
 Tower* FindSymbolPackageInstance(const Tower* symbol, const Tower* schematic) {
@@ -66,7 +56,7 @@ Tower* FindSymbolPackageInstance(const Tower* symbol, const Tower* schematic) {
 }
 
 Tower* GetPackageDefinition(const Tower* packageInstance) {
-  Tower* schematic = SchematicAbove(packageInstance);
+  Tower* schematic = SchematicOf(packageInstance);
   Tower* definition =
       schematic ? FindChildByReference(schematic, Type_PackageDefinition,
                                        ReadChildReference(packageInstance, Type_PackageDefinitionRef))

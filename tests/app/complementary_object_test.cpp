@@ -20,7 +20,10 @@ Tower* gPicked = nullptr;  // what the probe hands over (a copy each time)
 int gPicks = 0;
 }  // namespace
 
-void ShowSchematicPage(CurrentWindowData*, std::int32_t page) { gShownPages.push_back(page); }
+int ShowSchematicPage(CurrentWindowData*, std::int32_t page) {
+  gShownPages.push_back(page);
+  return 1;
+}
 Tower* PickProbeCandidate(HWND, pl3::Point) {
   ++gPicks;
   return gPicked ? DuplicateTower(gPicked) : nullptr;

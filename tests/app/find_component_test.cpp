@@ -24,7 +24,10 @@ std::vector<std::int32_t> gShownPages;
 }  // namespace
 
 // The schematic window's page switch, recorded.
-void ShowSchematicPage(CurrentWindowData*, std::int32_t page) { gShownPages.push_back(page); }
+int ShowSchematicPage(CurrentWindowData*, std::int32_t page) {
+  gShownPages.push_back(page);
+  return 1;
+}
 
 namespace {
 

@@ -177,14 +177,21 @@ TEST_F(PlacingToolRoad, DimensionersAndSpiralsBeginOnlyOnBoardsAndPcbSymbols) {
   }
 }
 
-TEST_F(PlacingToolRoad, OtherInsertionsStillGoToTheirStandIns) {
-  window->editorKind = kEditorSchematic;
-  window->InsertType = Type_Wire;  // the schematic editor's own tool
-  const int beeps = pl3::BeepCount();
-  Click({300000000, 300000000});
-  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
-  EXPECT_EQ(window->EditMode, 0);
-  EXPECT_EQ(window->PendingRecord, nullptr);
+TEST_F(PlacingToolRoad, AWireOrBusClickInASchematicBeginsItsWorkingSegment) {
+  for (const std::uint8_t type : {std::uint8_t{Type_Wire}, std::uint8_t{Type_Bus}}) {
+    window->editorKind = kEditorSchematic;
+    window->EditMode = 0;
+    window->InsertType = type;
+    const int beeps = pl3::BeepCount();
+    Click({300000000, 300000000});
+    EXPECT_EQ(pl3::BeepCount(), beeps);
+    EXPECT_EQ(window->EditMode, type == Type_Wire ? 'D' : 'E');
+    ASSERT_NE(window->PendingRecord, nullptr);
+    EXPECT_EQ(window->PendingRecord->header.recordType, type);
+    delete window->PendingRecord;
+    window->PendingRecord = nullptr;
+    window->EditMode = 0;
+  }
 }
 
 }  // namespace

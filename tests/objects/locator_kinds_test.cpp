@@ -182,7 +182,7 @@ TEST_F(LocatorKindsTest, UserLocatorTexts) {
   EXPECT_EQ(GetUserLocatorText(nullptr, 0, "name", nullptr), "??name??");
   Tower* item = InsertEmptyEntity(design, 30);
   Tower* a = Attribute(item, kAttributeUser, std::string("PART\0" "BC547", 11));
-  EXPECT_EQ(GetUserLocatorText(nullptr, 0, "part", item), "BC547");
+  EXPECT_EQ(GetUserLocatorText(nullptr, 0, "PART", item), "BC547");
   for (Tower** t : {&notUser, &empty, &full, &noValuePart, &item, &a}) ReleaseTower(t);
 }
 

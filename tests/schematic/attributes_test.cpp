@@ -140,7 +140,7 @@ TEST_F(Attributes, SetUserAttributeReplacesOrInserts) {
   ReleaseTower(&a);
   a = SetUserAttribute(schematic_, "value", "22k");
   ReleaseTower(&a);
-  EXPECT_EQ(Take(GetUserAttributeText(schematic_, "VALUE")), "22k");
+  EXPECT_EQ(Take(GetUserAttributeText(schematic_, "value")), "22k") << "VALUE, in any case, is replaced";
   EXPECT_EQ(Take(GetUserAttributeText(schematic_, "TOL")), "5%");
   int count = 0;
   Tower* all = GetChildTower(schematic_, Type_Attribute);

@@ -71,8 +71,9 @@ TEST_F(ImportedSymbols, UserAttributeTextAndItsPlaceholders) {
     const char* name;
     const char* expected;
   };
-  for (const Case c : {Case{"VALUE", "10k"}, Case{"value", "10k"}, Case{"PART", "??PART??"}, Case{"", "??User??"},
-                       Case{"NAME_FILLS_ALL_", "User attribute without data"}}) {
+  // Names compare exactly; a name without a value part has no value to give.
+  for (const Case c : {Case{"VALUE", "10k"}, Case{"value", "??value??"}, Case{"PART", "??PART??"}, Case{"", "????"},
+                       Case{"NAME_FILLS_ALL_", "??NAME_FILLS_ALL_??"}}) {
     EXPECT_EQ(UserText(c.name), c.expected) << c.name;
   }
 }

@@ -1,0 +1,50 @@
+// Saving a document window's design as an item of a project container, shared
+// by the board and schematic windows: Save writes the design into its item's
+// data stream, Save As names a container and an item first, and the close
+// question keeps unsaved changes from being lost.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+struct ContainerRecord;
+struct Tower;
+
+// The filter and extension of the Save As dialog.
+inline constexpr char kSaveProjectFilter[] = "PL3 Projects (*.P3P)\0*.P3P\0";
+inline constexpr char kSaveProjectExtension[] = "p3p";
+
+// The words shown when a save fails, for the store's last error and, when the
+// store could not write the file, the system's reason.
+std::string SaveFailureText(std::uint32_t storeError, std::uint32_t systemError = 0);
+// Why a file could not be written, for the system's error (read-only folder,
+// full disk ...).
+std::string WriteFailureText(std::uint32_t systemError);
+
+// Writes the document (and its description record 121) into the data stream
+// of its item; on success deletes the modified note (231) and retitles its
+// window, on failure tells why and keeps the note and the old file. 1 or 0.
+int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath);
+
+// What Save As asks for one kind of document.
+struct SaveAsTexts {
+  std::uint16_t itemType;     // the item type code (kItemPcb, kItemSchematic)
+  const char* caption;        // of the item name question
+  const char* prompt;
+  const char* defaultName;    // when the document has no File Name yet
+};
+// The save dialog, the item name, and then the item opened for editing in
+// the chosen container: the document's item path, container record, title
+// and the recent list follow it. Returns the container record and data path
+// to write to, or null when the user cancelled or a step failed (told).
+ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const SaveAsTexts& texts, std::string* dataPath);
+
+// The open container item of a document that Save writes to, or null when it
+// has none (or only a read-only copy) and Save must take Save As.
+ContainerRecord* DocumentSaveTarget(const Tower* document, std::string* dataPath);
+
+// The close question of a changed document: "Save changes to %s?" with Yes,
+// No and Cancel. IDYES, IDNO or IDCANCEL; IDNO also for an unchanged
+// document and once the session has ended (its work lies in its backup).
+int AskSaveChanges(HWND window, const Tower* document);

@@ -1,0 +1,24 @@
+// The program's stand-ins for the parts of the schematic editor that the
+// schematic window's commands reach (schematic/schematic_window_seams.h)
+// until they land: each beeps and changes nothing.
+#include "platform/user.h"
+#include "schematic/schematic_window_seams.h"
+
+std::uint32_t ChooseAndInsertSchematicSymbol(HWND, CurrentWindowData&) {
+  MessageBeep(0);
+  return 0;
+}
+int InsertDroppedSchematicSymbol(HWND, CurrentWindowData&, Tower*) {
+  MessageBeep(0);
+  return 0;
+}
+void ShowPackagerDialog(HWND) { MessageBeep(0); }
+int CopyPageContents(const Tower*, const Tower*) {
+  MessageBeep(0);
+  return 0;
+}
+void AutoPackageSchematicSymbols(const Tower*) {}
+void ShowSchematicInformation(HWND, const Tower*) { MessageBeep(0); }
+void ShowGlobalNetsDialog(HWND, const Tower*) { MessageBeep(0); }
+void ShowAttributeControlDialog(HWND, const Tower*) { MessageBeep(0); }
+void ShowNetMergeListDialog(HWND, const Tower*) { MessageBeep(0); }

@@ -1,0 +1,40 @@
+// The page switch of a schematic window (app/console_action_seams.h), in a
+// file of its own: the frame's tests answer for it themselves.
+#include <cstring>
+
+#include "app/console_action_seams.h"
+#include "edit/saved_state.h"
+#include "edit/window_data.h"
+#include "objects/type_codes.h"
+#include "schematic/schematic_pages.h"
+#include "schematic/schematic_window.h"
+#include "store/document_titles.h"
+#include "store/tower.h"
+
+int ShowSchematicPage(CurrentWindowData* block, std::int32_t number) {
+  if (!block || !block->design) return 0;
+  Tower* schematic = SchematicOfBlock(*block);
+  if (!schematic || number < 1 || number >= PageCounterOf(schematic)) {
+    ReleaseTower(&schematic);
+    return 0;
+  }
+  Tower* page = FindPage(schematic, number);
+  if (!page) {
+    ReleaseTower(&schematic);
+    return 0;
+  }
+  SavePageView(*block, block->design);
+  const pl3::Point cursor = block->Cursor;
+  if (!LoadPageView(*block, page)) block->Cursor = cursor;
+  block->PrintZone = {-1, -1, -1, -1};
+  Tower* box = OpenChildTower(page, Type_PrintZone);
+  if (box && TowerEntity(box)->payloadSize >= sizeof block->PrintZone)
+    std::memcpy(&block->PrintZone, TowerPayload(box), sizeof block->PrintZone);
+  ReleaseTower(&box);
+  ReleaseTower(&block->design);
+  block->design = page;
+  if (block == ActiveWindowData) UpdateViewGlobals();
+  UpdateDocumentWindowTitle(schematic);
+  ReleaseTower(&schematic);
+  return 1;
+}

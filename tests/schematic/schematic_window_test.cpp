@@ -1,0 +1,591 @@
+// The schematic window: a new schematic's records and first page, opening a
+// stored one, the page commands, the window's message rows, the wire and bus
+// tools, and saving and closing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/consoles.h"
+#include "app/console_action_seams.h"
+#include "app/document_open.h"
+#include "app/frame_menus.h"
+#include "app/open_requests.h"
+#include "app/settings_block.h"
+#include "edit/edit_modes.h"
+#include "edit/key_command_seams.h"
+#include "edit/window_data.h"
+#include "objects/graphic_records.h"
+#include "objects/type_codes.h"
+#include "platform/controls.h"
+#include "platform/dialog_hooks.h"
+#include "platform/mdi.h"
+#include "platform/responder.h"
+#include "schematic/new_schematic.h"
+#include "schematic/schematic_pages.h"
+#include "schematic/schematic_save.h"
+#include "schematic/schematic_window.h"
+#include "schematic/wire_tool.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/filing_seams.h"
+#include "store/node_pool.h"
+#include "draw/crosshair.h"
+#include "store/tower.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_windows.h"
+
+namespace {
+
+std::int32_t Word(const Tower* t, std::uint16_t code) {
+  Tower* r = OpenChildTower(t, code);
+  std::int32_t v = 0;
+  if (r && TowerEntity(r)->payloadSize >= 4) std::memcpy(&v, TowerPayload(r), 4);
+  ReleaseTower(&r);
+  return v;
+}
+
+std::vector<std::string> ChildTexts(const Tower* t, std::uint16_t code) {
+  std::vector<std::string> texts;
+  Tower* c = GetChildTower(t, code);
+  while (c && FindNextEntity(c)) texts.emplace_back(reinterpret_cast<const char*>(TowerPayload(c)));
+  ReleaseTower(&c);
+  return texts;
+}
+
+// The codes of a node's children in the tower's order.
+std::vector<std::uint16_t> ChildCodes(const Tower* t) {
+  std::vector<std::uint16_t> codes;
+  Tower* c = GetAllChildrenTower(t);
+  while (c && FindNextEntity(c)) codes.push_back(TowerEntity(c)->typeCode);
+  ReleaseTower(&c);
+  return codes;
+}
+
+class SchematicWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitTowerStore();
+    NetFS_Initialise();
+    NetFS_SetRetryInterval(1);
+    Settings = ReadSettings();
+    frame = MakeTestParentWindow("SchematicTestFrame");
+    ASSERT_NE(frame, nullptr);
+    MoveWindow(frame, 0, 0, 800, 600, FALSE);
+    ShowWindow(frame, SW_SHOW);
+    FrameWindow = frame;
+    CLIENTCREATESTRUCT ccs{nullptr, 2455};
+    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
+                                      600, frame, nullptr, nullptr, &ccs);
+    ASSERT_NE(MDIClientWindow, nullptr);
+    RegisterConsoleClass(nullptr);
+    DiagramConsoleWindow =
+        CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(RegisterSchematicWindowClass(nullptr), 0);
+    SetActiveWindow(frame);
+    dir = pl3test::MakeTempDir("schematic");
+  }
+  void TearDown() override {
+    pl3::ClearDialogHooks();
+    // Restored first: the menu bar's records of a maximised child's system
+    // menu are not freed by the bar's rebuilds.
+    if (HWND active = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)))
+      SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(active), 0);
+    while (HWND child = GetWindow(MDIClientWindow, GW_CHILD)) {
+      if (CurrentWindowData* b = SchematicWindowData(child)) {
+        Tower* s = SchematicOfBlock(*b);
+        if (s) DeleteChildEntities(s, kRecordModifiedNote);
+        ReleaseTower(&s);
+      }
+      SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+    }
+    DestroyFrameMenus();
+    DestroyWindow(DiagramConsoleWindow);
+    DiagramConsoleWindow = nullptr;
+    DestroyWindow(frame);
+    UnregisterClassA("SCHEMATIC_CHILD", nullptr);
+    UnregisterClassA("CONSOLECLASS", nullptr);
+    MDIClientWindow = nullptr;
+    FrameWindow = nullptr;
+    ShutdownFilingSystem();
+    FreeSettings(Settings);
+    Settings = nullptr;
+  }
+
+  // A new schematic through the New Schematic command.
+  HWND NewSchematic() {
+    HWND made = nullptr;
+    RunDocumentCommand(frame, nullptr, 285, nullptr, &made);
+    return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
+  }
+  CurrentWindowData* Block(HWND w) { return SchematicWindowData(w); }
+  Tower* Schematic(HWND w) { return SchematicOfBlock(*Block(w)); }
+  std::int32_t ShownPage(HWND w) { return PageNumberOf(Block(w)->design); }
+
+  int SaveAs(HWND window, const std::string& file, const char* name = "Main") {
+    static std::string typed;
+    typed = name;
+    pl3::PushPathAnswer(file);
+    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
+      pl3::TypeDialogText(dialog, 72, typed.c_str());
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    return SaveSchematicWindowAs(window);
+  }
+  // The stored schematic opened in a new window as the open command does.
+  HWND Reopen(const std::string& file) {
+    ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
+    if (!record) return nullptr;
+    Tower* parent = NewTower(0);
+    LastLevel(parent).typeCode = 800;
+    InsertAtLastLevel(parent, 0);
+    Tower* design = FilingSystem_OpenDocument(record, "\\Main?schematic", parent);
+    ReleaseTower(&parent);
+    if (!design) return nullptr;
+    PendingItemTower = design;
+    OpenRequestFlags = kOpenTakePendingItem;
+    HWND made = CreateSchematicWindow(nullptr);
+    OpenRequestFlags = 0;
+    if (!made) ReleaseTower(&PendingItemTower);
+    PendingItemTower = nullptr;
+    return made;
+  }
+
+  HWND frame = nullptr;
+  std::string dir;
+};
+
+TEST_F(SchematicWindowTest, ANewSchematicStartsWithItsRecordsInOrderAndPageOne) {
+  Tower* root = CreateSchematicRecord(nullptr);
+  ASSERT_NE(root, nullptr);
+  // The store keeps children grouped by code: each is there once.
+  std::vector<std::uint16_t> codes = ChildCodes(root);
+  std::sort(codes.begin(), codes.end());
+  const std::vector<std::uint16_t> expected = {231, 242, 10002, 11001, 11004, 11017, 11024, 12057, 12058};
+  EXPECT_EQ(codes, expected);
+  EXPECT_EQ(Word(root, Type_SymbolSerialCounter), -1);
+  EXPECT_EQ(Word(root, Type_PageNumber), 1);
+  EXPECT_EQ(Word(root, Type_AttributeIdHWM), 0);
+  EXPECT_EQ(Word(root, Type_DesignVersion), 17);
+  Tower* nets = OpenChildTower(root, Type_GlobalNetList);
+  std::vector<std::string> names = ChildTexts(nets, Type_GlobalNetName);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"GND", "VCC"}));
+  Tower* net = GetChildTower(nets, Type_GlobalNetName);
+  while (net && FindNextEntity(net)) EXPECT_EQ(Word(net, Type_GlobalNetValue), 1);
+  ReleaseTower(&net);
+  ReleaseTower(&nets);
+  for (auto [code, first] : {std::pair{Type_SymbolInheritList, "default_package"}, {Type_PackageInheritList, "footprint"}}) {
+    Tower* list = OpenChildTower(root, code);
+    std::vector<std::string> texts = ChildTexts(list, Type_InheritName);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"NAME", first})) << code;
+    ReleaseTower(&list);
+  }
+  DeleteEntity(root);
+  ReleaseTower(&root);
+}
+
+TEST_F(SchematicWindowTest, NewSchematicOpensOnPageOneWithTheCounterAtTwoAndLogsItsStart) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->editorKind, kEditorSchematic);
+  EXPECT_EQ(LastLevel(b->design).typeCode, Type_Page);
+  EXPECT_EQ(ShownPage(w), 1);
+  Tower* s = Schematic(w);
+  EXPECT_EQ(Word(s, Type_PageNumber), 2);
+  // The origin is the middle of the editable area, on the grid.
+  EXPECT_NEAR(b->CoordinateOrigin.x, 1005840000, 5000000);
+  EXPECT_EQ(b->CoordinateOrigin.x, b->SnapOrigin.x);
+  HWND stored = nullptr;
+  std::memcpy(&stored, GetEntityData(s, kRecordDocumentWindow), sizeof stored);
+  EXPECT_EQ(stored, w);
+  ReleaseTower(&s);
+  auto* pane = static_cast<ConsolePane*>(b->Console);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->list, nullptr);
+  const LRESULT count = SendMessageA(pane->list, LB_GETCOUNT, 0, 0);
+  ASSERT_GT(count, 0);
+  const auto* line =
+      reinterpret_cast<const ConsoleLine*>(SendMessageA(pane->list, LB_GETITEMDATA, static_cast<WPARAM>(count - 1), 0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_STREQ(line->text, "Diagram started.");
+}
+
+TEST_F(SchematicWindowTest, PageCommandsRefuseAtTheEndsAndShowPageKeepsItsBounds) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 2341, 0);
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().text, "You cannot delete the only page in a schematic.");
+  EXPECT_EQ(pl3::ResponderRecords().back().caption, "Pelmora3");
+  const int beeps = pl3::BeepCount();
+  SendMessageA(w, WM_COMMAND, 2345, 0);  // previous on page 1
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  SendMessageA(w, WM_COMMAND, 2344, 0);  // next on the last page
+  EXPECT_EQ(pl3::BeepCount(), beeps + 2);
+  EXPECT_EQ(ShownPage(w), 1);
+  EXPECT_EQ(ShowSchematicPage(Block(w), 0), 0);
+  EXPECT_EQ(ShowSchematicPage(Block(w), 2), 0);  // the counter
+  EXPECT_EQ(ShowSchematicPage(Block(w), 1), 1);
+}
+
+TEST_F(SchematicWindowTest, NewPageAndPageSwitchesRestoreEachPagesView) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  b->ViewOriginX = 111;
+  b->Zoom = 5000;
+  EXPECT_EQ(DoSchematicCommand(w, 2289, 0), 1);
+  EXPECT_EQ(ShownPage(w), 2);
+  Tower* s = Schematic(w);
+  EXPECT_EQ(Word(s, Type_PageNumber), 3);
+  // The new page starts in the view it was made in; then it is moved.
+  EXPECT_EQ(b->ViewOriginX, 111);
+  b->ViewOriginX = 222;
+  b->Zoom = 9000;
+  SendMessageA(w, WM_COMMAND, 2345, 0);
+  EXPECT_EQ(ShownPage(w), 1);
+  EXPECT_EQ(b->ViewOriginX, 111);
+  EXPECT_EQ(b->Zoom, 5000u);
+  SendMessageA(w, WM_COMMAND, 4003, 0);
+  EXPECT_EQ(ShownPage(w), 2);
+  EXPECT_EQ(b->ViewOriginX, 222);
+  EXPECT_EQ(b->Zoom, 9000u);
+  // Deleting the last page moves to the one before, and the counter follows.
+  pl3::PushButtonAnswer(IDYES);
+  SendMessageA(w, WM_COMMAND, 2341, 0);
+  EXPECT_EQ(ShownPage(w), 1);
+  EXPECT_EQ(Word(s, Type_PageNumber), 2);
+  ReleaseTower(&s);
+}
+
+TEST_F(SchematicWindowTest, MovingAPageSwapsNumbersAndBeepsPastTheEnds) {
+  HWND w = NewSchematic();
+  SendMessageA(w, WM_COMMAND, 2289, 0);  // page 2 shown
+  const int beeps = pl3::BeepCount();
+  SendMessageA(w, WM_COMMAND, 2343, 0);  // down from the last
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  SendMessageA(w, WM_COMMAND, 2342, 0);  // up: it becomes page 1
+  EXPECT_EQ(ShownPage(w), 1);
+  SendMessageA(w, WM_COMMAND, 2342, 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 2);
+  Tower* s = Schematic(w);
+  Tower* other = FindPage(s, 2);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(TowerEntity(other), TowerEntity(Block(w)->design));
+  ReleaseTower(&other);
+  ReleaseTower(&s);
+}
+
+
+// ---- Opening a stored schematic ------------------------------------------------------
+
+TEST_F(SchematicWindowTest, AStoredSchematicWithoutPageWindowDataOrSavedStateIsNotOpened) {
+  struct Case {
+    bool group;
+    const char* text;
+  };
+  for (const Case c : {Case{false, "Error - don't reload tower not  found"}, Case{true, "Error retrieving saved state"}}) {
+    Tower* s = CreateSchematicRecord(nullptr);
+    Tower* page = NewPage(s);
+    if (c.group) {
+      Tower* g = InsertEmptyEntity(page, Type_DontReloadGroup);
+      ReleaseTower(&g);
+    }
+    pl3::ClearResponderRecords();
+    EXPECT_EQ(RetrieveSchematicWindowData(nullptr, s), nullptr);
+    ASSERT_FALSE(pl3::ResponderRecords().empty());
+    EXPECT_EQ(pl3::ResponderRecords().back().text, c.text);
+    EXPECT_EQ(pl3::ResponderRecords().back().caption, "RetrieveSchematicWindowData");
+    ReleaseTower(&page);
+    DeleteEntity(s);
+    ReleaseTower(&s);
+  }
+}
+
+// ---- The window's messages ----------------------------------------------------------
+
+TEST_F(SchematicWindowTest, AClickWhileTheUpdateMarkerWaitsIsIgnoredWithItsRelease) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  SetFocus(w);
+  CurrentWindowData* b = Block(w);
+  // Armed wire tool: a click that got through would begin a wire.
+  b->InsertType = Type_Wire;
+  PostMessageA(w, kSchematicPendingUpdate, 0, 0);
+  SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+  SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  EXPECT_EQ(b->PendingRecord, nullptr);
+  MSG m{};
+  while (PeekMessageA(&m, w, kSchematicPendingUpdate, kSchematicPendingUpdate, PM_REMOVE)) {}
+}
+
+// A stand-in active window that records the internal commands it is sent.
+std::vector<UINT> gRecorded;
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) gRecorded.push_back(LOWORD(wParam));
+  return DefMDIChildProc(window, message, wParam, lParam);
+}
+
+TEST_F(SchematicWindowTest, RepaintOfAnInactiveWindowBracketsItWithTheActiveWindowsSaveAndRestore) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RecordingProc;
+  wc.lpszClassName = "RecordingChild";
+  RegisterClassA(&wc);
+  // Not maximised: a maximised child's menu records outlive the bar's rebuilds.
+  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(w), 0);
+  MDICREATESTRUCTA mdi{};
+  mdi.szClass = "RecordingChild";
+  mdi.szTitle = "other";
+  mdi.x = mdi.y = mdi.cx = mdi.cy = CW_USEDEFAULT;
+  HWND other = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)));
+  ASSERT_NE(other, nullptr);
+  SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(other), 0);
+  CurrentWindowData* before = ActiveWindowData;
+  gRecorded.clear();
+  SendMessageA(w, WM_COMMAND, kRepaintInactiveCommand, reinterpret_cast<LPARAM>(Block(w)));
+  EXPECT_EQ(gRecorded, (std::vector<UINT>{kSaveActiveStateCommand, kRestoreActiveStateCommand}));
+  EXPECT_EQ(ActiveWindowData, before);
+  // The active window itself is not repainted this way.
+  gRecorded.clear();
+  SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w), 0);
+  SendMessageA(w, WM_COMMAND, kRepaintInactiveCommand, reinterpret_cast<LPARAM>(Block(w)));
+  EXPECT_TRUE(gRecorded.empty());
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(other), 0);
+  UnregisterClassA("RecordingChild", nullptr);
+}
+
+TEST_F(SchematicWindowTest, ADroppedItemOfAnotherTypeOnlyBeeps) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  for (const char* path : {"Q1?pcbsymbol", "Pad?padstack", "nothing"}) {
+    const int beeps = pl3::BeepCount();
+    SchematicDrop drop{path, "C:\\nowhere.p3l", 10, 10};
+    SendMessageA(w, kSchematicDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << path;
+  }
+}
+
+// ---- Wires and buses -------------------------------------------------------------------
+
+class WireToolTest : public SchematicWindowTest {
+ protected:
+  void SetUp() override {
+    SchematicWindowTest::SetUp();
+    window = NewSchematic();
+    ASSERT_NE(window, nullptr);
+    b = Block(window);
+    ActiveWindowData = b;
+  }
+  void TearDown() override {
+    delete b->PendingRecord;
+    b->PendingRecord = nullptr;
+    SchematicWindowTest::TearDown();
+  }
+  // A working segment from (x1, y1) as the first click makes it.
+  void Begin(std::uint16_t type, std::int32_t x, std::int32_t y) {
+    ButtonRecord click{};
+    click.Cursor = {x, y};
+    b->ViewFlags |= 0;
+    ASSERT_EQ(type == Type_Wire ? BeginInsertWire(window, &b->PendingRecord, &click)
+                                : BeginInsertBus(window, &b->PendingRecord, &click),
+              1);
+    // The grid may move the first point: the tests place it exactly.
+    auto& l = b->PendingRecord->as<LinePayload>();
+    l.x1 = l.x2 = x;
+    l.y1 = l.y2 = y;
+  }
+  int Click(std::uint16_t type, std::int32_t x, std::int32_t y) {
+    auto& l = b->PendingRecord->as<LinePayload>();
+    l.x2 = x;
+    l.y2 = y;
+    pl3::Box box{};
+    return AcceptWireSegment(type, &b->PendingRecord, &box);
+  }
+  // The stored lines of the page, newest first.
+  std::vector<std::array<std::int32_t, 4>> Lines(std::uint16_t type) {
+    std::vector<std::array<std::int32_t, 4>> lines;
+    Tower* t = GetChildTower(b->design, type);
+    while (t && FindNextEntity(t)) {
+      LinePayload l{};
+      std::memcpy(&l, TowerPayload(t), sizeof l);
+      lines.push_back({l.x1, l.y1, l.x2, l.y2});
+    }
+    ReleaseTower(&t);
+    return lines;
+  }
+  // A placed symbol whose one pin stands at the point.
+  void PlacePinAt(std::int32_t x, std::int32_t y) {
+    Tower* s = Schematic(window);
+    Tower* definition = InsertEmptyEntity(s, 25);
+    Tower* pin = InsertEmptyEntity(definition, Type_SymbolPin);
+    const std::int32_t origin[2] = {0, 0};
+    Tower* o = InsertEntity(pin, sizeof origin, Type_Origin, origin);
+    Tower* symbol = InsertEmptyEntity(b->design, 30);
+    const std::uint32_t link[3] = {0, NodeRefOf(TowerEntity(definition)), 0};
+    Tower* l = InsertEntity(symbol, sizeof link, Type_SchematicSymbol, link);
+    pl3::Transform t = pl3::kIdentityTransform;
+    t.tx = x;
+    t.ty = y;
+    Tower* tr = InsertEntity(symbol, sizeof t, Type_Transform, &t);
+    for (Tower** p : {&s, &definition, &pin, &o, &symbol, &l, &tr}) ReleaseTower(p);
+  }
+  HWND window = nullptr;
+  CurrentWindowData* b = nullptr;
+};
+
+TEST_F(WireToolTest, AClickOnTheStartPointBeepsAndAddsNothing) {
+  for (std::uint16_t type : {Type_Wire, Type_Bus}) {
+    Begin(type, 0, 0);
+    const int beeps = pl3::BeepCount();
+    EXPECT_EQ(Click(type, 0, 0), 0);
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+    EXPECT_TRUE(Lines(type).empty());
+  }
+}
+
+TEST_F(WireToolTest, EachModeCommitsItsLegsOneUndoStepEach) {
+  using L = std::array<std::int32_t, 4>;
+  struct Case {
+    std::uint8_t mode;
+    std::vector<L> afterFirst;  // newest first
+    std::vector<L> afterSecond;
+  };
+  const std::int32_t X = 5000000, Y = 3000000;
+  const Case cases[] = {
+      {0, {{0, 0, X, Y}}, {{0, 0, X, Y}}},
+      {1, {{0, 0, X, 0}}, {{X, 0, X, Y}, {0, 0, X, 0}}},
+      {2, {{0, 0, X - Y, 0}}, {{X - Y, 0, X, Y}, {0, 0, X - Y, 0}}},
+  };
+  for (const Case& c : cases) {
+    Tower* wires = GetChildTower(b->design, Type_Wire);
+    while (wires && FindNextEntity(wires)) DeleteEntity(wires), ResetTowerSearch(wires, kSearchMatch);
+    ReleaseTower(&wires);
+    b->AngleAssist = c.mode;
+    Begin(Type_Wire, 0, 0);
+    const std::uint32_t step = b->UndoStep;
+    EXPECT_EQ(Click(Type_Wire, X, Y), 1) << int(c.mode);
+    EXPECT_EQ(Lines(Type_Wire), c.afterFirst) << "mode " << int(c.mode);
+    // Each leg closes its own undo step: the window moves on to a new one.
+    const std::uint32_t afterFirst = b->UndoStep;
+    EXPECT_GT(afterFirst, step) << "one step per leg";
+    if (c.mode == 0) continue;
+    EXPECT_EQ(Click(Type_Wire, X, Y), 1);
+    EXPECT_EQ(Lines(Type_Wire), c.afterSecond) << "mode " << int(c.mode);
+    EXPECT_GT(b->UndoStep, afterFirst);
+  }
+}
+
+TEST_F(WireToolTest, AWireOntoAPinEndEndsTheToolASlantedBusInAnyAngleModeDoesNot) {
+  const std::int32_t X = 5000000, Y = 3000000;
+  PlacePinAt(X, Y);
+  ASSERT_EQ(IsPinEndOrNetLabelAt(X, Y), 1);
+  EXPECT_EQ(IsPinEndOrNetLabelAt(X + 1, Y), 0);
+  b->AngleAssist = 0;
+  Begin(Type_Bus, 0, 0);
+  EXPECT_EQ(Click(Type_Bus, X, Y), 1);
+  EXPECT_NE(b->PendingRecord, nullptr) << "the bus goes on";
+  EXPECT_EQ(b->EditMode, Mode_AddNewBus);
+  Begin(Type_Wire, 0, 0);
+  EXPECT_EQ(Click(Type_Wire, X, Y), 1);
+  EXPECT_EQ(b->PendingRecord, nullptr) << "the wire tool ends at the pin";
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  EXPECT_EQ(b->InsertType, 0);
+  // Orthogonal: the tool ends where the vertical leg reaches the pin.
+  b->AngleAssist = 1;
+  Begin(Type_Bus, 0, Y);
+  EXPECT_EQ(Click(Type_Bus, X, Y), 1);
+  EXPECT_EQ(b->PendingRecord, nullptr);
+}
+
+// ---- Saving and closing ----------------------------------------------------------------
+
+TEST_F(SchematicWindowTest, ASavedSchematicReopensWithItsPagesWiresAndPageViews) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ActiveWindowData = b;
+  b->ViewOriginX = 1234;
+  SendMessageA(w, WM_COMMAND, 2289, 0);
+  b->ViewOriginX = 5678;
+  EntityRecord wire{};
+  wire.header.recordType = Type_Wire;
+  auto& l = wire.as<LinePayload>();
+  l.x1 = 10;
+  l.y1 = 20;
+  l.x2 = 30000000;
+  l.y2 = 20;
+  ASSERT_EQ(CommitWireSegment(Type_Wire, wire), 1);
+  const std::string file = dir + "/Sheets.p3p";
+  ASSERT_EQ(SaveAs(w, file), 1);
+  Tower* s = Schematic(w);
+  EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr);
+  ReleaseTower(&s);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+
+  HWND again = Reopen(file);
+  ASSERT_NE(again, nullptr);
+  CurrentWindowData* r = Block(again);
+  EXPECT_EQ(ShownPage(again), 1);
+  EXPECT_EQ(r->ViewOriginX, 1234);
+  Tower* reopened = Schematic(again);
+  EXPECT_EQ(Word(reopened, Type_PageNumber), 3);
+  ReleaseTower(&reopened);
+  SendMessageA(again, WM_COMMAND, 2344, 0);
+  EXPECT_EQ(ShownPage(again), 2);
+  EXPECT_EQ(r->ViewOriginX, 5678);
+  Tower* wires = GetChildTower(r->design, Type_Wire);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_NE(FindNextEntity(wires), nullptr);
+  LinePayload stored{};
+  std::memcpy(&stored, TowerPayload(wires), sizeof stored);
+  EXPECT_EQ(stored.x2, 30000000);
+  ReleaseTower(&wires);
+}
+
+TEST_F(SchematicWindowTest, AFailedSaveKeepsTheChangeMarkAndTheOldFile) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  const std::string file = dir + "/Kept.p3p";
+  ASSERT_EQ(SaveAs(w, file), 1);
+  const std::string before = pl3test::ReadFileBytes(file);
+  ActiveWindowData = Block(w);
+  SendMessageA(w, WM_COMMAND, 2289, 0);  // a change
+  // The safe writer cannot make its ".saving" file beside the container.
+  std::filesystem::create_directories(file + ".saving");
+  pl3::ClearResponderRecords();
+  EXPECT_EQ(SaveSchematicWindow(w), 0);
+  std::filesystem::remove_all(file + ".saving");
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_NE(pl3::ResponderRecords().back().text.find("Unable to save"), std::string::npos);
+  Tower* s = Schematic(w);
+  EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr);
+  ReleaseTower(&s);
+  EXPECT_EQ(pl3test::ReadFileBytes(file), before);
+}
+
+TEST_F(SchematicWindowTest, ClosingAChangedSchematicAsksAndCancelKeepsTheWindow) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  pl3::ClearResponderRecords();
+  pl3::PushButtonAnswer(IDCANCEL);
+  EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(w));
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().text.rfind("Save changes to ", 0), 0u) << pl3::ResponderRecords().back().text;
+  pl3::PushButtonAnswer(IDNO);
+  EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 1);
+}
+
+}  // namespace
