@@ -214,6 +214,7 @@ void Shutdown(HINSTANCE instance) {
   UnregisterPendingWindowClasses(instance);
   UnregisterClassA("CONSOLECLASS", instance);
   UnregisterClassA("ACCELERATOREDIT", instance);
+  UnregisterClassA("CELLBOX", instance);
   SaveMRUList();
   FreePlugins();
   FreeSpiceAttributes(SpiceAttributes);
@@ -413,7 +414,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterConsoleClass(instance) ||
-      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance))
+      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
+      !RegisterCellBoxClass(instance))
     return 0;
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);
