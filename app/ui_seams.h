@@ -96,6 +96,10 @@ bool Docking_PaneRect(const DockingPane* pane, RECT* out);
 
 // ---- Command bars and toolbars ------------------------------------------------------------------
 
+// Loads the visual-styles library and sets `ThemeActive` for the run.
+void LoadThemeFunctions();
+void FreeThemeFunctions();
+
 // The four command-bar docks (sides 1 left, 2 right, 4 top, 8 bottom) take
 // their places in the rectangle and shrink it.
 void CommandBars_LayOut(HWND frame, RECT* rect);

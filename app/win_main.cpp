@@ -205,6 +205,7 @@ void Shutdown(HINSTANCE instance) {
   Docking_Shutdown();
   DockingRoot = nullptr;
   DestroyUIColours();
+  FreeThemeFunctions();
   DestroyImageCache(ProgramIconCache);
   ProgramIconCache = nullptr;
   if (RichEditModule) FreeLibrary(RichEditModule);
@@ -375,7 +376,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (id) AddIconToImageCache(ProgramIconCache, id, 16, 16);
   // The cache prepares its work bitmap when it first draws (a menu opened),
   // not on the way to the frame.
-  ThemeActive = 0;
+  LoadThemeFunctions();
   OSVersionInfo.dwOSVersionInfoSize = sizeof OSVersionInfo;
   GetVersionExA(&OSVersionInfo);
   SetUnhandledExceptionFilter(&CrashExceptionFilter);
