@@ -649,4 +649,25 @@ TEST_F(CellBoxTest, HeaderClicksAndWidthsReachTheGrid) {
   EXPECT_EQ(SendMessageA(List(), LB_GETHORIZONTALEXTENT, 0, 0), 210);
 }
 
+TEST_F(CellBoxTest, ABorderFrameTakesTheControlsPlaceAndTheControlMovesInside) {
+  Make({kCellText}, 1);
+  HWND frame = FrameControlWithBorder(dialog, grid);
+  ASSERT_NE(frame, nullptr);
+  RECT outer, inner;
+  GetWindowRect(frame, &outer);
+  GetWindowRect(grid, &inner);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&outer), 2);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&inner), 2);
+  EXPECT_EQ(outer.left, 10);
+  EXPECT_EQ(outer.top, 10);
+  EXPECT_EQ(outer.right, 570);
+  EXPECT_EQ(outer.bottom, 310);
+  // Without themes the border is one pixel wide.
+  EXPECT_EQ(inner.left, 11);
+  EXPECT_EQ(inner.top, 11);
+  EXPECT_EQ(inner.right, 569);
+  EXPECT_EQ(inner.bottom, 309);
+  EXPECT_EQ(FrameControlWithBorder(dialog, nullptr), nullptr);
+}
+
 }  // namespace
