@@ -67,12 +67,10 @@ void FreeRow(CellBoxRow* row, int columns) {
   std::free(row);
 }
 
-int ListCount(const CellBoxState& st) { return static_cast<int>(SendMessageA(st.rowList, LB_GETCOUNT, 0, 0)); }
-
 // Inserts a blank row at the index (-1 or past the end appends); its index.
 int InsertBlankRow(CellBoxState& st, int at) {
   CellBoxRow* row = NewRow(st);
-  const int count = ListCount(st);
+  const int count = CellBoxListCount(st);
   const int index = (at < 0 || at > count) ? count : at;
   const auto placed = static_cast<int>(SendMessageA(st.rowList, LB_INSERTSTRING, static_cast<WPARAM>(index),
                                                     reinterpret_cast<LPARAM>(row)));
@@ -94,7 +92,7 @@ void SelectRow(CellBoxState& st, int row) {
   } else {
     SendMessageA(st.rowList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
-  st.currentRow = row < ListCount(st) ? row : -1;
+  st.currentRow = row < CellBoxListCount(st) ? row : -1;
 }
 
 // Grows the column array (and every row's cells) to hold `count` columns:
@@ -106,7 +104,7 @@ bool GrowColumns(CellBoxState& st, int count) {
   if (!columns) return false;
   st.columns = columns;
   for (int c = st.columnCount; c < count; ++c) st.columns[c] = CellBoxColumnRecord{0, 0, 0, nullptr, {0, nullptr}, -1};
-  const int rows = ListCount(st);
+  const int rows = CellBoxListCount(st);
   for (int r = 0; r < rows; ++r) {
     CellBoxRow* row = CellBoxRowAt(st, r);
     auto* cells = static_cast<CellBoxCell*>(std::realloc(row->cells, static_cast<std::size_t>(count) * sizeof(CellBoxCell)));
@@ -152,15 +150,9 @@ LRESULT AddColumn(CellBoxState& st, const CellBoxColumn* in) {
     if (column.headerIndex >= 0) st.nextHeaderInsert++;
   }
   // Rows made before the column was known take its flags as their type.
-  for (int r = 0, rows = ListCount(st); r < rows; ++r) CellBoxRowAt(st, r)->cells[in->index].type = column.flags;
+  for (int r = 0, rows = CellBoxListCount(st); r < rows; ++r) CellBoxRowAt(st, r)->cells[in->index].type = column.flags;
   OrderHeader(st);
   return 1;
-}
-
-int TotalWidth(const CellBoxState& st) {
-  int total = 0;
-  for (int c = 0; c < st.columnCount; ++c) total += std::max(0, st.columns[c].width);
-  return total;
 }
 
 void MoveHeaderTo(const CellBoxState& st, int scroll) {
@@ -173,7 +165,7 @@ void MoveHeaderTo(const CellBoxState& st, int scroll) {
 void Layout(HWND grid, CellBoxState& st) {
   if (st.inLayout) return;
   st.inLayout = 1;
-  const int total = TotalWidth(st);
+  const int total = CellBoxTotalWidth(st);
   SendMessageA(st.rowList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(total), 0);
   RECT client, header;
   GetClientRect(grid, &client);
@@ -261,7 +253,7 @@ void DeleteRow(CellBoxState& st, int row) {
   if (SendMessageA(st.rowList, LB_DELETESTRING, static_cast<WPARAM>(row), 0) >= 0) st.rowCount--;
   if (st.editRow > row) st.editRow--;
   const auto selected = static_cast<int>(SendMessageA(st.rowList, MultipleRows(st) ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0));
-  st.currentRow = selected >= 0 && selected < ListCount(st) ? selected : -1;
+  st.currentRow = selected >= 0 && selected < CellBoxListCount(st) ? selected : -1;
 }
 
 // The header's own notifications: a click, and a width dragged.
@@ -293,7 +285,7 @@ LRESULT OnCommand(HWND grid, CellBoxState& st, WPARAM wParam) {
   if (!now) return 0;
   const auto selected =
       static_cast<int>(SendMessageA(now->rowList, MultipleRows(*now) ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0));
-  now->currentRow = selected >= 0 && selected < ListCount(*now) ? selected : -1;
+  now->currentRow = selected >= 0 && selected < CellBoxListCount(*now) ? selected : -1;
   return 0;
 }
 
@@ -369,7 +361,7 @@ LRESULT OnGridMessage(HWND grid, CellBoxState& st, UINT message, WPARAM wParam, 
       return 1;
     }
     case 1042:
-      for (int r = 0, rows = ListCount(st); r < rows; ++r)
+      for (int r = 0, rows = CellBoxListCount(st); r < rows; ++r)
         for (int c = 0; c < st.columnCount; ++c) CellBoxRowAt(st, r)->cells[c].type = st.columns[c].flags;
       Repaint(st);
       return 0;
@@ -479,6 +471,16 @@ bool CellBoxCanEdit(HWND grid, int column, int row) {
 }
 
 void CellBoxBeep() { MessageBeep(MB_ICONEXCLAMATION); }
+
+int CellBoxTotalWidth(const CellBoxState& st) {
+  int total = 0;
+  for (int c = 0; c < st.columnCount; ++c) total += std::max(0, st.columns[c].width);
+  return total;
+}
+
+int CellBoxListCount(const CellBoxState& st) {
+  return st.rowList ? static_cast<int>(SendMessageA(st.rowList, LB_GETCOUNT, 0, 0)) : 0;
+}
 
 void CellBoxRepaintRow(const CellBoxState& st, int row) {
   RECT rc;

@@ -9,6 +9,7 @@
 
 #include "app/string_dialog.h"  // LegacyFontHasGlyph
 #include "platform/controls.h"
+#include "platform/text_case.h"
 #include "platform/user_constants.h"
 #include "ui/cell_box_state.h"
 
@@ -169,19 +170,17 @@ LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lPa
   return CallWindowProcA(original, editor, message, wParam, lParam);
 }
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (!*text || std::toupper(static_cast<unsigned char>(*text)) != std::toupper(static_cast<unsigned char>(*prefix)))
-      return false;
-  return true;
-}
-
-HWND OpenTextEditor(HWND grid, const CellBoxState& st, const CellBoxCell& cell, int startChar) {
+HWND OpenTextEditor(HWND grid, const CellBoxState& st, const CellBoxCell& cell) {
   DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
   if (cell.type & kCellUpperCase) style |= ES_UPPERCASE;
   HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", style, 0, 0, 0, 0, grid, nullptr, nullptr, nullptr);
   if (!editor) return nullptr;
   SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(st.font), 0);
+  return editor;
+}
+
+// The text goes in once the editor has its size, so that it shows from its start.
+void FillTextEditor(HWND editor, const CellBoxCell& cell, int startChar) {
   if (startChar) {
     const char first[2] = {static_cast<char>(startChar), 0};
     SetWindowTextA(editor, first);
@@ -190,7 +189,6 @@ HWND OpenTextEditor(HWND grid, const CellBoxState& st, const CellBoxCell& cell, 
     SetWindowTextA(editor, cell.text);
     SendMessageA(editor, EM_SETSEL, 0, -1);
   }
-  return editor;
 }
 
 // The choices in their stored order (sorted naturally unless the cell keeps
@@ -206,7 +204,7 @@ HWND OpenListEditor(HWND grid, const CellBoxState& st, int column, const CellBox
   int selected = -1;
   for (std::uint32_t i = 0; i < choices.count; ++i) {
     const auto at = static_cast<int>(SendMessageA(editor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choices.items[i])));
-    if (selected < 0 && StartsWithNoCase(choices.items[i], cell.text)) selected = at;
+    if (selected < 0 && pl3::StartsWithNoCase(choices.items[i], cell.text)) selected = at;
   }
   if (selected < 0 && !inOrder) selected = 0;  // an empty text picks the empty entry
   SendMessageA(editor, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
@@ -227,7 +225,7 @@ void CellBoxBeginEdit(HWND grid, int startChar) {
   if (!cell || st->editor) return;
   HWND editor = nullptr;
   if (IsTextEditor(cell->type))
-    editor = OpenTextEditor(grid, *st, *cell, startChar);
+    editor = OpenTextEditor(grid, *st, *cell);
   else if (cell->type & kListEditor)
     editor = OpenListEditor(grid, *st, column, *cell);
   else {
@@ -246,6 +244,7 @@ void CellBoxBeginEdit(HWND grid, int startChar) {
   st->editorProc =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
   CellBoxPlaceEditor(grid, *st);
+  if (IsTextEditor(cell->type)) FillTextEditor(editor, *cell, startChar);
   SetFocus(editor);
   // A starting character picks a choice by its first letter.
   if (startChar && !IsTextEditor(cell->type)) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(startChar), 0);

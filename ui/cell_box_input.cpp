@@ -8,14 +8,13 @@
 
 #include "platform/controls.h"
 #include "platform/scroll.h"
+#include "platform/text_case.h"
 #include "platform/user_constants.h"
 #include "ui/cell_box_state.h"
 
 namespace {
 
 bool Held(int key) { return GetKeyState(key) < 0; }
-
-int ListCount(const CellBoxState& st) { return static_cast<int>(SendMessageA(st.rowList, LB_GETCOUNT, 0, 0)); }
 
 void MoveRow(HWND list, WNDPROC original, int key) { CallWindowProcA(original, list, WM_KEYDOWN, static_cast<WPARAM>(key), 0); }
 
@@ -64,7 +63,7 @@ void StepColumn(HWND list, CellBoxState& st, WNDPROC original, int by) {
     MoveRow(list, original, VK_UP);
     column = st.columnCount - 1;
   } else if (column >= st.columnCount) {
-    if (st.currentRow >= ListCount(st) - 1) return;
+    if (st.currentRow >= CellBoxListCount(st) - 1) return;
     MoveRow(list, original, VK_DOWN);
     column = 0;
   }
@@ -87,7 +86,7 @@ void FillDown(HWND list, CellBoxState& st, WNDPROC original, bool ctrl) {
     CellBoxBeep();
     return;
   }
-  const bool last = row >= ListCount(st) - 1;
+  const bool last = row >= CellBoxListCount(st) - 1;
   if ((!ctrl && last) || !CellBoxCanEdit(grid, column, row + 1)) {
     CellBoxBeep();
     return;
@@ -107,7 +106,7 @@ void FillDown(HWND list, CellBoxState& st, WNDPROC original, bool ctrl) {
   if ((now = CellBoxStateOf(grid)) == nullptr || (cell = CellBoxCellAt(*now, column, row)) == nullptr) return;
   if (ask.text) CellBoxStoreText(*cell, ask.text);
   CellBoxRepaintRow(*now, row);
-  if (row < ListCount(*now) - 1) {
+  if (row < CellBoxListCount(*now) - 1) {
     MoveRow(list, original, VK_DOWN);
   } else {
     InvalidateRect(GetParent(grid), nullptr, TRUE);
@@ -115,15 +114,9 @@ void FillDown(HWND list, CellBoxState& st, WNDPROC original, bool ctrl) {
   }
 }
 
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 int FindOption(const CellBoxOptions& options, const char* text) {
   for (std::uint32_t i = 0; i < options.count; ++i)
-    if (SameNoCase(options.items[i], text)) return static_cast<int>(i);
+    if (pl3::EqualsNoCase(options.items[i], text)) return static_cast<int>(i);
   return -1;
 }
 
@@ -154,7 +147,7 @@ void NumberedFillDown(HWND list, CellBoxState& st, WNDPROC original, bool up) {
   const int row = st.currentRow;
   const CellBoxCell* cell = CellBoxCellAt(st, column, row);
   if (!cell || (cell->type & kCellFixed)) return;
-  if (CurrentEditing(st) || row >= ListCount(st) - 1 || !CellBoxCanEdit(grid, column, row + 1)) {
+  if (CurrentEditing(st) || row >= CellBoxListCount(st) - 1 || !CellBoxCanEdit(grid, column, row + 1)) {
     CellBoxBeep();
     return;
   }
@@ -179,7 +172,9 @@ LRESULT OnKeyDown(HWND list, CellBoxState& st, WNDPROC original, WPARAM key, LPA
     case VK_INSERT: FillDown(list, st, original, Held(VK_CONTROL)); return 0;
     case VK_ADD: NumberedFillDown(list, st, original, true); return 0;
     case VK_SUBTRACT: NumberedFillDown(list, st, original, false); return 0;
-    case VK_RETURN: return 0;  // editing begins on the key's release
+    case VK_RETURN:
+      st.enterPressed = 1;  // editing begins on the key's release
+      return 0;
     case VK_F1:
     case VK_F2:
     case VK_F5:
@@ -245,7 +240,12 @@ LRESULT CALLBACK CellBoxRowListProc(HWND list, UINT message, WPARAM wParam, LPAR
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CallWindowProcA(original, list, message, wParam, lParam);
     case WM_KEYDOWN: return OnKeyDown(list, *st, original, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_RETURN && !st->editor) CellBoxBeginEdit(grid, 0);
+      // The release of the Enter that closed an editor opens no new one.
+      if (wParam == VK_RETURN && st->enterPressed && !st->editor) {
+        st->enterPressed = 0;
+        CellBoxBeginEdit(grid, 0);
+        return 0;
+      }
       return CallWindowProcA(original, list, message, wParam, lParam);
     case WM_CHAR:
       if (wParam == '\r' || wParam == 0x1B || wParam == '+' || wParam == '-') return 0;

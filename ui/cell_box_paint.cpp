@@ -2,28 +2,16 @@
 // place, so only the rows the list shows cost anything; the list's empty
 // part gets the workspace colour.
 #include <algorithm>
-#include <cctype>
 
 #include "platform/frame_drawing.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/scroll.h"
+#include "platform/text_case.h"
 #include "platform/user_constants.h"
 #include "ui/cell_box_state.h"
 
 namespace {
-
-int TotalWidth(const CellBoxState& st) {
-  int total = 0;
-  for (int c = 0; c < st.columnCount; ++c) total += std::max(0, st.columns[c].width);
-  return total;
-}
-
-bool SameText(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 
 void DrawButton(HDC dc, RECT& text, int buttonWidth) {
   RECT button{text.right - buttonWidth, text.top, text.right, text.bottom};
@@ -39,8 +27,8 @@ void DrawCheckBox(HDC dc, const RECT& cell, const char* text) {
   const int top = cell.top + (cell.bottom - cell.top - size) / 2;
   RECT box{cell.left + 2, top, cell.left + 2 + size, top + size};
   UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-  if (SameText(text, "X") || SameText(text, "DX")) state |= DFCS_CHECKED;
-  if (SameText(text, "D") || SameText(text, "DX")) state |= DFCS_INACTIVE;
+  if (pl3::EqualsNoCase(text, "X") || pl3::EqualsNoCase(text, "DX")) state |= DFCS_CHECKED;
+  if (pl3::EqualsNoCase(text, "D") || pl3::EqualsNoCase(text, "DX")) state |= DFCS_INACTIVE;
   DrawFrameControl(dc, &box, DFC_BUTTON, state);
 }
 
@@ -74,7 +62,7 @@ void CellBoxDrawRow(HWND grid, CellBoxState& st, const DRAWITEMSTRUCT& item) {
   if (!(item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT | ODA_FOCUS))) return;
   auto* row = reinterpret_cast<CellBoxRow*>(item.itemData);
   if (static_cast<int>(item.itemID) < 0 || !row) return;
-  const int total = TotalWidth(st);
+  const int total = CellBoxTotalWidth(st);
   const int height = item.rcItem.bottom - item.rcItem.top;
   if (total <= 0 || height <= 0) return;
   const bool selected = item.itemState & ODS_SELECTED;
@@ -110,7 +98,7 @@ void CellBoxDrawRow(HWND grid, CellBoxState& st, const DRAWITEMSTRUCT& item) {
 void CellBoxPaintBackground(HWND rowList, const CellBoxState& st) {
   RECT client;
   GetClientRect(rowList, &client);
-  const int total = TotalWidth(st) - GetScrollPos(rowList, SB_HORZ);
+  const int total = CellBoxTotalWidth(st) - GetScrollPos(rowList, SB_HORZ);
   const int count = static_cast<int>(SendMessageA(rowList, LB_GETCOUNT, 0, 0));
   int bottom = 0;
   RECT last;

@@ -59,6 +59,7 @@ struct CellBoxState {
   HCURSOR arrow;
   // Mouse and keyboard moments of the row list and the editor.
   std::uint32_t leftHeld;
+  std::uint32_t enterPressed;  // Enter went down in the row list (not in an editor that closed)
   std::uint32_t altHeld;
   std::uint8_t altCode;
   std::uint32_t inLayout;
@@ -78,6 +79,9 @@ LRESULT CellBoxNotify(HWND grid, UINT code, NMHDR* record);
 // 20002 for a cell: non-zero when the owner allows it.
 bool CellBoxCanEdit(HWND grid, int column, int row);
 void CellBoxBeep();
+// The sum of the column widths, and the number of rows the row list holds.
+int CellBoxTotalWidth(const CellBoxState& st);
+int CellBoxListCount(const CellBoxState& st);
 void CellBoxRepaintRow(const CellBoxState& st, int row);
 
 // Painting (ui/cell_box_paint.cpp).

@@ -116,9 +116,10 @@ class CellBoxTest : public ::testing::Test {
     pl3::InjectKeyStroke(vk, shift, ctrl);
     pl3::PumpMessages();
   }
+  // Enter pressed and released where the focus is then.
   void Enter(HWND window) {
     SendMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
-    if (IsWindow(window)) SendMessageA(window, WM_KEYUP, VK_RETURN, 1);
+    SendMessageA(IsWindow(window) ? window : GetFocus(), WM_KEYUP, VK_RETURN, 1);
   }
   void DoubleClick(int column, int row) {
     RECT rc;
@@ -349,6 +350,7 @@ TEST_F(CellBoxTest, EnterStoresTheTextTellsTheOwnerAndMovesDown) {
     SetWindowTextA(edit, c.typed);
     Enter(edit);
     EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(Editor(), nullptr) << "the release of that Enter opens no editor on the next row";
     EXPECT_EQ(Text(0, row), c.stored);
     ASSERT_FALSE(owner.notes.empty());
     EXPECT_EQ(owner.notes.back().code, kCellChanged);
