@@ -9,6 +9,7 @@
 
 #include "edit/status_seams.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "platform/user_constants.h"
 
 namespace {
@@ -633,6 +634,32 @@ TEST(StepNames, TheLastTokenOrTheFirstNumberSteps) {
 }
 
 // ---- Header and painting -------------------------------------------------------------------------
+
+TEST_F(CellBoxTest, RowsPaintTheCurrentCellOrTheWholeRowHighlightedAndTheRestAsWorkspace) {
+  for (const std::uint32_t style : {0u, kCellBoxWholeRowHighlight}) {
+    SCOPED_TRACE(style);
+    Make({kCellText, kCellText, kCellText}, 2, style);
+    Current(1, 0);
+    InvalidateRect(List(), nullptr, FALSE);
+    UpdateWindow(List());
+    RECT row0, row1, client;
+    SendMessageA(List(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row0));
+    SendMessageA(List(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row1));
+    GetClientRect(List(), &client);
+    HDC dc = GetDC(List());
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), window = GetSysColor(COLOR_WINDOW);
+    const int y0 = row0.top + 3, y1 = row1.top + 3;
+    EXPECT_EQ(GetPixel(dc, 155, y0), highlight) << "the current cell";
+    EXPECT_EQ(GetPixel(dc, 75, y0), style ? highlight : window) << "the current row's other cells";
+    EXPECT_EQ(GetPixel(dc, 75, y1), window) << "another row";
+    EXPECT_EQ(GetPixel(dc, 80, y1), GetSysColor(COLOR_BTNFACE)) << "the cells' frame";
+    EXPECT_EQ(GetPixel(dc, 250, y0), GetSysColor(COLOR_APPWORKSPACE)) << "right of the columns";
+    EXPECT_EQ(GetPixel(dc, 100, row1.bottom + 5), GetSysColor(COLOR_APPWORKSPACE)) << "below the rows";
+    EXPECT_EQ(GetPixel(dc, 240, y0), RGB(0, 0, 0)) << "the line along the columns' right edge";
+    ReleaseDC(List(), dc);
+    ASSERT_LT(row1.bottom + 5, client.bottom);
+  }
+}
 
 TEST_F(CellBoxTest, HeaderClicksAndWidthsReachTheGrid) {
   Make({kCellText, kCellText}, 1);
