@@ -235,10 +235,14 @@ LRESULT Initialise(HWND grid, WPARAM size, LPARAM style) {
 
 void ResetRows(CellBoxState& st, int count) {
   if (st.editor) CellBoxFinishEdit(GetParent(st.rowList), false);
+  // The list redraws once, not once per row.
+  SendMessageA(st.rowList, WM_SETREDRAW, FALSE, 0);
   SendMessageA(st.rowList, LB_RESETCONTENT, 0, 0);
   st.rowCount = 0;
   st.currentRow = -1;
   for (int r = 0; r < count; ++r) InsertBlankRow(st, -1);
+  SendMessageA(st.rowList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(st.rowList, nullptr, FALSE);
 }
 
 bool ValidCell(const CellBoxState& st, WPARAM at) {
@@ -483,6 +487,12 @@ int CellBoxListCount(const CellBoxState& st) {
 }
 
 void CellBoxRepaintRow(const CellBoxState& st, int row) {
+  // Only a row the list shows is redrawn: a grid being filled costs nothing per hidden row.
+  const auto top = static_cast<int>(SendMessageA(st.rowList, LB_GETTOPINDEX, 0, 0));
+  const auto height = static_cast<int>(SendMessageA(st.rowList, LB_GETITEMHEIGHT, 0, 0));
+  RECT client;
+  GetClientRect(st.rowList, &client);
+  if (row < top || height <= 0 || row > top + client.bottom / height) return;
   RECT rc;
   if (SendMessageA(st.rowList, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
     InvalidateRect(st.rowList, &rc, FALSE);

@@ -54,8 +54,8 @@ HWND MakeGrid(HWND frame) {
   return grid;
 }
 
-// Fills every cell, then draws the first screen and 100 pages after it.
-int FillAndPage(HWND grid) {
+// Fills every cell through message 1028.
+void Fill(HWND grid) {
   char text[32];
   CellBoxSetRowCount(grid, kRows);
   for (int row = 0; row < kRows; ++row)
@@ -63,7 +63,12 @@ int FillAndPage(HWND grid) {
       CellText(text, sizeof text, c, row);
       CellBoxSetCellText(grid, c, row, text);
     }
+}
+
+// Draws the first screen and 100 pages after it; the last top row.
+int Page(HWND grid) {
   HWND list = GetDlgItem(grid, kCellBoxRowListId);
+  CellBoxSetCurrentCell(grid, 0, 0);
   InvalidateRect(list, nullptr, FALSE);
   UpdateWindow(list);
   for (int page = 0; page < kPages; ++page) {
@@ -74,14 +79,18 @@ int FillAndPage(HWND grid) {
   return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
 }
 
-// The same texts formatted, and the cells of the same screens drawn.
-int FormatAndDraw(HWND list, const std::vector<int>& tops, int rowsShown, int rowHeight, std::vector<std::string>& texts) {
+// The same texts formatted.
+void Format(std::vector<std::string>& texts) {
   char text[32];
   for (int row = 0; row < kRows; ++row)
     for (int c = 0; c < kColumns; ++c) {
       CellText(text, sizeof text, c, row);
       texts[static_cast<std::size_t>(row * kColumns + c)] = text;
     }
+}
+
+// The cells of the same screens drawn with DrawText.
+int Draw(HWND list, const std::vector<int>& tops, int rowsShown, int rowHeight, const std::vector<std::string>& texts) {
   HDC dc = GetDC(list);
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
@@ -101,12 +110,15 @@ int FormatAndDraw(HWND list, const std::vector<int>& tops, int rowsShown, int ro
   return drawn;
 }
 
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 void GridAgainstDrawText(benchmark::State& state) {
   Setup& setup = Once();
   HWND grid = MakeGrid(setup.frame);
   HWND list = GetDlgItem(grid, kCellBoxRowListId);
   // The screens the grid shows, for the reference to draw the same ones.
-  const int last = FillAndPage(grid);
+  Fill(grid);
+  const int last = Page(grid);
   std::vector<int> tops;
   SendMessageA(list, LB_SETTOPINDEX, 0, 0);
   SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -120,30 +132,35 @@ void GridAgainstDrawText(benchmark::State& state) {
   GetClientRect(list, &client);
   const int rowsShown = (client.bottom + rowHeight - 1) / rowHeight;
   std::vector<std::string> texts(static_cast<std::size_t>(kRows * kColumns));
-  char expected[32];
-  CellText(expected, sizeof expected, 5, kRows - 1);
-  if (tops.back() != last || CellBoxGetCellText(grid, 5, kRows - 1) != std::string(expected)) {
+  Format(texts);
+  if (tops.back() != last || CellBoxGetCellText(grid, 5, kRows - 1) != texts.back()) {
     state.SkipWithError("the grid shows other screens or texts than the reference");
     return;
   }
-  Clock::duration full{}, bare{};
+  Clock::duration fill{}, page{}, format{}, draw{};
   long consumed = 0;
   for (auto _ : state) {
-    SendMessageA(list, LB_SETCURSEL, 0, 0);
-    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
     auto start = Clock::now();
-    consumed += FillAndPage(grid);
-    full += Clock::now() - start;
+    Fill(grid);
+    fill += Clock::now() - start;
     start = Clock::now();
-    consumed += FormatAndDraw(list, tops, rowsShown, rowHeight, texts);
-    bare += Clock::now() - start;
+    consumed += Page(grid);
+    page += Clock::now() - start;
+    start = Clock::now();
+    Format(texts);
+    format += Clock::now() - start;
+    start = Clock::now();
+    consumed += Draw(list, tops, rowsShown, rowHeight, texts);
+    draw += Clock::now() - start;
   }
   benchmark::DoNotOptimize(consumed);
   DestroyWindow(grid);
-  const double ratio = std::chrono::duration<double>(full) / std::chrono::duration<double>(bare);
+  const double ratio = Seconds(fill + page) / Seconds(format + draw);
   state.counters["ratio"] = ratio;
-  std::printf("CELLBOX filled with %d x %d cells and paged %d times: %.2f times formatting and drawing the shown cells\n",
-              kRows, kColumns, kPages, ratio);
+  state.counters["paint_ratio"] = Seconds(page) / Seconds(draw);
+  std::printf("CELLBOX filled with %d x %d cells and paged %d times: %.2f times formatting and drawing the shown "
+              "cells (filling %.2f times formatting, painting %.2f times DrawText)\n",
+              kRows, kColumns, kPages, ratio, Seconds(fill) / Seconds(format), Seconds(page) / Seconds(draw));
 }
 BENCHMARK(GridAgainstDrawText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
