@@ -242,7 +242,7 @@ void ResetRows(CellBoxState& st, int count) {
   st.currentRow = -1;
   for (int r = 0; r < count; ++r) InsertBlankRow(st, -1);
   SendMessageA(st.rowList, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(st.rowList, nullptr, FALSE);
+  RedrawWindow(st.rowList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 bool ValidCell(const CellBoxState& st, WPARAM at) {
