@@ -54,6 +54,11 @@ void TabStrip_Destroy(TabStrip* strip);
 // failure.
 ATOM RegisterGridControl(HINSTANCE instance);
 
+// ---- The CELLBOX grid of the dialogs (ui/cell_box.cpp) ------------------------------------------
+
+// Registers "CELLBOX"; 0 on failure.
+ATOM RegisterCellBoxClass(HINSTANCE instance);
+
 // ---- Frame status bar ------------------------------------------------------------------------
 
 // Creates the frame's status bar (id 5827, hidden, empty) and keeps it in

@@ -217,6 +217,7 @@ void Shutdown(HINSTANCE instance) {
   UnregisterPendingWindowClasses(instance);
   UnregisterClassA("CONSOLECLASS", instance);
   UnregisterClassA("ACCELERATOREDIT", instance);
+  UnregisterClassA("CELLBOX", instance);
   SaveMRUList();
   FreePlugins();
   FreeSpiceAttributes(SpiceAttributes);
@@ -417,7 +418,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
-      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance))
+      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
+      !RegisterCellBoxClass(instance))
     return 0;
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);

@@ -257,4 +257,5 @@ set(PL3_UNITY_EXCLUDED
   schematic/locator_visibility.cpp
   schematic/net_name_dialog.cpp
   schematic/designators.cpp
+  ui/themed_drawing.cpp
 )

@@ -429,7 +429,7 @@ pl3::Box* CopyWithStep(SelectionInfo* s, int up) {
       TowerEntity(s->original) && ActiveWindowData) {
     auto* locator = reinterpret_cast<LocatorPayload*>(EntityPayload(copy));
     const std::string text = DesignAttributeText(locator->attributeId);
-    char* stepped = StepNameNumber(text.c_str(), up);
+    char* stepped = StepFirstNameNumber(text.c_str(), up);
     const std::uint32_t id = NewAttributeId();
     Tower* attribute = InsertAttributeWithId(ActiveWindowData->design, kLocatorNetName,
                                              stepped ? stepped : text.c_str(), 0, id);

@@ -42,8 +42,9 @@ LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam
 void ComponentBinMarkPlaced(const Tower* instance);
 void ComponentBinMarkUnplaced(const Tower* instance);
 void ComponentBinAddSymbol(const Tower* instance, const Tower* importedSymbol, const char* designator);
-// A new heap text with the first numeric token plus one (up) or minus one
-// (when above 0); null when the owner cannot make one.
-char* StepNameNumber(const char* text, int up);
+// A new heap text (free()) with the first number of the name plus one (up)
+// or minus one (not below 0); a name without a number comes back unchanged.
+// Numbers come back without leading zeros.
+char* StepFirstNameNumber(const char* text, int up);
 // Sets every toolbar button's enabled and checked state for a window kind.
 void UpdateToolbarStates(std::uint32_t kind);

@@ -230,4 +230,3 @@ LRESULT Docking_SendToPaneClient(std::uint32_t, UINT, WPARAM, LPARAM) { return 0
 void ComponentBinMarkPlaced(const Tower*) {}
 void ComponentBinMarkUnplaced(const Tower*) {}
 void ComponentBinAddSymbol(const Tower*, const Tower*, const char*) {}
-char* StepNameNumber(const char*, int) { return nullptr; }

@@ -175,7 +175,7 @@ namespace {
 void Redraw(HWND hwnd, int bar) {
   if (bar == SB_CTL)
     InvalidateRect(hwnd, nullptr, FALSE);
-  else if (IsWindowVisible(hwnd))
+  else if (const WindowRecord* w = Find(hwnd); w && !w->redrawOff && IsWindowVisible(hwnd))  // WM_SETREDRAW FALSE holds the bars too
     PaintWindowScrollBars(hwnd);
 }
 

@@ -34,10 +34,10 @@ void SavePageView(CurrentWindowData& block, const Tower* page) {
   if (!group) group = InsertEmptyEntity(page, Type_DontReloadGroup);
   if (!group) return;
   // The position of the last message is no view setting: kept out of the file.
-  const std::uint32_t lastMessage = block.MouseMessagePos;
-  block.MouseMessagePos = 0;
+  const std::uint32_t lastMessage = block.LastMouseLParam;
+  block.LastMouseLParam = 0;
   WriteSavedState(group, block);
-  block.MouseMessagePos = lastMessage;
+  block.LastMouseLParam = lastMessage;
   ReleaseTower(&group);
   DeleteChildEntities(page, Type_PrintZone);
   Tower* box = InsertEntity(page, sizeof block.PrintZone, Type_PrintZone, &block.PrintZone);
@@ -50,14 +50,14 @@ int LoadPageView(CurrentWindowData& block, const Tower* page) {
   // What belongs to the window rather than to the page: its client geometry,
   // the mouse, and the tool in hand.
   const auto clip = block.SurfaceClip;
-  const std::uint32_t mouse = block.MouseMessagePos;
+  const std::uint32_t mouse = block.LastMouseLParam;
   const pl3::Point pixel = block.MousePixel;
   const std::uint8_t mode = block.EditMode, insert = block.InsertType, angle = block.AngleAssist;
   const std::uint32_t kind = block.editorKind;
   const int read = ReadSavedState(group, block);
   ReleaseTower(&group);
   block.SurfaceClip = clip;
-  block.MouseMessagePos = mouse;
+  block.LastMouseLParam = mouse;
   block.MousePixel = pixel;
   block.EditMode = mode;
   block.InsertType = insert;

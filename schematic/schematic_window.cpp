@@ -243,7 +243,7 @@ void OnMouseActivateClick(HWND window, CurrentWindowData* block) {
   GetCursorPos(&p);
   ScreenToClient(window, &p);
   SetCursor(static_cast<HCURSOR>(block->CursorHandle));
-  block->MouseMessagePos = static_cast<std::uint32_t>(MAKELONG(p.x, p.y));
+  block->LastMouseLParam = static_cast<std::uint32_t>(MAKELONG(p.x, p.y));
   if (block == ActiveWindowData) DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
   SetFocus(window);
@@ -376,7 +376,7 @@ ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
 }
 
 LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (ActiveWindowData) ActiveWindowData->MouseMessagePos = static_cast<std::uint32_t>(lParam);
+  if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
   AddEntropyFromMessage(message, lParam, wParam);
   CurrentWindowData* block = SchematicWindowData(window);
   switch (message) {

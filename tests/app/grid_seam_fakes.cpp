@@ -1,5 +1,7 @@
 #include "tests/app/grid_seam_fakes.h"
 
+#include <cstring>
+
 #include "edit/status_seams.h"
 #include "objects/editor_seams.h"
 #include "objects/view_seams.h"
@@ -47,5 +49,5 @@ LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam
 void ComponentBinMarkPlaced(const Tower*) {}
 void ComponentBinMarkUnplaced(const Tower*) {}
 void ComponentBinAddSymbol(const Tower*, const Tower*, const char*) {}
-char* StepNameNumber(const char*, int) { return nullptr; }
+char* StepFirstNameNumber(const char* text, int) { return strdup(text ? text : ""); }
 void UpdateToolbarStates(std::uint32_t kind) { Calls().push_back("toolbar " + std::to_string(kind)); }

@@ -75,7 +75,7 @@ void ComponentBinMarkPlaced(const Tower* instance) { Note("bin placed " + Descri
 void ComponentBinMarkUnplaced(const Tower* instance) { Note("bin unplaced " + Describe(instance)); }
 void ComponentBinAddSymbol(const Tower*, const Tower*, const char*) {}
 // Marks the text with the direction asked, so a test sees which way it stepped.
-char* StepNameNumber(const char* text, int up) {
+char* StepFirstNameNumber(const char* text, int up) {
   const std::string marked = std::string(text) + (up ? "+1" : "-1");
   return strdup(marked.c_str());
 }

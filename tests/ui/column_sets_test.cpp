@@ -133,6 +133,21 @@ TEST_F(SizeListColumnsTest, FirstShowComputesThenTheRememberedWidthsComeBack) {
   EXPECT_EQ(ColumnsOf(third), vias);
 }
 
+TEST_F(SizeListColumnsTest, TrackWidthsAreCutFromTheListWidthAndComeBackInTheSameRun) {
+  // Object type 1 over a list 500 pixels wide: 0.3, 0.2, 0.2, 0.2 and 1.0 of it.
+  HWND first = NewParent();
+  CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE, 0, 0, 500, 200, first,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), nullptr, nullptr);
+  ASSERT_TRUE(SetUpSizeListColumns(first, kListId, kSizeHeaderId, 1));
+  const std::vector<Column> shown = {{"Name", 150}, {"Width", 100}, {"Unit", 100}, {"Active", 100}, {"Key", 500}};
+  EXPECT_EQ(ColumnsOf(first), shown);
+  // A second opening in the run, over a narrower list, shows the widths last
+  // shown, not widths computed from the new list.
+  HWND second = NewDialog();
+  ASSERT_TRUE(SetUpSizeListColumns(second, kListId, kSizeHeaderId, 1));
+  EXPECT_EQ(ColumnsOf(second), shown);
+}
+
 TEST_F(SizeListColumnsTest, UnusableRememberedWidthsAreComputedAfresh) {
   ColumnWidthEntry** slot = ColumnLayoutSlot(5);
   ASSERT_NE(slot, nullptr);

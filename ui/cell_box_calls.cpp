@@ -1,9 +1,10 @@
-// The program's stand-ins for the CELLBOX calls of app/cell_box_seams.h until
-// the grid lands with its own: each sends the grid the message its call
-// names, so a grid that answers them works as it will with the real calls.
-#include "app/cell_box_seams.h"
-
+// The calls by which dialogs drive a CELLBOX grid: each sends the grid the
+// message it names. They sit apart from the grid itself so that a dialog's
+// tests may answer the messages with a small grid of their own.
+#include <cctype>
 #include <cstring>
+
+#include "ui/cell_box.h"
 
 namespace {
 WPARAM CellAt(int column, int row) { return MAKEWPARAM(static_cast<WORD>(column), static_cast<WORD>(row)); }
@@ -54,8 +55,33 @@ void CellBoxSetCheckCell(HWND grid, int column, int row, std::uint32_t bits) {
 std::uint32_t CellBoxGetCheckCell(HWND grid, int column, int row) {
   const char* text = CellBoxGetCellText(grid, column, row);
   if (!text) return 0;
-  if (std::strcmp(text, "X") == 0) return kCheckCellChecked;
-  if (std::strcmp(text, "D") == 0) return kCheckCellDisabled;
-  if (std::strcmp(text, "DX") == 0) return kCheckCellChecked | kCheckCellDisabled;
-  return 0;
+  std::uint32_t bits = 0;
+  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  if (upper(text[0]) == 'D') bits = kCheckCellDisabled, ++text;
+  if (upper(text[0]) == 'X' && text[1] == 0) return bits | kCheckCellChecked;
+  return text[0] == 0 ? bits : 0;
+}
+void CellBoxSetCheckCell(HWND dialog, int id, int column, int row, std::uint32_t bits) {
+  CellBoxSetCheckCell(GetDlgItem(dialog, id), column, row, bits);
+}
+std::uint32_t CellBoxGetCheckCell(HWND dialog, int id, int column, int row) {
+  return CellBoxGetCheckCell(GetDlgItem(dialog, id), column, row);
+}
+
+void CellBoxAddColumnOption(HWND grid, int column, const char* option) {
+  SendMessageA(grid, kCellBoxAddColumnOption, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(option));
+}
+int CellBoxInsertRow(HWND grid, int row) {
+  return static_cast<int>(SendMessageA(grid, kCellBoxInsertRow, static_cast<WPARAM>(row), 0));
+}
+void CellBoxClearColumnOptions(HWND grid, int column) {
+  SendMessageA(grid, kCellBoxClearColumnOptions, static_cast<WPARAM>(column), 0);
+}
+void CellBoxCancelEdit(HWND grid) { SendMessageA(grid, kCellBoxEndEdit, 0, 0); }
+void CellBoxResetCellTypes(HWND grid) { SendMessageA(grid, kCellBoxResetCellTypes, 0, 0); }
+void CellBoxSetRowCount(HWND grid, int count) {
+  SendMessageA(grid, kCellBoxSetRowCount, static_cast<WPARAM>(count), 0);
+}
+void CellBoxAddCellOption(HWND grid, int column, int row, const char* option) {
+  SendMessageA(grid, kCellBoxAddCellOption, CellAt(column, row), reinterpret_cast<LPARAM>(option));
 }
