@@ -85,6 +85,21 @@ TEST(DockTargets, AnOuterArrowOverTheCompassWins) {
   EXPECT_EQ(HitDockTarget(images.cache, layout, POINT{15, 300}), 1);
 }
 
+TEST(DockTargets, TheProgramsPicturesAreHitOnTheirShapesOnly) {
+  ImageCache* cache = NewImageCache();
+  const std::uint32_t ids[kDockImageCount] = {1229, 1227, 1230, 1225, 1232, 1223};
+  const int sizes[kDockImageCount][2] = {{43, 30}, {30, 43}, {43, 30}, {30, 43}, {33, 33}, {43, 43}};
+  for (int i = 0; i < kDockImageCount; ++i)
+    ASSERT_EQ(AddBitmapToImageCache(cache, ids[i], sizes[i][0], sizes[i][1], 0x00FF00, 2.0), 1) << ids[i];
+  PrepareImageCache(cache);
+  const DockTargetLayout layout = PlaceDockTargets(kArea, &kPane, false);
+  EXPECT_EQ(HitDockTarget(cache, layout, POINT{300 - 30, 200}), 5);
+  EXPECT_EQ(HitDockTarget(cache, layout, POINT{300 - 45, 200 - 21}), kNoDockTarget);  // a cut corner is green
+  EXPECT_EQ(HitDockTarget(cache, layout, POINT{300, 200}), 8);
+  EXPECT_EQ(HitDockTarget(cache, layout, POINT{20, 300}), 1);
+  DestroyImageCache(cache);
+}
+
 TEST(DockTargets, CodesGiveSidesPreviewsAndSizes) {
   const RECT pane{100, 50, 433, 250};  // 333 x 200
   struct Case {
