@@ -241,7 +241,8 @@ LRESULT CALLBACK Docking_PaneProc(HWND window, UINT message, WPARAM wParam, LPAR
   DockingPane* pane = PaneOf(window);
   if (!pane) return DefWindowProcA(window, message, wParam, lParam);
   const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  if ((message == WM_MOUSEMOVE || message == WM_LBUTTONUP) && Docking_PaneDragMessage(pane, message, wParam, lParam))
+  if ((message == WM_MOUSEMOVE || message == WM_LBUTTONUP || message == WM_KEYUP || message == WM_CAPTURECHANGED) &&
+      Docking_PaneDragMessage(pane, message, wParam, lParam))
     return 0;
   switch (message) {
     case WM_SIZE:
