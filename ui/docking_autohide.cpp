@@ -327,14 +327,16 @@ void AutoHide(HWND window, ChannelBar* bar, DockingPane* pane, bool layOut) {
     AppendButton(bar, pane, -1);
   }
   if (pane->window) ShowWindow(pane->window, SW_HIDE);
-  InvalidateRect(window, nullptr, TRUE);
   if (layOut) LayOutAndRepaint();
+  PlaceButtons(window, bar);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 // 1026: every button of the pane goes and the pane comes back into the tree
 // (lParam 0), or only member lParam - 1's button goes.
 void GiveBack(HWND window, ChannelBar* bar, DockingPane* pane, LPARAM which) {
   if (!RemoveButtons(bar, pane, which == 0 ? -1 : static_cast<int>(which) - 1)) return;
+  PlaceButtons(window, bar);
   InvalidateRect(window, nullptr, TRUE);
   if (which != 0) return;
   if (Docking.slideOut && Docking.slideOut->pane == pane) Docking_DestroySlideOut();

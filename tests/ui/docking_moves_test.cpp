@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/surface.h"
+#include "platform/user.h"
+#include "tests/ui/docking_fixture.h"
+#include "ui/docking_moves.h"
+#include "ui/docking_panes.h"
+
+namespace dockingtest {
+namespace {
+
+class DockingMoves : public DockingHost {
+ protected:
+  void SetUp() override {
+    DockingHost::SetUp();
+    BuildDefault();
+    consoles = Pane(0)->parent;
+    bin = Pane(3)->parent;
+  }
+  ChannelBar* Bar(int index) {
+    return reinterpret_cast<ChannelBar*>(GetWindowLongPtrA(Docking.channelBars[index], GWLP_USERDATA));
+  }
+  std::vector<std::pair<DockingPane*, int>> Buttons(int index) {
+    std::vector<std::pair<DockingPane*, int>> out;
+    for (ChannelButton* b = Bar(index)->first; b; b = b->next) out.emplace_back(b->pane, b->member);
+    return out;
+  }
+  void AutoHide(DockingPane* pane) {
+    const int bar = Docking_AutoHideBar(pane);
+    ASSERT_GE(bar, 0);
+    SendMessageA(Docking.channelBars[bar], kDockAutoHide, reinterpret_cast<WPARAM>(pane), 1);
+  }
+  // Puts the pointer on a host client point.
+  void PointAt(POINT client) {
+    ClientToScreen(host, &client);
+    SetCursorPos(client.x, client.y);
+  }
+  void Click(HWND window, POINT client) {
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+  }
+  POINT ButtonCentre(int bar, int n) {
+    ChannelButton* b = Bar(bar)->first;
+    for (int i = 0; i < n && b; ++i) b = b->next;
+    return b ? POINT{(b->rect.left + b->rect.right) / 2, (b->rect.top + b->rect.bottom) / 2} : POINT{-1, -1};
+  }
+  RECT Screen(RECT r) {
+    MapWindowPoints(host, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  DockingPane* consoles = nullptr;
+  DockingPane* bin = nullptr;
+};
+
+TEST_F(DockingMoves, EachPaneAutoHidesToTheEdgeOfTheSplitBesideTheDocuments) {
+  EXPECT_EQ(Docking_AutoHideBar(Pane(2)), kBarLeft);      // Workspace: left of the documents' splitter
+  EXPECT_EQ(Docking_AutoHideBar(consoles), kBarBottom);   // under the documents
+  EXPECT_EQ(Docking_AutoHideBar(Pane(6)), kBarRight);     // Info: up to the root, right of the documents
+  EXPECT_EQ(Docking_AutoHideBar(bin), kBarRight);
+}
+
+TEST_F(DockingMoves, AutoHidingReplacesThePlacementByTheEdgeAndShrinksTheTree) {
+  DockingPane* workspace = Pane(2);
+  workspace->placement |= kPlacementSlidOut;  // bit 5 survives
+  AutoHide(workspace);
+  EXPECT_EQ(workspace->placement, kPlacementLeft | kPlacementSlidOut);
+  EXPECT_FALSE(IsWindowVisible(workspace->window));
+  EXPECT_TRUE(IsWindowVisible(Docking.channelBars[kBarLeft]));
+  EXPECT_EQ(document->rect.left, 20);
+  ASSERT_EQ(Buttons(kBarLeft).size(), 1u);
+  EXPECT_EQ(Buttons(kBarLeft)[0], std::make_pair(workspace, -1));
+  workspace->placement &= ~kPlacementSlidOut;
+
+  // A tab group gets one button per member.
+  AutoHide(consoles);
+  EXPECT_EQ(Buttons(kBarBottom), (std::vector<std::pair<DockingPane*, int>>{{consoles, 0}, {consoles, 1}}));
+  EXPECT_EQ(document->rect.bottom, 580);
+
+  // Giving back: the buttons go, the pane is shown and the focus goes back to the host.
+  Journal().clear();
+  SendMessageA(Docking.channelBars[kBarLeft], kDockGiveBack, reinterpret_cast<WPARAM>(workspace), 0);
+  EXPECT_EQ(workspace->placement, kPlacementShown);
+  EXPECT_TRUE(IsWindowVisible(workspace->window));
+  EXPECT_TRUE(Buttons(kBarLeft).empty());
+  EXPECT_EQ(document->rect.left, InHost(workspace->window).right + kSplitterBar);
+  EXPECT_FALSE(IsWindowVisible(Docking.channelBars[kBarLeft]));
+  EXPECT_TRUE(std::any_of(Journal().begin(), Journal().end(),
+                          [&](const Received& r) { return r.window == host && r.message == kDockFocusBack; }));
+}
+
+TEST_F(DockingMoves, ButtonsFollowTheirGroupsMembers) {
+  AutoHide(bin);
+  EXPECT_EQ(Buttons(kBarRight).size(), 3u);
+  // Layers leaves the group: the later member moves up one.
+  Docking_ClosePane(Pane(4));
+  EXPECT_EQ(Buttons(kBarRight), (std::vector<std::pair<DockingPane*, int>>{{bin, 0}, {bin, 1}}));
+  // Down to one member, the member takes the group's button.
+  Docking_ClosePane(Pane(5));
+  EXPECT_EQ(Buttons(kBarRight), (std::vector<std::pair<DockingPane*, int>>{{Pane(3), -1}}));
+  EXPECT_EQ(Pane(3)->placement & kPlacementAutoHide, kPlacementRight);
+}
+
+TEST_F(DockingMoves, AButtonSlidesThePaneOutAlongItsEdgeUntilThePointerLeaves) {
+  DockingPane* workspace = Pane(2);
+  AutoHide(workspace);
+  const POINT button = ButtonCentre(kBarLeft, 0);
+  ASSERT_GE(button.x, 0);
+  RECT bar = InHost(Docking.channelBars[kBarLeft]);
+  PointAt(POINT{bar.left + button.x, bar.top + button.y});
+  SendMessageA(Docking.channelBars[kBarLeft], WM_MOUSEMOVE, 0, MAKELPARAM(button.x, button.y));
+  pl3::AdvanceTestClock(499);
+  pl3::PumpMessages();
+  EXPECT_EQ(Docking.slideOut, nullptr);
+  pl3::AdvanceTestClock(1);
+  pl3::PumpMessages();
+  ASSERT_NE(Docking.slideOut, nullptr);
+  EXPECT_EQ(Docking.slideOut->pane, workspace);
+  EXPECT_EQ(GetParent(workspace->window), Docking.slideOut->window);
+  EXPECT_TRUE(workspace->placement & kPlacementSlidOut);
+  const RECT slid = InHost(Docking.slideOut->window);
+  EXPECT_EQ(slid.left, 20);
+  EXPECT_EQ(slid.right, 20 + 250 + 4);
+  EXPECT_EQ(slid.top, 0);
+  EXPECT_EQ(slid.bottom, 600);
+  EXPECT_EQ(InHost(workspace->window).right, 20 + 250);  // the border stays on the inner edge
+
+  // The pointer on the pane's own button keeps it out; elsewhere it closes after a second.
+  pl3::AdvanceTestClock(1000);
+  pl3::PumpMessages();
+  ASSERT_NE(Docking.slideOut, nullptr);
+  PointAt(POINT{700, 300});
+  pl3::AdvanceTestClock(1000);
+  pl3::PumpMessages();
+  EXPECT_EQ(Docking.slideOut, nullptr);
+  EXPECT_FALSE(workspace->placement & kPlacementSlidOut);
+  EXPECT_FALSE(IsWindowVisible(workspace->window));
+  EXPECT_EQ(GetParent(workspace->window), host);
+  EXPECT_EQ(workspace->paneWidth, 250);
+}
+
+TEST_F(DockingMoves, AMemberButtonSlidesTheGroupOutWithThatMemberCurrent) {
+  AutoHide(bin);
+  RECT bar = InHost(Docking.channelBars[kBarRight]);
+  const POINT first = ButtonCentre(kBarRight, 0);
+  Click(Docking.channelBars[kBarRight], first);
+  ASSERT_NE(Docking.slideOut, nullptr);
+  EXPECT_EQ(Docking.slideOut->pane, bin);
+  EXPECT_EQ(bin->current, 0);
+  EXPECT_TRUE(IsWindowVisible(Pane(3)->client));
+  EXPECT_FALSE(IsWindowVisible(Pane(5)->client));
+  EXPECT_EQ(InHost(Docking.slideOut->window).right, bar.left);  // ends at the area's right, before the bar
+  // Closing the slid-out member closes the slide-out first.
+  Docking_ClosePane(Pane(3));
+  EXPECT_EQ(Docking.slideOut, nullptr);
+  EXPECT_EQ(Pane(3)->state, kPaneHidden);
+  EXPECT_EQ(bin->members.size(), 2u);
+}
+
+// ---- Drops ------------------------------------------------------------------------------------------
+
+TEST_F(DockingMoves, EachDockTargetPutsThePaneOnItsSide) {
+  struct Case {
+    int code;
+    std::uint32_t side;
+    bool onRoot;
+  } cases[] = {{0, 1, true}, {1, 2, true}, {2, 4, true}, {3, 8, true},
+               {4, 1, false}, {5, 2, false}, {6, 4, false}, {7, 8, false}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    DockingPane* info = Pane(6);
+    DockingPane* workspace = Pane(2);
+    DockingPane* oldRoot = Docking.root;
+    DockingPane* target = c.onRoot ? nullptr : workspace;
+    const RECT before = c.onRoot ? Docking.dockArea : workspace->rect;
+    Docking_Drop(info, nullptr, c.code, target, 77, &before);
+    DockingPane* split = info->parent;
+    ASSERT_NE(split, nullptr) << c.code;
+    EXPECT_EQ(split->kind, kPaneSplitter) << c.code;
+    EXPECT_EQ(split->side, c.side) << c.code;
+    const DockingPane* other = c.onRoot ? oldRoot : workspace;
+    const bool draggedFirst = c.side == 1 || c.side == 2;
+    EXPECT_EQ(split->first, draggedFirst ? info : other) << c.code;
+    EXPECT_EQ(split->second, draggedFirst ? other : info) << c.code;
+    EXPECT_EQ(info->state, kPaneDocked) << c.code;
+    if (c.onRoot) EXPECT_EQ(Docking.root, split) << c.code;
+    else EXPECT_EQ(split->parent, bin->parent == nullptr ? nullptr : Docking.root->first) << c.code;
+    EXPECT_TRUE(IsWindowVisible(info->window)) << c.code;
+    const RECT placed = InHost(info->window);
+    EXPECT_GT(placed.right - placed.left, 0) << c.code;
+    // The docked extent (with the bar) is the size the target gave.
+    EXPECT_EQ(split->size, 77) << c.code;
+    const int extent = (c.side & 5) ? placed.bottom - placed.top : placed.right - placed.left;
+    EXPECT_EQ(extent + kSplitterBar, 77) << c.code;
+  }
+}
+
+TEST_F(DockingMoves, TheCentreTargetMakesATabGroupOrJoinsOne) {
+  DockingPane* workspace = Pane(2);
+  DockingPane* info = Pane(6);
+  DockingPane* place = workspace->parent;
+  Docking_Drop(info, nullptr, 8, workspace, 100, &workspace->rect);
+  DockingPane* group = workspace->parent;
+  ASSERT_NE(group, place);
+  EXPECT_EQ(group->kind, kPaneTabGroup);
+  EXPECT_EQ(group->state, kPaneDocked);
+  EXPECT_EQ(group->parent, place);
+  EXPECT_EQ(place->first, group);
+  EXPECT_EQ(group->members, (std::vector<DockingPane*>{workspace, info}));
+  EXPECT_EQ(workspace->state, kPaneTabbed);
+  // A whole group dropped on a group's centre brings every member.
+  Docking_Drop(bin, nullptr, 8, group, 100, &group->rect);
+  EXPECT_EQ(group->members, (std::vector<DockingPane*>{workspace, info, Pane(3), Pane(4), Pane(5)}));
+  for (DockingPane* m : group->members) EXPECT_EQ(m->parent, group);
+  EXPECT_TRUE(Docking_HoldsDocument(Docking.root));
+  EXPECT_EQ(Docking_AutoHideBar(group), kBarLeft);
+}
+
+TEST_F(DockingMoves, WithoutATargetAPaneFloatsWhereItWasDropped) {
+  DockingPane* info = Pane(6);
+  const RECT at{300, 250, 520, 420};
+  Docking_Drop(info, nullptr, -1, nullptr, 0, &at);
+  EXPECT_EQ(info->state, kPaneFloating);
+  EXPECT_EQ(info->parent, nullptr);
+  ASSERT_EQ(Docking.floating, (std::vector<DockingPane*>{info}));
+  RECT r{};
+  GetWindowRect(info->window, &r);
+  EXPECT_EQ(r.left, at.left);
+  EXPECT_EQ(r.top, at.top);
+  EXPECT_EQ(r.right, at.right);
+  EXPECT_EQ(r.bottom, at.bottom);
+  EXPECT_TRUE(GetWindowLongA(info->window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetParent(info->client), info->window);
+  EXPECT_EQ(bin->parent, Docking.root);  // Info's place went to its sibling
+  // Dropped again without a target, the window only moves; on a target it docks again.
+  const RECT again{100, 100, 320, 270};
+  Docking_Drop(info, nullptr, -1, nullptr, 0, &again);
+  GetWindowRect(info->window, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(Docking.floating.size(), 1u);
+  HWND floating = info->window;
+  Docking_Drop(info, nullptr, 3, nullptr, 200, &again);
+  EXPECT_FALSE(IsWindow(floating));
+  EXPECT_TRUE(Docking.floating.empty());
+  EXPECT_EQ(Docking.root->second, info);
+  EXPECT_EQ(GetParent(info->client), info->window);
+  EXPECT_EQ(InHost(info->window).right, 1000);
+}
+
+TEST_F(DockingMoves, ATabDraggedOutLeavesItsGroup) {
+  DockingPane* layers = Pane(4);
+  Docking_Drop(bin, layers, 5, Pane(2), 60, &Pane(2)->rect);
+  EXPECT_EQ(bin->members, (std::vector<DockingPane*>{Pane(3), Pane(5)}));
+  ASSERT_NE(layers->parent, nullptr);
+  EXPECT_EQ(layers->parent->first, layers);
+  EXPECT_EQ(layers->parent->second, Pane(2));
+  EXPECT_EQ(GetParent(layers->client), layers->window);
+  // Without a target the next one floats, and the group's last member takes its place.
+  DockingPane* grids = Pane(5);
+  const RECT at{50, 60, 250, 260};
+  DockingPane* split = bin->parent;
+  Docking_Drop(bin, grids, -1, nullptr, 0, &at);
+  EXPECT_EQ(grids->state, kPaneFloating);
+  EXPECT_EQ(Pane(3)->parent, split);
+  EXPECT_EQ(Pane(3)->state, kPaneDocked);
+}
+
+TEST_F(DockingMoves, EscapeGivesTheScreenBackAndChangesNothing) {
+  DockingPane* info = Pane(6);
+  pl3::PumpMessages();
+  const pl3::PixelSurface* surface = pl3::WindowSurface(host);
+  ASSERT_NE(surface, nullptr);
+  const std::vector<std::uint32_t> before(surface->pixels, surface->pixels + surface->stride * surface->height);
+  DockingPane* root = Docking.root;
+  const RECT infoRect = info->rect;
+  PointAt(POINT{info->rect.left + 40, info->rect.top + 10});
+  Docking_BeginDrag(info, nullptr, info->window);
+  EXPECT_TRUE(Docking_Dragging());
+  PointAt(POINT{30, 300});  // the outer left arrow
+  SendMessageA(info->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(Docking.paneDrag.code, 1);
+  SendMessageA(info->window, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_FALSE(Docking_Dragging());
+  EXPECT_EQ(Docking.root, root);
+  EXPECT_EQ(info->parent->first, info);
+  EXPECT_EQ(info->rect.left, infoRect.left);
+  const std::vector<std::uint32_t> after(surface->pixels, surface->pixels + surface->stride * surface->height);
+  EXPECT_TRUE(before == after);
+}
+
+TEST_F(DockingMoves, ACaptionDraggedOntoTheLeftOuterTargetDocksTheGroupAtTheLeft) {
+  Docking_SelectTab(bin, 1);  // the group's caption reads "Layers"
+  RECT caption = bin->rect;
+  const POINT press{caption.left + 50, caption.top + 10};
+  PointAt(press);
+  SendMessageA(bin->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
+  // Two pixels are not yet a drag.
+  PointAt(POINT{press.x + 2, press.y + 2});
+  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(52, 12));
+  EXPECT_FALSE(Docking_Dragging());
+  PointAt(POINT{press.x - 200, press.y + 100});
+  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 0));
+  ASSERT_TRUE(Docking_Dragging());
+  // Over the document area the compass offers no centre; its arrows stay.
+  PointAt(POINT{(document->rect.left + document->rect.right) / 2, (document->rect.top + document->rect.bottom) / 2});
+  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(Docking.paneDrag.under, document);
+  EXPECT_EQ(Docking.paneDrag.code, -1);
+  PointAt(POINT{10 + 15, 300});
+  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(Docking.paneDrag.code, 1);
+  EXPECT_EQ(Docking.paneDrag.preview.right, 300);
+  SendMessageA(bin->window, WM_LBUTTONUP, 0, 0);
+  EXPECT_FALSE(Docking_Dragging());
+  ASSERT_EQ(Docking.root->first, bin);
+  EXPECT_EQ(Docking.root->side, kSideLeft);
+  EXPECT_EQ(bin->current, 1);
+  EXPECT_EQ(InHost(bin->window).left, 0);
+  EXPECT_EQ(InHost(bin->window).right, 300 - kSplitterBar);
+}
+
+}  // namespace
+}  // namespace dockingtest
