@@ -74,10 +74,13 @@ void Start(DockingPane* pane, DockingPane* member, HWND tracker) {
   GetCursorPos(&cursor);
   pane->dragOrigin = cursor;
   gExtra.grab = POINT{cursor.x - start.left, cursor.y - start.top};
-  if (GetCapture() != tracker) {
+  if (pane->captureHeld) {
+    gExtra.previousCapture = pane->previousCapture;
+    pane->captureHeld = 0;
+  } else {
     gExtra.previousCapture = GetCapture();
-    SetCapture(tracker);
   }
+  if (GetCapture() != tracker) SetCapture(tracker);
   SetFocus(tracker);
   RECT client{};
   GetClientRect(Docking.host, &client);
@@ -238,6 +241,16 @@ void DropOnTabs(DockingPane* moving, DockingPane* target) {
   Docking_AddToTabGroup(group, moving);
 }
 
+// The press that armed no drag lets the pointer go.
+void LetGo(DockingPane* pane) {
+  if (!pane->captureHeld) return;
+  pane->captureHeld = 0;
+  const HWND previous = pane->previousCapture;
+  pane->previousCapture = nullptr;
+  if (GetCapture() == pane->window) ReleaseCapture();
+  if (previous && IsWindow(previous)) SetCapture(previous);
+}
+
 }  // namespace
 
 bool Docking_Dragging() { return Docking.paneDrag.dragging != 0 || Docking.floatDrag.dragging != 0; }
@@ -252,6 +265,10 @@ bool Docking_PaneDragPress(DockingPane* pane, POINT client, TabStripTab* tab) {
   gExtra.press = client;
   ClientToScreen(pane->window, &gExtra.press);
   gExtra.tracker = pane->window;
+  // The pane holds the pointer until the button goes up, wherever it moves.
+  pane->previousCapture = GetCapture();
+  pane->captureHeld = 1;
+  SetCapture(pane->window);
   return true;
 }
 
@@ -260,6 +277,7 @@ bool Docking_PaneDragMessage(DockingPane* pane, UINT message, WPARAM wParam, LPA
   if (gExtra.armed) {
     if (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED) {
       gExtra = DragExtra{};
+      LetGo(pane);
       return false;
     }
     if (message != WM_MOUSEMOVE || !(wParam & MK_LBUTTON)) return false;
@@ -352,4 +370,6 @@ void Docking_Drop(DockingPane* pane, DockingPane* member, int code, DockingPane*
     }
   }
   Docking_LayoutAll();
+  // The screen showed the picture saved at the start: every window paints anew.
+  if (Docking.host) RedrawWindow(Docking.host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

@@ -293,33 +293,64 @@ TEST_F(DockingMoves, EscapeGivesTheScreenBackAndChangesNothing) {
 
 TEST_F(DockingMoves, ACaptionDraggedOntoTheLeftOuterTargetDocksTheGroupAtTheLeft) {
   Docking_SelectTab(bin, 1);  // the group's caption reads "Layers"
-  RECT caption = bin->rect;
-  const POINT press{caption.left + 50, caption.top + 10};
-  PointAt(press);
-  SendMessageA(bin->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
-  // Two pixels are not yet a drag.
-  PointAt(POINT{press.x + 2, press.y + 2});
-  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(52, 12));
+  auto move = [&](POINT client) {
+    ClientToScreen(host, &client);
+    pl3::InjectMouseMove(client);
+    pl3::PumpMessages();
+  };
+  auto button = [&](bool down, POINT client) {
+    ClientToScreen(host, &client);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, down, client);
+    pl3::PumpMessages();
+  };
+  const POINT press{bin->rect.left + 50, bin->rect.top + 10};
+  move(press);
+  button(true, press);
+  // Three pixels are not yet a drag.
+  move(POINT{press.x + 3, press.y - 3});
   EXPECT_FALSE(Docking_Dragging());
-  PointAt(POINT{press.x - 200, press.y + 100});
-  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 0));
+  // The pointer leaves the caption for the pane's body: the pane still follows it.
+  move(POINT{press.x - 20, press.y + 100});
   ASSERT_TRUE(Docking_Dragging());
   // Over the document area the compass offers no centre; its arrows stay.
-  PointAt(POINT{(document->rect.left + document->rect.right) / 2, (document->rect.top + document->rect.bottom) / 2});
-  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  move(POINT{(document->rect.left + document->rect.right) / 2, (document->rect.top + document->rect.bottom) / 2});
   EXPECT_EQ(Docking.paneDrag.under, document);
   EXPECT_EQ(Docking.paneDrag.code, -1);
-  PointAt(POINT{10 + 15, 300});
-  SendMessageA(bin->window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  move(POINT{10 + 15, 300});
   EXPECT_EQ(Docking.paneDrag.code, 1);
   EXPECT_EQ(Docking.paneDrag.preview.right, 300);
-  SendMessageA(bin->window, WM_LBUTTONUP, 0, 0);
+  button(false, POINT{10 + 15, 300});
   EXPECT_FALSE(Docking_Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
   ASSERT_EQ(Docking.root->first, bin);
   EXPECT_EQ(Docking.root->side, kSideLeft);
   EXPECT_EQ(bin->current, 1);
   EXPECT_EQ(InHost(bin->window).left, 0);
   EXPECT_EQ(InHost(bin->window).right, 300 - kSplitterBar);
+  // Info takes the place the group left, and is painted there.
+  EXPECT_EQ(InHost(Pane(6)->window).bottom, 600);
+  pl3::PumpMessages();
+  const pl3::PixelSurface* surface = pl3::WindowSurface(host);
+  POINT corner{0, 0};
+  ClientToScreen(host, &corner);
+  RECT frame{};
+  GetWindowRect(host, &frame);
+  const POINT below{Pane(6)->rect.left + 40 + corner.x - frame.left, 400 + corner.y - frame.top};
+  EXPECT_EQ(surface->pixels[below.y * surface->stride + below.x] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(DockingMoves, AClickInACaptionStartsNoDragAndLetsThePointerGo) {
+  const POINT press{Pane(2)->rect.left + 30, Pane(2)->rect.top + 10};
+  POINT screen = press;
+  ClientToScreen(host, &screen);
+  pl3::InjectMouseMove(screen);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, screen);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, screen);
+  pl3::PumpMessages();
+  EXPECT_FALSE(Docking_Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Pane(2)->state, kPaneDocked);
+  EXPECT_TRUE(Pane(2)->active);
 }
 
 }  // namespace
