@@ -48,11 +48,14 @@ void RepaintBase(const DockDragScreen* drag, HDC dc, POINT offset, const RECT& r
   BitBlt(dc, r.left - offset.x, r.top - offset.y, Width(r), Height(r), drag->savedDC, r.left, r.top, SRCCOPY);
   const RECT over = drag->mode == kModeNone ? RECT{} : Cut(r, drag->shown);
   if (Empty(over)) return;
-  if (drag->mode == kModeImage)
+  if (drag->mode == kModeImage) {
+    // The image was tinted once when the drag started.
     BitBlt(dc, over.left - offset.x, over.top - offset.y, Width(over), Height(over), drag->imageDC,
            over.left - drag->shown.left, over.top - drag->shown.top, SRCCOPY);
-  AlphaBlend(dc, over.left - offset.x, over.top - offset.y, Width(over), Height(over), drag->fillDC, 0, 0, 1, 1,
-             BLENDFUNCTION{AC_SRC_OVER, 0, kDockPreviewAlpha, 0});
+    return;
+  }
+  AlphaBlend(dc, over.left - offset.x, over.top - offset.y, Width(over), Height(over), drag->fillDC, 0, 0, Width(over),
+             Height(over), BLENDFUNCTION{AC_SRC_OVER, 0, kDockPreviewAlpha, 0});
 }
 
 void RepaintOnScreen(const DockDragScreen* drag, const RECT& r) { RepaintBase(drag, drag->screen, POINT{0, 0}, r); }
@@ -116,7 +119,7 @@ bool BeginDockDragScreen(DockDragScreen* drag, HDC screen, POINT origin, SIZE ho
   const bool ok =
       MakePicture(screen, hostSize.cx, hostSize.cy, &drag->savedDC, &drag->savedBitmap, &drag->savedPrevious) &&
       MakePicture(screen, image.cx, image.cy, &drag->imageDC, &drag->imageBitmap, &drag->imagePrevious) &&
-      MakePicture(screen, 1, 1, &drag->fillDC, &drag->fillBitmap, &drag->fillPrevious) &&
+      MakePicture(screen, hostSize.cx, hostSize.cy, &drag->fillDC, &drag->fillBitmap, &drag->fillPrevious) &&
       MakePicture(screen, kCompassSide, kCompassSide, &drag->compassDC, &drag->compassBitmap, &drag->compassPrevious);
   if (!ok) {
     EndDockDragScreen(drag);
@@ -124,7 +127,12 @@ bool BeginDockDragScreen(DockDragScreen* drag, HDC screen, POINT origin, SIZE ho
   }
   BitBlt(drag->savedDC, 0, 0, hostSize.cx, hostSize.cy, screen, origin.x, origin.y, SRCCOPY);
   BitBlt(drag->imageDC, 0, 0, image.cx, image.cy, drag->savedDC, dragged.left, dragged.top, SRCCOPY);
-  SetPixel(drag->fillDC, 0, 0, kDockPreviewColour);
+  const RECT whole{0, 0, hostSize.cx, hostSize.cy};
+  HBRUSH fill = CreateSolidBrush(kDockPreviewColour);
+  FillRect(drag->fillDC, &whole, fill);
+  DeleteObject(fill);
+  AlphaBlend(drag->imageDC, 0, 0, image.cx, image.cy, drag->fillDC, 0, 0, image.cx, image.cy,
+             BLENDFUNCTION{AC_SRC_OVER, 0, kDockPreviewAlpha, 0});
   drag->imageSize = image;
   drag->savedLevel = SaveDC(screen);
   SetViewportOrgEx(screen, origin.x, origin.y, nullptr);

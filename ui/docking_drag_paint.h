@@ -18,11 +18,11 @@ struct DockDragScreen {
   HDC savedDC;     // the host's picture at the start
   HBITMAP savedBitmap;
   HBITMAP savedPrevious;
-  HDC imageDC;     // the dragged pane's picture at the start
+  HDC imageDC;     // the dragged pane's picture at the start, tinted by the fill
   HBITMAP imageBitmap;
   HBITMAP imagePrevious;
   SIZE imageSize;
-  HDC fillDC;      // one pixel of the preview colour, stretched by the blend
+  HDC fillDC;      // the preview colour over the host's size, blended unstretched
   HBITMAP fillBitmap;
   HBITMAP fillPrevious;
   HDC compassDC;   // the compass and the arrows are composed here before they reach the screen
