@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "draw/ui_colours.h"
+#include "platform/gdi.h"
 #include "platform/surface.h"
 #include "platform/user.h"
 #include "tests/ui/docking_fixture.h"
@@ -331,11 +334,8 @@ TEST_F(DockingMoves, ACaptionDraggedOntoTheLeftOuterTargetDocksTheGroupAtTheLeft
   EXPECT_EQ(InHost(Pane(6)->window).bottom, 600);
   pl3::PumpMessages();
   const pl3::PixelSurface* surface = pl3::WindowSurface(host);
-  POINT corner{0, 0};
-  ClientToScreen(host, &corner);
-  RECT frame{};
-  GetWindowRect(host, &frame);
-  const POINT below{Pane(6)->rect.left + 40 + corner.x - frame.left, 400 + corner.y - frame.top};
+  POINT below{40, 400};
+  MapWindowPoints(Pane(6)->window, host, &below, 1);
   EXPECT_EQ(surface->pixels[below.y * surface->stride + below.x] & 0xFFFFFF, 0xFFFFFFu);
 }
 
@@ -351,6 +351,135 @@ TEST_F(DockingMoves, AClickInACaptionStartsNoDragAndLetsThePointerGo) {
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(Pane(2)->state, kPaneDocked);
   EXPECT_TRUE(Pane(2)->active);
+}
+
+
+// ---- Floating windows and the channel bars' look ------------------------------------------------------
+
+TEST_F(DockingMoves, AFloatingTabGroupShowsItsCurrentMemberAndClosesOnlyIt) {
+  const RECT at{200, 150, 500, 450};
+  Docking_Drop(bin, nullptr, -1, nullptr, 0, &at);
+  ASSERT_EQ(bin->state, kPaneFloating);
+  HWND window = bin->window;
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Grids");
+  for (DockingPane* m : bin->members) EXPECT_EQ(GetParent(m->client), window);
+  EXPECT_TRUE(IsWindowVisible(Pane(5)->client));
+  EXPECT_FALSE(IsWindowVisible(Pane(3)->client));
+  // A click on the first tab makes it current and retitles the window.
+  RECT client{};
+  GetClientRect(window, &client);
+  UpdateWindow(window);
+  SendMessageA(window, WM_PAINT, 0, 0);
+  TabStripTab* first = TabStrip_TabAt(bin->tabs, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(IsRectEmpty(&first->rect));
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON,
+               MAKELPARAM((first->rect.left + first->rect.right) / 2, (first->rect.top + first->rect.bottom) / 2));
+  EXPECT_EQ(bin->current, 0);
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Component Bin");
+  EXPECT_TRUE(IsWindowVisible(Pane(3)->client));
+  EXPECT_EQ(InHost(Pane(3)->client).bottom - InHost(Pane(3)->client).top, client.bottom - kTabStripHeight);
+  // Closing the window closes its current member only.
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(Pane(3)->state, kPaneHidden);
+  EXPECT_EQ(bin->members, (std::vector<DockingPane*>{Pane(4), Pane(5)}));
+  EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(DockingMoves, AFloatingWindowsTitleBarDragsItOntoATarget) {
+  DockingPane* info = Pane(6);
+  const RECT at{400, 300, 600, 450};
+  Docking_Drop(info, nullptr, -1, nullptr, 0, &at);
+  HWND floating = info->window;
+  POINT grab{at.left + 40, at.top + 8};
+  SetCursorPos(grab.x, grab.y);
+  SendMessageA(floating, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grab.x, grab.y));
+  ASSERT_TRUE(Docking_Dragging());
+  EXPECT_TRUE(Docking.floatDrag.dragging);
+  EXPECT_EQ(GetCapture(), floating);
+  // Onto the compass's top arrow over the Workspace pane.
+  const RECT w = Pane(2)->rect;
+  POINT top{(w.left + w.right) / 2, (w.top + w.bottom) / 2 - 30};
+  ClientToScreen(host, &top);
+  SetCursorPos(top.x, top.y);
+  SendMessageA(floating, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(Docking.floatDrag.code, 4);
+  EXPECT_EQ(Docking.floatDrag.under, Pane(2));
+  SendMessageA(floating, WM_LBUTTONUP, 0, 0);
+  EXPECT_FALSE(IsWindow(floating));
+  EXPECT_EQ(info->state, kPaneDocked);
+  ASSERT_NE(info->parent, nullptr);
+  EXPECT_EQ(info->parent->side, kSideTop);
+  EXPECT_EQ(info->parent->first, info);
+  EXPECT_EQ(info->parent->second, Pane(2));
+  EXPECT_EQ(info->parent->size, (w.bottom - w.top) * 30 / 100);
+}
+
+TEST_F(DockingMoves, ChannelBarButtonsAreTheirCaptionsPlusThirtyPixels) {
+  InitUIColours();
+  ASSERT_NE(GetUIColour(5), GetUIColour(8));
+  ASSERT_NE(GetUIColour(4), GetUIColour(5));
+  AutoHide(Pane(2));  // left bar
+  AutoHide(consoles);  // bottom bar
+  HWND left = Docking.channelBars[kBarLeft];
+  HWND bottom = Docking.channelBars[kBarBottom];
+  HDC dc = GetDC(left);
+  LOGFONTA lf{};
+  lf.lfHeight = -11;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  HFONT font = CreateFontIndirectA(&lf);
+  HFONT old = SelectObject(dc, font);
+  auto width = [&](const char* text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    return static_cast<int>(size.cx);
+  };
+  const RECT workspace = Bar(kBarLeft)->first->rect;
+  EXPECT_EQ(workspace.bottom - workspace.top, width("Workspace") + 30);
+  EXPECT_EQ(workspace.right - workspace.left, kChannelBarWidth);
+  const ChannelButton* system = Bar(kBarBottom)->first;
+  ASSERT_NE(system->next, nullptr);
+  EXPECT_EQ(system->rect.right - system->rect.left, width("System Console") + 30);
+  EXPECT_EQ(system->next->rect.left, system->rect.right);
+  EXPECT_EQ(system->next->rect.right - system->next->rect.left, width("Diagram Console") + 30);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(left, dc);
+  // Painted: the button's face, its outline open towards the frame's left edge, text turned.
+  pl3::PumpMessages();
+  const pl3::PixelSurface* surface = pl3::WindowSurface(host);
+  auto at = [&](HWND bar, int x, int y) {
+    POINT p{x, y};
+    MapWindowPoints(bar, host, &p, 1);
+    return surface->pixels[p.y * surface->stride + p.x] & 0xFFFFFFu;
+  };
+  auto colour = [](int slot) {
+    const COLORREF c = GetUIColour(slot);
+    return static_cast<std::uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+  };
+  EXPECT_EQ(at(left, 19, workspace.top + 5), colour(8));   // the right edge is outlined
+  EXPECT_EQ(at(left, 0, workspace.top + 5), colour(5));    // the left one is open
+  EXPECT_EQ(at(left, 10, workspace.top), colour(8));       // the top line
+  EXPECT_EQ(at(bottom, system->rect.left + 5, 0), colour(8));   // the bottom bar: top outlined
+  EXPECT_EQ(at(bottom, system->rect.left + 5, 19), colour(5));  // bottom open
+  // The text runs down the left bar between the 15-pixel margins: its turned glyphs are taller
+  // along the bar than across it.
+  int text = 0, margin = 0, top = workspace.bottom, bottomMost = 0, leftMost = 20, rightMost = 0;
+  for (int y = workspace.top + 1; y < workspace.bottom - 1; ++y)
+    for (int x = 1; x < 19; ++x) {
+      if (at(left, x, y) == colour(5)) continue;
+      (y < workspace.top + 14 || y >= workspace.bottom - 14 ? margin : text)++;
+      top = std::min(top, y);
+      bottomMost = std::max(bottomMost, y);
+      leftMost = std::min(leftMost, x);
+      rightMost = std::max(rightMost, x);
+    }
+  EXPECT_GT(text, 40);
+  EXPECT_EQ(margin, 0);
+  EXPECT_GT(bottomMost - top, 3 * (rightMost - leftMost));
 }
 
 }  // namespace
