@@ -147,7 +147,8 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       pane = cs ? static_cast<DockingPane*>(cs->lpCreateParams) : nullptr;
       SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pane));
-      if (pane) Docking.floating.push_back(pane);
+      if (pane && std::find(Docking.floating.begin(), Docking.floating.end(), pane) == Docking.floating.end())
+        Docking.floating.push_back(pane);
       return 0;
     }
     case WM_SIZE:
@@ -169,7 +170,8 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
       if (pane) Docking_ClosePane(pane);
       return 0;
     case WM_DESTROY:
-      if (pane) std::erase(Docking.floating, pane);
+      // A pane floated again has a new window already.
+      if (pane && pane->window == window) std::erase(Docking.floating, pane);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -183,7 +185,7 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
   if (pane->kind == kPaneTabGroup && pane->current >= 0 &&
       static_cast<std::size_t>(pane->current) < pane->members.size())
     caption = pane->members[static_cast<std::size_t>(pane->current)]->caption;
-  if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
+  HWND old = pane->window;
   pane->window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFloatingPaneClass, caption ? caption : "",
                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect->left, rect->top, rect->right - rect->left,
                                  rect->bottom - rect->top, Docking.host, nullptr, nullptr, pane);
@@ -197,6 +199,8 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
     SetParent(pane->client, pane->window);
     ShowWindow(pane->client, SW_SHOW);
   }
+  // The clients have moved out of the pane's old window before it goes.
+  if (old && old != pane->window && IsWindow(old)) DestroyWindow(old);
   if (pane->window) SendMessageA(pane->window, kDockRelayClient, 0, 0);
 }
 
