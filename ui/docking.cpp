@@ -243,7 +243,8 @@ void Docking_SelectTab(DockingPane* group, int index) {
 void Docking_AddToTabGroup(DockingPane* group, DockingPane* pane) {
   if (!group || !pane || group->kind != kPaneTabGroup || pane->kind != kPaneGeneric) return;
   // A pane belongs to one group at a time.
-  if (pane->state == kPaneTabbed || std::find(group->members.begin(), group->members.end(), pane) != group->members.end())
+  if ((pane->parent && pane->parent->kind == kPaneTabGroup) ||
+      std::find(group->members.begin(), group->members.end(), pane) != group->members.end())
     return;
   for (DockingPane* m : group->members)
     if (m->client) ShowWindow(m->client, SW_HIDE);

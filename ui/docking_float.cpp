@@ -79,14 +79,16 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
     const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     pane = cs ? static_cast<DockingPane*>(cs->lpCreateParams) : nullptr;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pane));
-    if (pane) Docking.floating.push_back(pane);
+    if (pane && std::find(Docking.floating.begin(), Docking.floating.end(), pane) == Docking.floating.end())
+      Docking.floating.push_back(pane);
     return 0;
   }
   // A window the framework took its pane from only goes away.
   if (!pane) return message == WM_CLOSE ? 0 : DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_DESTROY:
-      std::erase(Docking.floating, pane);
+      // A pane floated again has a new window already.
+      if (pane->window == window) std::erase(Docking.floating, pane);
       return 0;
     case WM_SIZE:
     case kDockRelayClient:

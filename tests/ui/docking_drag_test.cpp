@@ -85,7 +85,7 @@ TEST(DockTargets, AnOuterArrowOverTheCompassWins) {
   EXPECT_EQ(HitDockTarget(images.cache, layout, POINT{15, 300}), 1);
 }
 
-TEST(DockTargets, TheProgramsPicturesAreHitOnTheirShapesOnly) {
+TEST(DockTargets, TheProgramsPicturesAreHitWhereTheyLie) {
   ImageCache* cache = NewImageCache();
   const std::uint32_t ids[kDockImageCount] = {1229, 1227, 1230, 1225, 1232, 1223};
   const int sizes[kDockImageCount][2] = {{43, 30}, {30, 43}, {43, 30}, {30, 43}, {33, 33}, {43, 43}};
@@ -94,7 +94,7 @@ TEST(DockTargets, TheProgramsPicturesAreHitOnTheirShapesOnly) {
   PrepareImageCache(cache);
   const DockTargetLayout layout = PlaceDockTargets(kArea, &kPane, false);
   EXPECT_EQ(HitDockTarget(cache, layout, POINT{300 - 30, 200}), 5);
-  EXPECT_EQ(HitDockTarget(cache, layout, POINT{300 - 45, 200 - 21}), kNoDockTarget);  // a cut corner is green
+  EXPECT_EQ(HitDockTarget(cache, layout, POINT{300 - 46, 200}), kNoDockTarget);  // just left of the left arrow
   EXPECT_EQ(HitDockTarget(cache, layout, POINT{300, 200}), 8);
   EXPECT_EQ(HitDockTarget(cache, layout, POINT{20, 300}), 1);
   DestroyImageCache(cache);

@@ -66,21 +66,23 @@ TEST_F(DockingTree, ARootSplitterDividesItsRectangleBySideWithTheBarOnTheDockedC
 TEST_F(DockingTree, ASplitBetweenToolPanesScalesWithTheAreaAndOneBesideTheDocumentsKeepsItsPixels) {
   struct Case {
     const char* what;
-    bool besideDocuments;
+    int documents;  // 0 none, 1 the first child, 2 the second
     LONG newWidth;
     LONG firstRight;  // where the docked (second) child begins, less the bar
     std::int32_t committed;
   };
   const Case cases[] = {
-      {"tool panes, twice as wide", false, 2000, 2000 - 520, 520},
-      {"tool panes, half as wide", false, 500, 500 - 130, 130},
-      {"tool panes, rounded to the nearest pixel", false, 1003, 1003 - 261, 261},
-      {"beside the documents", true, 2000, 2000 - 260, 260},
+      {"tool panes, twice as wide", 0, 2000, 2000 - 520, 520},
+      {"tool panes, half as wide", 0, 500, 500 - 130, 130},
+      {"tool panes, rounded to the nearest pixel", 0, 1003, 1003 - 261, 261},
+      {"beside the documents", 1, 2000, 2000 - 260, 260},
+      {"the documents docked", 2, 2000, 2000 - 260, 260},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DockingPane* first = c.besideDocuments ? document : Pane(6);
-    DockingPane* root = Split(8, 260, first, Pane(4));
+    DockingPane* first = c.documents == 1 ? document : Pane(6);
+    DockingPane* second = c.documents == 2 ? document : Pane(4);
+    DockingPane* root = Split(8, 260, first, second);
     Docking_SetRoot(root);
     const RECT old{0, 0, 1000, 600};
     Docking_InitLayout(&old);
@@ -88,7 +90,7 @@ TEST_F(DockingTree, ASplitBetweenToolPanesScalesWithTheAreaAndOneBesideTheDocume
     const RECT wider{0, 0, c.newWidth, 600};
     Docking_SetDockArea(&wider);
     EXPECT_EQ(first->rect.right, c.firstRight);
-    EXPECT_EQ(Pane(4)->rect.left, c.firstRight + 4);
+    EXPECT_EQ(second->rect.left, c.firstRight + 4);
     EXPECT_EQ(root->size, 260) << "placing stores nothing";
     Docking_Layout(root, &wider, kLayoutCommit);
     EXPECT_EQ(root->size, c.committed);
