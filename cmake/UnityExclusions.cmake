@@ -241,4 +241,5 @@ set(PL3_UNITY_EXCLUDED
   app/object_info_lines.cpp
   app/object_information.cpp
   app/document_information.cpp
+  app/pane_clients.cpp
 )
