@@ -242,4 +242,9 @@ set(PL3_UNITY_EXCLUDED
   app/object_information.cpp
   app/document_information.cpp
   app/pane_clients.cpp
+  ui/docking_autohide.cpp
+  ui/docking_drag.cpp
+  ui/docking_float.cpp
+  ui/docking_targets.cpp
+  ui/docking_drag_paint.cpp
 )

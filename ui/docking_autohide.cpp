@@ -496,9 +496,11 @@ void Docking_DestroySlideOut() {
     KillTimer(slide->window, kCloseTimer);
     if (GetCapture() == slide->window) ReleaseCapture();
   }
+  // The size goes back where it came from: a group's current member.
   const int extent = std::max(0, static_cast<int>(slide->size) - kBorder);
-  if (Across(slide->edge)) pane->paneWidth = extent;
-  else pane->paneHeight = extent;
+  DockingPane* sized = pane->kind == kPaneTabGroup && CurrentMember(pane) ? CurrentMember(pane) : pane;
+  if (Across(slide->edge)) sized->paneWidth = extent;
+  else sized->paneHeight = extent;
   if (slide->window && IsWindow(slide->window)) AnimateWindow(slide->window, kSlideMs, slide->hideFlags);
   if (pane->window && IsWindow(pane->window)) {
     ShowWindow(pane->window, SW_HIDE);

@@ -162,6 +162,29 @@ TEST_F(DockingMoves, AMemberButtonSlidesTheGroupOutWithThatMemberCurrent) {
   EXPECT_EQ(bin->members.size(), 2u);
 }
 
+TEST_F(DockingMoves, TheSlideOutsInnerBorderResizesItAndTheSizeIsKept) {
+  DockingPane* consolesGroup = consoles;
+  AutoHide(consolesGroup);  // bottom bar
+  Click(Docking.channelBars[kBarBottom], ButtonCentre(kBarBottom, 1));
+  ASSERT_NE(Docking.slideOut, nullptr);
+  EXPECT_EQ(consolesGroup->current, 1);
+  HWND slide = Docking.slideOut->window;
+  const RECT before = InHost(slide);
+  EXPECT_EQ(before.bottom - before.top, 250 + 4);
+  EXPECT_EQ(before.bottom, 580);  // above the bottom bar
+  // The border lies along the top; dragging it up 40 pixels makes the slide-out taller.
+  PointAt(POINT{300, before.top + 1});
+  SendMessageA(slide, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 1));
+  PointAt(POINT{300, before.top - 39});
+  SendMessageA(slide, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  SendMessageA(slide, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(InHost(slide).top, before.top - 40);
+  EXPECT_EQ(InHost(consolesGroup->window).top, before.top - 40 + 4);
+  Docking_CloseAutoHideWindow(nullptr);
+  EXPECT_EQ(Pane(1)->paneHeight, 290);  // the current member keeps the new height
+  EXPECT_EQ(Pane(0)->paneHeight, 250);
+}
+
 // ---- Drops ------------------------------------------------------------------------------------------
 
 TEST_F(DockingMoves, EachDockTargetPutsThePaneOnItsSide) {
