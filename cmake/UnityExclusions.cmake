@@ -242,6 +242,10 @@ set(PL3_UNITY_EXCLUDED
   app/object_information.cpp
   app/document_information.cpp
   app/pane_clients.cpp
+  ui/docking.cpp
+  ui/docking_layout.cpp
+  ui/docking_layout_pass.cpp
+  ui/docking_windows.cpp
   ui/docking_autohide.cpp
   ui/docking_drag.cpp
   ui/docking_float.cpp

@@ -48,14 +48,6 @@ void RegisterOne(const char* name, WNDPROC proc) {
   RegisterClassA(&wc);
 }
 
-// A client leaving its pane stays a hidden child of the host, so it lives
-// as long as the frame and can be docked again.
-void ParkClient(HWND client) {
-  if (!client || !IsWindow(client)) return;
-  ShowWindow(client, SW_HIDE);
-  if (Docking.host) SetParent(client, Docking.host);
-}
-
 void DestroyPaneWindow(DockingPane* pane) {
   if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
   pane->window = nullptr;
@@ -125,7 +117,7 @@ void CollapseTabGroup(DockingPane* group) {
       MoveWindow(member->window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
       SendMessageA(member->window, kDockRelayClient, 0, 0);
     } else if (member->client) {
-      ParkClient(member->client);
+      Docking_ParkClient(member->client);
     }
   }
   if (group->placement & kPlacementAutoHide) {
@@ -139,6 +131,14 @@ void CollapseTabGroup(DockingPane* group) {
 }  // namespace
 
 DockingPane* Docking_Root() { return Docking.root; }
+
+// A client leaving its pane stays a hidden child of the host, so it lives
+// as long as the frame and can be docked again.
+void Docking_ParkClient(HWND client) {
+  if (!client || !IsWindow(client)) return;
+  ShowWindow(client, SW_HIDE);
+  if (Docking.host) SetParent(client, Docking.host);
+}
 
 void Docking_RegisterClasses() {
   if (Docking.classesRegistered) return;
@@ -265,7 +265,7 @@ void Docking_RemoveFromTabGroup(DockingPane* group, TabStripTab* tab) {
   const int index = TabStrip_IndexOf(group->tabs, tab);
   if (index < 0 || index >= static_cast<int>(group->members.size())) return;
   DockingPane* pane = group->members[static_cast<std::size_t>(index)];
-  ParkClient(pane->client);
+  Docking_ParkClient(pane->client);
   pane->state = kPaneHidden;
   pane->parent = nullptr;
   TabStrip_RemoveTab(group->tabs, tab);
@@ -421,11 +421,11 @@ void Docking_ClosePane(DockingPane* pane) {
     case kPaneDocked:
       if (pane->placement & kPlacementAutoHide) TellChannelBars(kDockGiveBack, reinterpret_cast<WPARAM>(pane), 0);
       Docking_DetachFromTree(pane);
-      ParkClient(pane->client);
+      Docking_ParkClient(pane->client);
       DestroyPaneWindow(pane);
       break;
     case kPaneFloating:
-      ParkClient(pane->client);
+      Docking_ParkClient(pane->client);
       std::erase(Docking.floating, pane);
       DestroyPaneWindow(pane);
       break;

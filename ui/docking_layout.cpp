@@ -263,17 +263,11 @@ struct Loader {
   }
 };
 
-void ParkClient(HWND client) {
-  if (!client || !IsWindow(client)) return;
-  ShowWindow(client, SW_HIDE);
-  if (Docking.host) SetParent(client, Docking.host);
-}
-
 // Hides a pane the file gave no place: no window, its client parked.
 void LeaveHidden(DockingPane* pane) {
   pane->state = kPaneHidden;
   pane->parent = nullptr;
-  ParkClient(pane->client);
+  Docking_ParkClient(pane->client);
   if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
   pane->window = nullptr;
 }
@@ -302,7 +296,7 @@ void Discard(DockingPane* node, std::vector<DockingPane*>* placed) {
       for (HWND bar : Docking.channelBars)
         if (bar) SendMessageA(bar, kDockGiveBack, reinterpret_cast<WPARAM>(node), 0);
       for (DockingPane* m : node->members) {
-        ParkClient(m->client);
+        Docking_ParkClient(m->client);
         m->parent = nullptr;
         std::erase(*placed, m);
       }
@@ -327,7 +321,7 @@ void ResetArrangement() {
     if (pane->kind == kPaneTabGroup) {
       Discard(pane, &ignored);
     } else {
-      ParkClient(pane->client);
+      Docking_ParkClient(pane->client);
       if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
       pane->window = nullptr;
       pane->state = kPaneHidden;

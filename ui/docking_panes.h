@@ -218,6 +218,8 @@ void Docking_ReplaceInParent(DockingPane* old, DockingPane* replacement);
 // A new generic-pane or tab-group window for the pane, a child of the host,
 // with the pane's record as its user data; its client is moved into it.
 HWND Docking_CreatePaneWindow(DockingPane* pane, bool visible);
+// Hides a client leaving its pane and makes it a child of the host.
+void Docking_ParkClient(HWND client);
 // Frees a record that the framework no longer holds (not a generic pane,
 // which stays in the pane array until shutdown).
 void Docking_FreeRecord(DockingPane* pane);

@@ -1,79 +1,87 @@
 #!/bin/sh
-# Rearranging the docking panes as a designer does, checked on a private X
-# server. The program starts with the default arrangement (the "Layers" tab
-# in the group at the right); its tab is clicked so the group's caption
-# reads "Layers", and the caption is dragged onto the left outer dock
-# target. While the pointer rests there the preview tints the left part of
-# the dock area. After the drop the group stands at the left; the program
-# ends, the layout file holds the group at the left of the tree, and after a
-# restart the group is drawn at the left again.
+# The docking panes on a private X server: the program starts with the
+# default arrangement (Workspace at the left, the documents above the
+# consoles, Info over the bin's tab group at the right); a user closes
+# "Workspace" by its close button, brings "Component Bin" to the front by its
+# tab and drags the bar beside the documents 100 pixels to the left; after
+# File, Exit and a restart the panes stand as they were left, read back from
+# dockingwindows.xml. The last screenshot is kept as xvfb_docking_check.png in
+# OUTPUT_DIR.
 #   usage: xvfb_docking_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
-# The release program is used when it has been built.
+# The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
 PL3=${1:?usage: xvfb_docking_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
 RELEASE=${2:-}
 OUT=${3:-.}
-SHOT=xvfb_docking_check.png
-PROJECTGEN=
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+SHOT=xvfb_docking_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 
 start_xvfb
 start_program
-# Offsets in the frame (at X, Y, 768 x 576) of the default arrangement.
-LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
-CAPTION_X=$((X + 560)) CAPTION_Y=$((Y + 252))
-TARGET_X=$((X + 22)) TARGET_Y=$((Y + 287))
-STRIP_X=$((X + 60)) STRIP_Y=$((Y + 545))
-PREVIEW_X=$((X + 60)) PREVIEW_Y=$((Y + 160))
-
-shoot
-[ "$(pixel_colour "$STRIP_X" "$STRIP_Y")" = FFFFFF ] ||
-  fail "the Workspace pane is not at the left at start (#$(pixel_colour "$STRIP_X" "$STRIP_Y"))"
-echo "passed: the program starts with the default arrangement"
-
-focus_frame
-# The Layers tab becomes current: the group's caption reads "Layers".
-tries=0
-# The current tab's outline runs along its bottom.
-until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
-  tries=$((tries + 1))
-  [ $tries -gt 5 ] && fail "the Layers tab did not become current"
-  xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
-  sleep 0.5
-  shoot
-done
-xdotool mousemove "$CAPTION_X" "$CAPTION_Y" mousedown 1
-sleep 0.2
-for x in $((CAPTION_X - 10)) $((CAPTION_X - 60)) $((CAPTION_X - 200)) $((CAPTION_X - 350)) $((X + 120)) "$TARGET_X"; do
-  xdotool mousemove "$x" "$TARGET_Y"
-  sleep 0.15
-done
+LAYOUT="$XDG_CONFIG_HOME/pelmora3/dockingwindows.xml"
+# The frame's client starts below its 20-pixel menu bar; in it the default
+# arrangement of a 768 x 536 dock area (the status bar below): Workspace
+# 0..196, the documents 200..508 above 0..382, the right column from 512,
+# Info 0..226 over the bin, whose tabs lie along 510..534.
+CX=$X
+CY=$((Y + 20))
 sleep 0.5
 shoot
-cp "$WORK/shot.png" "$WORK/preview.png"
-# The fill RGB(0, 84, 227) at alpha 80 over the white Workspace pane.
-[ "$(pixel_colour "$PREVIEW_X" "$PREVIEW_Y")" = AFC9F6 ] ||
-  fail "no preview over the left of the dock area (#$(pixel_colour "$PREVIEW_X" "$PREVIEW_Y"))"
-echo "passed: the left outer target previews the left part of the dock area"
-xdotool mouseup 1
-sleep 1
-shoot
-strip=$(pixel_colour "$STRIP_X" "$STRIP_Y")
-[ "$strip" = F8F8F8 ] || fail "no tab strip at the bottom left after the drop (#$strip)"
-echo "passed: the group with Layers is docked at the left"
+DOCUMENTS=$(pixel_colour $((CX + 350)) $((CY + 200)))
+WORKSPACE=$(pixel_colour $((CX + 100)) $((CY + 200)))
+[ -n "$DOCUMENTS" ] && [ "$WORKSPACE" != "$DOCUMENTS" ] && passed "Workspace stands at the left of the documents" ||
+  failed "no Workspace pane at the left ($WORKSPACE, documents $DOCUMENTS)"
+[ "$(pixel_colour $((CX + 600)) $((CY + 100)))" != "$DOCUMENTS" ] && passed "Info stands at the right" ||
+  failed "no Info pane at the right"
+# Each pane's caption carries its text and its two buttons.
+[ "$(count_other $((CX + 4)) $((CY + 4)) 150 14 "$(pixel_colour $((CX + 150)) $((CY + 8)))")" -gt 20 ] &&
+  passed "the Workspace caption shows its text" || failed "the Workspace caption shows no text"
+GLYPH=$(pixel_colour $((CX + 757)) $((CY + 11)))
+[ "$GLYPH" != "$(pixel_colour $((CX + 700)) $((CY + 11)))" ] &&
+  [ "$(count_colour $((CX + 720)) $((CY + 6)) 44 12 "$GLYPH")" -gt 10 ] &&
+  passed "the Info caption shows its pin and close buttons" || failed "the Info caption has no buttons"
 
-end_by_sigterm "after the drop"
-LAYOUT=$(find "$WORK/config" -name dockingwindows.xml 2>/dev/null | head -n 1)
-if [ -z "$LAYOUT" ]; then
-  echo "skipped: no layout file was written at exit, so a restart cannot show the arrangement"
-  exit 77
-fi
-grep -q 'id="4"' "$LAYOUT" || fail "the layout file names no Layers pane"
-start_program
+# The Workspace's close button, 11 pixels in from its right edge (196).
+xdotool mousemove $((CX + 185)) $((CY + 11)) click 1
+sleep 0.5
+# The bin's first tab, "Component Bin", along the bottom of the right column.
+xdotool mousemove $((CX + 556)) $((CY + 522)) click 1
+sleep 0.5
+# The bar beside the documents, now at 508..512, 100 pixels to the left.
+xdotool mousemove $((CX + 510)) $((CY + 300)) mousedown 1
+sleep 0.2
+xdotool mousemove $((CX + 460)) $((CY + 300))
+sleep 0.2
+xdotool mousemove $((CX + 410)) $((CY + 300))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
 shoot
-strip=$(pixel_colour "$STRIP_X" "$STRIP_Y")
-[ "$strip" = F8F8F8 ] || fail "after the restart the left holds no tab group (#$strip)"
-echo "passed: after the restart the group with Layers is docked at the left"
-cp "$WORK/preview.png" "$WORK/shot.png"
+[ "$(pixel_colour $((CX + 100)) $((CY + 200)))" = "$DOCUMENTS" ] && passed "closing Workspace gave its room to the documents" ||
+  failed "Workspace stayed after its close button"
+# The bin's caption now begins left of where the documents ended.
+[ "$(pixel_colour $((CX + 420)) $((CY + 231)))" != "$DOCUMENTS" ] && passed "the bar moved left and the bin widened" ||
+  failed "the bar did not move"
+
+open_file_menu
+xdotool key x
+wait_for_exit
+[ -s "$LAYOUT" ] || fail "no dockingwindows.xml written"
+grep -q 'id="2"' "$LAYOUT" && failed "the closed Workspace is in the layout" || passed "the layout leaves Workspace out"
+grep -q 'type="2" state="1" flags="8" size="360"' "$LAYOUT" && passed "the layout keeps the moved bar" ||
+  failed "the layout lost the moved bar: $(head -n 4 "$LAYOUT")"
+grep -q 'at="0"' "$LAYOUT" && passed "the layout keeps the bin's front tab" || failed "the layout lost the front tab"
+
+start_program
+sleep 0.5
+shoot
+[ "$(pixel_colour $((CX + 100)) $((CY + 200)))" = "$DOCUMENTS" ] && passed "after the restart the documents reach the left edge" ||
+  failed "after the restart Workspace is back"
+[ "$(pixel_colour $((CX + 420)) $((CY + 231)))" != "$DOCUMENTS" ] && passed "after the restart the bin is as wide as it was left" ||
+  failed "after the restart the bar is back in its old place"
+open_file_menu
+xdotool key x
+wait_for_exit
+finish_checks

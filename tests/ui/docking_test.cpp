@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/pane_clients.h"
+#include "draw/image_cache.h"
 #include "edit/status_seams.h"
 #include "tests/ui/docking_fixture.h"
 
@@ -223,6 +224,7 @@ TEST_F(DockingTree, DraggingABarBetweenToolPanesKeepsTheInnerBarsWhereTheyWere) 
   EXPECT_EQ(Pane(6)->rect.left, 504);
   EXPECT_EQ(Pane(5)->rect.left, innerBar);
   EXPECT_EQ(Pane(4)->rect.left, 504);
+  EXPECT_TRUE(RectIs(InHost(Pane(6)->client), 504, 22, 1000, 196));
 }
 
 TEST_F(DockingTree, TheDefaultArrangementPlacesEveryPaneAndShowsOneMemberOfEachTabGroup) {
@@ -372,6 +374,28 @@ TEST_F(DockingTree, TheCloseButtonOfATabGroupClosesOnlyItsCurrentMember) {
   SendMessageA(Pane(0)->window, WM_LBUTTONUP, 0, MAKELPARAM(c.right - 11, 11));
   EXPECT_EQ(Pane(0)->state, kPaneHidden);
   EXPECT_EQ(Docking_Root()->first->second, document);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockingHost, TheSixDockTargetImagesAreCachedInTheirOrderWithGreenTransparent) {
+  ImageCache* cache = Docking.targetImages;
+  ASSERT_NE(cache, nullptr);
+  const int sizes[6][2] = {{43, 30}, {30, 43}, {43, 30}, {30, 43}, {33, 33}, {43, 43}};
+  const std::uint32_t ids[6] = {1229, 1227, 1230, 1225, 1232, 1223};
+  ASSERT_EQ(cache->entries.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    int w = 0, h = 0;
+    GetCachedImageSize(cache, i, &w, &h);
+    EXPECT_EQ(w, sizes[i][0]);
+    EXPECT_EQ(h, sizes[i][1]);
+    EXPECT_EQ(cache->entries[static_cast<std::size_t>(i)].resourceId, ids[i]);
+    // Each is a framed tile: opaque at its middle.
+    EXPECT_EQ(GetCachedImageAlpha(cache, i, w / 2, h / 2), 255);
+  }
 }
 
 }  // namespace
