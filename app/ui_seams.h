@@ -80,6 +80,8 @@ DockingPane* Docking_CreateSplitter(HWND host, std::uint32_t side, std::uint32_t
                                     DockingPane* second, int markDocked);
 // The root of the arrangement (the outermost splitter), null before one is built.
 void Docking_SetRoot(DockingPane* root);
+// The root the framework holds now (a load or a drop may have replaced it).
+DockingPane* Docking_Root();
 // 0 when the file is missing or unreadable.
 int Docking_LoadLayout(const char* path);
 void Docking_SaveLayout(const char* path);

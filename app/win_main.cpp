@@ -143,7 +143,10 @@ void CreatePanes(HWND frame, const char* layoutPath) {
   FramePanes[6] = Docking_CreateGenericPane(frame, 6, "Info", NewPaneClient(frame, "INFOCONTROLCLASS"));
   FramePanes[8] = Docking_CreateGenericPane(frame, 8, "Spice Console", NewPaneClient(frame, "SPICECONSOLECLASS"));
   FramePanes[10] = Docking_CreateGenericPane(frame, 10, "Tools", NewPaneClient(frame, "TOOLSPANECLASS"));
-  if (Docking_LoadLayout(layoutPath)) return;
+  if (Docking_LoadLayout(layoutPath)) {
+    DockingRoot = Docking_Root();
+    return;
+  }
   DockingPane* consoles = Docking_CreateTabbedPane(frame);
   Docking_AddToTabGroup(consoles, FramePanes[0]);
   Docking_AddToTabGroup(consoles, FramePanes[1]);

@@ -258,4 +258,14 @@ set(PL3_UNITY_EXCLUDED
   schematic/net_name_dialog.cpp
   schematic/designators.cpp
   ui/themed_drawing.cpp
+  app/pane_clients.cpp
+  ui/docking.cpp
+  ui/docking_layout.cpp
+  ui/docking_layout_pass.cpp
+  ui/docking_windows.cpp
+  ui/docking_autohide.cpp
+  ui/docking_drag.cpp
+  ui/docking_float.cpp
+  ui/docking_targets.cpp
+  ui/docking_drag_paint.cpp
 )

@@ -180,9 +180,10 @@ void TabStrip_Draw(HDC dc, TabStrip* strip, const RECT* rect) {
     t->rect = tab;
     x += width;
   }
-  DeleteObject(shadow);
+  // The pen goes only once it is no longer selected.
   RestoreDC(dc, saved);
   SelectObject(dc, oldPen);
+  DeleteObject(shadow);
 }
 
 void TabStrip_Destroy(TabStrip* strip) {

@@ -1,0 +1,401 @@
+// The docking tree: the layout pass, the splitter drag, tab groups, closing
+// and floating panes, and the messages to the pane clients.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/pane_clients.h"
+#include "draw/image_cache.h"
+#include "edit/status_seams.h"
+#include "tests/ui/docking_fixture.h"
+
+namespace {
+
+using dockingtest::DockingHost;
+using dockingtest::Journal;
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+::testing::AssertionResult RectIs(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
+  if (Same(r, RECT{l, t, rr, b})) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom
+                                       << ") expected (" << l << "," << t << ")-(" << rr << "," << b << ")";
+}
+
+class DockingTree : public DockingHost {
+ protected:
+  // Two tool panes split at the side: "Info" first, "Layers" second.
+  DockingPane* Split(std::uint32_t side, std::uint32_t size, DockingPane* first, DockingPane* second) {
+    DockingPane* s = Docking_CreateSplitter(host, side, size, first, second, 1);
+    first->placement = second->placement = kPlacementShown;
+    return s;
+  }
+};
+
+TEST_F(DockingTree, ARootSplitterDividesItsRectangleBySideWithTheBarOnTheDockedChildsInnerEdge) {
+  struct Case {
+    std::uint32_t side;
+    RECT first, bar, second;
+    std::int32_t barPos;
+  };
+  const Case cases[] = {
+      {1, {0, 0, 1000, 256}, {0, 256, 1000, 260}, {0, 260, 1000, 600}, 260},
+      {2, {0, 0, 256, 600}, {256, 0, 260, 600}, {260, 0, 1000, 600}, 260},
+      {4, {0, 0, 1000, 340}, {0, 340, 1000, 344}, {0, 344, 1000, 600}, 340},
+      {8, {0, 0, 740, 600}, {740, 0, 744, 600}, {744, 0, 1000, 600}, 740},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    DockingPane* root = Split(c.side, 260, Pane(6), Pane(4));
+    Docking_SetRoot(root);
+    const RECT whole{0, 0, 1000, 600};
+    Docking_SetDockArea(&whole);
+    EXPECT_TRUE(RectIs(Pane(6)->rect, c.first.left, c.first.top, c.first.right, c.first.bottom));
+    EXPECT_TRUE(RectIs(Pane(4)->rect, c.second.left, c.second.top, c.second.right, c.second.bottom));
+    EXPECT_TRUE(RectIs(InHost(Pane(6)->window), c.first.left, c.first.top, c.first.right, c.first.bottom));
+    EXPECT_TRUE(RectIs(InHost(root->window), c.bar.left, c.bar.top, c.bar.right, c.bar.bottom));
+    EXPECT_TRUE(IsWindowVisible(root->window));
+    EXPECT_EQ(root->barPos, c.barPos);
+    // The next case builds its own splitter over the same panes.
+    Docking_DetachFromTree(Pane(6));
+  }
+}
+
+TEST_F(DockingTree, ASplitBetweenToolPanesScalesWithTheAreaAndOneBesideTheDocumentsKeepsItsPixels) {
+  struct Case {
+    const char* what;
+    int documents;  // 0 none, 1 the first child, 2 the second
+    LONG newWidth;
+    LONG firstRight;  // where the docked (second) child begins, less the bar
+    std::int32_t committed;
+  };
+  const Case cases[] = {
+      {"tool panes, twice as wide", 0, 2000, 2000 - 520, 520},
+      {"tool panes, half as wide", 0, 500, 500 - 130, 130},
+      {"tool panes, rounded to the nearest pixel", 0, 1003, 1003 - 261, 261},
+      {"beside the documents", 1, 2000, 2000 - 260, 260},
+      {"the documents docked", 2, 2000, 2000 - 260, 260},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DockingPane* first = c.documents == 1 ? document : Pane(6);
+    DockingPane* second = c.documents == 2 ? document : Pane(4);
+    DockingPane* root = Split(8, 260, first, second);
+    Docking_SetRoot(root);
+    const RECT old{0, 0, 1000, 600};
+    Docking_InitLayout(&old);
+    Docking_SetDockArea(&old);
+    const RECT wider{0, 0, c.newWidth, 600};
+    Docking_SetDockArea(&wider);
+    EXPECT_EQ(first->rect.right, c.firstRight);
+    EXPECT_EQ(second->rect.left, c.firstRight + 4);
+    EXPECT_EQ(root->size, 260) << "placing stores nothing";
+    Docking_Layout(root, &wider, kLayoutCommit);
+    EXPECT_EQ(root->size, c.committed);
+    EXPECT_TRUE(Same(root->splitRect, wider));
+    Docking_DetachFromTree(first);
+  }
+}
+
+TEST_F(DockingTree, CommittingStoresTheRoundedSizeAndTheRectangle) {
+  DockingPane* root = Split(2, 101, Pane(6), Pane(4));
+  root->splitRect = {0, 0, 200, 600};
+  Docking_SetRoot(root);
+  const RECT r{0, 0, 301, 600};  // 101 * 301 / 200 = 152.005
+  Docking_Layout(root, &r, kLayoutCommit);
+  EXPECT_EQ(root->size, 152);
+  const RECT s{0, 0, 303, 600};  // 152 * 303 / 301 = 153.01
+  Docking_Layout(root, &s, kLayoutMeasure);
+  EXPECT_EQ(root->size, 152) << "measuring stores nothing";
+  EXPECT_EQ(Pane(6)->rect.right, 153 - 4);
+}
+
+TEST_F(DockingTree, ASplitterWithOneHiddenChildHidesItsBarAndGivesTheWholeRectangleToTheOther) {
+  DockingPane* root = Split(8, 260, Pane(6), Pane(4));
+  Docking_SetRoot(root);
+  Docking_SetDockArea(&area);
+  ASSERT_TRUE(IsWindowVisible(root->window));
+  for (DockingPane* hidden : {Pane(4), Pane(6)}) {
+    DockingPane* shown = hidden == Pane(4) ? Pane(6) : Pane(4);
+    hidden->placement = 0;
+    shown->placement = kPlacementShown;
+    Docking_SetDockArea(&area);
+    EXPECT_FALSE(IsWindowVisible(root->window));
+    EXPECT_TRUE(RectIs(shown->rect, 0, 0, 1000, 600));
+  }
+  // Neither shown: nothing is placed.
+  Pane(6)->placement = Pane(4)->placement = 0;
+  Pane(6)->rect = {};
+  Docking_SetDockArea(&area);
+  EXPECT_TRUE(IsRectEmpty(&Pane(6)->rect));
+}
+
+TEST_F(DockingTree, AutoHiddenPanesShrinkTheRootTwentyPixelsPerEdgeAndShowThoseChannelBars) {
+  DockingPane* inner = Split(1, 100, Pane(6), Pane(4));
+  DockingPane* root = Split(2, 200, inner, document);
+  Docking_SetRoot(root);
+  Pane(6)->placement = kPlacementLeft;
+  Pane(4)->placement = kPlacementShown | kPlacementBottom;
+  Docking_SetDockArea(&area);
+  EXPECT_TRUE(RectIs(root->rect, 20, 0, 1000, 580));
+  EXPECT_TRUE(RectIs(InHost(Docking.channelBars[kBarLeft]), 0, 0, 20, 600));
+  EXPECT_TRUE(RectIs(InHost(Docking.channelBars[kBarBottom]), 20, 580, 1000, 600));
+  EXPECT_TRUE(IsWindowVisible(Docking.channelBars[kBarLeft]));
+  EXPECT_TRUE(IsWindowVisible(Docking.channelBars[kBarBottom]));
+  EXPECT_FALSE(IsWindowVisible(Docking.channelBars[kBarRight]));
+  EXPECT_FALSE(IsWindowVisible(Docking.channelBars[kBarTop]));
+  // All four: the top and bottom bars lie between the side bars.
+  Pane(6)->placement = kPlacementLeft | kPlacementTop;
+  Pane(4)->placement = kPlacementShown | kPlacementRight | kPlacementBottom;
+  Docking_SetDockArea(&area);
+  EXPECT_TRUE(RectIs(root->rect, 20, 20, 980, 580));
+  EXPECT_TRUE(RectIs(InHost(Docking.channelBars[kBarRight]), 980, 0, 1000, 600));
+  EXPECT_TRUE(RectIs(InHost(Docking.channelBars[kBarTop]), 20, 0, 980, 20));
+}
+
+TEST_F(DockingTree, ResizingTakesEachSizeFromItsBarPosition) {
+  struct Case {
+    std::uint32_t side;
+    std::int32_t barPos;
+    std::int32_t size;
+  };
+  const Case cases[] = {{1, 110, 100}, {2, 230, 200}, {4, 390, 100}, {8, 700, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    DockingPane* s = Split(c.side, 5, Pane(6), Pane(4));
+    s->barPos = c.barPos;
+    const RECT r{30, 10, 950, 490};
+    Docking_Layout(s, &r, kLayoutResize);
+    EXPECT_EQ(s->size, c.size);
+    EXPECT_TRUE(Same(s->splitRect, r));
+    s->first = s->second = nullptr;
+    Docking_FreeRecord(s);
+  }
+}
+
+// Presses, moves and releases the left button on a splitter's bar.
+void DragBar(HWND bar, int dx, int dy) {
+  SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 + dx, 1 + dy));
+  SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(1 + dx, 1 + dy));
+}
+
+TEST_F(DockingTree, DraggingABarMovesItByThePointerAndTheDocumentsKeepTheirSide) {
+  struct Case {
+    std::uint32_t side;
+    int dx, dy;
+    std::int32_t size;
+  };
+  const Case cases[] = {{8, -50, 0, 310}, {2, 40, 0, 300}, {1, 0, 30, 290}, {4, 0, 25, 235}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    const std::int32_t start = c.side == 8 ? 260 : c.side == 2 ? 260 : 260;
+    DockingPane* root = c.side == 8 || c.side == 4 ? Split(c.side, start, document, Pane(4))
+                                                    : Split(c.side, start, Pane(4), document);
+    Docking_SetRoot(root);
+    Docking_SetDockArea(&area);
+    DragBar(root->window, c.dx, c.dy);
+    EXPECT_EQ(root->size, c.size);
+    DockingPane* docked = c.side == 8 || c.side == 4 ? root->second : root->first;
+    const long extent = c.side == 1 || c.side == 4 ? docked->rect.bottom - docked->rect.top
+                                                   : docked->rect.right - docked->rect.left;
+    EXPECT_EQ(extent, c.size - 4);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Docking_DetachFromTree(Pane(4));
+  }
+}
+
+TEST_F(DockingTree, DraggingABarBetweenToolPanesKeepsTheInnerBarsWhereTheyWere) {
+  // Documents | (Info over (Layers | Grids)): dragging the outer bar 100 to
+  // the left widens the right column; the inner bar stays in place.
+  DockingPane* inner = Split(8, 100, Pane(4), Pane(5));
+  DockingPane* column = Split(1, 200, Pane(6), inner);
+  DockingPane* root = Split(8, 400, document, column);
+  Docking_SetRoot(root);
+  Docking_InitLayout(&area);
+  Docking_SetDockArea(&area);
+  const long innerBar = Pane(5)->rect.left;
+  ASSERT_EQ(innerBar, 904);
+  DragBar(root->window, -100, 0);
+  EXPECT_EQ(root->size, 500);
+  EXPECT_EQ(Pane(6)->rect.left, 504);
+  EXPECT_EQ(Pane(5)->rect.left, innerBar);
+  EXPECT_EQ(Pane(4)->rect.left, 504);
+  EXPECT_TRUE(RectIs(InHost(Pane(6)->client), 504, 22, 1000, 196));
+}
+
+TEST_F(DockingTree, TheDefaultArrangementPlacesEveryPaneAndShowsOneMemberOfEachTabGroup) {
+  BuildDefault();
+  // Root side 8 size 260: the left column to 740, then Workspace 200 wide,
+  // the documents above the consoles (150 high); Info 230 high over the bin.
+  EXPECT_TRUE(RectIs(Pane(2)->rect, 0, 0, 196, 600));
+  EXPECT_TRUE(RectIs(document->rect, 200, 0, 740, 450));
+  EXPECT_TRUE(RectIs(InHost(mdi), 200, 0, 740, 450));
+  EXPECT_TRUE(RectIs(Pane(0)->parent->rect, 200, 454, 740, 600));
+  EXPECT_TRUE(RectIs(Pane(6)->rect, 744, 0, 1000, 226));
+  EXPECT_TRUE(RectIs(Pane(3)->parent->rect, 744, 230, 1000, 600));
+  DockingPane* bin = Pane(3)->parent;
+  ASSERT_EQ(bin->members.size(), 3u);
+  EXPECT_EQ(bin->current, 2);
+  EXPECT_TRUE(IsWindowVisible(Pane(5)->client));
+  EXPECT_FALSE(IsWindowVisible(Pane(3)->client));
+  EXPECT_EQ(GetParent(Pane(5)->client), bin->window);
+  // The client fills the group below its caption and above its tab strip.
+  EXPECT_TRUE(RectIs(InHost(Pane(5)->client), 744, 230 + 22, 1000, 600 - 24));
+  EXPECT_TRUE(RectIs(InHost(Pane(2)->client), 0, 22, 196, 600));
+  for (std::uint32_t id : {0u, 1u, 3u, 4u, 5u}) EXPECT_EQ(Pane(id)->state, kPaneTabbed) << id;
+  EXPECT_EQ(Pane(8)->state, kPaneHidden);
+  EXPECT_EQ(Pane(10)->state, kPaneHidden);
+}
+
+TEST_F(DockingTree, TakingTheSecondToLastMemberOutTurnsTheLastBackIntoAPlainPaneInTheSamePlace) {
+  BuildDefault();
+  DockingPane* bin = Pane(3)->parent;
+  DockingPane* column = bin->parent;
+  const RECT place = bin->rect;
+  Docking_RemoveFromTabGroup(bin, TabStrip_FindByKey(bin->tabs, Pane(5)));
+  ASSERT_EQ(Pane(3)->parent, bin);
+  EXPECT_EQ(bin->current, 1) << "the previous tab when the last went";
+  EXPECT_TRUE(IsWindowVisible(Pane(4)->client));
+  EXPECT_EQ(Pane(5)->state, kPaneHidden);
+  EXPECT_FALSE(IsWindowVisible(Pane(5)->client));
+  Docking_RemoveFromTabGroup(bin, TabStrip_FindByKey(bin->tabs, Pane(3)));
+  // "Layers" stands alone where the group stood, in a window of its own.
+  EXPECT_EQ(column->second, Pane(4));
+  EXPECT_EQ(Pane(4)->parent, column);
+  EXPECT_EQ(Pane(4)->state, kPaneDocked);
+  ASSERT_NE(Pane(4)->window, nullptr);
+  EXPECT_EQ(GetParent(Pane(4)->client), Pane(4)->window);
+  EXPECT_TRUE(RectIs(InHost(Pane(4)->window), place.left, place.top, place.right, place.bottom));
+  Docking_LayoutAll();
+  EXPECT_TRUE(RectIs(Pane(4)->rect, place.left, place.top, place.right, place.bottom));
+}
+
+TEST_F(DockingTree, ClosingADockedPaneGivesItsPlaceToItsSiblingAndFloatingBringsItBack) {
+  BuildDefault();
+  DockingPane* root = Docking_Root();
+  DockingPane* left = root->first;  // Workspace | (documents over consoles)
+  DockingPane* rest = left->second;
+  Docking_ClosePane(Pane(2));
+  EXPECT_EQ(Pane(2)->state, kPaneHidden);
+  EXPECT_EQ(Pane(2)->window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(Pane(2)->client));
+  EXPECT_EQ(root->first, rest);
+  EXPECT_EQ(rest->parent, root);
+  EXPECT_TRUE(RectIs(document->rect, 0, 0, 740, 450));
+  // A member leaves its group.
+  Docking_ClosePane(Pane(4));
+  EXPECT_EQ(Pane(4)->state, kPaneHidden);
+  EXPECT_EQ(Pane(3)->parent->members.size(), 2u);
+  // Back from the pane menu: floating near the host's corner.
+  Docking_ShowPaneFloating(Pane(2));
+  RECT frame{};
+  GetWindowRect(host, &frame);
+  EXPECT_EQ(Pane(2)->state, kPaneFloating);
+  EXPECT_TRUE(RectIs(Pane(2)->floatRect, frame.left + 30, frame.top + 30, frame.left + 180, frame.top + 180));
+  EXPECT_TRUE(IsWindowVisible(Pane(2)->window));
+  EXPECT_EQ(GetParent(Pane(2)->client), Pane(2)->window);
+  // Only a hidden pane floats from the menu.
+  const HWND floating = Pane(2)->window;
+  Docking_ShowPaneFloating(Pane(2));
+  EXPECT_EQ(Pane(2)->window, floating);
+  Docking_ShowFloatingPanes(SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(floating));
+  Docking_ClosePane(Pane(2));
+  EXPECT_EQ(Pane(2)->state, kPaneHidden);
+  EXPECT_FALSE(IsWindow(floating));
+}
+
+TEST_F(DockingTree, BroadcastingReachesEveryPaneClientWithTheCurrentMemberBroughtUpFirst) {
+  BuildDefault();
+  DockingPane* bin = Pane(3)->parent;
+  Docking_SelectTab(bin, 0);
+  ShowWindow(Pane(3)->client, SW_HIDE);
+  Journal().clear();
+  int block = 0;
+  Docking_BroadcastToPanes(1030, reinterpret_cast<WPARAM>(&block), 0);
+  std::vector<HWND> reached;
+  for (const auto& r : Journal())
+    if (r.message == 1030 && r.wParam == reinterpret_cast<WPARAM>(&block)) reached.push_back(r.window);
+  ASSERT_EQ(reached.size(), 9u);
+  for (const auto& [id, caption] : dockingtest::kFramePanes)
+    EXPECT_NE(std::find(reached.begin(), reached.end(), Pane(id)->client), reached.end()) << caption;
+  EXPECT_TRUE(IsWindowVisible(Pane(3)->client)) << "the current member is shown";
+  EXPECT_FALSE(IsWindowVisible(Pane(4)->client));
+  // The engine's panes by its own names.
+  Journal().clear();
+  Docking_SendToPaneClient(Pane_Info, kPaneRefreshMessage, 7, 0);
+  Docking_SendToPaneClient(Pane_Grids, kPaneRefreshMessage, 0, 8);
+  Docking_SendToPaneClient(Pane_Layers, kLayersPaneRefreshMessage, 0, 0);
+  ASSERT_EQ(Journal().size(), 3u);
+  EXPECT_EQ(Journal()[0].window, Pane(6)->client);
+  EXPECT_EQ(Journal()[1].window, Pane(5)->client);
+  EXPECT_EQ(Journal()[2].window, Pane(4)->client);
+  EXPECT_EQ(Docking_SendPaneClient(Pane(3)->parent, 1030, 0, 0), 0) << "a tab group has no client";
+}
+
+TEST_F(DockingTree, AnEditorsActivationClearsEveryCaptionAndEscapeHandsTheFocusBack) {
+  BuildDefault();
+  SendMessageA(Pane(2)->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 40));
+  SendMessageA(Pane(2)->window, WM_LBUTTONUP, 0, MAKELPARAM(50, 40));
+  EXPECT_EQ(Pane(2)->active, 1u);
+  DockingPane* bin = Pane(3)->parent;
+  SendMessageA(bin->window, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 40));
+  EXPECT_EQ(bin->active, 1u);
+  EXPECT_EQ(Pane(2)->active, 0u) << "one active pane at a time";
+  Docking_DeactivatePane(nullptr);
+  EXPECT_EQ(bin->active, 0u);
+  SendMessageA(Pane(6)->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 40));
+  Journal().clear();
+  SendMessageA(Pane(6)->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(Pane(6)->active, 0u);
+  ASSERT_FALSE(Journal().empty());
+  EXPECT_EQ(Journal().back().window, host);
+  EXPECT_EQ(Journal().back().message, kDockFocusBack);
+}
+
+TEST_F(DockingTree, TheCloseButtonOfATabGroupClosesOnlyItsCurrentMember) {
+  BuildDefault();
+  DockingPane* consoles = Pane(0)->parent;
+  RECT c{};
+  GetClientRect(consoles->window, &c);
+  const LPARAM close = MAKELPARAM(c.right - 11, 11);
+  SendMessageA(consoles->window, WM_LBUTTONDOWN, MK_LBUTTON, close);
+  SendMessageA(consoles->window, WM_LBUTTONUP, 0, close);
+  EXPECT_EQ(Pane(1)->state, kPaneHidden);
+  // The group of one became "System Console" alone, under the documents.
+  EXPECT_EQ(Pane(0)->state, kPaneDocked);
+  EXPECT_EQ(document->parent->second, Pane(0));
+  // Its own close button takes it out of the tree.
+  GetClientRect(Pane(0)->window, &c);
+  SendMessageA(Pane(0)->window, WM_LBUTTONUP, 0, MAKELPARAM(c.right - 11, 11));
+  EXPECT_EQ(Pane(0)->state, kPaneHidden);
+  EXPECT_EQ(Docking_Root()->first->second, document);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockingHost, TheSixDockTargetImagesAreCachedInTheirOrderWithGreenTransparent) {
+  ImageCache* cache = Docking.targetImages;
+  ASSERT_NE(cache, nullptr);
+  const int sizes[6][2] = {{43, 30}, {30, 43}, {43, 30}, {30, 43}, {33, 33}, {43, 43}};
+  const std::uint32_t ids[6] = {1229, 1227, 1230, 1225, 1232, 1223};
+  ASSERT_EQ(cache->entries.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    int w = 0, h = 0;
+    GetCachedImageSize(cache, i, &w, &h);
+    EXPECT_EQ(w, sizes[i][0]);
+    EXPECT_EQ(h, sizes[i][1]);
+    EXPECT_EQ(cache->entries[static_cast<std::size_t>(i)].resourceId, ids[i]);
+    // Each is a framed tile: opaque at its middle.
+    EXPECT_EQ(GetCachedImageAlpha(cache, i, w / 2, h / 2), 255);
+  }
+}
+
+}  // namespace
