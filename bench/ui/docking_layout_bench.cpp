@@ -1,11 +1,10 @@
 // The docking layout pass over a tree of 40 tool panes around the document
 // area, once per frame resize (every window placed), and the commit of the
 // same tree (sizes stored, no window moved); each prints its time per pass
-// in microseconds.
+// in microseconds (its counter).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,7 +80,6 @@ void BM_LayoutPerResize(benchmark::State& state) {
   }
   const double us = Microseconds(start) / static_cast<double>(state.iterations());
   state.counters["us_per_resize"] = us;
-  std::printf("Layout pass of a %d-pane tree per frame resize: %.1f microseconds\n", kPanes, us);
 }
 BENCHMARK(BM_LayoutPerResize)->Unit(benchmark::kMicrosecond);
 
@@ -96,7 +94,6 @@ void BM_LayoutCommit(benchmark::State& state) {
   }
   const double us = Microseconds(start) / static_cast<double>(state.iterations());
   state.counters["us_per_pass"] = us;
-  std::printf("Committing the same tree: %.2f microseconds\n", us);
 }
 BENCHMARK(BM_LayoutCommit)->Unit(benchmark::kMicrosecond);
 

@@ -140,6 +140,8 @@ TEST_F(DockingLayoutFile, ElementsThatNameNoPaneAreSkippedAndASplitterLosingOneC
            <pane type="1" id="4" state="1" pl="1"/><pane type="1" id="6" state="1" pl="1"/></pane>)"),
        "S8:300(D1,S8:90(P4/1/1,P6/1/1))"},
       {"no pane at all leaves the documents alone", R"(<root><pane type="1" id="99"/><x/></root>)", "D1"},
+      {"a tree without the documents gets them beside it", R"(<root><pane type="1" id="4" state="1" pl="1"/></root>)",
+       "S2:250(P4/1/1,D1)"},
       {"documents named twice", R"(<root><pane type="2" flags="2" size="50"><pane type="4" state="1"/>
            <pane type="4" state="1"/></pane></root>)", "D1"},
   };
