@@ -22,6 +22,10 @@
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "pcb/netlist_fields.h"
+#include "pcb/board_generator.h"
+#include "drc/net_names.h"
+#include "objects/net_ids.h"
+#include "library/shape_loading.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/netlist_import.h"
@@ -598,6 +602,39 @@ TEST_F(NetlistReconcile, PadsAreFoundByNameIgnoringCase) {
   EXPECT_EQ(VerifySymbolCanBeAssigned(definition, missing), 0);
   EXPECT_EQ(VerifySymbolCanBeAssigned(definition, bare), 1);
   for (Tower* t : {lower, missing, bare}) Release(t);
+}
+
+TEST_F(NetlistReconcile, PlanesFollowTheirNetToTheNewNetlistByName) {
+  LoadTestPlugin();
+  Import("C R1|a|b\nN GND|R1.1\nN VCC|R1.2\n");
+  Tower* group = Group();
+  const std::uint32_t gnd = GetNetIdFromName("GND", group);
+  ASSERT_NE(gnd, 0u);
+  const pl3::Box box{0, 0, 1000, 1000};
+  Tower* plane = GeneratePlane(block->design, 1, box, gnd);
+  Tower* loose = GeneratePlane(block->design, 1, box, 0);
+  // The new netlist lists the nets the other way round: GND gets another id.
+  Import("C R1|a|b\nN VCC|R1.2\nN GND|R1.1\n");
+  const std::uint32_t moved = GetEntityNetId(plane, kNetIdFirst);
+  EXPECT_NE(moved, 0u);
+  EXPECT_STREQ(GetNetNameFromIdInTower(moved, Group()), "GND");
+  EXPECT_EQ(GetEntityNetId(loose, kNetIdFirst), 0u);
+  Release(plane);
+  Release(loose);
+}
+
+TEST_F(NetlistReconcile, AShapeSetForPlacementHangsOnTheCursorByItsOrigin) {
+  Tower* shape = InsertEmptyEntity(block->design, Type_Shape);
+  const std::int32_t origin[2] = {5000, -3000};
+  Release(InsertEntity(shape, sizeof origin, Type_Origin, origin));
+  block->PlacementTransform = pl3::kIdentityTransform;
+  SetShapeInsertion(shape);
+  EXPECT_EQ(block->CursorOffset.x, 5000);
+  EXPECT_EQ(block->CursorOffset.y, -3000);
+  EXPECT_EQ(block->InsertionTransform.tx, -5000);
+  EXPECT_EQ(block->InsertionTransform.ty, 3000);
+  DeleteEntity(shape);
+  Release(shape);
 }
 
 }  // namespace
