@@ -241,4 +241,8 @@ set(PL3_UNITY_EXCLUDED
   app/object_info_lines.cpp
   app/object_information.cpp
   app/document_information.cpp
+  pcb/netlist_import.cpp
+  pcb/netlist_reconcile.cpp
+  pcb/plugin_list.cpp
+  library/shape_loading.cpp
 )
