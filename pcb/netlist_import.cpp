@@ -347,7 +347,7 @@ std::uint32_t AddImportedNet(const ImportedNet* net, void* context) {
       auto found = c->symbols->symbols.find(node.designator);
       if (found != c->symbols->symbols.end()) symbol = DuplicateTower(found->second);
     } else {
-      symbol = FindImportedSymbol(c->group, node.designator);
+      symbol = FindImportedSymbolExactly(c->group, node.designator);
     }
     if (!symbol) {
       AddImportLogLine(c->log, kImportLogError, "FATAL ERROR: could not find symbol \"%s\" when importing net \"%s\"",

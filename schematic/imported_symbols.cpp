@@ -21,7 +21,7 @@ Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator) {
   while (symbols && FindNextEntity(symbols)) {
     std::uint32_t size = 0;
     const char* stored = NewestChildBytes(symbols, Type_ImportedDesignator, &size);
-    if (stored && std::memchr(stored, 0, size) && std::strcmp(stored, designator) == 0) {
+    if (stored && std::memchr(stored, 0, size) && pl3::EqualsNoCase(stored, designator)) {
       LastLevel(symbols).flags = kLevelLast | kLevelPositioned;
       return symbols;
     }

@@ -260,7 +260,7 @@ TEST_F(NetlistImport, ImportWritesTheNetlistRecordsAndLogsSuccess) {
 
 TEST_F(NetlistImport, EdgeRecordsEmptyDesignatorNetWithoutNodesAndDuplicates) {
   LoadTestPlugin();
-  Import("C |a|b\nC U1|first|1\nC U1|second|2\nN EMPTY\nN S|U1.3\n");
+  Import("C |a|b\nC u1|low|0\nC U1|first|1\nC U1|second|2\nN EMPTY\nN S|U1.3\nN L|u1.7\n");
   Tower* group = Group();
   Tower* empty = FindImportedSymbol(group, "");
   ASSERT_NE(empty, nullptr);
@@ -276,11 +276,25 @@ TEST_F(NetlistImport, EdgeRecordsEmptyDesignatorNetWithoutNodesAndDuplicates) {
   EXPECT_NE(pin, nullptr);
   Release(pin);
   Release(u1);
+  // Designators differ by case: the lower-case one took its own pin.
+  std::vector<Tower*> symbols = Children(group, Type_ImportedSymbol);
+  for (Tower* s : symbols) {
+    const std::string d = TextOf(s, Type_ImportedDesignator);
+    Tower* p = NewestChildTower(s, Type_ImportedNetNodeHier);
+    if (d == "u1") {
+      EXPECT_EQ(TextOf(p, Type_ImportedPadName), "7");
+    }
+    if (d == "U1" && p) {
+      EXPECT_EQ(TextOf(p, Type_ImportedPadName), "3");
+    }
+    Release(p);
+  }
+  ReleaseAll(symbols);
   std::vector<Tower*> nets = Children(group, Type_Net);
-  ASSERT_EQ(nets.size(), 2u);
-  EXPECT_EQ(TextOf(nets[1], Type_NetName), "EMPTY");
-  Tower* none = NewestChildTower(nets[1], Type_SubNetHier);
-  Tower* noCounter = NewestChildTower(nets[1], Type_SubNetXrefHWM);
+  ASSERT_EQ(nets.size(), 3u);
+  EXPECT_EQ(TextOf(nets[2], Type_NetName), "EMPTY");
+  Tower* none = NewestChildTower(nets[2], Type_SubNetHier);
+  Tower* noCounter = NewestChildTower(nets[2], Type_SubNetXrefHWM);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(noCounter, nullptr);
   ReleaseAll(nets);

@@ -45,9 +45,7 @@ TEST_F(ImportedSymbols, FindImportedSymbolByDesignator) {
   Text(u1, Type_ImportedDesignator, "U1", 3);
   Tower* r2 = Child(group, Type_ImportedSymbol);
   Text(r2, Type_ImportedDesignator, "R2", 3);
-  // Designators of the netlist compare exactly.
-  EXPECT_EQ(FindImportedSymbol(group, "r2"), nullptr);
-  Tower* found = FindImportedSymbol(group, "R2");
+  Tower* found = FindImportedSymbol(group, "r2");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(TowerEntity(found), TowerEntity(r2));
   ReleaseTower(&found);
