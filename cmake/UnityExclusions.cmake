@@ -268,4 +268,8 @@ set(PL3_UNITY_EXCLUDED
   ui/docking_float.cpp
   ui/docking_targets.cpp
   ui/docking_drag_paint.cpp
+  pcb/netlist_import.cpp
+  pcb/netlist_reconcile.cpp
+  pcb/plugin_list.cpp
+  library/shape_loading.cpp
 )

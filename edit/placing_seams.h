@@ -2,9 +2,8 @@
 // ratsnest, its symbol loading and macro blocks), the library editors (shape
 // loading), the design rule checker (the netlist's designators) and the
 // schematic side (imported attributes), which lie above the editing engine.
-// Their owners define them (the PCB editor's in pcb/); the shape loading
-// has its stand-ins in pending/item_loading_seams_pending.cpp until the
-// library editors land, and tests link fakes.
+// Their owners define them (the PCB editor's in pcb/, the shape loading in
+// library/shape_loading.cpp), and tests link fakes.
 #pragma once
 #include <cstdlib>
 

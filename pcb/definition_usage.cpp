@@ -180,22 +180,6 @@ std::uint32_t CountInstancesOfDefinition(const Tower* design, const Tower* defin
   return count;
 }
 
-int VerifySymbolCanBeAssigned(const Tower* definition, const Tower* importedSymbol) {
-  if (!definition || !importedSymbol) return 0;
-  std::uint32_t count = 0;
-  PadLabelEntry* pads = GetDefinitionPadLabels(definition, &count);
-  int fits = 1;
-  Tower* pins = GetChildTower(importedSymbol, Type_ImportedNetNodeHier);
-  while (fits && pins && FindNextEntity(pins)) {
-    const char* pin = GetNewestChildText(pins, Type_ImportedPadName);
-    if (!pin) continue;
-    fits = std::any_of(pads, pads + count, [&](const PadLabelEntry& p) { return p.label && !std::strcmp(p.label, pin); });
-  }
-  ReleaseTower(&pins);
-  std::free(pads);
-  return fits;
-}
-
 void DeleteSymbolDefinitionIfUnused(const Tower* design, const Tower* definition) {
   if (!design || !TowerEntity(definition)) return;
   std::vector<std::uint32_t> used;

@@ -15,7 +15,8 @@ struct Tower;
 struct ButtonRecord;
 struct CurrentWindowData;
 
-// ---- Netlists and scripts (pending/netlist_command_seams_pending.cpp) --------------
+// ---- Netlists and scripts (the import: pcb/import_net_command.cpp and
+// pcb/open_net_file.cpp; the rest pending/netlist_command_seams_pending.cpp) ---
 
 // Ends the current operation, then imports a netlist with the index-th
 // netlist-import plug-in.

@@ -38,8 +38,14 @@ int CompareDesignatorNames(const char* a, const char* b);
 // definition entity.
 std::uint32_t CountInstancesOfDefinition(const Tower* design, const Tower* definition);
 // 1 when every pin (254 with its 255) of the Imported Symbol has a pad of that
-// name in the definition; 0 at the first pin without one.
+// name (ignoring case) in the definition, also for a symbol without pins; 0
+// at the first pin without one, or without a definition. A pin without its
+// name is reported and passed over.
 int VerifySymbolCanBeAssigned(const Tower* definition, const Tower* importedSymbol);
+// A new Tower on the next pad (141) of the definition whose label equals the
+// name ignoring case, after the pad the resume Tower stands on (from the
+// first pad when it is null); null when none is left.
+Tower* FindPadByName(const Tower* definition, const char* padName, const Tower* resume);
 // Deletes the definition from its design when no Symbol Instance, no entry of
 // the undo history and no netlist mapping refers to it. Null does nothing.
 void DeleteSymbolDefinitionIfUnused(const Tower* design, const Tower* definition);

@@ -1,6 +1,6 @@
 // The program's stand-ins for the services of app/startup_seams.h until
-// their owners land: no plug-ins, no SPICE library, no script menus, and
-// the window classes of the editors not built yet
+// their owners land: no SPICE library, no script menus, and the window
+// classes of the editors not built yet
 // registered with the default procedure, so that start-up goes on.
 #include "app/startup_seams.h"
 
@@ -15,12 +15,6 @@ const char* const kPendingClasses[] = {
     "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
     "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
 }  // namespace
-
-void LoadPlugins() {}
-void FreePlugins() {}
-std::uint32_t LoadedPluginCount() { return 0; }
-bool GetLoadedPluginCredit(std::uint32_t, PluginCredit*) { return false; }
-void BuildImportNetMenu(HMENU) {}
 
 void LoadSpiceLibrary() {}
 void* ReadSpiceAttributes(const char*) { return nullptr; }

@@ -392,7 +392,7 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     const Tower* design = ActiveWindowData->design;
     DeleteChildEntities(design, kRecordModifiedNote);
     for (UINT id : {236u, 446u, 2265u, 2370u, 2678u, 2371u, 2372u, 2601u, 2641u, 2536u, 336u, 338u, 2286u,
-                    2403u, 2010u}) {
+                    2403u}) {
       const int beeps = pl3::BeepCount();
       SendMessageA(frame, WM_COMMAND, id, 0);
       EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;

@@ -1,0 +1,426 @@
+// The netlist-import plug-in host: the plug-in list, the "Import Net"
+// pop-up, one import with its three callbacks and the steps of each result.
+#include "pcb/netlist_import.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/core_utilities.h"
+#include "app/dialog_routines.h"
+#include "app/frame_menus.h"
+#include "app/progress_log_dialog.h"
+#include "app/registry_values.h"
+#include "app/settings_block.h"
+#include "app/startup_seams.h"
+#include "draw/display_paint.h"
+#include "drc/net_connectivity.h"
+#include "edit/placing_seams.h"
+#include "edit/status_seams.h"
+#include "edit/undo_history.h"
+#include "edit/window_data.h"
+#include "objects/attribute_services.h"
+#include "objects/console_seams.h"
+#include "objects/designators.h"
+#include "objects/file_paths.h"
+#include "objects/payload_access.h"
+#include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "pcb/imported_netlist.h"
+#include "pcb/net_info.h"
+#include "pcb/netlist_fields.h"
+#include "pcb/ratsnest.h"
+#include "pcb/symbol_definitions.h"
+#include "platform/dialogs.h"
+#include "platform/dynlib.h"
+#include "platform/kernel_files.h"
+#include "platform/reset_hooks.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/tower.h"
+
+struct ImportSymbolIndex {
+  std::unordered_map<std::string, Tower*> symbols;
+};
+
+ImportSymbolIndex* NewImportSymbolIndex() { return new ImportSymbolIndex; }
+void FreeImportSymbolIndex(ImportSymbolIndex* index) {
+  if (!index) return;
+  for (auto& entry : index->symbols) ReleaseTower(&entry.second);
+  delete index;
+}
+
+namespace {
+
+ProgressLogBlock gLog{};
+
+// The component bin pane and its message that it should rebuild its lists.
+constexpr std::uint32_t kComponentBinPane = 4;
+constexpr UINT kComponentBinRefresh = WM_USER + 6;
+// Net Info flag of a net whose ratsnest is hidden.
+constexpr std::uint32_t kNetRatsnestHidden = 0x10;
+
+void ForgetLogAtReset() { gLog = {}; }
+const bool kResetRegistered = pl3::RegisterGlobalReset(&ForgetLogAtReset);
+
+ConsolePane* DesignLog(const ImportContext* c) {
+  return c && c->window ? static_cast<ConsolePane*>(c->window->Console) : nullptr;
+}
+
+Tower* InsertText(const Tower* parent, std::uint16_t code, const char* text) {
+  return InsertEntity(parent, static_cast<std::uint32_t>(std::strlen(text) + 1), code, text);
+}
+void AddText(const Tower* parent, std::uint16_t code, const char* text) {
+  Tower* t = InsertText(parent, code, text);
+  ReleaseTower(&t);
+}
+
+void ReplaceDesignText(const Tower* design, std::uint16_t code, const char* text) {
+  DeleteChildEntities(design, code);
+  AddText(design, code, text ? text : "");
+}
+
+void OpenImportLog() {
+  if (gLog.dialog && IsWindow(gLog.dialog)) DestroyWindow(gLog.dialog);
+  gLog = {};
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(kProgressLogDialogId), FrameWindow, &ProgressLogDlgProc,
+                                   reinterpret_cast<LPARAM>(&gLog));
+  if (dialog) ShowWindow(dialog, SW_SHOW);
+}
+
+// The 32-bit words of a group's nets' Net Info records.
+template <typename F>
+void ForEachNetInfo(const Tower* group, F f) {
+  Tower* nets = group ? GetChildTower(group, Type_Net) : nullptr;
+  while (nets && FindNextEntity(nets))
+    if (std::uint32_t* info = GetNetInfo(nets)) f(info);
+  ReleaseTower(&nets);
+}
+
+// The symbol's name after the library path found in a mapping text.
+std::string MappedSymbolName(const char* rest) {
+  std::string name = rest ? rest : "";
+  const std::size_t first = name.find_first_not_of("\\ \t");
+  name = first == std::string::npos ? std::string() : name.substr(first);
+  const std::size_t last = name.find_last_not_of(" \t\r\n");
+  return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+void MapAgainFromOtherGroups(const ImportContext& c, const char* designator) {
+  const Tower* design = c.window ? c.window->design : nullptr;
+  Tower* groups = design ? GetChildTower(design, Type_NetHierGroup) : nullptr;
+  struct Previous {
+    std::string library, name;
+  };
+  std::vector<Previous> previous;
+  while (groups && FindNextEntity(groups)) {
+    if (TowerEntity(groups) == TowerEntity(c.group)) continue;
+    Tower* symbols = GetChildTower(groups, Type_ImportedSymbol);
+    while (symbols && FindNextEntity(symbols)) {
+      const char* own = GetNewestChildText(symbols, Type_ImportedDesignator);
+      if (!own || std::strcmp(own, designator) != 0) continue;
+      Tower* mapping = NewestChildTower(symbols, kTypeImportedSymbolMapping);
+      if (!mapping) continue;
+      const char* library = GetNewestChildText(mapping, Type_LibraryName);
+      const char* name = GetNewestChildText(mapping, Type_FileName);
+      if (library && name) previous.push_back({library, name});
+      ReleaseTower(&mapping);
+    }
+    ReleaseTower(&symbols);
+  }
+  ReleaseTower(&groups);
+  for (const Previous& p : previous) {
+    if (MapSymbolToDefinition(*c.window, designator, p.library.c_str(), p.name.c_str())) continue;
+    AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to (previous mapping) \"%s\".",
+                      designator, p.name.c_str());
+    AddImportLogLine(c.log, kImportLogWarning, "WARNING: Failed to map symbol \"%s\" to (previous mapping) \"%s\".",
+                     designator, p.name.c_str());
+  }
+}
+
+std::uint32_t Refuse(const ImportContext* c, const char* reason) {
+  if (c) AddImportLogLine(c->log, kImportLogError, "FATAL ERROR: %s", reason);
+  return kImportFatal;
+}
+
+void RunSuccessSteps(const ImportContext& c, const ImportExtensionRecord& record, const char* path,
+                     const Tower* oldGroup, bool reimport) {
+  CurrentWindowData& w = *c.window;
+  ReplaceDesignText(w.design, Type_NetFileName, path);
+  ReplaceDesignText(w.design, kTypeNetPluginName, record.description ? record.description : "");
+  if (FrameWindow) ChangeMenu(1);
+  CheckNewSymbolMappings(c, c.group);
+  if (oldGroup) {
+    if (!reimport) CopyNetSettings(c.group, oldGroup);
+    RemapPlaneNets(oldGroup, c.group);
+    ReconcilePlacedSymbols(c, c.group, oldGroup);
+    DeleteSymbolsNotInNetlist(c, w.design, oldGroup, c.group);
+    Tower* old = DuplicateTower(oldGroup);
+    DeleteEntity(old);
+    ReleaseTower(&old);
+    AddAllSymbolNetMappings(w.design);
+    DeleteUnusedSymbolDefinitions(w.design);
+    RefreshSymbolsFromNetlist(w.design, c.group);
+    w.Display = RebuildDisplayList(w.design, static_cast<DisplayList*>(w.Display));
+    if (reimport) InitNetConnectivity(w.design);
+    if (w.Window) RedrawView(w.Window);
+  }
+  AddImportLogLine(c.log, kImportLogSuccess, "Net List imported ok.");
+  AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Netlist imported ok.");
+  Docking_SendToPaneClient(kComponentBinPane, kComponentBinRefresh, reinterpret_cast<WPARAM>(&w), 0);
+}
+
+}  // namespace
+
+// ---- One import -------------------------------------------------------------------------
+
+ProgressLogBlock* ImportLog() {
+  (void)kResetRegistered;
+  return &gLog;
+}
+
+Tower* NewestNetHierGroup(const Tower* design, const Tower* except) {
+  Tower* groups = design ? GetChildTower(design, Type_NetHierGroup) : nullptr;
+  while (groups && FindNextEntity(groups))
+    if (!except || TowerEntity(groups) != TowerEntity(except)) {
+      LastLevel(groups).flags = kLevelLast | kLevelPositioned;
+      return groups;
+    }
+  ReleaseTower(&groups);
+  return nullptr;
+}
+
+int ImportNetlistWithPlugin(const PluginNode* node) {
+  CurrentWindowData* w = ActiveWindowData;
+  const ImportExtensionRecord* record = PluginRecord(node);
+  if (!w || !w->design || !record || !record->entry) return 0;
+  char file[2048] = "";
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = static_cast<HWND>(w->Window);
+  ofn.lpstrFilter = record->filter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = Settings ? Settings->NetPath : nullptr;
+  ofn.Flags = OFN_EXPLORER | OFN_SHAREAWARE | OFN_HIDEREADONLY;
+  if (!GetOpenFileName(&ofn)) return 0;
+  RunNetlistImport(*w, *record, file, false);
+  return 1;
+}
+
+int ImportNetlistFile(const PluginNode* node, const char* path) {
+  CurrentWindowData* w = ActiveWindowData;
+  const ImportExtensionRecord* record = PluginRecord(node);
+  if (!w || !w->design || !record || !record->entry || !path) return 0;
+  RunNetlistImport(*w, *record, path, true);
+  return 1;
+}
+
+std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord& record, const char* path,
+                               bool reimport) {
+  ClearUndoHistory(w.design);
+  w.ImportState = 1;
+  ImportExtensionRecord copy = record;
+  copy.addComponent = &AddImportedComponent;
+  copy.addNet = &AddImportedNet;
+  copy.report = &ReportPluginMessage;
+
+  Tower* oldGroup = NewestNetHierGroup(w.design);
+  ImportContext context{InsertEmptyEntity(w.design, Type_NetHierGroup), nullptr, &w, NewImportSymbolIndex()};
+  OpenImportLog();
+  context.log = &gLog;
+  AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 2, "Netlist imported from file \"%s\".", path);
+  if (reimport) {
+    AddImportLogLine(context.log, kImportLogSuccess, "Importing net .\"%s.\"...", path);
+    AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 0, "Importing net \"%s\".", path);
+  }
+
+  const std::uint32_t result = context.group ? record.entry(&copy, path, &context) : kImportFatal;
+  switch (result) {
+    case kImportSupportFileMissing:
+      // A warning: the netlist that was read stands.
+      AddImportLogLine(context.log, kImportLogWarning,
+                       "WARNING: One or more support files for the netlist could not be loaded.");
+      [[fallthrough]];
+    case kImportOk:
+      RunSuccessSteps(context, record, path, oldGroup, reimport);
+      break;
+    default:
+      if (result == kImportInitialiseFailed) {
+        AddImportLogLine(context.log, kImportLogError, "FATAL ERROR: Import extension failed to initialise.");
+      } else if (result == kImportFatal) {
+        AddImportLogLine(context.log, kImportLogError,
+                         "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported.");
+        AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 1,
+                          "The netlist file could not be imported, check that the file is valid.");
+      } else {
+        AddImportLogLine(context.log, kImportLogError, "FATAL ERROR: An unknown error occured.");
+      }
+      if (context.group) DeleteEntity(context.group);
+      break;
+  }
+  FreeImportSymbolIndex(context.symbols);
+  ReleaseTower(&context.group);
+  ReleaseTower(&oldGroup);
+  ToggleNetsHiddenRatsnest(w.design);
+  RebuildNetMembers();
+  Docking_SendToPaneClient(kComponentBinPane, kComponentBinRefresh, reinterpret_cast<WPARAM>(&w), 0);
+  return result;
+}
+
+void ToggleNetsHiddenRatsnest(const Tower* design) {
+  Tower* group = NewestNetHierGroup(design);
+  bool allHidden = true;
+  ForEachNetInfo(group, [&](std::uint32_t* info) { allHidden = allHidden && (info[1] & kNetRatsnestHidden); });
+  ForEachNetInfo(group, [&](std::uint32_t* info) {
+    info[1] = allHidden ? info[1] & ~kNetRatsnestHidden : info[1] | kNetRatsnestHidden;
+  });
+  ReleaseTower(&group);
+}
+
+// ---- The callbacks ----------------------------------------------------------------------
+
+std::uint32_t AddImportedComponent(const ImportedComponent* component, void* context) {
+  auto* c = static_cast<ImportContext*>(context);
+  if (!c || !c->group) return kImportFatal;
+  if (!component || !component->designator) return Refuse(c, "a component without a designator was given.");
+  Tower* symbol = InsertEmptyEntity(c->group, Type_ImportedSymbol);
+  if (!symbol) return Refuse(c, "the netlist could not be stored.");
+  AddText(symbol, Type_ImportedDesignator, component->designator);
+  if (c->symbols) {
+    // The newest of a designator is the one a net finds.
+    Tower*& slot = c->symbols->symbols[component->designator];
+    ReleaseTower(&slot);
+    slot = DuplicateTower(symbol);
+  }
+  Tower* list = InsertEmptyEntity(symbol, kTypeImportedAttributeList);
+  // Newest first: VALUE goes in first so that NAME reads first.
+  const char* const fields[2][2] = {{"VALUE", component->value}, {"NAME", component->name}};
+  for (const auto& field : fields) {
+    Tower* attribute = list ? InsertEmptyEntity(list, kTypeImportedAttribute) : nullptr;
+    if (!attribute) continue;
+    AddText(attribute, kTypeImportedAttributeName, field[0]);
+    AddText(attribute, kTypeImportedAttributeValue, field[1] ? field[1] : "");
+    ReleaseTower(&attribute);
+  }
+  ReleaseTower(&list);
+  ReleaseTower(&symbol);
+
+  const char* designator = component->designator;
+  if (!component->mapping) {
+    if (c->window) MapAgainFromOtherGroups(*c, designator);
+    return kImportOk;
+  }
+  FoundFilePath* found = FindFilePathInText(component->mapping);
+  if (found && c->window) {
+    const std::string name = MappedSymbolName(found->rest);
+    if (!MapSymbolToDefinition(*c->window, designator, found->path, name.c_str())) {
+      AddConsoleMessage(DesignLog(c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to \"%s\".", designator, name.c_str());
+      AddImportLogLine(c->log, kImportLogWarning, "WARNING: Failed to map symbol \"%s\" to \"%s\".", designator,
+                       name.c_str());
+    }
+  }
+  FreeFoundFilePath(found);
+  return kImportOk;
+}
+
+std::uint32_t AddImportedNet(const ImportedNet* net, void* context) {
+  auto* c = static_cast<ImportContext*>(context);
+  if (!c || !c->group) return kImportFatal;
+  if (!net || !net->name) return Refuse(c, "a net without a name was given.");
+  if (net->nodeCount && !net->nodes) return Refuse(c, "a net's nodes are missing.");
+  Tower* netTower = InsertEmptyEntity(c->group, Type_Net);
+  if (!netTower) return Refuse(c, "the netlist could not be stored.");
+  AddText(netTower, Type_NetName, net->name);
+  std::uint32_t result = kImportOk;
+  for (std::uint32_t i = 0; i < net->nodeCount && result == kImportOk; ++i) {
+    const ImportedNetNode& node = net->nodes[i];
+    if (!node.designator || !node.pin) {
+      result = Refuse(c, "a net node without a designator or pin was given.");
+      break;
+    }
+    Tower* symbol = nullptr;
+    if (c->symbols) {
+      auto found = c->symbols->symbols.find(node.designator);
+      if (found != c->symbols->symbols.end()) symbol = DuplicateTower(found->second);
+    } else {
+      symbol = FindImportedSymbolExactly(c->group, node.designator);
+    }
+    if (!symbol) {
+      AddImportLogLine(c->log, kImportLogError, "FATAL ERROR: could not find symbol \"%s\" when importing net \"%s\"",
+                       node.designator, net->name);
+      AddConsoleMessage(DesignLog(c), 3, 0, 0, 0, 1, "Could not find symbol \"%s\" for net \"%s\".", node.designator,
+                        net->name);
+      result = kImportFatal;
+      break;
+    }
+    Tower* pin = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
+    if (pin) {
+      AddText(pin, Type_ImportedPadName, node.pin);
+      AddText(pin, Type_NetName, net->name);
+    }
+    ReleaseTower(&pin);
+    ReleaseTower(&symbol);
+
+    // The sub net's number comes from the net's counter, made as 1.
+    Tower* counter = NewestChildTower(netTower, Type_SubNetXrefHWM);
+    if (!counter) {
+      const std::uint32_t one = 1;
+      counter = InsertEntity(netTower, sizeof one, Type_SubNetXrefHWM, &one);
+    }
+    std::uint8_t* hwm = counter ? PayloadOfAtLeast(TowerEntity(counter), 4) : nullptr;
+    std::uint32_t number = 0;
+    if (hwm) {
+      number = ReadU32(hwm, 0) + 1;
+      std::memcpy(hwm, &number, sizeof number);
+    }
+    ReleaseTower(&counter);
+    Tower* subNet = InsertEmptyEntity(netTower, Type_SubNetHier);
+    if (subNet) {
+      Tower* xref = InsertEntity(subNet, sizeof number, Type_Xref, &number);
+      ReleaseTower(&xref);
+      Tower* named = InsertEmptyEntity(subNet, Type_ImportedNetNodeHier);
+      if (named) {
+        AddText(named, Type_ImportedDesignator, node.designator);
+        AddText(named, Type_ImportedPadName, node.pin);
+      }
+      ReleaseTower(&named);
+    }
+    ReleaseTower(&subNet);
+  }
+  ReleaseTower(&netTower);
+  return result;
+}
+
+std::uint32_t ReportPluginMessage(const PluginMessage* message, void* context) {
+  auto* c = static_cast<ImportContext*>(context);
+  if (!message || !c) return kImportOk;
+  const char* text = message->text ? message->text : "";
+  ConsolePane* log = DesignLog(c);
+  switch (message->kind) {
+    case kPluginMessageError:
+      AddImportLogLine(c->log, kImportLogError, "ERROR: %s", text);
+      AddConsoleMessage(log, 3, 0, 0, 0, 1, "%s", text);
+      break;
+    case kPluginMessagePlain:
+      AddImportLogLine(c->log, kImportLogWarning, "%s", text);
+      AddConsoleMessage(log, 3, 0, 0, 0, 0, "%s", text);
+      break;
+    case kPluginMessageWarning:
+      AddImportLogLine(c->log, kImportLogWarning, "WARNING: %s", text);
+      AddConsoleMessage(log, 3, 0, 0, 0, 2, "%s", text);
+      break;
+    case kPluginMessageParseError:
+      AddImportLogLine(c->log, kImportLogError, "PARSE ERROR: (\"%s\":%d) %s",
+                       message->fileName ? message->fileName : "", static_cast<int>(message->lineNumber), text);
+      AddConsoleMessage(log, 3, 0, 0, 0, 1, "Parse error: Line (%d) \"%s\".", static_cast<int>(message->lineNumber),
+                        text);
+      break;
+    default:
+      break;
+  }
+  return kImportOk;
+}

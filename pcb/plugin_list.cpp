@@ -1,0 +1,120 @@
+// The plug-in list: the "*.plx" libraries of the install folder's "Plugins"
+// loaded at start-up and freed at exit, the about box's credits and the
+// "Import Net" pop-up. A file of its own, apart from the import, so that what
+// only lists the plug-ins does not bring the import with it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/core_utilities.h"
+#include "app/registry_values.h"
+#include "app/startup_seams.h"
+#include "pcb/netlist_import.h"
+#include "platform/dynlib.h"
+#include "platform/kernel_files.h"
+#include "platform/menus.h"
+#include "platform/reset_hooks.h"
+
+namespace {
+PluginNode* gPlugins = nullptr;
+const bool kResetRegistered = pl3::RegisterGlobalReset(&FreePlugins);
+}  // namespace
+
+// ---- The plug-in list ------------------------------------------------------------------------
+
+PluginNode* LoadedPlugins() { return gPlugins; }
+
+PluginNode* PluginAt(std::uint32_t position) {
+  PluginNode* node = gPlugins;
+  for (std::uint32_t i = 0; node && i < position; ++i) node = node->next;
+  return node;
+}
+
+PluginNode* LoadPlugin(const char* path) {
+  (void)kResetRegistered;
+  HMODULE module = path ? LoadLibrary(path) : nullptr;
+  if (!module) return nullptr;
+  auto getHeader = reinterpret_cast<PluginGetHeaderFunction>(GetProcAddress(module, "pluginGetHeader"));
+  const PluginHeader* header = getHeader ? getHeader() : nullptr;
+  if (!header || !header->valid) {
+    FreeLibrary(module);
+    return nullptr;
+  }
+  auto* node = new PluginNode{module, header->kind, gPlugins};
+  gPlugins = node;
+  return node;
+}
+
+void LoadPluginsFrom(const char* installPath) {
+  FreePlugins();
+  if (!installPath || !*installPath) return;
+  const std::string folder = std::string(installPath) + "\\Plugins\\";
+  WIN32_FIND_DATA found{};
+  HANDLE search = FindFirstFile((folder + "*.plx").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) LoadPlugin((folder + found.cFileName).c_str());
+  } while (FindNextFile(search, &found));
+  FindClose(search);
+}
+
+void LoadPlugins() {
+  FreePlugins();
+  char install[2048] = "";
+  HKEY key = nullptr;
+  if (OpenProgramRegistryKey(HKEY_CURRENT_USER, "Directories", 0, KEY_READ, &key) != static_cast<LONG>(ERROR_SUCCESS))
+    return;
+  const bool read = ReadRegistryText(key, "InstallPath", install, sizeof install);
+  RegCloseKey(key);
+  if (read) LoadPluginsFrom(install);
+}
+
+void FreePlugins() {
+  while (PluginNode* node = gPlugins) {
+    gPlugins = node->next;
+    FreeLibrary(node->module);
+    delete node;
+  }
+}
+
+const ImportExtensionRecord* PluginRecord(const PluginNode* node) {
+  if (!node) return nullptr;
+  auto getHeader = reinterpret_cast<PluginGetHeaderFunction>(GetProcAddress(node->module, "pluginGetHeader"));
+  const PluginHeader* header = getHeader ? getHeader() : nullptr;
+  return header && header->getRecord ? header->getRecord() : nullptr;
+}
+
+std::uint32_t LoadedPluginCount() {
+  std::uint32_t count = 0;
+  for (PluginNode* node = gPlugins; node; node = node->next) ++count;
+  return count;
+}
+
+bool GetLoadedPluginCredit(std::uint32_t index, PluginCredit* out) {
+  const std::uint32_t count = LoadedPluginCount();
+  if (!out || index >= count) return false;
+  // The list runs in reverse load order.
+  const PluginNode* node = PluginAt(count - 1 - index);
+  const ImportExtensionRecord* record = PluginRecord(node);
+  *out = {node->kind, record ? record->description : nullptr, record ? record->version : 0,
+          record ? record->copyright : nullptr};
+  return true;
+}
+
+void BuildImportNetMenu(HMENU popup) {
+  if (!popup) return;
+  struct Item {
+    std::string text;
+    std::uint32_t position;
+  };
+  std::vector<Item> items;
+  std::uint32_t position = 0;
+  for (PluginNode* node = gPlugins; node; node = node->next, ++position) {
+    if (node->kind != kPluginNetlistImport) continue;
+    const ImportExtensionRecord* record = PluginRecord(node);
+    if (record && record->name) items.push_back({std::string(record->name) + "...", position});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.text < b.text; });
+  for (const Item& item : items) AppendMenuA(popup, MF_STRING, kImportNetFirstId + item.position, item.text.c_str());
+}
+

@@ -1,0 +1,654 @@
+// Netlist import through a real plug-in library ("*.plx" built from
+// tests/pcb/test_netlist_plugin.cpp) into a board in a PCB window: the
+// records the callbacks write, every result code, the plug-in's messages,
+// untrusted plug-in texts, loading plug-ins and the "Import Net" pop-up,
+// Open Net, and the reconcile of placed symbols with a new netlist.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/consoles.h"
+#include "app/progress_log_dialog.h"
+#include "app/settings_block.h"
+#include "app/startup_seams.h"
+#include "edit/symbol_by_name.h"
+#include "edit/window_data.h"
+#include "objects/attribute_services.h"
+#include "objects/designators.h"
+#include "pcb/netlist_fields.h"
+#include "pcb/board_generator.h"
+#include "drc/net_names.h"
+#include "objects/net_ids.h"
+#include "library/shape_loading.h"
+#include "objects/payload_access.h"
+#include "objects/type_codes.h"
+#include "pcb/netlist_import.h"
+#include "pcb/pcb_command_seams.h"
+#include "pcb/symbol_definitions.h"
+#include "platform/controls.h"
+#include "platform/menus.h"
+#include "platform/responder.h"
+#include "store/tower.h"
+#include "tests/pcb/netlist_records.h"
+#include "tests/pcb/pcb_window_fixture.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LogLine {
+  std::uint32_t kind = 0, flags = 0;
+  std::int32_t x = 0, y = 0;
+  std::string text;
+};
+struct ImportLine {
+  std::string text;
+  std::uint32_t tag;
+  bool operator==(const ImportLine& o) const { return text == o.text && tag == o.tag; }
+};
+std::ostream& operator<<(std::ostream& out, const ImportLine& l) { return out << "{" << l.text << ", " << std::hex << l.tag << "}"; }
+
+// "/tmp/x/y" as the program names it.
+std::string ProgramPath(const std::string& host) {
+  std::string path = "C:" + host;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+void Release(Tower* t) { ReleaseTower(&t); }
+
+std::vector<Tower*> Children(const Tower* parent, std::uint16_t code) {
+  std::vector<Tower*> out;
+  Tower* all = parent ? GetChildTower(parent, code) : nullptr;
+  while (all && FindNextEntity(all)) out.push_back(DuplicateTowerToLevel(all, all->lastLevel));
+  ReleaseTower(&all);
+  for (Tower* t : out) LastLevel(t).flags = kLevelLast | kLevelPositioned;
+  return out;
+}
+void ReleaseAll(std::vector<Tower*>& list) {
+  for (Tower*& t : list) ReleaseTower(&t);
+}
+std::string TextOf(const Tower* parent, std::uint16_t code) {
+  const char* text = GetNewestChildText(parent, code);
+  return text ? text : "(none)";
+}
+std::vector<std::uint8_t> BytesOf(const Tower* parent, std::uint16_t code) {
+  Tower* t = NewestChildTower(parent, code);
+  std::vector<std::uint8_t> bytes;
+  if (const Entity* e = TowerEntity(t)) bytes.assign(EntityPayload(e), EntityPayload(e) + e->payloadSize);
+  ReleaseTower(&t);
+  return bytes;
+}
+
+class NetlistImport : public pcbtest::PcbWindowTest {
+ protected:
+  void SetUp() override {
+    PcbWindowTest::SetUp();
+    window = NewBoard();
+    ASSERT_NE(window, nullptr);
+    block = Block(window);
+    ASSERT_NE(block, nullptr);
+    install = pl3test::MakeTempDir("install");
+    fs::create_directories(install + "/Plugins");
+    output = pl3test::MakeTempDir("output");
+    free(Settings->OutputPath);
+    Settings->OutputPath = strdup(ProgramPath(output).c_str());
+    pl3::ClearResponderRecords();
+  }
+  void TearDown() override {
+    FreePlugins();
+    if (ImportLog()->dialog && IsWindow(ImportLog()->dialog)) DestroyWindow(ImportLog()->dialog);
+    PcbWindowTest::TearDown();
+  }
+
+  void Install(const char* file) {
+    fs::copy_file(fs::path(TEST_PLUGIN_DIR) / file, fs::path(install) / "Plugins" / file,
+                  fs::copy_options::overwrite_existing);
+  }
+  void LoadTestPlugin() {
+    Install("test_netlist.plx");
+    LoadPluginsFrom(ProgramPath(install).c_str());
+    ASSERT_EQ(LoadedPluginCount(), 1u);
+  }
+  std::string Netlist(const std::string& text, const char* name = "board.net") {
+    const std::string host = install + "/" + name;
+    pl3test::WriteFileBytes(host, text);
+    return ProgramPath(host);
+  }
+  // An import of the text through the file dialog, as "Import Net" runs it.
+  void Import(const std::string& text, const char* name = "board.net") {
+    pl3::PushPathAnswer(Netlist(text, name));
+    firstLog = LogLines().size();
+    ImportNetCommand(0);
+  }
+
+  std::vector<Tower*> Groups() { return Children(block->design, Type_NetHierGroup); }
+  Tower* Group() {
+    Tower* g = NewestChildTower(block->design, Type_NetHierGroup);
+    held.push_back(g);
+    return g;
+  }
+
+  std::vector<ImportLine> ImportLines() {
+    std::vector<ImportLine> lines;
+    HWND list = ImportLog()->list;
+    const int n = list && IsWindow(list) ? static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < n; ++i) {
+      auto* line = reinterpret_cast<const ProgressLogLine*>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+      if (line) lines.push_back({line->text, line->colour});
+    }
+    return lines;
+  }
+  // The design log's lines of this import (or all), in order.
+  std::vector<LogLine> LogLines(bool sinceImport = false) {
+    std::vector<std::pair<std::uint32_t, LogLine>> numbered;
+    const auto* pane = static_cast<const ConsolePane*>(block->Console);
+    Tower* all = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
+    while (all && FindNextEntity(all)) {
+      LastLevel(all).flags |= kLevelPositioned;
+      const auto word = [&](std::uint16_t code, std::uint32_t at = 0) {
+        const std::uint8_t* p = ChildPayloadOfAtLeast(all, code, at + 4);
+        return p ? ReadU32(p, at) : 0u;
+      };
+      LogLine line{word(Type_ConsoleLineKind), word(Type_ConsoleLineFlags),
+                   static_cast<std::int32_t>(word(Type_ConsoleLinePoint, 0)),
+                   static_cast<std::int32_t>(word(Type_ConsoleLinePoint, 4)), TextOf(all, Type_ConsoleLineText)};
+      numbered.emplace_back(word(Type_ConsoleLineNumber), line);
+    }
+    ReleaseTower(&all);
+    std::sort(numbered.begin(), numbered.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+    std::vector<LogLine> lines;
+    for (auto& entry : numbered) lines.push_back(entry.second);
+    if (sinceImport) lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(firstLog, lines.size())));
+    return lines;
+  }
+  bool Logged(const std::string& text, std::uint32_t flags) {
+    for (const LogLine& l : LogLines(true))
+      if (l.text == text && l.kind == 3 && l.flags == flags) return true;
+    return false;
+  }
+  bool ImportLogged(const std::string& text, std::uint32_t tag) {
+    const auto lines = ImportLines();
+    return std::find(lines.begin(), lines.end(), ImportLine{text, tag}) != lines.end();
+  }
+
+  void TearDownHeld() {
+    for (Tower*& t : held) ReleaseTower(&t);
+  }
+
+  HWND window = nullptr;
+  CurrentWindowData* block = nullptr;
+  std::string install, output;
+  std::size_t firstLog = 0;
+  std::vector<Tower*> held;
+
+ public:
+  ~NetlistImport() override {
+    for (Tower*& t : held) ReleaseTower(&t);
+  }
+};
+
+const char kTwoResistors[] =
+    "C R1|res|10k\n"
+    "C R2|res|22k\n"
+    "N SIG|R1.1 R2.2\n";
+
+TEST_F(NetlistImport, ImportWritesTheNetlistRecordsAndLogsSuccess) {
+  LoadTestPlugin();
+  Import(kTwoResistors);
+  std::vector<Tower*> groups = Groups();
+  ASSERT_EQ(groups.size(), 1u);
+  std::vector<Tower*> symbols = Children(groups[0], Type_ImportedSymbol);
+  ASSERT_EQ(symbols.size(), 2u);
+  // Newest first: R2 then R1.
+  const char* const designators[] = {"R2", "R1"};
+  const char* const values[] = {"22k", "10k"};
+  const char* const pins[] = {"2", "1"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(TextOf(symbols[i], Type_ImportedDesignator), designators[i]);
+    std::vector<Tower*> lists = Children(symbols[i], kTypeImportedAttributeList);
+    ASSERT_EQ(lists.size(), 1u);
+    std::vector<Tower*> attributes = Children(lists[0], kTypeImportedAttribute);
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(TextOf(attributes[0], kTypeImportedAttributeName), "NAME");
+    EXPECT_EQ(TextOf(attributes[0], kTypeImportedAttributeValue), "res");
+    EXPECT_EQ(TextOf(attributes[1], kTypeImportedAttributeName), "VALUE");
+    EXPECT_EQ(TextOf(attributes[1], kTypeImportedAttributeValue), values[i]);
+    std::vector<Tower*> nodes = Children(symbols[i], Type_ImportedNetNodeHier);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(TextOf(nodes[0], Type_ImportedPadName), pins[i]);
+    EXPECT_EQ(TextOf(nodes[0], Type_NetName), "SIG");
+    ReleaseAll(nodes);
+    ReleaseAll(attributes);
+    ReleaseAll(lists);
+  }
+  std::vector<Tower*> nets = Children(groups[0], Type_Net);
+  ASSERT_EQ(nets.size(), 1u);
+  EXPECT_EQ(TextOf(nets[0], Type_NetName), "SIG");
+  EXPECT_EQ(BytesOf(nets[0], Type_SubNetXrefHWM).at(0), 3u);
+  std::vector<Tower*> subNets = Children(nets[0], Type_SubNetHier);
+  ASSERT_EQ(subNets.size(), 2u);
+  // Newest first: the second node (R2.2, number 3) then the first (R1.1, number 2).
+  const std::pair<const char*, const char*> expected[] = {{"R2", "2"}, {"R1", "1"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(BytesOf(subNets[i], Type_Xref).at(0), 3u - i);
+    Tower* node = NewestChildTower(subNets[i], Type_ImportedNetNodeHier);
+    EXPECT_EQ(TextOf(node, Type_ImportedDesignator), expected[i].first);
+    EXPECT_EQ(TextOf(node, Type_ImportedPadName), expected[i].second);
+    Release(node);
+  }
+  ReleaseAll(subNets);
+  ReleaseAll(nets);
+  ReleaseAll(symbols);
+  ReleaseAll(groups);
+
+  const std::string path = ProgramPath(install + "/board.net");
+  EXPECT_EQ(TextOf(block->design, Type_NetFileName), path);
+  EXPECT_EQ(TextOf(block->design, kTypeNetPluginName), "Test Netlist Import Extension");
+  ASSERT_FALSE(ImportLines().empty());
+  EXPECT_EQ(ImportLines().back(), (ImportLine{"Net List imported ok.", kImportLogSuccess}));
+  EXPECT_TRUE(Logged("Netlist imported from file \"" + path + "\".", 2));
+  EXPECT_EQ(LogLines().back().text, "Netlist imported ok.");
+}
+
+TEST_F(NetlistImport, EdgeRecordsEmptyDesignatorNetWithoutNodesAndDuplicates) {
+  LoadTestPlugin();
+  Import("C |a|b\nC u1|low|0\nC U1|first|1\nC U1|second|2\nN EMPTY\nN S|U1.3\nN L|u1.7\n");
+  Tower* group = Group();
+  Tower* empty = FindImportedSymbol(group, "");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(BytesOf(empty, Type_ImportedDesignator).at(0), 0u);
+  Release(empty);
+  // The net reached the newest U1.
+  Tower* u1 = FindImportedSymbol(group, "U1");
+  char* name = GetImportedSymbolField(u1, "NAME");
+  EXPECT_STREQ(name, "second");
+  free(name);
+  EXPECT_EQ(TextOf(u1, Type_ImportedDesignator), "U1");
+  Tower* pin = NewestChildTower(u1, Type_ImportedNetNodeHier);
+  EXPECT_NE(pin, nullptr);
+  Release(pin);
+  Release(u1);
+  // Designators differ by case: the lower-case one took its own pin.
+  std::vector<Tower*> symbols = Children(group, Type_ImportedSymbol);
+  for (Tower* s : symbols) {
+    const std::string d = TextOf(s, Type_ImportedDesignator);
+    Tower* p = NewestChildTower(s, Type_ImportedNetNodeHier);
+    if (d == "u1") {
+      EXPECT_EQ(TextOf(p, Type_ImportedPadName), "7");
+    }
+    if (d == "U1" && p) {
+      EXPECT_EQ(TextOf(p, Type_ImportedPadName), "3");
+    }
+    Release(p);
+  }
+  ReleaseAll(symbols);
+  std::vector<Tower*> nets = Children(group, Type_Net);
+  ASSERT_EQ(nets.size(), 3u);
+  EXPECT_EQ(TextOf(nets[2], Type_NetName), "EMPTY");
+  Tower* none = NewestChildTower(nets[2], Type_SubNetHier);
+  Tower* noCounter = NewestChildTower(nets[2], Type_SubNetXrefHWM);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(noCounter, nullptr);
+  ReleaseAll(nets);
+}
+
+struct FailureCase {
+  const char* result;
+  const char* line;
+};
+
+TEST_F(NetlistImport, FailedImportsLeaveThePreviousNetlistUntouched) {
+  const FailureCase cases[] = {
+      {"1000", "FATAL ERROR: Import extension failed to initialise."},
+      {"1002", "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported."},
+      {"7", "FATAL ERROR: An unknown error occured."},
+  };
+  LoadTestPlugin();
+  Import(kTwoResistors, "first.net");
+  Tower* before = Group();
+  const auto fileName = BytesOf(block->design, Type_NetFileName);
+  const auto pluginName = BytesOf(block->design, kTypeNetPluginName);
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.result);
+    Import(std::string("C R7|x|y\nR ") + c.result + "\n", "second.net");
+    std::vector<Tower*> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(TowerEntity(groups[0]), TowerEntity(before));
+    Tower* r7 = FindImportedSymbol(groups[0], "R7");
+    EXPECT_EQ(r7, nullptr);
+    Release(r7);
+    ReleaseAll(groups);
+    EXPECT_EQ(BytesOf(block->design, Type_NetFileName), fileName);
+    EXPECT_EQ(BytesOf(block->design, kTypeNetPluginName), pluginName);
+    EXPECT_EQ(ImportLines().back(), (ImportLine{c.line, kImportLogError}));
+    EXPECT_EQ(Logged("The netlist file could not be imported, check that the file is valid.", 1),
+              std::string(c.result) == "1002");
+  }
+}
+
+TEST_F(NetlistImport, NetNamingAnUnknownDesignatorFailsWithBothLines) {
+  LoadTestPlugin();
+  Import("C R1|res|1k\nN SIG|R1.1 R9.2\n");
+  std::vector<Tower*> groups = Groups();
+  EXPECT_TRUE(groups.empty());
+  ReleaseAll(groups);
+  EXPECT_TRUE(ImportLogged("FATAL ERROR: could not find symbol \"R9\" when importing net \"SIG\"", kImportLogError));
+  EXPECT_TRUE(Logged("Could not find symbol \"R9\" for net \"SIG\".", 1));
+  EXPECT_EQ(ImportLines().back().text,
+            "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported.");
+}
+
+TEST_F(NetlistImport, MissingSupportFileFinishesAsASuccessWithAWarning) {
+  LoadTestPlugin();
+  Import(kTwoResistors, "first.net");
+  Import("C R1|res|10k\nR 1001\n", "second.net");
+  std::vector<Tower*> groups = Groups();
+  ASSERT_EQ(groups.size(), 1u);
+  Tower* r2 = FindImportedSymbol(groups[0], "R2");
+  EXPECT_EQ(r2, nullptr);  // the new netlist stands
+  Release(r2);
+  ReleaseAll(groups);
+  EXPECT_TRUE(ImportLogged("WARNING: One or more support files for the netlist could not be loaded.", kImportLogWarning));
+  EXPECT_EQ(ImportLines().back(), (ImportLine{"Net List imported ok.", kImportLogSuccess}));
+  EXPECT_EQ(TextOf(block->design, Type_NetFileName), ProgramPath(install + "/second.net"));
+}
+
+struct MessageCase {
+  const char* kind;
+  std::vector<ImportLine> importLines;
+  std::vector<std::pair<std::string, std::uint32_t>> designLines;  // text, flags
+};
+
+TEST_F(NetlistImport, PluginMessagesReachBothLogs) {
+  const MessageCase cases[] = {
+      {"1", {{"ERROR: broken", kImportLogError}}, {{"broken", 1}}},
+      {"2", {{"broken", kImportLogWarning}}, {{"broken", 0}}},
+      {"3", {{"WARNING: broken", kImportLogWarning}}, {{"broken", 2}}},
+      {"4", {{"PARSE ERROR: (\"a.net\":12) broken", kImportLogError}}, {{"Parse error: Line (12) \"broken\".", 1}}},
+      {"9", {}, {}},
+  };
+  LoadTestPlugin();
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Import(std::string("M ") + c.kind + "|broken|12|the line|a.net\nR 1000\n");
+    std::vector<ImportLine> lines = ImportLines();
+    ASSERT_GE(lines.size(), 1u);
+    // The plug-in's lines sit between the opening and the result's line.
+    EXPECT_EQ(std::vector<ImportLine>(lines.begin(), lines.end() - 1), c.importLines);
+    std::vector<std::pair<std::string, std::uint32_t>> design;
+    for (const LogLine& l : LogLines(true))
+      if (l.text.rfind("Netlist imported from file", 0) != 0) design.emplace_back(l.text, l.flags);
+    EXPECT_EQ(design, c.designLines);
+  }
+}
+
+struct UntrustedCase {
+  const char* netlist;
+  const char* reason;
+};
+
+TEST_F(NetlistImport, UntrustedPluginTextsEndTheImportCleanly) {
+  const UntrustedCase cases[] = {
+      {"C ~|a|b\n", "FATAL ERROR: a component without a designator was given."},
+      {"C R1|a|b\nN ~|R1.1\n", "FATAL ERROR: a net without a name was given."},
+      {"C R1|a|b\nN S|R1\n", "FATAL ERROR: a net node without a designator or pin was given."},
+      {"C R1|a|b\nN S|*3\n", "FATAL ERROR: a net's nodes are missing."},
+  };
+  LoadTestPlugin();
+  for (const UntrustedCase& c : cases) {
+    SCOPED_TRACE(c.netlist);
+    Import(c.netlist);
+    std::vector<Tower*> groups = Groups();
+    EXPECT_TRUE(groups.empty());
+    ReleaseAll(groups);
+    EXPECT_TRUE(ImportLogged(c.reason, kImportLogError));
+    EXPECT_EQ(ImportLines().back().text,
+              "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported.");
+  }
+  // A message longer than a log line is cut, not overrun.
+  Import("M 2|" + std::string(5000, 'x') + "|0|~|~\n");
+  EXPECT_EQ(ImportLines().front().text.size(), 2047u);
+}
+
+TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
+  for (const char* file : {"no_header.plx", "invalid.plx", "null_header.plx"}) Install(file);
+  pl3test::WriteFileBytes(install + "/Plugins/text.plx", "not a library");
+  LoadPluginsFrom(ProgramPath(install).c_str());
+  EXPECT_EQ(LoadedPluginCount(), 0u);
+  HMENU popup = CreatePopupMenu();
+  BuildImportNetMenu(popup);
+  EXPECT_EQ(GetMenuItemCount(popup), 0);
+  DestroyMenu(popup);
+  // No folder at all loads nothing either.
+  LoadPluginsFrom(ProgramPath(install + "/missing").c_str());
+  EXPECT_EQ(LoadedPluginCount(), 0u);
+}
+
+TEST_F(NetlistImport, MenuIdsFollowListPositionsAndTextsAreSorted) {
+  const std::string dir = TEST_PLUGIN_DIR;
+  // Load order: test, export, alpha; the list runs alpha, export, test.
+  ASSERT_NE(LoadPlugin(ProgramPath(dir + "/test_netlist.plx").c_str()), nullptr);
+  ASSERT_NE(LoadPlugin(ProgramPath(dir + "/export.plx").c_str()), nullptr);
+  ASSERT_NE(LoadPlugin(ProgramPath(dir + "/alpha_netlist.plx").c_str()), nullptr);
+  HMENU popup = CreatePopupMenu();
+  BuildImportNetMenu(popup);
+  ASSERT_EQ(GetMenuItemCount(popup), 2);
+  std::vector<std::pair<std::string, UINT>> items;
+  for (int i = 0; i < 2; ++i) {
+    char text[64] = {};
+    GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    items.emplace_back(text, GetMenuItemID(popup, i));
+  }
+  DestroyMenu(popup);
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, UINT>>{{"Alpha Netlist...", 20000}, {"Test Netlist...", 20002}}));
+  // The about box lists them in load order.
+  PluginCredit credit{};
+  ASSERT_TRUE(GetLoadedPluginCredit(1, &credit));
+  EXPECT_EQ(credit.kind, kPluginExport);
+  ASSERT_TRUE(GetLoadedPluginCredit(0, &credit));
+  EXPECT_STREQ(credit.description, "Test Netlist Import Extension");
+  EXPECT_FALSE(GetLoadedPluginCredit(3, &credit));
+}
+
+TEST_F(NetlistImport, OpenNetExplainsWhatIsMissing) {
+  LoadTestPlugin();
+  // A file that has gone.
+  Import(kTwoResistors);
+  fs::remove(install + "/board.net");
+  EXPECT_EQ(OpenNetFile(window, block->design), 0);
+  // A plug-in that is not installed, and a design that names none.
+  Netlist(kTwoResistors);
+  DeleteChildEntities(block->design, kTypeNetPluginName);
+  Release(InsertEntity(block->design, 7, kTypeNetPluginName, "Other\0"));
+  EXPECT_EQ(OpenNetFile(window, block->design), 0);
+  DeleteChildEntities(block->design, kTypeNetPluginName);
+  EXPECT_EQ(OpenNetFile(window, block->design), 0);
+  std::vector<std::string> boxes;
+  for (const auto& r : pl3::ResponderRecords())
+    if (r.kind == pl3::ResponderKind::MessageBox) boxes.push_back(r.caption + ": " + r.text);
+  const std::string path = ProgramPath(install + "/board.net");
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Open Net Error: File \"" + path + "\" no longer exists or has been moved.",
+                       "Open Net Error: The required plugin \"Other\" has not been installed.",
+                       "Open Net Error: The required plugin \"Wystan Net Import Extension\" has not been installed.",
+                   }));
+}
+
+TEST_F(NetlistImport, OpenNetReadsTheFileAgainWithItsPlugin) {
+  LoadTestPlugin();
+  Import(kTwoResistors);
+  Netlist("C R1|res|10k\nN SIG|R1.1\n");
+  firstLog = LogLines().size();
+  EXPECT_EQ(OpenNetFile(window, block->design), 1);
+  std::vector<Tower*> groups = Groups();
+  ASSERT_EQ(groups.size(), 1u);
+  Tower* r2 = FindImportedSymbol(groups[0], "R2");
+  EXPECT_EQ(r2, nullptr);
+  Release(r2);
+  ReleaseAll(groups);
+  const std::string path = ProgramPath(install + "/board.net");
+  EXPECT_EQ(ImportLines().front(), (ImportLine{"Importing net .\"" + path + ".\"...", kImportLogSuccess}));
+  EXPECT_TRUE(Logged("Importing net \"" + path + "\".", 0));
+}
+
+// ---- Reconcile ----------------------------------------------------------------------------
+
+class NetlistReconcile : public NetlistImport {
+ protected:
+  Tower* Place(const char* designator, std::initializer_list<const char*> pads) {
+    Tower* definition = netlisttest::AddDefinition(block->design, pads);
+    Tower* placed = netlisttest::PlaceInstance(block->design, definition, designator);
+    held.push_back(definition);
+    return placed;
+  }
+  bool IsPlaced(const char* designator) {
+    Tower* placed = FindPlacedSymbol(block->design, designator);
+    Release(placed);
+    return placed != nullptr;
+  }
+};
+
+TEST_F(NetlistReconcile, UnchangedReimportKeepsEverySymbolAndListsTheDesignators) {
+  LoadTestPlugin();
+  Import(kTwoResistors);
+  Release(Place("R1", {"1", "2"}));
+  Release(Place("R2", {"1", "2"}));
+  Import(kTwoResistors);
+  EXPECT_TRUE(IsPlaced("R1"));
+  EXPECT_TRUE(IsPlaced("R2"));
+  EXPECT_EQ(pl3test::ReadFileBytes(output + "/pl3_mappings.txt"), "R2\r\nR1\r\n");
+  // Without mappings the symbols stay with a caution each, and nothing else.
+  std::vector<std::string> placedLines;
+  for (const LogLine& l : LogLines(true))
+    if (l.text.rfind("Placed symbol", 0) == 0) placedLines.push_back(l.text);
+  EXPECT_EQ(placedLines, (std::vector<std::string>{
+                             "Placed symbol \"R2\" is pin compatible with new netlist, but may not be correct.",
+                             "Placed symbol \"R1\" is pin compatible with new netlist, but may not be correct.",
+                         }));
+}
+
+TEST_F(NetlistReconcile, SymbolsLeavingTheNetlistOrLackingPinsGo) {
+  LoadTestPlugin();
+  Import("C R1|res|10k\nC R2|res|22k\nC U1|chip|x\nN SIG|R1.1 R2.2\n");
+  Release(Place("R1", {"1", "2"}));
+  Release(Place("R2", {"1"}));  // lacks pin 2 of the new netlist
+  Release(Place("U1", {"1"}));
+  Import("C R1|res|10k\nC R2|res|22k\nN SIG|R1.1 R2.2 R2.3\n");
+  EXPECT_TRUE(IsPlaced("R1"));
+  EXPECT_FALSE(IsPlaced("R2"));
+  EXPECT_FALSE(IsPlaced("U1"));
+  EXPECT_TRUE(Logged("Placed symbol \"U1\" has been deleted, does not exist in new netlist.", 258));
+  EXPECT_TRUE(ImportLogged("WARNING: placed symbol \"U1\" has been deleted, does not exist in new netlist.",
+                           kImportLogWarning));
+  EXPECT_TRUE(Logged("Placed symbol \"R2\" has been returned to the component bin, required pins do not exist.", 258));
+  EXPECT_TRUE(ImportLogged("WARNING: placed symbol \"R2\" has been \"unplaced\", required pins do not exist.",
+                           kImportLogWarning));
+}
+
+TEST_F(NetlistReconcile, NetSettingsSurviveByNameExceptForNamesBeginningN) {
+  const std::uint16_t codes[] = {Type_TrackToTrack, 153, 154, Type_TrackToVia, 155, Type_ViaToVia, kTypeNetRule161};
+  const char* const names[] = {"N000001", "N", "NET1", "VCC"};
+  LoadTestPlugin();
+  Import("C R1|a|b\nN N000001|R1.1\nN N|R1.2\nN NET1|R1.3\nN VCC|R1.4\n");
+  std::vector<Tower*> nets = Children(Group(), Type_Net);
+  std::uint32_t value = 100;
+  for (Tower* net : nets)
+    for (std::uint16_t code : codes) {
+      const std::uint32_t record[3] = {value++, 7, 9};
+      Release(InsertEntity(net, code == kTypeNetRule161 ? 4 : 12, code, record));
+    }
+  ReleaseAll(nets);
+  Import("C R1|a|b\nN N000001|R1.1\nN N|R1.2\nN NET1|R1.3\nN VCC|R1.4\n");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Tower* group = Group();
+    std::vector<Tower*> all = Children(group, Type_Net);
+    int kept = 0;
+    for (Tower* net : all) {
+      if (TextOf(net, Type_NetName) != name) continue;
+      for (std::uint16_t code : codes) kept += BytesOf(net, code).empty() ? 0 : 1;
+    }
+    ReleaseAll(all);
+    EXPECT_EQ(kept, name[0] == 'N' ? 0 : 7);
+  }
+}
+
+TEST_F(NetlistReconcile, AnUnwritableOutputFolderIsLoggedAndReconcileGoesOn) {
+  LoadTestPlugin();
+  Import(kTwoResistors);
+  Release(Place("R1", {"1", "2"}));
+  free(Settings->OutputPath);
+  const std::string missing = ProgramPath(output + "/missing/folder");
+  Settings->OutputPath = strdup(missing.c_str());
+  Import("C R2|res|22k\nN SIG|R2.2\n");
+  EXPECT_TRUE(ImportLogged("WARNING: The mapping log \"" + missing + "\\pl3_mappings.txt\" could not be created.",
+                           kImportLogWarning));
+  EXPECT_FALSE(IsPlaced("R1"));
+  EXPECT_TRUE(Logged("Placed symbol \"R1\" has been deleted, does not exist in new netlist.", 258));
+}
+
+TEST_F(NetlistReconcile, PadsAreFoundByNameIgnoringCase) {
+  Tower* definition = netlisttest::AddDefinition(block->design, {"A1", "B", "a1"});
+  held.push_back(definition);
+  std::vector<std::string> found;
+  Tower* pad = FindPadByName(definition, "a1", nullptr);
+  while (pad) {
+    found.push_back(pad ? "pad" : "");
+    Tower* next = FindPadByName(definition, "a1", pad);
+    Release(pad);
+    pad = next;
+  }
+  EXPECT_EQ(found.size(), 2u);
+  Tower* none = FindPadByName(definition, "C", nullptr);
+  EXPECT_EQ(none, nullptr);
+  Tower* lower = netlisttest::AddImportedSymbol(block->design, "U1", {"b", "A1"}, 0);
+  Tower* missing = netlisttest::AddImportedSymbol(block->design, "U2", {"b", "c"}, 0);
+  Tower* bare = netlisttest::AddImportedSymbol(block->design, "U3", {}, 0);
+  EXPECT_EQ(VerifySymbolCanBeAssigned(definition, lower), 1);
+  EXPECT_EQ(VerifySymbolCanBeAssigned(definition, missing), 0);
+  EXPECT_EQ(VerifySymbolCanBeAssigned(definition, bare), 1);
+  for (Tower* t : {lower, missing, bare}) Release(t);
+}
+
+TEST_F(NetlistReconcile, PlanesFollowTheirNetToTheNewNetlistByName) {
+  LoadTestPlugin();
+  Import("C R1|a|b\nN GND|R1.1\nN VCC|R1.2\n");
+  Tower* group = Group();
+  const std::uint32_t gnd = GetNetIdFromName("GND", group);
+  ASSERT_NE(gnd, 0u);
+  const pl3::Box box{0, 0, 1000, 1000};
+  Tower* plane = GeneratePlane(block->design, 1, box, gnd);
+  Tower* loose = GeneratePlane(block->design, 1, box, 0);
+  // The new netlist lists the nets the other way round: GND gets another id.
+  Import("C R1|a|b\nN VCC|R1.2\nN GND|R1.1\n");
+  const std::uint32_t moved = GetEntityNetId(plane, kNetIdFirst);
+  EXPECT_NE(moved, 0u);
+  EXPECT_STREQ(GetNetNameFromIdInTower(moved, Group()), "GND");
+  EXPECT_EQ(GetEntityNetId(loose, kNetIdFirst), 0u);
+  Release(plane);
+  Release(loose);
+}
+
+TEST_F(NetlistReconcile, AShapeSetForPlacementHangsOnTheCursorByItsOrigin) {
+  Tower* shape = InsertEmptyEntity(block->design, Type_Shape);
+  const std::int32_t origin[2] = {5000, -3000};
+  Release(InsertEntity(shape, sizeof origin, Type_Origin, origin));
+  block->PlacementTransform = pl3::kIdentityTransform;
+  SetShapeInsertion(shape);
+  EXPECT_EQ(block->CursorOffset.x, 5000);
+  EXPECT_EQ(block->CursorOffset.y, -3000);
+  EXPECT_EQ(block->InsertionTransform.tx, -5000);
+  EXPECT_EQ(block->InsertionTransform.ty, 3000);
+  DeleteEntity(shape);
+  Release(shape);
+}
+
+}  // namespace
