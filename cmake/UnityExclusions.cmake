@@ -241,4 +241,11 @@ set(PL3_UNITY_EXCLUDED
   app/object_info_lines.cpp
   app/object_information.cpp
   app/document_information.cpp
+  schematic/schematic_records.cpp
+  schematic/title_block_fields.cpp
+  schematic/locator_visibility.cpp
+  schematic/designators.cpp
+  schematic/gate_lists.cpp
+  schematic/package_attributes.cpp
+  schematic/inheritance_dialog.cpp
 )
