@@ -272,4 +272,11 @@ set(PL3_UNITY_EXCLUDED
   pcb/netlist_reconcile.cpp
   pcb/plugin_list.cpp
   library/shape_loading.cpp
+  schematic/schematic_records.cpp
+  schematic/title_block_fields.cpp
+  schematic/locator_visibility.cpp
+  schematic/designators.cpp
+  schematic/gate_lists.cpp
+  schematic/package_attributes.cpp
+  schematic/inheritance_dialog.cpp
 )

@@ -47,8 +47,8 @@ std::uint32_t NewAttributeId();
 // Splits "name" NUL "value" of `size` bytes: the name is the text itself, the
 // value starts after the name's NUL (empty when missing). Never reads past size.
 void SplitNameValuePair(const char* text, std::uint32_t size, const char** name, const char** value);
-// Sets the item's user attribute of the name to the value, inserting it when
-// missing. The caller releases the result.
+// Replaces every user attribute of the name (in any case) under the item
+// with one holding the value. The caller releases the result.
 Tower* SetUserAttribute(const Tower* item, const char* name, const char* value);
 // The 13 u32 words of the current-size record (11025) of a schematic symbol
 // definition or Schematic, or of a page's Schematic, inserted zero-filled when
@@ -67,16 +67,18 @@ char* GetGlobalNetListName(const Tower* schematic);
 int ShowNetNameDialog(char* buffer);
 constexpr std::uint32_t kNetNameBufferSize = 1024;
 
-// ---- Imported netlists and user attributes (schematic/imported_symbols.cpp) ----------
+// ---- Imported netlists (schematic/imported_symbols.cpp) and user attributes ----------
 
 // A Tower on the Imported Symbol (243) under the Net Hier Group whose
 // Imported Designator (244) equals the designator (without regard to case),
 // or null. The caller releases it.
 Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator);
-// A new heap copy of the value of the item's user attribute (an Attribute,
-// 31, of kind 14, whose value text is "name" NUL "value") of that name;
-// "??name??" when the item has none, "??User??" for an empty name, and
-// "User attribute without data" when the attribute has no value record.
+// A new heap copy of the value of the item's first user attribute (an
+// Attribute, 31, of kind 14, whose value text is "name" NUL "value") of that
+// name, compared exactly, whose value is not empty; "??name??" when the item
+// has none, "??User??" for a null name. A user attribute without its value
+// record is reported ("User attribute without data") and deleted. Defined
+// in schematic/attributes.cpp.
 char* GetUserAttributeText(const Tower* item, const char* name);
 
 // When set, an IO port being inserted turns along the wire that ends at it.

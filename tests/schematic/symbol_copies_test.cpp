@@ -9,6 +9,7 @@
 #include "geometry/transform.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
+#include "schematic/symbol_drag.h"
 #include "store/scratch_entity.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
@@ -96,6 +97,25 @@ TEST_F(SchematicSymbolCopies, ASelectedCopyHasItsOriginAtZeroAndItsGrabOffsetFro
   EXPECT_EQ(offset[0], 400);
   EXPECT_EQ(offset[1], 600);
   ReleaseTower(&copy);
+}
+
+TEST_F(SchematicSymbolCopies, ADragMarksTheSymbolAndSetsTheInsertionTypeOnlyWhenNoneIsSet) {
+  struct Case {
+    std::uint16_t before;
+    std::uint16_t after;
+  };
+  for (const Case c : {Case{0, kTypeSchematicSymbol}, Case{Type_Wire, Type_Wire}}) {
+    window.InsertionTypeCode = c.before;
+    TowerEntity(symbol)->flags &= static_cast<std::uint16_t>(~kEntitySelected);
+    Tower* ghost = BeginSymbolDrag(symbol, {7000, 9000});
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(OriginThrough(ghost).x, 7000) << "the ghost stands at the point";
+    EXPECT_EQ(OriginThrough(ghost).y, 9000);
+    EXPECT_EQ(window.InsertionTypeCode, c.after);
+    EXPECT_NE(TowerEntity(symbol)->flags & kEntitySelected, 0);
+    ReleaseTower(&ghost);
+  }
+  EXPECT_EQ(BeginSymbolDrag(nullptr, {0, 0}), nullptr);
 }
 
 TEST_F(SchematicSymbolCopies, NoSymbolOrNoTransformIsReported) {
