@@ -274,9 +274,6 @@ set(PL3_UNITY_EXCLUDED
   library/shape_loading.cpp
   schematic/schematic_records.cpp
   schematic/title_block_fields.cpp
-  schematic/locator_visibility.cpp
-  schematic/designators.cpp
   schematic/gate_lists.cpp
   schematic/package_attributes.cpp
-  schematic/inheritance_dialog.cpp
 )
