@@ -4,6 +4,9 @@
 // registered with the default procedure, so that start-up goes on.
 #include "app/startup_seams.h"
 
+#include <cstdint>
+
+#include "platform/gdi.h"
 #include "platform/user.h"
 
 namespace {
@@ -29,6 +32,9 @@ bool RegisterPendingWindowClasses(HINSTANCE instance) {
     wc.lpfnWndProc = &DefWindowProcA;
     wc.hInstance = instance;
     wc.lpszClassName = name;
+    // Erased on every paint, so that a pane standing in for its owner never
+    // keeps the pixels of a menu or window that covered it.
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
     if (!RegisterClassA(&wc)) return false;
   }
   return true;
