@@ -2,6 +2,10 @@
 // and floating panes, and the messages to the pane clients.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +13,7 @@
 #include "draw/image_cache.h"
 #include "edit/status_seams.h"
 #include "tests/ui/docking_fixture.h"
+#include "ui/toolbar_seams.h"
 
 namespace {
 
@@ -307,6 +312,34 @@ TEST_F(DockingTree, ClosingADockedPaneGivesItsPlaceToItsSiblingAndFloatingBrings
   Docking_ClosePane(Pane(2));
   EXPECT_EQ(Pane(2)->state, kPaneHidden);
   EXPECT_FALSE(IsWindow(floating));
+}
+
+// The toolbars' "Windows" submenu: one item per pane in creation order,
+// checked while shown; choosing one hides a shown pane and floats a hidden one.
+TEST_F(DockingTree, ThePaneMenuListsEveryPaneAndTogglesTheOneChosen) {
+  BuildDefault();
+  std::vector<std::string> captions;
+  const char* caption = nullptr;
+  bool shown = false;
+  for (int i = 0; Docking_PaneMenuItem(i, &caption, &shown); ++i) {
+    captions.push_back(caption);
+    EXPECT_EQ(shown, Docking.panes[captions.size() - 1]->state != kPaneHidden) << caption;
+  }
+  ASSERT_EQ(captions.size(), std::size(dockingtest::kFramePanes));
+  for (std::size_t i = 0; i < captions.size(); ++i) EXPECT_EQ(captions[i], dockingtest::kFramePanes[i].second);
+  EXPECT_FALSE(Docking_PaneMenuItem(-1, &caption, &shown));
+  ASSERT_TRUE(Docking_PaneMenuItem(8, &caption, &shown));
+  EXPECT_FALSE(shown);  // "Tools" starts hidden
+
+  Docking_TogglePaneShown(0);  // Workspace
+  ASSERT_TRUE(Docking_PaneMenuItem(0, &caption, &shown));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(Pane(2)->state, kPaneHidden);
+  Docking_TogglePaneShown(0);
+  ASSERT_TRUE(Docking_PaneMenuItem(0, &caption, &shown));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Pane(2)->state, kPaneFloating);
+  Docking_TogglePaneShown(99);  // past the last: nothing
 }
 
 TEST_F(DockingTree, BroadcastingReachesEveryPaneClientWithTheCurrentMemberBroughtUpFirst) {
