@@ -175,16 +175,30 @@ void Post64K(benchmark::State& state) {
   }
   Clock::duration full{}, bare{};
   int done = 0;
-  for (auto _ : state) {
+  // The server answers one connection at a time: whichever post goes first
+  // may wait for it to finish with the last one, so the two take turns.
+  bool programFirst = true;
+  const auto programPost = [&] {
     const auto a = Clock::now();
     CrashReportRequest* r = OpenCrashReportRequest(server.server().c_str());
     done += PostCrashReport(r, "%s", body.c_str());
     CloseCrashReportRequest(r);
-    const auto b = Clock::now();
+    full += Clock::now() - a;
+  };
+  const auto plainPost = [&] {
+    const auto a = Clock::now();
     done += PlainPost(url, body) ? 1 : 0;
-    const auto c = Clock::now();
-    full += b - a;
-    bare += c - b;
+    bare += Clock::now() - a;
+  };
+  for (auto _ : state) {
+    if (programFirst) {
+      programPost();
+      plainPost();
+    } else {
+      plainPost();
+      programPost();
+    }
+    programFirst = !programFirst;
   }
   benchmark::DoNotOptimize(done);
   const double ratio = std::chrono::duration<double>(full) / std::chrono::duration<double>(bare);
