@@ -9,6 +9,7 @@
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/editor_support.h"
+#include "app/editor_window_rows.h"
 #include "app/editor_window_services.h"
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
@@ -239,25 +240,6 @@ void OnDestroy(HWND window) {
   if (MDIClientWindow) RemoveMDITab(MDIClientWindow, window);
 }
 
-void OnPaint(HWND window) {
-  CurrentWindowData* block = PCBWindowData(window);
-  const bool overlays = block && block == ActiveWindowData;
-  HDC dc = overlays ? GetViewDC(window) : nullptr;
-  if (overlays) {
-    ToggleViewOverlays(window, dc, *block);
-    FillOutsideDrawing(window, dc);
-  }
-  if (!block || !PaintViewFromSurface(window, *block)) {
-    PAINTSTRUCT ps{};
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
-  }
-  if (overlays) {
-    ToggleViewOverlays(window, dc, *block);
-    ReleaseViewDC(window, dc);
-  }
-}
-
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   UpdateAutoPan(window);
   const HWND active = ActiveChild();
@@ -356,19 +338,6 @@ void OnReload(HWND window, CurrentWindowData* block) {
   if (previous && MDIClientWindow) SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous), 0);
 }
 
-void OnMouseActivateClick(HWND window, CurrentWindowData* block) {
-  if (!block) return;
-  HDC dc = GetViewDC(window);
-  POINT p{};
-  GetCursorPos(&p);
-  ScreenToClient(window, &p);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
-  block->LastMouseLParam = static_cast<std::uint32_t>(MAKELONG(p.x, p.y));
-  if (block == ActiveWindowData) DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
-  ReleaseViewDC(window, dc);
-  SetFocus(window);
-}
-
 }  // namespace
 
 CurrentWindowData* PCBWindowData(HWND window) {
@@ -460,6 +429,7 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   AddEntropyFromMessage(message, lParam, wParam);
   if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
   CurrentWindowData* block = PCBWindowData(window);
+  if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE:
       return OnCreate(window, wParam, lParam);
@@ -477,7 +447,7 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       }
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_PAINT:
-      OnPaint(window);
+      PaintEditorView(window, block);
       return 0;
     case WM_CLOSE:
       if (!ConfirmPCBWindowClose(window)) return 0;
@@ -491,12 +461,6 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         SendMessageA(window, kPcbMouseActivateMessage, 0, 0);
         return MA_ACTIVATEANDEAT;
       }
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_KEYDOWN:
-      DispatchKeyCommand(static_cast<std::uint32_t>(wParam), lParam, window, block, block);
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_KEYUP:
-      EditorKeyUp(window, static_cast<std::uint32_t>(wParam));
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10) {
@@ -516,36 +480,11 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-      if (block && block == ActiveWindowData) DoScroll(window, message, static_cast<std::uint32_t>(wParam & 0xFFFF));
-      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
       return OnMouseMove(window, block);
     case WM_MOUSELEAVE:
       OnMouseLeave(window, block);
       return 0;
-    case WM_LBUTTONDOWN:
-      if (block && NoPendingUpdate(window)) {
-        ButtonDownFlag = 1;
-        DoLButtonDown(window, &block->Button, &block->PendingRecord);
-      }
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_LBUTTONUP:
-      if (block && ButtonDownFlag) {
-        ButtonDownFlag = 0;
-        DoLButtonUp(window, &block->Button, &block->PendingRecord);
-      }
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_RBUTTONDOWN:
-      if (block) StartButtonHoldTimer(&block->Button);
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_RBUTTONUP:
-      if (block) StopButtonHoldTimerAndRelease(window, &block->Button, message);
-      return 0;
-    case WM_MBUTTONUP:
-      if (block) CentreViewOnCursor(window);
-      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
       OnMouseWheel(window, block, wParam);
       return DefMDIChildProc(window, message, wParam, lParam);
@@ -563,7 +502,7 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       if (!DropSymbolOnBoard(window, block, reinterpret_cast<const PcbSymbolDrop*>(wParam))) return 0;
       return DefMDIChildProc(window, message, wParam, lParam);
     case kPcbMouseActivateMessage:
-      OnMouseActivateClick(window, block);
+      OnEditorActivateClick(window, block);
       return DefMDIChildProc(window, message, wParam, lParam);
     case kAutoPanStepMessage:
       if (block) AutoPanScroll(window, static_cast<std::uint32_t>(wParam));

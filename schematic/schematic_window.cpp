@@ -8,6 +8,7 @@
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/editor_support.h"
+#include "app/editor_window_rows.h"
 #include "app/editor_window_services.h"
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
@@ -204,25 +205,6 @@ void OnDestroy(HWND window) {
   if (MDIClientWindow) RemoveMDITab(MDIClientWindow, window);
 }
 
-void OnPaint(HWND window) {
-  CurrentWindowData* block = SchematicWindowData(window);
-  const bool overlays = block && block == ActiveWindowData;
-  HDC dc = overlays ? GetViewDC(window) : nullptr;
-  if (overlays) {
-    ToggleViewOverlays(window, dc, *block);
-    FillOutsideDrawing(window, dc);
-  }
-  if (!block || !PaintViewFromSurface(window, *block)) {
-    PAINTSTRUCT ps{};
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
-  }
-  if (overlays) {
-    ToggleViewOverlays(window, dc, *block);
-    ReleaseViewDC(window, dc);
-  }
-}
-
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   const HWND active = ActiveChild();
   if (active != window || GetActiveWindow() != FrameWindow || GetFocus() != window || !block) {
@@ -234,19 +216,6 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
   return 0;
-}
-
-void OnMouseActivateClick(HWND window, CurrentWindowData* block) {
-  if (!block) return;
-  HDC dc = GetViewDC(window);
-  POINT p{};
-  GetCursorPos(&p);
-  ScreenToClient(window, &p);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
-  block->LastMouseLParam = static_cast<std::uint32_t>(MAKELONG(p.x, p.y));
-  if (block == ActiveWindowData) DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
-  ReleaseViewDC(window, dc);
-  SetFocus(window);
 }
 
 void SendPaneRefresh(CurrentWindowData* block) {
@@ -379,6 +348,7 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
   AddEntropyFromMessage(message, lParam, wParam);
   CurrentWindowData* block = SchematicWindowData(window);
+  if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE:
       return OnCreate(window, wParam, lParam);
@@ -390,7 +360,7 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       OnSize(window, block);
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_PAINT:
-      OnPaint(window);
+      PaintEditorView(window, block);
       return 0;
     case WM_CLOSE:
       if (!ConfirmSchematicWindowClose(window)) return 0;
@@ -408,44 +378,13 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       }
       return DefMDIChildProc(window, message, wParam, lParam);
     case kSchematicMouseActivateMessage:
-      OnMouseActivateClick(window, block);
+      OnEditorActivateClick(window, block);
       return 0;
-    case WM_KEYDOWN:
-      DispatchKeyCommand(static_cast<std::uint32_t>(wParam), lParam, window, block, block);
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_KEYUP:
-      EditorKeyUp(window, static_cast<std::uint32_t>(wParam));
-      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_COMMAND:
       DoSchematicCommand(window, LOWORD(wParam), lParam);
       return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-      if (block && block == ActiveWindowData) DoScroll(window, message, static_cast<std::uint32_t>(wParam & 0xFFFF));
-      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
       return OnMouseMove(window, block);
-    case WM_LBUTTONDOWN:
-      if (block && NoPendingUpdate(window)) {
-        ButtonDownFlag = 1;
-        DoLButtonDown(window, &block->Button, &block->PendingRecord);
-      }
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_LBUTTONUP:
-      if (block && ButtonDownFlag) {
-        ButtonDownFlag = 0;
-        DoLButtonUp(window, &block->Button, &block->PendingRecord);
-      }
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_RBUTTONDOWN:
-      if (block) StartButtonHoldTimer(&block->Button);
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_RBUTTONUP:
-      if (block) StopButtonHoldTimerAndRelease(window, &block->Button, message);
-      return 0;
-    case WM_MBUTTONUP:
-      if (block) CentreViewOnCursor(window);
-      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));

@@ -1,0 +1,89 @@
+#include "app/editor_window_rows.h"
+
+#include <cstdint>
+
+#include "app/command_table.h"
+#include "app/core_utilities.h"
+#include "app/editor_support.h"
+#include "app/editor_window_services.h"
+#include "draw/view_redraw.h"
+#include "draw/view_scroll.h"
+#include "edit/engine_seams.h"
+#include "edit/mouse_road.h"
+#include "edit/window_data.h"
+#include "objects/editor_input.h"
+#include "platform/mdi.h"
+#include "platform/user.h"
+
+void PaintEditorView(HWND window, CurrentWindowData* block) {
+  const bool overlays = block && block == ActiveWindowData;
+  HDC dc = overlays ? GetViewDC(window) : nullptr;
+  if (overlays) {
+    ToggleViewOverlays(window, dc, *block);
+    FillOutsideDrawing(window, dc);
+  }
+  if (!block || !PaintViewFromSurface(window, *block)) {
+    PAINTSTRUCT ps{};
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+  }
+  if (overlays) {
+    ToggleViewOverlays(window, dc, *block);
+    ReleaseViewDC(window, dc);
+  }
+}
+
+void OnEditorActivateClick(HWND window, CurrentWindowData* block) {
+  if (!block) return;
+  HDC dc = GetViewDC(window);
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(window, &p);
+  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
+  block->LastMouseLParam = static_cast<std::uint32_t>(MAKELONG(p.x, p.y));
+  if (block == ActiveWindowData) DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
+  ReleaseViewDC(window, dc);
+  SetFocus(window);
+}
+
+int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, WPARAM wParam, LPARAM lParam,
+                           LRESULT* result) {
+  switch (message) {
+    case WM_KEYDOWN:
+      DispatchKeyCommand(static_cast<std::uint32_t>(wParam), lParam, window, block, block);
+      break;
+    case WM_KEYUP:
+      EditorKeyUp(window, static_cast<std::uint32_t>(wParam));
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (block && block == ActiveWindowData) DoScroll(window, message, static_cast<std::uint32_t>(wParam & 0xFFFF));
+      break;
+    case WM_LBUTTONDOWN:
+      if (block && NoPendingUpdate(window)) {
+        ButtonDownFlag = 1;
+        DoLButtonDown(window, &block->Button, &block->PendingRecord);
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (block && ButtonDownFlag) {
+        ButtonDownFlag = 0;
+        DoLButtonUp(window, &block->Button, &block->PendingRecord);
+      }
+      break;
+    case WM_RBUTTONDOWN:
+      if (block) StartButtonHoldTimer(&block->Button);
+      break;
+    case WM_RBUTTONUP:
+      if (block) StopButtonHoldTimerAndRelease(window, &block->Button, message);
+      *result = 0;
+      return 1;
+    case WM_MBUTTONUP:
+      if (block) CentreViewOnCursor(window);
+      break;
+    default:
+      return 0;
+  }
+  *result = DefMDIChildProc(window, message, wParam, lParam);
+  return 1;
+}
