@@ -439,8 +439,9 @@ void BeginInsertText(const InsertTarget& t, EntityRecord** slot, ButtonRecord* p
   }
   text.justification = w->TextOption;
   const pl3::Point at = SnappedCursor(t, point);
-  r->head().transform.tx = at.x;
-  r->head().transform.ty = at.y;
+  // A text's place is the translation of its own transform, where it is drawn.
+  text.textTransform.tx = at.x;
+  text.textTransform.ty = at.y;
   SetStringBox(&text);
   point->CursorOffset = {};
   w->EditMode = Mode_AddNewString;

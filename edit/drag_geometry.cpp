@@ -163,8 +163,10 @@ bool Recompute(std::uint8_t mode, EntityRecord* r, const CurrentWindowData& w, P
     }
     case Mode_AddNewString: case Mode_EditString: {
       const Point at = Snapped({cursor.x - w.CursorOffset.x, cursor.y - w.CursorOffset.y});
-      r->head().transform.tx = at.x;
-      r->head().transform.ty = at.y;
+      // The text's place: the translation of its own transform.
+      auto& text = r->as<TextPayload>();
+      text.textTransform.tx = at.x;
+      text.textTransform.ty = at.y;
       return true;
     }
     case 7: {
@@ -247,7 +249,11 @@ ViewForm FormOf(std::uint8_t mode, EntityRecord& r) {
       f.AddPoint({rect.centreX, rect.centreY});
       break;
     }
-    case Mode_AddNewString: case Mode_EditString: f.AddPoint({r.head().transform.tx, r.head().transform.ty}); break;
+    case Mode_AddNewString: case Mode_EditString: {
+      const auto& text = r.as<TextPayload>();
+      f.AddPoint({text.textTransform.tx, text.textTransform.ty});
+      break;
+    }
     case 7: {
       const auto& l = r.as<LinePayload>();
       f.AddPoint({l.x1, l.y1});

@@ -254,7 +254,7 @@ TEST_F(DragGeometryTest, EachModeSetsItsFieldsFromTheCursor) {
   const std::size_t arcRadius = offsetof(pl3::ArcLayout, radius);
   const std::size_t holeCentre = offsetof(pl3::HoleLayout, centreX), holeSize = offsetof(pl3::HoleLayout, size1);
   const std::size_t circleCentre = offsetof(pl3::CircleLayout, centreX);
-  const std::size_t textAt = offsetof(GraphicHead, transform) + offsetof(pl3::Transform, tx);
+  const std::size_t textAt = offsetof(TextPayload, textTransform) + offsetof(pl3::Transform, tx);
   const std::size_t corner1 = offsetof(pl3::RectangleLayout, corners) + sizeof(Point);
   const std::size_t rectCentre = offsetof(pl3::RectangleLayout, centreX);
   const std::size_t vertex2 = sizeof(PolygonHead) + 2 * sizeof(Point);

@@ -19,6 +19,8 @@
 #include "objects/type_codes.h"
 #include "objects/polygon_entry_seams.h"
 #include "objects/view_seams.h"
+#include "platform/dialog_hooks.h"
+#include "platform/dynlib.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "objects/window_state.h"
@@ -367,6 +369,34 @@ TEST_F(InsertionTest, OrthogonalAssistTurnsByTheDirectionBit) {
   EXPECT_EQ(leg.x2, a.x);
   EXPECT_EQ(leg.y2, a.y + 1000000);
   EXPECT_EQ(r->header.headerLayer & 1, 0) << "the bit toggles";
+}
+
+// A text is drawn through the translation of its own transform: the click
+// that begins it, each move and the click that puts it down place it there.
+TEST_F(InsertionTest, ATextIsPlacedByItsOwnTransformWhereItIsClicked) {
+  (*sizes)[SizeKind_Fonts].entries = {Size(365760)};
+  HMODULE richEdit = LoadLibrary("riched20.dll");  // the dialog's text box, as the program loads it
+  pl3::SetDialogHook("StringDialogEx", [](HWND dialog) { pl3::ClickDialogButton(dialog, IDOK); });
+  const pl3::Point first{10 * kInch, 10 * kInch}, second{15 * kInch, 5 * kInch};
+  w->Cursor = first;
+  BeginInsertText({hwnd, nullptr}, &w->PendingRecord, &w->Button);
+  pl3::ClearDialogHooks();
+  ASSERT_NE(w->PendingRecord, nullptr);
+  EXPECT_EQ(w->EditMode, Mode_AddNewString);
+  const auto& pending = w->PendingRecord->as<TextPayload>();
+  EXPECT_EQ(pending.textTransform.tx, first.x);
+  EXPECT_EQ(pending.textTransform.ty, first.y);
+  MoveTo(second);
+  EXPECT_EQ(pending.textTransform.tx, second.x);
+  EXPECT_EQ(pending.textTransform.ty, second.y);
+  EXPECT_EQ(pending.head.transform.tx, 0) << "the head's transform is not the text's place";
+  Click(second);
+  const auto texts = Children(Type_Text);
+  ASSERT_EQ(texts.size(), 1u);
+  const auto stored = As<TextPayload>(texts[0]);
+  EXPECT_EQ(stored.textTransform.tx, second.x);
+  EXPECT_EQ(stored.textTransform.ty, second.y);
+  FreeLibrary(richEdit);
 }
 
 TEST_F(InsertionTest, GraphicRecordStoresOrRefuses) {
