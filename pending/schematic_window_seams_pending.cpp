@@ -8,10 +8,6 @@ std::uint32_t ChooseAndInsertSchematicSymbol(HWND, CurrentWindowData&) {
   MessageBeep(0);
   return 0;
 }
-int InsertDroppedSchematicSymbol(HWND, CurrentWindowData&, Tower*) {
-  MessageBeep(0);
-  return 0;
-}
 void ShowPackagerDialog(HWND) { MessageBeep(0); }
 int CopyPageContents(const Tower*, const Tower*) {
   MessageBeep(0);

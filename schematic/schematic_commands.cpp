@@ -28,6 +28,7 @@
 #include "objects/io_ports.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -306,7 +307,13 @@ void ChangeNetName(const Context& c) {
   char* answer = ShowEnterTextDlg(kChangeCaption, "Enter net name", initial);
   if (EnterTextDialogResult && answer) {
     GhostSelectionInView(c.window, b);
+    // The old text is kept for Undo in a step of its own: the attribute
+    // stands on the page outside the selection, and a kind-17 locator's
+    // working copy is what stays when the selection is put down.
+    Tower* entry = RecordUndoModify(holder, NodeRefOf(TowerEntity(holder)), b.UndoStep);
+    ReleaseTower(&entry);
     ReplaceText(holder, code, answer);
+    CloseUndoStep(b, "Change Net Name");
     GhostSelectionInView(c.window, b);
     RecordDesignChange();
   }

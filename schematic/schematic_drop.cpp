@@ -17,7 +17,7 @@
 #include "platform/text_case.h"
 #include "platform/user.h"
 #include "schematic/schematic_window.h"
-#include "schematic/schematic_window_seams.h"
+#include "schematic/schematic_drop_seams.h"
 #include "store/document_filing.h"
 #include "store/tower.h"
 

@@ -16,11 +16,6 @@ struct Tower;
 // symbol's insertion on the current page; the menu kind to set (12, or 34
 // for a special-function or net-name graphic symbol), 0 when nothing began.
 std::uint32_t ChooseAndInsertSchematicSymbol(HWND window, CurrentWindowData& block);
-// A dropped schematic symbol definition, loaded into the schematic: its
-// insertion begun at the drop (added to the Component Bin), or, for a
-// net-name graphic, the net name asked and its locator placed; 1 when
-// something began.
-int InsertDroppedSchematicSymbol(HWND window, CurrentWindowData& block, Tower* definition);
 // "Packager..." (2325): the package editor's packager dialog.
 void ShowPackagerDialog(HWND window);
 // Copies every item of the old page into the new one, leaving copied

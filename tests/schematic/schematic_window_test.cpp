@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,14 +19,24 @@
 #include "app/settings_block.h"
 #include "edit/edit_modes.h"
 #include "edit/key_command_seams.h"
+#include "edit/selection.h"
+#include "edit/selection_engine_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
+#include "objects/attribute_locators.h"
+#include "objects/attribute_services.h"
+#include "objects/editor_input.h"
+#include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/item_helpers.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
 #include "platform/responder.h"
 #include "schematic/new_schematic.h"
+#include "schematic/package_records.h"
+#include "schematic/schematic_records.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
 #include "schematic/schematic_window.h"
@@ -36,6 +47,8 @@
 #include "store/node_pool.h"
 #include "draw/crosshair.h"
 #include "store/tower.h"
+#include "tests/schematic/dropped_symbol_fake.h"
+#include "tests/store/filing_fixture.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_windows.h"
 
@@ -64,6 +77,16 @@ std::vector<std::uint16_t> ChildCodes(const Tower* t) {
   while (c && FindNextEntity(c)) codes.push_back(TowerEntity(c)->typeCode);
   ReleaseTower(&c);
   return codes;
+}
+
+// The newest line of the window's log pane, "" when it has none.
+std::string LastLogLine(CurrentWindowData* b) {
+  auto* pane = static_cast<ConsolePane*>(b->Console);
+  const LRESULT count = pane && pane->list ? SendMessageA(pane->list, LB_GETCOUNT, 0, 0) : 0;
+  if (count <= 0) return "";
+  const auto* line =
+      reinterpret_cast<const ConsoleLine*>(SendMessageA(pane->list, LB_GETITEMDATA, static_cast<WPARAM>(count - 1), 0));
+  return line ? line->text : "";
 }
 
 class SchematicWindowTest : public testing::Test {
@@ -207,15 +230,7 @@ TEST_F(SchematicWindowTest, NewSchematicOpensOnPageOneWithTheCounterAtTwoAndLogs
   std::memcpy(&stored, GetEntityData(s, kRecordDocumentWindow), sizeof stored);
   EXPECT_EQ(stored, w);
   ReleaseTower(&s);
-  auto* pane = static_cast<ConsolePane*>(b->Console);
-  ASSERT_NE(pane, nullptr);
-  ASSERT_NE(pane->list, nullptr);
-  const LRESULT count = SendMessageA(pane->list, LB_GETCOUNT, 0, 0);
-  ASSERT_GT(count, 0);
-  const auto* line =
-      reinterpret_cast<const ConsoleLine*>(SendMessageA(pane->list, LB_GETITEMDATA, static_cast<WPARAM>(count - 1), 0));
-  ASSERT_NE(line, nullptr);
-  EXPECT_STREQ(line->text, "Diagram started.");
+  EXPECT_EQ(LastLogLine(b), "Diagram started.");
 }
 
 TEST_F(SchematicWindowTest, PageCommandsRefuseAtTheEndsAndShowPageKeepsItsBounds) {
@@ -379,7 +394,8 @@ TEST_F(SchematicWindowTest, ADroppedItemOfAnotherTypeOnlyBeeps) {
 
 // ---- Wires and buses -------------------------------------------------------------------
 
-class WireToolTest : public SchematicWindowTest {
+// A new schematic's window, its block the active one.
+class OpenSchematicTest : public SchematicWindowTest {
  protected:
   void SetUp() override {
     SchematicWindowTest::SetUp();
@@ -389,10 +405,19 @@ class WireToolTest : public SchematicWindowTest {
     ActiveWindowData = b;
   }
   void TearDown() override {
-    delete b->PendingRecord;
-    b->PendingRecord = nullptr;
+    if (b && b->SelectionList) CancelSelectionArray(window);
+    if (b) {
+      delete b->PendingRecord;
+      b->PendingRecord = nullptr;
+    }
     SchematicWindowTest::TearDown();
   }
+  HWND window = nullptr;
+  CurrentWindowData* b = nullptr;
+};
+
+class WireToolTest : public OpenSchematicTest {
+ protected:
   // A working segment from (x1, y1) as the first click makes it.
   void Begin(std::uint16_t type, std::int32_t x, std::int32_t y) {
     ButtonRecord click{};
@@ -441,8 +466,6 @@ class WireToolTest : public SchematicWindowTest {
     Tower* tr = InsertEntity(symbol, sizeof t, Type_Transform, &t);
     for (Tower** p : {&s, &definition, &pin, &o, &symbol, &l, &tr}) ReleaseTower(p);
   }
-  HWND window = nullptr;
-  CurrentWindowData* b = nullptr;
 };
 
 TEST_F(WireToolTest, AClickOnTheStartPointBeepsAndAddsNothing) {
@@ -586,6 +609,331 @@ TEST_F(SchematicWindowTest, ClosingAChangedSchematicAsksAndCancelKeepsTheWindow)
   EXPECT_EQ(pl3::ResponderRecords().back().text.rfind("Save changes to ", 0), 0u) << pl3::ResponderRecords().back().text;
   pl3::PushButtonAnswer(IDNO);
   EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 1);
+}
+
+// ---- Change Name (2355) ----------------------------------------------------------------
+
+constexpr std::uint16_t kKindNetName = 3, kKindGraphicNetName = 13, kKindGlobalNets = 17, kKindDesignator = 6;
+constexpr int kEnterTextEdit = 72;
+
+// What the "EnterTextDlg" hook saw and did.
+struct Asked {
+  int count = 0;
+  std::string caption, shown;
+  const char* answer = nullptr;  // null: Cancel
+};
+Asked gAsked;
+
+void AnswerNetName(HWND dialog) {
+  ++gAsked.count;
+  char text[256] = {};
+  GetWindowTextA(dialog, text, sizeof text);
+  gAsked.caption = text;
+  GetDlgItemTextA(dialog, kEnterTextEdit, text, sizeof text);
+  gAsked.shown = text;
+  if (!gAsked.answer) {
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+    return;
+  }
+  pl3::TypeDialogText(dialog, kEnterTextEdit, gAsked.answer);
+  pl3::ClickDialogButton(dialog, IDOK);
+}
+
+std::string TextOf(const Tower* t, std::uint16_t code) {
+  Tower* r = t ? OpenChildTower(t, code) : nullptr;
+  std::string text = r ? reinterpret_cast<const char*>(TowerPayload(r)) : "(none)";
+  ReleaseTower(&r);
+  return text;
+}
+
+class ChangeNameTest : public OpenSchematicTest {
+ protected:
+  void SetUp() override {
+    OpenSchematicTest::SetUp();
+    gAsked = Asked{};
+    pl3::SetDialogHook("EnterTextDlg", &AnswerNetName);
+  }
+  // A net name on the shown page as the locator tool leaves it: a locator of
+  // the kind with, for kinds 3 and 13, the page's attribute it shows under
+  // the id; a kind-17 locator carries its own text.
+  Tower* NetName(std::uint16_t kind, const char* text, std::uint32_t id) {
+    LocatorPayload l{};
+    l.kind = kind;
+    l.x = 2000000 + static_cast<std::int32_t>(id) * 1000000;
+    l.y = 2000000;
+    if (kind != kKindGlobalNets) {
+      l.attributeId = id;
+      Tower* a = InsertAttributeWithId(b->design, kind, text, 0, id);
+      ReleaseTower(&a);
+    }
+    Tower* locator = InsertEntity(b->design, sizeof l, Type_AttributeLocator, &l);
+    if (kind == kKindGlobalNets) {
+      Tower* own = InsertEntity(locator, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_GlobalNetListName, text);
+      ReleaseTower(&own);
+    }
+    return locator;
+  }
+  // Adds the item to the selection as a click in idle does.
+  SelectionInfo* Select(const Tower* item) {
+    SelectionInfo* r = AddGraphicToSelection(&b->SelectionList, item, 0, nullptr, 0, 0);
+    if (r) r->flags |= kSelectionPrimary;
+    b->EditMode = Mode_EditSelection;
+    // The block origin the selection starts from, as a pick keeps it.
+    if (!b->OriginalBlockOrigin) b->OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
+    return r;
+  }
+  // The attribute with the id among the page's own, or null.
+  Tower* PageAttribute(std::uint32_t id) {
+    Tower* all = GetChildTower(b->design, Type_Attribute);
+    while (all && FindNextEntity(all)) {
+      AttributePayload a{};
+      std::memcpy(&a, TowerPayload(all), sizeof a);
+      if (a.id == id) return all;
+    }
+    ReleaseTower(&all);
+    return nullptr;
+  }
+  std::string AttributeText(std::uint32_t id) {
+    Tower* a = PageAttribute(id);
+    std::string text = TextOf(a, Type_AttributeValue);
+    ReleaseTower(&a);
+    return text;
+  }
+  // The own texts of the page's kind-17 locators.
+  std::vector<std::string> GlobalNetTexts() {
+    std::vector<std::string> texts;
+    Tower* all = GetChildTower(b->design, Type_AttributeLocator);
+    while (all && FindNextEntity(all))
+      if (reinterpret_cast<const LocatorPayload*>(TowerPayload(all))->kind == kKindGlobalNets)
+        texts.push_back(TextOf(all, Type_GlobalNetListName));
+    ReleaseTower(&all);
+    return texts;
+  }
+};
+
+TEST_F(ChangeNameTest, ASelectedNetNameTakesTheNewTextInOneUndoStep) {
+  for (std::uint16_t kind : {kKindNetName, kKindGraphicNetName}) {
+    const std::uint32_t id = kind;  // one attribute per case
+    Tower* locator = NetName(kind, "CLK", id);
+    Select(locator);
+    gAsked = Asked{};
+    gAsked.answer = "DATA";
+    SendMessageA(window, WM_COMMAND, 2355, 0);
+    EXPECT_EQ(gAsked.count, 1) << kind;
+    EXPECT_EQ(gAsked.caption, "Edit Net Name Text") << kind;
+    EXPECT_EQ(gAsked.shown, "CLK") << "the dialog starts from the attribute's value, kind " << kind;
+    EXPECT_EQ(AttributeText(id), "DATA") << kind;
+    // Undo gives the old name back, Redo the new one, with the selection still up.
+    UndoLastStep();
+    EXPECT_EQ(AttributeText(id), "CLK") << kind;
+    RedoNextStep();
+    EXPECT_EQ(AttributeText(id), "DATA") << kind;
+    CancelSelectionArray(window);
+    EXPECT_EQ(AttributeText(id), "DATA") << "the attribute is not the selection's: cancelling keeps the name";
+    ReleaseTower(&locator);
+  }
+}
+
+TEST_F(ChangeNameTest, AGlobalNetsLocatorChangesItsOwnTextAndUndoTakesItBack) {
+  Tower* locator = NetName(kKindGlobalNets, "VCC", 0);
+  Select(locator);
+  gAsked.answer = "VDD";
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  EXPECT_EQ(gAsked.count, 1);
+  EXPECT_EQ(gAsked.shown, "VCC");
+  // The working copy shows the new text until the selection is put down.
+  EXPECT_EQ(TextOf(SelectionItem(*b->SelectionList), Type_GlobalNetListName), "VDD");
+  AcceptSelectionArray(window);
+  EXPECT_EQ(GlobalNetTexts(), std::vector<std::string>{"VDD"});
+  UndoLastStep();
+  EXPECT_EQ(GlobalNetTexts(), std::vector<std::string>{"VCC"});
+  ReleaseTower(&locator);
+}
+
+TEST_F(ChangeNameTest, CancelChangesNothingAndOpensNoUndoStep) {
+  Tower* locator = NetName(kKindNetName, "CLK", 7);
+  Select(locator);
+  const std::uint32_t step = b->UndoStep;
+  Tower* s = Schematic(window);
+  DeleteChildEntities(s, kRecordModifiedNote);
+  SendMessageA(window, WM_COMMAND, 2355, 0);  // the hook cancels
+  EXPECT_EQ(gAsked.count, 1);
+  EXPECT_EQ(AttributeText(7), "CLK");
+  EXPECT_EQ(b->UndoStep, step);
+  EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr) << "nothing changed";
+  ReleaseTower(&s);
+  ReleaseTower(&locator);
+}
+
+TEST_F(ChangeNameTest, ANetNameNotPlacedYetIsRefusedAndOtherSelectionsAskNothing) {
+  // A net name still following the cursor.
+  b->PendingRecord = new EntityRecord{};
+  b->PendingRecord->header.recordType = Type_AttributeLocator;
+  b->PendingRecord->as<LocatorPayload>().kind = kKindNetName;
+  b->EditMode = kEditModePlacingLocator;
+  pl3::ClearResponderRecords();
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().text, "You must place the net name before editing it's text");
+  EXPECT_EQ(pl3::ResponderRecords().back().caption, "Edit Net Name Text");
+  EXPECT_EQ(gAsked.count, 0);
+  // Another locator kind being placed: neither message nor question.
+  b->PendingRecord->as<LocatorPayload>().kind = kKindDesignator;
+  pl3::ClearResponderRecords();
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+  delete b->PendingRecord;
+  b->PendingRecord = nullptr;
+  b->EditMode = Mode_Idle;
+
+  // A designator locator, and two net names at once: no question, no change.
+  gAsked.answer = "DATA";
+  Tower* designator = NetName(kKindDesignator, "U1", 8);
+  Select(designator);
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  EXPECT_EQ(gAsked.count, 0);
+  CancelSelectionArray(window);
+  Tower* one = NetName(kKindNetName, "A", 9);
+  Tower* two = NetName(kKindNetName, "B", 10);
+  Select(one);
+  Select(two);
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  EXPECT_EQ(gAsked.count, 0);
+  EXPECT_EQ(AttributeText(9), "A");
+  EXPECT_EQ(AttributeText(10), "B");
+  // In idle, nothing selected: nothing.
+  CancelSelectionArray(window);
+  b->EditMode = Mode_Idle;
+  SendMessageA(window, WM_COMMAND, 2355, 0);
+  EXPECT_EQ(gAsked.count, 0);
+  for (Tower** t : {&designator, &one, &two}) ReleaseTower(t);
+}
+
+// ---- Dropped library items --------------------------------------------------------------
+
+// A library item's stream: a schematic symbol definition (25) whose
+// completion record passed or failed and whose record 242 holds a child, or
+// a package definition (11006) with one pin.
+std::vector<std::uint8_t> LibraryItemStream(std::uint16_t code, bool passed = true) {
+  Tower* scratch = towertest::NewTopLevelEntity(790);
+  Tower* item = InsertEmptyEntity(scratch, code);
+  std::vector<Tower*> held;
+  if (code == Type_SchematicSymbolDefinition) {
+    const CompletionInfoRecord completion{code, passed ? 0u : 0x1u, 0x1u, 0, 0};
+    held.push_back(InsertEntity(item, sizeof completion, Type_CompletionInfo, &completion));
+    Tower* group = InsertEmptyEntity(item, Type_DontReloadGroup);
+    held.push_back(InsertEntity(group, 4, 20000, "abc"));
+    held.push_back(group);
+    held.push_back(InsertEmptyEntity(item, Type_SymbolPin));
+  } else {
+    held.push_back(InsertEmptyEntity(item, Type_PackagePin));
+  }
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(item));
+  for (Tower*& t : held) ReleaseTower(&t);
+  DeleteEntity(item);
+  ReleaseTower(&item);
+  ReleaseTower(&scratch);
+  return stream;
+}
+
+int CountChildren(const Tower* t, std::uint16_t code) {
+  int n = 0;
+  Tower* all = GetChildTower(t, code);
+  while (all && FindNextEntity(all)) ++n;
+  ReleaseTower(&all);
+  return n;
+}
+
+class DropTest : public OpenSchematicTest {
+ protected:
+  void SetUp() override {
+    OpenSchematicTest::SetUp();
+    NetfsTreeNode tree = filingtest::StandardTree();
+    filingtest::PutStream(tree, "\\Lib\\Amp?schematicsymbol\\data", LibraryItemStream(Type_SchematicSymbolDefinition));
+    filingtest::PutStream(tree, "\\Lib\\Bad?schematicsymbol\\data",
+                          LibraryItemStream(Type_SchematicSymbolDefinition, false));
+    filingtest::PutStream(tree, "\\Lib\\SO8?package\\data", LibraryItemStream(Type_PackageDefinition));
+    library = filingtest::WriteTree(dir + "/Parts.p3l", tree);
+    // Not maximised: a maximised child's menu records outlive the bar's
+    // rebuilds that the drop's cancel makes.
+    SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(window), 0);
+    schematic = Schematic(window);
+    DeleteChildEntities(schematic, kRecordModifiedNote);
+    schematictest::DroppedSymbolCalls().clear();
+    schematictest::DroppedSymbolAnswer() = 1;
+  }
+  void TearDown() override {
+    OpenRequestFlags = 0;
+    ReleaseTower(&schematic);
+    OpenSchematicTest::TearDown();
+  }
+  void Drop(const char* itemPath) {
+    SchematicDrop drop{itemPath, library.c_str(), 40, 30};
+    SendMessageA(window, kSchematicDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
+  }
+  bool Changed() { return GetEntityData(schematic, kRecordModifiedNote) != nullptr; }
+
+  std::string library;
+  Tower* schematic = nullptr;
+};
+
+TEST_F(DropTest, ADroppedSymbolIsLoadedIntoTheSchematicAndItsInsertionBegun) {
+  ActiveWindowData = nullptr;
+  Drop("\\Lib\\Amp?schematicsymbol");
+  EXPECT_EQ(ActiveWindowData, b) << "the window the item fell on is made current";
+  ASSERT_EQ(CountChildren(schematic, Type_SchematicSymbolDefinition), 1);
+  Tower* definition = GetChildTower(schematic, Type_SchematicSymbolDefinition);
+  ASSERT_NE(FindNextEntity(definition), nullptr);
+  const auto& calls = schematictest::DroppedSymbolCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].window, window);
+  EXPECT_EQ(calls[0].definition, NodeRefOf(TowerEntity(definition))) << "the loaded definition is the one placed";
+  EXPECT_EQ(calls[0].dontReloadChildren, 0) << "its 242 children go before the insertion";
+  EXPECT_EQ(CountChildren(definition, Type_SymbolPin), 1) << "the rest of the definition stays";
+  ReleaseTower(&definition);
+  EXPECT_TRUE(Changed());
+  // An insertion that does not begin leaves the design unmarked.
+  DeleteChildEntities(schematic, kRecordModifiedNote);
+  schematictest::DroppedSymbolAnswer() = 0;
+  Drop("\\Lib\\Amp?schematicsymbol");
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(Changed());
+}
+
+TEST_F(DropTest, ASymbolThatFailedItsCheckIsRefusedAndDeletedUnlessAskedToKeepIt) {
+  pl3::ClearResponderRecords();
+  Drop("\\Lib\\Bad?schematicsymbol");
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().text,
+            "Schematic Symbol has not passed the Schematic Symbol DRC. Unable to continue with load");
+  EXPECT_EQ(pl3::ResponderRecords().back().caption, "Load And Insert Schematic Symbol Definition");
+  EXPECT_EQ(CountChildren(schematic, Type_SchematicSymbolDefinition), 0);
+  EXPECT_TRUE(schematictest::DroppedSymbolCalls().empty());
+  EXPECT_FALSE(Changed());
+  OpenRequestFlags = 0x2;
+  Drop("\\Lib\\Bad?schematicsymbol");
+  EXPECT_EQ(CountChildren(schematic, Type_SchematicSymbolDefinition), 1) << "kept, but not placed";
+  EXPECT_TRUE(schematictest::DroppedSymbolCalls().empty());
+}
+
+TEST_F(DropTest, ADroppedPackageIsLoadedAndLoggedAMissingOneBeeps) {
+  Drop("\\Lib\\SO8?package");
+  ASSERT_EQ(CountChildren(schematic, Type_PackageDefinition), 1);
+  Tower* package = GetChildTower(schematic, Type_PackageDefinition);
+  ASSERT_NE(FindNextEntity(package), nullptr);
+  EXPECT_EQ(CountChildren(package, Type_PackagePin), 1);
+  ReleaseTower(&package);
+  EXPECT_EQ(LastLogLine(b), "Package definition \"" + library + "\\\\Lib\\SO8\" loaded.");
+  EXPECT_TRUE(Changed());
+  EXPECT_TRUE(schematictest::DroppedSymbolCalls().empty());
+
+  DeleteChildEntities(schematic, kRecordModifiedNote);
+  const int beeps = pl3::BeepCount();
+  Drop("\\Lib\\Gone?package");
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(CountChildren(schematic, Type_PackageDefinition), 1);
+  EXPECT_FALSE(Changed());
+  EXPECT_EQ(LastLogLine(b), "Package definition \"" + library + "\\\\Lib\\SO8\" loaded.") << "no second line";
 }
 
 }  // namespace

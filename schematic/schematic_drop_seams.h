@@ -1,0 +1,15 @@
+// What a schematic symbol dropped on a schematic window asks of the symbol
+// insertion, which is not built yet: until it lands the program links the
+// stand-in of pending/schematic_drop_seams_pending.cpp, which beeps and
+// begins nothing.
+#pragma once
+#include "platform/win_types.h"
+
+struct CurrentWindowData;
+struct Tower;
+
+// A dropped schematic symbol definition, loaded into the schematic: its
+// insertion begun at the drop (added to the Component Bin), or, for a
+// net-name graphic, the net name asked and its locator placed; 1 when
+// something began.
+int InsertDroppedSchematicSymbol(HWND window, CurrentWindowData& block, Tower* definition);
