@@ -26,12 +26,7 @@ wire_pixels() {
 
 start_xvfb
 start_program
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key s
-sleep 1.5
-find_view
+new_schematic
 echo "passed: New Schematic made a schematic window (view ${VW}x${VH} at $VX,$VY)"
 [ "$(wire_pixels)" -lt 50 ] || fail "the new page is not empty"
 

@@ -296,15 +296,21 @@ click_track() {
   sleep 0.3
 }
 
-# Chooses an item of "Insert", the fifth item of a maximised board's menu
-# bar, by its key ("t" Straight Track, "v" Via, "c" Circle, "r" Rectangle).
-choose_insert() {
+# Opens the menu of the menu bar's item that stands AT pixels right of the
+# frame's left edge and presses KEYS there: choose_from_menu AT NAME KEYS...
+choose_from_menu() {
+  at=$1 name=$2
+  shift 2
   focus_frame
-  xdotool mousemove $((X + 182)) $((Y + 9)) click 1
-  wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
-  xdotool key "$1"
+  xdotool mousemove $((X + at)) $((Y + 9)) click 1
+  wait_for 150 "the $name menu did not open" menu_shown $((X + at))
+  xdotool key "$@"
   sleep 0.4
 }
+
+# Chooses an item of "Insert", the fifth item of a maximised board's menu
+# bar, by its key ("t" Straight Track, "v" Via, "c" Circle, "r" Rectangle).
+choose_insert() { choose_from_menu 182 Insert "$1"; }
 
 # Draws a straight track through "Insert", "Straight Track" between two
 # points of the view, and ends the tool.
@@ -314,6 +320,16 @@ draw_track() {
   # The cursor's cross hairs leave the view with the mouse.
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.3
+}
+
+# File, New, New Schematic: a schematic window; sets the view's place.
+new_schematic() {
+  open_file_menu
+  xdotool key n
+  sleep 0.3
+  xdotool key s
+  sleep 1.5
+  find_view
 }
 
 # File, New, New PCB: the dialog offers its layer count; Enter takes it.
