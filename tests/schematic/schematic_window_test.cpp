@@ -435,6 +435,36 @@ TEST_F(SchematicWindowTest, APlacedSymbolIsDrawnFromItsDefinitionUnderTheSchemat
   FreeApplicationGlobals();
 }
 
+TEST_F(SchematicWindowTest, ASymbolLinkIsFollowedOnlyToADefinitionUnderTheSchematic) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ActiveWindowData = b;
+  Tower* s = Schematic(w);
+  Tower* definition = InsertEmptyEntity(s, 25);
+  Tower* nets = OpenChildTower(s, Type_GlobalNetList);
+  ASSERT_NE(nets, nullptr);
+  const auto ref = [](const Tower* t) { return NodeRefOf(TowerEntity(t)); };
+  struct Case {
+    const char* what;
+    std::uint32_t reference;
+    bool found;
+  };
+  // A link naming the page would walk the page again from inside it.
+  const Case cases[] = {{"a definition", ref(definition), true},
+                        {"the page itself", ref(b->design), false},
+                        {"another record of the Schematic", ref(nets), false},
+                        {"nothing", 0x7FFFFFF0u, false}};
+  for (const Case& c : cases) {
+    const std::uint32_t link[3] = {0, c.reference, 1};
+    Tower* found = GetInfoSymbolDef(reinterpret_cast<const std::uint8_t*>(link));
+    EXPECT_EQ(found != nullptr, c.found) << c.what;
+    if (found) EXPECT_EQ(TowerEntity(found), TowerEntity(definition)) << c.what;
+    ReleaseTower(&found);
+  }
+  for (Tower** p : {&s, &definition, &nets}) ReleaseTower(p);
+}
+
 // ---- Wires and buses -------------------------------------------------------------------
 
 class WireToolTest : public SchematicWindowTest {
