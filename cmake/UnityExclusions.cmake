@@ -22,6 +22,7 @@ set(PL3_UNITY_EXCLUDED
   app/find_component_centre.cpp
   app/find_component_dialog.cpp
   app/find_component_search.cpp
+  app/frame_editing_commands.cpp
   app/frame_menus.cpp
   app/frame_operations.cpp
   app/frame_window.cpp

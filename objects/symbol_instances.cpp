@@ -7,6 +7,7 @@
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/design_helpers.h"
+#include "objects/io_ports.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/drawing_seams.h"
 #include "objects/type_codes.h"
@@ -15,6 +16,7 @@
 #include "store/filing_seams.h"
 #include "store/seams.h"
 #include "store/tower.h"
+#include "store/tower_queries.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ bool OwnTransform(const Tower* item, pl3::Transform* own) {
       if (p) p += 4;
       break;
     case Type_SymbolInstance:
+    case kTypeSchematicSymbol:  // a placed schematic symbol (30)
     case Type_Shape:
     case Type_ShapeDefinition:
       p = ChildPayloadOfAtLeast(item, Type_Transform, sizeof(pl3::Transform));
@@ -118,7 +121,19 @@ Tower* ResolveReferenceUnder(const Tower* parent, std::uint32_t reference) {
 
 Tower* GetInfoSymbolDef(const std::uint8_t* symbolInstanceInfo) {
   if (!symbolInstanceInfo || !ActiveWindowData) return nullptr;
-  return ResolveReferenceUnder(ActiveWindowData->design, ReadU32(symbolInstanceInfo, 4));
+  const Tower* design = ActiveWindowData->design;
+  if (!design || !TowerEntity(design) || LastLevel(design).typeCode != Type_Page)
+    return ResolveReferenceUnder(design, ReadU32(symbolInstanceInfo, 4));
+  // A schematic window shows a Page; the definitions its symbols name lie
+  // under the Schematic above it. Only a definition is followed: a link
+  // naming the page itself would walk it again without end.
+  Tower* schematic = GetAncestorTower(design, Type_Schematic);
+  const std::uint32_t reference = ReadU32(symbolInstanceInfo, 4);
+  Tower* definition = schematic && LastLevel(schematic).typeCode == Type_Schematic
+                          ? FindChildByReference(schematic, kTypeSchematicSymbolDefinition, reference)
+                          : nullptr;
+  ReleaseTower(&schematic);
+  return definition;
 }
 
 Tower* GetInstanceSymbolDef(const Tower* instance) {

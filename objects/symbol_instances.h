@@ -18,8 +18,9 @@ pl3::Transform* OffsetTransform(const Tower* item, pl3::Point delta);
 pl3::Transform* OffsetTransform(const Tower* item, std::int32_t dx, std::int32_t dy);
 
 // A new Tower on the Symbol Definition that a SymbolInstanceInfo payload (8
-// bytes: flags, reference) names, in the active window's design; null when
-// it cannot be resolved. The caller releases it.
+// bytes: flags, reference) names, in the active window's design (for a
+// schematic window's Page, in the Schematic above it); null when it cannot
+// be resolved. The caller releases it.
 Tower* GetInfoSymbolDef(const std::uint8_t* symbolInstanceInfo);
 // The same through an instance's 113; null when the instance has none.
 Tower* GetInstanceSymbolDef(const Tower* instance);

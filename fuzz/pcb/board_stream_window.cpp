@@ -60,16 +60,21 @@ void StartHeadlessBoardFrame() {
 
 
 void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window)) {
+  OpenItemStreamInWindow(data, size, kItemPcb, [] { return CreatePCBWindow(nullptr); }, use);
+}
+
+void OpenItemStreamInWindow(const std::uint8_t* data, std::size_t size, std::uint16_t rootCode,
+                            HWND (*create)(), void (*use)(HWND window)) {
   StartHeadlessBoardFrame();
   Tower* parent = NewTower(0);
   LastLevel(parent).typeCode = 800;
   InsertAtLastLevel(parent, 0);
   std::string error;
   Tower* design = ParseRecordStream(data, size, parent, &error);
-  if (design && TowerEntity(design)->typeCode == kItemPcb) {
+  if (design && TowerEntity(design)->typeCode == rootCode) {
     PendingItemTower = design;
     OpenRequestFlags = kOpenTakePendingItem;
-    HWND window = CreatePCBWindow(nullptr);
+    HWND window = create();
     OpenRequestFlags = 0;
     PendingItemTower = nullptr;
     if (window) {
@@ -85,5 +90,9 @@ void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*
   DeleteEntity(parent);
   ReleaseTower(&parent);
   pl3::ClearResponderRecords();
+  // The queue emptied as the program's loop would: a closed window's
+  // surfaces are freed the next time a message is taken.
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 

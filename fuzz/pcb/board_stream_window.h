@@ -13,3 +13,8 @@ void StartHeadlessBoardFrame();
 // becomes the pending item of a new PCB window, which `use` is given and
 // which is closed again. Whatever was parsed is gone afterwards.
 void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window));
+// The same for any item: a stream whose root has the code becomes the
+// pending item of the window `create` makes (its class registered by the
+// caller after StartHeadlessBoardFrame).
+void OpenItemStreamInWindow(const std::uint8_t* data, std::size_t size, std::uint16_t rootCode,
+                            HWND (*create)(), void (*use)(HWND window));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "app/consoles.h"
 #include "app/console_action_seams.h"
 #include "app/document_open.h"
@@ -29,6 +30,7 @@
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
+#include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
@@ -46,9 +48,12 @@
 #include "store/filing_seams.h"
 #include "store/node_pool.h"
 #include "draw/crosshair.h"
+#include "draw/view_redraw.h"
+#include "geometry/view_mapping.h"
 #include "store/tower.h"
 #include "tests/schematic/dropped_symbol_fake.h"
 #include "tests/store/filing_fixture.h"
+#include "tests/schematic/schematic_fixture_records.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_windows.h"
 
@@ -390,6 +395,89 @@ TEST_F(SchematicWindowTest, ADroppedItemOfAnotherTypeOnlyBeeps) {
     SendMessageA(w, kSchematicDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
     EXPECT_EQ(pl3::BeepCount(), beeps + 1) << path;
   }
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+// The pixels of the window's layer plane that differ from its first one
+// (the plane: the tests load no colour table to paint it with).
+std::size_t DrawnPixels(const CurrentWindowData& b) {
+  const std::uint32_t* p = b.Surface.plane;
+  const std::size_t n = std::size_t{b.Surface.width} * b.Surface.height;
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; p && i < n; ++i) drawn += p[i] != p[0];
+  return drawn;
+}
+
+TEST_F(SchematicWindowTest, APlacedSymbolIsDrawnFromItsDefinitionUnderTheSchematic) {
+  InitialiseApplication();  // the walk handlers and colours the drawing uses, as start-up makes them
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ActiveWindowData = b;
+  ASSERT_NE(b->Surface.plane, nullptr);
+  if (b->Grids) *static_cast<std::uint8_t*>(b->Grids) &= ~1u;  // the grid off: only items are drawn
+  // The view's middle in world units.
+  RECT client{};
+  GetClientRect(w, &client);
+  pl3::Box middle{client.right / 2, client.bottom / 2, client.right / 2 + 1, client.bottom / 2 + 1};
+  UpdateViewGlobals();
+  pl3::ViewBoxToWorld(&middle);
+  const std::int32_t length = 100 * static_cast<std::int32_t>(b->Zoom);  // 100 pixels long
+  Tower* s = Schematic(w);
+  Tower* definition = InsertEmptyEntity(s, 25);
+  // Colour 7: the tests load no colour table, so the type's colour is 0.
+  schematictest::AddLine(definition, Type_Track, {0, 0}, {length, 0}, static_cast<std::int32_t>(b->Zoom), 7);
+  RedrawView(w);
+  const std::size_t empty = DrawnPixels(*b);
+  Tower* symbol = InsertEmptyEntity(b->design, 30);
+  const std::uint32_t link[3] = {0, NodeRefOf(TowerEntity(definition)), 1};
+  Tower* l = InsertEntity(symbol, sizeof link, Type_SchematicSymbol, link);
+  pl3::Transform t = pl3::kIdentityTransform;
+  t.tx = middle.xmin;
+  t.ty = middle.ymin;
+  Tower* tr = InsertEntity(symbol, sizeof t, Type_Transform, &t);
+  Tower* found = GetInfoSymbolDef(reinterpret_cast<const std::uint8_t*>(link));
+  EXPECT_EQ(TowerEntity(found), TowerEntity(definition)) << "found from the page";
+  for (Tower** p : {&s, &definition, &symbol, &l, &tr, &found}) ReleaseTower(p);
+  RedrawView(w);
+  EXPECT_GE(DrawnPixels(*b), empty + 90) << "the symbol's 100-pixel line is drawn";
+  // The window goes before the globals it draws with.
+  Tower* schematic = Schematic(w);
+  DeleteChildEntities(schematic, kRecordModifiedNote);
+  ReleaseTower(&schematic);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+  FreeApplicationGlobals();
+}
+
+TEST_F(SchematicWindowTest, ASymbolLinkIsFollowedOnlyToADefinitionUnderTheSchematic) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ActiveWindowData = b;
+  Tower* s = Schematic(w);
+  Tower* definition = InsertEmptyEntity(s, 25);
+  Tower* nets = OpenChildTower(s, Type_GlobalNetList);
+  ASSERT_NE(nets, nullptr);
+  const auto ref = [](const Tower* t) { return NodeRefOf(TowerEntity(t)); };
+  struct Case {
+    const char* what;
+    std::uint32_t reference;
+    bool found;
+  };
+  // A link naming the page would walk the page again from inside it.
+  const Case cases[] = {{"a definition", ref(definition), true},
+                        {"the page itself", ref(b->design), false},
+                        {"another record of the Schematic", ref(nets), false},
+                        {"nothing", 0x7FFFFFF0u, false}};
+  for (const Case& c : cases) {
+    const std::uint32_t link[3] = {0, c.reference, 1};
+    Tower* found = GetInfoSymbolDef(reinterpret_cast<const std::uint8_t*>(link));
+    EXPECT_EQ(found != nullptr, c.found) << c.what;
+    if (found) EXPECT_EQ(TowerEntity(found), TowerEntity(definition)) << c.what;
+    ReleaseTower(&found);
+  }
+  for (Tower** p : {&s, &definition, &nets}) ReleaseTower(p);
 }
 
 // ---- Wires and buses -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "schematic/symbol_drag.h"
 #include "store/scratch_entity.h"
 #include "store/tower.h"
+#include "tests/schematic/schematic_fixture_records.h"
 #include "tests/store/tower_test_support.h"
 
 namespace {
@@ -19,16 +20,8 @@ namespace {
 constexpr std::uint16_t kTypeSchematicRecord = 25;
 constexpr std::uint16_t kTypeSchematicSymbol = 30;
 
-struct Origin {
-  std::int32_t x, y;
-  std::uint16_t flags, pad;
-};
-
-template <typename T>
-void Add(const Tower* parent, std::uint16_t code, const T& payload) {
-  Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
-  ReleaseTower(&t);
-}
+using Origin = schematictest::PinOrigin;
+using schematictest::AddRecord;
 
 // A schematic whose symbol record has its origin at (1000, 2000), and a
 // symbol of it turned a quarter and moved to (50000, 60000).
@@ -40,14 +33,14 @@ class SchematicSymbolCopies : public testing::Test {
     window.design = design;
     ActiveWindowData = &window;
     Tower* record = InsertEmptyEntity(design, kTypeSchematicRecord);
-    Add(record, Type_Origin, Origin{1000, 2000, 0, 0});
+    AddRecord(record, Type_Origin, Origin{1000, 2000, 0, 0});
     symbol = InsertEmptyEntity(design, kTypeSchematicSymbol);
     const std::uint32_t link[2] = {0, NodeRefOf(TowerEntity(record))};
-    Add(symbol, Type_SchematicSymbol, link);
+    AddRecord(symbol, Type_SchematicSymbol, link);
     pl3::Transform placement = pl3::R90;
     placement.tx = 50000;
     placement.ty = 60000;
-    Add(symbol, Type_Transform, placement);
+    AddRecord(symbol, Type_Transform, placement);
     ReleaseTower(&record);
     pl3::ClearResponderRecords();
   }
