@@ -474,7 +474,9 @@ TEST_F(SchematicWindowTest, ASymbolLinkIsFollowedOnlyToADefinitionUnderTheSchema
     const std::uint32_t link[3] = {0, c.reference, 1};
     Tower* found = GetInfoSymbolDef(reinterpret_cast<const std::uint8_t*>(link));
     EXPECT_EQ(found != nullptr, c.found) << c.what;
-    if (found) EXPECT_EQ(TowerEntity(found), TowerEntity(definition)) << c.what;
+    if (found) {
+      EXPECT_EQ(TowerEntity(found), TowerEntity(definition)) << c.what;
+    }
     ReleaseTower(&found);
   }
   for (Tower** p : {&s, &definition, &nets}) ReleaseTower(p);
