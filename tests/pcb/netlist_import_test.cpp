@@ -595,6 +595,31 @@ TEST_F(NetlistReconcile, AnUnwritableOutputFolderIsLoggedAndReconcileGoesOn) {
   EXPECT_TRUE(Logged("Placed symbol \"R1\" has been deleted, does not exist in new netlist.", 258));
 }
 
+TEST_F(NetlistReconcile, TheNetlistTellsDesignatorsApartByCaseAndTheBoardDoesNot) {
+  Tower* upper = netlisttest::AddImportedSymbol(block->design, "R1", {"1"}, 0);
+  Tower* lower = netlisttest::AddImportedSymbol(block->design, "r1", {"2"}, 0);
+  Tower* placed = Place("U7", {"1"});
+  Tower* group = Group();
+  struct Case {
+    const char* designator;
+    const Tower* imported;  // null: none
+    bool placed;
+  };
+  const Case cases[] = {{"R1", upper, false}, {"r1", lower, false}, {"R", nullptr, false},
+                        {"R1 ", nullptr, false}, {"U7", nullptr, true}, {"u7", nullptr, true},
+                        {"U", nullptr, false}, {"U70", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.designator);
+    Tower* imported = FindImportedSymbol(group, c.designator);
+    EXPECT_EQ(TowerEntity(imported), TowerEntity(c.imported));
+    Release(imported);
+    Tower* found = FindPlacedSymbol(block->design, c.designator);
+    EXPECT_EQ(TowerEntity(found), c.placed ? TowerEntity(placed) : nullptr);
+    Release(found);
+  }
+  for (Tower* t : {upper, lower, placed}) Release(t);
+}
+
 TEST_F(NetlistReconcile, PadsAreFoundByNameIgnoringCase) {
   Tower* definition = netlisttest::AddDefinition(block->design, {"A1", "B", "a1"});
   held.push_back(definition);
