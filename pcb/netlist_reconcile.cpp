@@ -63,7 +63,9 @@ void PrepareMappedDefinition(const Tower* definition) {
 
 Tower* LoadLibrarySymbol(const Tower* design, const char* library, const char* name) {
   if (!library || !name) return nullptr;
-  const std::string item = std::string(name) + "?pcbsymbol";
+  // A mapping names the symbol below the library's top folder ("Lib\R0805");
+  // the library's items are reached from that folder.
+  const std::string item = (name[0] == '\\' ? "" : "\\") + std::string(name) + "?pcbsymbol";
   return FilingSystem_OpenAndLoad(library, item.c_str(), design);
 }
 
