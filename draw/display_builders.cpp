@@ -370,20 +370,38 @@ char* HeapCopy(const char* text, std::size_t limit) {
   return copy;
 }
 
+const NetNameScope* g_netNames = nullptr;
+
+// The name (131) of a net, a new copy ("" when it has none).
+char* NameOfNet(const Tower* net) {
+  Tower* named = OpenChildTower(net, Type_NetName);
+  const Entity* e = TowerEntity(named);
+  char* name = e ? HeapCopy(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize) : HeapCopy("", 1);
+  ReleaseTower(&named);
+  return name;
+}
+
+// Each net of the design with its id, in store order, until `f` says stop.
+template <typename F>
+void ForEachNetWithId(const Tower* design, F f) {
+  Tower* nets = GetAllNetsTower(design);
+  while (nets && FindNextEntity(nets)) {
+    const std::uint8_t* info = ChildPayloadOfAtLeast(nets, Type_NetInfo, 8);
+    if (info && !f(nets, ReadU32(info, 0))) break;
+  }
+  ReleaseTower(&nets);
+}
+
 // The name (131) of the design's net of the id, read without creating anything.
 char* NetNameOf(const Tower* design, std::uint32_t netId) {
   if (!design || netId == 0) return nullptr;
-  Tower* nets = GetAllNetsTower(design);
+  const char* known = nullptr;
+  if (g_netNames && g_netNames->Answer(design, netId, &known)) return known ? HeapCopy(known, std::strlen(known)) : nullptr;
   char* name = nullptr;
-  while (nets && !name && FindNextEntity(nets)) {
-    const std::uint8_t* info = ChildPayloadOfAtLeast(nets, Type_NetInfo, 8);
-    if (!info || ReadU32(info, 0) != netId) continue;
-    Tower* named = OpenChildTower(nets, Type_NetName);
-    const Entity* e = TowerEntity(named);
-    name = e ? HeapCopy(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize) : HeapCopy("", 1);
-    ReleaseTower(&named);
-  }
-  ReleaseTower(&nets);
+  ForEachNetWithId(design, [&](const Tower* net, std::uint32_t id) {
+    if (id == netId) name = NameOfNet(net);
+    return name == nullptr;
+  });
   return name;
 }
 
@@ -785,4 +803,26 @@ void AddPinLabelToDisplayList(const Tower* padInstanceInfo, const pl3::Transform
     Store(own, Type_PadStackInstanceInfo, &item->head);
   }
   for (Tower** t : {&pad, &stack, &padInfo}) ReleaseTower(t);
+}
+
+NetNameScope::NetNameScope(const Tower* design) : design_(design), previous_(g_netNames) { g_netNames = this; }
+
+NetNameScope::~NetNameScope() { g_netNames = previous_; }
+
+bool NetNameScope::Answer(const Tower* design, std::uint32_t netId, const char** name) const {
+  if (!design || !design_ || TowerEntity(design) != TowerEntity(design_)) return false;
+  if (!read_) {
+    read_ = true;
+    ForEachNetWithId(design_, [&](const Tower* net, std::uint32_t id) {
+      if (id != 0 && !names_.count(id)) {
+        char* text = NameOfNet(net);
+        names_.emplace(id, text ? text : "");
+        std::free(text);
+      }
+      return true;
+    });
+  }
+  const auto found = names_.find(netId);
+  *name = found == names_.end() ? nullptr : found->second.c_str();
+  return true;
 }

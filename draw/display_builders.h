@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "draw/display_list.h"
 #include "geometry/graphic_layouts.h"
@@ -100,6 +102,27 @@ void AddGlyphToDisplayList(const std::uint8_t* outline, std::uint32_t size, cons
 void AddGlyphPolygonToDisplayList(const void* polygon, std::uint32_t size);
 // The label of a placed pad (117): its box, origin, side and texts.
 void AddPinLabelToDisplayList(const Tower* padInstanceInfo, const pl3::Transform* transform);
+// For the length of a display-list rebuild, the names of the design's nets
+// are read into a table by net id when the first pin label asks, instead of
+// one walk over every net per pad. Nothing in the walk may change the nets;
+// scopes nest.
+class NetNameScope {
+ public:
+  explicit NetNameScope(const Tower* design);
+  ~NetNameScope();
+  NetNameScope(const NetNameScope&) = delete;
+  NetNameScope& operator=(const NetNameScope&) = delete;
+  // When the scope is for the design: true, with the name of the first net
+  // in store order of the id ("" for a net without one), or null when no
+  // net has the id, in `name`.
+  bool Answer(const Tower* design, std::uint32_t netId, const char** name) const;
+
+ private:
+  const Tower* design_;
+  const NetNameScope* previous_;
+  mutable bool read_ = false;
+  mutable std::unordered_map<std::uint32_t, std::string> names_;
+};
 
 // ---- Layer groups and span colours ----------------------------------------------------------
 

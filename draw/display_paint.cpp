@@ -582,6 +582,7 @@ DisplayList* RebuildDisplayList(const Tower* design, DisplayList* old) {
     const pl3::Transform placement = w.BaseTransform;
     // Every item asks for its layer's clearance: the table is found once.
     const PlaneClearanceScope clearances(design);
+    const NetNameScope netNames(design);
     PerformTowerAction(&placement, design, nullptr, 0, 37, 0);
   }
   std::memcpy(WalkTypeFlags, savedTypes, sizeof savedTypes);

@@ -70,8 +70,8 @@ constexpr std::uint32_t kNetNameBufferSize = 1024;
 // ---- Imported netlists (schematic/imported_symbols.cpp) and user attributes ----------
 
 // A Tower on the Imported Symbol (243) under the Net Hier Group whose
-// Imported Designator (244) equals the designator (without regard to case),
-// or null. The caller releases it.
+// Imported Designator (244) equals the designator exactly (letter case
+// counts), the newest of them, or null. The caller releases it.
 Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator);
 // A new heap copy of the value of the item's first user attribute (an
 // Attribute, 31, of kind 14, whose value text is "name" NUL "value") of that

@@ -1,7 +1,11 @@
 #include "pcb/imported_netlist.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/core_utilities.h"
 #include "edit/placing_seams.h"
@@ -54,13 +58,6 @@ Tower* PositionedCopy(const Tower* search) {
   return copy;
 }
 
-const char* DesignatorOfInstance(const Tower* instance) {
-  Tower* group = NewestChildTower(instance, Type_Designator);
-  const char* text = group ? GetDesignatorText(group) : nullptr;
-  ReleaseTower(&group);
-  return text;
-}
-
 void ClearPadNets(const Tower* instance) {
   Tower* pads = GetChildTower(instance, Type_PadStackInstanceInfo);
   while (pads) {
@@ -106,16 +103,122 @@ void AssignPinPads(const Tower* instance, const Tower* definition, const char* p
   ReleaseTower(&pads);
 }
 
+// The sub nets of the design's netlist by designator and pin, walked once,
+// so that mapping every placed symbol does not walk every net per pin. A
+// look-up reports the broken sub nets that a walk in store order would have
+// passed before its answer, as the walk itself did.
+class SubNetIndex {
+ public:
+  explicit SubNetIndex(const Tower* design) {
+    Tower* nets = GetAllNetsTower(design);
+    std::size_t ordinal = 0;
+    while (nets && FindNextEntity(nets)) {
+      LastLevel(nets).flags |= kLevelPositioned;
+      Tower* subNets = GetChildTower(nets, Type_SubNetHier);
+      while (subNets && FindNextEntity(subNets)) {
+        LastLevel(subNets).flags |= kLevelPositioned;
+        Add(subNets, ordinal++);
+      }
+      ReleaseTower(&subNets);
+    }
+    ReleaseTower(&nets);
+  }
+  ~SubNetIndex() {
+    for (auto& entry : found_) ReleaseTower(&entry.second.subNet);
+  }
+  SubNetIndex(const SubNetIndex&) = delete;
+  SubNetIndex& operator=(const SubNetIndex&) = delete;
+
+  // A new Tower on the first sub net naming exactly this designator and pin, or null.
+  Tower* Find(const char* designator, const char* pinName) const {
+    if (!designator || !pinName) return nullptr;
+    const auto hit = found_.find(Key(designator, pinName));
+    const std::size_t end = hit == found_.end() ? SIZE_MAX : hit->second.ordinal;
+    for (const Broken& b : broken_) {
+      if (b.ordinal >= end) break;
+      ReportSubNet(b.report);
+    }
+    return hit == found_.end() ? nullptr : DuplicateTower(hit->second.subNet);
+  }
+
+ private:
+  struct Broken {
+    std::size_t ordinal;
+    const char* report;
+  };
+  struct Found {
+    std::size_t ordinal;
+    Tower* subNet;
+  };
+  // Texts hold no NUL, so the pair is kept apart by one.
+  static std::string Key(const char* designator, const char* pinName) {
+    std::string key(designator);
+    key.push_back('\0');
+    key.append(pinName);
+    return key;
+  }
+  void Add(const Tower* subNet, std::size_t ordinal) {
+    Tower* node = NewestChildTower(subNet, Type_ImportedNetNodeHier);
+    if (!node) {
+      broken_.push_back({ordinal, "No ImportedNetNodeHier under sub net"});
+      return;
+    }
+    const char* designator = GetNewestChildText(node, Type_ImportedDesignator);
+    const char* pinName = GetNewestChildText(node, Type_ImportedPadName);
+    ReleaseTower(&node);
+    if (!designator || !pinName) {
+      broken_.push_back({ordinal, "Imported designator or pin name missing"});
+      return;
+    }
+    auto [slot, added] = found_.try_emplace(Key(designator, pinName), Found{ordinal, nullptr});
+    if (added) slot->second.subNet = PositionedCopy(subNet);
+  }
+
+  std::vector<Broken> broken_;  // in store order
+  std::unordered_map<std::string, Found> found_;
+};
+
+// What mapping placed symbols looks up in the design's netlist. A pass over
+// every placed symbol indexes the group's symbols once; a single symbol looks
+// its one designator up directly. The sub nets are indexed when the first pin
+// asks.
+class NetlistLookup {
+ public:
+  NetlistLookup(const Tower* design, bool wholePass)
+      : design_(design), group_(NewestChildTower(design, Type_NetHierGroup)) {
+    if (wholePass) symbols_ = std::make_unique<ImportedSymbolIndex>(group_);
+  }
+  ~NetlistLookup() { ReleaseTower(&group_); }
+  NetlistLookup(const NetlistLookup&) = delete;
+  NetlistLookup& operator=(const NetlistLookup&) = delete;
+
+  bool HasGroup() const { return group_ != nullptr; }
+  // New Towers, or null.
+  Tower* ImportedSymbol(const char* designator) const {
+    return symbols_ ? symbols_->Find(designator) : FindImportedSymbol(group_, designator);
+  }
+  Tower* SubNet(const char* designator, const char* pinName) {
+    if (!subNets_) subNets_ = std::make_unique<SubNetIndex>(design_);
+    return subNets_->Find(designator, pinName);
+  }
+
+ private:
+  const Tower* design_;
+  Tower* group_;
+  std::unique_ptr<ImportedSymbolIndex> symbols_;
+  std::unique_ptr<SubNetIndex> subNets_;
+};
+
 // One pin of the imported symbol: the sub net it names, its marks cleared,
 // and the pads of that name joined to its net.
-void MapImportedPin(const Tower* design, const Tower* instance, const Tower* definition, const char* designator,
-                    const Tower* pin) {
+void MapImportedPin(NetlistLookup& netlist, const Tower* instance, const Tower* definition,
+                    const char* designator, const Tower* pin) {
   const char* pinName = GetNewestChildText(pin, Type_ImportedPadName);
   if (!pinName) {
     ReportMapping("No PinName under Imported Symbol");
     return;
   }
-  Tower* subNet = SubNetFromPinName(design, designator, pinName);
+  Tower* subNet = netlist.SubNet(designator, pinName);
   if (!subNet) {
     ReportMapping("Couldn't find sub net");
     return;
@@ -128,6 +231,32 @@ void MapImportedPin(const Tower* design, const Tower* instance, const Tower* def
     ReleaseTower(&net);
   }
   ReleaseTower(&subNet);
+}
+
+// AddSymbolNetMapping through the look-ups of the pass.
+void MapInstanceNets(NetlistLookup& netlist, const Tower* instance) {
+  if (!TowerEntity(instance)) return;
+  ClearPadNets(instance);
+  const char* designator = GetInstanceDesignatorText(instance);
+  if (!designator) return;
+  if (!netlist.HasGroup()) {
+    ReportMapping("No NetHier");
+    return;
+  }
+  Tower* imported = netlist.ImportedSymbol(designator);
+  if (!imported) {
+    ReportMapping("Unable to locate imported symbol");
+    return;
+  }
+  Tower* definition = GetInstanceSymbolDef(instance);
+  Tower* pins = GetChildTower(imported, Type_ImportedNetNodeHier);
+  while (pins && FindNextEntity(pins)) {
+    LastLevel(pins).flags |= kLevelPositioned;
+    MapImportedPin(netlist, instance, definition, designator, pins);
+  }
+  ReleaseTower(&pins);
+  ReleaseTower(&definition);
+  ReleaseTower(&imported);
 }
 
 // The entity of `code` directly under the parent whose node reference is ref.
@@ -176,69 +305,42 @@ std::uint32_t* GetSubNetXref(const Tower* subNetHier) {
   return reinterpret_cast<std::uint32_t*>(ChildPayloadOfAtLeast(subNetHier, Type_Xref, 4));
 }
 
+ImportedSymbolIndex::ImportedSymbolIndex(const Tower* group) {
+  Tower* symbols = group ? GetChildTower(group, Type_ImportedSymbol) : nullptr;
+  while (symbols && FindNextEntity(symbols)) {
+    const char* designator = GetNewestChildText(symbols, Type_ImportedDesignator);
+    if (!designator) continue;
+    auto [slot, added] = symbols_.try_emplace(designator, nullptr);
+    if (added) slot->second = PositionedCopy(symbols);
+  }
+  ReleaseTower(&symbols);
+}
+
+ImportedSymbolIndex::~ImportedSymbolIndex() {
+  for (auto& entry : symbols_) ReleaseTower(&entry.second);
+}
+
+Tower* ImportedSymbolIndex::Find(const char* designator) const {
+  const auto hit = designator ? symbols_.find(designator) : symbols_.end();
+  return hit == symbols_.end() ? nullptr : DuplicateTower(hit->second);
+}
+
 Tower* SubNetFromPinName(const Tower* design, const char* designator, const char* pinName) {
   if (!designator || !pinName) return nullptr;
-  Tower* nets = GetAllNetsTower(design);
-  Tower* found = nullptr;
-  while (!found && nets && FindNextEntity(nets)) {
-    LastLevel(nets).flags |= kLevelPositioned;
-    Tower* subNets = GetChildTower(nets, Type_SubNetHier);
-    while (!found && subNets && FindNextEntity(subNets)) {
-      LastLevel(subNets).flags |= kLevelPositioned;
-      Tower* node = NewestChildTower(subNets, Type_ImportedNetNodeHier);
-      if (!node) {
-        ReportSubNet("No ImportedNetNodeHier under sub net");
-        continue;
-      }
-      const char* nodeDesignator = GetNewestChildText(node, Type_ImportedDesignator);
-      const char* nodePin = GetNewestChildText(node, Type_ImportedPadName);
-      ReleaseTower(&node);
-      if (!nodeDesignator || !nodePin) {
-        ReportSubNet("Imported designator or pin name missing");
-        continue;
-      }
-      if (std::strcmp(nodeDesignator, designator) == 0 && std::strcmp(nodePin, pinName) == 0) {
-        found = PositionedCopy(subNets);
-      }
-    }
-    ReleaseTower(&subNets);
-  }
-  ReleaseTower(&nets);
-  return found;
+  return SubNetIndex(design).Find(designator, pinName);
 }
 
 void AddSymbolNetMapping(const Tower* design, const Tower* instance) {
-  if (!TowerEntity(instance)) return;
-  ClearPadNets(instance);
-  const char* designator = DesignatorOfInstance(instance);
-  if (!designator) return;
-  Tower* netHier = NewestChildTower(design, Type_NetHierGroup);
-  if (!netHier) {
-    ReportMapping("No NetHier");
-    return;
-  }
-  Tower* imported = FindImportedSymbol(netHier, designator);
-  ReleaseTower(&netHier);
-  if (!imported) {
-    ReportMapping("Unable to locate imported symbol");
-    return;
-  }
-  Tower* definition = GetInstanceSymbolDef(instance);
-  Tower* pins = GetChildTower(imported, Type_ImportedNetNodeHier);
-  while (pins && FindNextEntity(pins)) {
-    LastLevel(pins).flags |= kLevelPositioned;
-    MapImportedPin(design, instance, definition, designator, pins);
-  }
-  ReleaseTower(&pins);
-  ReleaseTower(&definition);
-  ReleaseTower(&imported);
+  NetlistLookup netlist(design, false);
+  MapInstanceNets(netlist, instance);
 }
 
 void AddAllSymbolNetMappings(const Tower* design) {
+  NetlistLookup netlist(design, true);
   Tower* instances = GetChildTower(design, Type_SymbolInstance);
   while (instances && FindNextEntity(instances)) {
     LastLevel(instances).flags |= kLevelPositioned;
-    AddSymbolNetMapping(design, instances);
+    MapInstanceNets(netlist, instances);
   }
   ReleaseTower(&instances);
 }

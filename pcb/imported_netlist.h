@@ -5,6 +5,8 @@
 // edit/placing_seams.h; Place From Schematic in edit/engine_seams.h.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "platform/win_types.h"
 
@@ -19,6 +21,23 @@ std::uint32_t* GetSubNetXref(const Tower* subNetHier);
 // null when none does. Sub nets lacking their imported records are reported
 // and passed over. The caller releases it.
 Tower* SubNetFromPinName(const Tower* design, const char* designator, const char* pinName);
+
+// The Imported Symbols of a Net Hier Group by designator, read once: the one
+// FindImportedSymbol finds (the newest, the designator compared exactly), for
+// passes over every placed symbol. Nothing may add or delete the group's
+// symbols while it is in use.
+class ImportedSymbolIndex {
+ public:
+  explicit ImportedSymbolIndex(const Tower* group);
+  ~ImportedSymbolIndex();
+  ImportedSymbolIndex(const ImportedSymbolIndex&) = delete;
+  ImportedSymbolIndex& operator=(const ImportedSymbolIndex&) = delete;
+  // A new Tower on the designator's Imported Symbol, or null.
+  Tower* Find(const char* designator) const;
+
+ private:
+  std::unordered_map<std::string, Tower*> symbols_;
+};
 
 // AddSymbolNetMapping for every symbol instance of the design (after an
 // import).

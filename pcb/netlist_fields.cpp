@@ -14,6 +14,7 @@
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "pcb/imported_netlist.h"
 #include "store/tower.h"
 
 namespace {
@@ -89,9 +90,10 @@ char* GetImportedSymbolField(const Tower* importedSymbol, const char* name) {
 void UpdateInstanceAttributesFromNetlist(const Tower* design) {
   Tower* netlist = NewestChildTower(design, Type_NetHierGroup);
   if (!netlist) return;
+  const ImportedSymbolIndex symbols(netlist);
   ForEachChild(design, Type_SymbolInstance, [&](const Tower* instance) {
     const char* designator = GetInstanceDesignatorText(instance);
-    Tower* imported = designator ? FindImportedSymbol(netlist, designator) : nullptr;
+    Tower* imported = symbols.Find(designator);
     if (!imported) return;
     ForEachChild(instance, kTypeAttributeGroup, [&](const Tower* group) {
       const char* name = GetNewestChildText(group, kTypeAttributeName);
@@ -109,12 +111,13 @@ void UpdateInstanceAttributesFromNetlist(const Tower* design) {
 void RefreshSymbolsFromNetlist(const Tower* design, const Tower* netlist) {
   Tower* own = netlist ? DuplicateTower(netlist) : NewestChildTower(design, Type_NetHierGroup);
   if (!own) return;
+  const ImportedSymbolIndex symbols(own);
   ForEachChild(design, Type_SymbolInstance, [&](const Tower* instance) {
     if (!HasChild(instance, kTypeAttributeGroup)) return;
     const char* designator = GetInstanceDesignatorText(instance);
     // A placed symbol whose component the netlist no longer holds keeps
     // what it has.
-    Tower* imported = designator ? FindImportedSymbol(own, designator) : nullptr;
+    Tower* imported = symbols.Find(designator);
     if (!imported) return;
     ForEachChild(instance, kTypeAttributeGroup, [&](const Tower* group) {
       const char* name = GetNewestChildText(group, kTypeAttributeName);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,8 +43,19 @@
 #include "platform/user.h"
 #include "store/tower.h"
 
+namespace {
+// A mapping (library and symbol name) an earlier import gave a designator.
+struct PreviousMapping {
+  std::string library, name;
+};
+using PreviousMappings = std::unordered_map<std::string, std::vector<PreviousMapping>>;
+}  // namespace
+
 struct ImportSymbolIndex {
   std::unordered_map<std::string, Tower*> symbols;
+  // The other groups' mappings, collected when the first component without
+  // a mapping text asks.
+  std::unique_ptr<PreviousMappings> previous;
 };
 
 ImportSymbolIndex* NewImportSymbolIndex() { return new ImportSymbolIndex; }
@@ -91,6 +103,25 @@ void OpenImportLog() {
   if (dialog) ShowWindow(dialog, SW_SHOW);
 }
 
+// An import may log a line per component: the list paints once, when the
+// import is over, instead of its scroll bar at every line.
+class HeldLogPainting {
+ public:
+  explicit HeldLogPainting(HWND list) : list_(list && IsWindow(list) ? list : nullptr) {
+    if (list_) SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~HeldLogPainting() {
+    if (!list_ || !IsWindow(list_)) return;
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  }
+  HeldLogPainting(const HeldLogPainting&) = delete;
+  HeldLogPainting& operator=(const HeldLogPainting&) = delete;
+
+ private:
+  HWND list_;
+};
+
 // The 32-bit words of a group's nets' Net Info records.
 template <typename F>
 void ForEachNetInfo(const Tower* group, F f) {
@@ -109,30 +140,44 @@ std::string MappedSymbolName(const char* rest) {
   return last == std::string::npos ? std::string() : name.substr(0, last + 1);
 }
 
-void MapAgainFromOtherGroups(const ImportContext& c, const char* designator) {
-  const Tower* design = c.window ? c.window->design : nullptr;
+// Every mapping the design's other Net Hier Groups hold, by designator
+// (exactly), in store order.
+PreviousMappings CollectPreviousMappings(const Tower* design, const Tower* except) {
+  PreviousMappings previous;
   Tower* groups = design ? GetChildTower(design, Type_NetHierGroup) : nullptr;
-  struct Previous {
-    std::string library, name;
-  };
-  std::vector<Previous> previous;
   while (groups && FindNextEntity(groups)) {
-    if (TowerEntity(groups) == TowerEntity(c.group)) continue;
+    if (TowerEntity(groups) == TowerEntity(except)) continue;
     Tower* symbols = GetChildTower(groups, Type_ImportedSymbol);
     while (symbols && FindNextEntity(symbols)) {
       const char* own = GetNewestChildText(symbols, Type_ImportedDesignator);
-      if (!own || std::strcmp(own, designator) != 0) continue;
-      Tower* mapping = NewestChildTower(symbols, kTypeImportedSymbolMapping);
+      Tower* mapping = own ? NewestChildTower(symbols, kTypeImportedSymbolMapping) : nullptr;
       if (!mapping) continue;
       const char* library = GetNewestChildText(mapping, Type_LibraryName);
       const char* name = GetNewestChildText(mapping, Type_FileName);
-      if (library && name) previous.push_back({library, name});
+      if (library && name) previous[own].push_back({library, name});
       ReleaseTower(&mapping);
     }
     ReleaseTower(&symbols);
   }
   ReleaseTower(&groups);
-  for (const Previous& p : previous) {
+  return previous;
+}
+
+void MapAgainFromOtherGroups(const ImportContext& c, const char* designator) {
+  const Tower* design = c.window ? c.window->design : nullptr;
+  // An import collects them once; the new group is the only one it changes.
+  PreviousMappings own;
+  const PreviousMappings* previous = &own;
+  if (c.symbols) {
+    if (!c.symbols->previous)
+      c.symbols->previous = std::make_unique<PreviousMappings>(CollectPreviousMappings(design, c.group));
+    previous = c.symbols->previous.get();
+  } else {
+    own = CollectPreviousMappings(design, c.group);
+  }
+  const auto found = previous->find(designator);
+  if (found == previous->end()) return;
+  for (const PreviousMapping& p : found->second) {
     if (MapSymbolToDefinition(*c.window, designator, p.library.c_str(), p.name.c_str())) continue;
     AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to (previous mapping) \"%s\".",
                       designator, p.name.c_str());
@@ -232,6 +277,7 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
   ImportContext context{InsertEmptyEntity(w.design, Type_NetHierGroup), nullptr, &w, NewImportSymbolIndex()};
   OpenImportLog();
   context.log = &gLog;
+  const HeldLogPainting held(gLog.list);
   AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 2, "Netlist imported from file \"%s\".", path);
   if (reimport) {
     AddImportLogLine(context.log, kImportLogSuccess, "Importing net .\"%s.\"...", path);
@@ -347,7 +393,7 @@ std::uint32_t AddImportedNet(const ImportedNet* net, void* context) {
       auto found = c->symbols->symbols.find(node.designator);
       if (found != c->symbols->symbols.end()) symbol = DuplicateTower(found->second);
     } else {
-      symbol = FindImportedSymbolExactly(c->group, node.designator);
+      symbol = FindImportedSymbol(c->group, node.designator);
     }
     if (!symbol) {
       AddImportLogLine(c->log, kImportLogError, "FATAL ERROR: could not find symbol \"%s\" when importing net \"%s\"",

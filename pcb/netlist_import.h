@@ -92,10 +92,6 @@ std::uint32_t AddImportedComponent(const ImportedComponent* component, void* con
 std::uint32_t AddImportedNet(const ImportedNet* net, void* context);
 std::uint32_t ReportPluginMessage(const PluginMessage* message, void* context);
 
-// The newest Imported Symbol of the group whose designator is exactly the
-// text (the shared look-up ignores case), a new Tower or null.
-Tower* FindImportedSymbolExactly(const Tower* group, const char* designator);
-
 // ---- Reconcile ---------------------------------------------------------------------------
 
 // The design's newest Net Hier Group other than `except`, a new Tower or null.

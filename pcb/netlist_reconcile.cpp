@@ -63,7 +63,9 @@ void PrepareMappedDefinition(const Tower* definition) {
 
 Tower* LoadLibrarySymbol(const Tower* design, const char* library, const char* name) {
   if (!library || !name) return nullptr;
-  const std::string item = std::string(name) + "?pcbsymbol";
+  // A mapping names the symbol below the library's top folder ("Lib\R0805");
+  // the library's items are reached from that folder.
+  const std::string item = (name[0] == '\\' ? "" : "\\") + std::string(name) + "?pcbsymbol";
   return FilingSystem_OpenAndLoad(library, item.c_str(), design);
 }
 
@@ -246,21 +248,6 @@ void Release(std::vector<std::pair<Tower*, std::string>>& list) {
 
 }  // namespace
 
-// The newest Imported Symbol of the group whose designator is exactly the
-// text (the netlist's designators differ by case), a new Tower or null.
-Tower* FindImportedSymbolExactly(const Tower* group, const char* designator) {
-  Tower* symbols = group ? GetChildTower(group, Type_ImportedSymbol) : nullptr;
-  while (symbols && FindNextEntity(symbols)) {
-    const char* text = GetNewestChildText(symbols, Type_ImportedDesignator);
-    if (text && std::strcmp(text, designator) == 0) {
-      LastLevel(symbols).flags = kLevelLast | kLevelPositioned;
-      return symbols;
-    }
-  }
-  ReleaseTower(&symbols);
-  return nullptr;
-}
-
 int MapSymbolToDefinition(CurrentWindowData& window, const char* designator, const char* library, const char* name) {
   const Tower* design = window.design;
   if (!design || !designator || !library || !name) return 0;
@@ -281,7 +268,7 @@ int MapSymbolToDefinition(CurrentWindowData& window, const char* designator, con
     return 0;
   }
   Tower* group = NewestNetHierGroup(design);
-  Tower* imported = FindImportedSymbolExactly(group, designator);
+  Tower* imported = FindImportedSymbol(group, designator);
   if (imported) WriteMapping(imported, RefOf(definition), name, library);
   const int mapped = imported ? 1 : 0;
   if (!mapped) DeleteSymbolDefinitionIfUnused(design, definition);

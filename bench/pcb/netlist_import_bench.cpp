@@ -19,6 +19,7 @@
 #include "app/application_globals.h"
 #include "edit/window_data.h"
 #include "objects/designators.h"
+#include "objects/item_helpers.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
@@ -138,7 +139,7 @@ struct Board {
     DeleteEntity(design);
     ReleaseTower(&design);
   }
-  // Every component placed, with a four-pad definition named 1 to 4.
+  // Every component placed, with a four-pad definition named 1 to 4, showing its value.
   void PlaceAll() {
     Tower* definition = GeneratePadDefinition(design, {{0, 0}, {kMil * 100, 0}, {kMil * 200, 0}, {kMil * 300, 0}});
     Tower* pads = GetChildTower(definition, Type_PadStackInstanceHier);
@@ -154,6 +155,11 @@ struct Board {
       Tower* group = InsertEmptyEntity(instance, Type_Designator);
       Put(group, Type_DesignatorString, Netlist().designators[c]);
       ReleaseTower(&group);
+      // The value it shows, which the re-import rewrites from the netlist.
+      Tower* value = InsertEmptyEntity(instance, kTypeAttributeGroup);
+      Put(value, kTypeAttributeName, "VALUE");
+      Put(value, kTypeAttributeValue, "1k");
+      ReleaseTower(&value);
       ReleaseTower(&instance);
     }
     ReleaseTower(&definition);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/walk_tables.h"
@@ -165,6 +167,49 @@ TEST_F(DisplaySymbols, RebuildWalksTheDesignAndRestoresTheWindow) {
   EXPECT_EQ(WalkTypeFlags[3], 9);
   EXPECT_EQ(WalkTypeFlags[7], 0);
   EXPECT_EQ(CurrentDisplayList, nullptr);
+}
+
+TEST_F(DisplaySymbols, ARebuildNamesEveryPinLabelsNetAsTheFirstNetOfItsId) {
+  AddNet(5, "GND");
+  AddNet(7, "VCC");
+  AddNet(5, "DUP");  // newer: the store yields it first
+  Tower* unnamed = Own(InsertEntity(netlist, 0, Type_Net, nullptr));
+  const std::uint32_t info[2] = {11, 0};
+  Add(unnamed, Type_NetInfo, info);
+  struct Case {
+    std::uint32_t net;
+    const char* name;  // null: none
+  };
+  const Case cases[] = {{5, "DUP"}, {7, "VCC"}, {11, ""}, {9, nullptr}, {0, nullptr}};
+  std::int32_t x = 1000000;
+  for (const Case& c : cases) Place(x += 1000000, 4000000, c.net);
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    window->Display = RebuildDisplayList(design, List());
+    const auto labels = Items(DisplayList_PinLabels);
+    ASSERT_EQ(labels.size(), std::size(cases));
+    for (const DisplayItem* item : labels) {
+      const PinLabelItem& label = *ItemAs<PinLabelItem>(item);
+      const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                   [&](const Case& k) { return k.net == label.pinWords[0]; });
+      ASSERT_NE(c, std::end(cases));
+      SCOPED_TRACE(c->net);
+      if (c->name) {
+        ASSERT_NE(label.netName, nullptr);
+        EXPECT_STREQ(label.netName, c->net == 7 && rebuild == 1 ? "VDD" : c->name);
+      } else {
+        EXPECT_EQ(label.netName, nullptr);
+      }
+    }
+    // The second build sees a renamed net: nothing is kept between builds.
+    Tower* nets = GetChildTower(netlist, Type_Net);
+    while (nets && FindNextEntity(nets)) {
+      const std::uint32_t* words = static_cast<const std::uint32_t*>(GetEntityData(nets, Type_NetInfo));
+      if (!words || words[0] != 7) continue;
+      DeleteChildEntities(nets, Type_NetName);
+      Add(nets, Type_NetName, "VDD");
+    }
+    ReleaseTower(&nets);
+  }
 }
 
 // ---- Walk actions ----------------------------------------------------------------------------------

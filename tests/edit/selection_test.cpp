@@ -1576,8 +1576,10 @@ TEST_F(SelectionTest, ACopiedSymbolNewToTheNetlistIsAddedOnce) {
     StartBlockMove(w->SelectionList);
     AcceptSelectionArray(view);
   }
-  EXPECT_EQ(selectionfakes::console, (std::vector<std::string>{"\"U9\" has been added to the diagram."}));
-  EXPECT_EQ(ImportedTexts(), (std::vector<std::string>{"U1", "U9"})) << "u1 was known already";
+  // The netlist tells designators apart by case: u1 is not U1.
+  EXPECT_EQ(selectionfakes::console, (std::vector<std::string>{"\"U9\" has been added to the diagram.",
+                                                               "\"u1\" has been added to the diagram."}));
+  EXPECT_EQ(ImportedTexts(), (std::vector<std::string>{"U1", "U9", "u1"}));
 }
 
 }  // namespace

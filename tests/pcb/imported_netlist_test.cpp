@@ -219,4 +219,31 @@ TEST_F(ImportedNetlist, AnImportMapsEveryPlacedInstance) {
   EXPECT_EQ(PadNets(u2), (PadMap{{1, {2, 2}}}));
 }
 
+TEST_F(ImportedNetlist, EveryInstanceIsMappedThroughTheNewestSymbolOfExactlyItsDesignator) {
+  Tower* definition = Keep(AddDefinition(design, {"1", "2"}));
+  Tower* net = Keep(AddNet(design, "N1", 3));
+  Release(AddSubNet(net, 1, "U1", "1"));
+  Release(AddSubNet(net, 2, "U1", "2"));
+  Release(AddSubNet(net, 4, "u2", "1"));
+  Release(AddImportedSymbol(design, "U1", {"1"}, 0));
+  Release(AddImportedSymbol(design, "U1", {"2"}, 0));  // newer: this one counts
+  Release(AddImportedSymbol(design, "u2", {"1"}, 0));
+  Tower* u1 = Keep(PlaceInstance(design, definition, "U1"));
+  Tower* u2 = Keep(PlaceInstance(design, definition, "U2"));
+  SetPadNets(u2, 8, 8);
+  for (const bool wholeBoard : {true, false}) {
+    SCOPED_TRACE(wholeBoard ? "whole board" : "one instance");
+    pl3::ClearResponderRecords();
+    if (wholeBoard) {
+      AddAllSymbolNetMappings(design);
+    } else {
+      AddSymbolNetMapping(design, u1);
+      AddSymbolNetMapping(design, u2);
+    }
+    EXPECT_EQ(PadNets(u1), (PadMap{{1, {0, 0}}, {2, {3, 2}}}));
+    EXPECT_EQ(PadNets(u2), (PadMap{{1, {0, 0}}, {2, {0, 0}}})) << "u2 is not U2";
+    EXPECT_EQ(Reports(), std::vector<std::string>{"AddSymbolNetMapping: Unable to locate imported symbol"});
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
+#include "objects/item_helpers.h"
 #include "pcb/netlist_fields.h"
 #include "pcb/board_generator.h"
 #include "drc/net_names.h"
@@ -34,7 +35,13 @@
 #include "platform/controls.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
+#include "edit/symbol_fixing.h"
+#include "objects/symbol_instances.h"
+#include "store/document_filing.h"
+#include "store/item_stream.h"
+#include "store/netfs_writer.h"
 #include "store/tower.h"
+#include "tests/store/filing_fixture.h"
 #include "tests/pcb/netlist_records.h"
 #include "tests/pcb/pcb_window_fixture.h"
 #include "tests/support/test_paths.h"
@@ -593,6 +600,250 @@ TEST_F(NetlistReconcile, AnUnwritableOutputFolderIsLoggedAndReconcileGoesOn) {
                            kImportLogWarning));
   EXPECT_FALSE(IsPlaced("R1"));
   EXPECT_TRUE(Logged("Placed symbol \"R1\" has been deleted, does not exist in new netlist.", 258));
+}
+
+TEST_F(NetlistReconcile, TheNetlistTellsDesignatorsApartByCaseAndTheBoardDoesNot) {
+  Tower* upper = netlisttest::AddImportedSymbol(block->design, "R1", {"1"}, 0);
+  Tower* lower = netlisttest::AddImportedSymbol(block->design, "r1", {"2"}, 0);
+  Tower* placed = Place("U7", {"1"});
+  Tower* group = Group();
+  struct Case {
+    const char* designator;
+    const Tower* imported;  // null: none
+    bool placed;
+  };
+  const Case cases[] = {{"R1", upper, false}, {"r1", lower, false}, {"R", nullptr, false},
+                        {"R1 ", nullptr, false}, {"U7", nullptr, true}, {"u7", nullptr, true},
+                        {"U", nullptr, false}, {"U70", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.designator);
+    Tower* imported = FindImportedSymbol(group, c.designator);
+    EXPECT_EQ(TowerEntity(imported), TowerEntity(c.imported));
+    Release(imported);
+    Tower* found = FindPlacedSymbol(block->design, c.designator);
+    EXPECT_EQ(TowerEntity(found), c.placed ? TowerEntity(placed) : nullptr);
+    Release(found);
+  }
+  for (Tower* t : {upper, lower, placed}) Release(t);
+}
+
+// ---- Components the netlist maps to a library's PCB symbols --------------------------------
+
+// A PCB symbol item whose pads carry the names, its check passed or not, and
+// whose identity record starts with `identity`.
+std::vector<std::uint8_t> SymbolItem(std::initializer_list<const char*> pads, bool passed, std::uint32_t identity) {
+  Tower* scratch = towertest::NewTopLevelEntity(790);
+  Tower* definition = netlisttest::AddDefinition(scratch, pads);
+  const CompletionInfoRecord completion{Type_SymbolDefinition, passed ? 0u : 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
+  Release(InsertEntity(definition, sizeof completion, 212, &completion));
+  const std::uint32_t id[13] = {identity};
+  Release(InsertEntity(definition, sizeof id, kRecordIdInfo, id));
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(definition));
+  ReleaseTower(&definition);
+  DeleteEntity(scratch);
+  ReleaseTower(&scratch);
+  return stream;
+}
+
+class MappedReconcile : public NetlistReconcile {
+ protected:
+  void SetUp() override {
+    NetlistReconcile::SetUp();
+    NetFS_Initialise();
+    NetFS_SetRetryInterval(1);
+    NetfsTreeNode tree = filingtest::StandardTree();
+    filingtest::PutStream(tree, "\\Lib\\Good?pcbsymbol\\data", SymbolItem({"1", "2"}, true, 1));
+    filingtest::PutStream(tree, "\\Lib\\Twin?pcbsymbol\\data", SymbolItem({"2", "1"}, true, 1));
+    filingtest::PutStream(tree, "\\Lib\\Other?pcbsymbol\\data", SymbolItem({"1", "2"}, true, 2));
+    filingtest::PutStream(tree, "\\Lib\\Wider?pcbsymbol\\data", SymbolItem({"1", "2", "3"}, true, 5));
+    filingtest::PutStream(tree, "\\Lib\\Small?pcbsymbol\\data", SymbolItem({"1"}, true, 3));
+    filingtest::PutStream(tree, "\\Lib\\Failed?pcbsymbol\\data", SymbolItem({"1", "2"}, false, 4));
+    library = ProgramPath(filingtest::WriteTree(pl3test::MakeTempDir("library") + "/Parts.p3l", tree));
+  }
+  void TearDown() override {
+    NetlistReconcile::TearDown();
+    ShutdownFilingSystem();
+  }
+  // R1 with pins 1 and 2, mapped to the library's symbol (none: unmapped).
+  std::string MappedNetlist(const char* symbol) {
+    std::string text = "C R1|res|10k";
+    if (symbol) text += std::string("|") + library + "\\Lib\\" + symbol;
+    return text + "\nN SIG|R1.1\nN OUT|R1.2\n";
+  }
+  // The definition R1's Imported Symbol of the newest group is mapped to (0: none).
+  std::uint32_t MappedRef() {
+    Tower* r1 = FindImportedSymbol(Group(), "R1");
+    Tower* mapping = NewestChildTower(r1, kTypeImportedSymbolMapping);
+    const std::uint8_t* payload = mapping ? PayloadOfAtLeast(TowerEntity(mapping), 4) : nullptr;
+    const std::uint32_t ref = payload ? ReadU32(payload, 0) : 0;
+    Release(mapping);
+    Release(r1);
+    return ref;
+  }
+  std::uint32_t DefinitionRefOf(const char* designator) {
+    Tower* placed = FindPlacedSymbol(block->design, designator);
+    Tower* definition = placed ? GetInstanceSymbolDef(placed) : nullptr;
+    const std::uint32_t ref = NodeRefOf(TowerEntity(definition));
+    Release(definition);
+    Release(placed);
+    return ref;
+  }
+  // R1 placed with the definition its mapping names.
+  void PlaceMapped(std::uint16_t flags = 0) {
+    Tower* definition = ResolveReferenceUnder(block->design, MappedRef());
+    ASSERT_NE(definition, nullptr);
+    Tower* placed = netlisttest::PlaceInstance(block->design, definition, "R1");
+    TowerEntity(placed)->flags |= flags;
+    Release(placed);
+    Release(definition);
+  }
+  std::vector<std::string> PlacedLines() {
+    std::vector<std::string> lines;
+    for (const LogLine& l : LogLines(true))
+      if (l.text.rfind("Placed symbol", 0) == 0) lines.push_back(l.text);
+    return lines;
+  }
+  std::string library;
+};
+
+TEST_F(MappedReconcile, AnUnchangedMappedReimportKeepsTheSymbolSilently) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Good"));
+  const std::uint32_t good = MappedRef();
+  ASSERT_NE(good, 0u) << "the component was mapped to the library's symbol";
+  PlaceMapped();
+  Import(MappedNetlist("Good"));
+  EXPECT_TRUE(IsPlaced("R1"));
+  EXPECT_EQ(DefinitionRefOf("R1"), good);
+  EXPECT_EQ(MappedRef(), good);
+  EXPECT_TRUE(PlacedLines().empty());
+  EXPECT_EQ(ImportLines().back(), (ImportLine{"Net List imported ok.", kImportLogSuccess}));
+  EXPECT_EQ(pl3test::ReadFileBytes(output + "/pl3_mappings.txt"), "R1\r\n");
+}
+
+TEST_F(MappedReconcile, ASymbolOfTheSameIdentityKeepsThePlacedDefinition) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Good"));
+  const std::uint32_t good = MappedRef();
+  PlaceMapped();
+  Import(MappedNetlist("Twin"));
+  EXPECT_TRUE(IsPlaced("R1"));
+  EXPECT_EQ(DefinitionRefOf("R1"), good);
+  EXPECT_EQ(MappedRef(), good) << "the mapping takes the placed definition";
+  EXPECT_TRUE(PlacedLines().empty());
+  EXPECT_EQ(netlisttest::DefinitionRefs(block->design), std::vector<std::uint32_t>{good})
+      << "the loaded twin is not kept";
+}
+
+TEST_F(MappedReconcile, AChangedDefinitionSwitchesAFixedSymbolAndUnplacesTheOthers) {
+  struct Case {
+    const char* symbol;
+    bool fixed;
+    const char* line;  // null: kept, switched to the new definition, silently
+    const char* twin;
+  };
+  const Case cases[] = {
+      {"Other", true, nullptr, nullptr},
+      {"Other", false,
+       "Placed symbol \"R1\" has been returned to the component bin (symbol was not fixed), symbol definition has "
+       "changed.",
+       "WARNING: placed symbol \"R1\" has been \"unplaced\" (symbol was not fixed), symbol definition has changed."},
+      // Its pads are not the placed symbol's: the switch is refused.
+      {"Wider", true, "Placed symbol \"R1\" has been returned to the component bin, symbol definition has changed.",
+       "WARNING: placed symbol \"R1\" has been \"unplaced\", symbol definition has changed."},
+  };
+  LoadTestPlugin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + (c.fixed ? " fixed" : " not fixed"));
+    Import(MappedNetlist("Good"));
+    PlaceMapped(c.fixed ? kSymbolFixed : 0);
+    Import(MappedNetlist(c.symbol));
+    EXPECT_EQ(IsPlaced("R1"), c.line == nullptr);
+    if (!c.line) {
+      EXPECT_NE(MappedRef(), 0u);
+      EXPECT_EQ(DefinitionRefOf("R1"), MappedRef()) << "switched in place";
+      EXPECT_TRUE(PlacedLines().empty());
+    } else {
+      EXPECT_EQ(PlacedLines(), std::vector<std::string>{c.line});
+      EXPECT_TRUE(Logged(c.line, 258));
+      EXPECT_TRUE(ImportLogged(c.twin, kImportLogWarning));
+    }
+    Tower* placed = FindPlacedSymbol(block->design, "R1");
+    if (placed) DeleteEntity(placed);
+    Release(placed);
+  }
+}
+
+TEST_F(MappedReconcile, AMappingLackingAPinIsDroppedAndThePlacedSymbolCautioned) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Good"));
+  PlaceMapped();
+  Import(MappedNetlist("Small"));
+  EXPECT_EQ(MappedRef(), 0u);
+  EXPECT_TRUE(Logged("Failed to map symbol \"R1\", required pins do not exist.", 2));
+  EXPECT_TRUE(ImportLogged("WARNING: Failed to map symbol \"R1\", required pins do not exist.", kImportLogWarning));
+  EXPECT_TRUE(IsPlaced("R1"));
+  EXPECT_EQ(PlacedLines(), std::vector<std::string>{
+                               "Placed symbol \"R1\" is pin compatible with new netlist, but may not be correct."});
+}
+
+TEST_F(MappedReconcile, ASymbolThatCannotBeLoadedOrFailedItsCheckIsNotMapped) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Failed"));
+  EXPECT_EQ(MappedRef(), 0u);
+  EXPECT_TRUE(Logged("Symbol \"R1\" new definition \"" + library + "\\Lib\\Failed\" has not passed it's drc and has not "
+                     "been loaded.", 2));
+  EXPECT_TRUE(netlisttest::DefinitionRefs(block->design).empty()) << "the failed definition went again";
+  Import(MappedNetlist("Gone"));
+  EXPECT_EQ(MappedRef(), 0u);
+  EXPECT_TRUE(Logged("Failed to map symbol \"R1\" to \"Lib\\Gone\".", 2));
+}
+
+TEST_F(MappedReconcile, WithoutAMappingTextTheEarlierMappingIsKept) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Good"));
+  const std::uint32_t good = MappedRef();
+  ASSERT_NE(good, 0u);
+  Import(MappedNetlist(nullptr));
+  EXPECT_EQ(MappedRef(), good);
+}
+
+// A mapped component whose library is gone by the time the placed symbol is
+// reconciled: the placed symbol stays when its own definition has the pins.
+TEST_F(MappedReconcile, AMappingThatNoLongerLoadsKeepsOnlyASymbolWithThePins) {
+  struct Case {
+    std::initializer_list<const char*> placedPads;
+    bool kept;
+  };
+  LoadTestPlugin();
+  for (const Case& c : {Case{{"1", "2"}, true}, Case{{"1"}, false}}) {
+    Import("C X1|a|b\n");  // a fresh import log
+    Tower* oldGroup = InsertEmptyEntity(block->design, Type_NetHierGroup);
+    Release(netlisttest::AddImportedSymbol(block->design, "R1", {}, 0));
+    Release(Place("R1", c.placedPads));
+    Tower* newGroup = InsertEmptyEntity(block->design, Type_NetHierGroup);
+    Tower* r1 = netlisttest::AddImportedSymbol(block->design, "R1", {"1", "2"}, 0);
+    Tower* mapping = InsertEntity(r1, 4, kTypeImportedSymbolMapping, std::vector<std::uint32_t>{12345}.data());
+    Release(InsertEntity(mapping, 5, Type_FileName, "Gone"));
+    Release(InsertEntity(mapping, static_cast<std::uint32_t>(library.size() + 1), Type_LibraryName, library.c_str()));
+    firstLog = LogLines().size();
+    const ImportContext context{newGroup, ImportLog(), block, nullptr};
+    ReconcilePlacedSymbols(context, newGroup, oldGroup);
+    EXPECT_EQ(IsPlaced("R1"), c.kept);
+    EXPECT_TRUE(ImportLogged("WARNING: placed symbol \"R1\" could not be mapped to new definition \"" + library +
+                                 "Gone\", file could not be found.",
+                             kImportLogWarning));
+    EXPECT_EQ(Logged("Placed symbol \"R1\" has been returned to the component bin, required pins do not exist.", 258),
+              !c.kept);
+    for (Tower* t : {mapping, r1, newGroup, oldGroup}) {
+      Tower* own = t;
+      if (t == newGroup || t == oldGroup) DeleteEntity(own);
+      Release(own);
+    }
+    Tower* placed = FindPlacedSymbol(block->design, "R1");
+    if (placed) DeleteEntity(placed);
+    Release(placed);
+  }
 }
 
 TEST_F(NetlistReconcile, PadsAreFoundByNameIgnoringCase) {

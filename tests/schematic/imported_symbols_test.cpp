@@ -45,10 +45,11 @@ TEST_F(ImportedSymbols, FindImportedSymbolByDesignator) {
   Text(u1, Type_ImportedDesignator, "U1", 3);
   Tower* r2 = Child(group, Type_ImportedSymbol);
   Text(r2, Type_ImportedDesignator, "R2", 3);
-  Tower* found = FindImportedSymbol(group, "r2");
+  Tower* found = FindImportedSymbol(group, "R2");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(TowerEntity(found), TowerEntity(r2));
   ReleaseTower(&found);
+  EXPECT_EQ(FindImportedSymbol(group, "r2"), nullptr) << "letter case counts";
   found = FindImportedSymbol(group, "U1");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(TowerEntity(found), TowerEntity(u1));
