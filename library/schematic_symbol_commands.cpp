@@ -12,6 +12,7 @@
 #include "app/frame_window.h"
 #include "app/library_window_seams.h"
 #include "app/locator_commands.h"
+#include "app/option_dialogs.h"
 #include "app/pcb_window_seams.h"
 #include "app/size_dialog_seams.h"
 #include "app/text_edit_command.h"
@@ -49,14 +50,9 @@ constexpr std::uint8_t kModeNewPin = 51;
 constexpr LibraryItemKind kSymbolItem{kItemSchematicSymbol, "Save Schematic Symbol As", "Enter schematic symbol name",
                                       "Symbol"};
 
-// The auto-label flag word keeps its value across windows; it starts with both labels.
-std::uint32_t gAutoLabelFlags = 3;
 AutoLabelSettings gAutoLabels;
 
-void ResetAutoLabels() {
-  gAutoLabelFlags = 3;
-  gAutoLabels = AutoLabelSettings{};
-}
+void ResetAutoLabels() { gAutoLabels = AutoLabelSettings{}; }
 const bool gRegistered = pl3::RegisterGlobalReset(&ResetAutoLabels);
 
 struct Context {
@@ -315,7 +311,9 @@ void SetSchematicSymbolOrigin(HWND window) {
 // ---- Auto labels ------------------------------------------------------------------------
 
 AutoLabelSettings& SymbolAutoLabels() { return gAutoLabels; }
-std::uint32_t& SymbolAutoLabelFlags() { return gAutoLabelFlags; }
+// The flag word is the one "Configure Auto Label Options" edits and the
+// configuration file keeps.
+std::uint32_t& SymbolAutoLabelFlags() { return AutoLabelOptions(); }
 
 void ResetAutoLabelPlacements() {
   const pl3::Transform transform = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::R0;
@@ -369,7 +367,7 @@ void AutoLabelPin(const Tower* pin) {
   }
   pl3::Point at{};
   std::memcpy(&at, data, sizeof at);
-  if (gAutoLabelFlags & 1u) AddPinLabel(design, kLocatorPinName, at, gAutoLabels.name);
-  if (gAutoLabelFlags & 2u) AddPinLabel(design, kLocatorPinNumber, at, gAutoLabels.number);
+  if (SymbolAutoLabelFlags() & kAutoLabelPinName) AddPinLabel(design, kLocatorPinName, at, gAutoLabels.name);
+  if (SymbolAutoLabelFlags() & kAutoLabelPinNumber) AddPinLabel(design, kLocatorPinNumber, at, gAutoLabels.number);
   ReleaseTower(&design);
 }

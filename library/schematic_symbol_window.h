@@ -70,7 +70,7 @@ int ConfirmSchematicSymbolWindowClose(HWND window);
 
 // The auto-label settings of placed pins: bit 0 of the flags adds a Pin Name
 // locator (kind 4), bit 1 a Pin Number locator (kind 1). The flag word keeps
-// its value; the offsets, alignments and transforms go back to their defaults
+// its value (it is "Configure Auto Label Options"' word, starting at 3); the offsets, alignments and transforms go back to their defaults
 // each time a symbol window is created.
 struct AutoLabelPlacement {
   std::int32_t dx = 0;

@@ -14,6 +14,7 @@
 #include "app/frame_window.h"
 #include "app/settings_block.h"
 #include "app/start_values.h"
+#include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "library/library_item_save.h"
 #include "objects/new_documents.h"
@@ -141,7 +142,10 @@ TEST_F(LibraryItemSaveTest, SavedIntoANewLibraryTheItemReadsBackWithTheSameRecor
   EXPECT_EQ(pl3::ResponderRecords().front().kind, pl3::ResponderKind::SaveFile);
   EXPECT_EQ(pl3::ResponderRecords().front().text, "PL3 Libraries (*.P3L)|*.P3L");
   // The view state went into 242 before the write.
-  EXPECT_NE(GetEntityData(block->design, Type_DontReloadGroup), nullptr);
+  Tower* group = OpenChildTower(block->design, Type_DontReloadGroup);
+  ASSERT_NE(group, nullptr);
+  EXPECT_NE(GetEntityData(group, Type_SavedState), nullptr);
+  ReleaseTower(&group);
   const std::vector<std::uint8_t> saved = Records(block->design);
   const std::vector<std::uint8_t> stored = StoredRecords(file, "\\Resistor?shape\\data");
   ASSERT_FALSE(stored.empty());
