@@ -149,3 +149,19 @@ HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi) {
              ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)))
              : nullptr;
 }
+
+int TakeEditorMouseMove(HWND window, const CurrentWindowData* block) {
+  const HWND active = ActiveMDIChild();
+  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return 0;
+  }
+  if (active != window) {
+    const CurrentWindowData* current = ActiveWindowData;
+    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
+    return 0;
+  }
+  if (!block) return 0;
+  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
+  return 1;
+}

@@ -45,3 +45,7 @@ void SendEditorPaneRefresh(CurrentWindowData* block);
 // Creates an editor window through the MDI client, maximised when the active
 // child is; the new window, or null.
 HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi);
+// WM_MOUSEMOVE over an editor view: 1 when the move is this active window's
+// to run (its cursor set); otherwise the arrow, or the "no" cursor over
+// another view while the active one runs a mode, and 0.
+int TakeEditorMouseMove(HWND window, const CurrentWindowData* block);

@@ -147,18 +147,8 @@ void OnDestroy(HWND window) {
 }
 
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
-  const HWND active = ActiveMDIChild();
-  if (GetFocus() != active) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    return 0;
-  }
-  if (active != window || GetActiveWindow() != FrameWindow || !block) {
-    const CurrentWindowData* current = ActiveWindowData;
-    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
-    return 0;
-  }
+  if (!TakeEditorMouseMove(window, block)) return 0;
   HDC dc = GetViewDC(window);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
   return 0;

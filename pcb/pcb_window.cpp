@@ -242,19 +242,8 @@ void OnDestroy(HWND window) {
 
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   UpdateAutoPan(window);
-  const HWND active = ActiveChild();
-  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    return 0;
-  }
-  if (active != window) {
-    const CurrentWindowData* current = ActiveWindowData;
-    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
-    return 0;
-  }
-  if (!block) return 0;
+  if (!TakeEditorMouseMove(window, block)) return 0;
   HDC dc = GetViewDC(window);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SelectObject(dc, GetStockObject(BLACK_PEN));

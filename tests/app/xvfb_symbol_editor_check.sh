@@ -74,20 +74,10 @@ wait_for 50 "no library written" test -s "$LIBRARY"
 echo "passed: Save As wrote the library"
 focus_frame
 sleep 0.5
-open_file_menu document
-xdotool key x
-wait_for_exit
-echo "passed: Exit after saving ended the program with 0"
+exit_program
 
 # A new start: File, &1 opens the symbol again with its line.
-start_program
-open_file_menu
-sleep 0.6
-xdotool key Up Up Return
-sleep 1.5
-find_view
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5
+reopen_newest
 again=$(drawn_pixels)
 [ "$again" -gt $((empty + 1000)) ] || fail "the reopened symbol shows no line ($again pixels)"
 echo "passed: the recently-used entry opened the symbol again, its line drawn"
