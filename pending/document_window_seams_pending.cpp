@@ -16,10 +16,6 @@ HWND CreateShapeWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;
 }
-HWND CreateSchematicSymbolWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
 HWND CreatePackageWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;

@@ -140,6 +140,27 @@ wait_for_exit() {
   [ $rc -eq 0 ] || fail "the program ended with $rc"
 }
 
+# File, Exit with a document window maximised: the program ends with 0.
+exit_program() {
+  open_file_menu document
+  xdotool key x
+  wait_for_exit
+  echo "passed: Exit after saving ended the program with 0"
+}
+
+# A new start, and File, &1 (the newest recently-used entry) opening it again;
+# the mouse then leaves the view (find_view sets its place).
+reopen_newest() {
+  start_program
+  open_file_menu
+  sleep 0.6
+  xdotool key Up Up Return
+  sleep 1.5
+  find_view
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.5
+}
+
 # Opens the frame's "File" menu (the menu bar's first item; a document
 # window maximised puts its system menu before it).
 open_file_menu() {
