@@ -9,6 +9,7 @@
 #include "app/about_box.h"
 #include "app/accelerator_edit.h"
 #include "app/auto_backup.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
 #include "app/schematic_window_seams.h"
 #include "app/builtin_commands.h"
@@ -420,6 +421,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
+      !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
       !RegisterCellBoxClass(instance))

@@ -4,6 +4,4 @@
 #include "app/library_window_seams.h"
 
 int SaveChangedSchematicSymbolWindow(HWND) { return 1; }
-int SaveChangedShapeWindow(HWND) { return 1; }
-int SaveChangedPadStackWindow(HWND) { return 1; }
 int SaveChangedPCBSymbolWindow(HWND) { return 1; }

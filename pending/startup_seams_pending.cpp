@@ -12,7 +12,7 @@
 namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
-    "SHAPE_CHILD",       "PAD_STACK_CHILD",    "SYMBOL_CHILD",     "RESIZE_CLASS",
+    "SYMBOL_CHILD",     "RESIZE_CLASS",
     "LIBRARY_CHILD",   "PACKAGE_CHILD",
     "PROJECTCLASS",       "COMPONENTBINCLASS", "LAYERCONTROLCLASS",
     "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
