@@ -19,6 +19,7 @@
 #include "edit/window_data.h"
 #include "library/library_window.h"
 #include "library/pad_stack_window.h"
+#include "library/shape_loading.h"
 #include "library/shape_window.h"
 #include "objects/item_helpers.h"
 #include "objects/placed_item_records.h"
@@ -504,6 +505,56 @@ TEST_F(LibraryWindowTest, ADroppedShapeAsksItsLayerAndTheChosenEntryPlacesItTher
   EXPECT_NE(b.RememberedShape, nullptr);
   EXPECT_NE(GetEntityData(b.design, kRecordModifiedNote), nullptr);
   EXPECT_EQ(OpenDialogs(), 0) << "the dropped shape is placed without a chooser";
+}
+
+TEST_F(LibraryWindowTest, AnUncheckedOrRefusedDiscontinuousShapeIsNotPlaced) {
+  struct Case {
+    const char* name;
+    bool completion;
+    std::uint32_t failureBits;
+    const char* shown;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Unchecked", false, 0, "Shape has not passed the Shape DRC. Unable to continue with load",
+       "Load And Insert Shape Definition"},
+      {"Failed", true, 1, "Shape has not passed the Shape DRC. Unable to continue with load",
+       "Load And Insert Shape Definition"},
+      {"Broken", true, kShapeDiscontinuous,
+       "Warning: You are attempting to load a discontinuous shape, do you wish to continue?", "Warning"},
+  };
+  const std::string file = dir + "/Odd.p3l";
+  for (const Case& c : cases) {
+    HWND shapeWindow = NewShape();
+    ASSERT_NE(shapeWindow, nullptr) << c.name;
+    AddLine(Block(shapeWindow).design, 0);
+    if (c.completion) {
+      // A discontinuous shape passes when the check options leave that bit unchecked.
+      const CompletionInfoRecord record{Type_ShapeDefinition, c.failureBits, 0, 0, 0};
+      Insert(Block(shapeWindow).design, Type_CompletionInfo, &record, sizeof record);
+    }
+    SaveAs(shapeWindow, file, c.name);
+    Destroy(shapeWindow);
+  }
+  HWND window = NewPadStack();
+  ASSERT_NE(window, nullptr);
+  CurrentWindowData& b = Block(window);
+  static int popups = 0;
+  popups = 0;
+  pl3::SetMenuHook([](HMENU, HWND) { ++popups; });
+  const std::vector<std::uint8_t> before = RecordsWithoutLog(b.design);
+  for (const Case& c : cases) {
+    const std::string item = std::string("\\") + c.name + "?shape";
+    const LibraryItemDrop drop{item.c_str(), file.c_str(), 40, 30};
+    pl3::ClearResponderRecords();
+    pl3::PushButtonAnswer(IDNO);
+    SendMessageA(window, kLibraryDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u) << c.name;
+    EXPECT_EQ(pl3::ResponderRecords()[0].text, c.shown) << c.name;
+    EXPECT_EQ(pl3::ResponderRecords()[0].caption, c.caption) << c.name;
+    EXPECT_EQ(popups, 0) << c.name;
+    EXPECT_EQ(RecordsWithoutLog(b.design), before) << c.name << ": the loaded copy goes again";
+  }
 }
 
 // ---- Saving and closing ------------------------------------------------------------------------
