@@ -338,6 +338,12 @@ LRESULT CALLBACK PadStackWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
       PadStackCommand(window, wParam);
       return DefMDIChildProc(window, message, wParam, lParam);
+    case WM_CLOSE:
+      // A Yes to the close question saves: the kind the engine may have
+      // changed (a hole stored clears surface mount) goes with it.
+      if (CurrentWindowData* block = LibraryWindowData(window); block && block->design)
+        StoreSurfaceMountRecord(*block);
+      return LibraryWindowProc(window, message, wParam, lParam, kPadStackWindow);
     case kLibraryDropMessage:
       DropOnPadStack(window, LibraryWindowData(window), reinterpret_cast<const LibraryItemDrop*>(wParam));
       return 0;

@@ -613,4 +613,32 @@ TEST_F(LibraryWindowTest, ClosingAChangedItemAsksAndCancelKeepsTheWindow) {
   }
 }
 
+TEST_F(LibraryWindowTest, SavingOnCloseKeepsTheKindTheEngineLeft) {
+  HWND window = NewPadStack();
+  ASSERT_NE(window, nullptr);
+  CurrentWindowData& b = Block(window);
+  Command(window, 2045);
+  ASSERT_EQ(b.SurfaceMount & 1, 1);
+  // A stored hole makes the pad stack plated through through the option record.
+  ASSERT_EQ(b.KindOptions, &b.SurfaceMount);
+  b.KindOptions[0] &= static_cast<std::uint8_t>(~1u);
+  MarkChanged(b.design);
+  const std::string file = dir + "/Kinds.p3l";
+  pl3::PushButtonAnswer(IDYES);
+  static std::string typed = "Plated";
+  pl3::PushPathAnswer(file);
+  pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 72, typed.c_str());
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+  HWND reopened = Reopen(file, "\\Plated?padstack\\data", &NewPadStackWindow);
+  ASSERT_NE(reopened, nullptr);
+  const auto* kind = static_cast<const std::uint8_t*>(GetEntityData(Block(reopened).design, Type_PadStackDefinitionInfo));
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind[0] & 1, 0);
+  EXPECT_EQ(Block(reopened).SurfaceMount & 1, 0);
+}
+
 }  // namespace
