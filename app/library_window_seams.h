@@ -4,6 +4,10 @@
 #pragma once
 #include "platform/win_types.h"
 
+// Registers the schematic symbol editor's class "LIBRARY_CHILD" at start-up;
+// the class atom, 0 on failure.
+ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
+
 // Saves an MDI child of one of the library classes ("LIBRARY_CHILD",
 // "SHAPE_CHILD", "PAD_STACK_CHILD", "SYMBOL_CHILD") when its item has unsaved
 // changes. 1 when it was saved, unchanged, or no library window; 0 when its

@@ -68,8 +68,3 @@ NewObjectInfo* TakeNewItemInfo(LPARAM createParams) {
   request->info = nullptr;
   return info;
 }
-
-// A new item remembers the dialog's "show this window" choice for the next.
-void SaveShowInitialiseWindow(const NewObjectInfo* info) {
-  if (info) SaveShowInitialiseWindowValue(info->showAgain);
-}

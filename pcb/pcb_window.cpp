@@ -413,14 +413,7 @@ HWND CreatePCBWindow(HINSTANCE instance) {
     if (!settings) return nullptr;
     mdi.lParam = reinterpret_cast<LPARAM>(settings);
   }
-  if (HWND active = ActiveChild()) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (GetWindowPlacement(active, &placement) && placement.showCmd == SW_SHOWMAXIMIZED) mdi.style |= WS_MAXIMIZE;
-  }
-  HWND window = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0,
-                                                                     reinterpret_cast<LPARAM>(&mdi)))
-                                : nullptr;
+  HWND window = CreateEditorMDIChild(mdi);
   FreeNewObjectInfo(settings);
   return window;
 }

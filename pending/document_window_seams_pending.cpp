@@ -8,10 +8,6 @@ HWND CreatePcbSymbolWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;
 }
-HWND CreateSchematicSymbolWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
 HWND CreatePackageWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;

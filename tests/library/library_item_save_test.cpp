@@ -10,6 +10,7 @@
 
 #include "app/application_globals.h"
 #include "app/document_save.h"
+#include "app/frame_menus.h"
 #include "app/frame_window.h"
 #include "app/settings_block.h"
 #include "app/start_values.h"
@@ -29,7 +30,7 @@
 #include "store/node_pool.h"
 #include "store/tower.h"
 #include "tests/support/test_paths.h"
-#include "tests/support/test_windows.h"
+#include "tests/library/library_frame.h"
 
 namespace {
 
@@ -44,17 +45,8 @@ LRESULT CALLBACK ItemChildProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 class LibraryItemSaveTest : public testing::Test {
  protected:
   void SetUp() override {
-    InitTowerStore();
-    NetFS_Initialise();
-    NetFS_SetRetryInterval(1);
-    Settings = ReadSettings();
-    frame = MakeTestParentWindow("LibrarySaveFrame");
+    frame = librarytest::OpenLibraryFrame();
     ASSERT_NE(frame, nullptr);
-    FrameWindow = frame;
-    CLIENTCREATESTRUCT ccs{nullptr, 2455};
-    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
-                                      600, frame, nullptr, nullptr, &ccs);
-    ASSERT_NE(MDIClientWindow, nullptr);
     WNDCLASSA wc{};
     wc.lpfnWndProc = ItemChildProc;
     wc.lpszClassName = "LibrarySaveTestChild";
@@ -75,19 +67,13 @@ class LibraryItemSaveTest : public testing::Test {
     dir = pl3test::MakeTempDir("library_save");
   }
   void TearDown() override {
-    pl3::ClearDialogHooks();
     if (block) {
       FreeWindowData(*block);
       delete block;
     }
     DestroyWindow(window);
-    DestroyWindow(frame);
+    librarytest::CloseLibraryFrame(frame);
     UnregisterClassA("LibrarySaveTestChild", nullptr);
-    MDIClientWindow = nullptr;
-    FrameWindow = nullptr;
-    ShutdownFilingSystem();
-    FreeSettings(Settings);
-    Settings = nullptr;
   }
   // A change the user made: a line record and the modified mark.
   void Change(std::int32_t x) {
@@ -153,7 +139,7 @@ TEST_F(LibraryItemSaveTest, SavedIntoANewLibraryTheItemReadsBackWithTheSameRecor
   // The save dialog offered libraries.
   ASSERT_FALSE(pl3::ResponderRecords().empty());
   EXPECT_EQ(pl3::ResponderRecords().front().kind, pl3::ResponderKind::SaveFile);
-  EXPECT_EQ(pl3::ResponderRecords().front().text, "PL3 Libraries (*.P3L)|*.P3L|");
+  EXPECT_EQ(pl3::ResponderRecords().front().text, "PL3 Libraries (*.P3L)|*.P3L");
   // The view state went into 242 before the write.
   EXPECT_NE(GetEntityData(block->design, Type_DontReloadGroup), nullptr);
   const std::vector<std::uint8_t> saved = Records(block->design);
