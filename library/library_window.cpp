@@ -45,18 +45,6 @@ CurrentWindowData IdleBlock{};
 void ResetLibraryWindowGlobals() { IdleBlock.design = nullptr; }
 const bool gRegistered = pl3::RegisterGlobalReset(&ResetLibraryWindowGlobals);
 
-HWND ActiveChild() {
-  return MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-}
-
-ConsolePane* PaneOf(CurrentWindowData* block) { return block ? static_cast<ConsolePane*>(block->Console) : nullptr; }
-
-void InsertWindowRecord(const Tower* design, HWND window) {
-  DeleteChildEntities(design, kRecordDocumentWindow);
-  Tower* record = InsertEntity(design, sizeof window, kRecordDocumentWindow, &window);
-  ReleaseTower(&record);
-}
-
 CurrentWindowData* BuildBlock(HWND window, LPARAM lParam, const LibraryWindowKind& kind) {
   if (OpenRequestFlags & kOpenTakePendingItem) {
     if (!PendingItemTower) return nullptr;
@@ -72,13 +60,13 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowK
   const bool opened = (OpenRequestFlags & kOpenTakePendingItem) != 0;
   CurrentWindowData* block = BuildBlock(window, lParam, kind);
   if (!block) {
-    if (HWND previous = ActiveChild(); previous && previous != window)
+    if (HWND previous = ActiveMDIChild(); previous && previous != window)
       SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(previous));
     DefMDIChildProc(window, WM_CREATE, wParam, lParam);
     return -1;
   }
   block->Window = window;
-  InsertWindowRecord(block->design, window);
+  InsertDocumentWindowRecord(block->design, window);
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(block));
   kind.makeCurrent(block);
   if (kind.afterCreate) kind.afterCreate(*block);
@@ -86,9 +74,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowK
   SetFocus(window);
   if (CountDocumentWindows() <= 1 && MDIClientWindow)
     SendMessageA(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
-  auto* pane = static_cast<ConsolePane*>(std::calloc(1, sizeof(ConsolePane)));
-  block->Console = pane;
-  if (pane) CreateConsolePane(DiagramConsoleWindow, 1, pane, block->design);
+  ConsolePane* pane = CreateDocumentLogPane(*block, block->design);
   SetWindowTextA(window, DocumentWindowTitle(block->design).c_str());
   WarnReadOnlyDuplicate(block->design);
   SetEditCursor(0);
@@ -107,18 +93,9 @@ void OnDestroy(HWND window, const LibraryWindowKind& kind) {
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block) return;
   if (kind.beforeDestroy) kind.beforeDestroy(*block);
-  if (ConsolePane* pane = PaneOf(block)) {
-    DestroyConsolePane(pane);
-    std::free(pane);
-    block->Console = nullptr;
-  }
+  DestroyDocumentLogPane(*block);
   if (block->design) {
-    int index = -1;
-    if (ContainerRecord* record = FindDocumentOpenFile(block->design, &index)) {
-      const std::string path = record->entries[static_cast<std::size_t>(index)].path;
-      FilingSystem_CloseFile(record, path.c_str());
-      FilingSystem_CloseContainer(record);
-    }
+    CloseDocumentItem(block->design);
     ForgetDocumentBackups(block->design);
     DeleteEntity(block->design);
     ReleaseTower(&block->design);
@@ -135,7 +112,7 @@ void OnDestroy(HWND window, const LibraryWindowKind& kind) {
 }
 
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
-  const HWND active = ActiveChild();
+  const HWND active = ActiveMDIChild();
   if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return 0;
@@ -153,11 +130,6 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   return 0;
 }
 
-void SendPaneRefresh(CurrentWindowData* block) {
-  Docking_SendToPaneClient(Pane_Info, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), 0);
-  Docking_SendToPaneClient(Pane_Grids, kPaneRefreshMessage, 0, reinterpret_cast<LPARAM>(block));
-}
-
 LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam,
                       const LibraryWindowKind& kind) {
   PostMessageA(window, kActivationMarker, 0, 0);
@@ -166,13 +138,13 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
     SetStatusBarLayout(static_cast<std::uint32_t>(-1));
     ChangeMenu(0);
     if (!lParam) UpdateToolbarStates(0);
-    SendPaneRefresh(nullptr);
+    SendEditorPaneRefresh(nullptr);
     return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   }
   if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   if (MDIClientWindow) SelectMDITab(MDIClientWindow);
-  SendPaneRefresh(block);
-  if (ConsolePane* pane = PaneOf(block)) ShowConsolePane(pane);
+  SendEditorPaneRefresh(block);
+  if (ConsolePane* pane = DocumentLogPane(block)) ShowConsolePane(pane);
   SetFocus(window);
   kind.makeCurrent(block);
   ChangeMenu(1);
@@ -188,7 +160,7 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
 void OnSize(HWND window, CurrentWindowData* block) {
   if (!block) return;
   UpdateViewScrollBars(window);
-  if (ActiveChild() == window && ActiveWindowData == block)
+  if (ActiveMDIChild() == window && ActiveWindowData == block)
     RedrawView(window);
   else
     SendMessageA(window, WM_COMMAND, 481, 0);
@@ -215,7 +187,7 @@ CurrentWindowData* LibraryWindowData(HWND window) {
 void RedrawInactiveLibraryWindow(HWND window, const LibraryWindowKind& kind) {
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block) return;
-  const HWND active = ActiveChild();
+  const HWND active = ActiveMDIChild();
   const bool inactive = active != window;
   CurrentWindowData* previous = ActiveWindowData;
   if (inactive && active) SendMessageA(active, WM_COMMAND, 482, 0);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/core_utilities.h"
+#include "app/editor_window_rows.h"
 #include "app/open_requests.h"
 #include "app/small_dialogs.h"
 #include "objects/new_documents.h"
@@ -11,15 +12,6 @@
 #include "store/filing_seams.h"
 
 namespace {
-
-bool ActiveChildMaximised() {
-  if (!MDIClientWindow) return false;
-  HWND active = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
-  if (!active) return false;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  return GetWindowPlacement(active, &placement) && placement.showCmd == SW_SHOWMAXIMIZED;
-}
 
 // The dialog's record moved into the record the document builders take.
 NewObjectInfo* InfoFromDescription(DescriptionRecord* record) {
@@ -50,11 +42,9 @@ HWND NewLibraryItemWindow(HINSTANCE instance, const char* className, const char*
   mdi.szTitle = title;
   mdi.hOwner = instance;
   mdi.x = mdi.y = mdi.cx = mdi.cy = CW_USEDEFAULT;
-  mdi.style = ActiveChildMaximised() ? WS_MAXIMIZE : 0;
+  mdi.style = 0;
   mdi.lParam = reinterpret_cast<LPARAM>(&request);
-  HWND window = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0,
-                                                                     reinterpret_cast<LPARAM>(&mdi)))
-                                : nullptr;
+  HWND window = CreateEditorMDIChild(mdi);
   FreeNewObjectInfo(request.info);
   return window;
 }
