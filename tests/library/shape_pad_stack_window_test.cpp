@@ -37,9 +37,9 @@
 #include "store/item_stream.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
+#include "tests/library/library_frame.h"
 #include "tests/library/library_window_fakes.h"
 #include "tests/support/test_paths.h"
-#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -48,52 +48,21 @@ using librarytest::Fakes;
 class LibraryWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    InitTowerStore();
-    NetFS_Initialise();
-    NetFS_SetRetryInterval(1);
-    Settings = ReadSettings();
     Fakes() = librarytest::FakeLog{};
-    frame = MakeTestParentWindow("LibraryWindowFrame");
+    frame = librarytest::OpenLibraryFrame();
     ASSERT_NE(frame, nullptr);
-    MoveWindow(frame, 0, 0, 800, 600, FALSE);
-    ShowWindow(frame, SW_SHOW);
-    FrameWindow = frame;
-    CLIENTCREATESTRUCT ccs{nullptr, 2455};
-    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
-                                      600, frame, nullptr, nullptr, &ccs);
-    ASSERT_NE(MDIClientWindow, nullptr);
-    RegisterConsoleClass(nullptr);
-    DiagramConsoleWindow =
-        CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, frame, nullptr, nullptr, nullptr);
     ASSERT_NE(RegisterShapeWindowClass(nullptr), 0);
     ASSERT_NE(RegisterPadStackWindowClass(nullptr), 0);
-    SetActiveWindow(frame);
     SaveShowInitialiseWindowValue(1);
     OpenRequestFlags = 0;
     dir = pl3test::MakeTempDir("library_windows");
   }
   void TearDown() override {
-    pl3::ClearDialogHooks();
     pl3::ClearMenuHook();
-    if (HWND active = Active()) SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(active), 0);
-    while (HWND child = GetWindow(MDIClientWindow, GW_CHILD)) {
-      if (CurrentWindowData* b = LibraryWindowData(child); b && b->design)
-        DeleteChildEntities(b->design, kRecordModifiedNote);
-      Destroy(child);
-    }
-    DestroyFrameMenus();
-    DestroyWindow(DiagramConsoleWindow);
-    DiagramConsoleWindow = nullptr;
-    DestroyWindow(frame);
+    librarytest::CloseLibraryFrame(frame);
     UnregisterClassA("SHAPE_CHILD", nullptr);
     UnregisterClassA("PAD_STACK_CHILD", nullptr);
-    UnregisterClassA("CONSOLECLASS", nullptr);
-    MDIClientWindow = nullptr;
-    FrameWindow = nullptr;
     OpenRequestFlags = 0;
-    ShutdownFilingSystem();
-    FreeSettings(Settings);
-    Settings = nullptr;
   }
 
   static void AnswerDescription(const char* text) {
