@@ -20,3 +20,7 @@ int SaveChangedSchematicSymbolWindow(HWND window);
 int SaveChangedShapeWindow(HWND window);
 int SaveChangedPadStackWindow(HWND window);
 int SaveChangedPCBSymbolWindow(HWND window);
+
+// The shape and pad-stack editors' window classes, registered at start-up.
+ATOM RegisterShapeWindowClass(HINSTANCE instance);
+ATOM RegisterPadStackWindowClass(HINSTANCE instance);

@@ -421,6 +421,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
+      !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterSchematicSymbolWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||

@@ -19,6 +19,9 @@ constexpr std::uint16_t kTypeAttributeLocatorInfo = 310;
 
 // Node flag bit 12: the sweep mark of symbols, planes and datums.
 constexpr std::uint16_t kEntitySweepMark = 0x1000;
+// The same bit on an item or datum the user fixed in place (bit 4 of the
+// node's second flag byte).
+constexpr std::uint16_t kEntityFixed = 0x1000;
 
 // Steps the justification of one axis of a Text or dimensioner (0 horizontal,
 // 1 vertical) in place: 1. A Designator Info is accepted without change (1);

@@ -8,14 +8,6 @@ HWND CreatePcbSymbolWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;
 }
-HWND CreatePadStackWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
-HWND CreateShapeWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
 HWND CreatePackageWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;

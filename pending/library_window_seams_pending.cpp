@@ -3,6 +3,4 @@
 // there is nothing to save.
 #include "app/library_window_seams.h"
 
-int SaveChangedShapeWindow(HWND) { return 1; }
-int SaveChangedPadStackWindow(HWND) { return 1; }
 int SaveChangedPCBSymbolWindow(HWND) { return 1; }
