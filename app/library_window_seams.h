@@ -24,3 +24,7 @@ int SaveChangedPCBSymbolWindow(HWND window);
 // The shape and pad-stack editors' window classes, registered at start-up.
 ATOM RegisterShapeWindowClass(HINSTANCE instance);
 ATOM RegisterPadStackWindowClass(HINSTANCE instance);
+
+// The PCB symbol editor's class "SYMBOL_CHILD", registered at start-up; its
+// atom, 0 on failure.
+ATOM RegisterSymbolWindowClass(HINSTANCE instance);

@@ -11,6 +11,7 @@
 #include "app/auto_backup.h"
 #include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/library_window_seams.h"
 #include "app/schematic_window_seams.h"
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
@@ -423,6 +424,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterSchematicSymbolWindowClass(instance) ||
+      !RegisterSymbolWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
       !RegisterCellBoxClass(instance))

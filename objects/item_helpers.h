@@ -72,6 +72,9 @@ void ClearHighlightRecursive(const Tower* t);
 // The 116 payload of a Pad-Stack Info or of a Pad Stack Instance Hier's
 // child; for any other entity the Tower itself (as the callers expect).
 const void* GetPadStackInfo(const Tower* t);
+// A new Tower on the placed pin (117) of a symbol instance whose
+// cross-reference number (the u32 at 4) is the number, or null.
+Tower* FindInstancePinByXref(const Tower* symbolInstance, std::uint32_t number);
 // The 117 payload under a symbol instance whose u32 at 4 is the number, or null.
 std::uint8_t* FindPadStackInstanceInfoByXref(const Tower* symbolInstance, std::uint32_t number);
 // The Net Name text of the first 254 child whose 255 equals the pad name exactly, or null.

@@ -16,36 +16,6 @@ SHOT=xvfb_shape_pad_stack_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-# The pixels of the view's commonest colour other than the background and
-# the white cross hairs: what has been drawn.
-drawn_pixels() {
-  shoot
-  set -- $(view_colour) 0
-  echo "${2:-0}"
-}
-# A new library item through File, New and its key; the new-object dialog
-# under its caption is answered with Enter.
-new_item() {
-  focus_frame
-  open_file_menu "${3:-}"
-  xdotool key n
-  sleep 0.3
-  xdotool key "$1"
-  wait_for 50 "no \"$2\" dialog" window_named "^$2$"
-  xdotool key Return
-  wait_for 50 "the \"$2\" dialog stayed" no_window_named "^$2$"
-  sleep 1
-  find_view
-}
-# Insert and one of its items by its key (Alt and the menu's mnemonic).
-choose_from_insert() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6
-  xdotool key "$1"
-  sleep 0.4
-}
-
 start_xvfb
 start_program
 new_item h "Create New Shape"

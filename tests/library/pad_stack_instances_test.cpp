@@ -32,10 +32,14 @@ class PadStackInstances : public ::testing::Test {
     std::vector<PadStackInfoRecord> infos;
     Tower* pads = GetChildTower(design, Type_PadStackInstanceHier);
     while (pads && FindNextEntity(pads)) {
-      const Entity* info = towertest::FirstOfCode(TowerEntity(pads), Type_PadStackInfo);
+      LastLevel(pads).flags |= kLevelPositioned;
+      Tower* info = OpenChildTower(pads, Type_PadStackInfo);
       PadStackInfoRecord r{};
-      if (info && info->payloadSize == sizeof r) std::memcpy(&r, EntityPayload(info), sizeof r);
-      else r.flags = 0xFFFF;  // missing or mis-sized
+      if (info && TowerEntity(info)->payloadSize >= sizeof r)
+        std::memcpy(&r, TowerPayload(info), sizeof r);
+      else
+        r.flags = 0xFFFF;  // missing or mis-sized
+      ReleaseTower(&info);
       infos.push_back(r);
     }
     ReleaseTower(&pads);
