@@ -16,6 +16,7 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/engine_seams.h"
 #include "edit/library_check_seams.h"
 #include "edit/window_data.h"
 #include "library/library_item_save.h"
@@ -257,6 +258,38 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
   }
 }
 
+TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  for (auto [command, mode] : {std::pair{214u, 31}, {232u, 41}}) {
+    SendMessageA(w, WM_COMMAND, command, 0);
+    EXPECT_EQ(b->EditMode, mode) << command;
+    CancelCurrentOperation(w, b);
+  }
+  // The first designator locator follows the cursor (mode 33) as a new copy.
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 206, 0);
+  EXPECT_EQ(b->EditMode, 33);
+  ASSERT_NE(b->TemporaryEntity, nullptr);
+  EXPECT_EQ(b->AnchorPoint.x, b->Cursor.x);
+  EXPECT_EQ(b->AnchorPoint.y, b->Cursor.y);
+  EXPECT_EQ(LastMessage(), "");
+  CancelCurrentOperation(w, b);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+
+  // A symbol that has its Designator refuses another and stays idle.
+  HWND other = NewSymbol();
+  ASSERT_NE(other, nullptr);
+  Put(Design(other), Type_Designator, 0);
+  pl3::ClearResponderRecords();
+  SendMessageA(other, WM_COMMAND, 206, 0);
+  EXPECT_EQ(LastMessage(),
+            "Insert Designator Locator: A designator locator has already been placed on this symbol.");
+  EXPECT_EQ(Block(other)->EditMode, 0);
+  EXPECT_EQ(Block(other)->TemporaryEntity, nullptr);
+}
+
 TEST_F(PcbSymbolWindowTest, PerformDrcReportsFailuresByTheMasksAndAPassRemovesEveryMarker) {
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
@@ -336,36 +369,43 @@ TEST_F(PcbSymbolWindowTest, TheOptionsDialogShowsAndStoresEachRowInTheTwoMasks) 
 }
 
 TEST_F(PcbSymbolWindowTest, ADroppedPadStackIsPlacedAtTheDropPointAndOtherKindsBeep) {
-  // A checked pad stack saved into a library.
+  // A checked pad stack and a shape of the same name saved into a library.
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
-  CurrentWindowData* stackBlock = CreatePadStackData(w, nullptr);
-  ASSERT_NE(stackBlock, nullptr);
-  const CompletionInfoRecord passed{Type_PadStackDefinition, 0, 0, 0, 0};
-  Tower* info = InsertEntity(stackBlock->design, sizeof passed, Type_CompletionInfo, &passed);
-  ReleaseTower(&info);
   const std::string file = dir + "/Pads.p3l";
   static std::string typed;
   typed = "Round60";
-  pl3::PushPathAnswer(file);
   pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
     pl3::TypeDialogText(dialog, 72, typed.c_str());
     pl3::ClickDialogButton(dialog, IDOK);
   });
   const LibraryItemKind padKind{kItemPadStack, "Save Pad Stack As", "Enter pad stack name", "Pad"};
-  ASSERT_EQ(SaveLibraryItemWindowAs(w, *stackBlock, padKind), 1);
+  const LibraryItemKind shapeKind{kItemShape, "Save Shape As", "Enter shape name", "Shape"};
+  for (const LibraryItemKind* kind : {&padKind, &shapeKind}) {
+    CurrentWindowData* item =
+        kind == &padKind ? CreatePadStackData(w, nullptr) : CreateShapeData(w, nullptr);
+    ASSERT_NE(item, nullptr);
+    const CompletionInfoRecord passed{LastLevel(item->design).typeCode, 0, 0, 0, 0};
+    Tower* info = InsertEntity(item->design, sizeof passed, Type_CompletionInfo, &passed);
+    ReleaseTower(&info);
+    pl3::PushPathAnswer(file);
+    EXPECT_EQ(SaveLibraryItemWindowAs(w, *item, *kind), 1);
+    DeleteEntity(item->design);
+    ReleaseTower(&item->design);
+    FreeWindowData(*item);
+    delete item;
+  }
   pl3::ClearDialogHooks();
-  DeleteEntity(stackBlock->design);
-  ReleaseTower(&stackBlock->design);
-  FreeWindowData(*stackBlock);
-  delete stackBlock;
   ActiveWindowData = Block(w);
 
   Tower* s = Design(w);
   const int beeps = pl3::BeepCount();
+  pl3::ClearResponderRecords();
   const LibraryItemDrop shape{"\\Round60?shape", file.c_str(), 10, 20};
   SendMessageA(w, kLibraryDropMessage, reinterpret_cast<WPARAM>(&shape), 0);
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << "the shape is not even read";
+  EXPECT_EQ(CountChildren(s, Type_ShapeDefinition), 0u);
   EXPECT_EQ(CountChildren(s, Type_PadStackInstanceHier), 0u);
   EXPECT_EQ(CountChildren(s, Type_PadStackDefinition), 0u);
 
