@@ -254,6 +254,12 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
     EXPECT_EQ(CountChildren(s, Type_SymbolOptions), c.options || c.after != c.options ? 1u : 0u) << c.what;
     EXPECT_EQ(GetEntityData(s, kRecordModifiedNote) != nullptr, c.after != c.options) << c.what;
     EXPECT_EQ(IsNonElectricalSymbol(s), static_cast<int>(c.after)) << c.what;
+    // The frame's menus follow the type: the checks, and "&Pad..." only on an electrical symbol.
+    HMENU bar = GetMenu(frame);
+    ASSERT_NE(bar, nullptr) << c.what;
+    EXPECT_EQ((GetMenuState(bar, 2011, MF_BYCOMMAND) & MF_CHECKED) != 0, c.after == 1) << c.what;
+    EXPECT_EQ((GetMenuState(bar, 2047, MF_BYCOMMAND) & MF_CHECKED) != 0, c.after == 0) << c.what;
+    EXPECT_EQ(GetMenuState(bar, 200, MF_BYCOMMAND) != static_cast<UINT>(-1), c.after == 0) << c.what;
     SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
   }
 }
