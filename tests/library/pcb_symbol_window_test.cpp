@@ -22,6 +22,8 @@
 #include "library/library_item_save.h"
 #include "library/library_window.h"
 #include "library/pcb_symbol_window.h"
+#include "edit/selection.h"
+#include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/new_documents.h"
 #include "objects/options_menu_seams.h"
@@ -294,6 +296,31 @@ TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
             "Insert Designator Locator: A designator locator has already been placed on this symbol.");
   EXPECT_EQ(Block(other)->EditMode, 0);
   EXPECT_EQ(Block(other)->TemporaryEntity, nullptr);
+}
+
+TEST_F(PcbSymbolWindowTest, EditTextRefusesSeveralSelectedTextsUnderTheSymbolCaption) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  b->EditMode = 39;
+  for (const char* text : {"one", "two"}) {
+    std::vector<std::uint8_t> payload(TextStoredSize(3), 0);
+    std::memcpy(payload.data() + offsetof(TextPayload, text), text, 3);
+    SelectionInfo* r = NewSelectionInfo(&b->SelectionList);
+    ASSERT_NE(r, nullptr);
+    r->flags = kSelectionPrimary;
+    r->workingCopy = InsertEntity(Design(w), static_cast<std::uint32_t>(payload.size()), Type_Text, payload.data());
+  }
+  static int dialogs;
+  dialogs = 0;
+  pl3::SetDialogHook("StringDialogEx", [](HWND dialog) {
+    ++dialogs;
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 432, 0);
+  EXPECT_EQ(LastMessage(), "Symbol Edit Text: You cannot edit multiple text objects");
+  EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(PcbSymbolWindowTest, PerformDrcReportsFailuresByTheMasksAndAPassRemovesEveryMarker) {
