@@ -275,6 +275,11 @@ TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
     EXPECT_EQ(b->EditMode, mode) << command;
     CancelCurrentOperation(w, b);
   }
+  // Editing a designator copy needs one to edit.
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 227, 0);
+  EXPECT_EQ(LastMessage(), "Edit Designator: No designators have been placed");
+  EXPECT_EQ(b->EditMode, 0);
   // The first designator locator follows the cursor (mode 33) as a new copy.
   pl3::ClearResponderRecords();
   SendMessageA(w, WM_COMMAND, 206, 0);
