@@ -328,6 +328,23 @@ TEST_F(PcbSymbolWindowTest, EditTextRefusesSeveralSelectedTextsUnderTheSymbolCap
   EXPECT_EQ(dialogs, 0);
 }
 
+TEST_F(PcbSymbolWindowTest, AnInactiveWindowResizedRedrawsWithItsOwnBlockAndGivesTheActiveOneBack) {
+  HWND first = NewSymbol();
+  ASSERT_NE(first, nullptr);
+  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(first), 0);
+  HWND second = NewSymbol();
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)), second);
+  ASSERT_EQ(ActiveWindowData, Block(second));
+  // The inactive window resized redraws itself (481) with its own block for
+  // the while; editing goes on in the active window's design afterwards.
+  SendMessageA(first, WM_SIZE, 0, MAKELPARAM(320, 240));
+  EXPECT_EQ(ActiveWindowData, Block(second)) << "the active window keeps its block";
+  SendMessageA(first, WM_COMMAND, 481, 0);
+  EXPECT_EQ(ActiveWindowData, Block(second));
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
+}
+
 TEST_F(PcbSymbolWindowTest, PerformDrcReportsFailuresByTheMasksAndAPassRemovesEveryMarker) {
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
