@@ -239,6 +239,19 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
       {"a board outline line", 1, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_BoardOutlineLine, 68); },
        2047, outline.c_str(), 1},
       {"nothing in the way", 1, [](PcbSymbolWindowTest&, const Tower*) {}, 2047, "", 0},
+      // A symbol from a file may hold both: each way is refused.
+      {"named pads and an outline, to mechanical", 0,
+       [](PcbSymbolWindowTest& t, const Tower* s) {
+         t.AddPad(s, "1");
+         t.Put(s, Type_BoardOutlineLine, 68);
+       },
+       2011, namedPad.c_str(), 0},
+      {"named pads and an outline, to electrical", 1,
+       [](PcbSymbolWindowTest& t, const Tower* s) {
+         t.AddPad(s, "1");
+         t.Put(s, Type_BoardOutlineLine, 68);
+       },
+       2047, outline.c_str(), 1},
       {"already electrical", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_BoardOutlineLine, 68); },
        2047, "", 0},
   };
