@@ -12,6 +12,7 @@
 #include "app/command_seams.h"
 #include "app/configuration_options.h"
 #include "app/consoles.h"
+#include "app/document_information.h"
 #include "app/frame_menus.h"
 #include "app/open_requests.h"
 #include "app/settings_block.h"
@@ -356,6 +357,34 @@ TEST_F(PcbSymbolWindowTest, AnInactiveWindowResizedRedrawsWithItsOwnBlockAndGive
   SendMessageA(first, WM_COMMAND, 481, 0);
   EXPECT_EQ(ActiveWindowData, Block(second));
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
+}
+
+TEST_F(PcbSymbolWindowTest, InformationShowsACopyOfTheSymbolOnlyWhileIdle) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  static int shown;
+  static std::uint32_t kindShown;
+  static bool sameEntity;
+  static const Tower* design;
+  shown = 0;
+  design = Design(w);
+  pl3::SetDialogHook("LIBRARYINFODLG", [](HWND dialog) {
+    ++shown;
+    kindShown = InformationKind;
+    sameEntity = InformationTower && InformationTower != design &&
+                 TowerEntity(InformationTower) == TowerEntity(design);
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  Block(w)->EditMode = 33;
+  SendMessageA(w, WM_COMMAND, 2009, 0);
+  EXPECT_EQ(shown, 0) << "not while a tool runs";
+  EXPECT_EQ(Block(w)->EditMode, 33);
+  Block(w)->EditMode = 0;
+  SendMessageA(w, WM_COMMAND, 2009, 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(kindShown, static_cast<std::uint32_t>(kInfoSymbol));
+  EXPECT_TRUE(sameEntity) << "a duplicate Tower on the symbol";
+  EXPECT_EQ(InformationTower, nullptr);
 }
 
 TEST_F(PcbSymbolWindowTest, PerformDrcReportsFailuresByTheMasksAndAPassRemovesEveryMarker) {
