@@ -83,6 +83,13 @@ int ShowDocumentDRCFailures(HWND window, const Tower* design);
 // been shown.
 int PerformSymbolDRC(HWND window, const Tower* design);
 
+// ---- The check report (pending/drc_failures_seams_pending.cpp) ----------------------
+
+// "DRC Results" with "The DRC was failed on the following points:" over the
+// failure bits, each listed as an error or a warning by the two masks; 1 for
+// OK, 0 for Cancel.
+int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uint32_t warningMask);
+
 // ---- Manufacturing output and the 3D view (pending/output_command_seams_pending.cpp) --
 
 // Reads a DXF drawing chosen by the user into the window's design; 1 when

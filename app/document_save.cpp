@@ -8,6 +8,10 @@
 #include "app/enter_text_dialog.h"
 #include "app/frame_window.h"
 #include "app/recent_projects.h"
+#include "draw/grid_files.h"
+#include "edit/saved_state.h"
+#include "edit/window_data.h"
+#include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
@@ -130,11 +134,11 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = window;
-  ofn.lpstrFilter = kSaveProjectFilter;
+  ofn.lpstrFilter = texts.filter;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
-  ofn.lpstrDefExt = kSaveProjectExtension;
+  ofn.lpstrDefExt = texts.extension;
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
   if (!GetSaveFileName(&ofn)) return nullptr;
   const std::string container = file;
@@ -201,4 +205,27 @@ int AskSaveChanges(HWND window, const Tower* document) {
   char question[600];
   std::snprintf(question, sizeof question, "Save changes to %s?", caption);
   return MessageBox(window, question, kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+void StoreViewState(CurrentWindowData& block) {
+  Tower* group = OpenChildTower(block.design, Type_DontReloadGroup);
+  if (!group) group = InsertEmptyEntity(block.design, Type_DontReloadGroup);
+  if (!group) return;
+  // The position of the last message is any message's lParam, not a view
+  // setting: kept out of the file, so that an unchanged design saves the same.
+  const std::uint32_t lastMessage = block.LastMouseLParam;
+  block.LastMouseLParam = 0;
+  WriteSavedState(group, block);
+  block.LastMouseLParam = lastMessage;
+  if (block.Grids) {
+    Tower* grids = SaveGridSet(group, static_cast<const GridSet*>(block.Grids));
+    ReleaseTower(&grids);
+  }
+  // The window's size lists go with the view: reopening reads them from the
+  // group, and a group without them opens with "Could not load new size table!".
+  if (block.sizeTable) {
+    DeleteChildEntities(group, Type_SizeTableRecord);
+    StoreSizeTable(group, *block.sizeTable);
+  }
+  ReleaseTower(&group);
 }

@@ -9,11 +9,15 @@
 #include "platform/win_types.h"
 
 struct ContainerRecord;
+struct CurrentWindowData;
 struct Tower;
 
 // The filter and extension of the Save As dialog.
 inline constexpr char kSaveProjectFilter[] = "PL3 Projects (*.P3P)\0*.P3P\0";
 inline constexpr char kSaveProjectExtension[] = "p3p";
+// The same for library items (symbols, shapes, pad stacks) saved into a library.
+inline constexpr char kSaveLibraryFilter[] = "PL3 Libraries (*.P3L)\0*.P3L\0";
+inline constexpr char kSaveLibraryExtension[] = "p3l";
 
 // The words shown when a save fails, for the store's last error and, when the
 // store could not write the file, the system's reason.
@@ -33,6 +37,8 @@ struct SaveAsTexts {
   const char* caption;        // of the item name question
   const char* prompt;
   const char* defaultName;    // when the document has no File Name yet
+  const char* filter = kSaveProjectFilter;        // of the save dialog
+  const char* extension = kSaveProjectExtension;  // added to a name typed without one
 };
 // The save dialog, the item name, and then the item opened for editing in
 // the chosen container: the document's item path, container record, title
@@ -48,3 +54,7 @@ ContainerRecord* DocumentSaveTarget(const Tower* document, std::string* dataPath
 // No and Cancel. IDYES, IDNO or IDCANCEL; IDNO also for an unchanged
 // document and once the session has ended (its work lies in its backup).
 int AskSaveChanges(HWND window, const Tower* document);
+
+// The view state, grid set and size lists of an editor window written into
+// its design's group 242, so that the design opens again as it was left.
+void StoreViewState(CurrentWindowData& block);

@@ -16,6 +16,7 @@
 #include "objects/editor_input.h"
 #include "objects/editor_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/polygon_entry.h"
 #include "objects/selection_menus.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr std::uint16_t kEntityFixed = 0x1000;
 constexpr std::uint16_t kTypeSchematicSymbolGroup = 30;
 
 std::uint16_t TypeOf(const Tower* t) { return t ? LastLevel(t).typeCode : 0; }

@@ -1,19 +1,27 @@
 #include "app/editor_window_rows.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "app/command_table.h"
+#include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/editor_support.h"
 #include "app/editor_window_services.h"
+#include "app/ui_seams.h"
 #include "draw/view_redraw.h"
 #include "draw/view_scroll.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
+#include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "objects/editor_input.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
 
 void PaintEditorView(HWND window, CurrentWindowData* block) {
   const bool overlays = block && block == ActiveWindowData;
@@ -85,5 +93,75 @@ int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, 
       return 0;
   }
   *result = DefMDIChildProc(window, message, wParam, lParam);
+  return 1;
+}
+
+HWND ActiveMDIChild() {
+  return MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+}
+
+void InsertDocumentWindowRecord(const Tower* design, HWND window) {
+  DeleteChildEntities(design, kRecordDocumentWindow);
+  Tower* record = InsertEntity(design, sizeof window, kRecordDocumentWindow, &window);
+  ReleaseTower(&record);
+}
+
+ConsolePane* CreateDocumentLogPane(CurrentWindowData& block, Tower* design) {
+  auto* pane = static_cast<ConsolePane*>(std::calloc(1, sizeof(ConsolePane)));
+  block.Console = pane;
+  if (pane) CreateConsolePane(DiagramConsoleWindow, 1, pane, design);
+  return pane;
+}
+
+void DestroyDocumentLogPane(CurrentWindowData& block) {
+  if (ConsolePane* pane = DocumentLogPane(&block)) {
+    DestroyConsolePane(pane);
+    std::free(pane);
+    block.Console = nullptr;
+  }
+}
+
+ConsolePane* DocumentLogPane(CurrentWindowData* block) {
+  return block ? static_cast<ConsolePane*>(block->Console) : nullptr;
+}
+
+void CloseDocumentItem(const Tower* design) {
+  int index = -1;
+  if (ContainerRecord* record = design ? FindDocumentOpenFile(design, &index) : nullptr) {
+    const std::string path = record->entries[static_cast<std::size_t>(index)].path;
+    FilingSystem_CloseFile(record, path.c_str());
+    FilingSystem_CloseContainer(record);
+  }
+}
+
+void SendEditorPaneRefresh(CurrentWindowData* block) {
+  for (std::uint32_t pane : {Pane_Info, Pane_Grids})
+    Docking_SendToPaneClient(pane, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), reinterpret_cast<LPARAM>(block));
+}
+
+HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi) {
+  if (HWND active = ActiveMDIChild()) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (GetWindowPlacement(active, &placement) && placement.showCmd == SW_SHOWMAXIMIZED) mdi.style |= WS_MAXIMIZE;
+  }
+  return MDIClientWindow
+             ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)))
+             : nullptr;
+}
+
+int TakeEditorMouseMove(HWND window, const CurrentWindowData* block) {
+  const HWND active = ActiveMDIChild();
+  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return 0;
+  }
+  if (active != window) {
+    const CurrentWindowData* current = ActiveWindowData;
+    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
+    return 0;
+  }
+  if (!block) return 0;
+  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   return 1;
 }

@@ -4,9 +4,12 @@
 // drawing can still link those.
 #pragma once
 
+#include "platform/mdi.h"
 #include "platform/win_types.h"
 
+struct ConsolePane;
 struct CurrentWindowData;
+struct Tower;
 
 // The rows every editor window procedure shares. The paint: the overlays
 // (crosshair, origin marker, selection box, ghost) of the active view erased,
@@ -21,3 +24,28 @@ void OnEditorActivateClick(HWND window, CurrentWindowData* block);
 // counts only after a button-down was seen.
 int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, WPARAM wParam, LPARAM lParam,
                            LRESULT* result);
+
+// ---- The document side of an editor window -----------------------------------------
+
+// The active MDI child of the frame's client, or null.
+HWND ActiveMDIChild();
+// The window record 6004 of a document: this window, replacing any other.
+void InsertDocumentWindowRecord(const Tower* design, HWND window);
+// The document's log pane in the Diagram Console, made for the block (its
+// Console field), or null; DestroyDocumentLogPane lets it go.
+ConsolePane* CreateDocumentLogPane(CurrentWindowData& block, Tower* design);
+void DestroyDocumentLogPane(CurrentWindowData& block);
+// The block's log pane, or null.
+ConsolePane* DocumentLogPane(CurrentWindowData* block);
+// Closes the document's item in its container, and the container with it
+// when nothing else holds it.
+void CloseDocumentItem(const Tower* design);
+// Tells the Info and Grids panes which block is active (null for none).
+void SendEditorPaneRefresh(CurrentWindowData* block);
+// Creates an editor window through the MDI client, maximised when the active
+// child is; the new window, or null.
+HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi);
+// WM_MOUSEMOVE over an editor view: 1 when the move is this active window's
+// to run (its cursor set); otherwise the arrow, or the "no" cursor over
+// another view while the active one runs a mode, and 0.
+int TakeEditorMouseMove(HWND window, const CurrentWindowData* block);

@@ -48,7 +48,6 @@
 #include "store/filing_seams.h"
 #include "store/tower.h"
 
-std::uint8_t AutoNamePads = 0;
 std::uint32_t ProgramCursorStyle = 1;
 std::uint8_t EditorDialogOpenFlag = 1;
 

@@ -30,6 +30,7 @@
 #include "objects/editor_seams.h"
 #include "objects/frame_seams.h"
 #include "objects/indexed_sizes.h"
+#include "objects/item_helpers.h"
 #include "objects/pad_names.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
@@ -41,7 +42,6 @@
 namespace {
 
 // The entity node flag of a fixed symbol.
-constexpr std::uint16_t kEntityFixed = 0x1000;
 
 ButtonRecord* Button(CurrentWindowData& w) { return reinterpret_cast<ButtonRecord*>(&w.MousePixel); }
 

@@ -14,6 +14,7 @@
 #include "objects/editor_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helper_seams.h"
+#include "objects/item_helpers.h"
 #include "objects/options_menu_seams.h"
 #include "objects/type_codes.h"
 #include "platform/menus.h"
@@ -30,7 +31,6 @@ constexpr UINT kExportItems[] = {2382, 2383, 2674};
 constexpr UINT kKeepoutItems[] = {2649, 2653, 2654, 2652};
 constexpr UINT kDelete = 427, kSetLayer = 2032, kChangeName = 2355, kRipUpTrack = 2447, kFixed = 2391;
 constexpr UINT kAngleAssist = 295, kFlipDirection = 297;
-constexpr std::uint16_t kEntityFixed = 0x1000;
 
 void Report(const char* text, const char* caption) {
   MessageBox(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);

@@ -73,14 +73,14 @@ void EditSelectedText(HWND window, CurrentWindowData& b, SelectionInfo& record) 
 
 }  // namespace
 
-void DoEditText(HWND window, CurrentWindowData& b) {
+void DoEditText(HWND window, CurrentWindowData& b, const char* multipleCaption) {
   if (b.EditMode == Mode_AddNewString) {
     EditTextBeingPlaced(window, b);
     return;
   }
   if (!EditsSelection(b) || GetSelectionType(b.SelectionList) != Type_Text) return;
   if (CountSelections(b.SelectionList, 1) > 1) {
-    ShowMessage(window, "You cannot edit multiple text objects", "PCB Edit Text");
+    ShowMessage(window, "You cannot edit multiple text objects", multipleCaption);
     return;
   }
   if (SelectionInfo* record = FirstPrimarySelection(b.SelectionList)) EditSelectedText(window, b, *record);

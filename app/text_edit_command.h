@@ -14,6 +14,6 @@ SelectionInfo* FirstPrimarySelection(SelectionInfo* list);
 void GhostSelectionInView(HWND window, const CurrentWindowData& block);
 // In mode 28 the string of the text being placed; in Edit Selection the
 // string of the one selected text (several: "You cannot edit multiple text
-// objects", caption "PCB Edit Text"), its working copy replaced by one sized
-// for the new string.
-void DoEditText(HWND window, CurrentWindowData& block);
+// objects" under the caption), its working copy replaced by one sized for the
+// new string.
+void DoEditText(HWND window, CurrentWindowData& block, const char* multipleCaption = "PCB Edit Text");

@@ -9,7 +9,9 @@
 #include "app/about_box.h"
 #include "app/accelerator_edit.h"
 #include "app/auto_backup.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/library_window_seams.h"
 #include "app/schematic_window_seams.h"
 #include "app/builtin_commands.h"
 #include "app/command_table.h"
@@ -420,6 +422,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
+      !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
+      !RegisterSchematicSymbolWindowClass(instance) ||
+      !RegisterSymbolWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
       !RegisterCellBoxClass(instance))

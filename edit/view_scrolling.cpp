@@ -1,6 +1,7 @@
 #include "edit/view_scrolling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -135,4 +136,12 @@ void CentreViewOnPoint(void* view, pl3::Point point) {
 
 void CentreViewOnCursor(HWND window) {
   if (CurrentWindowData* w = BlockOf(window)) CentreViewOnPoint(window, w->Cursor);
+}
+
+pl3::Point DropPointToWorld(const CurrentWindowData& block, std::int32_t x, std::int32_t y) {
+  const auto world = [&](std::int32_t pixel, std::int32_t origin) {
+    const double v = (static_cast<double>(pixel) + origin) * static_cast<double>(block.Zoom);
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(std::llround(v)));
+  };
+  return {world(x, block.ViewOriginX), world(y, block.ViewOriginY)};
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "edit/engine_seams.h"
+#include "geometry/types.h"
 #include "objects/view_seams.h"
 
 struct CurrentWindowData;
@@ -19,3 +20,6 @@ bool ScrollCodeOrigin(HWND window, std::uint32_t bar, std::uint32_t code, std::i
 // the old Cursor and Cursor (with DisplayedCursor) becomes the world point
 // under the mouse, (origin + MousePixel) x Zoom.
 void FollowMouseAfterScroll(CurrentWindowData& w);
+// A point of the view in world units, as an item dropped there lands:
+// (pixel + view origin) x zoom, rounded.
+pl3::Point DropPointToWorld(const CurrentWindowData& block, std::int32_t x, std::int32_t y);

@@ -40,13 +40,8 @@ bool CurrentLayerIsCopper() {
 
 }  // namespace
 
-Tower* LoadShapeDefinition(HWND window, const Tower* parent, const char* itemType) {
-  StoreItemChoice* choice = ChooseAndOpenStoreItem(window, itemType ? itemType : "shape", 1, parent);
-  if (!choice) return nullptr;
-  const bool alreadyOpen = FilingAlreadyOpen();
-  Tower* shape = choice->document;
-  choice->document = nullptr;
-  FreeStoreItemChoice(choice);
+Tower* AcceptLoadedShape(HWND window, Tower* shape, bool alreadyOpen, const char* discontinuousQuestion) {
+  if (!shape) return nullptr;
   if (!IsItemComplete(shape)) {
     DropLoaded(&shape, alreadyOpen);
     MessageBox(window, "Shape has not passed the Shape DRC. Unable to continue with load",
@@ -54,15 +49,24 @@ Tower* LoadShapeDefinition(HWND window, const Tower* parent, const char* itemTyp
     return nullptr;
   }
   if (IsDiscontinuous(shape) && CurrentLayerIsCopper() &&
-      MessageBox(window,
-                  "Warning: You are attempting to place a discontinuous shape on a copper layer, do you wish to "
-                  "continue?",
-                  "Warning", MB_YESNO | MB_ICONQUESTION) == IDNO) {
+      MessageBox(window, discontinuousQuestion, "Warning", MB_YESNO | MB_ICONQUESTION) == IDNO) {
     DropLoaded(&shape, alreadyOpen);
     return nullptr;
   }
   FreezeTowerSizes(shape);
   return shape;
+}
+
+Tower* LoadShapeDefinition(HWND window, const Tower* parent, const char* itemType) {
+  StoreItemChoice* choice = ChooseAndOpenStoreItem(window, itemType ? itemType : "shape", 1, parent);
+  if (!choice) return nullptr;
+  const bool alreadyOpen = FilingAlreadyOpen();
+  Tower* shape = choice->document;
+  choice->document = nullptr;
+  FreeStoreItemChoice(choice);
+  return AcceptLoadedShape(window, shape, alreadyOpen,
+                           "Warning: You are attempting to place a discontinuous shape on a copper layer, do you "
+                           "wish to continue?");
 }
 
 void SetShapeInsertion(const Tower* shape) {

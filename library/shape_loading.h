@@ -16,6 +16,11 @@ constexpr unsigned kShapeDiscontinuous = 1u << 23;
 // parent: a new Tower on the loaded definition, or null (nothing chosen, the
 // check not passed, or the question about copper answered No).
 Tower* LoadShapeDefinition(HWND window, const Tower* parent, const char* itemType);
+// The checks a loaded shape passes before it is placed: a shape without a
+// passed check is refused, a discontinuous one on a copper current layer asks
+// the question (Yes/No); a refused copy is deleted unless filing found it
+// already open. The shape with its sizes frozen, or null.
+Tower* AcceptLoadedShape(HWND window, Tower* shape, bool alreadyOpen, const char* discontinuousQuestion);
 // Makes the loaded shape what the active window places: the insertion filled
 // under the placement transform, the shape hanging on the cursor by its origin.
 void SetShapeInsertion(const Tower* shape);

@@ -153,14 +153,25 @@ const void* GetPadStackInfo(const Tower* t) {
   return t;
 }
 
-std::uint8_t* FindPadStackInstanceInfoByXref(const Tower* symbolInstance, std::uint32_t number) {
-  Tower* infos = symbolInstance ? GetChildTower(symbolInstance, Type_PadStackInstanceInfo) : nullptr;
-  std::uint8_t* found = nullptr;
-  while (!found && infos && FindNextEntity(infos)) {
-    std::uint8_t* p = PayloadOfAtLeast(TowerEntity(infos), 8);
-    if (p && ReadU32(p, 4) == number) found = p;
+Tower* FindInstancePinByXref(const Tower* symbolInstance, std::uint32_t number) {
+  Tower* pins = symbolInstance && TowerEntity(symbolInstance) ? GetChildTower(symbolInstance, Type_PadStackInstanceInfo)
+                                                              : nullptr;
+  while (pins && FindNextEntity(pins)) {
+    const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(pins), 8);
+    if (p && ReadU32(p, 4) == number) {
+      // The Tower stays on the pin found, not on the search's next one.
+      LastLevel(pins).flags = kLevelLast | kLevelPositioned;
+      return pins;
+    }
   }
-  ReleaseTower(&infos);
+  ReleaseTower(&pins);
+  return nullptr;
+}
+
+std::uint8_t* FindPadStackInstanceInfoByXref(const Tower* symbolInstance, std::uint32_t number) {
+  Tower* pin = FindInstancePinByXref(symbolInstance, number);
+  std::uint8_t* found = pin ? EntityPayload(TowerEntity(pin)) : nullptr;
+  ReleaseTower(&pin);
   return found;
 }
 

@@ -19,6 +19,9 @@ constexpr std::uint16_t kTypeAttributeLocatorInfo = 310;
 
 // Node flag bit 12: the sweep mark of symbols, planes and datums.
 constexpr std::uint16_t kEntitySweepMark = 0x1000;
+// The same bit on an item or datum the user fixed in place (bit 4 of the
+// node's second flag byte).
+constexpr std::uint16_t kEntityFixed = 0x1000;
 
 // Steps the justification of one axis of a Text or dimensioner (0 horizontal,
 // 1 vertical) in place: 1. A Designator Info is accepted without change (1);
@@ -69,6 +72,9 @@ void ClearHighlightRecursive(const Tower* t);
 // The 116 payload of a Pad-Stack Info or of a Pad Stack Instance Hier's
 // child; for any other entity the Tower itself (as the callers expect).
 const void* GetPadStackInfo(const Tower* t);
+// A new Tower on the placed pin (117) of a symbol instance whose
+// cross-reference number (the u32 at 4) is the number, or null.
+Tower* FindInstancePinByXref(const Tower* symbolInstance, std::uint32_t number);
 // The 117 payload under a symbol instance whose u32 at 4 is the number, or null.
 std::uint8_t* FindPadStackInstanceInfoByXref(const Tower* symbolInstance, std::uint32_t number);
 // The Net Name text of the first 254 child whose 255 equals the pad name exactly, or null.

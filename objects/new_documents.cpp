@@ -22,16 +22,6 @@ const bool gRegistered = pl3::RegisterGlobalReset(&ResetNewBoardDefaults);
 
 constexpr std::int32_t kNewCursorPosition = 1005840000;  // 27.5 inches
 
-CurrentWindowData* NewBlock(std::uint32_t editorKind, std::uint16_t designCode) {
-  auto* block = new CurrentWindowData{};
-  block->editorKind = editorKind;
-  Tower* design = NewTower(0);
-  LastLevel(design).typeCode = designCode;
-  InsertAtLastLevel(design, 0);
-  block->design = design;
-  return block;
-}
-
 void InsertRecord(const Tower* design, std::uint16_t code, std::uint32_t size, const void* data) {
   Tower* t = InsertEntity(design, size, code, data);
   ReleaseTower(&t);
@@ -63,22 +53,16 @@ void FinishNewDesign(CurrentWindowData& block, std::uint32_t version) {
   }
 }
 
-void CentreView(void* window, CurrentWindowData& block) {
-  const std::uint64_t origin = GetCentredViewOrigin(window, block.Zoom);
-  block.ViewOriginX = static_cast<std::int32_t>(origin & 0xFFFFFFFFu);
-  block.ViewOriginY = static_cast<std::int32_t>(origin >> 32);
-}
 
 // The pad stack, PCB symbol and shape documents differ only in kind, layers
 // and version.
 CurrentWindowData* CreateLibraryItemData(void* window, NewObjectInfo* info, std::uint32_t kind,
                                          std::uint16_t designCode, std::uint32_t version) {
-  CurrentWindowData* block = NewBlock(kind, designCode);
+  CurrentWindowData* block = NewDocumentBlock(kind, designCode);
   InitialiseWindowData(window, *block);
   Tower* stamp = StampCreationTime(block->design);
   ReleaseTower(&stamp);
-  if (info) SaveShowInitialiseWindow(info);
-  StoreDescriptionAndFree(block->design, info);
+  StoreNewObjectInfo(block->design, info);
   BuildDefaultLayerTable(block->layerTable, kind);
   if (kind == kEditorShape) {
     SetLayerBytes(*block, Layer_Top);
@@ -90,11 +74,32 @@ CurrentWindowData* CreateLibraryItemData(void* window, NewObjectInfo* info, std:
   ResetExtentsBox();
   block->Cursor = {kNewCursorPosition, kNewCursorPosition};
   SnapXY(&block->Cursor.x, &block->Cursor.y, 0);
-  CentreView(window, *block);
+  CentreNewDocumentView(window, *block);
   return block;
 }
 
 }  // namespace
+
+CurrentWindowData* NewDocumentBlock(std::uint32_t editorKind, std::uint16_t designCode) {
+  auto* block = new CurrentWindowData{};
+  block->editorKind = editorKind;
+  Tower* design = NewTower(0);
+  LastLevel(design).typeCode = designCode;
+  InsertAtLastLevel(design, 0);
+  block->design = design;
+  return block;
+}
+
+void StoreNewObjectInfo(const Tower* design, NewObjectInfo* info) {
+  if (info) SaveShowInitialiseWindow(info);
+  StoreDescriptionAndFree(design, info);
+}
+
+void CentreNewDocumentView(void* window, CurrentWindowData& block) {
+  const std::uint64_t origin = GetCentredViewOrigin(window, block.Zoom);
+  block.ViewOriginX = static_cast<std::int32_t>(origin & 0xFFFFFFFFu);
+  block.ViewOriginY = static_cast<std::int32_t>(origin >> 32);
+}
 
 void FreeNewObjectInfo(NewObjectInfo* info) {
   if (!info) return;
@@ -103,7 +108,7 @@ void FreeNewObjectInfo(NewObjectInfo* info) {
 }
 
 CurrentWindowData* CreatePCBData(void* window, NewObjectInfo* info) {
-  CurrentWindowData* block = NewBlock(kEditorPcb, Type_PCB);
+  CurrentWindowData* block = NewDocumentBlock(kEditorPcb, Type_PCB);
   if (!info) {
     DeleteEntity(block->design);
     ReleaseTower(&block->design);
@@ -132,7 +137,7 @@ CurrentWindowData* CreatePCBData(void* window, NewObjectInfo* info) {
 
   BuildDefaultLayerStackup(block->design, layers);
   GlobalExtentsBox = {x, y, x + width, y + height};
-  CentreView(window, *block);
+  CentreNewDocumentView(window, *block);
   FinishNewDesign(*block, kPcbDesignVersion);
   WriteDefaultDRCOptions(block->design);
   CreateDefaultDRCRules(block->design);

@@ -36,6 +36,15 @@ CurrentWindowData* CreatePCBData(void* window, NewObjectInfo* info);
 CurrentWindowData* CreatePadStackData(void* window, NewObjectInfo* info);
 CurrentWindowData* CreateSymbolData(void* window, NewObjectInfo* info);
 CurrentWindowData* CreateShapeData(void* window, NewObjectInfo* info);
+// A new block of the editor kind with an empty design of the type code
+// under the store's root (the block and design are the caller's).
+CurrentWindowData* NewDocumentBlock(std::uint32_t editorKind, std::uint16_t designCode);
+// What the new-object dialog answered, kept by a new design: the show-again
+// choice written back, a non-empty description as its 121 record; `info`
+// (or null) is freed.
+void StoreNewObjectInfo(const Tower* design, NewObjectInfo* info);
+// The view origin of a new document: the extents box centred in the window.
+void CentreNewDocumentView(void* window, CurrentWindowData& block);
 // Adds a Date record (228) under the node holding the local time (a 16-byte
 // SYSTEMTIME): the new child's Tower, which the caller releases, or null.
 Tower* StampCreationTime(const Tower* node);

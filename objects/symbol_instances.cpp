@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypeSymbolOptions = 10318;
 constexpr std::int32_t kPinHalfSquare = 365760;  // 10 thou
 
 // The own transform of the item, or false when it has none.
@@ -214,7 +213,7 @@ bool GetSymbolInstanceOrigin(const Tower* instance, std::int32_t* x, std::int32_
 // ---- Options ------------------------------------------------------------------
 
 std::uint32_t GetSymbolOptions(const Tower* definition) {
-  const std::uint8_t* p = ChildPayloadOfAtLeast(definition, kTypeSymbolOptions, 4);
+  const std::uint8_t* p = ChildPayloadOfAtLeast(definition, Type_SymbolOptions, 4);
   return p ? ReadU32(p, 0) : 0;
 }
 

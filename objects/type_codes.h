@@ -208,6 +208,7 @@ enum TypeCode : std::uint16_t {
   Type_DesignVersion = 10002,     // one u32: the layout version of a new design
   Type_CompletionMaskA = 10315,   // symbol options: the second word is a completion mask
   Type_CompletionMaskB = 10316,
+  Type_SymbolOptions = 10318,     // u32 under a PCB symbol: bit 0, a mechanical symbol
 
   // The undo history under a design's root entity.
   Type_UndoHistory = 10500,       // the history (no payload)

@@ -1,7 +1,11 @@
-// Pads of a symbol definition by name, and whether a netlist component's pins
+// Pads of a symbol definition by name, the placed pins that stand for them,
+// and whether a netlist component's pins
 // all have a pad in a definition.
 #include "objects/designators.h"
+#include "objects/item_helpers.h"
 #include "objects/pad_names.h"
+#include "objects/payload_access.h"
+#include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "pcb/symbol_definitions.h"
 #include "platform/text_case.h"
@@ -44,4 +48,20 @@ int VerifySymbolCanBeAssigned(const Tower* definition, const Tower* importedSymb
   }
   ReleaseTower(&pins);
   return fits;
+}
+
+Tower* FindInstancePinForPadName(const Tower* instance, const char* padName, Tower** resume) {
+  Tower* definition = instance ? GetInstanceSymbolDef(instance) : nullptr;
+  Tower* pad = FindPadByName(definition, padName, resume ? *resume : nullptr);
+  ReleaseTower(&definition);
+  Tower* pin = nullptr;
+  if (const std::uint8_t* info = pad ? ChildPayloadOfAtLeast(pad, Type_PadStackInfo, 8) : nullptr)
+    pin = FindInstancePinByXref(instance, ReadU32(info, 4));
+  if (resume) {
+    ReleaseTower(resume);
+    *resume = pad;
+  } else {
+    ReleaseTower(&pad);
+  }
+  return pin;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/item_helpers.h"
 #include "platform/win_types.h"
 
 struct CurrentWindowData;
@@ -12,9 +13,6 @@ struct Tower;
 // Import Net entries (20000-20031) and script entries (21000-21127) run
 // their plug-in or script; ids no row names do nothing. Returns 0 always.
 LRESULT DoPCBCommand(HWND window, WPARAM wParam, CurrentWindowData* block);
-
-// The fixed-in-position bit of a store node (bit 4 of its second flag byte).
-constexpr std::uint16_t kEntityFixed = 0x1000;
 
 // Sets (fixed non-zero) or clears the fixed bit of every direct child of the
 // design of the code; the number of items changed.

@@ -6,13 +6,11 @@
 
 #include "app/core_utilities.h"
 #include "app/document_save.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
 #include "app/schematic_window_seams.h"
-#include "draw/grid_files.h"
 #include "edit/engine_seams.h"
-#include "edit/saved_state.h"
 #include "edit/window_data.h"
-#include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "pcb/pcb_window.h"
 #include "platform/mdi.h"
@@ -34,29 +32,6 @@ int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, c
 }
 
 }  // namespace
-
-void StoreViewState(CurrentWindowData& block) {
-  Tower* group = OpenChildTower(block.design, Type_DontReloadGroup);
-  if (!group) group = InsertEmptyEntity(block.design, Type_DontReloadGroup);
-  if (!group) return;
-  // The position of the last message is any message's lParam, not a view
-  // setting: kept out of the file, so that an unchanged board saves the same.
-  const std::uint32_t lastMessage = block.LastMouseLParam;
-  block.LastMouseLParam = 0;
-  WriteSavedState(group, block);
-  block.LastMouseLParam = lastMessage;
-  if (block.Grids) {
-    Tower* grids = SaveGridSet(group, static_cast<const GridSet*>(block.Grids));
-    ReleaseTower(&grids);
-  }
-  // The window's size lists go with the view: reopening reads them from the
-  // group, and a group without them opens with "Could not load new size table!".
-  if (block.sizeTable) {
-    DeleteChildEntities(group, Type_SizeTableRecord);
-    StoreSizeTable(group, *block.sizeTable);
-  }
-  ReleaseTower(&group);
-}
 
 int SavePCBWindow(HWND window) {
   CurrentWindowData* block = PCBWindowData(window);
@@ -86,7 +61,10 @@ int SaveAllPCBWindows() {
       if (SchematicWindowChanged(child) && !SaveSchematicWindow(child)) return 0;
       continue;
     }
-    if (!pl3::EqualsNoCase(name, "PCB_CHILD")) continue;
+    if (!pl3::EqualsNoCase(name, "PCB_CHILD")) {
+      if (!SaveLibraryWindowIfChanged(child)) return 0;
+      continue;
+    }
     const CurrentWindowData* block = PCBWindowData(child);
     if (!block || !block->design || !GetEntityData(block->design, kRecordModifiedNote)) continue;
     if (!SavePCBWindow(child)) return 0;

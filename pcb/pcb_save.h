@@ -16,7 +16,5 @@ struct Tower;
 // 1 when the window may close (unchanged, saved, or No, or the session has
 // ended and the board's work lies in its backup), 0 to keep it.
 int ConfirmPCBWindowClose(HWND window);
-// The view state and grid set written into the design's group 242, so that
-// the design opens again as it was left.
-void StoreViewState(CurrentWindowData& block);
+// StoreViewState is app/document_save.h's.
 // SaveFailureText and WriteFailureText are app/document_save.h's.

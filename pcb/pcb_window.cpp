@@ -242,19 +242,8 @@ void OnDestroy(HWND window) {
 
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   UpdateAutoPan(window);
-  const HWND active = ActiveChild();
-  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    return 0;
-  }
-  if (active != window) {
-    const CurrentWindowData* current = ActiveWindowData;
-    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
-    return 0;
-  }
-  if (!block) return 0;
+  if (!TakeEditorMouseMove(window, block)) return 0;
   HDC dc = GetViewDC(window);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -413,14 +402,7 @@ HWND CreatePCBWindow(HINSTANCE instance) {
     if (!settings) return nullptr;
     mdi.lParam = reinterpret_cast<LPARAM>(settings);
   }
-  if (HWND active = ActiveChild()) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (GetWindowPlacement(active, &placement) && placement.showCmd == SW_SHOWMAXIMIZED) mdi.style |= WS_MAXIMIZE;
-  }
-  HWND window = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0,
-                                                                     reinterpret_cast<LPARAM>(&mdi)))
-                                : nullptr;
+  HWND window = CreateEditorMDIChild(mdi);
   FreeNewObjectInfo(settings);
   return window;
 }

@@ -46,6 +46,12 @@ int VerifySymbolCanBeAssigned(const Tower* definition, const Tower* importedSymb
 // name ignoring case, after the pad the resume Tower stands on (from the
 // first pad when it is null); null when none is left.
 Tower* FindPadByName(const Tower* definition, const char* padName, const Tower* resume);
+// The placed pin (117) of the instance that stands for the next pad of its
+// definition with that name (FindPadByName resuming from *resume): a new
+// Tower, or null when that pad has no pin or no pad is left. *resume is
+// released and takes the pad found (null when none), so that repeated calls
+// walk every pad of the name once; a null `resume` starts from the first pad.
+Tower* FindInstancePinForPadName(const Tower* instance, const char* padName, Tower** resume);
 // Deletes the definition from its design when no Symbol Instance, no entry of
 // the undo history and no netlist mapping refers to it. Null does nothing.
 void DeleteSymbolDefinitionIfUnused(const Tower* design, const Tower* definition);

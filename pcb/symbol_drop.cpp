@@ -1,6 +1,5 @@
 #include "pcb/symbol_drop.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "app/open_requests.h"
 #include "app/pending_services.h"
 #include "edit/engine_seams.h"
+#include "edit/view_scrolling.h"
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
 #include "objects/designators.h"
@@ -81,13 +81,6 @@ void StartPlacing(HWND window, CurrentWindowData& block, Tower* definition) {
 
 }  // namespace
 
-pl3::Point DropPointToWorld(const CurrentWindowData& block, std::int32_t x, std::int32_t y) {
-  const auto world = [&](std::int32_t pixel, std::int32_t origin) {
-    const double v = (static_cast<double>(pixel) + origin) * static_cast<double>(block.Zoom);
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(std::llround(v)));
-  };
-  return {world(x, block.ViewOriginX), world(y, block.ViewOriginY)};
-}
 
 int DropSymbolOnBoard(HWND window, CurrentWindowData* block, const PcbSymbolDrop* drop) {
   if (!drop || !drop->itemName || !EndsWith(drop->itemName, kSymbolSuffix) || !block || !block->design) {

@@ -11,8 +11,6 @@ struct CurrentWindowData;
 struct PcbSymbolDrop;
 struct Tower;
 
-// The drop point in world units: (pixel + view origin) x zoom, rounded.
-pl3::Point DropPointToWorld(const CurrentWindowData& block, std::int32_t x, std::int32_t y);
 // WM_USER + 3: 0 on the paths that end early (the window procedure then
 // returns 0), 1 when the drop went through.
 int DropSymbolOnBoard(HWND window, CurrentWindowData* block, const PcbSymbolDrop* drop);

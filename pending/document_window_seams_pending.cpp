@@ -1,25 +1,9 @@
 // The program's stand-ins for the document windows the frame creates, until
-// the library editors land: each beeps and creates
-// nothing; the workspace tree is left as it is.
+// the package editor lands: it beeps and creates nothing; the workspace tree
+// is left as it is.
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
-HWND CreatePcbSymbolWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
-HWND CreatePadStackWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
-HWND CreateShapeWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
-HWND CreateSchematicSymbolWindow(HINSTANCE) {
-  MessageBeep(0);
-  return nullptr;
-}
 HWND CreatePackageWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;

@@ -12,8 +12,7 @@
 namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
-    "SHAPE_CHILD",       "PAD_STACK_CHILD",    "SYMBOL_CHILD",     "RESIZE_CLASS",
-    "LIBRARY_CHILD",   "PACKAGE_CHILD",
+    "RESIZE_CLASS",     "PACKAGE_CHILD",
     "PROJECTCLASS",       "COMPONENTBINCLASS", "LAYERCONTROLCLASS",
     "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
     "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};

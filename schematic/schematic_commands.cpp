@@ -12,6 +12,7 @@
 #include "app/editor_window_services.h"
 #include "app/frame_window.h"
 #include "app/pcb_window_seams.h"
+#include "app/locator_commands.h"
 #include "app/text_edit_command.h"
 #include "edit/engine_seams.h"
 #include "edit/io_port_type.h"
@@ -208,56 +209,8 @@ void RestoreActiveState(HWND window, LPARAM lParam) {
 
 // ---- Selections and pending records ---------------------------------------------------
 
-bool HasPendingOrSelection(const CurrentWindowData& b) { return b.PendingRecord || b.SelectionList; }
-
-// The one primary selected item, or null.
-const Tower* OnlySelectedItem(CurrentWindowData& b) {
-  if (CountSelections(b.SelectionList, 1) != 1) return nullptr;
-  SelectionInfo* record = FirstPrimarySelection(b.SelectionList);
-  return record ? SelectionItem(*record) : nullptr;
-}
-
 bool SelectionIsLocators(CurrentWindowData& b) {
   return b.SelectionList && GetSelectionType(b.SelectionList) == Type_AttributeLocator;
-}
-
-void StepAlignment(const Context& c, UINT id) {
-  CurrentWindowData& b = *c.block;
-  if (!HasPendingOrSelection(b)) return;
-  const UINT frameId = id == 2320 ? 443 : 444;
-  if (b.EditMode == kModeAddNewString || b.EditMode == kModeAddNewString + 1) {
-    SendMessageA(FrameWindow, WM_COMMAND, frameId, 0);
-  } else if (b.EditMode == kModeEditSelection) {
-    if (!SelectionIsLocators(b)) {
-      SendMessageA(FrameWindow, WM_COMMAND, frameId, 0);
-      return;
-    }
-    GhostSelectionInView(c.window, b);
-    for (SelectionInfo* r = b.SelectionList; r; r = r->next) {
-      Tower* item = r->workingCopy ? r->workingCopy : r->original;
-      const Entity* e = TowerEntity(item);
-      if (!e || e->payloadSize < sizeof(LocatorPayload)) continue;
-      auto* locator = reinterpret_cast<LocatorPayload*>(EntityPayload(TowerEntity(item)));
-      std::uint32_t& style = id == 2320 ? locator->style2 : locator->style1;
-      style = CycleJustification(style, id == 2320 ? 0 : 1);
-    }
-    GhostSelectionInView(c.window, b);
-  } else if (b.PendingRecord && b.PendingRecord->header.recordType == Type_AttributeLocator) {
-    GhostCurrentMode(c.window);
-    auto& locator = b.PendingRecord->as<LocatorPayload>();
-    std::uint32_t& style = id == 2320 ? locator.style2 : locator.style1;
-    style = CycleJustification(style, id == 2320 ? 0 : 1);
-    GhostCurrentMode(c.window);
-  }
-}
-
-void CycleTypes(const Context& c) {
-  CurrentWindowData& b = *c.block;
-  if (b.PendingRecord && b.PendingRecord->header.recordType == Type_AttributeLocator) {
-    CycleIOPortType(c.window, nullptr);
-  } else if (const Tower* item = OnlySelectedItem(b)) {
-    CycleIOPortType(c.window, item);
-  }
 }
 
 bool IsNetNameKind(std::uint32_t kind) {
@@ -352,21 +305,13 @@ void FindSymbol(const Context& c) {
 
 void RunRow(const Context& c, UINT id) {
   CurrentWindowData& b = *c.block;
+  if (RunSharedEditingCommand(c.window, b, id)) return;
   switch (id) {
-    case 432: DoEditText(c.window, b); return;
     case 2274: SymbolCommand(c); return;
     case 2289: NewPageCommand(c); return;
     case 2290:
       if (b.EditMode == 0) ShowSchematicInformation(c.window, c.schematic);
       return;
-    case 2310: DoDelete(c.window, &b.Button, &b.PendingRecord); return;
-    case 2312: AcceptCurrentEdit(c.window, &b.Button, &b.PendingRecord); return;
-    case 2315: if (HasPendingOrSelection(b)) IncreaseWidth(c.window, &b); return;
-    case 2316: if (HasPendingOrSelection(b)) DecreaseWidth(c.window, &b); return;
-    case 2317: if (HasPendingOrSelection(b)) MinimiseWidth(c.window, &b); return;
-    case 2318: if (HasPendingOrSelection(b)) MaximiseWidth(c.window, &b); return;
-    case 2320: case 2321: StepAlignment(c, id); return;
-    case 2322: CycleTypes(c); return;
     case 2325: ShowPackagerDialog(c.window); return;
     case 2331: UpdateIoPorts(c); return;
     case 2339: EditSchematicAttributes(c); return;

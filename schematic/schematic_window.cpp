@@ -66,21 +66,9 @@ void ResetSchematicWindowGlobals() {
 }
 const bool gRegistered = pl3::RegisterGlobalReset(&ResetSchematicWindowGlobals);
 
-HWND ActiveChild() {
-  return MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-}
-
-ConsolePane* PaneOf(CurrentWindowData* block) { return block ? static_cast<ConsolePane*>(block->Console) : nullptr; }
-
 void MakeCurrent(CurrentWindowData* block) {
   ActiveWindowData = block;
   if (block) UpdateViewGlobals();
-}
-
-void InsertWindowRecord(const Tower* schematic, HWND window) {
-  DeleteChildEntities(schematic, kRecordDocumentWindow);
-  Tower* record = InsertEntity(schematic, sizeof window, kRecordDocumentWindow, &window);
-  ReleaseTower(&record);
 }
 
 // The four saved integers of the window: the page's view box 10454, or -1 each.
@@ -129,7 +117,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   const bool opened = (OpenRequestFlags & kOpenTakePendingItem) != 0;
   CurrentWindowData* block = BuildBlock(window);
   if (!block) {
-    if (HWND previous = ActiveChild(); previous && previous != window)
+    if (HWND previous = ActiveMDIChild(); previous && previous != window)
       SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(previous));
     DefMDIChildProc(window, WM_CREATE, wParam, lParam);
     return -1;
@@ -138,7 +126,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   Tower* schematic = SchematicOfBlock(*block);
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(block));
   RestoreViewBox(*block);
-  InsertWindowRecord(schematic, window);
+  InsertDocumentWindowRecord(schematic, window);
   block->Selection = nullptr;
   MakeCurrent(block);
   LoadedViewWindow = window;
@@ -148,9 +136,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
     SendMessageA(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
   WarnReadOnlyDuplicate(schematic);
 
-  auto* pane = static_cast<ConsolePane*>(std::calloc(1, sizeof(ConsolePane)));
-  block->Console = pane;
-  if (pane) CreateConsolePane(DiagramConsoleWindow, 1, pane, schematic);
+  ConsolePane* pane = CreateDocumentLogPane(*block, schematic);
   SetWindowTextA(window, DocumentWindowTitle(schematic).c_str());
   if (MDIClientWindow) AddMDITab(MDIClientWindow, window, schematic);
   SetEditCursor(0);
@@ -170,18 +156,9 @@ void OnDestroy(HWND window) {
   if (!block) return;
   if (block->design) {
     FreeWindowBlockList();
-    if (ConsolePane* pane = PaneOf(block)) {
-      DestroyConsolePane(pane);
-      std::free(pane);
-      block->Console = nullptr;
-    }
+    DestroyDocumentLogPane(*block);
     Tower* schematic = SchematicOfBlock(*block);
-    int index = -1;
-    if (ContainerRecord* record = schematic ? FindDocumentOpenFile(schematic, &index) : nullptr) {
-      const std::string path = record->entries[static_cast<std::size_t>(index)].path;
-      FilingSystem_CloseFile(record, path.c_str());
-      FilingSystem_CloseContainer(record);
-    }
+    CloseDocumentItem(schematic);
     if (schematic) {
       DeleteChildEntities(schematic, kRecordDocumentWindow);
       ForgetDocumentBackups(schematic);
@@ -206,7 +183,7 @@ void OnDestroy(HWND window) {
 }
 
 LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
-  const HWND active = ActiveChild();
+  const HWND active = ActiveMDIChild();
   if (active != window || GetActiveWindow() != FrameWindow || GetFocus() != window || !block) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return 0;
@@ -218,11 +195,6 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   return 0;
 }
 
-void SendPaneRefresh(CurrentWindowData* block) {
-  for (std::uint32_t pane : {Pane_Info, Pane_Grids})
-    Docking_SendToPaneClient(pane, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), reinterpret_cast<LPARAM>(block));
-}
-
 LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam) {
   if (reinterpret_cast<HWND>(wParam) == window) {
     // Deactivation.
@@ -231,13 +203,13 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
     ChangeMenu(0);
     if (LoadedViewWindow == window) LoadedViewWindow = nullptr;
     if (!lParam) UpdateToolbarStates(0);
-    SendPaneRefresh(nullptr);
+    SendEditorPaneRefresh(nullptr);
     return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   }
   if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   if (MDIClientWindow) SelectMDITab(MDIClientWindow);
-  SendPaneRefresh(block);
-  if (ConsolePane* pane = PaneOf(block)) ShowConsolePane(pane);
+  SendEditorPaneRefresh(block);
+  if (ConsolePane* pane = DocumentLogPane(block)) ShowConsolePane(pane);
   SetFocus(window);
   LoadedViewWindow = window;
   MakeCurrent(block);

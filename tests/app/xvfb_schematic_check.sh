@@ -74,20 +74,10 @@ xdotool key Return
 wait_for 50 "the name dialog stayed" no_window_named "^Save Schematic As$"
 wait_for 50 "no project written" test -s "$PROJECT"
 echo "passed: Save As wrote the project"
-open_file_menu document
-xdotool key x
-wait_for_exit
-echo "passed: Exit after saving ended the program with 0"
+exit_program
 
 # A new start: File, &1 opens the schematic again with its wire.
-start_program
-open_file_menu
-sleep 0.6
-xdotool key Up Up Return
-sleep 1.5
-find_view
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5
+reopen_newest
 drawn=$(wire_pixels)
 [ "$drawn" -gt 100 ] || fail "the reopened schematic shows no wire ($drawn pixels)"
 echo "passed: the recently-used entry opened the schematic again, its wire drawn"

@@ -140,6 +140,27 @@ wait_for_exit() {
   [ $rc -eq 0 ] || fail "the program ended with $rc"
 }
 
+# File, Exit with a document window maximised: the program ends with 0.
+exit_program() {
+  open_file_menu document
+  xdotool key x
+  wait_for_exit
+  echo "passed: Exit after saving ended the program with 0"
+}
+
+# A new start, and File, &1 (the newest recently-used entry) opening it again;
+# the mouse then leaves the view (find_view sets its place).
+reopen_newest() {
+  start_program
+  open_file_menu
+  sleep 0.6
+  xdotool key Up Up Return
+  sleep 1.5
+  find_view
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.5
+}
+
 # Opens the frame's "File" menu (the menu bar's first item; a document
 # window maximised puts its system menu before it).
 open_file_menu() {
@@ -384,3 +405,34 @@ end_by_sigterm() {
   [ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM $1"
 }
 
+# ---- Library items ----------------------------------------------------------------
+
+# The pixels of the view's commonest colour other than the background and
+# the white cross hairs: what has been drawn.
+drawn_pixels() {
+  shoot
+  set -- $(view_colour) 0
+  echo "${2:-0}"
+}
+# A new library item through File, New and its key; the new-object dialog
+# under its caption is answered with Enter.
+new_item() {
+  focus_frame
+  open_file_menu "${3:-}"
+  xdotool key n
+  sleep 0.3
+  xdotool key "$1"
+  wait_for 50 "no \"$2\" dialog" window_named "^$2$"
+  xdotool key Return
+  wait_for 50 "the \"$2\" dialog stayed" no_window_named "^$2$"
+  sleep 1
+  find_view
+}
+# Insert and one of its items by its key (Alt and the menu's mnemonic).
+choose_from_insert() {
+  focus_frame
+  xdotool key alt+i
+  sleep 0.6
+  xdotool key "$1"
+  sleep 0.4
+}

@@ -14,6 +14,7 @@
 #include "pcb/new_pcb_dialog.h"
 #include "pcb/pcb_window.h"
 #include "pcb/symbol_drop.h"
+#include "edit/view_scrolling.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"

@@ -11,6 +11,7 @@
 
 #include "edit/window_data.h"
 #include "objects/designators.h"
+#include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
@@ -113,6 +114,75 @@ TEST_F(SymbolDefinitions, AssigningNeedsAPadForEveryPinOfTheComponent) {
   EXPECT_EQ(VerifySymbolCanBeAssigned(definition, short_), 0);
   EXPECT_EQ(VerifySymbolCanBeAssigned(definition, none), 1);
   EXPECT_EQ(VerifySymbolCanBeAssigned(nullptr, fits), 0);
+}
+
+TEST_F(SymbolDefinitions, PadNamesOfTheComponentMatchWithoutCase) {
+  Tower* definition = Definition({"A1", "b2"});
+  EXPECT_EQ(VerifySymbolCanBeAssigned(definition, Keep(AddImportedSymbol(design, "U1", {"a1", "B2"}, 0))), 1);
+  EXPECT_EQ(VerifySymbolCanBeAssigned(definition, Keep(AddImportedSymbol(design, "U2", {"a1", "b3"}, 0))), 0);
+}
+
+// The cross-reference number of the placed pin a Tower stands on, or 0.
+std::uint32_t PinXref(const Tower* pin) {
+  const Entity* e = pin ? TowerEntity(pin) : nullptr;
+  return e && e->typeCode == Type_PadStackInstanceInfo && e->payloadSize >= 8 ? ReadU32(EntityPayload(e), 4) : 0;
+}
+
+TEST_F(SymbolDefinitions, EveryPadOfANameYieldsItsPlacedPinOnceThenNothing) {
+  // Pads 1 to 5 by cross-reference number; "gnd" twice in other cases.
+  Tower* definition = Definition({"GND", "2", "gnd", "4", nullptr});
+  Tower* instance = Keep(PlaceInstance(design, definition, "U1"));
+  std::vector<std::uint32_t> found;
+  Tower* resume = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    Tower* pin = FindInstancePinForPadName(instance, "Gnd", &resume);
+    found.push_back(PinXref(pin));
+    EXPECT_EQ(resume != nullptr, k < 2) << "call " << k;
+    ReleaseTower(&pin);
+  }
+  EXPECT_EQ(found[2], 0u) << "the walk ends with no pin and the variable cleared";
+  std::sort(found.begin(), found.begin() + 2);
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{1, 3, 0}));
+  // A cleared variable starts the walk again.
+  Tower* restarted = FindInstancePinForPadName(instance, "GND", &resume);
+  EXPECT_NE(PinXref(restarted), 0u);
+  ReleaseTower(&restarted);
+  ReleaseTower(&resume);
+
+  Tower* pin = FindInstancePinForPadName(instance, "4", nullptr);
+  EXPECT_EQ(PinXref(pin), 4u);
+  ReleaseTower(&pin);
+  EXPECT_EQ(FindInstancePinForPadName(instance, "6", nullptr), nullptr);
+}
+
+TEST_F(SymbolDefinitions, APadWithoutItsPlacedPinGivesNoPinButTheWalkGoesOn) {
+  Tower* definition = Definition({"1", "1"});
+  Tower* instance = Keep(PlaceInstance(design, definition, "U1"));
+  Tower* two = FindInstancePinByXref(instance, 2);
+  ASSERT_NE(two, nullptr);
+  DeleteEntity(two);
+  ReleaseTower(&two);
+  std::vector<std::uint32_t> found;
+  Tower* resume = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    Tower* pin = FindInstancePinForPadName(instance, "1", &resume);
+    found.push_back(PinXref(pin));
+    ReleaseTower(&pin);
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::uint32_t>{0, 0, 1}));
+  EXPECT_EQ(resume, nullptr);
+}
+
+TEST_F(SymbolDefinitions, PlacedPinsAreFoundByTheirNumber) {
+  Tower* instance = Keep(PlaceInstance(design, Definition({"1", "2", "3"}), "U1"));
+  for (std::uint32_t number : {1u, 2u, 3u}) {
+    Tower* pin = FindInstancePinByXref(instance, number);
+    EXPECT_EQ(PinXref(pin), number);
+    ReleaseTower(&pin);
+  }
+  EXPECT_EQ(FindInstancePinByXref(instance, 4), nullptr);
+  EXPECT_EQ(FindInstancePinByXref(nullptr, 1), nullptr);
 }
 
 TEST_F(SymbolDefinitions, PlacedDesignatorsAndInstancesAreCountedExactly) {

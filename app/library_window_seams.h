@@ -1,0 +1,30 @@
+// The library editor windows as Save All (4004) reaches them: every changed
+// schematic symbol, shape, pad stack and PCB symbol window is saved with the
+// boards and schematics. Defined by the library editors (library/).
+#pragma once
+#include "platform/win_types.h"
+
+// Registers the schematic symbol editor's class "LIBRARY_CHILD" at start-up;
+// the class atom, 0 on failure.
+ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
+
+// Saves an MDI child of one of the library classes ("LIBRARY_CHILD",
+// "SHAPE_CHILD", "PAD_STACK_CHILD", "SYMBOL_CHILD") when its item has unsaved
+// changes. 1 when it was saved, unchanged, or no library window; 0 when its
+// save failed or was cancelled.
+int SaveLibraryWindowIfChanged(HWND window);
+
+// The same for one kind, each defined by its window's file: 1 unchanged or
+// saved, 0 failed or cancelled.
+int SaveChangedSchematicSymbolWindow(HWND window);
+int SaveChangedShapeWindow(HWND window);
+int SaveChangedPadStackWindow(HWND window);
+int SaveChangedPCBSymbolWindow(HWND window);
+
+// The shape and pad-stack editors' window classes, registered at start-up.
+ATOM RegisterShapeWindowClass(HINSTANCE instance);
+ATOM RegisterPadStackWindowClass(HINSTANCE instance);
+
+// The PCB symbol editor's class "SYMBOL_CHILD", registered at start-up; its
+// atom, 0 on failure.
+ATOM RegisterSymbolWindowClass(HINSTANCE instance);

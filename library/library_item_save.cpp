@@ -1,0 +1,66 @@
+#include "library/library_item_save.h"
+
+#include <string>
+
+#include "app/document_save.h"
+#include "app/library_window_seams.h"
+#include "edit/engine_seams.h"
+#include "edit/window_data.h"
+#include "platform/text_case.h"
+#include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/tower.h"
+
+namespace {
+
+SaveAsTexts SaveAsTextsOf(const LibraryItemKind& kind) {
+  return SaveAsTexts{kind.itemType, kind.caption, kind.prompt, kind.defaultName, kSaveLibraryFilter,
+                     kSaveLibraryExtension};
+}
+
+int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath) {
+  StoreViewState(block);
+  return WriteDocumentItem(window, block.design, record, dataPath);
+}
+
+}  // namespace
+
+bool LibraryItemChanged(const CurrentWindowData& block) {
+  return block.design && GetEntityData(block.design, kRecordModifiedNote) != nullptr;
+}
+
+int SaveLibraryItemWindow(HWND window, CurrentWindowData& block, const LibraryItemKind& kind) {
+  if (!block.design) return 0;
+  CancelCurrentOperation(window, &block);
+  std::string dataPath;
+  ContainerRecord* record = DocumentSaveTarget(block.design, &dataPath);
+  if (!record) return SaveLibraryItemWindowAs(window, block, kind);
+  return WriteItem(window, block, record, dataPath);
+}
+
+int SaveLibraryItemWindowAs(HWND window, CurrentWindowData& block, const LibraryItemKind& kind) {
+  if (!block.design) return 0;
+  CancelCurrentOperation(window, &block);
+  std::string dataPath;
+  ContainerRecord* record = ChooseSaveAsItem(window, block.design, SaveAsTextsOf(kind), &dataPath);
+  return record ? WriteItem(window, block, record, dataPath) : 0;
+}
+
+int ConfirmLibraryItemClose(HWND window, CurrentWindowData& block, const LibraryItemKind& kind) {
+  if (!block.design) return 1;
+  switch (AskSaveChanges(window, block.design)) {
+    case IDYES: return SaveLibraryItemWindow(window, block, kind);
+    case IDNO: return 1;
+    default: return 0;
+  }
+}
+
+int SaveLibraryWindowIfChanged(HWND window) {
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (pl3::EqualsNoCase(name, "LIBRARY_CHILD")) return SaveChangedSchematicSymbolWindow(window);
+  if (pl3::EqualsNoCase(name, "SHAPE_CHILD")) return SaveChangedShapeWindow(window);
+  if (pl3::EqualsNoCase(name, "PAD_STACK_CHILD")) return SaveChangedPadStackWindow(window);
+  if (pl3::EqualsNoCase(name, "SYMBOL_CHILD")) return SaveChangedPCBSymbolWindow(window);
+  return 1;
+}

@@ -1,0 +1,270 @@
+#include "library/library_window.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/consoles.h"
+#include "app/core_utilities.h"
+#include "app/editor_window_rows.h"
+#include "app/editor_window_services.h"
+#include "app/frame_menus.h"
+#include "app/frame_window.h"
+#include "app/open_requests.h"
+#include "app/ui_seams.h"
+#include "draw/auto_pan_seams.h"
+#include "draw/crosshair.h"
+#include "edit/engine_seams.h"
+#include "edit/mouse_road.h"
+#include "edit/status_bar.h"
+#include "edit/status_seams.h"
+#include "edit/window_data.h"
+#include "library/library_item_save.h"
+#include "library/new_item_window.h"
+#include "objects/cursor_zoom.h"
+#include "objects/editor_seams.h"
+#include "objects/view_seams.h"
+#include "objects/window_state.h"
+#include "platform/mdi.h"
+#include "platform/reset_hooks.h"
+#include "platform/resource_images.h"
+#include "platform/user.h"
+#include "store/document_backups.h"
+#include "store/document_filing.h"
+#include "store/document_titles.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr std::uint8_t kModeMeasure = 87;
+constexpr UINT kActivateClickMessage = WM_USER + 8;
+constexpr UINT kActivationMarker = WM_USER + 5;
+
+// The block current while no library window owns it.
+CurrentWindowData IdleBlock{};
+void ResetLibraryWindowGlobals() { IdleBlock.design = nullptr; }
+const bool gRegistered = pl3::RegisterGlobalReset(&ResetLibraryWindowGlobals);
+
+CurrentWindowData* BuildBlock(HWND window, LPARAM lParam, const LibraryWindowKind& kind) {
+  if (OpenRequestFlags & kOpenTakePendingItem) {
+    if (!PendingItemTower) return nullptr;
+    HDC dc = GetViewDC(window);
+    CurrentWindowData* block = kind.retrieve(window, PendingItemTower);
+    ReleaseViewDC(window, dc);
+    return block;
+  }
+  return kind.createNew(window, TakeNewItemInfo(lParam));
+}
+
+LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
+  const bool opened = (OpenRequestFlags & kOpenTakePendingItem) != 0;
+  CurrentWindowData* block = BuildBlock(window, lParam, kind);
+  if (!block) {
+    if (HWND previous = ActiveMDIChild(); previous && previous != window)
+      SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(previous));
+    DefMDIChildProc(window, WM_CREATE, wParam, lParam);
+    return -1;
+  }
+  block->Window = window;
+  InsertDocumentWindowRecord(block->design, window);
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(block));
+  kind.makeCurrent(block);
+  if (kind.afterCreate) kind.afterCreate(*block);
+  ShowWindow(window, SW_SHOW);
+  SetFocus(window);
+  if (CountDocumentWindows() <= 1 && MDIClientWindow)
+    SendMessageA(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
+  ConsolePane* pane = CreateDocumentLogPane(*block, block->design);
+  SetWindowTextA(window, DocumentWindowTitle(block->design).c_str());
+  WarnReadOnlyDuplicate(block->design);
+  SetEditCursor(0);
+  EraseCrosshair(window, &block->Crosshair);
+  if (MDIClientWindow) AddMDITab(MDIClientWindow, window, block->design);
+  if (pane) {
+    LoadConsolePane(pane, block->design);
+    ShowConsolePane(pane);
+  }
+  LogDocumentStart(opened ? DocumentStart::Opened : DocumentStart::Created);
+  RedrawView(window);
+  return 0;
+}
+
+void OnDestroy(HWND window, const LibraryWindowKind& kind) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  if (!block) return;
+  if (kind.beforeDestroy) kind.beforeDestroy(*block);
+  DestroyDocumentLogPane(*block);
+  if (block->design) {
+    CloseDocumentItem(block->design);
+    ForgetDocumentBackups(block->design);
+    DeleteEntity(block->design);
+    ReleaseTower(&block->design);
+  }
+  if (ActiveWindowData == block) {
+    IdleBlock.design = nullptr;
+    ActiveWindowData = &IdleBlock;
+  }
+  ReleaseTower(&block->TemporaryEntity);
+  FreeWindowData(*block);
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  delete block;
+  if (MDIClientWindow) RemoveMDITab(MDIClientWindow, window);
+}
+
+LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
+  const HWND active = ActiveMDIChild();
+  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return 0;
+  }
+  if (active != window) {
+    const CurrentWindowData* current = ActiveWindowData;
+    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
+    return 0;
+  }
+  if (!block) return 0;
+  HDC dc = GetViewDC(window);
+  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
+  DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
+  ReleaseViewDC(window, dc);
+  return 0;
+}
+
+LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam,
+                      const LibraryWindowKind& kind) {
+  PostMessageA(window, kActivationMarker, 0, 0);
+  if (reinterpret_cast<HWND>(wParam) == window) {
+    if (block && block->EditMode == kModeMeasure) CancelCurrentOperation(window, block);
+    SetStatusBarLayout(static_cast<std::uint32_t>(-1));
+    ChangeMenu(0);
+    if (!lParam) UpdateToolbarStates(0);
+    SendEditorPaneRefresh(nullptr);
+    return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
+  }
+  if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
+  if (MDIClientWindow) SelectMDITab(MDIClientWindow);
+  SendEditorPaneRefresh(block);
+  if (ConsolePane* pane = DocumentLogPane(block)) ShowConsolePane(pane);
+  SetFocus(window);
+  kind.makeCurrent(block);
+  ChangeMenu(1);
+  UpdateToolbarStates(block->editorKind);
+  GetCursorWorldPosition(window);
+  UpdateStatusBar(window);
+  SetStatusBarLayout(block->editorKind);
+  UpdateViewScrollBars(window);
+  RedrawView(window);
+  return 0;
+}
+
+void OnSize(HWND window, CurrentWindowData* block) {
+  if (!block) return;
+  UpdateViewScrollBars(window);
+  if (ActiveMDIChild() == window && ActiveWindowData == block)
+    RedrawView(window);
+  else
+    SendMessageA(window, WM_COMMAND, 481, 0);
+}
+
+}  // namespace
+
+ATOM RegisterLibraryWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style, int icon) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCE(icon), IMAGE_ICON, 16, 16, LR_SHARED));
+  wc.lpszClassName = name;
+  return RegisterClassExA(&wc);
+}
+
+CurrentWindowData* LibraryWindowData(HWND window) {
+  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+void RedrawInactiveLibraryWindow(HWND window, const LibraryWindowKind& kind) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  if (!block) return;
+  const HWND active = ActiveMDIChild();
+  const bool inactive = active != window;
+  CurrentWindowData* previous = ActiveWindowData;
+  if (inactive && active) SendMessageA(active, WM_COMMAND, 482, 0);
+  kind.makeCurrent(block);
+  RedrawView(window);
+  if (!inactive) return;
+  if (active) SendMessageA(active, WM_COMMAND, 483, 0);
+  // Whatever the active child did with 483, the block that was active stays so.
+  if (ActiveWindowData == block) {
+    ActiveWindowData = previous;
+    if (previous) UpdateViewGlobals();
+  }
+}
+
+void TakeLibraryWindowGlobals(HWND window, const LibraryWindowKind& kind) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  if (!block) return;
+  kind.makeCurrent(block);
+  GetCursorWorldPosition(window);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_HSCROLL || message == WM_VSCROLL)
+      return DefMDIChildProc(window, message, wParam, lParam);
+    return result;
+  }
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, wParam, lParam, kind);
+    case WM_DESTROY:
+      OnDestroy(window, kind);
+      DefMDIChildProc(window, message, wParam, lParam);
+      return 1;
+    case WM_SIZE:
+      OnSize(window, block);
+      return DefMDIChildProc(window, message, wParam, lParam);
+    case WM_PAINT:
+      PaintEditorView(window, block);
+      return 0;
+    case WM_CLOSE:
+      // A changed item asks first; Cancel keeps the window.
+      if (block && block->design && kind.item && !ConfirmLibraryItemClose(window, *block, *kind.item)) return 0;
+      CancelCurrentOperation(window, block);
+      DefMDIChildProc(window, message, wParam, lParam);
+      return 1;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      Docking_DeactivatePane(nullptr);
+      Docking_CloseAutoHideWindow(nullptr);
+      if (GetFocus() != window) {
+        SendMessageA(window, kActivateClickMessage, 0, 0);
+        return MA_ACTIVATEANDEAT;
+      }
+      return DefMDIChildProc(window, message, wParam, lParam);
+    case kActivateClickMessage:
+      OnEditorActivateClick(window, block);
+      return 0;
+    case WM_MOUSEMOVE:
+      return OnMouseMove(window, block);
+    case WM_MOUSEWHEEL:
+      if (block && block == ActiveWindowData) {
+        EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
+        RedrawView(window);
+      }
+      return DefMDIChildProc(window, message, wParam, lParam);
+    case WM_MDIACTIVATE:
+      return OnMDIActivate(window, block, wParam, lParam, kind);
+    case WM_QUERYNEWPALETTE:
+      return static_cast<LRESULT>(RealizeViewPalette(window));
+    case WM_PALETTECHANGED:
+      OnPaletteChanged(window, reinterpret_cast<HWND>(wParam));
+      return DefMDIChildProc(window, message, wParam, lParam);
+    default:
+      return DefMDIChildProc(window, message, wParam, lParam);
+  }
+}

@@ -1,0 +1,373 @@
+// The command function of a schematic symbol window (SchematicSymbolCommand):
+// the symbol's type, its pin-number visibility, the pin and function table
+// dialogs, the locator commands, the symbol origin, saving, the inactive
+// repaint, and the automatic labels of placed pins.
+#include <cstring>
+
+#include "app/attribute_dialogs.h"
+#include "app/command_seams.h"
+#include "app/document_information.h"
+#include "app/editor_window_services.h"
+#include "app/frame_menus.h"
+#include "app/frame_window.h"
+#include "app/library_window_seams.h"
+#include "app/locator_commands.h"
+#include "app/option_dialogs.h"
+#include "app/pcb_window_seams.h"
+#include "app/size_dialog_seams.h"
+#include "app/text_edit_command.h"
+#include "draw/view_redraw.h"
+#include "edit/engine_seams.h"
+#include "edit/mouse_road.h"
+#include "edit/undo_history.h"
+#include "edit/width_stepping.h"
+#include "edit/window_data.h"
+#include "library/library_item_save.h"
+#include "library/pin_dialog_seams.h"
+#include "library/schematic_symbol_window.h"
+#include "objects/attribute_locators.h"
+#include "objects/attribute_services.h"
+#include "objects/colours.h"
+#include "objects/design_walks.h"
+#include "objects/editor_seams.h"
+#include "objects/locator_dispatch.h"
+#include "objects/new_documents.h"
+#include "objects/selection_menus.h"
+#include "objects/standard_sizes.h"
+#include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "platform/reset_hooks.h"
+#include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr char kErrorCaption[] = "Error";
+constexpr std::uint8_t kModeLibraryDialog = 89;
+constexpr std::uint8_t kModeNewPin = 51;
+constexpr LibraryItemKind kSymbolItem{kItemSchematicSymbol, "Save Schematic Symbol As", "Enter schematic symbol name",
+                                      "Symbol"};
+
+AutoLabelSettings gAutoLabels;
+
+void ResetAutoLabels() { gAutoLabels = AutoLabelSettings{}; }
+const bool gRegistered = pl3::RegisterGlobalReset(&ResetAutoLabels);
+
+struct Context {
+  HWND window;
+  CurrentWindowData* block;
+  const Tower* design;
+};
+
+bool DesignHasChild(const Tower* design, std::uint16_t code) { return GetEntityData(design, code) != nullptr; }
+
+// Whether the design holds an attribute locator of the kind.
+bool HasLocatorOfKind(const Tower* design, std::uint16_t kind) {
+  bool found = false;
+  Tower* locators = GetChildTower(design, Type_AttributeLocator);
+  while (!found && locators && FindNextEntity(locators)) {
+    const Entity* e = TowerEntity(locators);
+    found = e->payloadSize >= sizeof(LocatorPayload) &&
+            reinterpret_cast<const LocatorPayload*>(EntityPayload(e))->kind == kind;
+  }
+  ReleaseTower(&locators);
+  return found;
+}
+
+void SetMarker(const Tower* design, std::uint16_t add, std::uint16_t remove) {
+  DeleteChildEntities(design, remove);
+  if (add && !DesignHasChild(design, add)) {
+    Tower* t = InsertEmptyEntity(design, add);
+    ReleaseTower(&t);
+  }
+}
+
+// After a change of the symbol's type: the insert menu follows it, its check
+// marks too, and the undo history cannot cross it.
+void TypeChanged(const Context& c) {
+  ClearUndoHistory(c.design);
+  ChangeMenu(1);
+  if (FrameWindow) UpdateLibrarySymbolTypeMenu(FrameWindow);
+  RecordDesignChange();
+}
+
+// A refusal of a type change, or null when the change may go ahead.
+const char* TypeRefusal(const Tower* design, bool checkNetNames) {
+  if (DesignHasChild(design, Type_SymbolPin)) return "Pins have already been defined.";
+  if (HasLocatorOfKind(design, kLocatorDisplayGlobalNets)) return "Global Nets can only be displayed on electrical symbols.";
+  if (checkNetNames && HasLocatorOfKind(design, kLocatorDisplayNetName))
+    return "Net name attributes can only be displayed on net name graphic symbols.";
+  return nullptr;
+}
+
+// 2328 and 2449: the symbol becomes a special function symbol (11022) or a
+// net name graphic (11032); only a net name graphic may show net names.
+void MakeSymbolType(const Context& c, std::uint16_t marker) {
+  CancelCurrentOperation(c.window, c.block);
+  const bool special = marker == kTypeSpecialFunctionSymbol;
+  if (const char* refusal = TypeRefusal(c.design, special)) {
+    MessageBox(c.window, refusal, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (DesignHasChild(c.design, marker)) return;
+  SetMarker(c.design, marker, special ? kTypeNetNameGraphicSymbol : kTypeSpecialFunctionSymbol);
+  TypeChanged(c);
+}
+
+void MakeElectrical(const Context& c) {
+  CancelCurrentOperation(c.window, c.block);
+  if (HasLocatorOfKind(c.design, kLocatorDisplayNetName)) {
+    MessageBox(c.window, "Net name locators are only valid types as part of special function symbols.", kErrorCaption,
+               MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  // A net name graphic becomes electrical too.
+  if (!DesignHasChild(c.design, kTypeSpecialFunctionSymbol) && !DesignHasChild(c.design, kTypeNetNameGraphicSymbol))
+    return;
+  SetMarker(c.design, 0, kTypeSpecialFunctionSymbol);
+  SetMarker(c.design, 0, kTypeNetNameGraphicSymbol);
+  TypeChanged(c);
+}
+
+// 2508 / 2509: bit 0 of 11037 cleared (numbers visible) or set (hidden).
+void SetPinNumbersHidden(const Context& c, bool hidden) {
+  Tower* record = OpenChildTower(c.design, kTypePinNumberVisibility);
+  if (!record) {
+    const std::uint32_t flags = hidden ? 1 : 0;
+    record = InsertEntity(c.design, sizeof flags, kTypePinNumberVisibility, &flags);
+  } else if (TowerEntity(record)->payloadSize >= sizeof(std::uint32_t)) {
+    std::uint32_t flags = 0;
+    std::memcpy(&flags, TowerPayload(record), sizeof flags);
+    flags = hidden ? (flags | 1u) : (flags & ~1u);
+    std::memcpy(TowerPayload(record), &flags, sizeof flags);
+  }
+  ReleaseTower(&record);
+  ChangeMenu(1);
+  RecordDesignChange();
+}
+
+// 470 and 2026: a modal library dialog runs with edit mode 89.
+void EditFunctionTable(const Context& c) {
+  CancelCurrentOperation(c.window, c.block);
+  c.block->EditMode = kModeLibraryDialog;
+  if (RunFunctionTableEditor(c.window, c.design)) RecordDesignChange();
+  c.block->EditMode = 0;
+}
+
+void EditPinTable(const Context& c) {
+  CancelCurrentOperation(c.window, c.block);
+  c.block->EditMode = kModeLibraryDialog;
+  const int result = RunPinEditor(c.window, c.design);
+  if (result) {
+    RedrawView(c.window);
+    RecordDesignChange();
+  }
+  // A placement begun from the dialog keeps its pin on the cursor.
+  if (result != 1 || c.block->EditMode != kModeNewPin) c.block->EditMode = 0;
+}
+
+void ShowSymbolInformation(const Context& c) {
+  CancelCurrentOperation(c.window, c.block);
+  Tower* copy = DuplicateTower(c.design);
+  GetInfoDlg(c.window, copy, kInfoSchematicSymbol, 0);
+  ReleaseTower(&copy);
+}
+
+void EditSymbolAttributes(const Context& c) {
+  CancelCurrentOperation(c.window, c.block);
+  if (ShowEditAttributesDialog(c.window, c.design, "Edit Symbol Attributes")) {
+    RecordDesignChange();
+    RedrawView(c.window);
+  }
+}
+
+// 481: the view of an inactive window redrawn with its own block current,
+// the active window's drawing state kept around it (482 before, 483 after).
+void RepaintInactive(HWND window) {
+  const HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))
+                                      : nullptr;
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  if (!block) return;
+  CurrentWindowData* previous = ActiveWindowData;
+  const bool inactive = active != window;
+  if (inactive && active)
+    SendMessageA(active, WM_COMMAND, kSymbolSaveActiveStateCommand, reinterpret_cast<LPARAM>(previous));
+  ActiveWindowData = block;
+  UpdateViewGlobals();
+  RedrawView(window);
+  if (inactive) {
+    ActiveWindowData = previous;
+    if (active) SendMessageA(active, WM_COMMAND, kSymbolRestoreActiveStateCommand, reinterpret_cast<LPARAM>(previous));
+    else if (previous) UpdateViewGlobals();
+  }
+}
+
+// 483: the active window takes the drawing globals back.
+void RestoreActiveState(HWND window, LPARAM lParam) {
+  auto* block = reinterpret_cast<CurrentWindowData*>(lParam);
+  if (!block) block = SchematicSymbolWindowData(window);
+  if (!block) return;
+  ActiveWindowData = block;
+  ResetExtentsBox();
+  UpdateViewGlobals();
+  GetCursorWorldPosition(window);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void RunRow(const Context& c, UINT id) {
+  CurrentWindowData& b = *c.block;
+  if (RunSharedEditingCommand(c.window, b, id)) return;
+  switch (id) {
+    case 470: EditFunctionTable(c); return;
+    case 2026: EditPinTable(c); return;
+    case 2311: CancelCurrentOperation(c.window, c.block); return;
+    case 2328: MakeSymbolType(c, kTypeSpecialFunctionSymbol); return;
+    case 2335:
+      CancelCurrentOperation(c.window, c.block);
+      ShowConfigureSizesDialog(FrameWindow);
+      return;
+    case 2338: ShowSymbolInformation(c); return;
+    case 2340: EditSymbolAttributes(c); return;
+    case 2347: MakeElectrical(c); return;
+    case 2409: SetToStandardSizes(c.design); return;
+    case 2449: MakeSymbolType(c, kTypeNetNameGraphicSymbol); return;
+    case 2508: SetPinNumbersHidden(c, false); return;
+    case 2509: SetPinNumbersHidden(c, true); return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  switch (id) {
+    case kSymbolRepaintInactiveCommand: RepaintInactive(window); return 0;
+    case kSymbolSaveActiveStateCommand: return 0;
+    case kSymbolRestoreActiveStateCommand: RestoreActiveState(window, lParam); return 0;
+    case 286: SaveSchematicSymbolWindow(window); return 0;
+    case 334: SaveSchematicSymbolWindowAs(window); return 0;
+    case 4004: SaveAllPCBWindows(); return 0;
+    default: break;
+  }
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  if (!block || !block->design) return 0;
+  RunRow(Context{window, block, block->design}, id);
+  return 0;
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+int SaveSchematicSymbolWindow(HWND window) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  return block ? SaveLibraryItemWindow(window, *block, kSymbolItem) : 0;
+}
+
+int SaveSchematicSymbolWindowAs(HWND window) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  return block ? SaveLibraryItemWindowAs(window, *block, kSymbolItem) : 0;
+}
+
+int ConfirmSchematicSymbolWindowClose(HWND window) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  return block ? ConfirmLibraryItemClose(window, *block, kSymbolItem) : 1;
+}
+
+int SaveChangedSchematicSymbolWindow(HWND window) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  if (!block || !LibraryItemChanged(*block)) return 1;
+  return SaveLibraryItemWindow(window, *block, kSymbolItem);
+}
+
+// ---- The symbol origin ----------------------------------------------------------------
+
+void SetSchematicSymbolOriginAt(HWND window, pl3::Point point) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  if (!block || !block->design) return;
+  Tower* record = OpenChildTower(block->design, kTypeSymbolOrigin);
+  if (!record) return;
+  if (TowerEntity(record)->payloadSize >= sizeof(SymbolOriginRecord)) {
+    CurrentWindowData* previous = ActiveWindowData;
+    ActiveWindowData = block;  // the fine grid is this window's
+    SnapXYFine(&point.x, &point.y);
+    ActiveWindowData = previous;
+    auto* origin = reinterpret_cast<SymbolOriginRecord*>(TowerPayload(record));
+    origin->x = point.x;
+    origin->y = point.y;
+    InvalidateRect(window, nullptr, FALSE);
+    RedrawView(window);
+    RecordDesignChange();
+  }
+  ReleaseTower(&record);
+}
+
+void SetSchematicSymbolOrigin(HWND window) {
+  CurrentWindowData* block = SchematicSymbolWindowData(window);
+  if (block) SetSchematicSymbolOriginAt(window, block->Cursor);
+}
+
+// ---- Auto labels ------------------------------------------------------------------------
+
+AutoLabelSettings& SymbolAutoLabels() { return gAutoLabels; }
+// The flag word is the one "Configure Auto Label Options" edits and the
+// configuration file keeps.
+std::uint32_t& SymbolAutoLabelFlags() { return AutoLabelOptions(); }
+
+void ResetAutoLabelPlacements() {
+  const pl3::Transform transform = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::R0;
+  constexpr std::int32_t kFiftyThou = 1828800;
+  gAutoLabels.name = AutoLabelPlacement{-kFiftyThou, 0, 8, transform};
+  gAutoLabels.number = AutoLabelPlacement{kFiftyThou, 0, 4, transform};
+}
+
+namespace {
+
+bool LocatorStandsAt(const Tower* design, std::uint16_t kind, pl3::Point at) {
+  bool found = false;
+  Tower* locators = GetChildTower(design, Type_AttributeLocator);
+  while (!found && locators && FindNextEntity(locators)) {
+    const Entity* e = TowerEntity(locators);
+    if (e->payloadSize < sizeof(LocatorPayload)) continue;
+    const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(e));
+    found = l->kind == kind && l->x == at.x && l->y == at.y;
+  }
+  ReleaseTower(&locators);
+  return found;
+}
+
+void AddPinLabel(const Tower* design, std::uint16_t kind, pl3::Point at, const AutoLabelPlacement& placement) {
+  if (LocatorStandsAt(design, kind, at)) return;
+  LocatorPayload l{};
+  l.head.layer = static_cast<std::uint8_t>(GetTypeColour(Type_AttributeLocator));
+  l.head.sizeFlags = kSizeByIndex;
+  l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, kind);
+  l.head.transform = placement.transform;
+  l.kind = kind;
+  l.x = at.x;
+  l.y = at.y;
+  l.textX = at.x + placement.dx;
+  l.textY = at.y + placement.dy;
+  l.style1 = placement.alignment & 0x30u;
+  l.style2 = placement.alignment & 0x0Cu;
+  SetInsertionType(Type_AttributeLocator);
+  Tower* stored = InsertLocatorWithUndo(l);
+  ReleaseTower(&stored);
+}
+
+}  // namespace
+
+void AutoLabelPin(const Tower* pin) {
+  const void* data = pin ? GetEntityData(pin, Type_Origin) : nullptr;
+  Tower* design = pin ? GetAncestorTower(pin, kTypeSchematicSymbolItem) : nullptr;
+  if (!data || !design) {
+    ReleaseTower(&design);
+    return;
+  }
+  pl3::Point at{};
+  std::memcpy(&at, data, sizeof at);
+  if (SymbolAutoLabelFlags() & kAutoLabelPinName) AddPinLabel(design, kLocatorPinName, at, gAutoLabels.name);
+  if (SymbolAutoLabelFlags() & kAutoLabelPinNumber) AddPinLabel(design, kLocatorPinNumber, at, gAutoLabels.number);
+  ReleaseTower(&design);
+}

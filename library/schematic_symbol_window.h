@@ -1,0 +1,90 @@
+// The schematic symbol editor: the MDI child "LIBRARY_CHILD" in which one
+// schematic symbol of a library is drawn (graphics, attribute locators, pins,
+// function table), its new documents, its command function, the symbol's
+// origin and the automatic labels of newly placed pins.
+#pragma once
+#include <cstdint>
+
+#include "geometry/types.h"
+#include "platform/user.h"
+
+struct CurrentWindowData;
+struct Tower;
+
+// The MDI child's internal commands: repaint while inactive (481), sent to the
+// active window before (482) and after (483) so that it keeps its drawing state.
+constexpr UINT kSymbolRepaintInactiveCommand = 481;
+constexpr UINT kSymbolSaveActiveStateCommand = 482;
+constexpr UINT kSymbolRestoreActiveStateCommand = 483;
+// WM_USER+8: the click that activated the window.
+constexpr UINT kSymbolMouseActivateMessage = 0x0400 + 8;
+
+// Records of a schematic symbol item (type 25).
+constexpr std::uint16_t kTypeSchematicSymbolItem = 25;
+constexpr std::uint16_t kTypeSymbolOrigin = 11028;          // x, y (i32), flags (u16)
+constexpr std::uint16_t kTypeSpecialFunctionSymbol = 11022;  // empty
+constexpr std::uint16_t kTypeNetNameGraphicSymbol = 11032;   // empty
+constexpr std::uint16_t kTypePinNumberVisibility = 11037;    // u32, bit 0: numbers hidden
+constexpr std::uint32_t kSchematicSymbolVersion = 8;         // 10002 of a new symbol
+constexpr std::int32_t kSymbolOriginDefault = 1005840000;    // 27.5 inches
+
+#pragma pack(push, 1)
+struct SymbolOriginRecord {
+  std::int32_t x;
+  std::int32_t y;
+  std::uint16_t flags;
+};
+#pragma pack(pop)
+static_assert(sizeof(SymbolOriginRecord) == 10);
+
+// Registers "LIBRARY_CHILD"; the class atom, 0 on failure.
+ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
+// New Schematic Symbol (and an opened symbol item): unless an item is being
+// opened, "Create New Schematic Symbol" asks for a description first while
+// ShowInitialiseWindow is on; its Cancel makes nothing. The window, or null.
+HWND NewSchematicSymbolWindow(HINSTANCE instance);
+LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The block of a symbol window, or null.
+CurrentWindowData* SchematicSymbolWindowData(HWND window);
+
+// A new symbol document: the block (editor kind 16) and its type-25 design
+// with 228, 10002 = 8, the description 121 when one was given, and the view
+// centred. `info` is a NewObjectInfo* (owned, freed) or null.
+CurrentWindowData* CreateSchematicSymbolData(HWND window, void* info);
+// The symbol's origin 11028 snapped to the fine grid, or made at 27.5 inches
+// on both axes when the symbol has none.
+void EnsureSymbolOrigin(const Tower* design);
+
+// The window's WM_COMMAND handler; 0.
+LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam = 0);
+
+// The symbol origin tool's click: the point, snapped to the fine grid,
+// replaces the 11028 origin, the view is redrawn and the change recorded;
+// nothing happens for a symbol without an origin. SetSchematicSymbolOrigin
+// (app/command_seams.h) does the same at the window's cursor.
+void SetSchematicSymbolOriginAt(HWND window, pl3::Point point);
+// Save, Save As and the close question of a symbol window (library/library_item_save.h).
+int SaveSchematicSymbolWindow(HWND window);
+int SaveSchematicSymbolWindowAs(HWND window);
+int ConfirmSchematicSymbolWindowClose(HWND window);
+
+// The auto-label settings of placed pins: bit 0 of the flags adds a Pin Name
+// locator (kind 4), bit 1 a Pin Number locator (kind 1). The flag word keeps
+// its value (it is "Configure Auto Label Options"' word, starting at 3); the offsets, alignments and transforms go back to their defaults
+// each time a symbol window is created.
+struct AutoLabelPlacement {
+  std::int32_t dx = 0;
+  std::int32_t dy = 0;
+  std::uint32_t alignment = 0;  // vertical bits 4-5, horizontal bits 2-3
+  pl3::Transform transform = pl3::R0;
+};
+struct AutoLabelSettings {
+  AutoLabelPlacement name;
+  AutoLabelPlacement number;
+};
+AutoLabelSettings& SymbolAutoLabels();
+std::uint32_t& SymbolAutoLabelFlags();
+void ResetAutoLabelPlacements();
+// A pin has been placed: adds the locators the auto-label settings name at
+// its origin (112), each with undo, unless one of that kind already stands there.
+void AutoLabelPin(const Tower* pin);

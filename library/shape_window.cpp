@@ -1,0 +1,101 @@
+#include "library/shape_window.h"
+
+#include "app/document_information.h"
+#include "app/editor_window_services.h"
+#include "app/command_seams.h"
+#include "app/frame_hub_seams.h"
+#include "app/library_window_seams.h"
+#include "app/option_dialogs.h"
+#include "edit/engine_seams.h"
+#include "edit/saved_state.h"
+#include "edit/window_data.h"
+#include "library/library_item_save.h"
+#include "library/library_window.h"
+#include "library/new_item_window.h"
+#include "objects/new_documents.h"
+#include "objects/window_state.h"
+#include "platform/mdi.h"
+#include "platform/reset_hooks.h"
+#include "platform/resource_images.h"
+#include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/tower.h"
+
+ATOM ShapeWindowClass = 0;
+
+namespace {
+
+void ResetShapeWindowGlobals() { ShapeWindowClass = 0; }
+const bool gRegistered = pl3::RegisterGlobalReset(&ResetShapeWindowGlobals);
+
+constexpr LibraryItemKind kShapeItem{kItemShape, "Save Shape As", "Enter shape name", "Shape"};
+constexpr LibraryWindowKind kShapeWindow{kEditorShape, &CreateShapeData, &RetrieveShapeData, &MakeShapeWindowCurrent,
+                                         nullptr,      nullptr,          &kShapeItem};
+
+// "&Information" on a copy of the design, so that the dialog's edits reach
+// the design only through its own OK.
+void ShowShapeInformation(HWND window, const CurrentWindowData& block) {
+  Tower* copy = DuplicateTower(block.design);
+  GetInfoDlg(window, copy, kInfoShape, 0);
+  ReleaseTower(&copy);
+}
+
+}  // namespace
+
+void MakeShapeWindowCurrent(CurrentWindowData* block) {
+  ActiveWindowData = block;
+  if (block) UpdateViewGlobals();
+  ResetExtentsBox();
+}
+
+ATOM RegisterShapeWindowClass(HINSTANCE instance) {
+  (void)gRegistered;
+  ShapeWindowClass = RegisterLibraryWindowClass(instance, "SHAPE_CHILD", &ShapeWindowProc, CS_BYTEALIGNCLIENT, 163);
+  return ShapeWindowClass;
+}
+
+HWND NewShapeWindow(HINSTANCE instance) {
+  return NewLibraryItemWindow(instance, "SHAPE_CHILD", "Create New Shape", "New Shape");
+}
+
+// The frame's document commands reach the shape editor under this name.
+HWND CreateShapeWindow(HINSTANCE instance) { return NewShapeWindow(instance); }
+
+LRESULT ShapeCommand(HWND window, WPARAM wParam, CurrentWindowData* block) {
+  switch (LOWORD(wParam)) {
+    case 481: RedrawInactiveLibraryWindow(window, kShapeWindow); return 0;
+    case 483: TakeLibraryWindowGlobals(window, kShapeWindow); return 0;
+    default: break;
+  }
+  if (!block || !block->design) return 0;
+  switch (LOWORD(wParam)) {
+    case 207:
+      CancelCurrentOperation(window, block);
+      ShowDocumentDRCFailures(window, block->design);
+      break;
+    case 286: SaveLibraryItemWindow(window, *block, kShapeItem); break;
+    case 334: SaveLibraryItemWindowAs(window, *block, kShapeItem); break;
+    case 2008:
+      if (block->EditMode == 0) ShowShapeInformation(window, *block);
+      break;
+    case 2393:
+      CancelCurrentOperation(window, block);
+      ShowShapeDRCOptionsDialog(window);
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int SaveChangedShapeWindow(HWND window) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  if (!block || !block->design || !LibraryItemChanged(*block)) return 1;
+  return SaveLibraryItemWindow(window, *block, kShapeItem);
+}
+
+LRESULT CALLBACK ShapeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  AddEntropyFromMessage(message, lParam, wParam);
+  if (message != WM_COMMAND) return LibraryWindowProc(window, message, wParam, lParam, kShapeWindow);
+  ShapeCommand(window, wParam, LibraryWindowData(window));
+  return DefMDIChildProc(window, message, wParam, lParam);
+}

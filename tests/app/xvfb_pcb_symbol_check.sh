@@ -1,0 +1,38 @@
+#!/bin/sh
+# A PCB symbol as a designer starts one, checked on a private X server by the
+# pixels of screenshots: "File", "New", "New PCB Symbol..." and the "Create
+# New PCB Symbol" dialog open an empty symbol window; "Insert" (Alt+I),
+# "Straight Line" and two clicks across the view draw a line there.
+#   usage: xvfb_pcb_symbol_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_pcb_symbol_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${2:-}
+OUT=${3:-.}
+SHOT=xvfb_pcb_symbol_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+start_xvfb
+start_program
+new_item y "Create New PCB Symbol"
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.3
+empty=$(drawn_pixels)
+[ "$empty" -lt 50 ] || fail "the new symbol is not empty ($empty pixels)"
+echo "passed: New PCB Symbol made an empty symbol window (view ${VW}x${VH} at $VX,$VY)"
+
+# Insert, Straight Line, two clicks across the middle of the view.
+choose_from_insert l
+MIDY=$((VY + VH / 2))
+click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+drawn=$(drawn_pixels)
+[ "$drawn" -gt 100 ] || fail "no line drawn in the symbol ($drawn pixels)"
+cp "$WORK/shot.png" "$WORK/line.png"
+echo "passed: Insert, Straight Line and two clicks drew a line in the symbol ($drawn pixels)"
+
+cp "$WORK/line.png" "$WORK/shot.png"
+finish_checks
