@@ -57,7 +57,7 @@ void ResetAutoLabels() {
   gAutoLabelFlags = 3;
   gAutoLabels = AutoLabelSettings{};
 }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetAutoLabels);
+const bool gAutoLabelReset = pl3::RegisterGlobalReset(&ResetAutoLabels);
 
 struct Context {
   HWND window;

@@ -37,13 +37,43 @@ new_item() {
   sleep 1
   find_view
 }
-# Insert and one of its items by its key (Alt and the menu's mnemonic).
+# A drop-down menu below the bar item at x: the menu's face colour over the
+# black view, below the window's tab row (whose face colour would pass).
+drop_down_shown() {
+  import -window root "$WORK/menu.png" 2>/dev/null
+  face=$(convert "$WORK/menu.png" -crop "60x60+$(($1 + 4))+$((Y + 50))" +repage -fill black +opaque "#F0F0F0" \
+    -fill white -opaque "#F0F0F0" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+  [ "${face:-0}" -gt 1500 ]
+}
+# Insert and one of its items by its key. "Insert" follows the kind's own
+# menu ("Shape", "Pad Stack") on the bar, and an editor with the keyboard
+# shows "Options" before them when it has a tool's options; the first of
+# the places where a menu opens is taken: choose_from_insert KEY AT...
 choose_from_insert() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6
-  xdotool key "$1"
+  # A click in the view gives it the keyboard (an editor eats the click that
+  # activates it), so that the tool's clicks that follow all count.
+  xdotool mousemove $((VX + 8)) $((VY + 8))
+  sleep 0.2
+  xdotool click 1
   sleep 0.4
+  focus_frame
+  key=$1
+  shift
+  for dx in "$@"; do
+    at=$((X + dx))
+    xdotool mousemove "$at" $((Y + 9))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+    if within 30 drop_down_shown "$at"; then
+      xdotool key "$key"
+      sleep 0.4
+      return 0
+    fi
+    xdotool key Escape
+    sleep 0.3
+  done
+  fail "the Insert menu did not open"
 }
 
 start_xvfb
@@ -53,7 +83,7 @@ echo "passed: New PCB Shape made a shape window (view ${VW}x${VH} at $VX,$VY)"
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.3
 [ "$(drawn_pixels)" -lt 50 ] || fail "the new shape is not empty"
-choose_from_insert l
+choose_from_insert l 244 192
 MIDY=$((VY + VH / 2))
 click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
@@ -68,7 +98,7 @@ echo "passed: New PCB Pad Stack made a pad-stack window (view ${VW}x${VH} at $VX
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.3
 [ "$(drawn_pixels)" -lt 50 ] || fail "the new pad stack is not empty"
-choose_from_insert t
+choose_from_insert t 218 270
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
 sleep 0.3
 xdotool click 1

@@ -610,4 +610,19 @@ TEST_F(LibraryWindowTest, SavingOnCloseKeepsTheKindTheEngineLeft) {
   EXPECT_EQ(Block(reopened).SurfaceMount & 1, 0);
 }
 
+TEST_F(LibraryWindowTest, TheMouseMovesTheCursorByWhereItIs) {
+  for (HWND (*make)(HINSTANCE) : {&NewShapeWindow, &NewPadStackWindow}) {
+    AnswerDescription("");
+    HWND window = make(nullptr);
+    ASSERT_NE(window, nullptr);
+    CurrentWindowData& b = Block(window);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 120));
+    const pl3::Point first = b.MouseWorld;
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));
+    EXPECT_EQ(static_cast<std::int64_t>(b.MouseWorld.x) - first.x, 50LL * b.Zoom);
+    EXPECT_EQ(b.MouseWorld.y, first.y);
+    Destroy(window);
+  }
+}
+
 }  // namespace
