@@ -199,11 +199,6 @@ INT_PTR CALLBACK DescriptionDialogProc(HWND dialog, UINT message, WPARAM wParam,
   return pl3::OkCancelDialogProc(kDescriptionSteps, dialog, message, wParam, lParam);
 }
 
-// The new document hands back the dialog's "Show this window" choice.
-void SaveShowInitialiseWindow(const NewObjectInfo* info) {
-  if (info) SaveShowInitialiseWindowValue(info->showAgain);
-}
-
 void FreeDescriptionRecord(DescriptionRecord* record) {
   if (!record) return;
   std::free(record->text);

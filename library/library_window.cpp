@@ -36,16 +36,16 @@
 
 namespace {
 
-constexpr std::uint8_t kModeMeasure = 87;
-constexpr UINT kActivateClickMessage = WM_USER + 8;
-constexpr UINT kActivationMarker = WM_USER + 5;
+constexpr std::uint8_t kLibraryModeMeasure = 87;
+constexpr UINT kLibraryActivateClick = WM_USER + 8;
+constexpr UINT kLibraryActivationMarker = WM_USER + 5;
 
 // The block current while no library window owns it.
-CurrentWindowData IdleBlock{};
-void ResetLibraryWindowGlobals() { IdleBlock.design = nullptr; }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetLibraryWindowGlobals);
+CurrentWindowData LibraryIdleBlock{};
+void ResetLibraryWindowGlobals() { LibraryIdleBlock.design = nullptr; }
+const bool gLibraryWindowReset = pl3::RegisterGlobalReset(&ResetLibraryWindowGlobals);
 
-CurrentWindowData* BuildBlock(HWND window, LPARAM lParam, const LibraryWindowKind& kind) {
+CurrentWindowData* BuildLibraryBlock(HWND window, LPARAM lParam, const LibraryWindowKind& kind) {
   if (OpenRequestFlags & kOpenTakePendingItem) {
     if (!PendingItemTower) return nullptr;
     HDC dc = GetViewDC(window);
@@ -56,9 +56,9 @@ CurrentWindowData* BuildBlock(HWND window, LPARAM lParam, const LibraryWindowKin
   return kind.createNew(window, TakeNewItemInfo(lParam));
 }
 
-LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
+LRESULT OnLibraryCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
   const bool opened = (OpenRequestFlags & kOpenTakePendingItem) != 0;
-  CurrentWindowData* block = BuildBlock(window, lParam, kind);
+  CurrentWindowData* block = BuildLibraryBlock(window, lParam, kind);
   if (!block) {
     if (HWND previous = ActiveMDIChild(); previous && previous != window)
       SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(previous));
@@ -89,7 +89,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam, const LibraryWindowK
   return 0;
 }
 
-void OnDestroy(HWND window, const LibraryWindowKind& kind) {
+void OnLibraryDestroy(HWND window, const LibraryWindowKind& kind) {
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block) return;
   if (kind.beforeDestroy) kind.beforeDestroy(*block);
@@ -101,8 +101,8 @@ void OnDestroy(HWND window, const LibraryWindowKind& kind) {
     ReleaseTower(&block->design);
   }
   if (ActiveWindowData == block) {
-    IdleBlock.design = nullptr;
-    ActiveWindowData = &IdleBlock;
+    LibraryIdleBlock.design = nullptr;
+    ActiveWindowData = &LibraryIdleBlock;
   }
   ReleaseTower(&block->TemporaryEntity);
   FreeWindowData(*block);
@@ -111,7 +111,7 @@ void OnDestroy(HWND window, const LibraryWindowKind& kind) {
   if (MDIClientWindow) RemoveMDITab(MDIClientWindow, window);
 }
 
-LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
+LRESULT OnLibraryMouseMove(HWND window, CurrentWindowData* block) {
   const HWND active = ActiveMDIChild();
   if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -130,11 +130,11 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   return 0;
 }
 
-LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam,
+LRESULT OnLibraryMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam,
                       const LibraryWindowKind& kind) {
-  PostMessageA(window, kActivationMarker, 0, 0);
+  PostMessageA(window, kLibraryActivationMarker, 0, 0);
   if (reinterpret_cast<HWND>(wParam) == window) {
-    if (block && block->EditMode == kModeMeasure) CancelCurrentOperation(window, block);
+    if (block && block->EditMode == kLibraryModeMeasure) CancelCurrentOperation(window, block);
     SetStatusBarLayout(static_cast<std::uint32_t>(-1));
     ChangeMenu(0);
     if (!lParam) UpdateToolbarStates(0);
@@ -157,7 +157,7 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
   return 0;
 }
 
-void OnSize(HWND window, CurrentWindowData* block) {
+void OnLibrarySize(HWND window, CurrentWindowData* block) {
   if (!block) return;
   UpdateViewScrollBars(window);
   if (ActiveMDIChild() == window && ActiveWindowData == block)
@@ -211,6 +211,8 @@ void TakeLibraryWindowGlobals(HWND window, const LibraryWindowKind& kind) {
 }
 
 LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
+  // The engine reads the mouse position of a move or click from here.
+  if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
   CurrentWindowData* block = LibraryWindowData(window);
   if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) {
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_HSCROLL || message == WM_VSCROLL)
@@ -219,13 +221,13 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
   switch (message) {
     case WM_CREATE:
-      return OnCreate(window, wParam, lParam, kind);
+      return OnLibraryCreate(window, wParam, lParam, kind);
     case WM_DESTROY:
-      OnDestroy(window, kind);
+      OnLibraryDestroy(window, kind);
       DefMDIChildProc(window, message, wParam, lParam);
       return 1;
     case WM_SIZE:
-      OnSize(window, block);
+      OnLibrarySize(window, block);
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_PAINT:
       PaintEditorView(window, block);
@@ -242,15 +244,15 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       Docking_DeactivatePane(nullptr);
       Docking_CloseAutoHideWindow(nullptr);
       if (GetFocus() != window) {
-        SendMessageA(window, kActivateClickMessage, 0, 0);
+        SendMessageA(window, kLibraryActivateClick, 0, 0);
         return MA_ACTIVATEANDEAT;
       }
       return DefMDIChildProc(window, message, wParam, lParam);
-    case kActivateClickMessage:
+    case kLibraryActivateClick:
       OnEditorActivateClick(window, block);
       return 0;
     case WM_MOUSEMOVE:
-      return OnMouseMove(window, block);
+      return OnLibraryMouseMove(window, block);
     case WM_MOUSEWHEEL:
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
@@ -258,7 +260,7 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       }
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:
-      return OnMDIActivate(window, block, wParam, lParam, kind);
+      return OnLibraryMDIActivate(window, block, wParam, lParam, kind);
     case WM_QUERYNEWPALETTE:
       return static_cast<LRESULT>(RealizeViewPalette(window));
     case WM_PALETTECHANGED:

@@ -43,7 +43,7 @@ ATOM PadStackWindowClass = 0;
 namespace {
 
 void ResetPadStackWindowGlobals() { PadStackWindowClass = 0; }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetPadStackWindowGlobals);
+const bool gPadStackWindowReset = pl3::RegisterGlobalReset(&ResetPadStackWindowGlobals);
 
 constexpr std::uint32_t kPlaceShapeCursor = 8;
 constexpr LibraryItemKind kPadStackItem{kItemPadStack, "Save Pad Stack As", "Enter pad stack name", "PadStack"};
@@ -57,7 +57,7 @@ struct PadStackKindRecord {
 };
 static_assert(sizeof(PadStackKindRecord) == 28);
 
-bool SurfaceMount(const CurrentWindowData& block) { return (block.SurfaceMount & 1) != 0; }
+bool IsSurfaceMount(const CurrentWindowData& block) { return (block.SurfaceMount & 1) != 0; }
 
 // The block's flag written into the design's 118, which whoever places the
 // pad stack reads; the record is made when missing.
@@ -94,10 +94,10 @@ constexpr LibraryWindowKind kPadStackWindow{kEditorPadStack,         &CreatePadS
                                             &ReadSurfaceMountRecord, &ReleaseShapeTowers,
                                             &kPadStackItem};
 
-bool HasChildOf(const Tower* design, std::uint16_t code) { return GetEntityData(design, code) != nullptr; }
+bool PadStackHasChild(const Tower* design, std::uint16_t code) { return GetEntityData(design, code) != nullptr; }
 
 bool HasHole(const Tower* design) {
-  return HasChildOf(design, Type_Hole) || HasChildOf(design, Type_PlatedSlot) || HasChildOf(design, Type_NonPlatedSlot);
+  return PadStackHasChild(design, Type_Hole) || PadStackHasChild(design, Type_PlatedSlot) || PadStackHasChild(design, Type_NonPlatedSlot);
 }
 
 void ShowSurfaceMountRefusal(HWND window, const char* text) {
@@ -113,7 +113,7 @@ void SetSurfaceMount(CurrentWindowData& block, bool on) {
 // 2045: a plated-through pad stack becomes surface mount unless it has
 // copper below the top layer or a hole.
 void MakeSurfaceMount(HWND window, CurrentWindowData& block) {
-  if (SurfaceMount(block)) return;
+  if (IsSurfaceMount(block)) return;
   std::uint8_t low = 255, high = 0;
   GetPadStackLayerSummary(block.design, block.TopLayer, block.BottomLayer, &low, &high);
   if (low <= high && high != block.TopLayer) {
@@ -199,7 +199,7 @@ void DropOnPadStack(HWND window, CurrentWindowData* block, const LibraryItemDrop
   block->RememberedShape = DuplicateTower(shape);
   SetShapeInsertion(shape);
   UINT chosen = 0;
-  if (HMENU popup = LoadLayerPopup(SurfaceMount(*block))) {
+  if (HMENU popup = LoadLayerPopup(IsSurfaceMount(*block))) {
     chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_LEFTALIGN, screen.x, screen.y, 0, window,
                                               nullptr));
     DestroyMenu(popup);
@@ -258,7 +258,7 @@ void MakePadStackWindowCurrent(CurrentWindowData* block) {
 }
 
 ATOM RegisterPadStackWindowClass(HINSTANCE instance) {
-  (void)gRegistered;
+  (void)gPadStackWindowReset;
   PadStackWindowClass = RegisterLibraryWindowClass(instance, "PAD_STACK_CHILD", &PadStackWindowProc, CS_OWNDC, 1334);
   return PadStackWindowClass;
 }
@@ -279,13 +279,13 @@ LRESULT PadStackCommand(HWND window, WPARAM wParam) {
   }
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block || !block->design) return 0;
-  if (const std::uint8_t layer = PadStackCommandLayer(id, SurfaceMount(*block))) {
+  if (const std::uint8_t layer = PadStackCommandLayer(id, IsSurfaceMount(*block))) {
     PlaceLayerShape(window, *block, layer);
     return 0;
   }
   switch (id) {
     case 229:
-      if (SurfaceMount(*block))
+      if (IsSurfaceMount(*block))
         SetSurfaceMount(*block, false);
       else
         MakeSurfaceMount(window, *block);
@@ -314,7 +314,7 @@ LRESULT PadStackCommand(HWND window, WPARAM wParam) {
       break;
     case 2046:
       CancelCurrentOperation(window, block);
-      if (SurfaceMount(*block)) SetSurfaceMount(*block, false);
+      if (IsSurfaceMount(*block)) SetSurfaceMount(*block, false);
       break;
     case 2373:
       CancelCurrentOperation(window, block);

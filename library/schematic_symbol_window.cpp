@@ -124,7 +124,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void OnDestroy(HWND window) {
+void OnSymbolWindowDestroy(HWND window) {
   CurrentWindowData* block = SchematicSymbolWindowData(window);
   if (!block) return;
   if (block->design) {
@@ -290,7 +290,7 @@ LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wPa
     case WM_CREATE:
       return OnCreate(window, wParam, lParam);
     case WM_DESTROY:
-      OnDestroy(window);
+      OnSymbolWindowDestroy(window);
       DefMDIChildProc(window, message, wParam, lParam);
       return 1;
     case WM_SIZE:

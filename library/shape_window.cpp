@@ -26,7 +26,7 @@ ATOM ShapeWindowClass = 0;
 namespace {
 
 void ResetShapeWindowGlobals() { ShapeWindowClass = 0; }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetShapeWindowGlobals);
+const bool gShapeWindowReset = pl3::RegisterGlobalReset(&ResetShapeWindowGlobals);
 
 constexpr LibraryItemKind kShapeItem{kItemShape, "Save Shape As", "Enter shape name", "Shape"};
 constexpr LibraryWindowKind kShapeWindow{kEditorShape, &CreateShapeData, &RetrieveShapeData, &MakeShapeWindowCurrent,
@@ -49,7 +49,7 @@ void MakeShapeWindowCurrent(CurrentWindowData* block) {
 }
 
 ATOM RegisterShapeWindowClass(HINSTANCE instance) {
-  (void)gRegistered;
+  (void)gShapeWindowReset;
   ShapeWindowClass = RegisterLibraryWindowClass(instance, "SHAPE_CHILD", &ShapeWindowProc, CS_BYTEALIGNCLIENT, 163);
   return ShapeWindowClass;
 }

@@ -442,38 +442,53 @@ TEST_F(LibraryWindowTest, ADroppedShapeAsksItsLayerAndTheChosenEntryPlacesItTher
   SaveAs(shapeWindow, file, "Round");
   Destroy(shapeWindow);
 
-  HWND window = NewPadStack();
-  ASSERT_NE(window, nullptr);
-  CurrentWindowData& b = Block(window);
+  struct Case {
+    bool surfaceMount;
+    const char* pick;
+    std::vector<std::string> entries;
+    std::uint8_t layer;
+  };
+  const Case cases[] = {
+      {false, "Bottom Copper", {"Top Copper", "Inner Copper", "Bottom Copper", "Top Resist", "Bottom Resist"},
+       kPadLayerBottomCopper},
+      {true, "Paste Mask", {"Copper", "Solder Resist", "Paste Mask"}, kPadLayerPasteMask},
+  };
   static std::vector<std::string> entries;
-  entries.clear();
-  // The user picks "Bottom Copper".
-  pl3::SetMenuHook([](HMENU menu, HWND) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-      char text[64] = {};
-      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-      entries.push_back(text);
-    }
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-      char text[64] = {};
-      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-      if (std::string(text) == "Bottom Copper") break;
+  static std::string pick;
+  for (const Case& c : cases) {
+    HWND window = NewPadStack();
+    ASSERT_NE(window, nullptr);
+    CurrentWindowData& b = Block(window);
+    if (c.surfaceMount) Command(window, 2045);
+    ASSERT_EQ(b.SurfaceMount & 1, c.surfaceMount ? 1 : 0);
+    entries.clear();
+    pick = c.pick;
+    // The user picks the case's entry.
+    pl3::SetMenuHook([](HMENU menu, HWND) {
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        entries.push_back(text);
+      }
+      for (const std::string& entry : entries) {
+        if (entry == pick) break;
+        pl3::InjectKeyStroke(VK_DOWN);
+      }
       pl3::InjectKeyStroke(VK_DOWN);
-    }
-    pl3::InjectKeyStroke(VK_DOWN);
-    pl3::InjectKeyStroke(VK_RETURN);
-  });
-  DeleteChildEntities(b.design, kRecordModifiedNote);
-  pl3::ClearResponderRecords();
-  const LibraryItemDrop drop{"\\Round?shape", file.c_str(), 40, 30};
-  SendMessageA(window, kLibraryDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
-  EXPECT_EQ(entries, (std::vector<std::string>{"Top Copper", "Inner Copper", "Bottom Copper", "Top Resist",
-                                               "Bottom Resist"}));
-  EXPECT_EQ(b.RoutingLayer, kPadLayerBottomCopper) << "the bottom copper command ran";
-  EXPECT_EQ(b.EditMode, 26) << "the dropped shape is being added";
-  EXPECT_NE(b.RememberedShape, nullptr);
-  EXPECT_NE(GetEntityData(b.design, kRecordModifiedNote), nullptr);
-  EXPECT_EQ(OpenDialogs(), 0) << "the dropped shape is placed without a chooser";
+      pl3::InjectKeyStroke(VK_RETURN);
+    });
+    DeleteChildEntities(b.design, kRecordModifiedNote);
+    pl3::ClearResponderRecords();
+    const LibraryItemDrop drop{"\\Round?shape", file.c_str(), 40, 30};
+    SendMessageA(window, kLibraryDropMessage, reinterpret_cast<WPARAM>(&drop), 0);
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(b.RoutingLayer, c.layer) << c.pick << ": its layer command ran";
+    EXPECT_EQ(b.EditMode, 26) << c.pick << ": the dropped shape is being added";
+    EXPECT_NE(b.RememberedShape, nullptr) << c.pick;
+    EXPECT_NE(GetEntityData(b.design, kRecordModifiedNote), nullptr) << c.pick;
+    EXPECT_EQ(OpenDialogs(), 0) << c.pick << ": the dropped shape is placed without a chooser";
+    Destroy(window);
+  }
 }
 
 TEST_F(LibraryWindowTest, AnUncheckedOrRefusedDiscontinuousShapeIsNotPlaced) {
@@ -608,6 +623,21 @@ TEST_F(LibraryWindowTest, SavingOnCloseKeepsTheKindTheEngineLeft) {
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind[0] & 1, 0);
   EXPECT_EQ(Block(reopened).SurfaceMount & 1, 0);
+}
+
+TEST_F(LibraryWindowTest, TheMouseMovesTheCursorByWhereItIs) {
+  for (HWND (*make)(HINSTANCE) : {&NewShapeWindow, &NewPadStackWindow}) {
+    AnswerDescription("");
+    HWND window = make(nullptr);
+    ASSERT_NE(window, nullptr);
+    CurrentWindowData& b = Block(window);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 120));
+    const pl3::Point first = b.MouseWorld;
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(150, 120));
+    EXPECT_EQ(static_cast<std::int64_t>(b.MouseWorld.x) - first.x, 50LL * b.Zoom);
+    EXPECT_EQ(b.MouseWorld.y, first.y);
+    Destroy(window);
+  }
 }
 
 }  // namespace
