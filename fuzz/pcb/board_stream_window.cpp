@@ -58,26 +58,13 @@ void StartHeadlessBoardFrame() {
   RegisterPCBWindowClass(nullptr);
 }
 
-
-void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window)) {
-  StartHeadlessBoardFrame();
+void WithParsedStream(const std::uint8_t* data, std::size_t size, Tower* (*use)(Tower* design, void* context),
+                      void* context) {
   Tower* parent = NewTower(0);
   LastLevel(parent).typeCode = 800;
   InsertAtLastLevel(parent, 0);
   std::string error;
-  Tower* design = ParseRecordStream(data, size, parent, &error);
-  if (design && TowerEntity(design)->typeCode == kItemPcb) {
-    PendingItemTower = design;
-    OpenRequestFlags = kOpenTakePendingItem;
-    HWND window = CreatePCBWindow(nullptr);
-    OpenRequestFlags = 0;
-    PendingItemTower = nullptr;
-    if (window) {
-      use(window);
-      SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
-      design = nullptr;  // the window took it and deleted it
-    }
-  }
+  Tower* design = use(ParseRecordStream(data, size, parent, &error), context);
   if (design) {
     DeleteEntity(design);
     ReleaseTower(&design);
@@ -87,3 +74,29 @@ void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*
   pl3::ClearResponderRecords();
 }
 
+namespace {
+
+struct BoardUse {
+  void (*use)(HWND window);
+};
+
+Tower* OpenInBoardWindow(Tower* design, void* context) {
+  if (!design || TowerEntity(design)->typeCode != kItemPcb) return design;
+  PendingItemTower = design;
+  OpenRequestFlags = kOpenTakePendingItem;
+  HWND window = CreatePCBWindow(nullptr);
+  OpenRequestFlags = 0;
+  PendingItemTower = nullptr;
+  if (!window) return design;
+  static_cast<BoardUse*>(context)->use(window);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+  return nullptr;  // the window took it and deleted it
+}
+
+}  // namespace
+
+void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window)) {
+  StartHeadlessBoardFrame();
+  BoardUse context{use};
+  WithParsedStream(data, size, &OpenInBoardWindow, &context);
+}
