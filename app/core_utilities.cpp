@@ -11,6 +11,7 @@
 #include "platform/responder.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
+#include "store/container_store.h"
 #include "store/node_pool.h"
 
 std::uint8_t FatalErrorFlag = 0;
@@ -86,6 +87,12 @@ std::string FileFailureText(const char* message, const char* programPath, const 
   std::string text = std::string(message ? message : "") + "\n" + pl3::DisplayPath(programPath ? programPath : "");
   if (!reason.empty()) text += ": " + reason;
   return text;
+}
+
+void TellOpenFailure(HWND owner, const std::string& path) {
+  if (NetFS_GetLastError() == kNetfsAccessDenied) return;
+  ShowMessageEx(owner, FileFailureText("Unable to open file", path.c_str(), NetFS_GetLastErrorText()).c_str(),
+                "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
 }
 
 LONG OpenProgramRegistryKey(HKEY root, const char* subkey, DWORD options, REGSAM access, PHKEY key) {

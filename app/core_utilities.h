@@ -69,6 +69,10 @@ int ShowMessageEx(HWND owner, const char* text, const char* caption, UINT flags)
 // "Unable to open file\n/home/ann/a.p3p: the file is empty". Without a reason
 // the line is the path alone.
 std::string FileFailureText(const char* message, const char* programPath, const std::string& reason);
+// A named file or item that could not be opened says which and why: "Unable
+// to open file" with the path and the store's reason. A refusal of rights has
+// been told already by filing.
+void TellOpenFailure(HWND owner, const std::string& path);
 
 // ---- The program's registry key ------------------------------------------------
 

@@ -154,14 +154,6 @@ const char* ChooserTypes(UINT id) {
   }
 }
 
-// A named file or item that could not be opened says which and why; a
-// refusal of rights has been told already by filing.
-void TellOpenFailure(HWND frame, const std::string& path) {
-  if (NetFS_GetLastError() == kNetfsAccessDenied) return;
-  ShowMessageEx(frame, FileFailureText("Unable to open file", path.c_str(), NetFS_GetLastErrorText()).c_str(),
-                "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
-}
-
 StoreItemChoice* FindItem(HWND frame, UINT id) {
   if (OpenRequestFlags & (kOpenTakePendingItem | kOpenNamedOrImport)) {
     if (!PendingContainerPath || !PendingItemPath) return nullptr;

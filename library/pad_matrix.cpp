@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core_utilities.h"
 #include "edit/window_data.h"
 #include "geometry/library_seams.h"
 #include "geometry/transform.h"
@@ -232,13 +233,17 @@ void ChoosePadStack(HWND dialog) {
 }
 
 // The chosen pad stack loaded under the design, ready to be placed: its saved
-// window data gone and its sizes frozen. Null (the reason shown) when it
-// could not be loaded or has not passed its check.
+// window data gone and its sizes frozen. Null (the reason shown, the focus on
+// "...") when it could not be loaded or has not passed its check.
 Tower* LoadPadStack(HWND dialog, const Tower* design) {
   const std::string container = FieldText(dialog, kPadMatrixContainer);
   const std::string itemPath = FieldText(dialog, kPadMatrixItemPath);
   Tower* pad = FilingSystem_OpenAndLoad(container.c_str(), itemPath.c_str(), design);
-  if (!pad) return nullptr;
+  if (!pad) {
+    TellOpenFailure(dialog, container + itemPath.substr(0, itemPath.find('?')));
+    SetFocus(GetDlgItem(dialog, kPadMatrixChoose));
+    return nullptr;
+  }
   const bool alreadyOpen = FilingAlreadyOpen();
   if (!IsItemComplete(pad)) {
     // An item handed back already open belongs to its window.

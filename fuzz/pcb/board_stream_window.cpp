@@ -58,31 +58,13 @@ void StartHeadlessBoardFrame() {
   RegisterPCBWindowClass(nullptr);
 }
 
-
-void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window)) {
-  OpenItemStreamInWindow(data, size, kItemPcb, [] { return CreatePCBWindow(nullptr); }, use);
-}
-
-void OpenItemStreamInWindow(const std::uint8_t* data, std::size_t size, std::uint16_t rootCode,
-                            HWND (*create)(), void (*use)(HWND window)) {
-  StartHeadlessBoardFrame();
+void WithParsedStream(const std::uint8_t* data, std::size_t size, Tower* (*use)(Tower* design, void* context),
+                      void* context) {
   Tower* parent = NewTower(0);
   LastLevel(parent).typeCode = 800;
   InsertAtLastLevel(parent, 0);
   std::string error;
-  Tower* design = ParseRecordStream(data, size, parent, &error);
-  if (design && TowerEntity(design)->typeCode == rootCode) {
-    PendingItemTower = design;
-    OpenRequestFlags = kOpenTakePendingItem;
-    HWND window = create();
-    OpenRequestFlags = 0;
-    PendingItemTower = nullptr;
-    if (window) {
-      use(window);
-      SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
-      design = nullptr;  // the window took it and deleted it
-    }
-  }
+  Tower* design = use(ParseRecordStream(data, size, parent, &error), context);
   if (design) {
     DeleteEntity(design);
     ReleaseTower(&design);
@@ -96,3 +78,37 @@ void OpenItemStreamInWindow(const std::uint8_t* data, std::size_t size, std::uin
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 
+namespace {
+
+struct WindowUse {
+  std::uint16_t rootCode;
+  HWND (*create)();
+  void (*use)(HWND window);
+};
+
+Tower* OpenInItemWindow(Tower* design, void* context) {
+  const WindowUse& w = *static_cast<WindowUse*>(context);
+  if (!design || TowerEntity(design)->typeCode != w.rootCode) return design;
+  PendingItemTower = design;
+  OpenRequestFlags = kOpenTakePendingItem;
+  HWND window = w.create();
+  OpenRequestFlags = 0;
+  PendingItemTower = nullptr;
+  if (!window) return design;
+  w.use(window);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+  return nullptr;  // the window took it and deleted it
+}
+
+}  // namespace
+
+void OpenItemStreamInWindow(const std::uint8_t* data, std::size_t size, std::uint16_t rootCode,
+                            HWND (*create)(), void (*use)(HWND window)) {
+  StartHeadlessBoardFrame();
+  WindowUse context{rootCode, create, use};
+  WithParsedStream(data, size, &OpenInItemWindow, &context);
+}
+
+void OpenBoardStreamInWindow(const std::uint8_t* data, std::size_t size, void (*use)(HWND window)) {
+  OpenItemStreamInWindow(data, size, kItemPcb, [] { return CreatePCBWindow(nullptr); }, use);
+}

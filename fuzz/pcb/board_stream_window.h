@@ -7,8 +7,15 @@
 
 #include "platform/win_types.h"
 
+struct Tower;
+
 // Builds the frame on the first call.
 void StartHeadlessBoardFrame();
+// Parses the stream under a project parent and hands `use` what it parsed
+// (null when nothing); `use` answers what is left of it to delete (null when
+// a window took it). The parent goes afterwards, and the recorded boxes.
+void WithParsedStream(const std::uint8_t* data, std::size_t size, Tower* (*use)(Tower* design, void* context),
+                      void* context);
 // Parses the stream under a project parent; a stream whose root is a PCB
 // becomes the pending item of a new PCB window, which `use` is given and
 // which is closed again. Whatever was parsed is gone afterwards.

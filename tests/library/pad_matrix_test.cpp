@@ -479,6 +479,21 @@ TEST_F(PadMatrixDialogTest, APadStackThatHasNotPassedItsCheckIsRefusedAndDropped
   EXPECT_EQ(LoadedPadStacks(), 0) << "the loaded copy is deleted again";
 }
 
+TEST_F(PadMatrixDialogTest, APadStackThatCannotBeLoadedKeepsTheDialogOpen) {
+  g_chosen = "\\Pads\\Missing";
+  g_entry = Entry{0, "1", "2", "1", "2", "", ""};
+  g_focusId = kPadMatrixChoose;
+  pl3::SetDialogHook(kPadMatrixDialog, [](HWND dialog) { FillAndPressOk(dialog); });
+  EXPECT_EQ(RunPadMatrixDialog(nullptr), 0);
+  EXPECT_TRUE(g_openAfterOk);
+  ASSERT_EQ(Boxes().size(), 1u) << "the reason is shown";
+  EXPECT_EQ(Boxes()[0].rfind("Unable to open file\n", 0), 0u) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("Missing"), std::string::npos) << "the item is named";
+  EXPECT_EQ(g_focusAfterOk, g_expectedFocus);
+  EXPECT_TRUE(Pads().empty());
+  EXPECT_EQ(LoadedPadStacks(), 0);
+}
+
 TEST_F(PadMatrixDialogTest, CancelAndCloseEndWithNothingPlaced) {
   for (const UINT how : {static_cast<UINT>(IDCANCEL), static_cast<UINT>(WM_CLOSE)}) {
     static UINT action;
