@@ -153,6 +153,36 @@ TEST_F(SchematicSymbolWindowTest, CancellingTheNewObjectDialogMakesNoWindow) {
   EXPECT_EQ(CountOf(Design(w), Type_Description), 0);
 }
 
+TEST_F(SchematicSymbolWindowTest, TheDialogsShowAgainChoiceIsKeptForTheNextSymbol) {
+  pl3::SetDialogHook(kNewObjectInfoDialogId, [](HWND dialog) {
+    pl3::SetDialogCheck(dialog, kShowDescriptionCheck, false);
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  ASSERT_NE(NewSchematicSymbolWindow(nullptr), nullptr);
+  pl3::ClearDialogHooks();
+  EXPECT_EQ(LoadShowInitialiseWindow(), 0);
+  // The next symbol is made without the dialog.
+  int asked = 0;
+  static int* count;
+  count = &asked;
+  pl3::SetDialogHook(kNewObjectInfoDialogId, [](HWND dialog) {
+    ++*count;
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_NE(NewSchematicSymbolWindow(nullptr), nullptr);
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(SchematicSymbolWindowTest, ADroppedLibraryItemOnlyBeeps) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::uint16_t> before = ChildCodes(Design(w));
+  const int beeps = pl3::BeepCount();
+  SendMessageA(w, WM_USER + 3, 0, 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(ChildCodes(Design(w)), before);
+}
+
 TEST_F(SchematicSymbolWindowTest, SpecialFunctionTwiceAddsOneMarkerAndTheTypesExcludeEachOther) {
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
