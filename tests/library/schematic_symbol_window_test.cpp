@@ -18,6 +18,7 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/mouse_road.h"
 #include "edit/window_data.h"
 #include "library/schematic_symbol_window.h"
 #include "objects/graphic_records.h"
@@ -314,6 +315,17 @@ TEST_F(SchematicSymbolWindowTest, TheOriginToolMovesTheOriginToTheFineGrid) {
   SnapXYFine(&x, &y);
   EXPECT_EQ(x, origin.x);
   EXPECT_EQ(y, origin.y);
+  EXPECT_TRUE(Modified(w));
+  // The origin tool (mode 85) ends on the button's release at the cursor.
+  ClearModified(w);
+  b->EditMode = 85;
+  b->Cursor = {1005840000 - 3657600, 1005840000 + 3657600};
+  ButtonDownFlag = 1;
+  SendMessageA(w, WM_LBUTTONUP, 0, 0);
+  std::memcpy(&origin, GetEntityData(b->design, kTypeSymbolOrigin), sizeof origin);
+  EXPECT_EQ(origin.x, 1005840000 - 3657600);
+  EXPECT_EQ(origin.y, 1005840000 + 3657600);
+  EXPECT_EQ(b->EditMode, 0);
   EXPECT_TRUE(Modified(w));
   // Without an origin record nothing happens.
   DeleteChildEntities(b->design, kTypeSymbolOrigin);
