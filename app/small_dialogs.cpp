@@ -8,10 +8,8 @@
 #include <string>
 
 #include "app/configuration_options.h"
-#include "app/core_utilities.h"
 #include "app/dialog_routines.h"
 #include "geometry/length_units.h"
-#include "objects/new_documents.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/ok_cancel_dialog.h"
@@ -197,11 +195,6 @@ constexpr pl3::OkCancelSteps kBodyHeightSteps{&InitialiseBodyHeight, &AcceptBody
 
 INT_PTR CALLBACK DescriptionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return pl3::OkCancelDialogProc(kDescriptionSteps, dialog, message, wParam, lParam);
-}
-
-// The new document hands back the dialog's "Show this window" choice.
-void SaveShowInitialiseWindow(const NewObjectInfo* info) {
-  if (info) SaveShowInitialiseWindowValue(info->showAgain);
 }
 
 void FreeDescriptionRecord(DescriptionRecord* record) {
