@@ -278,8 +278,6 @@ HWND NewSchematicSymbolWindow(HINSTANCE instance) {
   return window;
 }
 
-HWND CreateSchematicSymbolWindow(HINSTANCE instance) { return NewSchematicSymbolWindow(instance); }
-
 LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   AddEntropyFromMessage(message, lParam, wParam);
   if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
