@@ -202,9 +202,6 @@ bool EndOriginTool(HWND window, CurrentWindowData* block, UINT message) {
 
 }  // namespace
 
-CurrentWindowData* SchematicSymbolWindowData(HWND window) {
-  return window ? reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
-}
 
 void EnsureSymbolOrigin(const Tower* design) {
   if (!design) return;
