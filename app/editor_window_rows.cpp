@@ -1,27 +1,20 @@
 #include "app/editor_window_rows.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "app/command_table.h"
-#include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/editor_support.h"
 #include "app/editor_window_services.h"
-#include "app/ui_seams.h"
 #include "draw/view_redraw.h"
 #include "draw/view_scroll.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
-#include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "objects/editor_input.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
-#include "store/document_filing.h"
 #include "store/filing_seams.h"
-#include "store/tower.h"
 
 void PaintEditorView(HWND window, CurrentWindowData* block) {
   const bool overlays = block && block == ActiveWindowData;
@@ -98,45 +91,6 @@ int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, 
 
 HWND ActiveMDIChild() {
   return MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-}
-
-void InsertDocumentWindowRecord(const Tower* design, HWND window) {
-  DeleteChildEntities(design, kRecordDocumentWindow);
-  Tower* record = InsertEntity(design, sizeof window, kRecordDocumentWindow, &window);
-  ReleaseTower(&record);
-}
-
-ConsolePane* CreateDocumentLogPane(CurrentWindowData& block, Tower* design) {
-  auto* pane = static_cast<ConsolePane*>(std::calloc(1, sizeof(ConsolePane)));
-  block.Console = pane;
-  if (pane) CreateConsolePane(DiagramConsoleWindow, 1, pane, design);
-  return pane;
-}
-
-void DestroyDocumentLogPane(CurrentWindowData& block) {
-  if (ConsolePane* pane = DocumentLogPane(&block)) {
-    DestroyConsolePane(pane);
-    std::free(pane);
-    block.Console = nullptr;
-  }
-}
-
-ConsolePane* DocumentLogPane(CurrentWindowData* block) {
-  return block ? static_cast<ConsolePane*>(block->Console) : nullptr;
-}
-
-void CloseDocumentItem(const Tower* design) {
-  int index = -1;
-  if (ContainerRecord* record = design ? FindDocumentOpenFile(design, &index) : nullptr) {
-    const std::string path = record->entries[static_cast<std::size_t>(index)].path;
-    FilingSystem_CloseFile(record, path.c_str());
-    FilingSystem_CloseContainer(record);
-  }
-}
-
-void SendEditorPaneRefresh(CurrentWindowData* block) {
-  for (std::uint32_t pane : {Pane_Info, Pane_Grids})
-    Docking_SendToPaneClient(pane, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), reinterpret_cast<LPARAM>(block));
 }
 
 HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi) {

@@ -8,10 +8,8 @@
 #include <string>
 
 #include "app/configuration_options.h"
-#include "app/core_utilities.h"
 #include "app/dialog_routines.h"
 #include "geometry/length_units.h"
-#include "objects/new_documents.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/ok_cancel_dialog.h"

@@ -47,8 +47,6 @@ namespace {
 constexpr char kErrorCaption[] = "Error";
 constexpr std::uint8_t kModeLibraryDialog = 89;
 constexpr std::uint8_t kModeNewPin = 51;
-constexpr LibraryItemKind kSymbolItem{kItemSchematicSymbol, "Save Schematic Symbol As", "Enter schematic symbol name",
-                                      "Symbol"};
 
 AutoLabelSettings gAutoLabels;
 
@@ -256,56 +254,6 @@ LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!block || !block->design) return 0;
   RunRow(Context{window, block, block->design}, id);
   return 0;
-}
-
-// ---- Saving ---------------------------------------------------------------------------
-
-int SaveSchematicSymbolWindow(HWND window) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  return block ? SaveLibraryItemWindow(window, *block, kSymbolItem) : 0;
-}
-
-int SaveSchematicSymbolWindowAs(HWND window) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  return block ? SaveLibraryItemWindowAs(window, *block, kSymbolItem) : 0;
-}
-
-int ConfirmSchematicSymbolWindowClose(HWND window) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  return block ? ConfirmLibraryItemClose(window, *block, kSymbolItem) : 1;
-}
-
-int SaveChangedSchematicSymbolWindow(HWND window) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  if (!block || !LibraryItemChanged(*block)) return 1;
-  return SaveLibraryItemWindow(window, *block, kSymbolItem);
-}
-
-// ---- The symbol origin ----------------------------------------------------------------
-
-void SetSchematicSymbolOriginAt(HWND window, pl3::Point point) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  if (!block || !block->design) return;
-  Tower* record = OpenChildTower(block->design, kTypeSymbolOrigin);
-  if (!record) return;
-  if (TowerEntity(record)->payloadSize >= sizeof(SymbolOriginRecord)) {
-    CurrentWindowData* previous = ActiveWindowData;
-    ActiveWindowData = block;  // the fine grid is this window's
-    SnapXYFine(&point.x, &point.y);
-    ActiveWindowData = previous;
-    auto* origin = reinterpret_cast<SymbolOriginRecord*>(TowerPayload(record));
-    origin->x = point.x;
-    origin->y = point.y;
-    InvalidateRect(window, nullptr, FALSE);
-    RedrawView(window);
-    RecordDesignChange();
-  }
-  ReleaseTower(&record);
-}
-
-void SetSchematicSymbolOrigin(HWND window) {
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  if (block) SetSchematicSymbolOriginAt(window, block->Cursor);
 }
 
 // ---- Auto labels ------------------------------------------------------------------------

@@ -202,9 +202,6 @@ bool EndOriginTool(HWND window, CurrentWindowData* block, UINT message) {
 
 }  // namespace
 
-CurrentWindowData* SchematicSymbolWindowData(HWND window) {
-  return window ? reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
-}
 
 void EnsureSymbolOrigin(const Tower* design) {
   if (!design) return;
@@ -277,8 +274,6 @@ HWND NewSchematicSymbolWindow(HINSTANCE instance) {
   FreeDescriptionRecord(answer);
   return window;
 }
-
-HWND CreateSchematicSymbolWindow(HINSTANCE instance) { return NewSchematicSymbolWindow(instance); }
 
 LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   AddEntropyFromMessage(message, lParam, wParam);

@@ -45,7 +45,9 @@ ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
 HWND NewSchematicSymbolWindow(HINSTANCE instance);
 LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The block of a symbol window, or null.
-CurrentWindowData* SchematicSymbolWindowData(HWND window);
+inline CurrentWindowData* SchematicSymbolWindowData(HWND window) {
+  return window ? reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
+}
 
 // A new symbol document: the block (editor kind 16) and its type-25 design
 // with 228, 10002 = 8, the description 121 when one was given, and the view

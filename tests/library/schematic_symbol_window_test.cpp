@@ -18,6 +18,7 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/mouse_road.h"
 #include "edit/window_data.h"
 #include "library/schematic_symbol_window.h"
 #include "objects/graphic_records.h"
@@ -153,6 +154,36 @@ TEST_F(SchematicSymbolWindowTest, CancellingTheNewObjectDialogMakesNoWindow) {
   EXPECT_EQ(CountOf(Design(w), Type_Description), 0);
 }
 
+TEST_F(SchematicSymbolWindowTest, TheDialogsShowAgainChoiceIsKeptForTheNextSymbol) {
+  pl3::SetDialogHook(kNewObjectInfoDialogId, [](HWND dialog) {
+    pl3::SetDialogCheck(dialog, kShowDescriptionCheck, false);
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  ASSERT_NE(NewSchematicSymbolWindow(nullptr), nullptr);
+  pl3::ClearDialogHooks();
+  EXPECT_EQ(LoadShowInitialiseWindow(), 0);
+  // The next symbol is made without the dialog.
+  int asked = 0;
+  static int* count;
+  count = &asked;
+  pl3::SetDialogHook(kNewObjectInfoDialogId, [](HWND dialog) {
+    ++*count;
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_NE(NewSchematicSymbolWindow(nullptr), nullptr);
+  EXPECT_EQ(asked, 0);
+}
+
+TEST_F(SchematicSymbolWindowTest, ADroppedLibraryItemOnlyBeeps) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::uint16_t> before = ChildCodes(Design(w));
+  const int beeps = pl3::BeepCount();
+  SendMessageA(w, WM_USER + 3, 0, 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(ChildCodes(Design(w)), before);
+}
+
 TEST_F(SchematicSymbolWindowTest, SpecialFunctionTwiceAddsOneMarkerAndTheTypesExcludeEachOther) {
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
@@ -284,6 +315,17 @@ TEST_F(SchematicSymbolWindowTest, TheOriginToolMovesTheOriginToTheFineGrid) {
   SnapXYFine(&x, &y);
   EXPECT_EQ(x, origin.x);
   EXPECT_EQ(y, origin.y);
+  EXPECT_TRUE(Modified(w));
+  // The origin tool (mode 85) ends on the button's release at the cursor.
+  ClearModified(w);
+  b->EditMode = 85;
+  b->Cursor = {1005840000 - 3657600, 1005840000 + 3657600};
+  ButtonDownFlag = 1;
+  SendMessageA(w, WM_LBUTTONUP, 0, 0);
+  std::memcpy(&origin, GetEntityData(b->design, kTypeSymbolOrigin), sizeof origin);
+  EXPECT_EQ(origin.x, 1005840000 - 3657600);
+  EXPECT_EQ(origin.y, 1005840000 + 3657600);
+  EXPECT_EQ(b->EditMode, 0);
   EXPECT_TRUE(Modified(w));
   // Without an origin record nothing happens.
   DeleteChildEntities(b->design, kTypeSymbolOrigin);
