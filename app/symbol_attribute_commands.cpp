@@ -6,6 +6,7 @@
 #include "app/attribute_dialogs.h"
 #include "app/core_utilities.h"
 #include "app/frame_operation_seams.h"
+#include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/window_data.h"
@@ -26,7 +27,6 @@ constexpr std::uint16_t kTypePackagePin = 11007;
 constexpr std::uint16_t kTypePackageInstance = 11008;
 constexpr std::uint16_t kTypeSymbolPackageRef = 11015;
 // The edit mode a window shows while a symbol's attributes are edited.
-constexpr std::uint8_t kModeEditingAttributes = 89;
 
 bool IsSymbol(const Tower* t) {
   const Entity* e = t ? TowerEntity(t) : nullptr;
@@ -100,7 +100,7 @@ int EditSelectedSymbolAttributes(UINT, HWND child) {
     return 0;
   }
   if (!placing) CancelCurrentOperation(child, w);
-  w->EditMode = kModeEditingAttributes;
+  w->EditMode = Mode_ModalLibraryDialog;
   // The symbol as it was, kept in the design until the dialog answers: an
   // OK makes it the old version of an undo step.
   Tower* before = CopyAndInsertEntity(w->design, symbol, nullptr);

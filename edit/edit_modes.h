@@ -77,6 +77,8 @@ enum EditModeCode : std::uint8_t {
   Mode_AddNewDatum = 86,
   Mode_Measure = 87,
   Mode_FindComplimentary = 88,
+  // A modal library dialog (pins, functions, attributes, the Pad Matrix) is running.
+  Mode_ModalLibraryDialog = 89,
   Mode_PlaceFromSchematic = 90,
   Mode_TrackFromPadCentre = 91,
   Mode_ShowNetByNode = 92,

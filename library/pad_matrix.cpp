@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core_utilities.h"
+#include "edit/edit_modes.h"
 #include "edit/window_data.h"
 #include "geometry/library_seams.h"
 #include "geometry/transform.h"
@@ -30,7 +31,6 @@ void ResetChooser() { ChoosePadMatrixItem = &ChooseStoreItem; }
 const bool g_resetRegistered = pl3::RegisterGlobalReset(&ResetChooser);
 
 constexpr const char* kProductTitle = "Pelmora3";
-constexpr std::uint8_t kModeLibraryDialog = 89;
 constexpr char kNoPadStack[] = "You need to select a pad";
 constexpr char kBadPitch[] = "You must enter a valid pad pitch";
 constexpr char kRowsNeedTwoColumns[] = "Rows can only be used if Total Columns is 0 or 2";
@@ -323,7 +323,7 @@ INT_PTR RunPadMatrixDialog(HWND owner) {
   (void)kRegistered;
   (void)g_resetRegistered;
   CurrentWindowData* w = ActiveWindowData;
-  if (w) w->EditMode = kModeLibraryDialog;
+  if (w) w->EditMode = Mode_ModalLibraryDialog;
   const INT_PTR result =
       DialogBoxParam(nullptr, MAKEINTRESOURCE(kPadMatrixDialog), owner, &PadMatrixDlgProc, 0);
   if (ActiveWindowData) ActiveWindowData->EditMode = 0;

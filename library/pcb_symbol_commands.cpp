@@ -276,7 +276,7 @@ int DoSymbolCommand(HWND window, UINT id, CurrentWindowData* block) {
     case 432: DoEditText(window, b, "Symbol Edit Text"); break;
     case 516:
       Cancel(window, b);
-      b.EditMode = kModalLibraryDialog;
+      b.EditMode = Mode_ModalLibraryDialog;
       DialogBoxParamA(nullptr, MAKEINTRESOURCE(kSymbolDRCOptionsDialogId), window, &SymbolDRCOptionsDlgProc, 0);
       b.EditMode = Mode_Idle;
       break;

@@ -13,12 +13,12 @@
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 
-ATOM SymbolWindowClass = 0;
+ATOM PcbSymbolWindowClass = 0;
 
 namespace {
 
-void ResetSymbolWindowGlobals() { SymbolWindowClass = 0; }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetSymbolWindowGlobals);
+void ResetPcbSymbolWindowGlobals() { PcbSymbolWindowClass = 0; }
+const bool gPcbSymbolWindowReset = pl3::RegisterGlobalReset(&ResetPcbSymbolWindowGlobals);
 
 void MakeSymbolWindowCurrent(CurrentWindowData* block) {
   ActiveWindowData = block;
@@ -43,9 +43,9 @@ const LibraryWindowKind kSymbolWindow{kEditorPcbSymbol, &CreateSymbolData,   &Re
 CurrentWindowData* SymbolWindowData(HWND window) { return LibraryWindowData(window); }
 
 ATOM RegisterSymbolWindowClass(HINSTANCE instance) {
-  (void)gRegistered;
-  SymbolWindowClass = RegisterLibraryWindowClass(instance, "SYMBOL_CHILD", &SymbolWndProc, CS_OWNDC, 164);
-  return SymbolWindowClass;
+  (void)gPcbSymbolWindowReset;
+  PcbSymbolWindowClass = RegisterLibraryWindowClass(instance, "SYMBOL_CHILD", &SymbolWndProc, CS_OWNDC, 164);
+  return PcbSymbolWindowClass;
 }
 
 HWND NewPCBSymbolWindow(HINSTANCE instance) {

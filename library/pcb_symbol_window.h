@@ -14,7 +14,6 @@ struct LibraryItemDrop;
 struct Tower;
 
 // The edit mode while a modal library dialog runs.
-constexpr std::uint8_t kModalLibraryDialog = 89;
 // A marker (info box) the item check leaves in the design.
 constexpr std::uint16_t kSymbolCheckMarker = 264;
 // Failure bits that count whatever the severity masks say.

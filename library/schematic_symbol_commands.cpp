@@ -17,6 +17,7 @@
 #include "app/size_dialog_seams.h"
 #include "app/text_edit_command.h"
 #include "draw/view_redraw.h"
+#include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/undo_history.h"
@@ -45,13 +46,12 @@
 namespace {
 
 constexpr char kErrorCaption[] = "Error";
-constexpr std::uint8_t kModeLibraryDialog = 89;
 constexpr std::uint8_t kModeNewPin = 51;
 
 AutoLabelSettings gAutoLabels;
 
 void ResetAutoLabels() { gAutoLabels = AutoLabelSettings{}; }
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetAutoLabels);
+const bool gAutoLabelReset = pl3::RegisterGlobalReset(&ResetAutoLabels);
 
 struct Context {
   HWND window;
@@ -149,14 +149,14 @@ void SetPinNumbersHidden(const Context& c, bool hidden) {
 // 470 and 2026: a modal library dialog runs with edit mode 89.
 void EditFunctionTable(const Context& c) {
   CancelCurrentOperation(c.window, c.block);
-  c.block->EditMode = kModeLibraryDialog;
+  c.block->EditMode = Mode_ModalLibraryDialog;
   if (RunFunctionTableEditor(c.window, c.design)) RecordDesignChange();
   c.block->EditMode = 0;
 }
 
 void EditPinTable(const Context& c) {
   CancelCurrentOperation(c.window, c.block);
-  c.block->EditMode = kModeLibraryDialog;
+  c.block->EditMode = Mode_ModalLibraryDialog;
   const int result = RunPinEditor(c.window, c.design);
   if (result) {
     RedrawView(c.window);

@@ -65,7 +65,9 @@ Tower* LoadLibrarySymbol(const Tower* design, const char* library, const char* n
   if (!library || !name) return nullptr;
   // A mapping names the symbol below the library's top folder ("Lib\R0805");
   // the library's items are reached from that folder.
-  const std::string item = (name[0] == '\\' ? "" : "\\") + std::string(name) + "?pcbsymbol";
+  std::string item;
+  if (name[0] != '\\') item += '\\';
+  item.append(name).append("?pcbsymbol");
   return FilingSystem_OpenAndLoad(library, item.c_str(), design);
 }
 

@@ -17,6 +17,7 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/library_check_seams.h"
 #include "edit/window_data.h"
@@ -451,7 +452,7 @@ TEST_F(PcbSymbolWindowTest, TheOptionsDialogShowsAndStoresEachRowInTheTwoMasks) 
   DeleteChildEntities(Design(w), kRecordModifiedNote);
   SendMessageA(w, WM_COMMAND, 516, 0);
   EXPECT_EQ(checked, (std::vector<int>{602, 604, 609}));
-  EXPECT_EQ(modeInside, kModalLibraryDialog);
+  EXPECT_EQ(modeInside, Mode_ModalLibraryDialog);
   EXPECT_EQ(Block(w)->EditMode, 0);
   EXPECT_EQ(CompletionInfoMask1, 0x20u | 0x1000000u) << "the other bits are kept";
   EXPECT_EQ(CompletionInfoMask2, 0x8u | 0x2000000u);
