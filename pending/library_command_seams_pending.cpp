@@ -7,7 +7,6 @@
 void BeginPadInsertion(HWND) { MessageBeep(0); }
 void BeginDesignatorLocatorPlacement(HWND) { MessageBeep(0); }
 void SetSchematicSymbolOrigin(HWND) { MessageBeep(0); }
-void OpenFunctionEditor(HWND) { MessageBeep(0); }
 void RunDatasheetLauncher(const char*, std::uint32_t) { MessageBeep(0); }
 int RunDatasheetConfiguration() {
   MessageBeep(0);
