@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "edit/stacked_pin_seams.h"
 #include "geometry/types.h"
 #include "platform/user.h"
 
@@ -62,16 +63,11 @@ int RunFunctionTableEditor(HWND owner, const Tower* design);
 // The "in use" colour of a function that a pin carries, in the list.
 constexpr std::uint32_t kFunctionInUseColour = 0x000000C0;  // dark red (COLORREF)
 
-// ---- Pin placement and stacked pins ------------------------------------------------------
+// ---- Pin placement ------------------------------------------------------
 
 // Starts placing an unplaced pin of the active window at the point (fine
 // snapped): its Origin added there, a copy of its Tower as the window's
 // temporary entity, edit mode 51 and the origin ghost drawn. 0 when the pin
 // already has an origin (or there is no active window), else 1.
 int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin);
-// True when another pin of the pin's design, not marked selected, has an
-// origin equal to this pin's.
-bool PinSharesPosition(const Tower* pin);
-struct SelectionInfo;
-// True when any selected item whose working copy is a pin stands on another pin.
-bool SelectionHasStackedPin(const SelectionInfo* list);
+// PinSharesPosition and SelectionHasStackedPin: edit/stacked_pin_seams.h.

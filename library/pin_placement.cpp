@@ -1,5 +1,4 @@
-// Placing a schematic symbol's pin and the check for pins standing on each
-// other.
+// Placing a schematic symbol's pin.
 #include <cstdint>
 
 #include "edit/engine_seams.h"
@@ -10,7 +9,6 @@
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
-#include "store/node_pool.h"
 #include "store/tower.h"
 
 int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin) {
@@ -26,29 +24,4 @@ int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin) {
   w->EditMode = Mode_NewPin;
   GhostCurrentMode(window);
   return 1;
-}
-
-bool PinSharesPosition(const Tower* pin) {
-  const Entity* own = TowerEntity(pin);
-  std::int32_t x = 0, y = 0;
-  if (!own || pin->lastLevel == 0 || !GetPinOrigin(pin, &x, &y)) return false;
-  Tower* design = DuplicateTowerToLevel(pin, static_cast<std::uint8_t>(pin->lastLevel - 1));
-  Tower* pins = design ? GetChildTower(design, Type_SymbolPin) : nullptr;
-  bool shared = false;
-  while (!shared && pins && FindNextEntity(pins)) {
-    const Entity* other = TowerEntity(pins);
-    std::int32_t ox = 0, oy = 0;
-    shared = other != own && !(other->flags & kEntitySelected) && GetPinOrigin(pins, &ox, &oy) && ox == x && oy == y;
-  }
-  ReleaseTower(&pins);
-  ReleaseTower(&design);
-  return shared;
-}
-
-bool SelectionHasStackedPin(const SelectionInfo* list) {
-  for (const SelectionInfo* s = list; s; s = s->next) {
-    const Entity* e = TowerEntity(s->workingCopy);
-    if (e && e->typeCode == Type_SymbolPin && PinSharesPosition(s->workingCopy)) return true;
-  }
-  return false;
 }
