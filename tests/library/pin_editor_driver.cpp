@@ -1,7 +1,8 @@
 // Shows the Pin Editor on the window backend over a small symbol of two
 // pins, for the check on a private X server (xvfb_pin_editor_check.sh).
 // Prints "Pin Editor shown" once the backend runs, then after the dialog
-// "result N" and one line "pin NUMBER NAME" for every pin of the design.
+// "result N", the window's edit mode ("mode M") and one line
+// "pin NUMBER NAME placed|unplaced" for every pin of the design.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,14 +56,17 @@ int main(int argc, char** argv) {
   std::printf("Pin Editor shown\n");
   std::fflush(stdout);
   const int result = RunPinEditor(nullptr, design);
-  std::printf("result %d\n", result);
+  std::printf("result %d\nmode %d\n", result, block.EditMode);
   Tower* pins = GetChildTower(design, Type_SymbolPin);
   while (pins && FindNextEntity(pins)) {
     std::uint32_t number = 0;
+    std::int32_t x = 0, y = 0;
     if (GetPinNumber(pins, &number))
-      std::printf("pin %u %s\n", number, AttributeValueOfKind(pins, kPinNameKind).c_str());
+      std::printf("pin %u %s %s\n", number, AttributeValueOfKind(pins, kPinNameKind).c_str(),
+                  GetPinOrigin(pins, &x, &y) ? "placed" : "unplaced");
   }
   ReleaseTower(&pins);
+  ReleaseTower(&block.TemporaryEntity);
   ActiveWindowData = nullptr;
   DeleteEntity(design);
   ReleaseTower(&design);

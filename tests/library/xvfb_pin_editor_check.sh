@@ -4,7 +4,9 @@
 # mouse and keys through xdotool, "Add Pins..." asks "Add New Pins", 3 is
 # typed and accepted; the caption then counts 5 pins and the grid draws three
 # more rows (the white of their cells); OK writes the pins, which the driver
-# lists afterwards.
+# lists afterwards. Shown again, a double click on the "Placed" cell of an
+# unplaced pin's row ends it with 1, the pin placed at the cursor and the
+# window placing it (edit mode 51).
 #   usage: xvfb_pin_editor_check.sh DRIVER [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -55,4 +57,21 @@ cat "$WORK/program.out"
 grep -q "^result -1$" "$WORK/program.out" && passed "the dialog ended with -1" || failed "the dialog's result was not -1"
 pins=$(sed -n 's/^pin \([0-9]*\).*/\1/p' "$WORK/program.out" | sort -n | tr '\n' ' ')
 [ "$pins" = "1 2 6 7 8 " ] && passed "the design holds pins 1, 2, 6, 7 and 8" || failed "the design holds pins: $pins"
+
+# Again, and a double click on the first row's "Placed" cell (rows of 18
+# pixels below the header; the newest pin, DATA, comes first).
+"$DRIVER" >"$WORK/program.out" 2>&1 &
+PROGRAM_PID=$!
+wait_for 300 "the Pin Editor did not open again" window_named "^Pin Editor \(2 Pins\)$"
+sleep 0.5
+D=$(xdotool search --name "^Pin Editor \(2 Pins\)$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+xdotool mousemove "$(at_x 276)" $((D_Y + 40)) click --repeat 2 --delay 80 1
+if within 50 program_ended; then passed "the double click closed the Pin Editor"
+else failed "the Pin Editor stayed open after the double click"; fi
+cat "$WORK/program.out"
+grep -q "^result 1$" "$WORK/program.out" && passed "the dialog ended with 1" || failed "the dialog's result was not 1"
+grep -q "^mode 51$" "$WORK/program.out" && passed "the window places the pin" || failed "the window is not placing a pin"
+grep -q "^pin 2 DATA placed$" "$WORK/program.out" && grep -q "^pin 1 CLK unplaced$" "$WORK/program.out" &&
+  passed "DATA is placed, CLK is not" || failed "the double-clicked row's pin was not the one placed"
 finish_checks
