@@ -15,13 +15,18 @@ OUT=${2:-.}
 SHOT=xvfb_pin_editor_check.png
 . "$(dirname "$0")/../app/xvfb_support.sh"
 
+# Starts the driver and waits for its Pin Editor: D and its geometry D_*.
+show_pin_editor() {
+  "$DRIVER" >"$WORK/program.out" 2>&1 &
+  PROGRAM_PID=$!
+  wait_for 300 "the Pin Editor did not open" window_named "^Pin Editor \(2 Pins\)$"
+  sleep 0.5
+  D=$(xdotool search --name "^Pin Editor \(2 Pins\)$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+}
+
 start_xvfb
-"$DRIVER" >"$WORK/program.out" 2>&1 &
-PROGRAM_PID=$!
-wait_for 300 "the Pin Editor did not open" window_named "^Pin Editor \(2 Pins\)$"
-sleep 0.5
-D=$(xdotool search --name "^Pin Editor \(2 Pins\)$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+show_pin_editor
 echo "dialog ${D_WIDTH}x${D_HEIGHT} at $D_X,$D_Y"
 # Dialog units to screen pixels: the dialog is 314 by 195 units.
 at_x() { echo $((D_X + $1 * D_WIDTH / 314)); }
@@ -60,12 +65,7 @@ pins=$(sed -n 's/^pin \([0-9]*\).*/\1/p' "$WORK/program.out" | sort -n | tr '\n'
 
 # Again, and a double click on the first row's "Placed" cell (rows of 18
 # pixels below the header; the newest pin, DATA, comes first).
-"$DRIVER" >"$WORK/program.out" 2>&1 &
-PROGRAM_PID=$!
-wait_for 300 "the Pin Editor did not open again" window_named "^Pin Editor \(2 Pins\)$"
-sleep 0.5
-D=$(xdotool search --name "^Pin Editor \(2 Pins\)$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+show_pin_editor
 xdotool mousemove "$(at_x 276)" $((D_Y + 40)) click --repeat 2 --delay 80 1
 if within 50 program_ended; then passed "the double click closed the Pin Editor"
 else failed "the Pin Editor stayed open after the double click"; fi
