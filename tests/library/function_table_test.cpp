@@ -188,9 +188,16 @@ TEST_F(PinRecords, ARowlessPlacedPinGoesWithExactlyItsNameAndNumberLocators) {
   AddLocator(2, 500, 600);                // a designator locator there stays
   AddLocator(kPinNameKind, 500, 601);     // a name locator elsewhere stays
   AddLocator(kPinNumberKind, 100, 200);   // the kept pin's number stays
+  Tower* unnumbered = InsertEmptyEntity(design, Type_SymbolPin);  // no row can name it: it stays
+  ReleaseTower(&unnumbered);
   PinRowRecord record{DuplicateTower(kept), 1, 0};
   ApplyPinRows(design, {{&record, "", "", ""}});
   EXPECT_EQ(PinNumbers(), (std::vector<std::uint32_t>{1}));
+  Tower* pins = GetChildTower(design, Type_SymbolPin);
+  int left = 0;
+  while (pins && FindNextEntity(pins)) ++left;
+  ReleaseTower(&pins);
+  EXPECT_EQ(left, 2);
   EXPECT_EQ(Locators(), (Names{"1@100,200", "2@500,600", "4@500,601"}));
   ReleaseTower(&record.pin);
   ReleaseTower(&kept);
