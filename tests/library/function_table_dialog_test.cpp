@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "library/function_table.h"
 #include "library/pin_dialogs.h"
 #include "platform/controls.h"
@@ -208,6 +209,20 @@ TEST_F(FunctionTableEditor, EditWithoutASelectionBeeps) {
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
   EXPECT_FALSE(renameOpened);
   ReleaseTower(&table);
+}
+
+// The command table's way in: the window in edit mode 89 while the dialog
+// runs, idle afterwards, and the design marked changed.
+TEST_F(FunctionTableEditor, OpenFunctionEditorRunsInTheModalModeAndMarksTheDesign) {
+  static int modeWhileOpen = -1;
+  window->EditMode = 0;
+  gTableSteps = [](HWND) { modeWhileOpen = ActiveWindowData->EditMode; };
+  OpenFunctionEditor(nullptr);
+  EXPECT_EQ(modeWhileOpen, 89);
+  EXPECT_EQ(window->EditMode, 0);
+  Tower* note = GetChildTower(design, Type_ModifiedNote);
+  EXPECT_TRUE(note && FindNextEntity(note)) << "a design change is recorded";
+  ReleaseTower(&note);
 }
 
 }  // namespace
