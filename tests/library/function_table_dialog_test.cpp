@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "app/command_seams.h"
+#include "library/file_explorer.h"
 #include "library/function_table.h"
 #include "library/pin_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/user.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/item_stream.h"
+#include "store/netfs_writer.h"
+#include "tests/support/test_paths.h"
 #include "tests/library/pin_symbol_fixture.h"
 
 namespace {
@@ -223,6 +229,63 @@ TEST_F(FunctionTableEditor, OpenFunctionEditorRunsInTheModalModeAndMarksTheDesig
   Tower* note = GetChildTower(design, Type_ModifiedNote);
   EXPECT_TRUE(note && FindNextEntity(note)) << "a design change is recorded";
   ReleaseTower(&note);
+}
+
+// ---- Import... from a library -------------------------------------------------------------
+
+class ImportFromLibrary : public FunctionTableEditor {
+ protected:
+  void SetUp() override {
+    NetFS_Initialise();
+    NetFS_SetRetryInterval(1);
+    FunctionTableEditor::SetUp();
+    library = pl3test::MakeTempDir("function_tables") + "/Tables.p3l";
+    Tower* logic = towertest::NewTopLevelEntity(Type_FunctionTable);
+    AddAttribute(logic, kFunctionNameKind, "CLK");
+    AddAttribute(logic, kFunctionNameKind, "D0");
+    const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(logic));
+    DeleteEntity(logic);
+    ReleaseTower(&logic);
+    NetfsTreeNode root = NetfsNewTreeForUser("Administrator", "");
+    EXPECT_TRUE(NetfsTreePutContent(root, "\\Logic?functiontable\\data", stream.data(), stream.size()));
+    const ByteBuffer image = NetfsBuildImage(root);
+    pl3test::WriteFileBytes(library, std::string(image.begin(), image.end()));
+    pl3::PushPathAnswer(library);
+    SetExplorerIdleHook([](HWND explorer) {
+      pl3::PickDialogListViewText(explorer, kExplorerListId, "Logic");
+      pl3::ClickDialogButton(ExplorerStateOf(explorer)->request->toolRow, kExplorerOkId);
+    });
+  }
+  void TearDown() override {
+    SetExplorerIdleHook(nullptr);
+    FunctionTableEditor::TearDown();
+    ShutdownFilingSystem();
+    NetFS_CloseAll();
+  }
+  int Tables() const {
+    Tower* t = GetChildTower(design, Type_FunctionTable);
+    int count = 0;
+    while (t && FindNextEntity(t)) ++count;
+    ReleaseTower(&t);
+    return count;
+  }
+  std::string library;
+};
+
+TEST_F(ImportFromLibrary, TheChosenTableMergesOnYesAndItsCopyGoes) {
+  Tower* table = MakeTable({"EN", "CLK"});
+  pl3::PushButtonAnswer(IDYES);
+  static Names listed;
+  Run([](HWND dialog) {
+    pl3::ClickDialogButton(dialog, kFunctionImport);
+    listed = ListNames(dialog);
+  });
+  EXPECT_EQ(TableNames(), (Names{"CLK", "D0", "EN"}));
+  EXPECT_EQ(listed, (Names{"CLK", "D0", "EN"}));
+  EXPECT_EQ(Tables(), 1) << "the imported copy is deleted";
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().caption, "Pelmora3");
+  ReleaseTower(&table);
 }
 
 }  // namespace
