@@ -13,6 +13,7 @@
 // The grid's messages.
 constexpr UINT kCellBoxInitialise = 1025;
 constexpr UINT kCellBoxAddColumn = 1026;
+constexpr UINT kCellBoxAddColumnOption = 1027;
 constexpr UINT kCellBoxSetCellText = 1028;
 constexpr UINT kCellBoxGetCellText = 1029;
 constexpr UINT kCellBoxGetCurrentCell = 1031;
@@ -30,11 +31,20 @@ constexpr UINT kCellBoxLayout = 1045;
 // Cell types (also column flags).
 constexpr std::uint32_t kCellFixed = 0x1;
 constexpr std::uint32_t kCellText = 0x2;
+constexpr std::uint32_t kCellChoice = 0x4;  // a drop-down of the column's choices
 constexpr std::uint32_t kCellButton = 0x8;  // a "..." button at the cell's right end
+constexpr std::uint32_t kCellUpperCase = 0x10;  // typed text goes upper case
 constexpr std::uint32_t kCellCheckBox = 0x20;  // text "X" checked, "D" disabled, "DX" both
 
 // Notifications the grid sends its parent as WM_NOTIFY.
 constexpr UINT kCellChanged = 20003;
+// 20004 (Ctrl+Insert): the owner points text at a text for the current cell, or leaves it null.
+constexpr UINT kCellDefaultText = 20004;
+struct NMCELLBOXTEXT {
+  NMHDR hdr;
+  int unused[2];
+  const char* text;
+};
 constexpr UINT kCellButtonClicked = 20006;
 struct NMCELLBOX {
   NMHDR hdr;
@@ -58,6 +68,8 @@ struct CellBoxColumnWidth {
 void CellBoxInitialise(HWND grid, std::uint32_t styleFlags);
 // Adds a header column and its record, then lays the grid out again.
 void CellBoxAddColumn(HWND grid, const CellBoxColumn& column);
+// Adds a choice to the drop-down of a column's choice cells.
+void CellBoxAddColumnOption(HWND grid, int column, const char* option);
 // Appends a row of empty cells typed by their columns; its index.
 int CellBoxAddRow(HWND grid);
 void CellBoxDeleteRow(HWND grid, int row);

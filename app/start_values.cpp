@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/core_utilities.h"
+#include "app/library_seams.h"
 #include "app/registry_values.h"
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
@@ -214,6 +215,7 @@ void LoadColumnWidths(HKEY initialisation) {
     if (!ReadRegistryText(initialisation, set.valueName, text, sizeof text)) continue;
     std::free(set.entries);
     set.entries = ParseColumnWidths(text, set.count);
+    NumberColumnPairs(set.count, set.entries);
   }
 }
 

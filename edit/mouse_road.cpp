@@ -6,6 +6,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/drag_frames.h"
+#include "edit/stacked_pin_seams.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
@@ -486,6 +487,10 @@ void AcceptCurrentEdit(HWND window, ButtonRecord* button, EntityRecord** slot) {
       return;
     default:
       break;
+  }
+  if (mode == Mode_EditSelection && SelectionHasStackedPin(b->SelectionList)) {
+    MessageBeep(MB_ICONEXCLAMATION);  // a pin may not be put down on another
+    return;
   }
   if (CommitBelongsToTool(mode)) {
     CommitModeItem(mode, window, button, slot);

@@ -12,3 +12,8 @@ ColumnWidthEntry* ScaleColumnWidths(int count, const float* fractions, int total
                  static_cast<std::int32_t>(std::lround(static_cast<double>(totalWidth) * fractions[i]))};
   return widths;
 }
+
+void NumberColumnPairs(int count, ColumnWidthEntry* table) {
+  if (!table) return;
+  for (int i = 0; i < count; ++i) table[i].columnWord = static_cast<std::uint32_t>(i);
+}

@@ -24,7 +24,7 @@
 #include "edit/width_stepping.h"
 #include "edit/window_data.h"
 #include "library/library_item_save.h"
-#include "library/pin_dialog_seams.h"
+#include "library/pin_dialogs.h"
 #include "library/schematic_symbol_window.h"
 #include "objects/attribute_locators.h"
 #include "objects/attribute_services.h"

@@ -204,6 +204,10 @@ enum TypeCode : std::uint16_t {
   // The size text of a design (the same text as a size file).
   Type_SizeTableRecord = 288,
 
+  // The function table of a schematic symbol: its Attributes (31) of kind 5
+  // name the functions the symbol's pins may carry.
+  Type_FunctionTable = 5000,
+
   // Settings and version records.
   Type_DesignVersion = 10002,     // one u32: the layout version of a new design
   Type_CompletionMaskA = 10315,   // symbol options: the second word is a completion mask

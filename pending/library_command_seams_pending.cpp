@@ -4,7 +4,6 @@
 #include "app/command_seams.h"
 #include "platform/user.h"
 
-void OpenFunctionEditor(HWND) { MessageBeep(0); }
 void RunDatasheetLauncher(const char*, std::uint32_t) { MessageBeep(0); }
 int RunDatasheetConfiguration() {
   MessageBeep(0);

@@ -13,7 +13,6 @@
 #include "platform/user.h"
 
 // The messages app/cell_box_seams.h does not name.
-constexpr UINT kCellBoxAddColumnOption = 1027;
 constexpr UINT kCellBoxInsertRow = 1030;
 constexpr UINT kCellBoxClearColumnOptions = 1038;
 constexpr UINT kCellBoxResetCellTypes = 1042;
@@ -26,8 +25,6 @@ constexpr UINT kCellBoxClearCellOptions = 1049;
 constexpr UINT kCellBoxAddCellOption = 1050;
 
 // Cell types app/cell_box_seams.h does not name.
-constexpr std::uint32_t kCellChoice = 0x4;
-constexpr std::uint32_t kCellUpperCase = 0x10;
 constexpr std::uint32_t kCellChoiceInOrder = 0x40;  // choices keep their order, no empty entry
 
 // Style flags of message 1025.
@@ -40,7 +37,6 @@ constexpr int kCellBoxRowListId = 4097;
 
 // Notification codes app/cell_box_seams.h does not name, and their records.
 constexpr UINT kCellCanEdit = 20002;
-constexpr UINT kCellDefaultText = 20004;
 constexpr UINT kCellValidate = 20005;
 constexpr UINT kColumnClick = 20007;
 
@@ -50,12 +46,6 @@ struct NMCELLBOXALLOW {
   int column;
   int row;
   int allow;
-};
-// 20004: the owner points text at a text for the current cell, or leaves it null.
-struct NMCELLBOXTEXT {
-  NMHDR hdr;
-  int unused[2];
-  const char* text;
 };
 // 20005: the owner clears accept to keep the editor open.
 struct NMCELLBOXVALIDATE {
@@ -75,7 +65,6 @@ struct NMCELLBOXCOLUMN {
 ATOM RegisterCellBoxClass(HINSTANCE instance);
 
 // The wrappers of the messages above.
-void CellBoxAddColumnOption(HWND grid, int column, const char* option);
 int CellBoxInsertRow(HWND grid, int row);
 void CellBoxClearColumnOptions(HWND grid, int column);
 void CellBoxCancelEdit(HWND grid);

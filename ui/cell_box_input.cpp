@@ -218,6 +218,13 @@ LRESULT OnDoubleClick(HWND list, CellBoxState& st, LPARAM lParam) {
   }
   st.currentRow = row;
   st.currentColumn = column;
+  if (!(cell->type & (kCellText | kCellButton | kCellUpperCase | kCellChoice | kCellChoiceInOrder | kCellCheckBox))) {
+    // A cell without an editor: the owner hears the double click as a list
+    // box's (WM_COMMAND, notification code 2), to act on the row.
+    SendMessageA(GetParent(grid), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(grid)), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(grid));
+    return 0;
+  }
   CellBoxBeginEdit(grid, 0);
   return 0;
 }

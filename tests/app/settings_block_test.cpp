@@ -293,7 +293,10 @@ TEST_F(StartValuesTest, ColumnWidthTextsMakeSetsOnlyWhenWhole) {
     ColumnWidthEntry* set = *ColumnWidthSet(1);
     ASSERT_EQ(set != nullptr, c.made);
     if (set) {
-      for (int i = 0; i < 5; ++i) EXPECT_EQ(set[i].width, 10 * (i + 1));
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(set[i].width, 10 * (i + 1));
+        EXPECT_EQ(set[i].columnWord, static_cast<std::uint32_t>(i)) << "each pair numbered by its place";
+      }
     }
   }
   EXPECT_EQ(ColumnWidthSet(1), ColumnWidthSet(2));

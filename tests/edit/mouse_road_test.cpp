@@ -352,6 +352,44 @@ TEST_F(MouseRoad, AcceptRowsReachTheirHandlers) {
   }
 }
 
+// A moved pin put down on another pin of the symbol is refused with a beep;
+// put down elsewhere it is committed.
+TEST_F(MouseRoad, AMovedPinOnAnotherPinIsNotAccepted) {
+  Tower* symbol = NewTower(0);
+  LastLevel(symbol).typeCode = 25;
+  InsertAtLastLevel(symbol, 0);
+  const auto pinAt = [&](std::int32_t x) {
+    Tower* pin = InsertEmptyEntity(symbol, Type_SymbolPin);
+    const std::int32_t origin[3] = {x, 0, 0};
+    Tower* o = InsertEntity(pin, sizeof origin, Type_Origin, origin);
+    ReleaseTower(&o);
+    return pin;
+  };
+  Tower* standing = pinAt(100);
+  Tower* moved = pinAt(100);
+  SelectionInfo selected{};
+  selected.workingCopy = moved;
+  block_->SelectionList = &selected;
+  block_->EditMode = Mode_EditSelection;
+  gCalls.clear();
+  const int beeps = pl3::BeepCount();
+  AcceptCurrentEdit(gEditor, &block_->Button, &block_->PendingRecord);
+  EXPECT_EQ(Count("CommitModeItem"), 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(block_->EditMode, Mode_EditSelection);
+  const std::int32_t elsewhere[3] = {300, 0, 0};
+  DeleteChildEntities(moved, Type_Origin);
+  Tower* o = InsertEntity(moved, sizeof elsewhere, Type_Origin, elsewhere);
+  ReleaseTower(&o);
+  AcceptCurrentEdit(gEditor, &block_->Button, &block_->PendingRecord);
+  EXPECT_EQ(Count("CommitModeItem"), 1);
+  block_->SelectionList = nullptr;
+  ReleaseTower(&standing);
+  ReleaseTower(&moved);
+  DeleteEntity(symbol);
+  ReleaseTower(&symbol);
+}
+
 TEST_F(MouseRoad, StartInsertDragMeasuresAndClickInserts) {
   block_->EditMode = Mode_StartInsert;
   block_->ClickState = 0;

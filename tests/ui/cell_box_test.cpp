@@ -24,6 +24,7 @@ struct Owner {
     int row;
   };
   std::vector<Note> notes;
+  std::vector<WPARAM> commands;
   int allow = 1;
   int accept = 1;
   const char* defaultText = nullptr;
@@ -40,6 +41,7 @@ Owner* gOwner = nullptr;
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DELETEITEM && gOwner) gOwner->deletedRows++;
+  if (message == WM_COMMAND && gOwner) gOwner->commands.push_back(wParam);
   if (message != WM_NOTIFY || !gOwner) return DefWindowProcA(hwnd, message, wParam, lParam);
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   switch (hdr->code) {
@@ -407,6 +409,20 @@ TEST_F(CellBoxTest, DoubleClicksToggleCheckBoxesOrBeginAnEdit) {
     EXPECT_EQ(pl3::BeepCount() - beeps, c.beep ? 1 : 0);
     CellBoxCancelEdit(grid);
   }
+}
+
+TEST_F(CellBoxTest, ADoubleClickOnACellWithoutAnEditorGoesToTheOwner) {
+  Make({kCellFixed, kCellText}, 2);
+  const int beeps = pl3::BeepCount();
+  DoubleClick(0, 1);
+  ASSERT_EQ(owner.commands.size(), 1u);
+  EXPECT_EQ(owner.commands[0], MAKEWPARAM(kGridId, LBN_DBLCLK));
+  EXPECT_EQ(CellBoxGetCurrentCell(grid), 1 << 16);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  DoubleClick(1, 0);  // an editable cell edits and tells nobody
+  EXPECT_EQ(owner.commands.size(), 1u);
+  EXPECT_NE(Editor(), nullptr);
 }
 
 TEST_F(CellBoxTest, ACellWithoutAnEditorBeeps) {

@@ -1,0 +1,27 @@
+// Placing a schematic symbol's pin.
+#include <cstdint>
+
+#include "edit/engine_seams.h"
+#include "edit/window_data.h"
+#include "library/function_table.h"
+#include "library/pin_dialogs.h"
+#include "objects/editor_modes.h"
+#include "objects/symbol_instances.h"
+#include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "store/tower.h"
+
+int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin) {
+  CurrentWindowData* w = ActiveWindowData;
+  std::int32_t x = 0, y = 0;
+  if (!w || !point || !TowerEntity(pin) || GetPinOrigin(pin, &x, &y)) return 0;
+  x = point->x;
+  y = point->y;
+  SnapXYFine(&x, &y);
+  SetTowerOrigin(pin, x, y);
+  ReleaseTower(&w->TemporaryEntity);
+  w->TemporaryEntity = DuplicateTower(pin);
+  w->EditMode = Mode_NewPin;
+  GhostCurrentMode(window);
+  return 1;
+}
