@@ -102,10 +102,21 @@ std::vector<pl3::Point>& PointScratch() {
   return points;
 }
 
+// The pen is a world offset from the text's origin: kept in font units, a
+// few em of a string would run past 32 bits and wrap back over the first
+// characters.
 pl3::Point GlyphToWorld(const Pass& pass, pl3::Point pen, std::int32_t x, std::int32_t y) {
-  std::int32_t wx = pl3::WrapAdd(x, pen.x), wy = pl3::WrapAdd(y, pen.y);
-  pl3::TransformSignedPoint(&pass.glyphs, wx, wy);
-  return {wx, wy};
+  pl3::TransformSignedPoint(&pass.glyphs, x, y);
+  return {pl3::WrapAdd(x, pen.x), pl3::WrapAdd(y, pen.y)};
+}
+
+// Moves the pen on by an advance in font units, scaled and turned as the
+// glyphs are.
+void AdvancePen(const Pass& pass, pl3::Point& pen, std::int64_t advance) {
+  std::int32_t x = pl3::WrapToInt32(advance), y = 0;
+  pl3::TransformVector(&pass.glyphs, x, y);
+  pen.x = pl3::WrapAdd(pen.x, x);
+  pen.y = pl3::WrapAdd(pen.y, y);
 }
 
 pl3::Point ToView(pl3::Point p) {
@@ -237,13 +248,13 @@ void DrawOutlineChild(const Pass& pass, pl3::Point pen, const Entity* child) {
 void DrawCharacter(const Pass& pass, pl3::Point& pen, unsigned char c) {
   const Entity* glyph = GlyphOf(pass, c);
   if (!glyph) {
-    pen.x = pl3::WrapAdd(pen.x, kMissingGlyphSize);
+    AdvancePen(pass, pen, kMissingGlyphSize);
     return;
   }
   if (!NewestChildOf(glyph, Type_CharacterInfo)) return;
   const Entity* metrics = NewestChildOf(glyph, Type_CharacterAdvance);
   if (metrics && metrics->payloadSize < 16) metrics = nullptr;
-  if (metrics) pen.x = pl3::WrapAdd(pen.x, Word(EntityPayload(metrics), 0));
+  if (metrics) AdvancePen(pass, pen, Word(EntityPayload(metrics), 0));
   for (const TypeGroup* g = NodeAt<TypeGroup>(glyph->firstChild); g; g = NodeAt<TypeGroup>(g->next)) {
     if (g->typeCode != 4 && g->typeCode != Type_GlyphOutline) continue;
     for (const Entity* e = NodeAt<Entity>(g->firstChild); e; e = NodeAt<Entity>(e->next)) {
@@ -255,10 +266,10 @@ void DrawCharacter(const Pass& pass, pl3::Point& pen, unsigned char c) {
     }
   }
   if (metrics) {
-    pen.x = pl3::WrapAdd(pen.x, std::int64_t{Word(EntityPayload(metrics), 4)} + Word(EntityPayload(metrics), 8));
+    AdvancePen(pass, pen, std::int64_t{Word(EntityPayload(metrics), 4)} + Word(EntityPayload(metrics), 8));
   } else {
     const Entity* box = NewestChildOf(glyph, Type_BoundingBox);
-    if (box && box->payloadSize >= 16) pen.x = pl3::WrapAdd(pen.x, Word(EntityPayload(box), 8));
+    if (box && box->payloadSize >= 16) AdvancePen(pass, pen, Word(EntityPayload(box), 8));
   }
 }
 
@@ -287,13 +298,15 @@ void DrawOverbar(const Pass& pass, pl3::Point pen, const std::vector<unsigned ch
   std::int32_t width = static_cast<std::int32_t>(RunWidth(pass, run));
   std::int32_t inset = kOverbarInset, rise = kOverbarRise, thick = kOverbarThickness;
   auto ref = static_cast<std::int32_t>(reference);
-  std::int32_t px = pen.x, py = pen.y;
   const auto f = static_cast<std::uint32_t>(pass.factor);
-  for (std::int32_t* v : {&width, &inset, &rise, &thick, &ref, &px, &py}) pl3::ScaleValueByFactor(*v, f);
-  const std::int32_t x0 = pl3::WrapAdd(px, inset), x1 = pl3::WrapAdd(x0, width);
-  const std::int32_t lower = pl3::WrapAdd(py, std::int64_t{ref} - rise), upper = pl3::WrapAdd(lower, -std::int64_t{thick});
+  for (std::int32_t* v : {&width, &inset, &rise, &thick, &ref}) pl3::ScaleValueByFactor(*v, f);
+  const std::int32_t x0 = inset, x1 = pl3::WrapAdd(x0, width);
+  const std::int32_t lower = pl3::WrapAdd(ref, -std::int64_t{rise}), upper = pl3::WrapAdd(lower, -std::int64_t{thick});
   pl3::Point corners[4] = {{x0, lower}, {x1, lower}, {x1, upper}, {x0, upper}};
-  for (pl3::Point& c : corners) pl3::TransformSignedPoint(&pass.text, c.x, c.y);
+  for (pl3::Point& c : corners) {
+    pl3::TransformSignedPoint(&pass.text, c.x, c.y);
+    c = {pl3::WrapAdd(c.x, pen.x), pl3::WrapAdd(c.y, pen.y)};
+  }
   switch (pass.mode) {
     case 0: GhostClosedOutline(pass.dc, pass.layer, corners, 4); return;
     case 6: return;

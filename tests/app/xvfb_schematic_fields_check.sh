@@ -6,7 +6,8 @@
 # ("Goto Previous Page") "%CURRENT_PAGE of %TOTAL_PAGES" is drawn expanded,
 # far narrower ("1 of 2") than the words "current page of total pages"
 # placed under it; with the second page deleted ("Delete Page", Yes) it is
-# drawn with the new count ("1 of 1") while the words stay as they were.
+# drawn with the new count ("1 of 1") while the words stay as they were. A
+# lone "L" placed low in the view stands upright, its stem at its left.
 #   usage: xvfb_schematic_fields_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -109,6 +110,38 @@ PLAIN_Y=$((VY + VH * 80 / 100))
 place_text "$LEFT" "$FIELDS_Y" "%CURRENT_PAGE of %TOTAL_PAGES"
 passed "Insert, Text and a click asked for the text in the Edit Text dialog"
 place_text "$LEFT" "$PLAIN_Y" "current page of total pages"
+
+# A lone "L" low in the view's left, under both bands: a person reads it
+# upright and unmirrored, its foot at the bottom and its stem at the left.
+# Its ink, the pixels that changed against the empty view, is counted by
+# quarters of its box.
+L_X=$((VX + 60))
+L_Y=$((VY + VH * 96 / 100))
+place_text "$L_X" "$L_Y" "L"
+rest
+shoot
+set -- $(ink_box "$((L_X - 40))" "$((L_Y - 30))" 80 34)
+L_W=$1 L_H=$2 L_LEFT=$((L_X - 40 + $3)) L_TOP=$((L_Y - 30 + $4))
+# Lit pixels of the changed ink in a part of the L's box: ink_in X Y W H.
+ink_in() {
+  convert "$WORK/empty.png" "$WORK/shot.png" -compose difference -composite \
+    -crop "$3x$4+$1+$2" +repage -colorspace gray -fill white +opaque black \
+    -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+if [ "$L_W" -ge 4 ] && [ "$L_H" -ge 4 ]; then
+  Q_H=$(((L_H + 3) / 4)) Q_W=$(((L_W + 3) / 4))
+  L_TOP_INK=$(ink_in "$L_LEFT" "$L_TOP" "$L_W" "$Q_H")
+  L_FOOT_INK=$(ink_in "$L_LEFT" "$((L_TOP + L_H - Q_H))" "$L_W" "$Q_H")
+  L_STEM_INK=$(ink_in "$L_LEFT" "$L_TOP" "$Q_W" "$L_H")
+  L_RIGHT_INK=$(ink_in "$((L_LEFT + L_W - Q_W))" "$L_TOP" "$Q_W" "$L_H")
+  if [ "$L_FOOT_INK" -gt $((2 * L_TOP_INK)) ] && [ "$L_STEM_INK" -gt $((2 * L_RIGHT_INK)) ]; then
+    passed "the placed L stands upright (${L_FOOT_INK} foot pixels against ${L_TOP_INK} at its top, ${L_STEM_INK} stem pixels against ${L_RIGHT_INK} at its right)"
+  else
+    failed "the placed L is upside down or mirrored: ${L_FOOT_INK} pixels in its bottom quarter against ${L_TOP_INK} in its top, ${L_STEM_INK} in its left quarter against ${L_RIGHT_INK} in its right"
+  fi
+else
+  failed "the placed L was not drawn (${L_W}x${L_H} pixels)"
+fi
 
 # Bands round the two clicks, across the view but for the cross hairs at its
 # right, half the distance between the texts high.

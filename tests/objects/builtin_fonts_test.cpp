@@ -62,6 +62,7 @@ TEST_F(BuiltInFonts, BothImagesLoadWithBoxesAndAdvances) {
   for (Entity* font : {FirstBuiltInFont, SecondBuiltInFont}) {
     EXPECT_EQ(font->typeCode, Type_Font);
     // Text sizes mean the same in both: capitals stand about 0.7 em (of 576,000,000) high.
+    // y grows downwards from the cell's top, as world y does.
     Tower* x = GlyphOf(parent_, font, 'X');
     Tower* y = GlyphOf(parent_, font, 'y');
     ASSERT_NE(x, nullptr);
@@ -69,9 +70,10 @@ TEST_F(BuiltInFonts, BothImagesLoadWithBoxesAndAdvances) {
     const std::vector<std::int32_t> xBox = Words(x, Type_BoundingBox);
     const std::vector<std::int32_t> yBox = Words(y, Type_BoundingBox);
     ASSERT_EQ(xBox.size(), 4u);
-    EXPECT_GT(xBox[3], 350000000);
-    EXPECT_LT(xBox[3], 450000000);
-    EXPECT_LT(yBox[1], -50000000) << "the descender goes below the baseline";
+    EXPECT_GT(xBox[3] - xBox[1], 350000000);
+    EXPECT_LT(xBox[3] - xBox[1], 450000000);
+    EXPECT_GT(xBox[1], -20000000) << "the capital starts at the cell's top";
+    EXPECT_GT(yBox[3], xBox[3] + 50000000) << "the descender goes below the baseline";
     const std::vector<std::int32_t> advance = Words(x, Type_CharacterAdvance);
     ASSERT_EQ(advance.size(), 4u);
     EXPECT_EQ(advance[1], xBox[2]);

@@ -8,7 +8,8 @@
 // Image 2, the design font, is drawn from public-domain Hershey strokes (the
 // Roman simplex set, one glyph per code from 32), each stroke segment a thin
 // filled quadrilateral. Both are at the scale of converted outlines: an em is
-// 576,000,000 units; y grows upwards from the baseline.
+// 576,000,000 units; y grows downwards from the top of the character cell
+// (the ascent above the baseline), as world y does.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,8 +110,11 @@ Glyph OutlineGlyph(const GlyphOutline& g) {
   out.advance = static_cast<std::int32_t>(
       static_cast<double>(g.widths.abcfA + g.widths.abcfB + g.widths.abcfC) * kWorldUnitsPerFontUnit);
   std::vector<bool> used(g.triangles.size(), false);
+  // The face's outline grows upwards from the baseline: turned to grow
+  // downwards from the cell's top.
+  const std::int32_t top = g.metrics.tmAscent * kWorldUnitsPerFontUnit;
   auto world = [&](std::uint32_t i) {
-    return P{g.points[i].x * kWorldUnitsPerFontUnit, g.points[i].y * kWorldUnitsPerFontUnit};
+    return P{g.points[i].x * kWorldUnitsPerFontUnit, top - g.points[i].y * kWorldUnitsPerFontUnit};
   };
   for (std::size_t seed = 0; seed < g.triangles.size(); ++seed) {
     if (used[seed]) continue;
@@ -177,7 +181,7 @@ bool WriteOutlineImage(const std::string& path) {
 // ---- The stroke face ---------------------------------------------------------------
 
 constexpr std::int32_t kHersheyUnit = kEm / 32;  // Roman simplex: 32 units to the em
-constexpr std::int32_t kHersheyBaseline = 9;     // y of the baseline, growing downwards
+constexpr std::int32_t kHersheyCellTop = -12;    // y of the capitals' top, growing downwards
 constexpr std::int32_t kStrokeHalfWidth = kHersheyUnit / 2;
 
 // The glyphs of a .jhf file in file order: each is a five-digit number, a
@@ -233,7 +237,7 @@ Glyph StrokeGlyph(const std::string& text) {
       penDown = false;
       continue;
     }
-    const P p{(text[k] - 'R' - left) * kHersheyUnit, (kHersheyBaseline - (text[k + 1] - 'R')) * kHersheyUnit};
+    const P p{(text[k] - 'R' - left) * kHersheyUnit, (text[k + 1] - 'R' - kHersheyCellTop) * kHersheyUnit};
     if (penDown) AddSegment(g, last, p);
     last = p;
     penDown = true;
