@@ -60,7 +60,7 @@ const DialogControl kEditControls[] = {
 const DialogTemplate kEditTemplate{nullptr, kEditFunctionDialogId, "Edit Function Name", 0, 0, 174, 67,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kEditControls};
 
-const bool kRegistered = pl3::RegisterDialogTemplate(&kTableTemplate) && pl3::RegisterDialogTemplate(&kNewTemplate) &&
+const bool kTableDialogsRegistered = pl3::RegisterDialogTemplate(&kTableTemplate) && pl3::RegisterDialogTemplate(&kNewTemplate) &&
                          pl3::RegisterDialogTemplate(&kEditTemplate);
 
 struct TableState {
@@ -75,7 +75,7 @@ struct FunctionRename {
   char name[kFunctionNameLimit + 1];
 };
 
-TableState* StateOf(HWND dialog) { return reinterpret_cast<TableState*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+TableState* TableStateOf(HWND dialog) { return reinterpret_cast<TableState*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kFunctionList); }
 
 void FillList(HWND dialog, const TableState& state) {
@@ -280,7 +280,7 @@ INT_PTR CALLBACK FunctionTableDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     EnableWindow(GetDlgItem(dialog, kFunctionExport), FALSE);
     return TRUE;
   }
-  TableState* state = StateOf(dialog);
+  TableState* state = TableStateOf(dialog);
   if (!state) return FALSE;
   switch (message) {
     case WM_MEASUREITEM:
@@ -314,7 +314,7 @@ INT_PTR CALLBACK FunctionTableDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 }  // namespace
 
 int RunFunctionTableEditor(HWND owner, const Tower* design) {
-  (void)kRegistered;
+  (void)kTableDialogsRegistered;
   if (!design) return 0;
   TableState state;
   state.design = design;

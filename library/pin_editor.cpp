@@ -49,7 +49,7 @@ const DialogControl kAddPinsControls[] = {
 const DialogTemplate kAddPinsTemplate{nullptr, kAddPinsDialogId, "Add New Pins", 0, 0, 157, 46,
                                       DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kAddPinsControls};
 
-const bool kRegistered = pl3::RegisterDialogTemplate(&kEditorTemplate) && pl3::RegisterDialogTemplate(&kAddPinsTemplate);
+const bool kPinDialogsRegistered = pl3::RegisterDialogTemplate(&kEditorTemplate) && pl3::RegisterDialogTemplate(&kAddPinsTemplate);
 
 // What the dialog keeps: the design and the records of its rows, by number.
 struct PinEditorState {
@@ -58,7 +58,7 @@ struct PinEditorState {
   std::vector<PinRowRecord*> records;
 };
 
-PinEditorState* StateOf(HWND dialog) {
+PinEditorState* PinEditorStateOf(HWND dialog) {
   return reinterpret_cast<PinEditorState*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
@@ -215,7 +215,7 @@ void PlaceRowPin(HWND dialog, PinEditorState& state) {
 
 // Ctrl+Insert in a Name cell: the row's function as its text.
 BOOL OnNotify(HWND dialog, const NMHDR* note) {
-  PinEditorState* state = StateOf(dialog);
+  PinEditorState* state = PinEditorStateOf(dialog);
   if (!state || !note || note->code != kCellDefaultText || static_cast<int>(note->idFrom) != kPinEditorGrid) return FALSE;
   const int current = CellBoxGetCurrentCell(state->grid);
   if (current < 0 || (current & 0xFFFF) != kPinNameColumn) return TRUE;
@@ -231,7 +231,7 @@ void End(HWND dialog, PinEditorState& state, INT_PTR result) {
 
 INT_PTR CALLBACK PinEditorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return Initialise(dialog, lParam);
-  PinEditorState* state = StateOf(dialog);
+  PinEditorState* state = PinEditorStateOf(dialog);
   if (!state) return FALSE;
   switch (message) {
     case WM_NOTIFY: return OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
@@ -292,13 +292,13 @@ INT_PTR CALLBACK AddPinsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 int AskNumberOfPins(HWND owner) {
-  (void)kRegistered;
+  (void)kPinDialogsRegistered;
   const INT_PTR count = DialogBoxParamA(nullptr, MAKEINTRESOURCE(kAddPinsDialogId), owner, &AddPinsDlgProc, 0);
   return count > 0 ? static_cast<int>(count) : 0;
 }
 
 int RunPinEditor(HWND owner, const Tower* design) {
-  (void)kRegistered;
+  (void)kPinDialogsRegistered;
   if (!design) return 0;
   PinEditorState state;
   state.design = design;

@@ -5,7 +5,7 @@
 #include "edit/window_data.h"
 #include "library/function_table.h"
 #include "library/pin_dialogs.h"
-#include "objects/editor_modes.h"
+#include "edit/edit_modes.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
