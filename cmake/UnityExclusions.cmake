@@ -79,6 +79,7 @@ set(PL3_UNITY_EXCLUDED
   edit/picked_copy.cpp
   edit/picked_delete.cpp
   edit/picking.cpp
+  edit/pin_placing.cpp
   edit/rotate_commands.cpp
   edit/selection_accept.cpp
   edit/selection_actions.cpp

@@ -9,6 +9,7 @@
 #include "edit/insertion_array.h"
 #include "edit/macro_block_seams.h"
 #include "edit/net_edit_seams.h"
+#include "edit/pin_placing.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
 #include "objects/designators.h"
@@ -58,9 +59,9 @@ void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item) {
         GhostEntity(dc, item, 0);
       }
       break;
-    // The new pin of the symbol library editor: its tool is not built, so
-    // nothing of it is drawn by the mouse either.
-    case ModeGhost::Locator: default: break;
+    // The new pin of the symbol library editor: the square at its origin.
+    case ModeGhost::Locator: GhostNewPin(dc); break;
+    default: break;
   }
   ReleaseDC(hwnd, dc);
 }

@@ -17,6 +17,7 @@
 #include "edit/measure_tool.h"
 #include "edit/net_edit_seams.h"
 #include "edit/nearest_pad.h"
+#include "edit/pin_placing.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
 #include "edit/symbol_insertion.h"
@@ -134,6 +135,14 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
     case GhostKind::MacroBlock:
       if (button && pending && MacroBlockPaste.mouseMove) MacroBlockPaste.mouseMove(dc, pending, button->Cursor);
       return;
+    case GhostKind::TemporaryEntity:
+      // The new pin's square; the designator and attribute copies go the
+      // way of the other tools.
+      if (button && ActiveWindowData && ActiveWindowData->EditMode == Mode_NewPin) {
+        MoveNewPin(dc, button->Cursor);
+        return;
+      }
+      [[fallthrough]];
     default:
       if (!UpdateDrawnItemGhost(kind, dc, button, pendingSlot)) PendingUpdateModeGhost(kind, dc, button, pendingSlot);
       return;
@@ -157,6 +166,8 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     }
   } else if (mode == Mode_PlaceMacroBlock) {
     if (pendingSlot && *pendingSlot && MacroBlockPaste.place) MacroBlockPaste.place(window, *pendingSlot);
+  } else if (mode == Mode_NewPin) {
+    CommitNewPin(window);
   } else if (mode == Mode_SetBlockOrigin) {
     if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {

@@ -70,4 +70,7 @@ constexpr std::uint32_t kFunctionInUseColour = 0x000000C0;  // dark red (COLORRE
 // temporary entity, edit mode 51 and the origin ghost drawn. 0 when the pin
 // already has an origin (or there is no active window), else 1.
 int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin);
+// The click put the pin down at its origin: the design is marked changed, the
+// view redrawn and the pin labelled by the auto-label settings (AutoLabelPin).
+void AcceptPinPlacement(HWND window, const Tower* pin);
 // PinSharesPosition and SelectionHasStackedPin: edit/stacked_pin_seams.h.

@@ -1,7 +1,7 @@
 // The command function of a schematic symbol window (SchematicSymbolCommand):
 // the symbol's type, its pin-number visibility, the pin and function table
 // dialogs, the locator commands, the symbol origin, saving, the inactive
-// repaint, and the automatic labels of placed pins.
+// repaint.
 #include <cstring>
 
 #include "app/attribute_dialogs.h"
@@ -47,11 +47,6 @@ namespace {
 
 constexpr char kErrorCaption[] = "Error";
 constexpr std::uint8_t kModeNewPin = 51;
-
-AutoLabelSettings gAutoLabels;
-
-void ResetAutoLabels() { gAutoLabels = AutoLabelSettings{}; }
-const bool gAutoLabelReset = pl3::RegisterGlobalReset(&ResetAutoLabels);
 
 struct Context {
   HWND window;
@@ -254,68 +249,4 @@ LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam) {
   if (!block || !block->design) return 0;
   RunRow(Context{window, block, block->design}, id);
   return 0;
-}
-
-// ---- Auto labels ------------------------------------------------------------------------
-
-AutoLabelSettings& SymbolAutoLabels() { return gAutoLabels; }
-// The flag word is the one "Configure Auto Label Options" edits and the
-// configuration file keeps.
-std::uint32_t& SymbolAutoLabelFlags() { return AutoLabelOptions(); }
-
-void ResetAutoLabelPlacements() {
-  const pl3::Transform transform = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::R0;
-  constexpr std::int32_t kFiftyThou = 1828800;
-  gAutoLabels.name = AutoLabelPlacement{-kFiftyThou, 0, 8, transform};
-  gAutoLabels.number = AutoLabelPlacement{kFiftyThou, 0, 4, transform};
-}
-
-namespace {
-
-bool LocatorStandsAt(const Tower* design, std::uint16_t kind, pl3::Point at) {
-  bool found = false;
-  Tower* locators = GetChildTower(design, Type_AttributeLocator);
-  while (!found && locators && FindNextEntity(locators)) {
-    const Entity* e = TowerEntity(locators);
-    if (e->payloadSize < sizeof(LocatorPayload)) continue;
-    const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(e));
-    found = l->kind == kind && l->x == at.x && l->y == at.y;
-  }
-  ReleaseTower(&locators);
-  return found;
-}
-
-void AddPinLabel(const Tower* design, std::uint16_t kind, pl3::Point at, const AutoLabelPlacement& placement) {
-  if (LocatorStandsAt(design, kind, at)) return;
-  LocatorPayload l{};
-  l.head.layer = static_cast<std::uint8_t>(GetTypeColour(Type_AttributeLocator));
-  l.head.sizeFlags = kSizeByIndex;
-  l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, kind);
-  l.head.transform = placement.transform;
-  l.kind = kind;
-  l.x = at.x;
-  l.y = at.y;
-  l.textX = at.x + placement.dx;
-  l.textY = at.y + placement.dy;
-  l.style1 = placement.alignment & 0x30u;
-  l.style2 = placement.alignment & 0x0Cu;
-  SetInsertionType(Type_AttributeLocator);
-  Tower* stored = InsertLocatorWithUndo(l);
-  ReleaseTower(&stored);
-}
-
-}  // namespace
-
-void AutoLabelPin(const Tower* pin) {
-  const void* data = pin ? GetEntityData(pin, Type_Origin) : nullptr;
-  Tower* design = pin ? GetAncestorTower(pin, kTypeSchematicSymbolItem) : nullptr;
-  if (!data || !design) {
-    ReleaseTower(&design);
-    return;
-  }
-  pl3::Point at{};
-  std::memcpy(&at, data, sizeof at);
-  if (SymbolAutoLabelFlags() & kAutoLabelPinName) AddPinLabel(design, kLocatorPinName, at, gAutoLabels.name);
-  if (SymbolAutoLabelFlags() & kAutoLabelPinNumber) AddPinLabel(design, kLocatorPinNumber, at, gAutoLabels.number);
-  ReleaseTower(&design);
 }

@@ -4,13 +4,17 @@
 # the "Create New Schematic Symbol" dialog open a symbol window; "Insert",
 # "Straight Line" and two clicks draw a line; "Save As" writes it into a new
 # library "*.p3l"; a new start opens the symbol again from the recently-used
-# list with its line drawn.
-#   usage: xvfb_symbol_editor_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# list with its line drawn. Between, "Symbol", "Edit Pin Table...", "Add
+# Pins..." and a double click on the new row put a pin on the mouse: its
+# square follows the mouse and a click puts it down; our reader finds the
+# pin placed in the saved library.
+#   usage: xvfb_symbol_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
-PL3=${1:?usage: xvfb_symbol_editor_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
-RELEASE=${2:-}
-OUT=${3:-.}
+PL3=${1:?usage: xvfb_symbol_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_symbol_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
 SHOT=xvfb_symbol_editor_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
@@ -60,6 +64,56 @@ drawn=$(drawn_pixels)
 cp "$WORK/shot.png" "$WORK/line.png"
 echo "passed: Insert, Straight Line and two clicks drew a line ($drawn pixels)"
 
+PIN_X=$((VX + VW / 2)) PIN_Y=$((VY + 2 * VH / 3))
+shoot
+bare=$(count_other $((PIN_X - 60)) $((PIN_Y - 60)) 120 120)
+
+# Symbol, Edit Pin Table: Add Pins with 1, and a double click on the new
+# row's "Placed" cell ends the dialog with the pin on the mouse.
+focus_frame
+xdotool key alt+s
+sleep 0.6
+xdotool key p
+wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor \(0 Pins\)$"
+sleep 0.5
+D=$(xdotool search --name "^Pin Editor \(0 Pins\)$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+xdotool mousemove $((D_X + 35 * D_WIDTH / 314)) $((D_Y + 181 * D_HEIGHT / 195)) click 1
+wait_for 100 "Add New Pins did not open" window_named "^Add New Pins$"
+sleep 0.3
+xdotool type --delay 30 1
+xdotool key Return
+wait_for 50 "the Pin Editor does not count the new pin" window_named "^Pin Editor \(1 Pins\)$"
+sleep 0.5
+xdotool mousemove $((D_X + 276 * D_WIDTH / 314)) $((D_Y + 40)) click --repeat 2 --delay 80 1
+wait_for 50 "the double click did not end the Pin Editor" no_window_named "^Pin Editor"
+echo "passed: the Pin Editor added a pin and handed it to the mouse"
+focus_frame
+
+# The pin's square rides on the mouse, on the grid point next to it: pixels
+# other than the white cross hairs appear around the mouse.
+pixels_at_pin() {
+  shoot
+  count_other $((PIN_X - 60)) $((PIN_Y - 60)) 120 120 "$@"
+}
+xdotool mousemove $((VX + 30)) $((VY + 30))
+sleep 0.5
+away=$(pixels_at_pin FFFFFF)
+xdotool mousemove "$PIN_X" "$PIN_Y"
+sleep 0.5
+riding=$(pixels_at_pin FFFFFF)
+cp "$WORK/shot.png" "$WORK/pin_ghost.png"
+[ "$riding" -gt $((away + 20)) ] || fail "no pin square at the mouse ($riding pixels there, $away with the mouse away)"
+echo "passed: the pin's square follows the mouse ($away pixels away, $riding under it)"
+xdotool click 1
+sleep 0.5
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+placed=$(pixels_at_pin)
+cp "$WORK/shot.png" "$WORK/pin_placed.png"
+[ "$placed" -gt $((bare + 20)) ] || fail "nothing stands where the pin was put down ($placed pixels, $bare before)"
+echo "passed: the click put the pin down ($placed pixels where it stands, $bare before)"
+
 # File, Save As: a new library and the symbol's name.
 LIBRARY="$WORK/Symbols.p3l"
 open_save_dialog
@@ -72,6 +126,10 @@ xdotool key Return
 wait_for 50 "the name dialog stayed" no_window_named "^Save Schematic Symbol As$"
 wait_for 50 "no library written" test -s "$LIBRARY"
 echo "passed: Save As wrote the library"
+"$PROJECTGEN" pins "$LIBRARY" Amp >"$WORK/pins" || fail "the saved symbol could not be read"
+cat "$WORK/pins"
+grep -q '^pin 1 -\{0,1\}[0-9][0-9]* -\{0,1\}[0-9][0-9]*$' "$WORK/pins" || fail "the saved symbol holds no placed pin 1"
+echo "passed: our reader finds pin 1 placed in the saved library"
 focus_frame
 sleep 0.5
 exit_program

@@ -18,8 +18,11 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/edit_modes.h"
 #include "edit/mouse_road.h"
 #include "edit/window_data.h"
+#include "library/function_table.h"
+#include "library/pin_dialogs.h"
 #include "library/schematic_symbol_window.h"
 #include "objects/graphic_records.h"
 #include "objects/locator_dispatch.h"
@@ -373,6 +376,57 @@ TEST_F(SchematicSymbolWindowTest, APlacedPinIsLabelledOnceWithTheSettingsOffsets
   }
   ReleaseTower(&pin);
   SymbolAutoLabelFlags() = 3;
+}
+
+// A pin taken from the Insert Pin dialog rides on the mouse: its origin
+// follows the cursor, and the click puts it down there, labelled once.
+TEST_F(SchematicSymbolWindowTest, APinPutDownWithTheMouseLandsAtTheCursorAndIsLabelled) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = SchematicSymbolWindowData(w);
+  Tower* pin = InsertEmptyEntity(Design(w), Type_SymbolPin);
+  SymbolAutoLabelFlags() = 3;
+  ClearModified(w);
+  const pl3::Point start = b->Cursor;
+  ASSERT_EQ(BeginPinPlacement(w, &start, pin), 1);
+  EXPECT_EQ(b->EditMode, Mode_NewPin);
+  SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
+  SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(160, 130));
+  pl3::Point expected = b->Cursor;
+  SnapXYFine(&expected.x, &expected.y);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(GetPinOrigin(pin, &x, &y));
+  EXPECT_EQ(x, expected.x);
+  EXPECT_EQ(y, expected.y);
+  EXPECT_EQ(CountOf(pin, Type_Origin), 1) << "the origin moves, it is not added again";
+  EXPECT_FALSE(Modified(w)) << "nothing is kept before the click";
+
+  ButtonDownFlag = 1;
+  SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(160, 130));
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  EXPECT_EQ(b->TemporaryEntity, nullptr);
+  EXPECT_TRUE(Modified(w));
+  ASSERT_TRUE(GetPinOrigin(pin, &x, &y));
+  EXPECT_EQ(x, expected.x);
+  EXPECT_EQ(y, expected.y);
+  std::vector<std::uint16_t> kinds;
+  Tower* locators = GetChildTower(Design(w), Type_AttributeLocator);
+  while (locators && FindNextEntity(locators)) {
+    const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(locators));
+    EXPECT_EQ(l->x, expected.x);
+    EXPECT_EQ(l->y, expected.y);
+    kinds.push_back(l->kind);
+  }
+  ReleaseTower(&locators);
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::uint16_t>{kLocatorPinNumber, kLocatorPinName}));
+
+  // Once down, the pin stays where it is when the mouse moves on.
+  SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+  ASSERT_TRUE(GetPinOrigin(pin, &x, &y));
+  EXPECT_EQ(x, expected.x);
+  EXPECT_EQ(y, expected.y);
+  ReleaseTower(&pin);
 }
 
 TEST_F(SchematicSymbolWindowTest, ASymbolSavedIntoALibraryOpensAgainWithTheSameRecords) {

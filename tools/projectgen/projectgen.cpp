@@ -71,7 +71,9 @@ namespace {
 
 using namespace projectgen;
 
-std::string DataPath(const char* item) { return std::string("\\") + item + "?" + ItemTypeName(kItemPcb) + "\\data"; }
+std::string DataPath(const char* item, std::uint16_t kind = kItemPcb) {
+  return std::string("\\") + item + "?" + ItemTypeName(kind) + "\\data";
+}
 
 void FixTimes(NetfsTreeNode& node) {
   node.modified = NetfsTime{};
@@ -124,6 +126,10 @@ int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool
 }
 
 Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
+  return ReadSavedItem(file, item, kItemPcb, parent);
+}
+
+Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tower** parent) {
   std::FILE* f = std::fopen(pl3::HostPath(file).c_str(), "rb");
   if (!f) {
     std::fprintf(stderr, "pl3_projectgen: cannot read %s\n", file);
@@ -137,8 +143,8 @@ Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
   ByteBuffer content;
   std::string error;
   if (!NetfsOpenVolume(volume, &error) ||
-      NetfsReadFileContent(volume, DataPath(item), content, &error) != NetfsResult::Ok) {
-    std::fprintf(stderr, "pl3_projectgen: %s holds no board %s: %s\n", file, item, error.c_str());
+      NetfsReadFileContent(volume, DataPath(item, kind), content, &error) != NetfsResult::Ok) {
+    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s: %s\n", file, ItemTypeName(kind), item, error.c_str());
     return nullptr;
   }
   InitTowerStore();
@@ -147,7 +153,7 @@ Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
   InsertAtLastLevel(*parent, 0);
   Tower* design = ParseRecordStream(content.data(), content.size(), *parent, &error);
   if (!design) {
-    std::fprintf(stderr, "pl3_projectgen: the board %s is damaged: %s\n", item, error.c_str());
+    std::fprintf(stderr, "pl3_projectgen: the %s %s is damaged: %s\n", ItemTypeName(kind), item, error.c_str());
     ReleaseTower(parent);
   }
   return design;
@@ -405,11 +411,39 @@ int ListTracks(const char* file, const char* item) {
   return 0;
 }
 
+// The pins of a schematic symbol in a library: "pin <xref> <x> <y>" for a
+// placed pin, "pin <xref> unplaced" for one without an origin.
+int ListPins(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = projectgen::ReadSavedItem(file, item, kItemSchematicSymbol, &parent);
+  if (!design) return 1;
+  Tower* pins = GetChildTower(design, Type_SymbolPin);
+  while (pins && FindNextEntity(pins)) {
+    const std::uint8_t* xref = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Xref));
+    const std::uint8_t* origin = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Origin));
+    std::uint32_t number = 0;
+    if (xref) std::memcpy(&number, xref, sizeof number);
+    if (!origin) {
+      std::printf("pin %u unplaced\n", number);
+      continue;
+    }
+    std::int32_t x = 0, y = 0;
+    std::memcpy(&x, origin, sizeof x);
+    std::memcpy(&y, origin + 4, sizeof y);
+    std::printf("pin %u %d %d\n", number, x, y);
+  }
+  ReleaseTower(&pins);
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "pins") == 0) return ListPins(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
@@ -424,6 +458,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
+               "       pl3_projectgen pins <library.p3l> <schematic symbol>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
   return 2;
 }

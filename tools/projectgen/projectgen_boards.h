@@ -31,6 +31,8 @@ int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool
 // parent; null after a message when the file, the item or its records cannot
 // be read. The caller releases both.
 Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent);
+// The same for an item of any kind (store/document_filing.h kItem*).
+Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tower** parent);
 // A symbol definition: a silkscreen line and one through-hole pad "1" (Xref
 // 1) at its origin; a new Tower.
 Tower* PadSymbolDefinition(const Tower* design);
