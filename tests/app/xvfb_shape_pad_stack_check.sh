@@ -4,7 +4,9 @@
 # Shape..." asks "Create New Shape" and opens a shape window in which
 # "Insert", "Straight Line" and two clicks draw a line; "New PCB Pad
 # Stack..." asks "Create New Padstack" and opens a pad-stack window in which
-# "Insert", "Plated Through Hole" and a click place a hole.
+# "Insert", "Plated Through Hole" and a click place a hole. Each is saved
+# with "Save As" into a new library; a new start opens both again from the
+# recently-used entries, the hole and the line drawn as they were.
 #   usage: xvfb_shape_pad_stack_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -33,6 +35,24 @@ drawn=$(drawn_pixels)
 cp "$WORK/shot.png" "$WORK/shape.png"
 echo "passed: Insert, Straight Line and two clicks drew a line in the shape ($drawn pixels)"
 
+# File, Save As: a new library named in the save dialog and the item's name
+# in its own dialog: save_item_as LIBRARY CAPTION NAME.
+save_item_as() {
+  open_save_dialog
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no name asked in \"$2\"" window_named "^$2$"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$3"
+  xdotool key Return
+  wait_for 50 "the \"$2\" dialog stayed" no_window_named "^$2$"
+  wait_for 50 "no library written" test -s "$1"
+  focus_frame
+  sleep 0.5
+}
+save_item_as "$WORK/Shapes.p3l" "Save Shape As" Edge
+echo "passed: Save As wrote the shape into a new library"
+
 new_item t "Create New Padstack" document
 echo "passed: New PCB Pad Stack made a pad-stack window (view ${VW}x${VH} at $VX,$VY)"
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
@@ -50,5 +70,28 @@ drawn=$(drawn_pixels)
 [ "$drawn" -gt 20 ] || fail "no hole placed in the pad stack ($drawn pixels)"
 echo "passed: Insert, Plated Through Hole and a click placed a hole ($drawn pixels)"
 cp "$WORK/shot.png" "$WORK/pad_stack.png"
+save_item_as "$WORK/Stacks.p3l" "Save Pad Stack As" Via
+echo "passed: Save As wrote the pad stack into a new library"
+exit_program
+
+# A new start. The recently-used list holds the pad stack (saved last) first
+# and the shape second; the last entry before "Exit" is opened first, and
+# opening an entry brings it to the top, so the same keys open the other.
+reopen_newest
+again=$(drawn_pixels)
+[ "$again" -gt 1000 ] || fail "the reopened shape shows no line ($again pixels)"
+echo "passed: the recently-used list opened the shape again, its line drawn ($again pixels)"
+focus_frame
+open_file_menu document
+sleep 0.6
+xdotool key Up Up Return
+sleep 1.5
+find_view
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+again=$(drawn_pixels)
+[ "$again" -gt 20 ] && [ "$again" -lt 1000 ] ||
+  fail "the reopened pad stack does not show its hole alone ($again pixels)"
+echo "passed: the recently-used list opened the pad stack again, its hole drawn ($again pixels)"
 cp "$WORK/shape.png" "$WORK/shot.png"
 finish_checks
