@@ -23,6 +23,10 @@
 #include "edit/window_data.h"
 #include "library/function_table.h"
 #include "library/pin_dialogs.h"
+#include "edit/insert_pin_seams.h"
+#include "objects/attribute_services.h"
+#include "platform/controls.h"
+#include "ui/cell_box.h"
 #include "library/schematic_symbol_window.h"
 #include "objects/graphic_records.h"
 #include "objects/locator_dispatch.h"
@@ -106,6 +110,35 @@ class SchematicSymbolWindowTest : public testing::Test {
     ReleaseTower(&pin);
   }
   bool Modified(HWND w) { return GetEntityData(Design(w), kRecordModifiedNote) != nullptr; }
+  // Saves the symbol into a new library under the name and closes its window.
+  void SaveIntoLibrary(HWND w, const std::string& file, const char* name) {
+    static std::string typed;
+    typed = name;
+    pl3::PushPathAnswer(file);
+    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
+      pl3::TypeDialogText(dialog, 72, typed.c_str());
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    Command(w, 334);
+    pl3::ClearDialogHooks();
+  }
+  // The item of the library opened in a new window as the frame opens it.
+  HWND OpenFromLibrary(const std::string& file, const char* itemPath) {
+    ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
+    if (!record) return nullptr;
+    Tower* parent = NewTower(0);
+    LastLevel(parent).typeCode = 800;
+    InsertAtLastLevel(parent, 0);
+    Tower* item = FilingSystem_OpenDocument(record, itemPath, parent);
+    ReleaseTower(&parent);
+    FilingSystem_CloseContainer(record);
+    if (!item) return nullptr;
+    PendingItemTower = item;
+    OpenRequestFlags = kOpenTakePendingItem;
+    HWND window = NewSchematicSymbolWindow(nullptr);
+    OpenRequestFlags = 0;
+    return window;
+  }
   void ClearModified(HWND w) { DeleteChildEntities(Design(w), kRecordModifiedNote); }
 
   HWND frame = nullptr;
@@ -435,13 +468,7 @@ TEST_F(SchematicSymbolWindowTest, ASymbolSavedIntoALibraryOpensAgainWithTheSameR
   Command(w, 2328);
   Command(w, 2509);
   const std::string file = dir + "/Symbols.p3l";
-  pl3::PushPathAnswer(file);
-  pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-    pl3::TypeDialogText(dialog, 72, "Comp");
-    pl3::ClickDialogButton(dialog, IDOK);
-  });
-  Command(w, 334);
-  pl3::ClearDialogHooks();
+  SaveIntoLibrary(w, file, "Comp");
   ASSERT_FALSE(Modified(w));
   // The records compared leave out the log, which the reopened window writes to.
   std::vector<std::uint16_t> skip = RecordsOfTheRun();
@@ -450,24 +477,63 @@ TEST_F(SchematicSymbolWindowTest, ASymbolSavedIntoALibraryOpensAgainWithTheSameR
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
   ASSERT_FALSE(IsWindow(w));
 
-  ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
-  ASSERT_NE(record, nullptr);
-  Tower* parent = NewTower(0);
-  LastLevel(parent).typeCode = 800;
-  InsertAtLastLevel(parent, 0);
-  Tower* item = FilingSystem_OpenDocument(record, "\\Comp?schematicsymbol", parent);
-  ReleaseTower(&parent);
-  ASSERT_NE(item, nullptr);
-  PendingItemTower = item;
-  OpenRequestFlags = kOpenTakePendingItem;
-  HWND again = NewSchematicSymbolWindow(nullptr);
-  OpenRequestFlags = 0;
+  HWND again = OpenFromLibrary(file, "\\Comp?schematicsymbol");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(PendingItemTower, nullptr) << "the window took the item";
   EXPECT_EQ(WriteRecordStream(TowerEntity(Design(again)), skip), saved);
   EXPECT_EQ(CountOf(Design(again), kTypeSpecialFunctionSymbol), 1);
   EXPECT_EQ(Word(Design(again), kTypePinNumberVisibility), 1u);
   EXPECT_EQ(Text(Design(again), Type_Description), "Comparator");
+}
+
+// A library symbol written by another hand: a pin without its number and a
+// function table naming one function twice. It opens and paints; the Pin
+// Editor lists the numbered pin only, the Function Table Editor each name it
+// holds, and the Insert Pin tool finds the unplaced numbered pin.
+TEST_F(SchematicSymbolWindowTest, ASymbolWithAnUnnumberedPinAndATwiceNamedFunctionOpensAndItsDialogsWork) {
+  HWND w = NewSymbol("Odd");
+  ASSERT_NE(w, nullptr);
+  Tower* loose = InsertEmptyEntity(Design(w), Type_SymbolPin);
+  const pl3::Point at{1000000000, 1000000000};
+  Tower* origin = InsertEntity(loose, sizeof at, Type_Origin, &at);
+  ReleaseTower(&origin);
+  ReleaseTower(&loose);
+  Tower* numbered = InsertEmptyEntity(Design(w), Type_SymbolPin);
+  const std::uint32_t one = 1;
+  Tower* xref = InsertEntity(numbered, sizeof one, Type_Xref, &one);
+  ReleaseTower(&xref);
+  ReleaseTower(&numbered);
+  Tower* table = InsertEmptyEntity(Design(w), Type_FunctionTable);
+  for (const char* name : {"CLK", "CLK", "D"}) {
+    Tower* attribute = InsertAttributeWithId(table, kFunctionNameKind, name, 0, 0);
+    ReleaseTower(&attribute);
+  }
+  ReleaseTower(&table);
+  const std::string file = dir + "/Odd.p3l";
+  SaveIntoLibrary(w, file, "Odd");
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+
+  HWND again = OpenFromLibrary(file, "\\Odd?schematicsymbol");
+  ASSERT_NE(again, nullptr);
+  RegisterCellBoxClass(nullptr);
+  RedrawWindow(again, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  static int pinRows = -1;
+  pl3::SetDialogHook(kPinEditorDialogId, [](HWND dialog) {
+    pinRows = static_cast<int>(CellBoxGetSize(GetDlgItem(dialog, kPinEditorGrid)) >> 16);
+    pl3::ClickDialogButton(dialog, kPinEditorCancel);
+  });
+  static int functions = -1;
+  pl3::SetDialogHook(kFunctionTableDialogId, [](HWND dialog) {
+    functions = static_cast<int>(SendDlgItemMessageA(dialog, kFunctionList, LB_GETCOUNT, 0, 0));
+    pl3::ClickDialogButton(dialog, kFunctionClose);
+  });
+  Command(again, 2026);
+  Command(again, 470);
+  pl3::ClearDialogHooks();
+  EXPECT_EQ(pinRows, 1) << "the pin without a number has no row";
+  EXPECT_EQ(functions, 3) << "the table's names are listed as they are";
+  EXPECT_EQ(HasUnplacedPins(Design(again)), 1);
+  EXPECT_EQ(SchematicSymbolWindowData(again)->EditMode, Mode_Idle);
 }
 
 TEST_F(SchematicSymbolWindowTest, ClosingAChangedSymbolAsksAndCancelKeepsTheWindow) {
