@@ -82,13 +82,7 @@ again=$(drawn_pixels)
 [ "$again" -gt 1000 ] || fail "the reopened shape shows no line ($again pixels)"
 echo "passed: the recently-used list opened the shape again, its line drawn ($again pixels)"
 focus_frame
-open_file_menu document
-sleep 0.6
-xdotool key Up Up Return
-sleep 1.5
-find_view
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5
+open_last_recent document
 again=$(drawn_pixels)
 [ "$again" -gt 20 ] && [ "$again" -lt 1000 ] ||
   fail "the reopened pad stack does not show its hole alone ($again pixels)"

@@ -152,7 +152,12 @@ exit_program() {
 # the mouse then leaves the view (find_view sets its place).
 reopen_newest() {
   start_program
-  open_file_menu
+  open_last_recent
+}
+# File and the recently-used entry just above "Exit" (the only one, or the
+# oldest), with "document" when a document window is maximised.
+open_last_recent() {
+  open_file_menu "${1:-}"
   sleep 0.6
   xdotool key Up Up Return
   sleep 1.5

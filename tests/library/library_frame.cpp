@@ -1,11 +1,13 @@
 #include "tests/library/library_frame.h"
 
 #include "app/consoles.h"
+#include "app/open_requests.h"
 #include "app/frame_menus.h"
 #include "app/settings_block.h"
 #include "edit/window_data.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
+#include "platform/responder.h"
 #include "platform/user.h"
 #include "store/container_store.h"
 #include "store/document_filing.h"
@@ -59,6 +61,35 @@ void CloseLibraryFrame(HWND frame) {
   ShutdownFilingSystem();
   FreeSettings(Settings);
   Settings = nullptr;
+}
+
+void AnswerSaveAs(const std::string& file, const char* name) {
+  static std::string typed;
+  typed = name;
+  pl3::PushPathAnswer(file);
+  pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 72, typed.c_str());
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+}
+
+HWND OpenStoredItem(const std::string& file, const char* itemPath, HWND (*make)(HINSTANCE)) {
+  ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
+  if (!record) return nullptr;
+  Tower* parent = NewTower(0);
+  LastLevel(parent).typeCode = 800;
+  InsertAtLastLevel(parent, 0);
+  Tower* item = FilingSystem_OpenDocument(record, itemPath, parent);
+  ReleaseTower(&parent);
+  FilingSystem_CloseContainer(record);
+  if (!item) return nullptr;
+  PendingItemTower = item;
+  OpenRequestFlags = kOpenTakePendingItem;
+  HWND window = make(nullptr);
+  OpenRequestFlags = 0;
+  if (!window) ReleaseTower(&PendingItemTower);
+  PendingItemTower = nullptr;
+  return window;
 }
 
 }  // namespace librarytest

@@ -88,13 +88,7 @@ class LibraryItemSaveTest : public testing::Test {
   }
   bool Changed() const { return LibraryItemChanged(*block); }
   int SaveAs(const std::string& file, const char* name) {
-    static std::string typed;
-    typed = name;
-    pl3::PushPathAnswer(file);
-    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-      pl3::TypeDialogText(dialog, 72, typed.c_str());
-      pl3::ClickDialogButton(dialog, IDOK);
-    });
+    librarytest::AnswerSaveAs(file, name);
     return SaveLibraryItemWindowAs(window, *block, kShapeKind);
   }
   // The item's records as written, without those of this run.

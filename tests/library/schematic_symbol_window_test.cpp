@@ -110,34 +110,14 @@ class SchematicSymbolWindowTest : public testing::Test {
     ReleaseTower(&pin);
   }
   bool Modified(HWND w) { return GetEntityData(Design(w), kRecordModifiedNote) != nullptr; }
-  // Saves the symbol into a new library under the name and closes its window.
+  // Saves the symbol into a new library under the name.
   void SaveIntoLibrary(HWND w, const std::string& file, const char* name) {
-    static std::string typed;
-    typed = name;
-    pl3::PushPathAnswer(file);
-    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-      pl3::TypeDialogText(dialog, 72, typed.c_str());
-      pl3::ClickDialogButton(dialog, IDOK);
-    });
+    librarytest::AnswerSaveAs(file, name);
     Command(w, 334);
     pl3::ClearDialogHooks();
   }
-  // The item of the library opened in a new window as the frame opens it.
   HWND OpenFromLibrary(const std::string& file, const char* itemPath) {
-    ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
-    if (!record) return nullptr;
-    Tower* parent = NewTower(0);
-    LastLevel(parent).typeCode = 800;
-    InsertAtLastLevel(parent, 0);
-    Tower* item = FilingSystem_OpenDocument(record, itemPath, parent);
-    ReleaseTower(&parent);
-    FilingSystem_CloseContainer(record);
-    if (!item) return nullptr;
-    PendingItemTower = item;
-    OpenRequestFlags = kOpenTakePendingItem;
-    HWND window = NewSchematicSymbolWindow(nullptr);
-    OpenRequestFlags = 0;
-    return window;
+    return librarytest::OpenStoredItem(file, itemPath, &NewSchematicSymbolWindow);
   }
   void ClearModified(HWND w) { DeleteChildEntities(Design(w), kRecordModifiedNote); }
 
