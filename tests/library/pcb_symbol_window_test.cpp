@@ -148,6 +148,16 @@ class PcbSymbolWindowTest : public testing::Test {
     if (name) SetPadLabel(pad, name);
     ReleaseTower(&pad);
   }
+  // A Designator group with its text, and a placed copy when asked.
+  void AddDesignator(const Tower* symbol, bool placed) {
+    Tower* group = InsertEmptyEntity(symbol, Type_Designator);
+    SetDesignatorText(group, "U?");
+    if (placed) {
+      Tower* copy = InsertEmptyEntity(group, Type_DesignatorData);
+      ReleaseTower(&copy);
+    }
+    ReleaseTower(&group);
+  }
   void SetOptions(const Tower* symbol, std::uint32_t options) {
     DeleteChildEntities(symbol, Type_SymbolOptions);
     Tower* t = InsertEntity(symbol, sizeof options, Type_SymbolOptions, &options);
@@ -256,8 +266,11 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
        },
        2011, namedPad.c_str(), 0},
       {"unnamed pads only", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.AddPad(s, nullptr); }, 2011, "", 1},
-      {"a designator", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_Designator, 0); }, 2011,
+      {"a designator", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.AddDesignator(s, true); }, 2011,
        designator.c_str(), 0},
+      // What a cancelled first Designator Locator leaves: the group, no copy.
+      {"a designator group without a placed copy", 0,
+       [](PcbSymbolWindowTest& t, const Tower* s) { t.AddDesignator(s, false); }, 2011, "", 1},
       {"already mechanical", 1, [](PcbSymbolWindowTest&, const Tower*) {}, 2011, "", 1},
       {"a board outline arc", 1, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_BoardOutlineArc, 116); },
        2047, outline.c_str(), 1},
@@ -326,13 +339,19 @@ TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
   EXPECT_EQ(b->AnchorPoint.x, b->Cursor.x);
   EXPECT_EQ(b->AnchorPoint.y, b->Cursor.y);
   EXPECT_EQ(LastMessage(), "");
+  // Cancelled, it may be placed again: the group it leaves holds no copy.
+  CancelCurrentOperation(w, b);
+  ASSERT_NE(GetEntityData(Design(w), Type_Designator), nullptr);
+  SendMessageA(w, WM_COMMAND, 206, 0);
+  EXPECT_EQ(b->EditMode, 33);
+  EXPECT_EQ(LastMessage(), "");
   CancelCurrentOperation(w, b);
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
 
   // A symbol that has its Designator refuses another and stays idle.
   HWND other = NewSymbol();
   ASSERT_NE(other, nullptr);
-  Put(Design(other), Type_Designator, 0);
+  AddDesignator(Design(other), true);
   pl3::ClearResponderRecords();
   SendMessageA(other, WM_COMMAND, 206, 0);
   EXPECT_EQ(LastMessage(),
