@@ -660,6 +660,7 @@ TEST_F(LibraryWindowTest, PadStackInformationCancelsTheToolAndEditsTheDescriptio
   static const Tower* design;
   static HWND padWindow;
   static int closeWith;
+  static std::string typed;
   design = b.design;
   padWindow = window;
   pl3::SetDialogHook("LIBRARYINFODLG", [](HWND dialog) {
@@ -673,28 +674,41 @@ TEST_F(LibraryWindowTest, PadStackInformationCancelsTheToolAndEditsTheDescriptio
     seen.sameEntity = InformationTower && InformationTower != design &&
                       TowerEntity(InformationTower) == TowerEntity(design);
     seen.modeInside = Block(padWindow).EditMode;
-    SetDlgItemTextA(dialog, kInfoDescriptionField, "Round 62");
+    SetDlgItemTextA(dialog, kInfoDescriptionField, typed.c_str());
     pl3::ClickDialogButton(dialog, closeWith);
   });
-  for (int button : {IDCANCEL, IDOK}) {
+  struct Case {
+    int button;
+    const char* typed;
+    const char* shown;  // the description the dialog opens with
+    const char* after;
+    bool changed;  // the pad stack marked changed
+  };
+  const Case cases[] = {
+      {IDCANCEL, "Round 62", "Round 60", "Round 60", false},
+      {IDOK, "Round 60", "Round 60", "Round 60", false},  // OK on the same text
+      {IDOK, "Round 62", "Round 60", "Round 62", true},
+  };
+  for (const Case& c : cases) {
     seen = Seen{};
-    closeWith = button;
+    closeWith = c.button;
+    typed = c.typed;
+    DeleteChildEntities(b.design, kRecordModifiedNote);
     Block(window).EditMode = Mode_AddNewShape;  // a shape being placed: the command ends it and goes on
     Command(window, 2007);
-    EXPECT_EQ(seen.shown, 1) << button;
-    EXPECT_EQ(seen.caption, "Pad Stack Information") << button;
-    EXPECT_EQ(seen.kind, static_cast<std::uint32_t>(kInfoPadStack)) << button;
-    EXPECT_TRUE(seen.sameEntity) << button << ": a duplicate Tower on the pad stack";
-    EXPECT_EQ(seen.description, "Round 60") << button;
-    EXPECT_EQ(seen.modeInside, Mode_Idle) << button;
-    EXPECT_EQ(InformationTower, nullptr) << button << ": the duplicate is released";
+    const std::string what = std::to_string(c.button) + " " + c.typed;
+    EXPECT_EQ(seen.shown, 1) << what;
+    EXPECT_EQ(seen.caption, "Pad Stack Information") << what;
+    EXPECT_EQ(seen.kind, static_cast<std::uint32_t>(kInfoPadStack)) << what;
+    EXPECT_TRUE(seen.sameEntity) << what << ": a duplicate Tower on the pad stack";
+    EXPECT_EQ(seen.description, c.shown) << what;
+    EXPECT_EQ(seen.modeInside, Mode_Idle) << what;
+    EXPECT_EQ(InformationTower, nullptr) << what << ": the duplicate is released";
     const char* description = static_cast<const char*>(GetEntityData(b.design, Type_Description));
-    ASSERT_NE(description, nullptr) << button;
-    EXPECT_STREQ(description, button == IDOK ? "Round 62" : "Round 60") << button;
-    if (button == IDCANCEL) {
-      // Cancel left it: the next run shows the old text again.
-      ASSERT_STREQ(description, "Round 60");
-    }
+    ASSERT_NE(description, nullptr) << what;
+    EXPECT_STREQ(description, c.after) << what;
+    EXPECT_EQ(GetEntityData(b.design, kRecordModifiedNote) != nullptr, c.changed)
+        << what << ": an edited description makes closing ask to save";
   }
 }
 
