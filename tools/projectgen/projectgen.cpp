@@ -143,7 +143,8 @@ Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t type, Tow
   std::string error;
   const std::string path = std::string("\\") + item + "?" + ItemTypeName(type) + "\\data";
   if (!NetfsOpenVolume(volume, &error) || NetfsReadFileContent(volume, path, content, &error) != NetfsResult::Ok) {
-    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s: %s\n", file, ItemTypeName(type), item, error.c_str());
+    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s%s%s\n", file, ItemTypeName(type), item,
+                 error.empty() ? "" : ": ", error.c_str());
     return nullptr;
   }
   InitTowerStore();
@@ -435,6 +436,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
-               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
+               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
+               "       pl3_projectgen padlibrary|pads <library.p3l> <item>\n");
   return 2;
 }
