@@ -180,6 +180,15 @@ INT_PTR OpenGeneral(HWND dialog, LPARAM focusField) {
   return FALSE;
 }
 
+// The record replaced when the text differs from it; a missing record counts
+// as empty, so an untouched empty field adds nothing.
+void ReplaceWhenChanged(std::uint16_t code, const std::string& text) {
+  const char* stored = RecordText(code);
+  if (std::string(stored ? stored : "") == text) return;
+  ReplaceText(code, text);
+  RecordDesignChange();
+}
+
 // The title of kinds 1 to 3 must be given and at most kInfoTitleLimit long.
 bool TitleAccepted(HWND dialog, const std::string& title) {
   const char* refusal = nullptr;
@@ -199,8 +208,10 @@ void AcceptGeneral(HWND dialog) {
   const std::uint32_t kind = InformationKind;
   const std::string title = FieldText(dialog, kInfoTitleField);
   if (kind >= kInfoProject && kind <= kInfoSchematic && !TitleAccepted(dialog, title)) return;
-  if (kind == kInfoPcb || kind == kInfoSchematic) ReplaceText(Type_Name, title);
-  if (kind >= kInfoPcb && kind <= kInfoPackage) ReplaceText(Type_Description, FieldText(dialog, kInfoDescriptionField));
+  // An edit marks the document changed, so that closing it asks to save.
+  if (kind == kInfoPcb || kind == kInfoSchematic) ReplaceWhenChanged(Type_Name, title);
+  if (kind >= kInfoPcb && kind <= kInfoPackage)
+    ReplaceWhenChanged(Type_Description, FieldText(dialog, kInfoDescriptionField));
   EndDialog(dialog, 1);
 }
 
@@ -224,15 +235,6 @@ INT_PTR OpenPcb(HWND dialog, LPARAM focusField) {
   ShowDate(dialog);
   SetFirstFocus(dialog, focusField);
   return FALSE;
-}
-
-// The record replaced when the text differs from it; a missing record counts
-// as empty, so an untouched empty field adds nothing.
-void ReplaceWhenChanged(std::uint16_t code, const std::string& text) {
-  const char* stored = RecordText(code);
-  if (std::string(stored ? stored : "") == text) return;
-  ReplaceText(code, text);
-  RecordDesignChange();
 }
 
 void AcceptPcb(HWND dialog) {

@@ -82,7 +82,7 @@ void SwitchToMechanical(HWND window, CurrentWindowData& b) {
     ShowMessage(window, "Electrical pads have already been defined - cannot change to mechanical symbol.", kCaption);
     return;
   }
-  if (GetEntityData(b.design, Type_Designator)) {
+  if (HasDesignatorLocator(b.design)) {
     ShowMessage(window, "Designator has already been defined - cannot change to mechanical symbol.", kCaption);
     return;
   }

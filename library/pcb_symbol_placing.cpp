@@ -26,9 +26,22 @@ void BeginSymbolCopyPlacing(HWND window, CurrentWindowData& b, Tower* copy, pl3:
   RedrawView(window);
 }
 
+bool HasDesignatorLocator(const Tower* symbol) {
+  bool found = false;
+  Tower* groups = GetChildTower(symbol, Type_Designator);
+  while (!found && groups && FindNextEntity(groups)) {
+    LastLevel(groups).flags |= kLevelPositioned;
+    Tower* copies = GetChildTower(groups, Type_DesignatorData);
+    found = copies && FindNextEntity(copies);
+    ReleaseTower(&copies);
+  }
+  ReleaseTower(&groups);
+  return found;
+}
+
 void InsertSymbolDesignatorLocator(HWND window, CurrentWindowData& b) {
   CancelCurrentOperation(window, &b);
-  if (GetEntityData(b.design, Type_Designator)) {
+  if (HasDesignatorLocator(b.design)) {
     ShowMessage(window, "A designator locator has already been placed on this symbol.", "Insert Designator Locator");
     return;
   }

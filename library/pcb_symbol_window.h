@@ -55,6 +55,11 @@ void BeginSymbolCopyPlacing(HWND window, CurrentWindowData& block, Tower* copy, 
 // 206: refused with "A designator locator has already been placed on this
 // symbol." when the symbol has a Designator, else a new one follows the cursor (mode 33).
 void InsertSymbolDesignatorLocator(HWND window, CurrentWindowData& block);
+// True when the symbol holds a Designator (128) with a placed copy (234). A
+// cancelled first placement leaves the group with its text and no copy; that
+// one counts as none, so the locator can be placed after all and the symbol
+// may still turn mechanical.
+bool HasDesignatorLocator(const Tower* symbol);
 // "&Mechanical" (2011) checked when the active symbol's options word has
 // bit 0, "&Electrical" (2047) opposite.
 void UpdateSymbolTypeMenuCheck();

@@ -16,12 +16,7 @@ SHOT=xvfb_pcb_symbol_check.png
 
 start_xvfb
 start_program
-new_item y "Create New PCB Symbol"
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.3
-empty=$(drawn_pixels)
-[ "$empty" -lt 50 ] || fail "the new symbol is not empty ($empty pixels)"
-echo "passed: New PCB Symbol made an empty symbol window (view ${VW}x${VH} at $VX,$VY)"
+new_empty_pcb_symbol
 
 # Insert, Straight Line, two clicks across the middle of the view.
 choose_from_insert l

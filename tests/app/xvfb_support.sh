@@ -433,6 +433,16 @@ new_item() {
   sleep 1
   find_view
 }
+# File, New, New PCB Symbol...: an empty symbol window, checked by its pixels
+# with the mouse off the view; sets the view's place.
+new_empty_pcb_symbol() {
+  new_item y "Create New PCB Symbol"
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.3
+  empty=$(drawn_pixels)
+  [ "$empty" -lt 50 ] || fail "the new symbol is not empty ($empty pixels)"
+  echo "passed: New PCB Symbol made an empty symbol window (view ${VW}x${VH} at $VX,$VY)"
+}
 # Insert and one of its items by its key (Alt and the menu's mnemonic).
 choose_from_insert() {
   focus_frame

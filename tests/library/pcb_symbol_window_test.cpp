@@ -1,6 +1,7 @@
 // The PCB symbol editor window: a new symbol, the mechanical/electrical
 // switch, Perform DRC and its options dialog, a dropped pad stack, saving into
-// a library and reopening, and the question on closing a changed symbol.
+// a library and reopening, the question on closing a changed symbol, and the
+// attribute editor, the attribute locator and the automatic centroid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/attribute_dialogs.h"
+#include "app/cell_box_seams.h"
 #include "app/command_seams.h"
 #include "app/configuration_options.h"
 #include "app/consoles.h"
 #include "app/document_information.h"
 #include "app/frame_menus.h"
 #include "app/open_requests.h"
+#include "app/options_menus.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/attribute_choice.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/library_check_seams.h"
@@ -25,12 +30,15 @@
 #include "library/library_window.h"
 #include "library/pcb_symbol_window.h"
 #include "edit/selection.h"
+#include "objects/attribute_services.h"
+#include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/new_documents.h"
 #include "objects/options_menu_seams.h"
 #include "objects/pad_names.h"
 #include "objects/placed_item_records.h"
+#include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
 #include "platform/controls.h"
@@ -44,6 +52,7 @@
 #include "store/node_pool.h"
 #include "store/tower.h"
 #include "tests/library/library_frame.h"
+#include "ui/cell_box.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_windows.h"
 
@@ -62,6 +71,20 @@ int ShowDRCFailures(std::uint32_t bits, std::uint32_t errorMask, std::uint32_t w
   gReports.push_back({bits, errorMask, warningMask});
   return 1;
 }
+
+// The attribute chooser of the attribute locator, answered by the test (empty: cancelled).
+namespace {
+std::string gChosenAttribute;
+int gAttributeChoices = 0;
+}  // namespace
+char* ChooseAttributeName() {
+  ++gAttributeChoices;
+  if (gChosenAttribute.empty()) return nullptr;
+  char* name = static_cast<char*>(std::malloc(gChosenAttribute.size() + 1));
+  std::memcpy(name, gChosenAttribute.c_str(), gChosenAttribute.size() + 1);
+  return name;
+}
+const char* GetImportedValueByDesignator(const char*, const char*) { return nullptr; }
 
 namespace {
 
@@ -124,6 +147,16 @@ class PcbSymbolWindowTest : public testing::Test {
     Put(pad, Type_PadStackInfo, sizeof(PadStackInfoRecord));
     if (name) SetPadLabel(pad, name);
     ReleaseTower(&pad);
+  }
+  // A Designator group with its text, and a placed copy when asked.
+  void AddDesignator(const Tower* symbol, bool placed) {
+    Tower* group = InsertEmptyEntity(symbol, Type_Designator);
+    SetDesignatorText(group, "U?");
+    if (placed) {
+      Tower* copy = InsertEmptyEntity(group, Type_DesignatorData);
+      ReleaseTower(&copy);
+    }
+    ReleaseTower(&group);
   }
   void SetOptions(const Tower* symbol, std::uint32_t options) {
     DeleteChildEntities(symbol, Type_SymbolOptions);
@@ -233,8 +266,11 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
        },
        2011, namedPad.c_str(), 0},
       {"unnamed pads only", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.AddPad(s, nullptr); }, 2011, "", 1},
-      {"a designator", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_Designator, 0); }, 2011,
+      {"a designator", 0, [](PcbSymbolWindowTest& t, const Tower* s) { t.AddDesignator(s, true); }, 2011,
        designator.c_str(), 0},
+      // What a cancelled first Designator Locator leaves: the group, no copy.
+      {"a designator group without a placed copy", 0,
+       [](PcbSymbolWindowTest& t, const Tower* s) { t.AddDesignator(s, false); }, 2011, "", 1},
       {"already mechanical", 1, [](PcbSymbolWindowTest&, const Tower*) {}, 2011, "", 1},
       {"a board outline arc", 1, [](PcbSymbolWindowTest& t, const Tower* s) { t.Put(s, Type_BoardOutlineArc, 116); },
        2047, outline.c_str(), 1},
@@ -303,13 +339,19 @@ TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
   EXPECT_EQ(b->AnchorPoint.x, b->Cursor.x);
   EXPECT_EQ(b->AnchorPoint.y, b->Cursor.y);
   EXPECT_EQ(LastMessage(), "");
+  // Cancelled, it may be placed again: the group it leaves holds no copy.
+  CancelCurrentOperation(w, b);
+  ASSERT_NE(GetEntityData(Design(w), Type_Designator), nullptr);
+  SendMessageA(w, WM_COMMAND, 206, 0);
+  EXPECT_EQ(b->EditMode, 33);
+  EXPECT_EQ(LastMessage(), "");
   CancelCurrentOperation(w, b);
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
 
   // A symbol that has its Designator refuses another and stays idle.
   HWND other = NewSymbol();
   ASSERT_NE(other, nullptr);
-  Put(Design(other), Type_Designator, 0);
+  AddDesignator(Design(other), true);
   pl3::ClearResponderRecords();
   SendMessageA(other, WM_COMMAND, 206, 0);
   EXPECT_EQ(LastMessage(),
@@ -573,6 +615,208 @@ TEST_F(PcbSymbolWindowTest, ASavedSymbolReopensWithTheSameRecordsAndClosingAChan
   pl3::PushButtonAnswer(IDNO);
   SendMessageA(again, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(again));
+}
+
+// ---- Attributes, the attribute locator and the centroid ------------------------------
+
+// "name=value" of each attribute of the item, sorted.
+std::vector<std::string> UserAttributes(const Tower* item) {
+  std::vector<std::string> found;
+  Tower* attributes = GetChildTower(item, Type_Attribute);
+  while (attributes && FindNextEntity(attributes)) {
+    LastLevel(attributes).flags |= kLevelPositioned;
+    Tower* value = GetChildTower(attributes, Type_AttributeValue);
+    if (const Entity* e = value ? FindNextEntity(value) : nullptr) {
+      const char* name = nullptr;
+      const char* text = nullptr;
+      SplitNameValuePair(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize, &name, &text);
+      found.push_back(std::string(name ? name : "") + "=" + (text ? text : ""));
+    }
+    ReleaseTower(&value);
+  }
+  ReleaseTower(&attributes);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+TEST_F(PcbSymbolWindowTest, EditSymbolAttributesShowsTheSymbolsAttributesAndOnlyOkChangesIt) {
+  RegisterCellBoxClass(nullptr);  // the dialog's attribute grid
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  Tower* s = Design(w);
+  Tower* height = SetUserAttribute(s, "Height", "1.2mm");
+  ReleaseTower(&height);
+  ASSERT_EQ(UserAttributes(s), (std::vector<std::string>{"Height=1.2mm"}));
+
+  struct Seen {
+    int dialogs = 0;
+    std::string caption;
+    std::vector<std::string> rows;  // "name=value" of the grid's rows
+    int modeInside = -1;
+  };
+  static Seen seen;
+  static UINT closeWith;
+  static HWND symbolWindow;
+  symbolWindow = w;
+  pl3::SetDialogHook(kEnterNewAttributeDialogId, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, kNewAttributeName, "Supplier");
+    pl3::TypeDialogText(dialog, kNewAttributeValue, "Acme");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  pl3::SetDialogHook(kEditAttributesDialogId, [](HWND dialog) {
+    ++seen.dialogs;
+    char caption[64] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    seen.caption = caption;
+    HWND grid = GetDlgItem(dialog, kAttributeGrid);
+    const int rows = static_cast<int>(CellBoxGetSize(grid) >> 16);
+    for (int row = 0; row < rows; ++row) {
+      const char* name = CellBoxGetCellText(grid, 0, row);
+      const char* value = CellBoxGetCellText(grid, 1, row);
+      seen.rows.push_back(std::string(name ? name : "") + "=" + (value ? value : ""));
+    }
+    seen.modeInside = SymbolWindowData(symbolWindow)->EditMode;
+    // A new attribute typed in, then the dialog closed with the case's button.
+    pl3::ClickDialogButton(dialog, kNewAttributeButton);
+    pl3::ClickDialogButton(dialog, static_cast<int>(closeWith));
+  });
+
+  for (UINT button : {static_cast<UINT>(IDCANCEL), static_cast<UINT>(IDOK)}) {
+    const bool ok = button == IDOK;
+    seen = Seen{};
+    closeWith = button;
+    // Pads are being named when the command comes.
+    SendMessageA(w, WM_COMMAND, 214, 0);
+    ASSERT_EQ(b->EditMode, Mode_NamePad) << button;
+    DeleteChildEntities(s, kRecordModifiedNote);
+    SendMessageA(w, WM_COMMAND, 2340, 0);
+    EXPECT_EQ(seen.dialogs, 1) << button;
+    EXPECT_EQ(seen.caption, "Edit Symbol Attributes") << button;
+    EXPECT_EQ(seen.rows, (std::vector<std::string>{"Height=1.2mm"})) << button << ": the symbol's own attributes";
+    EXPECT_EQ(seen.modeInside, Mode_Idle) << button << ": the naming was cancelled first";
+    EXPECT_EQ(b->EditMode, Mode_Idle) << button;
+    if (ok) {
+      EXPECT_EQ(UserAttributes(s), (std::vector<std::string>{"Height=1.2mm", "Supplier=Acme"}));
+      EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr) << "OK records a design change";
+    } else {
+      EXPECT_EQ(UserAttributes(s), (std::vector<std::string>{"Height=1.2mm"})) << "Cancel keeps the attributes";
+      EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr) << "Cancel changes nothing";
+    }
+  }
+}
+
+TEST_F(PcbSymbolWindowTest, AttributeLocatorHangsTheChosenAttributeOnTheCursorInItsMode) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  Tower* s = Design(w);
+  b->Cursor = {500000000, 600000000};
+
+  // The chooser cancelled: no tool, and no attribute group left behind.
+  gChosenAttribute.clear();
+  gAttributeChoices = 0;
+  SendMessageA(w, WM_COMMAND, 2504, 0);
+  EXPECT_EQ(gAttributeChoices, 1);
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  EXPECT_EQ(b->TemporaryEntity, nullptr);
+  EXPECT_EQ(CountChildren(s, kTypeAttributeGroup), 0u);
+
+  // A designator locator being placed is cancelled first; the chosen name
+  // hangs on the cursor as a new attribute locator.
+  SendMessageA(w, WM_COMMAND, 206, 0);
+  ASSERT_EQ(b->EditMode, Mode_PlaceDesignator);
+  const std::uint16_t designatorCode = LastLevel(b->TemporaryEntity).typeCode;
+  gChosenAttribute = "Value";
+  SelectionMenuKind = 0;
+  SendMessageA(w, WM_COMMAND, 2504, 0);
+  EXPECT_EQ(b->EditMode, Mode_PlaceAttributeLocator);
+  EXPECT_EQ(b->EditMode, 110);
+  EXPECT_EQ(SelectionMenuKind, 42u);
+  ASSERT_NE(b->TemporaryEntity, nullptr);
+  EXPECT_EQ(LastLevel(b->TemporaryEntity).typeCode, kTypeAttributeLocatorGroup);
+  EXPECT_NE(designatorCode, kTypeAttributeLocatorGroup);
+  EXPECT_EQ(b->AnchorPoint.x, b->Cursor.x);
+  EXPECT_EQ(b->AnchorPoint.y, b->Cursor.y);
+  const auto* t = static_cast<const pl3::Transform*>(GetEntityData(b->TemporaryEntity, Type_Transform));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->tx, b->Cursor.x);
+  EXPECT_EQ(t->ty, b->Cursor.y);
+  // It belongs to an attribute group of the symbol under the chosen name.
+  Tower* group = GetEnclosingTower(b->TemporaryEntity, kTypeAttributeGroup);
+  ASSERT_NE(group, nullptr);
+  const char* name = GetNewestChildText(group, kTypeAttributeName);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "Value");
+  ReleaseTower(&group);
+  EXPECT_EQ(CountChildren(s, kTypeAttributeGroup), 1u);
+  CancelCurrentOperation(w, b);
+}
+
+TEST_F(PcbSymbolWindowTest, AutoPlaceCentroidStoresOneCentroidAtThePadsMeanAfterCancellingTheTool) {
+  HWND w = NewSymbol();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  Tower* s = Design(w);
+
+  // No pads: said, and nothing stored.
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 2262, 0);
+  EXPECT_EQ(LastMessage(),
+            "Auto Place Centroid: No pads have placed for this symbol - centroid position cannot be calculated.");
+  EXPECT_EQ(CountChildren(s, Type_Centroid), 0u);
+
+  // A pad stack whose origin is (1000, -2000) placed three times.
+  Tower* stack = InsertEntity(s, 4, Type_PadStackDefinition, "PAD");
+  const std::int32_t origin[3] = {1000, -2000, 0};
+  Tower* o = InsertEntity(stack, sizeof origin, Type_Origin, origin);
+  ReleaseTower(&o);
+  const std::uint32_t stackRef = NodeRefOf(TowerEntity(stack));
+  ReleaseTower(&stack);
+  const pl3::Point at[] = {{500000000, 600000000}, {500000300, 600000001}, {500000601, 600000003}};
+  for (const pl3::Point& p : at) {
+    Tower* pad = InsertEmptyEntity(s, Type_PadStackInstanceHier);
+    PadStackInfoRecord info{};
+    info.definition = stackRef;
+    info.transform = pl3::kIdentityTransform;
+    info.transform.tx = p.x;
+    info.transform.ty = p.y;
+    Tower* i = InsertEntity(pad, sizeof info, Type_PadStackInfo, &info);
+    ReleaseTower(&i);
+    ReleaseTower(&pad);
+  }
+
+  // The designator locator being placed is cancelled first, so the centroid goes in.
+  SendMessageA(w, WM_COMMAND, 206, 0);
+  ASSERT_EQ(b->EditMode, Mode_PlaceDesignator);
+  DeleteChildEntities(s, kRecordModifiedNote);
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 2262, 0);
+  EXPECT_EQ(LastMessage(), "");
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  ASSERT_EQ(CountChildren(s, Type_Centroid), 1u);
+  Tower* centroids = GetChildTower(s, Type_Centroid);
+  const Entity* stored = FindNextEntity(centroids);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_GE(stored->payloadSize, sizeof(CentroidPayload));
+  CentroidPayload c{};
+  std::memcpy(&c, EntityPayload(stored), sizeof c);
+  // The mean of the pad-stack origins mapped through each pad, truncated.
+  EXPECT_EQ(c.position.x, 500000300 + 1000);
+  EXPECT_EQ(c.position.y, 600000001 - 2000);
+  EXPECT_EQ(c.direction.x, 0);
+  EXPECT_EQ(c.direction.y, -2 * 585216) << "pointing up by twice the centroid's size";
+  EXPECT_EQ(stored->flags & 0x4000, 0x4000) << "flagged as placed from the pads";
+  ReleaseTower(&centroids);
+  EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr);
+
+  // A second one is refused and the first stays as it is.
+  DeleteChildEntities(s, kRecordModifiedNote);
+  pl3::ClearResponderRecords();
+  SendMessageA(w, WM_COMMAND, 2262, 0);
+  EXPECT_EQ(LastMessage(), "Auto Place Centroid: A centroid has already been placed for this symbol.");
+  EXPECT_EQ(CountChildren(s, Type_Centroid), 1u);
+  EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr);
 }
 
 }  // namespace

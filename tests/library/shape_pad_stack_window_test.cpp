@@ -1,7 +1,8 @@
 // The shape and pad-stack editor windows in a frame of the test's own: new
 // windows through the description dialog, the inactive redraw, the
 // information command, the pad stack's kind switch and layer commands,
-// dropped items, and each kind saved into a library and opened again.
+// another shape loaded while one is placed, dropped items, and each kind
+// saved into a library and opened again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "app/small_dialogs.h"
+#include "edit/edit_modes.h"
 #include "edit/window_data.h"
+#include "library/file_explorer.h"
 #include "library/library_window.h"
 #include "library/pad_stack_window.h"
 #include "library/shape_loading.h"
@@ -638,6 +641,171 @@ TEST_F(LibraryWindowTest, TheMouseMovesTheCursorByWhereItIs) {
     EXPECT_EQ(b.MouseWorld.y, first.y);
     Destroy(window);
   }
+}
+
+// ---- The pad-stack window: information and another shape ---------------------------------------
+
+TEST_F(LibraryWindowTest, PadStackInformationCancelsTheToolAndEditsTheDescriptionOnlyOnOk) {
+  HWND window = NewPadStack("Round 60");
+  ASSERT_NE(window, nullptr);
+  CurrentWindowData& b = Block(window);
+  struct Seen {
+    int shown = 0;
+    std::string caption, description;
+    std::uint32_t kind = 0;
+    bool sameEntity = false;
+    int modeInside = -1;
+  };
+  static Seen seen;
+  static const Tower* design;
+  static HWND padWindow;
+  static int closeWith;
+  static std::string typed;
+  design = b.design;
+  padWindow = window;
+  pl3::SetDialogHook("LIBRARYINFODLG", [](HWND dialog) {
+    ++seen.shown;
+    char text[128] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    seen.caption = text;
+    GetDlgItemTextA(dialog, kInfoDescriptionField, text, sizeof text);
+    seen.description = text;
+    seen.kind = InformationKind;
+    seen.sameEntity = InformationTower && InformationTower != design &&
+                      TowerEntity(InformationTower) == TowerEntity(design);
+    seen.modeInside = Block(padWindow).EditMode;
+    SetDlgItemTextA(dialog, kInfoDescriptionField, typed.c_str());
+    pl3::ClickDialogButton(dialog, closeWith);
+  });
+  struct Case {
+    int button;
+    const char* typed;
+    const char* shown;  // the description the dialog opens with
+    const char* after;
+    bool changed;  // the pad stack marked changed
+  };
+  const Case cases[] = {
+      {IDCANCEL, "Round 62", "Round 60", "Round 60", false},
+      {IDOK, "Round 60", "Round 60", "Round 60", false},  // OK on the same text
+      {IDOK, "Round 62", "Round 60", "Round 62", true},
+  };
+  for (const Case& c : cases) {
+    seen = Seen{};
+    closeWith = c.button;
+    typed = c.typed;
+    DeleteChildEntities(b.design, kRecordModifiedNote);
+    Block(window).EditMode = Mode_AddNewShape;  // a shape being placed: the command ends it and goes on
+    Command(window, 2007);
+    const std::string what = std::to_string(c.button) + " " + c.typed;
+    EXPECT_EQ(seen.shown, 1) << what;
+    EXPECT_EQ(seen.caption, "Pad Stack Information") << what;
+    EXPECT_EQ(seen.kind, static_cast<std::uint32_t>(kInfoPadStack)) << what;
+    EXPECT_TRUE(seen.sameEntity) << what << ": a duplicate Tower on the pad stack";
+    EXPECT_EQ(seen.description, c.shown) << what;
+    EXPECT_EQ(seen.modeInside, Mode_Idle) << what;
+    EXPECT_EQ(InformationTower, nullptr) << what << ": the duplicate is released";
+    const char* description = static_cast<const char*>(GetEntityData(b.design, Type_Description));
+    ASSERT_NE(description, nullptr) << what;
+    EXPECT_STREQ(description, c.after) << what;
+    EXPECT_EQ(GetEntityData(b.design, kRecordModifiedNote) != nullptr, c.changed)
+        << what << ": an edited description makes closing ask to save";
+  }
+}
+
+TEST_F(LibraryWindowTest, LoadNewShapeSwapsTheShapeBeingPlacedForTheChosenOne) {
+  // Two checked shapes whose origins differ, saved into one library.
+  const std::string file = dir + "/Shapes.p3l";
+  struct Made {
+    const char* name;
+    std::int32_t origin[3];
+  };
+  const Made shapes[] = {{"Round", {1000, 2000, 0}}, {"Square", {-3000, 4000, 0}}};
+  for (const Made& m : shapes) {
+    HWND shapeWindow = NewShape(m.name);
+    ASSERT_NE(shapeWindow, nullptr);
+    CurrentWindowData& shape = Block(shapeWindow);
+    AddLine(shape.design, 0);
+    DeleteChildEntities(shape.design, Type_Origin);
+    Insert(shape.design, Type_Origin, m.origin, sizeof m.origin);
+    const CompletionInfoRecord passed{Type_ShapeDefinition, 0, 0, 0, 0};
+    Insert(shape.design, Type_CompletionInfo, &passed, sizeof passed);
+    SaveAs(shapeWindow, file, m.name);
+    Destroy(shapeWindow);
+  }
+  static std::string pick;
+  SetExplorerIdleHook([](HWND explorer) {
+    pl3::PickDialogListViewText(explorer, kExplorerListId, pick.c_str());
+    pl3::ClickDialogButton(ExplorerStateOf(explorer)->request->toolRow, kExplorerOkId);
+  });
+  const auto description = [](const Tower* t) {
+    const char* text = t ? static_cast<const char*>(GetEntityData(t, Type_Description)) : nullptr;
+    return std::string(text ? text : "");
+  };
+
+  HWND window = NewPadStack();
+  ASSERT_NE(window, nullptr);
+  CurrentWindowData& b = Block(window);
+  // Nothing being placed: nothing to replace, no chooser.
+  pl3::ClearResponderRecords();
+  Command(window, 241);
+  EXPECT_EQ(OpenDialogs(), 0);
+  EXPECT_EQ(b.EditMode, Mode_Idle);
+
+  // "Top Copper" with "Round" chosen: Round hangs on the cursor by its origin.
+  pick = "Round";
+  pl3::PushPathAnswer(file);
+  Command(window, 216);
+  ASSERT_EQ(b.EditMode, Mode_AddNewShape);
+  ASSERT_NE(b.Selection, nullptr);
+  ASSERT_EQ(description(b.Selection), "Round");
+  EXPECT_EQ(b.CursorOffset.x, 1000);
+
+  // Load New Shape with "Square" chosen: Square takes Round's place, the
+  // placing goes on and its origin is what hangs on the cursor now.
+  pick = "Square";
+  pl3::PushPathAnswer(file);
+  pl3::ClearResponderRecords();
+  Command(window, 241);
+  EXPECT_EQ(OpenDialogs(), 1);
+  EXPECT_EQ(b.EditMode, Mode_AddNewShape);
+  ASSERT_NE(b.Selection, nullptr);
+  EXPECT_EQ(description(b.Selection), "Square");
+  ASSERT_NE(b.RememberedShape, nullptr);
+  EXPECT_EQ(TowerEntity(b.RememberedShape), TowerEntity(b.Selection)) << "the next layer command places Square too";
+  EXPECT_EQ(b.CursorOffset.x, -3000);
+  EXPECT_EQ(b.CursorOffset.y, 4000);
+  const NodeRef square = NodeRefOf(TowerEntity(b.Selection));
+
+  // A click puts Square on the top copper layer.
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(120, 100));
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 100));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(120, 100));
+  std::vector<std::pair<int, NodeRef>> layers;
+  Tower* entries = GetChildTower(b.design, Type_PadStackLayerInfo);
+  while (const Entity* e = entries ? FindNextEntity(entries) : nullptr) {
+    PadStackLayerRecord r{};
+    if (e->payloadSize >= sizeof r) std::memcpy(&r, EntityPayload(e), sizeof r);
+    layers.emplace_back(r.layer, r.shape);
+  }
+  ReleaseTower(&entries);
+  EXPECT_EQ(layers, (std::vector<std::pair<int, NodeRef>>{{kPadLayerTopCopper, square}}));
+
+  // Placing again (the remembered Square, no chooser), then Load New Shape
+  // with the chooser cancelled: the pad stack is left as it was, and the
+  // placing ends (a shape load that loads nothing cancels).
+  pl3::ClearResponderRecords();
+  Command(window, 216);
+  ASSERT_NE(b.EditMode, Mode_Idle);
+  ASSERT_NE(b.Selection, nullptr);
+  EXPECT_EQ(description(b.Selection), "Square");
+  EXPECT_EQ(OpenDialogs(), 0);
+  const std::vector<std::uint8_t> before = RecordsWithoutLog(b.design);
+  pl3::PushCancelAnswer();
+  Command(window, 241);
+  EXPECT_EQ(OpenDialogs(), 1);
+  EXPECT_EQ(RecordsWithoutLog(b.design), before);
+  EXPECT_EQ(b.EditMode, Mode_Idle);
+  SetExplorerIdleHook(nullptr);
 }
 
 }  // namespace

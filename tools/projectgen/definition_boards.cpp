@@ -23,6 +23,7 @@
 #include "store/netfs_writer.h"
 #include "store/safe_file.h"
 #include "store/tower.h"
+#include "tools/projectgen/projectgen_boards.h"
 
 namespace {
 
@@ -91,24 +92,6 @@ void AddNetlist(const Tower* design, const std::vector<std::pair<const char*, st
   ReleaseTower(&netlist);
 }
 
-// A new container holding the items' data streams.
-bool WriteContainer(const char* file, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& items) {
-  NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
-  for (const auto& [path, stream] : items) {
-    if (!NetfsTreePutContent(tree, path, stream.data(), stream.size())) {
-      std::fprintf(stderr, "pl3_projectgen: cannot write %s: the item path %s is not valid\n", file, path.c_str());
-      return false;
-    }
-  }
-  std::string error;
-  if (WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) return true;
-  std::fprintf(stderr, "pl3_projectgen: cannot write %s: %s\n", file, error.c_str());
-  return false;
-}
-
-std::string DataPath(const char* name, std::uint16_t type) {
-  return std::string("\\") + name + "?" + ItemTypeName(type) + "\\data";
-}
 
 // The library's symbol: its pad away from its own zero, the origin on it,
 // inside a silkscreen box; passed its check.
@@ -170,8 +153,9 @@ int WriteDefinitionBoards(const char* boardFile, const char* item, const char* l
                      libraryPad.y + 20 * kPixel};
   StoreViewState(*block);
   const std::vector<std::uint8_t> board = WriteRecordStream(TowerEntity(design), RecordsOfTheRun());
-  if (!WriteContainer(boardFile, {{DataPath(item, kItemPcb), board}}) ||
-      !WriteContainer(libraryFile, {{DataPath(symbol, kItemPcbSymbol), LibrarySymbolStream(libraryPad, box)}}))
+  if (!projectgen::WriteContainerItems(boardFile, {{projectgen::ItemDataPath(item, kItemPcb), board}}) ||
+      !projectgen::WriteContainerItems(
+          libraryFile, {{projectgen::ItemDataPath(symbol, kItemPcbSymbol), LibrarySymbolStream(libraryPad, box)}}))
     return 1;
   std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
   for (std::uint32_t k = 0; k < 2; ++k) std::printf("pad %s %d %d\n", designators[k], pads[k].x, pads[k].y);

@@ -34,6 +34,7 @@
 #include "store/safe_file.h"
 #include "store/scratch_entity.h"
 #include "store/tower.h"
+#include "tools/projectgen/projectgen_boards.h"
 
 namespace {
 
@@ -137,26 +138,6 @@ void SignalNet(const Tower* netlist) {
   ReleaseTower(&net);
 }
 
-bool WriteContainer(const char* file, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& items) {
-  NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
-  for (const auto& [path, stream] : items) {
-    if (!NetfsTreePutContent(tree, path, stream.data(), stream.size())) {
-      std::fprintf(stderr, "pl3_projectgen: cannot write %s: the item path %s is not valid\n", file, path.c_str());
-      return false;
-    }
-  }
-  std::string error;
-  if (!WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) {
-    std::fprintf(stderr, "pl3_projectgen: cannot write %s: %s\n", file, error.c_str());
-    return false;
-  }
-  return true;
-}
-
-std::string ItemData(const char* item, std::uint32_t type) {
-  return std::string("\\") + item + "?" + ItemTypeName(type) + "\\data";
-}
-
 int WriteLibrary(const char* file) {
   Tower* scratch = NewScratchEntity();
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items;
@@ -164,11 +145,11 @@ int WriteLibrary(const char* file) {
                                                                                  {"SOT23", {"1", "2", "3"}}};
   for (const auto& [name, pads] : symbols) {
     Tower* symbol = PadRowSymbol(scratch, pads);
-    items.emplace_back(ItemData(name, kItemPcbSymbol), WriteRecordStream(TowerEntity(symbol)));
+    items.emplace_back(projectgen::ItemDataPath(name, kItemPcbSymbol), WriteRecordStream(TowerEntity(symbol)));
     ReleaseTower(&symbol);
   }
   DeleteTopLevelEntity(&scratch);
-  return WriteContainer(file, items) ? 0 : 1;
+  return projectgen::WriteContainerItems(file, items) ? 0 : 1;
 }
 
 }  // namespace
@@ -201,9 +182,34 @@ int WriteMappingProjects(const char* boardFile, const char* item, const char* li
 
   StoreViewState(*block);
   const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(block->design), RecordsOfTheRun());
-  if (!WriteContainer(boardFile, {{ItemData(item, kItemPcb), stream}})) return 1;
+  if (!projectgen::WriteContainerItems(boardFile, {{projectgen::ItemDataPath(item, kItemPcb), stream}})) return 1;
   if (const int failed = WriteLibrary(libraryFile)) return failed;
   std::printf("view %d %d %d\n", block->Zoom, block->ViewOriginX, block->ViewOriginY);
   std::printf("pad R3 %d %d\n", r3.x - kPadPitch / 2, r3.y);
   return 0;
 }
+
+namespace projectgen {
+
+bool WriteContainerItems(const char* file,
+                         const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& items) {
+  NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
+  for (const auto& [path, stream] : items) {
+    if (!NetfsTreePutContent(tree, path, stream.data(), stream.size())) {
+      std::fprintf(stderr, "pl3_projectgen: cannot write %s: the item path %s is not valid\n", file, path.c_str());
+      return false;
+    }
+  }
+  std::string error;
+  if (!WriteBytesSafely(pl3::HostPath(file), NetfsBuildImage(tree), &error)) {
+    std::fprintf(stderr, "pl3_projectgen: cannot write %s: %s\n", file, error.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string ItemDataPath(const char* item, std::uint16_t type) {
+  return std::string("\\") + item + "?" + ItemTypeName(type) + "\\data";
+}
+
+}  // namespace projectgen

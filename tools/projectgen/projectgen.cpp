@@ -23,6 +23,10 @@
 //       tracks (tools/projectgen/macro_block_board.cpp).
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
+//   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
+//       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
+//   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
+//       item of a library: "pads <count>", then "pad <x> <y>" for each.
 //
 // Track lines read "track <layer> <x1> <y1> <x2> <y2> <half-width>" in world
 // units; the write mode first prints "view <zoom> <origin x> <origin y>" and
@@ -56,6 +60,7 @@
 #include "store/tower.h"
 #include "tools/projectgen/definition_boards.h"
 #include "tools/projectgen/mapping_project.h"
+#include "tools/projectgen/pad_library.h"
 #include "tools/projectgen/projectgen_boards.h"
 #include "tools/projectgen/rip_up_board.h"
 
@@ -71,9 +76,7 @@ namespace {
 
 using namespace projectgen;
 
-std::string DataPath(const char* item, std::uint16_t kind = kItemPcb) {
-  return std::string("\\") + item + "?" + ItemTypeName(kind) + "\\data";
-}
+std::string DataPath(const char* item) { return std::string("\\") + item + "?" + ItemTypeName(kItemPcb) + "\\data"; }
 
 void FixTimes(NetfsTreeNode& node) {
   node.modified = NetfsTime{};
@@ -125,11 +128,7 @@ int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool
   return 0;
 }
 
-Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
-  return ReadSavedItem(file, item, kItemPcb, parent);
-}
-
-Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tower** parent) {
+Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t type, Tower** parent) {
   std::FILE* f = std::fopen(pl3::HostPath(file).c_str(), "rb");
   if (!f) {
     std::fprintf(stderr, "pl3_projectgen: cannot read %s\n", file);
@@ -142,9 +141,10 @@ Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tow
   NetfsVolume volume = NetfsVolumeFromMemory(image.data(), image.size());
   ByteBuffer content;
   std::string error;
-  if (!NetfsOpenVolume(volume, &error) ||
-      NetfsReadFileContent(volume, DataPath(item, kind), content, &error) != NetfsResult::Ok) {
-    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s: %s\n", file, ItemTypeName(kind), item, error.c_str());
+  const std::string path = std::string("\\") + item + "?" + ItemTypeName(type) + "\\data";
+  if (!NetfsOpenVolume(volume, &error) || NetfsReadFileContent(volume, path, content, &error) != NetfsResult::Ok) {
+    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s%s%s\n", file, ItemTypeName(type), item,
+                 error.empty() ? "" : ": ", error.c_str());
     return nullptr;
   }
   InitTowerStore();
@@ -153,10 +153,14 @@ Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tow
   InsertAtLastLevel(*parent, 0);
   Tower* design = ParseRecordStream(content.data(), content.size(), *parent, &error);
   if (!design) {
-    std::fprintf(stderr, "pl3_projectgen: the %s %s is damaged: %s\n", ItemTypeName(kind), item, error.c_str());
+    std::fprintf(stderr, "pl3_projectgen: the %s %s is damaged: %s\n", ItemTypeName(type), item, error.c_str());
     ReleaseTower(parent);
   }
   return design;
+}
+
+Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent) {
+  return ReadSavedItem(file, item, kItemPcb, parent);
 }
 
 }  // namespace projectgen
@@ -419,8 +423,8 @@ int ListPins(const char* file, const char* item) {
   if (!design) return 1;
   Tower* pins = GetChildTower(design, Type_SymbolPin);
   while (pins && FindNextEntity(pins)) {
-    const std::uint8_t* xref = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Xref));
-    const std::uint8_t* origin = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Origin));
+    const auto* xref = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Xref));
+    const auto* origin = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Origin));
     std::uint32_t number = 0;
     if (xref) std::memcpy(&number, xref, sizeof number);
     if (!origin) {
@@ -456,9 +460,11 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
     return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
-               "       pl3_projectgen pins <library.p3l> <schematic symbol>\n"
-               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n");
+               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
+               "       pl3_projectgen padlibrary|pads|pins <library.p3l> <item>\n");
   return 2;
 }

@@ -3,6 +3,9 @@
 // net board's placed symbols and nets (tools/projectgen/projectgen.cpp).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry/graphic_layouts.h"
 #include "geometry/types.h"
@@ -27,12 +30,18 @@ CurrentWindowData* NewBoard(std::uint32_t layers);
 void InsertTrack(const CurrentWindowData& block, const pl3::TrackLayout& t);
 // Writes the board as the only item of a new project; 0, or 1 after a message.
 int SaveBoard(CurrentWindowData& block, const char* file, const char* item, bool fixedTimes);
-// The board item of a saved project, read into a new store under a new
-// parent; null after a message when the file, the item or its records cannot
-// be read. The caller releases both.
+// The item of the type (kItemPcb, kItemPcbSymbol, ...) of a saved container,
+// read into a new store under a new parent; null after a message when the
+// file, the item or its records cannot be read. The caller releases both.
+Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t type, Tower** parent);
+// Writes a new container holding the record streams under their item data
+// paths ("\\name?type\\data"); false after a message.
+bool WriteContainerItems(const char* file,
+                         const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& items);
+// The data path of the item of the type in a container.
+std::string ItemDataPath(const char* item, std::uint16_t type);
+// ReadSavedItem of a board item.
 Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent);
-// The same for an item of any kind (store/document_filing.h kItem*).
-Tower* ReadSavedItem(const char* file, const char* item, std::uint16_t kind, Tower** parent);
 // A symbol definition: a silkscreen line and one through-hole pad "1" (Xref
 // 1) at its origin; a new Tower.
 Tower* PadSymbolDefinition(const Tower* design);

@@ -1,0 +1,159 @@
+#!/bin/sh
+# The Pad Matrix as a librarian uses it, on a private X server: a new PCB
+# symbol, "Insert", "Pad Matrix...", the pad stack chosen with "..." through
+# the open dialog and the explorer, Pad Pitch 2.54 (mm), Column Total 3,
+# Column Pitch 10 and Total Columns 2 typed into the dialog's fields, and OK:
+# six pads appear about the point where the mouse stood, two columns of three
+# whose spacing follows the pitches (counted as blobs of the pads' colour).
+# "Save As" writes the symbol into a new library, and our tool reads its six
+# pads back.
+#   usage: xvfb_pad_matrix_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_pad_matrix_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_pad_matrix_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_pad_matrix_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+PADS="$WORK/Pads.p3l"
+"$PROJECTGEN" padlibrary "$PADS" Round >/dev/null || fail "no pad library written"
+
+# The blobs of one colour (RRGGBB) in the view of the last screenshot larger
+# than 20 pixels, one "x y area" line each (x and y their centres in pixels).
+blobs() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$1" \
+    -fill white -opaque "#$1" -define connected-components:verbose=true \
+    -define connected-components:area-threshold=20 -connected-components 8 null: 2>/dev/null |
+    awk '$1 ~ /:$/ && $NF ~ /255,255,255|gray\(255\)|white/ { split($3, c, ","); print int(c[1] + 0.5), int(c[2] + 0.5), $4 }'
+}
+# The number of distinct values of a column of "x y area" lines, counting
+# values within 3 pixels of each other as one: distinct COLUMN < LINES.
+distinct() {
+  awk -v k="$1" '{ print $k }' | sort -n | awk 'NR == 1 || $1 - last > 3 { n++ } { last = $1 } END { print n + 0 }'
+}
+# The span of a column: its largest value less its smallest.
+span() { awk -v k="$1" 'NR == 1 { lo = hi = $k } { if ($k < lo) lo = $k; if ($k > hi) hi = $k } END { print hi - lo }'; }
+
+start_xvfb
+start_program
+new_empty_pcb_symbol
+
+# Zoomed out three times about the middle of the view, so that the matrix's
+# 10 mm fit in it; the matrix goes about the editing cursor, where the mouse
+# then stands.
+MIDX=$((VX + VW / 2)) MIDY=$((VY + VH / 2))
+xdotool mousemove "$MIDX" "$MIDY"
+sleep 0.3
+for n in 1 2 3; do
+  xdotool key u
+  sleep 0.4
+done
+xdotool mousemove $((MIDX + 1)) "$MIDY"
+sleep 0.2
+xdotool mousemove "$MIDX" "$MIDY"
+sleep 0.3
+choose_from_insert m
+wait_for 50 "no Pad Matrix dialog" window_named "^Pad Matrix$"
+DIALOG=$(xdotool search --name "^Pad Matrix$" | head -n 1)
+passed "Insert, Pad Matrix... opened the dialog"
+
+# "..." (after the units) through the open dialog and the explorer.
+xdotool key Tab
+sleep 0.2
+xdotool key space
+wait_for 50 "no open dialog for the pad stack" window_named "^Open$"
+xdotool type --delay 10 "$PADS"
+xdotool key Return
+wait_for 50 "no explorer for the pad stack" window_named "^Exploring "
+sleep 0.5
+xdotool key Down
+sleep 0.2
+xdotool key Return
+wait_for 50 "the explorer stayed" explorer_gone
+xdotool windowfocus "$DIALOG" 2>/dev/null
+sleep 0.3
+# From "..." on: Pad Pitch, Column Total, Column Pitch, Total Columns.
+for value in 2.54 3 10 2; do
+  xdotool key Tab
+  sleep 0.15
+  xdotool type --delay 10 "$value"
+done
+shoot
+cp "$WORK/shot.png" "$WORK/dialog.png"
+xdotool key Return
+wait_for 50 "the Pad Matrix dialog stayed (a refusal?)" no_window_named "^Pad Matrix$"
+focus_frame
+# The cross hairs, which stay where the mouse leaves the view, go to its corner.
+xdotool mousemove $((VX + 3)) $((VY + 3))
+sleep 0.3
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.8
+drawn=$(drawn_pixels)
+set -- $(view_colour) 0
+COLOUR=$1
+blobs "$COLOUR" >"$WORK/blobs"
+count=$(wc -l <"$WORK/blobs")
+if [ "$count" -eq 6 ]; then
+  passed "OK placed six pads ($drawn pixels of #$COLOUR)"
+else
+  failed "$count pads of #$COLOUR seen where six were placed: $(tr '\n' ';' <"$WORK/blobs")"
+fi
+columns=$(distinct 1 <"$WORK/blobs")
+rows=$(distinct 2 <"$WORK/blobs")
+if [ "$columns" -eq 2 ] && [ "$rows" -eq 3 ]; then
+  passed "the pads stand in two columns of three"
+else
+  failed "the pads stand in $columns columns and $rows rows"
+fi
+# The columns lie 10 mm apart, the first and last pads of a column 2 x 2.54 mm.
+wide=$(span 1 <"$WORK/blobs") high=$(span 2 <"$WORK/blobs")
+if [ "$high" -gt 0 ] && [ $((wide * 100 / high)) -ge 180 ] && [ $((wide * 100 / high)) -le 215 ]; then
+  passed "column pitch against the column's length: $wide to $high pixels (10 to 5.08 mm)"
+else
+  failed "column pitch against the column's length: $wide to $high pixels, not 10 to 5.08 mm"
+fi
+# Centred on the point where the mouse stood (the cursor snaps to the grid).
+if [ "$count" -gt 0 ]; then
+  cx=$(awk '{ s += $1 } END { print int(s / NR) }' "$WORK/blobs")
+  cy=$(awk '{ s += $2 } END { print int(s / NR) }' "$WORK/blobs")
+  dx=$((cx + VX - MIDX)) dy=$((cy + VY - MIDY))
+  if [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ]; then
+    passed "the matrix is centred on the editing cursor"
+  else
+    failed "the matrix's centre lies $dx,$dy pixels off the editing cursor"
+  fi
+fi
+cp "$WORK/shot.png" "$WORK/pads.png"
+
+# File, Save As: a new library and the symbol's name; our reader finds six pads.
+LIBRARY="$WORK/Symbols.p3l"
+open_save_dialog
+xdotool type --delay 10 "$LIBRARY"
+xdotool key Return
+wait_for 50 "no name asked for the symbol" window_named "^Save Symbol As$"
+xdotool key ctrl+a
+xdotool type --delay 10 DIP6
+xdotool key Return
+wait_for 50 "the name dialog stayed" no_window_named "^Save Symbol As$"
+wait_for 50 "no library written" test -s "$LIBRARY"
+"$PROJECTGEN" pads "$LIBRARY" DIP6 >"$WORK/saved" || failed "the saved symbol could not be read"
+if grep -qx "pads 6" "$WORK/saved"; then
+  passed "the saved symbol holds six pads"
+else
+  failed "the saved symbol holds: $(tr '\n' ';' <"$WORK/saved")"
+fi
+# In world units: the columns 10 mm apart, a column's ends 2 x 2.54 mm.
+grep '^pad ' "$WORK/saved" | awk '{ print $2, $3 }' >"$WORK/saved_pads"
+saved_wide=$(span 1 <"$WORK/saved_pads") saved_high=$(span 2 <"$WORK/saved_pads")
+if [ "$saved_wide" = 14400000 ] && [ "$saved_high" = 7315200 ]; then
+  passed "the saved pads lie 10 mm and 2 x 2.54 mm apart"
+else
+  failed "the saved pads span $saved_wide by $saved_high units, not 14400000 by 7315200"
+fi
+
+cp "$WORK/pads.png" "$WORK/shot.png"
+finish_checks
