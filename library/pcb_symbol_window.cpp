@@ -1,6 +1,5 @@
 #include "library/pcb_symbol_window.h"
 
-#include "app/editor_window_services.h"
 #include "app/frame_hub_seams.h"
 #include "edit/engine_seams.h"
 #include "edit/saved_state.h"
@@ -10,7 +9,6 @@
 #include "library/new_item_window.h"
 #include "library/shape_window.h"
 #include "objects/new_documents.h"
-#include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 

@@ -1,6 +1,5 @@
 #include "library/schematic_symbol_window.h"
 
-#include "app/editor_window_rows.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/saved_state.h"
@@ -15,7 +14,6 @@
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
 #include "platform/reset_hooks.h"
-#include "platform/resource_images.h"
 #include "platform/user.h"
 #include "store/tower.h"
 

@@ -1,7 +1,6 @@
 #include "library/shape_window.h"
 
 #include "app/document_information.h"
-#include "app/editor_window_services.h"
 #include "app/command_seams.h"
 #include "app/frame_hub_seams.h"
 #include "app/library_window_seams.h"
@@ -14,9 +13,7 @@
 #include "library/new_item_window.h"
 #include "objects/new_documents.h"
 #include "objects/window_state.h"
-#include "platform/mdi.h"
 #include "platform/reset_hooks.h"
-#include "platform/resource_images.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
 #include "store/tower.h"
