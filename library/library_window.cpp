@@ -51,6 +51,8 @@ CurrentWindowData* BuildLibraryBlock(HWND window, LPARAM lParam, const LibraryWi
     HDC dc = GetViewDC(window);
     CurrentWindowData* block = kind.retrieve(window, PendingItemTower);
     ReleaseViewDC(window, dc);
+    // The block holds the opened item as its design from now on.
+    if (block) PendingItemTower = nullptr;
     return block;
   }
   return kind.createNew(window, TakeNewItemInfo(lParam));
@@ -96,6 +98,7 @@ void OnLibraryDestroy(HWND window, const LibraryWindowKind& kind) {
   DestroyDocumentLogPane(*block);
   if (block->design) {
     CloseDocumentItem(block->design);
+    DeleteChildEntities(block->design, kRecordDocumentWindow);
     ForgetDocumentBackups(block->design);
     DeleteEntity(block->design);
     ReleaseTower(&block->design);
@@ -112,19 +115,8 @@ void OnLibraryDestroy(HWND window, const LibraryWindowKind& kind) {
 }
 
 LRESULT OnLibraryMouseMove(HWND window, CurrentWindowData* block) {
-  const HWND active = ActiveMDIChild();
-  if (GetFocus() != active || GetActiveWindow() != FrameWindow) {
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    return 0;
-  }
-  if (active != window) {
-    const CurrentWindowData* current = ActiveWindowData;
-    SetCursor(LoadCursorA(nullptr, current && current->EditMode ? IDC_NO : IDC_ARROW));
-    return 0;
-  }
-  if (!block) return 0;
+  if (!TakeEditorMouseMove(window, block)) return 0;
   HDC dc = GetViewDC(window);
-  SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
   return 0;
@@ -150,7 +142,7 @@ LRESULT OnLibraryMDIActivate(HWND window, CurrentWindowData* block, WPARAM wPara
   ChangeMenu(1);
   UpdateToolbarStates(block->editorKind);
   GetCursorWorldPosition(window);
-  UpdateStatusBar(window);
+  if (kind.refreshStatusOnActivate) UpdateStatusBar(window);
   SetStatusBarLayout(block->editorKind);
   UpdateViewScrollBars(window);
   RedrawView(window);
@@ -163,45 +155,35 @@ void OnLibrarySize(HWND window, CurrentWindowData* block) {
   if (ActiveMDIChild() == window && ActiveWindowData == block)
     RedrawView(window);
   else
-    SendMessageA(window, WM_COMMAND, 481, 0);
+    SendMessageA(window, WM_COMMAND, kLibraryRedrawInactiveCommand, 0);
 }
 
-}  // namespace
-
-ATOM RegisterLibraryWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style, int icon) {
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = style;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = 4;
-  wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCE(icon), IMAGE_ICON, 16, 16, LR_SHARED));
-  wc.lpszClassName = name;
-  return RegisterClassExA(&wc);
-}
-
-CurrentWindowData* LibraryWindowData(HWND window) {
-  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
+// 481: the view of a window that is not the active child redrawn with its
+// own globals; the active child saves its drawing state first (482) and
+// takes its globals back afterwards (483), and the block active before is
+// active again.
 void RedrawInactiveLibraryWindow(HWND window, const LibraryWindowKind& kind) {
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block) return;
   const HWND active = ActiveMDIChild();
   const bool inactive = active != window;
   CurrentWindowData* previous = ActiveWindowData;
-  if (inactive && active) SendMessageA(active, WM_COMMAND, 482, 0);
+  if (inactive && active) SendMessageA(active, WM_COMMAND, kLibrarySaveActiveStateCommand, 0);
   kind.makeCurrent(block);
   RedrawView(window);
   if (!inactive) return;
-  if (active) SendMessageA(active, WM_COMMAND, 483, 0);
-  // Whatever the active child did with 483, the block that was active stays so.
-  if (ActiveWindowData == block) {
+  if (active) SendMessageA(active, WM_COMMAND, kLibraryTakeGlobalsCommand, 0);
+  // Whatever the active child did with 483, the block that was active stays
+  // so: while a window is being made its block is active before the MDI
+  // client has activated the window.
+  if (ActiveWindowData != previous) {
     ActiveWindowData = previous;
     if (previous) UpdateViewGlobals();
   }
 }
 
+// 483: the block current, its view values in the drawing globals, the
+// cursor's world position read, the window invalidated.
 void TakeLibraryWindowGlobals(HWND window, const LibraryWindowKind& kind) {
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block) return;
@@ -210,15 +192,34 @@ void TakeLibraryWindowGlobals(HWND window, const LibraryWindowKind& kind) {
   InvalidateRect(window, nullptr, FALSE);
 }
 
+}  // namespace
+
+ATOM RegisterLibraryWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style, int icon,
+                                HBRUSH background) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = 4;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCE(icon), IMAGE_ICON, 16, 16, LR_SHARED));
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  return RegisterClassExA(&wc);
+}
+
+CurrentWindowData* LibraryWindowData(HWND window) {
+  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const LibraryWindowKind& kind) {
+  AddEntropyFromMessage(message, lParam, wParam);
   // The engine reads the mouse position of a move or click from here.
   if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
   CurrentWindowData* block = LibraryWindowData(window);
-  if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) {
-    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_HSCROLL || message == WM_VSCROLL)
-      return DefMDIChildProc(window, message, wParam, lParam);
-    return result;
-  }
+  if (kind.takeMessage && kind.takeMessage(window, block, message)) return 0;
+  // Keys, scrolling and the buttons: their handling passes them on to DefMDIChildProc itself.
+  if (LRESULT result = 0; RouteEditorWindowInput(window, block, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE:
       return OnLibraryCreate(window, wParam, lParam, kind);
@@ -261,6 +262,19 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:
       return OnLibraryMDIActivate(window, block, wParam, lParam, kind);
+    case WM_COMMAND:
+      // 482 needs nothing: the drawing state lives in the block, which the
+      // redraw of another window leaves alone.
+      if (LOWORD(wParam) == kLibraryRedrawInactiveCommand) RedrawInactiveLibraryWindow(window, kind);
+      if (LOWORD(wParam) == kLibraryTakeGlobalsCommand) TakeLibraryWindowGlobals(window, kind);
+      kind.command(window, wParam, lParam);
+      return DefMDIChildProc(window, message, wParam, lParam);
+    case kLibraryDropMessage:
+      if (kind.drop)
+        kind.drop(window, block, reinterpret_cast<const LibraryItemDrop*>(wParam));
+      else
+        MessageBeep(MB_ICONEXCLAMATION);
+      return 0;
     case WM_QUERYNEWPALETTE:
       return static_cast<LRESULT>(RealizeViewPalette(window));
     case WM_PALETTECHANGED:

@@ -8,7 +8,6 @@
 #include "app/command_seams.h"
 #include "app/core_utilities.h"
 #include "app/document_information.h"
-#include "app/editor_window_services.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_menus.h"
 #include "app/library_window_seams.h"
@@ -29,7 +28,6 @@
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
 #include "platform/menus.h"
-#include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/resource_images.h"
 #include "platform/text_case.h"
@@ -88,11 +86,6 @@ void ReleaseShapeTowers(CurrentWindowData& block) {
   ReleaseTower(&block.Selection);
   ReleaseTower(&block.RememberedShape);
 }
-
-constexpr LibraryWindowKind kPadStackWindow{kEditorPadStack,         &CreatePadStackData,
-                                            &RetrievePadStackData,   &MakePadStackWindowCurrent,
-                                            &ReadSurfaceMountRecord, &ReleaseShapeTowers,
-                                            &kPadStackItem};
 
 bool PadStackHasChild(const Tower* design, std::uint16_t code) { return GetEntityData(design, code) != nullptr; }
 
@@ -211,6 +204,20 @@ void DropOnPadStack(HWND window, CurrentWindowData* block, const LibraryItemDrop
   SetFocus(window);
 }
 
+// A Yes to the close question saves: the kind the engine may have changed (a
+// hole stored clears surface mount) goes with it.
+int StoreKindBeforeClose(HWND, CurrentWindowData* block, UINT message) {
+  if (message == WM_CLOSE && block && block->design) StoreSurfaceMountRecord(*block);
+  return 0;
+}
+
+const LibraryWindowKind kPadStackWindow{
+    .editorKind = kEditorPadStack, .createNew = &CreatePadStackData, .retrieve = &RetrievePadStackData,
+    .makeCurrent = &MakePadStackWindowCurrent, .afterCreate = &ReadSurfaceMountRecord,
+    .beforeDestroy = &ReleaseShapeTowers, .item = &kPadStackItem,
+    .command = [](HWND window, WPARAM wParam, LPARAM) { return PadStackCommand(window, wParam); },
+    .drop = &DropOnPadStack, .takeMessage = &StoreKindBeforeClose};
+
 }  // namespace
 
 std::uint8_t PadStackCommandLayer(UINT id, bool surfaceMount) {
@@ -272,11 +279,6 @@ HWND CreatePadStackWindow(HINSTANCE instance) { return NewPadStackWindow(instanc
 
 LRESULT PadStackCommand(HWND window, WPARAM wParam) {
   const UINT id = LOWORD(wParam);
-  switch (id) {
-    case 481: RedrawInactiveLibraryWindow(window, kPadStackWindow); return 0;
-    case 483: TakeLibraryWindowGlobals(window, kPadStackWindow); return 0;
-    default: break;
-  }
   CurrentWindowData* block = LibraryWindowData(window);
   if (!block || !block->design) return 0;
   if (const std::uint8_t layer = PadStackCommandLayer(id, IsSurfaceMount(*block))) {
@@ -333,21 +335,5 @@ int SaveChangedPadStackWindow(HWND window) {
 }
 
 LRESULT CALLBACK PadStackWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  AddEntropyFromMessage(message, lParam, wParam);
-  switch (message) {
-    case WM_COMMAND:
-      PadStackCommand(window, wParam);
-      return DefMDIChildProc(window, message, wParam, lParam);
-    case WM_CLOSE:
-      // A Yes to the close question saves: the kind the engine may have
-      // changed (a hole stored clears surface mount) goes with it.
-      if (CurrentWindowData* block = LibraryWindowData(window); block && block->design)
-        StoreSurfaceMountRecord(*block);
-      return LibraryWindowProc(window, message, wParam, lParam, kPadStackWindow);
-    case kLibraryDropMessage:
-      DropOnPadStack(window, LibraryWindowData(window), reinterpret_cast<const LibraryItemDrop*>(wParam));
-      return 0;
-    default:
-      return LibraryWindowProc(window, message, wParam, lParam, kPadStackWindow);
-  }
+  return LibraryWindowProc(window, message, wParam, lParam, kPadStackWindow);
 }

@@ -250,11 +250,6 @@ void UpdateSymbolTypeMenuCheck() {
 }
 
 int DoSymbolCommand(HWND window, UINT id, CurrentWindowData* block) {
-  switch (id) {
-    case 481: RedrawInactiveSymbolWindow(window); return 0;
-    case 483: TakeSymbolWindowGlobals(window); return 0;
-    default: break;
-  }
   if (!block || !block->design) return 0;
   CurrentWindowData& b = *block;
   switch (id) {

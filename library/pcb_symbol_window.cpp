@@ -1,6 +1,5 @@
 #include "library/pcb_symbol_window.h"
 
-#include "app/editor_window_services.h"
 #include "app/frame_hub_seams.h"
 #include "edit/engine_seams.h"
 #include "edit/saved_state.h"
@@ -8,8 +7,8 @@
 #include "library/library_item_save.h"
 #include "library/library_window.h"
 #include "library/new_item_window.h"
+#include "library/shape_window.h"
 #include "objects/new_documents.h"
-#include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 
@@ -20,12 +19,6 @@ namespace {
 void ResetPcbSymbolWindowGlobals() { PcbSymbolWindowClass = 0; }
 const bool gPcbSymbolWindowReset = pl3::RegisterGlobalReset(&ResetPcbSymbolWindowGlobals);
 
-void MakeSymbolWindowCurrent(CurrentWindowData* block) {
-  ActiveWindowData = block;
-  if (block) UpdateViewGlobals();
-  ResetExtentsBox();
-}
-
 // A window destroyed while it holds a selection lets go of its records.
 void LetGoOfSelection(CurrentWindowData& block) {
   if (!block.SelectionList) return;
@@ -35,8 +28,23 @@ void LetGoOfSelection(CurrentWindowData& block) {
   ActiveWindowData = previous;
 }
 
-const LibraryWindowKind kSymbolWindow{kEditorPcbSymbol, &CreateSymbolData,   &RetrieveSymbolData, &MakeSymbolWindowCurrent,
-                                      nullptr,          &LetGoOfSelection, &kPcbSymbolItem};
+// The command, then the active block's cursor kind copied into this window's block.
+LRESULT RunSymbolCommand(HWND window, WPARAM wParam, LPARAM) {
+  DoSymbolCommand(window, LOWORD(wParam), SymbolWindowData(window));
+  // The command may have closed the window.
+  CurrentWindowData* own = IsWindow(window) ? SymbolWindowData(window) : nullptr;
+  if (own && ActiveWindowData) own->CursorKind = ActiveWindowData->CursorKind;
+  return 0;
+}
+
+void DropOnSymbol(HWND window, CurrentWindowData* block, const LibraryItemDrop* drop) {
+  DropOnSymbolWindow(window, block, drop);
+}
+
+const LibraryWindowKind kSymbolWindow{
+    .editorKind = kEditorPcbSymbol, .createNew = &CreateSymbolData, .retrieve = &RetrieveSymbolData,
+    .makeCurrent = &MakeShapeWindowCurrent, .beforeDestroy = &LetGoOfSelection, .item = &kPcbSymbolItem,
+    .command = &RunSymbolCommand, .drop = &DropOnSymbol};
 
 }  // namespace
 
@@ -55,33 +63,11 @@ HWND NewPCBSymbolWindow(HINSTANCE instance) {
 // The frame creates PCB symbol windows through this name (New, Open, the tree).
 HWND CreatePcbSymbolWindow(HINSTANCE instance) { return NewPCBSymbolWindow(instance); }
 
-void RedrawInactiveSymbolWindow(HWND window) { RedrawInactiveLibraryWindow(window, kSymbolWindow); }
-
-void TakeSymbolWindowGlobals(HWND window) {
-  TakeLibraryWindowGlobals(window, kSymbolWindow);
-  UpdateSymbolTypeMenuCheck();
-}
-
 LRESULT CALLBACK SymbolWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (ActiveWindowData) ActiveWindowData->LastMouseLParam = static_cast<std::uint32_t>(lParam);
-  AddEntropyFromMessage(message, lParam, wParam);
-  switch (message) {
-    case WM_COMMAND: {
-      DoSymbolCommand(window, LOWORD(wParam), SymbolWindowData(window));
-      // The command may have closed the window.
-      CurrentWindowData* own = IsWindow(window) ? SymbolWindowData(window) : nullptr;
-      if (own && ActiveWindowData) own->CursorKind = ActiveWindowData->CursorKind;
-      return DefMDIChildProc(window, message, wParam, lParam);
-    }
-    case kLibraryDropMessage:
-      DropOnSymbolWindow(window, SymbolWindowData(window), reinterpret_cast<const LibraryItemDrop*>(wParam));
-      return 0;
-    case WM_MDIACTIVATE: {
-      const LRESULT result = LibraryWindowProc(window, message, wParam, lParam, kSymbolWindow);
-      if (reinterpret_cast<HWND>(lParam) == window) UpdateSymbolTypeMenuCheck();
-      return result;
-    }
-    default:
-      return LibraryWindowProc(window, message, wParam, lParam, kSymbolWindow);
-  }
+  const LRESULT result = LibraryWindowProc(window, message, wParam, lParam, kSymbolWindow);
+  // The menu shows the kind of the symbol whose block is active again:
+  // on activation, and when the window takes its globals back (483).
+  const bool activated = message == WM_MDIACTIVATE && reinterpret_cast<HWND>(lParam) == window;
+  if (activated || (message == WM_COMMAND && LOWORD(wParam) == kLibraryTakeGlobalsCommand)) UpdateSymbolTypeMenuCheck();
+  return result;
 }

@@ -31,12 +31,6 @@ HWND NewPCBSymbolWindow(HINSTANCE instance);
 LRESULT CALLBACK SymbolWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window's block, or null.
 CurrentWindowData* SymbolWindowData(HWND window);
-// 481: the view redrawn while another window is active, that window's
-// drawing state saved (482) and taken back (483) around it.
-void RedrawInactiveSymbolWindow(HWND window);
-// 483: the window's block active again, its view values in the drawing
-// globals, the cursor's world position read, the view invalidated.
-void TakeSymbolWindowGlobals(HWND window);
 
 // The editor's own commands (menu ids); the rest reach the frame's hub. 0.
 int DoSymbolCommand(HWND window, UINT id, CurrentWindowData* block);

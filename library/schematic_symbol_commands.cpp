@@ -1,7 +1,6 @@
 // The command function of a schematic symbol window (SchematicSymbolCommand):
 // the symbol's type, its pin-number visibility, the pin and function table
-// dialogs, the locator commands, the symbol origin, saving, the inactive
-// repaint.
+// dialogs, the locator commands, the symbol origin and saving.
 #include <cstring>
 
 #include "app/attribute_dialogs.h"
@@ -176,39 +175,6 @@ void EditSymbolAttributes(const Context& c) {
   }
 }
 
-// 481: the view of an inactive window redrawn with its own block current,
-// the active window's drawing state kept around it (482 before, 483 after).
-void RepaintInactive(HWND window) {
-  const HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0))
-                                      : nullptr;
-  CurrentWindowData* block = SchematicSymbolWindowData(window);
-  if (!block) return;
-  CurrentWindowData* previous = ActiveWindowData;
-  const bool inactive = active != window;
-  if (inactive && active)
-    SendMessageA(active, WM_COMMAND, kSymbolSaveActiveStateCommand, reinterpret_cast<LPARAM>(previous));
-  ActiveWindowData = block;
-  UpdateViewGlobals();
-  RedrawView(window);
-  if (inactive) {
-    ActiveWindowData = previous;
-    if (active) SendMessageA(active, WM_COMMAND, kSymbolRestoreActiveStateCommand, reinterpret_cast<LPARAM>(previous));
-    else if (previous) UpdateViewGlobals();
-  }
-}
-
-// 483: the active window takes the drawing globals back.
-void RestoreActiveState(HWND window, LPARAM lParam) {
-  auto* block = reinterpret_cast<CurrentWindowData*>(lParam);
-  if (!block) block = SchematicSymbolWindowData(window);
-  if (!block) return;
-  ActiveWindowData = block;
-  ResetExtentsBox();
-  UpdateViewGlobals();
-  GetCursorWorldPosition(window);
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 void RunRow(const Context& c, UINT id) {
   CurrentWindowData& b = *c.block;
   if (RunSharedEditingCommand(c.window, b, id)) return;
@@ -234,12 +200,9 @@ void RunRow(const Context& c, UINT id) {
 
 }  // namespace
 
-LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM) {
   const UINT id = LOWORD(wParam);
   switch (id) {
-    case kSymbolRepaintInactiveCommand: RepaintInactive(window); return 0;
-    case kSymbolSaveActiveStateCommand: return 0;
-    case kSymbolRestoreActiveStateCommand: RestoreActiveState(window, lParam); return 0;
     case 286: SaveSchematicSymbolWindow(window); return 0;
     case 334: SaveSchematicSymbolWindowAs(window); return 0;
     case 4004: SaveAllPCBWindows(); return 0;

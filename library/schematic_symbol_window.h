@@ -9,15 +9,9 @@
 #include "platform/user.h"
 
 struct CurrentWindowData;
+struct LibraryItemKind;
+struct NewObjectInfo;
 struct Tower;
-
-// The MDI child's internal commands: repaint while inactive (481), sent to the
-// active window before (482) and after (483) so that it keeps its drawing state.
-constexpr UINT kSymbolRepaintInactiveCommand = 481;
-constexpr UINT kSymbolSaveActiveStateCommand = 482;
-constexpr UINT kSymbolRestoreActiveStateCommand = 483;
-// WM_USER+8: the click that activated the window.
-constexpr UINT kSymbolMouseActivateMessage = 0x0400 + 8;
 
 // Records of a schematic symbol item (type 25).
 constexpr std::uint16_t kTypeSchematicSymbolItem = 25;
@@ -43,6 +37,9 @@ ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
 // opened, "Create New Schematic Symbol" asks for a description first while
 // ShowInitialiseWindow is on; its Cancel makes nothing. The window, or null.
 HWND NewSchematicSymbolWindow(HINSTANCE instance);
+// The library windows' shared rows (library/library_window.h) with the
+// symbol's kind: the origin tool ends on the click's release before them,
+// dropped items only beep.
 LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The block of a symbol window, or null.
 inline CurrentWindowData* SchematicSymbolWindowData(HWND window) {
@@ -51,13 +48,13 @@ inline CurrentWindowData* SchematicSymbolWindowData(HWND window) {
 
 // A new symbol document: the block (editor kind 16) and its type-25 design
 // with 228, 10002 = 8, the description 121 when one was given, and the view
-// centred. `info` is a NewObjectInfo* (owned, freed) or null.
-CurrentWindowData* CreateSchematicSymbolData(HWND window, void* info);
+// centred. `info` (owned, freed) may be null.
+CurrentWindowData* CreateSchematicSymbolData(void* window, NewObjectInfo* info);
 // The symbol's origin 11028 snapped to the fine grid, or made at 27.5 inches
 // on both axes when the symbol has none.
 void EnsureSymbolOrigin(const Tower* design);
 
-// The window's WM_COMMAND handler; 0.
+// The window's WM_COMMAND handler (481 and 483 answered by the shared rows); 0.
 LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam = 0);
 
 // The symbol origin tool's click: the point, snapped to the fine grid,
@@ -65,10 +62,11 @@ LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam = 0);
 // nothing happens for a symbol without an origin. SetSchematicSymbolOrigin
 // (app/command_seams.h) does the same at the window's cursor.
 void SetSchematicSymbolOriginAt(HWND window, pl3::Point point);
-// Save, Save As and the close question of a symbol window (library/library_item_save.h).
+// Save and Save As of a symbol window (library/library_item_save.h), and
+// what they and the close question name.
 int SaveSchematicSymbolWindow(HWND window);
 int SaveSchematicSymbolWindowAs(HWND window);
-int ConfirmSchematicSymbolWindowClose(HWND window);
+extern const LibraryItemKind kSchematicSymbolItem;
 
 // The auto-label settings of placed pins: bit 0 of the flags adds a Pin Name
 // locator (kind 4), bit 1 a Pin Number locator (kind 1). The flag word keeps

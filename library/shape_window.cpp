@@ -1,7 +1,6 @@
 #include "library/shape_window.h"
 
 #include "app/document_information.h"
-#include "app/editor_window_services.h"
 #include "app/command_seams.h"
 #include "app/frame_hub_seams.h"
 #include "app/library_window_seams.h"
@@ -14,9 +13,7 @@
 #include "library/new_item_window.h"
 #include "objects/new_documents.h"
 #include "objects/window_state.h"
-#include "platform/mdi.h"
 #include "platform/reset_hooks.h"
-#include "platform/resource_images.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
 #include "store/tower.h"
@@ -29,8 +26,11 @@ void ResetShapeWindowGlobals() { ShapeWindowClass = 0; }
 const bool gShapeWindowReset = pl3::RegisterGlobalReset(&ResetShapeWindowGlobals);
 
 constexpr LibraryItemKind kShapeItem{kItemShape, "Save Shape As", "Enter shape name", "Shape"};
-constexpr LibraryWindowKind kShapeWindow{kEditorShape, &CreateShapeData, &RetrieveShapeData, &MakeShapeWindowCurrent,
-                                         nullptr,      nullptr,          &kShapeItem};
+// A dropped item beeps: the shape editor takes none.
+constexpr LibraryWindowKind kShapeWindow{
+    .editorKind = kEditorShape, .createNew = &CreateShapeData, .retrieve = &RetrieveShapeData,
+    .makeCurrent = &MakeShapeWindowCurrent, .item = &kShapeItem,
+    .command = [](HWND window, WPARAM wParam, LPARAM) { return ShapeCommand(window, wParam, LibraryWindowData(window)); }};
 
 // "&Information" on a copy of the design, so that the dialog's edits reach
 // the design only through its own OK.
@@ -62,11 +62,6 @@ HWND NewShapeWindow(HINSTANCE instance) {
 HWND CreateShapeWindow(HINSTANCE instance) { return NewShapeWindow(instance); }
 
 LRESULT ShapeCommand(HWND window, WPARAM wParam, CurrentWindowData* block) {
-  switch (LOWORD(wParam)) {
-    case 481: RedrawInactiveLibraryWindow(window, kShapeWindow); return 0;
-    case 483: TakeLibraryWindowGlobals(window, kShapeWindow); return 0;
-    default: break;
-  }
   if (!block || !block->design) return 0;
   switch (LOWORD(wParam)) {
     case 207:
@@ -94,8 +89,5 @@ int SaveChangedShapeWindow(HWND window) {
 }
 
 LRESULT CALLBACK ShapeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  AddEntropyFromMessage(message, lParam, wParam);
-  if (message != WM_COMMAND) return LibraryWindowProc(window, message, wParam, lParam, kShapeWindow);
-  ShapeCommand(window, wParam, LibraryWindowData(window));
-  return DefMDIChildProc(window, message, wParam, lParam);
+  return LibraryWindowProc(window, message, wParam, lParam, kShapeWindow);
 }
