@@ -28,12 +28,16 @@ void LetGoOfSelection(CurrentWindowData& block) {
   ActiveWindowData = previous;
 }
 
-// The command, then the active block's cursor kind copied into this window's block.
-LRESULT RunSymbolCommand(HWND window, WPARAM wParam, LPARAM) {
-  DoSymbolCommand(window, LOWORD(wParam), SymbolWindowData(window));
-  // The command may have closed the window.
+// The active block's cursor kind copied into this window's block, after a
+// command or a press that may have changed it (and may have closed the window).
+void TakeActiveCursorKind(HWND window) {
   CurrentWindowData* own = IsWindow(window) ? SymbolWindowData(window) : nullptr;
   if (own && ActiveWindowData) own->CursorKind = ActiveWindowData->CursorKind;
+}
+
+LRESULT RunSymbolCommand(HWND window, WPARAM wParam, LPARAM) {
+  DoSymbolCommand(window, LOWORD(wParam), SymbolWindowData(window));
+  TakeActiveCursorKind(window);
   return 0;
 }
 
@@ -65,6 +69,7 @@ HWND CreatePcbSymbolWindow(HINSTANCE instance) { return NewPCBSymbolWindow(insta
 
 LRESULT CALLBACK SymbolWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = LibraryWindowProc(window, message, wParam, lParam, kSymbolWindow);
+  if (message == WM_LBUTTONDOWN) TakeActiveCursorKind(window);
   // The menu shows the kind of the symbol whose block is active again:
   // on activation, and when the window takes its globals back (483).
   const bool activated = message == WM_MDIACTIVATE && reinterpret_cast<HWND>(lParam) == window;
