@@ -19,6 +19,7 @@
 #include "platform/reset_hooks.h"
 #include "platform/resource_images.h"
 #include "platform/resources.h"
+#include "store/filing_seams.h"
 
 ImageCache* ProgramIconCache = nullptr;
 
@@ -318,11 +319,18 @@ void FreeOwnerDrawnItem(OwnerDrawnMenuRecord* record) {
   std::free(record);
 }
 
+// The frame's system menu, or that of any document window: a maximised
+// child's stands in the bar, and it goes with its window, so it never gets
+// records of ours (they would outlive it). Any child, not only the active
+// one: the bar is rebuilt while activation passes from one child to another.
 bool IsSystemMenuOfFrame(HMENU menu) {
   if (!menu) return false;
   if (FrameWindow && menu == GetSystemMenu(FrameWindow, FALSE)) return true;
   if (ActiveWindowData && ActiveWindowData->Window && menu == GetSystemMenu(static_cast<HWND>(ActiveWindowData->Window), FALSE))
     return true;
+  if (!MDIClientWindow) return false;
+  for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (menu == GetSystemMenu(child, FALSE)) return true;
   return false;
 }
 

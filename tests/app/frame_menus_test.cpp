@@ -254,6 +254,40 @@ class FrameClient : public testing::Test {
   }
 };
 
+// A maximised document's system menu stands in the bar; it goes with its
+// window, so it must get no records of ours, whichever document's block is
+// active while the bar is rebuilt (activation passing between documents).
+TEST_F(FrameClient, NoDocumentsSystemMenuInTheBarGetsOwnerDrawnRecords) {
+  HWND first = NewDocument(1);
+  HWND second = NewDocument(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  CurrentWindowData other;
+  other.Window = first;
+  CurrentWindowData* saved = ActiveWindowData;
+  ActiveWindowData = &other;
+  HMENU bar = CreateMenu();
+  HMENU system = GetSystemMenu(second, FALSE);
+  ASSERT_NE(system, nullptr);
+  AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(system), "");
+  HMENU file = LoadMenuA(nullptr, "FILE_MENU");
+  AppendMenuA(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(file), "&File");
+  MakeMenuOwnerDrawn(bar, 1, 1);
+  for (int i = 0; i < GetMenuItemCount(system); ++i) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    ASSERT_TRUE(GetMenuItemInfoA(system, static_cast<UINT>(i), TRUE, &info));
+    EXPECT_FALSE(info.fType & MFT_OWNERDRAW) << "system menu item " << i;
+    EXPECT_EQ(info.dwItemData, 0u) << "system menu item " << i;
+  }
+  EXPECT_NE(RecordOfItem(file, 2485), nullptr) << "the bar's own pop-ups are still drawn by us";
+  RemoveMenu(bar, 0, MF_BYPOSITION);  // the window keeps its system menu
+  DestroyOwnerDrawnMenu(bar);
+  ActiveWindowData = saved;
+  for (HWND d : {first, second}) SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(d), 0);
+}
+
 TEST_F(FrameClient, TenDocumentsAreListedAndTheEleventhAddsTheWindowsItem) {
   WindowMenu = LoadMenuA(nullptr, "WINDOW_MENU");
   MakeMenuOwnerDrawn(WindowMenu, 0, 1);
