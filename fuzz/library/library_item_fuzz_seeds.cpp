@@ -4,7 +4,8 @@
 // schematic symbol whose pins carry no cross-reference and whose function
 // table names one function twice, a pad stack without its origin, and a
 // mechanical PCB symbol with board outlines, a named pad and a pad whose
-// definition reference points at nothing. Each file is the kind byte, then
+// definition reference points at nothing, and a shape without its saved view
+// state. Each file is the kind byte, then
 // the item stream.
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,12 @@ bool WriteSeeds(const std::string& folder) {
   bool ok = true;
   CurrentWindowData* shape = Create(&CreateShapeData);
   ok = ok && shape && Write(folder, "new_shape", kShapeKind, shape->design);
+  // Without its saved view state the window cannot be made: the item is told
+  // about and dropped.
+  if (shape) {
+    DeleteChildEntities(shape->design, Type_DontReloadGroup);
+    ok = ok && Write(folder, "shape_without_saved_state", kShapeKind, shape->design);
+  }
 
   CurrentWindowData* pad = Create(&CreatePadStackData);
   ok = ok && pad && Write(folder, "new_pad_stack", kPadStackKind, pad->design);
