@@ -4,15 +4,19 @@
 // schematic symbol whose pins carry no cross-reference and whose function
 // table names one function twice, a pad stack without its origin, and a
 // mechanical PCB symbol with board outlines, a named pad and a pad whose
-// definition reference points at nothing. Each file is the kind byte, then
+// definition reference points at nothing, a shape without its saved view
+// state, a shape whose polygon counts more points than it holds, and a pad
+// stack whose layer entries name a shape it holds and one that is nowhere. Each file is the kind byte, then
 // the item stream.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
+#include "geometry/graphic_layouts.h"
 #include "objects/attribute_services.h"
 #include "objects/new_documents.h"
 #include "objects/pad_names.h"
@@ -65,6 +69,45 @@ void Free(CurrentWindowData* block) {
   delete block;
 }
 
+constexpr pl3::TrackLayout kTrack = [] {
+  pl3::TrackLayout t{};
+  t.head.layer = 1;
+  t.head.transform = pl3::kIdentityTransform;
+  t.width = 127000;
+  t.x1 = -1270000;
+  t.x2 = 1270000;
+  return t;
+}();
+
+// A track, a circle and a rectangle, and a polygon whose point count runs
+// past its payload.
+void AddGraphics(const Tower* design) {
+  Put(design, Type_Track, &kTrack, sizeof kTrack);
+  pl3::CircleLayout circle{};
+  circle.head = kTrack.head;
+  circle.size = 635000;
+  Put(design, Type_Circle, &circle, sizeof circle);
+  pl3::RectangleLayout rectangle{};
+  rectangle.head = kTrack.head;
+  rectangle.corners[0] = {-635000, -635000};
+  rectangle.corners[1] = {635000, -635000};
+  rectangle.corners[2] = {635000, 635000};
+  rectangle.corners[3] = {-635000, 635000};
+  Put(design, Type_Rectangle, &rectangle, sizeof rectangle);
+  std::vector<std::uint8_t> polygon(sizeof(pl3::PolygonLayout) + 3 * sizeof(pl3::Point));
+  pl3::PolygonLayout head{};
+  head.head = kTrack.head;
+  head.count = 200;
+  std::memcpy(polygon.data(), &head, sizeof head);
+  Put(design, Type_Polygon, polygon.data(), static_cast<std::uint32_t>(polygon.size()));
+}
+
+void AddLayerEntry(const Tower* padStack, std::uint8_t layer, std::uint32_t shape) {
+  const PadStackLayerRecord entry{
+      .word = 1, .layer = layer, .padKind = kPadKindPlain, .shape = shape, .transform = pl3::kIdentityTransform};
+  Put(padStack, Type_PadStackLayerInfo, &entry, sizeof entry);
+}
+
 // A pad stack's definition under the symbol, with an instance of it at (x, 0).
 Tower* AddPad(const Tower* symbol, const Tower* definition, std::int32_t x, std::uint32_t xref, std::uint32_t ref) {
   Tower* pad = InsertEmptyEntity(symbol, Type_PadStackInstanceHier);
@@ -81,9 +124,31 @@ bool WriteSeeds(const std::string& folder) {
   bool ok = true;
   CurrentWindowData* shape = Create(&CreateShapeData);
   ok = ok && shape && Write(folder, "new_shape", kShapeKind, shape->design);
+  if (shape) {
+    AddGraphics(shape->design);
+    ok = ok && Write(folder, "shape_with_graphics_and_short_polygon", kShapeKind, shape->design);
+  }
+  // Without its saved view state the window cannot be made: the item is told
+  // about and dropped.
+  if (shape) {
+    DeleteChildEntities(shape->design, Type_DontReloadGroup);
+    ok = ok && Write(folder, "shape_without_saved_state", kShapeKind, shape->design);
+  }
 
   CurrentWindowData* pad = Create(&CreatePadStackData);
   ok = ok && pad && Write(folder, "new_pad_stack", kPadStackKind, pad->design);
+  if (pad) {
+    // Layer entries on a shape the pad stack holds and on one it does not.
+    Tower* held = InsertEmptyEntity(pad->design, Type_ShapeDefinition);
+    Tower* track = InsertEntity(held, sizeof(pl3::TrackLayout), Type_Track, &kTrack);
+    AddLayerEntry(pad->design, 1, NodeRefOf(TowerEntity(held)));
+    AddLayerEntry(pad->design, 34, 0x7ABCDE);
+    ok = ok && Write(folder, "pad_stack_with_layer_shapes_and_a_dangling_one", kPadStackKind, pad->design);
+    DeleteChildEntities(pad->design, Type_PadStackLayerInfo);
+    DeleteChildEntities(pad->design, Type_ShapeDefinition);
+    ReleaseTower(&track);
+    ReleaseTower(&held);
+  }
   DeleteChildEntities(pad->design, Type_Origin);
   ok = ok && Write(folder, "pad_stack_without_origin", kPadStackKind, pad->design);
 

@@ -76,6 +76,10 @@ void WithParsedStream(const std::uint8_t* data, std::size_t size, Tower* (*use)(
   // surfaces are freed the next time a message is taken.
   MSG m{};
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  // The menu bar an editor window built on activation goes with it: the
+  // next window builds its own, and a bar kept past the last input would be
+  // found leaked at exit once the window tables are gone.
+  DestroyFrameMenus();
 }
 
 namespace {

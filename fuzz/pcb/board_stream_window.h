@@ -13,7 +13,8 @@ struct Tower;
 void StartHeadlessBoardFrame();
 // Parses the stream under a project parent and hands `use` what it parsed
 // (null when nothing); `use` answers what is left of it to delete (null when
-// a window took it). The parent goes afterwards, and the recorded boxes.
+// a window took it). The parent goes afterwards, the recorded boxes and the
+// frame's menu bar.
 void WithParsedStream(const std::uint8_t* data, std::size_t size, Tower* (*use)(Tower* design, void* context),
                       void* context);
 // Parses the stream under a project parent; a stream whose root is a PCB
