@@ -148,9 +148,9 @@ bool WriteSeeds(const std::string& folder) {
     DeleteChildEntities(pad->design, Type_ShapeDefinition);
     ReleaseTower(&track);
     ReleaseTower(&held);
+    DeleteChildEntities(pad->design, Type_Origin);
+    ok = ok && Write(folder, "pad_stack_without_origin", kPadStackKind, pad->design);
   }
-  DeleteChildEntities(pad->design, Type_Origin);
-  ok = ok && Write(folder, "pad_stack_without_origin", kPadStackKind, pad->design);
 
   CurrentWindowData* symbol = Create(&CreateSymbolData);
   ok = ok && symbol && Write(folder, "new_pcb_symbol", kPcbSymbolKind, symbol->design);
