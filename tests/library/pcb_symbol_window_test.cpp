@@ -177,34 +177,14 @@ class PcbSymbolWindowTest : public testing::Test {
   }
   // Save As into the library under the item name, the dialogs answered.
   int SaveAs(HWND w, const std::string& file, const char* name) {
-    static std::string typed;
-    typed = name;
-    pl3::PushPathAnswer(file);
-    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-      pl3::TypeDialogText(dialog, 72, typed.c_str());
-      pl3::ClickDialogButton(dialog, IDOK);
-    });
+    librarytest::AnswerSaveAs(file, name);
     const int saved = SavePCBSymbolWindow(w, 1);
     pl3::ClearDialogHooks();
     return saved;
   }
   // The stored item opened in a new window as the open command does.
   HWND Reopen(const std::string& file, const char* itemPath) {
-    ContainerRecord* record = FilingSystem_OpenContainer(file.c_str(), "Administrator", "");
-    if (!record) return nullptr;
-    Tower* parent = NewTower(0);
-    LastLevel(parent).typeCode = 800;
-    InsertAtLastLevel(parent, 0);
-    Tower* design = FilingSystem_OpenDocument(record, itemPath, parent);
-    ReleaseTower(&parent);
-    if (!design) return nullptr;
-    PendingItemTower = design;
-    OpenRequestFlags = kOpenTakePendingItem;
-    HWND made = NewPCBSymbolWindow(nullptr);
-    OpenRequestFlags = 0;
-    if (!made) ReleaseTower(&PendingItemTower);
-    PendingItemTower = nullptr;
-    return made;
+    return librarytest::OpenStoredItem(file, itemPath, &NewPCBSymbolWindow);
   }
   std::size_t Children() const {
     std::size_t n = 0;

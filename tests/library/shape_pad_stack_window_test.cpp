@@ -147,13 +147,7 @@ class LibraryWindowTest : public testing::Test {
   }
   // Save As into a library file under the item name.
   static void SaveAs(HWND window, const std::string& file, const char* name) {
-    static std::string typed;
-    typed = name;
-    pl3::PushPathAnswer(file);
-    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-      pl3::TypeDialogText(dialog, 72, typed.c_str());
-      pl3::ClickDialogButton(dialog, IDOK);
-    });
+    librarytest::AnswerSaveAs(file, name);
     Command(window, 334);
   }
   // The item opened from the library in a window of its kind, as the frame's
