@@ -408,6 +408,15 @@ void ServeEntry(const ByteBuffer& request, ServerContainer* c) {
   Deliver(std::move(reply));
 }
 
+// Whether a lock holds the path itself or an entry below it. A bare prefix
+// would count "\Amplifier" as below "\Amp".
+bool LockAtOrBelow(const LockEntry& l, std::string_view path) {
+  const std::string_view held(l.path, strnlen(l.path, sizeof l.path));
+  if (!pl3::StartsWithNoCase(held, path)) return false;
+  if (path.empty() || path.back() == '\\' || held.size() == path.size()) return true;
+  return held[path.size()] == '\\';
+}
+
 void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
   const std::string path = TextAt(request, 28, kRequestPathSize);
   const std::string newName = TextAt(request, 28 + kRequestPathSize, request.size());
@@ -416,7 +425,7 @@ void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& clie
   if (!HasRight(c, logOn->userId, path, kRightRead | kRightWrite | kRightCreate))
     return ReplyStatus(request, kNetfsAccessDenied);
   for (const LockEntry& l : c.locks)
-    if (pl3::StartsWithNoCase(l.path, path)) return ReplyStatus(request, kNetfsPathBusy);
+    if (LockAtOrBelow(l, path)) return ReplyStatus(request, kNetfsPathBusy);
   ResolvedEntry r;
   std::uint32_t status = PathStatus(c, path, &r);
   if (status == kNetfsOk && r.index < 0) status = kNetfsPathNotFound;
@@ -463,14 +472,6 @@ void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& c
   if (!NetfsTreePutFile(tree, path, ByteBuffer(request.begin() + at, request.begin() + at + size)))
     return ReplyStatus(request, kNetfsPathNotFound);
   ReplyStatus(request, SaveTree(c, tree));
-}
-
-// Whether a lock holds the path itself or an entry below it. A bare prefix
-// would count "\Amplifier" as below "\Amp".
-bool LockAtOrBelow(const LockEntry& l, std::string_view path) {
-  const std::string_view held(l.path, strnlen(l.path, sizeof l.path));
-  if (!pl3::StartsWithNoCase(held, path)) return false;
-  return held.size() == path.size() || held[path.size()] == '\\';
 }
 
 void ServeDeleteEntry(const ByteBuffer& request, ServerContainer& c, const UUID& client) {

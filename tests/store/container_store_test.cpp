@@ -199,7 +199,15 @@ TEST_F(ContainerStoreTest, RenameStatusesAndWritingBack) {
   EXPECT_EQ(NetFS_OpenFile(h, "\\Designs\\Amp?PCB\\data", kLockReading), 1);
   EXPECT_EQ(NetFS_Rename(h, "\\Designs", "Boards"), 0);
   EXPECT_EQ(NetFS_GetLastError(), 10u) << "something below it is open";
+  EXPECT_EQ(NetFS_Rename(h, "\\Designs\\", "Boards"), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 10u);
   NetFS_CloseFile(h, "\\Designs\\Amp?PCB\\data");
+  // An open neighbour whose name merely begins with the entry's is no reason
+  // to refuse.
+  EXPECT_EQ(NetFS_OpenFile(h, "\\notes2", kLockEditing), 1);
+  EXPECT_EQ(NetFS_Rename(h, "\\notes", "memo"), 1);
+  EXPECT_EQ(NetFS_Rename(h, "\\memo", "notes"), 1);
+  NetFS_CloseFile(h, "\\notes2");
   // The system files keep their names: the container opens only with them.
   EXPECT_EQ(NetFS_Rename(h, "\\users?system", "old users"), 0);
   EXPECT_EQ(NetFS_GetLastError(), 7u);
