@@ -153,11 +153,45 @@ HTREEITEM CreateTreeFolder(HWND tree, HTREEITEM parent) {
   return item;
 }
 
+bool DeleteTreeItemEntry(HWND tree, HTREEITEM item) {
+  const TreeItemRecord* record = TreeItemRecordOf(tree, item);
+  NetFSHandle* handle = HandleOf(record);
+  if (!record || !record->entryName || !handle) return false;  // roots are removed, not deleted
+  if (MessageBox(gProjectTree.window, "Do you really want to delete the file?", "Pelmora3",
+                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  const std::string path = GetTreeItemPath(tree, item);
+  if (ContainsLinkFile(handle, path.c_str())) {
+    Warn("Linked objects below, unable to delete");
+    return false;
+  }
+  const std::string name = record->displayName ? record->displayName : "";
+  HTREEITEM parent = TreeView_GetParent(tree, item);
+  if (!NetFS_DeleteEntry(handle, path.c_str())) {
+    const std::uint32_t error = NetFS_GetLastError();
+    if (error == kNetfsOpenForEditing || error == kNetfsPathBusy) {
+      Warn("File is open, unable to delete");
+    } else {
+      char text[kEntryNameSize + 64];
+      std::snprintf(text, sizeof text, "Unable to delete %s (error %u)", name.c_str(), static_cast<unsigned>(error));
+      Warn(text);
+    }
+    return false;
+  }
+  // The store's notification may have taken the item out already.
+  if (TreeItemRecordOf(tree, item)) TreeView_DeleteItem(tree, item);
+  if (parent && !TreeView_GetChild(tree, parent)) SetTreeItemChildren(tree, parent, false);
+  return true;
+}
+
 void RunProjectTreeCommand(HWND window, UINT command, HTREEITEM item) {
   HWND tree = gProjectTree.tree;
   switch (command) {
     case 2468:
       RemoveFromWorkspace(tree, item);
+      return;
+    case 2469:
+      if (item && TreeView_GetParent(tree, item)) DeleteTreeItemEntry(tree, item);
       return;
     case 2470:
       if (item) {

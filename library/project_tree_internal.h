@@ -32,6 +32,7 @@ struct ProjectTreeGlobals {
   HIMAGELIST dragImage = nullptr;
   bool bandDragging = false;
   POINT dragStart{};
+  int bandStartSize = 0;
   int quickViewSize = 200;
   // The window an item was opened into: it gets the focus back once.
   HWND openedWindow = nullptr;

@@ -56,7 +56,7 @@ void ShowContextMenu(HWND window, HWND tree) {
         TrackOwnerDrawnPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, window));
     if (chosen) RunProjectTreeCommand(window, chosen, item);
   }
-  DestroyMenu(menu);
+  DestroyOwnerDrawnMenu(menu);
 }
 
 LRESULT EndLabelEdit(HWND tree, const NMTVDISPINFO* info) {

@@ -87,7 +87,9 @@ void MoveBand(HWND window, POINT p) {
   RECT client{};
   GetClientRect(window, &client);
   const int highest = std::max(kMinimumQuickView, static_cast<int>(client.bottom) - 20);
-  gProjectTree.quickViewSize = std::clamp(static_cast<int>(client.bottom - p.y), kMinimumQuickView, highest);
+  // The band follows the pointer by as much as it moved since the press.
+  const int size = gProjectTree.bandStartSize + static_cast<int>(gProjectTree.dragStart.y - p.y);
+  gProjectTree.quickViewSize = std::clamp(size, kMinimumQuickView, highest);
   LayOut(window);
 }
 
@@ -132,6 +134,7 @@ LRESULT CALLBACK ProjectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (OverBand(window, p)) {
         gProjectTree.bandDragging = true;
         gProjectTree.dragStart = p;
+        gProjectTree.bandStartSize = gProjectTree.quickViewSize;
         SetCapture(window);
       }
       return 0;

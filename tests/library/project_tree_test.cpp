@@ -10,11 +10,13 @@
 #include "app/document_open.h"
 #include "app/frame_hub_seams.h"
 #include "app/open_requests.h"
+#include "app/registry_values.h"
 #include "library/item_stream_records.h"
 #include "library/library_window.h"
 #include "library/project_tree_internal.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -479,6 +481,194 @@ TEST_F(ProjectTreeTest, StoreNotificationsFollowTheContainer) {
   stranger.handleNumber += 7;
   ProjectTreeNotifyKind2(Notification(&stranger, 2, "\\Amp?schematic"));
   EXPECT_NE(Item(root, "\\Amp?schematic"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectTreeTest, DeleteRemovesTheEntryFromTheContainerAndTheTree) {
+  HTREEITEM root = AddFixture();
+  HTREEITEM lib = Item(root, "\\Lib");
+  // No: nothing changes.
+  pl3::PushButtonAnswer(IDNO);
+  RunProjectTreeCommand(window, 2469, Item(root, "\\Lib\\R10?pcbsymbol"));
+  EXPECT_TRUE(NetFS_GetEntry(container->handle, "\\Lib\\R10?pcbsymbol").has_value());
+  EXPECT_NE(Item(root, "\\Lib\\R10?pcbsymbol"), nullptr);
+  // Yes, for every item of the folder in turn.
+  for (const char* item : {"\\Lib\\R10?pcbsymbol", "\\Lib\\R2?pcbsymbol", "\\Lib\\Pad?padstack", "\\Lib\\Old"}) {
+    pl3::PushButtonAnswer(IDYES);
+    RunProjectTreeCommand(window, 2469, Item(root, item));
+    EXPECT_FALSE(NetFS_GetEntry(container->handle, item).has_value()) << item;
+    EXPECT_EQ(Item(root, item), nullptr) << item;
+    EXPECT_EQ(HasChildrenFlag(tree, lib), std::string(item) != "\\Lib\\Old") << item;
+  }
+  EXPECT_TRUE(NetFS_GetEntry(container->handle, "\\Board?pcb").has_value());
+  // A root is never deleted, only removed from the workspace.
+  RunProjectTreeCommand(window, 2469, root);
+  EXPECT_EQ(TreeView_GetRoot(tree), root);
+  std::vector<std::string> questions;
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) {
+    questions.push_back(r.text);
+    EXPECT_EQ(r.flags & MB_TYPEMASK, MB_YESNO);
+  }
+  EXPECT_EQ(questions, std::vector<std::string>(5, "Do you really want to delete the file?"));
+}
+
+TEST_F(ProjectTreeTest, DeleteRefusesOpenItemsAndLinkedOnes) {
+  NetfsTreeNode linked = NetfsNewTreeForUser("Administrator", "");
+  FillFixture(linked);
+  PutItem(linked, "\\Parts\\Pad?padstack");
+  ASSERT_TRUE(NetfsTreePutContent(linked, "\\Parts\\Pad?padstack\\linkfile", "x", 1));
+  path = WriteContainer(dir, "Linked.p3p", std::move(linked));
+  HTREEITEM root = AddFixture();
+  ASSERT_TRUE(NetFS_OpenFile(container->handle, "\\Board?pcb\\data", kLockEditing));
+  for (const char* item : {"\\Board?pcb", "\\Parts"}) {
+    pl3::PushButtonAnswer(IDYES);
+    RunProjectTreeCommand(window, 2469, Item(root, item));
+    EXPECT_TRUE(NetFS_GetEntry(container->handle, item).has_value()) << item;
+    EXPECT_NE(Item(root, item), nullptr) << item;
+  }
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete the file?", "File is open, unable to delete",
+                                                  "Do you really want to delete the file?",
+                                                  "Linked objects below, unable to delete"}));
+  NetFS_CloseFile(container->handle, "\\Board?pcb\\data");
+}
+
+TEST_F(ProjectTreeTest, FoldersShowTheOpenImageWhileExpanded) {
+  HTREEITEM root = AddFixture();
+  HTREEITEM lib = Item(root, "\\Lib");
+  TreeView_Expand(tree, lib, TVE_EXPAND);
+  EXPECT_EQ(ItemImage(tree, lib), 3);
+  TreeView_Expand(tree, lib, TVE_COLLAPSE);
+  EXPECT_EQ(ItemImage(tree, lib), 2);
+  // Items and roots keep theirs.
+  TreeView_Expand(tree, root, TVE_COLLAPSE);
+  TreeView_Expand(tree, root, TVE_EXPAND);
+  EXPECT_EQ(ItemImage(tree, root), 4);
+}
+
+TEST_F(ProjectTreeTest, InfoTipIsTheDisplayName) {
+  HTREEITEM root = AddFixture();
+  char text[64] = "unchanged";
+  NMTVGETINFOTIP tip{};
+  tip.hdr = {tree, 0, TVN_GETINFOTIP};
+  tip.pszText = text;
+  tip.cchTextMax = sizeof text;
+  tip.hItem = Item(root, "\\Lib\\Pad?padstack");
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(text, "Pad");
+  tip.hItem = root;
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(text, "Design.p3p");
+}
+
+// Right-clicks at the item (none: below the last) and reads the menu shown;
+// chooses the line with `choose` when given.
+std::vector<std::string> RightClick(HWND window, HWND tree, HTREEITEM item, UINT choose = 0) {
+  RECT r{};
+  POINT p{5, 370};
+  if (item) {
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  ClientToScreen(tree, &p);
+  pl3::InjectMouseMove(p);
+  std::vector<std::string> shown;
+  pl3::SetMenuHook([&](HMENU menu, HWND owner) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[80]{};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (*text) shown.push_back(text);
+      if (choose && GetMenuItemID(menu, i) == choose) {
+        RECT at{};
+        ASSERT_TRUE(GetMenuItemRect(owner, menu, static_cast<UINT>(i), &at));
+        const POINT c{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+        pl3::InjectMouseMove(c);
+        pl3::InjectMouseButton(pl3::MouseButton::Left, true, c);
+        pl3::InjectMouseButton(pl3::MouseButton::Left, false, c);
+      }
+    }
+  });
+  NMHDR click{tree, 0, NM_RCLICK};
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  pl3::ClearMenuHook();
+  return shown;
+}
+
+TEST_F(ProjectTreeTest, RightClickOffersTheMenuOfWhatIsHit) {
+  HTREEITEM root = AddFixture(0);
+  const std::vector<std::string> none = RightClick(window, tree, nullptr);
+  EXPECT_EQ(none, (std::vector<std::string>{"Add project to workspace...", "Add library to workspace..."}));
+  const std::vector<std::string> onRoot = RightClick(window, tree, root);
+  ASSERT_FALSE(onRoot.empty());
+  EXPECT_EQ(onRoot[0], "Create Folder");
+  TreeView_Expand(tree, root, TVE_EXPAND);
+  const std::vector<std::string> inner = RightClick(window, tree, Item(root, "\\Amp?schematic"));
+  ASSERT_FALSE(inner.empty());
+  EXPECT_EQ(inner[0], "Rename");
+  // "Remove file from workspace" on an inner item takes its whole root away.
+  RightClick(window, tree, Item(root, "\\Board?pcb"), 2468);
+  EXPECT_EQ(TreeView_GetCount(tree), 0u);
+  EXPECT_TRUE(FilingContainerRecords().empty());
+}
+
+TEST_F(ProjectTreeTest, TheBandBetweenTreeAndDescriptionIsDraggedAndRemembered) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Corvane\\Pelmora3\\Initialisation", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  AddFixture();
+  RECT client{};
+  GetClientRect(window, &client);
+  const int q = gProjectTree.quickViewSize;
+  RECT treeRect{}, boxRect{};
+  GetWindowRect(tree, &treeRect);
+  GetWindowRect(gProjectTree.description, &boxRect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&treeRect), 2);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&boxRect), 2);
+  EXPECT_EQ(treeRect.top, 1);
+  EXPECT_EQ(treeRect.bottom, client.bottom - q);
+  EXPECT_EQ(boxRect.top, client.bottom - q + 6);
+  EXPECT_EQ(boxRect.bottom, client.bottom - q + 106);
+  EXPECT_EQ(TreePreviewArea(window).top, client.bottom - q + 112);
+  // Drag the band 40 pixels up.
+  const int band = client.bottom - q + 2;
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, band));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, band - 40));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(20, band - 40));
+  EXPECT_EQ(gProjectTree.quickViewSize, q + 40);
+  GetWindowRect(tree, &treeRect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&treeRect), 2);
+  EXPECT_EQ(treeRect.bottom, client.bottom - q - 40);
+  EXPECT_EQ(GetRegistryDword("Initialisation\\QuickViewSize", 0), static_cast<DWORD>(q + 40));
+  // A press away from the band moves nothing.
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 50));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 50));
+  EXPECT_EQ(gProjectTree.quickViewSize, q + 40);
+}
+
+TEST(ProjectTreePreview, PictureIsScaledByOneFactorAndCentred) {
+  const struct {
+    int width, height;
+    RECT expected;
+  } cases[] = {
+      {100, 50, {0, 25, 200, 125}},   // wide: the width decides
+      {50, 100, {62, 0, 137, 150}},   // tall: the height decides
+      {400, 300, {0, 0, 200, 150}},   // the same shape as the area
+      {4, 2, {0, 25, 200, 125}},      // small pictures grow
+  };
+  const RECT area{0, 0, 200, 150};
+  for (const auto& c : cases) {
+    const RECT r = ScaledPreviewRect(area, c.width, c.height);
+    EXPECT_EQ(r.left, c.expected.left) << c.width << "x" << c.height;
+    EXPECT_EQ(r.top, c.expected.top) << c.width << "x" << c.height;
+    EXPECT_EQ(r.right, c.expected.right) << c.width << "x" << c.height;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace
