@@ -27,6 +27,7 @@
 #include "store/netfs_writer.h"
 #include "store/scratch_entity.h"
 #include "store/tower.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -415,10 +416,10 @@ TEST_F(ProjectTreeTest, DescriptionIsShownAndWrittenBack) {
   GetWindowTextA(box, text, sizeof text);
   EXPECT_STREQ(text, "Main board");
   EXPECT_TRUE(IsWindowEnabled(box));
-  // The user types in the box.
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
+  // The user types in the box and leaves it.
+  SetFocus(box);
   SetWindowTextA(box, "Revised board");
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+  SetFocus(tree);
   const std::vector<std::uint8_t> stored =
       ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121);
   EXPECT_STREQ(reinterpret_cast<const char*>(stored.data()), "Revised board");
@@ -430,9 +431,9 @@ TEST_F(ProjectTreeTest, DescriptionIsShownAndWrittenBack) {
   GetWindowTextA(box, text, sizeof text);
   EXPECT_STREQ(text, "Revised board");
   // An unchanged text is not written again: the stream is left as it is.
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
+  SetFocus(box);
   ASSERT_TRUE(NetFS_WriteFile(container->handle, "\\Board?pcb\\description", "raw", 3));
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+  SetFocus(tree);
   EXPECT_TRUE(ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121).empty());
 }
 
@@ -669,6 +670,61 @@ TEST(ProjectTreePreview, PictureIsScaledByOneFactorAndCentred) {
     EXPECT_EQ(r.right, c.expected.right) << c.width << "x" << c.height;
     EXPECT_EQ(r.bottom, c.expected.bottom) << c.width << "x" << c.height;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pane's pixels as WM_PRINTCLIENT draws them.
+struct Printed {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HBITMAP old = nullptr;
+  explicit Printed(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, bitmap);
+    // White first, so that the black the pane paints is told from the bitmap's own.
+    FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  }
+  ~Printed() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
+TEST_F(ProjectTreeTest, PreviewShowsTheItemsBitmapScaledWithBlackAround) {
+  NetfsTreeNode pictured = NetfsNewTreeForUser("Administrator", "");
+  FillFixture(pictured);
+  std::vector<std::uint8_t> rows;
+  for (int i = 0; i < 8; ++i) rows.insert(rows.end(), {255, 0, 0});
+  const std::vector<std::uint8_t> png = pl3test::MakePngBytes(4, 2, 8, 2, rows);
+  PutRecord(pictured, "\\Board?pcb\\bitmap", 201, png.data(), static_cast<std::uint32_t>(png.size()));
+  path = WriteContainer(dir, "Pictured.p3p", std::move(pictured));
+  HTREEITEM root = AddFixture();
+  TreeView_SelectItem(tree, Item(root, "\\Board?pcb"));
+  const RECT area = TreePreviewArea(window);
+  const RECT picture = ScaledPreviewRect(area, 4, 2);
+  ASSERT_GT(picture.left, area.left + 2);
+  {
+    Printed shown(window);
+    EXPECT_EQ(GetPixel(shown.dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2),
+              RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(shown.dc, picture.left + 2, picture.bottom - 2), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(shown.dc, area.left + 1, (area.top + area.bottom) / 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(shown.dc, area.right - 2, (area.top + area.bottom) / 2), RGB(0, 0, 0));
+  }
+  // An item without a picture: the area is black.
+  TreeView_SelectItem(tree, Item(root, "\\Amp?schematic"));
+  Printed shown(window);
+  EXPECT_EQ(GetPixel(shown.dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2), RGB(0, 0, 0));
 }
 
 }  // namespace
