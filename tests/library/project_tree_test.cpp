@@ -72,8 +72,13 @@ struct OpenSeen {
   std::string container, item;
 };
 std::vector<OpenSeen> gOpens;
+std::vector<WPARAM> gPaneKeys;  // 1028 as the pane hears it
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 4) {
+    gPaneKeys.push_back(wParam);
+    return 0;
+  }
   if (message == WM_COMMAND) {
     gOpens.push_back({static_cast<UINT>(LOWORD(wParam)), OpenRequestFlags,
                       PendingContainerPath ? PendingContainerPath : "", PendingItemPath ? PendingItemPath : ""});
@@ -155,6 +160,7 @@ class ProjectTreeTest : public testing::Test {
     pl3::ClearResponderRecords();
     gOpens.clear();
     gDrops.clear();
+    gPaneKeys.clear();
     dir = pl3test::MakeTempDir("project_tree");
     NetfsTreeNode root = NetfsNewTreeForUser("Administrator", "");
     FillFixture(root);
@@ -562,6 +568,17 @@ TEST_F(ProjectTreeTest, InfoTipIsTheDisplayName) {
   tip.hItem = root;
   SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(text, "Design.p3p");
+}
+
+TEST_F(ProjectTreeTest, EscapeInTheTreeGoesToThePane) {
+  AddFixture();
+  for (WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+    NMTVKEYDOWN down{};
+    down.hdr = {tree, 0, TVN_KEYDOWN};
+    down.wVKey = key;
+    SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&down));
+  }
+  EXPECT_EQ(gPaneKeys, (std::vector<WPARAM>{27}));
 }
 
 // Right-clicks at the item (none: below the last) and reads the menu shown;
