@@ -39,11 +39,6 @@ std::string NamePartOf(const char* entryName) {
   return name;
 }
 
-bool IsFolderEntry(const DirectoryEntry& entry) {
-  if (!(entry.flags & 1)) return false;
-  return EntryTypeOf(std::string(EntryName(entry)).c_str()).empty();
-}
-
 std::string FileNameOf(const std::string& path) {
   const std::size_t cut = path.find_last_of("\\/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -122,15 +117,24 @@ void SetTreeItemChildren(HWND tree, HTREEITEM item, bool children) {
   TreeView_SetItem(tree, &tv);
 }
 
+namespace {
+
+// An entry's item, its parent's children flag left to the caller.
+HTREEITEM InsertEntryItemOnly(HWND tree, HTREEITEM parent, ContainerRecord* container, const char* entryName,
+                              std::uint32_t flags) {
+  std::string display, type;
+  SplitNameAndType(entryName ? entryName : "", &display, &type);
+  const bool folder = (flags & 1) && type.empty();
+  TreeItemRecord* record = NewTreeItemRecord(entryName, display.c_str(), container, flags & 1);
+  return InsertRecordItem(tree, parent, record, folder ? kTreeImageFolder : TreeImageForType(type.c_str()));
+}
+
+}  // namespace
+
 HTREEITEM InsertEntryItem(HWND tree, HTREEITEM parent, ContainerRecord* container, const char* entryName,
                           std::uint32_t flags) {
-  const std::string type = EntryTypeOf(entryName);
-  const bool folder = (flags & 1) && type.empty();
-  const std::string display = NamePartOf(entryName);
-  TreeItemRecord* record = NewTreeItemRecord(entryName, display.c_str(), container, flags & 1);
-  HTREEITEM item = InsertRecordItem(tree, parent, record, folder ? kTreeImageFolder : TreeImageForType(type.c_str()));
-  if (!item) return nullptr;
-  SetTreeItemChildren(tree, parent, true);
+  HTREEITEM item = InsertEntryItemOnly(tree, parent, container, entryName, flags);
+  if (item) SetTreeItemChildren(tree, parent, true);
   return item;
 }
 
@@ -139,13 +143,17 @@ void FillTreeFromDirectory(HWND tree, HTREEITEM parent, ContainerRecord* contain
   auto listing = NetFS_ListDirectory(container->handle, path);
   if (!listing || listing->content.size() < 4) return;
   const std::uint32_t count = listing->Count();
+  bool any = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     const DirectoryEntry& entry = listing->Entry(i);
     const std::string name(EntryName(entry));
     if (name.empty() || pl3::EqualsNoCase(EntryTypeOf(name.c_str()), "system")) continue;
-    HTREEITEM item = InsertEntryItem(tree, parent, container, name.c_str(), entry.flags);
-    if (item && IsFolderEntry(entry)) FillTreeFromDirectory(tree, item, container, (path + name + "\\").c_str());
+    HTREEITEM item = InsertEntryItemOnly(tree, parent, container, name.c_str(), entry.flags);
+    any = any || item;
+    if (item && (entry.flags & 1) && name.find('?') == std::string::npos) FillTreeFromDirectory(tree, item, container, (path + name + "\\").c_str());
   }
+  // Marked once for the whole folder: a message per entry costs more than the entries.
+  if (any) SetTreeItemChildren(tree, parent, true);
 }
 
 HTREEITEM TreeRootOf(HWND tree, HTREEITEM item) {

@@ -91,20 +91,20 @@ void ShowTreeItemDescription(HTREEITEM item) {
   HWND tree = gProjectTree.tree;
   if (box) SetWindowTextA(box, "");
   const TreeItemRecord* record = TreeItemRecordOf(tree, item);
-  if (!item || !record) {
+  // Only items keep a description: text typed for a folder or a root would
+  // have nowhere to go.
+  if (!item || !IsTypedItem(record) || !record->container || !record->container->handle) {
     if (box) EnableWindow(box, FALSE);
   } else {
-    if (IsTypedItem(record) && record->container && record->container->handle) {
-      const std::string path = GetTreeItemPath(tree, item);
-      NetFSHandle* handle = record->container->handle;
-      const std::vector<std::uint8_t> text =
-          ReadItemStreamRecord(handle, (path + "\\description").c_str(), kRecordDescription);
-      gProjectTree.descriptionText.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t{0}));
-      if (box) SetWindowTextA(box, gProjectTree.descriptionText.c_str());
-      const std::vector<std::uint8_t> png = ReadItemStreamRecord(handle, (path + "\\bitmap").c_str(), kRecordBitmap);
-      if (!png.empty() && !pl3::DecodeImageBytes(png.data(), png.size(), gProjectTree.preview))
-        gProjectTree.preview = pl3::DecodedPng{};
-    }
+    const std::string path = GetTreeItemPath(tree, item);
+    NetFSHandle* handle = record->container->handle;
+    const std::vector<std::uint8_t> text =
+        ReadItemStreamRecord(handle, (path + "\\description").c_str(), kRecordDescription);
+    gProjectTree.descriptionText.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t{0}));
+    if (box) SetWindowTextA(box, gProjectTree.descriptionText.c_str());
+    const std::vector<std::uint8_t> png = ReadItemStreamRecord(handle, (path + "\\bitmap").c_str(), kRecordBitmap);
+    if (!png.empty() && !pl3::DecodeImageBytes(png.data(), png.size(), gProjectTree.preview))
+      gProjectTree.preview = pl3::DecodedPng{};
     if (box) EnableWindow(box, TRUE);
   }
   if (gProjectTree.window) InvalidateRect(gProjectTree.window, nullptr, FALSE);

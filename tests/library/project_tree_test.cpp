@@ -429,6 +429,10 @@ TEST_F(ProjectTreeTest, DescriptionIsShownAndWrittenBack) {
   const std::vector<std::uint8_t> stored =
       ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121);
   EXPECT_STREQ(reinterpret_cast<const char*>(stored.data()), "Revised board");
+  // A folder has no description: the box is empty and closed to typing.
+  TreeView_SelectItem(tree, Item(root, "\\Lib"));
+  EXPECT_EQ(GetWindowTextLengthA(box), 0);
+  EXPECT_FALSE(IsWindowEnabled(box));
   // Another item with no description, then back.
   TreeView_SelectItem(tree, Item(root, "\\Amp?schematic"));
   GetWindowTextA(box, text, sizeof text);
