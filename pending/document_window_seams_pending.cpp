@@ -1,6 +1,5 @@
-// The program's stand-ins for the document windows the frame creates, until
-// the package editor lands: it beeps and creates nothing; the workspace tree
-// is left as it is.
+// The program's stand-in for the package editor's window, until it lands: it
+// beeps and creates nothing.
 #include "app/frame_hub_seams.h"
 #include "platform/user.h"
 
