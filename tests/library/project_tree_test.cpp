@@ -73,6 +73,7 @@ struct OpenSeen {
 };
 std::vector<OpenSeen> gOpens;
 std::vector<WPARAM> gPaneKeys;  // 1028 as the pane hears it
+HWND gMadeWindow = nullptr;     // what the frame answers an open command with
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER + 4) {
@@ -82,7 +83,7 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   if (message == WM_COMMAND) {
     gOpens.push_back({static_cast<UINT>(LOWORD(wParam)), OpenRequestFlags,
                       PendingContainerPath ? PendingContainerPath : "", PendingItemPath ? PendingItemPath : ""});
-    return 0;
+    return reinterpret_cast<LRESULT>(gMadeWindow);
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -161,6 +162,7 @@ class ProjectTreeTest : public testing::Test {
     gOpens.clear();
     gDrops.clear();
     gPaneKeys.clear();
+    gMadeWindow = nullptr;
     dir = pl3test::MakeTempDir("project_tree");
     NetfsTreeNode root = NetfsNewTreeForUser("Administrator", "");
     FillFixture(root);
@@ -572,6 +574,24 @@ TEST_F(ProjectTreeTest, InfoTipIsTheDisplayName) {
   tip.hItem = root;
   SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
   EXPECT_STREQ(text, "Design.p3p");
+}
+
+TEST_F(ProjectTreeTest, TheOpenedWindowGetsTheFocusBackOnce) {
+  HTREEITEM root = AddFixture();
+  RegisterTestClass("ProjectTreeTestEditor", &ViewProc);
+  gMadeWindow = CreateWindowExA(0, "ProjectTreeTestEditor", "editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200,
+                                200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  TreeView_SelectItem(tree, Item(root, "\\Board?pcb"));
+  NMHDR click{tree, 0, NM_DBLCLK};
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  SetFocus(tree);
+  NMHDR focus{tree, 0, NM_SETFOCUS};
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&focus));
+  EXPECT_EQ(GetFocus(), gMadeWindow);
+  SetFocus(tree);
+  SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&focus));
+  EXPECT_EQ(GetFocus(), tree);
+  DestroyWindow(gMadeWindow);
 }
 
 TEST_F(ProjectTreeTest, EscapeInTheTreeGoesToThePane) {
