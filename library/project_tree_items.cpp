@@ -1,6 +1,7 @@
 // The project tree's items: their records, the images by type, filling a
 // root from its container's directory, the paths of items and the lookups
 // by container and entry name.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,9 +144,18 @@ void FillTreeFromDirectory(HWND tree, HTREEITEM parent, ContainerRecord* contain
   auto listing = NetFS_ListDirectory(container->handle, path);
   if (!listing || listing->content.size() < 4) return;
   const std::uint32_t count = listing->Count();
+  // Handed to the sorted insert last name first: each then goes in at the
+  // front after one comparison instead of after all its siblings.
+  std::vector<const DirectoryEntry*> entries;
+  entries.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) entries.push_back(&listing->Entry(i));
+  std::stable_sort(entries.begin(), entries.end(), [](const DirectoryEntry* a, const DirectoryEntry* b) {
+    const std::string_view x = EntryName(*a), y = EntryName(*b);
+    return pl3::CompareNoCase(x.substr(0, x.find('?')), y.substr(0, y.find('?'))) > 0;
+  });
   bool any = false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const DirectoryEntry& entry = listing->Entry(i);
+  for (const DirectoryEntry* e : entries) {
+    const DirectoryEntry& entry = *e;
     const std::string name(EntryName(entry));
     if (name.empty() || pl3::EqualsNoCase(EntryTypeOf(name.c_str()), "system")) continue;
     HTREEITEM item = InsertEntryItemOnly(tree, parent, container, name.c_str(), entry.flags);
