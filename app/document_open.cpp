@@ -107,19 +107,22 @@ void InitialFolderAndName(const std::string& search, std::string* folder, char* 
   std::snprintf(file, kOpenPathSize, "%s", search.c_str() + cut);
 }
 
-// Sends the open command of a chosen item with the pending paths set; the
-// bits are cleared when it returns.
-void SendOpenCommand(HWND frame, const char* container, const char* itemPath, std::uint16_t type) {
+}  // namespace
+
+LRESULT SendOpenCommand(HWND frame, const char* container, const char* itemPath, std::uint16_t type) {
   const UINT command = OpenCommandOfType(type);
-  if (!command) return;
+  if (!command) return 0;
   OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
   PendingContainerPath = container;
   PendingItemPath = itemPath;
-  SendMessageA(frame, WM_COMMAND, command, 0);
+  const LRESULT made = SendMessageA(frame, WM_COMMAND, command, 0);
   OpenRequestFlags &= static_cast<std::uint8_t>(~(kOpenTakePendingItem | kOpenNamedOrImport));
   PendingContainerPath = nullptr;
   PendingItemPath = nullptr;
+  return made;
 }
+
+namespace {
 
 // An earlier-generation board: the import dialog picks the command.
 void ImportChosenPcb(HWND frame, const char* path) {

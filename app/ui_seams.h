@@ -123,6 +123,7 @@ void ShowToolbarContextMenu(HWND owner, POINT screen);
 
 // ---- Project window and panes --------------------------------------------------------------------
 
+ATOM RegisterProjectWindowClass(HINSTANCE instance);
 HWND CreateProjectWindow();
 // Empties the project tree (delete from the root).
 void ClearProjectTree();

@@ -220,6 +220,7 @@ void Shutdown(HINSTANCE instance) {
   UnregisterClassA(kFrameClassName, instance);
   UnregisterClassA("PCB_CHILD", instance);
   UnregisterPendingWindowClasses(instance);
+  UnregisterClassA("PROJECTCLASS", instance);
   UnregisterClassA("CONSOLECLASS", instance);
   UnregisterClassA("ACCELERATOREDIT", instance);
   UnregisterClassA("CELLBOX", instance);
@@ -421,6 +422,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramInstance = instance;
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
+      !RegisterProjectWindowClass(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterSchematicSymbolWindowClass(instance) ||

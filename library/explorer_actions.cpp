@@ -25,10 +25,7 @@ constexpr const char* kBadNameCharacters = "\\/:*?<>|";
 constexpr const char* kBadNameMessage = "A filename cannot contain any of the following characters:\r\n\t\\/:*?<>|";
 constexpr const char* kNoFolderRights = "You do not have sufficent access rights to create a folder";
 
-// Notification codes the explorer sends the store's other clients.
-constexpr std::uint32_t kNotifyDeleted = 2;
-constexpr std::uint32_t kNotifyCreated = 3;
-constexpr std::uint32_t kNotifyRenamed = 4;
+// The new path's field in a rename notification.
 constexpr std::size_t kNotifyRenamedNewPath = 256;
 
 bool IsFolder(const DirectoryEntry& entry) { return (entry.flags & 1) != 0; }
@@ -46,11 +43,11 @@ std::string PathOf(const ExplorerState* state, const DirectoryEntry& entry) {
 void Announce(ExplorerState* state, std::uint32_t code, const std::string& path, const std::string& newPath = {}) {
   NetFSHandle* handle = ExplorerHandle(state);
   if (!handle) return;
-  std::vector<std::uint8_t> block(code == kNotifyRenamed ? 4 + kExplorerPathSize + kNotifyRenamedNewPath
-                                                         : 4 + kExplorerPathSize);
+  std::vector<std::uint8_t> block(code == kNotifyEntryRenamed ? 4 + kExplorerPathSize + kNotifyRenamedNewPath
+                                                              : 4 + kExplorerPathSize);
   std::memcpy(block.data(), &code, 4);
   std::memcpy(block.data() + 4, path.data(), std::min(path.size(), kExplorerPathSize - 1));
-  if (code == kNotifyRenamed)
+  if (code == kNotifyEntryRenamed)
     std::memcpy(block.data() + 4 + kExplorerPathSize, newPath.data(),
                 std::min(newPath.size(), kNotifyRenamedNewPath - 1));
   NetFS_BroadcastNotification(handle, block.data(), static_cast<std::uint32_t>(block.size()));
@@ -65,6 +62,17 @@ std::vector<int> SelectedIndexes(const ExplorerState* state) {
 }
 
 void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
+
+// Copies the chosen path into the caller's buffer. One that does not fit is
+// refused with a beep: cut short, it would name another entry.
+bool PutResultPath(ExplorerRequest* request, const std::string& path) {
+  if (path.size() >= kExplorerPathSize) {
+    Beep();
+    return false;
+  }
+  std::memcpy(request->resultPath, path.c_str(), path.size() + 1);
+  return true;
+}
 
 }  // namespace
 
@@ -113,7 +121,7 @@ void ExplorerOpenOrSave(ExplorerState* state) {
       ExplorerWarn(state->window, "Selection of this type of file is not permitted, please select a different file.");
       return;
     }
-    std::snprintf(request->resultPath, kExplorerPathSize, "%s", PathOf(state, *entry).c_str());
+    if (!PutResultPath(request, PathOf(state, *entry))) return;
     return ExplorerFinish(state, kExplorerChosen);
   }
   char name[kExplorerPathSize] = {};
@@ -123,7 +131,7 @@ void ExplorerOpenOrSave(ExplorerState* state) {
     ExplorerWarn(state->window, kBadNameMessage);
     return;
   }
-  std::snprintf(request->resultPath, kExplorerPathSize, "%s%s", state->folder.c_str(), name);
+  if (!PutResultPath(request, state->folder + name)) return;
   ExplorerFinish(state, kExplorerChosen);
 }
 
@@ -219,7 +227,7 @@ bool CreateExplorerFolder(ExplorerState* state) {
     MessageBeep(MB_ICONEXCLAMATION);
     return false;
   }
-  Announce(state, kNotifyCreated, path);
+  Announce(state, kNotifyEntryAdded, path);
   state->listing.push_back(*entry);
   AppendExplorerItem(state, &state->listing.back(), false);
   const int index = static_cast<int>(SendMessageA(state->list, LVM_GETITEMCOUNT, 0, 0)) - 1;
@@ -254,7 +262,7 @@ bool ExplorerRenameEntry(ExplorerState* state, int index, const char* newName) {
       std::memcpy(entry->name, stored.data(), stored.size());
       SendMessageA(state->list, LVM_REDRAWITEMS, static_cast<WPARAM>(index), static_cast<LPARAM>(index));
       InvalidateRect(state->window, &state->panel, TRUE);
-      Announce(state, kNotifyRenamed, oldPath, state->folder + stored);
+      Announce(state, kNotifyEntryRenamed, oldPath, state->folder + stored);
       return true;
     case kNetfsPathNotFound: ExplorerWarn(state->window, "Source file could not be found"); return false;
     case kNetfsAccessDenied: ExplorerWarn(state->window, kNoFolderRights); return false;
@@ -281,13 +289,22 @@ void ExplorerDeleteSelection(ExplorerState* state) {
       ++refused;
       continue;
     }
-    // The store has no delete of entries yet: it answers "file missing".
-    NetFS_SetLastErrorMissing();
-    if (NetFS_GetLastError() != kNetfsOk) {
-      ++refused;
+    // The store announces a delete to its clients itself.
+    if (!NetFS_DeleteEntry(handle, path.c_str())) {
+      const std::uint32_t error = NetFS_GetLastError();
+      if (error == kNetfsOpenForEditing || error == kNetfsPathBusy) {
+        ++refused;
+      } else {
+        std::string name, type;
+        SplitNameAndType(EntryName(*entry), &name, &type);
+        char text[sizeof entry->name + 64];
+        std::snprintf(text, sizeof text, "Unable to delete %s (error %u)", name.c_str(), static_cast<unsigned>(error));
+        ExplorerWarn(state->window, text);
+      }
       continue;
     }
-    Announce(state, kNotifyDeleted, path);
+    // A re-sort refills the list from the kept listing, which skips nameless entries.
+    entry->name[0] = '\0';
     SendMessageA(state->list, LVM_DELETEITEM, static_cast<WPARAM>(*it), 0);
   }
   if (refused)

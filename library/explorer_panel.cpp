@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/explorer_internal.h"
+#include "library/item_stream_records.h"
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/image_files.h"
@@ -57,17 +58,9 @@ std::string PayloadText(const std::vector<std::uint8_t>& payload) {
 void DrawPreview(HDC dc, const std::vector<std::uint8_t>& bytes, const RECT& panel, int* y) {
   pl3::DecodedPng image;
   if (bytes.empty() || !pl3::DecodeImageBytes(bytes.data(), bytes.size(), image)) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = image.width;
-  info.bmiHeader.biHeight = image.height;  // bottom row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   const int width = std::min<int>(kPreviewWidth, panel.right - panel.left);
   const int height = static_cast<int>(static_cast<long long>(image.height) * width / image.width);
-  StretchDIBits(dc, panel.left, *y, width, height, 0, 0, image.width, image.height, image.bgra.data(), &info,
-                DIB_RGB_COLORS, SRCCOPY);
+  DrawItemBitmap(dc, image, panel.left, *y, width, height);
   *y += height + 4;
 }
 
@@ -75,19 +68,8 @@ void DrawPreview(HDC dc, const std::vector<std::uint8_t>& bytes, const RECT& pan
 
 std::vector<std::uint8_t> ReadExplorerItemRecord(const ExplorerState* state, const DirectoryEntry& entry,
                                                  const char* stream, std::uint16_t code) {
-  NetFSHandle* handle = ExplorerHandle(state);
-  if (!handle) return {};
   const std::string path = state->folder + std::string(EntryName(entry)) + "\\" + stream;
-  std::optional<ByteBuffer> bytes = NetFS_ReadFile(handle, path.c_str());
-  if (!bytes || NetFS_GetLastError() != kNetfsOk || !DecompressStoredFile(*bytes)) return {};
-  Tower* scratch = NewScratchEntity();
-  Tower* first = ParseRecordStream(bytes->data(), bytes->size(), scratch);
-  std::vector<std::uint8_t> payload;
-  const Entity* e = first ? TowerEntity(first) : nullptr;
-  if (e && e->typeCode == code) payload.assign(EntityPayload(e), EntityPayload(e) + e->payloadSize);
-  ReleaseTower(&first);
-  DeleteTopLevelEntity(&scratch);
-  return payload;
+  return ReadItemStreamRecord(ExplorerHandle(state), path.c_str(), code);
 }
 
 int ExplorerCheckState(const ExplorerState* state, const DirectoryEntry& entry) {

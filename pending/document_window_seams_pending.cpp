@@ -8,4 +8,3 @@ HWND CreatePackageWindow(HINSTANCE) {
   MessageBeep(0);
   return nullptr;
 }
-void AddFileToWorkspace(const char*, const char*, const char*) {}

@@ -11,7 +11,3 @@
 // nothing to convert and nothing to refuse (a beep here sounded on every open).
 void ConvertPl2ProjectTree(Tower*) {}
 
-void ProjectTreeNotifyKind1(const std::vector<std::uint8_t>&) {}
-void ProjectTreeNotifyKind2(const std::vector<std::uint8_t>&) {}
-void ProjectTreeNotifyKind3(const std::vector<std::uint8_t>&) {}
-void ProjectTreeNotifyKind4(const std::vector<std::uint8_t>&) {}

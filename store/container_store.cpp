@@ -408,6 +408,15 @@ void ServeEntry(const ByteBuffer& request, ServerContainer* c) {
   Deliver(std::move(reply));
 }
 
+// Whether a lock holds the path itself or an entry below it. A bare prefix
+// would count "\Amplifier" as below "\Amp".
+bool LockAtOrBelow(const LockEntry& l, std::string_view path) {
+  const std::string_view held(l.path, strnlen(l.path, sizeof l.path));
+  if (!pl3::StartsWithNoCase(held, path)) return false;
+  if (path.empty() || path.back() == '\\' || held.size() == path.size()) return true;
+  return held[path.size()] == '\\';
+}
+
 void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
   const std::string path = TextAt(request, 28, kRequestPathSize);
   const std::string newName = TextAt(request, 28 + kRequestPathSize, request.size());
@@ -416,7 +425,7 @@ void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& clie
   if (!HasRight(c, logOn->userId, path, kRightRead | kRightWrite | kRightCreate))
     return ReplyStatus(request, kNetfsAccessDenied);
   for (const LockEntry& l : c.locks)
-    if (pl3::StartsWithNoCase(l.path, path)) return ReplyStatus(request, kNetfsPathBusy);
+    if (LockAtOrBelow(l, path)) return ReplyStatus(request, kNetfsPathBusy);
   ResolvedEntry r;
   std::uint32_t status = PathStatus(c, path, &r);
   if (status == kNetfsOk && r.index < 0) status = kNetfsPathNotFound;
@@ -465,6 +474,37 @@ void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& c
   ReplyStatus(request, SaveTree(c, tree));
 }
 
+void ServeDeleteEntry(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
+  std::string path = TextAt(request, 28, kRequestPathSize);
+  if (path.size() > 1 && path.back() == '\\') path.pop_back();  // "\a\" names folder a
+  if (path.empty() || path[0] != '\\') return ReplyStatus(request, kNetfsPathNotFound);
+  const LogOnEntry* logOn = FindLogOn(c, client);
+  if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
+  if (!HasRight(c, logOn->userId, path, kRightWrite | kRightCreate)) return ReplyStatus(request, kNetfsAccessDenied);
+  ResolvedEntry r;
+  std::uint32_t status = PathStatus(c, path, &r);
+  if (status == kNetfsOk && r.index < 0) status = kNetfsPathNotFound;  // the top folder is not an entry
+  if (status != kNetfsOk) return ReplyStatus(request, status);
+  const std::string_view name = EntryName(r.Entry());
+  // Without its users or permissions file the saved container could never
+  // be opened again.
+  if (r.directoryBlock == kRootDirectoryBlock &&
+      (pl3::EqualsNoCase(name, kUsersFileName) || pl3::EqualsNoCase(name, kPermissionsFileName)))
+    return ReplyStatus(request, kNetfsAccessDenied);
+  std::uint32_t busy = kNetfsOk;
+  for (const LockEntry& l : c.locks) {
+    if (!LockAtOrBelow(l, path)) continue;
+    if (l.mode == kLockEditing && pl3::EqualsNoCase(l.path, path)) busy = kNetfsOpenForEditing;
+    else if (busy == kNetfsOk) busy = kNetfsPathBusy;
+  }
+  if (busy != kNetfsOk) return ReplyStatus(request, busy);
+  NetfsTreeNode tree;
+  if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
+    return ReplyStatus(request, kNetfsNotAContainer);
+  if (!NetfsTreeDelete(tree, path)) return ReplyStatus(request, kNetfsPathNotFound);
+  ReplyStatus(request, SaveTree(c, tree));
+}
+
 void Serve(const ByteBuffer& request);
 
 void ServeBroadcast(const ByteBuffer& request) {
@@ -494,7 +534,8 @@ std::size_t UnknownHandleReplyLength(std::uint32_t code) {
     case kRequestCreateDirectory:
     case kRequestReserved22:
     case kRequestRename:
-    case kRequestWriteFile: return 32;
+    case kRequestWriteFile:
+    case kRequestDeleteEntry: return 32;
     case kRequestReadFile: return 344;
     case kRequestListDirectory: return 36;
     default: return 0;
@@ -546,6 +587,7 @@ void Serve(const ByteBuffer& request) {
     case kRequestDeliver: return ServeDeliver(request);
     case kRequestBroadcast: return ServeBroadcast(request);
     case kRequestWriteFile: return ServeWriteFile(request, *c, client);
+    case kRequestDeleteEntry: return ServeDeleteEntry(request, *c, client);
     default: return;  // unknown requests get no reply
   }
 }
@@ -934,6 +976,16 @@ int NetFS_Rename(NetFSHandle* handle, const char* path, const char* newName) {
   }
   if (nameLength) std::memcpy(request.data() + 28 + kRequestPathSize, newName, nameLength);
   return StatusResult(Transact(request));
+}
+
+int NetFS_DeleteEntry(NetFSHandle* handle, const char* path) {
+  if (!StatusResult(PathCall(handle, kRequestDeleteEntry, path))) return 0;
+  ByteBuffer notice(4 + kRequestPathSize);
+  PutWord(notice, 0, kNotifyEntryRemoved);
+  std::memcpy(notice.data() + 4, path, std::strlen(path));  // PathCall refused paths that do not fit
+  NetFS_BroadcastNotification(handle, notice.data(), static_cast<std::uint32_t>(notice.size()));
+  NetFS_SetLastError(kNetfsOk);  // the entry is gone whatever the broadcast met
+  return 1;
 }
 
 int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, std::uint32_t size) {

@@ -53,6 +53,16 @@ constexpr std::uint32_t kRequestBroadcast = 34;
 // +28 path, +4124 uint32 stored-object size, +4128 the stored object.
 // Reply 37 (32): +28 status.
 constexpr std::uint32_t kRequestWriteFile = 36;
+// Deletes an entry with everything below it and saves the container safely:
+// +28 path (4124). Reply 39 (32): +28 status.
+constexpr std::uint32_t kRequestDeleteEntry = 38;
+
+// The notification kinds the store's clients send one another: {uint32 kind,
+// char path[4096]} (a rename adds the new path).
+constexpr std::uint32_t kNotifyEntryCreated = 1;
+constexpr std::uint32_t kNotifyEntryRemoved = 2;
+constexpr std::uint32_t kNotifyEntryAdded = 3;
+constexpr std::uint32_t kNotifyEntryRenamed = 4;
 
 // Lock modes.
 constexpr std::uint32_t kLockEditing = 1;
@@ -134,6 +144,16 @@ void NetFS_BroadcastNotification(NetFSHandle* handle, const void* data, std::uin
 // Renames the entry at a path (request 31); 1 on status 0, else 0 with the
 // status as last error.
 int NetFS_Rename(NetFSHandle* handle, const char* path, const char* newName);
+// Deletes the entry at a path (a file, an item with its streams, or a folder
+// with everything below it) and saves the container safely. 1 on status 0,
+// else 0 with the status as last error: 3 missing (or the top folder), 7 no
+// right to write there (or the store's own users and permissions files), 9
+// the entry itself is open for editing, 10 it or something below it is open,
+// 14 not logged on, 4 the container could not be saved (nothing changed).
+// A delete is announced to every registered client (kind 2 with the path)
+// before the call returns, so a client's handler may already have dropped
+// its own view of the entry by then.
+int NetFS_DeleteEntry(NetFSHandle* handle, const char* path);
 // Adds or replaces the file at a path with raw content, compressed with the
 // current settings, and saves the container safely; 1 on success, else 0.
 int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, std::uint32_t size);

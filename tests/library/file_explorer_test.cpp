@@ -398,25 +398,99 @@ TEST_F(FileExplorerTest, RenameOntoAnExistingNameIsRefused) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Target filename already exists"}));
 }
 
-TEST_F(FileExplorerTest, DeleteAsksFirstAndReportsWhatTheStoreRefused) {
-  std::size_t countAfterNo = 0, countAfterYes = 0;
+TEST_F(FileExplorerTest, DeleteAsksFirstAndRemovesTheEntryFromListAndContainer) {
+  std::vector<std::string> afterNo, afterYes, afterSort;
   Result r(Explore(1, nullptr, [&](HWND explorer) {
     HWND list = ListOf(explorer);
     ASSERT_TRUE(pl3::PickDialogListViewText(explorer, kExplorerListId, "Board"));
     pl3::PushButtonAnswer(IDNO);
     SendKey(list, VK_DELETE);
-    countAfterNo = Column(list, 0).size();
+    afterNo = Column(list, 0);
     pl3::PushButtonAnswer(IDYES);
     SendKey(list, VK_DELETE);
-    countAfterYes = Column(list, 0).size();
+    afterYes = Column(list, 0);
+    ExplorerColumnClick(ExplorerStateOf(explorer), 0);  // refills from the kept listing
+    afterSort = Column(list, 0);
   }));
-  const std::vector<std::string> texts = BoxTexts();
-  ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "Do you really want to delete this file?");
-  // The store cannot delete entries yet: every delete is refused.
-  EXPECT_EQ(texts[2], "Some files/directories could not be deleted because they are open or contain linked files");
-  EXPECT_EQ(countAfterNo, 4u);
-  EXPECT_EQ(countAfterYes, 4u);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete this file?",
+                                                  "Do you really want to delete this file?"}));
+  EXPECT_EQ(afterNo, (std::vector<std::string>{"Amp", "Board", "Lib", "readme"}));
+  EXPECT_EQ(afterYes, (std::vector<std::string>{"Amp", "Lib", "readme"}));
+  EXPECT_EQ(afterSort, (std::vector<std::string>{"readme", "Lib", "Amp"}));
+  ContainerRecord* record = FilingSystem_OpenContainer(container.c_str(), "Administrator", "");
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(NetFS_GetEntry(record->handle, "\\Board?pcb\\data"));
+  EXPECT_TRUE(NetFS_GetEntry(record->handle, "\\Amp?schematic\\data"));
+  FilingSystem_CloseContainer(record);
+}
+
+TEST_F(FileExplorerTest, DeleteReportsOpenAndLinkedEntriesTogetherAndOtherErrorsByNumber) {
+  NetFSHandle* setup = NetFS_OpenContainer(container.c_str(), "Administrator", "");
+  ASSERT_NE(setup, nullptr);
+  ASSERT_EQ(NetFS_WriteFile(setup, "\\Amp?schematic\\linkfile", "l", 1), 1);
+  NetFS_CloseContainer(setup);
+  std::vector<std::string> after;
+  Result r(Explore(1, nullptr, [&](HWND explorer) {
+    HWND list = ListOf(explorer);
+    NetFSHandle* handle = ExplorerHandle(ExplorerStateOf(explorer));
+    ASSERT_EQ(NetFS_OpenFile(handle, "\\Board?pcb\\data", kLockEditing), 1);
+    ASSERT_EQ(NetFS_DeleteEntry(handle, "\\readme?dosfile"), 1);  // gone behind the list's back
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&kSelectAll));
+    pl3::PushButtonAnswer(IDYES);
+    SendKey(list, VK_DELETE);
+    after = Column(list, 0);
+    NetFS_CloseFile(handle, "\\Board?pcb\\data");
+  }));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "Do you really want to delete these files?", "Unable to delete readme (error 3)",
+                            "Some files/directories could not be deleted because they are open or contain linked files"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"Amp", "Board", "readme"}));
+  ContainerRecord* record = FilingSystem_OpenContainer(container.c_str(), "Administrator", "");
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(NetFS_GetEntry(record->handle, "\\Lib")) << "the folder went with everything below it";
+  EXPECT_TRUE(NetFS_GetEntry(record->handle, "\\Board?pcb\\data"));
+  EXPECT_TRUE(NetFS_GetEntry(record->handle, "\\Amp?schematic\\data"));
+  FilingSystem_CloseContainer(record);
+}
+
+TEST_F(FileExplorerTest, AResultPathThatDoesNotFitIsRefusedWithABeep) {
+  // The result buffer holds 4,095 characters and the NUL.
+  const std::string name = "Board";
+  const std::string longest = "\\" + std::string(kExplorerPathSize - 3 - name.size(), 'd') + "\\";
+  ASSERT_EQ((longest + name).size(), kExplorerPathSize - 1);
+  int savedBeeps = -1;
+  Result saved(Explore(2, nullptr, [&](HWND explorer) {
+    ExplorerState* state = ExplorerStateOf(explorer);
+    HWND row = ToolRowOf(explorer);
+    ASSERT_TRUE(pl3::TypeDialogText(row, kExplorerNameId, (name + "s").c_str()));
+    state->folder = longest;
+    const int beeps = pl3::BeepCount();
+    ASSERT_TRUE(pl3::ClickDialogButton(row, kExplorerOkId));
+    savedBeeps = pl3::BeepCount() - beeps;
+    ASSERT_TRUE(IsWindow(explorer)) << "nothing is returned";
+    EXPECT_STREQ(state->request->resultPath, "");
+    ASSERT_TRUE(pl3::TypeDialogText(row, kExplorerNameId, name.c_str()));
+    ASSERT_TRUE(pl3::ClickDialogButton(row, kExplorerOkId));
+  }));
+  EXPECT_EQ(savedBeeps, 1);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->status, kExplorerChosen);
+  EXPECT_EQ(std::string(saved->itemPath), longest + name);
+
+  int openBeeps = -1;
+  Result opened(Explore(1, nullptr, [&](HWND explorer) {
+    ExplorerState* state = ExplorerStateOf(explorer);
+    ASSERT_TRUE(pl3::PickDialogListViewText(explorer, kExplorerListId, "Board"));
+    state->folder = longest;  // "Board?pcb" no longer fits
+    const int beeps = pl3::BeepCount();
+    SendKey(ListOf(explorer), VK_RETURN);
+    openBeeps = pl3::BeepCount() - beeps;
+    EXPECT_TRUE(IsWindow(explorer));
+    EXPECT_STREQ(state->request->resultPath, "");
+  }));
+  EXPECT_EQ(openBeeps, 1);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->status, kExplorerCancelled);
 }
 
 TEST_F(FileExplorerTest, ItemStreamsFeedTheDescriptionPanel) {

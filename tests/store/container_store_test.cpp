@@ -9,7 +9,11 @@
 #include "store/netfs_writer.h"
 #include "store/safe_file.h"
 #include "tests/store/netfs_fixtures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
+
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -195,7 +199,15 @@ TEST_F(ContainerStoreTest, RenameStatusesAndWritingBack) {
   EXPECT_EQ(NetFS_OpenFile(h, "\\Designs\\Amp?PCB\\data", kLockReading), 1);
   EXPECT_EQ(NetFS_Rename(h, "\\Designs", "Boards"), 0);
   EXPECT_EQ(NetFS_GetLastError(), 10u) << "something below it is open";
+  EXPECT_EQ(NetFS_Rename(h, "\\Designs\\", "Boards"), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 10u);
   NetFS_CloseFile(h, "\\Designs\\Amp?PCB\\data");
+  // An open neighbour whose name merely begins with the entry's is no reason
+  // to refuse.
+  EXPECT_EQ(NetFS_OpenFile(h, "\\notes2", kLockEditing), 1);
+  EXPECT_EQ(NetFS_Rename(h, "\\notes", "memo"), 1);
+  EXPECT_EQ(NetFS_Rename(h, "\\memo", "notes"), 1);
+  NetFS_CloseFile(h, "\\notes2");
   // The system files keep their names: the container opens only with them.
   EXPECT_EQ(NetFS_Rename(h, "\\users?system", "old users"), 0);
   EXPECT_EQ(NetFS_GetLastError(), 7u);
@@ -342,4 +354,132 @@ TEST_F(ContainerStoreTest, CloseAllClosesEverything) {
   EXPECT_FALSE(fs::exists(dir + "/Amp.tmp"));
   EXPECT_EQ(NetFS_OpenContainer(path.c_str(), "Administrator", "abc"), nullptr);
   EXPECT_EQ(NetFS_GetLastError(), 1u);
+}
+
+namespace {
+std::vector<std::string> gRemoved;  // paths of kind-2 notifications
+void RecordRemoval(const ByteBuffer& request) {
+  std::uint32_t kind = 0;
+  if (request.size() >= 32) std::memcpy(&kind, request.data() + 28, 4);
+  if (kind == kNotifyEntryRemoved && request.size() >= 32 + kRequestPathSize)
+    gRemoved.emplace_back(reinterpret_cast<const char*>(request.data()) + 32);
+}
+
+// Whether a fresh process opening the container sees exactly these names in
+// the folder, and reads the given stream.
+bool OtherProcessSees(const std::string& container, const char* folder, const std::vector<std::string>& names,
+                      const char* stream) {
+  const pid_t child = pl3test::ForkWaitingChild([&] {
+    NetFS_CloseAll();
+    NetFS_Initialise();
+    NetFSHandle* h = NetFS_OpenContainer(container.c_str(), "Administrator", "abc");
+    if (!h) return false;
+    auto listing = NetFS_ListDirectory(h, folder);
+    return listing && Names(*listing) == names && NetFS_ReadFile(h, stream).has_value();
+  });
+  if (child < 0) return false;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return true;
+}
+
+// The administrator's handle, after writing the streams, listening for
+// removals; null when a write failed.
+NetFSHandle* OpenAdminWith(const std::string& container, const std::vector<const char*>& streams) {
+  gRemoved.clear();
+  NetFS_RegisterNotificationHandler(0, &RecordRemoval);
+  NetFSHandle* h = NetFS_OpenContainer(container.c_str(), "Administrator", "abc");
+  for (const char* stream : streams)
+    if (h && !NetFS_WriteFile(h, stream, stream, 1)) return nullptr;
+  return h;
+}
+}  // namespace
+
+TEST_F(ContainerStoreTest, DeleteRemovesItemsAndFoldersAndSavesTheContainer) {
+  NetFSHandle* h = OpenAdminWith(path, {"\\Designs\\Pre?PCB\\data", "\\Designs\\Pre?PCB\\description",
+                                   "\\a\\deep\\Filter?schematic\\data"});
+  ASSERT_NE(h, nullptr);
+
+  // An item: the directory with its streams goes, its neighbours stay.
+  EXPECT_EQ(NetFS_DeleteEntry(h, "\\designs\\pre?pcb"), 1);
+  EXPECT_EQ(NetFS_GetLastError(), 0u);
+  auto designs = NetFS_ListDirectory(h, "\\Designs\\");
+  ASSERT_TRUE(designs);
+  EXPECT_EQ(Names(*designs), std::vector<std::string>{"Amp?PCB"});
+  EXPECT_FALSE(NetFS_ReadFile(h, "\\Designs\\Pre?PCB\\description"));
+  EXPECT_EQ(gRemoved, std::vector<std::string>{"\\designs\\pre?pcb"}) << "announced once, with the path asked";
+
+  // A folder with a folder and an item below it.
+  EXPECT_EQ(NetFS_DeleteEntry(h, "\\a\\"), 1);
+  auto root = NetFS_ListDirectory(h, "\\");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Names(*root), (std::vector<std::string>{"users?system", "permissions?system", "Designs", "notes"}));
+  EXPECT_FALSE(NetFS_GetEntry(h, "\\a\\deep\\Filter?schematic\\data"));
+  EXPECT_TRUE(NetFS_ReadFile(h, "\\Designs\\Amp?PCB\\data")) << "the store goes on with the saved file";
+  NetFS_CloseContainer(h);
+  EXPECT_EQ(gRemoved.size(), 2u);
+  EXPECT_FALSE(fs::exists(SavingPathBeside(path)));
+
+  EXPECT_TRUE(OtherProcessSees(path, "\\", {"users?system", "permissions?system", "Designs", "notes"},
+                               "\\Designs\\Amp?PCB\\data"))
+      << "the container opened anew lacks the deleted entries and keeps the others";
+  EXPECT_TRUE(OtherProcessSees(path, "\\Designs\\", {"Amp?PCB"}, "\\notes"));
+}
+
+TEST_F(ContainerStoreTest, DeleteRefusalsChangeNothing) {
+  NetFSHandle* h = OpenAdminWith(path, {"\\Lib\\One?pcb\\data", "\\Library\\Two?pcb\\data"});
+  ASSERT_NE(h, nullptr);
+  const auto before = pl3test::ReadFileBytes(path);
+  struct Case {
+    const char* path;
+    const char* locked;  // held before the delete, or null
+    std::uint32_t mode;
+    std::uint32_t status;
+  } cases[] = {
+      {"\\missing", nullptr, 0, 3},
+      {"\\Designs\\Amp?PCB\\nothing", nullptr, 0, 3},
+      {"\\notes\\below a file", nullptr, 0, 3},
+      {"\\", nullptr, 0, 3},
+      {"", nullptr, 0, 3},
+      {"\\users?system", nullptr, 0, 7},
+      {"\\PERMISSIONS?SYSTEM", nullptr, 0, 7},
+      {"\\Designs\\Amp?PCB", "\\Designs\\Amp?PCB", kLockEditing, 9},
+      {"\\Designs\\Amp?PCB", "\\Designs\\Amp?PCB", kLockReading, 10},
+      {"\\Designs\\Amp?PCB", "\\designs\\amp?pcb\\data", kLockEditing, 10},
+      {"\\Designs", "\\Designs\\Amp?PCB\\data", kLockReading, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.locked) {
+      ASSERT_EQ(NetFS_OpenFile(h, c.locked, c.mode), 1);
+    }
+    EXPECT_EQ(NetFS_DeleteEntry(h, c.path), 0);
+    EXPECT_EQ(NetFS_GetLastError(), c.status);
+    if (c.locked) NetFS_CloseFile(h, c.locked);
+  }
+  EXPECT_EQ(pl3test::ReadFileBytes(path), before) << "a refused delete writes nothing";
+  EXPECT_TRUE(gRemoved.empty()) << "a refused delete is not announced";
+
+  // A lock on a neighbour whose name merely begins with the path's is no
+  // reason to refuse.
+  ASSERT_EQ(NetFS_OpenFile(h, "\\Library\\Two?pcb\\data", kLockEditing), 1);
+  EXPECT_EQ(NetFS_DeleteEntry(h, "\\Lib"), 1);
+  EXPECT_TRUE(NetFS_ReadFile(h, "\\Library\\Two?pcb\\data"));
+  NetFS_CloseContainer(h);
+
+  // A guest may read but not delete; one not logged on gets 14.
+  h = NetFS_OpenContainer(path.c_str(), "guest", "");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(NetFS_DeleteEntry(h, "\\notes"), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 7u);
+  EXPECT_TRUE(NetFS_Disconnect(h));
+  EXPECT_EQ(NetFS_DeleteEntry(h, "\\notes"), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 14u);
+  NetFS_CloseContainer(h);
+  NetFSHandle unknown;
+  unknown.handleNumber = 999;
+  EXPECT_EQ(NetFS_DeleteEntry(&unknown, "\\notes"), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 8u);
+  EXPECT_EQ(NetFS_DeleteEntry(&unknown, std::string(kRequestPathSize, 'x').c_str()), 0);
+  EXPECT_EQ(NetFS_GetLastError(), 3u) << "a path too long for its field is not cut to another entry";
 }

@@ -1,0 +1,484 @@
+#include "library/project_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/core_utilities.h"
+#include "app/document_open.h"
+#include "app/frame_hub_seams.h"
+#include "app/open_requests.h"
+#include "library/item_stream_records.h"
+#include "library/library_window.h"
+#include "library/project_tree_internal.h"
+#include "platform/commctrl.h"
+#include "platform/controls.h"
+#include "platform/resources.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/filing_seams.h"
+#include "store/item_stream.h"
+#include "store/netfs_writer.h"
+#include "store/scratch_entity.h"
+#include "store/tower.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+void PutItem(NetfsTreeNode& root, const std::string& path) {
+  ASSERT_TRUE(NetfsTreePutContent(root, path + "\\data", "xxxx", 4));
+}
+
+void PutRecord(NetfsTreeNode& root, const std::string& path, std::uint16_t code, const void* payload,
+               std::uint32_t size) {
+  Tower* scratch = NewScratchEntity();
+  Tower* record = InsertEntity(scratch, size, code, payload);
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(record));
+  ReleaseTower(&record);
+  DeleteTopLevelEntity(&scratch);
+  ASSERT_TRUE(NetfsTreePutContent(root, path, stream.data(), stream.size()));
+}
+
+// Items of several types at the top and in a folder, an empty folder, and the
+// store's own "system" entries at the root.
+void FillFixture(NetfsTreeNode& root) {
+  PutItem(root, "\\Board?pcb");
+  PutItem(root, "\\Amp?schematic");
+  PutItem(root, "\\Lib\\R10?pcbsymbol");
+  PutItem(root, "\\Lib\\R2?pcbsymbol");
+  PutItem(root, "\\Lib\\Pad?padstack");
+  ASSERT_TRUE(NetfsTreeMakeDirectory(root, "\\Lib\\Old"));
+  PutRecord(root, "\\Board?pcb\\description", 121, "Main board", 11);
+}
+
+std::string WriteContainer(const std::string& dir, const std::string& name, NetfsTreeNode root) {
+  const ByteBuffer image = NetfsBuildImage(root);
+  const std::string path = dir + "/" + name;
+  pl3test::WriteFileBytes(path, std::string(image.begin(), image.end()));
+  return path;
+}
+
+// What the frame saw of an open command while it ran.
+struct OpenSeen {
+  UINT command = 0;
+  std::uint8_t flags = 0;
+  std::string container, item;
+};
+std::vector<OpenSeen> gOpens;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) {
+    gOpens.push_back({static_cast<UINT>(LOWORD(wParam)), OpenRequestFlags,
+                      PendingContainerPath ? PendingContainerPath : "", PendingItemPath ? PendingItemPath : ""});
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// What an editor view was handed by a drop.
+struct DropSeen {
+  std::string item, container;
+  int x = 0, y = 0;
+};
+std::vector<DropSeen> gDrops;
+
+LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 3) {
+    const auto* drop = reinterpret_cast<const LibraryItemDrop*>(wParam);
+    gDrops.push_back({drop->itemPath, drop->containerFile, drop->x, drop->y});
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterTestClass(const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+}
+
+std::vector<std::string> BoxTexts() {
+  std::vector<std::string> texts;
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    if (r.kind == pl3::ResponderKind::MessageBox) texts.push_back(r.text);
+  return texts;
+}
+
+std::string ItemText(HWND tree, HTREEITEM item) {
+  char text[260] = {};
+  TVITEM tv{};
+  tv.mask = TVIF_TEXT | TVIF_HANDLE;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  TreeView_GetItem(tree, &tv);
+  return text;
+}
+
+int ItemImage(HWND tree, HTREEITEM item) {
+  TVITEM tv{};
+  tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+  tv.hItem = item;
+  TreeView_GetItem(tree, &tv);
+  return tv.iImage;
+}
+
+bool HasChildrenFlag(HWND tree, HTREEITEM item) {
+  TVITEM tv{};
+  tv.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  tv.hItem = item;
+  TreeView_GetItem(tree, &tv);
+  return tv.cChildren != 0;
+}
+
+std::vector<std::string> ChildTexts(HWND tree, HTREEITEM parent) {
+  std::vector<std::string> texts;
+  for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c))
+    texts.push_back(ItemText(tree, c));
+  return texts;
+}
+
+class ProjectTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    NetFS_Initialise();
+    NetFS_SetRetryInterval(1);
+    pl3::ClearResponderRecords();
+    gOpens.clear();
+    gDrops.clear();
+    dir = pl3test::MakeTempDir("project_tree");
+    NetfsTreeNode root = NetfsNewTreeForUser("Administrator", "");
+    FillFixture(root);
+    path = WriteContainer(dir, "Design.p3p", std::move(root));
+    RegisterTestClass("ProjectTreeTestFrame", &FrameProc);
+    FrameWindow = CreateWindowExA(0, "ProjectTreeTestFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                  400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window = CreateProjectWindow();
+    ASSERT_NE(window, nullptr);
+    MoveWindow(window, 0, 0, 280, 380, TRUE);
+    ShowWindow(window, SW_SHOW);
+    tree = ProjectTreeView();
+    ASSERT_NE(tree, nullptr);
+  }
+  void TearDown() override {
+    if (window) DestroyWindow(window);
+    if (FrameWindow) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    ShutdownFilingSystem();
+    NetFS_CloseAll();
+  }
+
+  HTREEITEM AddFixture(int expand = 1) {
+    container = FilingSystem_OpenContainer(path.c_str(), "Administrator", "");
+    EXPECT_NE(container, nullptr);
+    int found = -1;
+    HTREEITEM root = AddFileToWorkspace(container, &found, expand);
+    EXPECT_EQ(found, 0);
+    return root;
+  }
+
+  HTREEITEM Item(HTREEITEM root, const char* itemPath) {
+    (void)root;
+    return SelectTreeItemForPath(container, itemPath);
+  }
+
+  std::string dir, path;
+  HWND window = nullptr, tree = nullptr;
+  ContainerRecord* container = nullptr;
+};
+
+TEST(ProjectTreeImages, ImageByTypeOrExtensionIgnoringCase) {
+  const struct {
+    const char* type;
+    int image;
+  } cases[] = {{"pcb", 0},           {"schematic", 1},      {".p3p", 4},        {"shape", 5},
+               {"padstack", 6},      {"pcbsymbol", 7},      {"SchematicSymbol", 8}, {"PACKAGE", 9},
+               {"functiontable", 10}, {".P3L", 11},         {"dosfile", 0},     {"", 0},
+               {"Schematic", 1},     {"pcbsymbols", 0}};
+  for (const auto& c : cases) EXPECT_EQ(TreeImageForType(c.type), c.image) << c.type;
+  EXPECT_EQ(TreeImageForType(nullptr), 0);
+}
+
+TEST_F(ProjectTreeTest, AddingAContainerFillsItsRootFromTheDirectory) {
+  HTREEITEM root = AddFixture();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(ItemText(tree, root), "Design.p3p");
+  EXPECT_EQ(ItemImage(tree, root), 4);
+  EXPECT_EQ(container->useCount, 1u);
+  EXPECT_EQ(TreeView_GetSelection(tree), root);
+  // Sorted, with the store's "system" entries left out and no streams shown.
+  EXPECT_EQ(ChildTexts(tree, root), (std::vector<std::string>{"Amp", "Board", "Lib"}));
+  HTREEITEM lib = Item(root, "\\Lib");
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(ItemImage(tree, lib), 2);
+  EXPECT_EQ(ChildTexts(tree, lib), (std::vector<std::string>{"Old", "Pad", "R10", "R2"}));
+  HTREEITEM r10 = Item(root, "\\lib\\r10?PCBSYMBOL");
+  ASSERT_NE(r10, nullptr);
+  EXPECT_EQ(ItemImage(tree, r10), 7);
+  EXPECT_EQ(GetTreeItemPath(tree, r10), "\\Lib\\R10?pcbsymbol");
+  EXPECT_EQ(GetTreeItemPath(tree, root), "");
+  const TreeItemRecord* record = TreeItemRecordOf(tree, r10);
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->entryName, "R10?pcbsymbol");
+  EXPECT_STREQ(record->displayName, "R10");
+  EXPECT_EQ(record->container, container);
+  EXPECT_EQ(record->flags, 1u);
+  EXPECT_EQ(TreeItemRecordOf(tree, root)->entryName, nullptr);
+  EXPECT_TRUE(HasChildrenFlag(tree, lib));
+  EXPECT_EQ(TreeView_GetChild(tree, Item(root, "\\Board?pcb")), nullptr);
+
+  // Adding it again finds the root and adds nothing.
+  int found = 0;
+  EXPECT_EQ(AddFileToWorkspace(container, &found, 0), root);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(container->useCount, 1u);
+  EXPECT_EQ(TreeView_GetCount(tree), 8u);
+}
+
+TEST_F(ProjectTreeTest, ClearingTheTreeReleasesTheContainer) {
+  AddFixture();
+  ASSERT_EQ(FilingContainerRecords().size(), 1u);
+  ClearProjectTree();
+  EXPECT_EQ(TreeView_GetCount(tree), 0u);
+  EXPECT_TRUE(FilingContainerRecords().empty());
+}
+
+TEST_F(ProjectTreeTest, FramesAddingAnItemSelectsIt) {
+  AddFileToWorkspace(path.c_str(), "Lib\\Pad", "padstack");
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(GetTreeItemPath(tree, selected), "\\Lib\\Pad?padstack");
+  ASSERT_EQ(FilingContainerRecords().size(), 1u);
+  EXPECT_EQ(FilingContainerRecords()[0]->useCount, 1u);
+}
+
+TEST_F(ProjectTreeTest, RootItemsRefuseLabelEditing) {
+  HTREEITEM root = AddFixture();
+  SetFocus(tree);
+  EXPECT_EQ(TreeView_EditLabel(tree, root), nullptr);
+  HWND edit = TreeView_EditLabel(tree, Item(root, "\\Amp?schematic"));
+  EXPECT_NE(edit, nullptr);
+  SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+}
+
+TEST_F(ProjectTreeTest, RenameKeepsTheTypeAndUpdatesTheRecord) {
+  HTREEITEM root = AddFixture();
+  HTREEITEM amp = Item(root, "\\Amp?schematic");
+  ASSERT_TRUE(RenameTreeItem(tree, amp, "Amplifier"));
+  EXPECT_STREQ(TreeItemRecordOf(tree, amp)->entryName, "Amplifier?schematic");
+  EXPECT_EQ(ItemText(tree, amp), "Amplifier");
+  EXPECT_TRUE(NetFS_GetEntry(container->handle, "\\Amplifier?schematic").has_value());
+  HTREEITEM lib = Item(root, "\\Lib");
+  ASSERT_TRUE(RenameTreeItem(tree, lib, "Parts"));
+  EXPECT_STREQ(TreeItemRecordOf(tree, lib)->entryName, "Parts");
+  EXPECT_EQ(GetTreeItemPath(tree, Item(root, "\\Parts\\R10?pcbsymbol")), "\\Parts\\R10?pcbsymbol");
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ProjectTreeTest, RenameRefusalsShowTheirMessagesAndChangeNothing) {
+  HTREEITEM root = AddFixture();
+  HTREEITEM amp = Item(root, "\\Amp?schematic");
+  HTREEITEM board = Item(root, "\\Board?pcb");
+  // A name with a forbidden character.
+  EXPECT_FALSE(RenameTreeItem(tree, amp, "a:b"));
+  // A name already taken.
+  HTREEITEM r10 = Item(root, "\\Lib\\R10?pcbsymbol");
+  EXPECT_FALSE(RenameTreeItem(tree, r10, "r2"));
+  EXPECT_STREQ(TreeItemRecordOf(tree, r10)->entryName, "R10?pcbsymbol");
+  // An open item.
+  ASSERT_TRUE(NetFS_OpenFile(container->handle, "\\Board?pcb\\data", kLockEditing));
+  EXPECT_FALSE(RenameTreeItem(tree, board, "Main"));
+  NetFS_CloseFile(container->handle, "\\Board?pcb\\data");
+  // An entry gone behind the tree's back.
+  ASSERT_TRUE(NetFS_Rename(container->handle, "\\Amp?schematic", "Other?schematic"));
+  EXPECT_FALSE(RenameTreeItem(tree, amp, "Third"));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "A filename cannot contain any of the following characters:\r\n\t\\/:*?<>|",
+                            "Target filename already exists", "Source file is open, you cannot rename open files",
+                            "Source file could not be found"}));
+  EXPECT_STREQ(TreeItemRecordOf(tree, amp)->entryName, "Amp?schematic");
+  EXPECT_STREQ(TreeItemRecordOf(tree, board)->entryName, "Board?pcb");
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) {
+    EXPECT_EQ(r.caption, "Pelmora3");
+    EXPECT_EQ(r.flags & MB_ICONMASK, MB_ICONEXCLAMATION);
+  }
+}
+
+TEST_F(ProjectTreeTest, NewFolderWithEveryNameTakenSaysSoAndAddsNothing) {
+  NetfsTreeNode full = NetfsNewTreeForUser("Administrator", "");
+  ASSERT_TRUE(NetfsTreeMakeDirectory(full, "\\New Folder"));
+  for (int n = 1; n <= 100; ++n)
+    ASSERT_TRUE(NetfsTreeMakeDirectory(full, "\\New Folder (" + std::to_string(n) + ")"));
+  path = WriteContainer(dir, "Full.p3p", std::move(full));
+  HTREEITEM root = AddFixture();
+  const UINT before = TreeView_GetCount(tree);
+  EXPECT_EQ(CreateTreeFolder(tree, root), nullptr);
+  EXPECT_EQ(TreeView_GetCount(tree), before);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Unable to create a directory named New Folder (1..100)\n"}));
+}
+
+TEST_F(ProjectTreeTest, WithoutRightsNewFolderAndRenameAreRefused) {
+  // Rights below "\\Lib" only: nothing may be made or renamed at the top.
+  NetfsTreeNode readOnly = NetfsNewTree({MakeUserRecord(1, "Administrator", "")},
+                                        {MakePermissionRecord(1, kRightRead | kRightWrite | kRightCreate, "\\Lib")});
+  PutItem(readOnly, "\\Board?pcb");
+  path = WriteContainer(dir, "ReadOnly.p3p", std::move(readOnly));
+  HTREEITEM root = AddFixture();
+  EXPECT_EQ(CreateTreeFolder(tree, root), nullptr);
+  EXPECT_FALSE(RenameTreeItem(tree, Item(root, "\\Board?pcb"), "Main"));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"You do not have sufficent access rights to create a folder",
+                                                  "You do not have sufficent access rights to create a folder"}));
+  EXPECT_EQ(ChildTexts(tree, root), (std::vector<std::string>{"Board"}));
+}
+
+TEST_F(ProjectTreeTest, DoubleClickOpensThroughTheFrameWithTheFlagsSetThenCleared) {
+  HTREEITEM root = AddFixture();
+  const struct {
+    const char* item;
+    UINT command;
+  } cases[] = {{"\\Amp?schematic", 282}, {"\\Board?pcb", 280}, {"\\Lib\\Pad?padstack", 464}};
+  for (const auto& c : cases) {
+    gOpens.clear();
+    TreeView_SelectItem(tree, Item(root, c.item));
+    NMHDR click{tree, 0, NM_DBLCLK};
+    SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    ASSERT_EQ(gOpens.size(), 1u) << c.item;
+    EXPECT_EQ(gOpens[0].command, c.command);
+    EXPECT_EQ(gOpens[0].flags & (kOpenTakePendingItem | kOpenNamedOrImport),
+              kOpenTakePendingItem | kOpenNamedOrImport);
+    EXPECT_EQ(gOpens[0].container, container->handle->fullPath);
+    EXPECT_EQ(gOpens[0].item, c.item);
+    EXPECT_EQ(OpenRequestFlags & (kOpenTakePendingItem | kOpenNamedOrImport), 0);
+    EXPECT_EQ(PendingContainerPath, nullptr);
+    EXPECT_EQ(PendingItemPath, nullptr);
+  }
+  // Folders and roots open nothing.
+  gOpens.clear();
+  for (const char* item : {"\\Lib", ""}) {
+    TreeView_SelectItem(tree, Item(root, item));
+    NMHDR click{tree, 0, NM_DBLCLK};
+    SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  }
+  EXPECT_TRUE(gOpens.empty());
+}
+
+TEST_F(ProjectTreeTest, ADragReleasedOverAnEditorViewHandsItTheDropRecord) {
+  HTREEITEM root = AddFixture();
+  RegisterTestClass("PCB_CHILD", &ViewProc);
+  RegisterTestClass("ProjectTreeTestOther", &ViewProc);
+  HWND view = CreateWindowExA(0, "PCB_CHILD", "board", WS_POPUP | WS_VISIBLE, 400, 50, 200, 150, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  HWND other = CreateWindowExA(0, "ProjectTreeTestOther", "other", WS_POPUP | WS_VISIBLE, 400, 300, 200, 150,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  auto dragTo = [&](POINT screen) {
+    NMTREEVIEW begin{};
+    begin.hdr = {tree, 0, TVN_BEGINDRAG};
+    begin.itemNew.hItem = Item(root, "\\Lib\\Pad?padstack");
+    SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&begin));
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  };
+  POINT inView{450, 80};
+  POINT viewOrigin{0, 0};
+  ClientToScreen(view, &viewOrigin);
+  dragTo(inView);
+  ASSERT_EQ(gDrops.size(), 1u);
+  EXPECT_EQ(gDrops[0].item, "\\Lib\\Pad?padstack");
+  EXPECT_EQ(gDrops[0].container, container->handle->fullPath);
+  EXPECT_EQ(gDrops[0].x, inView.x - viewOrigin.x);
+  EXPECT_EQ(gDrops[0].y, inView.y - viewOrigin.y);
+  EXPECT_FALSE(gProjectTree.dragging);
+  // Over a window of another kind, and over nothing: no drop.
+  dragTo(POINT{450, 350});
+  dragTo(POINT{900, 900});
+  EXPECT_EQ(gDrops.size(), 1u);
+  DestroyWindow(view);
+  DestroyWindow(other);
+}
+
+TEST_F(ProjectTreeTest, DescriptionIsShownAndWrittenBack) {
+  HTREEITEM root = AddFixture();
+  HWND box = gProjectTree.description;
+  ASSERT_NE(box, nullptr);
+  HTREEITEM board = Item(root, "\\Board?pcb");
+  char text[64] = {};
+  GetWindowTextA(box, text, sizeof text);
+  EXPECT_STREQ(text, "Main board");
+  EXPECT_TRUE(IsWindowEnabled(box));
+  // The user types in the box.
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
+  SetWindowTextA(box, "Revised board");
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+  const std::vector<std::uint8_t> stored =
+      ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121);
+  EXPECT_STREQ(reinterpret_cast<const char*>(stored.data()), "Revised board");
+  // Another item with no description, then back.
+  TreeView_SelectItem(tree, Item(root, "\\Amp?schematic"));
+  GetWindowTextA(box, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  TreeView_SelectItem(tree, board);
+  GetWindowTextA(box, text, sizeof text);
+  EXPECT_STREQ(text, "Revised board");
+  // An unchanged text is not written again: the stream is left as it is.
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_SETFOCUS), reinterpret_cast<LPARAM>(box));
+  ASSERT_TRUE(NetFS_WriteFile(container->handle, "\\Board?pcb\\description", "raw", 3));
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(0, EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121).empty());
+}
+
+TEST_F(ProjectTreeTest, RemovingTheLastRootEmptiesAndDisablesTheDescription) {
+  HTREEITEM root = AddFixture();
+  TreeView_SelectItem(tree, Item(root, "\\Board?pcb"));
+  RunProjectTreeCommand(window, 2468, Item(root, "\\Lib\\R10?pcbsymbol"));
+  EXPECT_EQ(TreeView_GetCount(tree), 0u);
+  EXPECT_FALSE(IsWindowEnabled(gProjectTree.description));
+  EXPECT_EQ(GetWindowTextLengthA(gProjectTree.description), 0);
+  EXPECT_TRUE(FilingContainerRecords().empty());
+}
+
+// A store notification as the store hands it on: the container's identity
+// and handle, the kind, the path and, when renamed, the new path.
+std::vector<std::uint8_t> Notification(const NetFSHandle* handle, std::uint32_t kind, const std::string& path,
+                                       const std::string& newPath = {}) {
+  std::vector<std::uint8_t> request(32 + kRequestPathSize + 256);
+  std::memcpy(request.data() + 8, &handle->serverIdentity, sizeof(UUID));
+  std::memcpy(request.data() + 24, &handle->handleNumber, 4);
+  std::memcpy(request.data() + 28, &kind, 4);
+  std::memcpy(request.data() + 32, path.data(), path.size());
+  std::memcpy(request.data() + 32 + kRequestPathSize, newPath.data(), newPath.size());
+  return request;
+}
+
+TEST_F(ProjectTreeTest, StoreNotificationsFollowTheContainer) {
+  HTREEITEM root = AddFixture();
+  ProjectTreeNotifyKind3(Notification(container->handle, 3, "\\Lib\\Fresh"));
+  ProjectTreeNotifyKind3(Notification(container->handle, 3, "\\Lib\\Fresh"));
+  EXPECT_EQ(ChildTexts(tree, Item(root, "\\Lib")), (std::vector<std::string>{"Fresh", "Old", "Pad", "R10", "R2"}));
+  ProjectTreeNotifyKind1(Notification(container->handle, 1, "\\Board?pcb\\data"));
+  EXPECT_EQ(TreeView_GetChild(tree, Item(root, "\\Board?pcb")), nullptr);
+  ProjectTreeNotifyKind4(Notification(container->handle, 4, "\\lib\\pad?padstack", "\\Lib\\Via?padstack"));
+  HTREEITEM via = Item(root, "\\Lib\\Via?padstack");
+  ASSERT_NE(via, nullptr);
+  EXPECT_EQ(ItemText(tree, via), "Via");
+  HTREEITEM old = Item(root, "\\Lib\\Old");
+  ProjectTreeNotifyKind3(Notification(container->handle, 3, "\\Lib\\Old\\Inner"));
+  ASSERT_TRUE(HasChildrenFlag(tree, old));
+  ProjectTreeNotifyKind2(Notification(container->handle, 2, "\\Lib\\Old\\Inner"));
+  EXPECT_EQ(TreeView_GetChild(tree, old), nullptr);
+  EXPECT_FALSE(HasChildrenFlag(tree, old));
+  // Another container's handle changes nothing.
+  NetFSHandle stranger = *container->handle;
+  stranger.handleNumber += 7;
+  ProjectTreeNotifyKind2(Notification(&stranger, 2, "\\Amp?schematic"));
+  EXPECT_NE(Item(root, "\\Amp?schematic"), nullptr);
+}
+
+}  // namespace
