@@ -3,8 +3,18 @@
 #include "library/workspace_file.h"
 
 #include <cstring>
+#include <optional>
 
+#include "app/ui_seams.h"
+#include "library/project_tree.h"
+#include "platform/commctrl.h"
+#include "platform/kernel_files.h"
 #include "platform/text_case.h"
+#include "platform/user.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/path_helpers.h"
+#include "store/safe_file.h"
 
 namespace {
 
@@ -84,3 +94,102 @@ std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& root
   }
   return out;
 }
+
+// ---- The project tree ---------------------------------------------------------------------------
+
+namespace {
+
+// The tree-view control: the window itself, or the project window's tree.
+HWND TreeControl(HWND treeWindow) {
+  if (!treeWindow) return nullptr;
+  char name[64] = {};
+  GetClassNameA(treeWindow, name, sizeof name);
+  if (pl3::EqualsNoCase(name, WC_TREEVIEWA)) return treeWindow;
+  return ProjectTreeView();
+}
+
+// Every item below `parent` in tree order, depth first.
+void CollectDescendants(HWND tree, HTREEITEM parent, std::vector<HTREEITEM>* out) {
+  for (HTREEITEM child = TreeView_GetChild(tree, parent); child; child = TreeView_GetNextSibling(tree, child)) {
+    out->push_back(child);
+    CollectDescendants(tree, child, out);
+  }
+}
+
+bool IsExpanded(HWND tree, HTREEITEM item) {
+  TVITEM query{};
+  query.mask = TVIF_STATE;
+  query.hItem = item;
+  query.stateMask = TVIS_EXPANDED;
+  return TreeView_GetItem(tree, &query) && (query.state & TVIS_EXPANDED) != 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[8192];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool Listed(const std::vector<std::string>& paths, const std::string& path) {
+  for (const std::string& p : paths)
+    if (pl3::EqualsNoCase(p, path)) return true;
+  return false;
+}
+
+// Opens one root's container and adds it to the tree with the listed items
+// expanded. A missing file or a refused open leaves the tree as it was.
+void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
+  if (root.path.empty() || !FileExists(root.path.c_str())) return;
+  const std::vector<ContainerRecord*> before = FilingContainerRecords();
+  ContainerRecord* container = FilingSystem_OpenContainer(root.path.c_str(), "Administrator", "");
+  if (!container) return;
+  // The store opens a container whose log-on it refused; such a root would
+  // show a tree it cannot read.
+  HTREEITEM item = nullptr;
+  int found = 0;
+  if (container->handle && container->handle->loggedIn) item = AddFileToWorkspace(container, &found, 0);
+  if (!item) {
+    CloseIfOpenedHere(container, before);
+    return;
+  }
+  std::vector<HTREEITEM> items{item};
+  CollectDescendants(tree, item, &items);
+  for (HTREEITEM each : items)
+    if (Listed(root.expanded, GetTreeItemPath(tree, each))) TreeView_Expand(tree, each, TVE_EXPAND);
+}
+
+}  // namespace
+
+void SaveWorkspace(HWND treeWindow, const char* path) {
+  HWND tree = TreeControl(treeWindow);
+  if (!tree || !path || !*path) return;
+  std::vector<WorkspaceRoot> roots;
+  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+    const TreeItemRecord* record = TreeItemRecordOf(tree, item);
+    if (!record || !record->container || !record->container->handle) continue;
+    WorkspaceRoot root{record->container->handle->fullPath, {}};
+    std::vector<HTREEITEM> items{item};
+    CollectDescendants(tree, item, &items);
+    for (HTREEITEM each : items)
+      if (IsExpanded(tree, each)) root.expanded.push_back(GetTreeItemPath(tree, each));
+    roots.push_back(std::move(root));
+  }
+  std::string error;
+  WriteBytesSafely(path, FormatWorkspace(roots), &error);
+}
+
+void LoadWorkspace(HWND treeWindow, const char* path) {
+  HWND tree = TreeControl(treeWindow);
+  if (!tree || !path || !*path) return;
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+  if (!bytes) return;
+  for (const WorkspaceRoot& root : ParseWorkspace(bytes->data(), bytes->size())) LoadWorkspaceRoot(tree, root);
+}
+
+void LoadWorkspace(const char* path) { LoadWorkspace(ProjectTreeView(), path); }
+void SaveWorkspace(const char* path) { SaveWorkspace(ProjectTreeView(), path); }
