@@ -2,10 +2,11 @@
 // again: no crash, no sanitizer report, nothing read past the file's end, and
 // the second save gives the same bytes as the first (what the tree showed
 // after the first load comes back whole). The set-up writes a small container
-// "workspace_fuzz.p3p" (two items, one in a nested folder) into the run's
-// scratch folder and makes that the current folder, so that a root path of
-// that name in the input opens it; the seeds under corpus/library_workspace_fuzz name
-// it, a missing file and a damaged length.
+// "workspace_fuzz.p3p" (two items, one in a nested folder) into the folder
+// the fuzzer runs in (removed again at exit), so that a root path of that
+// name in the input opens it; the seeds under corpus/library_workspace_fuzz
+// name it, a missing file and a damaged length. The workspace files go to a
+// scratch folder of the run's own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@ namespace {
 
 // Far above any workspace the tree could hold for the one container.
 constexpr std::size_t kLargestInput = 1 << 16;
+constexpr const char* kContainer = "workspace_fuzz.p3p";
 
 void WriteAll(const std::filesystem::path& path, const void* data, std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,7 +43,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // The store, the container and the project window under a frame, made once.
-HWND StartTree(const FuzzScratchFolder& folder) {
+HWND StartTree() {
   NetFS_Initialise();
   NetFS_SetRetryInterval(1);
   NetfsTreeNode root = NetfsNewTreeForUser("Administrator", "");
@@ -49,8 +51,12 @@ HWND StartTree(const FuzzScratchFolder& folder) {
       !NetfsTreePutContent(root, "\\Lib\\Sub\\R1?pcbsymbol\\data", "data", 4))
     std::abort();
   const ByteBuffer image = NetfsBuildImage(root);
-  WriteAll(folder.path / "workspace_fuzz.p3p", image.data(), image.size());
-  std::filesystem::current_path(folder.path);
+  WriteAll(kContainer, image.data(), image.size());
+  std::atexit([] {
+    NetFS_CloseAll();
+    std::error_code ignored;
+    std::filesystem::remove(kContainer, ignored);
+  });
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;
   wc.hInstance = GetModuleHandleA(nullptr);
@@ -69,7 +75,7 @@ HWND StartTree(const FuzzScratchFolder& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kLargestInput) return -1;  // not kept in the corpus
   static const FuzzScratchFolder folder("pl3-workspace-fuzz-");
-  static const HWND tree = StartTree(folder);
+  static const HWND tree = StartTree();
   const std::filesystem::path input = folder.path / "input.p3w";
   const std::filesystem::path first = folder.path / "first.p3w";
   const std::filesystem::path second = folder.path / "second.p3w";
