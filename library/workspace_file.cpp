@@ -135,7 +135,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
   return bytes;
 }
 
-bool Listed(const std::vector<std::string>& paths, const std::string& path) {
+bool ListedPath(const std::vector<std::string>& paths, const std::string& path) {
   for (const std::string& p : paths)
     if (pl3::EqualsNoCase(p, path)) return true;
   return false;
@@ -160,7 +160,7 @@ void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
   std::vector<HTREEITEM> items{item};
   CollectDescendants(tree, item, &items);
   for (HTREEITEM each : items)
-    if (Listed(root.expanded, GetTreeItemPath(tree, each))) TreeView_Expand(tree, each, TVE_EXPAND);
+    if (ListedPath(root.expanded, GetTreeItemPath(tree, each))) TreeView_Expand(tree, each, TVE_EXPAND);
 }
 
 }  // namespace
