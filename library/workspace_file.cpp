@@ -87,10 +87,17 @@ std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t 
 
 std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& roots) {
   std::vector<std::uint8_t> out(kWorkspaceTag, kWorkspaceTag + kWorkspaceTagBytes);
+  // A text over the cap would end the reading there and lose every root
+  // after it: such a root, or such an item, is left out.
+  auto fits = [](const std::string& text) { return std::strlen(text.c_str()) < kWorkspaceTextCap; };
   for (const WorkspaceRoot& root : roots) {
+    if (!fits(root.path)) continue;
+    std::vector<const std::string*> items;
+    for (const std::string& item : root.expanded)
+      if (fits(item)) items.push_back(&item);
     PutText(out, root.path);
-    PutU32(out, static_cast<std::uint32_t>(root.expanded.size()));
-    for (const std::string& item : root.expanded) PutText(out, item);
+    PutU32(out, static_cast<std::uint32_t>(items.size()));
+    for (const std::string* item : items) PutText(out, *item);
   }
   return out;
 }

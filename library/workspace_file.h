@@ -30,7 +30,9 @@ struct WorkspaceRoot {
 // one is dropped.
 std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t size);
 // The bytes of a workspace file holding these roots. Texts are cut at their
-// first NUL (they are C strings on the way back in).
+// first NUL (they are C strings on the way back in); a root or an item whose
+// text would pass kWorkspaceTextCap is left out, so that the file reads back
+// whole.
 std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& roots);
 
 // The project tree's roots in tree order with their expanded items, written

@@ -132,6 +132,15 @@ TEST(WorkspaceFile, TextsUpToTheCapAreRead) {
   EXPECT_EQ(back[0].expanded, std::vector<std::string>{longest});
 }
 
+TEST(WorkspaceFile, TextsOverTheCapAreLeftOutSoThatTheRestReadsBack) {
+  const std::string tooLong(kWorkspaceTextCap, 'p');
+  const std::vector<WorkspaceRoot> back =
+      Parse(FormatWorkspace({{"C:\\a.p3p", {"\\A", tooLong, "\\B"}}, {tooLong, {""}}, {"C:\\b.p3l", {""}}}));
+  EXPECT_EQ(Paths(back), (std::vector<std::string>{"C:\\a.p3p", "C:\\b.p3l"}));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].expanded, (std::vector<std::string>{"\\A", "\\B"}));
+}
+
 TEST(WorkspaceFile, AShortFileOrAnotherTagIsIgnored) {
   Bytes full = Tag();
   Text(full, "C:\\a.p3p");
