@@ -133,6 +133,8 @@ LRESULT OnClose(HWND frame) {
     std::snprintf(path, sizeof path, "%s\\dockingwindows.xml", Settings->ConfigurationPath);
     Docking_SaveLayout(path);
   }
+  // Before the panes go: a floating pane is destroyed ahead of the frame.
+  SaveWorkspace(DefaultWorkspacePath().c_str());
   DestroyWindow(frame);
   return 0;
 }

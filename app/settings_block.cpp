@@ -85,6 +85,11 @@ const char* ConfigurationFolderPath() {
   return DirectoryBuffer(ConfigurationFolder);
 }
 
+std::string DefaultWorkspacePath() {
+  if (!Settings || !Settings->InstallPath || !*Settings->InstallPath) return "";
+  return std::string(Settings->InstallPath) + "\\default.p3w";
+}
+
 SettingsBlock* ReadSettings() {
   auto* block = static_cast<SettingsBlock*>(std::calloc(1, sizeof(SettingsBlock)));
   if (!block) Error(1);

@@ -5,6 +5,7 @@
 // accepted, freed at exit.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Bits of the error mask of ShowAndLogError: a severity's bit shows its
 // message box; bits 31 and 0 together also append every report to the error
@@ -56,6 +57,9 @@ extern SettingsBlock* Settings;
 // The configuration folder: the block's ConfigurationPath, or the
 // configuration directory buffer while there is no block or it holds none.
 const char* ConfigurationFolderPath();
+// "default.p3w" in the install folder: the workspace loaded at start and
+// saved at exit; empty without an install folder.
+std::string DefaultWorkspacePath();
 
 // A new block read from the registry; never null.
 SettingsBlock* ReadSettings();

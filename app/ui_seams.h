@@ -129,6 +129,9 @@ HWND CreateProjectWindow();
 void ClearProjectTree();
 // Loads a workspace file into the project tree.
 void LoadWorkspace(const char* path);
+// Writes the project tree's roots and expanded items to a workspace file;
+// nothing without a tree.
+void SaveWorkspace(const char* path);
 // Adds an opened container to the project tree.
 void AddContainerToProjectTree(void* container);
 // Saves the list-view column layouts at exit.

@@ -170,9 +170,7 @@ void OpenCommandLineDocument(HWND frame, int documentKind) {
     return;
   }
   ClearProjectTree();
-  char path[2200];
-  std::snprintf(path, sizeof path, "%s\\default.p3w", Settings && Settings->InstallPath ? Settings->InstallPath : "");
-  LoadWorkspace(path);
+  LoadWorkspace(DefaultWorkspacePath().c_str());
 }
 
 int RunMessageLoop() {

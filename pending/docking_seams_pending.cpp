@@ -5,7 +5,6 @@
 #include "edit/status_seams.h"
 #include "platform/user.h"
 
-void LoadWorkspace(const char*) {}
 void SaveListViewColumnLayouts() {}
 
 void ComponentBinMarkPlaced(const Tower*) {}

@@ -6,31 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
+#include "fuzz/scratch_folder.h"
 #include "fuzz/store/tower_fuzz_support.h"
 
 namespace {
 
-// The run's scratch folder, removed with everything in it when the fuzzer exits.
-struct ScratchFolder {
-  std::filesystem::path path;
-  ScratchFolder() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("pl3-tower-fuzz-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
-
 std::string ScratchPath(const char* name) {
-  static const ScratchFolder folder;
+  static const FuzzScratchFolder folder("pl3-tower-fuzz-");
   return (folder.path / name).string();
 }
 

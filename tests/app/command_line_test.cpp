@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_block.h"
 #include "app/win_main.h"
 #include "edit/window_data.h"
 #include "library/file_explorer.h"
+#include "library/project_tree.h"
+#include "library/workspace_file.h"
 #include "objects/type_codes.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
@@ -39,6 +42,8 @@ struct Seen {
   int boards = 0;
   std::string title;
   int tracks = -1;
+  std::vector<std::string> roots;  // the project tree's roots
+  std::string workspace;           // the default workspace file
 };
 Seen gSeen;
 
@@ -53,6 +58,10 @@ void LookAtTheFrame(HWND frame, UINT, UINT_PTR id, DWORD) {
     gSeen.title = title;
     if (ActiveWindowData && ActiveWindowData->design) gSeen.tracks = pl3test::CountTracks(ActiveWindowData->design);
   }
+  if (HWND tree = ProjectTreeView())
+    for (HTREEITEM r = TreeView_GetRoot(tree); r; r = TreeView_GetNextSibling(tree, r))
+      if (const TreeItemRecord* record = TreeItemRecordOf(tree, r)) gSeen.roots.push_back(record->displayName);
+  gSeen.workspace = DefaultWorkspacePath();
   PostMessageA(frame, WM_CLOSE, 0, 0);
 }
 
@@ -99,6 +108,26 @@ TEST_F(CommandLine, TheProjectsBoardOpensInItsWindowFromAProgramOrAHostPath) {
     EXPECT_EQ(gSeen.tracks, 37);
     EXPECT_TRUE(OpenFailures().empty());
   }
+}
+
+// The project a start opened is in the project tree; closing the frame saves
+// the tree to the default workspace, which the next start without a document
+// loads back.
+TEST_F(CommandLine, TheWorkspaceIsSavedAtExitAndLoadedByTheNextStart) {
+  EXPECT_EQ(Start(pl3::ProgramPath(project)), 0);
+  EXPECT_EQ(gSeen.roots, std::vector<std::string>{"Board.p3p"});
+  ASSERT_FALSE(gSeen.workspace.empty());
+  const std::string saved = pl3test::ReadFileBytes(pl3::HostPath(gSeen.workspace));
+  const std::vector<WorkspaceRoot> roots =
+      ParseWorkspace(reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size());
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(pl3::HostPath(roots[0].path), std::filesystem::absolute(project).string());
+  EXPECT_EQ(roots[0].expanded, std::vector<std::string>{""});
+
+  EXPECT_EQ(Start(""), 0);
+  EXPECT_EQ(gSeen.roots, std::vector<std::string>{"Board.p3p"});
+  EXPECT_EQ(gSeen.boards, 0);
+  std::filesystem::remove(pl3::HostPath(gSeen.workspace));
 }
 
 TEST_F(CommandLine, APathThatIsNoProjectIsToldAndTheFrameStaysUp) {

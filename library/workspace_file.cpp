@@ -1,0 +1,202 @@
+// The workspace file's records, and saving and loading the project tree
+// through them.
+#include "library/workspace_file.h"
+
+#include <cstring>
+#include <optional>
+
+#include "app/ui_seams.h"
+#include "library/project_tree.h"
+#include "platform/commctrl.h"
+#include "platform/kernel_files.h"
+#include "platform/text_case.h"
+#include "platform/user.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/path_helpers.h"
+#include "store/safe_file.h"
+
+namespace {
+
+constexpr char kWorkspaceTag[kWorkspaceTagBytes] = "PL3WORKSPACE";
+
+// Takes fields off the front of the file's bytes; every read says whether the
+// bytes were there, and a failed read takes nothing.
+struct WorkspaceReader {
+  const std::uint8_t* data;
+  std::size_t left;
+
+  bool U32(std::uint32_t* out) {
+    if (left < 4) return false;
+    *out = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+           static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+    data += 4;
+    left -= 4;
+    return true;
+  }
+  // A length-prefixed text; false for a length of 0, one past the bytes left
+  // or over the cap, and for a text not ending in its NUL.
+  bool Text(std::string* out) {
+    std::uint32_t length = 0;
+    if (!U32(&length)) return false;
+    if (length == 0 || length > kWorkspaceTextCap || length > left) return false;
+    if (data[length - 1] != 0) return false;
+    const char* text = reinterpret_cast<const char*>(data);
+    out->assign(text, std::strlen(text));
+    data += length;
+    left -= length;
+    return true;
+  }
+};
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
+  const std::size_t length = std::strlen(text.c_str());
+  PutU32(out, static_cast<std::uint32_t>(length + 1));
+  out.insert(out.end(), text.c_str(), text.c_str() + length + 1);
+}
+
+}  // namespace
+
+std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t size) {
+  std::vector<WorkspaceRoot> roots;
+  if (!data || size < kWorkspaceTagBytes) return roots;
+  if (data[kWorkspaceTagBytes - 1] != 0 ||
+      !pl3::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(data), kWorkspaceTagBytes - 1),
+                         std::string_view(kWorkspaceTag, kWorkspaceTagBytes - 1)))
+    return roots;
+  WorkspaceReader reader{data + kWorkspaceTagBytes, size - kWorkspaceTagBytes};
+  while (reader.left > 0) {
+    WorkspaceRoot root;
+    std::uint32_t count = 0;
+    if (!reader.Text(&root.path) || !reader.U32(&count)) break;
+    bool whole = true;
+    for (std::uint32_t i = 0; i < count && whole; ++i) {
+      std::string item;
+      whole = reader.Text(&item);
+      if (whole) root.expanded.push_back(std::move(item));
+    }
+    if (!whole) break;
+    roots.push_back(std::move(root));
+  }
+  return roots;
+}
+
+std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& roots) {
+  std::vector<std::uint8_t> out(kWorkspaceTag, kWorkspaceTag + kWorkspaceTagBytes);
+  // A text over the cap would end the reading there and lose every root
+  // after it: such a root, or such an item, is left out.
+  auto fits = [](const std::string& text) { return std::strlen(text.c_str()) < kWorkspaceTextCap; };
+  for (const WorkspaceRoot& root : roots) {
+    if (!fits(root.path)) continue;
+    std::vector<const std::string*> items;
+    for (const std::string& item : root.expanded)
+      if (fits(item)) items.push_back(&item);
+    PutText(out, root.path);
+    PutU32(out, static_cast<std::uint32_t>(items.size()));
+    for (const std::string* item : items) PutText(out, *item);
+  }
+  return out;
+}
+
+// ---- The project tree ---------------------------------------------------------------------------
+
+namespace {
+
+// The tree-view control: the window itself, or the project window's tree.
+HWND TreeControl(HWND treeWindow) {
+  if (!treeWindow) return nullptr;
+  char name[64] = {};
+  GetClassNameA(treeWindow, name, sizeof name);
+  if (pl3::EqualsNoCase(name, WC_TREEVIEWA)) return treeWindow;
+  return ProjectTreeView();
+}
+
+// Every item below `parent` in tree order, depth first.
+void CollectDescendants(HWND tree, HTREEITEM parent, std::vector<HTREEITEM>* out) {
+  for (HTREEITEM child = TreeView_GetChild(tree, parent); child; child = TreeView_GetNextSibling(tree, child)) {
+    out->push_back(child);
+    CollectDescendants(tree, child, out);
+  }
+}
+
+bool IsExpanded(HWND tree, HTREEITEM item) {
+  TVITEM query{};
+  query.mask = TVIF_STATE;
+  query.hItem = item;
+  query.stateMask = TVIS_EXPANDED;
+  return TreeView_GetItem(tree, &query) && (query.state & TVIS_EXPANDED) != 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
+  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[8192];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool ListedPath(const std::vector<std::string>& paths, const std::string& path) {
+  for (const std::string& p : paths)
+    if (pl3::EqualsNoCase(p, path)) return true;
+  return false;
+}
+
+// Opens one root's container and adds it to the tree with the listed items
+// expanded. A missing file or a refused open leaves the tree as it was.
+void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
+  if (root.path.empty() || !FileExists(root.path.c_str())) return;
+  const std::vector<ContainerRecord*> before = FilingContainerRecords();
+  ContainerRecord* container = FilingSystem_OpenContainer(root.path.c_str(), "Administrator", "");
+  if (!container) return;
+  // The store opens a container whose log-on it refused; such a root would
+  // show a tree it cannot read.
+  HTREEITEM item = nullptr;
+  int found = 0;
+  if (container->handle && container->handle->loggedIn) item = AddFileToWorkspace(container, &found, 0);
+  if (!item) {
+    CloseIfOpenedHere(container, before);
+    return;
+  }
+  std::vector<HTREEITEM> items{item};
+  CollectDescendants(tree, item, &items);
+  for (HTREEITEM each : items)
+    if (ListedPath(root.expanded, GetTreeItemPath(tree, each))) TreeView_Expand(tree, each, TVE_EXPAND);
+}
+
+}  // namespace
+
+void SaveWorkspace(HWND treeWindow, const char* path) {
+  HWND tree = TreeControl(treeWindow);
+  if (!tree || !path || !*path) return;
+  std::vector<WorkspaceRoot> roots;
+  for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+    const TreeItemRecord* record = TreeItemRecordOf(tree, item);
+    if (!record || !record->container || !record->container->handle) continue;
+    WorkspaceRoot root{record->container->handle->fullPath, {}};
+    std::vector<HTREEITEM> items{item};
+    CollectDescendants(tree, item, &items);
+    for (HTREEITEM each : items)
+      if (IsExpanded(tree, each)) root.expanded.push_back(GetTreeItemPath(tree, each));
+    roots.push_back(std::move(root));
+  }
+  std::string error;
+  WriteBytesSafely(path, FormatWorkspace(roots), &error);
+}
+
+void LoadWorkspace(HWND treeWindow, const char* path) {
+  HWND tree = TreeControl(treeWindow);
+  if (!tree || !path || !*path) return;
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
+  if (!bytes) return;
+  for (const WorkspaceRoot& root : ParseWorkspace(bytes->data(), bytes->size())) LoadWorkspaceRoot(tree, root);
+}
+
+void LoadWorkspace(const char* path) { LoadWorkspace(ProjectTreeView(), path); }
+void SaveWorkspace(const char* path) { SaveWorkspace(ProjectTreeView(), path); }

@@ -1,0 +1,214 @@
+// Saving the project tree to a workspace file and loading it back: the roots
+// in tree order with the items that were expanded, and the roots whose
+// container is missing or will not open left out whole.
+#include "library/workspace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core_utilities.h"
+#include "app/ui_seams.h"
+#include "library/project_tree.h"
+#include "platform/commctrl.h"
+#include "platform/resources.h"
+#include "platform/user.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/netfs_writer.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+std::string WriteContainer(const std::string& dir, const std::string& name, const std::vector<std::string>& items,
+                           const char* password = "") {
+  NetfsTreeNode root = NetfsNewTreeForUser("Administrator", password);
+  for (const std::string& item : items) EXPECT_TRUE(NetfsTreePutContent(root, item + "\\data", "data", 4));
+  const ByteBuffer image = NetfsBuildImage(root);
+  const std::string path = dir + "/" + name;
+  pl3test::WriteFileBytes(path, std::string(image.begin(), image.end()));
+  return path;
+}
+
+// The item's shown name, as its record keeps it.
+std::string ItemText(HWND tree, HTREEITEM item) {
+  const TreeItemRecord* record = TreeItemRecordOf(tree, item);
+  return record && record->displayName ? record->displayName : "";
+}
+
+bool Expanded(HWND tree, HTREEITEM item) {
+  TVITEM tv{};
+  tv.mask = TVIF_STATE;
+  tv.hItem = item;
+  tv.stateMask = TVIS_EXPANDED;
+  TreeView_GetItem(tree, &tv);
+  return (tv.state & TVIS_EXPANDED) != 0;
+}
+
+std::vector<std::string> RootTexts(HWND tree) {
+  std::vector<std::string> texts;
+  for (HTREEITEM r = TreeView_GetRoot(tree); r; r = TreeView_GetNextSibling(tree, r)) texts.push_back(ItemText(tree, r));
+  return texts;
+}
+
+// Every expanded item's path below a root, the root as "".
+void CollectExpanded(HWND tree, HTREEITEM item, std::vector<std::string>* out) {
+  if (Expanded(tree, item)) out->push_back(GetTreeItemPath(tree, item));
+  for (HTREEITEM c = TreeView_GetChild(tree, item); c; c = TreeView_GetNextSibling(tree, c)) CollectExpanded(tree, c, out);
+}
+
+std::vector<WorkspaceRoot> ReadWorkspace(const std::string& path) {
+  const std::string bytes = pl3test::ReadFileBytes(path);
+  return ParseWorkspace(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void WriteWorkspace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  pl3test::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+class WorkspaceTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    NetFS_Initialise();
+    NetFS_SetRetryInterval(1);
+    dir = pl3test::MakeTempDir("workspace_tree");
+    alpha = WriteContainer(dir, "Alpha.p3p", {"\\Board?pcb", "\\Lib\\Sub\\R1?pcbsymbol", "\\Lib\\Pad?padstack"});
+    beta = WriteContainer(dir, "Beta.p3l", {"\\Parts\\C1?pcbsymbol", "\\Top?shape"});
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WorkspaceTreeTestFrame";
+    RegisterClassA(&wc);
+    FrameWindow = CreateWindowExA(0, "WorkspaceTreeTestFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                  400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(RegisterProjectWindowClass(GetModuleHandleA(nullptr)) || ProjectTreeView() == nullptr);
+    window = CreateProjectWindow();
+    ASSERT_NE(window, nullptr);
+    tree = ProjectTreeView();
+    ASSERT_NE(tree, nullptr);
+  }
+  void TearDown() override {
+    ClearProjectTree();
+    if (window) DestroyWindow(window);
+    if (FrameWindow) DestroyWindow(FrameWindow);
+    FrameWindow = nullptr;
+    ShutdownFilingSystem();
+    NetFS_CloseAll();
+  }
+
+  HTREEITEM Add(const std::string& path) {
+    ContainerRecord* container = FilingSystem_OpenContainer(path.c_str(), "Administrator", "");
+    EXPECT_NE(container, nullptr);
+    int found = -1;
+    return AddFileToWorkspace(container, &found, 0);
+  }
+  HTREEITEM Child(HTREEITEM parent, const char* text) {
+    for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c))
+      if (ItemText(tree, c) == text) return c;
+    ADD_FAILURE() << "no item " << text;
+    return nullptr;
+  }
+  std::vector<std::string> ExpandedBelow(const char* rootText) {
+    std::vector<std::string> paths;
+    for (HTREEITEM r = TreeView_GetRoot(tree); r; r = TreeView_GetNextSibling(tree, r))
+      if (ItemText(tree, r) == rootText) CollectExpanded(tree, r, &paths);
+    return paths;
+  }
+
+  std::string dir, alpha, beta;
+  HWND window = nullptr, tree = nullptr;
+};
+
+TEST_F(WorkspaceTreeTest, TwoRootsWithANestedFolderExpandedComeBackAsTheyWere) {
+  HTREEITEM b = Add(beta);
+  HTREEITEM a = Add(alpha);
+  ASSERT_TRUE(a && b);
+  // Alpha: the root, its folder and the folder inside it; Beta only its folder
+  // (its root stays collapsed).
+  HTREEITEM lib = Child(a, "Lib");
+  HTREEITEM sub = Child(lib, "Sub");
+  TreeView_Expand(tree, a, TVE_EXPAND);
+  TreeView_Expand(tree, lib, TVE_EXPAND);
+  TreeView_Expand(tree, sub, TVE_EXPAND);
+  TreeView_Expand(tree, Child(b, "Parts"), TVE_EXPAND);
+  const std::string file = dir + "/saved.p3w";
+  SaveWorkspace(tree, file.c_str());
+
+  const std::vector<WorkspaceRoot> saved = ReadWorkspace(file);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].path, NetFS_FullPath(alpha.c_str()));
+  EXPECT_EQ(saved[0].expanded, (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
+  EXPECT_EQ(saved[1].path, NetFS_FullPath(beta.c_str()));
+  EXPECT_EQ(saved[1].expanded, (std::vector<std::string>{"\\Parts"}));
+
+  ClearProjectTree();
+  ASSERT_EQ(TreeView_GetRoot(tree), nullptr);
+  LoadWorkspace(tree, file.c_str());
+  EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
+  EXPECT_EQ(ExpandedBelow("Beta.p3l"), (std::vector<std::string>{"\\Parts"}));
+}
+
+TEST_F(WorkspaceTreeTest, ListedPathsMatchIgnoringCase) {
+  const std::string file = dir + "/cased.p3w";
+  WriteWorkspace(file, FormatWorkspace({{alpha, {"\\LIB", "\\lib\\SUB", "\\Nowhere"}}}));
+  LoadWorkspace(tree, file.c_str());
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"\\Lib", "\\Lib\\Sub"}));
+}
+
+TEST_F(WorkspaceTreeTest, ARootThatCannotBeOpenedIsSkippedWhileTheOthersLoad) {
+  const std::string locked = WriteContainer(dir, "Locked.p3p", {"\\Board?pcb"}, "secret");
+  const std::string notAContainer = dir + "/Plain.p3p";
+  pl3test::WriteFileBytes(notAContainer, "not a container");
+  const std::string file = dir + "/mixed.p3w";
+  WriteWorkspace(file, FormatWorkspace({{dir + "/Gone.p3p", {""}},
+                                        {alpha, {""}},
+                                        {notAContainer, {""}},
+                                        {locked, {""}},
+                                        {beta, {}}}));
+  LoadWorkspace(tree, file.c_str());
+  EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), std::vector<std::string>{""});
+  EXPECT_TRUE(ExpandedBelow("Beta.p3l").empty());
+  // The refused container is not left open behind the tree's back.
+  EXPECT_EQ(FilingContainerRecords().size(), 2u);
+}
+
+TEST_F(WorkspaceTreeTest, ALengthPastTheEndKeepsTheRootsBeforeIt) {
+  std::vector<std::uint8_t> bytes = FormatWorkspace({{alpha, {""}}, {beta, {""}}});
+  // Beta's path length, after the tag and Alpha's root, made to run past the
+  // end of the file.
+  const std::size_t betaLength = 13 + (4 + alpha.size() + 1) + 4 + (4 + 1);
+  ASSERT_LT(betaLength + 4, bytes.size());
+  bytes[betaLength] = 0xF0;
+  bytes[betaLength + 1] = 0xFF;
+  const std::string file = dir + "/cut.p3w";
+  WriteWorkspace(file, bytes);
+  LoadWorkspace(tree, file.c_str());
+  EXPECT_EQ(RootTexts(tree), std::vector<std::string>{"Alpha.p3p"});
+}
+
+TEST_F(WorkspaceTreeTest, TheFramesFormsUseTheProjectTree) {
+  Add(alpha);
+  TreeView_Expand(tree, TreeView_GetRoot(tree), TVE_EXPAND);
+  const std::string file = dir + "/frame.p3w";
+  SaveWorkspace(file.c_str());
+  ClearProjectTree();
+  LoadWorkspace(file.c_str());
+  EXPECT_EQ(RootTexts(tree), std::vector<std::string>{"Alpha.p3p"});
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), std::vector<std::string>{""});
+}
+
+TEST_F(WorkspaceTreeTest, AFileWithAnotherTagChangesNothing) {
+  Add(beta);
+  std::vector<std::uint8_t> bytes = FormatWorkspace({{alpha, {""}}});
+  bytes[0] = 'X';
+  const std::string file = dir + "/other.p3w";
+  WriteWorkspace(file, bytes);
+  LoadWorkspace(tree, file.c_str());
+  LoadWorkspace(tree, (dir + "/none.p3w").c_str());
+  EXPECT_EQ(RootTexts(tree), std::vector<std::string>{"Beta.p3l"});
+}
+
+}  // namespace
