@@ -85,9 +85,13 @@ const char* ConfigurationFolderPath() {
   return DirectoryBuffer(ConfigurationFolder);
 }
 
+// The default workspace lives in the user's configuration folder: it is
+// written at every exit, and the install folder need not be writable (nor
+// shared by two users).
 std::string DefaultWorkspacePath() {
-  if (!Settings || !Settings->InstallPath || !*Settings->InstallPath) return "";
-  return std::string(Settings->InstallPath) + "\\default.p3w";
+  const char* folder = ConfigurationFolderPath();
+  if (!folder || !*folder) return "";
+  return std::string(folder) + "\\default.p3w";
 }
 
 SettingsBlock* ReadSettings() {

@@ -57,8 +57,8 @@ extern SettingsBlock* Settings;
 // The configuration folder: the block's ConfigurationPath, or the
 // configuration directory buffer while there is no block or it holds none.
 const char* ConfigurationFolderPath();
-// "default.p3w" in the install folder: the workspace loaded at start and
-// saved at exit; empty without an install folder.
+// "default.p3w" in the configuration folder: the workspace loaded at start
+// and saved at exit; empty without a configuration folder.
 std::string DefaultWorkspacePath();
 
 // A new block read from the registry; never null.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/explorer_internal.h"
+#include "library/entry_names.h"
 #include "platform/commctrl.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr const char* kBadNameCharacters = "\\/:*?<>|";
-constexpr const char* kBadNameMessage = "A filename cannot contain any of the following characters:\r\n\t\\/:*?<>|";
-constexpr const char* kNoFolderRights = "You do not have sufficent access rights to create a folder";
 
 // The new path's field in a rename notification.
 constexpr std::size_t kNotifyRenamedNewPath = 256;

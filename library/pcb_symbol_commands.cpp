@@ -182,7 +182,7 @@ const DialogControl kSymbolDRCControls[] = {
 };
 const DialogTemplate kSymbolDRCDlg{nullptr,  kSymbolDRCOptionsDialogId, "Symbol", 0, 0, 304, 106,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kSymbolDRCControls};
-const bool kRegistered = pl3::RegisterDialogTemplate(&kSymbolDRCDlg);
+const bool kSymbolDRCDlgRegistered = pl3::RegisterDialogTemplate(&kSymbolDRCDlg);
 
 INT_PTR ShowCheckChoices(HWND dialog, LPARAM) {
   for (const CheckRow& row : kCheckRows) {
@@ -241,7 +241,7 @@ void PadMatrix(HWND window, CurrentWindowData& b) {
 }  // namespace
 
 INT_PTR CALLBACK SymbolDRCOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  (void)kRegistered;
+  (void)kSymbolDRCDlgRegistered;
   return pl3::OkCancelDialogProc(kCheckSteps, dialog, message, wParam, lParam);
 }
 

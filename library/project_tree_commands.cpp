@@ -6,7 +6,9 @@
 
 #include "app/core_utilities.h"
 #include "app/document_open.h"
+#include "library/entry_names.h"
 #include "library/project_tree_internal.h"
+#include "library/workspace_file.h"
 #include "platform/commctrl.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -16,9 +18,6 @@
 
 namespace {
 
-constexpr const char* kBadNameCharacters = "\\/:*?<>|";
-constexpr const char* kBadNameMessage = "A filename cannot contain any of the following characters:\r\n\t\\/:*?<>|";
-constexpr const char* kNoFolderRights = "You do not have sufficent access rights to create a folder";
 constexpr const char* kNoNewFolder = "Unable to create a directory named New Folder (1..100)\n";
 
 void Warn(const char* text) {
@@ -64,6 +63,36 @@ void AddContainerByDialog(HWND window, DWORD filterIndex) {
   }
   int found = 0;
   AddFileToWorkspace(container, &found, 1);
+}
+
+// "Load workspace..." (open) and "Save workspace..." (save) ask for a
+// "*.p3w" with the frame disabled; true with the path in `file`.
+bool AskWorkspaceFile(HWND window, bool save, char* file, DWORD size) {
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = window;
+  ofn.lpstrFilter = "PL3 Workspace (*.P3W)\0*.P3W\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = size;
+  ofn.lpstrDefExt = save ? "p3w" : nullptr;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  if (FrameWindow) EnableWindow(FrameWindow, FALSE);
+  const BOOL chosen = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+  if (FrameWindow) EnableWindow(FrameWindow, TRUE);
+  return chosen != FALSE;
+}
+
+void LoadWorkspaceByDialog(HWND window) {
+  char file[kOpenPathSize] = {};
+  if (!AskWorkspaceFile(window, false, file, sizeof file)) return;
+  ClearProjectTree();
+  LoadWorkspace(window, file);
+}
+
+void SaveWorkspaceByDialog(HWND window) {
+  char file[kOpenPathSize] = {};
+  if (AskWorkspaceFile(window, true, file, sizeof file)) SaveWorkspace(window, file);
 }
 
 void RemoveFromWorkspace(HWND tree, HTREEITEM item) {
@@ -201,6 +230,12 @@ void RunProjectTreeCommand(HWND window, UINT command, HTREEITEM item) {
       return;
     case 2477:
       if (HTREEITEM root = TreeRootOf(tree, item)) CreateTreeFolder(tree, root);
+      return;
+    case 2472:
+      LoadWorkspaceByDialog(window);
+      return;
+    case 2473:
+      SaveWorkspaceByDialog(window);
       return;
     case 2488:
       AddContainerByDialog(window, 2);

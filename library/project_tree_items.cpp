@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "library/project_tree_internal.h"
 #include "platform/text_case.h"
 #include "store/container_store.h"
@@ -25,14 +26,6 @@ constexpr TypeImage kTypeImages[] = {
     {"pcb", 0},     {"schematic", 1},  {".p3p", 4},         {"shape", 5},          {"padstack", 6},
     {"pcbsymbol", 7}, {"schematicsymbol", 8}, {"package", 9}, {"functiontable", 10}, {".p3l", 11},
 };
-
-char* CopyText(const char* text) {
-  if (!text) return nullptr;
-  const std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(n));
-  if (copy) std::memcpy(copy, text, n);
-  return copy;
-}
 
 std::string NamePartOf(const char* entryName) {
   std::string name, type;
@@ -72,8 +65,8 @@ TreeItemRecord* NewTreeItemRecord(const char* entryName, const char* displayName
                                   std::uint32_t flags) {
   auto* record = static_cast<TreeItemRecord*>(std::calloc(1, sizeof(TreeItemRecord)));
   if (!record) return nullptr;
-  record->entryName = CopyText(entryName);
-  record->displayName = CopyText(displayName);
+  record->entryName = DuplicateString(entryName);
+  record->displayName = DuplicateString(displayName);
   record->container = container;
   record->flags = flags;
   return record;
@@ -229,8 +222,8 @@ void RenameTreeItemRecord(HWND tree, HTREEITEM item, const char* entryName) {
   if (!record || !entryName) return;
   std::free(record->entryName);
   std::free(record->displayName);
-  record->entryName = CopyText(entryName);
-  record->displayName = CopyText(NamePartOf(entryName).c_str());
+  record->entryName = DuplicateString(entryName);
+  record->displayName = DuplicateString(NamePartOf(entryName).c_str());
   TVITEM tv{};
   tv.mask = TVIF_TEXT | TVIF_HANDLE;
   tv.hItem = item;

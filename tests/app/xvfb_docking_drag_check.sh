@@ -29,8 +29,9 @@ STRIP_X=$((X + 60)) STRIP_Y=$((Y + 545))
 PREVIEW_X=$((X + 60)) PREVIEW_Y=$((Y + 160))
 
 shoot
-[ "$(pixel_colour "$STRIP_X" "$STRIP_Y")" = FFFFFF ] ||
-  fail "the Workspace pane is not at the left at start (#$(pixel_colour "$STRIP_X" "$STRIP_Y"))"
+# The Workspace pane's tree is white where the preview will tint it.
+[ "$(pixel_colour "$PREVIEW_X" "$PREVIEW_Y")" = FFFFFF ] ||
+  fail "the Workspace pane is not at the left at start (#$(pixel_colour "$PREVIEW_X" "$PREVIEW_Y"))"
 echo "passed: the program starts with the default arrangement"
 
 focus_frame

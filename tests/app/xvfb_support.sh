@@ -199,11 +199,22 @@ shoot() {
 
 # The board view: the black background inside the frame (black pixels
 # white, the rest black, thinned by 4 pixels so that text strokes go, then
-# its bounding box grown back), as VX VY VW VH in screen pixels.
+# the bounding box of its large parts grown back), as VX VY VW VH in screen
+# pixels.
 find_view() {
   shoot
+  # Black regions of at least 100 x 100 pixels (after the thinning): the
+  # Workspace pane's empty preview, black too, is lower than that.
   geometry=$(convert "$WORK/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fill red -opaque black \
-    -fill black +opaque red -fill white -opaque red -morphology Erode Square:4 -format "%@" info: 2>/dev/null)
+    -fill black +opaque red -fill white -opaque red -morphology Erode Square:4 \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); w = g[1]; h = g[2]; x = g[3]; y = g[4]
+           if (w < 100 || h < 100) next
+           if (!n++) { l = x; t = y; r = x + w; b = y + h; next }
+           if (x < l) l = x; if (y < t) t = y; if (x + w > r) r = x + w; if (y + h > b) b = y + h
+         }
+         END { if (n) printf "%dx%d+%d+%d\n", r - l, b - t, l, t }')
   VW=$((${geometry%%x*} + 8))
   rest=${geometry#*x}
   VH=$((${rest%%+*} + 8))

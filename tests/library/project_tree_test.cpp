@@ -642,7 +642,8 @@ std::vector<std::string> RightClick(HWND window, HWND tree, HTREEITEM item, UINT
 TEST_F(ProjectTreeTest, RightClickOffersTheMenuOfWhatIsHit) {
   HTREEITEM root = AddFixture(0);
   const std::vector<std::string> none = RightClick(window, tree, nullptr);
-  EXPECT_EQ(none, (std::vector<std::string>{"Add project to workspace...", "Add library to workspace..."}));
+  EXPECT_EQ(none, (std::vector<std::string>{"Add project to workspace...", "Add library to workspace...",
+                                            "Load workspace...", "Save workspace..."}));
   const std::vector<std::string> onRoot = RightClick(window, tree, root);
   ASSERT_FALSE(onRoot.empty());
   EXPECT_EQ(onRoot[0], "Create Folder");

@@ -11,6 +11,8 @@
 #include "app/core_utilities.h"
 #include "app/ui_seams.h"
 #include "library/project_tree.h"
+#include "library/project_tree_internal.h"
+#include "platform/responder.h"
 #include "platform/commctrl.h"
 #include "platform/resources.h"
 #include "platform/user.h"
@@ -148,6 +150,28 @@ TEST_F(WorkspaceTreeTest, TwoRootsWithANestedFolderExpandedComeBackAsTheyWere) {
   EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
   EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
   EXPECT_EQ(ExpandedBelow("Beta.p3l"), (std::vector<std::string>{"\\Parts"}));
+}
+
+// "Save workspace..." and "Load workspace..." of the tree's menu ask for the
+// file; loading empties the tree first.
+TEST_F(WorkspaceTreeTest, TheMenusSaveAndLoadWorkspaceAskForTheFile) {
+  HTREEITEM a = Add(alpha);
+  ASSERT_NE(a, nullptr);
+  TreeView_Expand(tree, Child(a, "Lib"), TVE_EXPAND);
+  const std::string file = dir + "/chosen.p3w";
+  pl3::PushPathAnswer(file);
+  RunProjectTreeCommand(window, 2473, a);
+  const std::vector<WorkspaceRoot> saved = ReadWorkspace(file);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].expanded, (std::vector<std::string>{"\\Lib"}));
+
+  Add(beta);
+  ASSERT_EQ(RootTexts(tree).size(), 2u);
+  pl3::PushPathAnswer(file);
+  RunProjectTreeCommand(window, 2472, nullptr);
+  EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p"})) << "the tree is emptied, then loaded";
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"\\Lib"}));
+  EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "the frame is enabled again after the dialog";
 }
 
 TEST_F(WorkspaceTreeTest, ListedPathsMatchIgnoringCase) {
