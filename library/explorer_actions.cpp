@@ -206,14 +206,20 @@ bool CreateExplorerFolder(ExplorerState* state) {
     else std::snprintf(name, sizeof name, "%sNew Folder (%d)", state->folder.c_str(), n);
     path = name;
     if (NetFS_GetEntry(handle, path.c_str())) continue;  // the name is taken
-    const int opened = NetFS_OpenFile(handle, path.c_str(), kLockEditing);
-    const std::uint32_t error = NetFS_GetLastError();
-    if (opened) NetFS_CloseFile(handle, path.c_str());
-    if (error == kNetfsAccessDenied) {
+    // The edit lock keeps another client from taking the name while the
+    // folder is made.
+    int opened = NetFS_OpenFile(handle, path.c_str(), kLockEditing);
+    if (opened) {
+      opened = NetFS_CreateDirectory(handle, path.c_str());
+      const std::uint32_t createError = NetFS_GetLastError();
+      NetFS_CloseFile(handle, path.c_str());
+      NetFS_SetLastError(createError);
+    }
+    if (NetFS_GetLastError() == kNetfsAccessDenied) {
       ExplorerWarn(state->window, kNoFolderRights);
       return false;
     }
-    created = opened && error == kNetfsOk;
+    created = opened != 0;
   }
   if (!created) {
     ExplorerWarn(state->window, "Unable to create a directory named New Folder (1..100)\n");

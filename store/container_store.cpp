@@ -167,12 +167,6 @@ std::uint32_t PathStatus(const ServerContainer& c, std::string_view path, Resolv
   return kNetfsNotAContainer;
 }
 
-bool HoldsForEditing(const ServerContainer& c, const UUID& client, std::string_view path) {
-  for (const LockEntry& l : c.locks)
-    if (SameUuid(l.client, client) && l.mode == kLockEditing && pl3::EqualsNoCase(l.path, path)) return true;
-  return false;
-}
-
 // ---- Writing back -------------------------------------------------------------------
 
 }  // namespace
@@ -368,7 +362,13 @@ void ServeCreateDirectory(const ByteBuffer& request, ServerContainer& c, const U
   const LogOnEntry* logOn = FindLogOn(c, client);
   if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
   if (!HasRight(c, logOn->userId, path, kRightCreate)) return ReplyStatus(request, kNetfsAccessDenied);
-  ReplyStatus(request, HoldsForEditing(c, client, path) ? kNetfsFileMissing : kNetfsCreateRefused);
+  // The folder is made and the container saved at once, as a write is: a New
+  // Folder that answered without creating anything could never succeed.
+  NetfsTreeNode tree;
+  if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
+    return ReplyStatus(request, kNetfsNotAContainer);
+  if (!NetfsTreeMakeDirectory(tree, path)) return ReplyStatus(request, kNetfsCreateRefused);
+  ReplyStatus(request, SaveTree(c, tree));
 }
 
 void ServeListDirectory(const ByteBuffer& request, ServerContainer& c) {

@@ -3,7 +3,9 @@
 # click in the empty tree offers "Add project to workspace...", the real open
 # dialog takes the project's path and the tree shows the project with its
 # board (pixels of the two rows); a double click on the board's row opens it
-# in a board window showing its tracks.
+# in a board window showing its tracks. "Create Folder" on the project's row
+# adds a folder row; after Exit "default.p3w" in the configuration folder
+# names the project, and the next start shows it in the tree again.
 #   usage: xvfb_project_tree_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -55,5 +57,33 @@ find_view
 set -- $(view_colour) 0
 [ "$2" -gt 100 ] || fail "the opened board shows no track ($*)"
 echo "passed: a double click on the board's row opened it (#$1, $2 pixels)"
+
+# The project's row, "Create Folder": a folder row below the board.
+xdotool mousemove $((X + 60)) $((Y + 52)) click 3
+sleep 0.7
+xdotool key Down Return
+sleep 1
+shoot
+folder=$(row_ink 20 78 160 16)
+[ "$folder" -gt 20 ] || fail "no folder row after Create Folder ($folder)"
+echo "passed: Create Folder added a row under the project ($folder)"
 exit_program
+
+WORKSPACE=$(find "$WORK/config" -iname default.p3w | head -n 1)
+[ -n "$WORKSPACE" ] || fail "no default.p3w in the configuration folder after Exit"
+grep -aq "PL3WORKSPACE" "$WORKSPACE" || fail "default.p3w lacks its tag"
+grep -aq "Demo.p3p" "$WORKSPACE" || fail "default.p3w does not name the project"
+echo "passed: Exit saved the workspace with the project in $WORKSPACE"
+
+start_program
+sleep 0.5
+shoot
+root=$(row_ink 4 44 180 16)
+board=$(row_ink 20 61 160 16)
+[ "$root" -gt 30 ] || fail "the next start shows no project row ($root)"
+[ "$board" -gt 20 ] || fail "the next start shows the project closed ($board)"
+echo "passed: the next start showed the project and its board again ($root, $board)"
+open_file_menu
+xdotool key x
+wait_for_exit
 finish_checks

@@ -398,6 +398,31 @@ TEST_F(FileExplorerTest, RenameOntoAnExistingNameIsRefused) {
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Target filename already exists"}));
 }
 
+TEST_F(FileExplorerTest, NewFolderTakesTheFirstFreeNameAndLandsInTheContainer) {
+  std::vector<std::string> listed;
+  bool first = false, second = false;
+  Result r(Explore(1, nullptr, [&](HWND explorer) {
+    first = CreateExplorerFolder(ExplorerStateOf(explorer));
+    SendKey(ListOf(explorer), VK_ESCAPE);
+    second = CreateExplorerFolder(ExplorerStateOf(explorer));
+    SendKey(ListOf(explorer), VK_ESCAPE);
+    listed = Column(ListOf(explorer), 0);
+  }));
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "New Folder"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "New Folder (1)"), listed.end());
+  NetFSHandle* again = NetFS_OpenContainer(container.c_str(), "Administrator", "");
+  ASSERT_NE(again, nullptr);
+  for (const char* folder : {"\\New Folder", "\\New Folder (1)"}) {
+    const auto entry = NetFS_GetEntry(again, folder);
+    ASSERT_TRUE(entry) << folder;
+    EXPECT_EQ(entry->flags & kDirectoryFlag, kDirectoryFlag) << folder;
+  }
+  NetFS_CloseContainer(again);
+}
+
 TEST_F(FileExplorerTest, DeleteAsksFirstAndRemovesTheEntryFromListAndContainer) {
   std::vector<std::string> afterNo, afterYes, afterSort;
   Result r(Explore(1, nullptr, [&](HWND explorer) {

@@ -17,6 +17,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
+#include "platform/resource_images.h"
 #include "platform/resources.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -216,6 +217,16 @@ TEST(ProjectTreeImages, ImageByTypeOrExtensionIgnoringCase) {
   EXPECT_EQ(TreeImageForType(nullptr), 0);
 }
 
+TEST(ProjectTreeImages, EveryTreeIconIsInTheProgramsResources) {
+  // A missing one would show the stand-in icon in its row.
+  for (int id : {162, 1044, 1128, 1127, 1067, 163, 1021, 164, 1041, 1043, 1042, 1068})
+    for (int size : {16, 32}) {
+      HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(id), IMAGE_ICON, size, size, 0);
+      EXPECT_NE(icon, nullptr) << id << " at " << size;
+      if (icon) DestroyIcon(static_cast<HICON>(icon));
+    }
+}
+
 TEST_F(ProjectTreeTest, AddingAContainerFillsItsRootFromTheDirectory) {
   HTREEITEM root = AddFixture();
   ASSERT_NE(root, nullptr);
@@ -319,6 +330,33 @@ TEST_F(ProjectTreeTest, RenameRefusalsShowTheirMessagesAndChangeNothing) {
     EXPECT_EQ(r.caption, "Pelmora3");
     EXPECT_EQ(r.flags & MB_ICONMASK, MB_ICONEXCLAMATION);
   }
+}
+
+TEST_F(ProjectTreeTest, NewFolderTakesTheFirstFreeNameAndLandsInTheContainer) {
+  HTREEITEM root = AddFixture();
+  HTREEITEM lib = Item(root, "\\Lib");
+  HTREEITEM first = CreateTreeFolder(tree, root);
+  HTREEITEM second = CreateTreeFolder(tree, root);
+  HTREEITEM inner = CreateTreeFolder(tree, lib);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(ItemText(tree, first), "New Folder");
+  EXPECT_EQ(ItemText(tree, second), "New Folder (1)");
+  EXPECT_EQ(ItemImage(tree, first), 2);
+  EXPECT_EQ(GetTreeItemPath(tree, inner), "\\Lib\\New Folder");
+  EXPECT_EQ(ChildTexts(tree, root), (std::vector<std::string>{"Amp", "Board", "Lib", "New Folder", "New Folder (1)"}));
+  EXPECT_TRUE(BoxTexts().empty());
+  // A new process sees the folders.
+  ClearProjectTree();
+  NetFSHandle* again = NetFS_OpenContainer(path.c_str(), "Administrator", "");
+  ASSERT_NE(again, nullptr);
+  for (const char* folder : {"\\New Folder", "\\New Folder (1)", "\\Lib\\New Folder"}) {
+    const auto entry = NetFS_GetEntry(again, folder);
+    ASSERT_TRUE(entry) << folder;
+    EXPECT_EQ(entry->flags & kDirectoryFlag, kDirectoryFlag) << folder;
+  }
+  NetFS_CloseContainer(again);
 }
 
 TEST_F(ProjectTreeTest, NewFolderWithEveryNameTakenSaysSoAndAddsNothing) {

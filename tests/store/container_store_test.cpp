@@ -147,15 +147,22 @@ TEST_F(ContainerStoreTest, EditLocksAndRights) {
   EXPECT_EQ(NetFS_CloseFile(h, data), 1u);
   EXPECT_EQ(NetFS_OpenFile(h, data, kLockEditing), 1);
 
-  // Request 18 never creates: 12, 2, 16, and nothing appears.
+  // Request 18 makes an empty folder, saved at once; an existing path is 12.
   EXPECT_EQ(NetFS_CreateDirectory(h, "\\a"), 0);
   EXPECT_EQ(NetFS_GetLastError(), 12u);
-  EXPECT_EQ(NetFS_CreateDirectory(h, "\\fresh"), 0);
-  EXPECT_EQ(NetFS_GetLastError(), 2u);
-  EXPECT_EQ(NetFS_OpenFile(h, "\\fresh", kLockEditing), 1);
-  EXPECT_EQ(NetFS_CreateDirectory(h, "\\fresh"), 0);
-  EXPECT_EQ(NetFS_GetLastError(), 16u);
+  EXPECT_EQ(NetFS_OpenFile(h, "\\fresh", kLockEditing), 1) << "an edit open of a new name only locks it";
   EXPECT_FALSE(NetFS_GetEntry(h, "\\fresh"));
+  EXPECT_EQ(NetFS_CreateDirectory(h, "\\fresh"), 1);
+  EXPECT_EQ(NetFS_GetLastError(), 0u);
+  NetFS_CloseFile(h, "\\fresh");
+  EXPECT_EQ(NetFS_CreateDirectory(h, "\\notes\\inner"), 0) << "a stream is no folder to hold one";
+  NetFS_CloseContainer(h);
+  h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  const auto fresh = NetFS_GetEntry(h, "\\fresh");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->flags & kDirectoryFlag, kDirectoryFlag) << "the folder is in the container after reopening";
+  EXPECT_EQ(NetFS_OpenFile(h, data, kLockEditing), 1);
 
   // Every client call of this process shares one client UUID: releasing on
   // the handle releases every lock of the process on the container.
