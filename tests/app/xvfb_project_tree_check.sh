@@ -26,6 +26,14 @@ row_ink() {
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
+# The project's row and its board's row below it: fails with $1 when either is empty.
+project_rows_shown() {
+  root=$(row_ink 4 44 180 16)
+  board=$(row_ink 20 61 160 16)
+  [ "$root" -gt 30 ] || fail "$1: no project row in the tree ($root)"
+  [ "$board" -gt 20 ] || fail "$1: no board row under the project ($board)"
+}
+
 start_xvfb
 start_program
 
@@ -44,10 +52,7 @@ xdotool key Return
 wait_for 50 "the open dialog stayed" no_window_named "^Open$"
 sleep 1
 shoot
-root=$(row_ink 4 44 180 16)
-board=$(row_ink 20 61 160 16)
-[ "$root" -gt 30 ] || fail "no project row in the tree ($root)"
-[ "$board" -gt 20 ] || fail "no board row under the project ($board)"
+project_rows_shown "after adding the project"
 echo "passed: Add project to workspace... showed the project ($root) and its board ($board)"
 
 xdotool mousemove $((X + 75)) $((Y + 69)) click --repeat 2 --delay 80 1
@@ -78,10 +83,7 @@ echo "passed: Exit saved the workspace with the project in $WORKSPACE"
 start_program
 sleep 0.5
 shoot
-root=$(row_ink 4 44 180 16)
-board=$(row_ink 20 61 160 16)
-[ "$root" -gt 30 ] || fail "the next start shows no project row ($root)"
-[ "$board" -gt 20 ] || fail "the next start shows the project closed ($board)"
+project_rows_shown "at the next start"
 echo "passed: the next start showed the project and its board again ($root, $board)"
 open_file_menu
 xdotool key x
