@@ -1,0 +1,166 @@
+// Packaging placed schematic symbols (30) into package instances (11008):
+// the package pin table and its comparisons, new instances, the fit of a
+// symbol's gates to a package's free gates with the reasons when they do not
+// fit, the ways of giving a symbol its gates, the link a packaged symbol
+// holds with its pin numbers and designator, undoing it, the package-name
+// attribute (kind 18) a pasted symbol carries, and the user attributes of
+// instances (read from a tab-separated file or asked for).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/locator_kinds.h"
+#include "platform/user.h"
+#include "schematic/gate_lists.h"
+
+struct Tower;
+
+// The window record of a document: the handle of the editor window showing
+// it (32-bit), added when a window opens it.
+constexpr std::uint16_t Type_WindowHandle = 6004;
+
+// Attribute kind beside those of schematic/package_records.h and
+// objects/locator_kinds.h (Pin Number 1, Designator 6, Global Net 8, User 14).
+constexpr std::uint32_t kAttributeFunctionName = 5;  // a pin's function inside its gate
+
+// ---- Package pins ------------------------------------------------------------------
+
+// One package pin (11007) as comparisons read it; missing texts are empty.
+struct PackagePinEntry {
+  std::string gate;  // the first Gate Name
+  std::string function;
+  std::string globalNet;
+  std::string number;
+  int matched = 0;
+};
+// The package's pins in record order (oldest first).
+std::vector<PackagePinEntry> ReadPackagePinTable(const Tower* package);
+// 1 when both packages have the same pins: equal numbers, and equal function
+// and gate names or equal global nets; else 0.
+int ArePackagePinsCompatible(const Tower* oldPackage, const Tower* newPackage);
+// The "Free Gates" count: the distinct gate names of the package's pins less
+// those the instance carries already.
+int CountUnplacedPackageGates(const Tower* packageInstance, const Tower* package);
+
+// A {pin number, net name} list, each text owned.
+struct PinNetPair {
+  char* pin;
+  char* net;
+  PinNetPair* next;
+};
+// Puts a new pair holding copies of the texts at the head of the list.
+PinNetPair* PushPinNetPair(PinNetPair* list, const char* pin, const char* net);
+void FreePinNetMap(PinNetPair* list);
+// For each package pin (11007) under the owner that has a Global Net
+// attribute, the first pair of its Pin Number gives the net's new name.
+void SetPinNetsFromMap(const Tower* pinOwner, const PinNetPair* map);
+
+// ---- Package instances -------------------------------------------------------------
+
+// A new package instance of the package under its Schematic, named by dialog
+// 1143 "Enter Package Name" (automatic annotation off) or the next free
+// designator of the package's prefix. Null when the user cancels. The
+// caller releases the result.
+Tower* NewPackageInstance(const Tower* package);
+// The instance made with a given name (the part of NewPackageInstance after
+// the name is known). The caller releases the result.
+Tower* InsertPackageInstance(const Tower* package, const char* name);
+constexpr int kPackageNameDialogId = 1143;
+
+// ---- Gates -------------------------------------------------------------------------
+
+// 1 when each gate of the symbol finds a matching gate of the package of its
+// own; a symbol without gates fits.
+int IsSymbolCompatibleWithPackage(const Tower* symbol, const Tower* package);
+// The package gates (free in the instance) matched to the symbol's gates, or
+// null; then `problems` (when given) receives the message, at most 8 KB.
+StringEntry* MatchSymbolToPackageGates(const Tower* symbol, const Tower* package, const Tower* packageInstance,
+                                       std::string* problems);
+// MatchSymbolToPackageGates showing the message in a box "Error" when `show`.
+StringEntry* ShowPackagingProblems(const Tower* symbol, const Tower* package, const Tower* packageInstance,
+                                   int show);
+constexpr std::size_t kPackagingMessageLimit = 8192;
+// 1 when the symbol's gate of the one name matches the instance's package
+// gate of the other.
+int SymbolGateMatchesPackageGate(const Tower* symbol, const Tower* packageInstance, const char* symbolGate,
+                                 const char* packageGate);
+
+// One way of giving the symbol's gates package gates: the package gate names
+// in the order of the symbol's sorted gates.
+struct GateChoice {
+  StringEntry* gates;
+  std::uint32_t zero;
+  GateChoice* next;
+};
+// Every such way, depth first in sorted gate order; null when none.
+GateChoice* ListGateAssignments(const Tower* symbol, const Tower* package, const Tower* packageInstance);
+void FreeGateChoices(GateChoice* list);
+
+// ---- The package link of a symbol --------------------------------------------------
+
+// Matches the symbol to the instance's free gates (showing the problems when
+// it does not fit) and links it as SetSymbolDesignator does. 1 when linked.
+int UpdateSymbolDesignator(const Tower* symbol, const Tower* package, const Tower* packageInstance,
+                           std::uint32_t inheritMode);
+// Links the symbol to the instance with the given package gates (none: no
+// gate records), numbers its pins and rebuilds its designator, after the
+// attribute merge agrees. 1 when linked.
+int SetSymbolDesignator(const Tower* symbol, const Tower* package, const Tower* packageInstance,
+                        std::uint32_t inheritMode, const StringEntry* gates);
+// Numbers the symbol's pins of the gate matching the package gate.
+void AssignGatePinNumbers(const Tower* symbol, const Tower* packageInstance, const char* packageGate);
+// Gives the placed pin linked to the definition pin its Pin Number.
+void AssignPinNumber(const Tower* symbol, const Tower* packageInstance, const Tower* definitionPin,
+                     const char* number);
+// UnpackageSymbol (edit/clipboard_seams.h) after recording the symbol for
+// undo; an unpackaged symbol is left alone.
+void UnpackageSymbolWithUndo(const Tower* symbol);
+
+// ---- The package-name attribute ----------------------------------------------------
+
+// The splitter state of NextField: an owned copy of the text and the place
+// the next field starts (null when done).
+struct FieldCursor {
+  std::vector<char> copy;
+  std::size_t next = 0;
+  bool done = true;
+};
+// With a text, starts on a copy of its `size` bytes (up to a NUL); with null,
+// goes on. Returns the next field (ended by the first of the separators, which
+// `*found` receives, or by the text's end with `*found` NUL), or null after
+// the last field. Empty fields are kept.
+const char* NextField(FieldCursor* cursor, const char* text, std::size_t size, const char* separators, char* found);
+// Reads a package-name attribute text of `size` bytes: fields ended by TAB or
+// BEL, BEL closing a group. Group 0 gives the package path, group 1 the
+// instance name and the gate names (returned, newest first), group 2 the
+// {pin, net} pairs. Every output is owned by the caller.
+StringEntry* ParsePackageNameAttribute(const char* text, std::size_t size, char** packagePath, char** instanceName,
+                                       PinNetPair** pinNets);
+
+// ---- User attributes ---------------------------------------------------------------
+
+// The value part of the item's user attribute (14) of the name, in the store,
+// or null.
+const char* GetUserAttributeValue(const Tower* item, const char* name);
+// The text a user-attribute locator shows for the attribute (null: the one
+// being placed, named `placingName`, looked up in the design being edited).
+std::string UserAttributeDisplayText(const Tower* attribute, const char* placingName);
+// For a packaged symbol, HasUserAttributeValue of its instance; else of the item.
+int HasPackageUserAttributeValue(const Tower* item, const char* name);
+// Fresh attribute ids for the item and every child item below it.
+void RenumberAttributeIdsDeep(const Tower* item);
+
+// Cells of the package attribute file hold at most this many characters.
+constexpr std::size_t kAttributeCellLimit = 1023;
+// Applies a tab-separated text (header row naming the columns, then one row
+// per designator) to the schematic's package instances. Returns the number of
+// instances changed.
+int ApplyPackageAttributeText(const Tower* schematic, const char* text, std::size_t size);
+// "Load Attributes From File": asks for the file and applies it.
+void LoadPackageAttributesFromFile(const Tower* schematic);
+// Dialog 1189 "Edit Attributes" over the frame when a user attribute of the
+// symbol has a value starting with "?".
+void AskUnsetAttributeValues(const Tower* symbol);
+constexpr int kEditAttributesDialogId = 1189;
