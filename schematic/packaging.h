@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "objects/locator_kinds.h"
 #include "platform/user.h"
 #include "schematic/gate_lists.h"
 
@@ -20,10 +19,6 @@ struct Tower;
 // The window record of a document: the handle of the editor window showing
 // it (32-bit), added when a window opens it.
 constexpr std::uint16_t Type_WindowHandle = 6004;
-
-// Attribute kind beside those of schematic/package_records.h and
-// objects/locator_kinds.h (Pin Number 1, Designator 6, Global Net 8, User 14).
-constexpr std::uint32_t kAttributeFunctionName = 5;  // a pin's function inside its gate
 
 // ---- Package pins ------------------------------------------------------------------
 
