@@ -63,19 +63,29 @@ Tower* NewPackageInstance(const Tower* package);
 // the name is known). The caller releases the result.
 Tower* InsertPackageInstance(const Tower* package, const char* name);
 constexpr int kPackageNameDialogId = 1143;
+constexpr int kPackageNameField = 3124;
+// The package instance of the schematic whose designator is the name
+// (compared without regard to case), or null: what packaging after a paste
+// reuses, so that one name never makes two instances. The caller releases it.
+Tower* FindPackageInstanceByName(const Tower* schematic, const char* name);
 
 // ---- Gates -------------------------------------------------------------------------
 
 // 1 when each gate of the symbol finds a matching gate of the package of its
 // own; a symbol without gates fits.
 int IsSymbolCompatibleWithPackage(const Tower* symbol, const Tower* package);
-// The package gates (free in the instance) matched to the symbol's gates, or
-// null; then `problems` (when given) receives the message, at most 8 KB.
-StringEntry* MatchSymbolToPackageGates(const Tower* symbol, const Tower* package, const Tower* packageInstance,
-                                       std::string* problems);
-// MatchSymbolToPackageGates showing the message in a box "Error" when `show`.
-StringEntry* ShowPackagingProblems(const Tower* symbol, const Tower* package, const Tower* packageInstance,
-                                   int show);
+// Matches each gate of the symbol to its own free gate of the instance's
+// package (every gate free without an instance). 1 when all found one:
+// `gates` (when given) receives the package gate names in the symbol's gate
+// order (null for a symbol without gates, which fits). 0 otherwise: `gates`
+// receives null and `problems` (when given) the reasons, at most 8 KB.
+int MatchSymbolToPackageGates(const Tower* symbol, const Tower* package, const Tower* packageInstance,
+                              StringEntry** gates, std::string* problems);
+// MatchSymbolToPackageGates that shows the reasons in a box "Error" over the
+// frame when `show` is set. The fit is the result rather than the list, so
+// that a symbol without gates can be packaged.
+int ShowPackagingProblems(const Tower* symbol, const Tower* package, const Tower* packageInstance, int show,
+                          StringEntry** gates);
 constexpr std::size_t kPackagingMessageLimit = 8192;
 // 1 when the symbol's gate of the one name matches the instance's package
 // gate of the other.
@@ -158,4 +168,6 @@ void LoadPackageAttributesFromFile(const Tower* schematic);
 // Dialog 1189 "Edit Attributes" over the frame when a user attribute of the
 // symbol has a value starting with "?".
 void AskUnsetAttributeValues(const Tower* symbol);
-constexpr int kEditAttributesDialogId = 1189;
+constexpr int kUnsetAttributesDialogId = 1189;
+constexpr int kUnsetAttributeList = 3182;
+constexpr int kUnsetAttributeValue = 3236;
