@@ -42,20 +42,6 @@ StringEntry* Append(StringEntry* list, StringEntry* entry) {
   return list;
 }
 
-// The texts of the attributes of the kind under the item, oldest first.
-std::vector<std::string> AttributeTexts(const Tower* item, std::uint32_t kind) {
-  std::vector<std::string> texts;
-  Tower* attributes = GetChildTower(item, Type_Attribute);
-  while (attributes && FindNextEntity(attributes)) {
-    const std::uint8_t* a = PayloadOfAtLeast(TowerEntity(attributes), sizeof(AttributePayload));
-    if (!a || ReadU32(a, 0) != kind) continue;
-    texts.push_back(ReadChildText(attributes, Type_AttributeValue));
-  }
-  ReleaseTower(&attributes);
-  std::reverse(texts.begin(), texts.end());
-  return texts;
-}
-
 GateEntry* GateNamed(GateEntry** list, const std::string& name) {
   GateEntry** at = list;
   for (; *at; at = &(*at)->next) {
@@ -78,8 +64,8 @@ GateEntry* GatesOfPins(const Tower* owner, std::uint16_t code) {
   std::reverse(order.begin(), order.end());  // oldest pin first
   for (std::uint32_t reference : order) {
     Tower* pin = FindChildByReference(owner, code, reference);
-    const std::vector<std::string> functions = AttributeTexts(pin, LocatorKind_FunctionName);
-    std::vector<std::string> names = AttributeTexts(pin, LocatorKind_GateName);
+    const std::vector<std::string> functions = ReadAttributeTexts(pin, LocatorKind_FunctionName);
+    std::vector<std::string> names = ReadAttributeTexts(pin, LocatorKind_GateName);
     if (names.empty()) names.emplace_back();
     if (!functions.empty()) {
       for (const std::string& name : names) {

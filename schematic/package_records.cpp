@@ -3,7 +3,9 @@
 #include "schematic/package_records.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -11,6 +13,7 @@
 #include "objects/locator_dispatch.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "schematic/packaging.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
@@ -39,6 +42,19 @@ std::string ReadChildText(const Tower* t, std::uint16_t code) {
   if (child && FindNextEntity(child)) text = EntityText(child);
   ReleaseTower(&child);
   return text;
+}
+
+std::vector<std::string> ReadAttributeTexts(const Tower* item, std::uint32_t kind) {
+  std::vector<std::string> texts;
+  Tower* attributes = TowerEntity(item) ? GetChildTower(item, Type_Attribute) : nullptr;
+  while (attributes && FindNextEntity(attributes)) {
+    const std::uint8_t* a = PayloadOfAtLeast(TowerEntity(attributes), sizeof(AttributePayload));
+    if (!a || ReadU32(a, 0) != kind) continue;
+    texts.push_back(ReadChildText(attributes, Type_AttributeValue));
+  }
+  ReleaseTower(&attributes);
+  std::reverse(texts.begin(), texts.end());
+  return texts;
 }
 
 int IsSymbolPackaged(const Tower* symbol) {
@@ -90,4 +106,124 @@ std::vector<std::string> GetSymbolGateNames(const Tower* symbol, std::string* de
   ReleaseTower(&instance);
   ReleaseTower(&schematic);
   return names;
+}
+
+// ---- Package pins ------------------------------------------------------------------
+
+namespace {
+
+// The first text of the kind on the pin, empty when it has none.
+std::string FirstAttributeText(const Tower* pin, std::uint32_t kind) {
+  const std::vector<std::string> texts = ReadAttributeTexts(pin, kind);
+  return texts.empty() ? std::string() : texts.front();
+}
+
+// Calls visit(pin) for each package pin (11007) under the owner, oldest first.
+template <typename Visit>
+void ForEachPackagePin(const Tower* owner, Visit visit) {
+  std::vector<std::uint32_t> order;
+  Tower* pins = TowerEntity(owner) ? GetChildTower(owner, Type_PackagePin) : nullptr;
+  while (pins && FindNextEntity(pins)) order.push_back(NodeRefOf(TowerEntity(pins)));
+  ReleaseTower(&pins);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Tower* pin = FindChildByReference(owner, Type_PackagePin, *it);
+    if (pin) visit(pin);
+    ReleaseTower(&pin);
+  }
+}
+
+}  // namespace
+
+std::vector<PackagePinEntry> ReadPackagePinTable(const Tower* package) {
+  std::vector<PackagePinEntry> table;
+  ForEachPackagePin(package, [&](const Tower* pin) {
+    PackagePinEntry entry;
+    entry.gate = FirstAttributeText(pin, LocatorKind_GateName);
+    entry.function = FirstAttributeText(pin, LocatorKind_FunctionName);
+    entry.globalNet = FirstAttributeText(pin, LocatorKind_GlobalNet);
+    entry.number = FirstAttributeText(pin, LocatorKind_PinNumber);
+    table.push_back(std::move(entry));
+  });
+  return table;
+}
+
+int ArePackagePinsCompatible(const Tower* oldPackage, const Tower* newPackage) {
+  std::vector<PackagePinEntry> before = ReadPackagePinTable(oldPackage);
+  std::vector<PackagePinEntry> after = ReadPackagePinTable(newPackage);
+  if (before.size() != after.size()) return 0;
+  for (PackagePinEntry& a : before) {
+    for (PackagePinEntry& b : after) {
+      if (a.matched || b.matched || a.number != b.number) continue;
+      bool match = false;
+      if (!a.function.empty() && !b.function.empty()) {
+        match = a.function == b.function && a.gate == b.gate;
+      } else if (!a.globalNet.empty() && !b.globalNet.empty()) {
+        match = a.globalNet == b.globalNet;
+      }
+      if (match) a.matched = b.matched = 1;
+    }
+  }
+  for (const PackagePinEntry& e : before)
+    if (!e.matched) return 0;
+  for (const PackagePinEntry& e : after)
+    if (!e.matched) return 0;
+  return 1;
+}
+
+int CountUnplacedPackageGates(const Tower* packageInstance, const Tower* package) {
+  std::set<std::string> gates;
+  ForEachPackagePin(package, [&](const Tower* pin) {
+    for (std::string& name : ReadAttributeTexts(pin, LocatorKind_GateName)) gates.insert(std::move(name));
+  });
+  // Each carried gate counts once, even were it recorded twice.
+  std::set<std::string> carried;
+  Tower* inUse = TowerEntity(packageInstance) ? GetChildTower(packageInstance, Type_GateInUse) : nullptr;
+  while (inUse && FindNextEntity(inUse)) {
+    std::string name = EntityText(inUse);
+    if (gates.count(name)) carried.insert(std::move(name));
+  }
+  ReleaseTower(&inUse);
+  return static_cast<int>(gates.size() - carried.size());
+}
+
+PinNetPair* PushPinNetPair(PinNetPair* list, const char* pin, const char* net) {
+  auto* pair = static_cast<PinNetPair*>(std::calloc(1, sizeof(PinNetPair)));
+  if (!pair) return list;
+  pair->pin = strdup(pin ? pin : "");
+  pair->net = strdup(net ? net : "");
+  pair->next = list;
+  return pair;
+}
+
+void FreePinNetMap(PinNetPair* list) {
+  while (list) {
+    PinNetPair* next = list->next;
+    std::free(list->pin);
+    std::free(list->net);
+    std::free(list);
+    list = next;
+  }
+}
+
+void SetPinNetsFromMap(const Tower* pinOwner, const PinNetPair* map) {
+  if (!map) return;
+  ForEachPackagePin(pinOwner, [&](const Tower* pin) {
+    const std::string number = FirstAttributeText(pin, LocatorKind_PinNumber);
+    const PinNetPair* pair = map;
+    while (pair && number != pair->pin) pair = pair->next;
+    if (!pair) return;
+    // Only the value text of the pin's own Global Net attribute changes.
+    Tower* attributes = GetChildTower(pin, Type_Attribute);
+    while (attributes && FindNextEntity(attributes)) {
+      const std::uint8_t* a = PayloadOfAtLeast(TowerEntity(attributes), sizeof(AttributePayload));
+      if (!a || ReadU32(a, 0) != LocatorKind_GlobalNet) continue;
+      LastLevel(attributes).flags = kLevelLast | kLevelPositioned;
+      DeleteChildEntities(attributes, Type_AttributeValue);
+      Tower* text = InsertEntity(attributes, static_cast<std::uint32_t>(std::strlen(pair->net) + 1),
+                                 Type_AttributeValue, pair->net);
+      ReleaseTower(&text);
+      break;
+    }
+    ReleaseTower(&attributes);
+  });
 }

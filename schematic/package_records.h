@@ -50,6 +50,10 @@ std::uint32_t ReadChildReference(const Tower* t, std::uint16_t code);
 // its payload; empty when missing.
 std::string ReadChildText(const Tower* t, std::uint16_t code);
 
+// The value texts of the item's attributes (31) of the kind, oldest first,
+// each read within its record.
+std::vector<std::string> ReadAttributeTexts(const Tower* item, std::uint32_t kind);
+
 // 1 when the symbol holds a package link (11015).
 int IsSymbolPackaged(const Tower* symbol);
 // The Schematic (103) whose package instances a symbol's links name: the

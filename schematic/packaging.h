@@ -64,6 +64,9 @@ Tower* NewPackageInstance(const Tower* package);
 Tower* InsertPackageInstance(const Tower* package, const char* name);
 constexpr int kPackageNameDialogId = 1143;
 constexpr int kPackageNameField = 3124;
+// Dialog 1143: the name typed, starting from `initial`; a heap text the
+// caller frees, or null on Cancel or an empty answer.
+char* AskPackageName(HWND owner, const char* initial);
 // The package instance of the schematic whose designator is the name
 // (compared without regard to case), or null: what packaging after a paste
 // reuses, so that one name never makes two instances. The caller releases it.
@@ -163,8 +166,10 @@ constexpr std::size_t kAttributeCellLimit = 1023;
 // per designator) to the schematic's package instances. Returns the number of
 // instances changed.
 int ApplyPackageAttributeText(const Tower* schematic, const char* text, std::size_t size);
-// "Load Attributes From File": asks for the file and applies it.
-void LoadPackageAttributesFromFile(const Tower* schematic);
+// "Load Attributes From File": asks for the file ("Select Text Input File")
+// and applies it. 1 when a file was read; 0 on Cancel or when it cannot be
+// opened ("Couldn't open file for reading.").
+int LoadPackageAttributesFromFile(const Tower* schematic);
 // Dialog 1189 "Edit Attributes" over the frame when a user attribute of the
 // symbol has a value starting with "?".
 void AskUnsetAttributeValues(const Tower* symbol);
