@@ -47,9 +47,11 @@ int RunRatsnestCommand(UINT id, HWND child);
 int RunPlaneNetCommand(UINT id, HWND child);
 // Macro blocks: 2545 Create Macro Block, 2546 Macro Block...
 int RunMacroBlockCommand(UINT id, HWND child);
-// The schematic editor: 2404 Package All, 2405 and 2406 the schematic's DRC
-// errors.
+// The schematic editor: 2405 and 2406 the schematic's DRC errors.
 int RunSchematicEditorCommand(UINT id, HWND child);
+// The schematic editor's 2404 Package All: symbols packaged by their
+// "DEFAULT_PACKAGE" attribute (schematic/package_all_command.cpp).
+int RunPackageAllCommand(UINT id, HWND child);
 // The library editors: 2382 export of the selected object, 2383 Export
 // Package, 2674 Update Package.
 int RunLibraryEditorCommand(UINT id, HWND child);

@@ -380,7 +380,7 @@ constexpr OperationRow kOperations[] = {
     TOOL(2396, SetFindComplementaryTool), OP(2599, View3DMode), OP(2617, View3DMode), OP(2619, View3DMode),
     OP(2621, View3DMode), OP(2546, RunMacroBlockCommand),
     // Schematic symbols.
-    TOOL(2351, SetPackageSymbolTool), TOOL(2442, SetPackageInGateTool), OP(2404, RunSchematicEditorCommand),
+    TOOL(2351, SetPackageSymbolTool), TOOL(2442, SetPackageInGateTool), OP(2404, RunPackageAllCommand),
     TOOL(2410, SetPlaceFromSchematicTool),
     // The autorouter.
     OP(2582, RunAutorouterCommand), OP(2583, RunAutorouterCommand), OP(2584, RunAutorouterCommand),

@@ -130,7 +130,7 @@ TEST_F(FrameOperations, IdsOfOtherOwnersReachTheirEntryPoint) {
       {2382, "RunLibraryEditorCommand"}, {2383, "RunLibraryEditorCommand"},
       {2674, "RunLibraryEditorCommand"}, {2482, "RunBoardSymbolCommand"},
       {2535, "RunBoardSymbolCommand"},  {448, "RunObjectInformationCommand"}, {2553, "RunRatsnestCommand"},     {2554, "RunRatsnestCommand"},
-      {2404, "RunSchematicEditorCommand"},
+      {2404, "RunPackageAllCommand"},
       {2582, "RunAutorouterCommand"}, {2583, "RunAutorouterCommand"},
       {2584, "RunAutorouterCommand"},   {2661, "RunAutorouterCommand"},   {2663, "RunAutorouterCommand"},
       {2664, "RunAutorouterCommand"},

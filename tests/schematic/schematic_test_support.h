@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "edit/window_data.h"
+#include "schematic/schematic_records.h"
 #include "store/tower.h"
+#include "tests/store/tower_test_support.h"
 
 namespace schematictest {
 
@@ -16,5 +19,20 @@ inline std::string Take(char* text) {
 
 // The node reference a stored pointer to t's entity holds.
 inline std::uint32_t Ref(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+
+// A new Schematic (103) with its page counter, page 1 in *page, and the
+// window block showing that page made the active one. The caller releases
+// the page and deletes the Schematic.
+inline Tower* NewActiveSchematic(CurrentWindowData* block, Tower** page) {
+  Tower* schematic = towertest::NewTopLevelEntity(Type_Schematic);
+  const std::uint32_t one = 1;
+  Tower* counter = InsertEntity(schematic, sizeof one, Type_PageNumber, &one);
+  ReleaseTower(&counter);
+  *page = NewPage(schematic);
+  block->editorKind = kEditorSchematic;
+  block->design = *page;
+  ActiveWindowData = block;
+  return schematic;
+}
 
 }  // namespace schematictest

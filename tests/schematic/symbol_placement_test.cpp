@@ -37,14 +37,7 @@ class SymbolPlacement : public testing::Test {
   void SetUp() override {
     towertest::EnsureStoreStarted();
     pl3::ClearResponderRecords();
-    schematic_ = towertest::NewTopLevelEntity(Type_Schematic);
-    const std::uint32_t one = 1;
-    Tower* counter = InsertEntity(schematic_, sizeof one, Type_PageNumber, &one);
-    ReleaseTower(&counter);
-    page_ = NewPage(schematic_);
-    w_.editorKind = kEditorSchematic;
-    w_.design = page_;
-    ActiveWindowData = &w_;
+    schematic_ = schematictest::NewActiveSchematic(&w_, &page_);
   }
   void TearDown() override {
     pl3::ClearDialogHooks();

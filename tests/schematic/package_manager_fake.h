@@ -1,0 +1,6 @@
+// Records the package manager's openings (schematic/package_manager_seams.h).
+#pragma once
+
+namespace packagefake {
+int& ManagerCalls();
+}  // namespace packagefake
