@@ -2,14 +2,21 @@
 // In a file of its own, as the engine's tests record the call instead.
 #include "schematic/package_tool.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "edit/clipboard_seams.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "objects/dimensioner_seams.h"
+#include "objects/frame_seams.h"
+#include "objects/payload_access.h"
+#include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/user.h"
+#include "schematic/auto_package.h"
 #include "schematic/package_menu.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
@@ -19,6 +26,41 @@ namespace {
 constexpr std::uint32_t kPackageClickState = 4;
 
 std::uint16_t CodeOf(const Tower* t) { return TowerEntity(t) ? LastLevel(t).typeCode : 0; }
+
+bool PathHasCode(const Tower* t, std::uint16_t code) {
+  for (int k = 0; k <= t->lastLevel; ++k)
+    if (t->levels[k].typeCode == code) return true;
+  return false;
+}
+
+// The symbol record (32) of the placed symbol of the page for which the
+// definition's item `drawn` was drawn under the point: among the symbols of
+// that definition, the first whose placed copy of the item's box lies within
+// the pick aperture of the point. Null when none.
+Tower* SymbolRecordAtPoint(const Tower* page, const Tower* drawn, pl3::Point at) {
+  pl3::Box own{};
+  Tower* definition = SelfOrAncestor(drawn, Type_SchematicSymbolDefinition);
+  const std::uint32_t ref = definition ? NodeRefOf(TowerEntity(definition)) : 0;
+  ReleaseTower(&definition);
+  if (!ref || !GetItemBox(drawn, &own)) return nullptr;
+  const std::int32_t reach = static_cast<std::int32_t>(PickDistance * (ActiveWindowData ? ActiveWindowData->Zoom : 1));
+  const std::vector<Tower*> symbols = ChildTowersOfCode(page, Type_PlacedSchematicSymbol);
+  Tower* record = nullptr;
+  for (const Tower* symbol : symbols) {
+    const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 8);
+    if (record || !link || ReadU32(link, offsetof(SchematicSymbolRecord, definition)) != ref) continue;
+    pl3::Transform t{};
+    pl3::Box placed = own;
+    GetRectangleBox(&placed, GetTransform(&t, symbol, &pl3::kIdentityTransform));
+    if (at.x < placed.xmin - reach || at.x > placed.xmax + reach || at.y < placed.ymin - reach ||
+        at.y > placed.ymax + reach)
+      continue;
+    record = GetChildTower(symbol, Type_SchematicSymbol);
+    if (!FindNextEntity(record)) ReleaseTower(&record);
+  }
+  for (Tower* t : symbols) FreeTower(t);
+  return record;
+}
 
 }  // namespace
 
@@ -55,6 +97,13 @@ void PackageSymbolAtCursor(HWND window, ButtonRecord* button, EntityRecord**) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !button) return;
   Tower* hit = FindItemsNearPoint(button->Cursor.x, button->Cursor.y, 1, 1);
+  if (hit && PathHasCode(hit, Type_SchematicSymbolDefinition)) {
+    // The search reports the drawing of the definition inside the symbol;
+    // the symbol it was drawn for is the one the click is on.
+    Tower* drawn = hit;
+    hit = SymbolRecordAtPoint(w->design, drawn, button->Cursor);
+    ReleaseTower(&drawn);
+  }
   if (!hit) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;

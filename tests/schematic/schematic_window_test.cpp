@@ -19,6 +19,7 @@
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/selection.h"
 #include "edit/selection_engine_seams.h"
@@ -37,7 +38,10 @@
 #include "platform/mdi.h"
 #include "platform/responder.h"
 #include "schematic/new_schematic.h"
+#include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
+#include "schematic/packaging.h"
+#include "schematic/schematic_attributes.h"
 #include "schematic/schematic_records.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
@@ -480,6 +484,75 @@ TEST_F(SchematicWindowTest, ASymbolLinkIsFollowedOnlyToADefinitionUnderTheSchema
     ReleaseTower(&found);
   }
   for (Tower** p : {&s, &definition, &nets}) ReleaseTower(p);
+}
+
+// The Package Symbol tool's click picks through the view: the packaged
+// symbol whose body is under the cursor is unpackaged; a click on nothing
+// beeps and changes nothing.
+TEST_F(SchematicWindowTest, ThePackageToolUnpackagesTheSymbolItsClickHits) {
+  InitialiseApplication();  // the walk handlers the pick walks with, as start-up makes them
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ActiveWindowData = b;
+  RECT client{};
+  GetClientRect(w, &client);
+  pl3::Box middle{client.right / 2, client.bottom / 2, client.right / 2 + 1, client.bottom / 2 + 1};
+  UpdateViewGlobals();
+  pl3::ViewBoxToWorld(&middle);
+  const std::int32_t length = 100 * static_cast<std::int32_t>(b->Zoom);
+  Tower* s = Schematic(w);
+  Tower* definition = InsertEmptyEntity(s, 25);
+  schematictest::AddLine(definition, Type_Track, {0, 0}, {length, 0}, static_cast<std::int32_t>(b->Zoom), 7);
+  Tower* package = InsertEmptyEntity(s, Type_PackageDefinition);
+  for (const char* function : {"IN", "OUT"}) {
+    Tower* pin = InsertEmptyEntity(definition, Type_SymbolPin);
+    Tower* f = InsertAttribute(pin, LocatorKind_FunctionName, function, 0);
+    Tower* packagePin = InsertEmptyEntity(package, Type_PackagePin);
+    Tower* pf = InsertAttribute(packagePin, LocatorKind_FunctionName, function, 0);
+    for (Tower** p : {&pin, &f, &packagePin, &pf}) ReleaseTower(p);
+  }
+  Tower* u1 = InsertPackageInstance(package, "U1");
+  Tower* u2 = InsertPackageInstance(package, "U2");
+  // Two symbols of the definition side by side, both packaged.
+  const auto place = [&](std::int32_t x, const Tower* instance) {
+    Tower* placed = InsertEmptyEntity(b->design, 30);
+    const std::uint32_t link[3] = {0, NodeRefOf(TowerEntity(definition)), 1};
+    Tower* l = InsertEntity(placed, sizeof link, Type_SchematicSymbol, link);
+    pl3::Transform t = pl3::kIdentityTransform;
+    t.tx = x;
+    t.ty = middle.ymin;
+    Tower* tr = InsertEntity(placed, sizeof t, Type_Transform, &t);
+    EXPECT_EQ(UpdateSymbolDesignator(placed, package, instance, kMergeLenient), 1);
+    ReleaseTower(&l);
+    ReleaseTower(&tr);
+    return placed;
+  };
+  Tower* symbol = place(middle.xmin, u2);
+  Tower* other = place(middle.xmin - 2 * length, u1);  // the newer: met first
+  ASSERT_TRUE(IsSymbolPackaged(other) && IsSymbolPackaged(symbol));
+  b->EditMode = Mode_PackageSchematicSymbol;
+
+  ButtonRecord away{};
+  away.Cursor = {middle.xmin + length / 2, middle.ymin + 40 * length};
+  const int beeps = pl3::BeepCount();
+  PackageSymbolAtCursor(w, &away, &b->PendingRecord);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_TRUE(IsSymbolPackaged(symbol));
+
+  ButtonRecord onBody{};
+  onBody.Cursor = {middle.xmin + length / 2, middle.ymin};
+  PackageSymbolAtCursor(w, &onBody, &b->PendingRecord);
+  EXPECT_FALSE(IsSymbolPackaged(symbol));
+  EXPECT_TRUE(IsSymbolPackaged(other)) << "only the symbol under the cursor";
+  EXPECT_EQ(b->ClickState, 4u);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  for (Tower** p : {&s, &definition, &package, &u1, &u2, &symbol, &other}) ReleaseTower(p);
+  Tower* schematic = Schematic(w);
+  DeleteChildEntities(schematic, kRecordModifiedNote);
+  ReleaseTower(&schematic);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+  FreeApplicationGlobals();
 }
 
 // ---- Wires and buses -------------------------------------------------------------------
