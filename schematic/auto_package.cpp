@@ -152,17 +152,26 @@ class AutoPackageRun {
     return package;
   }
 
-  // The instance the run made for the attribute's instance name, or a new one.
+  // The instance the run made for the attribute's instance name with the
+  // gates still free, or a new one: a copy pasted twice does not put one
+  // gate into one instance twice.
   const Tower* InstanceFor(const Tower* package, const PackageNameParse& parse) {
     const std::string name = parse.instanceName ? parse.instanceName : "";
     for (const CreatedInstance& c : instances_)
-      if (pl3::EqualsNoCase(c.name, name) && GetPackageReference(c.instance) == NodeRefOf(TowerEntity(package)))
+      if (pl3::EqualsNoCase(c.name, name) && GetPackageReference(c.instance) == NodeRefOf(TowerEntity(package)) &&
+          GatesFree(c.instance, parse.gates))
         return c.instance;
     Tower* instance = NewPackageInstance(package);
     if (!instance) return nullptr;
     SetPinNetsFromMap(instance, parse.pinNets);
     instances_.push_back({name, instance});
     return instance;
+  }
+
+  static bool GatesFree(const Tower* instance, const StringEntry* gates) {
+    for (const StringEntry* g = gates; g; g = g->next)
+      if (!IsGateUnused(instance, g->text)) return false;
+    return true;
   }
 
   static std::uint32_t GetPackageReference(const Tower* instance) {

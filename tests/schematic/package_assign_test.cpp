@@ -377,6 +377,20 @@ TEST_F(AutoPackage, TwoSymbolsOfOneInstanceNameEndInOneInstance) {
   for (Tower** t : {&first, &second}) ReleaseTower(t);
 }
 
+TEST_F(AutoPackage, OneGatePastedTwiceGoesIntoTwoInstances) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  Tower* first = Pasted(library + "\\DUAL\aU5\tA\a");
+  Tower* second = Pasted(library + "\\DUAL\aU5\tA\a");
+  Tower* third = Pasted(library + "\\DUAL\aU5\tB\a");
+  EXPECT_EQ(AutoPackagePage(page_), 1);
+  EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 2);
+  EXPECT_NE(PackagedInto(first), PackagedInto(second));
+  EXPECT_TRUE(PackagedInto(third) == PackagedInto(first) || PackagedInto(third) == PackagedInto(second))
+      << "B joins one of the two";
+  for (const Tower* s : {first, second}) EXPECT_EQ(GetSymbolGateNames(s, nullptr), (std::vector<std::string>{"A"}));
+  for (Tower** t : {&first, &second, &third}) ReleaseTower(t);
+}
+
 TEST_F(AutoPackage, WithoutGatesEachSymbolGetsAnInstanceOfItsOwn) {
   const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
   Tower* first = Pasted(library + "\\DUAL\aU5\a");
