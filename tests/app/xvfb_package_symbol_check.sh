@@ -1,0 +1,87 @@
+#!/bin/sh
+# The Package Symbol key as a designer uses it, checked on a private X server
+# by the pixels of screenshots. A project made by pl3_projectgen (a schematic
+# of one unpackaged box-shaped symbol and a loaded package it fits) is opened
+# through "File", "Open General..." and the explorer; then, with the mouse on
+# the symbol's top edge:
+#   - F4 opens the packaging pop-up at the mouse; Down, Down, Right and Enter
+#     choose the loaded package from "New from loaded definition";
+#   - F4 again unpackages the symbol, which shows no pop-up;
+#   - F4 once more shows the pop-up again (the symbol is unpackaged), and
+#     Escape closes it.
+# The last screenshot is kept as xvfb_package_symbol_check.png in OUTPUT_DIR.
+#   usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_package_symbol_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+PROJECT="$WORK/Packaging.p3p"
+"$PROJECTGEN" packagesymbol "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+read -r _ ZOOM ORIGINX ORIGINY <<EOF
+$(grep '^view ' "$WORK/layout")
+EOF
+read -r _ SYMBOLX SYMBOLY <<EOF
+$(grep '^symbol ' "$WORK/layout")
+EOF
+[ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
+
+start_xvfb
+start_program
+open_through_explorer "$PROJECT"
+SX=$((SYMBOLX / ZOOM - ORIGINX + VX))
+SY=$((SYMBOLY / ZOOM - ORIGINY + VY))
+echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
+
+# The pop-up's face (#F0F0F0) filling a box below and right of the mouse.
+popup_shown() {
+  shoot
+  [ "$(count_colour $((SX + 4)) $((SY + 4)) 100 50 F0F0F0)" -gt 2500 ]
+}
+popup_gone() { ! popup_shown; }
+press_f4_on_symbol() {
+  focus_frame
+  xdotool mousemove "$SX" "$SY"
+  sleep 0.4
+  xdotool key F4
+}
+
+if popup_shown; then fail "a pop-up stands on the view before F4"; fi
+press_f4_on_symbol
+if within 50 popup_shown; then
+  passed "F4 on the unpackaged symbol opened the packaging pop-up"
+else
+  fail "F4 on the symbol opened no pop-up"
+fi
+# "No free packages" (grayed), the separator skipped, "New from loaded
+# definition", its first entry "DUAL".
+xdotool key Down Down Right
+sleep 0.4
+xdotool key Return
+within 30 popup_gone || fail "the pop-up stayed after the choice"
+sleep 0.8
+
+press_f4_on_symbol
+sleep 1.5
+if popup_shown; then
+  xdotool key Escape
+  failed "F4 on the packaged symbol showed the pop-up: the choice did not package it"
+else
+  passed "F4 on the packaged symbol unpackaged it without a pop-up"
+fi
+
+press_f4_on_symbol
+if within 50 popup_shown; then
+  passed "F4 on the unpackaged symbol again showed the pop-up"
+else
+  failed "F4 after unpackaging showed no pop-up"
+fi
+xdotool key Escape
+sleep 0.4
+shoot
+finish_checks
