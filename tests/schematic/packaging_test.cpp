@@ -522,6 +522,17 @@ TEST_F(Packaging, UpdateLinksTheSymbolNumbersItsPinsAndNamesIt) {
   Release({&package, &instance, &first, &second, &third});
 }
 
+TEST_F(Packaging, PinsTakeNumbersRightToLeftThenTopToBottom) {
+  // Three inputs of one gate: origin x descending, then y descending.
+  const Definition& d = MakeDefinition({{"IN", {"A"}, 0, 0}, {"IN", {"A"}, 200, 0}, {"IN", {"A"}, 200, 100}});
+  Tower* package = MakePackage("U", {{"1", "IN", {"A"}}, {"2", "IN", {"A"}}, {"3", "IN", {"A"}}});
+  Tower* instance = InsertPackageInstance(package, "U1");
+  Tower* symbol = Place(d);
+  ASSERT_EQ(UpdateSymbolDesignator(symbol, package, instance, 0), 1);
+  EXPECT_EQ(PinNumbers(symbol, d), (std::vector<std::string>{"3", "2", "1"}));
+  Release({&package, &instance, &symbol});
+}
+
 TEST_F(Packaging, ASymbolCarryingEveryGateShowsTheBareDesignator) {
   const Definition& resistor = MakeDefinition({{"A", {}, 0, 0}, {"B", {}, 100, 0}});
   Tower* package = MakePackage("R", {{"1", "A", {}}, {"2", "B", {}}});
