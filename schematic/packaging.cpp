@@ -143,13 +143,15 @@ GateEntry* GateNamed(GateEntry* list, const char* name) {
 // ---- Package instances -------------------------------------------------------------
 
 Tower* FindPackageInstanceByName(const Tower* schematic, const char* name) {
-  if (!name || !TowerEntity(schematic)) return nullptr;
-  for (std::uint32_t reference : ChildReferences(schematic, Type_PackageInstance)) {
-    Tower* instance = FindChildByReference(schematic, Type_PackageInstance, reference);
-    const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
-    if (designator && pl3::EqualsNoCase(designator, name)) return instance;
-    ReleaseTower(&instance);
+  Tower* instances = name && TowerEntity(schematic) ? GetChildTower(schematic, Type_PackageInstance) : nullptr;
+  while (instances && FindNextEntity(instances)) {
+    const char* designator = GetAttributeValue(instances, kAttributeDesignatorName);
+    if (designator && pl3::EqualsNoCase(designator, name)) {
+      LastLevel(instances).flags = kLevelLast | kLevelPositioned;
+      return instances;
+    }
   }
+  ReleaseTower(&instances);
   return nullptr;
 }
 
