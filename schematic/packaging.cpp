@@ -321,17 +321,11 @@ void UnpackageSymbol(const Tower* symbol) {
 
 void UnpackageSymbolWithUndo(const Tower* symbol) {
   if (!IsSymbolPackaged(symbol)) return;
+  // Only the symbol is recorded: the history keeps items of the page, and
+  // the instance's gate-in-use records live under the Schematic.
   if (ActiveWindowData) {
-    const std::uint32_t step = ActiveWindowData->UndoStep;
-    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), step);
+    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), ActiveWindowData->UndoStep);
     ReleaseTower(&entry);
-    // The instance loses the symbol's gates too; an undo gives them back.
-    Tower* schematic = PackageSchematicOf(symbol);
-    Tower* instance = FindSymbolPackageInstance(symbol, schematic);
-    if (instance) entry = RecordUndoModify(instance, NodeRefOf(TowerEntity(instance)), step);
-    ReleaseTower(&entry);
-    ReleaseTower(&instance);
-    ReleaseTower(&schematic);
   }
   UnpackageSymbol(symbol);
 }

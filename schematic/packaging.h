@@ -123,7 +123,8 @@ void AssignGatePinNumbers(const Tower* symbol, const Tower* packageInstance, con
 void AssignPinNumber(const Tower* symbol, const Tower* packageInstance, const Tower* definitionPin,
                      const char* number);
 // UnpackageSymbol (edit/clipboard_seams.h) after recording the symbol for
-// undo; an unpackaged symbol is left alone.
+// undo in the window's current step, which the caller closes; an unpackaged
+// symbol is left alone.
 void UnpackageSymbolWithUndo(const Tower* symbol);
 
 // ---- The package-name attribute ----------------------------------------------------

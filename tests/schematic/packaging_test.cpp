@@ -14,6 +14,7 @@
 #include "schematic_test_support.h"
 #include "app/settings_block.h"
 #include "edit/clipboard_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/io_ports.h"
@@ -629,9 +630,18 @@ TEST_F(Packaging, UnpackagingFreesTheGatesAndDropsNumbersAndDesignator) {
   Attribute(loose, LocatorKind_Designator, "KEEP");
   UnpackageSymbolWithUndo(loose);
   EXPECT_EQ(Designator(loose), "KEEP");
+  w_.UndoStep = NewUndoStepNumber();
   UnpackageSymbolWithUndo(second);
+  CloseUndoStep(w_, "Unpackage");
   EXPECT_FALSE(IsSymbolPackaged(second));
   EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty());
+  EXPECT_EQ(CountUndoStepEntries(0), 1u) << "the symbol is recorded";
+  UndoLastStep();
+  Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
+  int packaged = 0;
+  while (restored && FindNextEntity(restored)) packaged += IsSymbolPackaged(restored);
+  ReleaseTower(&restored);
+  EXPECT_EQ(packaged, 1) << "Undo gives the symbol its link back";
   Release({&package, &instance, &first, &second, &loose});
 }
 
