@@ -86,12 +86,15 @@ std::set<std::string> NameSet(const std::string& text) {
 // The placed pin (33) of the symbol whose link (11002) names the definition
 // pin, or null. The caller releases it.
 Tower* PlacedPinOf(const Tower* symbol, std::uint32_t definitionPin) {
-  for (std::uint32_t reference : ChildReferences(symbol, Type_PlacedSymbolPin)) {
-    Tower* pin = FindChildByReference(symbol, Type_PlacedSymbolPin, reference);
-    const std::uint8_t* link = ChildPayloadOfAtLeast(pin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
-    if (link && ReadU32(link, 0) == definitionPin) return pin;
-    ReleaseTower(&pin);
+  Tower* pins = TowerEntity(symbol) ? GetChildTower(symbol, Type_PlacedSymbolPin) : nullptr;
+  while (pins && FindNextEntity(pins)) {
+    const std::uint8_t* link = ChildPayloadOfAtLeast(pins, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
+    if (link && ReadU32(link, 0) == definitionPin) {
+      LastLevel(pins).flags = kLevelLast | kLevelPositioned;
+      return pins;
+    }
   }
+  ReleaseTower(&pins);
   return nullptr;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core_utilities.h"
@@ -159,32 +161,34 @@ int ApplyPackageAttributeText(const Tower* schematic, const char* text, std::siz
   const std::vector<AttributeRow> rows = ReadRows(text, size);
   if (rows.size() < 2) return 0;
   const std::vector<std::string>& header = rows.front().cells;
-  std::vector<std::uint32_t> instances;
+  // The instances by designator, read once: a file of many rows is not
+  // matched against every instance again and again.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byDesignator;
   Tower* all = GetChildTower(schematic, Type_PackageInstance);
-  while (all && FindNextEntity(all)) instances.push_back(NodeRefOf(TowerEntity(all)));
+  while (all && FindNextEntity(all)) {
+    if (const char* designator = GetAttributeValue(all, kAttributeDesignatorName))
+      byDesignator[pl3::LowerCopy(designator)].push_back(NodeRefOf(TowerEntity(all)));
+  }
   ReleaseTower(&all);
-  int changed = 0;
+  std::set<std::uint32_t> changed;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const AttributeRow& row = rows[r];
     if (row.overflow) MessageBeep(MB_ICONEXCLAMATION);
     if (row.cells.empty()) continue;
-    for (std::uint32_t reference : instances) {
+    const auto found = byDesignator.find(pl3::LowerCopy(row.cells[0]));
+    if (found == byDesignator.end()) continue;
+    for (std::uint32_t reference : found->second) {
       Tower* instance = FindChildByReference(schematic, Type_PackageInstance, reference);
-      const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
-      bool touched = false;
-      if (designator && pl3::EqualsNoCase(designator, row.cells[0])) {
-        for (std::size_t c = 1; c < row.cells.size() && c < header.size(); ++c) {
-          if (row.cells[c].empty() || header[c].empty()) continue;
-          Tower* a = SetUserAttribute(instance, header[c].c_str(), row.cells[c].c_str());
-          ReleaseTower(&a);
-          touched = true;
-        }
+      for (std::size_t c = 1; instance && c < row.cells.size() && c < header.size(); ++c) {
+        if (row.cells[c].empty() || header[c].empty()) continue;
+        Tower* a = SetUserAttribute(instance, header[c].c_str(), row.cells[c].c_str());
+        ReleaseTower(&a);
+        changed.insert(reference);
       }
-      changed += touched ? 1 : 0;
       ReleaseTower(&instance);
     }
   }
-  return changed;
+  return static_cast<int>(changed.size());
 }
 
 int LoadPackageAttributesFromFile(const Tower* schematic) {

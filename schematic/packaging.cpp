@@ -143,13 +143,15 @@ GateEntry* GateNamed(GateEntry* list, const char* name) {
 // ---- Package instances -------------------------------------------------------------
 
 Tower* FindPackageInstanceByName(const Tower* schematic, const char* name) {
-  if (!name || !TowerEntity(schematic)) return nullptr;
-  for (std::uint32_t reference : ChildReferences(schematic, Type_PackageInstance)) {
-    Tower* instance = FindChildByReference(schematic, Type_PackageInstance, reference);
-    const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
-    if (designator && pl3::EqualsNoCase(designator, name)) return instance;
-    ReleaseTower(&instance);
+  Tower* instances = name && TowerEntity(schematic) ? GetChildTower(schematic, Type_PackageInstance) : nullptr;
+  while (instances && FindNextEntity(instances)) {
+    const char* designator = GetAttributeValue(instances, kAttributeDesignatorName);
+    if (designator && pl3::EqualsNoCase(designator, name)) {
+      LastLevel(instances).flags = kLevelLast | kLevelPositioned;
+      return instances;
+    }
   }
+  ReleaseTower(&instances);
   return nullptr;
 }
 
@@ -319,17 +321,11 @@ void UnpackageSymbol(const Tower* symbol) {
 
 void UnpackageSymbolWithUndo(const Tower* symbol) {
   if (!IsSymbolPackaged(symbol)) return;
+  // Only the symbol is recorded: the history keeps items of the page, and
+  // the instance's gate-in-use records live under the Schematic.
   if (ActiveWindowData) {
-    const std::uint32_t step = ActiveWindowData->UndoStep;
-    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), step);
+    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), ActiveWindowData->UndoStep);
     ReleaseTower(&entry);
-    // The instance loses the symbol's gates too; an undo gives them back.
-    Tower* schematic = PackageSchematicOf(symbol);
-    Tower* instance = FindSymbolPackageInstance(symbol, schematic);
-    if (instance) entry = RecordUndoModify(instance, NodeRefOf(TowerEntity(instance)), step);
-    ReleaseTower(&entry);
-    ReleaseTower(&instance);
-    ReleaseTower(&schematic);
   }
   UnpackageSymbol(symbol);
 }

@@ -13,12 +13,13 @@
 
 #include "platform/user.h"
 #include "schematic/gate_lists.h"
+#include "store/document_filing.h"
 
 struct Tower;
 
-// The window record of a document: the handle of the editor window showing
-// it (32-bit), added when a window opens it.
-constexpr std::uint16_t Type_WindowHandle = 6004;
+// The window record of a document (a package among them): the handle of the
+// editor window showing it, added when a window opens it.
+constexpr std::uint16_t Type_WindowHandle = kRecordDocumentWindow;
 
 // ---- Package pins ------------------------------------------------------------------
 
@@ -123,7 +124,8 @@ void AssignGatePinNumbers(const Tower* symbol, const Tower* packageInstance, con
 void AssignPinNumber(const Tower* symbol, const Tower* packageInstance, const Tower* definitionPin,
                      const char* number);
 // UnpackageSymbol (edit/clipboard_seams.h) after recording the symbol for
-// undo; an unpackaged symbol is left alone.
+// undo in the window's current step, which the caller closes; an unpackaged
+// symbol is left alone.
 void UnpackageSymbolWithUndo(const Tower* symbol);
 
 // ---- The package-name attribute ----------------------------------------------------

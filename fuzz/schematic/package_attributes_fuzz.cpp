@@ -14,6 +14,7 @@
 #include "objects/attribute_services.h"
 #include "platform/reset_hooks.h"
 #include "schematic/gate_lists.h"
+#include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tower* first = InsertPackageInstance(package, "U1");
   Tower* second = InsertPackageInstance(package, "u2");
   Tower* symbol = InsertEmptyEntity(page, Type_PlacedSchematicSymbol);
-  SetSymbolDesignator(symbol, package, first, 0, nullptr);
+  SetSymbolDesignator(symbol, package, first, kMergeLenient | kMergeAssumeYes, nullptr);
 
   const auto* text = reinterpret_cast<const char*>(data);
   ApplyPackageAttributeText(schematic, text, size);

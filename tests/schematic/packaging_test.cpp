@@ -14,6 +14,7 @@
 #include "schematic_test_support.h"
 #include "app/settings_block.h"
 #include "edit/clipboard_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/io_ports.h"
@@ -522,6 +523,17 @@ TEST_F(Packaging, UpdateLinksTheSymbolNumbersItsPinsAndNamesIt) {
   Release({&package, &instance, &first, &second, &third});
 }
 
+TEST_F(Packaging, PinsTakeNumbersRightToLeftThenTopToBottom) {
+  // Three inputs of one gate: origin x descending, then y descending.
+  const Definition& d = MakeDefinition({{"IN", {"A"}, 0, 0}, {"IN", {"A"}, 200, 0}, {"IN", {"A"}, 200, 100}});
+  Tower* package = MakePackage("U", {{"1", "IN", {"A"}}, {"2", "IN", {"A"}}, {"3", "IN", {"A"}}});
+  Tower* instance = InsertPackageInstance(package, "U1");
+  Tower* symbol = Place(d);
+  ASSERT_EQ(UpdateSymbolDesignator(symbol, package, instance, 0), 1);
+  EXPECT_EQ(PinNumbers(symbol, d), (std::vector<std::string>{"3", "2", "1"}));
+  Release({&package, &instance, &symbol});
+}
+
 TEST_F(Packaging, ASymbolCarryingEveryGateShowsTheBareDesignator) {
   const Definition& resistor = MakeDefinition({{"A", {}, 0, 0}, {"B", {}, 100, 0}});
   Tower* package = MakePackage("R", {{"1", "A", {}}, {"2", "B", {}}});
@@ -618,9 +630,18 @@ TEST_F(Packaging, UnpackagingFreesTheGatesAndDropsNumbersAndDesignator) {
   Attribute(loose, LocatorKind_Designator, "KEEP");
   UnpackageSymbolWithUndo(loose);
   EXPECT_EQ(Designator(loose), "KEEP");
+  w_.UndoStep = NewUndoStepNumber();
   UnpackageSymbolWithUndo(second);
+  CloseUndoStep(w_, "Unpackage");
   EXPECT_FALSE(IsSymbolPackaged(second));
   EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty());
+  EXPECT_EQ(CountUndoStepEntries(0), 1u) << "the symbol is recorded";
+  UndoLastStep();
+  Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
+  int packaged = 0;
+  while (restored && FindNextEntity(restored)) packaged += IsSymbolPackaged(restored);
+  ReleaseTower(&restored);
+  EXPECT_EQ(packaged, 1) << "Undo gives the symbol its link back";
   Release({&package, &instance, &first, &second, &loose});
 }
 
