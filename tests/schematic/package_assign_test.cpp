@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_operation_seams.h"
 #include "objects/graphic_records.h"
 #include "platform/menus.h"
 #include "platform/user.h"
@@ -496,6 +497,20 @@ TEST_F(PackageAll, APackageTheSchematicHadStaysWhenItDoesNotFit) {
   EXPECT_EQ(CountOf(schematic_, Type_PackageDefinition), 1);
   EXPECT_FALSE(IsSymbolPackaged(misfit));
   for (Tower** t : {&loaded, &r1, &misfit}) ReleaseTower(t);
+}
+
+TEST_F(PackageAll, TheCommandRunsOnTheActiveSchematicOnly) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  Tower* symbol = WithDefault(PlaceInverter(), library + "\\DUAL");
+  w_.editorKind = kEditorPcb;
+  const int beeps = pl3::BeepCount();
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_FALSE(IsSymbolPackaged(symbol));
+  w_.editorKind = kEditorSchematic;
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 1);
+  EXPECT_EQ(PackagedInto(symbol), "U1");
+  ReleaseTower(&symbol);
 }
 
 TEST(PackageItemPaths, TheNameBelowTheLibraryBecomesAPackageItem) {
