@@ -8,7 +8,9 @@
 #     choose the loaded package from "New from loaded definition";
 #   - F4 again unpackages the symbol, which shows no pop-up;
 #   - F4 once more shows the pop-up again (the symbol is unpackaged), and
-#     Escape closes it.
+#     Escape closes it;
+#   - Shift+F4 opens the in-gate pop-up, whose definition's second gate
+#     choice packages the symbol, which the next F4 unpackages silently.
 # The last screenshot is kept as xvfb_package_symbol_check.png in OUTPUT_DIR.
 #   usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -82,6 +84,33 @@ else
   failed "F4 after unpackaging showed no pop-up"
 fi
 xdotool key Escape
+within 30 popup_gone || failed "Escape left the pop-up open"
+
+# Shift+F4, the in-gate pop-up: "New from loaded definition", "DUAL", its
+# second gate choice "B".
+focus_frame
+xdotool mousemove "$SX" "$SY"
 sleep 0.4
+xdotool key shift+F4
+if within 50 popup_shown; then
+  passed "Shift+F4 opened the in-gate pop-up"
+  xdotool key Down Down Right
+  sleep 0.4
+  xdotool key Right
+  sleep 0.4
+  xdotool key Down Return
+  within 30 popup_gone || fail "the in-gate pop-up stayed after the choice"
+  sleep 0.8
+  press_f4_on_symbol
+  sleep 1.5
+  if popup_shown; then
+    xdotool key Escape
+    failed "the in-gate choice did not package the symbol"
+  else
+    passed "the in-gate choice packaged the symbol; F4 unpackaged it"
+  fi
+else
+  failed "Shift+F4 opened no pop-up"
+fi
 shoot
 finish_checks
