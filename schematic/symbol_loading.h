@@ -30,8 +30,9 @@ int LoadAndInsertSymbol(HWND window, const Tower* page, const Tower* definition)
 // The definition chosen with the item chooser and loaded under the
 // Schematic, ready to place: checked, sizes frozen, window data (242)
 // deleted and added to the Component Bin pane. Null when the user cancels,
-// nothing loads, or the check fails (then the message is shown and a
-// definition the pick loaded is deleted again). The caller releases it.
+// nothing loads, the check fails or a net-name graphic was chosen (then the
+// message is shown and a definition the pick loaded is deleted again). The
+// caller releases it.
 Tower* ChooseSymbolDefinition(HWND owner, const Tower* schematic);
 
 // Builds the placed symbol (30) of the definition under the page with its
