@@ -248,6 +248,11 @@ int LoadAndInsertSymbol(HWND window, const Tower* page, const Tower* definition)
   w->InsertionTransform.ty = -origin.y;
   w->InsertionOrigin = origin;
   w->RoutingLayer = w->TopLayer;
+  // The selection moves by the cursor's offset from the block origin: held
+  // at the definition's origin, the symbol's origin follows the cursor.
+  for (SelectionInfo* s = w->SelectionList; s; s = s->next) s->grabPoint = s->currentPoint = origin;
+  w->BlockOrigin = origin;
+  if (w->OriginalBlockOrigin) *w->OriginalBlockOrigin = origin;
   RedrawView(window);
   ReleaseTower(&symbol);
   DeleteSelectionOriginals();

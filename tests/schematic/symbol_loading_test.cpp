@@ -425,6 +425,31 @@ TEST_F(SymbolLoading, AGivenDefinitionIsHeldOnTheCursorInModeSeventyWithNothingL
   ReleaseTower(&d);
 }
 
+TEST_F(SymbolLoading, AClickPlacesTheHeldSymbolOnThePage) {
+  Tower* d = FullDefinition(schematic);
+  ASSERT_EQ(LoadAndInsertSymbol(window, page, d), 1);
+  // The window's pending update comes first; clicks wait for it.
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_EQ(b->EditMode, Mode_AddNewSymbol);
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(120, 90));
+  const pl3::Point cursor = b->Cursor;
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 90));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(120, 90));
+  EXPECT_EQ(b->EditMode, 0);
+  EXPECT_EQ(b->SelectionList, nullptr);
+  Tower* placed = GetChildTower(page, Type_PlacedSchematicSymbol);
+  ASSERT_NE(FindNextEntity(placed), nullptr);
+  pl3::Transform t{};
+  std::memcpy(&t, ChildPayloadOfAtLeast(placed, Type_Transform, sizeof t), sizeof t);
+  EXPECT_EQ(t.tx, cursor.x - kDefaultOrigin) << "the definition's origin lands on the cursor";
+  EXPECT_EQ(t.ty, cursor.y - kDefaultOrigin);
+  EXPECT_EQ(CountChildren(placed, Type_PlacedSymbolPin), 2);
+  EXPECT_EQ(FindNextEntity(placed), nullptr) << "one symbol";
+  ReleaseTower(&placed);
+  ReleaseTower(&d);
+}
+
 TEST_F(SymbolLoading, ANetNameGraphicIsRefusedWhetherGivenOrPicked) {
   Tower* graphic = AddDefinition(schematic, {"GND", true, true});
   EXPECT_EQ(LoadAndInsertSymbol(window, page, graphic), 0);
