@@ -52,15 +52,6 @@ const DialogTemplate kUsageDialog{nullptr, kUsageDialogId, "Definition Usage", 0
                                   DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kUsageControls};
 const bool kUsageRegistered = pl3::RegisterDialogTemplate(&kUsageDialog);
 
-// One entry of the definition list, owned by the list: freed when the list
-// deletes the entry.
-struct ComponentBinChoice {
-  std::uint8_t used = 0;     // some placed symbol of the schematic uses the definition
-  std::uint8_t special = 0;  // a special-function symbol
-  std::string name;          // the definition's name (its record 214)
-  Tower* definition = nullptr;
-};
-
 // The dialog is modal: one run at a time.
 struct BinRun {
   const Tower* schematic = nullptr;

@@ -28,6 +28,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
 #include "platform/responder.h"
@@ -686,6 +687,75 @@ TEST_F(SymbolLoading, WithNoEntryOkIsDisabledAndCancelEndsWithNothing) {
   });
   EXPECT_EQ(RunComponentBinDialog(window, schematic), nullptr);
   EXPECT_FALSE(ok);
+}
+
+// ---- The definition list's rows -----------------------------------------------------
+
+// The colours of a row drawn into a 120 x 16 surface first filled with 0x123456.
+std::vector<std::uint32_t> DrawnRow(const ComponentBinChoice& choice, UINT action, UINT state) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap = MakeTestDib(dc, 120, 16, &bits);
+  auto old = SelectObject(dc, bitmap);
+  auto* px = static_cast<std::uint32_t*>(bits);
+  std::fill(px, px + 120 * 16, 0x123456u);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_LISTBOX;
+  item.itemID = 0;
+  item.itemAction = action;
+  item.itemState = state;
+  item.hDC = dc;
+  item.rcItem = {0, 0, 120, 16};
+  item.itemData = reinterpret_cast<ULONG_PTR>(&choice);
+  DrawComponentBinItem(&item);
+  std::vector<std::uint32_t> colours;
+  for (int i = 0; i < 120 * 16; ++i) colours.push_back(px[i] & 0xFFFFFF);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return colours;
+}
+
+bool Has(const std::vector<std::uint32_t>& colours, std::uint32_t colour) {
+  return std::find(colours.begin(), colours.end(), colour) != colours.end();
+}
+
+TEST(ComponentBinRows, UsedRowsAreRedSpecialOnesGreenAndOnlyDrawActionsPaint) {
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00A000;
+  // A COLORREF (0x00BBGGRR) as the surface holds it (0x00RRGGBB).
+  const auto pixel = [](COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  const std::uint32_t window = pixel(GetSysColor(COLOR_WINDOW));
+  const std::uint32_t highlight = pixel(GetSysColor(COLOR_HIGHLIGHT));
+  struct Case {
+    const char* what;
+    std::uint8_t used, special;
+    UINT state;
+    bool red, green;
+    std::uint32_t background;
+  };
+  const Case cases[] = {
+      {"plain", 0, 0, 0, false, false, window},
+      {"used", 1, 0, 0, true, false, window},
+      {"special", 0, 1, 0, false, true, window},
+      {"both: green wins", 1, 1, 0, false, true, window},
+      {"used and selected", 1, 0, ODS_SELECTED, true, false, highlight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComponentBinChoice choice;
+    choice.used = c.used;
+    choice.special = c.special;
+    choice.name = "WWWW";
+    const std::vector<std::uint32_t> row = DrawnRow(choice, ODA_DRAWENTIRE, c.state);
+    EXPECT_EQ(row[0], c.background);
+    EXPECT_EQ(Has(row, kRed), c.red);
+    EXPECT_EQ(Has(row, kGreen), c.green);
+  }
+  ComponentBinChoice used;
+  used.used = 1;
+  used.name = "WWWW";
+  EXPECT_FALSE(Has(DrawnRow(used, 0, 0), kRed)) << "no drawing action: nothing painted";
+  EXPECT_EQ(DrawnRow(used, 0, 0)[0], 0x123456u);
 }
 
 // ---- The command and the drop ---------------------------------------------------------
