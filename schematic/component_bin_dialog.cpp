@@ -59,13 +59,11 @@ struct BinRun {
 };
 BinRun g_bin;
 
-std::uint32_t Ref(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
-
 // Calls f(page, symbol) for each placed symbol of the schematic whose symbol
 // record names the definition.
 template <typename F>
 void EachUse(const Tower* schematic, const Tower* definition, F&& f) {
-  const std::uint32_t ref = Ref(definition);
+  const std::uint32_t ref = NodeRefOf(TowerEntity(definition));
   if (!ref) return;
   ForEachChild(schematic, Type_Page, [&](const Tower* page) {
     ForEachChild(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {

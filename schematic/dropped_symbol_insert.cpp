@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMenuSymbol = 12;
-constexpr std::uint32_t kMenuSpecialSymbol = 34;
 
 int BeginGraphicNetName(HWND window, CurrentWindowData& block, const Tower* definition) {
   char name[kNetNameBufferSize] = {};
@@ -34,6 +32,6 @@ int InsertDroppedSchematicSymbol(HWND window, CurrentWindowData& block, Tower* d
   if (IsNetNameGraphicSymbol(definition)) return BeginGraphicNetName(window, block, definition);
   ComponentBinAddDefinition(definition);
   if (!LoadAndInsertSymbol(window, block.design, definition)) return 0;
-  SetSelectionAndOptionsMenus(IsSpecialFunctionSymbol(definition) ? kMenuSpecialSymbol : kMenuSymbol);
+  SetSelectionAndOptionsMenus(IsSpecialFunctionSymbol(definition) ? kSpecialSymbolMenuKind : kSymbolMenuKind);
   return 1;
 }

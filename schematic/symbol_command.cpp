@@ -2,6 +2,7 @@
 // definitions, or the item chooser when it holds none, and the chosen
 // symbol's insertion on the shown page.
 #include "edit/window_data.h"
+#include "schematic/schematic_records.h"
 #include "schematic/schematic_window.h"
 #include "schematic/schematic_window_seams.h"
 #include "schematic/symbol_loading.h"
@@ -10,12 +11,8 @@
 
 namespace {
 
-constexpr std::uint16_t kTypeDefinition = 25;
-constexpr std::uint32_t kMenuSymbol = 12;
-constexpr std::uint32_t kMenuSpecialSymbol = 34;
-
 bool HoldsPlaceableDefinition(const Tower* schematic) {
-  Tower* definitions = GetChildTower(schematic, kTypeDefinition);
+  Tower* definitions = GetChildTower(schematic, Type_SchematicSymbolDefinition);
   bool any = false;
   while (!any && definitions && FindNextEntity(definitions)) any = !IsNetNameGraphicSymbol(definitions);
   ReleaseTower(&definitions);
@@ -32,9 +29,12 @@ std::uint32_t ChooseAndInsertSchematicSymbol(HWND window, CurrentWindowData& blo
                                                       : ChooseSymbolDefinition(window, schematic);
   ReleaseTower(&schematic);
   if (!chosen) return 0;
+  // The chooser's windows may have made another block and view current.
+  ActiveWindowData = &block;
+  UpdateViewGlobals();
   std::uint32_t kind = 0;
   if (LoadAndInsertSymbol(window, block.design, chosen))
-    kind = IsSpecialFunctionSymbol(chosen) || IsNetNameGraphicSymbol(chosen) ? kMenuSpecialSymbol : kMenuSymbol;
+    kind = IsSpecialFunctionSymbol(chosen) || IsNetNameGraphicSymbol(chosen) ? kSpecialSymbolMenuKind : kSymbolMenuKind;
   ReleaseTower(&chosen);
   return kind;
 }

@@ -208,6 +208,9 @@ int LoadAndInsertSymbol(HWND window, const Tower* page, const Tower* definition)
     return 0;
   }
   Tower* held = definition ? DuplicateTower(definition) : ChooseSymbolDefinition(window, schematic);
+  // The chooser's windows may have made another block and view current.
+  ActiveWindowData = w;
+  UpdateViewGlobals();
   if (!TowerEntity(held)) {
     ReleaseTower(&held);
     ReleaseTower(&schematic);

@@ -16,6 +16,11 @@ using SchematicSymbolChooser = StoreItemChoice* (*)(HWND parent, const char* fil
                                                    const Tower* loadingParent);
 extern SchematicSymbolChooser SymbolDefinitionChooser;
 
+// The Selection and Options menus of a symbol being placed: 12, or 34 for a
+// special-function or net-name graphic symbol.
+inline constexpr std::uint32_t kSymbolMenuKind = 12;
+inline constexpr std::uint32_t kSpecialSymbolMenuKind = 34;
+
 // The caption of the loading messages.
 inline constexpr const char* kLoadSymbolCaption = "Load And Insert Schematic Symbol Definition";
 

@@ -23,6 +23,7 @@
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
+#include "objects/dimensioner_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
@@ -154,7 +155,9 @@ Tower* FullDefinition(const Tower* schematic) {
   a = SetUserAttribute(d, "Cost", "3");
   ReleaseTower(&a);
   Add(d, Type_PinNumberVisibility, std::uint32_t{1});
-  schematictest::AddLine(d, Type_Track, {0, 0}, {300, 0}, 10, 1);
+  // The body about the origin a definition without one gets, with its stored box.
+  schematictest::AddLine(d, Type_Track, {kDefaultOrigin, kDefaultOrigin}, {kDefaultOrigin + 300, kDefaultOrigin}, 10, 1);
+  Add(d, Type_BoundingBox, pl3::Box{kDefaultOrigin - 10, kDefaultOrigin - 10, kDefaultOrigin + 310, kDefaultOrigin + 510});
   return d;
 }
 
@@ -428,15 +431,20 @@ TEST_F(SymbolLoading, AGivenDefinitionIsHeldOnTheCursorInModeSeventyWithNothingL
 
 TEST_F(SymbolLoading, AClickPlacesTheHeldSymbolOnThePage) {
   Tower* d = FullDefinition(schematic);
-  ASSERT_EQ(LoadAndInsertSymbol(window, page, d), 1);
+  Script().existing = d;
+  ASSERT_EQ(LoadAndInsertSymbol(window, page, nullptr), 1);
   // The window's pending update comes first; clicks wait for it.
   MSG m{};
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   ASSERT_EQ(b->EditMode, Mode_AddNewSymbol);
-  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(120, 90));
+  // The symbol follows the mouse, wherever the cursor stood when it was taken.
+  const pl3::Point taken = b->Cursor;
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(60, 40));
+  SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
   const pl3::Point cursor = b->Cursor;
-  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 90));
-  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(120, 90));
+  ASSERT_NE(cursor.x, taken.x);
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
+  SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
   EXPECT_EQ(b->EditMode, 0);
   EXPECT_EQ(b->SelectionList, nullptr);
   Tower* placed = GetChildTower(page, Type_PlacedSchematicSymbol);
@@ -445,6 +453,11 @@ TEST_F(SymbolLoading, AClickPlacesTheHeldSymbolOnThePage) {
   std::memcpy(&t, ChildPayloadOfAtLeast(placed, Type_Transform, sizeof t), sizeof t);
   EXPECT_EQ(t.tx, cursor.x - kDefaultOrigin) << "the definition's origin lands on the cursor";
   EXPECT_EQ(t.ty, cursor.y - kDefaultOrigin);
+  // Its box, which the click's redraw covers, is the definition's under the Schematic, placed.
+  pl3::Box box{};
+  ASSERT_EQ(GetBox(placed, &box), 1);
+  EXPECT_EQ(box.xmin, cursor.x - 10);
+  EXPECT_EQ(box.ymax, cursor.y + 510);
   EXPECT_EQ(CountChildren(placed, Type_PlacedSymbolPin), 2);
   EXPECT_EQ(FindNextEntity(placed), nullptr) << "one symbol";
   ReleaseTower(&placed);
