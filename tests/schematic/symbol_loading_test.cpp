@@ -807,4 +807,27 @@ TEST_F(SymbolLoading, ADroppedDefinitionJoinsTheBinAndItsInsertionBegins) {
   ReleaseTower(&d);
 }
 
+TEST_F(SymbolLoading, ADroppedNetNameGraphicAsksTheNetNameAndStartsItsLocator) {
+  Tower* graphic = AddDefinition(schematic, {"GND", true, true});
+  pl3::SetDialogHook(1030, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
+  EXPECT_EQ(InsertDroppedSchematicSymbol(window, *b, graphic), 0) << "Cancel places nothing";
+  EXPECT_EQ(b->PendingRecord, nullptr);
+
+  pl3::SetDialogHook(1030, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 1032, "VCC");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(InsertDroppedSchematicSymbol(window, *b, graphic), 1);
+  ASSERT_NE(b->PendingRecord, nullptr);
+  const LocatorPayload& l = b->PendingRecord->as<LocatorPayload>();
+  EXPECT_EQ(l.kind, 13) << "a graphic net name";
+  ASSERT_NE(l.attributeId, 0u);
+  Tower* attribute = FindAttributeById(page, l.attributeId);
+  ASSERT_NE(attribute, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(ChildPayloadOfAtLeast(attribute, Type_AttributeValue, 4)), "VCC");
+  ReleaseTower(&attribute);
+  EXPECT_TRUE(schematictest::BinCalls().empty()) << "a net-name graphic never joins the bin";
+  ReleaseTower(&graphic);
+}
+
 }  // namespace
