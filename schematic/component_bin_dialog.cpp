@@ -65,8 +65,8 @@ template <typename F>
 void EachUse(const Tower* schematic, const Tower* definition, F&& f) {
   const std::uint32_t ref = NodeRefOf(TowerEntity(definition));
   if (!ref) return;
-  ForEachChild(schematic, Type_Page, [&](const Tower* page) {
-    ForEachChild(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
+  ForEachChildRecord(schematic, Type_Page, [&](const Tower* page) {
+    ForEachChildRecord(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
       const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
       if (record && ReadU32(record, offsetof(SchematicSymbolRecord, definition)) == ref) f(page, symbol);
     });
@@ -113,7 +113,7 @@ void OnSelectionChange(HWND dialog) {
 }
 
 void OnInit(HWND dialog) {
-  ForEachChild(g_bin.schematic, Type_SchematicSymbolDefinition, [&](const Tower* definition) {
+  ForEachChildRecord(g_bin.schematic, Type_SchematicSymbolDefinition, [&](const Tower* definition) {
     if (!IsNetNameGraphicSymbol(definition)) AddEntry(dialog, definition);
   });
   const bool any = SendMessageA(List(dialog), LB_GETCOUNT, 0, 0) > 0;

@@ -14,7 +14,7 @@
 
 // Calls visit(child) for every child of `code` under t, in the store's order.
 template <typename Visit>
-void ForEachChild(const Tower* t, std::uint16_t code, Visit visit) {
+void ForEachChildRecord(const Tower* t, std::uint16_t code, Visit visit) {
   Tower* children = TowerEntity(t) ? GetChildTower(t, code) : nullptr;
   while (children && FindNextEntity(children)) visit(static_cast<const Tower*>(children));
   ReleaseTower(&children);

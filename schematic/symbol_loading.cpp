@@ -94,7 +94,7 @@ void AddPlacedPin(const Tower* symbol, const Tower* definition, const Tower* def
     const pl3::Point at{static_cast<std::int32_t>(ReadU32(origin, 0)), static_cast<std::int32_t>(ReadU32(origin, 4))};
     const char* pinName = GetAttributeValue(definitionPin, LocatorKind_PinName);
     const std::string name = pinName ? pinName : "";
-    ForEachChild(definition, Type_AttributeLocator, [&](const Tower* locator) {
+    ForEachChildRecord(definition, Type_AttributeLocator, [&](const Tower* locator) {
       pl3::Point anchor{};
       if (!LocatorAnchor(locator, &anchor) || anchor.x != at.x || anchor.y != at.y) return;
       const std::uint32_t kind = GetLocatorKind(locator);
@@ -118,7 +118,7 @@ bool IsCopiedSymbolLocator(std::uint32_t kind) {
 // The definitions under the Schematic, by reference.
 std::vector<std::uint32_t> DefinitionRefs(const Tower* schematic) {
   std::vector<std::uint32_t> refs;
-  ForEachChild(schematic, Type_SchematicSymbolDefinition, [&](const Tower* d) { refs.push_back(Ref(d)); });
+  ForEachChildRecord(schematic, Type_SchematicSymbolDefinition, [&](const Tower* d) { refs.push_back(Ref(d)); });
   return refs;
 }
 
@@ -189,8 +189,8 @@ Tower* BuildPlacedSymbol(const Tower* schematic, const Tower* page, const Tower*
   ReleaseTower(&stored);
   stored = InsertEntity(symbol, sizeof pl3::kIdentityTransform, Type_Transform, &pl3::kIdentityTransform);
   ReleaseTower(&stored);
-  ForEachChild(definition, Type_SymbolPin, [&](const Tower* pin) { AddPlacedPin(symbol, definition, pin); });
-  ForEachChild(definition, Type_AttributeLocator, [&](const Tower* locator) {
+  ForEachChildRecord(definition, Type_SymbolPin, [&](const Tower* pin) { AddPlacedPin(symbol, definition, pin); });
+  ForEachChildRecord(definition, Type_AttributeLocator, [&](const Tower* locator) {
     if (IsCopiedSymbolLocator(GetLocatorKind(locator))) CopyUnder(symbol, locator);
   });
   for (const auto& [name, value] : ReadUserAttributes(definition)) {
