@@ -131,6 +131,8 @@ Tower* SchematicRecordOfSymbol(const Tower* symbol) {
   const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, kTypeSchematicLink, 8);
   const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
   if (!link || !design) return nullptr;
+  // A page's symbols name definitions under the Schematic above it.
+  if (TowerEntity(design) && TowerEntity(design)->typeCode == Type_Page) return GetInfoSymbolDef(link);
   return FindChildByReference(design, kTypeSchematicRecord, ReadU32(link, kSchematicRecordReference));
 }
 

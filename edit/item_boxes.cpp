@@ -169,6 +169,8 @@ Tower* SchematicRecordOf(const Tower* symbol, bool* mirrored) {
   const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
   if (!link || !design) return nullptr;
   *mirrored = (link[0] & kLinkMirrored) != 0;
+  // A page's symbols name definitions under the Schematic above it.
+  if (TowerEntity(design) && TowerEntity(design)->typeCode == Type_Page) return GetInfoSymbolDef(link);
   return FindChildByReference(design, kTypeSchematicRecord, ReadU32(link, kSchematicRecordReference));
 }
 

@@ -31,14 +31,6 @@ void ForEachPage(const Tower* schematic, Visit visit) {
   ReleaseTower(&pages);
 }
 
-// Calls visit(child) for every child of `code` under t.
-template <typename Visit>
-void ForEachChild(const Tower* t, std::uint16_t code, Visit visit) {
-  Tower* children = TowerEntity(t) ? GetChildTower(t, code) : nullptr;
-  while (children && FindNextEntity(children)) visit(children);
-  ReleaseTower(&children);
-}
-
 }  // namespace
 
 Tower* SelfOrAncestor(const Tower* t, std::uint16_t code) {
@@ -122,10 +114,10 @@ Tower* GetSymbolDefinition(const Tower* symbol) {
 
 void RefreshPlacedPinXrefs(const Tower* schematic) {
   ForEachPage(schematic, [&](const Tower* page) {
-    ForEachChild(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
+    ForEachChildRecord(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
       Tower* definition = GetSymbolDefinition(symbol);
       if (!definition) return;
-      ForEachChild(symbol, Type_PlacedSymbolPin, [&](const Tower* pin) {
+      ForEachChildRecord(symbol, Type_PlacedSymbolPin, [&](const Tower* pin) {
         std::uint8_t* link = ChildPayloadOfAtLeast(pin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
         if (!link) return;
         Tower* definitionPin = FindChildByReference(definition, Type_SymbolPin, ReadU32(link, 0));
@@ -141,11 +133,11 @@ void RefreshPlacedPinXrefs(const Tower* schematic) {
 void RemoveUnusedPackageDefinitions(const Tower* schematic) {
   if (!TowerEntity(schematic)) return;
   std::vector<std::uint32_t> used;
-  ForEachChild(schematic, Type_PackageInstance, [&](const Tower* instance) {
+  ForEachChildRecord(schematic, Type_PackageInstance, [&](const Tower* instance) {
     used.push_back(ReadChildReference(instance, Type_PackageDefinitionRef));
   });
   std::vector<std::uint32_t> unused;
-  ForEachChild(schematic, Type_PackageDefinition, [&](const Tower* definition) {
+  ForEachChildRecord(schematic, Type_PackageDefinition, [&](const Tower* definition) {
     const std::uint32_t self = NodeRefOf(TowerEntity(definition));
     bool named = false;
     for (std::uint32_t reference : used) named = named || reference == self;

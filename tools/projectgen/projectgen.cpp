@@ -65,6 +65,7 @@
 #include "tools/projectgen/definition_boards.h"
 #include "tools/projectgen/mapping_project.h"
 #include "tools/projectgen/pad_library.h"
+#include "tools/projectgen/schematic_symbol_library.h"
 #include "tools/projectgen/projectgen_boards.h"
 #include "tools/projectgen/rip_up_board.h"
 
@@ -467,9 +468,11 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
+    return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
-               "       pl3_projectgen padlibrary|pads|pins <library.p3l> <item>\n");
+               "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n");
   return 2;
 }
