@@ -1,10 +1,11 @@
-// What the editors tell the Component Bin pane, sent through the pane's
-// client (nothing happens while the pane does not exist). A file of its own:
-// the editors' tests answer these calls themselves.
+// What the editing engine tells the Component Bin pane, sent through the
+// pane's client (nothing happens while the pane does not exist): placed marks
+// and symbols added on a board. A file of its own: the engine's tests answer
+// these calls themselves. The other senders are component_bin_additions.cpp
+// and component_bin_removal.cpp, for the same reason.
 #include "edit/status_seams.h"
 #include "objects/designators.h"
 #include "objects/symbol_instances.h"
-#include "pcb/net_editing_seams.h"
 #include "ui/component_bin.h"
 
 namespace {
@@ -15,10 +16,6 @@ void SendPlacedState(const Tower* instance, LPARAM placed) {
   const char* designator = GetInstanceDesignatorText(instance);
   if (!designator) return;
   Docking_SendToPaneClient(Pane_ComponentBin, kBinSetPlaced, reinterpret_cast<WPARAM>(designator), placed);
-}
-
-void SendAddition(const ComponentBinAddition& addition) {
-  Docking_SendToPaneClient(Pane_ComponentBin, kBinAdd, reinterpret_cast<WPARAM>(&addition), 0);
 }
 
 }  // namespace
@@ -35,22 +32,4 @@ void ComponentBinAddSymbol(const Tower*, const Tower* importedSymbol, const char
   } else if (designator) {
     ComponentBinAddEntry(designator, "", "");
   }
-}
-
-void ComponentBinAddComponent(const Tower* component) {
-  if (component) SendAddition({component, nullptr, nullptr, nullptr});
-}
-
-void ComponentBinAddEntry(const char* designator, const char* value, const char* name) {
-  if (designator) SendAddition({nullptr, designator, value, name});
-}
-
-void ComponentBinRemoveComponent(const char* designator) {
-  if (designator)
-    Docking_SendToPaneClient(Pane_ComponentBin, kBinRemove, reinterpret_cast<WPARAM>(designator), kBinRemoveByDesignator);
-}
-
-void ComponentBinRemoveDefinition(const Tower* definition) {
-  if (definition)
-    Docking_SendToPaneClient(Pane_ComponentBin, kBinRemove, reinterpret_cast<WPARAM>(definition), kBinRemoveByDefinition);
 }
