@@ -293,7 +293,13 @@ LRESULT OnNotify(HWND pane, ComponentBinState& st, const NMHDR& note) {
     }
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(note);
-      if ((change.uChanged & LVIF_STATE) && (change.uNewState & LVIS_SELECTED)) Select(pane, st, change.iItem);
+      if (!(change.uChanged & LVIF_STATE)) return 0;
+      if (change.uNewState & LVIS_SELECTED) {
+        Select(pane, st, change.iItem);
+      } else if ((change.uOldState & LVIS_SELECTED) && (change.iItem < 0 || change.iItem == SelectedRow(st))) {
+        // A click on no row leaves nothing selected, and nothing to preview.
+        Select(pane, st, -1);
+      }
       return 0;
     }
     case NM_CLICK:

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kDragPreviewSide = 80;
+constexpr std::int32_t kPreviewCentre = 0x40000000;
 constexpr COLORREF kDragKeyColour = RGB(255, 0, 255);
 // The Selection and Options menus of a schematic symbol being placed, and of
 // a special-function or net-name graphic one.
@@ -46,16 +47,24 @@ bool IsPreviewGraphic(std::uint16_t code) {
 // transform. The display list serves board windows only, so a schematic
 // entry has none.
 DisplayList* BuildEntryPreview(const ComponentBinState& st, const BinEntry* entry) {
-  if (!entry || st.kind != kEditorPcb || !st.window) return nullptr;
+  if (!entry || st.kind != kEditorPcb || !st.window || !ActiveWindowData) return nullptr;
   Tower* definition = MappedDefinition(st.window->design, entry->component);
   if (!definition) return nullptr;
   DisplayList* list = NewDisplayList();
+  // The definition's own coordinates lie about its origin, below zero too;
+  // the list's boxes are unsigned, so the graphics are listed about the
+  // middle of the world, turned as the current placement turns them.
+  CurrentWindowData& w = *ActiveWindowData;
+  const pl3::Transform placement = w.BaseTransform;
+  w.BaseTransform.tx = kPreviewCentre;
+  w.BaseTransform.ty = kPreviewCentre;
   Tower* items = list ? GetAllChildrenTower(definition) : nullptr;
   while (items) {
     const Entity* e = FindNextEntity(items);
     if (!e) break;
     if (IsPreviewGraphic(e->typeCode)) PutEntityOnDisplayList(list, items);
   }
+  w.BaseTransform = placement;
   ReleaseTower(&items);
   ReleaseTower(&definition);
   return list;

@@ -415,8 +415,18 @@ TEST_F(ComponentBinPane, TheSelectedEntryIsPreviewedAndFollowsItsRow) {
   GetClientRect(pane, &client);
   EXPECT_EQ(GetPixel(dc, 20, client.bottom - 20) & 0xFFFFFF, 0u);
   ReleaseDC(pane, dc);
+  // A click on no row clears the selection and the preview.
+  NMLISTVIEW cleared{};
+  cleared.hdr = {List(), static_cast<UINT_PTR>(kBinListId), LVN_ITEMCHANGED};
+  cleared.iItem = -1;
+  cleared.uOldState = LVIS_SELECTED;
+  cleared.uChanged = LVIF_STATE;
+  SendMessage(pane, WM_NOTIFY, kBinListId, reinterpret_cast<LPARAM>(&cleared));
+  EXPECT_EQ(ComponentBinPreview(pane), nullptr);
+  SendMessage(pane, kBinSetPlaced, reinterpret_cast<WPARAM>("U1"), 0);
+  EXPECT_EQ(ComponentBinPreview(pane), nullptr) << "no selection comes back with a move";
   // An unmapped component has nothing to show.
-  Notify(NM_CLICK, 0);
+  Notify(NM_CLICK, 1);
   EXPECT_EQ(ComponentBinPreview(pane), nullptr);
 }
 
@@ -449,6 +459,48 @@ TEST_F(ComponentBinPane, EscapeInTheListGoesToTheParent) {
   key.wVKey = VK_ESCAPE;
   SendMessage(pane, WM_NOTIFY, kBinListId, reinterpret_cast<LPARAM>(&key));
   EXPECT_EQ(gParentMessages, (std::vector<UINT>{VK_ESCAPE}));
+}
+
+TEST_F(ComponentBinPane, APreviewFitsTheSymbolAboutItsOriginIntoTheBlackArea) {
+  // A silkscreen square about the definition's origin, below zero on both axes.
+  Tower* definition = Own(netlisttest::AddDefinition(design, {}));
+  const std::int32_t half = 365760, width = 36576;
+  const pl3::Point c[5] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}};
+  for (int k = 0; k < 4; ++k)
+    Add(definition, Type_Track, displaytest::Track(Layer_TopSilkscreen, c[k].x, c[k].y, c[k + 1].x, c[k + 1].y, width));
+  Component("U1", "", "", definition);
+  // The top silkscreen drawn white.
+  std::vector<std::uint32_t> colours(0x10000, 0);
+  colours[displaytest::kTopSilkBit] = 0xFFFFFF;
+  const std::uint32_t* savedTable = pl3::g_raster.colourTable1;
+  pl3::g_raster.colourTable1 = colours.data();
+  Rebuild(window.get());
+  Notify(NM_CLICK, 0);
+  const DisplayList* preview = ComponentBinPreview(pane);
+  ASSERT_NE(preview, nullptr);
+  for (const DisplayNode* n = preview->lists[DisplayList_General]; n; n = n->next) {
+    const pl3::Box& box = n->item->box;
+    EXPECT_LT(box.xmin, box.xmax) << "a box of its own, not cut at zero";
+    EXPECT_LT(box.ymin, box.ymax);
+  }
+  // The pane is 300 x 500: the preview 0..300 x 295..495, the square fitted
+  // into its height with 5 pixels each side and centred across.
+  UpdateWindow(pane);
+  HDC dc = GetDC(pane);
+  auto drawn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
+    return n;
+  };
+  EXPECT_EQ(drawn(140, 385, 160, 405), 0) << "black inside the square";
+  EXPECT_GT(drawn(48, 390, 62, 400), 0) << "its left side";
+  EXPECT_GT(drawn(238, 390, 252, 400), 0) << "its right side";
+  EXPECT_GT(drawn(145, 300, 155, 308), 0) << "its top";
+  EXPECT_GT(drawn(145, 482, 155, 492), 0) << "its bottom";
+  EXPECT_EQ(drawn(10, 390, 30, 400), 0) << "black beside it";
+  ReleaseDC(pane, dc);
+  pl3::g_raster.colourTable1 = savedTable;
 }
 
 // ---- A schematic's definitions -----------------------------------------------------------------------
