@@ -43,14 +43,14 @@ LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam
 // (ui/component_bin_senders.cpp): an electrical placed symbol's designator
 // marked placed or unplaced (1124), a component added (1125: an Imported
 // Symbol, a schematic symbol definition, or three texts as a placed entry),
-// a schematic definition taken out (1126). ComponentBinRemoveComponent by
-// designator is declared in pcb/net_editing_seams.h.
+// (ComponentBinRemoveComponent by designator is declared in
+// pcb/net_editing_seams.h, the schematic definitions' additions and removals
+// in schematic/component_bin_seams.h).
 void ComponentBinMarkPlaced(const Tower* instance);
 void ComponentBinMarkUnplaced(const Tower* instance);
 void ComponentBinAddSymbol(const Tower* instance, const Tower* importedSymbol, const char* designator);
 void ComponentBinAddComponent(const Tower* component);
 void ComponentBinAddEntry(const char* designator, const char* value, const char* name);
-void ComponentBinRemoveDefinition(const Tower* definition);
 // A new heap text (free()) with the first number of the name plus one (up)
 // or minus one (not below 0); a name without a number comes back unchanged.
 // Numbers come back without leading zeros.

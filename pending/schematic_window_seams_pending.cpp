@@ -4,10 +4,6 @@
 #include "platform/user.h"
 #include "schematic/schematic_window_seams.h"
 
-std::uint32_t ChooseAndInsertSchematicSymbol(HWND, CurrentWindowData&) {
-  MessageBeep(0);
-  return 0;
-}
 void ShowPackagerDialog(HWND) { MessageBeep(0); }
 int CopyPageContents(const Tower*, const Tower*) {
   MessageBeep(0);

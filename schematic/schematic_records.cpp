@@ -31,14 +31,6 @@ void ForEachPage(const Tower* schematic, Visit visit) {
   ReleaseTower(&pages);
 }
 
-// Calls visit(child) for every child of `code` under t.
-template <typename Visit>
-void ForEachChild(const Tower* t, std::uint16_t code, Visit visit) {
-  Tower* children = TowerEntity(t) ? GetChildTower(t, code) : nullptr;
-  while (children && FindNextEntity(children)) visit(children);
-  ReleaseTower(&children);
-}
-
 }  // namespace
 
 Tower* SelfOrAncestor(const Tower* t, std::uint16_t code) {

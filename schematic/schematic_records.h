@@ -10,8 +10,15 @@
 
 #include "objects/type_codes.h"
 #include "schematic/package_records.h"
+#include "store/tower.h"
 
-struct Tower;
+// Calls visit(child) for every child of `code` under t, in the store's order.
+template <typename Visit>
+void ForEachChild(const Tower* t, std::uint16_t code, Visit visit) {
+  Tower* children = TowerEntity(t) ? GetChildTower(t, code) : nullptr;
+  while (children && FindNextEntity(children)) visit(static_cast<const Tower*>(children));
+  ReleaseTower(&children);
+}
 
 // Record codes of a schematic beside those of objects/type_codes.h.
 constexpr std::uint16_t Type_SchematicSymbolDefinition = 25;

@@ -1,10 +1,9 @@
 // What the Component Bin pane (ui/component_bin.cpp) asks of the editors it
 // serves. The PCB editor answers the first three (pcb/bin_placement.cpp,
 // pcb/definition_usage.cpp, pcb/netlist_fields.cpp), the schematic editor the
-// last (schematic/symbol_loading.cpp; until it lands the program links the
-// stand-in of pending/bin_editor_seams_pending.cpp, which beeps and begins
-// nothing); the bin's tests answer the first and the last with recording
-// fakes (tests/ui/component_bin_fakes.cpp).
+// last (schematic/symbol_loading.cpp, declared there too); the bin's tests
+// answer the first and the last with recording fakes
+// (tests/ui/component_bin_fakes.cpp).
 #pragma once
 #include "platform/win_types.h"
 

@@ -1,7 +1,6 @@
-// Components added to the Component Bin pane (1125) and schematic
-// definitions taken out of it (1126), as the loading of definitions and the
-// placing of symbols tell it (edit/status_seams.h). A file of its own: tests
-// that answer the engine's senders still link these.
+// Components added to the Component Bin pane (1125), as the placing of
+// symbols and the netlist tell it (edit/status_seams.h). A file of its own:
+// tests that answer the engine's senders still link these.
 #include "edit/status_seams.h"
 #include "ui/component_bin.h"
 
@@ -19,9 +18,4 @@ void ComponentBinAddComponent(const Tower* component) {
 
 void ComponentBinAddEntry(const char* designator, const char* value, const char* name) {
   if (designator) SendAddition({nullptr, designator, value, name});
-}
-
-void ComponentBinRemoveDefinition(const Tower* definition) {
-  if (definition)
-    Docking_SendToPaneClient(Pane_ComponentBin, kBinRemove, reinterpret_cast<WPARAM>(definition), kBinRemoveByDefinition);
 }

@@ -52,6 +52,7 @@
 #include "geometry/view_mapping.h"
 #include "store/tower.h"
 #include "tests/schematic/dropped_symbol_fake.h"
+#include "tests/schematic/schematic_test_support.h"
 #include "tests/store/filing_fixture.h"
 #include "tests/schematic/schematic_fixture_records.h"
 #include "tests/support/test_paths.h"
@@ -75,14 +76,8 @@ std::vector<std::string> ChildTexts(const Tower* t, std::uint16_t code) {
   return texts;
 }
 
-// The codes of a node's children in the tower's order.
-std::vector<std::uint16_t> ChildCodes(const Tower* t) {
-  std::vector<std::uint16_t> codes;
-  Tower* c = GetAllChildrenTower(t);
-  while (c && FindNextEntity(c)) codes.push_back(TowerEntity(c)->typeCode);
-  ReleaseTower(&c);
-  return codes;
-}
+using schematictest::ChildCodes;
+using schematictest::CountChildren;
 
 // The newest line of the window's log pane, "" when it has none.
 std::string LastLogLine(CurrentWindowData* b) {
@@ -924,14 +919,6 @@ std::vector<std::uint8_t> LibraryItemStream(std::uint16_t code, bool passed = tr
   ReleaseTower(&item);
   ReleaseTower(&scratch);
   return stream;
-}
-
-int CountChildren(const Tower* t, std::uint16_t code) {
-  int n = 0;
-  Tower* all = GetChildTower(t, code);
-  while (all && FindNextEntity(all)) ++n;
-  ReleaseTower(&all);
-  return n;
 }
 
 class DropTest : public OpenSchematicTest {

@@ -17,6 +17,7 @@
 #include "objects/io_ports.h"
 #include "objects/symbol_instances.h"
 #include "pcb/net_editing_seams.h"
+#include "schematic/component_bin_seams.h"
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
@@ -545,7 +546,7 @@ TEST_F(ComponentBinSchematic, ListsItsDefinitionsButNotNetNameGraphics) {
 
   ComponentBinAddComponent(Definition("BUF"));
   EXPECT_EQ(Column(0), (Texts{"BUF", "GND", "OPAMP2", "OPAMP10"}));
-  ComponentBinAddComponent(Definition("FLAG2", kTypeNetNameGraphicMarker));
+  ComponentBinAddDefinition(Definition("FLAG2", kTypeNetNameGraphicMarker));
   EXPECT_EQ(Column(0).size(), 4u);
   Tower* gnd = nullptr;
   for (const BinEntry* e : ComponentBinRows(pane)->rows)
