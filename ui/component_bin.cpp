@@ -166,6 +166,8 @@ void ShowRows(HWND pane, ComponentBinState& st) {
 }
 
 void Rebuild(HWND pane, ComponentBinState& st, CurrentWindowData* window) {
+  // A drag under way loses its entry with the list.
+  EndBinDrag(pane, st, true);
   SendMessage(pane, WM_SETREDRAW, FALSE, 0);
   ClearBinOrder(st.order);
   st.selected = nullptr;

@@ -47,7 +47,8 @@ bool IsPreviewGraphic(std::uint16_t code) {
 // transform. The display list serves board windows only, so a schematic
 // entry has none.
 DisplayList* BuildEntryPreview(const ComponentBinState& st, const BinEntry* entry) {
-  if (!entry || st.kind != kEditorPcb || !st.window || !ActiveWindowData) return nullptr;
+  // The list belongs to the active window; one left over from another has nothing to show.
+  if (!entry || st.kind != kEditorPcb || !st.window || st.window != ActiveWindowData) return nullptr;
   Tower* definition = MappedDefinition(st.window->design, entry->component);
   if (!definition) return nullptr;
   DisplayList* list = NewDisplayList();
@@ -192,6 +193,8 @@ void DropBinDrag(HWND pane, ComponentBinState& st, POINT inPane) {
   // The entry may have left the list while it was dragged.
   const auto& rows = st.order.rows;
   if (!document || !entry || std::find(rows.begin(), rows.end(), entry) == rows.end()) return;
+  // A list left over from another window places nothing in this one.
+  if (st.window != ActiveWindowData) return;
   POINT at = screen;
   ScreenToClient(document, &at);
   if (st.kind == kEditorPcb) {

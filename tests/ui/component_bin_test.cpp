@@ -441,6 +441,16 @@ TEST_F(ComponentBinPane, ADropOutsideTheActiveDocumentPlacesNothing) {
   EXPECT_TRUE(bintest::DropCalls().empty()) << "on a window that is not the active document";
   EXPECT_EQ(GetCapture(), nullptr);
 
+  // Another board active in the same view, its list not yet rebuilt: the
+  // stale entry is not placed there.
+  CurrentWindowData another(kEditorPcb);
+  another.design = design;
+  another.Window = document;
+  ActiveWindowData = &another;
+  DragRowTo(0, document, POINT{50, 50});
+  EXPECT_TRUE(bintest::DropCalls().empty()) << "a list left over from another window";
+  ActiveWindowData = window.get();
+
   DragRowTo(0, document, POINT{50, 50});
   ASSERT_EQ(bintest::DropCalls().size(), 1u);
   const bintest::DropCall& call = bintest::DropCalls()[0];
