@@ -20,6 +20,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "store/node_pool.h"
 #include "store/seams.h"
 #include "store/tower.h"
 #include "ui/component_bin_internal.h"
@@ -418,6 +419,11 @@ void DestroyState(HWND pane) {
   if (!st) return;
   SetWindowLongPtr(pane, GWLP_USERDATA, 0);
   EndBinDrag(pane, *st, false);
+  // Past the store's end its Towers went with it: nothing is given back.
+  if (!RootGroup()) {
+    for (BinEntry* entry : st->order.rows) entry->component = nullptr;
+    st->preview = nullptr;
+  }
   ClearBinOrder(st->order);
   FreeDisplayList(st->preview);
   if (st->sortArrows) ImageList_Destroy(st->sortArrows);
