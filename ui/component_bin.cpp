@@ -179,11 +179,12 @@ void Rebuild(HWND pane, ComponentBinState& st, CurrentWindowData* window) {
   st.window = window;
   st.kind = window && (window->editorKind == kEditorPcb || window->editorKind == kEditorSchematic) ? window->editorKind : 0;
   if (st.kind) {
+    // A schematic's list has the one column it sorts by; a board's sort
+    // column comes back with the next board.
+    st.order.sortColumn = st.kind == kEditorPcb ? st.boardSortColumn : BinColumn_Designator;
     if (st.kind == kEditorPcb) {
       AddBoardEntries(st.order, window->design);
     } else {
-      // A schematic's list has the one column it sorts by.
-      st.order.sortColumn = BinColumn_Designator;
       AddSchematicEntries(st.order, window->design);
     }
     st.list = CreateList(pane, st);
@@ -201,6 +202,14 @@ void SetPlaced(HWND pane, ComponentBinState& st, const char* designator, LPARAM 
   if (row < 0) return;
   SetBinEntryPlaced(st.order, row, placed ? 1 : 0);
   ShowRows(pane, st);
+}
+
+int DefinitionRow(const ComponentBinState& st, const Tower* definition) {
+  const Entity* wanted = TowerEntity(definition);
+  if (!wanted) return -1;
+  for (std::size_t r = 0; r < st.order.rows.size(); ++r)
+    if (TowerEntity(st.order.rows[r]->component) == wanted) return static_cast<int>(r);
+  return -1;
 }
 
 // An added component matches the list shown: Imported Symbols join a
@@ -227,6 +236,11 @@ void Add(HWND pane, ComponentBinState& st, const ComponentBinAddition* addition)
   if (!addition) return;
   BinEntry* entry = AddedEntry(st, *addition);
   if (!entry) return;
+  // A definition the bin lists already stays one row.
+  if (st.kind == kEditorSchematic && DefinitionRow(st, addition->component) >= 0) {
+    FreeBinEntry(entry);
+    return;
+  }
   // A designator the bin already lists is that entry placed, never a second row.
   const int row = st.kind == kEditorPcb ? FindBinDesignator(st.order, entry->designator) : -1;
   if (row >= 0) {
@@ -236,14 +250,6 @@ void Add(HWND pane, ComponentBinState& st, const ComponentBinAddition* addition)
     InsertBinEntry(st.order, entry);
   }
   ShowRows(pane, st);
-}
-
-int DefinitionRow(const ComponentBinState& st, const Tower* definition) {
-  const Entity* wanted = TowerEntity(definition);
-  if (!wanted) return -1;
-  for (std::size_t r = 0; r < st.order.rows.size(); ++r)
-    if (TowerEntity(st.order.rows[r]->component) == wanted) return static_cast<int>(r);
-  return -1;
 }
 
 void Remove(HWND pane, ComponentBinState& st, WPARAM what, LPARAM form) {
@@ -290,6 +296,7 @@ LRESULT OnNotify(HWND pane, ComponentBinState& st, const NMHDR& note) {
       if (column < 0 || column >= ColumnCount(st)) return 0;
       st.order.descending = column == st.order.sortColumn ? !st.order.descending : 0;
       st.order.sortColumn = column;
+      if (st.kind == kEditorPcb) st.boardSortColumn = column;
       SortBinOrder(st.order);
       ShowRows(pane, st);
       return 0;

@@ -14,6 +14,7 @@ struct ComponentBinState {
   CurrentWindowData* window = nullptr;
   HWND list = nullptr;
   BinOrder order;               // the entries, their sort column and direction
+  int boardSortColumn = BinColumn_Designator;  // kept across a schematic's list
   BinEntry* selected = nullptr;  // the entry the preview shows
   bool settingSelection = false;
   DisplayList* preview = nullptr;

@@ -363,6 +363,13 @@ TEST_F(ComponentBinPane, ValueClickedTwiceReversesEachGroupOnItsOwn) {
   EXPECT_EQ(Column(0), (Texts{"A1", "A3", "B2", "B1", "A2"})) << "100, 5k, 2k";
   ClickColumn(BinColumn_Name);
   EXPECT_EQ(HeaderItem(2).iImage, 0) << "a new column starts ascending";
+  // A schematic's list sorts by its names; the board's column comes back with the board.
+  CurrentWindowData sheet(kEditorSchematic);
+  Rebuild(&sheet);
+  EXPECT_EQ(ComponentBinRows(pane)->sortColumn, BinColumn_Designator);
+  Rebuild(window.get());
+  EXPECT_TRUE(HeaderItem(2).fmt & HDF_IMAGE);
+  EXPECT_EQ(ComponentBinRows(pane)->sortColumn, BinColumn_Name);
 }
 
 TEST_F(ComponentBinPane, ComponentsAreAddedPlacedAndRemovedByDesignator) {
@@ -558,6 +565,10 @@ TEST_F(ComponentBinSchematic, ListsItsDefinitionsButNotNetNameGraphics) {
   EXPECT_EQ(Column(0), (Texts{"BUF", "GND", "OPAMP2", "OPAMP10"}));
   ComponentBinAddDefinition(Definition("FLAG2", kTypeNetNameGraphicMarker));
   EXPECT_EQ(Column(0).size(), 4u);
+  // A definition loaded again (already open in the schematic) stays one row.
+  for (const BinEntry* e : ComponentBinRows(pane)->rows)
+    if (std::strcmp(e->designator, "BUF") == 0) ComponentBinAddDefinition(e->component);
+  EXPECT_EQ(Column(0), (Texts{"BUF", "GND", "OPAMP2", "OPAMP10"}));
   Tower* gnd = nullptr;
   for (const BinEntry* e : ComponentBinRows(pane)->rows)
     if (std::strcmp(e->designator, "GND") == 0) gnd = e->component;
