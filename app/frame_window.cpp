@@ -14,6 +14,7 @@
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/document_open.h"
+#include "app/editor_window_rows.h"
 #include "app/editor_window_services.h"
 #include "app/frame_menus.h"
 #include "app/owner_drawn_menus.h"
@@ -140,6 +141,9 @@ LRESULT OnClose(HWND frame) {
 }
 
 void OnDestroy() {
+  // The panes let go of what they hold of the documents before the store
+  // goes: the frame is destroyed ahead of its panes.
+  SendEditorPaneRefresh(nullptr);
   DestroyFrameMenus();
   DestroyProgramLog();
   SaveListViewColumnLayouts();

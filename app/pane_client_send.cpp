@@ -13,6 +13,7 @@ std::uint32_t FramePaneId(std::uint32_t pane) {
     case Pane_Info: return 6;
     case Pane_Grids: return 5;
     case Pane_Layers: return 4;
+    case Pane_ComponentBin: return 3;
     default: return kFramePaneSlots;
   }
 }

@@ -54,6 +54,11 @@ void TabStrip_Destroy(TabStrip* strip);
 // failure.
 ATOM RegisterGridControl(HINSTANCE instance);
 
+// ---- The Component Bin pane (ui/component_bin.cpp) -----------------------------------------
+
+// Registers "COMPONENTBINCLASS"; 0 on failure.
+ATOM RegisterComponentBin(HINSTANCE instance);
+
 // ---- The CELLBOX grid of the dialogs (ui/cell_box.cpp) ------------------------------------------
 
 // Registers "CELLBOX"; 0 on failure.

@@ -426,7 +426,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterSchematicSymbolWindowClass(instance) ||
       !RegisterSymbolWindowClass(instance) ||
       !RegisterConsoleClass(instance) ||
-      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) ||
+      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
       !RegisterCellBoxClass(instance))
     return 0;
   // 18, 19.

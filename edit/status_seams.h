@@ -30,6 +30,7 @@ enum DockingPaneId : std::uint32_t {
   Pane_Info = 1,
   Pane_Grids = 2,
   Pane_Layers = 3,
+  Pane_ComponentBin = 4,
 };
 // Message 1031 (WM_USER + 7): the Layers pane shows the layers' flags anew.
 constexpr UINT kLayersPaneRefreshMessage = 1031;
@@ -38,10 +39,18 @@ constexpr UINT kLayersPaneRefreshMessage = 1031;
 constexpr UINT kPaneRefreshMessage = 1030;
 // Sends a message to the client window of a pane; 0 when the pane is not there.
 LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam, LPARAM lParam);
-// The component bin pane kept in step with placed symbols.
+// The component bin pane kept in step with placed symbols
+// (ui/component_bin_senders.cpp): an electrical placed symbol's designator
+// marked placed or unplaced (1124), a component added (1125: an Imported
+// Symbol, a schematic symbol definition, or three texts as a placed entry),
+// (ComponentBinRemoveComponent by designator is declared in
+// pcb/net_editing_seams.h, the schematic definitions' additions and removals
+// in schematic/component_bin_seams.h).
 void ComponentBinMarkPlaced(const Tower* instance);
 void ComponentBinMarkUnplaced(const Tower* instance);
 void ComponentBinAddSymbol(const Tower* instance, const Tower* importedSymbol, const char* designator);
+void ComponentBinAddComponent(const Tower* component);
+void ComponentBinAddEntry(const char* designator, const char* value, const char* name);
 // A new heap text (free()) with the first number of the name plus one (up)
 // or minus one (not below 0); a name without a number comes back unchanged.
 // Numbers come back without leading zeros.

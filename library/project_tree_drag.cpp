@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/window_at_point.h"
 #include "library/library_window.h"
 #include "library/project_tree_internal.h"
 #include "platform/commctrl.h"
@@ -27,17 +28,7 @@ bool IsEditorViewClass(HWND window) {
 
 // The editor view under a screen point, with the point inside its client
 // area; null elsewhere.
-HWND EditorViewAt(POINT screen) {
-  for (HWND w = WindowFromPoint(screen); w; w = GetParent(w)) {
-    if (!IsEditorViewClass(w)) continue;
-    POINT client = screen;
-    ScreenToClient(w, &client);
-    RECT r{};
-    GetClientRect(w, &r);
-    return PtInRect(&r, client) ? w : nullptr;
-  }
-  return nullptr;
-}
+HWND EditorViewAt(POINT screen) { return AcceptingWindowAt(screen, &IsEditorViewClass); }
 
 POINT ToScreen(HWND window, POINT client) {
   ClientToScreen(window, &client);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/display_preview.h"
 #include "geometry/types.h"
 #include "objects/designators.h"
 #include "platform/user.h"
@@ -116,28 +117,8 @@ struct NewMacroBlockParameter {
 };
 INT_PTR CALLBACK NewMacroBlockDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// ---- The preview (pcb/macro_block_preview.cpp) --------------------------------------------
+// ---- The preview (pcb/macro_block_preview.cpp; drawn by draw/display_preview.h) -----------
 
-// Where a preview is drawn: world point `origin` lands at `offset` pixels
-// from the frame's top left, scaled by `scale` pixels per world unit.
-struct BlockPreviewFit {
-  pl3::Point origin{};
-  pl3::Point offset{};
-  double scale = 0;
-};
-// Widens the box by the box of every item of one list of a display list.
-void GetPreviewExtent(const DisplayNode* list, pl3::Box* box);
-// The extent of the four item lists (holes, planes, cut-outs, the rest) fitted
-// into the frame: scale min((w - 10) / ew, (h - 10) / eh), centred.
-BlockPreviewFit FitBlockPreview(const DisplayList* list, const RECT& frame);
-// Draws the items of the four lists, each in its current colour: tracks,
-// thermal breaks and linked cuts as lines of their scaled width, arcs as
-// arcs, circles, holes and vias as filled circles, polygons, cut-outs and
-// rectangles as filled polygons.
-void DrawBlockPreview(HDC dc, pl3::Point origin, const RECT& rect, pl3::Point offset, double scale,
-                      const DisplayList* list);
-// The frame painted black with a sunken edge and the preview drawn into it.
-void PaintBlockPreview(HDC dc, const RECT& frame, const DisplayList* list, const BlockPreviewFit& fit);
 // A new preview of a block of the design: each block symbol built as a
 // placed symbol and each graphic copied into a scratch design, put on the list
 // and removed again. *designated (when given) counts the block's symbols with

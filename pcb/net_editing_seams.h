@@ -1,8 +1,7 @@
 // What the net-editing tool asks of the ratsnest and of the component bin
 // (the net connectivity it asks of is drc/net_connectivity.h). Their owners
-// define them; until they land the program links the stand-ins of
-// pending/net_editing_seams_pending.cpp (no ratsnest is rebuilt, the bin is
-// left alone) and tests link recording fakes.
+// define them (the bin's sender is ui/component_bin_senders.cpp); tests link
+// recording fakes.
 #pragma once
 #include <cstdint>
 

@@ -69,9 +69,6 @@ namespace {
 
 ProgressLogBlock gLog{};
 
-// The component bin pane and its message that it should rebuild its lists.
-constexpr std::uint32_t kComponentBinPane = 4;
-constexpr UINT kComponentBinRefresh = WM_USER + 6;
 // Net Info flag of a net whose ratsnest is hidden.
 constexpr std::uint32_t kNetRatsnestHidden = 0x10;
 
@@ -215,7 +212,7 @@ void RunSuccessSteps(const ImportContext& c, const ImportExtensionRecord& record
   }
   AddImportLogLine(c.log, kImportLogSuccess, "Net List imported ok.");
   AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Netlist imported ok.");
-  Docking_SendToPaneClient(kComponentBinPane, kComponentBinRefresh, reinterpret_cast<WPARAM>(&w), 0);
+  Docking_SendToPaneClient(Pane_ComponentBin, kPaneRefreshMessage, reinterpret_cast<WPARAM>(&w), 0);
 }
 
 }  // namespace
@@ -313,7 +310,7 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
   ReleaseTower(&oldGroup);
   ToggleNetsHiddenRatsnest(w.design);
   RebuildNetMembers();
-  Docking_SendToPaneClient(kComponentBinPane, kComponentBinRefresh, reinterpret_cast<WPARAM>(&w), 0);
+  Docking_SendToPaneClient(Pane_ComponentBin, kPaneRefreshMessage, reinterpret_cast<WPARAM>(&w), 0);
   return result;
 }
 

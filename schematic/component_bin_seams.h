@@ -1,8 +1,7 @@
 // What loading and deleting schematic symbol definitions tell the Component
 // Bin pane, which lists the definitions of the active schematic: a
 // definition loaded into the schematic (message 1125) or deleted from it
-// (1126). The pane defines them; until it lands the program links the
-// stand-ins of pending/component_bin_seams_pending.cpp, which tell nothing.
+// (1126). The pane defines them (ui/component_bin_definitions.cpp).
 #pragma once
 
 struct Tower;

@@ -12,25 +12,23 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "ui/sort_arrows.h"
 
 namespace {
 
 constexpr UINT kGridControlStyle = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT;
-constexpr COLORREF kArrowKeyColour = 0xC0C0C0;
 
 constexpr GridColumnHead kColumnHeads[kGridColumnCount] = {{"X", 45},    {"Y", 45},   {"Unit", 35},
                                                       {"Type", 35}, {"Key", 35}, {"Position", 45}};
 constexpr int kEveryCell[kGridColumnCount] = {GridColumn_X,    GridColumn_Y,   GridColumn_Unit,
                                               GridColumn_Type, GridColumn_Key, GridColumn_Position};
 
-// The sort arrows, ascending (image 0, pointing up) and descending: a grey
-// triangle on the key colour. Smaller ones go with visual styles.
+// The sort arrows; smaller ones go with visual styles.
 struct ArrowSize {
   int width, height;
 };
 constexpr ArrowSize kThemedArrows{9, 5};
 constexpr ArrowSize kClassicArrows{8, 7};
-constexpr std::uint32_t kArrowInk = 0x404040;
 
 struct GridControlState {
   int columnOrder[kGridColumnCount] = {0, 1, 2, 3, 4, 5};
@@ -65,45 +63,13 @@ const GridEntry* RowEntry(const GridControlState& st, int row, std::uint32_t* pl
 
 // ---- The sort arrows and the header ---------------------------------------------------
 
-// A triangle whose rows grow by two pixels from a tip of one pixel (two when
-// the width is even) to a base as wide as the bitmap, centred upright.
-HBITMAP DrawSortArrow(ArrowSize size, bool up) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width * size.height), kArrowKeyColour);
-  const int rows = std::min(size.height, (size.width + 1) / 2);
-  const int top = (size.height - rows) / 2;
-  for (int r = 0; r < rows; ++r) {
-    const int fromBase = rows - 1 - r;  // rows above the base, 0 at the base
-    const int y = top + (up ? r : fromBase);
-    for (int x = fromBase; x < size.width - fromBase; ++x)
-      pixels[static_cast<std::size_t>(y * size.width + x)] = kArrowInk;
-  }
-  return CreateBitmap(size.width, size.height, 1, 32, pixels.data());
-}
-
 HIMAGELIST MakeSortArrows() {
   const ArrowSize size = ThemeActive ? kThemedArrows : kClassicArrows;
-  HIMAGELIST list = ImageList_Create(size.width, size.height, ILC_COLOR24 | ILC_MASK, 2, 0);
-  if (!list) return nullptr;
-  for (const bool up : {true, false}) {
-    if (HBITMAP bitmap = DrawSortArrow(size, up)) {
-      ImageList_AddMasked(list, bitmap, kArrowKeyColour);
-      DeleteObject(bitmap);
-    }
-  }
-  return list;
+  return MakeSortArrowImages(size.width, size.height);
 }
 
-// The sort column's header shows its arrow on the right, the others text only.
 void ShowSortArrow(const GridControlState& st) {
-  HWND header = reinterpret_cast<HWND>(SendMessage(st.list, LVM_GETHEADER, 0, 0));
-  for (int c = 0; c < kGridColumnCount; ++c) {
-    HDITEM item{};
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    item.fmt = HDF_STRING | HDF_LEFT;
-    if (c == st.sortColumn) item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
-    item.iImage = st.descending ? 1 : 0;
-    SendMessage(header, HDM_SETITEM, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
-  }
+  ShowHeaderSortArrow(st.list, kGridColumnCount, st.sortColumn, st.descending);
 }
 
 void SortRows(GridControlState& st) {

@@ -15,6 +15,7 @@
 #include "platform/user_constants.h"
 #include "tests/app/grid_seam_fakes.h"
 #include "tests/draw/grid_test_entries.h"
+#include "tests/ui/list_view_texts.h"
 
 namespace {
 
@@ -170,21 +171,8 @@ class GridControl : public testing::Test {
   HWND List() { return GetDlgItem(control, kGridControlListId); }
   HWND Header() { return reinterpret_cast<HWND>(SendMessage(List(), LVM_GETHEADER, 0, 0)); }
   void Rebuild(CurrentWindowData* w) { SendMessage(control, kGridControlRebuild, 0, reinterpret_cast<LPARAM>(w)); }
-  std::string Cell(int row, int column) {
-    char text[64] = {};
-    LVITEM item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessage(List(), LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-  }
-  std::vector<std::string> Places() {
-    std::vector<std::string> places;
-    const int n = static_cast<int>(SendMessage(List(), LVM_GETITEMCOUNT, 0, 0));
-    for (int r = 0; r < n; ++r) places.push_back(Cell(r, GridColumn_Position));
-    return places;
-  }
+  std::string Cell(int row, int column) { return listtest::CellText(List(), row, column); }
+  std::vector<std::string> Places() { return listtest::ColumnTexts(List(), GridColumn_Position); }
   void Notify(UINT code, int item, int subItem = 0) {
     NMITEMACTIVATE note{};
     note.hdr = {List(), static_cast<UINT_PTR>(kGridControlListId), code};
