@@ -40,7 +40,7 @@ constexpr UINT kPaneRefreshMessage = 1030;
 // Sends a message to the client window of a pane; 0 when the pane is not there.
 LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM wParam, LPARAM lParam);
 // The component bin pane kept in step with placed symbols
-// (ui/component_bin_senders.cpp): an electrical placed symbol's designator
+// (edit/component_bin_senders.cpp): an electrical placed symbol's designator
 // marked placed or unplaced (1124), a component added (1125: an Imported
 // Symbol, a schematic symbol definition, or three texts as a placed entry),
 // (ComponentBinRemoveComponent by designator is declared in

@@ -1,6 +1,6 @@
 // What the net-editing tool asks of the ratsnest and of the component bin
 // (the net connectivity it asks of is drc/net_connectivity.h). Their owners
-// define them (the bin's sender is ui/component_bin_senders.cpp); tests link
+// define them (the bin's sender is ui/component_bin_removal.cpp); tests link
 // recording fakes.
 #pragma once
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "edit/component_bin_messages.h"
 #include "platform/user.h"
 
 struct Tower;
@@ -18,18 +19,6 @@ struct DisplayList;
 
 constexpr char kComponentBinClass[] = "COMPONENTBINCLASS";
 
-// Messages of the pane.
-// 1030: rebuild for the active window (wParam: its CurrentWindowData, or null).
-constexpr UINT kBinRebuild = 1030;
-// 1124: wParam the designator text, lParam the placed state (0 or 1).
-constexpr UINT kBinSetPlaced = 1124;
-// 1125: wParam a ComponentBinAddition.
-constexpr UINT kBinAdd = 1125;
-// 1126: lParam kBinRemoveByDesignator with wParam a designator text, or
-// kBinRemoveByDefinition with wParam a Tower on a symbol definition.
-constexpr UINT kBinRemove = 1126;
-constexpr LPARAM kBinRemoveByDesignator = 0;
-constexpr LPARAM kBinRemoveByDefinition = 1;
 // Escape in the list: 1028 with 27 to the pane's parent.
 constexpr UINT kBinEscape = 1028;
 
@@ -38,16 +27,6 @@ constexpr int kBinListId = 1;
 // The preview under the list: its height and the gap above it, in pixels.
 constexpr int kBinPreviewHeight = 200;
 constexpr int kBinPreviewGap = 5;
-
-// What 1125 adds: the component (an Imported Symbol 243, or a schematic symbol
-// definition 25) whose fields the entry takes, or, with no component, the
-// three texts themselves.
-struct ComponentBinAddition {
-  const Tower* component;
-  const char* designator;
-  const char* value;
-  const char* name;
-};
 
 // One entry of the bin. The texts are heap copies owned by the entry, as is
 // the Tower on the component (null for an entry made from texts alone).

@@ -7,7 +7,9 @@
 #     open dialog and the explorer; the library's symbol chosen there follows
 #     the mouse, and a click puts it down: its body is drawn on the page;
 #   - "Insert", "Symbol..." again shows the "Component Bin" dialog, which
-#     lists it; its OK and a click elsewhere put a second one down.
+#     lists it; its OK and a click elsewhere put a second one down;
+#   - the "Component Bin" pane lists the loaded symbol; dragged from there
+#     onto the page it follows the mouse, and a click puts a third one down.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_schematic_symbol_check.png in OUTPUT_DIR.
 #   usage: xvfb_schematic_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -97,5 +99,34 @@ if within 50 window_named "^Component Bin$"; then
   fi
 else
   failed "Symbol... with a symbol in the schematic showed no Component Bin dialog"
+fi
+
+# The "Component Bin" tab (right column, under Info), then its first row, the
+# loaded symbol, dragged onto the page and clicked down there.
+before=$(drawn_on_page)
+xdotool mousemove $((X + 556)) $((Y + 542)) click 1
+sleep 0.7
+shoot
+row=$(convert "$WORK/shot.png" -crop "120x14+$((X + 512))+$((Y + 264))" +repage -colorspace Gray -threshold 50% -negate \
+  -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+if [ "${row:-0}" -gt 20 ]; then
+  passed "the Component Bin pane lists the loaded symbol ($row dark pixels)"
+else
+  failed "no row in the Component Bin pane ($row dark pixels)"
+fi
+xdotool mousemove $((X + 530)) $((Y + 271)) mousedown 1
+sleep 0.3
+for step in 1 2 3 4; do
+  xdotool mousemove $((X + 530 - step * (X + 530 - VX - VW / 2) / 4)) $((Y + 271 + step * (VY + 3 * VH / 4 - Y - 271) / 4))
+  sleep 0.2
+done
+xdotool mouseup 1
+sleep 0.5
+put_down $((VX + VW / 2)) $((VY + 3 * VH / 4))
+third=$(drawn_on_page)
+if [ "$third" -gt $((before + 2000)) ]; then
+  passed "the symbol dragged from the Component Bin was put down on the page ($before then $third pixels)"
+else
+  failed "no third symbol drawn after the drag from the Component Bin ($before then $third pixels)"
 fi
 finish_checks

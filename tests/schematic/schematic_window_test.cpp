@@ -56,6 +56,7 @@
 #include "geometry/view_mapping.h"
 #include "store/tower.h"
 #include "tests/schematic/dropped_symbol_fake.h"
+#include "tests/schematic/schematic_frame_support.h"
 #include "tests/schematic/schematic_test_support.h"
 #include "tests/store/filing_fixture.h"
 #include "tests/schematic/schematic_fixture_records.h"
@@ -100,14 +101,8 @@ class SchematicWindowTest : public testing::Test {
     NetFS_Initialise();
     NetFS_SetRetryInterval(1);
     Settings = ReadSettings();
-    frame = MakeTestParentWindow("SchematicTestFrame");
+    frame = OpenSchematicTestFrame("SchematicTestFrame");
     ASSERT_NE(frame, nullptr);
-    MoveWindow(frame, 0, 0, 800, 600, FALSE);
-    ShowWindow(frame, SW_SHOW);
-    FrameWindow = frame;
-    CLIENTCREATESTRUCT ccs{nullptr, 2455};
-    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
-                                      600, frame, nullptr, nullptr, &ccs);
     ASSERT_NE(MDIClientWindow, nullptr);
     RegisterConsoleClass(nullptr);
     DiagramConsoleWindow =

@@ -48,6 +48,7 @@
 #include "store/tower.h"
 #include "tests/schematic/component_bin_fake.h"
 #include "tests/schematic/schematic_fixture_records.h"
+#include "tests/schematic/schematic_frame_support.h"
 #include "tests/schematic/schematic_test_support.h"
 #include "tests/support/test_windows.h"
 
@@ -196,14 +197,8 @@ class SymbolLoading : public testing::Test {
     NetFS_Initialise();
     RegisterProgramWalkHandlers();
     Settings = ReadSettings();
-    frame = MakeTestParentWindow("SymbolLoadingFrame");
+    frame = OpenSchematicTestFrame("SymbolLoadingFrame");
     ASSERT_NE(frame, nullptr);
-    MoveWindow(frame, 0, 0, 800, 600, FALSE);
-    ShowWindow(frame, SW_SHOW);
-    FrameWindow = frame;
-    CLIENTCREATESTRUCT ccs{nullptr, 2455};
-    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 800,
-                                      600, frame, nullptr, nullptr, &ccs);
     RegisterConsoleClass(nullptr);
     DiagramConsoleWindow =
         CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, frame, nullptr, nullptr, nullptr);

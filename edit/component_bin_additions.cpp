@@ -2,7 +2,7 @@
 // symbols and the netlist tell it (edit/status_seams.h). A file of its own:
 // tests that answer the engine's senders still link these.
 #include "edit/status_seams.h"
-#include "ui/component_bin.h"
+#include "edit/component_bin_messages.h"
 
 namespace {
 

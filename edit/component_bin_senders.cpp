@@ -2,11 +2,11 @@
 // pane's client (nothing happens while the pane does not exist): placed marks
 // and symbols added on a board. A file of its own: the engine's tests answer
 // these calls themselves. The other senders are component_bin_additions.cpp
-// and component_bin_removal.cpp, for the same reason.
+// and ui/component_bin_removal.cpp, for the same reason.
 #include "edit/status_seams.h"
 #include "objects/designators.h"
 #include "objects/symbol_instances.h"
-#include "ui/component_bin.h"
+#include "edit/component_bin_messages.h"
 
 namespace {
 
