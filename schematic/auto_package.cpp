@@ -88,7 +88,6 @@ void RedrawActiveView() {
   if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
 }
 
-std::uint32_t InheritMode() { return Settings ? Settings->AutoInheritMode : 0; }
 
 // Deletes a package that was loaded for the run and did not fit, unless it
 // was in the schematic before.
@@ -195,9 +194,9 @@ int PackageIntoFirstFreeInstance(const Tower* schematic, const Tower* symbol, co
   int done = 0;
   for (const Tower* instance : instances) {
     if (done || ReadChildReference(instance, Type_PackageDefinitionRef) != ref) continue;
-    if (!MergeSymbolAndPackageAttributes(symbol, instance, InheritMode() | kMergeNeverAsk)) continue;
+    if (!MergeSymbolAndPackageAttributes(symbol, instance, PackagingInheritMode() | kMergeNeverAsk)) continue;
     if (!ShowPackagingProblems(symbol, package, instance, 0, nullptr)) continue;
-    done = UpdateSymbolDesignator(symbol, package, instance, InheritMode() | kMergeNeverAsk);
+    done = UpdateSymbolDesignator(symbol, package, instance, PackagingInheritMode() | kMergeNeverAsk);
   }
   FreeTowers(instances);
   if (done) return 1;

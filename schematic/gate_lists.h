@@ -66,6 +66,10 @@ GateEntry* CopyGate(const GateEntry* gate);
 // The list rebuilt in ascending order of gate names, each gate's functions sorted.
 GateEntry* SortGateEntries(GateEntry* list);
 void FreeGateList(GateEntry* list);
+// Frees a whole gate list when its owner goes.
+struct GateListDeleter {
+  void operator()(GateEntry* list) const { FreeGateList(list); }
+};
 
 // ---- Names ---------------------------------------------------------------------------
 

@@ -24,10 +24,6 @@
 
 namespace {
 
-struct GateListDeleter {
-  void operator()(GateEntry* list) const { FreeGateList(list); }
-};
-
 // One gate name of a definition pin, with where the pin stands.
 struct PinGateEntry {
   std::uint32_t pin;  // the definition pin (26)
@@ -35,7 +31,7 @@ struct PinGateEntry {
   std::string gate;
 };
 
-std::vector<std::uint32_t> ChildReferences(const Tower* t, std::uint16_t code) {
+std::vector<std::uint32_t> ChildReferencesOldestFirst(const Tower* t, std::uint16_t code) {
   std::vector<std::uint32_t> references;
   Tower* children = TowerEntity(t) ? GetChildTower(t, code) : nullptr;
   while (children && FindNextEntity(children)) references.push_back(NodeRefOf(TowerEntity(children)));
@@ -54,7 +50,7 @@ std::vector<std::string> GateNamesOf(const Tower* pin) {
 
 std::vector<PinGateEntry> DefinitionPinGates(const Tower* definition) {
   std::vector<PinGateEntry> entries;
-  for (std::uint32_t reference : ChildReferences(definition, Type_SymbolPin)) {
+  for (std::uint32_t reference : ChildReferencesOldestFirst(definition, Type_SymbolPin)) {
     Tower* pin = FindChildByReference(definition, Type_SymbolPin, reference);
     std::int32_t x = 0, y = 0;
     if (const std::uint8_t* origin = ChildPayloadOfAtLeast(pin, Type_Origin, 8)) {
@@ -191,7 +187,7 @@ void AssignGatePinNumbers(const Tower* symbol, const Tower* packageInstance, con
   };
   std::vector<PackagePin> packagePins;
   if (!entries.empty()) {
-    for (std::uint32_t reference : ChildReferences(package, Type_PackagePin)) {
+    for (std::uint32_t reference : ChildReferencesOldestFirst(package, Type_PackagePin)) {
       Tower* pin = FindChildByReference(package, Type_PackagePin, reference);
       const std::vector<std::string> functions = ReadAttributeTexts(pin, LocatorKind_FunctionName);
       const std::vector<std::string> numbers = ReadAttributeTexts(pin, LocatorKind_PinNumber);

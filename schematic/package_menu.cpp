@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/settings_block.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/item_helpers.h"
@@ -24,8 +23,6 @@ PackageDefinitionChooserFn PackageDefinitionChooser = &ChooseAndOpenStoreItem;
 namespace {
 
 constexpr char kNameAttribute[] = "NAME";
-
-std::uint32_t InheritMode() { return Settings ? Settings->AutoInheritMode : 0; }
 
 std::string UserValue(const Tower* item, const char* name) {
   const char* value = GetUserAttributeValue(item, name);
@@ -116,8 +113,8 @@ const PackageMenuEntry* EntryOfCommand(const std::vector<PackageMenuEntry>& list
 
 int PackageIntoInstance(const Tower* symbol, const PackageMenuEntry& e, const Tower* instance,
                         const GateChoice* choice) {
-  if (choice) return SetSymbolDesignator(symbol, e.package, instance, InheritMode(), choice->gates);
-  return UpdateSymbolDesignator(symbol, e.package, instance, InheritMode());
+  if (choice) return SetSymbolDesignator(symbol, e.package, instance, PackagingInheritMode(), choice->gates);
+  return UpdateSymbolDesignator(symbol, e.package, instance, PackagingInheritMode());
 }
 
 int PackageIntoNewInstance(const Tower* symbol, const PackageMenuEntry& e, const GateChoice* choice) {
@@ -146,7 +143,7 @@ int LoadDefinitionAndPackage(HWND window, const Tower* symbol) {
     if (!alreadyOpen) DeleteEntity(package);
   } else {
     Tower* instance = NewPackageInstance(package);
-    done = instance && UpdateSymbolDesignator(symbol, package, instance, InheritMode());
+    done = instance && UpdateSymbolDesignator(symbol, package, instance, PackagingInheritMode());
     if (instance && !done)
       ShowMessage(window, "Unable to package symbol, check package is compatible with symbol", "Packager Error");
     if (done) ClearSchematicUndoHistory();

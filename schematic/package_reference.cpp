@@ -12,6 +12,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "schematic/package_records.h"
+#include "schematic/schematic_attributes.h"
 #include "store/document_filing.h"
 #include "store/file_dialogs.h"
 #include "store/filing_settings.h"
@@ -30,24 +31,6 @@ std::string RelativeToLibraryFolder(const std::string& path) {
   if (folder.empty()) return path;
   const std::optional<std::string> relative = GetRelativePath(folder.c_str(), path.c_str());
   return relative ? *relative : path;
-}
-
-// Deletes every Attribute of the kind under the item.
-void DeleteAttributesOfKind(const Tower* item, std::uint32_t kind) {
-  for (;;) {
-    Tower* attributes = GetChildTower(item, Type_Attribute);
-    bool found = false;
-    while (attributes && FindNextEntity(attributes)) {
-      const std::uint8_t* a = PayloadOfAtLeast(TowerEntity(attributes), sizeof(AttributePayload));
-      if (a && ReadU32(a, 0) == kind) {
-        found = true;
-        break;
-      }
-    }
-    if (found) DeleteEntity(attributes);
-    ReleaseTower(&attributes);
-    if (!found) return;
-  }
 }
 
 // The package-name text of a packaged symbol: group 0 the package's library

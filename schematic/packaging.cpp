@@ -35,9 +35,6 @@ namespace {
 
 constexpr char kProblemsHeader[] = "The symbol could not be packaged for the following reasons:\n\n";
 
-struct GateListDeleter {
-  void operator()(GateEntry* list) const { FreeGateList(list); }
-};
 using GateList = std::unique_ptr<GateEntry, GateListDeleter>;
 
 std::vector<GateEntry*> Entries(GateEntry* list) {
@@ -139,6 +136,8 @@ GateEntry* GateNamed(GateEntry* list, const char* name) {
 }
 
 }  // namespace
+
+std::uint32_t PackagingInheritMode() { return Settings ? Settings->AutoInheritMode : 0; }
 
 // ---- Package instances -------------------------------------------------------------
 

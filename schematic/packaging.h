@@ -73,6 +73,10 @@ char* AskPackageName(HWND owner, const char* initial);
 // reuses, so that one name never makes two instances. The caller releases it.
 Tower* FindPackageInstanceByName(const Tower* schematic, const char* name);
 
+// The user's AutoInheritMode setting (0 without settings), the merge mode
+// packaging starts from.
+std::uint32_t PackagingInheritMode();
+
 // ---- Gates -------------------------------------------------------------------------
 
 // 1 when each gate of the symbol finds a matching gate of the package of its
