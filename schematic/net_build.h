@@ -91,6 +91,10 @@ int ContainsAnyChar(const char* text, const char* set);
 // Each returns 1 when it found a problem; CheckAllSymbolsPackaged returns 1
 // when every placed symbol is packaged. Markers are info boxes of kind 1,
 // log lines go to the active window's log (kind 5, flags 769; widows 770).
+// One problem: an error marker over (x, y) on the page (none without a page)
+// and its log line with the point and the page's number.
+void ReportNetProblem(const Tower* page, std::int32_t x, std::int32_t y, const char* marker, const char* logText,
+                      std::uint32_t flags);
 int ReportNetNameConflicts(HWND report, const SchematicNetList* list);
 int ReportDuplicateNets(const SchematicNetList* list);
 int CheckAllSymbolsPackaged(const Tower* schematic);

@@ -52,13 +52,6 @@ bool FirstMemberSpot(const SchematicNet& n, const Tower** page, pl3::Point* at) 
   return true;
 }
 
-// Marks, and logs with the marker's position and page.
-void Problem(const Tower* page, pl3::Point at, bool spotted, const char* marker, const char* line, std::uint32_t flags) {
-  if (spotted) Mark(page, marker, {at});
-  if (!spotted) at = {0, 0};
-  AddConsoleMessage(Log(), kNetCheckLogKind, at.x, at.y, PageNumberOf(spotted ? page : nullptr), flags, "%s", line);
-}
-
 // Where an unpackaged symbol is marked: its definition's origin through the
 // symbol's transform; without an origin, the transform's own point.
 pl3::Point SymbolSpot(const Tower* symbol, const Tower* definition) {
@@ -103,6 +96,12 @@ std::unordered_map<std::string, int> CountNames(const SchematicNetList* list, st
 
 }  // namespace
 
+void ReportNetProblem(const Tower* page, std::int32_t x, std::int32_t y, const char* marker, const char* logText,
+                      std::uint32_t flags) {
+  if (page) Mark(page, marker, {{x, y}});
+  AddConsoleMessage(Log(), kNetCheckLogKind, x, y, PageNumberOf(page), flags, "%s", logText);
+}
+
 int ReportNetNameConflicts(HWND report, const SchematicNetList* list) {
   int found = 0;
   for (const SchematicNet* n = list ? list->first : nullptr; n; n = n->next) {
@@ -125,7 +124,8 @@ int ReportDuplicateNets(const SchematicNetList* list) {
     const Tower* page = nullptr;
     pl3::Point at{};
     const bool spotted = NetSpot(*n, &page, &at) || FirstMemberSpot(*n, &page, &at);
-    Problem(page, at, spotted && page, "Net defined multiple times", "Net defined multiple times.", kNetCheckLogFlags);
+    if (!spotted || !page) page = nullptr, at = {0, 0};
+    ReportNetProblem(page, at.x, at.y, "Net defined multiple times", "Net defined multiple times.", kNetCheckLogFlags);
   }
   return found;
 }
@@ -141,8 +141,8 @@ int CheckAllSymbolsPackaged(const Tower* schematic) {
       const bool exempt = definition && IsPinlessSymbolDefinition(definition);
       if (!exempt) {
         all = 0;
-        Problem(pages, SymbolSpot(symbols, definition), true, "Unpackaged Symbol", "Unpackaged symbol.",
-                kNetCheckLogFlags);
+        const pl3::Point at = SymbolSpot(symbols, definition);
+        ReportNetProblem(pages, at.x, at.y, "Unpackaged Symbol", "Unpackaged symbol.", kNetCheckLogFlags);
       }
       ReleaseTower(&definition);
     }
@@ -161,7 +161,8 @@ int ReportUnmatchedPorts(HWND, const SchematicNetList* list) {
     const Tower* page = nullptr;
     pl3::Point at{};
     const bool spotted = FirstMemberSpot(*n, &page, &at) || NetSpot(*n, &page, &at);
-    Problem(page, at, spotted && page, "Unmatched port", "Unmatched IO port.", kNetCheckLogFlags);
+    if (!spotted || !page) page = nullptr, at = {0, 0};
+    ReportNetProblem(page, at.x, at.y, "Unmatched port", "Unmatched IO port.", kNetCheckLogFlags);
   }
   return found;
 }
@@ -176,7 +177,8 @@ int ReportWidows(HWND report, SchematicNetList* list) {
     pl3::Point at{};
     const bool spotted = FirstMemberSpot(*n, &page, &at);
     if (report) SendReportLine(report, "Widow present");
-    Problem(page, at, spotted && page, "Widow", "Widow.", kWidowLogFlags);
+    if (!spotted || !page) page = nullptr, at = {0, 0};
+    ReportNetProblem(page, at.x, at.y, "Widow", "Widow.", kWidowLogFlags);
   }
   if (list) RemoveWidows(list);
   return found;

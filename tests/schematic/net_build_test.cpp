@@ -13,25 +13,10 @@
 
 namespace {
 
+using nettest::AddMember;
 using nettest::Logged;
+using nettest::Names;
 using nettest::Reported;
-
-std::vector<std::string> Names(const SchematicNetList& list) {
-  std::vector<std::string> out;
-  for (const SchematicNet* n = list.first; n; n = n->next) out.push_back(n->name);
-  return out;
-}
-
-void AddMember(SchematicNet* net, const char* designator, const char* pin, const Tower* page = nullptr,
-               std::int32_t x = 0, std::int32_t y = 0) {
-  SchematicNetMember m;
-  m.designator = designator;
-  m.pin = pin;
-  m.page.reset(page ? DuplicateTower(page) : nullptr);
-  m.x = x;
-  m.y = y;
-  net->members.push_back(std::move(m));
-}
 
 std::vector<std::string> LogTexts() {
   std::vector<std::string> out;

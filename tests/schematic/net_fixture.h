@@ -14,6 +14,7 @@
 #include "objects/graphic_records.h"
 #include "objects/info_boxes.h"
 #include "objects/type_codes.h"
+#include "schematic/net_build.h"
 #include "schematic/schematic_attributes.h"
 #include "schematic/schematic_records.h"
 #include "schematic_test_support.h"
@@ -31,6 +32,24 @@ struct LogLine {
 std::vector<LogLine>& Logged();
 std::vector<std::string>& Reported();
 
+// A member of the net (the page duplicated).
+inline void AddMember(SchematicNet* net, const char* designator, const char* pin, const Tower* page = nullptr,
+               std::int32_t x = 0, std::int32_t y = 0) {
+  SchematicNetMember m;
+  m.designator = designator;
+  m.pin = pin;
+  m.page.reset(page ? DuplicateTower(page) : nullptr);
+  m.x = x;
+  m.y = y;
+  net->members.push_back(std::move(m));
+}
+// The names of the list's nets, head first.
+inline std::vector<std::string> Names(const SchematicNetList& list) {
+  std::vector<std::string> out;
+  for (const SchematicNet* n = list.first; n; n = n->next) out.push_back(n->name);
+  return out;
+}
+
 struct PinSpec {
   std::int32_t x, y;      // the definition pin's Origin
   const char* number;     // the placed pin's Pin Number; null for none
@@ -38,7 +57,8 @@ struct PinSpec {
 };
 
 class NetFixture : public testing::Test {
- protected:
+
+ public:
   void SetUp() override {
     towertest::EnsureStoreStarted();
     schematic = towertest::NewTopLevelEntity(Type_Schematic);
