@@ -6,6 +6,9 @@
 
 #include "edit/schematic_pins.h"
 #include "edit/window_data.h"
+#include "geometry/raster_state.h"
+#include "geometry/rasterise.h"
+#include "objects/size_table.h"
 #include "objects/console_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
@@ -321,4 +324,83 @@ void MergeGlobalNets(const Tower* schematic, SchematicNetList* list) {
   FoldNets(list, [schematic](const SchematicNet& a, const SchematicNet& b) {
     return a.word == b.word && schematic && IsGlobalNetName(schematic, a.name.c_str());
   });
+}
+
+// ---- Connection marks -------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kMarkFill = 24;
+constexpr std::uint8_t kPlacingPinMode = 51;
+
+// The raster operation SET with the marks' fill for the life of the guard.
+struct MarkRaster {
+  std::uint8_t op = pl3::g_raster.rasterOp;
+  std::uint32_t fill = pl3::g_raster.fillValue;
+  MarkRaster() {
+    pl3::g_raster.rasterOp = pl3::kRasterSet;
+    pl3::g_raster.fillValue = kMarkFill;
+  }
+  ~MarkRaster() {
+    pl3::g_raster.rasterOp = op;
+    pl3::g_raster.fillValue = fill;
+  }
+};
+
+std::int32_t DotsEntry(std::uint32_t index) {
+  const SizeTable* table = ActiveWindowData ? ActiveWindowData->sizeTable : nullptr;
+  const SizeList* dots = table ? &(*table)[SizeKind_Dots] : nullptr;
+  return dots && index < dots->count() ? static_cast<std::int32_t>(dots->entries[index].value1) : 0;
+}
+
+}  // namespace
+
+ConnectionMarkKind ConnectionMarkOf(const PageConnectionPoint& point) {
+  const auto& items = point.items;
+  const auto any = [&items](std::uint32_t type) {
+    return std::any_of(items.begin(), items.end(), [type](const ConnectionItem& i) { return i.type == type; });
+  };
+  if (items.size() == 1) {
+    const ConnectionItem& only = items[0];
+    const bool netLocator = only.type == Type_AttributeLocator &&
+                            (only.subKind == LocatorKind_NetName || only.subKind == LocatorKind_IOPort ||
+                             only.subKind == LocatorKind_GraphicNetName || only.subKind == LocatorKind_NamedIOPort);
+    if (netLocator || only.type == Type_SymbolPin || only.type == Type_Wire) return kHotSpotMark;
+  }
+  if (any(Type_Bus)) return any(Type_SymbolPin) ? kHotSpotMark : kBusJunctionMark;
+  const auto joined = std::count_if(items.begin(), items.end(),
+                                    [](const ConnectionItem& i) { return i.type != Type_AttributeLocator; });
+  return items.size() >= 3 && joined >= 3 ? kJunctionMark : kNoConnectionMark;
+}
+
+void DrawJunctionDot(int, pl3::Point at, std::int32_t size) {
+  pl3::CircleLayout disc{};
+  disc.size = size;
+  disc.centreX = at.x;
+  disc.centreY = at.y;
+  pl3::TransformAndFillCircle(&disc, &pl3::kIdentityTransform);
+}
+
+void DrawHotSpotSquare(int, pl3::Point at, std::int32_t half) {
+  if (ActiveWindowData && ActiveWindowData->EditMode == kPlacingPinMode) return;
+  MarkRaster raster;
+  const std::int32_t x1 = at.x - half, y1 = at.y - half, x2 = at.x + half, y2 = at.y + half;
+  pl3::DrawWorldLine(x1, y1, x2, y1);
+  pl3::DrawWorldLine(x2, y1, x2, y2);
+  pl3::DrawWorldLine(x2, y2, x1, y2);
+  pl3::DrawWorldLine(x1, y2, x1, y1);
+}
+
+void DrawConnectionMarks(const pl3::Box* area, const Tower* page, int drawCode) {
+  MarkRaster raster;
+  PageConnectionPoint* points = CollectConnectionPoints(page, area, 1);
+  for (const PageConnectionPoint* p = points; p; p = p->next) {
+    switch (ConnectionMarkOf(*p)) {
+      case kHotSpotMark: DrawHotSpotSquare(drawCode, {p->x, p->y}, DotsEntry(0)); break;
+      case kBusJunctionMark: DrawJunctionDot(drawCode, {p->x, p->y}, kBusJunctionDotSize); break;
+      case kJunctionMark: DrawJunctionDot(drawCode, {p->x, p->y}, DotsEntry(1)); break;
+      case kNoConnectionMark: break;
+    }
+  }
+  FreePageConnectionPoints(points);
 }

@@ -70,3 +70,22 @@ int ApplyNetMerges(HWND report, const Tower* schematic, SchematicNetList* list);
 // whose builder word agrees.
 void MergeIoPortNets(SchematicNetList* list);
 void MergeGlobalNets(const Tower* schematic, SchematicNetList* list);
+
+// ---- Connection marks -------------------------------------------------------------------
+
+// What a point shows: a hot-spot square on a loose end (one net-carrying
+// label, pin or wire alone) and on a pin at a bus; a junction dot where a
+// bus meets other items, or where three or more items that are not labels meet.
+enum ConnectionMarkKind : int { kNoConnectionMark = 0, kHotSpotMark = 1, kJunctionMark = 2, kBusJunctionMark = 3 };
+ConnectionMarkKind ConnectionMarkOf(const PageConnectionPoint& point);
+// The junction dot at a bus: 5 thou.
+constexpr std::int32_t kBusJunctionDotSize = 182880;
+// Draws the marks of the page's points in the area into the view's plane
+// (raster SET, fill 24, both restored after): squares of half size Dots
+// entry 0, dots of size Dots entry 1 of the active window's size table.
+void DrawConnectionMarks(const pl3::Box* area, const Tower* page, int drawCode);
+// A filled disc of the size at the point.
+void DrawJunctionDot(int drawCode, pl3::Point at, std::int32_t size);
+// The four one-pixel sides of the square (x - h, y - h) to (x + h, y + h);
+// nothing while a new pin is being placed (edit mode 51).
+void DrawHotSpotSquare(int drawCode, pl3::Point at, std::int32_t half);

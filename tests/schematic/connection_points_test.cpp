@@ -215,6 +215,42 @@ TEST_F(ConnectionPoints, NetsWithOneNode) {
   FreeSchematicNetList(&list);
 }
 
+TEST_F(ConnectionPoints, MarksOfThePoints) {
+  Tower* page = Page();
+  Segment(page, Type_Wire, 0, 0, 100, 0);
+  Segment(page, Type_Wire, 100, 0, 100, 100);
+  Segment(page, Type_Wire, 100, 0, 200, 0);      // three at (100, 0); (200, 0) loose
+  Segment(page, Type_Wire, 200, 100, 300, 100);
+  Segment(page, Type_Wire, 300, 100, 400, 100);  // end to end at (300, 100)
+  Locator(page, LocatorKind_NetName, 400, 100, 0);  // a label on a wire end
+  Segment(page, Type_Wire, 500, 0, 600, 0);
+  Segment(page, Type_Wire, 600, 0, 600, 50);
+  Locator(page, LocatorKind_NetName, 600, 0, 0);   // two wires and a label: two joined
+  Locator(page, LocatorKind_NamedIOPort, 700, 700, 0);  // alone
+  Locator(page, LocatorKind_Value, 750, 750, 0);        // no point at all
+  Segment(page, Type_Bus, 1000, 0, 1000, 500);
+  Segment(page, Type_Wire, 900, 200, 1000, 200);   // a wire on the bus
+  Symbol(page, {{1000, 300, "1"}}, Package("U1"));  // a pin on the bus
+  Symbol(page, {{1200, 300, "1"}}, Package("U2"));  // a pin alone
+  PageConnectionPoint* points = CollectConnectionPoints(page, nullptr, 1);
+  const auto markAt = [points](std::int32_t x, std::int32_t y) {
+    for (const PageConnectionPoint* p = points; p; p = p->next)
+      if (p->x == x && p->y == y) return static_cast<int>(ConnectionMarkOf(*p));
+    return -1;
+  };
+  struct Case {
+    std::int32_t x, y;
+    int mark;
+  } cases[] = {
+      {100, 0, kJunctionMark},   {200, 0, kHotSpotMark},      {0, 0, kHotSpotMark},
+      {300, 100, kNoConnectionMark}, {400, 100, kNoConnectionMark}, {600, 0, kNoConnectionMark},
+      {700, 700, kHotSpotMark},  {750, 750, -1},              {1000, 200, kBusJunctionMark},
+      {1000, 300, kHotSpotMark}, {1200, 300, kHotSpotMark},   {900, 200, kHotSpotMark},
+  };
+  for (const Case& c : cases) EXPECT_EQ(markAt(c.x, c.y), c.mark) << c.x << "," << c.y;
+  FreePageConnectionPoints(points);
+}
+
 // ---- Merges -----------------------------------------------------------------------------
 
 TEST_F(ConnectionPoints, NetMergeGroups) {
