@@ -1,5 +1,6 @@
 // Dialog 1030 "Net Name": asks for the name of the net a Net Name or Named
-// IO Port locator shows, starting from a proposed text.
+// IO Port locator shows, starting from a proposed text. A name keeps no
+// trailing "~" and is never empty.
 #include <cstring>
 
 #include "app/core_utilities.h"
@@ -39,8 +40,17 @@ INT_PTR Initialise(HWND dialog, LPARAM) {
   return FALSE;
 }
 
+// OK: the name without its trailing "~"s; an empty name keeps the dialog open.
 void Accept(HWND dialog) {
-  if (g_buffer) GetDlgItemText(dialog, kNameEditId, g_buffer, static_cast<int>(kNetNameBufferSize));
+  char entered[kNetNameBufferSize] = {};
+  GetDlgItemText(dialog, kNameEditId, entered, static_cast<int>(sizeof entered));
+  std::size_t length = strnlen(entered, sizeof entered - 1);
+  while (length > 0 && entered[length - 1] == '~') entered[--length] = '\0';
+  if (length == 0) {
+    ShowMessageEx(dialog, "You must enter a net name", "Error", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (g_buffer) std::memcpy(g_buffer, entered, length + 1);
   EndDialog(dialog, 1);
 }
 

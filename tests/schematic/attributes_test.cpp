@@ -228,4 +228,20 @@ TEST_F(Attributes, NetNameDialogOffersTheProposalAndReturnsTheEntry) {
   EXPECT_STREQ(buffer, "KEEP");
 }
 
+TEST_F(Attributes, NetNameDialogDropsTrailingTildesAndRefusesAnEmptyName) {
+  pl3::ClearResponderRecords();
+  pl3::SetDialogHook(1030, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 1032, "~~~");
+    pl3::ClickDialogButton(dialog, IDOK);  // refused: the dialog stays
+    pl3::TypeDialogText(dialog, 1032, "~D~0~~");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  char buffer[kNetNameBufferSize] = "VCC";
+  EXPECT_NE(ShowNetNameDialog(buffer), 0);
+  EXPECT_STREQ(buffer, "~D~0");
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must enter a net name");
+  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
+}
+
 }  // namespace
