@@ -326,6 +326,25 @@ void MergeGlobalNets(const Tower* schematic, SchematicNetList* list) {
   });
 }
 
+// ---- Items at a point ---------------------------------------------------------------------
+
+int PinOrWireAtPoint(const NetItem* item, std::int32_t x, std::int32_t y) {
+  if (!item) return 0;
+  if (item->kind == kNetItemPin) return PinOf(item)->x == x && PinOf(item)->y == y ? 1 : 0;
+  return item->kind == kNetItemWire ? PointOnNetSegment(item, x, y) : 0;
+}
+
+int PinWireOrBusAtPoint(const NetItem* item, std::int32_t x, std::int32_t y) {
+  if (item && item->kind == kNetItemBus) return PointOnNetSegment(item, x, y);
+  return PinOrWireAtPoint(item, x, y);
+}
+
+int ConnectableAtPoint(const NetItem* item, std::int32_t x, std::int32_t y) {
+  if (item && (item->kind == kNetItemNetName || item->kind == kNetItemNamedIoPort))
+    return LabelOf(item)->x == x && LabelOf(item)->y == y ? 1 : 0;
+  return PinOrWireAtPoint(item, x, y);
+}
+
 // ---- Connection marks -------------------------------------------------------------------
 
 namespace {

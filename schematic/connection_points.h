@@ -71,6 +71,14 @@ int ApplyNetMerges(HWND report, const Tower* schematic, SchematicNetList* list);
 void MergeIoPortNets(SchematicNetList* list);
 void MergeGlobalNets(const Tower* schematic, SchematicNetList* list);
 
+// Items at a point, for tracing a net from it: a pin item whose end is the
+// point or a wire through it; also a bus through it; a net-name or named
+// IO port label at the point, a pin there or a wire through it.
+struct NetItem;
+int PinOrWireAtPoint(const NetItem* item, std::int32_t x, std::int32_t y);
+int PinWireOrBusAtPoint(const NetItem* item, std::int32_t x, std::int32_t y);
+int ConnectableAtPoint(const NetItem* item, std::int32_t x, std::int32_t y);
+
 // ---- Connection marks -------------------------------------------------------------------
 
 // What a point shows: a hot-spot square on a loose end (one net-carrying

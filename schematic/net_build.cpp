@@ -216,6 +216,10 @@ int ItemEndOnWire(const NetItem* wire, const NetItem* item) {
   }
 }
 
+int PointOnNetSegment(const NetItem* segment, std::int32_t x, std::int32_t y) {
+  return segment && IsSegmentItem(segment) && PointOnSeg(SegOf(segment), x, y) ? 1 : 0;
+}
+
 int WireEndOnBus(const NetItem* wire, const NetItem* other, const NetItem* items) {
   if (!wire || !other || !IsSegmentItem(wire) || !IsSegmentItem(other)) return 0;
   const Seg a = SegOf(wire), b = SegOf(other);

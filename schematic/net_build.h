@@ -125,6 +125,9 @@ int ItemsTouch(const NetItem* a, const NetItem* b);
 // 1 when the item's point (a pin's end, either end of a wire or bus) is an
 // end of the wire, or, for a net name, lies on the horizontal or vertical wire.
 int ItemEndOnWire(const NetItem* wire, const NetItem* item);
+// 1 when (x, y) is an end of the wire or bus item, or lies along it when it is
+// horizontal or vertical.
+int PointOnNetSegment(const NetItem* segment, std::int32_t x, std::int32_t y);
 // 1 when the end the two wires share lies on a bus of the item list.
 int WireEndOnBus(const NetItem* wire, const NetItem* other, const NetItem* items);
 

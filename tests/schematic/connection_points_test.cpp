@@ -10,6 +10,7 @@
 #include "net_fixture.h"
 #include "schematic/gate_lists.h"
 #include "schematic/net_build.h"
+#include "schematic/net_nodes.h"
 
 namespace {
 
@@ -249,6 +250,30 @@ TEST_F(ConnectionPoints, MarksOfThePoints) {
   };
   for (const Case& c : cases) EXPECT_EQ(markAt(c.x, c.y), c.mark) << c.x << "," << c.y;
   FreePageConnectionPoints(points);
+}
+
+TEST(ItemsAtAPoint, EachPredicateTakesItsKinds) {
+  PinItemData pin{0, 0, 10, 0, "U1", "1", -1};
+  NetSegmentData wire{0, 0, 0, 20, 0}, bus{0, 0, 0, 20, 0};
+  NetLabelData label{10, 0, "CLK"}, named{10, 0, "P"}, port{10, 0, ""};
+  const NetItem items[] = {{kNetItemPin, 0, &pin, nullptr},       {kNetItemWire, 0, &wire, nullptr},
+                           {kNetItemBus, 0, &bus, nullptr},       {kNetItemNetName, 0, &label, nullptr},
+                           {kNetItemNamedIoPort, 0, &named, nullptr}, {kNetItemIoPort, 0, &port, nullptr}};
+  struct Case {
+    std::int32_t x, y;
+    int pinOrWire[6], withBus[6], connectable[6];
+  } cases[] = {
+      {10, 0, {1, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 0}, {1, 1, 0, 1, 1, 0}},  // on everything
+      {20, 0, {0, 1, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 0}, {0, 1, 0, 0, 0, 0}},  // the segments' end
+      {30, 0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+      {10, 1, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases)
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(PinOrWireAtPoint(&items[i], c.x, c.y), c.pinOrWire[i]) << c.x << "," << c.y << " item " << i;
+      EXPECT_EQ(PinWireOrBusAtPoint(&items[i], c.x, c.y), c.withBus[i]) << c.x << "," << c.y << " item " << i;
+      EXPECT_EQ(ConnectableAtPoint(&items[i], c.x, c.y), c.connectable[i]) << c.x << "," << c.y << " item " << i;
+    }
 }
 
 // ---- Merges -----------------------------------------------------------------------------
