@@ -165,25 +165,38 @@ int CheckBusContacts(HWND report, const Tower*, const Tower* page) {
   return found;
 }
 
+namespace {
+
+std::string PinKey(const SchematicNetMember& m) {
+  std::string key = pl3::LowerCopy(m.designator);
+  key.push_back('\0');
+  key += pl3::LowerCopy(m.pin);
+  return key;
+}
+
+}  // namespace
+
 int CheckCommonPins(HWND report, const SchematicNetList* list) {
+  // Every member by its designator and pin, in list order and member order:
+  // walking one key's entries is walking the other nets' members in order.
+  std::unordered_map<std::string, std::vector<std::pair<const SchematicNet*, const SchematicNetMember*>>> byPin;
+  for (const SchematicNet* n = list ? list->first : nullptr; n; n = n->next)
+    for (const SchematicNetMember& m : n->members) byPin[PinKey(m)].emplace_back(n, &m);
   int found = 0;
   for (const SchematicNet* a = list ? list->first : nullptr; a; a = a->next) {
     bool matched = false, connected = a->members.size() > 1;
     const SchematicNetMember* last = nullptr;
     for (const SchematicNetMember& ma : a->members) {
-      for (const SchematicNet* b = list->first; b; b = b->next) {
+      for (const auto& [b, mb] : byPin[PinKey(ma)]) {
         if (b == a) continue;
-        for (const SchematicNetMember& mb : b->members) {
-          if (!pl3::EqualsNoCase(ma.designator, mb.designator) || !pl3::EqualsNoCase(ma.pin, mb.pin)) continue;
-          matched = true;
-          last = &mb;
-          if (b->members.size() >= 2) connected = true;
-          if (a->members.size() > 1 && b->members.size() > 1) {
-            found = 1;
-            if (report) SendReportLine(report, "Common pin on multiple nets");
-            ReportNetProblem(mb.page.get(), mb.x, mb.y, "Common pin on multiple nets", "Common pin on multiple nets.",
-                             kNetCheckLogFlags);
-          }
+        matched = true;
+        last = mb;
+        if (b->members.size() >= 2) connected = true;
+        if (a->members.size() > 1 && b->members.size() > 1) {
+          found = 1;
+          if (report) SendReportLine(report, "Common pin on multiple nets");
+          ReportNetProblem(mb->page.get(), mb->x, mb->y, "Common pin on multiple nets", "Common pin on multiple nets.",
+                           kNetCheckLogFlags);
         }
       }
     }
