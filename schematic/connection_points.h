@@ -66,6 +66,11 @@ int MergeNetGroup(SchematicNetList* list, NetMergeName* names, std::uint32_t cou
 std::string NetMergeMessage(const std::vector<NetMergeName>& names, int result);
 // Runs every merge group of the Schematic (11034 > 11035 > 11036); 1 when one failed.
 int ApplyNetMerges(HWND report, const Tower* schematic, SchematicNetList* list);
+// Dialog 1184 ("Nets:"), captioned by the caller, over the owner: the
+// 1,024-byte text is offered and, on OK, replaced by the entry without its
+// trailing "~"s (an empty entry is refused and the dialog stays). 1 on OK.
+// Defined with the net name dialog (schematic/net_name_dialog.cpp).
+int AskNetList(HWND owner, const char* caption, char* text);
 // Fold nets of one name together: IO port nets, and nets of a global net name
 // whose builder word agrees.
 void MergeIoPortNets(SchematicNetList* list);
