@@ -103,7 +103,7 @@ int ReportUnmatchedPorts(HWND report, const SchematicNetList* list);
 // widow, so that the remaining auto-named nets are numbered without gaps.
 int ReportWidows(HWND report, SchematicNetList* list);
 // Removes a single-member net on a pin shared by several gates of its
-// package (a supply pin of a multi-gate part is not a widow).
+// package (a supply pin shared by several gates is not a widow).
 void DropSharedPinSingletons(const Tower* schematic, SchematicNetList* list);
 // On each page, deletes a "Goes nowhere" marker that stands where an
 // "Orphan" or "Widow" marker does.

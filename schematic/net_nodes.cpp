@@ -154,17 +154,17 @@ void FreeNetItems(NetItem* items) {
 }
 
 std::vector<std::string> SplitPinLabel(const char* text) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> entries;
   const std::string_view s = text ? text : "";
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && IsSeparator(s[i])) ++i;
     std::size_t end = i;
     while (end < s.size() && !IsSeparator(s[end])) ++end;
-    if (end > i) pieces.emplace_back(s.substr(i, end - i));
+    if (end > i) entries.emplace_back(s.substr(i, end - i));
     i = end;
   }
-  return pieces;
+  return entries;
 }
 
 std::vector<std::pair<std::string, std::string>> PinLabelPairs(const char* text) {
@@ -185,11 +185,11 @@ void AddPinNetMembers(const Tower* page, SchematicNet* net, const NetItem* pinIt
   if (!net || !pinItem || pinItem->kind != kNetItemPin) return;
   const PinItemData& pin = *PinOf(pinItem);
   const bool plain = pin.pinText.find_first_of(",=") == std::string::npos;
-  const std::vector<std::string> pieces = plain ? std::vector<std::string>{pin.pinText} : SplitPinLabel(pin.pinText.c_str());
-  for (const std::string& piece : pieces) {
+  const std::vector<std::string> entries = plain ? std::vector<std::string>{pin.pinText} : SplitPinLabel(pin.pinText.c_str());
+  for (const std::string& entry : entries) {
     SchematicNetMember m;
     m.designator = pin.designator;
-    m.pin = piece;
+    m.pin = entry;
     m.value1 = pin.pin;
     m.page.reset(page ? DuplicateTower(page) : nullptr);
     m.x = pin.x;
@@ -204,12 +204,12 @@ void AddPinNetMembers(const Tower* page, SchematicNet* net, const NetItem* pinIt
 void AddGlobalNetPinMembers(SchematicNetList* list, const char* netName, const char* designator,
                             const char* pinList) {
   if (!list) return;
-  for (const std::string& piece : SplitPinLabel(pinList)) {
+  for (const std::string& entry : SplitPinLabel(pinList)) {
     SchematicNet* net = FindNetByName(list, netName ? netName : "");
     if (!net) net = NewNamedNet(list, netName ? netName : "");
     SchematicNetMember m;
     m.designator = designator ? designator : "";
-    m.pin = piece;
+    m.pin = entry;
     net->members.push_back(std::move(m));
   }
 }

@@ -66,20 +66,20 @@ void FreeNetItems(NetItem* items);
 // symbol: such symbols stand for no package pins.
 int IsPinlessSymbolDefinition(const Tower* definition);
 
-// The pieces of a pin text split at every "," and "=" (runs count as one,
-// no empty piece).
+// The entries of a pin text split at every "," and "=" (runs count as one,
+// no empty entry).
 std::vector<std::string> SplitPinLabel(const char* text);
 // The pre-route pairs of a pin text: for each "=", the text between it and
 // the separator before it (or the start), and the text up to the next.
 std::vector<std::pair<std::string, std::string>> PinLabelPairs(const char* text);
 
-// Appends one member per piece of the pin item's text to the net (the
+// Appends one member per entry of the pin item's text to the net (the
 // designator, the placed pin, the page and the position shared) and records
 // the text's pre-route pairs under the designator in *preRoutes.
 void AddPinNetMembers(const Tower* page, SchematicNet* net, const NetItem* pinItem, NamePairMap** preRoutes);
-// Adds {designator, piece} to the net of the name (compared without regard to
-// case) for each piece of the pin list, making the net when missing; a list
-// without pieces adds nothing.
+// Adds {designator, entry} to the net of the name (compared without regard to
+// case) for each entry of the pin list, making the net when missing; a list
+// without entries adds nothing.
 void AddGlobalNetPinMembers(SchematicNetList* list, const char* netName, const char* designator,
                             const char* pinList);
 

@@ -1,4 +1,4 @@
-// The net-building pieces over decoded pages: the input's first byte picks
+// The net-building steps over decoded pages: the input's first byte picks
 // the road. Road 0 decodes up to four pages of wires, buses, labels, ports
 // and packaged symbols whose pins carry pin-label texts, on a small grid
 // (zero-length wires, wires on top of each other and buses without members

@@ -50,7 +50,7 @@ inline std::vector<std::string> Names(const SchematicNetList& list) {
   return out;
 }
 
-struct PinSpec {
+struct PinShape {
   std::int32_t x, y;      // the definition pin's Origin
   const char* number;     // the placed pin's Pin Number; null for none
   bool origin = true;
@@ -111,7 +111,7 @@ class NetFixture : public testing::Test {
   // A definition with the pins, and a symbol on the page placed from it by
   // the transform; packaged when `package` is given. `marker` (11022 or
   // 11032) makes it a special-function or net-name graphic symbol.
-  Tower* Symbol(const Tower* page, const std::vector<PinSpec>& pins, const Tower* package, bool mirrored = false,
+  Tower* Symbol(const Tower* page, const std::vector<PinShape>& pins, const Tower* package, bool mirrored = false,
                 pl3::Transform t = pl3::kIdentityTransform, std::uint16_t marker = 0) {
     Tower* definition = InsertEmptyEntity(schematic, Type_SchematicSymbolDefinition);
     if (marker) {
@@ -119,10 +119,10 @@ class NetFixture : public testing::Test {
       ReleaseTower(&m);
     }
     std::vector<std::uint32_t> pinRefs;
-    for (const PinSpec& spec : pins) {
+    for (const PinShape& shape : pins) {
       Tower* p = InsertEmptyEntity(definition, Type_SymbolPin);
-      if (spec.origin) {
-        const std::int32_t origin[2] = {spec.x, spec.y};
+      if (shape.origin) {
+        const std::int32_t origin[2] = {shape.x, shape.y};
         Tower* o = InsertEntity(p, sizeof origin, Type_Origin, origin);
         ReleaseTower(&o);
       }

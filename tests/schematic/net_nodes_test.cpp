@@ -87,7 +87,7 @@ TEST(PinLabels, MembersAppendAndPairsCollectUnderEachDesignator) {
   FreeNamePairMap(map);
 }
 
-TEST(GlobalNetPins, PiecesJoinTheNetOfTheNameMadeWhenMissing) {
+TEST(GlobalNetPins, EntriesJoinTheNetOfTheNameMadeWhenMissing) {
   SchematicNetList list;
   AddGlobalNetPinMembers(&list, "VCC", "U1", "7,14");
   ASSERT_NE(list.first, nullptr);
@@ -100,7 +100,7 @@ TEST(GlobalNetPins, PiecesJoinTheNetOfTheNameMadeWhenMissing) {
   EXPECT_EQ(list.first->members[1].pin, "14");
   EXPECT_EQ(list.first->members[1].page, nullptr);
   EXPECT_EQ(list.first->members[1].value1, 0u);
-  // The name is found without regard to case; a list without pieces adds nothing.
+  // The name is found without regard to case; a list without entries adds nothing.
   AddGlobalNetPinMembers(&list, "vcc", "U2", "=3");
   AddGlobalNetPinMembers(&list, "GND", "U2", ",=,");
   AddGlobalNetPinMembers(&list, "GND", "U2", "");
