@@ -12,6 +12,7 @@
 #include "objects/type_codes.h"
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
+#include "schematic/connection_points.h"
 #include "schematic/current_size.h"
 #include "store/tower.h"
 
@@ -226,6 +227,53 @@ TEST_F(Attributes, NetNameDialogOffersTheProposalAndReturnsTheEntry) {
   std::strcpy(buffer, "KEEP");
   EXPECT_EQ(ShowNetNameDialog(buffer), 0);
   EXPECT_STREQ(buffer, "KEEP");
+}
+
+TEST_F(Attributes, NetNameDialogDropsTrailingTildesAndRefusesAnEmptyName) {
+  pl3::ClearResponderRecords();
+  pl3::SetDialogHook(1030, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 1032, "~~~");
+    pl3::ClickDialogButton(dialog, IDOK);  // refused: the dialog stays
+    pl3::TypeDialogText(dialog, 1032, "~D~0~~");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  char buffer[kNetNameBufferSize] = "VCC";
+  EXPECT_NE(ShowNetNameDialog(buffer), 0);
+  EXPECT_STREQ(buffer, "~D~0");
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must enter a net name");
+  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
+}
+
+TEST_F(Attributes, NetListDialogCarriesItsCaptionAndTheSameRules) {
+  pl3::ClearResponderRecords();
+  static std::string caption, prompt, offered;
+  pl3::SetDialogHook(1184, [](HWND dialog) {
+    char text[64] = {};
+    GetWindowText(dialog, text, sizeof text);
+    caption = text;
+    GetDlgItemText(dialog, 1031, text, sizeof text);
+    prompt = text;
+    GetDlgItemText(dialog, 1032, text, sizeof text);
+    offered = text;
+    pl3::TypeDialogText(dialog, 1032, "~");
+    pl3::ClickDialogButton(dialog, IDOK);
+    pl3::TypeDialogText(dialog, 1032, "VCC, VDD~");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  char buffer[kNetNameBufferSize] = "VCC";
+  EXPECT_EQ(AskNetList(nullptr, "New Net Merge", buffer), 1);
+  EXPECT_STREQ(buffer, "VCC, VDD");
+  EXPECT_EQ(caption, "New Net Merge");
+  EXPECT_EQ(prompt, "Nets:");
+  EXPECT_EQ(offered, "VCC");
+  EXPECT_EQ(pl3::ResponderRecords().size(), 1u);
+  pl3::SetDialogHook(1184, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 1032, "LOST");
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(AskNetList(nullptr, "Edit Net Merge", buffer), 0);
+  EXPECT_STREQ(buffer, "VCC, VDD");
 }
 
 }  // namespace
