@@ -45,10 +45,7 @@ pl3::Transform InsertionRotationSteps[2] = {pl3::R90, pl3::R270};
 
 namespace {
 
-constexpr std::uint16_t kTypeSchematicRecord = 25;
 constexpr std::uint16_t kTypeSchematicSymbol = 30;
-constexpr std::uint16_t kTypeSchematicLink = Type_SchematicSymbol;  // 32: flags, schematic record reference
-constexpr std::uint32_t kSchematicRecordReference = 4;
 constexpr std::uint32_t kPadOtherSide = 0x1;             // bit 0 of a 116's flags word
 constexpr std::uint16_t kWalkTypeHoleExtra = 0x2;        // the fill's second bit on type 7
 // The layer menu kind the pad-stack editor shows while a shape is held.
@@ -126,16 +123,6 @@ bool InstanceOnOtherSide(const Tower* instance) {
   return info && (ReadU32(info, 0) & kSymbolInstanceOtherSide);
 }
 
-// The schematic record (25) a schematic symbol's link (32) names.
-Tower* SchematicRecordOfSymbol(const Tower* symbol) {
-  const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, kTypeSchematicLink, 8);
-  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
-  if (!link || !design) return nullptr;
-  // A page's symbols name definitions under the Schematic above it.
-  if (TowerEntity(design) && TowerEntity(design)->typeCode == Type_Page) return GetInfoSymbolDef(link);
-  return FindChildByReference(design, kTypeSchematicRecord, ReadU32(link, kSchematicRecordReference));
-}
-
 void SnapWindowCursor(CurrentWindowData& w) { SnapXY(&w.Cursor.x, &w.Cursor.y, 1); }
 
 // A new symbol's moving ratsnest follows its pads.
@@ -200,7 +187,7 @@ int FillInsertionArrayFromInstance(const Tower* instance, const pl3::Transform* 
   if (!w) return 0;
   switch (CodeAt(instance)) {
     case kTypeSchematicSymbol: {
-      Tower* record = SchematicRecordOfSymbol(instance);
+      Tower* record = ReferencedSymbolDefinition(instance);
       if (record) FillInsertionArray(record, transform, 0, parent);
       ReleaseTower(&record);
       return 0;

@@ -37,7 +37,6 @@ constexpr std::uint16_t kTypePl2Definition = 162;
 constexpr std::uint16_t kTypeAttributeDisplay = 309;
 constexpr std::uint16_t kTypeAttributeGroup = 306;
 constexpr std::uint16_t kTypeOriginOverride = 11028;
-constexpr std::uint32_t kSchematicRecordReference = 4;  // u32 reference in the 32 record
 constexpr std::uint8_t kLinkMirrored = 0x1;             // first byte of the 32 record
 constexpr std::uint8_t kPl2LinkMirrored = 0x2;          // fifth byte of the 164 record
 constexpr std::uint32_t kPl2LinkDefinition = 0;         // u32 reference to the 162 definition
@@ -166,12 +165,9 @@ int OffsetStoredBox(const Tower* item, pl3::Box* box) {
 // The schematic record (25) a schematic symbol's link (32) names.
 Tower* SchematicRecordOf(const Tower* symbol, bool* mirrored) {
   const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 8);
-  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
-  if (!link || !design) return nullptr;
+  if (!link) return nullptr;
   *mirrored = (link[0] & kLinkMirrored) != 0;
-  // A page's symbols name definitions under the Schematic above it.
-  if (TowerEntity(design) && TowerEntity(design)->typeCode == Type_Page) return GetInfoSymbolDef(link);
-  return FindChildByReference(design, kTypeSchematicRecord, ReadU32(link, kSchematicRecordReference));
+  return ReferencedSymbolDefinition(symbol);
 }
 
 int SchematicSymbolBox(const Tower* item, pl3::Box* box) {

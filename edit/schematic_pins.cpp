@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr std::uint16_t kTypeSymbolDefinition = 25;
 constexpr std::uint8_t kLinkMirrored = 0x1;          // first byte of the symbol's link record (32)
-constexpr std::uint32_t kLinkDefinitionReference = 4;  // u32 reference to the definition (25)
 
 // The Origin of the definition's pin `index` (from 0).
 bool DefinitionPinOrigin(const Tower* definition, int index, pl3::Point* at) {
@@ -39,14 +37,7 @@ bool DefinitionPinOrigin(const Tower* definition, int index, pl3::Point* at) {
 int GetSchematicSymbolPinPoint(const Tower* symbol, int index, pl3::Point* point) {
   const std::uint8_t* link = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 8);
   if (index < 0 || !point || !link) return 0;
-  // The definitions of a page's symbols are kept under the Schematic above
-  // the page; a symbol outside a schematic looks in the window's design.
-  Tower* schematic = GetAncestorTower(symbol, Type_Schematic);
-  if (schematic && LastLevel(schematic).typeCode != Type_Schematic) ReleaseTower(&schematic);
-  const Tower* design = schematic ? schematic : ActiveWindowData ? ActiveWindowData->design : nullptr;
-  Tower* definition =
-      design ? FindChildByReference(design, kTypeSymbolDefinition, ReadU32(link, kLinkDefinitionReference)) : nullptr;
-  ReleaseTower(&schematic);
+  Tower* definition = ReferencedSymbolDefinition(symbol);
   pl3::Point at{};
   const bool found = definition && DefinitionPinOrigin(definition, index, &at);
   ReleaseTower(&definition);

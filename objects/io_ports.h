@@ -18,10 +18,15 @@ constexpr std::uint16_t kTypeNetNameGraphicMarker = 11032;
 // record refers to in the active window's design; 0 for anything else.
 
 // The schematic symbol definition (25) that a schematic symbol (30) or its
-// record (32) refers to, found among the active window's design's
-// definitions (never by trusting the stored address); null when none. The
-// caller releases it. Defined with the marker tests (symbol_markers.cpp).
+// record (32) refers to, found among the definitions of the Schematic the
+// symbol lies in, else of the Schematic the active window shows (its design
+// or the Schematic above its page), else of the active design; never by
+// trusting the stored address. Null when none; the caller releases it.
+// Defined with the marker tests (symbol_markers.cpp).
 Tower* ReferencedSymbolDefinition(const Tower* symbolOrRecord);
+
+// The Schematic (103) that t is or lies under, or null. The caller releases it.
+Tower* SchematicAtOrAbove(const Tower* t);
 
 // The child of `code` under t whose node is `reference` (a stored reference,
 // never trusted as an address), or null.

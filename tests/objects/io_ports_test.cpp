@@ -135,4 +135,53 @@ TEST_F(IOPortFit, SymbolMarkersThroughDefinitionsAndRecords) {
   for (Tower** x : {&record, &t, &usesSpecial, &usesGraphic, &dangling, &special, &graphic, &plain}) ReleaseTower(x);
 }
 
+// A schematic window shows a Page (104); the definitions its symbols name
+// lie under the Schematic (103) above it.
+TEST_F(IOPortFit, SymbolMarkersOfAPagesSymbolsComeFromTheSchematicAbove) {
+  Tower* schematic = towertest::NewTopLevelEntity(Type_Schematic);
+  Tower* page = InsertEntity(schematic, 8, Type_Page, std::vector<std::uint8_t>(8).data());
+  Tower* special = InsertEntity(schematic, 8, 25, std::vector<std::uint8_t>(8).data());
+  Insert(special, kTypeSpecialFunctionMarker, 1);
+  Tower* graphic = InsertEntity(schematic, 8, 25, std::vector<std::uint8_t>(8).data());
+  Insert(graphic, kTypeNetNameGraphicMarker, 1);
+  // A definition left under the page is none of the schematic's.
+  Tower* stray = InsertEntity(page, 8, 25, std::vector<std::uint8_t>(8).data());
+  Insert(stray, kTypeSpecialFunctionMarker, 1);
+  auto placed = [&](const Tower* parent, const Tower* definition) {
+    Tower* symbol = InsertEntity(parent, 8, 30, std::vector<std::uint8_t>(8).data());
+    std::vector<std::uint8_t> record(12, 0);
+    WriteU32(record.data(), 4, NodeRefOf(TowerEntity(definition)));
+    Insert(symbol, Type_SchematicSymbol, record);
+    return symbol;
+  };
+  Tower* usesSpecial = placed(page, special);
+  Tower* usesGraphic = placed(page, graphic);
+  Tower* usesStray = placed(page, stray);
+  // A symbol outside any schematic (a copy held aside) reads the window's.
+  Tower* aside = placed(design, graphic);
+  window->design = page;
+  struct Case {
+    const Tower* symbol;
+    const Tower* definition;
+    int special, graphic;
+  } cases[] = {{usesSpecial, special, 1, 0}, {usesGraphic, graphic, 0, 1}, {usesStray, nullptr, 0, 0},
+               {aside, graphic, 0, 1}};
+  for (const Case& c : cases) {
+    Tower* found = ReferencedSymbolDefinition(c.symbol);
+    EXPECT_EQ(TowerEntity(found), c.definition ? TowerEntity(c.definition) : nullptr);
+    ReleaseTower(&found);
+    EXPECT_EQ(IsSpecialFunctionSymbol(c.symbol), c.special);
+    EXPECT_EQ(IsNetNameGraphicSymbol(c.symbol), c.graphic);
+  }
+  // The window showing the Schematic itself finds them too.
+  window->design = schematic;
+  EXPECT_EQ(IsSpecialFunctionSymbol(usesSpecial), 1);
+  window->design = design;
+  EXPECT_EQ(IsNetNameGraphicSymbol(usesGraphic), 1) << "a page's symbol reads its own schematic";
+  EXPECT_EQ(IsNetNameGraphicSymbol(aside), 0) << "no schematic to read from";
+  DeleteEntity(schematic);
+  for (Tower** x : {&usesSpecial, &usesGraphic, &usesStray, &aside, &special, &graphic, &stray, &page, &schematic})
+    ReleaseTower(x);
+}
+
 }  // namespace
