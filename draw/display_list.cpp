@@ -71,9 +71,13 @@ DisplayBuild MakeDisplayBuild(std::uint8_t ownLayer, std::uint16_t code, const p
                       GetPlaneClearance(w->design, layer), action, placement};
 }
 
+// Set while a preview is listed: the list is the preview's own, so any
+// document window may build it.
+bool g_previewBuild = false;
+
 bool CanBuild() {
   const CurrentWindowData* w = ActiveWindowData;
-  return w && w->editorKind == kEditorPcb && CurrentDisplayList;
+  return w && (w->editorKind == kEditorPcb || g_previewBuild) && CurrentDisplayList;
 }
 
 }  // namespace
@@ -157,4 +161,36 @@ void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_
       return;
     }
   }
+}
+
+DisplayList* ListDefinitionPreview(const Tower* definition, bool (*listed)(std::uint16_t code)) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !definition || !TowerEntity(definition) || !listed) return nullptr;
+  DisplayList* list = NewDisplayList();
+  if (!list) return nullptr;
+  // A definition's own coordinates lie about its origin, below zero too; the
+  // list's boxes are unsigned, so the graphics are listed about the middle of
+  // the world, turned as the current placement turns them.
+  const pl3::Transform placement = w->BaseTransform;
+  w->BaseTransform.tx = kPreviewWorldCentre;
+  w->BaseTransform.ty = kPreviewWorldCentre;
+  const bool savedPreview = g_previewBuild;
+  g_previewBuild = true;
+  DisplayList* const savedList = CurrentDisplayList;
+  const Tower* const savedEntity = CurrentDisplayEntity;
+  CurrentDisplayList = list;
+  Tower* items = GetAllChildrenTower(definition);
+  while (items) {
+    const Entity* e = FindNextEntity(items);
+    if (!e) break;
+    if (!listed(e->typeCode)) continue;
+    CurrentDisplayEntity = items;
+    AddEntityToDisplayList(EntityPayload(e), e->payloadSize, e->typeCode, &w->BaseTransform, kDisplayListAction);
+  }
+  ReleaseTower(&items);
+  CurrentDisplayList = savedList;
+  CurrentDisplayEntity = savedEntity;
+  g_previewBuild = savedPreview;
+  w->BaseTransform = placement;
+  return list;
 }

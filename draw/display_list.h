@@ -325,6 +325,16 @@ DisplayItem** NewDisplayNode(DisplayList* list, std::uint16_t listCode);
 void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_t code,
                             const pl3::Transform* transform, std::uint8_t action);
 
+// Where a preview's graphics are listed: the middle of the world.
+constexpr std::int32_t kPreviewWorldCentre = 0x40000000;
+// A new display list of the definition's graphics (a board's Symbol
+// Definition 105 or a schematic symbol definition 25) whose type codes
+// `listed` accepts, each under the active window's placement transform moved
+// to kPreviewWorldCentre, for a preview. Any document window may ask, a
+// schematic one too. Null without an active window, a definition or memory;
+// the caller frees the list.
+DisplayList* ListDefinitionPreview(const Tower* definition, bool (*listed)(std::uint16_t code));
+
 // The path-derived flags of the Tower (the current entity when null).
 std::uint32_t GetDisplayItemFlags(const Tower* t);
 // 1 when a level of the path has code 106, or else 105.

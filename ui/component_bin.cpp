@@ -14,6 +14,7 @@
 #include "edit/window_data.h"
 #include "objects/designators.h"
 #include "objects/display_list_seams.h"
+#include "objects/io_ports.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -90,7 +91,7 @@ BinEntry* DefinitionEntry(const Tower* definition) {
 }
 
 void AddSchematicEntries(BinOrder& order, const Tower* page) {
-  Tower* schematic = SchematicAbove(page);
+  Tower* schematic = SchematicAtOrAbove(page);
   Tower* definitions = schematic ? GetChildTower(schematic, kTypeSchematicSymbolDefinition) : nullptr;
   while (definitions && FindNextEntity(definitions)) {
     if (IsNetNameGraphicSymbol(definitions)) continue;
@@ -517,16 +518,6 @@ RECT BinPreviewArea(HWND pane) {
   GetClientRect(pane, &client);
   const RECT list = BinListArea(pane);
   return RECT{0, list.bottom + kBinPreviewGap, client.right, list.bottom + kBinPreviewGap + kBinPreviewHeight};
-}
-
-Tower* SchematicAbove(const Tower* page) {
-  const Entity* e = TowerEntity(page);
-  if (!e) return nullptr;
-  if (e->typeCode == Type_Schematic) return DuplicateTower(page);
-  Tower* up = GetAncestorTower(page, Type_Schematic);
-  if (TowerEntity(up) && TowerEntity(up)->typeCode == Type_Schematic) return up;
-  ReleaseTower(&up);
-  return nullptr;
 }
 
 Tower* MappedDefinition(const Tower* design, const Tower* component) {

@@ -24,14 +24,13 @@
 namespace {
 
 constexpr int kDragPreviewSide = 80;
-constexpr std::int32_t kPreviewCentre = 0x40000000;
 constexpr COLORREF kDragKeyColour = RGB(255, 0, 255);
 // The Selection and Options menus of a schematic symbol being placed, and of
 // a special-function or net-name graphic one.
 constexpr std::uint32_t kMenusSymbol = 12;
 constexpr std::uint32_t kMenusSpecialSymbol = 34;
 
-// The graphics of a board symbol definition the display list draws.
+// The graphics of a symbol definition its preview shows.
 bool IsPreviewGraphic(std::uint16_t code) {
   switch (code) {
     case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 9: case 10: case 35: case 37: case 38: case 39:
@@ -43,30 +42,15 @@ bool IsPreviewGraphic(std::uint16_t code) {
 }
 
 // The display list of an entry's symbol graphics: on a board, the Symbol
-// Definition its netlist record maps it to, under the current placement
-// transform. The display list serves board windows only, so a schematic
-// entry has none.
+// Definition its netlist record maps it to; in a schematic, the symbol
+// definition the entry holds. Both under the current placement transform.
 DisplayList* BuildEntryPreview(const ComponentBinState& st, const BinEntry* entry) {
   // The list belongs to the active window; one left over from another has nothing to show.
-  if (!entry || st.kind != kEditorPcb || !st.window || st.window != ActiveWindowData) return nullptr;
-  Tower* definition = MappedDefinition(st.window->design, entry->component);
-  if (!definition) return nullptr;
-  DisplayList* list = NewDisplayList();
-  // The definition's own coordinates lie about its origin, below zero too;
-  // the list's boxes are unsigned, so the graphics are listed about the
-  // middle of the world, turned as the current placement turns them.
-  CurrentWindowData& w = *ActiveWindowData;
-  const pl3::Transform placement = w.BaseTransform;
-  w.BaseTransform.tx = kPreviewCentre;
-  w.BaseTransform.ty = kPreviewCentre;
-  Tower* items = list ? GetAllChildrenTower(definition) : nullptr;
-  while (items) {
-    const Entity* e = FindNextEntity(items);
-    if (!e) break;
-    if (IsPreviewGraphic(e->typeCode)) PutEntityOnDisplayList(list, items);
-  }
-  w.BaseTransform = placement;
-  ReleaseTower(&items);
+  if (!entry || !st.window || st.window != ActiveWindowData) return nullptr;
+  Tower* definition = nullptr;
+  if (st.kind == kEditorPcb) definition = MappedDefinition(st.window->design, entry->component);
+  else if (st.kind == kEditorSchematic && entry->component) definition = DuplicateTower(entry->component);
+  DisplayList* list = ListDefinitionPreview(definition, &IsPreviewGraphic);
   ReleaseTower(&definition);
   return list;
 }

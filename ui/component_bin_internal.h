@@ -38,8 +38,6 @@ ComponentBinState* BinStateOf(HWND pane);
 // The list over the pane, the preview under it (200 pixels, 5 below the list).
 RECT BinListArea(HWND pane);
 RECT BinPreviewArea(HWND pane);
-// The Schematic (103) the page stands under (or the Schematic itself); null when none.
-Tower* SchematicAbove(const Tower* page);
 // The Symbol Definition (105) of the design that a component's mapping (283)
 // names; null when it has none.
 Tower* MappedDefinition(const Tower* design, const Tower* component);

@@ -8,7 +8,8 @@
 #     the mouse, and a click puts it down: its body is drawn on the page;
 #   - "Insert", "Symbol..." again shows the "Component Bin" dialog, which
 #     lists it; its OK and a click elsewhere put a second one down;
-#   - the "Component Bin" pane lists the loaded symbol; dragged from there
+#   - the "Component Bin" pane lists the loaded symbol; its row chosen, the
+#     preview under the list shows the symbol's body; dragged from there
 #     onto the page it follows the mouse, and a click puts a third one down.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_schematic_symbol_check.png in OUTPUT_DIR.
@@ -113,6 +114,19 @@ if [ "${row:-0}" -gt 20 ]; then
   passed "the Component Bin pane lists the loaded symbol ($row dark pixels)"
 else
   failed "no row in the Component Bin pane ($row dark pixels)"
+fi
+# The preview under the list: black while no row is chosen; a click on the
+# row shows the symbol's square body drawn into it.
+preview_drawn() { count_other $((X + 520)) $((Y + 336)) 240 188 000000; }
+blank=$(preview_drawn)
+xdotool mousemove $((X + 530)) $((Y + 271)) click 1
+sleep 0.7
+shoot
+drawn=$(preview_drawn)
+if [ "${blank:-1}" -eq 0 ] && [ "${drawn:-0}" -gt 1000 ]; then
+  passed "the chosen row's symbol is drawn in the preview ($blank then $drawn pixels)"
+else
+  failed "no symbol in the preview under the Component Bin's list ($blank then $drawn pixels)"
 fi
 xdotool mousemove $((X + 530)) $((Y + 271)) mousedown 1
 sleep 0.3

@@ -245,6 +245,27 @@ class ComponentBinPane : public displaytest::DisplayTest {
     return darkest;
   }
 
+  // The pane is 300 x 500: the preview 0..300 x 295..495. A square symbol
+  // fitted into its height with 5 pixels each side and centred across: its
+  // four sides lit, black inside and beside it.
+  void ExpectSquareFittedIntoPreview() {
+    UpdateWindow(pane);
+    HDC dc = GetDC(pane);
+    auto drawn = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
+      return n;
+    };
+    EXPECT_EQ(drawn(140, 385, 160, 405), 0) << "black inside the square";
+    EXPECT_GT(drawn(48, 390, 62, 400), 0) << "its left side";
+    EXPECT_GT(drawn(238, 390, 252, 400), 0) << "its right side";
+    EXPECT_GT(drawn(145, 300, 155, 308), 0) << "its top";
+    EXPECT_GT(drawn(145, 482, 155, 492), 0) << "its bottom";
+    EXPECT_EQ(drawn(10, 390, 30, 400), 0) << "black beside it";
+    ReleaseDC(pane, dc);
+  }
+
   HWND host = nullptr, pane = nullptr, document = nullptr, other = nullptr;
   Tower* placedDefinition = nullptr;
 };
@@ -501,23 +522,7 @@ TEST_F(ComponentBinPane, APreviewFitsTheSymbolAboutItsOriginIntoTheBlackArea) {
     EXPECT_LT(box.xmin, box.xmax) << "a box of its own, not cut at zero";
     EXPECT_LT(box.ymin, box.ymax);
   }
-  // The pane is 300 x 500: the preview 0..300 x 295..495, the square fitted
-  // into its height with 5 pixels each side and centred across.
-  UpdateWindow(pane);
-  HDC dc = GetDC(pane);
-  auto drawn = [&](int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) n += (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
-    return n;
-  };
-  EXPECT_EQ(drawn(140, 385, 160, 405), 0) << "black inside the square";
-  EXPECT_GT(drawn(48, 390, 62, 400), 0) << "its left side";
-  EXPECT_GT(drawn(238, 390, 252, 400), 0) << "its right side";
-  EXPECT_GT(drawn(145, 300, 155, 308), 0) << "its top";
-  EXPECT_GT(drawn(145, 482, 155, 492), 0) << "its bottom";
-  EXPECT_EQ(drawn(10, 390, 30, 400), 0) << "black beside it";
-  ReleaseDC(pane, dc);
+  ExpectSquareFittedIntoPreview();
   pl3::g_raster.colourTable1 = savedTable;
 }
 
@@ -578,6 +583,46 @@ TEST_F(ComponentBinSchematic, ListsItsDefinitionsButNotNetNameGraphics) {
   // A designator of the same text is no definition.
   ComponentBinRemoveComponent("BUF");
   EXPECT_EQ(Column(0), (Texts{"OPAMP2", "OPAMP10"}));
+}
+
+TEST_F(ComponentBinSchematic, TheSelectedDefinitionsGraphicsAreFittedIntoTheBlackPreview) {
+  // A square body far from zero, as a library's symbols lie, drawn in
+  // colour 7, and a pin on its left side.
+  Tower* amp = Definition("AMP");
+  const std::int32_t o = 1005840000, half = 1828800, width = 182880;
+  const pl3::Point c[5] = {{o - half, o - half}, {o + half, o - half}, {o + half, o + half}, {o - half, o + half},
+                           {o - half, o - half}};
+  for (int k = 0; k < 4; ++k) Add(amp, Type_Track, displaytest::Track(7, c[k].x, c[k].y, c[k + 1].x, c[k + 1].y, width));
+  ReleaseTowerOf(InsertEmptyEntity(amp, Type_SymbolPin));
+  Definition("EMPTY");
+  std::vector<std::uint32_t> colours(0x10000, 0);
+  colours[7] = 0xFFFFFF;
+  const std::uint32_t* savedTable = pl3::g_raster.colourTable1;
+  pl3::g_raster.colourTable1 = colours.data();
+  ActiveWindowData = sheet.get();
+  Rebuild(sheet.get());
+  ASSERT_EQ(Column(0), (Texts{"AMP", "EMPTY"}));
+  EXPECT_EQ(ComponentBinPreview(pane), nullptr) << "nothing selected";
+  Notify(NM_CLICK, 0);
+  const DisplayList* preview = ComponentBinPreview(pane);
+  ASSERT_NE(preview, nullptr);
+  int lines = 0;
+  for (const DisplayNode* n = preview->lists[DisplayList_General]; n; n = n->next) {
+    lines += n->item->kind == Type_Track;
+    EXPECT_LT(n->item->box.xmin, n->item->box.xmax);
+  }
+  EXPECT_EQ(lines, 4) << "the body's four lines, nothing for the pin";
+  // The square fitted into the 200-pixel area as a board's is.
+  ExpectSquareFittedIntoPreview();
+  // A definition of no graphics previews an empty list; the board's window
+  // made active again has no use for the schematic's preview.
+  Notify(NM_CLICK, 1);
+  ASSERT_NE(ComponentBinPreview(pane), nullptr);
+  EXPECT_EQ(ComponentBinPreview(pane)->lists[DisplayList_General], nullptr);
+  ActiveWindowData = window.get();
+  Notify(NM_CLICK, 0);
+  EXPECT_EQ(ComponentBinPreview(pane), nullptr);
+  pl3::g_raster.colourTable1 = savedTable;
 }
 
 TEST_F(ComponentBinSchematic, ADropOnTheSchematicInsertsTheDefinitionAtTheDropPoint) {
