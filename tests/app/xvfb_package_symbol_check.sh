@@ -2,15 +2,18 @@
 # The Package Symbol key as a designer uses it, checked on a private X server
 # by the pixels of screenshots. A project made by pl3_projectgen (a schematic
 # of one unpackaged box-shaped symbol and a loaded package it fits) is opened
-# through "File", "Open General..." and the explorer; then, with the mouse on
-# the symbol's top edge:
+# through "File", "Open General..." and the explorer, with automatic
+# annotation off in the user's registry; then, with the mouse on the
+# symbol's top edge:
 #   - F4 opens the packaging pop-up at the mouse; Down, Down, Right and Enter
-#     choose the loaded package from "New from loaded definition";
+#     choose the loaded package from "New from loaded definition", and
+#     "Enter Package Name" asks for the new instance's name (typed, OK);
 #   - F4 again unpackages the symbol, which shows no pop-up;
 #   - F4 once more shows the pop-up again (the symbol is unpackaged), and
 #     Escape closes it;
 #   - Shift+F4 opens the in-gate pop-up, whose definition's second gate
-#     choice packages the symbol, which the next F4 unpackages silently.
+#     choice packages the symbol (named in "Enter Package Name" again),
+#     which the next F4 unpackages silently.
 # The last screenshot is kept as xvfb_package_symbol_check.png in OUTPUT_DIR.
 #   usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -34,6 +37,16 @@ EOF
 [ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
 
 start_xvfb
+# The user's registry as a first start copies it, with automatic annotation
+# off: a new package instance is then named by the user.
+DATA=$(cd "$(dirname "$0")/../../data" && pwd)
+DATAPATH=$(printf 'C:%s' "$DATA" | tr '/' '\\' | sed 's/\\/\\\\/g')
+mkdir -p "$XDG_CONFIG_HOME/pelmora3"
+sed -e "s|%DATA%|$DATAPATH|g" \
+  -e 's|<key name="Initialisation">|&<value name="AutoAnnotateSymbols" type="REG_DWORD" data="0"/>|' \
+  "$DATA/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
+grep -q 'AutoAnnotateSymbols" type="REG_DWORD" data="0"' "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" ||
+  fail "the registry was not written"
 start_program
 open_through_explorer "$PROJECT"
 SX=$((SYMBOLX / ZOOM - ORIGINX + VX))
@@ -46,6 +59,21 @@ popup_shown() {
   [ "$(count_colour $((SX + 4)) $((SY + 4)) 100 50 F0F0F0)" -gt 2500 ]
 }
 popup_gone() { ! popup_shown; }
+# "Enter Package Name": its window, its face (#F0F0F0) on the screen, a name
+# typed and OK (Enter); 0 when it was shown and went.
+name_package() {
+  within 50 window_named "^Enter Package Name$" || return 1
+  sleep 0.4
+  shoot
+  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^Enter Package Name$" | head -n 1)" |
+    sed 's/^/NAME_/')"
+  face=$(count_colour "$NAME_X" "$NAME_Y" "$NAME_WIDTH" "$NAME_HEIGHT" F0F0F0)
+  echo "Enter Package Name at ${NAME_WIDTH}x${NAME_HEIGHT}+$NAME_X+$NAME_Y: $face face pixels"
+  [ "${face:-0}" -gt $((NAME_WIDTH * NAME_HEIGHT / 3)) ] || return 1
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  within 30 window_gone "^Enter Package Name$"
+}
 press_f4_on_symbol() {
   focus_frame
   xdotool mousemove "$SX" "$SY"
@@ -66,6 +94,11 @@ xdotool key Down Down Right
 sleep 0.4
 xdotool key Return
 within 30 popup_gone || fail "the pop-up stayed after the choice"
+if name_package U7; then
+  passed "the new instance was named in \"Enter Package Name\""
+else
+  failed "no \"Enter Package Name\" dialog named the new instance"
+fi
 sleep 0.8
 
 press_f4_on_symbol
@@ -100,6 +133,7 @@ if within 50 popup_shown; then
   sleep 0.4
   xdotool key Down Return
   within 30 popup_gone || fail "the in-gate pop-up stayed after the choice"
+  name_package U8 || failed "no \"Enter Package Name\" dialog named the in-gate instance"
   sleep 0.8
   press_f4_on_symbol
   sleep 1.5
