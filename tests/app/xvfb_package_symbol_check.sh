@@ -13,7 +13,10 @@
 #     Escape closes it;
 #   - Shift+F4 opens the in-gate pop-up, whose definition's second gate
 #     choice packages the symbol (named in "Enter Package Name" again),
-#     which the next F4 unpackages silently.
+#     which the next F4 unpackages silently;
+#   - "Symbols", "Package All" packages the symbol into the library package
+#     its "DEFAULT_PACKAGE" attribute names (a new instance, named in "Enter
+#     Package Name"), which the next F4 unpackages silently.
 # The last screenshot is kept as xvfb_package_symbol_check.png in OUTPUT_DIR.
 #   usage: xvfb_package_symbol_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -27,7 +30,8 @@ SHOT=xvfb_package_symbol_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 
 PROJECT="$WORK/Packaging.p3p"
-"$PROJECTGEN" packagesymbol "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+"$PROJECTGEN" packagesymbol "$PROJECT" Main "$WORK/Packages.p3l" >"$WORK/layout" ||
+  fail "the test project could not be written"
 read -r _ ZOOM ORIGINX ORIGINY <<EOF
 $(grep '^view ' "$WORK/layout")
 EOF
@@ -145,6 +149,24 @@ if within 50 popup_shown; then
   fi
 else
   failed "Shift+F4 opened no pop-up"
+fi
+
+# "Symbols" (the eighth item of a maximised schematic's bar), "Package All"
+# (its third item).
+choose_from_menu 290 Symbols Down Down Down Return
+if name_package U9; then
+  passed "Package All named its new instance in \"Enter Package Name\""
+  sleep 0.8
+  press_f4_on_symbol
+  sleep 1.5
+  if popup_shown; then
+    xdotool key Escape
+    failed "Package All did not package the symbol"
+  else
+    passed "Package All packaged the symbol; F4 unpackaged it"
+  fi
+else
+  failed "Package All asked for no package name"
 fi
 shoot
 finish_checks

@@ -1,8 +1,11 @@
 // The packagesymbol mode: a new project holding one schematic whose page 1
 // shows one unpackaged symbol (a box-shaped one-gate inverter, gate "A" with
 // functions "IN" and "OUT") and whose loaded package definitions hold "DUAL",
-// a checked package of two such gates. Prints "view <zoom> <origin x>
-// <origin y>" and "symbol <x> <y>", the middle of the box's top edge.
+// a checked package of two such gates. Given a library file too, "DUAL" is
+// also written there as a library package, and the symbol's
+// "DEFAULT_PACKAGE" attribute names it (for "Package All"). Prints "view
+// <zoom> <origin x> <origin y>" and "symbol <x> <y>", the middle of the box's
+// top edge.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -23,6 +26,7 @@
 #include "schematic/schematic_window.h"
 #include "store/document_filing.h"
 #include "store/item_stream.h"
+#include "store/scratch_entity.h"
 #include "store/tower.h"
 #include "tests/schematic/schematic_fixture_records.h"
 #include "tools/projectgen/projectgen_boards.h"
@@ -69,8 +73,8 @@ Tower* InverterDefinition(const Tower* schematic) {
   return definition;
 }
 
-void DualPackage(const Tower* schematic) {
-  Tower* package = InsertEmptyEntity(schematic, Type_PackageDefinition);
+Tower* DualPackage(const Tower* parent) {
+  Tower* package = InsertEmptyEntity(parent, Type_PackageDefinition);
   int number = 1;
   for (const char* gate : {"A", "B"}) {
     for (const char* function : {"IN", "OUT"}) {
@@ -85,10 +89,29 @@ void DualPackage(const Tower* schematic) {
   Tower* name = SetUserAttribute(package, "NAME", "DUAL");
   ReleaseTower(&name);
   AddRecord(package, Type_CompletionInfo, CompletionInfoRecord{Type_PackageDefinition, 0, 0, 0, 0});
-  ReleaseTower(&package);
+  return package;
 }
 
-void PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) {
+// A library file holding "DUAL" as a package item.
+bool WriteDualLibrary(const char* library) {
+  Tower* scratch = NewScratchEntity();
+  Tower* package = DualPackage(scratch);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
+      {ItemDataPath("DUAL", kItemPackage), WriteRecordStream(TowerEntity(package))}};
+  ReleaseTower(&package);
+  DeleteTopLevelEntity(&scratch);
+  return WriteContainerItems(library, items);
+}
+
+// The program's form of a host path: drive C: for the root, backslashes.
+std::string ProgramPath(const char* hostPath) {
+  std::string path = std::string("C:") + hostPath;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+Tower* PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) {
   Tower* symbol = InsertEmptyEntity(page, Type_PlacedSchematicSymbol);
   AddRecord(symbol, Type_SchematicSymbol, SchematicSymbolRecord{0, NodeRefOf(TowerEntity(definition)), 0});
   pl3::Transform t = pl3::kIdentityTransform;
@@ -103,12 +126,12 @@ void PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) {
     ReleaseTower(&placed);
   }
   ReleaseTower(&pins);
-  ReleaseTower(&symbol);
+  return symbol;
 }
 
 }  // namespace
 
-int WritePackageSchematic(const char* file, const char* item) {
+int WritePackageSchematic(const char* file, const char* item, const char* library) {
   InitialiseApplication();
   Tower* schematic = CreateSchematicRecord(nullptr);
   CurrentWindowData* block = schematic ? NewSchematicWindowData(nullptr, schematic) : nullptr;
@@ -123,9 +146,19 @@ int WritePackageSchematic(const char* file, const char* item) {
     block->sizeTable = LoadSizeTableForEditor(block->editorKind, sizes ? sizes : "").release();
   }
   Tower* definition = InverterDefinition(schematic);
-  DualPackage(schematic);
-  PlaceInverter(block->design, definition, {kCentreX, kCentreY});
+  Tower* loaded = DualPackage(schematic);
+  ReleaseTower(&loaded);
+  Tower* symbol = PlaceInverter(block->design, definition, {kCentreX, kCentreY});
   ReleaseTower(&definition);
+  if (library) {
+    if (!WriteDualLibrary(library)) {
+      std::fprintf(stderr, "pl3_projectgen: the library %s could not be written\n", library);
+      return 1;
+    }
+    Tower* named = SetUserAttribute(symbol, "DEFAULT_PACKAGE", (ProgramPath(library) + "\\DUAL").c_str());
+    ReleaseTower(&named);
+  }
+  ReleaseTower(&symbol);
   block->Zoom = kZoom;
   block->ViewOriginX = kCentreX / kZoom - 150;
   block->ViewOriginY = kCentreY / kZoom - 170;

@@ -56,7 +56,7 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
-int WritePackageSchematic(const char* file, const char* item);
+int WritePackageSchematic(const char* file, const char* item, const char* library);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
