@@ -94,12 +94,13 @@ TEST(AttributeNames, ASchematicAddsTheNamesOfItsSpecialSymbolDefinitions) {
   Tower* schematic = NewItem(Type_Schematic);
   Tower* page = InsertEmptyEntity(schematic, Type_Page);
   AddUserLocator(page, "Revision");
-  // Two definitions: one special-function, one plain.
-  Tower* special = InsertEmptyEntity(page, 25);
+  // Two definitions under the Schematic, as the page's symbols name them:
+  // one special-function, one plain.
+  Tower* special = InsertEmptyEntity(schematic, 25);
   AddUserLocator(special, "Rail");
   Tower* marker = InsertEmptyEntity(special, kTypeSpecialFunctionMarker);
   ReleaseTower(&marker);
-  Tower* plain = InsertEmptyEntity(page, 25);
+  Tower* plain = InsertEmptyEntity(schematic, 25);
   AddUserLocator(plain, "Hidden");
   for (const Tower* definition : {special, plain}) {
     Tower* symbol = InsertEmptyEntity(page, 30);
