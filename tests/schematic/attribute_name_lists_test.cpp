@@ -137,8 +137,8 @@ TEST_F(AttributeNameLists, NamesFillTheListOnceAndMoveInTheirOrder) {
   User(u1, "Value ", "dup");  // the same listed name
   item = u1;
   Tower* list = Hold(InsertEmptyEntity(schematic, Type_BomFieldList));
+  Ordered(list, 0, "Part");  // the store walks these newest first: Missing, value, Part
   Ordered(list, 2, "value");
-  Ordered(list, 0, "Part");
   Ordered(list, 1, "Missing");
   fields = list;
   pl3::SetDialogHook(kListsDialogId, [](HWND dialog) {
