@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/symbol_attribute_commands.h"
 #include "geometry/types.h"
 #include "net_fixture.h"
 #include "platform/dialog_hooks.h"
@@ -268,6 +269,47 @@ TEST_F(PinCommands, MergeDialogOffersTheJoinedNamesAndReplacesThemOnOk) {
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must have at least 2 nets to merge");
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+}
+
+// ---- The package checks of the attribute clicks -------------------------------------------------
+
+TEST_F(PinCommands, PackageClicksRefuseUnpackagedSymbolsAndPackagesWithoutPins) {
+  Tower* page = Page();
+  const Tower* loose = Symbol(page, {{0, 0, "1"}}, nullptr);
+  Tower* bare = Package("U1");
+  const Tower* onBare = Symbol(page, {{0, 0, "1"}}, bare);
+  Tower* pinned = Package("U2");
+  Tower* packagePin = InsertEmptyEntity(pinned, Type_PackagePin);
+  ReleaseTower(&packagePin);
+  const Tower* onPinned = Symbol(page, {{0, 0, "1"}}, pinned);
+  struct Case {
+    const Tower* symbol;
+    bool needsGlobalNets;
+    const Tower* expected;  // null: refused with the message
+    const char* message;
+  } cases[] = {
+      {loose, false, nullptr, "This symbol has not been packaged yet."},
+      {loose, true, nullptr, "This symbol has not been packaged yet."},
+      {onBare, true, nullptr, "No global nets exist for this package."},
+      {onBare, false, bare, nullptr},
+      {onPinned, true, pinned, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "accepted");
+    pl3::ClearResponderRecords();
+    Tower* package = CheckedPackageOfSymbol(c.symbol, schematic, c.needsGlobalNets);
+    if (c.expected) {
+      ASSERT_NE(package, nullptr);
+      EXPECT_EQ(TowerEntity(package), TowerEntity(c.expected));
+      EXPECT_TRUE(pl3::ResponderRecords().empty());
+    } else {
+      EXPECT_EQ(package, nullptr);
+      ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+      EXPECT_EQ(pl3::ResponderRecords()[0].text, c.message);
+      EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
+    }
+    ReleaseTower(&package);
+  }
 }
 
 }  // namespace
