@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,22 @@ TEST_F(PinCommands, MergeDialogOffersTheJoinedNamesAndReplacesThemOnOk) {
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must have at least 2 nets to merge");
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+}
+
+TEST_F(PinCommands, MergeDialogCutsALongListAtItsBound) {
+  static std::size_t shownLength;
+  pl3::SetDialogHook(kMergeNetsDialogId, [](HWND dialog) {
+    std::vector<char> text(4096, '\0');
+    GetDlgItemText(dialog, kNameListEditId, text.data(), static_cast<int>(text.size()));
+    shownLength = std::strlen(text.data());
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; ++i) names.push_back("NET" + std::to_string(1000 + i));  // 3,199 bytes joined
+  const std::vector<std::string> before = names;
+  EXPECT_EQ(AskMergeNetNames(nullptr, "Edit", &names), 0);
+  EXPECT_EQ(shownLength, kNameListTextSize - 1);
+  EXPECT_EQ(names, before) << "Cancel keeps the list";
 }
 
 // ---- The package checks of the attribute clicks -------------------------------------------------
