@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/user.h"
 
 struct NetItem;
 
@@ -23,5 +23,10 @@ struct WireColourItem {
 HMENU BuildWireColourMenu(UINT* firstId);
 // The item data of the pop-up's item n (0 .. 4), refreshed from the table.
 const WireColourItem* WireColourMenuItem(int n);
+// The owner's answers for an item: its size (room for the swatch and the
+// text in the item's font), and its drawing: the menu or selection
+// background, a swatch of the colour, the text in that colour.
+void MeasureWireColourItem(MEASUREITEMSTRUCT* item);
+void DrawWireColourItem(const DRAWITEMSTRUCT* item);
 // Writes the colour class into every wire of the item list; how many.
 int SetWireItemsColour(const NetItem* items, std::uint32_t colourClass);

@@ -4,6 +4,7 @@
 
 #include "net_fixture.h"
 #include "objects/colours.h"
+#include "platform/gdi.h"
 #include "platform/menus.h"
 #include "schematic/net_nodes.h"
 
@@ -37,6 +38,37 @@ TEST_F(WireColours, MenuHasFiveOwnerDrawnItemsInTheTableColours) {
   }
   DestroyMenu(menu);
   SetDefaultNamedColours();
+}
+
+TEST_F(WireColours, ItemsMeasureTheirTextAndDrawASwatchOfTheirColour) {
+  SetDefaultNamedColours();
+  const WireColourItem* item = WireColourMenuItem(4);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(WireColourMenuItem(5), nullptr);
+  MEASUREITEMSTRUCT measure{};
+  measure.itemData = reinterpret_cast<ULONG_PTR>(item);
+  MeasureWireColourItem(&measure);
+  EXPECT_GT(measure.itemWidth, 20u + 8u) << "the swatch and some text";
+  EXPECT_GT(measure.itemHeight, 4u);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 120, 20);
+  HBITMAP old = SelectObject(dc, bitmap);
+  for (UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
+    SCOPED_TRACE(state);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_MENU;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = state;
+    draw.hDC = dc;
+    draw.rcItem = RECT{0, 0, 120, 20};
+    draw.itemData = reinterpret_cast<ULONG_PTR>(item);
+    DrawWireColourItem(&draw);
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0xFF, 0x8A, 0)) << "the swatch";
+    EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(state ? COLOR_HIGHLIGHT : COLOR_MENU)) << "the background";
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST_F(WireColours, OnlyTheWiresOfTheListTakeTheClass) {
