@@ -45,22 +45,14 @@ bool HasChild(const Tower* item, std::uint16_t code) {
 bool PlacingSymbol(std::uint8_t mode) { return mode == 24 || mode == 25; }
 
 // The selected symbol of the active window for the package editors, after
-// its checks: packaged, and for the pin editor with global nets. The
-// package instance's Tower (the caller releases it), or null when refused.
+// CheckedPackageOfSymbol; null when refused.
 Tower* CheckedPackageOfSelection(const CurrentWindowData& w, bool needsGlobalNets) {
   Tower* symbol = FirstSelectedSymbol(w);
   if (!symbol) {
     MessageBeep(0);
     return nullptr;
   }
-  Tower* package = nullptr;
-  if (!ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4) ||
-      !(package = PackageInstanceOf(symbol, w.design))) {
-    ShowMessage(FrameWindow, "This symbol has not been packaged yet.", "Error");
-  } else if (needsGlobalNets && !HasChild(package, kTypePackagePin)) {
-    ShowMessage(FrameWindow, "No global nets exist for this package.", "Error");
-    ReleaseTower(&package);
-  }
+  Tower* package = CheckedPackageOfSymbol(symbol, w.design, needsGlobalNets);
   ReleaseTower(&symbol);
   return package;
 }
@@ -89,17 +81,19 @@ Tower* PackageInstanceOf(const Tower* symbol, const Tower* design) {
   return package;
 }
 
-int EditSelectedSymbolAttributes(UINT, HWND child) {
-  CurrentWindowData* w = child ? ActiveWindowData : nullptr;
-  if (!w || !w->design) return 0;
-  const bool placing = PlacingSymbol(w->EditMode);
-  if (placing) AcceptCurrentEdit(child, &w->Button, &w->PendingRecord);
-  Tower* symbol = FirstSelectedSymbol(*w);
-  if (!symbol) {
-    MessageBeep(0);
-    return 0;
+Tower* CheckedPackageOfSymbol(const Tower* symbol, const Tower* design, bool needsGlobalNets) {
+  Tower* package = nullptr;
+  if (!ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4) || !(package = PackageInstanceOf(symbol, design))) {
+    ShowMessage(FrameWindow, "This symbol has not been packaged yet.", "Error");
+  } else if (needsGlobalNets && !HasChild(package, kTypePackagePin)) {
+    ShowMessage(FrameWindow, "No global nets exist for this package.", "Error");
+    ReleaseTower(&package);
   }
-  if (!placing) CancelCurrentOperation(child, w);
+  return package;
+}
+
+int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol) {
+  const std::uint8_t mode = w->EditMode;
   w->EditMode = Mode_ModalLibraryDialog;
   // The symbol as it was, kept in the design until the dialog answers: an
   // OK makes it the old version of an undo step.
@@ -118,10 +112,26 @@ int EditSelectedSymbolAttributes(UINT, HWND child) {
   }
   if (before) DeleteEntity(before);
   ReleaseTower(&before);
-  ReleaseTower(&symbol);
-  w->EditMode = 0;
+  w->EditMode = mode == Mode_ModalLibraryDialog ? 0 : mode;
   if (changed) RedrawView(child);
   return changed ? 1 : 0;
+}
+
+int EditSelectedSymbolAttributes(UINT, HWND child) {
+  CurrentWindowData* w = child ? ActiveWindowData : nullptr;
+  if (!w || !w->design) return 0;
+  const bool placing = PlacingSymbol(w->EditMode);
+  if (placing) AcceptCurrentEdit(child, &w->Button, &w->PendingRecord);
+  Tower* symbol = FirstSelectedSymbol(*w);
+  if (!symbol) {
+    MessageBeep(0);
+    return 0;
+  }
+  if (!placing) CancelCurrentOperation(child, w);
+  w->EditMode = 0;
+  const int changed = EditSymbolAttributesWithUndo(child, w, symbol);
+  ReleaseTower(&symbol);
+  return changed;
 }
 
 int EditSelectedPackageAttributes(UINT, HWND child) {

@@ -20,6 +20,16 @@ int EditSelectedPackageAttributes(UINT id, HWND child);
 // has no pins on global nets.
 int EditSelectedPackageGlobalPins(UINT id, HWND child);
 
+// Edit Attributes on a symbol of the window's design, as 2336 runs it: an
+// OK is one undo step and the package instance takes the symbol's
+// inheritable attributes; the view is redrawn. 1 when the symbol changed.
+int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol);
+// The package instance of the symbol (the caller releases it), or null after
+// "This symbol has not been packaged yet." or, when the package must have
+// pins on global nets and has none, "No global nets exist for this
+// package." (both captioned "Error").
+Tower* CheckedPackageOfSymbol(const Tower* symbol, const Tower* design, bool needsGlobalNets);
+
 // The first primary selection of the window that is a symbol, as a Tower of
 // its own on the item in the design (the caller releases it), or null.
 Tower* FirstSelectedSymbol(const CurrentWindowData& w);

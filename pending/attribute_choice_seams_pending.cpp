@@ -1,8 +1,6 @@
-// The program's stand-ins for the attribute chooser of items other than
-// symbol instances and the imported value look-up (edit/attribute_choice.h)
-// until the design objects and the netlist code land: nothing is chosen and
-// no value is known.
+// The program's stand-in for the attribute chooser of items other than
+// symbol instances (edit/attribute_choice.h) until the design objects land:
+// nothing is chosen.
 #include "edit/attribute_choice.h"
 
 char* ChooseAttributeName() { return nullptr; }
-const char* GetImportedValueByDesignator(const char*, const char*) { return nullptr; }

@@ -6,7 +6,4 @@
 
 void CheckSelectedNet(HWND, ButtonRecord*) { MessageBeep(0); }
 void SchematicPinSwapAtCursor(HWND, ButtonRecord*) { MessageBeep(0); }
-void EditSymbolInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
-void EditPackageInstanceAttributes(HWND, ButtonRecord*) { MessageBeep(0); }
-void EditPackageGlobalNets(HWND, ButtonRecord*) { MessageBeep(0); }
 void ModifyPreRoutes(HWND, ButtonRecord*) { MessageBeep(0); }

@@ -16,6 +16,27 @@
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
+bool PlacedPinPoint(const Tower* symbol, const Tower* definition, const Tower* placedPin, std::int32_t* x,
+                    std::int32_t* y) {
+  const std::uint8_t* link = ChildPayloadOfAtLeast(placedPin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
+  if (!link) return false;
+  Tower* pin = FindChildByReference(definition, Type_SymbolPin, ReadU32(link, 0));
+  const std::uint8_t* origin = pin ? ChildPayloadOfAtLeast(pin, Type_Origin, 8) : nullptr;
+  std::int32_t px = origin ? ReadI32(origin, 0) : 0, py = origin ? ReadI32(origin, 4) : 0;
+  ReleaseTower(&pin);
+  if (!origin) return false;
+  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
+  if (record && (ReadU32(record, 0) & kSymbolMirrored)) px = -px;
+  pl3::Transform t{};
+  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) {
+    std::memcpy(&t, stored, sizeof t);
+    pl3::TransformSignedPoint(&t, px, py);
+  }
+  *x = px;
+  *y = py;
+  return true;
+}
+
 namespace {
 
 NetItem* Prepend(NetItem* head, std::uint32_t kind, void* data) { return new NetItem{kind, 0, data, head}; }
@@ -54,29 +75,6 @@ NetItem* SegmentItem(const Tower* segment, std::uint16_t code, NetItem* head) {
   LinePayload l{};
   std::memcpy(&l, EntityPayload(e), sizeof l);
   return Prepend(head, code, new NetSegmentData{NodeRefOf(e), l.x1, l.y1, l.x2, l.y2});
-}
-
-// The world point of a placed pin: its definition pin's Origin, mirrored when
-// the symbol is, through the symbol's Transform. False without an Origin.
-bool PlacedPinPoint(const Tower* symbol, const Tower* definition, const Tower* placedPin, std::int32_t* x,
-                    std::int32_t* y) {
-  const std::uint8_t* link = ChildPayloadOfAtLeast(placedPin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
-  if (!link) return false;
-  Tower* pin = FindChildByReference(definition, Type_SymbolPin, ReadU32(link, 0));
-  const std::uint8_t* origin = pin ? ChildPayloadOfAtLeast(pin, Type_Origin, 8) : nullptr;
-  std::int32_t px = origin ? ReadI32(origin, 0) : 0, py = origin ? ReadI32(origin, 4) : 0;
-  ReleaseTower(&pin);
-  if (!origin) return false;
-  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
-  if (record && (ReadU32(record, 0) & kSymbolMirrored)) px = -px;
-  pl3::Transform t{};
-  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) {
-    std::memcpy(&t, stored, sizeof t);
-    pl3::TransformSignedPoint(&t, px, py);
-  }
-  *x = px;
-  *y = py;
-  return true;
 }
 
 NetItem* SymbolPinItems(const Tower* symbol, NetItem* head) {

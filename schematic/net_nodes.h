@@ -62,6 +62,11 @@ inline bool IsSegmentItem(const NetItem* item) { return item->kind == kNetItemWi
 NetItem* BuildNetItemList(const Tower* page, int pinsWanted);
 void FreeNetItems(NetItem* items);
 
+// The world point of a placed pin: its definition pin's Origin, mirrored when
+// the symbol is, through the symbol's Transform. False without an Origin.
+bool PlacedPinPoint(const Tower* symbol, const Tower* definition, const Tower* placedPin, std::int32_t* x,
+                    std::int32_t* y);
+
 // 1 when the definition (25) is a special-function or net-name graphic
 // symbol: such symbols stand for no package pins.
 int IsPinlessSymbolDefinition(const Tower* definition);

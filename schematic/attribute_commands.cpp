@@ -1,0 +1,77 @@
+#include "schematic/attribute_commands.h"
+
+#include "app/attribute_dialogs.h"
+#include "app/core_utilities.h"
+#include "app/frame_operation_seams.h"
+#include "app/global_nets_dialog.h"
+#include "app/symbol_attribute_commands.h"
+#include "edit/picking_tool_seams.h"
+#include "edit/window_data.h"
+#include "objects/design_walks.h"
+#include "objects/item_picking.h"
+#include "objects/view_seams.h"
+#include "schematic/schematic_records.h"
+#include "store/tower.h"
+
+namespace {
+
+// The package instance of the symbol under the click after the checks of
+// CheckedPackageOfSymbol, with the symbol; null when refused or no symbol.
+Tower* CheckedPackageAtClick(const ButtonRecord* click, bool needsGlobalNets, Tower** symbol) {
+  *symbol = ActiveWindowData ? PlacedSymbolAtClick(click) : nullptr;
+  if (!*symbol) return nullptr;
+  Tower* package = CheckedPackageOfSymbol(*symbol, ActiveWindowData->design, needsGlobalNets);
+  if (!package) ReleaseTower(symbol);
+  return package;
+}
+
+void RunGlobalPinEditor(HWND window, ButtonRecord* click, bool needsGlobalNets) {
+  Tower* symbol = nullptr;
+  Tower* package = CheckedPackageAtClick(click, needsGlobalNets, &symbol);
+  if (!package) return;
+  if (ShowEditGlobalNetsDialog(FrameWindow, "Global Pin Editor", symbol) == 1) {
+    RecordDesignChange();
+    RedrawView(window);
+  }
+  ReleaseTower(&package);
+  ReleaseTower(&symbol);
+}
+
+}  // namespace
+
+Tower* PlacedSymbolAtClick(const ButtonRecord* click) {
+  if (!click) return nullptr;
+  Tower* found = FindClosestSymbol(click->MouseWorld.x, click->MouseWorld.y, 1);
+  Tower* symbol = found ? SelfOrAncestor(found, Type_PlacedSchematicSymbol) : nullptr;
+  ReleaseTower(&found);
+  return symbol;
+}
+
+void EditSymbolInstanceAttributes(HWND window, ButtonRecord* click) {
+  CurrentWindowData* w = ActiveWindowData;
+  Tower* symbol = w ? PlacedSymbolAtClick(click) : nullptr;
+  if (!symbol) return;
+  EditSymbolAttributesWithUndo(window, w, symbol);
+  ReleaseTower(&symbol);
+}
+
+void EditPackageInstanceAttributes(HWND window, ButtonRecord* click) {
+  Tower* symbol = nullptr;
+  Tower* package = CheckedPackageAtClick(click, false, &symbol);
+  if (!package) return;
+  if (ShowEditAttributesDialog(FrameWindow, package, "Edit Package Instance Attributes")) {
+    RecordDesignChange();
+    // The symbol carries what its package instance says.
+    CopyUserAttributes(symbol, package);
+    RedrawView(window);
+  }
+  ReleaseTower(&package);
+  ReleaseTower(&symbol);
+}
+
+void EditGlobalPins(HWND window, ButtonRecord* click) { RunGlobalPinEditor(window, click, true); }
+
+void EditGlobalPinsOfSymbol(HWND window, ButtonRecord* click) { RunGlobalPinEditor(window, click, false); }
+
+// The picking tool's "Edit Package Global Nets By Symbol".
+void EditPackageGlobalNets(HWND window, ButtonRecord* click) { EditGlobalPins(window, click); }
