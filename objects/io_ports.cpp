@@ -71,3 +71,38 @@ int FitIOPortToWires(LocatorPayload* locator, const Tower* page) {
   locator->head.transform = IOPortRotationForAngle(degrees);
   return 1;
 }
+
+// The Schematic (103) at or above a Tower, or null when there is none.
+Tower* SchematicAtOrAbove(const Tower* t) {
+  const Entity* e = TowerEntity(t);
+  if (!e) return nullptr;
+  if (e->typeCode == Type_Schematic) return DuplicateTower(t);
+  Tower* up = GetAncestorTower(t, Type_Schematic);
+  if (TowerEntity(up) && LastLevel(up).typeCode == Type_Schematic) return up;
+  ReleaseTower(&up);
+  return nullptr;
+}
+
+// The definition (25) a placed symbol or its record (32) names: the record's
+// u32 at offset 4 is the definition's reference.
+Tower* ReferencedSymbolDefinition(const Tower* symbolOrRecord) {
+  constexpr std::uint16_t kDefinitionCode = 25;
+  const Entity* e = TowerEntity(symbolOrRecord);
+  if (!e) return nullptr;
+  const std::uint8_t* record = nullptr;
+  if (e->typeCode == Type_SchematicSymbol) record = PayloadOfAtLeast(const_cast<Entity*>(e), 8);
+  else record = ChildPayloadOfAtLeast(symbolOrRecord, Type_SchematicSymbol, 8);
+  if (!record) return nullptr;
+  // A page's symbols name definitions kept under the Schematic above the
+  // page, and a schematic window's design is the page itself. A symbol held
+  // outside any schematic (a ghost, a copy) is read against the window's.
+  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
+  Tower* schematic = SchematicAtOrAbove(symbolOrRecord);
+  if (!schematic) schematic = SchematicAtOrAbove(design);
+  const Tower* holder = schematic ? schematic : design;
+  Tower* definition =
+      holder ? FindChildByReference(holder, kDefinitionCode, ReadU32(record, 4))
+             : nullptr;
+  ReleaseTower(&schematic);
+  return definition;
+}
