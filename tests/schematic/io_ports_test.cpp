@@ -146,8 +146,13 @@ TEST_F(IoPorts, UpdateWritesTheTextIntoTheLocatorsAttribute) {
   Segment(page, Type_Wire, 0, 0, 100, 0);
   Name(40, 0, "A1");
   Name(60, 0, "A2");
-  UpdateNetNameLocators(page, nullptr);
+  pl3::Box box = pl3::kEmptyBox;
+  UpdateNetNameLocators(page, &box);
   EXPECT_STREQ(GetAttributeValue(page, LocatorKind_IOPort), "A[1, 2]");
+  // The locator's region is handed back for the redraw.
+  EXPECT_FALSE(box.xmin == -1 && box.ymin == -1 && box.xmax == 0 && box.ymax == 0) << "box left empty";
+  EXPECT_LE(box.xmin, 0);
+  EXPECT_GE(box.xmax, 0);
   // The per-schematic form reaches every page.
   Tower* second = Page();
   Attribute(second, LocatorKind_IOPort, "stale", 8);
