@@ -107,19 +107,6 @@ Tower* InsertLink(const Tower* under, std::uint16_t linkedType, std::uint32_t re
 // The first entity child of t (the linked node's copy under a link), or null.
 Tower* FirstChild(const Tower* t, std::uint16_t code) { return NewestChildTower(t, code); }
 
-// Copies every child of `source` under `destination` except the codes given.
-void CopyChildrenExcept(const Tower* destination, const Tower* source, std::uint16_t skipA, std::uint16_t skipB) {
-  Tower* child = GetAllChildrenTower(source);
-  while (child) {
-    Entity* e = FindNextEntity(child);
-    if (!e) break;
-    if (e->typeCode == skipA || e->typeCode == skipB) continue;
-    Tower* copy = CopyAndInsertEntity(destination, child, &pl3::kIdentityTransform);
-    ReleaseTower(&copy);
-  }
-  ReleaseTower(&child);
-}
-
 // Stores a link around a copy of the schematic symbol definition, once per
 // definition: inside the copy each pin sits in a link of its own keyed by the
 // source pin's reference.

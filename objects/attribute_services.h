@@ -10,6 +10,9 @@
 #include <cstdint>
 
 struct Tower;
+namespace pl3 {
+struct Box;
+}
 
 // An Attribute payload: {kind (LocatorKind), second word, 0, attribute id};
 // its Type_AttributeValue child holds the value text ("name" NUL "value" for
@@ -102,5 +105,6 @@ void FreePageItemList(PageItem* list);
 char* GetLocatorNetName(const Tower* design, std::int32_t x, std::int32_t y);
 // A heap string with the name of the net at the point (names an IO port).
 char* GetNetNameAtPoint(const Tower* design, std::int32_t x, std::int32_t y);
-// Recomputes and redraws the net names shown by the page's net-name locators.
-void UpdateNetNameLocators(const Tower* design, std::uint32_t flags);
+// Recomputes the names the page's IO-port locators show; with a box, the old
+// and new boxes of every IO-port locator are united into it for the redraw.
+void UpdateNetNameLocators(const Tower* page, pl3::Box* box);

@@ -701,3 +701,15 @@ int AreTypesCompatible(std::uint16_t a, std::uint16_t b) {
   const auto pair = [&](std::uint16_t x, std::uint16_t y) { return (a == x && b == y) || (a == y && b == x); };
   return pair(Type_Track, Type_Arc) || pair(Type_Arc, Type_RoutedLine) ? 1 : 0;
 }
+
+void CopyChildrenExcept(const Tower* destination, const Tower* source, std::uint16_t skipA, std::uint16_t skipB) {
+  Tower* child = GetAllChildrenTower(source);
+  while (child) {
+    Entity* e = FindNextEntity(child);
+    if (!e) break;
+    if (e->typeCode == skipA || e->typeCode == skipB) continue;
+    Tower* copy = CopyAndInsertEntity(destination, child, &pl3::kIdentityTransform);
+    ReleaseTower(&copy);
+  }
+  ReleaseTower(&child);
+}

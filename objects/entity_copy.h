@@ -21,6 +21,9 @@ void* CopyEntityFromTower(const Tower* t);
 // where the type keeps them, under the destination's entity. Returns a new
 // Tower on the copy (the caller releases it), or null.
 Tower* CopyAndInsertEntity(const Tower* destination, const Tower* source, const pl3::Transform* transform);
+// Copies every child of `source` (CopyAndInsertEntity, untransformed) under
+// `destination` except those of the two codes.
+void CopyChildrenExcept(const Tower* destination, const Tower* source, std::uint16_t skipA, std::uint16_t skipB);
 
 // Part codes of a move.
 constexpr std::uint16_t kPartWhole = 0;

@@ -1,6 +1,6 @@
 // The program's stand-ins for the netlist code's net look-ups
 // (objects/attribute_services.h) until it lands: no point lies on a net, so
-// nothing is proposed and no name is invented; no locator is redrawn.
+// nothing is proposed and no name is invented.
 #include <cstdlib>
 #include <cstring>
 
@@ -17,4 +17,3 @@ char* HeapText(const char* text) {
 
 char* GetLocatorNetName(const Tower*, std::int32_t, std::int32_t) { return HeapText("None"); }
 char* GetNetNameAtPoint(const Tower*, std::int32_t, std::int32_t) { return HeapText(""); }
-void UpdateNetNameLocators(const Tower*, std::uint32_t) {}

@@ -6,10 +6,6 @@
 #include "pcb/pcb_command_seams.h"
 #include "platform/user.h"
 
-int UpdateNetNameLocators(const Tower*) {
-  MessageBeep(0);
-  return 0;
-}
 void EditSpiceAttributes(HWND) { MessageBeep(0); }
 void ConfigureSimulation(HWND, const Tower*) { MessageBeep(0); }
 void GenerateNetlist(const Tower*, std::uint32_t) { MessageBeep(0); }

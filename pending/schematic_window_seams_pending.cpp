@@ -5,12 +5,6 @@
 #include "schematic/schematic_window_seams.h"
 
 void ShowPackagerDialog(HWND) { MessageBeep(0); }
-int CopyPageContents(const Tower*, const Tower*) {
-  MessageBeep(0);
-  return 0;
-}
 void AutoPackageSchematicSymbols(const Tower*) {}
 void ShowSchematicInformation(HWND, const Tower*) { MessageBeep(0); }
-void ShowGlobalNetsDialog(HWND, const Tower*) { MessageBeep(0); }
 void ShowAttributeControlDialog(HWND, const Tower*) { MessageBeep(0); }
-void ShowNetMergeListDialog(HWND, const Tower*) { MessageBeep(0); }

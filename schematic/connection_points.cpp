@@ -56,13 +56,6 @@ struct Collector {
   }
 };
 
-// The text an entity holds, up to its NUL or the end of its payload.
-std::string EntityText(const Tower* t) {
-  const Entity* e = TowerEntity(t);
-  const char* text = reinterpret_cast<const char*>(EntityPayload(e));
-  return std::string(text, strnlen(text, e->payloadSize));
-}
-
 bool ReadLine(const Entity* e, LinePayload* l) {
   if (e->payloadSize < sizeof(LinePayload)) return false;
   std::memcpy(l, EntityPayload(e), sizeof *l);

@@ -17,18 +17,12 @@
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
-namespace {
-
-// The payload text of the entity a Tower stands on, up to its NUL or the end
-// of its payload.
 std::string EntityText(const Tower* t) {
   const Entity* e = TowerEntity(t);
   if (!e || e->payloadSize == 0) return {};
   const auto* p = reinterpret_cast<const char*>(EntityPayload(e));
   return std::string(p, strnlen(p, e->payloadSize));
 }
-
-}  // namespace
 
 std::uint32_t ReadChildReference(const Tower* t, std::uint16_t code) {
   if (!TowerEntity(t)) return 0;

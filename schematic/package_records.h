@@ -43,6 +43,9 @@ static_assert(sizeof(SymbolPackageRefRecord) == 4);
 static_assert(sizeof(SymbolGateRecord) == 4);
 static_assert(sizeof(PackageDefinitionRefRecord) == 4);
 
+// The payload text of the entity a Tower stands on, up to its NUL or the end
+// of its payload; empty for none.
+std::string EntityText(const Tower* t);
 // The reference word of the newest child of `code` under t; 0 when there is
 // none or its payload is shorter than a word.
 std::uint32_t ReadChildReference(const Tower* t, std::uint16_t code);

@@ -4,12 +4,14 @@
 // (zero-length wires, wires on top of each other and buses without members
 // come naturally), then builds each page's net items and connection points,
 // runs the bus and orphan checks, gives every pin's members to one net with
-// its pre-route pairs, floods the wires from each pin and runs the net-list
-// checks. Road 1 hands the rest of the bytes to the pin-label splitter as
-// one text. Every input must end without a crash, a leak or a read past its
+// its pre-route pairs, floods the wires from each pin, refreshes the IO-port
+// texts and runs the net-list checks. Road 1 hands the rest of the bytes to
+// the pin-label splitter as one text, and its lines to the IO-port range text. Every input must end without a crash, a leak or a read past its
 // records.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
 #include "schematic/connection_points.h"
+#include "schematic/io_ports.h"
 #include "schematic/net_build.h"
 #include "schematic/net_nodes.h"
 #include "schematic/package_records.h"
@@ -136,6 +139,8 @@ void RunPage(const Tower* schematic, const Tower* page, SchematicNetList& list, 
     net->owner = owner;
   }
   FreeNetItems(items);
+  // The IO-port locators' texts from the walks over the page.
+  UpdateNetNameLocators(page, nullptr);
 }
 
 }  // namespace
@@ -158,6 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < in.size && i < 64; ++i) sets = AddToNamedIntSet(sets, "D", in.data[i] % 16);
     FreeNamedNumberSets(sets);
     FreeSchematicNetList(&list);
+    // The same bytes as IO-port names, one a line, made into range text.
+    IoPortNameCollection names;
+    for (std::size_t start = 0; start <= text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      names.names.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    std::free(FormatNetNameRanges(&names));
     return 0;
   }
   Tower* schematic = NewTower(0);

@@ -96,7 +96,7 @@ char* GetLocatorNetName(const Tower*, std::int32_t, std::int32_t) { return Heap(
 char* GetNetNameAtPoint(const Tower*, std::int32_t x, std::int32_t y) {
   return Heap("N" + std::to_string(x) + "_" + std::to_string(y));
 }
-void UpdateNetNameLocators(const Tower*, std::uint32_t) {}
+void UpdateNetNameLocators(const Tower*, pl3::Box*) {}
 int ShowNetNameDialog(char* buffer) {
   gProposals.push_back(buffer);
   if (gDialogAnswer) std::strcpy(buffer, gEntered.c_str());

@@ -44,7 +44,7 @@ int EditSelectionTestPasses() { return 0; }
 int NetNameUpdateOption() { return g_seen ? g_seen->netOption : 0; }
 char* GetLocatorNetName(const Tower*, std::int32_t, std::int32_t) { return nullptr; }
 char* GetNetNameAtPoint(const Tower*, std::int32_t, std::int32_t) { return nullptr; }
-void UpdateNetNameLocators(const Tower*, std::uint32_t) { Note("updateNetNames"); }
+void UpdateNetNameLocators(const Tower*, pl3::Box*) { Note("updateNetNames"); }
 void SetSelectionAndOptionsMenus(std::uint32_t kind) {
   if (g_seen) g_seen->menuKinds.push_back(kind);
 }
