@@ -3,8 +3,10 @@
 // page, a line in the window's log), the result summed up and the nets freed.
 // Once a check fails the later building steps are skipped; the widow check,
 // the marker upkeep and the final report always run.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,16 +99,92 @@ bool NamesNet(const NetItem* item) {
   return item->kind == kNetItemNetName || item->kind == kNetItemGraphicNetName || item->kind == kNetItemNamedIoPort;
 }
 
-// Marks and hands over, in the order a depth-first walk meets them, every
-// item (buses aside) that the start reaches by contact.
+// Where the items of a page lie, so that a trace asks only the items near
+// the one it stands on instead of the whole page. Buses are left out.
+struct NetItemIndex {
+  std::vector<NetItem*> items;  // in list order: an item's slot is its order
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> atPoint;  // pins, labels, wire ends
+  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> pointsByX, pointsByY;
+  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> verticalByX, horizontalByY;
+  std::vector<std::uint32_t> slanted;
+};
+
+std::uint64_t PointKey(std::int32_t x, std::int32_t y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+void IndexPoint(NetItemIndex& index, std::uint32_t slot, std::int32_t x, std::int32_t y) {
+  index.atPoint[PointKey(x, y)].push_back(slot);
+  index.pointsByX[x].push_back(slot);
+  index.pointsByY[y].push_back(slot);
+}
+
+NetItemIndex IndexNetItems(NetItem* items) {
+  NetItemIndex index;
+  for (NetItem* i = items; i; i = i->next) {
+    if (i->kind == kNetItemBus) continue;
+    const auto slot = static_cast<std::uint32_t>(index.items.size());
+    index.items.push_back(i);
+    std::int32_t x, y;
+    if (PointOfItem(i, &x, &y)) {
+      IndexPoint(index, slot, x, y);
+    } else if (i->kind == kNetItemWire) {
+      const NetSegmentData& w = *SegmentOf(i);
+      IndexPoint(index, slot, w.x1, w.y1);
+      if (w.x2 != w.x1 || w.y2 != w.y1) IndexPoint(index, slot, w.x2, w.y2);
+      if (w.x1 == w.x2) index.verticalByX[w.x1].push_back(slot);
+      else if (w.y1 == w.y2) index.horizontalByY[w.y1].push_back(slot);
+      else index.slanted.push_back(slot);
+    }
+  }
+  return index;
+}
+
+template <typename Map>
+void AddFrom(const Map& map, typename Map::key_type key, std::vector<std::uint32_t>& out) {
+  const auto found = map.find(key);
+  if (found != map.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+}
+
+// The items that may touch something standing at (x, y).
+void CandidatesAt(const NetItemIndex& index, std::int32_t x, std::int32_t y, std::vector<std::uint32_t>& out) {
+  AddFrom(index.atPoint, PointKey(x, y), out);
+  AddFrom(index.verticalByX, x, out);
+  AddFrom(index.horizontalByY, y, out);
+  out.insert(out.end(), index.slanted.begin(), index.slanted.end());
+}
+
+// Every item that may touch `at`, in list order, once each.
+void Candidates(const NetItemIndex& index, const NetItem* at, std::vector<std::uint32_t>& out) {
+  out.clear();
+  std::int32_t x, y;
+  if (PointOfItem(at, &x, &y)) {
+    CandidatesAt(index, x, y, out);
+  } else {
+    const NetSegmentData& w = *SegmentOf(at);
+    CandidatesAt(index, w.x1, w.y1, out);
+    CandidatesAt(index, w.x2, w.y2, out);
+    if (w.x1 == w.x2) AddFrom(index.pointsByX, w.x1, out);
+    else if (w.y1 == w.y2) AddFrom(index.pointsByY, w.y1, out);
+    else for (std::uint32_t slot = 0; slot < index.items.size(); ++slot) out.push_back(slot);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// Marks and hands over, in the order a depth-first walk over the list meets
+// them, every item (buses aside) that the start reaches by contact.
 template <typename Visit>
-void TraceContacts(NetItem* items, NetItem* start, Visit visit) {
+void TraceContacts(const NetItemIndex& index, NetItem* start, Visit visit) {
   std::vector<NetItem*> stack{start};
+  std::vector<std::uint32_t> near;
   while (!stack.empty()) {
     NetItem* at = stack.back();
     stack.pop_back();
-    for (NetItem* i = items; i; i = i->next) {
-      if (i->visited || i->kind == kNetItemBus || !Touch(at, i)) continue;
+    Candidates(index, at, near);
+    for (std::uint32_t slot : near) {
+      NetItem* i = index.items[slot];
+      if (i->visited || !Touch(at, i)) continue;
       i->visited = 1;
       visit(i);
       stack.push_back(i);
@@ -133,13 +211,13 @@ void NameNet(SchematicNet* net, const Tower* page, const NetItem* label) {
 }
 
 // Step 4: one net per pin not yet reached, with every wire, pin and label it reaches.
-void BuildPinNets(Run& run, const Tower* page, NetItem* items, std::uint32_t owner) {
+void BuildPinNets(Run& run, const Tower* page, NetItem* items, const NetItemIndex& index, std::uint32_t owner) {
   for (NetItem* pin = items; pin; pin = pin->next) {
     if (pin->kind != kNetItemPin || pin->visited) continue;
     pin->visited = 1;
     SchematicNet* net = NewAutoNamedNet(owner, &run.list);
     AddPinNetMembers(page, net, pin, &run.list.preRoutes);
-    TraceContacts(items, pin, [&](NetItem* i) {
+    TraceContacts(index, pin, [&](NetItem* i) {
       if (i->kind == kNetItemPin) AddPinNetMembers(page, net, i, &run.list.preRoutes);
       if (NamesNet(i)) NameNet(net, page, i);
     });
@@ -159,11 +237,11 @@ void MeetingPoint(const NetItem* bus, const NetItem* wire, std::int32_t* x, std:
 }
 
 // A member for the wire met on the bus, with the pins and the name its net reaches.
-void AddBusMember(NetGroup* group, NetItem* items, const NetItem* bus, NetItem* wire) {
+void AddBusMember(NetGroup* group, const NetItemIndex& index, const NetItem* bus, NetItem* wire) {
   NetGroupMember m;
   m.pageEntity = group->owner;
   MeetingPoint(bus, wire, &m.x, &m.y);
-  TraceContacts(items, wire, [&](NetItem* i) {
+  TraceContacts(index, wire, [&](NetItem* i) {
     if (i->kind == kNetItemPin) {
       if (m.nodeCount++ == 0) m.nodeX = PinOf(i)->x, m.nodeY = PinOf(i)->y;
     } else if (NamesNet(i) && (m.flags & kBusMemberUnnamed) && !LabelOf(i)->text.empty()) {
@@ -175,7 +253,7 @@ void AddBusMember(NetGroup* group, NetItem* items, const NetItem* bus, NetItem* 
 }
 
 // The bus and every bus it reaches: ports mark the group, wires become members.
-void CollectBus(NetGroup* group, NetItem* items, NetItem* first) {
+void CollectBus(NetGroup* group, NetItem* items, const NetItemIndex& index, NetItem* first) {
   std::vector<NetItem*> buses{first};
   while (!buses.empty()) {
     NetItem* bus = buses.back();
@@ -191,7 +269,7 @@ void CollectBus(NetGroup* group, NetItem* items, NetItem* first) {
         buses.push_back(i);
       } else if (i->kind == kNetItemWire && ItemsTouch(bus, i)) {
         i->visited = 1;
-        AddBusMember(group, items, bus, i);
+        AddBusMember(group, index, bus, i);
       }
     }
   }
@@ -216,7 +294,7 @@ void CheckBusMembers(Run& run, const Tower* page, const NetGroup& group) {
       Problem(run, page, member.nodeX, member.nodeY, "Unnamed net entering bus", "Unnamed net entering bus.");
 }
 
-void BuildBusGroups(Run& run, const Tower* page, NetItem* items, std::uint32_t owner) {
+void BuildBusGroups(Run& run, const Tower* page, NetItem* items, const NetItemIndex& index, std::uint32_t owner) {
   for (NetItem* i = items; i; i = i->next)
     if (i->kind != kNetItemBus) i->visited = 0;
   NetGroup* groups = nullptr;
@@ -227,7 +305,7 @@ void BuildBusGroups(Run& run, const Tower* page, NetItem* items, std::uint32_t o
     group->owner = owner;
     group->next = groups;
     groups = group;
-    CollectBus(group, items, bus);
+    CollectBus(group, items, index, bus);
     CheckBusMembers(run, page, *group);
   }
   PropagatePortFlags(groups, &run.list);
@@ -294,10 +372,11 @@ void BuildPage(Run& run, const Tower* page, std::uint32_t number) {
     return;
   }
   NetItem* items = BuildNetItemList(page, 1);
-  BuildPinNets(run, page, items, number);
+  const NetItemIndex index = IndexNetItems(items);
+  BuildPinNets(run, page, items, index, number);
   if (ReportNetNameConflicts(run.dialog, &run.list)) run.error = 1;
   if (!run.error) {
-    BuildBusGroups(run, page, items, number);
+    BuildBusGroups(run, page, items, index, number);
     MergeSameNamedNets(&run.list);
     CheckUnconnectedPorts(run, page, items);
   }

@@ -299,6 +299,22 @@ TEST_F(NetRun, UnusedPackagesAddTheirLineAndAFailedGlobalCheckFails) {
   EXPECT_EQ(nettest::PackageNets().globalChecks, 2);
 }
 
+TEST_F(NetRun, AChainOfAHundredThousandWiresIsOneNet) {
+  Tower* page = Page();
+  constexpr std::int32_t kWires = 100000, kStep = 10;
+  // A staircase: each step a horizontal and a vertical wire.
+  for (std::int32_t i = 0; i < kWires / 2; ++i) {
+    const std::int32_t x = i * kStep, y = i * kStep;
+    Segment(page, Type_Wire, x, y, x + kStep, y);
+    Segment(page, Type_Wire, x + kStep, y, x + kStep, y + kStep);
+  }
+  PinAt(page, "U1", 0, 0);
+  PinAt(page, "U2", kWires / 2 * kStep, kWires / 2 * kStep);
+  EXPECT_EQ(Run(), 1);
+  ASSERT_EQ(Names(nets), (std::vector<std::string>{"N000001"}));
+  EXPECT_EQ(nets.first->members.size(), 2u);
+}
+
 TEST(NetGroups, PortFlagsReachNetsOfTheSameOwnerAndName) {
   SchematicNetList list;
   NewNamedNet(&list, "D0")->owner = 1;
