@@ -346,6 +346,7 @@ struct CurrentWindowData {
   std::uint32_t CutMarkersVisible = 0;  // 1: the plane cut markers are shown (PCB)
   std::uint8_t HoleMarkers = 0;
   std::uint8_t WidowsCheck = 0;         // schematic widows-and-orphans check
+  std::uint32_t DrcMarkerNumber = 0;    // the schematic error marker last stepped to, 0 none
   std::uint8_t SurfaceMount = 0;        // the pad stack is surface mount
 
   // Board options and view upkeep of a PCB window.

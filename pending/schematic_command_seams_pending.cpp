@@ -8,6 +8,5 @@
 
 void EditSpiceAttributes(HWND) { MessageBeep(0); }
 void ConfigureSimulation(HWND, const Tower*) { MessageBeep(0); }
-void GenerateNetlist(const Tower*, std::uint32_t) { MessageBeep(0); }
 void ActivateLinkedEditor(HWND) { MessageBeep(0); }
 void RenumberAndUpdateLink(HWND) { MessageBeep(0); }

@@ -1,4 +1,7 @@
 #include "schematic/schematic_window.h"
+#include "schematic/drc_error_steps.h"
+#include "schematic/net_generate.h"
+#include "schematic/schematic_frame_handlers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -303,6 +306,7 @@ CurrentWindowData* RetrieveSchematicWindowData(HDC dc, const Tower* schematic) {
 }
 
 ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
+  SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass};
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;

@@ -33,6 +33,7 @@ struct SchematicDrop {
 extern ATOM SchematicWindowClass;
 
 ATOM RegisterSchematicWindowClass(HINSTANCE instance);
+// Also hands the frame the schematic's handlers (schematic/schematic_frame_handlers.h).
 LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int DoSchematicCommand(HWND window, UINT id, LPARAM lParam);
 

@@ -5,8 +5,10 @@
 // come naturally), then builds each page's net items and connection points,
 // runs the bus and orphan checks, gives every pin's members to one net with
 // its pre-route pairs, floods the wires from each pin, refreshes the IO-port
-// texts and runs the net-list checks. Road 1 hands the rest of the bytes to
-// the pin-label splitter as one text, and its lines to the IO-port range text. Every input must end without a crash, a leak or a read past its
+// texts and runs the net-list checks, then the whole check run (headless,
+// the page counter maybe wrong). Road 1 hands the rest of the bytes to the
+// pin-label splitter as one text, and its lines to the IO-port range text.
+// Every input must end without a crash, a leak or a read past its
 // records.
 #include <cstddef>
 #include <algorithm>
@@ -23,9 +25,11 @@
 #include "schematic/connection_points.h"
 #include "schematic/io_ports.h"
 #include "schematic/net_build.h"
+#include "schematic/net_generate.h"
 #include "schematic/net_nodes.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_attributes.h"
+#include "schematic/schematic_pages.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
@@ -206,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PruneGoesNowhereMarkers(schematic);
   NumberDrcMarkers(schematic);
   FreeSchematicNetList(&list);
+  // The whole run over the same pages, headless; the page counter may say
+  // fewer or more pages than there are.
+  if (in.size > 0 && in.Byte() % 4 == 0) SetPageCounter(schematic, static_cast<std::int32_t>(in.Byte() % (kMostPages + 3)));
+  RunNetChecks(schematic, kNetCheckMode, nullptr, nullptr, nullptr);
   ActiveWindowData = nullptr;
   DeleteEntity(schematic);
   ReleaseTower(&schematic);

@@ -1507,8 +1507,9 @@ TEST_F(SelectionTest, ANetNameOrPortCopiedInPlaceGetsAnAttributeOfItsOwn) {
     ReleaseTower(&a);
   }
   std::sort(shown.begin(), shown.end());
+  // The accept refreshes the IO ports' texts: a port that no wire reaches reads "NULL".
   EXPECT_EQ(shown, (std::vector<std::pair<std::uint16_t, std::string>>{
-                       {kLocatorNetName, "N7"}, {kLocatorNetName, "N7"}, {kLocatorIOPort, "NULL"}, {kLocatorIOPort, "P1"}}));
+                       {kLocatorNetName, "N7"}, {kLocatorNetName, "N7"}, {kLocatorIOPort, "NULL"}, {kLocatorIOPort, "NULL"}}));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "no two locators share an attribute";
   UndoLastStep();

@@ -1,0 +1,8 @@
+// The handlers the schematic window class sets when it registers
+// (schematic/schematic_frame_handlers.h). Each call that uses them sits in a
+// file of its own, since tests answer some of them themselves:
+// schematic_editor_command.cpp, generate_netlist_call.cpp,
+// extra_items_call.cpp.
+#include "schematic/schematic_frame_handlers.h"
+
+SchematicFrameHandlers SchematicHandlers{};
