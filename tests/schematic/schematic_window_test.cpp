@@ -125,14 +125,7 @@ class SchematicWindowTest : public testing::Test {
       }
       SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
     }
-    DestroyFrameMenus();
-    DestroyWindow(DiagramConsoleWindow);
-    DiagramConsoleWindow = nullptr;
-    DestroyWindow(frame);
-    UnregisterClassA("SCHEMATIC_CHILD", nullptr);
-    UnregisterClassA("CONSOLECLASS", nullptr);
-    MDIClientWindow = nullptr;
-    FrameWindow = nullptr;
+    CloseSchematicTestFrame(frame);
     ShutdownFilingSystem();
     FreeSettings(Settings);
     Settings = nullptr;

@@ -228,14 +228,7 @@ class SymbolLoading : public testing::Test {
     ReleaseTower(&schematic);
     while (HWND child = GetWindow(MDIClientWindow, GW_CHILD))
       SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-    DestroyFrameMenus();
-    DestroyWindow(DiagramConsoleWindow);
-    DiagramConsoleWindow = nullptr;
-    DestroyWindow(frame);
-    UnregisterClassA("SCHEMATIC_CHILD", nullptr);
-    UnregisterClassA("CONSOLECLASS", nullptr);
-    MDIClientWindow = nullptr;
-    FrameWindow = nullptr;
+    CloseSchematicTestFrame(frame);
     ActiveWindowData = nullptr;
     ShutdownFilingSystem();
     FreeSettings(Settings);
