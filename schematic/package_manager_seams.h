@@ -6,3 +6,5 @@
 
 // Opens the package manager of the active schematic over the window.
 void ShowPackageManager(HWND window);
+// "Update Package..." (2674) on the symbol selected in the schematic window.
+void UpdatePackageCommand(HWND window);
