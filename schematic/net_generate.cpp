@@ -439,7 +439,6 @@ void BuildAndCheck(Run& run) {
     } else {
       MergeIoPortNets(&run.list);
       MergeGlobalNets(run.schematic, &run.list);
-      if (ApplyNetMerges(run.dialog, run.schematic, &run.list)) run.error = 1;
     }
     Progress(run, 3);
   }
@@ -474,7 +473,12 @@ void BuildAndCheck(Run& run) {
     Progress(run, 9);
   }
   if (ReportWidows(run.dialog, &run.list)) run.error = 1;
-  if (!run.error && !Stopped(run)) RenumberAutoNets(&run.list);
+  if (!run.error && !Stopped(run)) {
+    RenumberAutoNets(&run.list);
+    // The user's merges name nets by their final names, so they run once the
+    // generated names are given: a generated name is a system net there.
+    if (ApplyNetMerges(run.dialog, run.schematic, &run.list)) run.error = 1;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +175,45 @@ TEST_F(NetRun, UnnamedNetsAreNumberedInListOrderAfterTheWidowGoes) {
   // A second run names them the same: the names are not stored.
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(Names(nets), (std::vector<std::string>{"N000001", "N000002"}));
+}
+
+TEST_F(NetRun, UserMergesSeeTheFinalNetNames) {
+  // A widow first, then an unnamed pair and a pair named VCC: while the
+  // pages are built the pair is N000002; once the widow is gone it is N000001.
+  struct Case {
+    const char* other;
+    int result;
+    const char* line;
+  } cases[] = {{"N000001", 0, "Merge of \"VCC, N000001\" failed, N000001 is a system net."},
+               {"N000002", 0, "Merge of \"VCC, N000002\" failed, N000002 does not exist."},
+               {"VDD", 1, "Merge of \"VCC, VDD\" ok."}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Tower* page = Page();
+    PinAt(page, "U9", 0, 2000);
+    WiredPins(page, "U1", "U2");
+    WiredPins(page, "U3", "U4", 500);
+    Label(page, LocatorKind_NetName, "VCC", 50, 500);
+    WiredPins(page, "U5", "U6", 1000);
+    Label(page, LocatorKind_NetName, "VDD", 50, 1000);
+    Tower* merges = InsertEmptyEntity(schematic, Type_NetMergeList);
+    Tower* group = InsertEntity(merges, 4, Type_NetMergeGroup, "VCC");
+    Tower* name = InsertEntity(group, static_cast<std::uint32_t>(std::strlen(c.other) + 1), Type_NetMergeName, c.other);
+    ReleaseTower(&name);
+    ReleaseTower(&group);
+    ReleaseTower(&merges);
+    EXPECT_EQ(Run(), c.result) << c.other;
+    const auto& log = Logged();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const nettest::LogLine& l) { return l.text == c.line; }))
+        << c.other;
+  }
+  // The ok merge left one VCC net of four pins beside N000001.
+  std::vector<std::string> names = Names(nets);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"N000001", "VCC"}));
+  for (const SchematicNet* n = nets.first; n; n = n->next)
+    EXPECT_EQ(n->members.size(), std::string(n->name) == "VCC" ? 4u : 2u);
 }
 
 TEST_F(NetRun, NamingChecksAcrossPages) {
