@@ -13,6 +13,7 @@
 #include "platform/user.h"
 #include "schematic/connection_points.h"
 #include "schematic/package_records.h"
+#include "schematic/pin_commands.h"
 #include "schematic/schematic_records.h"
 #include "schematic/schematic_window_seams.h"
 #include "store/tower.h"
@@ -166,7 +167,6 @@ INT_PTR CALLBACK NetMergeListDlgProc(HWND dialog, UINT message, WPARAM wParam, L
   }
 }
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -206,34 +206,10 @@ void WriteNetMergeList(const Tower* schematic, const std::vector<NetMergeGroup>&
 }
 
 int ParseNetMergeText(HWND owner, const char* text, NetMergeGroup* names) {
-  const std::string all = text ? text : "";
-  if (all.find_first_not_of(" \t\r\n") == std::string::npos) {
-    MessageBox(owner, "You must enter names of nets to merge", "Pelmora3", MB_OK);
+  if (const char* refusal = ParseMergeNetNames(text, names)) {
+    MessageBox(owner, refusal, "Pelmora3", MB_OK);
     return 0;
   }
-  // Runs of separators close no name; a part of blanks alone is refused.
-  NetMergeGroup parsed;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = start;
-    while (end < all.size() && all[end] != ',' && !IsLineEnd(all[end])) ++end;
-    if (end > start) {
-      const std::string part = all.substr(start, end - start);
-      const std::size_t first = part.find_first_not_of(" \t");
-      if (first == std::string::npos) {
-        MessageBox(owner, "You have entered a blank netname", "Pelmora3", MB_OK);
-        return 0;
-      }
-      const std::size_t last = part.find_first_of(" \t", first);
-      parsed.push_back(part.substr(first, last == std::string::npos ? std::string::npos : last - first));
-    }
-    start = end + 1;
-  }
-  if (parsed.size() < 2) {
-    MessageBox(owner, "You must have at least 2 nets to merge", "Pelmora3", MB_OK);
-    return 0;
-  }
-  *names = std::move(parsed);
   return 1;
 }
 

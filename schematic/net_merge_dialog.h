@@ -21,9 +21,8 @@ using NetMergeGroup = std::vector<std::string>;
 std::vector<NetMergeGroup> ReadNetMergeList(const Tower* schematic);
 // Replaces the merge list: no 11034 at all when there are no groups.
 void WriteNetMergeList(const Tower* schematic, const std::vector<NetMergeGroup>& groups);
-// The names of a merge entry: the text split at "," and line ends, each part
-// cut to its first word. An empty text, a part without a word or fewer than
-// two parts are refused with their message (caption "Pelmora3") and 0.
+// The names of a merge entry, read as the merge-nets dialog reads them
+// (`ParseMergeNetNames`); a refusal is shown (caption "Pelmora3") and gives 0.
 int ParseNetMergeText(HWND owner, const char* text, NetMergeGroup* names);
 // Dialog 1183 on the schematic's list; OK writes it back and marks the
 // design changed (an emptied list too). 1 after OK.

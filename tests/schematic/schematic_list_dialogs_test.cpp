@@ -313,7 +313,7 @@ TEST_F(NetMergeList, ParsingEntries) {
       {", ,", {}, "Pelmora3: You have entered a blank netname"},
       {"A, \t ,B", {}, "Pelmora3: You have entered a blank netname"},
       {"", {}, "Pelmora3: You must enter names of nets to merge"},
-      {"  ", {}, "Pelmora3: You must enter names of nets to merge"},
+      {"  ", {}, "Pelmora3: You have entered a blank netname"},
   };
   for (const auto& c : cases) {
     pl3::ClearResponderRecords();
