@@ -284,9 +284,7 @@ void SymbolCommand(const Context& c) {
 
 void UpdateIoPorts(const Context& c) {
   CancelCurrentOperation(c.window, c.block);
-  Tower* pages = GetChildTower(c.schematic, Type_Page);
-  while (pages && FindNextEntity(pages)) UpdateNetNameLocators(pages, 0);
-  ReleaseTower(&pages);
+  UpdateNetNameLocators(c.schematic);
   RedrawView(c.window);
 }
 
