@@ -1,0 +1,119 @@
+#!/bin/sh
+# The schematic's DRC as a designer runs it, checked on a private X server by
+# the pixels of screenshots. pl3_projectgen writes a project whose schematic
+# holds one unpackaged symbol. Opened through the explorer:
+#   - "Insert", "Wire" across an empty part of the page draws a wire whose two
+#     loose ends get hot-spot squares: more is drawn round each end than round
+#     the middle of the wire;
+#   - "Tools", "Perform DRC..." shows "Check DRC" with its report lines; its
+#     button (now "OK") closes it;
+#   - the page then shows the run's markers: the symbol's "Unpackaged Symbol"
+#     and the wire's loose ends changed the view round them.
+# The last screenshot is kept as xvfb_schematic_drc_check.png in OUTPUT_DIR.
+#   usage: xvfb_schematic_drc_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_schematic_drc_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_schematic_drc_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_schematic_drc_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+PROJECT="$WORK/Checks.p3p"
+"$PROJECTGEN" packagesymbol "$PROJECT" Main "$WORK/Packages.p3l" >"$WORK/layout" ||
+  fail "the test project could not be written"
+read -r _ ZOOM ORIGINX ORIGINY <<EOF2
+$(grep '^view ' "$WORK/layout")
+EOF2
+read -r _ SYMBOLX SYMBOLY <<EOF2
+$(grep '^symbol ' "$WORK/layout")
+EOF2
+[ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
+
+# What is drawn (neither the black background nor the white cross hairs) in
+# a box of the last screenshot centred on x y: x y half-size.
+drawn_round() {
+  count_other $(($1 - $3)) $(($2 - $3)) $((2 * $3 + 1)) $((2 * $3 + 1)) 000000 FFFFFF
+}
+# Pixels that differ between the screenshot before the run and the last one,
+# in a box centred on x y: x y half-size.
+changed_round() {
+  box="$((2 * $3 + 1))x$((2 * $3 + 1))+$(($1 - $3))+$(($2 - $3))"
+  convert "$WORK/before.png" -crop "$box" +repage "$WORK/before-box.png"
+  convert "$WORK/shot.png" -crop "$box" +repage "$WORK/after-box.png"
+  compare -metric AE "$WORK/before-box.png" "$WORK/after-box.png" null: 2>&1 | sed 's/[^0-9].*//'
+}
+mouse_away() {
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.5
+}
+
+start_xvfb
+start_program
+open_through_explorer "$PROJECT"
+SX=$((SYMBOLX / ZOOM - ORIGINX + VX))
+SY=$((SYMBOLY / ZOOM - ORIGINY + VY))
+echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
+
+# A wire across the lower part of the page, clear of the symbol.
+WY=$((VY + 4 * VH / 5))
+W1=$((VX + VW / 4))
+W2=$((VX + 3 * VW / 4))
+focus_frame
+choose_from_menu 212 Insert w
+click_track "$W1" "$WY" "$W2" "$WY"
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/before.png"
+wire=$(drawn_round $(((W1 + W2) / 2)) "$WY" 6)
+[ "${wire:-0}" -gt 5 ] || fail "no wire drawn across the page ($wire pixels at its middle)"
+# The ends are where the clicks snapped to: the drawn pixels of the wire's row
+# at the left and right give them.
+ends=$(convert "$WORK/shot.png" -crop "${VW}x1+${VX}+${WY}" +repage -fill black -opaque white \
+  -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+  awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[1] > 20) { print g[3], g[3] + g[1] - 1; exit } }')
+set -- $ends
+[ $# -eq 2 ] || fail "the wire's row shows no run of pixels"
+E1=$((VX + $1))
+E2=$((VX + $2))
+left=$(drawn_round "$E1" "$WY" 6)
+right=$(drawn_round "$E2" "$WY" 6)
+echo "wire from $E1 to $E2 on row $WY: $wire pixels round the middle, $left and $right round the ends"
+if [ "$left" -gt $((wire / 2 + 8)) ] && [ "$right" -gt $((wire / 2 + 8)) ]; then
+  passed "both loose ends of the wire carry a hot-spot square"
+else
+  failed "the loose ends show no hot-spot squares ($left and $right against $wire round the middle)"
+fi
+
+# Tools (the seventh item of a maximised schematic's bar), Perform DRC...
+choose_from_menu 252 Tools d
+wait_for 100 "Perform DRC... opened no \"Check DRC\" dialog" window_named "^Check DRC$"
+sleep 1
+shoot
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^Check DRC$" | head -n 1)" | sed 's/^/D/')"
+lines=$(count_other $((DX + 12)) $((DY + 12)) $((DWIDTH - 24)) $((DHEIGHT / 3)) FFFFFF F0F0F0)
+if [ "${lines:-0}" -gt 100 ]; then
+  passed "\"Check DRC\" lists its report lines ($lines text pixels)"
+else
+  failed "\"Check DRC\" shows no report lines ($lines text pixels)"
+fi
+cp "$WORK/shot.png" "$WORK/dialog.png"
+xdotool key Escape
+wait_for 50 "the \"Check DRC\" dialog stayed after its button" window_gone "^Check DRC$"
+focus_frame
+mouse_away
+shoot
+# The marker (its line and its label, drawn white) changes the page round the
+# symbol; compared with the screenshot taken before the run.
+changed=$(changed_round "$SX" "$SY" 80)
+echo "$changed pixels changed round the symbol"
+if [ "${changed:-0}" -gt 150 ]; then
+  passed "the page shows the unpackaged symbol's marker after the run"
+else
+  failed "no marker appeared at the unpackaged symbol ($changed pixels changed)"
+fi
+cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
+end_by_sigterm "after the run"
+finish_checks
