@@ -7,8 +7,9 @@
 #     the middle of the wire;
 #   - "Tools", "Perform DRC..." shows "Check DRC" with its report lines; its
 #     button (now "OK") closes it;
-#   - the page then shows the run's markers: the symbol's "Unpackaged Symbol"
-#     and the wire's loose ends changed the view round them.
+#   - the page then shows the run's marker: the symbol's "Unpackaged Symbol".
+# Then, in a new schematic of two pages with "DRC Widows & Orphans" on and a
+# loose wire on each page, one run marks the orphans of both pages.
 # The last screenshot is kept as xvfb_schematic_drc_check.png in OUTPUT_DIR.
 #   usage: xvfb_schematic_drc_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -45,6 +46,38 @@ changed_round() {
   convert "$WORK/shot.png" -crop "$box" +repage "$WORK/after-box.png"
   compare -metric AE "$WORK/before-box.png" "$WORK/after-box.png" null: 2>&1 | sed 's/[^0-9].*//'
 }
+# The ends of the wire drawn on row y of the view, where the clicks snapped
+# to: the run of drawn pixels on that row of the last screenshot, as E1 E2.
+wire_ends() {
+  ends=$(convert "$WORK/shot.png" -crop "${VW}x1+${VX}+$1" +repage -fill black -opaque white \
+    -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+    awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[1] > 20) { print g[3], g[3] + g[1] - 1; exit } }')
+  set -- $ends
+  [ $# -eq 2 ] || fail "the wire's row shows no run of pixels"
+  E1=$((VX + $1))
+  E2=$((VX + $2))
+}
+# The clicks snap to the grid: the row of the wire drawn nearest row y, the
+# middle of the run of drawn pixels closest to it down the view's middle
+# column (grid dots are single pixels), in the last screenshot.
+wire_row() {
+  convert "$WORK/shot.png" -crop "1x${VH}+$((VX + VW / 2))+${VY}" +repage -fill black -opaque white \
+    -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+    awk -v want=$(($1 - VY)) -v top="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[2] < 3) next
+           mid = g[4] + int(g[2] / 2); d = mid > want ? mid - want : want - mid
+           if (best == "" || d < best) { best = d; row = mid }
+         }
+         END { if (row != "") print top + row }'
+}
+# A marker's line runs up from the wire's left end to its label: the white
+# pixels of a strip above that end (the wire near row y), in the last screenshot.
+marker_line() {
+  row=$(wire_row "$1")
+  [ -n "$row" ] || fail "no wire drawn near row $1"
+  wire_ends "$row"
+  count_colour "$E1" $((VY + 2)) 26 $((row - VY - 27)) FFFFFF
+}
 mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.5
@@ -69,15 +102,7 @@ shoot
 cp "$WORK/shot.png" "$WORK/before.png"
 wire=$(drawn_round $(((W1 + W2) / 2)) "$WY" 6)
 [ "${wire:-0}" -gt 5 ] || fail "no wire drawn across the page ($wire pixels at its middle)"
-# The ends are where the clicks snapped to: the drawn pixels of the wire's row
-# at the left and right give them.
-ends=$(convert "$WORK/shot.png" -crop "${VW}x1+${VX}+${WY}" +repage -fill black -opaque white \
-  -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
-  awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[1] > 20) { print g[3], g[3] + g[1] - 1; exit } }')
-set -- $ends
-[ $# -eq 2 ] || fail "the wire's row shows no run of pixels"
-E1=$((VX + $1))
-E2=$((VX + $2))
+wire_ends "$WY"
 left=$(drawn_round "$E1" "$WY" 6)
 right=$(drawn_round "$E2" "$WY" 6)
 echo "wire from $E1 to $E2 on row $WY: $wire pixels round the middle, $left and $right round the ends"
@@ -114,6 +139,67 @@ if [ "${changed:-0}" -gt 150 ]; then
 else
   failed "no marker appeared at the unpackaged symbol ($changed pixels changed)"
 fi
+cp "$WORK/shot.png" "$WORK/first-run.png"
+
+# A new schematic of two pages with the widows-and-orphans check on ("Config",
+# "DRC Widows & Orphans", "On"): a loose wire on each page. The run reports the
+# orphans of both pages, leaving page 2 showing its markers; "Goto Previous
+# Page" shows page 1's.
+end_by_sigterm "after the first run"
+start_program
+new_schematic
+choose_from_menu 71 Config w
+xdotool key Return
+sleep 0.4
+# The menu bar keeps the keyboard after a choice from a sub-menu; Escape
+# hands it back, as it does for a designer.
+xdotool key Escape
+sleep 0.3
+page_wire() {
+  focus_frame
+  choose_from_menu 212 Insert w
+  click_track "$W1" "$1" "$W2" "$1"
+  mouse_away
+}
+W1=$((VX + VW / 4))
+W2=$((VX + 3 * VW / 4))
+ROW1=$((VY + VH / 3))
+ROW2=$((VY + 2 * VH / 3))
+page_wire "$ROW1"
+shoot
+page1=$(marker_line "$ROW1")
+# "&New Page" shares its key with "Goto &Next Page": the first press marks it.
+choose_from_menu 158 Schematic n Return
+sleep 0.5
+page_wire "$ROW2"
+shoot
+page2=$(marker_line "$ROW2")
+choose_from_menu 252 Tools d
+wait_for 100 "the second run opened no \"Check DRC\" dialog" window_named "^Check DRC$"
+sleep 1
+xdotool key Escape
+wait_for 50 "the second \"Check DRC\" stayed" window_gone "^Check DRC$"
+focus_frame
+mouse_away
+shoot
+after2=$(marker_line "$ROW2")
+echo "page 2: $page2 white pixels above the wire's end before the run, $after2 after"
+if [ "$after2" -gt $((page2 + 40)) ]; then
+  passed "page 2 shows its orphan's marker after the run"
+else
+  failed "page 2 shows no orphan's marker after the run ($page2 then $after2 white pixels)"
+fi
+choose_from_menu 158 Schematic p
+sleep 0.5
+mouse_away
+shoot
+after1=$(marker_line "$ROW1")
+echo "page 1: $page1 white pixels above the wire's end before the run, $after1 after"
+if [ "$after1" -gt $((page1 + 40)) ]; then
+  passed "Goto Previous Page shows page 1's orphan marker from the same run"
+else
+  failed "page 1 shows no orphan's marker ($page1 then $after1 white pixels)"
+fi
 cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
-end_by_sigterm "after the run"
+end_by_sigterm "after the runs"
 finish_checks
