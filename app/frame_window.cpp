@@ -165,6 +165,11 @@ void OnCopyData(HWND frame, const COPYDATASTRUCT* data) {
 void DropFrameClicks(HWND frame) {
   MSG m;
   while (PeekMessageA(&m, frame, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
+    // The quit message comes whatever the filter: it is the program's, not a click.
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
   }
 }
 

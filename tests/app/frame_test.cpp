@@ -210,6 +210,37 @@ TEST(AboutBox, CreditsListNoPluginsAndShuffleOnlyTheRandomBlock) {
 
 // ---- Placement ----------------------------------------------------------------------------------
 
+// The frame's part of a menu's end: the clicks the menu left are dropped.
+LRESULT CALLBACK MenuEndingFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return m == WM_EXITMENULOOP ? FrameWndProc(w, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
+}
+
+TEST(FrameMenuEnd, TheLeftClicksGoButAQuitPostedMeanwhileStays) {
+  // The session can end while a menu is open: its quit must reach the main loop.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &MenuEndingFrame;
+  wc.lpszClassName = "MenuEndingFrame";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND frame = CreateWindowExA(0, "MenuEndingFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  PostMessageA(frame, WM_LBUTTONDOWN, 0, 0);
+  PostQuitMessage(3);
+  SendMessageA(frame, WM_EXITMENULOOP, 0, 0);
+  std::vector<UINT> left;
+  MSG m{};
+  for (int i = 0; i < 10 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    left.push_back(m.message);
+    if (m.message == WM_QUIT) {
+      EXPECT_EQ(m.wParam, 3u);
+      break;
+    }
+  }
+  EXPECT_EQ(left, std::vector<UINT>{WM_QUIT});
+  DestroyWindow(frame);
+  UnregisterClassA("MenuEndingFrame", nullptr);
+}
+
 class Placement : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The session's end on a private X server, as at a logout: a board is drawn
 # and saved as a user does it ("File", "New", "New PCB...", "Straight Track",
-# "Save As..."), a second track is drawn and not saved, and kill -TERM ends
-# the program within five seconds with status 0, without a question; the
+# "Save As..."), a second track is drawn and not saved, and kill -TERM with the
+# "File" menu open ends the program within five seconds with status 0, without
+# a question; the
 # project is as saved and the work lies in a backup. The next start asks
 # "Recover the unsaved changes of ...?" in a box captioned "Pelmora3"; a
 # SIGTERM while it is up ends the program as well, keeping the backup. Enter
@@ -72,8 +73,10 @@ before=$(window_menu_title)
 [ "${before:-0}" -gt 100 ] || fail "no document entry in the Window menu ($before text pixels)"
 echo "passed: a second track drawn and not saved (the title in the Window menu: $before text pixels)"
 
-# kill -TERM, as a session's end sends it: no question, status 0 within five seconds.
-end_by_sigterm "with a changed board"
+# kill -TERM, as a session's end sends it, while the user has the File menu
+# open: no question, status 0 within five seconds.
+open_file_menu
+end_by_sigterm "with a changed board and a menu open"
 cmp -s "$PROJECT" "$WORK/saved.p3p" || fail "the project changed at SIGTERM"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup"
 echo "passed: SIGTERM ended the program with 0, the project as saved, a backup written: $(backups | head -n 1)"
