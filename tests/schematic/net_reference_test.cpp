@@ -27,8 +27,8 @@ using nettest::Reported;
 std::string FirstDifference(const NetSets& run, const NetSets& reference) {
   const auto pins = [](const NetPins& p) {
     std::string s;
-    for (const auto& [designator, pin] : p) s += designator + "/" + pin + " ";
-    return s;
+    for (std::size_t i = 0; i < p.size() && i < 12; ++i) s += p[i].first + "/" + p[i].second + " ";
+    return p.size() > 12 ? s + "... (" + std::to_string(p.size()) + " pins)" : s;
   };
   for (std::size_t i = 0; i < std::max(run.named.size(), reference.named.size()); ++i) {
     if (i >= run.named.size()) return "reference only: " + reference.named[i].first;
