@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/text_case.h"
@@ -105,15 +106,21 @@ void RenumberAutoNets(SchematicNetList* list) {
 
 void MergeSameNamedNets(SchematicNetList* list) {
   // Nets are keyed by name and owner; the first of each key takes the rest.
+  // The keys look at the names of the firsts, which stay in the list.
   struct Key {
-    std::string name;
+    std::string_view name;
     std::uint32_t owner;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<std::string>()(k.name) ^ (k.owner * 0x9E3779B9u); }
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::string_view>()(k.name) ^ (k.owner * 0x9E3779B9u);
+    }
   };
+  std::size_t count = 0;
+  for (const SchematicNet* n = list->first; n; n = n->next) ++count;
   std::unordered_map<Key, SchematicNet*, KeyHash> firsts;
+  firsts.reserve(count);
   SchematicNet* before = nullptr;
   for (SchematicNet* n = list->first; n;) {
     auto [at, isNew] = firsts.try_emplace(Key{n->name, n->owner}, n);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -547,13 +548,20 @@ void RunNetChecksWithDialog(const Tower* schematic, std::uint32_t mode) {
 }
 
 void PropagatePortFlags(const NetGroup* groups, SchematicNetList* list) {
-  for (const NetGroup* g = groups; g && list; g = g->next) {
+  if (!list) return;
+  // The lower-cased names each owner's ported groups carry: one look-up per
+  // net of those owners instead of a walk of the whole list per member.
+  std::unordered_map<std::uint32_t, std::unordered_set<std::string>> ported;
+  for (const NetGroup* g = groups; g; g = g->next) {
     if (!(g->flags & kNetGroupIoPort)) continue;
-    for (const NetGroupMember& m : g->members) {
-      if (m.flags & kBusMemberUnnamed) continue;
-      for (SchematicNet* n = list->first; n; n = n->next)
-        if (n->owner == g->owner && pl3::CompareNoCase(n->name, m.name) == 0) n->flags |= kNetIoPort;
-    }
+    std::unordered_set<std::string>& names = ported[g->owner];
+    for (const NetGroupMember& m : g->members)
+      if (!(m.flags & kBusMemberUnnamed)) names.insert(pl3::LowerCopy(m.name));
+  }
+  if (ported.empty()) return;
+  for (SchematicNet* n = list->first; n; n = n->next) {
+    const auto names = ported.find(n->owner);
+    if (names != ported.end() && names->second.count(pl3::LowerCopy(n->name))) n->flags |= kNetIoPort;
   }
 }
 

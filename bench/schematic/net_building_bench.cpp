@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/reset_hooks.h"
 #include "schematic/net_build.h"
@@ -75,9 +74,7 @@ void Time(benchmark::State& state, Pass pass, bool reference) {
     g_referenceSeconds = seconds;
     return;
   }
-  if (g_referenceSeconds <= 0) return;
-  state.counters["run_vs_reference"] = seconds / g_referenceSeconds;
-  std::printf("run/reference: %.2f\n", seconds / g_referenceSeconds);
+  if (g_referenceSeconds > 0) state.counters["run_vs_reference"] = seconds / g_referenceSeconds;
 }
 
 // Nets and pins the pass ended with, so that nothing it built goes unused.
