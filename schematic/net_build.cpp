@@ -223,6 +223,25 @@ int ItemEndOnWire(const NetItem* wire, const NetItem* item) {
   }
 }
 
+bool NetItemPoint(const NetItem* item, std::int32_t* x, std::int32_t* y) {
+  switch (item->kind) {
+    case kNetItemPin: *x = PinOf(item)->x, *y = PinOf(item)->y; return true;
+    case kNetItemNetName:
+    case kNetItemIoPort:
+    case kNetItemGraphicNetName:
+    case kNetItemNamedIoPort: *x = LabelOf(item)->x, *y = LabelOf(item)->y; return true;
+    default: return false;
+  }
+}
+
+int NetItemsTouch(const NetItem* a, const NetItem* b) {
+  if (a->kind == kNetItemWire && b->kind == kNetItemWire) return ItemsTouch(a, b);
+  if (a->kind == kNetItemWire) return ItemEndOnWire(a, b);
+  if (b->kind == kNetItemWire) return ItemEndOnWire(b, a);
+  std::int32_t ax, ay, bx, by;
+  return NetItemPoint(a, &ax, &ay) && NetItemPoint(b, &bx, &by) && ax == bx && ay == by ? 1 : 0;
+}
+
 int PointOnNetSegment(const NetItem* segment, std::int32_t x, std::int32_t y) {
   return segment && IsSegmentItem(segment) && PointOnSeg(SegOf(segment), x, y) ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // Building and naming every net of a 20-page schematic of 5,000 packaged
-// symbols (20,000 pins, about 15,000 wires, buses, net-name labels and IO
+// symbols (about 20,000 pins and 15,000 wires, buses, net-name labels and IO
 // ports joining pages; tests/schematic/net_bench_schematic.h): the net check
 // run, headless, against a plain union-find over the same page items joined
 // by the same contacts and named by the same rules

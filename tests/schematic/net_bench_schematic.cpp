@@ -168,16 +168,20 @@ void FillPage(Maker& m, const Tower* page, int p) {
       else if (c + 1 < columns) AddLocator(m, page, LocatorKind_NetName, cx(c + 1), y + 200, "@NC");
     }
   }
-  // The bottom row's pins 4 in pairs under the symbols, every other pair
-  // with a named stub from the middle of the wire (a T).
+  // The bottom row's pins 4 in pairs under the symbols, every fourth pair
+  // with a stub from the middle of the wire (a T) to a point where two wires
+  // part for pins 1 and 2 of a symbol of its own; every other stub named.
   const std::int32_t bottom = cy(rows - 1);
   for (int c = 0; c + 1 < columns; c += 2) {
     const std::int32_t x = cx(c);
     AddWire(m, page, {{x + 400, bottom + 200}, {x + 400, bottom + 400}, {x + 1400, bottom + 400}, {x + 1400, bottom + 200}});
-    if (c % 4 == 0) {
-      AddWire(m, page, {{x + 900, bottom + 400}, {x + 900, bottom + 600}});
-      AddLocator(m, page, LocatorKind_NetName, x + 900, bottom + 600, Name("B", p, c));
-    }
+    if (c % 8 != 0) continue;
+    const std::int32_t jx = x + 900, jy = bottom + 600;
+    AddWire(m, page, {{jx, bottom + 400}, {jx, jy}});
+    AddWire(m, page, {{jx, jy}, {jx - 200, jy}, {jx - 200, jy + 100}});
+    AddWire(m, page, {{jx, jy}, {jx + 200, jy}, {jx + 200, jy + 100}});
+    AddSymbol(m, page, jx - 200, jy + 100);
+    if (c % 16 == 0) AddLocator(m, page, LocatorKind_NetName, jx, bottom + 500, Name("B", p, c));
   }
   // The bus in two touching segments, an IO port at its top.
   const std::int32_t middle = cy(rows / 2) - 700, end = cy(rows - 1) + 500;

@@ -20,7 +20,7 @@ struct Shape {
   int columns = 25;  // symbols per row
   int rows = 10;     // even: each bus name enters the bus twice
 };
-// 20 pages of 250 symbols: 20,000 pins, about 15,000 wires.
+// 20 pages of 253 symbols: about 20,000 pins and 15,000 wires.
 constexpr Shape kBenchShape{};
 
 // What a made schematic holds, counted as it was made.

@@ -223,6 +223,45 @@ NetSets NetSetsOfList(const SchematicNetList& list) {
   return sets;
 }
 
+std::vector<NetPins> TracedUnnamedNets(const Tower* page) {
+  NetItem* list = BuildNetItemList(page, 1);
+  std::vector<NetItem*> items;
+  for (NetItem* i = list; i; i = i->next)
+    if (i->kind != kNetItemBus) items.push_back(i);
+  std::vector<NetPins> nets;
+  for (NetItem* pin : items) {
+    if (pin->kind != kNetItemPin || pin->visited) continue;
+    pin->visited = 1;
+    std::vector<const NetItem*> met{pin};
+    bool named = false;
+    for (std::vector<NetItem*> stack{pin}; !stack.empty();) {
+      const NetItem* at = stack.back();
+      stack.pop_back();
+      for (NetItem* i : items) {
+        if (i->visited || !NetItemsTouch(at, i)) continue;
+        i->visited = 1;
+        met.push_back(i);
+        named = named || (NamesNet(i) && !LabelOf(i)->text.empty());
+        stack.push_back(i);
+      }
+    }
+    if (named) continue;
+    NetPins members;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const NetItem* i : met) {
+      if (i->kind != kNetItemPin) continue;
+      const std::string& text = PinOf(i)->pinText;
+      const std::vector<std::string> order =
+          text.find_first_of(",=") == std::string::npos ? std::vector<std::string>{text} : SplitPinLabel(text.c_str());
+      for (const std::string& entry : order)
+        if (seen.emplace(PinOf(i)->designator, entry).second) members.emplace_back(PinOf(i)->designator, entry);
+    }
+    if (members.size() > 1) nets.push_back(std::move(members));
+  }
+  FreeNetItems(list);
+  return nets;
+}
+
 NetPins NamedNet(const NetSets& sets, const std::string& name) {
   const auto matches = [&name](const auto& net) { return net.first == name; };
   if (std::count_if(sets.named.begin(), sets.named.end(), matches) != 1) return {};

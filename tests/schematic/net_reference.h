@@ -33,6 +33,11 @@ struct NetSets {
 NetSets NetSetsOfList(const SchematicNetList& list);
 // The reference's nets of every page of the schematic.
 NetSets ReferenceNetSets(const Tower* schematic);
+// The unnamed nets of the page's pins in the order the run traces them, with
+// no index: from each pin not yet reached, in list order, depth-first, every
+// touching item (buses aside) found by a walk over the whole list. Each net's
+// members in the order they were met, repeats dropped; nets of one pin left out.
+std::vector<std::vector<std::pair<std::string, std::string>>> TracedUnnamedNets(const Tower* page);
 // The pins of the named net, empty when there is none (or several).
 NetPins NamedNet(const NetSets& sets, const std::string& name);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,68 +149,92 @@ TEST_F(NetReference, BusesAndPortsJoinPagesAsTheReferenceJoinsThem) {
 }
 
 // What touches and what does not: the run and the reference make the same
-// nets, and as many as the drawing means.
+// nets, and as many as the drawing means. Each drawing: wires {x1, y1, x2,
+// y2}, pins {designator, x, y, pin text}, net-name labels {text, x, y}.
 TEST_F(NetReference, TouchCasesGiveTheSameNets) {
+  struct PinSpot {
+    const char* designator;
+    std::int32_t x, y;
+    const char* number = "1";
+  };
+  struct LabelSpot {
+    const char* text;
+    std::int32_t x, y;
+  };
   struct Case {
     const char* what;
-    void (*build)(NetReference&, const Tower*);
-    std::size_t unnamed, pins, named;  // unnamed nets, their pins, named nets
+    std::vector<std::array<std::int32_t, 4>> wires;
+    std::vector<PinSpot> pins;
+    std::vector<LabelSpot> labels;
+    std::size_t unnamed, unnamedPins, named;  // unnamed nets, their pins, named nets
   };
   const Case cases[] = {
-      {"crossing wires do not join",
-       [](NetReference& f, const Tower* p) {
-         f.Segment(p, Type_Wire, 0, 500, 1000, 500), f.Segment(p, Type_Wire, 500, 0, 500, 1000);
-         f.PinAt(p, "U1", 0, 500), f.PinAt(p, "U2", 1000, 500), f.PinAt(p, "U3", 500, 0), f.PinAt(p, "U4", 500, 1000);
-       }, 2, 4, 0},
-      {"a wire ending on another's middle joins it",
-       [](NetReference& f, const Tower* p) {
-         f.Segment(p, Type_Wire, 0, 500, 1000, 500), f.Segment(p, Type_Wire, 500, 500, 500, 1000);
-         f.PinAt(p, "U1", 0, 500), f.PinAt(p, "U2", 1000, 500), f.PinAt(p, "U3", 500, 1000);
-       }, 1, 3, 0},
-      {"a pin on a wire's middle does not join it",
-       [](NetReference& f, const Tower* p) {
-         f.Segment(p, Type_Wire, 0, 0, 1000, 0);
-         f.PinAt(p, "U1", 0, 0), f.PinAt(p, "U2", 1000, 0), f.PinAt(p, "U3", 500, 0);
-       }, 1, 2, 0},
-      {"a slanted wire joins only at its ends",
-       [](NetReference& f, const Tower* p) {
-         f.Segment(p, Type_Wire, 0, 0, 1000, 1000), f.Segment(p, Type_Wire, 500, 500, 500, 2000);
-         f.Segment(p, Type_Wire, 500, 2000, 2000, 2000);
-         f.PinAt(p, "U1", 0, 0), f.PinAt(p, "U2", 1000, 1000), f.PinAt(p, "U3", 500, 2000), f.PinAt(p, "U4", 2000, 2000);
-       }, 2, 4, 0},
-      {"pins on one point join without a wire",
-       [](NetReference& f, const Tower* p) { f.PinAt(p, "U1", 300, 300), f.PinAt(p, "U2", 300, 300); }, 1, 2, 0},
-      {"wires on top of each other and a zero-length wire",
-       [](NetReference& f, const Tower* p) {
-         f.Segment(p, Type_Wire, 0, 0, 1000, 0), f.Segment(p, Type_Wire, 0, 0, 1000, 0);
-         f.Segment(p, Type_Wire, 1000, 0, 1000, 0);
-         f.PinAt(p, "U1", 0, 0), f.PinAt(p, "U2", 1000, 0);
-       }, 1, 2, 0},
-      {"a label on a wire's middle and one on a pin name their nets",
-       [](NetReference& f, const Tower* p) {
-         f.WiredPair(p, "U1", "U2");
-         f.Label(p, LocatorKind_NetName, "A", 5500, 7000);
-         f.PinAt(p, "U3", 0, 0, "1,2"), f.Label(p, LocatorKind_NetName, "B", 0, 0);
-       }, 0, 0, 2},
+      {"crossing wires do not join", {{0, 500, 1000, 500}, {500, 0, 500, 1000}},
+       {{"U1", 0, 500}, {"U2", 1000, 500}, {"U3", 500, 0}, {"U4", 500, 1000}}, {}, 2, 4, 0},
+      {"a wire ending on another's middle joins it", {{0, 500, 1000, 500}, {500, 500, 500, 1000}},
+       {{"U1", 0, 500}, {"U2", 1000, 500}, {"U3", 500, 1000}}, {}, 1, 3, 0},
+      {"a wire ending on another's middle, traced from either side",
+       {{500, 500, 500, 1000}, {1500, 1000, 1500, 500}, {0, 500, 2000, 500}},
+       {{"U3", 500, 1000}, {"U4", 1500, 1000}, {"U1", 0, 500}, {"U2", 2000, 500}}, {}, 1, 4, 0},
+      {"a label on a wire's middle, met before the wire", {{0, 0, 1000, 0}},
+       {{"U1", 500, 0}, {"U2", 0, 0}, {"U3", 1000, 0}}, {{"A", 500, 0}}, 0, 0, 1},
+      {"a pin on a wire's middle does not join it", {{0, 0, 1000, 0}},
+       {{"U1", 0, 0}, {"U2", 1000, 0}, {"U3", 500, 0}}, {}, 1, 2, 0},
+      {"a slanted wire joins only at its ends", {{0, 0, 1000, 1000}, {500, 500, 500, 2000}, {500, 2000, 2000, 2000}},
+       {{"U1", 0, 0}, {"U2", 1000, 1000}, {"U3", 500, 2000}, {"U4", 2000, 2000}}, {}, 2, 4, 0},
+      {"pins on one point join without a wire", {}, {{"U1", 300, 300}, {"U2", 300, 300}}, {}, 1, 2, 0},
+      {"wires on top of each other and a zero-length wire", {{0, 0, 1000, 0}, {0, 0, 1000, 0}, {1000, 0, 1000, 0}},
+       {{"U1", 0, 0}, {"U2", 1000, 0}}, {}, 1, 2, 0},
+      {"a label on a wire's middle and one on a pin name their nets", {{5000, 7000, 6000, 7000}},
+       {{"U1", 5000, 7000}, {"U2", 6000, 7000}, {"U3", 0, 0, "1,2"}}, {{"A", 5500, 7000}, {"B", 0, 0}}, 0, 0, 2},
   };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    c.build(*this, Page());
+    Tower* page = Page();
+    for (const PinSpot& p : c.pins) PinAt(page, p.designator, p.x, p.y, p.number);
+    for (const auto& w : c.wires) Segment(page, Type_Wire, w[0], w[1], w[2], w[3]);
+    for (const LabelSpot& l : c.labels) Label(page, LocatorKind_NetName, l.text, l.x, l.y);
     ExpectCleanAndSameAsReference(schematic);
     std::size_t pins = 0;
     for (const NetPins& n : reference.unnamed) pins += n.size();
     EXPECT_EQ(reference.unnamed.size(), c.unnamed) << c.what;
-    EXPECT_EQ(pins, c.pins) << c.what;
+    EXPECT_EQ(pins, c.unnamedPins) << c.what;
     EXPECT_EQ(reference.named.size(), c.named) << c.what;
   }
 }
 
-// The schematic the benchmark times: 20 pages, 5,000 symbols.
+// The index the run traces through finds what a walk over the whole list
+// finds, in the same order: each unnamed net's members come in the order of
+// that walk, and the nets in the order of their first pins.
+TEST_F(NetReference, UnnamedNetsKeepTheOrderOfAWalkOverTheWholeList) {
+  Tower* two = netbench::MakeNetBenchSchematic({2, 25, 10});
+  EXPECT_EQ(Run(two), 1);
+  std::vector<NetPins> walked;
+  for (std::uint32_t number : {1u, 2u}) {
+    Tower* page = FindPage(two, number);
+    for (NetPins& n : netbench::TracedUnnamedNets(page)) walked.push_back(std::move(n));
+    ReleaseTower(&page);
+  }
+  std::vector<NetPins> traced;  // the run's list is newest first
+  for (const SchematicNet* n = nets.first; n; n = n->next) {
+    if (!(n->flags & kNetAutoNamed)) continue;
+    NetPins members;
+    for (const SchematicNetMember& m : n->members) members.emplace_back(m.designator, m.pin);
+    traced.insert(traced.begin(), std::move(members));
+  }
+  EXPECT_GT(walked.size(), 400u);
+  ASSERT_EQ(traced.size(), walked.size());
+  for (std::size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(traced[i], walked[i]) << "net " << i;
+  DeleteEntity(two);
+  ReleaseTower(&two);
+}
+
+// The schematic the benchmark times: 20 pages, 5,060 symbols.
 TEST_F(NetReference, TheBenchSchematicPassesAndItsNetsAreTheReferences) {
   netbench::Counts counts;
   Tower* big = netbench::MakeNetBenchSchematic(netbench::kBenchShape, &counts);
-  EXPECT_EQ(counts.pins, 20000);
+  EXPECT_EQ(counts.pins, 20 * 253 * 4);
   EXPECT_GT(counts.wires, 14000);
   EXPECT_LT(counts.wires, 17000);
   EXPECT_EQ(counts.buses, 40);
