@@ -34,6 +34,14 @@ struct Maker {
   int nextDesignator = 1;
 };
 
+// The prefix and the number ("U12"), appended rather than added, which
+// GCC 12 warns about wrongly in an optimised build.
+std::string Numbered(const char* prefix, int number) {
+  std::string s = prefix;
+  s += std::to_string(number);
+  return s;
+}
+
 template <typename T>
 void Add(const Tower* parent, std::uint16_t code, const T& payload) {
   Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
@@ -63,7 +71,7 @@ void MakeDefinition(Maker& m) {
 // standing for package pins 2 and 5 on every seventh symbol.
 void AddSymbol(Maker& m, const Tower* page, std::int32_t x, std::int32_t y) {
   const int number = m.nextDesignator++;
-  const std::string designator = "U" + std::to_string(number);
+  const std::string designator = Numbered("U", number);
   Tower* instance = InsertEmptyEntity(m.schematic, Type_PackageInstance);
   AddAttribute(instance, kAttributeDesignatorName, designator.c_str(), 0);
   Tower* gate = InsertEntity(instance, 2, Type_GateInUse, "A");
@@ -121,8 +129,13 @@ void AddLocator(Maker& m, const Tower* page, std::uint16_t kind, std::int32_t x,
 }
 
 std::string Name(const char* prefix, int a, int b, int c = -1) {
-  std::string s = prefix + std::to_string(a) + "_" + std::to_string(b);
-  return c < 0 ? s : s + "_" + std::to_string(c);
+  std::string s = Numbered(prefix, a);
+  s += '_';
+  s += std::to_string(b);
+  if (c < 0) return s;
+  s += '_';
+  s += std::to_string(c);
+  return s;
 }
 
 void FillPage(Maker& m, const Tower* page, int p) {
@@ -144,7 +157,7 @@ void FillPage(Maker& m, const Tower* page, int p) {
     }
     // The first pin on the bus, named D0, D0, D1, D1, ...
     AddWire(m, page, {{kBusX, y}, {cx(0), y}});
-    AddLocator(m, page, LocatorKind_NetName, kBusX + 200, y, "D" + std::to_string(r / 2));
+    AddLocator(m, page, LocatorKind_NetName, kBusX + 200, y, Numbered("D", r / 2));
     // The last pin on a named port: CLK on every page, the others on two.
     const std::int32_t right = cx(columns - 1) + 400;
     AddWire(m, page, {{right, y}, {right + 400, y}});
