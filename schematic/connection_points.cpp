@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 
 #include "edit/schematic_pins.h"
@@ -172,15 +173,25 @@ std::string PinKey(const SchematicNetMember& m) {
 int CheckCommonPins(HWND report, const SchematicNetList* list) {
   // Every member by its designator and pin, in list order and member order:
   // walking one key's entries is walking the other nets' members in order.
-  std::unordered_map<std::string, std::vector<std::pair<const SchematicNet*, const SchematicNetMember*>>> byPin;
+  // Each member's entries are found once, in the order the check below
+  // walks the members again.
+  std::pmr::monotonic_buffer_resource buffer;
+  using Entries = std::pmr::vector<std::pair<const SchematicNet*, const SchematicNetMember*>>;
+  std::pmr::unordered_map<std::string, Entries> byPin(&buffer);
+  std::vector<const Entries*> entriesOf;
   for (const SchematicNet* n = list ? list->first : nullptr; n; n = n->next)
-    for (const SchematicNetMember& m : n->members) byPin[PinKey(m)].emplace_back(n, &m);
+    for (const SchematicNetMember& m : n->members) {
+      Entries& entries = byPin.try_emplace(PinKey(m)).first->second;
+      entries.emplace_back(n, &m);
+      entriesOf.push_back(&entries);
+    }
+  std::size_t next = 0;
   int found = 0;
   for (const SchematicNet* a = list ? list->first : nullptr; a; a = a->next) {
     bool matched = false, connected = a->members.size() > 1;
     const SchematicNetMember* last = nullptr;
-    for (const SchematicNetMember& ma : a->members) {
-      for (const auto& [b, mb] : byPin[PinKey(ma)]) {
+    for (std::size_t k = 0; k < a->members.size(); ++k) {
+      for (const auto& [b, mb] : *entriesOf[next++]) {
         if (b == a) continue;
         matched = true;
         last = mb;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <string_view>
 #include <unordered_set>
@@ -117,9 +118,12 @@ void MergeSameNamedNets(SchematicNetList* list) {
       return std::hash<std::string_view>()(k.name) ^ (k.owner * 0x9E3779B9u);
     }
   };
+  // Called for every page over the whole list: the table's nodes come from
+  // one buffer rather than one allocation each.
   std::size_t count = 0;
   for (const SchematicNet* n = list->first; n; n = n->next) ++count;
-  std::unordered_map<Key, SchematicNet*, KeyHash> firsts;
+  std::pmr::monotonic_buffer_resource buffer;
+  std::pmr::unordered_map<Key, SchematicNet*, KeyHash> firsts(&buffer);
   firsts.reserve(count);
   SchematicNet* before = nullptr;
   for (SchematicNet* n = list->first; n;) {

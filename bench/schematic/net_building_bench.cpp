@@ -5,12 +5,12 @@
 // by the same contacts and named by the same rules
 // (tests/schematic/net_reference.h). Both read the same Tower and end with
 // the nets of the whole schematic; before timing, both must give the same
-// nets and the run must pass. Counter run_vs_reference: the time of one run
-// over that of one reference pass, measured in the same process.
+// nets and the run must pass. Counter run_vs_reference: the processor time
+// of one run over that of one reference pass, measured in the same process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 
 #include "platform/reset_hooks.h"
@@ -43,17 +43,17 @@ Fixture& TheFixture() {
   return f;
 }
 
-// The mean time of the passes the loop ran.
+// The mean processor time of the passes the loop ran: the machine's other
+// work bears less on it than on the time on the clock.
 template <typename Pass>
 double TimePasses(benchmark::State& state, const Tower* schematic, Pass pass) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration spent{};
+  std::clock_t spent = 0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
+    const std::clock_t start = std::clock();
     benchmark::DoNotOptimize(pass(schematic));
-    spent += Clock::now() - start;
+    spent += std::clock() - start;
   }
-  return std::chrono::duration<double>(spent).count() / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  return static_cast<double>(spent) / CLOCKS_PER_SEC / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
 // The schematic when both sides agree on it; else the benchmark is skipped.
