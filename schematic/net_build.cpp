@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory_resource>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/text_case.h"
