@@ -43,12 +43,15 @@ struct Net {
   std::set<std::pair<std::string, std::string>> pins;
 };
 
+// The package pins a pin item stands for, in its text's order: the text
+// itself when it holds no "," or "=", else its entries.
+std::vector<std::string> PinEntries(const PinItemData& pin) {
+  if (pin.pinText.find_first_of(",=") == std::string::npos) return {pin.pinText};
+  return SplitPinLabel(pin.pinText.c_str());
+}
+
 void AddPins(const PinItemData& pin, std::set<std::pair<std::string, std::string>>& pins) {
-  if (pin.pinText.find_first_of(",=") == std::string::npos) {
-    pins.emplace(pin.designator, pin.pinText);
-    return;
-  }
-  for (const std::string& entry : SplitPinLabel(pin.pinText.c_str())) pins.emplace(pin.designator, entry);
+  for (const std::string& entry : PinEntries(pin)) pins.emplace(pin.designator, entry);
 }
 
 // A straight segment's span along its line.
@@ -250,10 +253,7 @@ std::vector<NetPins> TracedUnnamedNets(const Tower* page) {
     std::set<std::pair<std::string, std::string>> seen;
     for (const NetItem* i : met) {
       if (i->kind != kNetItemPin) continue;
-      const std::string& text = PinOf(i)->pinText;
-      const std::vector<std::string> order =
-          text.find_first_of(",=") == std::string::npos ? std::vector<std::string>{text} : SplitPinLabel(text.c_str());
-      for (const std::string& entry : order)
+      for (const std::string& entry : PinEntries(*PinOf(i)))
         if (seen.emplace(PinOf(i)->designator, entry).second) members.emplace_back(PinOf(i)->designator, entry);
     }
     if (members.size() > 1) nets.push_back(std::move(members));
