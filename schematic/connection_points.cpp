@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 
 #include "edit/schematic_pins.h"
@@ -172,15 +173,25 @@ std::string PinKey(const SchematicNetMember& m) {
 int CheckCommonPins(HWND report, const SchematicNetList* list) {
   // Every member by its designator and pin, in list order and member order:
   // walking one key's entries is walking the other nets' members in order.
-  std::unordered_map<std::string, std::vector<std::pair<const SchematicNet*, const SchematicNetMember*>>> byPin;
+  // Each member's entries are found once, in the order the check below
+  // walks the members again.
+  std::pmr::monotonic_buffer_resource buffer;
+  using Entries = std::pmr::vector<std::pair<const SchematicNet*, const SchematicNetMember*>>;
+  std::pmr::unordered_map<std::string, Entries> byPin(&buffer);
+  std::vector<const Entries*> entriesOf;
   for (const SchematicNet* n = list ? list->first : nullptr; n; n = n->next)
-    for (const SchematicNetMember& m : n->members) byPin[PinKey(m)].emplace_back(n, &m);
+    for (const SchematicNetMember& m : n->members) {
+      Entries& entries = byPin.try_emplace(PinKey(m)).first->second;
+      entries.emplace_back(n, &m);
+      entriesOf.push_back(&entries);
+    }
+  std::size_t next = 0;
   int found = 0;
   for (const SchematicNet* a = list ? list->first : nullptr; a; a = a->next) {
     bool matched = false, connected = a->members.size() > 1;
     const SchematicNetMember* last = nullptr;
-    for (const SchematicNetMember& ma : a->members) {
-      for (const auto& [b, mb] : byPin[PinKey(ma)]) {
+    for (std::size_t k = 0; k < a->members.size(); ++k) {
+      for (const auto& [b, mb] : *entriesOf[next++]) {
         if (b == a) continue;
         matched = true;
         last = mb;
@@ -304,32 +315,65 @@ int ApplyNetMerges(HWND report, const Tower* schematic, SchematicNetList* list) 
 
 namespace {
 
-// Joins every later net into the first of each name that `same` pairs it with.
-template <typename Same>
-void FoldNets(SchematicNetList* list, Same same) {
-  for (SchematicNet* a = list ? list->first : nullptr; a; a = a->next) {
-    for (SchematicNet* b = a->next; b;) {
-      SchematicNet* next = b->next;
-      if (a->name == b->name && same(*a, *b)) {
-        a->members.reserve(a->members.size() + b->members.size());
-        std::move(b->members.begin(), b->members.end(), std::back_inserter(a->members));
-        UnlinkNet(b, list);
-      }
-      b = next;
+// Joins every later net into the first net of its key: `keyOf` gives a net's
+// key (false: the net joins nothing), `joins` whether nets of the key join at
+// all, asked once per key when its second net comes. Nets of one key all pair
+// with each other, so one pass in list order with the first net of each key
+// at hand joins the same nets, in the same order, as pairing every net with
+// every later one.
+template <typename KeyOf, typename Joins>
+void FoldNets(SchematicNetList* list, KeyOf keyOf, Joins joins) {
+  struct First {
+    SchematicNet* net;
+    int joins;  // -1 until asked
+  };
+  std::unordered_map<std::string, First> firsts;
+  std::string key;
+  SchematicNet* before = nullptr;
+  for (SchematicNet* n = list ? list->first : nullptr; n;) {
+    SchematicNet* next = n->next;
+    First* first = nullptr;
+    if (keyOf(*n, &key)) {
+      auto [at, isNew] = firsts.try_emplace(key, First{n, -1});
+      if (!isNew) first = &at->second;
     }
+    if (first && first->joins < 0) first->joins = joins(*first->net) ? 1 : 0;
+    if (!first || !first->joins) {
+      before = n;
+      n = next;
+      continue;
+    }
+    SchematicNet* a = first->net;
+    a->members.reserve(a->members.size() + n->members.size());
+    std::move(n->members.begin(), n->members.end(), std::back_inserter(a->members));
+    (before ? before->next : list->first) = next;
+    delete n;
+    n = next;
   }
 }
 
 }  // namespace
 
 void MergeIoPortNets(SchematicNetList* list) {
-  FoldNets(list, [](const SchematicNet& a, const SchematicNet& b) { return (a.flags & b.flags & kNetIoPort) != 0; });
+  FoldNets(
+      list,
+      [](const SchematicNet& n, std::string* key) {
+        *key = n.name;
+        return (n.flags & kNetIoPort) != 0;
+      },
+      [](const SchematicNet&) { return true; });
 }
 
 void MergeGlobalNets(const Tower* schematic, SchematicNetList* list) {
-  FoldNets(list, [schematic](const SchematicNet& a, const SchematicNet& b) {
-    return a.word == b.word && schematic && IsGlobalNetName(schematic, a.name.c_str());
-  });
+  FoldNets(
+      list,
+      [](const SchematicNet& n, std::string* key) {
+        *key = n.name;
+        key->push_back('\0');
+        key->append(std::to_string(n.word));
+        return true;
+      },
+      [schematic](const SchematicNet& n) { return schematic && IsGlobalNetName(schematic, n.name.c_str()); });
 }
 
 // ---- Items at a point ---------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory_resource>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -105,15 +107,24 @@ void RenumberAutoNets(SchematicNetList* list) {
 
 void MergeSameNamedNets(SchematicNetList* list) {
   // Nets are keyed by name and owner; the first of each key takes the rest.
+  // The keys look at the names of the firsts, which stay in the list.
   struct Key {
-    std::string name;
+    std::string_view name;
     std::uint32_t owner;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
-    std::size_t operator()(const Key& k) const { return std::hash<std::string>()(k.name) ^ (k.owner * 0x9E3779B9u); }
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::string_view>()(k.name) ^ (k.owner * 0x9E3779B9u);
+    }
   };
-  std::unordered_map<Key, SchematicNet*, KeyHash> firsts;
+  // Called for every page over the whole list: the table's nodes come from
+  // one buffer rather than one allocation each.
+  std::size_t count = 0;
+  for (const SchematicNet* n = list->first; n; n = n->next) ++count;
+  std::pmr::monotonic_buffer_resource buffer;
+  std::pmr::unordered_map<Key, SchematicNet*, KeyHash> firsts(&buffer);
+  firsts.reserve(count);
   SchematicNet* before = nullptr;
   for (SchematicNet* n = list->first; n;) {
     auto [at, isNew] = firsts.try_emplace(Key{n->name, n->owner}, n);
@@ -214,6 +225,25 @@ int ItemEndOnWire(const NetItem* wire, const NetItem* item) {
     case kNetItemNamedIoPort: return IsEnd(w, LabelOf(item)->x, LabelOf(item)->y) ? 1 : 0;
     default: return 0;
   }
+}
+
+bool NetItemPoint(const NetItem* item, std::int32_t* x, std::int32_t* y) {
+  switch (item->kind) {
+    case kNetItemPin: *x = PinOf(item)->x, *y = PinOf(item)->y; return true;
+    case kNetItemNetName:
+    case kNetItemIoPort:
+    case kNetItemGraphicNetName:
+    case kNetItemNamedIoPort: *x = LabelOf(item)->x, *y = LabelOf(item)->y; return true;
+    default: return false;
+  }
+}
+
+int NetItemsTouch(const NetItem* a, const NetItem* b) {
+  if (a->kind == kNetItemWire && b->kind == kNetItemWire) return ItemsTouch(a, b);
+  if (a->kind == kNetItemWire) return ItemEndOnWire(a, b);
+  if (b->kind == kNetItemWire) return ItemEndOnWire(b, a);
+  std::int32_t ax, ay, bx, by;
+  return NetItemPoint(a, &ax, &ay) && NetItemPoint(b, &bx, &by) && ax == bx && ay == by ? 1 : 0;
 }
 
 int PointOnNetSegment(const NetItem* segment, std::int32_t x, std::int32_t y) {

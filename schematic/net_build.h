@@ -125,6 +125,12 @@ int ItemsTouch(const NetItem* a, const NetItem* b);
 // 1 when the item's point (a pin's end, either end of a wire or bus) is an
 // end of the wire, or, for a net name, lies on the horizontal or vertical wire.
 int ItemEndOnWire(const NetItem* wire, const NetItem* item);
+// The contact test of a net's trace, for two items other than buses: two
+// wires as ItemsTouch says, a wire and another item as ItemEndOnWire says,
+// other items when they stand on one point.
+int NetItemsTouch(const NetItem* a, const NetItem* b);
+// The point of a pin or label item; false for wires and buses.
+bool NetItemPoint(const NetItem* item, std::int32_t* x, std::int32_t* y);
 // 1 when (x, y) is an end of the wire or bus item, or lies along it when it is
 // horizontal or vertical.
 int PointOnNetSegment(const NetItem* segment, std::int32_t x, std::int32_t y);

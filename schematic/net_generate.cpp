@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -75,37 +76,32 @@ void Problem(Run& run, const Tower* page, std::int32_t x, std::int32_t y, const 
 
 // ---- Touching items ------------------------------------------------------------------------
 
-bool PointOfItem(const NetItem* item, std::int32_t* x, std::int32_t* y) {
-  switch (item->kind) {
-    case kNetItemPin: *x = PinOf(item)->x, *y = PinOf(item)->y; return true;
-    case kNetItemNetName:
-    case kNetItemIoPort:
-    case kNetItemGraphicNetName:
-    case kNetItemNamedIoPort: *x = LabelOf(item)->x, *y = LabelOf(item)->y; return true;
-    default: return false;
-  }
-}
-
-// The shared contact test of two items other than buses.
-bool Touch(const NetItem* a, const NetItem* b) {
-  if (a->kind == kNetItemWire && b->kind == kNetItemWire) return ItemsTouch(a, b) != 0;
-  if (a->kind == kNetItemWire) return ItemEndOnWire(a, b) != 0;
-  if (b->kind == kNetItemWire) return ItemEndOnWire(b, a) != 0;
-  std::int32_t ax, ay, bx, by;
-  return PointOfItem(a, &ax, &ay) && PointOfItem(b, &bx, &by) && ax == bx && ay == by;
-}
-
 bool NamesNet(const NetItem* item) {
   return item->kind == kNetItemNetName || item->kind == kNetItemGraphicNetName || item->kind == kNetItemNamedIoPort;
 }
 
 // Where the items of a page lie, so that a trace asks only the items near
-// the one it stands on instead of the whole page. Buses are left out.
+// the one it stands on instead of the whole page. Buses are left out. Points
+// on a vertical or horizontal line are kept in order along it, and straight
+// wires by where they start along their line, so that a wire asks only for
+// the points on its span and a point only for the wires through it.
+struct PointAlong {
+  std::int32_t at;  // y on a vertical line, x on a horizontal one
+  std::uint32_t slot;
+};
+struct SpanAlong {
+  std::int32_t from, to;  // from <= to
+  std::uint32_t slot;
+};
+struct SpansOnLine {
+  std::vector<SpanAlong> spans;  // by `from`
+  std::int64_t longest = 0;
+};
 struct NetItemIndex {
   std::vector<NetItem*> items;  // in list order: an item's slot is its order
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> atPoint;  // pins, labels, wire ends
-  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> pointsByX, pointsByY;
-  std::unordered_map<std::int32_t, std::vector<std::uint32_t>> verticalByX, horizontalByY;
+  std::unordered_map<std::int32_t, std::vector<PointAlong>> pointsByX, pointsByY;
+  std::unordered_map<std::int32_t, SpansOnLine> verticalByX, horizontalByY;
   std::vector<std::uint32_t> slanted;
 };
 
@@ -115,8 +111,13 @@ std::uint64_t PointKey(std::int32_t x, std::int32_t y) {
 
 void IndexPoint(NetItemIndex& index, std::uint32_t slot, std::int32_t x, std::int32_t y) {
   index.atPoint[PointKey(x, y)].push_back(slot);
-  index.pointsByX[x].push_back(slot);
-  index.pointsByY[y].push_back(slot);
+  index.pointsByX[x].push_back({y, slot});
+  index.pointsByY[y].push_back({x, slot});
+}
+
+void IndexSpan(SpansOnLine& line, std::int32_t a, std::int32_t b, std::uint32_t slot) {
+  line.spans.push_back({std::min(a, b), std::max(a, b), slot});
+  line.longest = std::max(line.longest, static_cast<std::int64_t>(std::max(a, b)) - std::min(a, b));
 }
 
 NetItemIndex IndexNetItems(NetItem* items) {
@@ -126,31 +127,60 @@ NetItemIndex IndexNetItems(NetItem* items) {
     const auto slot = static_cast<std::uint32_t>(index.items.size());
     index.items.push_back(i);
     std::int32_t x, y;
-    if (PointOfItem(i, &x, &y)) {
+    if (NetItemPoint(i, &x, &y)) {
       IndexPoint(index, slot, x, y);
     } else if (i->kind == kNetItemWire) {
       const NetSegmentData& w = *SegmentOf(i);
       IndexPoint(index, slot, w.x1, w.y1);
       if (w.x2 != w.x1 || w.y2 != w.y1) IndexPoint(index, slot, w.x2, w.y2);
-      if (w.x1 == w.x2) index.verticalByX[w.x1].push_back(slot);
-      else if (w.y1 == w.y2) index.horizontalByY[w.y1].push_back(slot);
+      if (w.x1 == w.x2) IndexSpan(index.verticalByX[w.x1], w.y1, w.y2, slot);
+      else if (w.y1 == w.y2) IndexSpan(index.horizontalByY[w.y1], w.x1, w.x2, slot);
       else index.slanted.push_back(slot);
     }
   }
+  for (auto* points : {&index.pointsByX, &index.pointsByY})
+    for (auto& [line, along] : *points)
+      std::sort(along.begin(), along.end(), [](const PointAlong& a, const PointAlong& b) { return a.at < b.at; });
+  for (auto* spans : {&index.verticalByX, &index.horizontalByY})
+    for (auto& [line, on] : *spans)
+      std::sort(on.spans.begin(), on.spans.end(), [](const SpanAlong& a, const SpanAlong& b) { return a.from < b.from; });
   return index;
 }
 
-template <typename Map>
-void AddFrom(const Map& map, typename Map::key_type key, std::vector<std::uint32_t>& out) {
+void AddFrom(const std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>& map, std::uint64_t key,
+             std::vector<std::uint32_t>& out) {
   const auto found = map.find(key);
   if (found != map.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+}
+
+// The points of the line from `low` to `high` along it.
+void AddPointsWithin(const std::unordered_map<std::int32_t, std::vector<PointAlong>>& map, std::int32_t line,
+                     std::int32_t low, std::int32_t high, std::vector<std::uint32_t>& out) {
+  const auto found = map.find(line);
+  if (found == map.end()) return;
+  const std::vector<PointAlong>& along = found->second;
+  auto p = std::lower_bound(along.begin(), along.end(), low, [](const PointAlong& a, std::int32_t v) { return a.at < v; });
+  for (; p != along.end() && p->at <= high; ++p) out.push_back(p->slot);
+}
+
+// The straight wires of the line that pass through `at` along it.
+void AddSpansThrough(const std::unordered_map<std::int32_t, SpansOnLine>& map, std::int32_t line, std::int32_t at,
+                     std::vector<std::uint32_t>& out) {
+  const auto found = map.find(line);
+  if (found == map.end()) return;
+  const SpansOnLine& on = found->second;
+  const std::int64_t earliest = static_cast<std::int64_t>(at) - on.longest;
+  auto s = std::lower_bound(on.spans.begin(), on.spans.end(), earliest,
+                            [](const SpanAlong& a, std::int64_t v) { return a.from < v; });
+  for (; s != on.spans.end() && s->from <= at; ++s)
+    if (s->to >= at) out.push_back(s->slot);
 }
 
 // The items that may touch something standing at (x, y).
 void CandidatesAt(const NetItemIndex& index, std::int32_t x, std::int32_t y, std::vector<std::uint32_t>& out) {
   AddFrom(index.atPoint, PointKey(x, y), out);
-  AddFrom(index.verticalByX, x, out);
-  AddFrom(index.horizontalByY, y, out);
+  AddSpansThrough(index.verticalByX, x, y, out);
+  AddSpansThrough(index.horizontalByY, y, x, out);
   out.insert(out.end(), index.slanted.begin(), index.slanted.end());
 }
 
@@ -158,14 +188,14 @@ void CandidatesAt(const NetItemIndex& index, std::int32_t x, std::int32_t y, std
 void Candidates(const NetItemIndex& index, const NetItem* at, std::vector<std::uint32_t>& out) {
   out.clear();
   std::int32_t x, y;
-  if (PointOfItem(at, &x, &y)) {
+  if (NetItemPoint(at, &x, &y)) {
     CandidatesAt(index, x, y, out);
   } else {
     const NetSegmentData& w = *SegmentOf(at);
     CandidatesAt(index, w.x1, w.y1, out);
     CandidatesAt(index, w.x2, w.y2, out);
-    if (w.x1 == w.x2) AddFrom(index.pointsByX, w.x1, out);
-    else if (w.y1 == w.y2) AddFrom(index.pointsByY, w.y1, out);
+    if (w.x1 == w.x2) AddPointsWithin(index.pointsByX, w.x1, std::min(w.y1, w.y2), std::max(w.y1, w.y2), out);
+    else if (w.y1 == w.y2) AddPointsWithin(index.pointsByY, w.y1, std::min(w.x1, w.x2), std::max(w.x1, w.x2), out);
     else for (std::uint32_t slot = 0; slot < index.items.size(); ++slot) out.push_back(slot);
   }
   std::sort(out.begin(), out.end());
@@ -184,7 +214,7 @@ void TraceContacts(const NetItemIndex& index, NetItem* start, Visit visit) {
     Candidates(index, at, near);
     for (std::uint32_t slot : near) {
       NetItem* i = index.items[slot];
-      if (i->visited || !Touch(at, i)) continue;
+      if (i->visited || !NetItemsTouch(at, i)) continue;
       i->visited = 1;
       visit(i);
       stack.push_back(i);
@@ -334,15 +364,15 @@ bool PortConnected(NetItem* items, const NetItem* port) {
       if (i->kind == kNetItemBus) return true;
   std::vector<NetItem*> wires;
   for (NetItem* i = items; i; i = i->next) {
-    if (i->kind == kNetItemPin && Touch(port, i)) return true;
-    if (i->kind == kNetItemWire && !i->visited && Touch(port, i)) i->visited = 1, wires.push_back(i);
+    if (i->kind == kNetItemPin && NetItemsTouch(port, i)) return true;
+    if (i->kind == kNetItemWire && !i->visited && NetItemsTouch(port, i)) i->visited = 1, wires.push_back(i);
   }
   while (!wires.empty()) {
     NetItem* w = wires.back();
     wires.pop_back();
     for (NetItem* i = items; i; i = i->next) {
-      if (i->kind == kNetItemPin && Touch(w, i)) return true;
-      if (i->kind != kNetItemWire || i->visited || !Touch(w, i)) continue;
+      if (i->kind == kNetItemPin && NetItemsTouch(w, i)) return true;
+      if (i->kind != kNetItemWire || i->visited || !NetItemsTouch(w, i)) continue;
       if (Junction(items, w, i)) return true;
       i->visited = 1;
       wires.push_back(i);
@@ -551,13 +581,20 @@ void RunNetChecksWithDialog(const Tower* schematic, std::uint32_t mode) {
 }
 
 void PropagatePortFlags(const NetGroup* groups, SchematicNetList* list) {
-  for (const NetGroup* g = groups; g && list; g = g->next) {
+  if (!list) return;
+  // The lower-cased names each owner's ported groups carry: one look-up per
+  // net of those owners instead of a walk of the whole list per member.
+  std::unordered_map<std::uint32_t, std::unordered_set<std::string>> ported;
+  for (const NetGroup* g = groups; g; g = g->next) {
     if (!(g->flags & kNetGroupIoPort)) continue;
-    for (const NetGroupMember& m : g->members) {
-      if (m.flags & kBusMemberUnnamed) continue;
-      for (SchematicNet* n = list->first; n; n = n->next)
-        if (n->owner == g->owner && pl3::CompareNoCase(n->name, m.name) == 0) n->flags |= kNetIoPort;
-    }
+    std::unordered_set<std::string>& names = ported[g->owner];
+    for (const NetGroupMember& m : g->members)
+      if (!(m.flags & kBusMemberUnnamed)) names.insert(pl3::LowerCopy(m.name));
+  }
+  if (ported.empty()) return;
+  for (SchematicNet* n = list->first; n; n = n->next) {
+    const auto names = ported.find(n->owner);
+    if (names != ported.end() && names->second.count(pl3::LowerCopy(n->name))) n->flags |= kNetIoPort;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "geometry/transform.h"
 #include "objects/attribute_services.h"
@@ -77,26 +78,46 @@ NetItem* SegmentItem(const Tower* segment, std::uint16_t code, NetItem* head) {
   return Prepend(head, code, new NetSegmentData{NodeRefOf(e), l.x1, l.y1, l.x2, l.y2});
 }
 
-NetItem* SymbolPinItems(const Tower* symbol, NetItem* head) {
+// The designators of the Schematic's package instances by node, read on the
+// first packaged symbol of a page: one walk over the instances instead of a
+// search of them for every symbol.
+struct Designators {
+  bool read = false;
+  std::unordered_map<std::uint32_t, std::string> byInstance;
+};
+
+const std::string* DesignatorOf(const Tower* symbol, Designators& designators) {
+  if (!designators.read) {
+    designators.read = true;
+    Tower* schematic = SchematicOf(symbol);
+    Tower* instances = schematic ? GetChildTower(schematic, Type_PackageInstance) : nullptr;
+    while (instances && FindNextEntity(instances)) {
+      const char* name = GetAttributeValue(instances, kAttributeDesignatorName);
+      designators.byInstance.emplace(NodeRefOf(TowerEntity(instances)), name ? name : "");
+    }
+    ReleaseTower(&instances);
+    ReleaseTower(&schematic);
+  }
+  const auto found = designators.byInstance.find(ReadChildReference(symbol, Type_SymbolPackageRef));
+  return found == designators.byInstance.end() ? nullptr : &found->second;
+}
+
+NetItem* SymbolPinItems(const Tower* symbol, Designators& designators, NetItem* head) {
   Tower* definition = GetSymbolDefinition(symbol);
   const bool noPins = !definition || IsPinlessSymbolDefinition(definition) || !IsSymbolPackaged(symbol);
-  Tower* schematic = noPins ? nullptr : SchematicOf(symbol);
-  Tower* instance = schematic ? FindSymbolPackageInstance(symbol, schematic) : nullptr;
-  if (instance) {
-    const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
+  const std::string* designator = noPins ? nullptr : DesignatorOf(symbol, designators);
+  if (designator) {
     Tower* pins = GetChildTower(symbol, Type_PlacedSymbolPin);
     while (pins && FindNextEntity(pins)) {
       std::int32_t x = 0, y = 0;
       if (!PlacedPinPoint(symbol, definition, pins, &x, &y)) continue;
       const char* number = GetAttributeValue(pins, LocatorKind_PinNumber);
       head = Prepend(head, kNetItemPin,
-                     new PinItemData{NodeRefOf(TowerEntity(symbol)), NodeRefOf(TowerEntity(pins)), x, y,
-                                     designator ? designator : "", number ? number : "", -1});
+                     new PinItemData{NodeRefOf(TowerEntity(symbol)), NodeRefOf(TowerEntity(pins)), x, y, *designator,
+                                     number ? number : "", -1});
     }
     ReleaseTower(&pins);
   }
-  ReleaseTower(&instance);
-  ReleaseTower(&schematic);
   ReleaseTower(&definition);
   return head;
 }
@@ -119,6 +140,7 @@ NetItem* BuildNetItemList(const Tower* page, int pinsWanted) {
   NetItem* head = nullptr;
   Tower* children = page && TowerEntity(page) ? GetAllChildrenTower(page) : nullptr;
   bool symbolsDone = false;
+  Designators designators;
   while (children && FindNextEntity(children)) {
     const std::uint16_t code = TowerEntity(children)->typeCode;
     if (code == Type_AttributeLocator) {
@@ -127,7 +149,7 @@ NetItem* BuildNetItemList(const Tower* page, int pinsWanted) {
       head = SegmentItem(children, code, head);
     } else if (code == Type_PlacedSchematicSymbol && !symbolsDone) {
       if (!pinsWanted) symbolsDone = true;
-      else head = SymbolPinItems(children, head);
+      else head = SymbolPinItems(children, designators, head);
     }
   }
   ReleaseTower(&children);
