@@ -51,6 +51,12 @@ mouse_away
 set -- $(wire_colour) 0
 BEFORE=$1 BEFORE_COUNT=${2:-0}
 [ "$BEFORE_COUNT" -gt 100 ] || fail "no wire drawn in the view ($BEFORE_COUNT pixels)"
+# A point of the wire away from its ends (whose hot-spot squares share its colour).
+ONWIRE=$(((LEFT + RIGHT) / 2 - VW / 10))
+# A short column across the wire there (the cross hairs stay where the mouse
+# left the view).
+across() { count_colour "$ONWIRE" $((MIDY - 12)) 1 25 "$1"; }
+[ "$(across "$BEFORE")" -gt 4 ] || fail "the wire does not cross $ONWIRE,$MIDY"
 echo "passed: a wire was drawn in #$BEFORE ($BEFORE_COUNT pixels)"
 
 # Tab far from the wire: a beep, no pop-up, the wire as it was.
@@ -83,6 +89,9 @@ set -- $(wire_colour) 0
 AFTER=$1 AFTER_COUNT=${2:-0}
 [ "$AFTER" != "$BEFORE" ] || fail "the wire kept its colour #$BEFORE"
 [ "$AFTER_COUNT" -gt $((BEFORE_COUNT / 2)) ] || fail "the wire is mostly gone (#$AFTER, $AFTER_COUNT pixels)"
-[ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$BEFORE")" -lt 20 ] || fail "some of the wire kept #$BEFORE"
-echo "passed: the wire is drawn in #$AFTER now ($AFTER_COUNT pixels)"
+[ "$(across "$AFTER")" -gt 4 ] && [ "$(across "$BEFORE")" -eq 0 ] || fail "the wire is not #$AFTER across $ONWIRE"
+# Only the outlines of the hot-spot squares keep the old colour.
+LEFTOVER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$BEFORE")
+[ "$LEFTOVER" -lt $((BEFORE_COUNT / 4)) ] || fail "much of the wire kept #$BEFORE ($LEFTOVER pixels)"
+echo "passed: the wire is drawn in #$AFTER now ($AFTER_COUNT pixels, $LEFTOVER of #$BEFORE left)"
 finish_checks
