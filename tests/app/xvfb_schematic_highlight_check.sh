@@ -37,16 +37,10 @@ start_program
 new_schematic
 echo "passed: New Schematic made a schematic window (view ${VW}x${VH} at $VX,$VY)"
 
-# Insert, Wire, two clicks across the view.
-focus_frame
-xdotool mousemove $((X + 212)) $((Y + 9)) click 1
-wait_for 150 "the Insert menu did not open" menu_shown $((X + 212))
-xdotool key w
-sleep 0.4
 MIDY=$((VY + VH / 2))
 LEFT=$((VX + VW / 5))
 RIGHT=$((VX + 4 * VW / 5))
-click_track "$LEFT" "$MIDY" "$RIGHT" "$MIDY"
+draw_schematic_wire "$LEFT" "$MIDY" "$RIGHT" "$MIDY"
 mouse_away
 set -- $(wire_colour) 0
 BEFORE=$1 BEFORE_COUNT=${2:-0}
