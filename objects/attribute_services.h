@@ -103,7 +103,9 @@ void FreePageItemList(PageItem* list);
 // A heap string with the net at the point: "Conflict!" when several nets
 // meet there, "None" when there is none.
 char* GetLocatorNetName(const Tower* design, std::int32_t x, std::int32_t y);
-// A heap string with the name of the net at the point (names an IO port).
+// A heap string with the name of the net at the point, the name an IO port
+// placed there takes ("" when no named net reaches it); never null on
+// success. The schematic window answers it (schematic/net_name_at_point_call.cpp).
 char* GetNetNameAtPoint(const Tower* design, std::int32_t x, std::int32_t y);
 // Recomputes the names the page's IO-port locators show; with a box, the old
 // and new boxes of every IO-port locator are united into it for the redraw.

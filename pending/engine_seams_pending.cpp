@@ -13,6 +13,5 @@ void Refuse() { MessageBeep(0); }
 
 void PendingUpdateModeGhost(GhostKind, HDC, ButtonRecord*, EntityRecord**) {}
 void PendingCommitModeItem(std::uint8_t, HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
-void ShowSchematicNetAtCursor() { Refuse(); }
 void PendingBeginInsertion(HWND, ButtonRecord*, EntityRecord**) { Refuse(); }
 void EditAtCursor(HWND, ButtonRecord*) { Refuse(); }

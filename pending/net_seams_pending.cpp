@@ -1,6 +1,5 @@
-// The program's stand-ins for the netlist code's net look-ups
-// (objects/attribute_services.h) until it lands: no point lies on a net, so
-// nothing is proposed and no name is invented.
+// The program's stand-in for the locator net look-up
+// (objects/attribute_services.h) until it lands: no point lies on a net.
 #include <cstdlib>
 #include <cstring>
 
@@ -16,4 +15,3 @@ char* HeapText(const char* text) {
 }  // namespace
 
 char* GetLocatorNetName(const Tower*, std::int32_t, std::int32_t) { return HeapText("None"); }
-char* GetNetNameAtPoint(const Tower*, std::int32_t, std::int32_t) { return HeapText(""); }

@@ -246,6 +246,20 @@ char* GetIoPortText(const Tower* page, std::int32_t x, std::int32_t y) {
   return FormatNetNameRanges(&collection);
 }
 
+char* IoPortNameAtPoint(const Tower* design, std::int32_t x, std::int32_t y) {
+  Tower* page = SelfOrAncestor(design, Type_Page);
+  NetItem* items = page ? BuildNetItemList(page, 1) : nullptr;
+  ReleaseTower(&page);
+  // A port of its own, outside the list: whether or not one already stands
+  // there, the walk starts as the new one's would.
+  NetLabelData at{x, y, {}};
+  const NetItem port{kNetItemIoPort, 1, &at, nullptr};
+  IoPortNameCollection collection;
+  CollectIoPortNames(&port, items, &collection);
+  FreeNetItems(items);
+  return collection.names.empty() ? HeapCopy("") : FormatNetNameRanges(&collection);
+}
+
 namespace {
 
 std::string AttributeValueText(const Tower* attribute) {

@@ -47,3 +47,9 @@ char* FormatNetNameRanges(const IoPortNameCollection* collection);
 
 // The text of the IO port(s) at (x, y) of the page; a heap text.
 char* GetIoPortText(const Tower* page, std::int32_t x, std::int32_t y);
+
+// The names an IO port placed at (x, y) of the design's page would gather, as
+// range text: "" when no named net reaches the point (or the design is no
+// page). A heap text, never null unless memory ran out; the caller frees it.
+// The schematic window's answer to GetNetNameAtPoint.
+char* IoPortNameAtPoint(const Tower* design, std::int32_t x, std::int32_t y);

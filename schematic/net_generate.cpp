@@ -240,6 +240,18 @@ void NameNet(SchematicNet* net, const Tower* page, const NetItem* label) {
   net->points.push_back(std::move(p));
 }
 
+// An item a net's trace reaches: a pin gives the net its members, a label its name.
+void JoinNet(const Tower* page, SchematicNet* net, NetItem* item, SchematicNetList* list) {
+  if (item->kind == kNetItemPin) AddPinNetMembers(page, net, item, &list->preRoutes);
+  if (NamesNet(item)) NameNet(net, page, item);
+}
+
+// Every unvisited wire, pin and label the start reaches joins the net.
+void TraceNet(const Tower* page, const NetItemIndex& index, NetItem* start, SchematicNet* net,
+              SchematicNetList* list) {
+  TraceContacts(index, start, [&](NetItem* i) { JoinNet(page, net, i, list); });
+}
+
 // Step 4: one net per pin not yet reached, with every wire, pin and label it reaches.
 void BuildPinNets(Run& run, const Tower* page, NetItem* items, const NetItemIndex& index, std::uint32_t owner) {
   for (NetItem* pin = items; pin; pin = pin->next) {
@@ -247,10 +259,7 @@ void BuildPinNets(Run& run, const Tower* page, NetItem* items, const NetItemInde
     pin->visited = 1;
     SchematicNet* net = NewAutoNamedNet(owner, &run.list);
     AddPinNetMembers(page, net, pin, &run.list.preRoutes);
-    TraceContacts(index, pin, [&](NetItem* i) {
-      if (i->kind == kNetItemPin) AddPinNetMembers(page, net, i, &run.list.preRoutes);
-      if (NamesNet(i)) NameNet(net, page, i);
-    });
+    TraceNet(page, index, pin, net, &run.list);
   }
 }
 
@@ -578,6 +587,15 @@ void RunNetChecksWithDialog(const Tower* schematic, std::uint32_t mode) {
   }
   if (FrameWindow) EnableWindow(FrameWindow, TRUE);
   if (dialog) DestroyWindow(dialog);
+}
+
+void TraceWireNet(const Tower* page, NetItem* items, NetItem* start, SchematicNet* net, SchematicNetList* list) {
+  if (!start || !net || !list) return;
+  start->visited = 1;
+  if (start->kind == kNetItemBus) return;  // a bus carries many nets, not one
+  JoinNet(page, net, start, list);
+  const NetItemIndex index = IndexNetItems(items);
+  TraceNet(page, index, start, net, list);
 }
 
 void PropagatePortFlags(const NetGroup* groups, SchematicNetList* list) {

@@ -12,6 +12,8 @@
 
 struct Tower;
 struct SchematicNetList;
+struct SchematicNet;
+struct NetItem;
 
 // ---- Dialog 1052 "Output Netlist" (schematic/output_netlist_dialog.cpp) -------------------
 
@@ -50,6 +52,14 @@ int RunNetChecks(const Tower* schematic, std::uint32_t mode, HWND dialog, int* s
 // The run with dialog 1052 over the disabled frame, left up until its OK
 // unless stopped ("Perform DRC...", "Run Simulation": GenerateNetlist).
 void RunNetChecksWithDialog(const Tower* schematic, std::uint32_t mode);
+
+// The trace of a net from one item of the page's list: the start and every
+// unvisited wire, pin and label it reaches by contact (buses aside) are
+// marked visited, each pin adding its members to the net and each label
+// naming it (a named IO port makes it an IO-port net), in the order a
+// depth-first walk over the list meets them. An explicit stack: chains of any
+// length are safe.
+void TraceWireNet(const Tower* page, NetItem* items, NetItem* start, SchematicNet* net, SchematicNetList* list);
 
 // One net met on a bus: its name ("SYSTEMNET" with flag 1 while no label
 // names it), the pins it reaches, where it meets the bus and its first pin.

@@ -19,6 +19,10 @@ struct SchematicFrameHandlers {
   // The pass after the box walk draws a page (DrawSchematicExtraItems, edit/box_walk_seams.h).
   void (*drawExtraItems)(const pl3::Box* box, const Tower* design, const pl3::Transform* transform,
                          std::uint8_t action);
+  // "Highlight Net" at the cursor (ShowSchematicNetAtCursor, edit/engine_seams.h).
+  void (*showNetAtCursor)();
+  // The name an IO port placed at the point takes (GetNetNameAtPoint, objects/attribute_services.h).
+  char* (*netNameAtPoint)(const Tower* design, std::int32_t x, std::int32_t y);
 };
 extern SchematicFrameHandlers SchematicHandlers;
 

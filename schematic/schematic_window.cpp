@@ -1,6 +1,8 @@
 #include "schematic/schematic_window.h"
 #include "schematic/drc_error_steps.h"
+#include "schematic/io_ports.h"
 #include "schematic/net_generate.h"
+#include "schematic/net_highlight.h"
 #include "schematic/schematic_frame_handlers.h"
 
 #include <cstdlib>
@@ -41,6 +43,7 @@
 #include "schematic/schematic_drop.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
+#include "schematic/wire_colours.h"
 #include "store/document_backups.h"
 #include "store/document_filing.h"
 #include "store/document_titles.h"
@@ -306,7 +309,8 @@ CurrentWindowData* RetrieveSchematicWindowData(HDC dc, const Tower* schematic) {
 }
 
 ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
-  SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass};
+  SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass,
+                       &HighlightSchematicNetAtCursor, &IoPortNameAtPoint};
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;
@@ -345,6 +349,12 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 1;
     case WM_ERASEBKGND:
       return 1;
+    case WM_MEASUREITEM:  // the wire colour pop-up of "Highlight Net"
+      if (MeasureWireColourItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+      return DefMDIChildProc(window, message, wParam, lParam);
+    case WM_DRAWITEM:
+      if (DrawWireColourItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
       Docking_DeactivatePane(nullptr);
       Docking_CloseAutoHideWindow(nullptr);

@@ -20,6 +20,14 @@ COLORREF AsColorRef(std::uint32_t rgb) {
   return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// The pop-up's item data, or null for any other item.
+const WireColourItem* OwnItem(UINT type, ULONG_PTR data) {
+  if (type != ODT_MENU) return nullptr;
+  for (const WireColourItem& item : g_items)
+    if (data == reinterpret_cast<ULONG_PTR>(&item)) return &item;
+  return nullptr;
+}
+
 }  // namespace
 
 const WireColourItem* WireColourMenuItem(int n) {
@@ -42,9 +50,9 @@ HMENU BuildWireColourMenu(UINT* firstId) {
   return menu;
 }
 
-void MeasureWireColourItem(MEASUREITEMSTRUCT* item) {
-  const auto* entry = item ? reinterpret_cast<const WireColourItem*>(item->itemData) : nullptr;
-  if (!entry) return;
+int MeasureWireColourItem(MEASUREITEMSTRUCT* item) {
+  const WireColourItem* entry = item ? OwnItem(item->CtlType, item->itemData) : nullptr;
+  if (!entry) return 0;
   HDC dc = GetDC(nullptr);
   HFONT old = SelectObject(dc, entry->font);
   SIZE size{};
@@ -53,11 +61,12 @@ void MeasureWireColourItem(MEASUREITEMSTRUCT* item) {
   ReleaseDC(nullptr, dc);
   item->itemWidth = static_cast<UINT>(kSwatchWidth + 2 * kItemMargin + size.cx);
   item->itemHeight = static_cast<UINT>(size.cy + 2 * kItemMargin);
+  return 1;
 }
 
-void DrawWireColourItem(const DRAWITEMSTRUCT* item) {
-  const auto* entry = item ? reinterpret_cast<const WireColourItem*>(item->itemData) : nullptr;
-  if (!entry) return;
+int DrawWireColourItem(const DRAWITEMSTRUCT* item) {
+  const WireColourItem* entry = item ? OwnItem(item->CtlType, item->itemData) : nullptr;
+  if (!entry) return 0;
   const bool selected = (item->itemState & ODS_SELECTED) != 0;
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
   RECT swatch{item->rcItem.left + kItemMargin, item->rcItem.top + kItemMargin,
@@ -72,6 +81,7 @@ void DrawWireColourItem(const DRAWITEMSTRUCT* item) {
   text.left = swatch.right + kItemMargin;
   DrawTextA(item->hDC, entry->text, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(item->hDC, old);
+  return 1;
 }
 
 int SetWireItemsColour(const NetItem* items, std::uint32_t colourClass) {

@@ -25,8 +25,10 @@ HMENU BuildWireColourMenu(UINT* firstId);
 const WireColourItem* WireColourMenuItem(int n);
 // The owner's answers for an item: its size (room for the swatch and the
 // text in the item's font), and its drawing: the menu or selection
-// background, a swatch of the colour, the text in that colour.
-void MeasureWireColourItem(MEASUREITEMSTRUCT* item);
-void DrawWireColourItem(const DRAWITEMSTRUCT* item);
+// background, a swatch of the colour, the text in that colour. Each returns
+// 1 when the item is one of the pop-up's menu items, else 0 and does nothing
+// (an owner answers its other owner-drawn items itself).
+int MeasureWireColourItem(MEASUREITEMSTRUCT* item);
+int DrawWireColourItem(const DRAWITEMSTRUCT* item);
 // Writes the colour class into every wire of the item list; how many.
 int SetWireItemsColour(const NetItem* items, std::uint32_t colourClass);

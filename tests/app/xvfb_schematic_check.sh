@@ -30,14 +30,8 @@ new_schematic
 echo "passed: New Schematic made a schematic window (view ${VW}x${VH} at $VX,$VY)"
 [ "$(wire_pixels)" -lt 50 ] || fail "the new page is not empty"
 
-# Insert (the sixth item of a maximised schematic's bar), Wire.
-focus_frame
-xdotool mousemove $((X + 212)) $((Y + 9)) click 1
-wait_for 150 "the Insert menu did not open" menu_shown $((X + 212))
-xdotool key w
-sleep 0.4
 MIDY=$((VY + VH / 2))
-click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
+draw_schematic_wire $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.5
 drawn=$(wire_pixels)

@@ -333,6 +333,17 @@ click_track() {
   sleep 0.3
 }
 
+# Insert (the sixth item of a maximised schematic's bar), Wire, and two
+# clicks across the view: draw_schematic_wire X1 Y1 X2 Y2.
+draw_schematic_wire() {
+  focus_frame
+  xdotool mousemove $((X + 212)) $((Y + 9)) click 1
+  wait_for 150 "the Insert menu did not open" menu_shown $((X + 212))
+  xdotool key w
+  sleep 0.4
+  click_track "$@"
+}
+
 # Opens the menu of the menu bar's item that stands AT pixels right of the
 # frame's left edge and presses KEYS there: choose_from_menu AT NAME KEYS...
 choose_from_menu() {

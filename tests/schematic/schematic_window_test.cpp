@@ -36,6 +36,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
+#include "platform/menus.h"
 #include "platform/responder.h"
 #include "schematic/new_schematic.h"
 #include "schematic/package_attributes.h"
@@ -242,6 +243,34 @@ TEST_F(SchematicWindowTest, PageCommandsRefuseAtTheEndsAndShowPageKeepsItsBounds
   EXPECT_EQ(ShowSchematicPage(Block(w), 0), 0);
   EXPECT_EQ(ShowSchematicPage(Block(w), 2), 0);  // the counter
   EXPECT_EQ(ShowSchematicPage(Block(w), 1), 1);
+}
+
+// "Highlight Net" reaches the window's page through the handler its class
+// sets; the window answers the owner-drawn colour pop-up, so an item can be
+// clicked, and the wire under the cursor takes the chosen colour.
+TEST_F(SchematicWindowTest, HighlightNetColoursTheWireUnderTheCursorInTheChosenColour) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  CurrentWindowData* b = Block(w);
+  ASSERT_EQ(ActiveWindowData, b);
+  LinePayload l{};
+  l.x2 = 1000000;
+  Tower* wire = InsertEntity(b->design, sizeof l, Type_Wire, &l);
+  b->Cursor = {500000, 0};
+  pl3::SetMenuHook([](HMENU menu, HWND owner) {
+    RECT r{};
+    ASSERT_TRUE(GetMenuItemRect(owner, menu, 1, &r));
+    ASSERT_GT(r.bottom, r.top) << "the window measured the item";
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    pl3::InjectMouseMove(p);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, true, p);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, false, p);
+  });
+  ShowSchematicNetAtCursor();
+  pl3::ClearMenuHook();
+  EXPECT_EQ(EntityPayload(TowerEntity(wire))[0], 17) << "Wire Colour 2";
+  EXPECT_EQ(LastLogLine(b), "Net \"N000001\" connects the following pins");
+  ReleaseTower(&wire);
 }
 
 TEST_F(SchematicWindowTest, NewPageAndPageSwitchesRestoreEachPagesView) {

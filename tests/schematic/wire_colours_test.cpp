@@ -45,9 +45,17 @@ TEST_F(WireColours, ItemsMeasureTheirTextAndDrawASwatchOfTheirColour) {
   const WireColourItem* item = WireColourMenuItem(4);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(WireColourMenuItem(5), nullptr);
+  // Another owner-drawn item of the same owner is left to the owner.
+  const WireColourItem copy = *item;
+  MEASUREITEMSTRUCT foreign{ODT_MENU, 0, 1, 0, 0, reinterpret_cast<ULONG_PTR>(&copy)};
+  EXPECT_EQ(MeasureWireColourItem(&foreign), 0);
+  EXPECT_EQ(foreign.itemWidth, 0u);
+  MEASUREITEMSTRUCT notMenu{ODT_LISTBOX, 0, 1, 0, 0, reinterpret_cast<ULONG_PTR>(item)};
+  EXPECT_EQ(MeasureWireColourItem(&notMenu), 0);
   MEASUREITEMSTRUCT measure{};
+  measure.CtlType = ODT_MENU;
   measure.itemData = reinterpret_cast<ULONG_PTR>(item);
-  MeasureWireColourItem(&measure);
+  EXPECT_EQ(MeasureWireColourItem(&measure), 1);
   EXPECT_GT(measure.itemWidth, 20u + 8u) << "the swatch and some text";
   EXPECT_GT(measure.itemHeight, 4u);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -62,7 +70,7 @@ TEST_F(WireColours, ItemsMeasureTheirTextAndDrawASwatchOfTheirColour) {
     draw.hDC = dc;
     draw.rcItem = RECT{0, 0, 120, 20};
     draw.itemData = reinterpret_cast<ULONG_PTR>(item);
-    DrawWireColourItem(&draw);
+    EXPECT_EQ(DrawWireColourItem(&draw), 1);
     EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0xFF, 0x8A, 0)) << "the swatch";
     EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(state ? COLOR_HIGHLIGHT : COLOR_MENU)) << "the background";
   }
