@@ -5,6 +5,7 @@
 
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
+#include "objects/design_walks.h"
 #include "objects/drc_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/view_seams.h"
@@ -182,6 +183,8 @@ void HighlightSchematicNetAtCursor() {
       MessageBeep(MB_ICONEXCLAMATION);
     } else if (const std::uint32_t colourClass = AskWireColourClass(static_cast<HWND>(w->Window), screen)) {
       ColourWireNet(page, items, wire, colourClass);
+      // The colours are kept with the design: closing asks to save them.
+      RecordDesignChange();
       if (w->Window) RedrawView(w->Window);
     }
   }

@@ -190,10 +190,19 @@ TEST_F(NetHighlight, TheNearestWireIsTakenAndNoChoiceChangesNothing) {
   EXPECT_EQ(menuIds.size(), 5u) << "the pop-up was shown";
   EXPECT_EQ(WireClasses(page), (std::vector<int>{0, 0}));
   EXPECT_TRUE(Logged().empty());
+  const auto changed = [&] {
+    Tower* notes = GetChildTower(schematic, Type_ModifiedNote);
+    int count = 0;
+    while (notes && FindNextEntity(notes)) ++count;
+    ReleaseTower(&notes);
+    return count;
+  };
+  EXPECT_EQ(changed(), 0) << "nothing chosen, nothing to save";
   menuIds.clear();
   Choose(4);
   HighlightAt(500, 400);
   EXPECT_EQ(WireClasses(page), (std::vector<int>{0, 20}));
+  EXPECT_EQ(changed(), 1) << "the colours are a change the user may save";
   // An unnamed net: its generated name, no pin lines.
   ASSERT_EQ(Logged().size(), 1u);
   EXPECT_EQ(Logged()[0].text, "Net \"N000001\" connects the following pins");
