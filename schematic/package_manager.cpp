@@ -27,8 +27,9 @@
 
 namespace {
 
+// The buttons come first in the tab order: the grid keeps every key once it
+// has the focus, Tab included.
 const DialogControl kManagerControls[] = {
-    {"CELLBOX", kPackageGrid, "", 7, 7, 280, 170, WS_BORDER | WS_TABSTOP},
     {"BUTTON", kEditPackageAttributesButton, "Edit Package Attributes...", 295, 7, 110, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", kRemoveUnusedPackagesButton, "Remove Unused Packages", 295, 25, 110, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", kSavePackageAttributesButton, "Save Attributes To File...", 295, 43, 110, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -36,6 +37,7 @@ const DialogControl kManagerControls[] = {
      BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", kMultiplePinSwapButton, "Multiple Pin Swap...", 295, 79, 110, 14, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", IDOK, "OK", 295, 163, 110, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"CELLBOX", kPackageGrid, "", 7, 7, 280, 170, WS_BORDER | WS_TABSTOP},
 };
 const DialogTemplate kManagerTemplate{nullptr, kPackageManagerDialogId, "Packages", 0, 0, 412, 184,
                                       DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kManagerControls};
