@@ -342,20 +342,31 @@ TEST_F(PackageManager, AReferenceToNothingShowsARowAndNoCrash) {
 
 // ---- Update Package ---------------------------------------------------------------------
 
-TEST_F(PackageManager, AReplacementWithAnotherPinIsRefusedAndItsCopyRemoved) {
-  Tower* old = OldDual();
+// Pin-incompatible replacements: one pin more, pins without a number (11007
+// without kind 1), another gate on one pin.
+TEST_F(PackageManager, AnIncompatibleReplacementIsRefusedAndItsCopyRemoved) {
   std::vector<PinSpec> more = DualInverterPins();
   more.push_back({"EN", "A", "5"});
-  const std::string library = Library({{"DUAL2", more, {}}});
-  bool shown = false;
-  pl3::SetDialogHook(kUpdatePackageDialogId, [&](HWND d) {
-    shown = true;
-    pl3::ClickDialogButton(d, IDOK);
-  });
-  EXPECT_EQ(UpdatePackageInstances(schematic_, old, "U1", library.c_str(), "\\DUAL2?package"), 0);
-  EXPECT_FALSE(shown);
-  EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL"}));
-  EXPECT_EQ(Definition("U1"), "DUAL");
+  std::vector<PinSpec> unnumbered = DualInverterPins();
+  for (PinSpec& p : unnumbered) p.number = nullptr;
+  std::vector<PinSpec> regated = DualInverterPins();
+  regated[3].gate = "C";
+  const std::vector<std::pair<const char*, std::vector<PinSpec>>> cases = {
+      {"one pin more", more}, {"no pin numbers", unnumbered}, {"another gate", regated}};
+  for (const auto& [what, pins] : cases) {
+    Tower* old = OldDual();
+    const std::string library = Library({{"DUAL2", pins, {}}});
+    bool shown = false;
+    pl3::SetDialogHook(kUpdatePackageDialogId, [&](HWND d) {
+      shown = true;
+      pl3::ClickDialogButton(d, IDOK);
+    });
+    EXPECT_EQ(UpdatePackageInstances(schematic_, old, "U1", library.c_str(), "\\DUAL2?package"), 0) << what;
+    EXPECT_FALSE(shown) << what;
+    EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL"})) << what;
+    EXPECT_EQ(Definition("U1"), "DUAL") << what;
+    Afresh();
+  }
 }
 
 TEST_F(PackageManager, AnIncompleteReplacementIsRefused) {
