@@ -4,7 +4,6 @@
 #include "platform/user.h"
 #include "schematic/schematic_window_seams.h"
 
-void ShowPackagerDialog(HWND) { MessageBeep(0); }
 void AutoPackageSchematicSymbols(const Tower*) {}
 void ShowSchematicInformation(HWND, const Tower*) { MessageBeep(0); }
 void ShowAttributeControlDialog(HWND, const Tower*) { MessageBeep(0); }

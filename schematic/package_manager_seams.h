@@ -1,6 +1,7 @@
-// The package manager (dialog 1040) that the Package Symbol pop-up opens. Its
-// owner is the package manager's code; the program links a refusing stand-in
-// (pending/package_manager_seams_pending.cpp) until it lands.
+// The package manager (dialog 1040) that the Package Symbol pop-up and
+// "Packager..." open, and "Update Package...", which the library editor
+// command dispatch reaches. Defined in schematic/package_manager.cpp and
+// schematic/package_update.cpp, each alone so that tests fake them.
 #pragma once
 #include "platform/win_types.h"
 

@@ -33,6 +33,7 @@
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "schematic/package_manager_seams.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
@@ -310,7 +311,7 @@ void RunRow(const Context& c, UINT id) {
     case 2290:
       if (b.EditMode == 0) ShowSchematicInformation(c.window, c.schematic);
       return;
-    case 2325: ShowPackagerDialog(c.window); return;
+    case 2325: ShowPackageManager(c.window); return;
     case 2331: UpdateIoPorts(c); return;
     case 2339: EditSchematicAttributes(c); return;
     case 2341: DeletePageCommand(c); return;

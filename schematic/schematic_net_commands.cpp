@@ -76,21 +76,6 @@ int CheckPackageGlobalNets(HWND report, SchematicNetList* list, const Tower* sch
   return defined;
 }
 
-int IsPackageInstanceUsed(const Tower* instance) {
-  if (!TowerEntity(instance)) return 0;
-  const std::uint32_t reference = NodeRefOf(TowerEntity(instance));
-  Tower* schematic = SchematicOf(instance);
-  if (!schematic) schematic = CurrentSchematic();
-  int used = 0;
-  for (const OwnedTower& page : Children(schematic, Type_Page)) {
-    for (const OwnedTower& symbol : Children(page.get(), Type_PlacedSchematicSymbol))
-      used |= ReadChildReference(symbol.get(), Type_SymbolPackageRef) == reference ? 1 : 0;
-    if (used) break;
-  }
-  ReleaseTower(&schematic);
-  return used;
-}
-
 std::uint32_t ReportUnusedPackages(const Tower* schematic) {
   std::uint32_t unused = 0;
   for (const OwnedTower& instance : Children(schematic, Type_PackageInstance)) {

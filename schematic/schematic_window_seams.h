@@ -1,6 +1,6 @@
 // What the schematic window's commands ask of the parts of the schematic
 // editor that are not built yet: the symbol chooser and its insertion, the
-// packager, the page copy, the schematic's dialogs. Each owner defines its
+// page copy, the schematic's dialogs. Each owner defines its
 // functions; until it lands the program links the stand-ins of
 // pending/schematic_window_seams_pending.cpp, which beep and change nothing.
 #pragma once
@@ -16,8 +16,6 @@ struct Tower;
 // symbol's insertion on the current page; the menu kind to set (12, or 34
 // for a special-function or net-name graphic symbol), 0 when nothing began.
 std::uint32_t ChooseAndInsertSchematicSymbol(HWND window, CurrentWindowData& block);
-// "Packager..." (2325): the package editor's packager dialog.
-void ShowPackagerDialog(HWND window);
 // Copies every item of the old page into the new one, leaving copied
 // symbols unpackaged; 1 when copied.
 int CopyPageContents(const Tower* newPage, const Tower* oldPage);

@@ -5,8 +5,11 @@
 // also written there as a library package, and the symbol's
 // "DEFAULT_PACKAGE" attribute names it (for "Package All"). Prints "view
 // <zoom> <origin x> <origin y>" and "symbol <x> <y>", the middle of the box's
-// top edge.
+// top edge. The packagemanager mode adds package instances of "DUAL": U1,
+// which the symbol is packaged into (gate "A", value "74HC04"), and the idle
+// U2 and U3.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "objects/window_state.h"
 #include "schematic/new_schematic.h"
 #include "schematic/package_records.h"
+#include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
 #include "schematic/schematic_save.h"
 #include "schematic/schematic_records.h"
@@ -129,9 +133,25 @@ Tower* PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) 
   return symbol;
 }
 
+// U1 carrying the symbol's gate "A", and the idle U2 and U3.
+void AddInstances(const Tower* package, const Tower* symbol) {
+  for (const char* designator : {"U1", "U2", "U3"}) {
+    Tower* instance = InsertPackageInstance(package, designator);
+    if (instance && std::strcmp(designator, "U1") == 0) {
+      Tower* value = SetUserAttribute(instance, "VALUE", "74HC04");
+      ReleaseTower(&value);
+      Tower* gate = InsertEntity(instance, 2, Type_GateInUse, "A");
+      AddRecord(symbol, Type_SymbolPackageRef, SymbolPackageRefRecord{NodeRefOf(TowerEntity(instance))});
+      AddRecord(symbol, Type_SymbolGateRecord, SymbolGateRecord{NodeRefOf(TowerEntity(gate))});
+      ReleaseTower(&gate);
+    }
+    ReleaseTower(&instance);
+  }
+}
+
 }  // namespace
 
-int WritePackageSchematic(const char* file, const char* item, const char* library) {
+int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances) {
   InitialiseApplication();
   Tower* schematic = CreateSchematicRecord(nullptr);
   CurrentWindowData* block = schematic ? NewSchematicWindowData(nullptr, schematic) : nullptr;
@@ -147,9 +167,10 @@ int WritePackageSchematic(const char* file, const char* item, const char* librar
   }
   Tower* definition = InverterDefinition(schematic);
   Tower* loaded = DualPackage(schematic);
-  ReleaseTower(&loaded);
   Tower* symbol = PlaceInverter(block->design, definition, {kCentreX, kCentreY});
   ReleaseTower(&definition);
+  if (instances) AddInstances(loaded, symbol);
+  ReleaseTower(&loaded);
   if (library) {
     if (!WriteDualLibrary(library)) {
       std::fprintf(stderr, "pl3_projectgen: the library %s could not be written\n", library);

@@ -27,6 +27,8 @@
 //       the symbol's "DEFAULT_PACKAGE" naming it
 //       (tools/projectgen/package_schematic.cpp); prints the view and
 //       "symbol <x> <y>", a point on its drawing.
+//   pl3_projectgen packagemanager <file.p3p> <item>   the same schematic with
+//       package instances U1 (the symbol's, value "74HC04"), U2 and U3.
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
@@ -460,6 +462,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "packagesymbol") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  if (argc == 4 && std::strcmp(argv[1], "packagemanager") == 0)
+    return projectgen::WritePackageSchematic(argv[2], argv[3], nullptr, true);
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);

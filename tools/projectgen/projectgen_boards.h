@@ -56,7 +56,8 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
-int WritePackageSchematic(const char* file, const char* item, const char* library);
+// With `instances`, the packagemanager mode.
+int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
