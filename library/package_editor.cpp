@@ -11,7 +11,6 @@
 #include "app/core_utilities.h"
 #include "app/document_information.h"
 #include "app/editor_window_services.h"
-#include "app/frame_hub_seams.h"
 #include "app/library_window_seams.h"
 #include "app/open_requests.h"
 #include "edit/engine_seams.h"
@@ -187,9 +186,6 @@ HWND NewPackageWindow(HINSTANCE instance) {
   PendingPackage = PackageInfoBlock{};
   return window;
 }
-
-// The frame's document commands reach the package editor under this name.
-HWND CreatePackageWindow(HINSTANCE instance) { return NewPackageWindow(instance); }
 
 CurrentWindowData* NewPackageData(void* window, NewObjectInfo* info) {
   HWND grid = GridOf(static_cast<HWND>(window));
