@@ -16,6 +16,7 @@ constexpr UINT kCellBoxAddColumn = 1026;
 constexpr UINT kCellBoxAddColumnOption = 1027;
 constexpr UINT kCellBoxSetCellText = 1028;
 constexpr UINT kCellBoxGetCellText = 1029;
+constexpr UINT kCellBoxInsertRow = 1030;
 constexpr UINT kCellBoxGetCurrentCell = 1031;
 constexpr UINT kCellBoxDeleteRow = 1032;
 constexpr UINT kCellBoxSetCurrentCell = 1033;
@@ -23,9 +24,11 @@ constexpr UINT kCellBoxSetRowData = 1034;
 constexpr UINT kCellBoxGetRowData = 1035;
 constexpr UINT kCellBoxGetSize = 1036;
 constexpr UINT kCellBoxAddRow = 1037;
+constexpr UINT kCellBoxClearColumnOptions = 1038;
 constexpr UINT kCellBoxGetColumnWidth = 1039;
 constexpr UINT kCellBoxEndEdit = 1040;
 constexpr UINT kCellBoxSetCellType = 1041;
+constexpr UINT kCellBoxResetCellTypes = 1042;
 constexpr UINT kCellBoxLayout = 1045;
 
 // Cell types (also column flags).
@@ -37,7 +40,15 @@ constexpr std::uint32_t kCellUpperCase = 0x10;  // typed text goes upper case
 constexpr std::uint32_t kCellCheckBox = 0x20;  // text "X" checked, "D" disabled, "DX" both
 
 // Notifications the grid sends its parent as WM_NOTIFY.
+constexpr UINT kCellCanEdit = 20002;
 constexpr UINT kCellChanged = 20003;
+// 20002 (allow) and 20003 (always 1): the cell and a word the owner may set.
+struct NMCELLBOXALLOW {
+  NMHDR hdr;
+  int column;
+  int row;
+  int allow;
+};
 // 20004 (Ctrl+Insert): the owner points text at a text for the current cell, or leaves it null.
 constexpr UINT kCellDefaultText = 20004;
 struct NMCELLBOXTEXT {
@@ -73,6 +84,12 @@ void CellBoxAddColumnOption(HWND grid, int column, const char* option);
 // Appends a row of empty cells typed by their columns; its index.
 int CellBoxAddRow(HWND grid);
 void CellBoxDeleteRow(HWND grid, int row);
+// Inserts a row of empty cells before `row` (appends past the end); its index.
+int CellBoxInsertRow(HWND grid, int row);
+// Empties the drop-down choices of a column.
+void CellBoxClearColumnOptions(HWND grid, int column);
+// Gives every cell its column's type again.
+void CellBoxResetCellTypes(HWND grid);
 // Ends the in-place editor as Enter would.
 void CellBoxEndEdit(HWND grid);
 // The cell's text, owned by the grid (never null from a grid: "" when empty).

@@ -9,7 +9,7 @@
 ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
 
 // Saves an MDI child of one of the library classes ("LIBRARY_CHILD",
-// "SHAPE_CHILD", "PAD_STACK_CHILD", "SYMBOL_CHILD") when its item has unsaved
+// "SHAPE_CHILD", "PAD_STACK_CHILD", "SYMBOL_CHILD", "PACKAGE_CHILD") when its item has unsaved
 // changes. 1 when it was saved, unchanged, or no library window; 0 when its
 // save failed or was cancelled.
 int SaveLibraryWindowIfChanged(HWND window);
@@ -20,6 +20,7 @@ int SaveChangedSchematicSymbolWindow(HWND window);
 int SaveChangedShapeWindow(HWND window);
 int SaveChangedPadStackWindow(HWND window);
 int SaveChangedPCBSymbolWindow(HWND window);
+int SaveChangedPackageWindow(HWND window);
 
 // The shape and pad-stack editors' window classes, registered at start-up.
 ATOM RegisterShapeWindowClass(HINSTANCE instance);
@@ -28,3 +29,7 @@ ATOM RegisterPadStackWindowClass(HINSTANCE instance);
 // The PCB symbol editor's class "SYMBOL_CHILD", registered at start-up; its
 // atom, 0 on failure.
 ATOM RegisterSymbolWindowClass(HINSTANCE instance);
+
+// The package editor's class "PACKAGE_CHILD", registered at start-up; its
+// atom, 0 on failure.
+ATOM RegisterPackageClass(HINSTANCE instance);

@@ -424,7 +424,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterSchematicSymbolWindowClass(instance) ||
-      !RegisterSymbolWindowClass(instance) ||
+      !RegisterSymbolWindowClass(instance) || !RegisterPackageClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
       !RegisterCellBoxClass(instance))

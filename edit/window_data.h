@@ -348,6 +348,7 @@ struct CurrentWindowData {
   std::uint8_t WidowsCheck = 0;         // schematic widows-and-orphans check
   std::uint32_t DrcMarkerNumber = 0;    // the schematic error marker last stepped to, 0 none
   std::uint8_t SurfaceMount = 0;        // the pad stack is surface mount
+  std::uint32_t PackageRowCount = 0;    // the package editor's grid rows (at least 1 while it lives)
 
   // Board options and view upkeep of a PCB window.
   std::uint32_t NetEditingEnabled = 0;  // 1: the net menu's editing commands run

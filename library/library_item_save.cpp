@@ -62,5 +62,6 @@ int SaveLibraryWindowIfChanged(HWND window) {
   if (pl3::EqualsNoCase(name, "SHAPE_CHILD")) return SaveChangedShapeWindow(window);
   if (pl3::EqualsNoCase(name, "PAD_STACK_CHILD")) return SaveChangedPadStackWindow(window);
   if (pl3::EqualsNoCase(name, "SYMBOL_CHILD")) return SaveChangedPCBSymbolWindow(window);
+  if (pl3::EqualsNoCase(name, "PACKAGE_CHILD")) return SaveChangedPackageWindow(window);
   return 1;
 }

@@ -44,6 +44,8 @@ const char* GetAttributeValue(const Tower* item, std::uint32_t kind);
 // text (and its NUL) as its Type_AttributeValue child. The caller releases it.
 Tower* InsertAttributeWithId(const Tower* parent, std::uint32_t kind, const char* value, std::uint32_t second,
                              std::uint32_t id);
+// Deletes every attribute of the kind under the item; 1 when one went.
+int DeleteAttributesOfKind(const Tower* item, std::uint32_t kind);
 // Increments and returns the attribute-id counter of the Schematic of the
 // active window's design; 0 when there is none.
 std::uint32_t NewAttributeId();

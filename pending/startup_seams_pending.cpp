@@ -12,7 +12,7 @@
 namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
-    "RESIZE_CLASS",     "PACKAGE_CHILD",
+    "RESIZE_CLASS",
     "LAYERCONTROLCLASS",
     "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
     "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};

@@ -16,8 +16,6 @@ Tower* InsertAttribute(const Tower* parent, std::uint32_t kind, const char* valu
 // The stored record of the item's first attribute locator (20) of the kind,
 // or null (a record shorter than a locator is none).
 LocatorPayload* FindLocatorOfKind(const Tower* item, std::uint32_t kind);
-// Deletes every attribute of the kind under the item; 1 when one went.
-int DeleteAttributesOfKind(const Tower* item, std::uint32_t kind);
 // 1 when the item has an attribute of the kind.
 int HasAttributeOfKind(const Tower* item, std::uint32_t kind);
 // The owner's attribute of the kind whose id is also the locator's, or null.

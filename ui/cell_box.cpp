@@ -413,6 +413,17 @@ LRESULT CALLBACK CellBoxProc(HWND grid, UINT message, WPARAM wParam, LPARAM lPar
       return TRUE;
     }
     case WM_COMMAND: return st ? OnCommand(grid, *st, wParam) : 0;
+    case WM_SIZE:
+      // A grid that fills a window follows its size: the rows take the
+      // client below the header.
+      if (st && st->rowList && st->header) {
+        RECT header;
+        GetWindowRect(st->header, &header);
+        const int top = header.bottom - header.top;
+        MoveWindow(st->rowList, 0, top, LOWORD(lParam), HIWORD(lParam) > top ? HIWORD(lParam) - top : 0, TRUE);
+        Layout(grid, *st);
+      }
+      return DefWindowProcA(grid, message, wParam, lParam);
     case WM_NOTIFY: {
       const auto* note = reinterpret_cast<const NMHEADER*>(lParam);
       if (st && note && note->hdr.hwndFrom == st->header) return HeaderNotify(grid, *st, *note);

@@ -13,9 +13,6 @@
 #include "platform/user.h"
 
 // The messages app/cell_box_seams.h does not name.
-constexpr UINT kCellBoxInsertRow = 1030;
-constexpr UINT kCellBoxClearColumnOptions = 1038;
-constexpr UINT kCellBoxResetCellTypes = 1042;
 constexpr UINT kCellBoxSetRowCount = 1043;
 constexpr UINT kCellBoxScrolled = 1044;
 constexpr UINT kCellBoxSetRowHeight = 1046;
@@ -36,17 +33,9 @@ constexpr int kCellBoxHeaderId = 4096;
 constexpr int kCellBoxRowListId = 4097;
 
 // Notification codes app/cell_box_seams.h does not name, and their records.
-constexpr UINT kCellCanEdit = 20002;
 constexpr UINT kCellValidate = 20005;
 constexpr UINT kColumnClick = 20007;
 
-// 20002 (allow) and 20003 (always 1): the cell and a word the owner may set.
-struct NMCELLBOXALLOW {
-  NMHDR hdr;
-  int column;
-  int row;
-  int allow;
-};
 // 20005: the owner clears accept to keep the editor open.
 struct NMCELLBOXVALIDATE {
   NMHDR hdr;
@@ -65,10 +54,7 @@ struct NMCELLBOXCOLUMN {
 ATOM RegisterCellBoxClass(HINSTANCE instance);
 
 // The wrappers of the messages above.
-int CellBoxInsertRow(HWND grid, int row);
-void CellBoxClearColumnOptions(HWND grid, int column);
 void CellBoxCancelEdit(HWND grid);
-void CellBoxResetCellTypes(HWND grid);
 void CellBoxSetRowCount(HWND grid, int count);
 void CellBoxAddCellOption(HWND grid, int column, int row, const char* option);
 
