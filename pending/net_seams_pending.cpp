@@ -15,5 +15,4 @@ char* HeapText(const char* text) {
 }
 }  // namespace
 
-char* GetLocatorNetName(const Tower*, std::int32_t, std::int32_t) { return HeapText("None"); }
 char* GetNetNameAtPoint(const Tower*, std::int32_t, std::int32_t) { return HeapText(""); }

@@ -19,6 +19,12 @@ struct SchematicFrameHandlers {
   // The pass after the box walk draws a page (DrawSchematicExtraItems, edit/box_walk_seams.h).
   void (*drawExtraItems)(const pl3::Box* box, const Tower* design, const pl3::Transform* transform,
                          std::uint8_t action);
+  // The Swap Pins tool's click (SchematicPinSwapAtCursor) and the pre-route
+  // click (ModifyPreRoutes) of edit/picking_tool_seams.h, at a world point.
+  int (*pinSwapAtClick)(HWND view, pl3::Point point);
+  int (*modifyPreRoutes)(HWND view, pl3::Point point);
+  // The net name at a page's point (GetLocatorNetName, objects/attribute_services.h).
+  char* (*locatorNetName)(const Tower* design, std::int32_t x, std::int32_t y);
 };
 extern SchematicFrameHandlers SchematicHandlers;
 

@@ -1,6 +1,7 @@
 #include "schematic/schematic_window.h"
 #include "schematic/drc_error_steps.h"
 #include "schematic/net_generate.h"
+#include "schematic/pin_swaps.h"
 #include "schematic/schematic_frame_handlers.h"
 
 #include <cstdlib>
@@ -306,7 +307,8 @@ CurrentWindowData* RetrieveSchematicWindowData(HDC dc, const Tower* schematic) {
 }
 
 ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
-  SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass};
+  SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass,
+                       &SwapPinAtClick, &ModifyPreRoutesAt, &FindLocatorNetName};
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;
