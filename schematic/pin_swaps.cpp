@@ -33,11 +33,11 @@ constexpr const char* kCaption = "Pelmora3";
 constexpr int kPinColumnWidth = 200;
 
 const DialogControl kSwapControls[] = {
-    {"CELLBOX", kSwapPinsGrid, "", 7, 7, 280, 150, WS_BORDER | WS_TABSTOP},
-    {"BUTTON", kSwapPinsOk, "OK", 87, 164, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", IDCANCEL, "Cancel", 157, 164, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"CELLBOX", kSwapPinsGrid, "", 7, 7, 290, 150, WS_BORDER | WS_TABSTOP},
+    {"BUTTON", kSwapPinsOk, "OK", 92, 164, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDCANCEL, "Cancel", 162, 164, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kSwapTemplate{nullptr, kSwapPinsDialogId, "Swap Pins", 0, 0, 294, 185,
+const DialogTemplate kSwapTemplate{nullptr, kSwapPinsDialogId, "Swap Pins", 0, 0, 304, 185,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kSwapControls};
 const bool kRegistered = pl3::RegisterDialogTemplate(&kSwapTemplate);
 
@@ -321,7 +321,7 @@ int SwapPinNumber(HWND view, const Tower* symbol, const char* pinNumber) {
   ReleaseTower(&instance);
   if (swapped) {
     RecordDesignChange();
-    RedrawView(view);
+    if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);  // the view, whichever window the click came through
   }
   return swapped;
 }

@@ -97,7 +97,7 @@ int ModifyPreRoutesAt(HWND view, pl3::Point point) {
     } else {
       MessageBox(view, "You cannot modify pre-routes of single (named) pins", "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
     }
-    RedrawView(view);
+    if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);  // the view, whichever window the click came through
   }
   ReleaseTower(&found.symbol);
   return applied;

@@ -57,6 +57,8 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
 int WritePackageSchematic(const char* file, const char* item, const char* library);
+// The pinswap mode (tools/projectgen/package_schematic.cpp).
+int WritePinSwapSchematic(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
