@@ -280,12 +280,18 @@ std::vector<std::string> SwapCandidates(const std::vector<PackagePinFacts>& pins
   std::vector<std::string> candidates;
   if (clicked == pins.end() || clicked->function.empty()) return candidates;
   const std::string gate = GateOfClickedPin(*clicked, symbol);
+  // Sorted as pointers: swapping strings here would emit std::string's
+  // (C++20, inline) swap in this file, and a program needing that symbol
+  // would then pull this file and all it reaches out of the library.
+  std::vector<const PackagePinFacts*> partners;
   for (const PackagePinFacts& p : pins) {
     if (p.number.empty() || pl3::EqualsNoCase(p.number, number)) continue;
     if (pl3::EqualsNoCase(p.function, clicked->function) && (gate.empty() ? p.gates.empty() : InGate(p, gate)))
-      candidates.push_back(p.number);
+      partners.push_back(&p);
   }
-  pl3::SortNamesNatural(candidates);
+  pl3::SortNamesNatural(partners.begin(), partners.end(),
+                        [](const PackagePinFacts* p) -> const std::string& { return p->number; });
+  for (const PackagePinFacts* p : partners) candidates.push_back(p->number);
   return candidates;
 }
 
