@@ -1,7 +1,6 @@
 // The "Swap Pins" dialog (1157) that the package manager's "Multiple Pin
-// Swap..." opens for one package instance. Its owner is the pin-swap code; the
-// program links a refusing stand-in (pending/pin_swap_seams_pending.cpp) until
-// it lands.
+// Swap..." opens for one package instance. Its owner is the pin-swap code
+// (schematic/pin_swaps.cpp).
 #pragma once
 #include "platform/win_types.h"
 

@@ -23,6 +23,12 @@ struct SchematicFrameHandlers {
   void (*showNetAtCursor)();
   // The name an IO port placed at the point takes (GetNetNameAtPoint, objects/attribute_services.h).
   char* (*netNameAtPoint)(const Tower* design, std::int32_t x, std::int32_t y);
+  // The Swap Pins tool's click (SchematicPinSwapAtCursor) and the pre-route
+  // click (ModifyPreRoutes) of edit/picking_tool_seams.h, at a world point.
+  int (*pinSwapAtClick)(HWND view, pl3::Point point);
+  int (*modifyPreRoutes)(HWND view, pl3::Point point);
+  // The net name at a page's point (GetLocatorNetName, objects/attribute_services.h).
+  char* (*locatorNetName)(const Tower* design, std::int32_t x, std::int32_t y);
 };
 extern SchematicFrameHandlers SchematicHandlers;
 

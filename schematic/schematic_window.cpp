@@ -3,6 +3,7 @@
 #include "schematic/io_ports.h"
 #include "schematic/net_generate.h"
 #include "schematic/net_highlight.h"
+#include "schematic/pin_swaps.h"
 #include "schematic/schematic_frame_handlers.h"
 
 #include <cstdlib>
@@ -310,7 +311,8 @@ CurrentWindowData* RetrieveSchematicWindowData(HDC dc, const Tower* schematic) {
 
 ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
   SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass,
-                       &HighlightSchematicNetAtCursor, &IoPortNameAtPoint};
+                       &HighlightSchematicNetAtCursor, &IoPortNameAtPoint,
+                       &SwapPinAtClick, &ModifyPreRoutesAt, &FindLocatorNetName};
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;

@@ -8,8 +8,13 @@
 // top edge. The packagemanager mode adds package instances of "DUAL": U1,
 // which the symbol is packaged into (gate "A", value "74HC04"), and the idle
 // U2 and U3.
+//
+// The pinswap mode: a schematic whose page 1 shows one symbol packaged as U1
+// of "NAND" (gate "A": pins 1 and 2 "IN", 3 "OUT"), its pins showing their
+// numbers. Prints the view line and "pin <x> <y>" for each "IN" pin end.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/item_helpers.h"
+#include "objects/payload_access.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
@@ -57,8 +63,20 @@ void AddBodyLine(const Tower* definition, pl3::Point from, pl3::Point to) {
   schematictest::AddLine(definition, Type_Track, from, to, 2 * kMil, kBodyColour);
 }
 
-// The inverter's definition under the Schematic: its box and two pins.
-Tower* InverterDefinition(const Tower* schematic) {
+// One pin of a box-shaped one-gate symbol: its function and its end.
+struct BoxPin {
+  const char* function;
+  pl3::Point at;
+};
+// The inverter: input on the left, output on the right.
+constexpr BoxPin kInverterPins[] = {{"IN", {0, kBoxHeight / 2}}, {"OUT", {kBoxWidth, kBoxHeight / 2}}};
+// The NAND gate: two inputs on the left, the output on the right.
+constexpr BoxPin kNandPins[] = {
+    {"IN", {0, kBoxHeight / 4}}, {"IN", {0, 3 * kBoxHeight / 4}}, {"OUT", {kBoxWidth, kBoxHeight / 2}}};
+
+// A box-shaped definition of gate "A" under the Schematic with the pins.
+template <std::size_t N>
+Tower* BoxDefinition(const Tower* schematic, const BoxPin (&pins)[N]) {
   Tower* definition = InsertEmptyEntity(schematic, Type_SchematicSymbolDefinition);
   const std::int32_t w = kBoxWidth, h = kBoxHeight;
   AddBodyLine(definition, {0, 0}, {w, 0});
@@ -66,35 +84,41 @@ Tower* InverterDefinition(const Tower* schematic) {
   AddBodyLine(definition, {w, h}, {0, h});
   AddBodyLine(definition, {0, h}, {0, 0});
   std::uint32_t xref = 1;
-  for (const char* function : {"IN", "OUT"}) {
+  for (const BoxPin& p : pins) {
     Tower* pin = InsertEmptyEntity(definition, Type_SymbolPin);
-    AddRecord(pin, Type_Origin, PinOrigin{xref == 1 ? 0 : w, h / 2, 0, 0});
+    AddRecord(pin, Type_Origin, PinOrigin{p.at.x, p.at.y, 0, 0});
     AddRecord(pin, Type_Xref, xref++);
-    AddAttribute(pin, LocatorKind_FunctionName, function);
+    AddAttribute(pin, LocatorKind_FunctionName, p.function);
     AddAttribute(pin, LocatorKind_GateName, "A");
     ReleaseTower(&pin);
   }
   return definition;
 }
 
-Tower* DualPackage(const Tower* parent) {
+// A checked package named `name` of one such gate per gate name, its pins
+// numbered from 1 in order.
+template <std::size_t N>
+Tower* GatePackage(const Tower* parent, const char* name, std::initializer_list<const char*> gates,
+                   const BoxPin (&pins)[N]) {
   Tower* package = InsertEmptyEntity(parent, Type_PackageDefinition);
   int number = 1;
-  for (const char* gate : {"A", "B"}) {
-    for (const char* function : {"IN", "OUT"}) {
+  for (const char* gate : gates) {
+    for (const BoxPin& p : pins) {
       Tower* pin = InsertEmptyEntity(package, Type_PackagePin);
       AddAttribute(pin, LocatorKind_PinNumber, std::to_string(number++).c_str());
-      AddAttribute(pin, LocatorKind_FunctionName, function);
+      AddAttribute(pin, LocatorKind_FunctionName, p.function);
       AddAttribute(pin, LocatorKind_GateName, gate);
       ReleaseTower(&pin);
     }
   }
   AddAttribute(package, LocatorKind_DesignatorName, "U");
-  Tower* name = SetUserAttribute(package, "NAME", "DUAL");
-  ReleaseTower(&name);
+  Tower* named = SetUserAttribute(package, "NAME", name);
+  ReleaseTower(&named);
   AddRecord(package, Type_CompletionInfo, CompletionInfoRecord{Type_PackageDefinition, 0, 0, 0, 0});
   return package;
 }
+
+Tower* DualPackage(const Tower* parent) { return GatePackage(parent, "DUAL", {"A", "B"}, kInverterPins); }
 
 // A library file holding "DUAL" as a package item.
 bool WriteDualLibrary(const char* library) {
@@ -115,7 +139,27 @@ std::string ProgramPath(const char* hostPath) {
   return path;
 }
 
-Tower* PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) {
+// A Pin Number locator at a pin end under the placed pin, its text inside
+// the box, stored as the locator tool stores one.
+void AddPinNumberLocator(const Tower* placedPin, pl3::Point at) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform, 6);  // a new schematic's locator colour
+  auto& l = record.as<LocatorPayload>();
+  l.kind = LocatorKind_PinNumber;
+  l.x = at.x;
+  l.y = at.y;
+  l.textX = at.x + (at.x == 0 ? 20 * kMil : -70 * kMil);
+  l.textY = at.y;
+  l.head.sizeFlags = kSizeByIndex;  // the window's first font size, as the locator tool takes one
+  l.head.sizeIndex = 0;
+  Tower* stored = StoreGraphicRecord(placedPin, &record, 0);
+  ReleaseTower(&stored);
+}
+
+// The symbol of the definition at `at`, a placed pin per definition pin;
+// with `numbersShown` each placed pin shows its number through a Pin Number
+// locator.
+Tower* PlaceBoxSymbol(const Tower* page, const Tower* definition, pl3::Point at, bool numbersShown) {
   Tower* symbol = InsertEmptyEntity(page, Type_PlacedSchematicSymbol);
   AddRecord(symbol, Type_SchematicSymbol, SchematicSymbolRecord{0, NodeRefOf(TowerEntity(definition)), 0});
   pl3::Transform t = pl3::kIdentityTransform;
@@ -123,14 +167,55 @@ Tower* PlaceInverter(const Tower* page, const Tower* definition, pl3::Point at) 
   t.ty = at.y;
   AddRecord(symbol, Type_Transform, t);
   Tower* pins = GetChildTower(definition, Type_SymbolPin);
-  std::uint32_t xref = 2;  // the pins run newest first
   while (pins && FindNextEntity(pins)) {
+    const auto* origin = reinterpret_cast<const PinOrigin*>(ChildPayloadOfAtLeast(pins, Type_Origin, sizeof(PinOrigin)));
+    const std::uint8_t* xref = ChildPayloadOfAtLeast(pins, Type_Xref, 4);
+    std::uint32_t number = 0;
+    if (xref) std::memcpy(&number, xref, sizeof number);
     Tower* placed = InsertEmptyEntity(symbol, Type_PlacedSymbolPin);
-    AddRecord(placed, Type_PlacedPinLink, PlacedPinLinkRecord{NodeRefOf(TowerEntity(pins)), xref--});
+    AddRecord(placed, Type_PlacedPinLink, PlacedPinLinkRecord{NodeRefOf(TowerEntity(pins)), number});
+    if (numbersShown && origin) AddPinNumberLocator(placed, {origin->x, origin->y});
     ReleaseTower(&placed);
   }
   ReleaseTower(&pins);
   return symbol;
+}
+
+// A new schematic with its window block, as the program makes one; null
+// (with a note) when none could be made.
+CurrentWindowData* BeginSchematic(Tower** schematic) {
+  InitialiseApplication();
+  *schematic = CreateSchematicRecord(nullptr);
+  CurrentWindowData* block = *schematic ? NewSchematicWindowData(nullptr, *schematic) : nullptr;
+  if (!block) {
+    std::fprintf(stderr, "pl3_projectgen: no schematic made\n");
+    return nullptr;
+  }
+  // Without its window's size lists a schematic opens with "Could not load
+  // new size table!".
+  if (!block->sizeTable) {
+    const char* sizes = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
+    block->sizeTable = LoadSizeTableForEditor(block->editorKind, sizes ? sizes : "").release();
+  }
+  return block;
+}
+
+// The view centred near the symbol, printed; the schematic written as the
+// project's item and freed.
+int FinishSchematic(const char* file, const char* item, Tower* schematic, CurrentWindowData* block) {
+  block->Zoom = kZoom;
+  block->ViewOriginX = kCentreX / kZoom - 150;
+  block->ViewOriginY = kCentreY / kZoom - 170;
+  StoreSchematicView(*block);
+  std::printf("view %d %d %d\n", kZoom, block->ViewOriginX, block->ViewOriginY);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
+      {ItemDataPath(item, kItemSchematic), WriteRecordStream(TowerEntity(schematic), RecordsOfTheRun())}};
+  FreeWindowData(*block);
+  ReleaseTower(&block->design);
+  delete block;
+  DeleteEntity(schematic);
+  ReleaseTower(&schematic);
+  return WriteContainerItems(file, items) ? 0 : 1;
 }
 
 // U1 carrying the symbol's gate "A", and the idle U2 and U3.
@@ -152,22 +237,12 @@ void AddInstances(const Tower* package, const Tower* symbol) {
 }  // namespace
 
 int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances) {
-  InitialiseApplication();
-  Tower* schematic = CreateSchematicRecord(nullptr);
-  CurrentWindowData* block = schematic ? NewSchematicWindowData(nullptr, schematic) : nullptr;
-  if (!block) {
-    std::fprintf(stderr, "pl3_projectgen: no schematic made\n");
-    return 1;
-  }
-  // Without its window's size lists a schematic opens with "Could not load
-  // new size table!".
-  if (!block->sizeTable) {
-    const char* sizes = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
-    block->sizeTable = LoadSizeTableForEditor(block->editorKind, sizes ? sizes : "").release();
-  }
-  Tower* definition = InverterDefinition(schematic);
+  Tower* schematic = nullptr;
+  CurrentWindowData* block = BeginSchematic(&schematic);
+  if (!block) return 1;
+  Tower* definition = BoxDefinition(schematic, kInverterPins);
   Tower* loaded = DualPackage(schematic);
-  Tower* symbol = PlaceInverter(block->design, definition, {kCentreX, kCentreY});
+  Tower* symbol = PlaceBoxSymbol(block->design, definition, {kCentreX, kCentreY}, false);
   ReleaseTower(&definition);
   if (instances) AddInstances(loaded, symbol);
   ReleaseTower(&loaded);
@@ -180,20 +255,30 @@ int WritePackageSchematic(const char* file, const char* item, const char* librar
     ReleaseTower(&named);
   }
   ReleaseTower(&symbol);
-  block->Zoom = kZoom;
-  block->ViewOriginX = kCentreX / kZoom - 150;
-  block->ViewOriginY = kCentreY / kZoom - 170;
-  StoreSchematicView(*block);
-  std::printf("view %d %d %d\n", kZoom, block->ViewOriginX, block->ViewOriginY);
   std::printf("symbol %d %d\n", kCentreX + kBoxWidth / 2, kCentreY);
-  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
-      {ItemDataPath(item, kItemSchematic), WriteRecordStream(TowerEntity(schematic), RecordsOfTheRun())}};
-  FreeWindowData(*block);
-  ReleaseTower(&block->design);
-  delete block;
-  DeleteEntity(schematic);
-  ReleaseTower(&schematic);
-  return WriteContainerItems(file, items) ? 0 : 1;
+  return FinishSchematic(file, item, schematic, block);
+}
+
+int WritePinSwapSchematic(const char* file, const char* item) {
+  Tower* schematic = nullptr;
+  CurrentWindowData* block = BeginSchematic(&schematic);
+  if (!block) return 1;
+  Tower* definition = BoxDefinition(schematic, kNandPins);
+  Tower* package = GatePackage(schematic, "NAND", {"A"}, kNandPins);
+  Tower* symbol = PlaceBoxSymbol(block->design, definition, {kCentreX, kCentreY}, true);
+  Tower* instance = InsertPackageInstance(package, "U1");
+  const int packaged = instance && UpdateSymbolDesignator(symbol, package, instance, PackagingInheritMode());
+  ReleaseTower(&instance);
+  ReleaseTower(&symbol);
+  ReleaseTower(&package);
+  ReleaseTower(&definition);
+  if (!packaged) {
+    std::fprintf(stderr, "pl3_projectgen: the symbol could not be packaged\n");
+    return 1;
+  }
+  for (const BoxPin& p : kNandPins)
+    if (std::string(p.function) == "IN") std::printf("pin %d %d\n", kCentreX + p.at.x, kCentreY + p.at.y);
+  return FinishSchematic(file, item, schematic, block);
 }
 
 }  // namespace projectgen

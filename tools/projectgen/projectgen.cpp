@@ -21,6 +21,10 @@
 //       two nodes of net "SIG", joined by a top-layer track, with a second
 //       track below them; prints the view, "pad <designator> <x> <y>" and the
 //       tracks (tools/projectgen/macro_block_board.cpp).
+//   pl3_projectgen pinswap <file.p3p> <item> a new project holding one
+//       schematic of one symbol packaged as U1 of a NAND gate's package, its
+//       pins showing their numbers (tools/projectgen/package_schematic.cpp);
+//       prints the view and "pin <x> <y>" for each input pin's end.
 //   pl3_projectgen packagesymbol <file.p3p> <item> [<lib.p3l>] a new project
 //       holding one schematic of one unpackaged symbol and a loaded package
 //       it fits, with the package in the library too when one is named and
@@ -464,6 +468,7 @@ int main(int argc, char** argv) {
     return projectgen::WritePackageSchematic(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 4 && std::strcmp(argv[1], "packagemanager") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], nullptr, true);
+  if (argc == 4 && std::strcmp(argv[1], "pinswap") == 0) return projectgen::WritePinSwapSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);

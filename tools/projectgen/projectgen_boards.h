@@ -58,6 +58,8 @@ int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
 // With `instances`, the packagemanager mode.
 int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false);
+// The pinswap mode (tools/projectgen/package_schematic.cpp).
+int WritePinSwapSchematic(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
