@@ -154,7 +154,9 @@ int ExportSymbolsToLibrary(const Tower* design) {
   }
   int written = 0;
   for (std::size_t i = 0; i < definitions.size() && !run.cancelled; ++i) {
-    const std::string name = DocumentText(definitions[i], kRecordFileName);
+    // A definition without a name of its own is named by its place.
+    std::string name = DocumentText(definitions[i], kRecordFileName);
+    if (name.empty()) name = "Symbol" + std::to_string(i + 1);
     if (run.dialog) {
       SetDlgItemTextA(run.dialog, kExportProgressName, name.c_str());
       SendDlgItemMessageA(run.dialog, kExportProgressBar, PBM_SETPOS, i, 0);

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "app/document_save.h"
 #include "app/settings_block.h"
 #include "edit/window_data.h"
 #include "library/library_export.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
+#include "platform/resources.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/container_store.h"
