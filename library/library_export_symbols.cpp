@@ -120,16 +120,15 @@ INT_PTR CALLBACK ExportProgressDlg(HWND dialog, UINT message, WPARAM wParam, LPA
 int ExportSymbolToLibrary(ContainerRecord* container, const char* itemPath, const Tower* definition) {
   if (!container || !itemPath || !definition) return 0;
   const std::string dataPath = std::string(itemPath) + "\\data";
-  HWND window = ActiveWindowData && ActiveWindowData->Window ? static_cast<HWND>(ActiveWindowData->Window) : FrameWindow;
+  HWND window = FrameWindow;
+  if (ActiveWindowData && ActiveWindowData->Window) window = static_cast<HWND>(ActiveWindowData->Window);
   return PrepareLibraryItem(kEditorPcbSymbol, window, definition, [&](const Tower* item) {
     if (FilingSystem_OpenFileForEditing(container, dataPath.c_str()) < 0) return false;
     const int written = FilingSystem_SaveDocument(container, dataPath.c_str(), item);
     const std::uint32_t error = NetFS_GetLastError();
-    const std::uint32_t systemError = NetFS_GetLastSaveSystemError();
     FilingSystem_CloseFile(container, dataPath.c_str());
     // The close's own answer does not hide why the write failed.
     if (!written) NetFS_SetLastError(error ? error : kNetfsAccessDenied);
-    (void)systemError;
     return written != 0;
   });
 }

@@ -122,7 +122,8 @@ void BM_SymbolExportAgainstDirectWrites(benchmark::State& state) {
     CreateContainerFile(direct, &error);
     NetFSHandle* handle = NetFS_OpenContainer(direct.c_str(), "Administrator", "");
     for (const PreparedItem& item : items)
-      NetFS_WriteFile(handle, item.dataPath.c_str(), item.stream.data(), static_cast<std::uint32_t>(item.stream.size()));
+      NetFS_WriteFile(handle, item.dataPath.c_str(), item.stream.data(),
+                      static_cast<std::uint32_t>(item.stream.size()));
     NetFS_CloseContainer(handle);
     plain += Seconds(start);
 

@@ -91,6 +91,8 @@ class ExportPackage : public testing::Test {
   void TearDown() override {
     ActiveWindowData = previous;
     Deselect();
+    std::free(block.OriginalBlockOrigin);
+    block.OriginalBlockOrigin = nullptr;
     for (Tower*& t : gPackageWindows.taken) {
       DeleteEntity(t);
       ReleaseTower(&t);
@@ -104,6 +106,9 @@ class ExportPackage : public testing::Test {
   }
 
   void Select(const Tower* item) {
+    // An Edit Selection keeps the block's origin from its start, for a cancel.
+    if (!block.OriginalBlockOrigin)
+      block.OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
     SelectionInfo* s = NewSelectionInfo(&block.SelectionList);
     s->flags = 1;
     s->original = DuplicateTower(item);
@@ -129,6 +134,13 @@ class ExportPackage : public testing::Test {
   CurrentWindowData* previous = nullptr;
 };
 
+// What the responder was shown, for a failure's message.
+std::string Shown() {
+  std::string text;
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) text += r.caption + ": " + r.text + "\n";
+  return text;
+}
+
 std::size_t CountChildren(const Tower* t, std::uint16_t code) {
   std::size_t n = 0;
   Tower* c = GetChildTower(t, code);
@@ -149,14 +161,14 @@ TEST_F(ExportPackage, APackagedSymbolOpensACopyOfItsPackageDefinitionInAPackageW
   EXPECT_EQ(CountChildren(opened, Type_PackagePin), 3u);
   // The schematic keeps its definition.
   EXPECT_EQ(CountChildren(schematic, Type_PackageDefinition), 1u);
-  EXPECT_TRUE(pl3::ResponderRecords().empty());
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << Shown();
 }
 
 TEST_F(ExportPackage, AnUnpackagedSymbolIsToldAndNothingOpens) {
   Select(unpackaged);
   EXPECT_EQ(OpenPackageOfSymbol(frame), 0);
   EXPECT_EQ(gPackageWindows.calls, 0);
-  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u) << Shown();
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "This symbol has not been packaged yet.");
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
 }

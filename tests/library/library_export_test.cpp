@@ -176,7 +176,8 @@ TEST_F(LibraryExportTest, SeededSizeTextsStartAsEachItemTypeHasThem) {
     std::uint32_t entries;  // in that kind's list
   } cases[] = {
       {kItemSchematicSymbol,
-       "[Lines]\r\n\"0.200\"\t\t\t\t\"mm\"\t\"\"\t\"D\"\t\"Symbol Outline\"\r\n\"0.300\"\t\t\t\t\"mm\"\t\"\"\t\"Y\"\t\"\"\r\n",
+       "[Lines]\r\n\"0.200\"\t\t\t\t\"mm\"\t\"\"\t\"D\"\t\"Symbol Outline\"\r\n"
+       "\"0.300\"\t\t\t\t\"mm\"\t\"\"\t\"Y\"\t\"\"\r\n",
        SizeKind_Circles, 30},
       {kItemShape, "[Lines]\r\n\"0.200\"\t\t\t\t\"mm\"\t\"\"\t\"D\"\t\"\"\r\n", SizeKind_Rectangles, 29},
       {kItemPadStack, "[Holes]\r\n\"0.200\"\t\t\t\t\"mm\"\t\"\"\t\"D\"\t\"\"\r\n\"0.300\"", SizeKind_Holes, 33},
@@ -313,6 +314,8 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
   Tower* board = Board({"Q1DEF", "Q2DEF", "Q3DEF"});
   CurrentWindowData block(kEditorPcb, board);
   block.EditMode = Mode_EditSelection;
+  // An Edit Selection keeps the block's origin from its start, for a cancel.
+  block.OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
   CurrentWindowData* previous = ActiveWindowData;
   ActiveWindowData = &block;
   // One placed instance per definition, each selected.
@@ -331,6 +334,7 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
   const int opened = RunLibraryEditorCommand(2382, frame);
   ActiveWindowData = previous;
   EXPECT_EQ(opened, 3);
+  EXPECT_TRUE(MessageTexts().empty()) << MessageTexts()[0];
   std::vector<std::string> shown;
   for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char name[32] = {};
@@ -355,6 +359,8 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
     s = next;
   }
   block.SelectionList = nullptr;
+  std::free(block.OriginalBlockOrigin);
+  block.OriginalBlockOrigin = nullptr;
   block.design = nullptr;
 }
 
