@@ -204,3 +204,17 @@ LRESULT HandleListBoxKey(HWND list, int key, int toOwner, HWND owner) {
   if (count > 0 && wanted >= 0) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(wanted), 0);
   return -2;
 }
+
+void PumpWaitingMessages(HWND dialog) {
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the program's own loop.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (dialog && IsDialogMessageA(dialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}

@@ -18,6 +18,11 @@ struct CurrentWindowData;
 void AddImportLogLine(ProgressLogBlock* log, std::uint32_t tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Lets a modeless progress dialog (and the windows behind it) take every
+// message waiting, without blocking; a WM_QUIT met is posted again for the
+// program's own loop.
+void PumpWaitingMessages(HWND dialog);
+
 // ---- Tab pages --------------------------------------------------------------------
 
 // One page of a tab control: its caption, its dialog template and procedure,

@@ -52,11 +52,6 @@ void SetContainerRecord(const Tower* design, ContainerRecord* record) {
 
 bool FileExists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A new, empty container written through our writer.
-bool CreateContainerFile(const std::string& path, std::string* error) {
-  const NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
-  return WriteBytesSafely(path, NetfsBuildImage(tree), error);
-}
 
 // The item name the user gives, or "" when cancelled.
 std::string AskItemName(const Tower* design, const SaveAsTexts& texts) {
@@ -107,6 +102,11 @@ std::string WriteFailureText(std::uint32_t systemError) {
       return text;
     }
   }
+}
+
+bool CreateContainerFile(const std::string& path, std::string* error) {
+  const NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
+  return WriteBytesSafely(path, NetfsBuildImage(tree), error);
 }
 
 int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath) {

@@ -26,6 +26,10 @@ std::string SaveFailureText(std::uint32_t storeError, std::uint32_t systemError 
 // full disk ...).
 std::string WriteFailureText(std::uint32_t systemError);
 
+// A new, empty container (one administrator without a password) written
+// safely at the path; false with the reason when it cannot be written.
+bool CreateContainerFile(const std::string& path, std::string* error);
+
 // Writes the document (and its description record 121) into the data stream
 // of its item; on success deletes the modified note (231) and retitles its
 // window, on failure tells why and keeps the note and the old file. 1 or 0.

@@ -5,6 +5,7 @@
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "library/library_item_save.h"
+#include "library/library_export_handlers.h"
 #include "library/library_window.h"
 #include "library/new_item_window.h"
 #include "library/shape_window.h"
@@ -56,6 +57,9 @@ CurrentWindowData* SymbolWindowData(HWND window) { return LibraryWindowData(wind
 
 ATOM RegisterSymbolWindowClass(HINSTANCE instance) {
   (void)gPcbSymbolWindowReset;
+  // The frame's export rows and the board's "Export All Symbols..." reach
+  // the library export once the library editors are registered.
+  InstallLibraryExportHandlers();
   PcbSymbolWindowClass = RegisterLibraryWindowClass(instance, "SYMBOL_CHILD", &SymbolWndProc, CS_OWNDC, 164);
   return PcbSymbolWindowClass;
 }

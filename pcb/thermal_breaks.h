@@ -209,7 +209,6 @@ constexpr int kThermalProgressNet = 3109;
 constexpr int kThermalProgressNode = 3110;
 HWND OpenThermalProgress(HWND owner);
 void ShowThermalProgress(HWND dialog, const char* net, std::uint32_t group, std::uint32_t count);
-void PumpWaitingMessages(HWND dialog);
 void CloseThermalProgress(HWND dialog);
 
 // The prong of a layer entry at angle index k: from the centre, of length

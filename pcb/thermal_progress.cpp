@@ -2,6 +2,7 @@
 // and the node group within it.
 #include <cstdio>
 
+#include "app/dialog_routines.h"
 #include "pcb/thermal_breaks.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -42,20 +43,6 @@ void ShowThermalProgress(HWND dialog, const char* net, std::uint32_t group, std:
   if (count) std::snprintf(text, sizeof text, "%u of %u", group, count);
   SetDlgItemTextA(dialog, kThermalProgressNode, text);
   PumpWaitingMessages(dialog);
-}
-
-void PumpWaitingMessages(HWND dialog) {
-  MSG message{};
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Left for the program's own loop.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (dialog && IsDialogMessageA(dialog, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 void CloseThermalProgress(HWND dialog) {

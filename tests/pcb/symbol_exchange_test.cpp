@@ -524,7 +524,7 @@ TEST_F(UpdateDefinition, WithoutASelectedSymbolTheCommandBeepsAndAsksForNothing)
   EXPECT_EQ(RunBoardSymbolCommand(2482, window), 0);
   EXPECT_EQ(exchangetest::SymbolChooser().calls, 0);
   EXPECT_EQ(pl3::BeepCount(), 2);
-  // Export All Symbols belongs to the library editors, which refuse it yet.
+  // Export All Symbols belongs to the library editors, which beep until their classes are registered.
   EXPECT_EQ(RunBoardSymbolCommand(2535, window), 0);
   EXPECT_EQ(pl3::BeepCount(), 3);
   EXPECT_EQ(DefinitionOf(instance), EntityRef(before));
