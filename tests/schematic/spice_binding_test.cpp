@@ -137,8 +137,8 @@ TEST_F(SpiceBinding, QuitResetsTheSimulatorAndANewDeckRuns) {
   Spice_ExecuteCommand("quit");
   Clear();
   // The old run is gone with the old simulator.
-  Spice_ExecuteCommand("print v(2)");
-  EXPECT_EQ(Find(0, "v(2) ="), -1);
+  EXPECT_NE(Spice_ExecuteCommand("plot v(2)"), 0);
+  EXPECT_TRUE(opened.empty());
   ASSERT_EQ(Spice_SetSourceCircuit(kDividerDeck), 0);
   ASSERT_EQ(Spice_ExecuteCommand("op"), 0);
   Clear();
