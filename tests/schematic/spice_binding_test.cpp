@@ -182,6 +182,22 @@ TEST_F(SpiceBinding, PlotCopiesTheVectorsAndOpensAViewport) {
   EXPECT_NEAR(view->scale.back(), 5e-3, 1e-9);
 }
 
+TEST_F(SpiceBinding, AComplexVectorPlotsItsMagnitudeOverFrequency) {
+  ASSERT_EQ(Spice_SetSourceCircuit("rc ac\nV1 1 0 DC 0 AC 1\nR1 1 2 1k\nC1 2 0 1u\n.end\n"), 0);
+  Spice_ExecuteCommand("ac dec 10 1 100k");
+  ASSERT_EQ(Spice_ExecuteCommand("plot v(2)"), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  const SpiceViewport& view = *opened[0];
+  EXPECT_EQ(view.scaleName, "frequency");
+  ASSERT_FALSE(view.traces[0].values.empty());
+  // |1 / (1 + j w R C)|: 1 at 1 Hz, 1/sqrt(2) at the corner 159 Hz.
+  EXPECT_NEAR(view.traces[0].values.front(), 1.0, 1e-4);
+  for (size_t i = 0; i < view.scale.size(); ++i) {
+    const double wrc = 2 * M_PI * view.scale[i] * 1e-3;
+    EXPECT_NEAR(view.traces[0].values[i], 1 / std::sqrt(1 + wrc * wrc), 1e-6) << view.scale[i];
+  }
+}
+
 TEST_F(SpiceBinding, PlotOfAnUnknownVectorSaysSoAndOpensNothing) {
   RunRc();
   Clear();
