@@ -27,7 +27,8 @@ void BuildImportNetMenu(HMENU netMenu);
 
 // ---- SPICE ----------------------------------------------------------------------------------------
 
-void LoadSpiceLibrary();
+// Loads and binds the simulator (schematic/spice_start.cpp).
+void StartSpice();
 // The parsed spice attribute descriptions of the file, or null.
 void* ReadSpiceAttributes(const char* path);
 void FreeSpiceAttributes(void* descriptions);

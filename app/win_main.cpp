@@ -470,7 +470,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   Docking_InitLayout(&client);
   SendMessageA(frame, WM_SIZE, 0, MAKELPARAM(client.right - client.left, client.bottom - client.top));
   // 30 to 32.
-  LoadSpiceLibrary();
+  StartSpice();
   LoadLastDirectories(Settings ? Settings->ProjectPath : nullptr, Settings ? Settings->LibraryPath : nullptr);
   ReadAutoBackupSettings();
   OpenCommandLineDocument(frame, documentKind);

@@ -1,7 +1,12 @@
 #include "platform/dynlib.h"
 
 #include <dlfcn.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 
@@ -44,23 +49,41 @@ void* Open(const std::string& name) {
   return dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-// Modules the platform provides itself: loading one registers its window
-// classes; it has no symbols and nothing to close.
+// Libraries the program provides itself. Each entry keeps its address for
+// the life of the program: it is the library's handle.
 struct BuiltInModule {
-  const char* name;
-  void (*registerClasses)();
-  char handle;  // its address is the module handle
+  pl3::BuiltInLibrary library;
 };
-BuiltInModule& RichEditModule() {
-  static BuiltInModule module{"riched20.dll", &pl3::controls::RegisterRichEditClass, 0};
-  return module;
+bool OpenRichEdit() {
+  pl3::controls::RegisterRichEditClass();
+  return true;
+}
+struct BuiltIns {
+  std::mutex lock;
+  std::deque<BuiltInModule> modules{{{"riched20.dll", nullptr, 0, &OpenRichEdit}}};
+};
+BuiltIns& BuiltInModules() {
+  static BuiltIns builtIns;
+  return builtIns;
 }
 
 BuiltInModule* FindBuiltIn(const std::string& asked) {
   const size_t slash = asked.find_last_of("\\/");
   const std::string base = slash == std::string::npos ? asked : asked.substr(slash + 1);
-  BuiltInModule& richEdit = RichEditModule();
-  return pl3::EqualsNoCase(base, richEdit.name) ? &richEdit : nullptr;
+  std::lock_guard<std::mutex> guard(BuiltInModules().lock);
+  for (BuiltInModule& module : BuiltInModules().modules)
+    if (pl3::EqualsNoCase(base, module.library.name)) return &module;
+  return nullptr;
+}
+
+FARPROC FindBuiltInSymbol(void* handle, const char* name) {
+  std::lock_guard<std::mutex> guard(BuiltInModules().lock);
+  for (BuiltInModule& module : BuiltInModules().modules) {
+    if (&module != handle) continue;
+    for (int i = 0; i < module.library.symbolCount; ++i)
+      if (std::strcmp(module.library.symbols[i].name, name) == 0) return module.library.symbols[i].address;
+  }
+  return nullptr;
 }
 
 bool EndsWithDll(const std::string& name) {
@@ -77,12 +100,19 @@ HMODULE LoadLibrary(LPCSTR name) {
   }
   std::string asked = name;
   if (BuiltInModule* module = FindBuiltIn(asked)) {
-    module->registerClasses();
-    std::lock_guard<std::mutex> guard(Libraries().lock);
-    Library& entry = Libraries().names[&module->handle];
-    if (entry.loads++ == 0) entry.name = module->name, entry.builtIn = true;
+    bool (*open)() = module->library.open;
     lastError.clear();
-    return reinterpret_cast<HMODULE>(&module->handle);
+    if (open && !open()) {
+      lastError = "cannot load library " + asked + ": " + std::string(lastError.empty() ? "unknown reason" : lastError);
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(Libraries().lock);
+    Library& entry = Libraries().names[module];
+    if (entry.loads++ == 0) entry.name = module->library.name, entry.builtIn = true;
+    lastError.clear();
+    SetLastError(ERROR_SUCCESS);
+    return reinterpret_cast<HMODULE>(module);
   }
   void* handle = Open(asked);
   std::string reason;
@@ -115,7 +145,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     auto it = Libraries().names.find(module);
     if (it != Libraries().names.end()) library = it->second.name;
     if (it != Libraries().names.end() && it->second.builtIn) {
-      lastError = std::string("symbol ") + (name ? name : "(none)") + " not found in " + library + ": a built-in module";
+      FARPROC symbol = name ? FindBuiltInSymbol(module, name) : nullptr;
+      if (symbol) {
+        lastError.clear();
+        return symbol;
+      }
+      lastError = std::string("symbol ") + (name ? name : "(none)") + " not found in " + library + ": not exported";
       SetLastError(ERROR_PROC_NOT_FOUND);
       return nullptr;
     }
@@ -153,4 +188,23 @@ BOOL FreeLibrary(HMODULE module) {
 
 namespace pl3 {
 const std::string& LastDynlibError() { return lastError; }
+
+#if defined(__SANITIZE_ADDRESS__)
+UntrackedAllocations::UntrackedAllocations() { __lsan_disable(); }
+UntrackedAllocations::~UntrackedAllocations() { __lsan_enable(); }
+#else
+UntrackedAllocations::UntrackedAllocations() {}
+UntrackedAllocations::~UntrackedAllocations() {}
+#endif
+
+void RegisterBuiltInLibrary(const BuiltInLibrary& library) {
+  std::lock_guard<std::mutex> guard(BuiltInModules().lock);
+  for (BuiltInModule& module : BuiltInModules().modules) {
+    if (EqualsNoCase(std::string_view(library.name), module.library.name)) {
+      module.library = library;
+      return;
+    }
+  }
+  BuiltInModules().modules.push_back({library});
+}
 }  // namespace pl3

@@ -8,7 +8,9 @@
 // GetLastError() ERROR_MOD_NOT_FOUND or ERROR_PROC_NOT_FOUND, and a readable
 // reason from pl3::LastDynlibError(). "riched20.dll" (any case, any folder)
 // is built in: loading it registers the "RichEdit20A" class
-// (platform/richedit.h) and its handle has no symbols.
+// (platform/richedit.h) and its handle has no symbols. A higher layer may
+// build in a library of its own with named symbols
+// (pl3::RegisterBuiltInLibrary).
 #pragma once
 #include <string>
 
@@ -27,5 +29,35 @@ namespace pl3 {
 // "cannot load library <name>: <reason>" or "symbol <name> not found in
 // <library>: <reason>"; "" after a success.
 const std::string& LastDynlibError();
+
+// A library the program provides itself: LoadLibrary of its file name (any
+// case, any folder) calls open, when given, and on true returns the
+// library's handle, whose GetProcAddress finds the listed symbols by exact
+// name. open reports a failure by returning false with the reason in
+// LastDynlibError(); LoadLibrary then fails with "cannot load library
+// <name>: <that reason>". FreeLibrary never closes a built-in library.
+struct BuiltInSymbol {
+  const char* name;
+  FARPROC address;
+};
+struct BuiltInLibrary {
+  const char* name;  // a bare file name, "ngspice.dll"
+  const BuiltInSymbol* symbols;
+  int symbolCount;
+  bool (*open)();
+};
+// Registers the library, or replaces the one of the same name (its handle
+// stays the same). The texts and the symbol table must outlive the program.
+void RegisterBuiltInLibrary(const BuiltInLibrary& library);
+
+// While one lives on a thread, what is allocated there is no leak to the
+// leak checker: for calls into a library that keeps its memory past its own
+// unloading (the simulator), where the checker can no longer tell whose it is.
+struct UntrackedAllocations {
+  UntrackedAllocations();
+  ~UntrackedAllocations();
+  UntrackedAllocations(const UntrackedAllocations&) = delete;
+  UntrackedAllocations& operator=(const UntrackedAllocations&) = delete;
+};
 
 }  // namespace pl3

@@ -1,6 +1,9 @@
 #include "platform/kernel_base.h"
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <vector>
@@ -204,3 +207,16 @@ std::size_t OpenKernelHandleCount() {
 }
 
 }  // namespace pl3
+
+BOOL SetEnvironmentVariable(LPCSTR name, LPCSTR value) {
+  if (!name || !*name || std::strchr(name, '=')) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const int result = value ? setenv(name, value, 1) : unsetenv(name);
+  if (result != 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  return TRUE;
+}

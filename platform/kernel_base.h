@@ -99,6 +99,11 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 // Closes any kernel handle: a file, a find search, a mutex or an event.
 BOOL CloseHandle(HANDLE handle);
 
+// Sets the process's environment variable (host text), or removes it when
+// value is null; what libraries loaded later read. FALSE for an empty name or
+// one holding "=" (ERROR_INVALID_PARAMETER).
+BOOL SetEnvironmentVariable(LPCSTR name, LPCSTR value);
+
 namespace pl3 {
 
 // FILETIME <-> nanoseconds since 1970 (the host's clock).

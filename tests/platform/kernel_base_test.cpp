@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/kernel_base.h"
 
 namespace {
@@ -33,6 +35,18 @@ TEST(MulDiv, ZeroDivisorAndOverflowGiveMinusOne) {
   EXPECT_EQ(MulDiv(0x7FFFFFFF, 2, 1), -1);
   EXPECT_EQ(MulDiv(-0x7FFFFFFF - 1, -1, 1), -1);  // +2^31 does not fit
   EXPECT_EQ(MulDiv(0x7FFFFFFF, 0x7FFFFFFF, 1), -1);
+}
+
+TEST(Environment, SetAndRemoveAVariable) {
+  EXPECT_TRUE(SetEnvironmentVariable("PL3_TEST_VARIABLE", "a value"));
+  EXPECT_STREQ(std::getenv("PL3_TEST_VARIABLE"), "a value");
+  EXPECT_TRUE(SetEnvironmentVariable("PL3_TEST_VARIABLE", nullptr));
+  EXPECT_EQ(std::getenv("PL3_TEST_VARIABLE"), nullptr);
+  for (const char* bad : {"", "A=B"}) {
+    EXPECT_FALSE(SetEnvironmentVariable(bad, "x")) << bad;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_FALSE(SetEnvironmentVariable(nullptr, "x"));
 }
 
 }  // namespace

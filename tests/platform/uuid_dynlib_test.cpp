@@ -94,4 +94,50 @@ TEST(Dynlib, AMissingLibraryFailsWithAReason) {
   EXPECT_EQ(GetProcAddress(nullptr, "x"), nullptr);
 }
 
+int Seven() { return 7; }
+int Eight() { return 8; }
+bool openResult = true;
+int opens = 0;
+bool OpenTestLibrary() {
+  ++opens;
+  // A failing hook leaves its reason as its own failed load does.
+  return openResult || LoadLibrary("/nowhere/libnothing.so.9") != nullptr;
+}
+
+TEST(Dynlib, ABuiltInLibraryGivesItsSymbolsByNameFromAnyFolder) {
+  static const pl3::BuiltInSymbol symbols[] = {{"Seven", reinterpret_cast<FARPROC>(&Seven)},
+                                               {"Eight", reinterpret_cast<FARPROC>(&Eight)}};
+  pl3::RegisterBuiltInLibrary({"testbuiltin.dll", symbols, 2, &OpenTestLibrary});
+  openResult = true;
+  opens = 0;
+  HMODULE lib = LoadLibrary("C:\\somewhere\\TestBuiltIn.DLL");
+  ASSERT_NE(lib, nullptr) << pl3::LastDynlibError();
+  EXPECT_EQ(opens, 1);
+  using Fn = int (*)();
+  auto eight = reinterpret_cast<Fn>(GetProcAddress(lib, "Eight"));
+  ASSERT_NE(eight, nullptr);
+  EXPECT_EQ(eight(), 8);
+  EXPECT_EQ(GetProcAddress(lib, "eight"), nullptr);  // names match exactly
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_EQ(pl3::LastDynlibError().rfind("symbol eight not found in testbuiltin.dll", 0), 0u) << pl3::LastDynlibError();
+  // Registering again replaces the symbols behind the same handle.
+  pl3::RegisterBuiltInLibrary({"testbuiltin.dll", symbols, 1, &OpenTestLibrary});
+  EXPECT_EQ(LoadLibrary("testbuiltin.dll"), lib);
+  EXPECT_EQ(GetProcAddress(lib, "Eight"), nullptr);
+  EXPECT_EQ(reinterpret_cast<Fn>(GetProcAddress(lib, "Seven"))(), 7);
+  EXPECT_TRUE(FreeLibrary(lib));
+  EXPECT_TRUE(FreeLibrary(lib));
+  EXPECT_FALSE(FreeLibrary(lib));
+}
+
+TEST(Dynlib, ABuiltInLibraryThatCannotOpenFailsWithItsReason) {
+  pl3::RegisterBuiltInLibrary({"refusing.dll", nullptr, 0, &OpenTestLibrary});
+  openResult = false;
+  EXPECT_EQ(LoadLibrary("\\x\\refusing.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(pl3::LastDynlibError().rfind("cannot load library \\x\\refusing.dll: cannot load library /nowhere/libnothing.so.9: ", 0), 0u)
+      << pl3::LastDynlibError();
+  openResult = true;
+}
+
 }  // namespace

@@ -1,0 +1,67 @@
+// The SPICE simulator binding: the eleven entries the program binds by name
+// from the built-in library "ngspice.dll" (registered by
+// pl3::RegisterSpiceBinding), over libngspice loaded at run time. All calls
+// are made on the user-interface thread; output the simulator prints on any
+// other thread is queued and handed over by pl3::DeliverSpiceOutput.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+// An output callback gets one line per call, without its line end; 1 back.
+using SpiceOutputProc = int (*)(const char* text);
+// Called for each plot the simulator opens; the window made for it, or 0.
+using SpiceNewViewportProc = HWND (*)(void* viewport);
+
+// Stream 0 is the simulator's standard output, 1 its error output. 0 on
+// success, 1 for another stream number.
+int Spice_RedirectIO(int stream, SpiceOutputProc output);
+// The folder of the simulator's own files (a program path); a copy is kept
+// and takes effect at the next Spice_Initialise.
+int Spice_SetLibraryFolder(const char* folder);
+int Spice_SetNewViewportCreateProc(SpiceNewViewportProc proc);
+// Starts the simulator; 0 on success.
+int Spice_Initialise();
+// Runs one command line to its end; 0 when the simulator accepted it.
+int Spice_ExecuteCommand(const char* command);
+// Loads a circuit given as text, one card per line; 0 on success.
+int Spice_SetSourceCircuit(const char* deck);
+void Spice_Redraw(HDC dc, void* viewport);
+void Spice_Resize(const RECT* client, void* viewport);
+void Spice_ZoomIn(void* viewport, const POINT* at);
+void Spice_ZoomOut(void* viewport, const POINT* at);
+void Spice_ResetView(void* viewport);
+
+// One plot: copies of its scale and vectors, the window's client size and
+// the part of the data in view.
+struct SpiceTrace {
+  std::string name;
+  std::vector<double> values;  // magnitudes for complex vectors
+};
+struct SpiceViewport {
+  std::string title;      // the simulator's plot name, "tran1"
+  std::string scaleName;  // "time", "frequency", or "index"
+  std::vector<double> scale;
+  std::vector<SpiceTrace> traces;
+  int width = 0, height = 0;  // client size
+  double left = 0, right = 1, bottom = 0, top = 1;  // view ranges
+};
+
+namespace pl3 {
+
+// Registers "ngspice.dll" as a built-in library exporting the eleven entries;
+// loading it loads libngspice (LoadLibrary fails with the reason when that
+// or one of its entries is missing).
+void RegisterSpiceBinding();
+// The host library the binding loads, "libngspice.so.0" unless set (tests).
+void SetSpiceSimulatorPath(const char* hostPath);
+// Hands output queued by other threads to the stream callbacks; call on the
+// user-interface thread. Each Spice_ExecuteCommand delivers it too.
+void DeliverSpiceOutput();
+// The library folder last given to Spice_SetLibraryFolder.
+const std::string& SpiceLibraryFolder();
+// The plot area of a viewport in client coordinates (inside its margins).
+void SpicePlotArea(const SpiceViewport& view, int* left, int* top, int* right, int* bottom);
+
+}  // namespace pl3

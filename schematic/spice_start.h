@@ -1,0 +1,35 @@
+// Binding the SPICE simulator at start-up: the library "ngspice.dll" of the
+// install folder, its eleven entries and the program's two callbacks. The
+// console and the plot windows call the simulator through SpiceEntries; an
+// entry that is null is not called.
+#pragma once
+#include "platform/win_types.h"
+#include "schematic/spice_binding.h"
+
+struct SpiceEntryPoints {
+  int (*RedirectIO)(int stream, SpiceOutputProc output);
+  int (*Initialise)();
+  int (*ExecuteCommand)(const char* command);
+  int (*SetSourceCircuit)(const char* deck);
+  int (*SetNewViewportCreateProc)(SpiceNewViewportProc proc);
+  void (*Redraw)(HDC dc, void* viewport);
+  void (*Resize)(const RECT* client, void* viewport);
+  void (*ZoomIn)(void* viewport, const POINT* at);
+  void (*ZoomOut)(void* viewport, const POINT* at);
+  void (*ResetView)(void* viewport);
+  int (*SetLibraryFolder)(const char* folder);
+};
+extern SpiceEntryPoints SpiceEntries;
+
+// Loads "%s\ngspice.dll" of the install folder, binds the eleven entries in
+// their order, routes both output streams to the console, sets the library
+// folder "%s\Spice\Lib" and the viewport callback, and starts the simulator.
+// When the library or an entry is missing the console shows "SPICE simulator
+// not available: <reason>." and nothing is bound. (Declared for start-up in
+// app/startup_seams.h.)
+void StartSpice();
+// The simulator's output: appended to the "Spice Console"; 1 back.
+int SpiceOutputCallback(const char* text);
+// A plot the simulator opens: an empty spiceplot item under the store's root
+// and a plot window for it; the window, or 0 (the item is then deleted).
+HWND SpiceNewViewportCallback(void* viewport);

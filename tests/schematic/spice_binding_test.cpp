@@ -1,0 +1,420 @@
+// The SPICE binding over the real libngspice: a circuit run end to end, the
+// routing of its two output streams, "quit" and a fresh simulator, plots
+// copied and drawn, and StartSpice's loading and binding of "ngspice.dll".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/settings_block.h"
+#include "platform/dynlib.h"
+#include "platform/gdi.h"
+#include "platform/kernel_files.h"
+#include "schematic/spice_binding.h"
+#include "schematic/spice_start.h"
+#include "tests/schematic/spice_window_fake.h"
+
+namespace {
+
+std::vector<std::string> streams[2];
+std::vector<SpiceViewport*> opened;
+
+int Out0(const char* text) {
+  streams[0].emplace_back(text);
+  return 1;
+}
+int Out1(const char* text) {
+  streams[1].emplace_back(text);
+  return 1;
+}
+HWND RecordViewport(void* viewport) {
+  opened.push_back(static_cast<SpiceViewport*>(viewport));
+  return reinterpret_cast<HWND>(2);
+}
+
+const char* const kRcDeck =
+    "rc step\n"
+    "V1 1 0 PULSE(0 1 0 1n 1n 10 20)\n"
+    "R1 1 2 1k\n"
+    "C1 2 0 1u\n"
+    ".end\n";
+const char* const kDividerDeck =
+    "divider\n"
+    "V1 1 0 DC 3\n"
+    "R1 1 2 1k\n"
+    "R2 2 0 2k\n"
+    ".end\n";
+
+std::string ScratchFolder(const char* name) {
+  std::filesystem::path p = std::filesystem::temp_directory_path() /
+                            ("pl3_spice_" + std::string(name) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+// The index of the first line of the stream holding the text, or -1.
+int Find(int stream, const std::string& text) {
+  for (size_t i = 0; i < streams[stream].size(); ++i)
+    if (streams[stream][i].find(text) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+// The number after "=" in the first line holding the name, NaN without one.
+double ValueOf(int stream, const std::string& name) {
+  const int i = Find(stream, name);
+  if (i < 0) return NAN;
+  const std::string& line = streams[stream][i];
+  const size_t eq = line.find('=');
+  return eq == std::string::npos ? NAN : std::strtod(line.c_str() + eq + 1, nullptr);
+}
+
+class SpiceBinding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pl3::SetSpiceSimulatorPath(nullptr);  // a fresh simulator for each test
+    folder = ScratchFolder("lib");
+    Spice_SetLibraryFolder(pl3::ProgramPath(folder).c_str());
+    Spice_RedirectIO(0, &Out0);
+    Spice_RedirectIO(1, &Out1);
+    Spice_SetNewViewportCreateProc(&RecordViewport);
+    ASSERT_EQ(Spice_Initialise(), 0);
+    Clear();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  static void Clear() {
+    streams[0].clear();
+    streams[1].clear();
+    opened.clear();
+  }
+  static void RunRc() {
+    ASSERT_EQ(Spice_SetSourceCircuit(kRcDeck), 0);
+    ASSERT_EQ(Spice_ExecuteCommand("tran 10u 5m"), 0);
+  }
+  std::string folder;
+};
+
+TEST_F(SpiceBinding, RcStepMeasuresOneTimeConstantOnStreamZero) {
+  RunRc();
+  Clear();
+  Spice_ExecuteCommand("meas tran vtau find v(2) at=1m");
+  const double expected = 1 - std::exp(-1.0);
+  const double measured = ValueOf(0, "vtau");
+  EXPECT_NEAR(measured, expected, expected * 0.01);
+  EXPECT_EQ(Find(1, "vtau"), -1);
+  for (const auto& stream : streams)
+    for (const std::string& line : stream) {
+      EXPECT_EQ(line.rfind("stdout ", 0), std::string::npos) << line;
+      EXPECT_EQ(line.rfind("stderr ", 0), std::string::npos) << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos) << "one line per call: " << line;
+    }
+}
+
+TEST_F(SpiceBinding, StandardOutputGoesToStreamZeroAndErrorsToStreamOne) {
+  struct Case {
+    const char* command;
+    const char* text;
+    int stream;
+  } cases[] = {
+      {"echo routed-to-out", "routed-to-out", 0},
+      {"no_such_command_here", "no_such_command_here", 1},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Spice_ExecuteCommand(c.command);
+    EXPECT_GE(Find(c.stream, c.text), 0) << c.command;
+    EXPECT_EQ(Find(1 - c.stream, c.text), -1) << c.command;
+  }
+}
+
+TEST_F(SpiceBinding, QuitResetsTheSimulatorAndANewDeckRuns) {
+  RunRc();
+  Spice_ExecuteCommand("quit");
+  Clear();
+  // The old run is gone with the old simulator.
+  EXPECT_NE(Spice_ExecuteCommand("plot v(2)"), 0);
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(Spice_SetSourceCircuit(kDividerDeck), 0);
+  ASSERT_EQ(Spice_ExecuteCommand("op"), 0);
+  Clear();
+  Spice_ExecuteCommand("print v(2)");
+  EXPECT_NEAR(ValueOf(0, "v(2)"), 2.0, 1e-6);
+}
+
+TEST_F(SpiceBinding, OutputOfAnotherThreadWaitsForTheUiThread) {
+  std::thread worker([] { Spice_ExecuteCommand("echo from-the-worker"); });
+  worker.join();
+  EXPECT_EQ(Find(0, "from-the-worker"), -1);
+  pl3::DeliverSpiceOutput();
+  EXPECT_GE(Find(0, "from-the-worker"), 0);
+}
+
+TEST_F(SpiceBinding, BgRunRunsInTheForeground) {
+  ASSERT_EQ(Spice_SetSourceCircuit(kRcDeck), 0);
+  Spice_ExecuteCommand("tran 10u 5m");  // sets the analysis; bg_run below reruns it
+  Spice_ExecuteCommand("bg_run");
+  Clear();
+  // Finished on return: the measurement is there at once.
+  Spice_ExecuteCommand("meas tran vtau find v(2) at=1m");
+  EXPECT_NEAR(ValueOf(0, "vtau"), 1 - std::exp(-1.0), 0.01);
+}
+
+TEST_F(SpiceBinding, PlotCopiesTheVectorsAndOpensAViewport) {
+  RunRc();
+  ASSERT_EQ(Spice_ExecuteCommand("plot v(2) v(1)"), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  SpiceViewport* view = opened[0];
+  ASSERT_EQ(view->traces.size(), 2u);
+  EXPECT_EQ(view->traces[0].name, "v(2)");
+  EXPECT_EQ(view->scaleName, "time");
+  ASSERT_EQ(view->scale.size(), view->traces[0].values.size());
+  // Copies: a new run does not change them.
+  Spice_ExecuteCommand("quit");
+  size_t at = 0;
+  while (at + 1 < view->scale.size() && view->scale[at] < 1e-3) ++at;
+  EXPECT_NEAR(view->traces[0].values[at], 1 - std::exp(-1.0), 0.01);
+  EXPECT_NEAR(view->traces[1].values[at], 1.0, 1e-6);
+  EXPECT_NEAR(view->scale.back(), 5e-3, 1e-9);
+}
+
+TEST_F(SpiceBinding, AComplexVectorPlotsItsMagnitudeOverFrequency) {
+  ASSERT_EQ(Spice_SetSourceCircuit("rc ac\nV1 1 0 DC 0 AC 1\nR1 1 2 1k\nC1 2 0 1u\n.end\n"), 0);
+  Spice_ExecuteCommand("ac dec 10 1 100k");
+  ASSERT_EQ(Spice_ExecuteCommand("plot v(2)"), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  const SpiceViewport& view = *opened[0];
+  EXPECT_EQ(view.scaleName, "frequency");
+  ASSERT_FALSE(view.traces[0].values.empty());
+  // |1 / (1 + j w R C)|: 1 at 1 Hz, 1/sqrt(2) at the corner 159 Hz.
+  EXPECT_NEAR(view.traces[0].values.front(), 1.0, 1e-4);
+  for (size_t i = 0; i < view.scale.size(); ++i) {
+    const double wrc = 2 * M_PI * view.scale[i] * 1e-3;
+    EXPECT_NEAR(view.traces[0].values[i], 1 / std::sqrt(1 + wrc * wrc), 1e-6) << view.scale[i];
+  }
+}
+
+TEST_F(SpiceBinding, PlotOfAnUnknownVectorSaysSoAndOpensNothing) {
+  RunRc();
+  Clear();
+  EXPECT_NE(Spice_ExecuteCommand("plot v(2) v(99)"), 0);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_GE(Find(1, "v(99)"), 0);
+  EXPECT_NE(Spice_ExecuteCommand("plot"), 0);
+  EXPECT_TRUE(opened.empty());
+}
+
+// Whether a pixel of the colour lies within two pixels of the point.
+bool ColourNear(HDC dc, int x, int y, COLORREF colour) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (GetPixel(dc, x + dx, y + dy) == colour) return true;
+  return false;
+}
+
+struct Canvas {
+  Canvas(int w, int h) : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, w, h)) {
+    old = SelectObject(dc, bitmap);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HBITMAP old;
+};
+
+// The client point of a value, as the plot area maps the view.
+POINT ClientOf(const SpiceViewport& view, double x, double y) {
+  int left, top, right, bottom;
+  pl3::SpicePlotArea(view, &left, &top, &right, &bottom);
+  return {static_cast<LONG>(std::lround(left + (x - view.left) / (view.right - view.left) * (right - left))),
+          static_cast<LONG>(std::lround(bottom - (y - view.bottom) / (view.top - view.bottom) * (bottom - top)))};
+}
+
+TEST_F(SpiceBinding, RedrawDrawsTheTraceThroughOneTimeConstant) {
+  RunRc();
+  ASSERT_EQ(Spice_ExecuteCommand("plot v(2)"), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  SpiceViewport* view = opened[0];
+  const RECT client{0, 0, 400, 300};
+  Spice_Resize(&client, view);
+  Canvas canvas(400, 300);
+  Spice_Redraw(canvas.dc, view);
+  const COLORREF trace = RGB(0, 0, 255);
+  const POINT tau = ClientOf(*view, 1e-3, 1 - std::exp(-1.0));
+  EXPECT_TRUE(ColourNear(canvas.dc, tau.x, tau.y, trace)) << tau.x << "," << tau.y;
+  // Not drawn where the curve is not: 1 ms at 0.2 V.
+  const POINT off = ClientOf(*view, 1e-3, 0.2);
+  EXPECT_FALSE(ColourNear(canvas.dc, off.x, off.y, trace));
+  // The background is white, the frame of the plot area black.
+  EXPECT_EQ(GetPixel(canvas.dc, 399, 299), RGB(255, 255, 255));
+  int left, top, right, bottom;
+  pl3::SpicePlotArea(*view, &left, &top, &right, &bottom);
+  EXPECT_EQ(GetPixel(canvas.dc, left, (top + bottom) / 2), RGB(0, 0, 0));
+}
+
+}  // namespace
+
+// ---- Zoom and reset on a plot made by hand --------------------------------------------------------
+
+namespace {
+
+SpiceViewport Ramp() {
+  SpiceViewport view;
+  view.scaleName = "time";
+  view.traces.push_back({"v(1)", {}});
+  for (int i = 0; i <= 100; ++i) {
+    view.scale.push_back(i * 0.01);                   // 0 .. 1 s
+    view.traces[0].values.push_back(2.0 * i * 0.01);  // 0 .. 2 V
+  }
+  const RECT client{0, 0, 500, 400};
+  Spice_Resize(&client, &view);
+  Spice_ResetView(&view);
+  return view;
+}
+
+TEST(SpiceView, ResetShowsAllTheDataAndZoomKeepsThePointUnderTheMouse) {
+  SpiceViewport view = Ramp();
+  EXPECT_DOUBLE_EQ(view.left, 0);
+  EXPECT_DOUBLE_EQ(view.right, 1);
+  EXPECT_LT(view.bottom, 0);  // a margin around the traces
+  EXPECT_GT(view.top, 2);
+  const double width = view.right - view.left, height = view.top - view.bottom;
+  struct Case {
+    void (*zoom)(void*, const POINT*);
+    double factor;
+  } cases[] = {{&Spice_ZoomIn, 0.5}, {&Spice_ZoomOut, 2.0}};
+  for (const Case& c : cases) {
+    Spice_ResetView(&view);
+    const POINT at = ClientOf(view, 0.25, 1.5);
+    c.zoom(&view, &at);
+    EXPECT_NEAR(view.right - view.left, width * c.factor, 1e-9);
+    EXPECT_NEAR(view.top - view.bottom, height * c.factor, 1e-9);
+    // The value under the mouse stays under it (to a pixel's worth).
+    const POINT again = ClientOf(view, 0.25, 1.5);
+    EXPECT_NEAR(again.x, at.x, 1);
+    EXPECT_NEAR(again.y, at.y, 1);
+  }
+  Spice_ResetView(&view);
+  EXPECT_DOUBLE_EQ(view.right - view.left, width);
+}
+
+TEST(SpiceView, OddInputDrawsWithoutHarm) {
+  SpiceViewport flat = Ramp();
+  flat.traces[0].values.assign(flat.scale.size(), 5.0);  // a constant gives a range around it
+  Spice_ResetView(&flat);
+  EXPECT_LT(flat.bottom, 5.0);
+  EXPECT_GT(flat.top, 5.0);
+  SpiceViewport tiny = Ramp();
+  const RECT small{0, 0, 3, 3};
+  Spice_Resize(&small, &tiny);
+  Canvas canvas(3, 3);
+  Spice_Redraw(canvas.dc, &tiny);   // too small for a plot area: only the background
+  Spice_Redraw(canvas.dc, nullptr);
+  Spice_ZoomIn(nullptr, nullptr);
+  for (int i = 0; i < 80; ++i) Spice_ZoomIn(&flat, nullptr);  // stops before the doubles run out
+  EXPECT_GT(flat.right, flat.left);
+  EXPECT_EQ(GetPixel(canvas.dc, 1, 1), RGB(255, 255, 255));
+}
+
+// ---- StartSpice --------------------------------------------------------------------------------
+
+const char* const kEntryOrder[] = {"Spice_RedirectIO",     "Spice_Initialise", "Spice_ExecuteCommand",
+                                   "Spice_SetSourceCircuit", "Spice_SetNewViewportCreateProc", "Spice_Redraw",
+                                   "Spice_Resize",         "Spice_ZoomIn",     "Spice_ZoomOut",
+                                   "Spice_ResetView",      "Spice_SetLibraryFolder"};
+
+class StartSpiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install = ScratchFolder("install");
+    installProgram = pl3::ProgramPath(install);
+    settings.InstallPath = installProgram.data();
+    saved = Settings;
+    Settings = &settings;
+    SpiceWindows() = SpiceWindowFake{};
+    pl3::SetSpiceSimulatorPath(nullptr);  // not yet started, as at the program's start
+  }
+  void TearDown() override {
+    Settings = saved;
+    pl3::SetSpiceSimulatorPath(nullptr);
+    pl3::RegisterSpiceBinding();
+    std::filesystem::remove_all(install);
+  }
+  std::string install, installProgram;
+  SettingsBlock settings{};
+  SettingsBlock* saved = nullptr;
+};
+
+bool AnyEntryBound() {
+  const SpiceEntryPoints& e = SpiceEntries;
+  return e.RedirectIO || e.Initialise || e.ExecuteCommand || e.SetSourceCircuit || e.SetNewViewportCreateProc ||
+         e.Redraw || e.Resize || e.ZoomIn || e.ZoomOut || e.ResetView || e.SetLibraryFolder;
+}
+
+TEST_F(StartSpiceTest, BindsAllElevenSetsTheLibraryFolderAndRoutesOutputToTheConsole) {
+  StartSpice();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  EXPECT_TRUE(SpiceEntries.SetSourceCircuit && SpiceEntries.Redraw && SpiceEntries.ResetView);
+  const std::string lib = installProgram + "\\Spice\\Lib";
+  EXPECT_EQ(pl3::SpiceLibraryFolder(), lib);
+  const std::string host = pl3::HostPath(lib);
+  EXPECT_STREQ(std::getenv("SPICE_LIB_DIR"), host.c_str());
+  EXPECT_STREQ(std::getenv("SPICE_SCRIPTS"), host.c_str());
+  ASSERT_TRUE(std::filesystem::exists(host + "/spinit"));
+  EXPECT_EQ(std::filesystem::file_size(host + "/spinit"), 0u);
+  SpiceWindows().consoleLines.clear();
+  SpiceEntries.ExecuteCommand("echo to-the-console");
+  EXPECT_EQ(SpiceWindows().consoleLines, std::vector<std::string>{"to-the-console"});
+}
+
+TEST_F(StartSpiceTest, APlotBecomesASpicePlotItemAndAWindow) {
+  StartSpice();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  ASSERT_EQ(SpiceEntries.SetSourceCircuit(kRcDeck), 0);
+  SpiceEntries.ExecuteCommand("tran 10u 5m");
+  SpiceEntries.ExecuteCommand("plot v(2)");
+  ASSERT_EQ(SpiceWindows().viewports.size(), 1u);
+  EXPECT_EQ(SpiceWindows().itemTypes[0], 8009u);
+  const auto* view = static_cast<const SpiceViewport*>(SpiceWindows().viewports[0]);
+  ASSERT_EQ(view->traces.size(), 1u);
+  EXPECT_EQ(view->traces[0].name, "v(2)");
+}
+
+TEST_F(StartSpiceTest, AMissingSimulatorIsReportedOnceAndNothingIsBound) {
+  pl3::SetSpiceSimulatorPath((install + "/none/libngspice.so.0").c_str());
+  StartSpice();
+  ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u);
+  const std::string& line = SpiceWindows().consoleLines[0];
+  EXPECT_EQ(line.rfind("SPICE simulator not available: cannot load library ", 0), 0u) << line;
+  EXPECT_NE(line.find("libngspice.so.0"), std::string::npos) << line;
+  EXPECT_EQ(line.back(), '.');
+  EXPECT_FALSE(AnyEntryBound());
+}
+
+void Nothing() {}
+
+TEST_F(StartSpiceTest, EntriesAreLookedUpInTheirOrderAndOneMissingBindsNone) {
+  StartSpice();  // the real library registered once, then replaced below
+  static std::vector<pl3::BuiltInSymbol> symbols;
+  for (int present = 0; present < 11; ++present) {
+    symbols.clear();
+    for (int i = 0; i < present; ++i) symbols.push_back({kEntryOrder[i], &Nothing});
+    pl3::RegisterBuiltInLibrary({"ngspice.dll", symbols.data(), present, nullptr});
+    SpiceWindows().consoleLines.clear();
+    StartSpice();
+    ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u) << present;
+    const std::string expected = std::string("SPICE simulator not available: symbol ") + kEntryOrder[present] + " not found";
+    EXPECT_EQ(SpiceWindows().consoleLines[0].rfind(expected, 0), 0u) << SpiceWindows().consoleLines[0];
+    EXPECT_FALSE(AnyEntryBound()) << present;
+  }
+}
+
+}  // namespace
