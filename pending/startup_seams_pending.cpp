@@ -19,8 +19,6 @@ const char* const kPendingClasses[] = {
 }  // namespace
 
 void LoadSpiceLibrary() {}
-void* ReadSpiceAttributes(const char*) { return nullptr; }
-void FreeSpiceAttributes(void*) {}
 
 void AddBOMScriptMenu(HMENU) {}
 void FreeScriptMenus() {}
