@@ -140,29 +140,9 @@ bool IsUserAttribute(const Tower* attribute) {
   return p && reinterpret_cast<const AttributePayload*>(p)->kind == kAttributeUser;
 }
 
-void SetUpColumns(EditAttributesState& state) {
-  ColumnWidthEntry** set = ColumnWidthSet(kAttributeColumnSet);
-  if (set && !*set) {
-    RECT grid{};
-    GetClientRect(state.grid, &grid);
-    static const float kHalves[2] = {0.5f, 0.5f};
-    *set = ScaleColumnWidths(2, kHalves, grid.right - grid.left);
-  }
-  const ColumnWidthEntry* widths = set ? *set : nullptr;
-  CellBoxAddColumn(state.grid, {kNameColumn, widths ? widths[0].width : 100, kCellFixed, kCellFixed, "Name"});
-  CellBoxAddColumn(state.grid, {kValueColumn, widths ? widths[1].width : 100, kCellText, kCellText, "Value"});
-}
+void SetUpColumns(EditAttributesState& state) { SetUpNameValueColumns(state.grid, kAttributeColumnSet); }
 
-void SaveColumns(const EditAttributesState& state) {
-  ColumnWidthEntry** set = ColumnWidthSet(kAttributeColumnSet);
-  if (!set || !*set || !state.grid) return;
-  for (int column = 0; column < 2; ++column) {
-    CellBoxColumnWidth width{column, (*set)[column].width};
-    CellBoxGetColumnWidth(state.grid, &width);
-    if (width.width > 0) (*set)[column] = {static_cast<std::uint32_t>(column), width.width};
-  }
-  SaveColumnWidths(kAttributeColumnSet);
-}
+void SaveColumns(const EditAttributesState& state) { SaveNameValueColumns(state.grid, kAttributeColumnSet); }
 
 void FillRows(EditAttributesState& state) {
   Tower* attributes = GetChildTower(state.block->item, Type_Attribute);
@@ -371,6 +351,30 @@ const bool kRegistered = pl3::RegisterDialogTemplate(&kEditAttributesDlg) &&
                          pl3::RegisterDialogTemplate(&kNewAttributeDlg) && pl3::RegisterDialogTemplate(&kAskTextDlg);
 
 }  // namespace
+
+void SetUpNameValueColumns(HWND grid, int columnSet) {
+  ColumnWidthEntry** set = ColumnWidthSet(columnSet);
+  if (set && !*set) {
+    RECT area{};
+    GetClientRect(grid, &area);
+    static const float kHalves[2] = {0.5f, 0.5f};
+    *set = ScaleColumnWidths(2, kHalves, area.right - area.left);
+  }
+  const ColumnWidthEntry* widths = set ? *set : nullptr;
+  CellBoxAddColumn(grid, {kNameColumn, widths ? widths[0].width : 100, kCellFixed, kCellFixed, "Name"});
+  CellBoxAddColumn(grid, {kValueColumn, widths ? widths[1].width : 100, kCellText, kCellText, "Value"});
+}
+
+void SaveNameValueColumns(HWND grid, int columnSet) {
+  ColumnWidthEntry** set = ColumnWidthSet(columnSet);
+  if (!set || !*set || !grid) return;
+  for (int column = 0; column < 2; ++column) {
+    CellBoxColumnWidth width{column, (*set)[column].width};
+    CellBoxGetColumnWidth(grid, &width);
+    if (width.width > 0) (*set)[column] = {static_cast<std::uint32_t>(column), width.width};
+  }
+  SaveColumnWidths(columnSet);
+}
 
 INT_PTR CALLBACK EditAttributesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   EditAttributesState* state = StateOf(dialog);

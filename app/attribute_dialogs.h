@@ -31,6 +31,12 @@ constexpr int kEnterTextAll = 3148;
 // The column-width set of the attribute grid.
 constexpr int kAttributeColumnSet = 30007;
 
+// The two grid columns "Name" (fixed cells) and "Value" (text cells) with
+// the widths of the column-width set, which starts as half and half of the
+// grid's width; and the present widths put back into the set and saved.
+void SetUpNameValueColumns(HWND grid, int columnSet);
+void SaveNameValueColumns(HWND grid, int columnSet);
+
 // Edit Attributes' parameter block, the caller's for the length of the dialog.
 struct EditAttributesBlock {
   char caption[1024];

@@ -104,6 +104,8 @@ std::uint32_t CellBoxGetRowData(HWND grid, int row);
 std::uint32_t CellBoxGetSize(HWND grid);
 void CellBoxSetCellText(HWND grid, int column, int row, const char* text);
 void CellBoxSetCellType(HWND grid, int column, int row, std::uint32_t type);
+// Adds a choice to the drop-down of one choice cell (in place of its column's).
+void CellBoxAddCellOption(HWND grid, int column, int row, const char* option);
 void CellBoxSetRowData(HWND grid, int row, std::uint32_t value);
 // The check-box cells: bit 0 checked, bit 1 disabled, written as the cell's
 // text ("", "X", "D" or "DX") and read back from it.

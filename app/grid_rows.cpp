@@ -119,9 +119,7 @@ void FillGridCellInfo(NMLVDISPINFO& info, const GridEntry& entry, std::uint32_t 
   std::snprintf(info.item.pszText, static_cast<std::size_t>(info.item.cchTextMax), "%s", text);
 }
 
-void DrawGridRow(const DRAWITEMSTRUCT& item, const GridRowLook& look, const GridEntry& entry, std::uint32_t place,
-                 bool current) {
-  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+void FillListRow(const DRAWITEMSTRUCT& item, bool selected) {
   HDC dc = item.hDC;
   RECT row = item.rcItem;
   if (selected) {
@@ -133,6 +131,14 @@ void DrawGridRow(const DRAWITEMSTRUCT& item, const GridRowLook& look, const Grid
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   }
   SetBkMode(dc, TRANSPARENT);
+}
+
+void DrawGridRow(const DRAWITEMSTRUCT& item, const GridRowLook& look, const GridEntry& entry, std::uint32_t place,
+                 bool current) {
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  HDC dc = item.hDC;
+  RECT row = item.rcItem;
+  FillListRow(item, selected);
   HFONT oldFont = SelectObject(dc, current && look.bold ? look.bold : look.normal);
   DrawCells(item, look, entry, place, selected);
   SelectObject(dc, oldFont);

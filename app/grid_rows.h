@@ -54,6 +54,10 @@ struct GridRowLook {
   const int* cells;  // the GridColumn each list column shows, by column index
   int columnCount;
 };
+// Fills an owner-drawn list row: a selected row on interface colour 18 in
+// the window-text colour with visual styles, else the highlight-text colour;
+// other rows in the window colours. The text is then drawn transparent.
+void FillListRow(const DRAWITEMSTRUCT& item, bool selected);
 // Draws one row of an owner-drawn report list (WM_DRAWITEM) in the list's
 // column order: selected rows on interface colour 18, the focused row
 // framed; the current grid's row in bold.

@@ -6,7 +6,5 @@
 #include "pcb/pcb_command_seams.h"
 #include "platform/user.h"
 
-void EditSpiceAttributes(HWND) { MessageBeep(0); }
-void ConfigureSimulation(HWND, const Tower*) { MessageBeep(0); }
 void ActivateLinkedEditor(HWND) { MessageBeep(0); }
 void RenumberAndUpdateLink(HWND) { MessageBeep(0); }

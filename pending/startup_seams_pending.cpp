@@ -1,5 +1,5 @@
 // The program's stand-ins for the services of app/startup_seams.h until
-// their owners land: no SPICE attributes, no script menus, and the window
+// their owners land: no script menus, and the window
 // classes of the editors not built yet
 // registered with the default procedure, so that start-up goes on.
 #include "app/startup_seams.h"
@@ -17,9 +17,6 @@ const char* const kPendingClasses[] = {
     "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
     "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
 }  // namespace
-
-void* ReadSpiceAttributes(const char*) { return nullptr; }
-void FreeSpiceAttributes(void*) {}
 
 void AddBOMScriptMenu(HMENU) {}
 void FreeScriptMenus() {}

@@ -1,6 +1,7 @@
 #include "schematic/attribute_commands.h"
 
 #include "app/attribute_dialogs.h"
+#include "app/command_seams.h"
 #include "app/core_utilities.h"
 #include "app/frame_operation_seams.h"
 #include "app/global_nets_dialog.h"
@@ -11,6 +12,7 @@
 #include "objects/item_picking.h"
 #include "objects/view_seams.h"
 #include "schematic/schematic_records.h"
+#include "schematic/spice_dialogs.h"
 #include "store/tower.h"
 
 namespace {
@@ -75,3 +77,17 @@ void EditGlobalPinsOfSymbol(HWND window, ButtonRecord* click) { RunGlobalPinEdit
 
 // The picking tool's "Edit Package Global Nets By Symbol".
 void EditPackageGlobalNets(HWND window, ButtonRecord* click) { EditGlobalPins(window, click); }
+
+void EditPackageSpiceInformation(HWND window, ButtonRecord* click) {
+  Tower* symbol = nullptr;
+  Tower* package = CheckedPackageAtClick(click, false, &symbol);
+  if (!package) return;
+  if (RunSymbolSpiceAttributes(FrameWindow, package, symbol)) RecordDesignChange();
+  ReleaseTower(&package);
+  ReleaseTower(&symbol);
+}
+
+// The command "Edit Spice Attributes" at the window's cursor.
+void EditSpiceAttributes(HWND window) {
+  if (ActiveWindowData) EditPackageSpiceInformation(window, &ActiveWindowData->Button);
+}

@@ -21,3 +21,7 @@ Tower* PlacedSymbolAtClick(const ButtonRecord* click);
 // redraw after an OK.
 void EditGlobalPins(HWND window, ButtonRecord* click);
 void EditGlobalPinsOfSymbol(HWND window, ButtonRecord* click);
+// "Edit Spice Attributes" (dialog 1218) for the gate of the symbol under the
+// click, on its package instance; the same refusal for an unpackaged symbol.
+// An OK marks the design changed.
+void EditPackageSpiceInformation(HWND window, ButtonRecord* click);
