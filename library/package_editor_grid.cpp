@@ -35,14 +35,14 @@ struct FoundPathDeleter {
 };
 using FoundPath = std::unique_ptr<FoundFilePath, FoundPathDeleter>;
 
-std::string CellText(HWND grid, int column, int row) {
+std::string PackageCellText(HWND grid, int column, int row) {
   const char* text = CellBoxGetCellText(grid, column, row);
   return text ? text : "";
 }
 
 int GridRows(HWND grid) { return static_cast<int>(CellBoxGetSize(grid) >> 16); }
 
-void AddPinAttribute(const Tower* pin, std::uint32_t kind, const std::string& value) {
+void AddPackagePinAttribute(const Tower* pin, std::uint32_t kind, const std::string& value) {
   Tower* attribute = InsertAttributeWithId(pin, kind, value.c_str(), 0, 0);
   ReleaseTower(&attribute);
 }
@@ -132,16 +132,16 @@ std::uint32_t WritePackagePins(HWND grid, const Tower* package) {
   std::vector<Row> read;
   read.reserve(static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r)
-    read.push_back({CellText(grid, kPackagePinColumn, r), CellText(grid, kPackageFunctionColumn, r),
-                    CellText(grid, kPackageGatesColumn, r), CellText(grid, kPackageGlobalNetColumn, r)});
+    read.push_back({PackageCellText(grid, kPackagePinColumn, r), PackageCellText(grid, kPackageFunctionColumn, r),
+                    PackageCellText(grid, kPackageGatesColumn, r), PackageCellText(grid, kPackageGlobalNetColumn, r)});
   DeleteChildEntities(package, Type_PackagePin);
   for (const Row& row : read) {
     Tower* pin = InsertEmptyEntity(package, Type_PackagePin);
     if (!pin) continue;
-    AddPinAttribute(pin, kPinNumberAttribute, row.pin);
-    if (!row.function.empty()) AddPinAttribute(pin, kFunctionAttribute, row.function);
-    for (const std::string& gate : SplitPinGroups(row.gates.c_str())) AddPinAttribute(pin, kAttributeGateName, gate);
-    if (!row.net.empty()) AddPinAttribute(pin, kGlobalNetAttribute, row.net);
+    AddPackagePinAttribute(pin, kPinNumberAttribute, row.pin);
+    if (!row.function.empty()) AddPackagePinAttribute(pin, kFunctionAttribute, row.function);
+    for (const std::string& gate : SplitPinGroups(row.gates.c_str())) AddPackagePinAttribute(pin, kAttributeGateName, gate);
+    if (!row.net.empty()) AddPackagePinAttribute(pin, kGlobalNetAttribute, row.net);
     ReleaseTower(&pin);
   }
   return static_cast<std::uint32_t>(read.size());
@@ -187,9 +187,9 @@ LRESULT PackageGridNotify(HWND window, CurrentWindowData* block, const NMHDR* he
   HWND grid = header->hwndFrom;
   if (header->code == kCellCanEdit) {
     auto* ask = reinterpret_cast<NMCELLBOXALLOW*>(const_cast<NMHDR*>(header));
-    const bool hasNet = !CellText(grid, kPackageGlobalNetColumn, ask->row).empty();
-    const bool hasGate = !CellText(grid, kPackageFunctionColumn, ask->row).empty() ||
-                         !CellText(grid, kPackageGatesColumn, ask->row).empty();
+    const bool hasNet = !PackageCellText(grid, kPackageGlobalNetColumn, ask->row).empty();
+    const bool hasGate = !PackageCellText(grid, kPackageFunctionColumn, ask->row).empty() ||
+                         !PackageCellText(grid, kPackageGatesColumn, ask->row).empty();
     if ((ask->column == kPackageFunctionColumn || ask->column == kPackageGatesColumn) && hasNet) ask->allow = 0;
     if (ask->column == kPackageGlobalNetColumn && hasGate) ask->allow = 0;
     return 1;
@@ -197,8 +197,8 @@ LRESULT PackageGridNotify(HWND window, CurrentWindowData* block, const NMHDR* he
   if (header->code == kCellChanged) {
     const auto* changed = reinterpret_cast<const NMCELLBOXALLOW*>(header);
     if ((changed->column == kPackagePinColumn || changed->column == kPackageGlobalNetColumn) &&
-        !CellText(grid, kPackageGlobalNetColumn, changed->row).empty()) {
-      std::string pins = CellText(grid, kPackagePinColumn, changed->row);
+        !PackageCellText(grid, kPackageGlobalNetColumn, changed->row).empty()) {
+      std::string pins = PackageCellText(grid, kPackagePinColumn, changed->row);
       if (pins.find('=') != std::string::npos) {
         std::replace(pins.begin(), pins.end(), '=', ',');
         CellBoxSetCellText(grid, kPackagePinColumn, changed->row, pins.c_str());
@@ -208,7 +208,7 @@ LRESULT PackageGridNotify(HWND window, CurrentWindowData* block, const NMHDR* he
     // The Gates cell shows what is stored: the gates, no blanks, no empty ones.
     if (changed->column == kPackageGatesColumn) {
       std::string gates;
-      for (const std::string& gate : SplitPinGroups(CellText(grid, kPackageGatesColumn, changed->row).c_str()))
+      for (const std::string& gate : SplitPinGroups(PackageCellText(grid, kPackageGatesColumn, changed->row).c_str()))
         gates += (gates.empty() ? "" : ",") + gate;
       CellBoxSetCellText(grid, kPackageGatesColumn, changed->row, gates.c_str());
     }

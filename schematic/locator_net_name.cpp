@@ -21,7 +21,7 @@ char* HeapText(const std::string& text) {
   return copy;
 }
 
-bool IsNameItem(const NetItem* item) {
+bool IsNamingLabel(const NetItem* item) {
   return item->kind == kNetItemNetName || item->kind == kNetItemNamedIoPort;
 }
 
@@ -47,7 +47,7 @@ void AddName(std::vector<std::string>* names, const std::string& name) {
 std::vector<std::string> NamesJoinedTo(NetItem* items, std::vector<const NetItem*> stack) {
   std::vector<std::string> names;
   for (const NetItem* seed : stack)
-    if (IsNameItem(seed)) AddName(&names, LabelOf(seed)->text);
+    if (IsNamingLabel(seed)) AddName(&names, LabelOf(seed)->text);
   while (!stack.empty()) {
     const NetItem* item = stack.back();
     stack.pop_back();
@@ -56,7 +56,7 @@ std::vector<std::string> NamesJoinedTo(NetItem* items, std::vector<const NetItem
       // Two wires meeting on a bus are joined by the bus's ripper, not each other.
       if (item->kind == kNetItemWire && other->kind == kNetItemWire && WireEndOnBus(item, other, items)) continue;
       other->visited = 1;
-      if (IsNameItem(other)) AddName(&names, LabelOf(other)->text);
+      if (IsNamingLabel(other)) AddName(&names, LabelOf(other)->text);
       stack.push_back(other);
     }
   }

@@ -20,7 +20,7 @@
 
 namespace {
 
-const DialogControl kControls[] = {
+const DialogControl kMergeListControls[] = {
     {"LISTBOX", kNetMergeList, "", 7, 7, 180, 110,
      LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {"BUTTON", kNetMergeNew, "New...", 195, 7, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -29,9 +29,9 @@ const DialogControl kControls[] = {
     {"BUTTON", IDOK, "OK", 195, 85, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {"BUTTON", IDCANCEL, "Cancel", 195, 103, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kTemplate{nullptr, kNetMergeListDialogId, "User Merged Nets", 0, 0, 252, 124,
-                               DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kControls};
-const bool kRegistered = pl3::RegisterDialogTemplate(&kTemplate);
+const DialogTemplate kMergeListTemplate{nullptr, kNetMergeListDialogId, "User Merged Nets", 0, 0, 252, 124,
+                               DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kMergeListControls};
+const bool kMergeListRegistered = pl3::RegisterDialogTemplate(&kMergeListTemplate);
 
 
 Tower* AddText(const Tower* parent, std::uint16_t code, const std::string& text) {
@@ -214,7 +214,7 @@ int ParseNetMergeText(HWND owner, const char* text, NetMergeGroup* names) {
 }
 
 int EditNetMergeList(HWND owner, const Tower* schematic) {
-  (void)kRegistered;
+  (void)kMergeListRegistered;
   MergeBlock block{ReadNetMergeList(schematic)};
   const INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(kNetMergeListDialogId), owner,
                                         &NetMergeListDlgProc, reinterpret_cast<LPARAM>(&block));

@@ -52,7 +52,7 @@ const DialogTemplate kUpdateTemplate{nullptr, kUpdatePackageDialogId, "Update Pa
                                      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kUpdateControls};
 const bool kUpdateRegistered = pl3::RegisterDialogTemplate(&kUpdateTemplate);
 
-PackageUpdateBlock* BlockOf(HWND dialog) {
+PackageUpdateBlock* UpdateBlockOf(HWND dialog) {
   return reinterpret_cast<PackageUpdateBlock*>(GetWindowLongPtr(dialog, DWLP_USER));
 }
 
@@ -178,7 +178,7 @@ Tower* LoadReplacement(const Tower* schematic, const char* library, const char* 
   return package;
 }
 
-void RedrawActiveDocument() {
+void RedrawUpdatedDocument() {
   if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
 }
 
@@ -242,7 +242,7 @@ int ApplyPackageUpdate(const PackageUpdateBlock& block, const std::vector<Packag
 }
 
 INT_PTR CALLBACK UpdatePackageDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  PackageUpdateBlock* block = BlockOf(dialog);
+  PackageUpdateBlock* block = UpdateBlockOf(dialog);
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtr(dialog, DWLP_USER, lParam);
@@ -290,7 +290,7 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   ReleaseTower(&package);
   if (updated) {
     RecordDesignChange();
-    RedrawActiveDocument();
+    RedrawUpdatedDocument();
   }
   return updated ? 1 : 0;
 }

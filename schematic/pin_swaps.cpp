@@ -39,7 +39,7 @@ const DialogControl kSwapControls[] = {
 };
 const DialogTemplate kSwapTemplate{nullptr, kSwapPinsDialogId, "Swap Pins", 0, 0, 304, 185,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kSwapControls};
-const bool kRegistered = pl3::RegisterDialogTemplate(&kSwapTemplate);
+const bool kSwapPinsRegistered = pl3::RegisterDialogTemplate(&kSwapTemplate);
 
 // A package pin as the swaps read it.
 struct PackagePinFacts {
@@ -250,7 +250,7 @@ INT_PTR CALLBACK SwapPinsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 int ShowSwapPinsDialog(HWND owner, const Tower* packageInstance) {
-  (void)kRegistered;
+  (void)kSwapPinsRegistered;
   SwapDialog swap{packageInstance, {}};
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCE(kSwapPinsDialogId), owner, &SwapPinsDlgProc,
                                          reinterpret_cast<LPARAM>(&swap));

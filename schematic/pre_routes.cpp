@@ -28,7 +28,7 @@ const DialogControl kPreRouteControls[] = {
 };
 const DialogTemplate kPreRouteTemplate{nullptr, kPreRoutesDialogId, "Modify Pre-Routes", 0, 0, 214, 60,
                                        DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kPreRouteControls};
-const bool kRegistered = pl3::RegisterDialogTemplate(&kPreRouteTemplate);
+const bool kPreRoutesRegistered = pl3::RegisterDialogTemplate(&kPreRouteTemplate);
 
 INT_PTR InitialisePreRoutes(HWND dialog, LPARAM parameter) {
   SetWindowLongPtrA(dialog, DWLP_USER, parameter);
@@ -78,7 +78,7 @@ void ApplyPreRoutes(const Tower* symbol, const std::string& from, const std::str
 }  // namespace
 
 int ModifyPreRoutesAt(HWND view, pl3::Point point) {
-  (void)kRegistered;
+  (void)kPreRoutesRegistered;
   const CurrentWindowData* w = ActiveWindowData;
   NearestPin found;
   if (!w || !FindNearestPin(w->design, point.x, point.y, &found)) return 0;

@@ -12,7 +12,7 @@ SpiceAttributeType* SpiceAttributeTypes = nullptr;
 
 namespace {
 
-char* Copy(const char* text) {
+char* CopySpiceText(const char* text) {
   if (!text) return nullptr;
   const std::size_t size = std::strlen(text) + 1;
   char* copy = static_cast<char*>(std::malloc(size));
@@ -63,7 +63,7 @@ SpiceOption* ReadOption(const char* parentKey, XmlHandle* element, int depth) {
   option->kind = kind;
   option->name = GetXmlAttribute(element, "name");
   option->defaultValue = GetXmlAttribute(element, "default");
-  option->value = Copy(option->defaultValue);
+  option->value = CopySpiceText(option->defaultValue);
   const char* childKey = parentKey;
   if (kind == kSpiceOptionListEntry) {
     option->generator = GetXmlAttribute(element, "generator");
@@ -108,7 +108,7 @@ SpiceAttributeType* ReadType(XmlHandle* element) {
   type->name = GetXmlAttribute(element, "name");
   type->displayName = GetXmlAttribute(element, "displayname");
   type->generator = GetXmlAttribute(element, "generator");
-  type->rootKey = Copy(type->name ? type->name : "");
+  type->rootKey = CopySpiceText(type->name ? type->name : "");
   XmlHandle* child = GetXmlFirstChild(element);
   type->options = ParseSpiceOptions(type->rootKey ? type->rootKey : "", child, 0);
   FreeXmlHandle(child);
@@ -176,7 +176,7 @@ SpiceAttributeType* FindSpiceAttributeType(SpiceAttributeType* types, const char
 void SetSpiceOptionValue(SpiceOption* option, const char* text) {
   if (!option) return;
   std::free(option->value);
-  option->value = Copy(text);
+  option->value = CopySpiceText(text);
 }
 
 void ResetSpiceOptionValues(SpiceOption* options) {

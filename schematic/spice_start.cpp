@@ -23,7 +23,7 @@ void ReportUnavailable(const std::string& reason) {
 }
 
 template <typename T>
-bool Bind(HMODULE module, const char* name, T* slot) {
+bool BindEntry(HMODULE module, const char* name, T* slot) {
   *slot = reinterpret_cast<T>(GetProcAddress(module, name));
   return *slot != nullptr;
 }
@@ -31,14 +31,15 @@ bool Bind(HMODULE module, const char* name, T* slot) {
 // Looks the entries up in their fixed order; all of them, or none.
 bool BindEntries(HMODULE module, SpiceEntryPoints* out) {
   SpiceEntryPoints e{};
-  const bool all = Bind(module, "Spice_RedirectIO", &e.RedirectIO) && Bind(module, "Spice_Initialise", &e.Initialise) &&
-                   Bind(module, "Spice_ExecuteCommand", &e.ExecuteCommand) &&
-                   Bind(module, "Spice_SetSourceCircuit", &e.SetSourceCircuit) &&
-                   Bind(module, "Spice_SetNewViewportCreateProc", &e.SetNewViewportCreateProc) &&
-                   Bind(module, "Spice_Redraw", &e.Redraw) && Bind(module, "Spice_Resize", &e.Resize) &&
-                   Bind(module, "Spice_ZoomIn", &e.ZoomIn) && Bind(module, "Spice_ZoomOut", &e.ZoomOut) &&
-                   Bind(module, "Spice_ResetView", &e.ResetView) &&
-                   Bind(module, "Spice_SetLibraryFolder", &e.SetLibraryFolder);
+  const bool all = BindEntry(module, "Spice_RedirectIO", &e.RedirectIO) &&
+                   BindEntry(module, "Spice_Initialise", &e.Initialise) &&
+                   BindEntry(module, "Spice_ExecuteCommand", &e.ExecuteCommand) &&
+                   BindEntry(module, "Spice_SetSourceCircuit", &e.SetSourceCircuit) &&
+                   BindEntry(module, "Spice_SetNewViewportCreateProc", &e.SetNewViewportCreateProc) &&
+                   BindEntry(module, "Spice_Redraw", &e.Redraw) && BindEntry(module, "Spice_Resize", &e.Resize) &&
+                   BindEntry(module, "Spice_ZoomIn", &e.ZoomIn) && BindEntry(module, "Spice_ZoomOut", &e.ZoomOut) &&
+                   BindEntry(module, "Spice_ResetView", &e.ResetView) &&
+                   BindEntry(module, "Spice_SetLibraryFolder", &e.SetLibraryFolder);
   if (all) *out = e;
   return all;
 }
