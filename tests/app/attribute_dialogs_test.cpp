@@ -1,4 +1,5 @@
 #include "app/attribute_dialogs.h"
+#include "app/frame_operation_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,28 @@ TEST(AskText, OkAllAndCancel) {
   pl3::SetDialogHook(kEnterTextDialogId, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
   EXPECT_EQ(AskText("c", "p", initial), initial);
   EXPECT_EQ(AskText("c", "p", nullptr), nullptr);
+  pl3::ClearDialogHooks();
+}
+
+TEST(AskGlobalNetName, TheEnterTextDialogWithNoInitialName) {
+  static std::string caption, shown;
+  pl3::SetDialogHook(kEnterTextDialogId, [](HWND dialog) {
+    char text[64] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    caption = text;
+    GetDlgItemTextA(dialog, kEnterTextField, text, sizeof text);
+    shown = text;
+    pl3::TypeDialogText(dialog, kEnterTextField, "VCC");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  char* answer = AskGlobalNetName("Insert Global Net Locator", "Enter net or click 'All'", 0);
+  EXPECT_STREQ(answer, "VCC");
+  std::free(answer);
+  EXPECT_EQ(caption, "Insert Global Net Locator");
+  EXPECT_EQ(shown, "");
+  pl3::SetDialogHook(kEnterTextDialogId, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
+  EXPECT_EQ(AskGlobalNetName("Insert Global Net Locator", "Enter net or click 'All'", 0), nullptr)
+      << "Cancel names no net";
   pl3::ClearDialogHooks();
 }
 
