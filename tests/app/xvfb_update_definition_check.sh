@@ -124,7 +124,9 @@ sleep 0.2
 xdotool key Return
 wait_for 50 "the question stayed after No" window_gone "^Pelmora3$"
 sleep 0.5
-xdotool mousemove $((VX + 20)) $((VY + 20))
+# Into the view away from its edges (a cursor resting in the edge zone pans
+# the view once the auto-pan delay has passed), then out of it.
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 4))
 sleep 0.2
 mouse_off_view
 within 100 no_white || fail "the cross-hair stayed in the view after the update"
