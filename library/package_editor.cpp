@@ -27,6 +27,7 @@
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "schematic/package_records.h"
+#include "schematic/spice_dialogs.h"
 #include "store/document_filing.h"
 #include "store/tower.h"
 
@@ -137,6 +138,12 @@ void EditPackageAttributes(HWND window, CurrentWindowData& block) {
   const std::uint32_t changed =
       InModalMode(block, [&] { return ShowEditAttributesDialog(window, block.design, "Edit Package Attributes"); });
   if (changed) MarkChanged(block);
+}
+
+// "Edit Spice Information...": dialog 1220 over the package's SPICE gates.
+void EditPackageSpice(HWND window, CurrentWindowData& block) {
+  CellBoxEndEdit(GridOf(window));
+  if (InModalMode(block, [&] { return EditPackageSpiceGates(window, block.design); })) MarkChanged(block);
 }
 
 // "&Information" on a copy of the design, so that the dialog's edits reach
@@ -261,8 +268,7 @@ LRESULT PackageCommand(HWND window, WPARAM wParam, CurrentWindowData* block) {
     case 470: EditFunctionTable(window, *block); break;
     case 2364: EditPackageAttributes(window, *block); break;
     case 2416: ShowPackageInformation(window, *block); break;
-    // The gate list of the SPICE data has no dialog yet: refused visibly.
-    case 2568: MessageBeep(MB_ICONEXCLAMATION); break;
+    case 2568: EditPackageSpice(window, *block); break;
     case 286:
       CellBoxEndEdit(GridOf(window));
       SaveLibraryItemWindow(window, *block, kPackageItem);

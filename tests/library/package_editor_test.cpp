@@ -27,6 +27,8 @@
 #include "platform/user.h"
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
+#include "schematic/spice_attributes.h"
+#include "schematic/spice_dialogs.h"
 #include "store/filing_seams.h"
 #include "store/item_stream.h"
 #include "store/tower.h"
@@ -334,6 +336,32 @@ TEST_F(PackageEditorTest, TheDialogWritesTheAttributesAndCutsLongTexts) {
   EXPECT_EQ(GetUserAttributeValue(package, "VALUE"), nullptr);
   EXPECT_EQ(ReadAttributeTexts(package, kAttributeDesignatorName), std::vector<std::string>{"Q"});
   EXPECT_EQ(Block(w).PackageRowCount, 2u);
+}
+
+TEST_F(PackageEditorTest, EditSpiceInformationWritesTheGatesOnOkAndMarksTheChange) {
+  Answer({"NAND", "", "U", "3", ""});
+  HWND w = NewPackageWindow(nullptr);
+  pl3::ClearDialogHooks();
+  ASSERT_NE(w, nullptr);
+  const Tower* package = Block(w).design;
+  DeleteChildEntities(package, kRecordModifiedNote);
+  const auto spiceRecords = [&] {
+    Tower* info = GetChildTower(package, Type_PackageSpiceInfo);
+    int count = 0;
+    while (info && FindNextEntity(info)) ++count;
+    ReleaseTower(&info);
+    return count;
+  };
+  pl3::SetDialogHook(kSpiceGateListDialogId, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
+  SendMessageA(w, WM_COMMAND, 2568, 0);
+  EXPECT_EQ(spiceRecords(), 0);
+  EXPECT_FALSE(LibraryItemChanged(Block(w)));
+  pl3::SetDialogHook(kSpiceGateListDialogId, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDOK); });
+  SendMessageA(w, WM_COMMAND, 2568, 0);
+  pl3::ClearDialogHooks();
+  EXPECT_EQ(spiceRecords(), 1) << "OK writes the package's SPICE information";
+  EXPECT_TRUE(LibraryItemChanged(Block(w)));
+  EXPECT_EQ(Block(w).EditMode, 0);
 }
 
 // ---- The grid's rules and the row commands ------------------------------------------
