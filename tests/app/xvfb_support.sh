@@ -59,12 +59,19 @@ within() {
 wait_for() {
   limit=$1 what=$2
   shift 2
+  poll_for "$limit" "$@" || fail "$what"
+}
+# poll_for TENTHS COMMAND...: 0 once COMMAND succeeds, 1 when the time is up.
+poll_for() {
+  limit=$1
+  shift
   n=0
   until "$@" >/dev/null 2>&1; do
     n=$((n + 1))
-    [ $n -gt "$limit" ] && fail "$what"
+    [ $n -gt "$limit" ] && return 1
     sleep 0.1
   done
+  return 0
 }
 
 start_xvfb() {
@@ -174,8 +181,14 @@ open_file_menu() {
   else
     at=$((X + 15))
   fi
-  xdotool mousemove "$at" $((Y + 9)) click 1
-  wait_for 150 "the File menu did not open" menu_shown "$at"
+  # A click that lands while a closing dialog still holds the input is lost
+  # on a loaded machine: the menu gets a second click before the check fails.
+  for try in 1 2; do
+    xdotool mousemove "$at" $((Y + 9)) click 1
+    poll_for 100 menu_shown "$at" && return 0
+    xdotool key Escape
+  done
+  fail "the File menu did not open"
 }
 
 # A drop-down menu stands below the menu bar item at x: a block of the menu's
