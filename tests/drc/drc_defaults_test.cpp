@@ -58,6 +58,23 @@ TEST_F(DrcDefaults, OptionsReadTheirRecordOrTheDefault) {
   }
 }
 
+// Of two records of a code the newest decides; an empty record counts as
+// missing, so the default answers.
+TEST_F(DrcDefaults, OptionsReadTheNewestWholeRecord) {
+  Store(1018, 2);
+  Store(1018, 1);
+  EXPECT_EQ(IsDRCOptionOn(design, 1018), 0);
+  Store(1018, 4);
+  EXPECT_EQ(IsDRCOptionOn(design, 1018), 1);
+  for (std::uint16_t code : {1017, 1016}) {
+    Tower* t = InsertEntity(design, 0, code, nullptr);  // an empty record holds no value
+    ReleaseTower(&t);
+  }
+  EXPECT_EQ(IsDRCOptionOn(design, 1017), 1);
+  EXPECT_EQ(IsDRCOptionOn(design, 1016), 0);
+  EXPECT_EQ(IsDRCOptionOn(nullptr, 1017), 1);
+}
+
 // Writing the defaults leaves exactly one record of each code, holding its
 // default, whatever the design held before.
 TEST_F(DrcDefaults, WritingTheDefaultsLeavesOneRecordOfEachCode) {
