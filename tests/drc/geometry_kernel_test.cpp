@@ -331,4 +331,35 @@ TEST(GeometryKernel, DamagedPolygonRecordsMeasureOnlyWholeValidTriangles) {
   EXPECT_EQ(PolygonToRoundGap(View(headOnly), M + 90000, M + 10, 0), NoGap);
 }
 
+// Cut at every length, a record measures a subset of its triangles: never
+// nearer than the whole record, and nothing at all once its points are cut.
+// Each cut is a heap block of exactly its length, so a read past it fails.
+TEST(GeometryKernel, EveryCutOfAPolygonRecordMeasuresASubsetOfItsTriangles) {
+  const auto whole = Polygon(1, {{M, M}, {M + 5000, M - 300}, {M + 9000, M + 4000}, {M + 6000, M + 9000},
+                                 {M + 1000, M + 7000}, {M - 2000, M + 3000}});
+  const auto other = Polygon(1, {{M + 12000, M + 12000}, {M + 15000, M + 12500}, {M + 13000, M + 16000}});
+  const pl3::Point rectangle[4] = {{M - 9000, M}, {M - 8000, M}, {M - 8000, M + 900}, {M - 9000, M + 900}};
+  const auto pointsEnd = std::uint32_t(sizeof(pl3::PolygonLayout) + 6 * sizeof(pl3::Point));
+  const auto measures = [&](PolygonRecord p) {
+    return std::vector<std::uint32_t>{PolygonToRoundGap(p, M + 20000, M + 500, 700),
+                                      PolygonToPolygonDistance(p, View(other)),
+                                      PolygonToRectangleDistance(p, rectangle),
+                                      std::uint32_t(PointInPolygon(p, M + 4000, M + 5000))};
+  };
+  const std::vector<std::uint32_t> full = measures(View(whole));
+  ASSERT_EQ(full[3], 1u);
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + length);
+    const std::vector<std::uint32_t> got = measures({reinterpret_cast<const pl3::PolygonLayout*>(cut.data()),
+                                                     std::uint32_t(length)});
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_GE(got[k], full[k]) << "length " << length << ", measure " << k;
+      if (length < pointsEnd) {
+        EXPECT_EQ(got[k], NoGap) << "length " << length << ", measure " << k;
+      }
+    }
+    EXPECT_LE(got[3], full[3]) << "length " << length;
+  }
+}
+
 }  // namespace
