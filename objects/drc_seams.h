@@ -1,5 +1,5 @@
-// The distances the design objects and the drawing code ask of the rule
-// checker (drc/), which lies above them and defines them.
+// What the design objects and the drawing code ask of the rule checker
+// (drc/), which lies above them and defines these: distances and options.
 #pragma once
 #include <cstdint>
 
