@@ -45,12 +45,6 @@ int TestLineLayer(std::uint8_t layer);
 // Draws the stored ratsnest lines of a net shown with the view.
 void DrawNetRatsnest(const Tower* net);
 
-// ---- Design rule checking --------------------------------------------------------------------
-
-// The value of the design's option record of the code, or the option's default.
-constexpr std::uint32_t kBoardOutlineClearanceOption = 1017;
-std::uint32_t ReadDesignOption(const Tower* design, std::uint32_t code);
-
 // ---- Earlier-generation designs ---------------------------------------------------------------
 
 // Draws a placed earlier-generation symbol (163): its Transform composed with

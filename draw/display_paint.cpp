@@ -15,6 +15,7 @@
 #include "geometry/raster_state.h"
 #include "geometry/rasterise.h"
 #include "objects/design_helpers.h"
+#include "objects/drc_seams.h"
 #include "objects/tower_validity.h"
 #include "objects/editor_seams.h"
 #include "objects/item_helpers.h"
@@ -168,8 +169,7 @@ int PaintPlanes(const pl3::Box* box, const DisplayList* list) {
 }
 
 void ClearPlaneItems(const pl3::Box* box, const DisplayList* list, const PaintGroups& groups) {
-  const bool outlineClearance =
-      ReadDesignOption(Window().design, kBoardOutlineClearanceOption) != 0;
+  const bool outlineClearance = IsDRCOptionOn(Window().design, kBoardOutlineClearanceOption) != 0;
   g_raster.rasterOp = pl3::kRasterClearBits;
   for (DisplayListIndex index : {DisplayList_Cutouts, DisplayList_General, DisplayList_Holes, DisplayList_Slots}) {
     ForEachItem(list, index, [&](const DisplayItem* item) {

@@ -57,9 +57,18 @@ double SegmentToSegmentExact(double ax, double ay, double bx, double by, double 
   return SegmentToSegment({ax, ay}, {bx, by}, {cx, cy}, {dx, dy});
 }
 
+namespace {
+bool g_sqrtWarned = false;
+}  // namespace
+
+void ResetSqrtWarning() { g_sqrtWarned = false; }
+
 double GuardedSqrt(double x) {
   if (x < 0) {
-    MessageBox(nullptr, "Sqrtl error!", "DRC.CPP", MB_OK | MB_ICONEXCLAMATION);
+    if (!g_sqrtWarned) {
+      g_sqrtWarned = true;
+      MessageBox(nullptr, "Sqrtl error!", "DRC.CPP", MB_OK | MB_ICONEXCLAMATION);
+    }
     x = -x;
   }
   return std::sqrt(x);
@@ -106,12 +115,17 @@ std::uint32_t SegmentToTriangleDistance(const DrcTriangle& triangle, const DrcSe
   return Truncated(least);
 }
 
-std::uint32_t PointToBoxDistance(std::int32_t x, std::int32_t y, std::uint32_t threshold, std::int32_t x1,
-                                 std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+std::uint32_t PointToRectangleDistance(std::int32_t px, std::int32_t py, std::uint32_t clearance,
+                                       std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   const DrcTriangle lower{x1, y1, x2, y1, x2, y2};
   const DrcTriangle upper{x1, y1, x1, y2, x2, y2};
-  const std::uint32_t first = PointToTriangleDistance(lower, x, y);
-  const std::uint32_t second = PointToTriangleDistance(upper, x, y);
-  if (first < threshold || second < threshold) return 0;
+  const std::uint32_t first = PointToTriangleDistance(lower, px, py);
+  const std::uint32_t second = PointToTriangleDistance(upper, px, py);
+  if (first < clearance || second < clearance) return 0;
   return std::min(first, second);
+}
+
+std::uint32_t PointToBoxDistance(std::int32_t x, std::int32_t y, std::uint32_t threshold, std::int32_t x1,
+                                 std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  return PointToRectangleDistance(x, y, threshold, x1, y1, x2, y2);
 }

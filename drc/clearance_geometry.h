@@ -22,9 +22,13 @@ static_assert(sizeof(DrcSegment) == 16);
 // The value given when nothing could be measured: farther than any clearance.
 constexpr std::uint32_t NoGap = 0xFFFFFFFFu;
 
-// The square root of x; a negative x (only rounding makes one) is reported
-// with "Sqrtl error!" and its absolute value rooted.
+// The square root of x; a negative x (only rounding makes one) is rooted as
+// its absolute value. The first such x since ResetSqrtWarning is reported
+// with "Sqrtl error!": a check measures thousands of pairs, and one box
+// says what a box per pair would.
 double GuardedSqrt(double x);
+// Lets the next negative root report again; a check run calls it as it starts.
+void ResetSqrtWarning();
 
 // 1 when (px, py) lies inside the triangle or on its boundary.
 int PointInTriangle(const DrcTriangle& triangle, double px, double py);
@@ -41,7 +45,10 @@ std::uint32_t PointToTriangleDistance(const DrcTriangle& triangle, std::int32_t 
 // The distance from a segment to a triangle: 0 when the segment's first end
 // lies in the triangle, else the least distance to the triangle's edges.
 std::uint32_t SegmentToTriangleDistance(const DrcTriangle& triangle, const DrcSegment& segment);
-// PointToBoxDistance (objects/drc_seams.h) splits the box into the triangles
-// through (x2, y1) and through (x1, y2): 0 when the point is nearer either
-// triangle than the threshold (so 0 inside the box with threshold 0), else the
-// smaller of the two distances.
+// The box split into the triangles (x1, y1), (x2, y1), (x2, y2) and (x1, y1),
+// (x1, y2), (x2, y2): 0 when the point is nearer either triangle than the
+// clearance (so 0 inside the box with clearance 0), else the smaller of the
+// two distances; the clearance is not subtracted. PointToBoxDistance
+// (objects/drc_seams.h) is the same on loose coordinates.
+std::uint32_t PointToRectangleDistance(std::int32_t px, std::int32_t py, std::uint32_t clearance,
+                                       std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);

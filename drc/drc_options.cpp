@@ -23,15 +23,6 @@ const DRCOptionEntry* FindOption(std::uint16_t code) {
 
 }  // namespace
 
-void WriteDefaultDRCOptions(const Tower* design) {
-  if (!design) return;
-  for (const DRCOptionEntry* e = DRCOptionTable; e->controlId; ++e) {
-    DeleteChildEntities(design, e->optionCode);
-    Tower* record = InsertEntity(design, sizeof e->defaultValue, e->optionCode, &e->defaultValue);
-    ReleaseTower(&record);
-  }
-}
-
 int IsDRCOptionOn(const Tower* design, std::uint16_t optionCode) {
   if (const std::uint8_t* stored = design ? ChildPayloadOfAtLeast(design, optionCode, sizeof(std::uint32_t)) : nullptr) {
     std::uint32_t value = 0;

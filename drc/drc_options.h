@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct Tower;
+#include "objects/drc_seams.h"
 
 struct DRCOptionEntry {
   std::uint32_t controlId;     // the dialog control that shows the option; 0 ends the table
@@ -17,7 +17,7 @@ extern const DRCOptionEntry DRCOptionTable[];
 
 // Replaces every option record of the design by one holding its default.
 void WriteDefaultDRCOptions(const Tower* design);
-// 1 when the option is on: its newest record holds 2 or 4, or, without a
+// IsDRCOptionOn (objects/drc_seams.h, where the drawing code reaches it): 1
+// when the option is on: its newest record holds 2 or 4, or, without a
 // record, the table's default is 2. A code outside the table without a
-// record is off.
-int IsDRCOptionOn(const Tower* design, std::uint16_t optionCode);
+// record is off; a record shorter than 4 bytes counts as missing.

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
+#include "draw/entity_geometry.h"
 #include "drc/drc_vectors.h"
+#include "edit/window_data.h"
 #include "geometry/arcs.h"
+#include "objects/graphic_records.h"
 
 namespace {
 
@@ -20,6 +25,8 @@ std::uint32_t Less(std::uint32_t distance, std::uint64_t widths) {
   return distance > widths ? static_cast<std::uint32_t>(distance - widths) : 0;
 }
 std::uint64_t W(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+// Box bounds are compared as unsigned values.
+std::uint32_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // A prepared copy of the arc: its lattice ends are what the measures read.
 pl3::ArcLayout Prepared(const pl3::ArcLayout& arc) {
@@ -131,19 +138,31 @@ double ArcToArc(const pl3::ArcLayout& a, const pl3::ArcLayout& b) {
 
 DrcSegment TrackSegment(const pl3::TrackLayout& t) { return {t.x1, t.y1, t.x2, t.y2}; }
 
-// The stored triangles of a polygon whose vertex indices lie within it.
+// The stored triangles of a polygon that lie whole within its stored bytes
+// and whose vertex indices lie below its count, in stored order, until
+// `visit` returns false. A count byte cannot pass 255; a record cut short
+// of its points holds no triangle at all.
 template <typename Visit>
-void ForEachPolygonTriangle(const pl3::PolygonLayout* polygon, Visit visit) {
-  if (!polygon || polygon->count < 3) return;
-  const pl3::Point* points = pl3::PolygonPoints(polygon);
-  const std::uint8_t* indices = pl3::PolygonTriangles(polygon);
-  const int count = polygon->count;
-  for (int k = 0; k < count - 2; ++k) {
+void ForEachPolygonTriangle(PolygonRecord polygon, Visit visit) {
+  const pl3::PolygonLayout* layout = polygon.layout;
+  if (!layout || polygon.size < sizeof(pl3::PolygonLayout) || layout->count < 3) return;
+  const std::uint32_t count = layout->count;
+  const std::uint64_t pointsEnd = sizeof(pl3::PolygonLayout) + std::uint64_t{sizeof(pl3::Point)} * count;
+  if (pointsEnd > polygon.size) return;
+  const std::uint64_t whole = (polygon.size - pointsEnd) / 3;
+  const std::uint32_t triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - 2, whole));
+  const std::uint8_t* base = reinterpret_cast<const std::uint8_t*>(layout);
+  const std::uint8_t* indices = base + pointsEnd;
+  const auto point = [&](std::uint8_t k) {
+    pl3::Point p;
+    std::memcpy(&p, base + sizeof(pl3::PolygonLayout) + sizeof(pl3::Point) * k, sizeof p);
+    return p;
+  };
+  for (std::uint32_t k = 0; k < triangles; ++k) {
     const std::uint8_t* t = indices + 3 * k;
     if (t[0] >= count || t[1] >= count || t[2] >= count) continue;
-    const DrcTriangle triangle{points[t[0]].x, points[t[0]].y, points[t[1]].x,
-                               points[t[1]].y, points[t[2]].x, points[t[2]].y};
-    if (!visit(triangle)) return;
+    const pl3::Point a = point(t[0]), b = point(t[1]), c = point(t[2]);
+    if (!visit(DrcTriangle{a.x, a.y, b.x, b.y, c.x, c.y})) return;
   }
 }
 
@@ -162,8 +181,7 @@ pl3::Box SegmentBox(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
 // The least of `measure` over the polygon's triangles whose boxes pass the
 // pre-filter against the other object's box; stops at 0 when asked.
 template <typename Measure>
-std::uint32_t PolygonWalk(const pl3::PolygonLayout* polygon, const pl3::Box& other, bool stopAtZero,
-                          Measure measure) {
+std::uint32_t PolygonWalk(PolygonRecord polygon, const pl3::Box& other, bool stopAtZero, Measure measure) {
   std::uint32_t best = NoGap;
   ForEachPolygonTriangle(polygon, [&](const DrcTriangle& triangle) {
     if (BoxAxisGap(TriangleBox(triangle), other) < best) best = std::min(best, measure(triangle));
@@ -188,17 +206,16 @@ std::uint32_t TrianglePairDistance(const std::int32_t* a, const std::int32_t* b)
 }
 
 std::uint32_t BoxAxisGap(const pl3::Box& a, const pl3::Box& b) {
-  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-  if (u(a.xmin) <= u(b.xmax) && u(a.xmax) >= u(b.xmin) && u(a.ymin) <= u(b.ymax) && u(a.ymax) >= u(b.ymin)) return 0;
-  const bool aFirst = u(a.xmin) <= u(b.xmin);
+  if (BoxesTouch(a, b)) return 0;
+  const bool aFirst = Unsigned(a.xmin) <= Unsigned(b.xmin);
   const pl3::Box& first = aFirst ? a : b;
   const pl3::Box& second = aFirst ? b : a;
   std::uint32_t gap = NoGap;
-  if (u(first.xmax) < u(second.xmin)) gap = u(second.xmin) - u(first.xmax);
-  if (u(first.ymin) > u(second.ymax)) {
-    gap = std::min(gap, u(first.ymin) - u(second.ymax));
-  } else if (u(first.ymax) < u(second.ymin)) {
-    gap = std::min(gap, u(second.ymin) - u(first.ymax));
+  if (Unsigned(first.xmax) < Unsigned(second.xmin)) gap = Unsigned(second.xmin) - Unsigned(first.xmax);
+  if (Unsigned(first.ymin) > Unsigned(second.ymax)) {
+    gap = std::min(gap, Unsigned(first.ymin) - Unsigned(second.ymax));
+  } else if (Unsigned(first.ymax) < Unsigned(second.ymin)) {
+    gap = std::min(gap, Unsigned(second.ymin) - Unsigned(first.ymax));
   }
   return gap;
 }
@@ -206,6 +223,33 @@ std::uint32_t BoxAxisGap(const pl3::Box& a, const pl3::Box& b) {
 pl3::Box TriangleBox(const DrcTriangle& t) {
   return {std::min({t.ax, t.bx, t.cx}), std::min({t.ay, t.by, t.cy}), std::max({t.ax, t.bx, t.cx}),
           std::max({t.ay, t.by, t.cy})};
+}
+
+void OrderRectangleCorners(pl3::RectangleLayout* rectangle) {
+  pl3::Point& low = rectangle->corners[0];
+  pl3::Point& high = rectangle->corners[2];
+  if (low.x > high.x) std::swap(low.x, high.x);
+  if (low.y > high.y) std::swap(low.y, high.y);
+}
+
+int BoxesTouch(const pl3::Box& a, const pl3::Box& b) {
+  return Unsigned(a.xmin) <= Unsigned(b.xmax) && Unsigned(a.xmax) >= Unsigned(b.xmin) &&
+         Unsigned(a.ymin) <= Unsigned(b.ymax) && Unsigned(a.ymax) >= Unsigned(b.ymin);
+}
+
+std::uint32_t BoxToBoxDistance(const pl3::Box& a, const pl3::Box& b) {
+  if (Unsigned(a.xmin) < Unsigned(b.xmax) && Unsigned(a.xmax) > Unsigned(b.xmin) && Unsigned(a.ymin) < Unsigned(b.ymax) &&
+      Unsigned(a.ymax) > Unsigned(b.ymin))
+    return 0;
+  // Per axis, the side of each box that faces the other.
+  const bool aRight = Unsigned(a.xmin) >= Unsigned(b.xmin), aAbove = Unsigned(a.ymin) >= Unsigned(b.ymin);
+  const std::int32_t ax = aRight ? a.xmin : a.xmax, axFar = aRight ? a.xmax : a.xmin;
+  const std::int32_t bx = aRight ? b.xmax : b.xmin, bxFar = aRight ? b.xmin : b.xmax;
+  const std::int32_t ay = aAbove ? a.ymin : a.ymax, ayFar = aAbove ? a.ymax : a.ymin;
+  const std::int32_t by = aAbove ? b.ymax : b.ymin, byFar = aAbove ? b.ymin : b.ymax;
+  const DrcTriangle nearA{ax, ay, axFar, ay, ax, ayFar};
+  const DrcTriangle nearB{bx, by, bxFar, by, bx, byFar};
+  return TriangleToTriangleDistance(nearA, nearB);
 }
 
 std::uint32_t PointToArcDistance(std::int32_t px, std::int32_t py, const pl3::ArcLayout& arc) {
@@ -229,8 +273,7 @@ std::uint32_t TriangleToArcDistance(const DrcTriangle& t, const pl3::ArcLayout& 
       std::min({ArcToSegment(prepared, a, b), ArcToSegment(prepared, a, c), ArcToSegment(prepared, b, c)}));
 }
 
-std::uint32_t PolygonToTrianglePairDistance(const pl3::PolygonLayout* polygon, const DrcTriangle& a,
-                                            const DrcTriangle& b) {
+std::uint32_t PolygonToTrianglePairDistance(PolygonRecord polygon, const DrcTriangle& a, const DrcTriangle& b) {
   const pl3::Box boxA = TriangleBox(a), boxB = TriangleBox(b);
   std::uint32_t best = NoGap;
   ForEachPolygonTriangle(polygon, [&](const DrcTriangle& triangle) {
@@ -242,7 +285,13 @@ std::uint32_t PolygonToTrianglePairDistance(const pl3::PolygonLayout* polygon, c
   return best;
 }
 
-std::uint32_t PolygonToPolygonDistance(const pl3::PolygonLayout* a, const pl3::PolygonLayout* b) {
+std::uint32_t PolygonToRectangleDistance(PolygonRecord polygon, const pl3::Point corners[4]) {
+  const pl3::Point* c = corners;
+  return PolygonToTrianglePairDistance(polygon, {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y},
+                                       {c[0].x, c[0].y, c[3].x, c[3].y, c[2].x, c[2].y});
+}
+
+std::uint32_t PolygonToPolygonDistance(PolygonRecord a, PolygonRecord b) {
   std::uint32_t best = NoGap;
   ForEachPolygonTriangle(a, [&](const DrcTriangle& ta) {
     const pl3::Box boxA = TriangleBox(ta);
@@ -255,11 +304,7 @@ std::uint32_t PolygonToPolygonDistance(const pl3::PolygonLayout* a, const pl3::P
   return best;
 }
 
-std::uint32_t PolygonGap(const pl3::PolygonLayout* a, const pl3::PolygonLayout* b) {
-  return PolygonToPolygonDistance(a, b);
-}
-
-int PointInPolygon(const pl3::PolygonLayout* polygon, std::int32_t px, std::int32_t py) {
+int PointInPolygon(PolygonRecord polygon, std::int32_t px, std::int32_t py) {
   int inside = 0;
   ForEachPolygonTriangle(polygon, [&](const DrcTriangle& t) {
     inside = PointInTriangle(t, px, py);
@@ -306,45 +351,64 @@ std::uint32_t TriangleToArcGap(const DrcTriangle& triangle, const pl3::ArcLayout
   return Less(TriangleToArcDistance(triangle, arc), W(arc.width));
 }
 
-std::uint32_t PolygonToRoundGap(const pl3::PolygonLayout* polygon, std::int32_t cx, std::int32_t cy,
-                                std::uint32_t radius) {
-  return PolygonWalk(polygon, pl3::Box{cx, cy, cx, cy}, false, [&](const DrcTriangle& t) {
+std::uint32_t PolygonToRoundGap(PolygonRecord polygon, std::int32_t cx, std::int32_t cy, std::uint32_t radius) {
+  // The pre-filter compares box gaps with gaps less the radius, so the
+  // round's box takes in the radius: against the bare centre a nearer later
+  // triangle could be skipped.
+  return PolygonWalk(polygon, RoundBox(cx, cy, radius), false, [&](const DrcTriangle& t) {
     return PointToTriangleGap(t, cx, cy, radius);
   });
 }
 
-std::uint32_t PolygonToEntityGap(const pl3::PolygonLayout* polygon, const void* record, std::uint16_t type) {
-  if (!polygon || !record) return NoGap;
+namespace {
+
+// A record of `size` stored bytes read into T; false when it is shorter than
+// the `needed` bytes the measure reads, the rest left zero.
+template <typename T>
+bool ReadRecord(const void* record, std::uint32_t size, std::size_t needed, T* out) {
+  *out = T{};
+  if (size < needed) return false;
+  std::memcpy(out, record, std::min<std::size_t>(size, sizeof(T)));
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t PolygonToEntityGap(PolygonRecord polygon, const void* record, std::uint32_t recordSize,
+                                 std::uint16_t type) {
+  if (!polygon.layout || !record) return NoGap;
   switch (type) {
     case 4:
-      return PolygonToPolygonDistance(polygon, static_cast<const pl3::PolygonLayout*>(record));
+      return PolygonToPolygonDistance(polygon, {static_cast<const pl3::PolygonLayout*>(record), recordSize});
     case 6: {
-      pl3::RectangleLayout r;
-      std::memcpy(&r, record, sizeof r);
-      const pl3::Point* c = r.corners;
-      return PolygonToTrianglePairDistance(polygon, {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y},
-                                           {c[0].x, c[0].y, c[3].x, c[3].y, c[2].x, c[2].y});
+      RectanglePayload rectangle;
+      if (!ReadRecord(record, recordSize, sizeof(pl3::RectangleLayout), &rectangle)) return NoGap;
+      const CurrentWindowData* w = ActiveWindowData;
+      pl3::Point corners[4];
+      GetRectangleCorners(&rectangle, w ? &w->PlacementTransform : &pl3::kIdentityTransform, corners);
+      return PolygonToRectangleDistance(polygon, corners);
     }
     case 1: case 10: case 37: case 46: case 47: {
       pl3::TrackLayout t;
-      std::memcpy(&t, record, sizeof t);
+      if (!ReadRecord(record, recordSize, sizeof t, &t)) return NoGap;
       return PolygonWalk(polygon, SegmentBox(t.x1, t.y1, t.x2, t.y2, W(t.width)), false,
                          [&](const DrcTriangle& tri) { return TriangleToTrackGap(tri, t); });
     }
     case 2: {
       pl3::ArcLayout a;
-      std::memcpy(&a, record, sizeof a);
+      // The draw state past the centre is recomputed by the measure.
+      if (!ReadRecord(record, recordSize, offsetof(pl3::ArcLayout, startMajor), &a)) return NoGap;
       const pl3::Box box = RoundBox(a.centreX, a.centreY, W(a.radius) + W(a.width));
       return PolygonWalk(polygon, box, false, [&](const DrcTriangle& tri) { return TriangleToArcGap(tri, a); });
     }
     case 3: {
       pl3::CircleLayout c;
-      std::memcpy(&c, record, sizeof c);
+      if (!ReadRecord(record, recordSize, sizeof c, &c)) return NoGap;
       return PolygonToRoundGap(polygon, c.centreX, c.centreY, static_cast<std::uint32_t>(c.size));
     }
     case 7: {
       pl3::HoleLayout h;
-      std::memcpy(&h, record, sizeof h);
+      if (!ReadRecord(record, recordSize, sizeof h, &h)) return NoGap;
       const std::int32_t radius = (h.flags & pl3::kHoleFromViaList) ? h.size2 : h.size1;
       return PolygonToRoundGap(polygon, h.centreX, h.centreY, static_cast<std::uint32_t>(radius));
     }

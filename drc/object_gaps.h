@@ -9,6 +9,27 @@
 #include "drc/clearance_geometry.h"
 #include "geometry/graphic_layouts.h"
 
+// A stored polygon record and the number of bytes stored for it. Records come
+// from design files, so the walks measure only the triangles that lie whole
+// within those bytes and name points the record holds; a polygon left
+// without such a triangle is not measured (NoGap).
+struct PolygonRecord {
+  const pl3::PolygonLayout* layout;
+  std::uint32_t size;
+};
+
+// ---- Boxes ----------------------------------------------------------------------------
+
+// Swaps the x values and the y values of corners 0 and 2 where needed, so
+// that corner 0 holds the smaller x and y and corner 2 the larger ones.
+void OrderRectangleCorners(pl3::RectangleLayout* rectangle);
+// 1 when the boxes overlap or touch (inclusive bounds, unsigned), else 0.
+int BoxesTouch(const pl3::Box& a, const pl3::Box& b);
+// 0 when the boxes overlap (strict bounds); else the distance between the
+// right triangles of each box's corner nearest the other and that corner's
+// two neighbours.
+std::uint32_t BoxToBoxDistance(const pl3::Box& a, const pl3::Box& b);
+
 // ---- Distances ------------------------------------------------------------------------
 
 // The distance of two triangles: 0 when b's first vertex lies in a, else the
@@ -29,16 +50,17 @@ std::uint32_t ArcToArcDistance(const pl3::ArcLayout& a, const pl3::ArcLayout& b)
 std::uint32_t TriangleToArcDistance(const DrcTriangle& triangle, const pl3::ArcLayout& arc);
 
 // Polygon distances over the polygon's stored triangles (NoGap for a polygon
-// of fewer than three points).
-std::uint32_t PolygonToTrianglePairDistance(const pl3::PolygonLayout* polygon, const DrcTriangle& a,
-                                            const DrcTriangle& b);
-std::uint32_t PolygonToPolygonDistance(const pl3::PolygonLayout* a, const pl3::PolygonLayout* b);
-// The least distance between two triangulated polygon records: 0 when they
-// meet, NoGap when either has fewer than three points.
-std::uint32_t PolygonGap(const pl3::PolygonLayout* a, const pl3::PolygonLayout* b);
+// without a whole, valid triangle). Each walk skips a triangle whose box is
+// already farther (BoxAxisGap) than the best value so far and stops at 0.
+std::uint32_t PolygonToTrianglePairDistance(PolygonRecord polygon, const DrcTriangle& a, const DrcTriangle& b);
+// The rectangle of the four corners c0 to c3 as the triangles (c0, c1, c2)
+// and (c0, c3, c2).
+std::uint32_t PolygonToRectangleDistance(PolygonRecord polygon, const pl3::Point corners[4]);
+// Every triangle of a against every triangle of b: 0 when they meet.
+std::uint32_t PolygonToPolygonDistance(PolygonRecord a, PolygonRecord b);
 // 1 when the point lies inside one of the polygon's stored triangles or on
 // its edges.
-int PointInPolygon(const pl3::PolygonLayout* polygon, std::int32_t px, std::int32_t py);
+int PointInPolygon(PolygonRecord polygon, std::int32_t px, std::int32_t py);
 
 // ---- Gaps (all floored at 0) -------------------------------------------------------------
 
@@ -54,9 +76,12 @@ std::uint32_t ArcToArcGap(const pl3::ArcLayout& a, const pl3::ArcLayout& b);
 std::uint32_t ArcToTrackGap(const pl3::ArcLayout& arc, const pl3::TrackLayout& track);
 std::uint32_t TriangleToTrackGap(const DrcTriangle& triangle, const pl3::TrackLayout& track);
 std::uint32_t TriangleToArcGap(const DrcTriangle& triangle, const pl3::ArcLayout& arc);
-std::uint32_t PolygonToRoundGap(const pl3::PolygonLayout* polygon, std::int32_t cx, std::int32_t cy,
-                                std::uint32_t radius);
-// The gap between a polygon and a record of the given type: 4 another
-// polygon; 1, 10, 37, 46, 47 a track; 2 an arc; 3 a circle; 7 a hole or via.
-// Other types give NoGap.
-std::uint32_t PolygonToEntityGap(const pl3::PolygonLayout* polygon, const void* record, std::uint16_t type);
+std::uint32_t PolygonToRoundGap(PolygonRecord polygon, std::int32_t cx, std::int32_t cy, std::uint32_t radius);
+// The gap between a polygon and a record of `recordSize` bytes of the given
+// type: 4 another polygon; 6 a rectangle, its corners under the active
+// window's placement transform; 1, 10, 37, 46, 47 a track; 2 an arc; 3 a
+// circle; 7 a hole or via (its radius the second size when flag bit 3 is
+// set, else the first). Other types, and records too short for their type,
+// give NoGap.
+std::uint32_t PolygonToEntityGap(PolygonRecord polygon, const void* record, std::uint32_t recordSize,
+                                 std::uint16_t type);

@@ -30,7 +30,10 @@ Group GroupOf(std::uint16_t kind) {
 
 const pl3::TrackLayout& Track(const DisplayItem* item) { return ItemAs<LineItem>(item)->record; }
 const pl3::ArcLayout& Arc(const DisplayItem* item) { return ItemAs<ArcItem>(item)->record; }
-const pl3::PolygonLayout* Polygon(const DisplayItem* item) { return PolygonItemRecord(ItemAs<PolygonItem>(item)); }
+PolygonRecord Polygon(const DisplayItem* item) {
+  const auto* polygon = ItemAs<PolygonItem>(item);
+  return {PolygonItemRecord(polygon), polygon->recordSize};
+}
 
 // A centre and radius: circles, holes and vias.
 struct Round {
@@ -68,12 +71,12 @@ std::uint32_t Twice(const TrianglePair& pair, Measure measure) {
 // (4) are measured against these kinds.
 std::uint32_t AgainstPolygon(const DisplayItem* a, Group group, const DisplayItem* b) {
   if (b->kind != 4) return NoGap;
-  const pl3::PolygonLayout* polygon = Polygon(b);
+  const PolygonRecord polygon = Polygon(b);
   switch (group) {
     case Group::Segment:
-      return PolygonToEntityGap(polygon, &Track(a), a->kind);
+      return PolygonToEntityGap(polygon, &Track(a), sizeof(pl3::TrackLayout), a->kind);
     case Group::Arc:
-      return PolygonToEntityGap(polygon, &Arc(a), 2);
+      return PolygonToEntityGap(polygon, &Arc(a), sizeof(pl3::ArcLayout), 2);
     default: {
       const Round r = RoundOf(a);
       return PolygonToRoundGap(polygon, r.x, r.y, r.r);
@@ -134,10 +137,10 @@ std::uint32_t RoundGap(const DisplayItem* a, const DisplayItem* b, Group ga, Gro
 }
 
 std::uint32_t PolygonGapTo(const DisplayItem* a, const DisplayItem* b, Group gb) {
-  const pl3::PolygonLayout* polygon = Polygon(a);
+  const PolygonRecord polygon = Polygon(a);
   switch (gb) {
-    case Group::Segment: return PolygonToEntityGap(polygon, &Track(b), b->kind);
-    case Group::Arc: return PolygonToEntityGap(polygon, &Arc(b), 2);
+    case Group::Segment: return PolygonToEntityGap(polygon, &Track(b), sizeof(pl3::TrackLayout), b->kind);
+    case Group::Arc: return PolygonToEntityGap(polygon, &Arc(b), sizeof(pl3::ArcLayout), 2);
     case Group::Circle:
     case Group::Round: {
       const Round r = RoundOf(b);

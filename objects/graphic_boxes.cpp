@@ -196,7 +196,7 @@ int GetGraphicBox(void* payload, std::uint16_t type, pl3::Box* box) {
     case Type_Rectangle: *box = WithPlaneClearance(RectangleBox(payload), payload); break;
     case Type_Hole: {
       *box = HoleBox(payload, false);
-      pl3::InflateBox(box, GetHoleClearance(ActiveDesign()));
+      pl3::InflateBox(box, GetMaxPlaneClearance(ActiveDesign()));
       break;
     }
     case Type_Centroid: *box = CentroidBox(payload); break;

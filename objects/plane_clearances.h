@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct Tower;
 
@@ -63,5 +64,16 @@ class PlaneClearanceScope {
 };
 
 // The largest clearance of the design's table, entries below 0 counting as 0:
-// 365,760 without a table, 0 for a table without entries.
-std::int32_t GetHoleClearance(const Tower* design);
+// 365,760 without a table, 0 for a table without entries. The item boxes
+// take it as the hole clearance.
+std::int32_t GetMaxPlaneClearance(const Tower* design);
+
+// A fresh table in its stored form (8 + 8n bytes, padding 0) with one entry
+// per plane layer of the active window (both bits of kPlaneLayerFlags set),
+// in layer order: the entry of the design's current table for the layer, or
+// 365,760. Layers that are no longer plane layers are left out.
+constexpr std::uint32_t kPlaneLayerFlags = 12;
+std::vector<std::uint8_t> BuildPlaneClearanceTable();
+// Replaces every table of the active window's design by the given one, of
+// 8 + 8n bytes for its count n (no more than the bytes given hold).
+void StorePlaneClearanceTable(const std::vector<std::uint8_t>& table);

@@ -86,22 +86,29 @@ pl3::Box RecordBox(const pl3::PolygonLayout& polygon) {
   return {polygon.extra[0].x, polygon.extra[0].y, polygon.extra[1].x, polygon.extra[1].y};
 }
 
+// A working record's polygon, bounded by the record's payload room.
+PolygonRecord CutoutView(EntityRecord& record) {
+  return {&record.as<pl3::PolygonLayout>(), static_cast<std::uint32_t>(sizeof record.payload)};
+}
+
 // Whether the cut-out comes within the layer's plane clearance of a plane of
 // the display list on its layer. A cut-out that meets a plane always does,
 // whatever the clearance.
-bool WithinReachOfPlane(const pl3::PolygonLayout& cutout, std::uint8_t layer) {
+
+bool WithinReachOfPlane(PolygonRecord cutout, std::uint8_t layer) {
   const CurrentWindowData* w = ActiveWindowData;
   const auto* list = w ? static_cast<const DisplayList*>(w->Display) : nullptr;
   if (!list) return false;
   const auto clearance = static_cast<std::uint32_t>(std::max(0, GetPlaneClearance(w->design, layer)));
-  const pl3::Box box = RecordBox(cutout);
+  const pl3::Box box = RecordBox(*cutout.layout);
   for (const DisplayNode* n = list->lists[DisplayList_Planes]; n; n = n->next) {
     const DisplayItem* plane = n->item;
     if (!plane || plane->kind != Type_Plane || plane->layer != layer) continue;
     // The boxes' separation along an axis is no more than the polygons' distance.
     const std::uint32_t apart = BoxAxisGap(box, plane->box);
     if (apart > 0 && apart >= clearance) continue;
-    const std::uint32_t gap = PolygonGap(&cutout, PolygonItemRecord(ItemAs<PolygonItem>(plane)));
+    const auto* item = ItemAs<PolygonItem>(plane);
+    const std::uint32_t gap = PolygonToPolygonDistance(cutout, {PolygonItemRecord(item), item->recordSize});
     if (gap == 0 || gap < clearance) return true;
   }
   return false;
@@ -213,7 +220,7 @@ int AddPointsToClipPolygon(ClipPolygon* polygon, const ClipVertex* points, std::
 
 int InsertAutoCutout(const ClipContour& contour, std::uint8_t layer) {
   std::unique_ptr<EntityRecord> record = CutoutRecord(contour, layer);
-  if (!record || !WithinReachOfPlane(record->as<pl3::PolygonLayout>(), layer)) return 0;
+  if (!record || !WithinReachOfPlane(CutoutView(*record), layer)) return 0;
   return StoreMarked(*record, true) ? 1 : 0;
 }
 
@@ -238,7 +245,7 @@ int InsertIslandCut(const ClipContour& contour, std::uint8_t layer, std::int32_t
   std::unique_ptr<EntityRecord> record = CutoutRecord(contour, layer);
   if (!record) return 0;
   const auto& polygon = record->as<pl3::PolygonLayout>();
-  if (!WithinReachOfPlane(polygon, layer) || !StoreMarked(*record, true)) return 0;
+  if (!WithinReachOfPlane(CutoutView(*record), layer) || !StoreMarked(*record, true)) return 0;
   const pl3::Point* points = pl3::PolygonPoints(&polygon);
   for (std::uint32_t k = 0; k < polygon.count; ++k)
     StoreLinkedCut(points[k], points[(k + 1) % polygon.count], edgeWidth, layer);

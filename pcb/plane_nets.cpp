@@ -71,7 +71,8 @@ const DisplayItem* PlaneAround(const DisplayList* list, std::int32_t x, std::int
     if (!item || item->kind != Type_Plane || !item->entity) continue;
     const pl3::Box& b = item->box;
     if (x < b.xmin || x > b.xmax || y < b.ymin || y > b.ymax) continue;
-    if (PointInPolygon(PolygonItemRecord(ItemAs<PolygonItem>(item)), x, y)) return item;
+    const auto* polygon = ItemAs<PolygonItem>(item);
+    if (PointInPolygon({PolygonItemRecord(polygon), polygon->recordSize}, x, y)) return item;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -75,6 +76,24 @@ TEST_F(DisplayPaint, PlaneShowsAVoidOfWidthPlusClearanceWithTheTrackOverIt) {
   EXPECT_EQ(At(100000, 75000), kTopBit);   // the plane again
   EXPECT_EQ(At(20000, 60000), kTopBit);
   EXPECT_EQ(g_raster.rasterOp, pl3::kRasterOr);
+}
+
+// A board outline clears the plane round it by the layer's clearance only
+// while "Board outlines use layer clearance" (option 1017) is on: on by
+// default, off once its record holds 1.
+TEST_F(DisplayPaint, BoardOutlineClearsThePlaneOnlyWhileItsOptionIsOn) {
+  SetClearance(Layer_Top, 6000);
+  Put(AddPlane(Layer_Top));
+  Put(Add(design, Type_BoardOutlineLine, Track(Layer_Top, 40000, 60000, 160000, 60000, 1000)));
+  RenderDisplayList(nullptr, List(), 0);
+  EXPECT_EQ(At(100000, 63000), 0u);  // within the clearance of the outline
+  EXPECT_EQ(At(100000, 80000), kTopBit);
+  for (std::uint32_t value : {1u, 3u}) {
+    Add(design, 1017, value);
+    std::fill(plane->words.begin(), plane->words.end(), 0u);
+    RenderDisplayList(nullptr, List(), 0);
+    EXPECT_EQ(At(100000, 63000), kTopBit) << "option 1017 holding " << value;
+  }
 }
 
 TEST_F(DisplayPaint, SilkscreenCutsNoPlaneClearance) {
@@ -155,7 +174,7 @@ TEST_F(DisplayPaint, DatumArrowsPointLeftAndDownForUpperRight) {
   d.x = 100 * 131072;
   d.y = 60 * 131072;
   auto lit = [&](bool upperRight) {
-    plane->Clear();
+    std::fill(plane->words.begin(), plane->words.end(), 0u);
     d.upperRight = upperRight ? 1 : 0;
     PaintDatumItem(&d.head);
     int above = 0, below = 0, left = 0, right = 0;

@@ -2,12 +2,16 @@
 // with their defaults and the three default rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "drc/drc_options.h"
 #include "drc/drc_rules.h"
+#include "edit/window_data.h"
+#include "objects/new_documents.h"
+#include "objects/window_state.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "store/node_pool.h"
@@ -56,6 +60,46 @@ TEST_F(DrcDefaults, OptionsReadTheirRecordOrTheDefault) {
     Store(c.code, c.value);
     EXPECT_EQ(IsDRCOptionOn(design, c.code), c.on) << c.code << " holding " << c.value;
   }
+}
+
+// Of two records of a code the newest decides; an empty record counts as
+// missing, so the default answers.
+TEST_F(DrcDefaults, OptionsReadTheNewestWholeRecord) {
+  Store(1018, 2);
+  Store(1018, 1);
+  EXPECT_EQ(IsDRCOptionOn(design, 1018), 0);
+  Store(1018, 4);
+  EXPECT_EQ(IsDRCOptionOn(design, 1018), 1);
+  for (std::uint16_t code : {1017, 1016}) {
+    Tower* t = InsertEntity(design, 0, code, nullptr);  // an empty record holds no value
+    ReleaseTower(&t);
+  }
+  EXPECT_EQ(IsDRCOptionOn(design, 1017), 1);
+  EXPECT_EQ(IsDRCOptionOn(design, 1016), 0);
+  EXPECT_EQ(IsDRCOptionOn(nullptr, 1017), 1);
+}
+
+// A new board made as File New makes it holds one record of every option,
+// each with its default, and its rule set.
+TEST_F(DrcDefaults, ANewBoardHoldsItsOptionsAndItsRuleSet) {
+  CurrentWindowData active{};
+  ActiveWindowData = &active;
+  auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
+  info->layerCount = 2;
+  CurrentWindowData* block = CreatePCBData(nullptr, info);
+  ASSERT_NE(block, nullptr);
+  for (const DRCOptionEntry* e = DRCOptionTable; e->controlId; ++e) {
+    EXPECT_EQ(Count(block->design, e->optionCode), 1) << e->optionCode;
+    const std::uint8_t* stored = ChildPayloadOfAtLeast(block->design, e->optionCode, 4);
+    ASSERT_NE(stored, nullptr) << e->optionCode;
+    EXPECT_EQ(ReadU32(stored, 0), e->defaultValue) << e->optionCode;
+  }
+  EXPECT_EQ(Count(block->design, Type_DRCRuleSet), 1);
+  FreeWindowData(*block);
+  DeleteEntity(block->design);
+  ReleaseTower(&block->design);
+  delete block;
+  ActiveWindowData = nullptr;
 }
 
 // Writing the defaults leaves exactly one record of each code, holding its

@@ -183,20 +183,21 @@ TEST_F(PrimitiveGap, AKeepoutMeasuresATrackThatATrackDoesNotMeasure) {
 TEST(ObjectGaps, PolygonsOfTwoPointsAndUnknownRecordsAreNotMeasured) {
   const auto two = Polygon(1, {{0, 0}, {100, 0}});
   const auto three = Polygon(1, {{0, 0}, {100, 0}, {50, 100}});
-  const auto* a = reinterpret_cast<const pl3::PolygonLayout*>(two.data());
-  const auto* b = reinterpret_cast<const pl3::PolygonLayout*>(three.data());
-  EXPECT_EQ(PolygonGap(a, b), NoGap);
-  EXPECT_EQ(PolygonGap(b, b), 0u);
+  const PolygonRecord a{reinterpret_cast<const pl3::PolygonLayout*>(two.data()), std::uint32_t(two.size())};
+  const PolygonRecord b{reinterpret_cast<const pl3::PolygonLayout*>(three.data()), std::uint32_t(three.size())};
+  EXPECT_EQ(PolygonToPolygonDistance(a, b), NoGap);
+  EXPECT_EQ(PolygonToPolygonDistance(b, b), 0u);
   const std::uint8_t text[128] = {};
-  EXPECT_EQ(PolygonToEntityGap(b, text, 5), NoGap);
+  EXPECT_EQ(PolygonToEntityGap(b, text, sizeof text, 5), NoGap);
 }
 
 TEST(ObjectGaps, PolygonTrianglesNamingMissingPointsAreSkipped) {
   auto bytes = Polygon(1, {{0, 0}, {100, 0}, {50, 100}, {0, 100}});
   auto* p = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
   pl3::PolygonTriangles(p)[3 * 1 + 2] = 200;  // the second triangle names point 200 of 4
-  EXPECT_EQ(PointInPolygon(p, 60, 20), 1);     // inside the first triangle
-  EXPECT_EQ(PointInPolygon(p, 2, 90), 0);      // only the damaged triangle covers it
+  const PolygonRecord record{p, std::uint32_t(bytes.size())};
+  EXPECT_EQ(PointInPolygon(record, 60, 20), 1);  // inside the first triangle
+  EXPECT_EQ(PointInPolygon(record, 2, 90), 0);   // only the damaged triangle covers it
 }
 
 TEST(ObjectGaps, BoxAxisGapTakesTheSmallerSeparation) {

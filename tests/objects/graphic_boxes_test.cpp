@@ -113,18 +113,18 @@ TEST_F(GraphicBoxTest, TheBoxIsMappedThroughTheRecordsTransform) {
 
 TEST_F(GraphicBoxTest, PlaneClearanceLookUp) {
   EXPECT_EQ(GetPlaneClearance(design, 7), kDefault);
-  EXPECT_EQ(GetHoleClearance(design), kDefault);
+  EXPECT_EQ(GetMaxPlaneClearance(design), kDefault);
   EXPECT_EQ(GetPlaneClearance(nullptr, 7), kDefault);
   StoreTable({{2, {}, 700}, {5, {}, -40}, {2, {}, 900}, {9, {}, 300}});
   EXPECT_EQ(GetPlaneClearance(design, 2), 700);  // the first entry of the layer
   EXPECT_EQ(GetPlaneClearance(design, 5), 0);    // below 0 counts as 0
   EXPECT_EQ(GetPlaneClearance(design, 3), kDefault);
-  EXPECT_EQ(GetHoleClearance(design), 900);
+  EXPECT_EQ(GetMaxPlaneClearance(design), 900);
 }
 
 TEST_F(GraphicBoxTest, AnEmptyTableGivesNoHoleClearance) {
   StoreTable({});
-  EXPECT_EQ(GetHoleClearance(design), 0);
+  EXPECT_EQ(GetMaxPlaneClearance(design), 0);
   EXPECT_EQ(GetPlaneClearance(design, 1), kDefault);
   HolePayload h = Hole(50, 80, 0);
   Box b{};
@@ -132,12 +132,57 @@ TEST_F(GraphicBoxTest, AnEmptyTableGivesNoHoleClearance) {
   EXPECT_TRUE(BoxIs(b, {kFar - 50, kFar - 50, kFar + 50, kFar + 50}));
 }
 
+// A table built afresh has one entry per plane layer of the window (flags 4
+// and 8 both set), in layer order: stored clearances are kept, a new plane
+// layer gets 365,760 and a layer that is no longer a plane drops out. Stored,
+// it replaces every earlier table.
+TEST_F(GraphicBoxTest, ARebuiltPlaneTableFollowsThePlaneLayers) {
+  StoreTable({{9, {}, 300}, {2, {}, 700}, {5, {}, 900}});
+  LayerRecord* layers = window->layerTable.layers;
+  layers[2].flags = kPlaneLayerFlags | kLayerVisible | kLayerPresent;
+  layers[7].flags = kPlaneLayerFlags;
+  layers[9].flags = kPlaneLayerFlags;
+  layers[5].flags = kLayerCopperBit;    // one bit of the two: not a plane layer
+  layers[11].flags = kLayerSelectable;  // the other bit alone
+  const std::vector<std::uint8_t> built = BuildPlaneClearanceTable();
+  struct Stored {
+    PlaneClearanceTable head;
+    PlaneClearanceEntry entries[3];
+  } want{{0, 3}, {{2, {}, 700}, {7, {}, kDefault}, {9, {}, 300}}};
+  ASSERT_EQ(built.size(), sizeof want);
+  EXPECT_EQ(std::memcmp(built.data(), &want, sizeof want), 0);
+
+  StoreTable({{3, {}, 1}});  // a second table: storing replaces both
+  StorePlaneClearanceTable(built);
+  Tower* tables = GetChildTower(design, kTypePlaneClearanceTable);
+  int count = 0;
+  while (tables && FindNextEntity(tables)) ++count;
+  ReleaseTower(&tables);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(GetPlaneClearance(design, 7), kDefault);
+  EXPECT_EQ(GetPlaneClearance(design, 9), 300);
+  EXPECT_EQ(GetPlaneClearance(design, 2), 700);
+  EXPECT_EQ(GetPlaneClearance(design, 5), kDefault);  // its 900 is gone
+  EXPECT_EQ(GetPlaneClearance(design, 3), kDefault);
+  EXPECT_EQ(GetMaxPlaneClearance(design), kDefault);
+}
+
+// Without plane layers the stored table is empty, and its maximum is 0.
+TEST_F(GraphicBoxTest, APlaneTableOfNoPlaneLayersHoldsNoEntries) {
+  StoreTable({{1, {}, 500}});
+  const std::vector<std::uint8_t> built = BuildPlaneClearanceTable();
+  EXPECT_EQ(built, std::vector<std::uint8_t>(8, 0));
+  StorePlaneClearanceTable(built);
+  EXPECT_EQ(GetMaxPlaneClearance(design), 0);
+  EXPECT_EQ(GetPlaneClearance(design, 1), kDefault);
+}
+
 TEST_F(GraphicBoxTest, ACountRunningPastTheTableIsReadWithinIt) {
   // Two entries stored, a count of 1,000: the look-up must stop at the record's end.
   StoreTable({{1, {}, 10}, {2, {}, 20}}, 1000);
   EXPECT_EQ(GetPlaneClearance(design, 2), 20);
   EXPECT_EQ(GetPlaneClearance(design, 200), kDefault);
-  EXPECT_EQ(GetHoleClearance(design), 20);
+  EXPECT_EQ(GetMaxPlaneClearance(design), 20);
 }
 
 TEST_F(GraphicBoxTest, AViaUsesItsSecondSizeAHoleItsFirstAndBothTakeTheHoleClearance) {
