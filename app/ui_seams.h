@@ -64,6 +64,11 @@ ATOM RegisterComponentBin(HINSTANCE instance);
 // Registers "CELLBOX"; 0 on failure.
 ATOM RegisterCellBoxClass(HINSTANCE instance);
 
+// ---- The property grid (ui/property_grid.cpp) ----------------------------------------------------
+
+// Registers "PROPERTYGRID" and "PROPERTYGRIDCOMBOBOX"; false when either fails.
+bool RegisterPropertyGridClasses(HINSTANCE instance);
+
 // ---- Frame status bar ------------------------------------------------------------------------
 
 // Creates the frame's status bar (id 5827, hidden, empty) and keeps it in
