@@ -69,6 +69,11 @@ ATOM RegisterCellBoxClass(HINSTANCE instance);
 // Registers "PROPERTYGRID" and "PROPERTYGRIDCOMBOBOX"; false when either fails.
 bool RegisterPropertyGridClasses(HINSTANCE instance);
 
+// ---- The Info pane (ui/info_control.cpp) ----------------------------------------------------------
+
+// Registers "InfoControlCLASS"; 0 on failure.
+ATOM RegisterInfoControlClass(HINSTANCE instance);
+
 // ---- Frame status bar ------------------------------------------------------------------------
 
 // Creates the frame's status bar (id 5827, hidden, empty) and keeps it in
