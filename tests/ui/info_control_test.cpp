@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit/window_data.h"
@@ -115,6 +116,31 @@ TEST_F(InfoControlTest, ThePanePaintsTextOnlyForADocumentThatIsNoPackage) {
   EXPECT_EQ(ink(), 0) << "a package";
   SendMessageA(pane, kInfoRefresh, 0, 0);
   EXPECT_EQ(ink(), 0) << "no document";
+  DestroyWindow(pane);
+}
+
+// Escape in the body goes to the pane as 1028 with 27.
+std::vector<std::pair<UINT, WPARAM>> gPaneHeard;
+LRESULT CALLBACK PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER) gPaneHeard.emplace_back(message, wParam);
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(InfoControlTest, EscapeIsPassedToThePane) {
+  RegisterInfoControlClass(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &PaneProc;
+  wc.lpszClassName = "InfoTestPane";
+  RegisterClassA(&wc);
+  HWND pane = CreateWindowExA(0, "InfoTestPane", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  HWND body = CreateWindowExA(0, "InfoControlCLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 150, pane, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(body, nullptr);
+  gPaneHeard.clear();
+  SendMessageA(body, WM_KEYDOWN, 'A', 1);
+  SendMessageA(body, WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_EQ(gPaneHeard, (std::vector<std::pair<UINT, WPARAM>>{{1028, 27}}));
   DestroyWindow(pane);
 }
 

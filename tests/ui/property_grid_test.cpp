@@ -258,6 +258,25 @@ TEST_F(PropertyGridTest, ChoosingFromThePopupTellsTheOwnerOnlyOfANewChoice) {
   EXPECT_EQ(item->currentChoice, 2u);
   ASSERT_EQ(Count(kPropertyGridChanged), 1);
   EXPECT_EQ(gHeard.back().item, item);
+  // A double click on a row chooses it too.
+  SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(boxRect.right - boxRect.left - 3, 3));
+  popup = PropertyChoicePopup(box);
+  ASSERT_NE(popup, nullptr);
+  SendMessageA(popup, LB_SETCURSEL, 0, 0);
+  SendMessageA(popup, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 3));
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(item->currentChoice, 0u);
+  EXPECT_EQ(Count(kPropertyGridChanged), 2);
+  // The focus going elsewhere, with the pointer away from the box, closes it.
+  SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(boxRect.right - boxRect.left - 3, 3));
+  popup = PropertyChoicePopup(box);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(GetFocus(), popup);
+  SetCursorPos(boxRect.left - 50, boxRect.bottom + 150);
+  SetFocus(owner);
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(PropertyChoicePopup(box), nullptr);
+  EXPECT_EQ(item->currentChoice, 0u);
 }
 
 TEST_F(PropertyGridTest, APopupIsNeverTallerThan200Pixels) {
