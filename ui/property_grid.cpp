@@ -158,15 +158,19 @@ void SaveFolding(const PropertyItem* item, PropertyFoldNode*& head, PropertyFold
   }
 }
 
-void RestoreFolding(PropertyItem* item, const PropertyFoldNode* list) {
+// `expanded` holds the saved identifiers, sorted: one look-up per item.
+void RestoreFolding(PropertyItem* item, const std::vector<std::uint32_t>& expanded) {
   for (; item; item = item->next) {
-    for (const PropertyFoldNode* n = list; n; n = n->next)
-      if (n->identifier == item->identifier) {
-        item->flags |= kPropertyExpanded;
-        break;
-      }
-    RestoreFolding(item->firstChild, list);
+    if (std::binary_search(expanded.begin(), expanded.end(), item->identifier)) item->flags |= kPropertyExpanded;
+    RestoreFolding(item->firstChild, expanded);
   }
+}
+
+std::vector<std::uint32_t> SortedIdentifiers(const PropertyFoldNode* list) {
+  std::vector<std::uint32_t> identifiers;
+  for (const PropertyFoldNode* n = list; n; n = n->next) identifiers.push_back(n->identifier);
+  std::sort(identifiers.begin(), identifiers.end());
+  return identifiers;
 }
 
 void FoldAll(PropertyItem* item) {
@@ -557,7 +561,7 @@ LRESULT CALLBACK PropertyGridProc(HWND grid, UINT message, WPARAM wParam, LPARAM
     }
     case kPropertyGridRestoreFolding:
       if (!st) return 0;
-      RestoreFolding(st->first, reinterpret_cast<const PropertyFoldNode*>(wParam));
+      RestoreFolding(st->first, SortedIdentifiers(reinterpret_cast<const PropertyFoldNode*>(wParam)));
       RebuildRows(*st);
       return 0;
     case kPropertyGridFoldAll:
