@@ -643,8 +643,11 @@ void OpenPopup(HWND box, ChoiceBoxState& state) {
   POINT below{state.whole.left, state.whole.bottom};
   ClientToScreen(box, &below);
   const int width = state.whole.right - state.whole.left;
-  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, "ListBox", "", WS_POPUP | WS_BORDER | WS_VSCROLL, below.x, below.y,
-                               width, kPopupMaxHeight, box, nullptr, nullptr, nullptr);
+  // Owned by the top-level window and kept in front of it: a click into the
+  // list activates the owner, which must not come up over its own pop-up.
+  HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", WS_POPUP | WS_BORDER | WS_VSCROLL,
+                               below.x, below.y, width, kPopupMaxHeight, GetAncestor(box, GA_ROOT), nullptr, nullptr,
+                               nullptr);
   if (!popup) return;
   for (std::uint32_t i = 0; i < item->choiceCount; ++i)
     SendMessage(popup, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item->choices[i].text ? item->choices[i].text : ""));

@@ -3,7 +3,8 @@
 # shows a grid whose category "Tool" is folded (rows Tool, Output, Run).
 #   - a click on Tool's glyph unfolds it: two more rows are drawn;
 #   - a click on the drop button of "Shape" opens the pop-up list below it,
-#     a second click on the box closes it with no change;
+#     a second click on the box closes it with no change; opened again, a
+#     double click on "Square" takes it and the driver hears the change;
 #   - a click on the value of "Diameter", the text typed over and Enter: the
 #     driver hears the new text.
 # The last screenshot is kept as xvfb_property_grid_check.png in OUTPUT_DIR.
@@ -67,8 +68,19 @@ keep_below closed
   failed "the pop-up stayed after a second click ($(differ shut closed) pixels differ)"
 grep -q "^changed Tool.Shape" "$WORK/program.out" && failed "closing the pop-up reported a change" ||
   passed "closing the pop-up changed nothing"
+# Opened again: its second row, "Square", about 22 pixels below the box (rows
+# of about 14), double-clicked.
+xdotool mousemove $((G_X + G_WIDTH - 6)) "$(row_y 2)" click 1
+sleep 0.7
+xdotool mousemove $((G_X + 160)) $((G_Y + 48 + 22)) click --repeat 2 --delay 80 1
+if within 50 heard "changed Tool.Shape Square"; then passed "a double click in the pop-up took \"Square\""
+else failed "the driver heard no change of Tool.Shape: $(cat "$WORK/program.out")"; fi
 
-# Diameter, the second row: its value clicked, typed over, Enter.
+# Diameter, the second row: its value clicked, typed over, Enter. No window
+# manager hands the keyboard back to the grid's window when the pop-up goes;
+# the test does, as one would.
+xdotool windowfocus "$G" 2>/dev/null
+sleep 0.2
 xdotool mousemove $((G_X + 200)) "$(row_y 1)" click 1
 sleep 0.5
 xdotool key ctrl+a BackSpace
