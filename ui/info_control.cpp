@@ -1,6 +1,5 @@
 #include "ui/info_control.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -90,9 +89,9 @@ void Paint(HWND control, InfoState& st) {
         y += Text(dc, st.heading, kMargin, y, line.label) + 2;
         continue;
       }
-      const int labelHeight = Text(dc, st.label, kMargin + kRowIndent, y + 2, line.label);
-      const int valueHeight = Text(dc, st.heading, kMargin + kValueColumn, y, line.value);
-      y += std::max(labelHeight, valueHeight) + 2;
+      // Rows in the small font, so that the three sections fit a pane of about 200 pixels.
+      Text(dc, st.label, kMargin + kRowIndent, y, line.label);
+      y += Text(dc, st.label, kMargin + kValueColumn, y, line.value) + 2;
     }
   }
   PAINTSTRUCT ps;
