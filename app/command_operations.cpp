@@ -626,17 +626,16 @@ std::uint32_t CopyAtCursorStepping(HWND view, CurrentWindowData& w, std::uint32_
 }
 
 // The datasheet commands: the "Datasheet" attribute of the symbol nearest the
-// cursor, to the launch (1) or the modify (0) export.
+// cursor, to the launch (1) or the modify (0) export. A symbol without one
+// loads no library.
 std::uint32_t Datasheet(HWND, CurrentWindowData& w, std::uint32_t parameter) {
   Tower* symbol = FindClosestSymbol(w.Cursor.x, w.Cursor.y, 1);
   if (!symbol) {
     MessageBeep(MB_ICONEXCLAMATION);
     return 1;
   }
-  char* datasheet = GetUserAttributeText(symbol, "Datasheet");
+  if (const char* datasheet = DatasheetValueOf(w, symbol)) RunDatasheetLauncher(datasheet, parameter);
   ReleaseTower(&symbol);
-  RunDatasheetLauncher(datasheet ? datasheet : "", parameter);
-  std::free(datasheet);
   return 1;
 }
 

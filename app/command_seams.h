@@ -57,7 +57,7 @@ int HasPackagedSymbols(const Tower* design);
 void ShowFindComponentDialog(HWND window);
 void ShowFindSchematicComponentDialog(HWND window);
 
-// ---- Library editors (pending/library_command_seams_pending.cpp) ----------------------
+// ---- Library editors -----------------------------------------------------------------
 
 // The PCB symbol editor: a pad definition loaded and placed from the cursor,
 // and the designator locator placed (edit mode 33).
@@ -67,12 +67,22 @@ void BeginDesignatorLocatorPlacement(HWND window);
 // and the function table editor (resource 190).
 void SetSchematicSymbolOrigin(HWND window);
 void OpenFunctionEditor(HWND window);
-// The datasheet hook: the launch (1) or the modify (0) export of the
-// datasheet library over a symbol's "Datasheet" attribute text.
-void RunDatasheetLauncher(const char* datasheet, std::uint32_t launch);
+
+// ---- The datasheet hook (library/datasheet_hook.cpp) -----------------------------------
+
+struct CurrentWindowData;
+// The launch (1) or the modify (0) export of the datasheet library over a
+// symbol's "Datasheet" attribute text as stored: its result, 0 when the
+// library or the export is missing; a null text loads nothing.
+int RunDatasheetLauncher(const char* datasheet, std::uint32_t launch);
 // The datasheet library's own configuration ("Configure Datasheets..."):
 // its result, 0 when the library is missing.
 int RunDatasheetConfiguration();
+// The "Datasheet" text of a symbol of the window, in the store: on a board
+// the attribute of the netlist's imported symbol of its designator, on a
+// schematic the user attribute of its package instance; null when there is
+// none (no designator, no package, no such attribute).
+const char* DatasheetValueOf(const CurrentWindowData& w, const Tower* symbol);
 
 // ---- Design rule checks of library items (pending/item_drc_seams_pending.cpp) --------
 

@@ -64,6 +64,16 @@ ATOM RegisterComponentBin(HINSTANCE instance);
 // Registers "CELLBOX"; 0 on failure.
 ATOM RegisterCellBoxClass(HINSTANCE instance);
 
+// ---- The property grid (ui/property_grid.cpp) ----------------------------------------------------
+
+// Registers "PROPERTYGRID" and "PROPERTYGRIDCOMBOBOX"; false when either fails.
+bool RegisterPropertyGridClasses(HINSTANCE instance);
+
+// ---- The Info pane (ui/info_control.cpp) ----------------------------------------------------------
+
+// Registers "InfoControlCLASS"; 0 on failure.
+ATOM RegisterInfoControlClass(HINSTANCE instance);
+
 // ---- Frame status bar ------------------------------------------------------------------------
 
 // Creates the frame's status bar (id 5827, hidden, empty) and keeps it in

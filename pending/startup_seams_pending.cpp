@@ -14,8 +14,8 @@ namespace {
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
     "LAYERCONTROLCLASS",
-    "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
-    "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
+    "SPICEPLOT_CHILD",    "SPICECONSOLECLASS",
+    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
 }  // namespace
 
 void AddBOMScriptMenu(HMENU) {}

@@ -45,6 +45,14 @@ constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
 constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
 constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
 constexpr UINT NM_HOVER = NM_FIRST - 13;
+constexpr UINT NM_KEYDOWN = NM_FIRST - 15;
+
+// NM_KEYDOWN: a key pressed in a control, passed on to its owner.
+struct NMKEY {
+  NMHDR hdr;
+  UINT nVKey;
+  UINT uFlags;
+};
 
 // Sends WM_NOTIFY with hdr to the parent of hdr->hwndFrom (filling hwndFrom's
 // id and the code first) and returns its answer.

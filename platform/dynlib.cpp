@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -44,9 +45,24 @@ std::string DlError() {
   return reason ? reason : "unknown reason";
 }
 
+// The folder of the running program, where a bare name is looked for first.
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string();
+}
+
 void* Open(const std::string& name) {
-  std::string host = name.find_first_of("\\/") == std::string::npos ? name : pl3::HostPath(name);
-  return dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (name.find_first_of("\\/") != std::string::npos) return dlopen(pl3::HostPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A bare name: the program's own folder first, then the host's usual search.
+  const std::string folder = ProgramFolder();
+  if (!folder.empty()) {
+    const std::string local = folder + "/" + name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(local, error))
+      if (void* handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+  }
+  return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 // Libraries the program provides itself. Each entry keeps its address for

@@ -2,8 +2,8 @@
 //
 // A library is loaded with every symbol bound at once and kept private to
 // the caller (no symbol of it serves another library). A name with a folder
-// is a program path, turned into a host path; a bare name is searched the
-// host's usual way. A name ending in ".dll" that does not load is tried again
+// is a program path, turned into a host path; a bare name is looked for in
+// the running program's folder first, then searched the host's usual way. A name ending in ".dll" that does not load is tried again
 // with ".so" in its place. A missing library or symbol fails softly: null,
 // GetLastError() ERROR_MOD_NOT_FOUND or ERROR_PROC_NOT_FOUND, and a readable
 // reason from pl3::LastDynlibError(). "riched20.dll" (any case, any folder)

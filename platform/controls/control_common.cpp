@@ -128,7 +128,7 @@ bool ItemList::Erase(int index) {
   if (!Valid(index)) return false;
   ListItem item = items[static_cast<size_t>(index)];
   items.erase(items.begin() + index);
-  if (ownerDrawn || item.data) {
+  if (!noData && (ownerDrawn || item.data)) {
     DELETEITEMSTRUCT dis{ctlType, static_cast<UINT>(GetDlgCtrlID(owner)), static_cast<UINT>(index), owner, item.data};
     SendMessageA(GetParent(owner), WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
   }

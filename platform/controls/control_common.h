@@ -39,6 +39,7 @@ struct ItemList {
   bool sorted = false;
   bool ownerDrawn = false;
   bool variable = false;
+  bool noData = false;  // LBS_NODATA: rows without text or data, counted by LB_SETCOUNT
   int itemHeight = 16;
   std::vector<ListItem> items;
 

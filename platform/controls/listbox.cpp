@@ -205,6 +205,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         s->list.variable = style & LBS_OWNERDRAWVARIABLE;
         s->list.hasStrings = !s->list.ownerDrawn || (style & LBS_HASSTRINGS);
         s->list.sorted = style & LBS_SORT;
+        s->list.noData = (style & LBS_NODATA) && (style & LBS_OWNERDRAWFIXED) && !(style & LBS_SORT);
         s->scrollBar = style & WS_VSCROLL;
         w->state = std::move(s);
       }
@@ -330,9 +331,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (i >= 0) UserPick(hwnd, *st, i, false, false, false);
       }
       return 0;
-    case LB_ADDSTRING: return st ? AddOrInsert(hwnd, *st, -1, lParam) : LB_ERR;
+    case LB_ADDSTRING: return st && !st->list.noData ? AddOrInsert(hwnd, *st, -1, lParam) : LB_ERR;
     case LB_INSERTSTRING: {
-      if (!st) return LB_ERR;
+      if (!st || st->list.noData) return LB_ERR;
       auto i = static_cast<int>(static_cast<std::intptr_t>(wParam));
       if (i > st->list.Count()) return LB_ERR;
       int at = st->list.InsertAt(i, lParam);
@@ -469,6 +470,18 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (!st) return MAKELONG(0, 1);
       int i = ItemAt(hwnd, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return i < 0 ? MAKELONG(static_cast<WORD>(std::max(0, st->list.Count() - 1)), 1) : MAKELONG(static_cast<WORD>(i), 0);
+    }
+    case LB_SETCOUNT: {
+      // Only a no-data list takes a bare count; its rows stay without text.
+      if (!st || !st->list.noData) return LB_ERR;
+      const int count = static_cast<int>(wParam);
+      if (count < 0) return LB_ERRSPACE;
+      st->list.items.resize(static_cast<std::size_t>(count), ListItem{{}, 0, false, st->list.itemHeight});
+      if (st->cur >= count) st->cur = MultiSel(hwnd) ? count - 1 : -1;
+      if (st->anchor >= count) st->anchor = -1;
+      st->top = std::clamp(st->top, 0, std::max(0, count - VisibleCount(hwnd, *st)));
+      Redraw(hwnd);
+      return 0;
     }
     case LB_SETHORIZONTALEXTENT:
       if (st) st->horizontalExtent = static_cast<int>(wParam);

@@ -345,6 +345,33 @@ TEST_F(ScrollTest, ListBoxShowsItsBarWhileItsItemsOverflow) {
   EXPECT_EQ(c.right, 120);
 }
 
+TEST_F(ScrollTest, NoDataListTakesACountAndShowsItsBarWhileTheRowsOverflow) {
+  HWND list = CreateWindowExA(0, "LISTBOX", nullptr,
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA, 220, 10, 120, 100,
+                              top, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto hasBar = [&] { return (GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+  // Rows come only by count: text is refused.
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x")), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_SETCOUNT, 30, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 30);
+  EXPECT_TRUE(hasBar());
+  SendMessageA(list, LB_SETCURSEL, 25, 0);
+  SendMessageA(list, LB_SETTOPINDEX, 20, 0);
+  // Fewer rows: the selection past the end goes, the top stays on the rows.
+  EXPECT_EQ(SendMessageA(list, LB_SETCOUNT, 22, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_LE(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 22);
+  SendMessageA(list, LB_SETCOUNT, 2, 0);
+  EXPECT_FALSE(hasBar());
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  // A list with data of its own takes no bare count.
+  HWND plain = CreateWindowExA(0, "LISTBOX", nullptr, WS_CHILD | WS_VISIBLE, 220, 120, 120, 100, top, nullptr, nullptr,
+                               nullptr);
+  EXPECT_EQ(SendMessageA(plain, LB_SETCOUNT, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(plain, LB_GETCOUNT, 0, 0), 0);
+}
+
 TEST_F(ScrollTest, MultiLineEditShowsItsBarWhileItsLinesOverflow) {
   HWND field = CreateWindowExA(0, "EDIT", "one line", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, 220, 150,
                                150, 100, top, nullptr, nullptr, nullptr);

@@ -1,6 +1,8 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -82,6 +84,28 @@ TEST(Dynlib, LoadsALibraryAndFindsASymbol) {
       << pl3::LastDynlibError();
   EXPECT_TRUE(FreeLibrary(lib));
   EXPECT_FALSE(FreeLibrary(lib));
+}
+
+// A bare name is looked for in the program's own folder first: a copy of the
+// compression library put there under a name of its own loads, and no
+// longer once the copy is gone.
+TEST(Dynlib, ABareNameIsFoundInTheProgramsFolder) {
+  HMODULE zlib = LoadLibrary("libz.so.1");
+  ASSERT_NE(zlib, nullptr) << pl3::LastDynlibError();
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(GetProcAddress(zlib, "zlibVersion")), &info), 0);
+  const std::filesystem::path copy =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pl3_folder_probe.dll";
+  std::filesystem::remove(copy);
+  std::filesystem::copy_file(info.dli_fname, copy);
+  HMODULE probe = LoadLibrary("pl3_folder_probe.dll");
+  std::filesystem::remove(copy);
+  ASSERT_NE(probe, nullptr) << pl3::LastDynlibError();
+  EXPECT_NE(GetProcAddress(probe, "zlibVersion"), nullptr);
+  EXPECT_TRUE(FreeLibrary(probe));
+  EXPECT_TRUE(FreeLibrary(zlib));
+  EXPECT_EQ(LoadLibrary("pl3_folder_probe.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 TEST(Dynlib, AMissingLibraryFailsWithAReason) {

@@ -6,29 +6,17 @@
 #include <string>
 
 #include "edit/attribute_choice.h"
+#include "imported_symbol_records.h"
 #include "net_fixture.h"
 
 namespace {
 
 class ImportedValues : public nettest::NetFixture {
  protected:
-  void Text(const Tower* parent, std::uint16_t code, const char* text) {
-    Tower* t = InsertEntity(parent, static_cast<std::uint32_t>(std::strlen(text) + 1), code, text);
-    ReleaseTower(&t);
-  }
   // An imported symbol with its designator and attribute entries under the group.
   Tower* Imported(const Tower* group, const char* designator,
                   std::initializer_list<std::pair<const char*, const char*>> entries) {
-    Tower* symbol = Hold(InsertEmptyEntity(group, Type_ImportedSymbol));
-    Text(symbol, Type_ImportedDesignator, designator);
-    Tower* list = Hold(InsertEmptyEntity(symbol, 289));
-    for (auto [name, value] : entries) {
-      Tower* e = InsertEmptyEntity(list, 290);
-      Text(e, 291, name);
-      Text(e, 292, value);
-      ReleaseTower(&e);
-    }
-    return list;
+    return Hold(importedtest::InsertImportedSymbol(group, designator, entries));
   }
   static std::string Value(const char* designator, const char* name) {
     const char* v = GetImportedValueByDesignator(designator, name);

@@ -239,7 +239,7 @@ TEST_F(ConfigurationSheet, QuasiLinesOffDisablesGapAndUnits) {
                       unitsOff = !IsWindowEnabled(GetDlgItem(page, kQuasiUnitsList));
                       pl3::SetDialogCheck(page, kQuasiEnabledBox, true);
                       gapOnAfterTick = IsWindowEnabled(GetDlgItem(page, kQuasiGapEdit)) != FALSE;
-                      // Without the datasheet library its configuration only beeps.
+                      // Without the datasheet library its configuration does nothing, not even a beep.
                       const int before = pl3::BeepCount();
                       pl3::ClickDialogButton(page, kConfigureDatasheetsButton);
                       beeps = pl3::BeepCount() - before;
@@ -249,7 +249,7 @@ TEST_F(ConfigurationSheet, QuasiLinesOffDisablesGapAndUnits) {
   EXPECT_TRUE(unitsOff);
   EXPECT_TRUE(gapOnAfterTick);
   EXPECT_EQ(block->QuasiTrackEnabled, 1);
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(beeps, 0);
 }
 
 // ---- Console ----------------------------------------------------------------------
