@@ -10,6 +10,7 @@
 #include "app/cell_box_seams.h"
 #include "app/library_seams.h"
 #include "app/start_values.h"
+#include "edit/modal_dialog_mode.h"
 #include "edit/window_data.h"
 #include "geometry/natural_order.h"
 #include "objects/attribute_services.h"
@@ -259,6 +260,7 @@ void ShowPackageManager(HWND window) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
+  const ModalLibraryDialogMode modal(ActiveWindowData ? &ActiveWindowData->EditMode : nullptr);
   DialogBoxParam(nullptr, MAKEINTRESOURCE(kPackageManagerDialogId), window, &PackageManagerDlg,
                  reinterpret_cast<LPARAM>(&state));
 }

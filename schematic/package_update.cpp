@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/modal_dialog_mode.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "geometry/natural_order.h"
@@ -339,7 +340,11 @@ void UpdatePackageCommand(HWND window) {
     return;
   }
   Tower* schematic = SchematicOf(symbol.get());
-  if (schematic) UpdatePackageFromOrigin(schematic, link);
+  if (schematic) {
+    // The question, the chooser and dialog 1375 all run over the window.
+    const ModalLibraryDialogMode modal(&block->EditMode);
+    UpdatePackageFromOrigin(schematic, link);
+  }
   ReleaseTower(&schematic);
   ReleaseTower(&link);
 }

@@ -122,6 +122,12 @@ void AddGateGroups(HWND grid, const std::string& gate, std::vector<GatePin> pins
   for (GatePin& p : pins) ReleaseTower(&p.placed);
 }
 
+// The active window's whole view drawn again from the records: the pin
+// numbers are read afresh by the drawing.
+void RedrawActiveView() {
+  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
+}
+
 void SetSwapTitle(HWND dialog, const Tower* instance) {
   const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
   char title[300];
@@ -254,7 +260,9 @@ int ShowSwapPinsDialog(HWND owner, const Tower* packageInstance) {
   SwapDialog swap{packageInstance, {}};
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCE(kSwapPinsDialogId), owner, &SwapPinsDlgProc,
                                          reinterpret_cast<LPARAM>(&swap));
-  return result == 1 ? IDOK : 0;
+  if (result != 1) return 0;
+  RedrawActiveView();  // the new numbers show at once, whoever opened the dialog
+  return IDOK;
 }
 
 // ---- The single-pin swap ---------------------------------------------------------------
@@ -327,7 +335,7 @@ int SwapPinNumber(HWND view, const Tower* symbol, const char* pinNumber) {
   ReleaseTower(&instance);
   if (swapped) {
     RecordDesignChange();
-    if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);  // the view, whichever window the click came through
+    RedrawActiveView();  // the view, whichever window the click came through
   }
   return swapped;
 }

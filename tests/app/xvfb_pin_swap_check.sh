@@ -5,8 +5,9 @@
 #     packaged as U1, pins 1 and 2 "IN", 3 "OUT", each showing its number) is
 #     opened through "File", "Open General..." and the explorer; "Symbols",
 #     "Swap Single Pins" arms the tool, and a click on the first input's end
-#     swaps its number; saved and opened again in a new start, another
-#     number is drawn beside the pin (its pixels).
+#     swaps its number, which the view shows at once (the pixels beside the
+#     pin change while the mouse stays); saved and opened again in a new
+#     start, another number is drawn beside the pin (its pixels).
 #   - The driver shows the Swap Pins dialog (1157) over U1: its title "Swap
 #     Multiple Pins On U1", its face and the white cells of its grid; Cancel
 #     ends it with 0 and the numbers as they were.
@@ -67,9 +68,19 @@ shoot
 xdotool key Return
 sleep 0.4
 xdotool mousemove "$PX" "$PY"
-sleep 0.4
+sleep 0.6
+# The same mouse position, so the cross hairs stand alike in both pictures:
+# only the number may differ.
+armed=$(number_picture)
 xdotool click 1
 sleep 0.6
+clicked=$(number_picture)
+ink=$(number_ink)
+if [ -n "$clicked" ] && [ "$clicked" != "$armed" ] && [ "${ink:-0}" -gt 20 ]; then
+  passed "the view shows the swapped number at once"
+else
+  failed "the view still shows the old number after the click"
+fi
 # Saved ("File", "Save") and opened again in a new start, the schematic
 # shows the swapped number beside the pin.
 open_file_menu document

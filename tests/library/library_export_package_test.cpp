@@ -90,9 +90,7 @@ class ExportPackage : public testing::Test {
   }
   void TearDown() override {
     ActiveWindowData = previous;
-    Deselect();
-    std::free(block.OriginalBlockOrigin);
-    block.OriginalBlockOrigin = nullptr;
+    librarytest::FreeTestSelection(block);
     for (Tower*& t : gPackageWindows.taken) {
       DeleteEntity(t);
       ReleaseTower(&t);
@@ -105,23 +103,8 @@ class ExportPackage : public testing::Test {
     librarytest::CloseLibraryFrame(frame);
   }
 
-  void Select(const Tower* item) {
-    // An Edit Selection keeps the block's origin from its start, for a cancel.
-    if (!block.OriginalBlockOrigin)
-      block.OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
-    SelectionInfo* s = NewSelectionInfo(&block.SelectionList);
-    s->flags = 1;
-    s->original = DuplicateTower(item);
-  }
-  void Deselect() {
-    for (SelectionInfo* s = block.SelectionList; s;) {
-      SelectionInfo* next = s->next;
-      ReleaseTower(&s->original);
-      std::free(s);
-      s = next;
-    }
-    block.SelectionList = nullptr;
-  }
+  void Select(const Tower* item) { librarytest::AddTestSelection(block, DuplicateTower(item)); }
+  void Deselect() { librarytest::FreeTestSelection(block); }
 
   HWND frame = nullptr;
   Tower* savedProgramTower = nullptr;

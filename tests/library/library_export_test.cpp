@@ -1,7 +1,9 @@
 // Library items made from a design: the seeded size texts, the export of a
 // board's symbols into a library (read back by another process, stopped by
 // Cancel, refused by a read-only library or a project), and "edit.export"
-// opening the symbols behind a board's selection in their editor.
+// opening the symbols behind a board's selection, the pad stack behind a PCB
+// symbol's pad and the shape a pad stack places in their editors, from
+// which they are saved into a library and open again as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +24,9 @@
 #include "edit/window_data.h"
 #include "library/library_export.h"
 #include "library/library_export_handlers.h"
+#include "library/library_window.h"
+#include "library/pad_stack_window.h"
+#include "library/shape_window.h"
 #include "app/frame_operation_seams.h"
 #include "app/library_window_seams.h"
 #include "store/filing_seams.h"
@@ -314,8 +319,6 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
   Tower* board = Board({"Q1DEF", "Q2DEF", "Q3DEF"});
   CurrentWindowData block(kEditorPcb, board);
   block.EditMode = Mode_EditSelection;
-  // An Edit Selection keeps the block's origin from its start, for a cancel.
-  block.OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
   CurrentWindowData* previous = ActiveWindowData;
   ActiveWindowData = &block;
   // One placed instance per definition, each selected.
@@ -325,9 +328,7 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
     const SymbolInstanceInfo info{0, NodeRefOf(TowerEntity(definitions))};
     Tower* t = InsertEntity(instance, sizeof info, Type_SymbolInstanceInfo, &info);
     ReleaseTower(&t);
-    SelectionInfo* s = NewSelectionInfo(&block.SelectionList);
-    s->flags = 1;
-    s->original = instance;
+    librarytest::AddTestSelection(block, instance);
   }
   ReleaseTower(&definitions);
 
@@ -352,16 +353,140 @@ TEST_F(LibraryExportTest, ExportOfThreeSelectedComponentsOpensThreeSymbolWindows
   Tower* left = GetChildTower(board, Type_SymbolDefinition);
   while (FindNextEntity(left)) EXPECT_EQ(CountChildren(left, Type_DontReloadGroup), 0u);
   ReleaseTower(&left);
-  for (SelectionInfo* s = block.SelectionList; s;) {
-    SelectionInfo* next = s->next;
-    ReleaseTower(&s->original);
-    std::free(s);
-    s = next;
-  }
-  block.SelectionList = nullptr;
-  std::free(block.OriginalBlockOrigin);
-  block.OriginalBlockOrigin = nullptr;
+  librarytest::FreeTestSelection(block);
   block.design = nullptr;
+}
+
+// ---- "edit.export" of pad stacks and shapes -------------------------------------------------
+
+// The records of these codes under the item, each as its bytes, oldest first.
+std::vector<std::string> RecordBytes(const Tower* item, std::uint16_t code) {
+  std::vector<std::string> out;
+  Tower* c = GetChildTower(item, code);
+  while (c && FindNextEntity(c)) {
+    const Entity* e = TowerEntity(c);
+    out.insert(out.begin(), std::string(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize));
+  }
+  ReleaseTower(&c);
+  return out;
+}
+
+class ExportItemWindows : public LibraryExportTest {
+ public:
+  void SetUp() override {
+    LibraryExportTest::SetUp();
+    ASSERT_NE(RegisterShapeWindowClass(nullptr), 0);
+    ASSERT_NE(RegisterPadStackWindowClass(nullptr), 0);
+    previous = ActiveWindowData;
+  }
+  void TearDown() override {
+    ActiveWindowData = previous;
+    librarytest::FreeTestSelection(block);
+    ReleaseTower(&block.TemporaryEntity);
+    block.design = nullptr;
+    LibraryExportTest::TearDown();
+    UnregisterClassA("SHAPE_CHILD", nullptr);
+    UnregisterClassA("PAD_STACK_CHILD", nullptr);
+  }
+
+  // The MDI children of the class.
+  static std::vector<HWND> Windows(const char* className) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[32] = {};
+      GetClassNameA(child, name, sizeof name);
+      if (std::string(name) == className) found.push_back(child);
+    }
+    return found;
+  }
+  // "edit.export" from the block, the one window of the class it opened
+  // saved into the library as `name`, then the item opened again from there.
+  HWND ExportSaveAndReopen(const char* className, const std::string& library, const char* name,
+                           const char* itemPath, HWND (*make)(HINSTANCE)) {
+    ActiveWindowData = &block;
+    const int opened = RunLibraryEditorCommand(2382, frame);
+    ActiveWindowData = previous;
+    EXPECT_EQ(opened, 1);
+    const std::vector<HWND> windows = Windows(className);
+    if (windows.size() != 1) {
+      ADD_FAILURE() << windows.size() << " windows of " << className;
+      return nullptr;
+    }
+    librarytest::AnswerSaveAs(library, name);
+    SendMessageA(windows[0], WM_COMMAND, 334, 0);
+    pl3::ClearDialogHooks();
+    EXPECT_TRUE(fs::exists(pl3::HostPath(library)));
+    // Closed first, as the item is opened afresh from the library only then.
+    const CurrentWindowData* shown = LibraryWindowData(windows[0]);
+    EXPECT_EQ(GetEntityData(shown->design, kRecordModifiedNote), nullptr) << "saved";
+    SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(windows[0]), 0);
+    SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(windows[0]), 0);
+    return librarytest::OpenStoredItem(library, itemPath, make);
+  }
+  static const Tower* DesignOf(HWND window) { return window ? LibraryWindowData(window)->design : nullptr; }
+
+  CurrentWindowData block{kEditorPcbSymbol};
+  CurrentWindowData* previous = nullptr;
+};
+
+TEST_F(ExportItemWindows, APadStackExportedFromASymbolIsSavedIntoALibraryAndReopensAsItWas) {
+  Tower* symbol = MakeTopLevel(Type_SymbolDefinition);
+  designs.push_back(symbol);
+  Tower* stack = InsertEmptyEntity(symbol, Type_PadStackDefinition);
+  PutText(stack, kRecordFileName, "RND60");
+  for (std::uint8_t layer : {1, 2, 16}) {
+    PadStackLayerRecord entry{};
+    entry.word = 1;
+    entry.layer = layer;
+    entry.padKind = kPadKindPlain;
+    entry.transform = pl3::kIdentityTransform;
+    Tower* t = InsertEntity(stack, sizeof entry, Type_PadStackLayerInfo, &entry);
+    ReleaseTower(&t);
+  }
+  Tower* pad = InsertEmptyEntity(symbol, Type_PadStackInstanceHier);
+  PadStackInfoRecord info{};
+  info.definition = NodeRefOf(TowerEntity(stack));
+  info.transform = pl3::kIdentityTransform;
+  Tower* t = InsertEntity(pad, sizeof info, Type_PadStackInfo, &info);
+  ReleaseTower(&t);
+  block.design = symbol;
+  block.EditMode = Mode_EditSelection;
+  librarytest::AddTestSelection(block, pad);
+
+  const std::vector<std::string> layers = RecordBytes(stack, Type_PadStackLayerInfo);
+  ASSERT_EQ(layers.size(), 3u);
+  HWND again = ExportSaveAndReopen("PAD_STACK_CHILD", dir + "/stacks.p3l", "RND60", "\\RND60?padstack",
+                                   &NewPadStackWindow);
+  ASSERT_NE(again, nullptr) << "the item is in the library";
+  EXPECT_EQ(TowerEntity(DesignOf(again))->typeCode, Type_PadStackDefinition);
+  EXPECT_EQ(RecordBytes(DesignOf(again), Type_PadStackLayerInfo), layers);
+  // The symbol's own pad stack is as it was: no seeded records left.
+  EXPECT_EQ(CountChildren(stack, Type_DontReloadGroup), 0u);
+  EXPECT_EQ(RecordBytes(stack, Type_PadStackLayerInfo), layers);
+  ReleaseTower(&stack);
+}
+
+TEST_F(ExportItemWindows, TheShapeAPadStackPlacesIsExportedSavedIntoALibraryAndReopensAsItWas) {
+  Tower* stack = MakeTopLevel(Type_PadStackDefinition);
+  designs.push_back(stack);
+  Tower* shape = InsertEmptyEntity(stack, Type_ShapeDefinition);
+  PutText(shape, kRecordFileName, "OBLONG");
+  for (std::int32_t x : {0, 3000000}) {
+    const std::int32_t line[5] = {x, 0, x + 1000000, 2000000, 7};
+    Tower* l = InsertEntity(shape, sizeof line, Type_ThinLine, line);
+    ReleaseTower(&l);
+  }
+  const std::vector<std::string> lines = RecordBytes(shape, Type_ThinLine);
+  ASSERT_EQ(lines.size(), 2u);
+  block.editorKind = kEditorPadStack;
+  block.design = stack;
+  block.EditMode = Mode_PlaceShape;  // the shape being placed
+  block.TemporaryEntity = shape;
+  HWND again = ExportSaveAndReopen("SHAPE_CHILD", dir + "/shapes.p3l", "OBLONG", "\\OBLONG?shape", &NewShapeWindow);
+  ASSERT_NE(again, nullptr) << "the item is in the library";
+  EXPECT_EQ(TowerEntity(DesignOf(again))->typeCode, Type_ShapeDefinition);
+  EXPECT_EQ(RecordBytes(DesignOf(again), Type_ThinLine), lines);
+  EXPECT_EQ(CountChildren(shape, Type_DontReloadGroup), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "tests/library/library_frame.h"
 
+#include <cstdlib>
+
 #include "app/consoles.h"
 #include "app/open_requests.h"
 #include "app/frame_menus.h"
 #include "app/settings_block.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
@@ -90,6 +93,26 @@ HWND OpenStoredItem(const std::string& file, const char* itemPath, HWND (*make)(
   if (!window) ReleaseTower(&PendingItemTower);
   PendingItemTower = nullptr;
   return window;
+}
+
+void AddTestSelection(CurrentWindowData& block, Tower* item) {
+  if (!block.OriginalBlockOrigin)
+    block.OriginalBlockOrigin = static_cast<pl3::Point*>(std::calloc(1, sizeof(pl3::Point)));
+  SelectionInfo* s = NewSelectionInfo(&block.SelectionList);
+  s->flags = 1;
+  s->original = item;
+}
+
+void FreeTestSelection(CurrentWindowData& block) {
+  for (SelectionInfo* s = block.SelectionList; s;) {
+    SelectionInfo* next = s->next;
+    ReleaseTower(&s->original);
+    std::free(s);
+    s = next;
+  }
+  block.SelectionList = nullptr;
+  std::free(block.OriginalBlockOrigin);
+  block.OriginalBlockOrigin = nullptr;
 }
 
 }  // namespace librarytest

@@ -74,6 +74,35 @@ inline Tower* AddPackage(const Tower* parent, const char* name, const std::vecto
   return package;
 }
 
+// A package of a library file: its name, pins and user attributes beside "NAME".
+struct LibraryPackage {
+  std::string name;
+  std::vector<PinSpec> pins;
+  std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+// A library file holding the packages, each stored as "\<NAME>?package"; its
+// path in the program's form ("C:\...").
+inline std::string WritePackageLibrary(const std::vector<LibraryPackage>& packages) {
+  NetfsTreeNode tree = filingtest::StandardTree();
+  Tower* scratch = towertest::NewTopLevelEntity(790);
+  for (const LibraryPackage& p : packages) {
+    Tower* package = AddPackage(scratch, p.name.c_str(), p.pins);
+    for (const auto& [name, value] : p.attributes) {
+      Tower* a = SetUserAttribute(package, name.c_str(), value.c_str());
+      ReleaseTower(&a);
+    }
+    filingtest::PutStream(tree, "\\" + p.name + "?package\\data", WriteRecordStream(TowerEntity(package)));
+    ReleaseTower(&package);
+  }
+  DeleteEntity(scratch);
+  ReleaseTower(&scratch);
+  std::string path = "C:" + filingtest::WriteTree(pl3test::MakeTempDir("packages") + "/parts.p3l", tree);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
 class PackagingFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -159,24 +188,11 @@ class PackagingFixture : public testing::Test {
     return out;
   }
 
-  // A library file holding the packages (built by `build` under a scratch
-  // parent, each stored as "\<NAME>?package"); its path in the program's
-  // form ("C:\...").
+  // A library file holding the packages (see WritePackageLibrary).
   std::string WriteLibrary(const std::vector<std::pair<std::string, std::vector<PinSpec>>>& packages) {
-    NetfsTreeNode tree = filingtest::StandardTree();
-    Tower* scratch = towertest::NewTopLevelEntity(790);
-    for (const auto& [name, pins] : packages) {
-      Tower* package = AddPackage(scratch, name.c_str(), pins);
-      filingtest::PutStream(tree, "\\" + name + "?package\\data", WriteRecordStream(TowerEntity(package)));
-      ReleaseTower(&package);
-    }
-    DeleteEntity(scratch);
-    ReleaseTower(&scratch);
-    const std::string host = filingtest::WriteTree(pl3test::MakeTempDir("packages") + "/parts.p3l", tree);
-    std::string path = "C:" + host;
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    return path;
+    std::vector<LibraryPackage> listed;
+    for (const auto& [name, pins] : packages) listed.push_back({name, pins, {}});
+    return WritePackageLibrary(listed);
   }
 
   Tower* schematic_ = nullptr;

@@ -94,12 +94,7 @@ StoreItemChoice* CountChooserCalls(HWND, const char*, int, const Tower*) {
   return nullptr;
 }
 
-// A package of the library: its pins and user attributes beside "NAME".
-struct LibraryPackage {
-  std::string name;
-  std::vector<PinSpec> pins;
-  std::vector<std::pair<std::string, std::string>> attributes;
-};
+using packagetest::LibraryPackage;
 
 class PackageManager : public packagetest::PackagingFixture {
  protected:
@@ -152,25 +147,7 @@ class PackageManager : public packagetest::PackagingFixture {
   }
 
   // A library file of the packages; its path in the program's form.
-  std::string Library(const std::vector<LibraryPackage>& packages) {
-    NetfsTreeNode tree = filingtest::StandardTree();
-    Tower* scratch = towertest::NewTopLevelEntity(790);
-    for (const LibraryPackage& p : packages) {
-      Tower* package = AddPackage(scratch, p.name.c_str(), p.pins);
-      for (const auto& [name, value] : p.attributes) {
-        Tower* a = SetUserAttribute(package, name.c_str(), value.c_str());
-        ReleaseTower(&a);
-      }
-      filingtest::PutStream(tree, "\\" + p.name + "?package\\data", WriteRecordStream(TowerEntity(package)));
-      ReleaseTower(&package);
-    }
-    DeleteEntity(scratch);
-    ReleaseTower(&scratch);
-    std::string path = "C:" + filingtest::WriteTree(pl3test::MakeTempDir("update") + "/parts.p3l", tree);
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    return path;
-  }
+  std::string Library(const std::vector<LibraryPackage>& packages) { return packagetest::WritePackageLibrary(packages); }
 
   // Two instances U1 and U2 of "DUAL" with a "VALUE" of "old" and "TOL" of
   // "5%"; the old definition.

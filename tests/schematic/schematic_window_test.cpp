@@ -98,38 +98,16 @@ std::string LastLogLine(CurrentWindowData* b) {
 class SchematicWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    InitTowerStore();
-    NetFS_Initialise();
-    NetFS_SetRetryInterval(1);
-    Settings = ReadSettings();
-    frame = OpenSchematicTestFrame("SchematicTestFrame");
+    frame = StartSchematicTestFrame("SchematicTestFrame");
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(MDIClientWindow, nullptr);
-    RegisterConsoleClass(nullptr);
-    DiagramConsoleWindow =
-        CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, frame, nullptr, nullptr, nullptr);
     ASSERT_NE(RegisterSchematicWindowClass(nullptr), 0);
     SetActiveWindow(frame);
     dir = pl3test::MakeTempDir("schematic");
   }
   void TearDown() override {
     pl3::ClearDialogHooks();
-    // Restored first: the menu bar's records of a maximised child's system
-    // menu are not freed by the bar's rebuilds.
-    if (HWND active = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)))
-      SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(active), 0);
-    while (HWND child = GetWindow(MDIClientWindow, GW_CHILD)) {
-      if (CurrentWindowData* b = SchematicWindowData(child)) {
-        Tower* s = SchematicOfBlock(*b);
-        if (s) DeleteChildEntities(s, kRecordModifiedNote);
-        ReleaseTower(&s);
-      }
-      SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-    }
-    CloseSchematicTestFrame(frame);
-    ShutdownFilingSystem();
-    FreeSettings(Settings);
-    Settings = nullptr;
+    EndSchematicTestFrame(frame);
   }
 
   // A new schematic through the New Schematic command.

@@ -199,9 +199,6 @@ class SymbolLoading : public testing::Test {
     Settings = ReadSettings();
     frame = OpenSchematicTestFrame("SymbolLoadingFrame");
     ASSERT_NE(frame, nullptr);
-    RegisterConsoleClass(nullptr);
-    DiagramConsoleWindow =
-        CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, frame, nullptr, nullptr, nullptr);
     ASSERT_NE(RegisterSchematicWindowClass(nullptr), 0);
     SetActiveWindow(frame);
     HWND made = nullptr;

@@ -139,46 +139,15 @@ std::string ProgramPath(const char* hostPath) {
   return path;
 }
 
-// A Pin Number locator at a pin end under the placed pin, its text inside
-// the box, stored as the locator tool stores one.
-void AddPinNumberLocator(const Tower* placedPin, pl3::Point at) {
-  EntityRecord record{};
-  InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform, 6);  // a new schematic's locator colour
-  auto& l = record.as<LocatorPayload>();
-  l.kind = LocatorKind_PinNumber;
-  l.x = at.x;
-  l.y = at.y;
-  l.textX = at.x + (at.x == 0 ? 20 * kMil : -70 * kMil);
-  l.textY = at.y;
-  l.head.sizeFlags = kSizeByIndex;  // the window's first font size, as the locator tool takes one
-  l.head.sizeIndex = 0;
-  Tower* stored = StoreGraphicRecord(placedPin, &record, 0);
-  ReleaseTower(&stored);
-}
-
 // The symbol of the definition at `at`, a placed pin per definition pin;
 // with `numbersShown` each placed pin shows its number through a Pin Number
-// locator.
+// locator whose text is inside the box.
 Tower* PlaceBoxSymbol(const Tower* page, const Tower* definition, pl3::Point at, bool numbersShown) {
-  Tower* symbol = InsertEmptyEntity(page, Type_PlacedSchematicSymbol);
-  AddRecord(symbol, Type_SchematicSymbol, SchematicSymbolRecord{0, NodeRefOf(TowerEntity(definition)), 0});
-  pl3::Transform t = pl3::kIdentityTransform;
-  t.tx = at.x;
-  t.ty = at.y;
-  AddRecord(symbol, Type_Transform, t);
-  Tower* pins = GetChildTower(definition, Type_SymbolPin);
-  while (pins && FindNextEntity(pins)) {
-    const auto* origin = reinterpret_cast<const PinOrigin*>(ChildPayloadOfAtLeast(pins, Type_Origin, sizeof(PinOrigin)));
-    const std::uint8_t* xref = ChildPayloadOfAtLeast(pins, Type_Xref, 4);
-    std::uint32_t number = 0;
-    if (xref) std::memcpy(&number, xref, sizeof number);
-    Tower* placed = InsertEmptyEntity(symbol, Type_PlacedSymbolPin);
-    AddRecord(placed, Type_PlacedPinLink, PlacedPinLinkRecord{NodeRefOf(TowerEntity(pins)), number});
-    if (numbersShown && origin) AddPinNumberLocator(placed, {origin->x, origin->y});
-    ReleaseTower(&placed);
-  }
-  ReleaseTower(&pins);
-  return symbol;
+  return schematictest::PlaceSymbolWithPins(page, definition, at, [&](const Tower* placed, const PinOrigin* origin) {
+    if (!numbersShown || !origin) return;
+    const pl3::Point end{origin->x, origin->y};
+    schematictest::AddPinNumberLocator(placed, end, end.x + (end.x == 0 ? 20 * kMil : -70 * kMil));
+  });
 }
 
 // A new schematic with its window block, as the program makes one; null
