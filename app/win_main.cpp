@@ -427,7 +427,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterSymbolWindowClass(instance) || !RegisterPackageClass(instance) ||
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
-      !RegisterCellBoxClass(instance))
+      !RegisterCellBoxClass(instance) ||
+      !RegisterLayerControlClass(instance) || !RegisterLayerStackupClass(instance))
     return 0;
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);
