@@ -199,13 +199,16 @@ TEST_F(LayerControl, KeysHideShowAndToggleTheSelectedRows) {
   Layer(Layer_Bottom).flags |= kLayerVisible;
   Select({top, inner});
   const int before = Redraws();
+  Layer(2).flags &= ~kLayerVisible;
   Key('H');
   EXPECT_FALSE(visible(Layer_Top));
+  EXPECT_FALSE(visible(2)) << "H hides, it does not toggle";
   EXPECT_FALSE(visible(2));
   EXPECT_TRUE(visible(Layer_Bottom)) << "not selected";
-  Select({top});
+  Select({top, bottom});
   Key('V');
   EXPECT_TRUE(visible(Layer_Top));
+  EXPECT_TRUE(visible(Layer_Bottom)) << "V shows, it does not toggle";
   EXPECT_FALSE(visible(2));
   Select({top, inner, bottom});
   Key('T');

@@ -3,6 +3,7 @@
 // stored as, sound or damaged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -223,6 +224,7 @@ struct RawEntry {
   std::vector<std::uint8_t> material;  // empty: not written
   std::vector<std::uint8_t> name;      // empty: not written
   bool topCopper = true;
+  bool emptyMaterial = false;  // a material record with no payload at all
 };
 
 std::vector<std::uint8_t> LengthBytes(double value, std::uint32_t unit) {
@@ -244,7 +246,8 @@ void WriteRaw(const Tower* design, std::uint32_t count, const std::vector<RawEnt
     Tower* entry = InsertEmptyEntity(root, Type_StackupEntry);
     if (r.index) InsertBytes(entry, Type_StackupIndex, r.index, sizeof *r.index);
     if (r.type) InsertBytes(entry, Type_StackupType, r.type, sizeof *r.type);
-    if (!r.material.empty()) InsertBytes(entry, Type_StackupMaterial, r.material.data(), r.material.size());
+    if (!r.material.empty() || r.emptyMaterial)
+      InsertBytes(entry, Type_StackupMaterial, r.material.data(), r.material.size());
     if (r.topCopper) {
       const std::vector<std::uint8_t> top = LengthBytes(0.5, pl3::Unit_Millimetre);
       InsertBytes(entry, Type_StackupTopCopper, top.data(), top.size());
@@ -293,8 +296,19 @@ TEST_F(StoredStackup, DamagedRecordsReadWhatIsSound) {
     Stackup s(GetLayerStackup(design));
     ASSERT_NE(s, nullptr) << c.what;
     if (std::string(c.what) == "index repeated") {
-      // One of the two entries claiming index 0 is kept, never both.
+      // Of the two entries claiming index 0 the first one met is kept.
       ASSERT_EQ(s->count, 1u) << c.what;
+      Tower* root = GetChildTower(design, Type_LayerStackup);
+      FindNextEntity(root);
+      Tower* entries = GetChildTower(root, Type_StackupEntry);
+      FindNextEntity(entries);
+      Tower* name = GetChildTower(entries, Type_StackupName);
+      const Entity* first = FindNextEntity(name);
+      ASSERT_NE(first, nullptr);
+      EXPECT_STREQ(s->entries[0].name, reinterpret_cast<const char*>(EntityPayload(first)));
+      ReleaseTower(&name);
+      ReleaseTower(&entries);
+      ReleaseTower(&root);
       continue;
     }
     EXPECT_EQ(Types(s.get()), c.types) << c.what;
@@ -306,23 +320,25 @@ TEST_F(StoredStackup, DamagedRecordsReadWhatIsSound) {
   }
 }
 
-// A length record shorter than a length, or missing, reads as 0.0 mm; an
-// unknown unit as millimetres.
+// A length record shorter than a length (the store keeps payloads in steps of
+// 16 bytes, so an empty one), missing, negative or not a number reads as
+// 0.0 mm; an unknown unit as millimetres.
 TEST_F(StoredStackup, DamagedLengthsReadAsMillimetres) {
   static const std::uint32_t i0 = 0, tC = C3;
   struct Case {
     std::vector<std::uint8_t> material;
     bool topCopper;
     pl3::LengthValue material_, top;
+    bool emptyMaterial = false;
   };
-  std::vector<std::uint8_t> shortLength = LengthBytes(3.0, pl3::Unit_Inch);
-  shortLength.resize(8);
   for (const Case& c : {Case{LengthBytes(3.0, pl3::Unit_Inch), true, {3.0, pl3::Unit_Inch}, {0.5, pl3::Unit_Millimetre}},
-                        Case{shortLength, true, {0.0, pl3::Unit_Millimetre}, {0.5, pl3::Unit_Millimetre}},
+                        Case{{}, true, {0.0, pl3::Unit_Millimetre}, {0.5, pl3::Unit_Millimetre}, true},
+                        Case{LengthBytes(-2.0, pl3::Unit_Inch), true, {0.0, pl3::Unit_Millimetre}, {0.5, pl3::Unit_Millimetre}},
+                        Case{LengthBytes(std::nan(""), pl3::Unit_Inch), true, {0.0, pl3::Unit_Millimetre}, {0.5, pl3::Unit_Millimetre}},
                         Case{{}, false, {0.0, pl3::Unit_Millimetre}, {0.0, pl3::Unit_Millimetre}},
                         Case{LengthBytes(2.0, 12), true, {2.0, pl3::Unit_Millimetre}, {0.5, pl3::Unit_Millimetre}}}) {
     DeleteChildEntities(design, Type_LayerStackup);
-    WriteRaw(design, 1, {{&i0, &tC, c.material, Text("x"), c.topCopper}});
+    WriteRaw(design, 1, {{&i0, &tC, c.material, Text("x"), c.topCopper, c.emptyMaterial}});
     Stackup s(GetLayerStackup(design));
     ASSERT_EQ(s->count, 1u);
     const StackupEntry& e = s->entries[0];
