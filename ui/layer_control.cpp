@@ -17,16 +17,16 @@
 namespace {
 
 constexpr UINT kLayerControlStyle = CS_VREDRAW | CS_HREDRAW | CS_BYTEALIGNCLIENT;
-constexpr int kSelectedRowSlot = 18;
-constexpr int kTickSize = 7;
+constexpr int kLayerRowSelectedSlot = 18;
+constexpr int kLayerTickSize = 7;
 
-struct ColumnHead {
+struct LayerColumnHead {
   const char* title;
   int width;
 };
-constexpr ColumnHead kColumnHeads[kLayerColumnCount] = {
+constexpr LayerColumnHead kLayerColumnHeads[kLayerColumnCount] = {
     {"Name", 100}, {"Visible", 45}, {"Solo", 35}, {"Colour", 45}, {"Key", 35}};
-constexpr int kFixedOrder[kLayerColumnCount] = {0, 1, 2, 3, 4};
+constexpr int kLayerColumnOrder[kLayerColumnCount] = {0, 1, 2, 3, 4};
 
 struct LayerControlState {
   std::uint32_t kind = 0;  // the document kind shown; 0 for none
@@ -37,11 +37,11 @@ struct LayerControlState {
   std::vector<std::uint8_t> rows;  // row -> layer
 };
 
-LayerControlState* StateOf(HWND control) {
+LayerControlState* LayerControlOf(HWND control) {
   return reinterpret_cast<LayerControlState*>(GetWindowLongPtr(control, GWLP_USERDATA));
 }
 
-LayerRecord* RowLayer(LayerControlState& st, int row) {
+LayerRecord* LayerOfRow(LayerControlState& st, int row) {
   if (!st.window || row < 0 || static_cast<std::size_t>(row) >= st.rows.size()) return nullptr;
   return &st.window->layerTable.layers[st.rows[static_cast<std::size_t>(row)]];
 }
@@ -55,7 +55,7 @@ bool ListsLayers(const CurrentWindowData* window) {
   return kind == kEditorPcb || kind == kEditorPcbSymbol || kind == kEditorPadStack;
 }
 
-void PlaceList(HWND control, const LayerControlState& st) {
+void PlaceLayerList(HWND control, const LayerControlState& st) {
   if (!st.list) return;
   RECT client{};
   GetClientRect(control, &client);
@@ -75,15 +75,15 @@ HWND CreateLayerList(HWND control, const LayerControlState& st) {
   for (int c = 0; c < kLayerColumnCount; ++c) {
     LVCOLUMN column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(kColumnHeads[c].title);
-    column.cx = kColumnHeads[c].width;
+    column.pszText = const_cast<char*>(kLayerColumnHeads[c].title);
+    column.cx = kLayerColumnHeads[c].width;
     column.iSubItem = c;
     SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
   return list;
 }
 
-void Rebuild(HWND control, LayerControlState& st, CurrentWindowData* window) {
+void RebuildLayerList(HWND control, LayerControlState& st, CurrentWindowData* window) {
   SendMessage(control, WM_SETREDRAW, FALSE, 0);
   if (st.list) DestroyWindow(st.list);
   st.list = nullptr;
@@ -96,7 +96,7 @@ void Rebuild(HWND control, LayerControlState& st, CurrentWindowData* window) {
     st.list = CreateLayerList(control, st);
     if (st.list) {
       SendMessage(st.list, LVM_SETITEMCOUNT, st.rows.size(), 0);
-      PlaceList(control, st);
+      PlaceLayerList(control, st);
     }
   }
   SendMessage(control, WM_SETREDRAW, TRUE, 0);
@@ -114,8 +114,8 @@ void ShowLayerChange(LayerControlState& st) {
   InvalidateRect(st.list, nullptr, TRUE);
 }
 
-void OnDoubleClick(LayerControlState& st, const NMITEMACTIVATE& click) {
-  LayerRecord* layer = RowLayer(st, click.iItem);
+void OnLayerDoubleClick(LayerControlState& st, const NMITEMACTIVATE& click) {
+  LayerRecord* layer = LayerOfRow(st, click.iItem);
   if (!layer) return;
   if (click.iSubItem == LayerColumn_Solo) {
     const std::int32_t number = st.rows[static_cast<std::size_t>(click.iItem)];
@@ -128,10 +128,10 @@ void OnDoubleClick(LayerControlState& st, const NMITEMACTIVATE& click) {
 
 enum class VisibleChange { Hide, Show, Toggle };
 
-void ChangeSelectedRows(LayerControlState& st, VisibleChange change) {
+void ChangeSelectedLayers(LayerControlState& st, VisibleChange change) {
   int row = -1;
   while ((row = static_cast<int>(SendMessage(st.list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0) {
-    LayerRecord* layer = RowLayer(st, row);
+    LayerRecord* layer = LayerOfRow(st, row);
     if (!layer) break;
     switch (change) {
       case VisibleChange::Hide: layer->flags &= ~kLayerVisible; break;
@@ -142,7 +142,7 @@ void ChangeSelectedRows(LayerControlState& st, VisibleChange change) {
   ShowLayerChange(st);
 }
 
-void OnListKey(HWND control, LayerControlState& st, WORD key) {
+void OnLayerListKey(HWND control, LayerControlState& st, WORD key) {
   const bool control_down = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   if (key == VK_ESCAPE) {
     SendMessage(GetParent(control), kLayerControlEscape, VK_ESCAPE, 0);
@@ -152,15 +152,15 @@ void OnListKey(HWND control, LayerControlState& st, WORD key) {
     all.state = LVIS_SELECTED;
     SendMessage(st.list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
   } else if (key == 'H' && !control_down) {
-    ChangeSelectedRows(st, VisibleChange::Hide);
+    ChangeSelectedLayers(st, VisibleChange::Hide);
   } else if (key == 'V' && !control_down) {
-    ChangeSelectedRows(st, VisibleChange::Show);
+    ChangeSelectedLayers(st, VisibleChange::Show);
   } else if (key == 'T' && !control_down) {
-    ChangeSelectedRows(st, VisibleChange::Toggle);
+    ChangeSelectedLayers(st, VisibleChange::Toggle);
   }
 }
 
-LRESULT OnNotify(HWND control, LayerControlState& st, const NMHDR& note) {
+LRESULT OnLayerListNotify(HWND control, LayerControlState& st, const NMHDR& note) {
   if (!st.list || note.hwndFrom != st.list) return 0;
   switch (note.code) {
     case LVN_ODCACHEHINT: {
@@ -168,24 +168,24 @@ LRESULT OnNotify(HWND control, LayerControlState& st, const NMHDR& note) {
       // set back: setting it repaints, and the repaint hints again.
       int order[kLayerColumnCount] = {};
       SendMessage(st.list, LVM_GETCOLUMNORDERARRAY, kLayerColumnCount, reinterpret_cast<LPARAM>(order));
-      if (!std::equal(order, order + kLayerColumnCount, kFixedOrder))
-        SendMessage(st.list, LVM_SETCOLUMNORDERARRAY, kLayerColumnCount, reinterpret_cast<LPARAM>(kFixedOrder));
+      if (!std::equal(order, order + kLayerColumnCount, kLayerColumnOrder))
+        SendMessage(st.list, LVM_SETCOLUMNORDERARRAY, kLayerColumnCount, reinterpret_cast<LPARAM>(kLayerColumnOrder));
       return 0;
     }
     case LVN_GETDISPINFO: {
       // The name, for whoever reads the list's texts.
       auto& info = const_cast<NMLVDISPINFO&>(reinterpret_cast<const NMLVDISPINFO&>(note));
-      const LayerRecord* layer = RowLayer(st, info.item.iItem);
+      const LayerRecord* layer = LayerOfRow(st, info.item.iItem);
       if (layer && (info.item.mask & LVIF_TEXT) && info.item.pszText && info.item.cchTextMax > 0)
         std::snprintf(info.item.pszText, static_cast<std::size_t>(info.item.cchTextMax), "%s",
                       info.item.iSubItem == LayerColumn_Name ? layer->name : "");
       return 0;
     }
     case NM_DBLCLK:
-      OnDoubleClick(st, reinterpret_cast<const NMITEMACTIVATE&>(note));
+      OnLayerDoubleClick(st, reinterpret_cast<const NMITEMACTIVATE&>(note));
       return 0;
     case LVN_KEYDOWN:
-      OnListKey(control, st, reinterpret_cast<const NMLVKEYDOWN&>(note).wVKey);
+      OnLayerListKey(control, st, reinterpret_cast<const NMLVKEYDOWN&>(note).wVKey);
       return 0;
     default:
       return 0;
@@ -194,9 +194,9 @@ LRESULT OnNotify(HWND control, LayerControlState& st, const NMHDR& note) {
 
 // ---- Drawing ------------------------------------------------------------------------------
 
-void DrawTick(HDC dc, const RECT& cell, COLORREF ink) {
-  const int x = (cell.left + cell.right - kTickSize) / 2;
-  const int y = (cell.top + cell.bottom - kTickSize) / 2;
+void DrawLayerTick(HDC dc, const RECT& cell, COLORREF ink) {
+  const int x = (cell.left + cell.right - kLayerTickSize) / 2;
+  const int y = (cell.top + cell.bottom - kLayerTickSize) / 2;
   HPEN pen = CreatePen(PS_SOLID, 1, ink);
   HPEN old = SelectObject(dc, pen);
   // Two strokes a pixel apart: down-right to the foot, then up-right.
@@ -209,24 +209,24 @@ void DrawTick(HDC dc, const RECT& cell, COLORREF ink) {
   DeleteObject(pen);
 }
 
-void DrawCentredText(HDC dc, RECT cell, const char* text, UINT alignment) {
+void DrawLayerCellText(HDC dc, RECT cell, const char* text, UINT alignment) {
   cell.left += 2;
   cell.right -= 2;
   if (cell.right <= cell.left) return;
   DrawText(dc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | alignment);
 }
 
-void DrawCell(const LayerControlState& st, HDC dc, const RECT& cell, int column, int layerNumber,
+void DrawLayerCell(const LayerControlState& st, HDC dc, const RECT& cell, int column, int layerNumber,
               const LayerRecord& layer, COLORREF ink) {
   switch (column) {
     case LayerColumn_Name:
-      DrawCentredText(dc, cell, layer.name, DT_LEFT);
+      DrawLayerCellText(dc, cell, layer.name, DT_LEFT);
       break;
     case LayerColumn_Visible:
-      if (layer.flags & kLayerVisible) DrawTick(dc, cell, ink);
+      if (layer.flags & kLayerVisible) DrawLayerTick(dc, cell, ink);
       break;
     case LayerColumn_Solo:
-      if (st.window->SingleLayer == layerNumber) DrawTick(dc, cell, ink);
+      if (st.window->SingleLayer == layerNumber) DrawLayerTick(dc, cell, ink);
       break;
     case LayerColumn_Colour: {
       RECT swatch{cell.left + 3, cell.top + 2, cell.right - 3, cell.bottom - 2};
@@ -238,7 +238,7 @@ void DrawCell(const LayerControlState& st, HDC dc, const RECT& cell, int column,
     }
     case LayerColumn_Key: {
       const char key[2] = {static_cast<char>(layer.letter), 0};
-      DrawCentredText(dc, cell, key, DT_CENTER);
+      DrawLayerCellText(dc, cell, key, DT_CENTER);
       break;
     }
     default:
@@ -246,9 +246,9 @@ void DrawCell(const LayerControlState& st, HDC dc, const RECT& cell, int column,
   }
 }
 
-void OnDrawItem(LayerControlState& st, const DRAWITEMSTRUCT& item) {
+void DrawLayerRow(LayerControlState& st, const DRAWITEMSTRUCT& item) {
   if (item.hwndItem != st.list) return;
-  const LayerRecord* layer = RowLayer(st, static_cast<int>(item.itemID));
+  const LayerRecord* layer = LayerOfRow(st, static_cast<int>(item.itemID));
   if (!layer) return;
   HDC dc = item.hDC;
   const RECT row = item.rcItem;
@@ -256,7 +256,7 @@ void OnDrawItem(LayerControlState& st, const DRAWITEMSTRUCT& item) {
   const bool selected = (item.itemState & ODS_SELECTED) &&
                         !(item.itemAction == ODA_FOCUS && !(item.itemState & ODS_FOCUS));
   if (selected) {
-    HBRUSH fill = GetUIColourBrush(kSelectedRowSlot);
+    HBRUSH fill = GetUIColourBrush(kLayerRowSelectedSlot);
     FillRect(dc, &row, fill ? fill : GetSysColorBrush(COLOR_HIGHLIGHT));
   } else {
     FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
@@ -270,7 +270,7 @@ void OnDrawItem(LayerControlState& st, const DRAWITEMSTRUCT& item) {
     const int width = static_cast<int>(SendMessage(st.list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
     const RECT cell{x, row.top, x + width, row.bottom};
     x += width;
-    DrawCell(st, dc, cell, column, st.rows[item.itemID], *layer, ink);
+    DrawLayerCell(st, dc, cell, column, st.rows[item.itemID], *layer, ink);
   }
   SelectObject(dc, old);
   if (item.itemState & ODS_FOCUS) {
@@ -282,7 +282,7 @@ void OnDrawItem(LayerControlState& st, const DRAWITEMSTRUCT& item) {
   }
 }
 
-void Paint(HWND control) {
+void PaintLayerControl(HWND control) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(control, &ps);
   RECT client{};
@@ -292,7 +292,7 @@ void Paint(HWND control) {
   EndPaint(control, &ps);
 }
 
-LayerControlState* CreateState(HWND control) {
+LayerControlState* NewLayerControlState(HWND control) {
   auto* st = new LayerControlState();
   st->font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   HDC dc = GetDC(control);
@@ -307,22 +307,22 @@ LayerControlState* CreateState(HWND control) {
 
 LRESULT CALLBACK LayerControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(CreateState(control)));
+    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NewLayerControlState(control)));
     return 0;
   }
-  LayerControlState* st = StateOf(control);
+  LayerControlState* st = LayerControlOf(control);
   if (!st) return DefWindowProc(control, message, wParam, lParam);
   switch (message) {
     case kLayerControlRebuild:
-      Rebuild(control, *st, reinterpret_cast<CurrentWindowData*>(lParam));
+      RebuildLayerList(control, *st, reinterpret_cast<CurrentWindowData*>(lParam));
       return 0;
     case kLayerControlRepaint:
       if (st->list) InvalidateRect(st->list, nullptr, TRUE);
       return 0;
     case WM_NOTIFY:
-      return OnNotify(control, *st, *reinterpret_cast<const NMHDR*>(lParam));
+      return OnLayerListNotify(control, *st, *reinterpret_cast<const NMHDR*>(lParam));
     case WM_DRAWITEM:
-      OnDrawItem(*st, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      DrawLayerRow(*st, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_MEASUREITEM:
       reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(st->rowHeight);
@@ -334,10 +334,10 @@ LRESULT CALLBACK LayerControlProc(HWND control, UINT message, WPARAM wParam, LPA
       if (st->list) SetFocus(st->list);
       return 0;
     case WM_SIZE:
-      PlaceList(control, *st);
+      PlaceLayerList(control, *st);
       return 0;
     case WM_PAINT:
-      Paint(control);
+      PaintLayerControl(control);
       return 0;
     case WM_DESTROY:
       SetWindowLongPtr(control, GWLP_USERDATA, 0);

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr DWORD kDialogStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kLayerPropertiesStyle = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 // No layer of a board is anywhere near this thick; a larger figure is a slip.
-constexpr double kLargestLengthInMillimetres = 100.0;
+constexpr double kLargestStackupMillimetres = 100.0;
 
-constexpr DialogControl kControls[] = {
+constexpr DialogControl kLayerPropertiesControls[] = {
     {"STATIC", -1, "Layer Type", 7, 9, 70, 10, SS_LEFT},
     {"COMBOBOX", kLayerTypeField, "", 80, 7, 120, 90, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {"STATIC", -1, "Material Height", 7, 27, 70, 10, SS_LEFT},
@@ -30,13 +30,13 @@ constexpr DialogControl kControls[] = {
     {"BUTTON", IDOK, "OK", 96, 94, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {"BUTTON", IDCANCEL, "Cancel", 150, 94, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kDialog{nullptr, kLayerPropertiesDialog, "Set Layer Properties", 0, 0, 207, 114, kDialogStyle,
-                            kControls};
-const bool kDialogRegistered = pl3::RegisterDialogTemplate(&kDialog);
+const DialogTemplate kLayerPropertiesTemplate{nullptr, kLayerPropertiesDialog, "Set Layer Properties", 0, 0, 207, 114, kLayerPropertiesStyle,
+                            kLayerPropertiesControls};
+const bool kLayerPropertiesRegistered = pl3::RegisterDialogTemplate(&kLayerPropertiesTemplate);
 
-constexpr int kHeightFields[3] = {kMaterialHeightField, kTopCopperHeightField, kBottomCopperHeightField};
+constexpr int kStackupHeightFields[3] = {kMaterialHeightField, kTopCopperHeightField, kBottomCopperHeightField};
 
-std::string FieldText(HWND dialog, int id) {
+std::string LayerFieldText(HWND dialog, int id) {
   HWND field = GetDlgItem(dialog, id);
   std::string text(static_cast<std::size_t>(GetWindowTextLength(field)) + 1, '\0');
   GetWindowText(field, text.data(), static_cast<int>(text.size()));
@@ -44,7 +44,7 @@ std::string FieldText(HWND dialog, int id) {
   return text;
 }
 
-std::uint32_t ChosenType(HWND dialog) {
+std::uint32_t ChosenStackupType(HWND dialog) {
   const LRESULT chosen = SendDlgItemMessage(dialog, kLayerTypeField, CB_GETCURSEL, 0, 0);
   return chosen >= 0 && chosen < static_cast<LRESULT>(kStackupTypeCount) ? static_cast<std::uint32_t>(chosen)
                                                                           : Stackup_CoreBothCopper;
@@ -53,26 +53,26 @@ std::uint32_t ChosenType(HWND dialog) {
 bool HasTopCopper(std::uint32_t type) { return type == Stackup_CoreTopCopper || type == Stackup_CoreBothCopper; }
 bool HasBottomCopper(std::uint32_t type) { return type == Stackup_CoreBottomCopper || type == Stackup_CoreBothCopper; }
 
-bool FieldTakesLength(HWND dialog, int id) {
+bool HeightFieldTaken(HWND dialog, int id) {
   if (!IsWindowEnabled(GetDlgItem(dialog, id))) return true;
   pl3::LengthValue length{};
-  return ParseStackupLength(FieldText(dialog, id).c_str(), &length);
+  return ParseStackupLength(LayerFieldText(dialog, id).c_str(), &length);
 }
 
 bool EveryHeightTaken(HWND dialog) {
-  for (int id : kHeightFields)
-    if (!FieldTakesLength(dialog, id)) return false;
+  for (int id : kStackupHeightFields)
+    if (!HeightFieldTaken(dialog, id)) return false;
   return true;
 }
 
-void UpdateFields(HWND dialog) {
-  const std::uint32_t type = ChosenType(dialog);
+void UpdateLayerFields(HWND dialog) {
+  const std::uint32_t type = ChosenStackupType(dialog);
   EnableWindow(GetDlgItem(dialog, kTopCopperHeightField), HasTopCopper(type));
   EnableWindow(GetDlgItem(dialog, kBottomCopperHeightField), HasBottomCopper(type));
   EnableWindow(GetDlgItem(dialog, IDOK), EveryHeightTaken(dialog));
 }
 
-void Fill(HWND dialog, const EditedStackupEntry& e) {
+void FillLayerFields(HWND dialog, const EditedStackupEntry& e) {
   for (const char* name : kStackupTypeNames) SendDlgItemMessage(dialog, kLayerTypeField, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   const std::uint32_t type = e.entry.type < kStackupTypeCount ? e.entry.type : Stackup_CoreBothCopper;
   SendDlgItemMessage(dialog, kLayerTypeField, CB_SETCURSEL, type, 0);
@@ -80,28 +80,28 @@ void Fill(HWND dialog, const EditedStackupEntry& e) {
   SetDlgItemText(dialog, kTopCopperHeightField, pl3::FormatLengthWithUnits(SoundLength(e.entry.topCopper)).c_str());
   SetDlgItemText(dialog, kBottomCopperHeightField, pl3::FormatLengthWithUnits(SoundLength(e.entry.bottomCopper)).c_str());
   SetDlgItemText(dialog, kLayerDetailsField, e.name.c_str());
-  UpdateFields(dialog);
+  UpdateLayerFields(dialog);
 }
 
 // A field that does not take its length keeps the entry's old one (only a
 // disabled field can, since OK waits for the enabled ones).
-void StoreHeight(HWND dialog, int id, pl3::LengthValue* height) {
+void StoreLayerHeight(HWND dialog, int id, pl3::LengthValue* height) {
   pl3::LengthValue parsed{};
-  if (ParseStackupLength(FieldText(dialog, id).c_str(), &parsed)) *height = parsed;
+  if (ParseStackupLength(LayerFieldText(dialog, id).c_str(), &parsed)) *height = parsed;
 }
 
 INT_PTR CALLBACK LayerPropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtr(dialog, DWLP_USER, lParam);
-      Fill(dialog, *reinterpret_cast<const EditedStackupEntry*>(lParam));
+      FillLayerFields(dialog, *reinterpret_cast<const EditedStackupEntry*>(lParam));
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
       if ((id == kLayerTypeField && code == CBN_SELCHANGE) ||
           (code == EN_CHANGE && (id == kMaterialHeightField || id == kTopCopperHeightField || id == kBottomCopperHeightField))) {
-        UpdateFields(dialog);
+        UpdateLayerFields(dialog);
         return TRUE;
       }
       if (id == IDOK) {
@@ -110,11 +110,11 @@ INT_PTR CALLBACK LayerPropertiesProc(HWND dialog, UINT message, WPARAM wParam, L
           return TRUE;
         }
         auto* e = reinterpret_cast<EditedStackupEntry*>(GetWindowLongPtr(dialog, DWLP_USER));
-        e->entry.type = ChosenType(dialog);
-        StoreHeight(dialog, kMaterialHeightField, &e->entry.material);
-        StoreHeight(dialog, kTopCopperHeightField, &e->entry.topCopper);
-        StoreHeight(dialog, kBottomCopperHeightField, &e->entry.bottomCopper);
-        e->name = FieldText(dialog, kLayerDetailsField);
+        e->entry.type = ChosenStackupType(dialog);
+        StoreLayerHeight(dialog, kMaterialHeightField, &e->entry.material);
+        StoreLayerHeight(dialog, kTopCopperHeightField, &e->entry.topCopper);
+        StoreLayerHeight(dialog, kBottomCopperHeightField, &e->entry.bottomCopper);
+        e->name = LayerFieldText(dialog, kLayerDetailsField);
         EndDialog(dialog, 1);
         return TRUE;
       }
@@ -137,13 +137,13 @@ bool ParseStackupLength(const char* text, pl3::LengthValue* length) {
   if (!text || !pl3::ParseLengthWithUnits(text, value, unit)) return false;
   const pl3::LengthValue parsed{value, unit};
   const double millimetres = pl3::LengthToMillimetres(parsed);
-  if (!(millimetres >= 0.0 && millimetres <= kLargestLengthInMillimetres)) return false;
+  if (!(millimetres >= 0.0 && millimetres <= kLargestStackupMillimetres)) return false;
   *length = parsed;
   return true;
 }
 
 int ShowLayerPropertiesDialog(HWND owner, EditedStackupEntry* entry) {
-  (void)kDialogRegistered;
+  (void)kLayerPropertiesRegistered;
   if (!entry) return 0;
   return DialogBoxParam(nullptr, MAKEINTRESOURCE(kLayerPropertiesDialog), owner, &LayerPropertiesProc,
                         reinterpret_cast<LPARAM>(entry)) == 1

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int kLineStep = 15;
-constexpr int kPictureLeft = 110;
-constexpr int kPictureWidth = 90;
-constexpr int kCopperStrip = 5;
-constexpr int kScrollBarId = 1;
-constexpr COLORREF kCopperColour = RGB(200, 120, 40);
-constexpr COLORREF kCoreColour = RGB(120, 150, 70);
-constexpr COLORREF kPrepregColour = RGB(225, 215, 150);
+constexpr int kStackupLineStep = 15;
+constexpr int kStackupPictureLeft = 110;
+constexpr int kStackupPictureWidth = 90;
+constexpr int kStackupCopperStrip = 5;
+constexpr int kStackupScrollBarId = 1;
+constexpr COLORREF kStackupCopperColour = RGB(200, 120, 40);
+constexpr COLORREF kStackupCoreColour = RGB(120, 150, 70);
+constexpr COLORREF kStackupPrepregColour = RGB(225, 215, 150);
 
 struct StackupControlState {
   std::vector<EditedStackupEntry> entries;
@@ -34,13 +34,13 @@ struct StackupControlState {
   HFONT font = nullptr;
 };
 
-StackupControlState* StateOf(HWND control) {
+StackupControlState* StackupControlOf(HWND control) {
   return reinterpret_cast<StackupControlState*>(GetWindowLongPtr(control, GWLP_USERDATA));
 }
 
 // ---- The stack-up held -------------------------------------------------------------------
 
-void Take(StackupControlState& st, const LayerStackup* stackup) {
+void TakeStackup(StackupControlState& st, const LayerStackup* stackup) {
   st.entries.clear();
   for (std::uint32_t i = 0; stackup && i < stackup->count; ++i) {
     const StackupEntry& e = stackup->entries[i];
@@ -48,7 +48,7 @@ void Take(StackupControlState& st, const LayerStackup* stackup) {
   }
 }
 
-LayerStackup* MakeBlock(const StackupControlState& st) {
+LayerStackup* HeldStackup(const StackupControlState& st) {
   std::vector<StackupEntry> entries;
   for (const EditedStackupEntry& e : st.entries) {
     entries.push_back(e.entry);
@@ -59,23 +59,23 @@ LayerStackup* MakeBlock(const StackupControlState& st) {
 
 // ---- Layout ------------------------------------------------------------------------------
 
-int DrawingHeight(const StackupControlState& st) {
+int HeldDrawingHeight(const StackupControlState& st) {
   int height = kStackupMargins;
   for (const EditedStackupEntry& e : st.entries) height += StackupBandHeight(e.entry.type);
   return height;
 }
 
-RECT DrawingArea(HWND control) {
+RECT StackupDrawingArea(HWND control) {
   RECT client{};
   GetClientRect(control, &client);
   client.right = std::max(client.left, client.right - GetSystemMetrics(SM_CXVSCROLL));
   return client;
 }
 
-void UpdateScrollBar(HWND control, StackupControlState& st) {
-  const RECT area = DrawingArea(control);
+void UpdateStackupScrollBar(HWND control, StackupControlState& st) {
+  const RECT area = StackupDrawingArea(control);
   const int page = area.bottom - area.top;
-  const int height = DrawingHeight(st);
+  const int height = HeldDrawingHeight(st);
   st.scroll = std::clamp(st.scroll, 0, std::max(0, height - page));
   if (!st.scrollBar) return;
   RECT client{};
@@ -92,7 +92,7 @@ void UpdateScrollBar(HWND control, StackupControlState& st) {
 }
 
 // The entry whose band holds the client point, or -1.
-int HitTest(const StackupControlState& st, int y) {
+int StackupEntryAt(const StackupControlState& st, int y) {
   const int drawingY = y + st.scroll;
   int top = kStackupTopMargin;
   for (std::size_t i = 0; i < st.entries.size(); ++i) {
@@ -107,14 +107,14 @@ int HitTest(const StackupControlState& st, int y) {
 
 // The name of the copper layer `copper` (0 at the top) of `total`: the
 // active window's layer of that number (the last one is the Bottom Layer).
-std::string CopperName(std::uint32_t copper, std::uint32_t total) {
+std::string StackupCopperName(std::uint32_t copper, std::uint32_t total) {
   const std::uint32_t layer = copper + 1 == total && total > 1 ? Layer_Bottom : copper + 1;
   if (ActiveWindowData && layer < kLayerCount && ActiveWindowData->layerTable.layers[layer].name[0])
     return ActiveWindowData->layerTable.layers[layer].name;
   return "Copper " + std::to_string(layer);
 }
 
-std::uint32_t CopperCount(std::uint32_t type) {
+std::uint32_t EntryCopperCount(std::uint32_t type) {
   switch (type) {
     case Stackup_CoreTopCopper:
     case Stackup_CoreBottomCopper:
@@ -124,7 +124,7 @@ std::uint32_t CopperCount(std::uint32_t type) {
   }
 }
 
-void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+void FillBand(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
   if (right <= left || bottom <= top) return;
   const RECT r{left, top, right, bottom};
   HBRUSH brush = CreateSolidBrush(colour);
@@ -132,30 +132,30 @@ void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
   DeleteObject(brush);
 }
 
-void Label(HDC dc, int left, int right, int y, const std::string& text, UINT alignment) {
+void DrawBandLabel(HDC dc, int left, int right, int y, const std::string& text, UINT alignment) {
   RECT r{left, y - 8, right, y + 8};
   if (r.right <= r.left) return;
   DrawText(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignment);
 }
 
-std::string Described(const char* kind, const pl3::LengthValue& length) {
+std::string DescribedLength(const char* kind, const pl3::LengthValue& length) {
   return std::string("(") + kind + " - " + pl3::FormatLengthWithUnits(SoundLength(length)) + ")";
 }
 
-void DrawEntry(HDC dc, const EditedStackupEntry& e, int top, int right, std::uint32_t* copper, std::uint32_t coppers) {
+void DrawStackupEntry(HDC dc, const EditedStackupEntry& e, int top, int right, std::uint32_t* copper, std::uint32_t coppers) {
   const StackupEntry& entry = e.entry;
   const int bottom = top + StackupBandHeight(entry.type);
-  const int pictureRight = kPictureLeft + kPictureWidth;
+  const int pictureRight = kStackupPictureLeft + kStackupPictureWidth;
   switch (entry.type) {
     case Stackup_Prepreg:
-      Fill(dc, kPictureLeft, top, pictureRight, bottom, kPrepregColour);
-      Label(dc, pictureRight + 6, right, (top + bottom) / 2, Described("Prepreg", entry.material), DT_LEFT);
+      FillBand(dc, kStackupPictureLeft, top, pictureRight, bottom, kStackupPrepregColour);
+      DrawBandLabel(dc, pictureRight + 6, right, (top + bottom) / 2, DescribedLength("Prepreg", entry.material), DT_LEFT);
       return;
     case Stackup_Foil: {
       const int middle = (top + bottom) / 2;
-      Fill(dc, kPictureLeft, middle - 4, pictureRight, middle + 4, kCopperColour);
-      Label(dc, 4, kPictureLeft - 6, middle, CopperName((*copper)++, coppers), DT_RIGHT);
-      Label(dc, pictureRight + 6, right, middle, Described("Foil", entry.material), DT_LEFT);
+      FillBand(dc, kStackupPictureLeft, middle - 4, pictureRight, middle + 4, kStackupCopperColour);
+      DrawBandLabel(dc, 4, kStackupPictureLeft - 6, middle, StackupCopperName((*copper)++, coppers), DT_RIGHT);
+      DrawBandLabel(dc, pictureRight + 6, right, middle, DescribedLength("Foil", entry.material), DT_LEFT);
       return;
     }
     default:
@@ -163,17 +163,17 @@ void DrawEntry(HDC dc, const EditedStackupEntry& e, int top, int right, std::uin
   }
   const bool topCopper = entry.type == Stackup_CoreTopCopper || entry.type == Stackup_CoreBothCopper;
   const bool bottomCopper = entry.type == Stackup_CoreBottomCopper || entry.type == Stackup_CoreBothCopper;
-  const int coreTop = top + (topCopper ? kCopperStrip : 0);
-  const int coreBottom = bottom - (bottomCopper ? kCopperStrip : 0);
+  const int coreTop = top + (topCopper ? kStackupCopperStrip : 0);
+  const int coreBottom = bottom - (bottomCopper ? kStackupCopperStrip : 0);
   if (topCopper) {
-    Fill(dc, kPictureLeft, top, pictureRight, coreTop, kCopperColour);
-    Label(dc, 4, kPictureLeft - 6, top + 2, CopperName((*copper)++, coppers), DT_RIGHT);
+    FillBand(dc, kStackupPictureLeft, top, pictureRight, coreTop, kStackupCopperColour);
+    DrawBandLabel(dc, 4, kStackupPictureLeft - 6, top + 2, StackupCopperName((*copper)++, coppers), DT_RIGHT);
   }
-  Fill(dc, kPictureLeft, coreTop, pictureRight, coreBottom, kCoreColour);
-  Label(dc, pictureRight + 6, right, (top + bottom) / 2, Described("Core", entry.material), DT_LEFT);
+  FillBand(dc, kStackupPictureLeft, coreTop, pictureRight, coreBottom, kStackupCoreColour);
+  DrawBandLabel(dc, pictureRight + 6, right, (top + bottom) / 2, DescribedLength("Core", entry.material), DT_LEFT);
   if (bottomCopper) {
-    Fill(dc, kPictureLeft, coreBottom, pictureRight, bottom, kCopperColour);
-    Label(dc, 4, kPictureLeft - 6, bottom - 2, CopperName((*copper)++, coppers), DT_RIGHT);
+    FillBand(dc, kStackupPictureLeft, coreBottom, pictureRight, bottom, kStackupCopperColour);
+    DrawBandLabel(dc, 4, kStackupPictureLeft - 6, bottom - 2, StackupCopperName((*copper)++, coppers), DT_RIGHT);
   }
 }
 
@@ -184,7 +184,7 @@ void DrawStackup(HDC dc, const StackupControlState& st, int width, int height) {
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   HFONT old = SelectObject(dc, st.font);
   std::uint32_t coppers = 0;
-  for (const EditedStackupEntry& e : st.entries) coppers += CopperCount(e.entry.type);
+  for (const EditedStackupEntry& e : st.entries) coppers += EntryCopperCount(e.entry.type);
   std::uint32_t copper = 0;
   int top = kStackupTopMargin - st.scroll;
   for (std::size_t i = 0; i < st.entries.size(); ++i) {
@@ -194,16 +194,16 @@ void DrawStackup(HDC dc, const StackupControlState& st, int width, int height) {
       HBRUSH fill = GetUIColourBrush(18);
       FillRect(dc, &lit, fill ? fill : GetSysColorBrush(COLOR_HIGHLIGHT));
     }
-    DrawEntry(dc, st.entries[i], top, width - 4, &copper, coppers);
+    DrawStackupEntry(dc, st.entries[i], top, width - 4, &copper, coppers);
     top += band;
   }
   SelectObject(dc, old);
 }
 
-void Paint(HWND control, const StackupControlState& st) {
+void PaintStackup(HWND control, const StackupControlState& st) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(control, &ps);
-  const RECT area = DrawingArea(control);
+  const RECT area = StackupDrawingArea(control);
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width > 0 && height > 0) {
     HDC memory = CreateCompatibleDC(dc);
@@ -222,19 +222,19 @@ void Paint(HWND control, const StackupControlState& st) {
 
 // ---- Changes -----------------------------------------------------------------------------
 
-void Changed(HWND control, StackupControlState& st) {
-  UpdateScrollBar(control, st);
+void StackupChanged(HWND control, StackupControlState& st) {
+  UpdateStackupScrollBar(control, st);
   InvalidateRect(control, nullptr, FALSE);
-  LayerStackup* now = MakeBlock(st);
+  LayerStackup* now = HeldStackup(st);
   SendMessage(GetParent(control), kLayerStackupChanged, IsLayerStackupValid(now) ? 1 : 0, 0);
   std::free(now);
 }
 
-EditedStackupEntry NewEntry() {
+EditedStackupEntry NewStackupEntry() {
   return {{Stackup_CoreBothCopper, kStackupCoreHeight, kStackupCopperHeight, kStackupCopperHeight, nullptr}, ""};
 }
 
-void Perform(HWND control, StackupControlState& st, UINT command, int index) {
+void PerformStackupCommand(HWND control, StackupControlState& st, UINT command, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= st.entries.size()) return;
   const auto at = st.entries.begin() + index;
   switch (command) {
@@ -251,7 +251,7 @@ void Perform(HWND control, StackupControlState& st, UINT command, int index) {
       break;
     case kStackupInsertAbove:
     case kStackupInsertBelow: {
-      EditedStackupEntry added = NewEntry();
+      EditedStackupEntry added = NewStackupEntry();
       if (!ShowLayerPropertiesDialog(control, &added)) return;
       st.entries.insert(command == kStackupInsertAbove ? at : at + 1, added);
       break;
@@ -259,11 +259,11 @@ void Perform(HWND control, StackupControlState& st, UINT command, int index) {
     default:
       return;
   }
-  Changed(control, st);
+  StackupChanged(control, st);
 }
 
-void ShowEntryMenu(HWND control, StackupControlState& st, POINT at) {
-  const int index = HitTest(st, at.y);
+void ShowStackupMenu(HWND control, StackupControlState& st, POINT at) {
+  const int index = StackupEntryAt(st, at.y);
   if (index < 0) return;
   st.hover = index;
   InvalidateRect(control, nullptr, FALSE);
@@ -281,16 +281,16 @@ void ShowEntryMenu(HWND control, StackupControlState& st, POINT at) {
   MSG stale;
   while (PeekMessage(&stale, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE)) {
   }
-  Perform(control, st, command, index);
+  PerformStackupCommand(control, st, command, index);
 }
 
-void OnScroll(HWND control, StackupControlState& st, WORD code) {
-  const RECT area = DrawingArea(control);
+void OnStackupScroll(HWND control, StackupControlState& st, WORD code) {
+  const RECT area = StackupDrawingArea(control);
   const int page = area.bottom - area.top;
   int to = st.scroll;
   switch (code) {
-    case SB_LINEUP: to -= kLineStep; break;
-    case SB_LINEDOWN: to += kLineStep; break;
+    case SB_LINEUP: to -= kStackupLineStep; break;
+    case SB_LINEDOWN: to += kStackupLineStep; break;
     case SB_PAGEUP: to -= page; break;
     case SB_PAGEDOWN: to += page; break;
     case SB_THUMBTRACK:
@@ -303,41 +303,41 @@ void OnScroll(HWND control, StackupControlState& st, WORD code) {
       break;
     }
     case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = DrawingHeight(st); break;
+    case SB_BOTTOM: to = HeldDrawingHeight(st); break;
     default: return;
   }
   st.scroll = to;
-  UpdateScrollBar(control, st);
+  UpdateStackupScrollBar(control, st);
   InvalidateRect(control, nullptr, FALSE);
 }
 
-StackupControlState* CreateState(HWND control) {
+StackupControlState* NewStackupControlState(HWND control) {
   auto* st = new StackupControlState();
   st->font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   st->scrollBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, control,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)), nullptr, nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStackupScrollBarId)), nullptr, nullptr);
   return st;
 }
 
 LRESULT CALLBACK LayerStackupProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
-    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(CreateState(control)));
+    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NewStackupControlState(control)));
     return 0;
   }
-  StackupControlState* st = StateOf(control);
+  StackupControlState* st = StackupControlOf(control);
   if (!st) return DefWindowProc(control, message, wParam, lParam);
   switch (message) {
     case kLayerStackupSet:
-      Take(*st, reinterpret_cast<const LayerStackup*>(lParam));
+      TakeStackup(*st, reinterpret_cast<const LayerStackup*>(lParam));
       st->scroll = 0;
       st->hover = -1;
-      UpdateScrollBar(control, *st);
+      UpdateStackupScrollBar(control, *st);
       InvalidateRect(control, nullptr, FALSE);
       return 0;
     case kLayerStackupGet:
-      return reinterpret_cast<LRESULT>(MakeBlock(*st));
+      return reinterpret_cast<LRESULT>(HeldStackup(*st));
     case WM_MOUSEMOVE: {
-      const int index = HitTest(*st, GET_Y_LPARAM(lParam));
+      const int index = StackupEntryAt(*st, GET_Y_LPARAM(lParam));
       if (index != st->hover) {
         st->hover = index;
         InvalidateRect(control, nullptr, FALSE);
@@ -345,22 +345,22 @@ LRESULT CALLBACK LayerStackupProc(HWND control, UINT message, WPARAM wParam, LPA
       return 0;
     }
     case WM_RBUTTONUP:
-      ShowEntryMenu(control, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      ShowStackupMenu(control, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_VSCROLL:
-      OnScroll(control, *st, LOWORD(wParam));
+      OnStackupScroll(control, *st, LOWORD(wParam));
       return 0;
     case WM_MOUSEWHEEL:
-      OnScroll(control, *st, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+      OnStackupScroll(control, *st, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
       return 0;
     case WM_SIZE:
-      UpdateScrollBar(control, *st);
+      UpdateStackupScrollBar(control, *st);
       InvalidateRect(control, nullptr, FALSE);
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      Paint(control, *st);
+      PaintStackup(control, *st);
       return 0;
     case WM_DESTROY:
       SetWindowLongPtr(control, GWLP_USERDATA, 0);
