@@ -341,9 +341,18 @@ LRESULT CALLBACK LayerStackupProc(HWND control, UINT message, WPARAM wParam, LPA
       if (index != st->hover) {
         st->hover = index;
         InvalidateRect(control, nullptr, FALSE);
+        // The light goes out when the pointer leaves the control.
+        TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, control, 0};
+        TrackMouseEvent(&leave);
       }
       return 0;
     }
+    case WM_MOUSELEAVE:
+      if (st->hover >= 0) {
+        st->hover = -1;
+        InvalidateRect(control, nullptr, FALSE);
+      }
+      return 0;
     case WM_RBUTTONUP:
       ShowStackupMenu(control, *st, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;

@@ -289,6 +289,14 @@ TEST_F(StackupControl, DrawsTheEntriesInTheirBands) {
       << "the hovered prepreg is highlighted";
   EXPECT_EQ(GetPixel(dc, 150, kStackupTopMargin + 30 + 7), prepreg) << "its picture stays";
   ReleaseDC(control, dc);
+  POINT away{450, 350};
+  ClientToScreen(parent, &away);
+  pl3::InjectMouseMove(away);
+  pl3::PumpMessages();
+  UpdateWindow(control);
+  dc = GetDC(control);
+  EXPECT_EQ(GetPixel(dc, edge, kStackupTopMargin + 30 + 7), margin) << "the light goes out when the pointer leaves";
+  ReleaseDC(control, dc);
 }
 
 }  // namespace
