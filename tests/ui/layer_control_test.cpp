@@ -221,6 +221,8 @@ TEST_F(LayerControl, KeysHideShowAndToggleTheSelectedRows) {
   EXPECT_EQ(SendMessage(List(), LVM_GETSELECTEDCOUNT, 0, 0), static_cast<LRESULT>(PresentLayers().size()));
   Key(VK_ESCAPE);
   EXPECT_EQ(gEscapes, (std::vector<WPARAM>{VK_ESCAPE}));
+  SendMessage(control, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(gEscapes, (std::vector<WPARAM>{VK_ESCAPE, VK_ESCAPE})) << "the control's own Escape too";
 }
 
 // The Visible and Solo columns tick their layers; the colour swatch is the
