@@ -532,6 +532,7 @@ TEST_F(CommonControlTest, SelectionByMouseAndKeysNotifiesInOrder) {
 // columns' shown order.
 TEST_F(CommonControlTest, DoubleClickNamesTheColumnUnderThePointer) {
   HWND lv = MakeList(LVS_REPORT, 3);
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);  // every column hits the row
   AddItems(lv, {"a", "b"});
   const auto doubleClickAt = [&](int x) {
     g_notes.clear();
