@@ -49,7 +49,7 @@ void CloseDocumentItem(const Tower* design) {
 }
 
 void SendEditorPaneRefresh(CurrentWindowData* block) {
-  for (std::uint32_t pane : {Pane_Info, Pane_Grids, Pane_ComponentBin})
+  for (std::uint32_t pane : {Pane_Info, Pane_Grids, Pane_Layers, Pane_ComponentBin})
     Docking_SendToPaneClient(pane, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), reinterpret_cast<LPARAM>(block));
 }
 

@@ -54,6 +54,12 @@ void TabStrip_Destroy(TabStrip* strip);
 // failure.
 ATOM RegisterGridControl(HINSTANCE instance);
 
+// ---- The Layers pane's control and the stack-up control (ui/layer_control.cpp, ui/layer_stackup_control.cpp)
+
+// Register "LAYERCONTROLCLASS" and "LAYERSTACKUP"; 0 on failure.
+ATOM RegisterLayerControlClass(HINSTANCE instance);
+ATOM RegisterLayerStackupClass(HINSTANCE instance);
+
 // ---- The Component Bin pane (ui/component_bin.cpp) -----------------------------------------
 
 // Registers "COMPONENTBINCLASS"; 0 on failure.

@@ -428,7 +428,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterConsoleClass(instance) ||
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
       !RegisterCellBoxClass(instance) || !RegisterPropertyGridClasses(instance) ||
-      !RegisterInfoControlClass(instance))
+      !RegisterInfoControlClass(instance) ||
+      !RegisterLayerControlClass(instance) || !RegisterLayerStackupClass(instance))
     return 0;
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);

@@ -135,7 +135,7 @@ CurrentWindowData* CreatePCBData(void* window, NewObjectInfo* info) {
   if (layers >= 2 && layers <= 9) block->layerTable.layers[Layer_Bottom].letter = static_cast<std::uint8_t>('0' + layers);
   SetLayerBytes(*block, Layer_Bottom);
 
-  BuildDefaultLayerStackup(block->design, layers);
+  std::free(BuildDefaultLayerStackup(block->design, layers));
   GlobalExtentsBox = {x, y, x + width, y + height};
   CentreNewDocumentView(window, *block);
   FinishNewDesign(*block, kPcbDesignVersion);

@@ -8,6 +8,7 @@
 
 struct Tower;
 struct CurrentWindowData;
+struct LayerStackup;
 
 // What the new-document dialog hands over; the Create...Data operations take
 // ownership and free it.
@@ -64,6 +65,9 @@ void SaveShowInitialiseWindow(const NewObjectInfo* info);
 // (ui/layer_stackup.cpp), and the design rule check options and rules
 // (drc/drc_options.cpp, drc/drc_rules.cpp).
 void CreateDefaultBoardSetup(const Tower* design);
-void BuildDefaultLayerStackup(const Tower* design, std::uint32_t copperLayers);
+// The default stack-up for that many copper layers, stored under the design
+// (when not null) and returned as a new block (std::free; null when out of
+// memory).
+LayerStackup* BuildDefaultLayerStackup(const Tower* design, std::uint32_t copperLayers);
 void WriteDefaultDRCOptions(const Tower* design);
 void CreateDefaultDRCRules(const Tower* design);

@@ -315,7 +315,7 @@ INT_PTR CALLBACK LayerStackupPageProc(HWND page, UINT message, WPARAM wParam, LP
     case kPageStoreRequest: {
       auto* block = DialogBlock<BoardSetupBlock>(page);
       // A control that gives nothing back leaves the stack-up as it was.
-      if (void* copy = reinterpret_cast<void*>(SendDlgItemMessage(page, kLayerStackupControl, kStackupGetMessage, 0, 0))) {
+      if (auto* copy = reinterpret_cast<LayerStackup*>(SendDlgItemMessage(page, kLayerStackupControl, kStackupGetMessage, 0, 0))) {
         if (block) {
           std::free(block->stackup);
           block->stackup = copy;

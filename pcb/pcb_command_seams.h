@@ -14,6 +14,7 @@
 struct Tower;
 struct ButtonRecord;
 struct CurrentWindowData;
+struct LayerStackup;
 
 // ---- Netlists and scripts (the import: pcb/import_net_command.cpp and
 // pcb/open_net_file.cpp; the rest pending/netlist_command_seams_pending.cpp) ---
@@ -112,20 +113,22 @@ struct BoardSetupBlock {
   BoardValue board;
   std::uint32_t entryCount;
   std::uint16_t* entries;  // entryCount 2-byte entries (std::malloc), or null
-  void* stackup;           // the layer stack-up (GetLayerStackup), or null
+  LayerStackup* stackup;   // the layer stack-up (GetLayerStackup), or null
 };
 
 // "PCBDimensionsDlg": IDOK when closed with OK, the block then edited.
 std::intptr_t PCBDimensionsDlg(HWND owner, BoardSetupBlock* block);
-// The design's layer stack-up (record 7150, or a default from the copper
-// layers) as a new heap value (std::free), and its storing as 7150; defined
-// by the layer stack-up (ui/layer_stackup.cpp).
-void* GetLayerStackup(const Tower* design);
-void StoreLayerStackup(const Tower* design, const void* stackup);
+// The design's layer stack-up (record 7150; when the design has none, the
+// default for the active window's copper layers, stored first) as a new heap
+// block (std::free), and its storing as 7150; defined by the layer stack-up
+// (ui/layer_stackup.h).
+LayerStackup* GetLayerStackup(const Tower* design);
+void StoreLayerStackup(const Tower* design, const LayerStackup* stackup);
 // The distance through the stack-up (GetLayerStackup's value) between two
-// copper layers, in world units; 0 for a layer the stack-up lacks (stand-in:
-// pending/layer_stackup_seams_pending.cpp, 0 for every pair).
-double LayerSeparation(const void* stackup, std::uint32_t layerA, std::uint32_t layerB);
+// copper layers, in world units; 0 for a null stack-up
+// (ui/layer_separation.cpp, a file of its own: the trace length's tests
+// answer it).
+double LayerSeparation(const LayerStackup* stackup, std::uint32_t layerA, std::uint32_t layerB);
 
 // ---- The PCB window (pending/pcb_window_seams_pending.cpp) -------------------------
 

@@ -278,6 +278,7 @@ void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
 void SendPaneRefresh(CurrentWindowData* block) {
   Docking_SendToPaneClient(Pane_Info, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), 0);
   Docking_SendToPaneClient(Pane_Grids, kPaneRefreshMessage, 0, reinterpret_cast<LPARAM>(block));
+  Docking_SendToPaneClient(Pane_Layers, kPaneRefreshMessage, 0, reinterpret_cast<LPARAM>(block));
   Docking_SendToPaneClient(Pane_ComponentBin, kPaneRefreshMessage, reinterpret_cast<WPARAM>(block), 0);
 }
 

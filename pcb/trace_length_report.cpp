@@ -432,7 +432,7 @@ class Stackup {
 
  private:
   const Tower* design_;
-  void* value_ = nullptr;
+  LayerStackup* value_ = nullptr;
   bool read_ = false;
 };
 

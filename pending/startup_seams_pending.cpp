@@ -13,9 +13,8 @@ namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
-    "LAYERCONTROLCLASS",
     "SPICEPLOT_CHILD",    "SPICECONSOLECLASS",
-    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
+    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD"};
 }  // namespace
 
 void AddBOMScriptMenu(HMENU) {}

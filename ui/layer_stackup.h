@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "geometry/length_units.h"
+#include "objects/new_documents.h"  // BuildDefaultLayerStackup
+#include "pcb/pcb_command_seams.h"  // GetLayerStackup, StoreLayerStackup, LayerSeparation
 
 struct Tower;
 
@@ -18,6 +20,10 @@ enum StackupType : std::uint32_t {
   Stackup_Foil = 4,
   Stackup_Prepreg = 5,
 };
+constexpr std::uint32_t kStackupTypeCount = 6;
+
+// The type names in type order, as the stack-up dialog lists them.
+extern const char* const kStackupTypeNames[kStackupTypeCount];
 
 struct StackupEntry {
   std::uint32_t type;  // StackupType
@@ -54,16 +60,28 @@ struct StoredLength {
 #pragma pack(pop)
 static_assert(sizeof(StoredLength) == 16);
 
-// A new stack-up block of `count` entries with the names given (null: all
-// empty); null when it cannot be allocated.
+// The lengths a new entry starts with: a core of 1.06 mm, copper and foil of
+// 0.035 mm, a prepreg of 0.1 mm.
+inline constexpr pl3::LengthValue kStackupCoreHeight{1.06, pl3::Unit_Millimetre};
+inline constexpr pl3::LengthValue kStackupCopperHeight{0.035, pl3::Unit_Millimetre};
+inline constexpr pl3::LengthValue kStackupPrepregHeight{0.1, pl3::Unit_Millimetre};
+inline constexpr pl3::LengthValue kStackupNoLength{0.0, pl3::Unit_Millimetre};
+
+// A new stack-up block of `count` entries, names copied (a null name or null
+// entries: empty names); null when it cannot be allocated.
 LayerStackup* NewLayerStackup(std::uint32_t count, const StackupEntry* entries);
-// The default stack-up for that many copper layers, as a new block.
-LayerStackup* MakeDefaultLayerStackup(std::uint32_t copperLayers);
-// Reads the design's stack-up; null when it has none.
-LayerStackup* ReadLayerStackup(const Tower* design);
+// A deep copy; null for null.
+LayerStackup* CopyLayerStackup(const LayerStackup* stackup);
+// The same entries, types, lengths and names.
+bool LayerStackupsEqual(const LayerStackup* a, const LayerStackup* b);
+// A length with a unit index outside the table read as millimetres.
+pl3::LengthValue SoundLength(pl3::LengthValue length);
 // Valid when copper lies at the top and at the bottom and no two cores touch.
 bool IsLayerStackupValid(const LayerStackup* stackup);
 // The thickness between two copper layers of the layer table (1 top, 2
-// onwards inner, 32 bottom), in world units; `copperLayers` stands for layer 32.
-double GetStackupThickness(const LayerStackup* stackup, std::uint32_t layerA, std::uint32_t layerB,
+// onwards inner, 32 bottom, which stands for the active window's last copper
+// layer), in world units; 0 for an empty or null stack-up.
+double GetStackupThickness(const LayerStackup* stackup, std::uint32_t layerA, std::uint32_t layerB);
+// The same with the number of copper layers that layer 32 stands for given.
+double StackupThicknessFor(const LayerStackup* stackup, std::uint32_t layerA, std::uint32_t layerB,
                            std::uint32_t copperLayers);

@@ -1002,10 +1002,22 @@ void UserSelect(HWND hwnd, int i, bool shift, bool ctrl, bool toggle) {
   if ((st = StateOf(hwnd)) != nullptr) EnsureVisible(hwnd, *st, i);
 }
 
+// The column under x in report view (columns in their shown order); 0 in the
+// other views or beside every column.
+int SubItemAt(HWND hwnd, const ListViewState& st, int x) {
+  if (ViewOf(hwnd) != LVS_REPORT) return 0;
+  for (int c : ColumnOrder(st)) {
+    const int left = ColumnLeft(st, c);
+    if (x >= left && x < left + ColumnWidth(st, c)) return c;
+  }
+  return 0;
+}
+
 void NotifyActivate(HWND hwnd, UINT code, int item, POINT at) {
   NMITEMACTIVATE nm{};
   nm.iItem = item;
   nm.ptAction = at;
+  if (ListViewState* st = StateOf(hwnd)) nm.iSubItem = SubItemAt(hwnd, *st, at.x);
   if (GetKeyState(VK_SHIFT) < 0) nm.uKeyFlags |= 0x0004;
   if (GetKeyState(VK_CONTROL) < 0) nm.uKeyFlags |= 0x0001;
   if (ListViewState* st = StateOf(hwnd); st && !OwnerData(hwnd) && Valid(hwnd, *st, item))

@@ -196,7 +196,10 @@ TEST(ProgramKeys, ANewBoardHoldsItsRecordsAndDoesNotBeep) {
     ReleaseTower(&setup);
 
     // Four copper layers: core, prepreg, core.
-    LayerStackup* stackup = ReadLayerStackup(design);
+    Tower* stored = NewestChildTower(design, Type_LayerStackup);
+    ASSERT_NE(stored, nullptr) << "a stack-up is stored";
+    ReleaseTower(&stored);
+    LayerStackup* stackup = GetLayerStackup(design);
     ASSERT_NE(stackup, nullptr);
     ASSERT_EQ(stackup->count, 3u);
     EXPECT_EQ(stackup->entries[0].type, Stackup_CoreBothCopper);

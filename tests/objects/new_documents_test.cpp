@@ -39,9 +39,10 @@ void SnapXY(std::int32_t* x, std::int32_t* y, int) {
 }
 void SaveShowInitialiseWindow(const NewObjectInfo* info) { gCalls.push_back("show " + std::to_string(info->showAgain)); }
 void CreateDefaultBoardSetup(const Tower*) { gCalls.push_back("board setup"); }
-void BuildDefaultLayerStackup(const Tower*, std::uint32_t layers) {
+LayerStackup* BuildDefaultLayerStackup(const Tower*, std::uint32_t layers) {
   gCalls.push_back("stackup");
   gStackupLayers = layers;
+  return nullptr;
 }
 void WriteDefaultDRCOptions(const Tower*) { gCalls.push_back("drc options"); }
 void CreateDefaultDRCRules(const Tower*) { gCalls.push_back("drc rules"); }

@@ -34,7 +34,7 @@ LRESULT CALLBACK FakeStackupProc(HWND window, UINT message, WPARAM wParam, LPARA
       gStackupShown = reinterpret_cast<const void*>(lParam);
       return 0;
     case kStackupGetMessage:
-      return reinterpret_cast<LRESULT>(MakeDefaultLayerStackup(3));
+      return reinterpret_cast<LRESULT>(BuildDefaultLayerStackup(nullptr, 3));
     case kFakeReportValidity:
       SendMessage(GetParent(window), kStackupValidityNotice, wParam, 0);
       return 0;
@@ -110,7 +110,7 @@ class BoardSetup : public testing::Test {
     block.entries = static_cast<std::uint16_t*>(std::malloc(2 * sizeof(std::uint16_t)));
     block.entries[0] = Pair(1, 32);
     block.entries[1] = Pair(2, 3);
-    block.stackup = MakeDefaultLayerStackup(4);
+    block.stackup = BuildDefaultLayerStackup(nullptr, 4);
     pl3::ClearResponderRecords();
   }
   void TearDown() override {

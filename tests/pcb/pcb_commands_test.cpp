@@ -484,7 +484,10 @@ TEST_F(PcbCommands, BoardSetupOkWritesTheRecordsAndReadsThemBackInTheSameOrder) 
   EXPECT_EQ(storedThickness, 1.6);
   EXPECT_EQ(storedWord, 2u);
   // The stack-up the dialog edited is stored with the set-up.
-  LayerStackup* stackup = ReadLayerStackup(design);
+  Tower* storedStackup = NewestChildTower(design, Type_LayerStackup);
+  ASSERT_NE(storedStackup, nullptr) << "a stack-up is stored";
+  ReleaseTower(&storedStackup);
+  LayerStackup* stackup = GetLayerStackup(design);
   ASSERT_NE(stackup, nullptr);
   EXPECT_GE(stackup->count, 1u);
   std::free(stackup);

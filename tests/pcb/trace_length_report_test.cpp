@@ -49,7 +49,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> g_asked;
 
 }  // namespace
 
-double LayerSeparation(const void*, std::uint32_t a, std::uint32_t b) {
+double LayerSeparation(const LayerStackup*, std::uint32_t a, std::uint32_t b) {
   g_asked.emplace_back(a, b);
   return a == b ? 0.0 : g_separation;
 }

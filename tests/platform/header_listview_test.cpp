@@ -74,6 +74,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
       n.sub = reinterpret_cast<NMLVKEYDOWN*>(l)->wVKey;
     } else if (code == NM_DBLCLK || code == NM_CLICK || code == NM_RCLICK) {
       n.item = reinterpret_cast<NMITEMACTIVATE*>(l)->iItem;
+      n.sub = reinterpret_cast<NMITEMACTIVATE*>(l)->iSubItem;
     } else if (code >= LVN_KEYDOWN && code <= LVN_ITEMCHANGING) {
       auto* nm = reinterpret_cast<NMLISTVIEW*>(l);
       n.item = nm->iItem;
@@ -525,6 +526,34 @@ TEST_F(CommonControlTest, SelectionByMouseAndKeysNotifiesInOrder) {
   for (const Note& n : g_notes)
     if (n.code == NM_DBLCLK) dbl.push_back(n.item);
   EXPECT_EQ(dbl, (std::vector<int>{1}));
+}
+
+// A double click in report view names the column under the pointer, by the
+// columns' shown order.
+TEST_F(CommonControlTest, DoubleClickNamesTheColumnUnderThePointer) {
+  HWND lv = MakeList(LVS_REPORT, 3);
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);  // every column hits the row
+  AddItems(lv, {"a", "b"});
+  const auto doubleClickAt = [&](int x) {
+    g_notes.clear();
+    const RECT row = ItemRect(lv, 1, LVIR_BOUNDS);
+    POINT on = ScreenPoint(lv, POINT{x, (row.top + row.bottom) / 2});
+    for (int k = 0; k < 2; ++k) {
+      pl3::InjectMouseButton(pl3::MouseButton::Left, true, on);
+      pl3::InjectMouseButton(pl3::MouseButton::Left, false, on);
+    }
+    pl3::PumpMessages();
+    for (const Note& n : g_notes)
+      if (n.code == NM_DBLCLK) return std::pair<int, int>{n.item, n.sub};
+    return std::pair<int, int>{-2, -2};
+  };
+  EXPECT_EQ(doubleClickAt(50), (std::pair<int, int>{1, 0}));
+  EXPECT_EQ(doubleClickAt(150), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(doubleClickAt(250), (std::pair<int, int>{1, 2}));
+  int order[3] = {2, 0, 1};
+  SendMessageA(lv, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(order));
+  EXPECT_EQ(doubleClickAt(50), (std::pair<int, int>{1, 2}));
+  EXPECT_EQ(doubleClickAt(150), (std::pair<int, int>{1, 0}));
 }
 
 TEST_F(CommonControlTest, SingleSelectionAndCutState) {
