@@ -17,13 +17,13 @@ struct ToolRun {
   std::string dir;
 };
 
-ToolRun Compile(const std::string& name, const std::string& description) {
+ToolRun Compile(const std::string& name, const std::string& description, const std::string& extra = "") {
   const std::string dir = pl3test::MakeTempDir(name);
   pl3test::WriteFileBytes(dir + "/broken.png", "not an image\n");
   const std::string rc = dir + "/res.rc", out = dir + "/out.cpp", err = dir + "/stderr.txt";
   pl3test::WriteFileBytes(rc, description);
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PL3_RESCOMP + "' '" + rc + "' '" + out +
-                              "' 2>'" + err + "'";
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PL3_RESCOMP + "' '" + rc + "' '" + out + "' " + extra +
+                              " 2>'" + err + "'";
   const int status = std::system(command.c_str());
   return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, pl3test::ReadFileBytes(err),
              std::filesystem::exists(out), dir};
@@ -82,6 +82,21 @@ TEST(Rescomp, GoodDescriptionWritesTheTable) {
   EXPECT_NE(text.find("{MAKEINTRESOURCE(2), MAKEINTRESOURCE(5), "), std::string::npos);
   EXPECT_NE(text.find("{MAKEINTRESOURCE(4), \"Main Menu\", "), std::string::npos);
   EXPECT_NE(text.find("pl3::ResourceRegistration"), std::string::npos);
+}
+
+// The build reruns the compiler only when the description or an image it
+// names changes: the depfile lists both, even for a description without images.
+TEST(Rescomp, DepfileListsTheDescriptionAndItsImages) {
+  const std::string icon = kImages + "/icon16.png";
+  for (const std::string& description : {std::string("MENU M\n  SEPARATOR\nEND\n"), "ICON I " + icon + "\n"}) {
+    const std::string dir = pl3test::MakeTempDir("depfile");
+    const ToolRun run = Compile("depfile", description, "--depfile '" + dir + "/out.d'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string deps = pl3test::ReadFileBytes(dir + "/out.d");
+    EXPECT_NE(deps.find(run.dir + "/out.cpp:"), std::string::npos) << deps;
+    EXPECT_NE(deps.find(run.dir + "/res.rc"), std::string::npos) << deps;
+    EXPECT_EQ(deps.find("icon16.png") != std::string::npos, description.find("icon16") != std::string::npos) << deps;
+  }
 }
 
 }  // namespace

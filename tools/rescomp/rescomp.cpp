@@ -478,7 +478,9 @@ std::string DepfileText(const fs::path& output, const Description& d) {
     }
     return out;
   };
-  std::string text = escape(output.string()) + ":";
+  // The description itself is always listed: a depfile naming nothing is
+  // read as missing, and the output would be rebuilt on every build.
+  std::string text = escape(output.string()) + ": \\\n  " + escape(fs::absolute(d.file).string());
   for (const std::string& img : d.images) text += " \\\n  " + escape(fs::absolute(img).string());
   return text + "\n";
 }
