@@ -40,6 +40,11 @@ enum DRCObjectClass : std::uint32_t {
   DRCClass_PlatedSlot = 8,
   DRCClass_NonPlatedSlot = 9,
 };
+constexpr std::uint32_t kDRCClassCount = 9;
+
+// The label of an object class as the rule editor shows it, or null for a
+// code outside 1 to 9.
+const char* DRCObjectClassLabel(std::uint32_t objectClass);
 
 #pragma pack(push, 1)
 // The payload of a rule (7001).
@@ -49,9 +54,29 @@ struct DRCRule {
   std::uint32_t active;   // non-zero: the rule takes part in checking
   std::uint32_t unit;     // kRuleUnit...
 };
-#pragma pack(pop)
 static_assert(sizeof(DRCRule) == 16);
 static_assert(offsetof(DRCRule, active) == 8);
+
+// The payload of a rule's clearance (7023) and of an object class (7024) a
+// side names.
+struct DRCRuleClearance {
+  std::uint32_t clearance;
+};
+struct DRCRuleObjectClass {
+  std::uint32_t objectClass;
+};
+// The payload of a layer the rule is limited to (7020): an index into the
+// layer table.
+struct DRCRuleLayer {
+  std::uint8_t layer;
+};
+#pragma pack(pop)
+static_assert(sizeof(DRCRuleClearance) == 4 && sizeof(DRCRuleObjectClass) == 4 && sizeof(DRCRuleLayer) == 1);
+// The rule set (7000) and the two sides of a rule, sources (7004) and
+// targets (7005), have empty payloads. A side's nets (7022) and components
+// (7021), a net group (7002) and a component group (7003) hold a
+// NUL-terminated name; a net group's members are Net Name (131) texts, a
+// component group's Imported Designator (244) texts.
 
 // A new rule set under the design with the three rules every new board
 // starts with: "Default Rule" (8 thou between different nets), "Board
