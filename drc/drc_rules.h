@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct Tower;
 
@@ -70,13 +71,33 @@ struct DRCRuleObjectClass {
 struct DRCRuleLayer {
   std::uint8_t layer;
 };
+// Records without a payload: the rule set (7000, children its rules and
+// groups) and a rule's two sides, sources (7004) and targets (7005).
+struct DRCRuleSet {};
+struct DRCRuleSources {};
+struct DRCRuleTargets {};
+// Records whose payload is a NUL-terminated name, running past the first
+// byte: a side's net (7022, a net group or a net) and component (7021, a
+// component group or a designator), and the name of a net group (7002,
+// children Net Name texts, 131) or a component group (7003, children
+// Imported Designator texts, 244).
+struct DRCRuleNet {
+  char name[1];
+};
+struct DRCRuleComponent {
+  char name[1];
+};
+struct DRCNetGroup {
+  char name[1];
+};
+struct DRCComponentGroup {
+  char name[1];
+};
 #pragma pack(pop)
 static_assert(sizeof(DRCRuleClearance) == 4 && sizeof(DRCRuleObjectClass) == 4 && sizeof(DRCRuleLayer) == 1);
-// The rule set (7000) and the two sides of a rule, sources (7004) and
-// targets (7005), have empty payloads. A side's nets (7022) and components
-// (7021), a net group (7002) and a component group (7003) hold a
-// NUL-terminated name; a net group's members are Net Name (131) texts, a
-// component group's Imported Designator (244) texts.
+static_assert(std::is_empty_v<DRCRuleSet> && std::is_empty_v<DRCRuleSources> && std::is_empty_v<DRCRuleTargets>);
+static_assert(sizeof(DRCRuleNet) == 1 && sizeof(DRCRuleComponent) == 1 && sizeof(DRCNetGroup) == 1 &&
+              sizeof(DRCComponentGroup) == 1);
 
 // A new rule set under the design with the three rules every new board
 // starts with: "Default Rule" (8 thou between different nets), "Board
