@@ -153,8 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FreeCompiledDRCRules();
     if (CompiledDRCRules.currentRuleName) std::abort();
-    // The second round compiles what the import leaves.
+    // The second round compiles what the import leaves: with a net class to
+    // import no net keeps a clearance record, and no rule set stays under
+    // the netlist.
+    const bool classes = p.netlist && GetEntityData(p.netlist, Type_DRCRulesInfoHier);
     ImportEarlierDRCRules(p.design);
+    Tower* nets = classes ? GetChildTower(p.netlist, Type_Net) : nullptr;
+    while (nets && FindNextEntity(nets))
+      for (std::uint16_t code : kClassRecords)
+        if (code != Type_Name && code != Type_Xref && GetEntityData(nets, code)) std::abort();
+    ReleaseTower(&nets);
+    if (p.netlist && GetEntityData(p.netlist, Type_DRCRuleSet)) std::abort();
   }
   for (std::uint16_t code = 1000; code < 1024; ++code)
     if (IsDRCOptionOn(p.design, code) > 1) std::abort();
