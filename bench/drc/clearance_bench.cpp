@@ -74,8 +74,9 @@ struct Board {
   std::vector<int> layerItems[kLayers + 1];
 };
 
-const pl3::PolygonLayout* Polygon(const Board& b, const Item& it) {
-  return reinterpret_cast<const pl3::PolygonLayout*>(b.polygons[it.index].data());
+PolygonRecord Polygon(const Board& b, const Item& it) {
+  const std::vector<std::uint8_t>& record = b.polygons[it.index];
+  return {reinterpret_cast<const pl3::PolygonLayout*>(record.data()), static_cast<std::uint32_t>(record.size())};
 }
 
 // ---- Generation ------------------------------------------------------------------------
@@ -255,14 +256,14 @@ std::uint32_t KernelGap(const Board& b, const Item& x, const Item& y) {
         case Kind::Track: return TrackToTrackGap(track(x), track(y));
         case Kind::Arc: return ArcToTrackGap(arc(y), track(x));
         case Kind::Round: return PointToTrackGap(round(y).x, round(y).y, round(y).r, track(x));
-        case Kind::Polygon: return PolygonToEntityGap(Polygon(b, y), &track(x), 1);
+        case Kind::Polygon: return PolygonToEntityGap(Polygon(b, y), &track(x), sizeof(pl3::TrackLayout), 1);
       }
       break;
     case Kind::Arc:
       switch (y.kind) {
         case Kind::Arc: return ArcToArcGap(arc(x), arc(y));
         case Kind::Round: return PointToArcGap(round(y).x, round(y).y, round(y).r, arc(x));
-        case Kind::Polygon: return PolygonToEntityGap(Polygon(b, y), &arc(x), 2);
+        case Kind::Polygon: return PolygonToEntityGap(Polygon(b, y), &arc(x), sizeof(pl3::ArcLayout), 2);
         default: break;
       }
       break;
@@ -270,7 +271,7 @@ std::uint32_t KernelGap(const Board& b, const Item& x, const Item& y) {
       if (y.kind == Kind::Round) return CircleToCircleGap(round(x).x, round(x).y, round(x).r, round(y).x, round(y).y, round(y).r);
       return PolygonToRoundGap(Polygon(b, y), round(x).x, round(x).y, round(x).r);
     case Kind::Polygon:
-      return PolygonGap(Polygon(b, x), Polygon(b, y));
+      return PolygonToPolygonDistance(Polygon(b, x), Polygon(b, y));
   }
   return NoGap;
 }

@@ -5,8 +5,9 @@
 // must stop at the payload's end. Then the rules are compiled and looked up
 // for item pairs taken from the bytes, every option is read, the plane
 // table's largest clearance taken, the earlier-generation classes imported
-// and compiled again, and the polygons of the input measured against each
-// other and against a track, an arc and a hole.
+// and compiled again, and the polygon records of the input (whatever their
+// counts say) measured against each other and against a track, an arc, a
+// hole and a round.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -104,13 +105,11 @@ void AddRecord(Places& p, std::uint8_t selector, const std::uint8_t* bytes, std:
       break;
     }
     default: {
-      // A polygon record as long as its count says, its points and
-      // triangle indices from the bytes (indices may be out of range).
-      const std::uint8_t count = length ? bytes[0] : 0;
-      std::vector<std::uint8_t> record(sizeof(pl3::PolygonLayout) + count * sizeof(pl3::Point) + 3 * (count > 2 ? count - 2 : 0));
-      const std::size_t tail = record.size() - offsetof(pl3::PolygonLayout, count);
-      std::memcpy(record.data() + offsetof(pl3::PolygonLayout, count), bytes, std::min<std::size_t>(length, tail));
-      record[offsetof(pl3::PolygonLayout, count)] = count;
+      // A polygon record whose bytes from its count on come from the input:
+      // the count may name more points and triangles than the record holds,
+      // and triangle indices may lie outside the points.
+      std::vector<std::uint8_t> record(offsetof(pl3::PolygonLayout, count) + length);
+      if (length) std::memcpy(record.data() + offsetof(pl3::PolygonLayout, count), bytes, length);
       polygons.push_back(std::move(record));
       return;
     }
@@ -167,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::uint16_t code = 1000; code < 1024; ++code)
     if (IsDRCOptionOn(p.design, code) > 1) std::abort();
-  if (GetHoleClearance(p.design) < 0) std::abort();
+  if (GetMaxPlaneClearance(p.design) < 0) std::abort();
 
   pl3::TrackLayout track{};
   track.width = 1000;
@@ -179,15 +178,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arc.endY = 20'000;
   pl3::HoleLayout hole{};
   hole.size1 = hole.size2 = 3000;
+  const auto record = [&](std::size_t k) {
+    const std::vector<std::uint8_t>& bytes = polygons[k % polygons.size()];
+    return PolygonRecord{reinterpret_cast<const pl3::PolygonLayout*>(bytes.data()), static_cast<std::uint32_t>(bytes.size())};
+  };
   for (std::size_t k = 0; k < polygons.size() && k < 16; ++k) {
-    const auto* a = reinterpret_cast<const pl3::PolygonLayout*>(polygons[k].data());
-    const auto* b = reinterpret_cast<const pl3::PolygonLayout*>(polygons[(k + 1) % polygons.size()].data());
-    PolygonGap(a, b);
-    PolygonToEntityGap(a, b, 4);
-    PolygonToEntityGap(a, &track, 1);
-    PolygonToEntityGap(a, &arc, 2);
-    PolygonToEntityGap(a, &hole, 7);
-    PolygonToEntityGap(a, &track, 11);
+    const PolygonRecord a = record(k), b = record(k + 1);
+    const std::uint32_t gap = PolygonToPolygonDistance(a, b);
+    if (PolygonToEntityGap(a, b.layout, b.size, 4) != gap) std::abort();
+    PolygonToEntityGap(a, &track, sizeof track, 1);
+    PolygonToEntityGap(a, &arc, sizeof arc, 2);
+    PolygonToEntityGap(a, &hole, sizeof hole, 7);
+    PolygonToEntityGap(a, &track, sizeof track - 1, 1);
+    if (PolygonToEntityGap(a, &track, sizeof track, 11) != NoGap) std::abort();
+    PolygonToRoundGap(a, 25'000, 25'000, 1000);
   }
 
   ActiveWindowData = nullptr;
