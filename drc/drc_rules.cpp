@@ -63,3 +63,11 @@ void CreateDefaultDRCRules(const Tower* design) {
   for (const DefaultRule& r : rules) AddRule(set, r);
   ReleaseTower(&set);
 }
+
+const char* DRCObjectClassLabel(std::uint32_t objectClass) {
+  static const char* const kLabels[kDRCClassCount] = {
+      "Copper",          "Via (Copper)",  "Plated through pad (Copper)", "Surface mount pad", "Plated through hole",
+      "Non-plated through hole", "Board Outline", "Plated Slot", "Non Plated Slot",
+  };
+  return objectClass >= 1 && objectClass <= kDRCClassCount ? kLabels[objectClass - 1] : nullptr;
+}

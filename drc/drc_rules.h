@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 struct Tower;
 
@@ -40,6 +41,11 @@ enum DRCObjectClass : std::uint32_t {
   DRCClass_PlatedSlot = 8,
   DRCClass_NonPlatedSlot = 9,
 };
+constexpr std::uint32_t kDRCClassCount = 9;
+
+// The label of an object class as the rule editor shows it, or null for a
+// code outside 1 to 9.
+const char* DRCObjectClassLabel(std::uint32_t objectClass);
 
 #pragma pack(push, 1)
 // The payload of a rule (7001).
@@ -49,9 +55,49 @@ struct DRCRule {
   std::uint32_t active;   // non-zero: the rule takes part in checking
   std::uint32_t unit;     // kRuleUnit...
 };
-#pragma pack(pop)
 static_assert(sizeof(DRCRule) == 16);
 static_assert(offsetof(DRCRule, active) == 8);
+
+// The payload of a rule's clearance (7023) and of an object class (7024) a
+// side names.
+struct DRCRuleClearance {
+  std::uint32_t clearance;
+};
+struct DRCRuleObjectClass {
+  std::uint32_t objectClass;
+};
+// The payload of a layer the rule is limited to (7020): an index into the
+// layer table.
+struct DRCRuleLayer {
+  std::uint8_t layer;
+};
+// Records without a payload: the rule set (7000, children its rules and
+// groups) and a rule's two sides, sources (7004) and targets (7005).
+struct DRCRuleSet {};
+struct DRCRuleSources {};
+struct DRCRuleTargets {};
+// Records whose payload is a NUL-terminated name, running past the first
+// byte: a side's net (7022, a net group or a net) and component (7021, a
+// component group or a designator), and the name of a net group (7002,
+// children Net Name texts, 131) or a component group (7003, children
+// Imported Designator texts, 244).
+struct DRCRuleNet {
+  char name[1];
+};
+struct DRCRuleComponent {
+  char name[1];
+};
+struct DRCNetGroup {
+  char name[1];
+};
+struct DRCComponentGroup {
+  char name[1];
+};
+#pragma pack(pop)
+static_assert(sizeof(DRCRuleClearance) == 4 && sizeof(DRCRuleObjectClass) == 4 && sizeof(DRCRuleLayer) == 1);
+static_assert(std::is_empty_v<DRCRuleSet> && std::is_empty_v<DRCRuleSources> && std::is_empty_v<DRCRuleTargets>);
+static_assert(sizeof(DRCRuleNet) == 1 && sizeof(DRCRuleComponent) == 1 && sizeof(DRCNetGroup) == 1 &&
+              sizeof(DRCComponentGroup) == 1);
 
 // A new rule set under the design with the three rules every new board
 // starts with: "Default Rule" (8 thou between different nets), "Board
