@@ -162,6 +162,7 @@ int NoPendingUpdate(HWND window) {
 }
 
 char* DuplicateString(const char* text) { return text ? NewCopy(text, std::strlen(text)) : nullptr; }
+char* DuplicateText(const char* text) { return DuplicateString(text ? text : ""); }
 
 char* ConcatNewString(const char* first, const char* second) {
   return FormatNewString("%s%s", first ? first : "", second ? second : "");

@@ -93,6 +93,7 @@ int LoadShowInitialiseWindow();
 // ---- Strings ------------------------------------------------------------------
 
 char* DuplicateString(const char* text);                    // null stays null
+char* DuplicateText(const char* text);                      // null gives ""
 char* ConcatNewString(const char* first, const char* second);  // "%s%s"
 char* CopyLeft(const char* text, std::size_t length);       // first `length` bytes; null stays null
 // GetDesignatorPrefix(text), the text without its trailing digits, is declared in store/seams.h.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "geometry/natural_order.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
@@ -15,14 +16,6 @@
 #include "ui/cell_box_state.h"
 
 namespace {
-
-char* CopyText(const char* text) {
-  const char* from = text ? text : "";
-  const std::size_t n = std::strlen(from);
-  auto* copy = static_cast<char*>(std::malloc(n + 1));
-  std::memcpy(copy, from, n + 1);
-  return copy;
-}
 
 void FreeOptions(CellBoxOptions& options) {
   for (std::uint32_t i = 0; i < options.count; ++i) std::free(options.items[i]);
@@ -36,7 +29,7 @@ void AddOption(CellBoxOptions& options, const char* text, bool keepOrder) {
   auto** grown = static_cast<char**>(std::realloc(options.items, (options.count + 1) * sizeof(char*)));
   if (!grown) return;
   options.items = grown;
-  options.items[options.count++] = CopyText(text);
+  options.items[options.count++] = DuplicateText(text);
   if (!keepOrder)
     std::stable_sort(options.items, options.items + options.count, [](const char* a, const char* b) {
       return pl3::NaturalOrderLess(std::string_view(a), std::string_view(b));
@@ -55,7 +48,7 @@ CellBoxRow* NewRow(const CellBoxState& st) {
                                                      sizeof(CellBoxCell)));
   for (int c = 0; c < st.columnCount; ++c) {
     row->cells[c].type = st.columns[c].flags;
-    row->cells[c].text = CopyText("");
+    row->cells[c].text = DuplicateText("");
   }
   return row;
 }
@@ -112,7 +105,7 @@ bool GrowColumns(CellBoxState& st, int count) {
     row->cells = cells;
     for (int c = st.columnCount; c < count; ++c) {
       cells[c] = CellBoxCell{};
-      cells[c].text = CopyText("");
+      cells[c].text = DuplicateText("");
     }
   }
   st.columnCount = count;
@@ -133,7 +126,7 @@ LRESULT AddColumn(CellBoxState& st, const CellBoxColumn* in) {
   if (!in || in->index < 0 || in->index > 0x7FFF || !GrowColumns(st, in->index + 1)) return 0;
   CellBoxColumnRecord& column = st.columns[in->index];
   std::free(column.title);
-  column.title = CopyText(in->title);
+  column.title = DuplicateText(in->title);
   column.cellType = in->cellType;
   column.flags = in->flags;
   column.width = in->width;
@@ -467,7 +460,7 @@ const CellBoxOptions& CellBoxChoicesOf(const CellBoxState& st, int column, const
 }
 
 void CellBoxStoreText(CellBoxCell& cell, const char* text) {
-  char* copy = CopyText(text);
+  char* copy = DuplicateText(text);
   std::free(cell.text);
   cell.text = copy;
 }

@@ -7,20 +7,13 @@
 #include <cstring>
 #include <functional>
 
+#include "app/core_utilities.h"
 #include "geometry/natural_order.h"
 #include "platform/text_case.h"
 #include "store/tower.h"
 #include "ui/component_bin.h"
 
 namespace {
-
-char* CopyText(const char* text) {
-  text = text ? text : "";
-  const std::size_t size = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(std::malloc(size));
-  if (copy) std::memcpy(copy, text, size);
-  return copy;
-}
 
 // Three ways over the natural order's total form, so that sorting and
 // searching agree.
@@ -89,9 +82,9 @@ BinEntry* NewBinEntry(const char* designator, const char* value, const char* nam
                       const Tower* component) {
   auto* entry = static_cast<BinEntry*>(std::calloc(1, sizeof(BinEntry)));
   if (!entry) return nullptr;
-  entry->designator = CopyText(designator);
-  entry->value = CopyText(value);
-  entry->name = CopyText(name);
+  entry->designator = DuplicateText(designator);
+  entry->value = DuplicateText(value);
+  entry->name = DuplicateText(name);
   entry->placed = placed ? 1 : 0;
   entry->component = component ? DuplicateTower(component) : nullptr;
   return entry;

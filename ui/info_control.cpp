@@ -30,7 +30,7 @@ struct InfoState {
   std::uint32_t kind = 0;
 };
 
-InfoState* StateOf(HWND control) { return reinterpret_cast<InfoState*>(GetWindowLongPtr(control, GWLP_USERDATA)); }
+InfoState* InfoStateOf(HWND control) { return reinterpret_cast<InfoState*>(GetWindowLongPtr(control, GWLP_USERDATA)); }
 
 void FreeBitmap(InfoState& st) {
   if (!st.memory) return;
@@ -101,7 +101,7 @@ void Paint(HWND control, InfoState& st) {
 }
 
 LRESULT CALLBACK InfoControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  InfoState* st = StateOf(control);
+  InfoState* st = InfoStateOf(control);
   switch (message) {
     case WM_CREATE: {
       auto* created = new InfoState;

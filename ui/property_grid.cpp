@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "draw/ui_colours.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -64,8 +65,6 @@ WNDPROC PopupProc = nullptr;
 
 GridState* StateOf(HWND grid) { return reinterpret_cast<GridState*>(GetWindowLongPtr(grid, GWLP_USERDATA)); }
 ChoiceBoxState* BoxOf(HWND box) { return reinterpret_cast<ChoiceBoxState*>(GetWindowLongPtr(box, GWLP_USERDATA)); }
-
-char* CopyText(const char* text) { return strdup(text ? text : ""); }
 
 HTHEME OpenTheme(HWND window, const wchar_t* name) {
   return ThemeActive && Themes.OpenThemeData ? Themes.OpenThemeData(window, name) : nullptr;
@@ -129,7 +128,7 @@ LRESULT AddItem(GridState& st, PropertyItem* item) {
   PropertyItem* parent = item->parent;
   item->level = parent ? parent->level + 1 : 0;
   std::free(item->fullName);
-  item->fullName = parent ? CopyText((std::string(parent->fullName) + "." + item->name).c_str()) : CopyText(item->name);
+  item->fullName = parent ? DuplicateText((std::string(parent->fullName) + "." + item->name).c_str()) : DuplicateText(item->name);
   item->next = item->firstChild = nullptr;
   PropertyItem** link = parent ? &parent->firstChild : &st.first;
   PropertyItem* last = nullptr;
@@ -298,7 +297,7 @@ void CommitText(HWND grid, GridState& st) {
   text.resize(std::strlen(text.c_str()));
   if (st.edited->value && text == st.edited->value) return;
   std::free(st.edited->value);
-  st.edited->value = CopyText(text.c_str());
+  st.edited->value = DuplicateText(text.c_str());
   NotifyChanged(grid, st.edited);
 }
 
@@ -752,7 +751,7 @@ LRESULT CALLBACK ChoiceBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
 PropertyItem* AddWithValue(HWND grid, std::uint32_t kind, PropertyItem* parent, const char* name, const char* value,
                            std::uint32_t identifier, std::uint32_t flags) {
   PropertyItem* item = NewPropertyItem(kind, parent, name, identifier, flags);
-  if (kind != kPropertyCategory) item->value = CopyText(value);
+  if (kind != kPropertyCategory) item->value = DuplicateText(value);
   if (!SendMessage(grid, kPropertyGridAdd, reinterpret_cast<WPARAM>(item), 0)) {
     FreeItems(item);
     return nullptr;
@@ -788,7 +787,7 @@ bool RegisterPropertyGridClasses(HINSTANCE instance) {
 PropertyItem* NewPropertyItem(std::uint32_t kind, PropertyItem* parent, const char* name, std::uint32_t identifier,
                               std::uint32_t flags) {
   auto* item = new PropertyItem{};
-  item->name = CopyText(name);
+  item->name = DuplicateText(name);
   item->kind = kind;
   item->flags = flags;
   item->identifier = identifier;
@@ -801,7 +800,7 @@ void SetPropertyChoices(PropertyItem* item, const char* const* texts, std::uint3
   for (std::uint32_t i = 0; i < item->choiceCount; ++i) std::free(item->choices[i].text);
   delete[] item->choices;
   item->choices = count ? new PropertyChoice[count] : nullptr;
-  for (std::uint32_t i = 0; i < count; ++i) item->choices[i] = PropertyChoice{CopyText(texts ? texts[i] : ""), 0};
+  for (std::uint32_t i = 0; i < count; ++i) item->choices[i] = PropertyChoice{DuplicateText(texts ? texts[i] : ""), 0};
   item->choiceCount = count;
   item->currentChoice = current;
 }
