@@ -58,18 +58,18 @@ kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at Symbols, Fix Al
 echo "passed: Symbols, Fix All ran"
 
 # Nets, Net Editing: no check mark at "Enabled", then one. The pop-up
-# stands right of the Nets menu: a block of the menu's face colour there,
-# counted against what the panes under it show with no menu open (a pane's
-# caption may share the face colour).
-face_pixels() {
+# stands right of the Nets menu, over the Info pane, whose face shares the
+# menu's colour: the pop-up is seen as the pixels that differ there from the
+# picture with no menu open (its frame and its items' texts).
+probe_area() {
   import -window root "$WORK/menu.png" 2>/dev/null
-  convert "$WORK/menu.png" -crop "100x90+$((X + 600))+$((Y + 195))" +repage -fill black +opaque "#F0F0F0" \
-    -fill white -opaque "#F0F0F0" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+  convert "$WORK/menu.png" -crop "100x90+$((X + 600))+$((Y + 195))" +repage "$1" 2>/dev/null
 }
-FACE_UNDER=$(face_pixels)
+probe_area "$WORK/under.png"
 net_editing_shown() {
-  face=$(face_pixels)
-  [ "${face:-0}" -gt $((${FACE_UNDER:-0} + 2500)) ]
+  probe_area "$WORK/probe.png"
+  differ=$(compare -metric AE "$WORK/under.png" "$WORK/probe.png" null: 2>&1 | sed 's/[^0-9].*//')
+  [ "${differ:-0}" -gt 600 ]
 }
 net_editing_gone() { ! net_editing_shown; }
 nets_menu_gone() { ! menu_shown $((X + 403)); }

@@ -12,7 +12,8 @@
 #   - "File", "Save": the board's log, read back from the saved project by
 #     pl3_projectgen, holds the report's two lines (kind 6, flags 260, each
 #     at its pad), "Trace lengths from "R1" pin "1". (Net "SIG")" and R2's
-#     route along the copper, and the click beside the pads added none.
+#     route along the copper and through the board at each via, and the click
+#     beside the pads added none.
 # The board's log pane stands behind the "System Console" tab while the
 # docking panes are stand-ins, so its lines are read from the saved board.
 # Every check runs and reports; the test fails when any failed. The last
@@ -131,8 +132,10 @@ sleep 0.5
 "$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
 cat "$WORK/log"
 # R2's route runs straight along the copper: the steps into the pads' and
-# vias' centres make up for the tracks cut at their outlines.
-EXPECTED=$(awk -v l=$((R2X - R1X)) 'BEGIN { printf "%g inch / %g mm", l / 36576000, l / 1440000 }')
+# vias' centres make up for the tracks cut at their outlines. Its two layer
+# changes (top to bottom and back) each add the new board's default
+# stack-up between the two copper layers, one 1.06 mm core (1,526,400 units).
+EXPECTED=$(awk -v l=$((R2X - R1X + 2 * 1526400)) 'BEGIN { printf "%g inch / %g mm", l / 36576000, l / 1440000 }')
 HEADER="log 6 260 $R1X $R1Y Trace lengths from \"R1\" pin \"1\". (Net \"SIG\")"
 ROUTE="log 6 260 $R2X $R2Y     to \"R2\" pin \"1\" ($EXPECTED)"
 # The lines without their numbers.
