@@ -14,7 +14,7 @@ namespace {
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
     "LAYERCONTROLCLASS",
-    "InfoControlCLASS", "SPICEPLOT_CHILD",    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX",
+    "InfoControlCLASS", "PROPERTYGRIDCOMBOBOX",
     "PROPERTYGRID",    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD",    "LAYERSTACKUP"};
 }  // namespace
 
