@@ -108,11 +108,7 @@ void OnDestroy(HWND window) {
 
 LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPARAM lParam) {
   if (reinterpret_cast<HWND>(wParam) == window) {
-    // Deactivation.
-    SetStatusBarLayout(static_cast<std::uint32_t>(-1));
-    ChangeMenu(0);
-    if (!lParam) UpdateToolbarStates(0);
-    SendEditorPaneRefresh(nullptr);
+    ResetFrameOnDeactivation(lParam);
     return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   }
   if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);

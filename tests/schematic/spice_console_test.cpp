@@ -32,6 +32,7 @@
 #include "store/filing_seams.h"
 #include "store/tower.h"
 #include "tests/schematic/schematic_frame_support.h"
+#include "tests/schematic/spice_decks.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -86,12 +87,6 @@ int CountSpicePlotItems() {
   return n;
 }
 
-const char* const kRcDeck =
-    "rc step\n"
-    "V1 1 0 PULSE(0 1 0 1n 1n 10 20)\n"
-    "R1 1 2 1k\n"
-    "C1 2 0 1u\n"
-    ".end\n";
 
 // ---- The console alone, under a parent that records Escape -----------------------------------
 
@@ -570,7 +565,7 @@ TEST_F(SpiceConsoleSimulation, QuitResetsTheSimulatorAndTheConsoleGoesOn) {
   Enter(console, "quit");
   EXPECT_TRUE(IsWindow(console));
   const std::string divider = install + "/divider.cir";
-  std::ofstream(divider) << "divider\nV1 1 0 DC 3\nR1 1 2 1k\nR2 2 0 2k\n.end\n";
+  std::ofstream(divider) << kDividerDeck;
   Enter(console, "source " + divider);
   Enter(console, "op");
   Enter(console, "print v(2)");
