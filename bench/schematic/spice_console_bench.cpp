@@ -4,7 +4,8 @@
 // 1,000 commands given to the simulator's ngSpice_Command directly with a
 // print callback that only counts lines. Both sides run on the same loaded
 // simulator with the same circuit and must see the same number of output
-// lines. Counter console_vs_direct: the console's time over the direct time.
+// lines. Counter console_vs_direct: the console's quickest round over the
+// direct side's quickest round.
 // (b) Spice_Redraw of a 100,000-point trace (with its grid, axes and labels)
 // against a plain Polyline of the same points, already mapped, into the same
 // 800 x 600 framebuffer. Before timing, both must leave trace pixels. Counter
@@ -12,6 +13,7 @@
 // drawing, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -120,7 +122,8 @@ double ConsoleSeconds(const std::string& folder, const std::string& deck, long* 
 void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
   const std::string folder = Scratch();
   const std::string hostDeck = folder + "/divider.cir";
-  double direct = 0, console = 0;
+  // The quickest round of each side: the machine's other load only adds.
+  double direct = 1e9, console = 1e9;
   long directCount = 0, consoleCount = 0;
   for (auto _ : state) {
     const double d = DirectSeconds(hostDeck, &directCount);
@@ -133,15 +136,15 @@ void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
       state.SkipWithError("the two sides saw different output");
       return;
     }
-    direct += d;
-    console += c;
+    direct = std::min(direct, d);
+    console = std::min(console, c);
     benchmark::DoNotOptimize(consoleCount);
   }
   const double ratio = direct > 0 ? console / direct : 0;
   state.counters["console_vs_direct"] = ratio;
   std::printf("console + binding / ngSpice_Command: %.2f (goal: within 1.5)\n", ratio);
 }
-BENCHMARK(BM_SpiceConsoleVersusDirectCommands)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SpiceConsoleVersusDirectCommands)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- (b) Drawing a plot ------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/consoles.h"
+#include "app/open_requests.h"
 #include "app/pane_clients.h"
 #include "app/schematic_window_seams.h"
 #include "app/settings_block.h"
@@ -28,6 +29,7 @@
 #include "schematic/spice_console.h"
 #include "schematic/spice_plot.h"
 #include "schematic/spice_start.h"
+#include "schematic/spice_window_seams.h"
 #include "store/container_store.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
@@ -601,6 +603,33 @@ TEST_F(SpiceConsoleSimulation, WithoutTheLibraryCommandsAreEchoedAndKeptButNotSe
   EXPECT_EQ(State(console).history, (std::vector<std::string>{"op", "plot v(2)"}));
   EXPECT_EQ(SpiceConsolePrompt(State(console)), "Spice 3>");
   EXPECT_TRUE(PlotWindows().empty());
+}
+
+TEST_F(SpiceConsoleSimulation, APlotWindowOpenedFromAStoredItemTakesThatItem) {
+  Tower* stored = NewTower(0);
+  LastLevel(stored).typeCode = Type_SpicePlot;
+  ASSERT_TRUE(InsertAtLastLevel(stored, 0));
+  Tower* kept = DuplicateTower(stored);
+  PendingItemTower = stored;
+  OpenRequestFlags = kOpenTakePendingItem;
+  HWND plot = CreateSpicePlotWindow(nullptr, nullptr, nullptr);
+  OpenRequestFlags = 0;
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(PendingItemTower, nullptr);  // taken by the window
+  auto* block = reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(plot, GWLP_USERDATA));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(TowerEntity(block->design), TowerEntity(kept));
+  EXPECT_EQ(block->SpiceViewport, nullptr);
+  // Opened, not made: no change mark.
+  EXPECT_FALSE(GetEntityData(block->design, Type_ModifiedNote));
+  ReleaseTower(&kept);
+  // Nothing to open: no window, and a new item is made and left for none.
+  const int items = CountSpicePlotItems();
+  OpenRequestFlags = kOpenTakePendingItem;
+  EXPECT_EQ(CreateSpicePlotWindow(nullptr, nullptr, nullptr), nullptr);
+  OpenRequestFlags = 0;
+  EXPECT_EQ(CountSpicePlotItems(), items);
+  EXPECT_EQ(PlotWindows().size(), 1u);
 }
 
 }  // namespace
