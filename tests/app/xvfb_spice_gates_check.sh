@@ -33,27 +33,7 @@ row_ink() { count_other $((DX + 12)) $((DY + 32)) 330 120 FFFFFF 0078D7 F0F0F0; 
 
 start_xvfb
 start_program
-focus_frame
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key a
-wait_for 50 "no \"New Package\" dialog" window_named "^New Package$"
-xdotool type --delay 10 DIL14
-xdotool key Tab
-xdotool type --delay 10 74HC04
-xdotool key Tab
-xdotool type --delay 10 U
-xdotool key Tab
-xdotool type --delay 10 3
-xdotool key Return
-wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
-sleep 0.5
-if window_named "^Create New Package$"; then
-  xdotool key Return
-  wait_for 50 "the description dialog stayed" no_window_named "^Create New Package$"
-fi
-sleep 1
+new_package
 
 open_gate_list
 empty=$(row_ink)
