@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/scroll.h"
 #include "platform/user.h"
 #include "schematic/spice_attributes.h"
 #include "schematic/spice_console.h"
