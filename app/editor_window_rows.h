@@ -42,6 +42,10 @@ ConsolePane* DocumentLogPane(CurrentWindowData* block);
 void CloseDocumentItem(const Tower* design);
 // Tells the Info and Grids panes which block is active (null for none).
 void SendEditorPaneRefresh(CurrentWindowData* block);
+// A document window's deactivation as the frame sees it (lParam of
+// WM_MDIACTIVATE, the window activated or null): the status bar's layout and
+// the menus reset, the toolbars too when no window takes over, the panes told.
+void ResetFrameOnDeactivation(LPARAM activated);
 // Creates an editor window through the MDI client, maximised when the active
 // child is; the new window, or null.
 HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi);

@@ -422,6 +422,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
       !RegisterProjectWindowClass(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
+      !RegisterSpiceConsoleClass(instance) || !RegisterSpicePlotClass(instance) ||
       !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
       !RegisterSchematicSymbolWindowClass(instance) ||
       !RegisterSymbolWindowClass(instance) || !RegisterPackageClass(instance) ||

@@ -99,6 +99,7 @@ constexpr std::uint32_t kEditorPadStack = 8;
 constexpr std::uint32_t kEditorSchematicSymbol = 16;
 constexpr std::uint32_t kEditorSchematic = 32;
 constexpr std::uint32_t kEditorPackage = 64;
+constexpr std::uint32_t kEditorSpicePlot = 128;  // a SPICE plot window, drawn by the simulator
 
 // The button record: the part of the block from MousePixel through
 // LastMouseLParam, handed to the mouse road and stored whole in a saved view.
@@ -278,6 +279,7 @@ struct CurrentWindowData {
   pl3::Point InsertionOrigin{};         // the held item's own origin, before the placement transform
   Tower* RememberedShape = nullptr;     // the shape loaded last for a new pad-stack layer, owned
   void* Window = nullptr;               // the editor window (HWND)
+  void* SpiceViewport = nullptr;        // a SPICE plot window's viewport, the simulator's
   void* Grids = nullptr;                // the window's own grid set, owned
   pl3::PlaneBitmap Surface{};           // the off-screen drawing surface, owned
   pl3::ViewClip SurfaceClip{};          // the clip of the surface

@@ -127,10 +127,7 @@ LRESULT OnLibraryMDIActivate(HWND window, CurrentWindowData* block, WPARAM wPara
   PostMessageA(window, kLibraryActivationMarker, 0, 0);
   if (reinterpret_cast<HWND>(wParam) == window) {
     if (block && block->EditMode == kLibraryModeMeasure) CancelCurrentOperation(window, block);
-    SetStatusBarLayout(static_cast<std::uint32_t>(-1));
-    ChangeMenu(0);
-    if (!lParam) UpdateToolbarStates(0);
-    SendEditorPaneRefresh(nullptr);
+    ResetFrameOnDeactivation(lParam);
     return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   }
   if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);

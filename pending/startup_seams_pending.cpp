@@ -13,7 +13,6 @@ namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
-    "SPICEPLOT_CHILD",    "SPICECONSOLECLASS",
     "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD"};
 }  // namespace
 

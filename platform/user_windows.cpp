@@ -187,8 +187,11 @@ void ActivateWindow(HWND hwnd, WORD how) {
   if (!w || s.active == w->handle) return;
   HWND h = w->handle;
   HWND old = s.active;
-  if (!old) SendActivateApp(TRUE);
+  // Active before the program hears of its activation, so that a window the
+  // program shows while it hears (a floating pane) is activated in turn
+  // instead of activating the program once more.
   s.active = h;
+  if (!old) SendActivateApp(TRUE);
   if (Find(old)) {
     Send(old, WM_NCACTIVATE, FALSE, 0);
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(h));

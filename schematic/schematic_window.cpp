@@ -206,11 +206,8 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
   if (reinterpret_cast<HWND>(wParam) == window) {
     // Deactivation.
     if (block && block->EditMode == kModeMeasure) CancelCurrentOperation(window, block);
-    SetStatusBarLayout(static_cast<std::uint32_t>(-1));
-    ChangeMenu(0);
     if (LoadedViewWindow == window) LoadedViewWindow = nullptr;
-    if (!lParam) UpdateToolbarStates(0);
-    SendEditorPaneRefresh(nullptr);
+    ResetFrameOnDeactivation(lParam);
     return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);
   }
   if (!block) return DefMDIChildProc(window, WM_MDIACTIVATE, wParam, lParam);

@@ -1,19 +1,152 @@
-// SPICE plots: Spice_Redraw of a 100,000-point trace (with its grid, axes
-// and labels) against a plain Polyline of the same points, already mapped,
-// into the same 800 x 600 framebuffer. Before timing, both must leave trace
-// pixels. Counter redraw_vs_polyline: the time of one Spice_Redraw over that
-// of one plain drawing, measured in the same run.
+// The SPICE console and plots.
+// (a) 1,000 "print v(2)" commands typed into the "Spice Console" and run
+// through the binding, their output added to the console, against the same
+// 1,000 commands given to the simulator's ngSpice_Command directly with a
+// print callback that only counts lines. Both sides run on the same loaded
+// simulator with the same circuit and must see the same number of output
+// lines. Counter console_vs_direct: the console's quickest round over the
+// direct side's quickest round.
+// (b) Spice_Redraw of a 100,000-point trace (with its grid, axes and labels)
+// against a plain Polyline of the same points, already mapped, into the same
+// 800 x 600 framebuffer. Before timing, both must leave trace pixels. Counter
+// redraw_vs_polyline: the time of one Spice_Redraw over that of one plain
+// drawing, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "app/pane_clients.h"
+#include "app/settings_block.h"
+#include "platform/dynlib.h"
 #include "platform/gdi.h"
+#include "platform/kernel_files.h"
+#include "platform/user.h"
 #include "schematic/spice_binding.h"
+#include "schematic/spice_console.h"
+#include "schematic/spice_start.h"
 
 namespace {
+
+// ---- (a) Commands through the console against the simulator directly ------------------------
+
+constexpr int kCommands = 1000;
+const char* const kDeck = "divider\nV1 1 0 DC 3\nR1 1 2 1k\nR2 2 0 2k\n.end\n";
+
+// The simulator's own entries, as its shared-library interface declares them.
+using NgPrint = int (*)(char*, int, void*);
+using NgExit = int (*)(int, bool, bool, int, void*);
+using NgInit = int (*)(NgPrint, void*, NgExit, void*, void*, void*, void*);
+using NgCommand = int (*)(char*);
+
+long directLines = 0;
+int CountLine(char*, int, void*) {
+  ++directLines;
+  return 0;
+}
+int IgnoreExit(int, bool, bool, int, void*) { return 0; }
+
+std::string Scratch() {
+  const auto folder = std::filesystem::temp_directory_path() / "pl3_spice_console_bench";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "divider.cir") << kDeck;
+  return folder.string();
+}
+
+// The direct side: the simulator loaded and started with the counting
+// callback, the circuit sourced and solved; kCommands prints timed.
+double DirectSeconds(const std::string& deck, long* lines) {
+  HMODULE module = LoadLibrary("libngspice.so.0");
+  if (!module) return -1;
+  auto init = reinterpret_cast<NgInit>(GetProcAddress(module, "ngSpice_Init"));
+  auto command = reinterpret_cast<NgCommand>(GetProcAddress(module, "ngSpice_Command"));
+  if (!init || !command) return -1;
+  init(&CountLine, nullptr, &IgnoreExit, nullptr, nullptr, nullptr, nullptr);
+  std::string setup[] = {"set num_threads=1", "source " + deck, "op"};
+  for (std::string& line : setup) command(line.data());
+  directLines = 0;
+  std::string print = "print v(2)";
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kCommands; ++i) command(print.data());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  *lines = directLines;
+  FreeLibrary(module);
+  return seconds;
+}
+
+void TypeLine(HWND console, const std::string& line) {
+  for (char c : line) SendMessageA(console, WM_CHAR, static_cast<unsigned char>(c), 0);
+  SendMessageA(console, WM_CHAR, 13, 0);
+}
+
+// The console side: StartSpice binds the simulator as the program does, the
+// console is the "Spice Console" pane's window; kCommands prints typed.
+double ConsoleSeconds(const std::string& folder, const std::string& deck, long* lines) {
+  static std::string install;
+  install = pl3::ProgramPath(folder);
+  SettingsBlock settings{};
+  settings.InstallPath = install.data();
+  SettingsBlock* saved = Settings;
+  Settings = &settings;
+  RegisterSpiceConsoleClass(nullptr);
+  HWND console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+  SetPaneClientWindow(8, console);
+  StartSpice();
+  double seconds = -1;
+  if (SpiceEntries.ExecuteCommand && SpiceConsoleOf(console)) {
+    TypeLine(console, "source " + deck);
+    TypeLine(console, "op");
+    const size_t before = SpiceConsoleOf(console)->lines.size();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCommands; ++i) TypeLine(console, "print v(2)");
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Less the echoed command lines: the simulator's own output.
+    *lines = static_cast<long>(SpiceConsoleOf(console)->lines.size() - before) - kCommands;
+  }
+  // Unloaded, so that the next round starts both sides afresh.
+  pl3::SetSpiceSimulatorPath(nullptr);
+  SetPaneClientWindow(8, nullptr);
+  DestroyWindow(console);
+  UnregisterClassA("SPICECONSOLECLASS", nullptr);
+  Settings = saved;
+  return seconds;
+}
+
+void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
+  const std::string folder = Scratch();
+  const std::string hostDeck = folder + "/divider.cir";
+  // The quickest round of each side: the machine's other load only adds.
+  double direct = 1e9, console = 1e9;
+  long directCount = 0, consoleCount = 0;
+  for (auto _ : state) {
+    const double d = DirectSeconds(hostDeck, &directCount);
+    const double c = ConsoleSeconds(folder, hostDeck, &consoleCount);
+    if (d < 0 || c < 0) {
+      state.SkipWithError("the simulator could not be loaded");
+      return;
+    }
+    if (directCount != consoleCount || directCount < kCommands) {
+      state.SkipWithError("the two sides saw different output");
+      return;
+    }
+    direct = std::min(direct, d);
+    console = std::min(console, c);
+    benchmark::DoNotOptimize(consoleCount);
+  }
+  const double ratio = direct > 0 ? console / direct : 0;
+  state.counters["console_vs_direct"] = ratio;
+  std::printf("console + binding / ngSpice_Command: %.2f (goal: within 1.5)\n", ratio);
+}
+BENCHMARK(BM_SpiceConsoleVersusDirectCommands)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- (b) Drawing a plot ------------------------------------------------------------------------
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kPoints = 100000;

@@ -4,14 +4,66 @@
 // list's entries chosen in turn with the rows collected again. Unparsable
 // text, other roots, missing names, duplicate keys and deep nesting must be
 // read and walked without a fault, and freed whole.
+// The same bytes are then the simulator's output: cut at NUL bytes into
+// fragments, each added to a "Spice Console" window with
+// AddSpiceConsoleText, which must keep every byte between the line feeds as
+// its lines, and the console is painted and scrolled to its top.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
+#include "platform/scroll.h"
+#include "platform/user.h"
 #include "schematic/spice_attributes.h"
+#include "schematic/spice_console.h"
 
 namespace {
+
+HWND gParent = nullptr;
+
+// The fragment again from the lines it added: the lines joined by line feeds.
+bool FragmentKept(const SpiceConsoleState& s, std::size_t before, const std::string& fragment) {
+  std::string joined;
+  for (std::size_t i = before; i < s.lines.size(); ++i) {
+    if (s.lines[i].find('\n') != std::string::npos) return false;
+    joined += s.lines[i];
+    joined += '\n';
+  }
+  std::string expected = fragment;
+  if (!expected.empty() && expected.back() != '\n') expected += '\n';
+  return joined == expected;
+}
+
+void FeedConsole(const std::uint8_t* data, std::size_t size) {
+  HWND console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, gParent, nullptr,
+                                 nullptr, nullptr);
+  SpiceConsoleState* s = SpiceConsoleOf(console);
+  if (!s) __builtin_trap();
+  const char* text = reinterpret_cast<const char*>(data);
+  for (std::size_t at = 0; at <= size;) {
+    std::size_t end = at;
+    while (end < size && text[end] != '\0') ++end;
+    const std::string fragment(text + at, end - at);
+    const std::size_t before = s->lines.size();
+    SendMessageA(console, kSpiceConsoleAddText, 0, reinterpret_cast<LPARAM>(fragment.c_str()));
+    if (!FragmentKept(*s, before, fragment)) __builtin_trap();
+    if (s->contentHeight != (static_cast<int>(s->lines.size()) + 1) * s->lineHeight) __builtin_trap();
+    at = end + 1;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 300, 200);
+  HBITMAP old = SelectObject(dc, bitmap);
+  SendMessageA(console, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  SendMessageA(console, WM_VSCROLL, SB_TOP, 0);
+  SendMessageA(console, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(console);
+}
 
 constexpr std::size_t kLargestInput = 1 << 16;
 
@@ -39,6 +91,18 @@ void Walk(SpiceAttributeType* type) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("PL3_BACKEND", "headless", 1);
+  RegisterSpiceConsoleClass(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "SpiceConsoleFuzzParent";
+  RegisterClassA(&wc);
+  gParent = CreateWindowExA(0, "SpiceConsoleFuzzParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kLargestInput) return 0;
   SpiceAttributeType* types = ParseSpiceAttributes(data, size);
@@ -47,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)FindSpiceAttributeType(types, type->name);
   }
   FreeSpiceAttributeTypes(types);
+  FeedConsole(data, size);
   return 0;
 }

@@ -27,29 +27,7 @@ start_xvfb
 start_program
 before=$(white_pixels)
 
-# File, New, New Schematic P&ackage...: dialog 1034 first.
-focus_frame
-open_file_menu
-xdotool key n
-sleep 0.3
-xdotool key a
-wait_for 50 "no \"New Package\" dialog" window_named "^New Package$"
-xdotool type --delay 10 DIL14
-xdotool key Tab
-xdotool type --delay 10 74HC04
-xdotool key Tab
-xdotool type --delay 10 U
-xdotool key Tab
-xdotool type --delay 10 3
-xdotool key Return
-wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
-# The description dialog, when the settings show it.
-sleep 0.5
-if window_named "^Create New Package$"; then
-  xdotool key Return
-  wait_for 50 "the description dialog stayed" no_window_named "^Create New Package$"
-fi
-sleep 1
+new_package
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.3
 shown=$(white_pixels)

@@ -393,6 +393,33 @@ new_schematic() {
   find_view
 }
 
+# File, New, New Schematic P&ackage...: dialog 1034 "New Package" with the
+# name DIL14, value 74HC04, designator U and three pins, then the description
+# dialog when the settings show it; the package window opens.
+new_package() {
+  focus_frame
+  open_file_menu
+  xdotool key n
+  sleep 0.3
+  xdotool key a
+  wait_for 50 "no \"New Package\" dialog" window_named "^New Package$"
+  xdotool type --delay 10 DIL14
+  xdotool key Tab
+  xdotool type --delay 10 74HC04
+  xdotool key Tab
+  xdotool type --delay 10 U
+  xdotool key Tab
+  xdotool type --delay 10 3
+  xdotool key Return
+  wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
+  sleep 0.5
+  if window_named "^Create New Package$"; then
+    xdotool key Return
+    wait_for 50 "the description dialog stayed" no_window_named "^Create New Package$"
+  fi
+  sleep 1
+}
+
 # File, New, New PCB: the dialog offers its layer count; Enter takes it.
 # Sets the view's place (find_view).
 new_board() {

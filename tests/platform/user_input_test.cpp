@@ -469,6 +469,38 @@ TEST_F(InputTest, LeavingAndReturningToTheProgramActivatesAndKeepsTheFocus) {
   EXPECT_EQ(appActivations(pane), std::vector<WPARAM>{TRUE});
 }
 
+// The frame shows its floating panes when the program is activated; showing
+// one activates it while the program's activation is being told.
+HWND g_floating = nullptr;
+LRESULT CALLBACK ShowsPaneOnActivateApp(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  g_log.push_back(Heard{hwnd, m, w, l});
+  if (m == WM_ACTIVATEAPP && w && g_floating) ShowWindow(g_floating, SW_SHOW);
+  return DefWindowProcA(hwnd, m, w, l);
+}
+
+TEST_F(InputTest, AWindowShownWhileTheProgramIsActivatedDoesNotActivateItAgain) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &ShowsPaneOnActivateApp;
+  wc.lpszClassName = "Input_Test_Frame";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND frame = CreateWindowExA(0, "Input_Test_Frame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  g_floating = MakeTop(400, 300);
+  pl3::InjectAppActivation(nullptr);
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  g_log.clear();
+  pl3::InjectAppActivation(frame);
+  // Told once, and one of the two windows is the active one.
+  size_t told = 0;
+  for (const Heard& e : g_log) told += e.hwnd == frame && e.message == WM_ACTIVATEAPP;
+  EXPECT_EQ(told, 1u);
+  EXPECT_TRUE(GetActiveWindow() == frame || GetActiveWindow() == g_floating);
+  DestroyWindow(g_floating);
+  g_floating = nullptr;
+  DestroyWindow(frame);
+  UnregisterClassA("Input_Test_Frame", nullptr);
+}
+
 TEST_F(InputTest, AnimateWindowShowsAndHidesAtOnce) {
   EXPECT_FALSE(AnimateWindow(top_, 200, AW_SLIDE | AW_HOR_POSITIVE));  // already shown
   EXPECT_TRUE(AnimateWindow(top_, 200, AW_HIDE | AW_SLIDE));

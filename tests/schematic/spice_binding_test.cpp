@@ -17,6 +17,7 @@
 #include "platform/kernel_files.h"
 #include "schematic/spice_binding.h"
 #include "schematic/spice_start.h"
+#include "tests/schematic/spice_decks.h"
 #include "tests/schematic/spice_window_fake.h"
 
 namespace {
@@ -37,18 +38,6 @@ HWND RecordViewport(void* viewport) {
   return reinterpret_cast<HWND>(2);
 }
 
-const char* const kRcDeck =
-    "rc step\n"
-    "V1 1 0 PULSE(0 1 0 1n 1n 10 20)\n"
-    "R1 1 2 1k\n"
-    "C1 2 0 1u\n"
-    ".end\n";
-const char* const kDividerDeck =
-    "divider\n"
-    "V1 1 0 DC 3\n"
-    "R1 1 2 1k\n"
-    "R2 2 0 2k\n"
-    ".end\n";
 
 std::string ScratchFolder(const char* name) {
   std::filesystem::path p = std::filesystem::temp_directory_path() /

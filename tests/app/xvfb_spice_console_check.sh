@@ -1,0 +1,103 @@
+#!/bin/sh
+# The "Spice Console" on a private X server: over a new schematic the pane is
+# brought back from the toolbars' "Windows" menu, floats, and takes typed
+# commands; an RC step (1 V through 1 kOhm into 1 uF) is sourced, run and
+# measured there, and the console's pixels show its text. "plot v(2)" then
+# opens a plot window whose trace passes through (1 ms, 0.632 V), found by
+# the pixels of the trace's colour.
+#   usage: xvfb_spice_console_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_spice_console_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${2:-}
+OUT=${3:-.}
+SHOT=xvfb_spice_console_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+printf 'rc step\nV1 1 0 PULSE(0 1 0 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.end\n' >"$WORK/rc.cir"
+
+# The toolbars' menu over the empty document area, its last item "Windows",
+# and in that the eighth pane, "Spice Console" (two up from the first).
+show_spice_console() {
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  sleep 1
+  xdotool key Up Right
+  sleep 0.4
+  xdotool key Up Up Return
+  wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
+  CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
+}
+
+# Clicks into the console and types a command and Enter.
+console_command() {
+  xdotool mousemove $((CX + 60)) $((CY + 60)) click 1
+  sleep 0.2
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  sleep "${2:-0.5}"
+}
+
+# Text drawn in the console: pixels neither the window colour nor its frame.
+console_ink() { count_other "$CX" $((CY + 24)) "$CW" $((CH - 30)) FFFFFF F0F0F0 A0A0A0 99B4D1; }
+
+start_xvfb
+start_program
+show_spice_console
+# Out of the document area's way, below the frame's panes.
+xdotool windowsize "$CONSOLE" 560 170
+xdotool windowmove "$CONSOLE" 40 590
+sleep 0.8
+eval "$(xdotool getwindowgeometry --shell "$CONSOLE" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/C&/p')"
+CX=$CX CY=$CY CW=$CWIDTH CH=$CHEIGHT
+echo "console ${CW}x${CH} at $CX,$CY"
+new_schematic
+shoot
+before=$(console_ink)
+console_command "source $WORK/rc.cir"
+console_command "tran 10u 5m" 1.5
+console_command "meas tran vtau find v(2) at=1m" 1
+shoot
+after=$(console_ink)
+echo "console ink: $before before the commands, $after after"
+[ "${after:-0}" -gt $((${before:-0} + 400)) ] || failed "the console shows no new text ($before then $after pixels)"
+[ "${after:-0}" -gt $((${before:-0} + 400)) ] && passed "the console shows the commands and the measurement"
+cp "$WORK/shot.png" "$WORK/console.png"
+
+console_command "plot v(2)" 1.5
+shoot
+cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
+# The trace's pixels inside the frame above the console. Its lowest pixel is
+# (0 s, 0 V), its first and last columns 0 s and 5 ms, and its top in the
+# last column 0.993 V (the name above the plot shares the colour, so the top
+# is read there).
+AREA="${WIDTH}x$((CY - Y - 2))+$X+$Y"
+# The bounding box of the trace colour in a part of the screenshot, as
+# "width height x y" within the part.
+blue_box() {
+  convert "$WORK/shot.png" -crop "$1" +repage -fill black +opaque "#0000FF" -fill white -opaque "#0000FF" \
+    -format "%@" info: 2>/dev/null | tr 'x+' '  '
+}
+set -- $(blue_box "$AREA")
+BW=${1:-0} BH=${2:-0} BX=$((X + ${3:-0})) BY=$((Y + ${4:-0}))
+BOTTOM=$((BY + BH - 1)) RIGHT=$((BX + BW - 1))
+set -- $(blue_box "3x${BH}+$((RIGHT - 2))+${BY}")
+TOP=$((BY + ${4:-0}))
+echo "trace from $BX,$BOTTOM to $RIGHT,$TOP"
+if [ "$BW" -lt 100 ] || [ $((BOTTOM - TOP)) -lt 100 ]; then
+  failed "no plot trace on the screen (${BW}x$((BOTTOM - TOP)))"
+else
+  # 1 ms is a fifth of the run; 0.632 V is 0.632 / 0.993 of the trace's height.
+  PX=$((BX + (RIGHT - BX) / 5))
+  PY=$(awk -v b="$BOTTOM" -v t="$TOP" 'BEGIN { printf "%d", b - (b - t) * (1 - exp(-1)) / (1 - exp(-5)) + 0.5 }')
+  near=$(count_colour $((PX - 3)) $((PY - 3)) 7 7 0000FF)
+  echo "trace pixels within 3 of (1 ms, 0.632 V) at $PX,$PY: $near"
+  [ "${near:-0}" -gt 0 ] && passed "the plot's trace passes through (1 ms, 0.632 V)" ||
+    failed "no trace near (1 ms, 0.632 V) at $PX,$PY"
+  # A straight line over the same span would stand at a fifth of its height there.
+  LY=$((BOTTOM - (BOTTOM - TOP) / 5))
+  line=$(count_colour $((PX - 3)) $((LY - 3)) 7 7 0000FF)
+  [ "${line:-0}" -eq 0 ] && passed "the trace bends as the RC charge does" || failed "trace pixels on the straight line at $PX,$LY"
+fi
+end_by_sigterm "after the plot"
+finish_checks
