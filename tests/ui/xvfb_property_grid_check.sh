@@ -43,35 +43,32 @@ differ() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | sed 's/
 
 BEFORE=$(rows_drawn)
 xdotool mousemove $((G_X + 5)) "$(row_y 0)" click 1
-sleep 0.7
-AFTER=$(rows_drawn)
-[ "${AFTER:-0}" -gt $((${BEFORE:-0} + 500)) ] && passed "unfolding Tool draws its two rows ($BEFORE -> $AFTER pixels)" ||
+# A sanitizer build on a loaded machine takes its time to repaint: each step
+# waits up to five seconds for what it expects.
+unfolded() { AFTER=$(rows_drawn); [ "${AFTER:-0}" -gt $((${BEFORE:-0} + 500)) ]; }
+within 50 unfolded && passed "unfolding Tool draws its two rows ($BEFORE -> $AFTER pixels)" ||
   failed "unfolding Tool drew no more rows ($BEFORE -> $AFTER pixels)"
 
 # Shape is the third row now; its drop button at the row's right end.
 rows_drawn >/dev/null
 keep_below shut
 xdotool mousemove $((G_X + G_WIDTH - 6)) "$(row_y 2)" click 1
-sleep 0.7
 # The pop-up stands below the row, over the rows and the ground there.
-rows_drawn >/dev/null
-keep_below open
-[ "$(differ shut open)" -gt 200 ] && passed "the drop button opened the pop-up below the row ($(differ shut open) pixels)" ||
+popup_open() { rows_drawn >/dev/null; keep_below open; [ "$(differ shut open)" -gt 200 ]; }
+within 50 popup_open && passed "the drop button opened the pop-up below the row ($(differ shut open) pixels)" ||
   failed "the drop button changed nothing below the row"
 # A second click on the box closes it again without a change. (Choosing in the pop-up is checked
 # headless, tests/ui/property_grid_test.cpp.)
 xdotool mousemove $((G_X + G_WIDTH - 6)) "$(row_y 2)" click 1
-sleep 0.7
-rows_drawn >/dev/null
-keep_below closed
-[ "$(differ shut closed)" -eq 0 ] && passed "a second click on the box closed the pop-up" ||
+popup_closed() { rows_drawn >/dev/null; keep_below closed; [ "$(differ shut closed)" -eq 0 ]; }
+within 50 popup_closed && passed "a second click on the box closed the pop-up" ||
   failed "the pop-up stayed after a second click ($(differ shut closed) pixels differ)"
 grep -q "^changed Tool.Shape" "$WORK/program.out" && failed "closing the pop-up reported a change" ||
   passed "closing the pop-up changed nothing"
 # Opened again: its second row, "Square", about 22 pixels below the box (rows
 # of about 14), double-clicked.
 xdotool mousemove $((G_X + G_WIDTH - 6)) "$(row_y 2)" click 1
-sleep 0.7
+within 50 popup_open || failed "the pop-up did not open again"
 xdotool mousemove $((G_X + 160)) $((G_Y + 48 + 22)) click --repeat 2 --delay 80 1
 if within 50 heard "changed Tool.Shape Square"; then passed "a double click in the pop-up took \"Square\""
 else failed "the driver heard no change of Tool.Shape: $(cat "$WORK/program.out")"; fi
