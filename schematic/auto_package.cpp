@@ -12,6 +12,7 @@
 #include "objects/file_paths.h"
 #include "objects/view_seams.h"
 #include "platform/text_case.h"
+#include "schematic/active_view.h"
 #include "schematic/package_attributes.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
@@ -82,10 +83,6 @@ bool ReadPackageNameText(const Tower* symbol, std::string* text) {
   }
   ReleaseTower(&list);
   return found;
-}
-
-void RedrawActiveView() {
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
 }
 
 
@@ -258,7 +255,7 @@ int AutoPackagePage(const Tower* page) {
   FreeTowers(symbols);
   ReleaseTower(&schematic);
   if (packagedAny) ClearSchematicUndoHistory();
-  RedrawActiveView();
+  RedrawActiveWindowView();
   RecordDesignChange();
   return 1;
 }
@@ -272,7 +269,7 @@ int PackageSymbolsFromAttribute(const Tower* schematic, const char* attributeNam
     FreeTowers(symbols);
   }
   FreeTowers(pages);
-  RedrawActiveView();
+  RedrawActiveWindowView();
   RecordDesignChange();
   return 1;
 }

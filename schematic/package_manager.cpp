@@ -19,6 +19,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/responder.h"
+#include "schematic/active_view.h"
 #include "schematic/attribute_name_lists.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/packaging.h"
@@ -71,10 +72,6 @@ PackageRow* RowAt(ManagerState& state, int row) {
 PackageRow* CurrentRow(ManagerState& state) {
   const int current = CellBoxGetCurrentCell(state.grid);
   return current < 0 ? nullptr : RowAt(state, current >> 16);
-}
-
-void RedrawActiveDocument() {
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
 }
 
 std::string UserValue(const Tower* item, const char* name) {
@@ -145,7 +142,7 @@ void RemoveUnusedPackages(HWND dialog, ManagerState& state) {
   RemoveUnusedPackageDefinitions(state.schematic.get());
   InvalidateRect(state.grid, nullptr, TRUE);
   RecordDesignChange();
-  RedrawActiveDocument();
+  RedrawActiveWindowView();
 }
 
 void EditAttributesOfCurrentRow(HWND dialog, ManagerState& state) {
@@ -156,14 +153,14 @@ void EditAttributesOfCurrentRow(HWND dialog, ManagerState& state) {
   const int current = CellBoxGetCurrentCell(state.grid);
   CellBoxSetCellText(state.grid, kValueColumn, current >> 16, UserValue(r->instance.get(), "VALUE").c_str());
   InvalidateRect(state.grid, nullptr, TRUE);
-  RedrawActiveDocument();
+  RedrawActiveWindowView();
 }
 
 void SwapPinsOfCurrentRow(HWND dialog, ManagerState& state) {
   PackageRow* r = CurrentRow(state);
   if (!r || !r->instance) return;
   ShowSwapPinsDialog(dialog, r->instance.get());
-  RedrawActiveDocument();
+  RedrawActiveWindowView();
 }
 
 // OK: each row's value cell becomes its instance's "VALUE".
@@ -177,7 +174,7 @@ void ApplyValues(ManagerState& state) {
     Tower* set = SetUserAttribute(r->instance.get(), "VALUE", shown.c_str());
     ReleaseTower(&set);
   }
-  RedrawActiveDocument();
+  RedrawActiveWindowView();
   RecordDesignChange();
 }
 

@@ -16,6 +16,7 @@
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/user.h"
+#include "schematic/active_view.h"
 #include "schematic/auto_package.h"
 #include "schematic/package_menu.h"
 #include "schematic/schematic_records.h"
@@ -90,7 +91,7 @@ void PackageOrUnpackageSymbol(void* window, const Tower* symbol, bool inGate) {
   else
     PackageSymbolMenu(static_cast<HWND>(window), symbol);
   ClearSchematicUndoHistory();
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
+  RedrawActiveWindowView();
 }
 
 void PackageSymbolAtCursor(HWND window, ButtonRecord* button, EntityRecord**) {

@@ -24,6 +24,7 @@
 #include "platform/gdi.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
+#include "schematic/active_view.h"
 #include "schematic/package_attributes.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_menu.h"
@@ -179,10 +180,6 @@ Tower* LoadReplacement(const Tower* schematic, const char* library, const char* 
   return package;
 }
 
-void RedrawUpdatedDocument() {
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
-}
-
 // The one primary selection of the block when it is a placed symbol, else null.
 const Tower* OnlySelectedSymbol(const CurrentWindowData& block) {
   const Tower* found = nullptr;
@@ -291,7 +288,7 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   ReleaseTower(&package);
   if (updated) {
     RecordDesignChange();
-    RedrawUpdatedDocument();
+    RedrawActiveWindowView();
   }
   return updated ? 1 : 0;
 }

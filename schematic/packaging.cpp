@@ -24,6 +24,7 @@
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
+#include "schematic/active_view.h"
 #include "schematic/designators.h"
 #include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
@@ -315,7 +316,7 @@ void UnpackageSymbol(const Tower* symbol) {
   DeleteAttributesOfKind(symbol, LocatorKind_Designator);
   ReleaseTower(&instance);
   ReleaseTower(&schematic);
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
+  RedrawActiveWindowView();
 }
 
 void UnpackageSymbolWithUndo(const Tower* symbol) {

@@ -20,6 +20,7 @@
 #include "platform/menus.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
+#include "schematic/active_view.h"
 #include "schematic/gate_lists.h"
 #include "schematic/package_records.h"
 #include "schematic/pin_commands.h"
@@ -124,10 +125,6 @@ void AddGateGroups(HWND grid, const std::string& gate, std::vector<GatePin> pins
 
 // The active window's whole view drawn again from the records: the pin
 // numbers are read afresh by the drawing.
-void RedrawActiveView() {
-  if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);
-}
-
 void SetSwapTitle(HWND dialog, const Tower* instance) {
   const char* designator = GetAttributeValue(instance, kAttributeDesignatorName);
   char title[300];
@@ -261,7 +258,7 @@ int ShowSwapPinsDialog(HWND owner, const Tower* packageInstance) {
   const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCE(kSwapPinsDialogId), owner, &SwapPinsDlgProc,
                                          reinterpret_cast<LPARAM>(&swap));
   if (result != 1) return 0;
-  RedrawActiveView();  // the new numbers show at once, whoever opened the dialog
+  RedrawActiveWindowView();  // the new numbers show at once, whoever opened the dialog
   return IDOK;
 }
 
@@ -335,7 +332,7 @@ int SwapPinNumber(HWND view, const Tower* symbol, const char* pinNumber) {
   ReleaseTower(&instance);
   if (swapped) {
     RecordDesignChange();
-    RedrawActiveView();  // the view, whichever window the click came through
+    RedrawActiveWindowView();  // the view, whichever window the click came through
   }
   return swapped;
 }

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/ok_cancel_dialog.h"
 #include "platform/user.h"
+#include "schematic/active_view.h"
 #include "schematic/package_records.h"
 #include "schematic/pin_commands.h"
 #include "schematic/pin_swaps.h"
@@ -97,7 +98,7 @@ int ModifyPreRoutesAt(HWND view, pl3::Point point) {
     } else {
       MessageBox(view, "You cannot modify pre-routes of single (named) pins", "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
     }
-    if (ActiveWindowData && ActiveWindowData->Window) RedrawView(ActiveWindowData->Window);  // the view, whichever window the click came through
+    RedrawActiveWindowView();  // the view, whichever window the click came through
   }
   ReleaseTower(&found.symbol);
   return applied;
