@@ -1,6 +1,7 @@
 #include "plugins/netlist_reader.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 // ---- Lines -----------------------------------------------------------------------------------
@@ -29,7 +30,8 @@ LineReader* OpenLineReader(const char* path) {
 
 int ReadNextLine(LineReader* reader) {
   if (!reader || reader->position >= reader->contents.size()) return 0;
-  std::string line;
+  std::string& line = reader->line;  // the previous line's buffer, reused
+  line.clear();
   const char* data = reader->contents.data();
   const std::size_t size = reader->contents.size();
   std::size_t at = reader->position;
@@ -43,7 +45,6 @@ int ReadNextLine(LineReader* reader) {
   for (; at < size && (data[at] == '\r' || data[at] == '\n'); ++at)
     if (data[at] == '\n') ++reader->lineFeeds;
   reader->position = at;
-  reader->line = std::move(line);
   return 1;
 }
 
@@ -76,6 +77,26 @@ const TokenRule* MatchSuffix(const std::string& token, std::size_t length, std::
   return nullptr;
 }
 
+// What the rows counting in a state can end with: a token text can only
+// match after one of these characters, and only by a suffix no longer than
+// the longest rule text.
+struct RuleEnds {
+  std::bitset<256> lastCharacters;
+  std::size_t longest = 0;
+};
+
+RuleEnds EndsOfRules(std::uint32_t state, const TokenRule* table, std::size_t rows) {
+  RuleEnds ends;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (table[r].state != 0 && table[r].state != state) continue;
+    const std::size_t length = std::strlen(table[r].text);
+    if (length == 0) continue;
+    ends.lastCharacters.set(static_cast<unsigned char>(table[r].text[length - 1]));
+    ends.longest = std::max(ends.longest, length);
+  }
+  return ends;
+}
+
 }  // namespace
 
 int NextToken(TokenCursor* cursor, std::uint32_t state, const TokenRule* table, std::size_t rows) {
@@ -88,13 +109,13 @@ int NextToken(TokenCursor* cursor, std::uint32_t state, const TokenRule* table, 
     cursor->position = at;
     return 0;
   }
-  // Only suffixes as long as some rule's text can match: the longest first.
-  std::size_t longest = 0;
-  for (std::size_t r = 0; r < rows; ++r) longest = std::max(longest, std::strlen(table[r].text));
+  // The suffixes of the token text, the longest first, after each character.
+  const RuleEnds ends = EndsOfRules(state, table, rows);
   const std::size_t first = at;
   for (; at < line.size(); ++at) {
     cursor->token.push_back(line[at]);
-    for (std::size_t length = std::min(longest, cursor->token.size()); length > 0; --length) {
+    if (!ends.lastCharacters.test(static_cast<unsigned char>(line[at]))) continue;
+    for (std::size_t length = std::min(ends.longest, cursor->token.size()); length > 0; --length) {
       const TokenRule* rule = MatchSuffix(cursor->token, length, state, table, rows);
       if (!rule) continue;
       cursor->position = at + 1;

@@ -70,6 +70,8 @@ TEST_F(Wystan, LinesOfTheGrammar) {
   const std::vector<LineCase> cases = {
       {"one-line component", "[C1,CAP,100nF]\n", 0, {c1}, {}, nullptr, 0},
       {"two fields give an empty value", "[C1,CAP]\n", 0, {{"C1", "CAP", "", true, "Passives\\C0805"}}, {}, nullptr, 0},
+      {"\"]\" and \"(\" are text where their rows do not count", "[R]1,RE(S,1k]\n", 0,
+       {{"R]1", "RE(S", "1k", false, ""}}, {}, nullptr, 0},
       {"fields spread over lines", "[\nR1,\nRES,\n10k]\n", 0, {{"R1", "RES", "10k", false, ""}}, {}, nullptr, 0},
       {"a node keeps the blank before its comma",
        "[C1,CAP,100nF]\n[R1 ,RES,1k]\n(\nVCC,\nC1,1\nR1 ,2\n)\n", 0,
