@@ -25,41 +25,28 @@ if [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && [ -f "
 fi
 . "$(dirname "$0")/xvfb_support.sh"
 
-DATA=$(cd "$(dirname "$0")/../../data" && pwd)
-program_path() { printf 'C:%s' "$1" | tr '/' '\\'; }
-mkdir -p "$WORK/install/Plugins"
-cp "$PLUGIN" "$WORK/install/Plugins/" || fail "the Tango plug-in could not be installed"
 GOOD="$WORK/good.net"
 printf 'Tango netlist\n[\nM1\nTO92\nPMOS\n]\n[\nR1\nAXIAL\n10k\n]\n(\nLVH\nM1-D\nR1-2\n)\n' >"$GOOD"
 BAD="$WORK/bad.net"
 printf '[\nR1\nAXIAL\n10k\n]\n(\nN\nR1,1\nstray\n)\n' >"$BAD"
 
 start_xvfb
-mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-INSTALL=$(program_path "$WORK/install" | sed 's/\\/\\\\/g')
-DATAPATH=$(program_path "$DATA" | sed 's/\\/\\\\/g')
-sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$INSTALL\"|" \
-  -e "s|%DATA%|$DATAPATH|g" "$DATA/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
-grep -q "install" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+install_plugin "$PLUGIN"
 
 start_program
 new_board
 
+# The progress dialog is kept between imports, hidden when closed.
+progress_shown() { xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+progress_hidden() { ! progress_shown; }
+
 # Nets, Import Net, "Tango...", the netlist's path.
 import_netlist() {
-  NETS=$((X + 403))
-  xdotool mousemove "$NETS" $((Y + 9)) click 1
-  wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
-  xdotool key i
-  sleep 0.5
-  xdotool key Return
-  wait_for 100 "no open dialog for the netlist" window_named "^Open$"
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  wait_for 150 "no Net Import Progress dialog" window_named "^Net Import Progress$"
+  import_net_from_menu "$1"
+  wait_for 150 "no Net Import Progress dialog" progress_shown
   sleep 1
   shoot
-  DIALOG=$(xdotool search --name "^Net Import Progress$" | head -n 1)
+  DIALOG=$(xdotool search --onlyvisible --name "^Net Import Progress$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D_/')"
   echo "dialog ${D_WIDTH}x${D_HEIGHT} at $D_X,$D_Y"
   LX=$((D_X + 14)) LY=$((D_Y + 12)) LW=$((D_WIDTH - 40))
@@ -67,19 +54,20 @@ import_netlist() {
 
 import_netlist "$GOOD"
 # The first row is the selected success line: a band of the selection colour
-# across the list with white text in it.
+# across the list with light text in it (smoothed edges: near-white counts).
 ROW=$((LY + 1))
 SELECTION=$(pixel_colour $((LX + LW - 10)) "$ROW")
 band=$(count_colour "$LX" "$ROW" "$LW" 1 "$SELECTION")
-white=$(count_colour "$LX" $((ROW - 1)) 120 11 FFFFFF)
+white=$(convert "$WORK/shot.png" -crop "120x11+${LX}+${LY}" +repage -fuzz 30% -fill black +opaque "#FFFFFF" \
+  -fill white -opaque "#FFFFFF" -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
 echo "first row at y $ROW: #$SELECTION over $band of $LW pixels, $white white text pixels"
 [ "$SELECTION" != FFFFFF ] && [ "${band:-0}" -gt $((LW * 2 / 3)) ] && [ "${white:-0}" -gt 40 ] &&
   passed "\"Net List imported ok.\" is the first line, selected (#$SELECTION)" || failed "no selected success line at the top"
 empty=$(count_colour "$LX" $((LY + 24)) "$LW" 60 FFFFFF)
 [ "${empty:-0}" -ge $((LW * 60 * 95 / 100)) ] && passed "no warning or error is listed" || failed "more lines than expected ($empty white)"
 cp "$WORK/shot.png" "$OUT/xvfb_tango_import_first.png" 2>/dev/null
-xdotool key --window "$DIALOG" Escape
-wait_for 100 "the progress dialog stayed open" no_window_named "^Net Import Progress$"
+xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+wait_for 100 "the progress dialog stayed open" progress_hidden
 
 import_netlist "$BAD"
 # The parse error first, in the error colour (0x80 as the tag colour:
