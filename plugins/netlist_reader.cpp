@@ -1,6 +1,7 @@
 #include "plugins/netlist_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
 
@@ -18,29 +19,30 @@ LineReader* OpenLineReader(const char* path) {
     FreeLineReader(reader.release());
     return nullptr;
   }
-  reader->contents.resize(size);
+  // Not cleared first: the read fills it.
+  reader->contents.reset(new char[size ? size : 1]);
   DWORD read = 0;
-  if (size && !ReadFile(file, reader->contents.data(), size, &read, nullptr)) {
+  if (size && !ReadFile(file, reader->contents.get(), size, &read, nullptr)) {
     FreeLineReader(reader.release());
     return nullptr;
   }
-  reader->contents.resize(read);
+  reader->size = read;
   return reader.release();
 }
 
 int ReadNextLine(LineReader* reader) {
-  if (!reader || reader->position >= reader->contents.size()) return 0;
+  if (!reader || reader->position >= reader->size) return 0;
   std::string& line = reader->line;  // the previous line's buffer, reused
   line.clear();
-  const char* data = reader->contents.data();
-  const std::size_t size = reader->contents.size();
+  const char* data = reader->contents.get();
+  const std::size_t size = reader->size;
   std::size_t at = reader->position;
   // The line's characters up to the first line end; NUL bytes add nothing.
   const std::size_t start = at;
-  while (at < size && data[at] != '\r' && data[at] != '\n') ++at;
-  line.reserve(at - start);
-  for (std::size_t i = start; i < at; ++i)
-    if (data[i] != '\0') line.push_back(data[i]);
+  bool nul = false;
+  for (; at < size && data[at] != '\r' && data[at] != '\n'; ++at) nul = nul || data[at] == '\0';
+  line.append(data + start, at - start);
+  if (nul) line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
   // Then the whole run of line ends after it.
   for (; at < size && (data[at] == '\r' || data[at] == '\n'); ++at)
     if (data[at] == '\n') ++reader->lineFeeds;
@@ -62,44 +64,44 @@ TokenCursor* NewTokenCursor(const std::string& line) {
   return cursor;
 }
 
-namespace {
-
-// The first row, in table order, whose text is the suffix of `token` of
-// `length` characters and which counts in `state`; null when none.
-const TokenRule* MatchSuffix(const std::string& token, std::size_t length, std::uint32_t state,
-                             const TokenRule* table, std::size_t rows) {
-  const char* suffix = token.data() + token.size() - length;
-  for (std::size_t r = 0; r < rows; ++r) {
-    const TokenRule& rule = table[r];
-    if (rule.state != 0 && rule.state != state) continue;
-    if (std::strlen(rule.text) == length && std::memcmp(rule.text, suffix, length) == 0) return &rule;
-  }
-  return nullptr;
+void ResetTokenCursor(TokenCursor* cursor, const std::string& line) {
+  cursor->line.assign(line);
+  cursor->id = kEndOfLineToken;
+  cursor->position = 0;
+  cursor->token.clear();
 }
 
-// What the rows counting in a state can end with: a token text can only
-// match after one of these characters, and only by a suffix no longer than
-// the longest rule text.
-struct RuleEnds {
-  std::bitset<256> lastCharacters;
-  std::size_t longest = 0;
-};
-
-RuleEnds EndsOfRules(std::uint32_t state, const TokenRule* table, std::size_t rows) {
-  RuleEnds ends;
-  for (std::size_t r = 0; r < rows; ++r) {
+RulesInState RulesCountingIn(std::uint32_t state, const TokenRule* table, std::size_t rows) {
+  RulesInState in;
+  for (std::size_t r = 0; r < rows && in.rows < kMostRules; ++r) {
     if (table[r].state != 0 && table[r].state != state) continue;
     const std::size_t length = std::strlen(table[r].text);
     if (length == 0) continue;
-    ends.lastCharacters.set(static_cast<unsigned char>(table[r].text[length - 1]));
-    ends.longest = std::max(ends.longest, length);
+    in.rule[in.rows] = &table[r];
+    in.length[in.rows++] = length;
+    in.lastCharacters.set(static_cast<unsigned char>(table[r].text[length - 1]));
+    in.longest = std::max(in.longest, length);
   }
-  return ends;
+  return in;
+}
+
+namespace {
+
+// The first row, in table order, whose text is the `length` characters that
+// end at `end`; null when none.
+const TokenRule* MatchSuffix(const RulesInState& in, const char* end, std::size_t length) {
+  for (std::size_t r = 0; r < in.rows; ++r)
+    if (in.length[r] == length && std::memcmp(in.rule[r]->text, end - length, length) == 0) return in.rule[r];
+  return nullptr;
 }
 
 }  // namespace
 
 int NextToken(TokenCursor* cursor, std::uint32_t state, const TokenRule* table, std::size_t rows) {
+  return NextTokenOf(cursor, RulesCountingIn(state, table, rows));
+}
+
+int NextTokenOf(TokenCursor* cursor, const RulesInState& in) {
   const std::string& line = cursor->line;
   if (cursor->position >= line.size()) return 0;
   cursor->token.clear();
@@ -109,18 +111,18 @@ int NextToken(TokenCursor* cursor, std::uint32_t state, const TokenRule* table, 
     cursor->position = at;
     return 0;
   }
-  // The suffixes of the token text, the longest first, after each character.
-  const RuleEnds ends = EndsOfRules(state, table, rows);
+  // The token text is the line from `first` to the character just taken;
+  // after each character its suffixes are tested, the longest first.
   const std::size_t first = at;
   for (; at < line.size(); ++at) {
-    cursor->token.push_back(line[at]);
-    if (!ends.lastCharacters.test(static_cast<unsigned char>(line[at]))) continue;
-    for (std::size_t length = std::min(ends.longest, cursor->token.size()); length > 0; --length) {
-      const TokenRule* rule = MatchSuffix(cursor->token, length, state, table, rows);
+    if (!in.lastCharacters.test(static_cast<unsigned char>(line[at]))) continue;
+    const std::size_t taken = at + 1 - first;
+    for (std::size_t length = std::min(in.longest, taken); length > 0; --length) {
+      const TokenRule* rule = MatchSuffix(in, line.data() + at + 1, length);
       if (!rule) continue;
       cursor->position = at + 1;
       cursor->id = rule->id;
-      if (!(rule->keep & 1)) cursor->token.resize(cursor->token.size() - length);
+      cursor->token.assign(line, first, (rule->keep & 1) ? taken : taken - length);
       return 1;
     }
   }
@@ -150,6 +152,8 @@ void ClearFields(FieldList* list) { list->fields.clear(); }
 
 void FreeFieldList(FieldList* list) { delete list; }
 
+const std::string kNoText;
+
 // ---- Reporting -------------------------------------------------------------------------------
 
 std::uint32_t ReportPluginText(ImportExtensionRecord* record, std::uint32_t kind, const char* text, void* user) {
@@ -177,7 +181,7 @@ int ReportParseError(ImportExtensionRecord* record, const char* message, FieldLi
 
 std::uint32_t SendImportedNet(ImportExtensionRecord* record, FieldList* fields, void* user) {
   const std::vector<std::string>& f = fields->fields;
-  const std::string name = f.empty() ? std::string() : f[0];
+  const std::string& name = f.empty() ? kNoText : f[0];
   std::vector<ImportedNetNode> nodes;
   for (std::size_t i = 1; i + 1 < f.size(); i += 2) nodes.push_back({f[i].c_str(), f[i + 1].c_str()});
   const ImportedNet net{name.c_str(), static_cast<std::uint32_t>(nodes.size()), nodes.empty() ? nullptr : nodes.data()};
@@ -189,13 +193,21 @@ std::uint32_t SendImportedNet(ImportExtensionRecord* record, FieldList* fields, 
 // ---- Running a grammar -----------------------------------------------------------------------
 
 std::uint32_t RunGrammar(GrammarRun& run, const TokenRule* table, std::size_t rows, void (*apply)(GrammarRun& run)) {
+  // The rows of each state, found once for the whole file; one cursor
+  // serves every line.
+  constexpr std::uint32_t kStates = 32;
+  std::array<RulesInState, kStates> rulesOf;
+  for (std::uint32_t s = 0; s < kStates; ++s) rulesOf[s] = RulesCountingIn(s, table, rows);
+  TokenCursorHolder cursor(NewTokenCursor(std::string()));
+  run.cursor = cursor.get();
   while (ReadNextLine(run.reader)) {
-    TokenCursorHolder cursor(NewTokenCursor(run.reader->line));
-    run.cursor = cursor.get();
-    while (NextToken(run.cursor, run.state, table, rows)) apply(run);
-    run.cursor = nullptr;
+    ResetTokenCursor(run.cursor, run.reader->line);
+    while (run.state < kStates ? NextTokenOf(run.cursor, rulesOf[run.state])
+                               : NextToken(run.cursor, run.state, table, rows))
+      apply(run);
     if (run.result == kImportFatal) break;
   }
+  run.cursor = nullptr;
   return run.result;
 }
 

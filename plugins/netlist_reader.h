@@ -7,6 +7,8 @@
 // after it (blank lines too) goes with it, so blank lines never reach a
 // grammar. A line may be of any length: the reader's buffer grows.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,7 +24,8 @@ struct LineReader {
   HANDLE file = INVALID_HANDLE_VALUE;  // open for reading, unshared, until freed
   std::string fileName;                // for parse-error messages
   std::string line;                    // the current line
-  std::vector<char> contents;          // the whole file, read at creation
+  std::unique_ptr<char[]> contents;    // the whole file, read at creation
+  std::size_t size = 0;                // bytes in contents
   std::size_t position = 0;
   std::uint32_t lineFeeds = 0;         // line feeds consumed so far
 };
@@ -64,9 +67,27 @@ struct TokenCursor {
 };
 
 TokenCursor* NewTokenCursor(const std::string& line);
+// Makes the cursor hold a new line, as NewTokenCursor would.
+void ResetTokenCursor(TokenCursor* cursor, const std::string& line);
 // Finds the next token of the line in parser state `state`: 1 with the
 // cursor's id and token text set, 0 when the line has no more.
 int NextToken(TokenCursor* cursor, std::uint32_t state, const TokenRule* table, std::size_t rows);
+// The rows of a table that count in a state (a table has at most kMostRules
+// rows; each plug-in asserts it of its tables),
+// with the lengths of their texts, and what those texts can end with: a
+// token text can only match after one of these characters, by a suffix no
+// longer than the longest.
+constexpr std::size_t kMostRules = 32;
+struct RulesInState {
+  std::size_t rows = 0;
+  std::array<const TokenRule*, kMostRules> rule;
+  std::array<std::size_t, kMostRules> length;
+  std::bitset<256> lastCharacters;
+  std::size_t longest = 0;
+};
+RulesInState RulesCountingIn(std::uint32_t state, const TokenRule* table, std::size_t rows);
+// NextToken with the state's rows found beforehand.
+int NextTokenOf(TokenCursor* cursor, const RulesInState& rules);
 void SkipRestOfLine(TokenCursor* cursor);
 void FreeTokenCursor(TokenCursor* cursor);
 
@@ -74,6 +95,9 @@ struct TokenCursorDeleter {
   void operator()(TokenCursor* cursor) const { FreeTokenCursor(cursor); }
 };
 using TokenCursorHolder = std::unique_ptr<TokenCursor, TokenCursorDeleter>;
+
+// An empty text that lives as long as the library.
+extern const std::string kNoText;
 
 // ---- Fields ----------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // agree; the ratio of the two times is printed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -97,17 +98,23 @@ void BM_TangoImportAgainstPlainReader(benchmark::State& state) {
   record.AddNet = &CountNet;
   record.ReportMessage = &IgnoreMessage;
   const std::string programPath = pl3::ProgramPath(path);
-  double plugin = 0, plain = 0;
+  // Totals, and the best of each side (the machine is shared: the best
+  // times are the least disturbed).
+  double plugin = 0, plain = 0, bestPlugin = 1e9, bestPlain = 1e9;
   bool same = true;
   Counts last;
   for (auto _ : state) {
     Counts ours;
     auto start = Clock::now();
     const std::uint32_t result = record.ImportNetlist(&record, programPath.c_str(), &ours);
-    plugin += Seconds(start);
+    const double pluginTime = Seconds(start);
     start = Clock::now();
     const Counts theirs = PlainRead(path);
-    plain += Seconds(start);
+    const double plainTime = Seconds(start);
+    plugin += pluginTime;
+    plain += plainTime;
+    bestPlugin = std::min(bestPlugin, pluginTime);
+    bestPlain = std::min(bestPlain, plainTime);
     same = same && result == kImportOk && ours == theirs && ours.components == kComponents && ours.nets == kNets;
     last = ours;
     benchmark::DoNotOptimize(last);
@@ -116,11 +123,14 @@ void BM_TangoImportAgainstPlainReader(benchmark::State& state) {
   std::filesystem::remove(path);
   if (!same) state.SkipWithError("the plug-in and the plain reader counted differently");
   state.counters["plugin_vs_plain"] = plugin / plain;
+  state.counters["best_plugin_vs_best_plain"] = bestPlugin / bestPlain;
   state.counters["nodes"] = static_cast<double>(last.nodes);
-  std::printf("Tango import %.1f ms, plain reader %.1f ms: ratio %.2f (goal: within 3)\n",
+  std::printf("Tango import %.1f ms, plain reader %.1f ms on average: ratio %.2f; best %.1f ms against %.1f ms: "
+              "ratio %.2f (goal: within 3)\n",
               1000 * plugin / static_cast<double>(state.iterations()),
-              1000 * plain / static_cast<double>(state.iterations()), plugin / plain);
+              1000 * plain / static_cast<double>(state.iterations()), plugin / plain, 1000 * bestPlugin,
+              1000 * bestPlain, bestPlugin / bestPlain);
 }
-BENCHMARK(BM_TangoImportAgainstPlainReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TangoImportAgainstPlainReader)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

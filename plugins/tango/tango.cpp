@@ -34,6 +34,7 @@ const TokenRule kTangoTokens[] = {
     {";", kComment, 0, 0},       {"(", kOpenNet, 1, 2},        {"(", kOpenNet, 1, 7}, {")", kCloseNet, 1, 12},
     {"\x1A", kEndOfFileMark, 0, 0},
 };
+static_assert(std::size(kTangoTokens) <= kMostRules);
 
 // The parser's states.
 enum : std::uint32_t {
@@ -57,9 +58,9 @@ enum : std::uint32_t {
 // value, empty when missing), then clears the fields; returns the answer.
 std::uint32_t SendTangoComponent(ImportExtensionRecord* record, FieldList* fields, void* user) {
   const std::vector<std::string>& f = fields->fields;
-  const std::string designator = f.size() > 0 ? f[0] : std::string();
-  const std::string name = f.size() > 1 ? f[1] : std::string();
-  const std::string value = f.size() > 2 ? f[2] : std::string();
+  const std::string& designator = f.size() > 0 ? f[0] : kNoText;
+  const std::string& name = f.size() > 1 ? f[1] : kNoText;
+  const std::string& value = f.size() > 2 ? f[2] : kNoText;
   const ImportedComponent component{designator.c_str(), name.c_str(), value.c_str(), nullptr};
   const std::uint32_t answer = record->AddComponent(&component, user);
   ClearFields(fields);

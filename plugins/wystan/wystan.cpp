@@ -49,6 +49,7 @@ const TokenRule kMapTokens[] = {
     {",", kMapComma, 0, 3}, {"\"", kMapQuote, 0, 1}, {"\"", kMapQuote, 0, 2},
     {"\"", kMapQuote, 0, 4}, {"\"", kMapQuote, 0, 5},
 };
+static_assert(std::size(kMapTokens) <= kMostRules);
 
 // Reads the map file; null when it cannot be opened. A faulty line is
 // reported and reading goes on.
@@ -110,6 +111,7 @@ const TokenRule kNetTokens[] = {
     {"(", kOpenNet, 1, 7},        {")", kCloseNet, 1, 12},         {"%%TRACKS", kTracks, 0, 7},
     {"%%ENDTRACKS", kEndTracks, 0, 13}, {"%%VIAS", kVias, 0, 7},   {"%%ENDVIAS", kEndVias, 0, 14},
 };
+static_assert(std::size(kNetTokens) <= kMostRules);
 
 // The parser's states.
 enum : std::uint32_t {
@@ -132,9 +134,9 @@ enum : std::uint32_t {
 std::uint32_t SendImportedComponent(const DesignatorMap* map, ImportExtensionRecord* record, FieldList* fields,
                                     void* user) {
   const std::vector<std::string>& f = fields->fields;
-  const std::string designator = f.size() > 0 ? f[0] : std::string();
-  const std::string name = f.size() > 1 ? f[1] : std::string();
-  const std::string value = f.size() > 2 ? f[2] : std::string();
+  const std::string& designator = f.size() > 0 ? f[0] : kNoText;
+  const std::string& name = f.size() > 1 ? f[1] : kNoText;
+  const std::string& value = f.size() > 2 ? f[2] : kNoText;
   const std::string* mapped = FindDesignatorMapping(map, designator);
   const std::string symbol = mapped ? *mapped : std::string();
   const ImportedComponent component{designator.c_str(), name.c_str(), value.c_str(),

@@ -84,6 +84,7 @@ TEST_F(Wystan, LinesOfTheGrammar) {
       {"four fields in a component", "[C1,CAP,100nF,X]\n", kImportFatal, {}, {}, "unexpected field.", 1},
       {"a component after a net", "[C1,CAP,100nF]\n(\nN,\nC1,1\n)\n[R2,R,1]\n", kImportFatal, {c1},
        {{"N", {{"C1", "1"}}}}, "unexpected component definition.", 6},
+      {"a NUL byte adds nothing to its line", std::string("[C") + '\0' + "1,CAP,100nF]\n", 0, {c1}, {}, nullptr, 0},
       {"last line without a line feed", "[C1,CAP,100nF]\n(\nN,\nC1,1\n)", 0, {c1}, {{"N", {{"C1", "1"}}}}, nullptr, 0},
       {"comments, blank lines and CR LF", "; header\r\n\r\n[C1,CAP,100nF] ; c\r\n\r\n\r\n(\r\nN,\r\nC1,1\r\n)\r\n", 0,
        {c1}, {{"N", {{"C1", "1"}}}}, nullptr, 0},
