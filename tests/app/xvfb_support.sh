@@ -542,3 +542,13 @@ import_net_from_menu() {
   xdotool type --delay 10 "$1"
   xdotool key Return
 }
+
+# Waits for a window whose title matches the pattern (a dialog a driver or
+# the program shows), then sets D to it and D_X, D_Y, D_WIDTH and D_HEIGHT to
+# its geometry.
+find_dialog() {
+  wait_for 300 "no window \"$1\" opened" window_named "$1"
+  sleep 0.6
+  D=$(xdotool search --name "$1" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+}
