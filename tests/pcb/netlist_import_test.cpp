@@ -487,6 +487,34 @@ TEST_F(NetlistImport, TheImportPluginsFillTheBoardsNetlist) {
   }
 }
 
+// The centroid export, loaded beside an import plug-in: the about box lists
+// it with its own record's texts, and "Import Net" offers only the import.
+TEST_F(NetlistImport, TheExportPluginIsCreditedAndOfferedNoImport) {
+  for (const char* file : {"torvex.plx", "tango.plx"})
+    fs::copy_file(fs::path(PL3_PLUGIN_DIR) / file, fs::path(install) / "Plugins" / file);
+  LoadPluginsFrom(ProgramPath(install).c_str());
+  ASSERT_EQ(LoadedPluginCount(), 2u);
+  bool creditedExport = false;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    PluginCredit credit{};
+    ASSERT_TRUE(GetLoadedPluginCredit(i, &credit));
+    if (credit.kind != kPluginExport) continue;
+    creditedExport = true;
+    EXPECT_STREQ(credit.description, "Generic Centroid Export Extension");
+    EXPECT_EQ(credit.version, 200u);
+    ASSERT_NE(credit.copyright, nullptr);
+    EXPECT_NE(std::string(credit.copyright).find("centroid"), std::string::npos);
+  }
+  EXPECT_TRUE(creditedExport);
+  HMENU popup = CreatePopupMenu();
+  BuildImportNetMenu(popup);
+  ASSERT_EQ(GetMenuItemCount(popup), 1);
+  char text[64] = {};
+  GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Tango...");
+  DestroyMenu(popup);
+}
+
 TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
   for (const char* file : {"no_header.plx", "invalid.plx", "null_header.plx"}) Install(file);
   pl3test::WriteFileBytes(install + "/Plugins/text.plx", "not a library");
