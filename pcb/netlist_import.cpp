@@ -238,7 +238,7 @@ Tower* NewestNetHierGroup(const Tower* design, const Tower* except) {
 int ImportNetlistWithPlugin(const PluginNode* node) {
   CurrentWindowData* w = ActiveWindowData;
   const ImportExtensionRecord* record = PluginRecord(node);
-  if (!w || !w->design || !record || !record->entry) return 0;
+  if (!w || !w->design || !record || !record->ImportNetlist) return 0;
   char file[2048] = "";
   OPENFILENAME ofn{};
   ofn.lStructSize = sizeof ofn;
@@ -256,7 +256,7 @@ int ImportNetlistWithPlugin(const PluginNode* node) {
 int ImportNetlistFile(const PluginNode* node, const char* path) {
   CurrentWindowData* w = ActiveWindowData;
   const ImportExtensionRecord* record = PluginRecord(node);
-  if (!w || !w->design || !record || !record->entry || !path) return 0;
+  if (!w || !w->design || !record || !record->ImportNetlist || !path) return 0;
   RunNetlistImport(*w, *record, path, true);
   return 1;
 }
@@ -266,9 +266,9 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
   ClearUndoHistory(w.design);
   w.ImportState = 1;
   ImportExtensionRecord copy = record;
-  copy.addComponent = &AddImportedComponent;
-  copy.addNet = &AddImportedNet;
-  copy.report = &ReportPluginMessage;
+  copy.AddComponent = &AddImportedComponent;
+  copy.AddNet = &AddImportedNet;
+  copy.ReportMessage = &ReportPluginMessage;
 
   Tower* oldGroup = NewestNetHierGroup(w.design);
   ImportContext context{InsertEmptyEntity(w.design, Type_NetHierGroup), nullptr, &w, NewImportSymbolIndex()};
@@ -281,7 +281,7 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
     AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 0, "Importing net \"%s\".", path);
   }
 
-  const std::uint32_t result = context.group ? record.entry(&copy, path, &context) : kImportFatal;
+  const std::uint32_t result = context.group ? record.ImportNetlist(&copy, path, &context) : kImportFatal;
   switch (result) {
     case kImportSupportFileMissing:
       // A warning: the netlist that was read stands.

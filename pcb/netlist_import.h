@@ -54,7 +54,8 @@ PluginNode* PluginAt(std::uint32_t position);
 PluginNode* LoadPlugin(const char* path);
 // Loads every "*.plx" of the folder "<installPath>\Plugins" (the list emptied first).
 void LoadPluginsFrom(const char* installPath);
-// The extension record of a node (the header asked again), or null.
+// The import record of a netlist-import node (the header asked again), or null
+// (an export plug-in has none).
 const ImportExtensionRecord* PluginRecord(const PluginNode* node);
 
 // ---- One import -------------------------------------------------------------------------

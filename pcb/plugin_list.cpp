@@ -77,11 +77,18 @@ void FreePlugins() {
   }
 }
 
-const ImportExtensionRecord* PluginRecord(const PluginNode* node) {
+// The plug-in's extension record, asked for anew each time: an
+// ImportExtensionRecord or an ExportExtensionRecord by the plug-in's kind.
+static const void* PluginInfo(const PluginNode* node) {
   if (!node) return nullptr;
   auto getHeader = reinterpret_cast<PluginGetHeaderFunction>(GetProcAddress(node->module, "pluginGetHeader"));
   const PluginHeader* header = getHeader ? getHeader() : nullptr;
-  return header && header->getRecord ? header->getRecord() : nullptr;
+  return header && header->GetPluginInfo ? header->GetPluginInfo() : nullptr;
+}
+
+const ImportExtensionRecord* PluginRecord(const PluginNode* node) {
+  if (!node || node->kind != kPluginNetlistImport) return nullptr;
+  return static_cast<const ImportExtensionRecord*>(PluginInfo(node));
 }
 
 std::uint32_t LoadedPluginCount() {
@@ -95,9 +102,14 @@ bool GetLoadedPluginCredit(std::uint32_t index, PluginCredit* out) {
   if (!out || index >= count) return false;
   // The list runs in reverse load order.
   const PluginNode* node = PluginAt(count - 1 - index);
-  const ImportExtensionRecord* record = PluginRecord(node);
-  *out = {node->kind, record ? record->description : nullptr, record ? record->version : 0,
-          record ? record->copyright : nullptr};
+  // The two kinds of record keep the notice at different places.
+  *out = {node->kind, nullptr, 0, nullptr};
+  if (const ImportExtensionRecord* record = PluginRecord(node)) {
+    *out = {node->kind, record->description, record->version, record->notice};
+  } else if (node->kind == kPluginExport) {
+    if (const auto* record = static_cast<const ExportExtensionRecord*>(PluginInfo(node)))
+      *out = {node->kind, record->description, record->version, record->notice};
+  }
   return true;
 }
 

@@ -60,14 +60,14 @@ std::uint32_t FeedNetlist(ImportExtensionRecord* record, const char*, void* cont
   const BenchNetlist& n = Netlist();
   for (const std::string& d : n.designators) {
     const ImportedComponent component{d.c_str(), "chip", "1k", nullptr};
-    if (std::uint32_t r = record->addComponent(&component, context)) return r;
+    if (std::uint32_t r = record->AddComponent(&component, context)) return r;
   }
   std::vector<ImportedNetNode> nodes;
   for (std::size_t k = 0; k < n.netNames.size(); ++k) {
     nodes.clear();
     for (const auto& [d, p] : n.nodes[k]) nodes.push_back({d.c_str(), p.c_str()});
     const ImportedNet net{n.netNames[k].c_str(), static_cast<std::uint32_t>(nodes.size()), nodes.data()};
-    if (std::uint32_t r = record->addNet(&net, context)) return r;
+    if (std::uint32_t r = record->AddNet(&net, context)) return r;
   }
   return kImportOk;
 }

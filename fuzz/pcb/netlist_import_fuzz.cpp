@@ -85,7 +85,7 @@ const Folder& Start() {
 
 const ImportExtensionRecord* PluginImportRecord() {
   const PluginHeader* header = pluginGetHeader();
-  return header && header->getRecord ? header->getRecord() : nullptr;
+  return header && header->GetPluginInfo ? static_cast<const ImportExtensionRecord*>(header->GetPluginInfo()) : nullptr;
 }
 
 bool WriteNetlist(const Folder& folder, const std::uint8_t* data, std::size_t size) {

@@ -19,35 +19,16 @@ SHOT=xvfb_netlist_import_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-DATA=$(cd "$(dirname "$0")/../../data" && pwd)
-program_path() { printf 'C:%s' "$1" | tr '/' '\\'; }
-mkdir -p "$WORK/install/Plugins"
-cp "$PLUGIN" "$WORK/install/Plugins/" || fail "the test plug-in could not be installed"
 NETLIST="$WORK/board.net"
 printf 'C R1|res|10k\nC R2|res|22k\nN SIG|R1.1 R2.2\nM 3|R2 has no footprint yet|0|~|~\n' >"$NETLIST"
 
 start_xvfb
-# The user's registry as a first start copies it, with the check's install folder.
-mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-INSTALL=$(program_path "$WORK/install" | sed 's/\\/\\\\/g')
-DATAPATH=$(program_path "$DATA" | sed 's/\\/\\\\/g')
-sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$INSTALL\"|" \
-  -e "s|%DATA%|$DATAPATH|g" "$DATA/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
-grep -q "install" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+install_plugin "$PLUGIN"
 
 start_program
 new_board
 shoot
-# Nets, Import Net, the plug-in's item.
-NETS=$((X + 403))
-xdotool mousemove "$NETS" $((Y + 9)) click 1
-wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
-xdotool key i
-sleep 0.5
-xdotool key Return
-wait_for 100 "no open dialog for the netlist" window_named "^Open$"
-xdotool type --delay 10 "$NETLIST"
-xdotool key Return
+import_net_from_menu "$NETLIST"
 wait_for 150 "no Net Import Progress dialog" window_named "^Net Import Progress$"
 sleep 1
 shoot

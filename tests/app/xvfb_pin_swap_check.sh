@@ -102,10 +102,7 @@ end_by_sigterm "after the swapped schematic was shown"
 # The Swap Pins dialog over U1, from the driver.
 "$DRIVER" >"$WORK/program.out" 2>&1 &
 PROGRAM_PID=$!
-wait_for 300 "the Swap Pins dialog did not open" window_named "^Swap Multiple Pins On U1$"
-sleep 0.6
-D=$(xdotool search --name "^Swap Multiple Pins On U1$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+find_dialog "^Swap Multiple Pins On U1$"
 shoot
 face=$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)
 white=$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" FFFFFF)

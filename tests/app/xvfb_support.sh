@@ -513,3 +513,42 @@ choose_from_insert() {
   xdotool key "$1"
   sleep 0.4
 }
+
+# Installs a plug-in library ("*.plx") in the "Plugins" folder of an install
+# folder of the check's own, and writes the user's registry as a first start
+# copies it, with InstallPath naming that folder. After start_xvfb.
+install_plugin() {
+  data=$(cd "$(dirname "$0")/../../data" && pwd)
+  mkdir -p "$WORK/install/Plugins"
+  cp "$1" "$WORK/install/Plugins/" || fail "the plug-in $1 could not be installed"
+  mkdir -p "$XDG_CONFIG_HOME/pelmora3"
+  install=$(printf 'C:%s' "$WORK/install" | tr '/' '\\' | sed 's/\\/\\\\/g')
+  datapath=$(printf 'C:%s' "$data" | tr '/' '\\' | sed 's/\\/\\\\/g')
+  sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$install\"|" \
+    -e "s|%DATA%|$datapath|g" "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
+  grep -q "install" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+}
+
+# On a board: "Nets", "Import Net", its first plug-in, and the netlist's path
+# typed into the open dialog.
+import_net_from_menu() {
+  nets=$((X + 403))
+  xdotool mousemove "$nets" $((Y + 9)) click 1
+  wait_for 150 "the Nets menu did not open" menu_shown "$nets"
+  xdotool key i
+  sleep 0.5
+  xdotool key Return
+  wait_for 100 "no open dialog for the netlist" window_named "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+}
+
+# Waits for a window whose title matches the pattern (a dialog a driver or
+# the program shows), then sets D to it and D_X, D_Y, D_WIDTH and D_HEIGHT to
+# its geometry.
+find_dialog() {
+  wait_for 300 "no window \"$1\" opened" window_named "$1"
+  sleep 0.6
+  D=$(xdotool search --name "$1" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+}

@@ -19,10 +19,7 @@ SHOT=xvfb_pin_editor_check.png
 show_pin_editor() {
   "$DRIVER" >"$WORK/program.out" 2>&1 &
   PROGRAM_PID=$!
-  wait_for 300 "the Pin Editor did not open" window_named "^Pin Editor \(2 Pins\)$"
-  sleep 0.5
-  D=$(xdotool search --name "^Pin Editor \(2 Pins\)$" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+  find_dialog "^Pin Editor \(2 Pins\)$"
 }
 
 start_xvfb

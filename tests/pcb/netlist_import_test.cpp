@@ -425,6 +425,96 @@ TEST_F(NetlistImport, UntrustedPluginTextsEndTheImportCleanly) {
   EXPECT_EQ(ImportLines().front().text.size(), 2047u);
 }
 
+// The real import plug-ins through "Import Net", end to end: a Tango
+// netlist with "designator-pin" nodes, and a Wystan netlist with its map
+// missing (a warning, then success) or with a line the grammar refuses.
+TEST_F(NetlistImport, TheImportPluginsFillTheBoardsNetlist) {
+  struct Case {
+    const char* plugin;
+    const char* description;
+    const char* netlist;
+    std::vector<std::string> lines;  // the import log, in order
+    std::size_t symbols;
+  };
+  const Case cases[] = {
+      {"tango.plx", "Tango Net Import Extension", "[\nR1\nAXIAL\n10k\n]\n[\nQ1\nTO92\nBC547\n]\n(\nSIG\nR1-2\nQ1-B\n)\n",
+       {"Net List imported ok."}, 2},
+      {"wystan.plx", "Wystan Net Import Extension", "[R1,AXIAL,10k]\n[Q1,TO92,BC547]\n(\nSIG,\nR1,2\nQ1,B\n)\n",
+       {"WARNING: unable to open designator map file.\n", "Net List imported ok."}, 2},
+      {"wystan.plx", "Wystan Net Import Extension", "[R1,AXIAL,10k]\nstray\n",
+       {"WARNING: unable to open designator map file.\n", "PARSE ERROR: (\"" + ProgramPath(install + "/board.net") +
+        "\":2) unidentified line.",
+        "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported."},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plugin) + ": " + c.netlist);
+    // Each on a board of its own, without a netlist.
+    window = NewBoard();
+    ASSERT_NE(window, nullptr);
+    block = Block(window);
+    FreePlugins();
+    fs::remove_all(fs::path(install) / "Plugins");
+    fs::create_directories(fs::path(install) / "Plugins");
+    fs::copy_file(fs::path(PL3_PLUGIN_DIR) / c.plugin, fs::path(install) / "Plugins" / c.plugin);
+    LoadPluginsFrom(ProgramPath(install).c_str());
+    ASSERT_EQ(LoadedPluginCount(), 1u) << "the plug-in's library did not load";
+    Import(c.netlist);
+    std::vector<std::string> texts;
+    for (const ImportLine& line : ImportLines()) texts.push_back(line.text);
+    ASSERT_GE(texts.size(), c.lines.size());
+    texts.erase(texts.begin(), texts.end() - static_cast<std::ptrdiff_t>(c.lines.size()));
+    EXPECT_EQ(texts, c.lines);
+    std::vector<Tower*> groups = Groups();
+    ASSERT_EQ(groups.size(), c.symbols ? 1u : 0u);
+    if (!c.symbols) continue;
+    EXPECT_EQ(TextOf(block->design, kTypeNetPluginName), c.description);
+    std::vector<Tower*> symbols = Children(groups[0], Type_ImportedSymbol);
+    EXPECT_EQ(symbols.size(), c.symbols);
+    std::vector<Tower*> nets = Children(groups[0], Type_Net);
+    ASSERT_EQ(nets.size(), 1u);
+    EXPECT_EQ(TextOf(nets[0], Type_NetName), "SIG");
+    std::vector<Tower*> subNets = Children(nets[0], Type_SubNetHier);
+    ASSERT_EQ(subNets.size(), 2u);
+    Tower* node = NewestChildTower(subNets[0], Type_ImportedNetNodeHier);
+    EXPECT_EQ(TextOf(node, Type_ImportedDesignator), "Q1");
+    EXPECT_EQ(TextOf(node, Type_ImportedPadName), "B");
+    Release(node);
+    ReleaseAll(subNets);
+    ReleaseAll(nets);
+    ReleaseAll(symbols);
+    ReleaseAll(groups);
+  }
+}
+
+// The centroid export, loaded beside an import plug-in: the about box lists
+// it with its own record's texts, and "Import Net" offers only the import.
+TEST_F(NetlistImport, TheExportPluginIsCreditedAndOfferedNoImport) {
+  for (const char* file : {"torvex.plx", "tango.plx"})
+    fs::copy_file(fs::path(PL3_PLUGIN_DIR) / file, fs::path(install) / "Plugins" / file);
+  LoadPluginsFrom(ProgramPath(install).c_str());
+  ASSERT_EQ(LoadedPluginCount(), 2u);
+  bool creditedExport = false;
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    PluginCredit credit{};
+    ASSERT_TRUE(GetLoadedPluginCredit(i, &credit));
+    if (credit.kind != kPluginExport) continue;
+    creditedExport = true;
+    EXPECT_STREQ(credit.description, "Generic Centroid Export Extension");
+    EXPECT_EQ(credit.version, 200u);
+    ASSERT_NE(credit.copyright, nullptr);
+    EXPECT_NE(std::string(credit.copyright).find("centroid"), std::string::npos);
+  }
+  EXPECT_TRUE(creditedExport);
+  HMENU popup = CreatePopupMenu();
+  BuildImportNetMenu(popup);
+  ASSERT_EQ(GetMenuItemCount(popup), 1);
+  char text[64] = {};
+  GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Tango...");
+  DestroyMenu(popup);
+}
+
 TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
   for (const char* file : {"no_header.plx", "invalid.plx", "null_header.plx"}) Install(file);
   pl3test::WriteFileBytes(install + "/Plugins/text.plx", "not a library");
@@ -460,6 +550,9 @@ TEST_F(NetlistImport, MenuIdsFollowListPositionsAndTextsAreSorted) {
   PluginCredit credit{};
   ASSERT_TRUE(GetLoadedPluginCredit(1, &credit));
   EXPECT_EQ(credit.kind, kPluginExport);
+  // An export record keeps its notice where an import record has its filter.
+  EXPECT_STREQ(credit.description, "Export Export Extension");
+  EXPECT_STREQ(credit.copyright, "Copyright tests");
   ASSERT_TRUE(GetLoadedPluginCredit(0, &credit));
   EXPECT_STREQ(credit.description, "Test Netlist Import Extension");
   EXPECT_FALSE(GetLoadedPluginCredit(3, &credit));

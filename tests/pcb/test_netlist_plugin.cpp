@@ -57,7 +57,7 @@ std::uint32_t Import(ImportExtensionRecord* record, const char* path, void* cont
     std::uint32_t answer = 0;
     if (line[0] == 'C' && f.size() >= 3) {
       const ImportedComponent component{Text(f[0]), Text(f[1]), Text(f[2]), f.size() > 3 ? Text(f[3]) : nullptr};
-      answer = record->addComponent(&component, context);
+      answer = record->AddComponent(&component, context);
     } else if (line[0] == 'N' && !f.empty()) {
       std::vector<std::string> texts;
       if (f.size() > 1)
@@ -77,11 +77,11 @@ std::uint32_t Import(ImportExtensionRecord* record, const char* path, void* cont
                             claimed ? static_cast<std::uint32_t>(std::atoi(f[1].c_str() + 1))
                                     : static_cast<std::uint32_t>(nodes.size()),
                             claimed ? nullptr : nodes.data()};
-      answer = record->addNet(&net, context);
+      answer = record->AddNet(&net, context);
     } else if (line[0] == 'M' && f.size() >= 5) {
       const PluginMessage message{static_cast<std::uint32_t>(std::atoi(f[0].c_str())), Text(f[1]),
                                   static_cast<std::uint32_t>(std::atoi(f[2].c_str())), Text(f[3]), Text(f[4])};
-      answer = record->report(&message, context);
+      answer = record->ReportMessage(&message, context);
     } else if (line[0] == 'R') {
       result = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 2, nullptr, 16));
     }
@@ -101,7 +101,14 @@ const ImportExtensionRecord kRecord{1,
                                     nullptr,
                                     &Import};
 
-const ImportExtensionRecord* GetRecord() { return &kRecord; }
+// The export variant's record: only its texts are read.
+const ExportExtensionRecord kExportRecord{1, 100, TEST_PLUGIN_NAME, TEST_PLUGIN_NAME " Export Extension", "Copyright tests",
+                                          nullptr, nullptr, nullptr, nullptr};
+
+const void* GetRecord() {
+  if (TEST_PLUGIN_VARIANT == 3) return &kExportRecord;
+  return &kRecord;
+}
 
 const PluginHeader kHeader{TEST_PLUGIN_VARIANT == 2 ? 0u : 1u,
                            TEST_PLUGIN_VARIANT == 3 ? kPluginExport : kPluginNetlistImport, &GetRecord};

@@ -1,0 +1,186 @@
+// The Tango plug-in, loaded from its "*.plx" and run on small netlists and
+// on the real files of the shared test data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/plugins/plugin_host.h"
+#include "tests/support/test_paths.h"
+
+using namespace plugintest;
+
+namespace {
+
+struct Tango : ::testing::Test {
+  LoadedPlugin plugin{"tango.plx"};
+  std::string dir = pl3test::MakeTempDir("tango");
+
+  std::uint32_t Import(const std::string& netlist, ImportRecording& r) {
+    pl3test::WriteFileBytes(dir + "/board.NET", netlist);
+    return RunImport(plugin, dir + "/board.NET", r);
+  }
+};
+
+struct Case {
+  const char* what;
+  std::string netlist;
+  std::uint32_t result;
+  std::vector<std::vector<std::string>> components;  // designator, name, value
+  std::vector<std::vector<std::string>> nets;        // name, then designator and pin pairs
+  const char* error;
+  std::uint32_t line;
+};
+
+std::vector<std::vector<std::string>> Components(const ImportRecording& r) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& c : r.components) {
+    out.push_back({c.designator, c.name, c.value});
+    EXPECT_FALSE(c.mapped) << "Tango maps nothing";
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> Nets(const ImportRecording& r) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& n : r.nets) {
+    std::vector<std::string> row{n.name};
+    for (const auto& [d, p] : n.nodes) {
+      row.push_back(d);
+      row.push_back(p);
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST_F(Tango, BlocksOfTheGrammar) {
+  const std::vector<Case> cases = {
+      {"three extra lines pass", "[\nC1\n0805\n100nF\na\nb\nc\n]\n", 0, {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
+      {"a fourth extra line fails", "[\nC1\n0805\n100nF\na\nb\nc\nd\n]\n", kImportFatal, {}, {},
+       "unidentified line.", 8},
+      {"blank lines in a block are no lines", "[\nC1\n\n0805\n\n100nF\n\na\n\nb\n\nc\n\n]\n", 0,
+       {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
+      {"a block closed after its designator", "[\nR1\n]\n[\nR2\nAXIAL\n]\n", 0, {{"R1", "", ""}, {"R2", "AXIAL", ""}},
+       {}, nullptr, 0},
+      {"header text and a net before any component are ignored", "PCB netlist\n(\nGND\nR1,1\n)\n[\nR1\nA\n1k\n]\n", 0,
+       {{"R1", "A", "1k"}}, {}, nullptr, 0},
+      {"a net name with \"[\" keeps its whole line", "[\nR1\nA\n1k\n]\n(\n DATA[0]\nR1,1\n)\n", 0, {{"R1", "A", "1k"}},
+       {{" DATA[0]", "R1", "1"}}, nullptr, 0},
+      {"a pin runs to the end of its line", "[\nR1\nA\n1k\n]\n(\nN\nR1,2 b,c \n)\n", 0, {{"R1", "A", "1k"}},
+       {{"N", "R1", "2 b,c "}}, nullptr, 0},
+      {"designator-pin nodes split at the first dash", "[\nM1\nP\nPMOS\n]\n(\nLVH\nM1-D\nM1-G-2\n)\n", 0,
+       {{"M1", "P", "PMOS"}}, {{"LVH", "M1", "D", "M1", "G-2"}}, nullptr, 0},
+      {"a node line with neither comma nor dash", "[\nM1\nP\nPMOS\n]\n(\nLVH\nM1\n)\n", kImportFatal,
+       {{"M1", "P", "PMOS"}}, {}, "unidentified line.", 8},
+      {"a final Ctrl-Z line is ignored", "[\nR1\nA\n1k\n]\n(\nN\nR1,1\n)\n\x1A", 0, {{"R1", "A", "1k"}},
+       {{"N", "R1", "1"}}, nullptr, 0},
+      {"an empty file", "", 0, {}, {}, nullptr, 0},
+      {"a stray \"]\"", "[\nR1\nA\n1k\n]\n]\n", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "unexpected end of component definition.", 6},
+      {"\"[\" inside a component", "[\nR1\n[\n", kImportFatal, {}, {}, "unexpected component definition.", 3},
+      {"comments", "; first\n[ ; open\nR1\nA\n1k\n] ; close\n", 0, {{"R1", "A", "1k"}}, {}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportRecording r;
+    EXPECT_EQ(Import(c.netlist, r), c.result);
+    EXPECT_EQ(Components(r), c.components);
+    EXPECT_EQ(Nets(r), c.nets);
+    if (!c.error) {
+      EXPECT_TRUE(r.messages.empty()) << (r.messages.empty() ? "" : r.messages[0].text);
+      continue;
+    }
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, kPluginMessageParseError);
+    EXPECT_EQ(r.messages[0].text, c.error);
+    EXPECT_EQ(r.messages[0].line, c.line);
+    EXPECT_EQ(r.messages[0].fileName, pl3::ProgramPath(dir + "/board.NET"));
+  }
+}
+
+TEST_F(Tango, FatalAnswerStopsAfterThatLine) {
+  ImportRecording r;
+  r.fatalAtSend = 2;  // the first net
+  EXPECT_EQ(Import("[\nR1\nA\n1k\n]\n(\nN\nR1,1\n)\n(\nM\nR1,2\n)\n", r), kImportFatal);
+  EXPECT_EQ(r.components.size(), 1u);
+  EXPECT_EQ(r.nets.size(), 1u);
+  EXPECT_TRUE(r.messages.empty());
+}
+
+// ---- The real files ----------------------------------------------------------------------------
+
+std::string TangoDataDir() {
+  const std::string shared = pl3test::SharedTestDataDir();
+  return shared.empty() ? std::string() : shared + "/tango";
+}
+
+struct RealFile {
+  const char* name;
+  std::size_t components, nets, pins;
+};
+
+TEST(TangoRealFiles, EachTangoFileImportsWithItsCounts) {
+  const std::string data = TangoDataDir();
+  if (data.empty() || !std::filesystem::exists(data)) GTEST_SKIP() << "shared test data not found: ../shared/testdata/tango";
+  const RealFile files[] = {
+      {"lepton__JD-tango.net", 11, 6, 27},         {"lepton__TwoStageAmp-tango.net", 23, 12, 42},
+      {"lepton__cascade-tango.net", 8, 7, 13},     {"lepton__netattrib-tango.net", 6, 17, 34},
+      {"lepton__powersupply-tango.net", 12, 11, 31}, {"lepton__graphical-tango.net", 3, 3, 6},
+  };
+  LoadedPlugin plugin("tango.plx");
+  for (const RealFile& f : files) {
+    SCOPED_TRACE(f.name);
+    ImportRecording r;
+    EXPECT_EQ(RunImport(plugin, data + "/" + f.name, r), kImportOk);
+    EXPECT_EQ(r.components.size(), f.components);
+    EXPECT_EQ(r.nets.size(), f.nets);
+    EXPECT_EQ(r.PinReferences(), f.pins);
+    EXPECT_TRUE(r.messages.empty()) << r.messages[0].text << " line " << r.messages[0].line;
+    // Every node names a component of the file.
+    for (const RecordedNet& net : r.nets)
+      for (const auto& [designator, pin] : net.nodes) {
+        bool known = false;
+        for (const RecordedComponent& c : r.components) known = known || c.designator == designator;
+        EXPECT_TRUE(known) << designator << "-" << pin << " in " << net.name;
+        EXPECT_FALSE(pin.empty());
+      }
+  }
+}
+
+TEST(TangoRealFiles, TheOtherLayoutEndsWithAParseErrorNamingItsLine) {
+  const std::string data = TangoDataDir();
+  if (data.empty() || !std::filesystem::exists(data)) GTEST_SKIP() << "shared test data not found: ../shared/testdata/tango";
+  LoadedPlugin plugin("tango.plx");
+  for (const char* name : {"lepton__SlottedOpamps-protelII.net", "lepton__graphical-protelII.net"}) {
+    SCOPED_TRACE(name);
+    ImportRecording r;
+    EXPECT_EQ(RunImport(plugin, data + "/" + name, r), kImportFatal);
+    ASSERT_FALSE(r.messages.empty());
+    const RecordedMessage& last = r.messages.back();
+    EXPECT_EQ(last.kind, kPluginMessageParseError);
+    EXPECT_GT(last.line, 0u);
+    EXPECT_FALSE(last.lineText.empty());
+    EXPECT_TRUE(r.components.empty());
+  }
+}
+
+TEST(TangoRealFiles, WystanReadsEveryFileToACleanCodeWithALineNumber) {
+  const std::string data = TangoDataDir();
+  if (data.empty() || !std::filesystem::exists(data)) GTEST_SKIP() << "shared test data not found: ../shared/testdata/tango";
+  LoadedPlugin plugin("wystan.plx");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    ImportRecording r;
+    EXPECT_EQ(RunImport(plugin, entry.path().string(), r), kImportFatal);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.back().kind, kPluginMessageParseError);
+    EXPECT_GT(r.messages.back().line, 0u);
+  }
+  EXPECT_EQ(files, 8u);
+}
+
+}  // namespace
