@@ -11,6 +11,9 @@
 namespace {
 
 const EscapeText kEscape = [](char* to, const char* from, unsigned long length) {
+  // The connection-free escape needs the client library set up first.
+  static const int ready = mysql_library_init(0, nullptr, nullptr);
+  (void)ready;
   return mysql_escape_string(to, from, length);
 };
 
