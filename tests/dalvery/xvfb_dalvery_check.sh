@@ -22,6 +22,18 @@ white_pixels() {
   convert "$WORK/shot.png" -fill black +opaque white -fill white -opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 window_id() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+# Waits for the window titled $1 (400 tenths at most), then sets WIN to it
+# and WHITE to its count of white pixels.
+dialog_shown() {
+  wait_for 400 "$1 did not show" window_named "^$1\$"
+  WIN=$(window_id "^$1\$")
+  sleep 0.5
+  WHITE=$(white_pixels "$WIN") || fail "no screenshot of $1"
+}
+focus() {
+  xdotool windowfocus "$1" 2>/dev/null
+  sleep 0.2
+}
 host_said() { grep -q "$1" "$WORK/host.out"; }
 host_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
 start_host() {
@@ -39,20 +51,17 @@ finish_host() {
 
 # ---- Configure ----
 start_host configure
-wait_for 300 "Configure did not show" window_named "^Configure$"
-win=$(window_id "^Configure$")
-sleep 0.5
-empty=$(white_pixels "$win") || fail "no screenshot of Configure"
+dialog_shown Configure
+empty=$WHITE
 # Four empty edit boxes of about 195 x 18 pixels each.
 [ "$empty" -gt 8000 ] && passed "Configure shows its four white edit boxes ($empty white pixels)" ||
   failed "Configure shows too little white for four edit boxes ($empty)"
-xdotool windowfocus "$win" 2>/dev/null
-sleep 0.2
+focus "$WIN"
 xdotool type --delay 30 "dbhost"
 xdotool key Tab
 xdotool type --delay 30 "ann"
 sleep 0.5
-typed=$(white_pixels "$win") || fail "no second screenshot of Configure"
+typed=$(white_pixels "$WIN") || fail "no second screenshot of Configure"
 [ "$typed" -lt $((empty - 40)) ] && passed "the typed texts show in the edit boxes ($empty -> $typed white pixels)" ||
   failed "the typed texts do not show ($empty -> $typed white pixels)"
 xdotool key Return
@@ -71,26 +80,19 @@ OPENER
 chmod +x "$WORK/bin/xdg-open"
 folder="C:$(printf '%s' "$WORK/Sheets" | tr '/' '\\')"
 PATH="$WORK/bin:$PATH" start_host lookup "$folder" LM317
-wait_for 400 "the question did not show" window_named "^Datasheet$"
-box=$(window_id "^Datasheet$")
-sleep 0.5
-import -window "$box" "$WORK/shot.png" 2>/dev/null
-xdotool windowfocus "$box" 2>/dev/null
-sleep 0.2
+dialog_shown Datasheet
+focus "$WIN"
 xdotool key Return
-wait_for 300 "Add Datasheet did not show" window_named "^Add Datasheet$"
-win=$(window_id "^Add Datasheet$")
-sleep 0.5
-shown=$(white_pixels "$win") || fail "no screenshot of Add Datasheet"
+dialog_shown "Add Datasheet"
+shown=$WHITE
 # The Filename box is white and empty; the attribute's box is read-only.
 [ "$shown" -gt 2000 ] && passed "Add Datasheet shows its Filename box ($shown white pixels)" ||
   failed "Add Datasheet shows too little white ($shown)"
-xdotool windowfocus "$win" 2>/dev/null
-sleep 0.2
+focus "$WIN"
 xdotool key Tab
 xdotool type --delay 30 'sub\a.pdf'
 sleep 0.5
-typed=$(white_pixels "$win") || fail "no second screenshot of Add Datasheet"
+typed=$(white_pixels "$WIN") || fail "no second screenshot of Add Datasheet"
 [ "$typed" -lt $((shown - 30)) ] && passed "the file name shows as typed ($shown -> $typed white pixels)" ||
   failed "the file name does not show ($shown -> $typed white pixels)"
 xdotool key Return
