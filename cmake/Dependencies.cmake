@@ -12,6 +12,8 @@ pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 # Polygon union and difference for plane cutting (Clipper 6).
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
+# The MariaDB client, linked into the datasheet library alone (dalvery/).
+pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY freeimage)

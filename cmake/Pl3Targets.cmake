@@ -123,3 +123,13 @@ function(pl3_add_resources target description)
   # Each compiled description defines the same lookup tables.
   set_source_files_properties(${output} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# pl3_companion_host(TARGET)
+#   A program that loads companion libraries (plugins/, dalvery/). They link
+#   no platform of their own and bind to the program's when loaded, so the
+#   program exports its symbols and links every platform call they make
+#   (platform/companion_calls.cpp).
+function(pl3_companion_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${target} PRIVATE pl3_companion_calls)
+endfunction()

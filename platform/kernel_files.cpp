@@ -860,6 +860,31 @@ DWORD GetCurrentDirectory(DWORD bufferLength, LPSTR buffer) {
   return CopyOut(ProgramPath(current), bufferLength, buffer);
 }
 
+DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength) {
+  if (!shortPath || !*shortPath) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string host = HostPath(shortPath);
+  struct stat st{};
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  std::string spelled = ProgramPath(host);
+  // ProgramPath names the host's root "C:"; keep the drive the caller wrote,
+  // or none when it wrote none.
+  const std::string_view given(shortPath);
+  if (spelled.size() >= 2 && spelled[1] == ':') {
+    if (HasDrive(given)) {
+      spelled[0] = given[0];
+    } else {
+      spelled.erase(0, 2);
+    }
+  }
+  return CopyOut(spelled, bufferLength, longPath);
+}
+
 BOOL SetCurrentDirectory(LPCSTR name) {
   if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
   std::string host = HostPath(name);

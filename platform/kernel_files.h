@@ -114,6 +114,14 @@ BOOL MoveFileEx(LPCSTR existing, LPCSTR newName, DWORD flags);
 BOOL CreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectory(LPCSTR name);
 DWORD GetCurrentDirectory(DWORD bufferLength, LPSTR buffer);
+// The path with each component spelled as stored on disk, found without
+// regard to case; the drive (or its absence) and a relative start stay as
+// given, the separators become "\". Returns the length without the NUL, or
+// the size needed with the NUL when the buffer is too small (nothing is
+// written then); 0 with ERROR_FILE_NOT_FOUND when the path does not exist.
+// `longPath` may be `shortPath`.
+DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength);
+#define GetLongPathName GetLongPathNameA
 BOOL SetCurrentDirectory(LPCSTR name);
 
 // The temporary folder ($TMPDIR, else /tmp) in program form with a trailing

@@ -22,6 +22,8 @@
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
+#include "platform/registry.h"
 #include "store/tower.h"
 
 namespace {
@@ -108,6 +110,32 @@ TEST_F(DatasheetHookTest, EachCallLoadsOneLibraryCallsOneExportAndFreesIt) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(Calls(), c.calls);
   }
+}
+
+// The datasheet library itself, installed as the program installs it, binds
+// to this program's platform: its "Configure" shows, and OK writes what was
+// typed into the settings key.
+TEST_F(DatasheetHookTest, TheRealLibraryRunsItsConfigureDialog) {
+  fs::remove(ProgramFolder() / "dalvery.dll");
+  fs::copy_file(DALVERY_LIBRARY, ProgramFolder() / "dalvery.dll");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Corvane\\Pelmora3\\Dalvery", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  pl3::SetDialogHook(102, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, 1004, "sheets.example");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(RunDatasheetConfiguration(), 1);
+  char server[64] = "";
+  DWORD size = sizeof server;
+  EXPECT_EQ(RegQueryValueEx(key, "MySQL_Server", nullptr, nullptr, reinterpret_cast<BYTE*>(server), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(server, "sheets.example");
+  // Cancel gives 0 through the hook as well.
+  pl3::SetDialogHook(102, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
+  EXPECT_EQ(RunDatasheetConfiguration(), 0);
+  RegCloseKey(key);
 }
 
 TEST_F(DatasheetHookTest, ALibraryReplacedBetweenTwoCallsServesTheSecond) {

@@ -48,6 +48,55 @@ TEST_F(Files, HostPathConvertsSeparatorsDropsDrivesAndFindsCase) {
   EXPECT_EQ(pl3::HostPath(bare + "\\boards\\AMP\\main.p3p"), host_ + "/Boards/Amp/Main.P3P");
 }
 
+TEST_F(Files, LongPathNameSpellsEachComponentAsStored) {
+  Make("Sheets/Sub Folder/LM317.Pdf");
+  const std::string bare = dir_.substr(2);  // without "C:"
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {dir_ + "\\sheets\\SUB FOLDER\\lm317.pdf", dir_ + "\\Sheets\\Sub Folder\\LM317.Pdf"},
+      {"d:" + bare + "/SHEETS/sub folder", "d:" + bare + "\\Sheets\\Sub Folder"},
+      {bare + "\\SHEETS\\", bare + "\\Sheets\\"},
+  };
+  for (const Case& c : cases) {
+    char buffer[MAX_PATH];
+    const DWORD length = GetLongPathName(c.given.c_str(), buffer, sizeof buffer);
+    EXPECT_EQ(length, c.expected.size()) << c.given;
+    EXPECT_EQ(std::string(buffer), c.expected) << c.given;
+  }
+  // A relative path stays relative.
+  char previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectory(sizeof previous, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectory(dir_.c_str()));
+  char relative[MAX_PATH];
+  EXPECT_EQ(GetLongPathName("SHEETS\\sub folder\\lm317.PDF", relative, sizeof relative), 27u);
+  SetCurrentDirectory(previous);
+  EXPECT_STREQ(relative, "Sheets\\Sub Folder\\LM317.Pdf");
+}
+
+TEST_F(Files, LongPathNameReportsRoomAndMissingPaths) {
+  Make("Sheets/a.pdf");
+  const std::string given = dir_ + "\\SHEETS\\A.PDF";
+  const std::string expected = dir_ + "\\Sheets\\a.pdf";
+  std::string buffer(expected.size(), 'x');
+  // Too small by the NUL: the size needed, nothing written.
+  EXPECT_EQ(GetLongPathName(given.c_str(), buffer.data(), static_cast<DWORD>(buffer.size())), expected.size() + 1);
+  EXPECT_EQ(buffer, std::string(expected.size(), 'x'));
+  EXPECT_EQ(GetLongPathName(given.c_str(), nullptr, 0), expected.size() + 1);
+  // In place.
+  char same[MAX_PATH];
+  std::strcpy(same, given.c_str());
+  EXPECT_EQ(GetLongPathName(same, same, sizeof same), expected.size());
+  EXPECT_EQ(std::string(same), expected);
+  SetLastError(0);
+  EXPECT_EQ(GetLongPathName((dir_ + "\\Sheets\\b.pdf").c_str(), same, sizeof same), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetLongPathName("", same, sizeof same), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(ProgramPaths, HostPathsGainDriveCAndComeBackUnchanged) {
   struct Case {
     const char* host;
