@@ -235,6 +235,8 @@ void ClearResponderRecords() {
   State().records.clear();
 }
 
+void AddResponderRecord(ResponderRecord record) { Record(std::move(record)); }
+
 void PushButtonAnswer(int buttonId) {
   std::lock_guard<std::mutex> guard(State().lock);
   State().script.push_back({AnswerKind::Button, buttonId, "", 0});

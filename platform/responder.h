@@ -204,7 +204,11 @@ PIDLIST_ABSOLUTE MakeFolderIdList(const std::string& path);
 
 // ---- The record ---------------------------------------------------------------
 
-enum class ResponderKind { MessageBox, OpenFile, SaveFile, BrowseFolder, ChooseColour };
+// ShellExecute records its calls here too (platform/shell_execute.h): text
+// the file, caption the verb, flags the show command, initial the folder,
+// "|" and the parameters, result its return value, answer the host path or
+// address handed to the opener (empty when nothing was).
+enum class ResponderKind { MessageBox, OpenFile, SaveFile, BrowseFolder, ChooseColour, ShellOpen };
 
 struct ResponderRecord {
   ResponderKind kind;
@@ -222,6 +226,8 @@ struct ResponderRecord {
 // Everything shown since the last clear, oldest first.
 const std::vector<ResponderRecord>& ResponderRecords();
 void ClearResponderRecords();
+// Adds a record made by another part of the platform.
+void AddResponderRecord(ResponderRecord record);
 
 // ---- The script of the headless backend ---------------------------------------
 

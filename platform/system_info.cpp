@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -20,9 +18,8 @@
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
+#include "platform/shell_execute.h"
 #include "platform/user.h"
-
-extern char** environ;
 
 namespace pl3 {
 namespace {
@@ -246,17 +243,6 @@ std::string CpuField(const std::string& cpuinfo, const char* key) {
     return line.substr(start);
   }
   return {};
-}
-
-// Starts the desktop's opener on a host file, without waiting for it.
-bool OpenWithDesktop(const std::string& host) {
-  const char* argv[] = {"xdg-open", host.c_str(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
-  // The opener hands the file on and ends; reap it when it has.
-  int status = 0;
-  waitpid(child, &status, WNOHANG);
-  return true;
 }
 
 }  // namespace

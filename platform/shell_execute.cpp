@@ -1,0 +1,106 @@
+#include "platform/shell_execute.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel_files.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+
+extern char** environ;
+
+namespace pl3 {
+namespace {
+
+// Openers started and not yet reaped; each call reaps those that ended.
+std::vector<pid_t> gOpeners;
+
+void ReapOpeners() {
+  std::erase_if(gOpeners, [](pid_t child) {
+    int status = 0;
+    return waitpid(child, &status, WNOHANG) != 0;  // ended, or no longer ours
+  });
+}
+
+// "https://x", "mailto:a@b": a scheme of two or more characters before the
+// first ':' (one letter is a drive).
+bool IsAddress(const std::string& target) {
+  const std::size_t colon = target.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  if (!std::isalpha(static_cast<unsigned char>(target[0]))) return false;
+  return std::all_of(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+bool IsAbsolute(const std::string& path) {
+  const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  return drive || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+}
+
+bool Exists(const std::string& host) {
+  struct stat st{};
+  return stat(host.c_str(), &st) == 0;
+}
+
+// The folder part of a host path ("." for a bare name).
+std::string HostFolder(const std::string& host) {
+  const std::size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+}  // namespace
+
+bool OpenWithDesktop(const std::string& target) {
+  ReapOpeners();
+  const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  gOpeners.push_back(child);
+  return true;
+}
+
+}  // namespace pl3
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
+  const std::string target = file ? file : "";
+  const std::string folder = directory ? directory : "";
+  pl3::ResponderRecord record{pl3::ResponderKind::ShellOpen,
+                              owner,
+                              target,
+                              verb ? verb : "",
+                              static_cast<UINT>(show),
+                              folder + "|" + (parameters ? parameters : ""),
+                              false,
+                              0,
+                              ""};
+  INT result = kShellExecuteDone;
+  std::string handed;
+  if (verb && std::strcmp(verb, "open") != 0) {
+    result = SE_ERR_NOASSOC;
+  } else if (pl3::IsAddress(target)) {
+    handed = target;
+  } else {
+    const std::string path = !folder.empty() && !pl3::IsAbsolute(target) ? folder + "\\" + target : target;
+    handed = pl3::HostPath(path);
+    if (target.empty() || !pl3::Exists(handed)) {
+      result = pl3::Exists(pl3::HostFolder(handed)) ? SE_ERR_FNF : SE_ERR_PNF;
+      handed.clear();
+    }
+  }
+  if (!handed.empty() && pl3::HasRealDisplay() && !pl3::OpenWithDesktop(handed)) {
+    result = SE_ERR_NOASSOC;
+    handed.clear();
+  }
+  record.result = result;
+  record.answer = handed;
+  pl3::AddResponderRecord(std::move(record));
+  return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(result));
+}
