@@ -12,6 +12,9 @@ pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 # Polygon union and difference for plane cutting (Clipper 6).
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
+# Lua 5.1 compiled as C++: a script error unwinds the program's frames with
+# their destructors instead of jumping over them.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY freeimage)
