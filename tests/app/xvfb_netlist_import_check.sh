@@ -19,8 +19,6 @@ SHOT=xvfb_netlist_import_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-DATA=$(cd "$(dirname "$0")/../../data" && pwd)
-program_path() { printf 'C:%s' "$1" | tr '/' '\\'; }
 mkdir -p "$WORK/install/Plugins"
 cp "$PLUGIN" "$WORK/install/Plugins/" || fail "the test plug-in could not be installed"
 NETLIST="$WORK/board.net"
@@ -28,12 +26,7 @@ printf 'C R1|res|10k\nC R2|res|22k\nN SIG|R1.1 R2.2\nM 3|R2 has no footprint yet
 
 start_xvfb
 # The user's registry as a first start copies it, with the check's install folder.
-mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-INSTALL=$(program_path "$WORK/install" | sed 's/\\/\\\\/g')
-DATAPATH=$(program_path "$DATA" | sed 's/\\/\\\\/g')
-sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$INSTALL\"|" \
-  -e "s|%DATA%|$DATAPATH|g" "$DATA/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
-grep -q "install" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+use_install_folder "$WORK/install"
 
 start_program
 new_board

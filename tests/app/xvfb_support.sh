@@ -513,3 +513,15 @@ choose_from_insert() {
   xdotool key "$1"
   sleep 0.4
 }
+
+# The user's registry as a first start copies it from data/, with the
+# check's own install folder as InstallPath: use_install_folder HOST_FOLDER.
+# Call it after start_xvfb (it writes under XDG_CONFIG_HOME).
+use_install_folder() {
+  data=$(cd "$(dirname "$0")/../../data" && pwd)
+  to_program_path() { printf 'C:%s' "$1" | tr '/' '\\' | sed 's/\\/\\\\/g'; }
+  mkdir -p "$XDG_CONFIG_HOME/pelmora3"
+  sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$(to_program_path "$1")\"|" \
+    -e "s|%DATA%|$(to_program_path "$data")|g" "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
+  grep -qF "$(basename "$1")" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+}
