@@ -3,15 +3,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "objects/attribute_services.h"
+#include "platform/dialog_hooks.h"
+#include "platform/responder.h"
 #include "objects/designators.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
 #include "schematic/package_records.h"
+#include "schematic/schematic_records.h"
 #include "scripting/script_module.h"
 #include "scripting/script_properties.h"
 #include "tests/scripting/script_fixture.h"
@@ -239,6 +243,50 @@ TEST_F(ScriptPackages, APackageWithoutUserAttributesHasNone) {
   Keep(InsertAttributeWithId(bare, kAttributeDesignatorName, "J1", 0, 0));
   Run("local p = pl.getpackage('J1'):getproperties()\nprint(p.designator, ' ', tostring(p.attributes))");
   EXPECT_EQ(Texts(), (std::vector<std::string>{"J1 nil"}));
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptSchematicDialogs : public ScriptPackages {};
+
+TEST_F(ScriptSchematicDialogs, BomFieldsComeBackFromTheDialogAsCapitalisedNamesByPosition) {
+  Tower* set = Keep(InsertEmptyEntity(schematic, Type_BomFieldList));
+  for (const auto& [position, name] : std::vector<std::pair<std::uint32_t, std::string>>{{0, "VALUE"}, {1, "foot"}}) {
+    std::vector<std::uint8_t> record(4 + name.size() + 1);
+    std::memcpy(record.data(), &position, 4);
+    std::memcpy(record.data() + 4, name.c_str(), name.size() + 1);
+    Keep(InsertEntity(set, static_cast<std::uint32_t>(record.size()), Type_BomField, record.data()));
+  }
+  int shown = 0;
+  pl3::SetDialogHook(1054, [&](HWND dialog) {
+    ++shown;
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  Run("local f = pl.getbomfields()\nprint(#f, ' ', f[1], ' ', f[2])");
+  pl3::SetDialogHook(1054, [&](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
+  Run("print(select('#', pl.getbomfields()))");
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"2 Value Foot", "0"}));
+}
+
+TEST_F(ScriptSchematicDialogs, BrowseForFileProposesASafeNameAndRemembersTheChoice) {
+  const char name[] = "amp/v2?final";
+  Keep(InsertEntity(schematic, sizeof name, Type_FileName, name));
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer("C:\\boms\\out.csv");
+  Run("local p = pl.browseforfile('Save BOM', 'Comma separated', 'csv')\n"
+      "print(p.drive, '|', p.dir, '|', p.filename, '|', p.extension)\n"
+      "print(select('#', pl.browseforfile('Again', 'Comma separated', 'csv')))");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"C:|\\boms\\|out|.csv", "0"}));
+  const std::vector<pl3::ResponderRecord>& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].caption, "Save BOM");
+  EXPECT_EQ(records[0].text, "Comma separated (*.csv)|*.csv");
+  EXPECT_NE(records[0].initial.find("|amp_v2_final"), std::string::npos) << records[0].initial;
+  // The second dialog starts where the first choice was made, with its name.
+  EXPECT_EQ(records[1].initial, "C:\\boms\\|out");
 }
 
 }  // namespace
