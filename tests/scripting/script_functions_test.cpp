@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kSelectLayerRows = 51;  // the Select Layer dialog's list
+
 class ScriptFunctions : public scripttest::ScriptBoard {};
 
 TEST_F(ScriptFunctions, AllGraphicsWalksIntoSymbolsAndPassesArcsAndPolygonsOver) {
@@ -80,6 +82,27 @@ TEST_F(ScriptFunctions, SelectSizeOpensTheKindsListWhateverItsCase) {
 TEST_F(ScriptFunctions, ACancelledSizeOrLayerChoiceGivesNothing) {
   Run("print(select('#', pl.selectsize('via', 'Via')))\nprint(select('#', pl.selectlayer()))");
   EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(ScriptFunctions, SelectLayerGivesTheNameOfTheChosenRowsLayer) {
+  LPARAM chosen = -1;
+  pl3::SetDialogHook("SELECTLAYERDLG", [&](HWND dialog) {
+    pl3::PickDialogListItem(dialog, kSelectLayerRows, 1);
+    chosen = SendDlgItemMessageA(dialog, kSelectLayerRows, LB_GETITEMDATA, 1, 0);
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  Run("print(pl.selectlayer())");
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{block->layerTable.layers[chosen].name}));
+}
+
+TEST_F(ScriptFunctions, ClearHighlightsClearsTheFlagsAndHighlightCopperNeedsAView) {
+  Tower* track = AddTrack(1000);
+  TowerEntity(track)->flags |= kEntityHighlighted;
+  Run("print(pl.allgraphics()():getproperties().highlighted)\npl.clearhighlights()\n"
+      "print(pl.allgraphics()():getproperties().highlighted, ' ', pl.highlightcopper())");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"true", "false false"}));
+  EXPECT_EQ(TowerEntity(track)->flags & kEntityHighlighted, 0);
 }
 
 TEST_F(ScriptFunctions, GetClosestSymbolIsNilInABoardWindow) {
