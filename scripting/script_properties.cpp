@@ -193,8 +193,7 @@ bool InstanceOnOtherSide(const Tower* instance) {
 }
 
 // The shared part of designators and attribute copies.
-void PushCopyProperties(lua_State* L, const Entity* e, const Tower* group, const DesignatorInfo& info,
-                        const Tower* instance) {
+void PushCopyProperties(lua_State* L, const Entity* e, const DesignatorInfo& info, const Tower* instance) {
   SetFlag(L, "highlighted", (e->flags & kEntityHighlighted) != 0);
   const bool indexed = (info.flags & kSizeTypeBits) == kSizeTypeIndexed;
   SetField(L, "sizetype", indexed ? "indexed" : "fixed");
@@ -203,13 +202,12 @@ void PushCopyProperties(lua_State* L, const Entity* e, const Tower* group, const
   SetField(L, "layer", flipped ? GetMirrorLayer(info.layer) : info.layer);
   PushFontSize(L, indexed, info.sizeIndex, info.explicitSize);
   SetField(L, "fontname", ScriptFontName(info.font).c_str());
-  (void)group;
 }
 
 void PushDesignator(lua_State* L, const Entity* e, const Tower* group) {
   const DesignatorInfo* info = NewestCopyInfo(group, Type_DesignatorData, Type_DesignatorInfo);
   OwnedTower instance(AncestorOfType(group, Type_SymbolInstance));
-  if (info) PushCopyProperties(L, e, group, *info, instance.get());
+  if (info) PushCopyProperties(L, e, *info, instance.get());
   const char* text = GetDesignatorText(group);
   SetField(L, "string", text ? text : "");
   SetField(L, "surfacemount", instance && IsSurfaceMountSymbol(instance.get()) ? "yes" : "no");
@@ -220,7 +218,7 @@ void PushDesignator(lua_State* L, const Entity* e, const Tower* group) {
 void PushAttributeCopy(lua_State* L, const Entity* e, const Tower* group) {
   const DesignatorInfo* info = NewestCopyInfo(group, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo);
   OwnedTower instance(AncestorOfType(group, Type_SymbolInstance));
-  if (info) PushCopyProperties(L, e, group, *info, instance.get());
+  if (info) PushCopyProperties(L, e, *info, instance.get());
   const char* name = GetNewestChildText(group, kTypeAttributeName);
   const char* value = GetNewestChildText(group, kTypeAttributeValue);
   SetField(L, "name", name ? name : "");
@@ -283,10 +281,10 @@ int GraphicGetProperties(lua_State* L) {
   return 1;
 }
 
-[[noreturn]] void RaiseUsage(lua_State* L, const char* format, const Tower* entity) {
+// Raises the message (a Lua error: it unwinds this call and ends the script).
+int RaiseUsage(lua_State* L, const char* format, const Tower* entity) {
   const Entity* e = TowerEntity(entity);
-  luaL_error(L, format, GraphicTypeName(e->typeCode, EntityPayload(e), e->payloadSize));
-  throw;  // luaL_error never returns
+  return luaL_error(L, format, GraphicTypeName(e->typeCode, EntityPayload(e), e->payloadSize));
 }
 
 int GraphicSetProperties(lua_State* L) {
@@ -304,18 +302,18 @@ int GraphicSetProperties(lua_State* L) {
     lua_pop(L, 2);
     if (pl3::EqualsNoCase(name, "fontname")) {
       if (!SetGraphicFont(g->entity, value.c_str()))
-        RaiseUsage(L, "invalid 'fontname' usage for graphic type '%s'", g->entity);
+        return RaiseUsage(L, "invalid 'fontname' usage for graphic type '%s'", g->entity);
     } else if (pl3::EqualsNoCase(name, "layer")) {
       if (!SetGraphicLayer(g->entity, value.c_str()))
-        RaiseUsage(L, "incorrect 'layer' value for graphic type '%s'", g->entity);
+        return RaiseUsage(L, "incorrect 'layer' value for graphic type '%s'", g->entity);
     } else if (pl3::EqualsNoCase(name, "sizeindex")) {
       SetGraphicSizeIndex(g->entity, static_cast<std::int64_t>(number));
     } else if (pl3::EqualsNoCase(name, "sizetype")) {
       if (!SetGraphicSizeType(g->entity, value.c_str()))
-        RaiseUsage(L, "invalid 'sizetype' usage for graphic type '%s'", g->entity);
+        return RaiseUsage(L, "invalid 'sizetype' usage for graphic type '%s'", g->entity);
     } else if (pl3::EqualsNoCase(name, "visible")) {
       if (!SetGraphicVisible(g->entity, value.c_str()))
-        RaiseUsage(L, "invalid 'visible' usage for graphic type '%s'", g->entity);
+        return RaiseUsage(L, "invalid 'visible' usage for graphic type '%s'", g->entity);
     }
   }
   return 0;
