@@ -37,7 +37,6 @@ namespace {
 
 constexpr std::uint16_t kSizeTypeBits = 0x3;
 constexpr std::uint16_t kSizeTypeIndexed = 1;
-constexpr std::uint16_t kSizeTypeFixed = 2;
 constexpr std::uint32_t kUserAttributeKind = 14;
 
 void SetField(lua_State* L, const char* key, const char* value) {
