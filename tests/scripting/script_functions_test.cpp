@@ -46,6 +46,23 @@ TEST_F(ScriptFunctions, AbandonedAndFinishedIteratorsReleaseEveryHandle) {
   EXPECT_EQ(ScriptTowersHeld(), 0);
 }
 
+TEST_F(ScriptFunctions, ACollectionInTheMiddleOfARunReleasesAnAbandonedIterator) {
+  AddTrack(1000);
+  AddSymbol();
+  // The size dialog's hook reads the count while the script is still running.
+  std::int64_t heldDuringRun = -1;
+  pl3::SetDialogHook("SELECTSIZEDLG", [&](HWND dialog) {
+    heldDuringRun = ScriptTowersHeld();
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  Run("local kept = pl.allgraphics()()\n"
+      "local it = pl.allgraphics()\nit()\nit()\nit = nil\ncollectgarbage()\n"
+      "pl.selectsize('line', 'x')\nprint(kept:getproperties().type)");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"line"}));
+  EXPECT_EQ(heldDuringRun, 1);  // only the Graphic still referenced
+  EXPECT_EQ(ScriptTowersHeld(), 0);
+}
+
 TEST_F(ScriptFunctions, StringCompareSplitPathAndTheirArgumentErrors) {
   Run("print(pl.stringcompare('R2', 'R10') < 0, pl.stringcompare('R10', 'R2') > 0, pl.stringcompare('C1', 'C1'))\n"
       "local p = pl.splitpath('C:\\\\boms\\\\out.csv')\n"
