@@ -609,7 +609,7 @@ std::uint32_t RunScriptCommand(HWND, void*, void*, std::uint32_t parameter) {
   std::uint32_t editor = 0;
   const char* fileName = nullptr;
   const char* path = nullptr;
-  if (GetScriptListEntry(parameter, &editor, &fileName, &path)) RunScriptFile(path);
+  if (GetScriptListEntry(parameter, &editor, &fileName, &path)) RunScript(path);
   return 1;
 }
 

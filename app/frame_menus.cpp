@@ -10,6 +10,7 @@
 #include "app/recent_projects.h"
 #include "app/settings_block.h"
 #include "objects/undo_seams.h"
+#include "app/script_seams.h"
 #include "app/startup_seams.h"
 #include "app/ui_seams.h"
 #include "edit/window_data.h"
@@ -204,7 +205,7 @@ void ChangeMenu(int hasDocument) {
   HMENU file = Load("FILE_MENU");
   DestroyStored(&StoredPopups[0]);
   if (file) {
-    AddBOMScriptMenu(file);
+    BuildBomMenu(file);
     AppendPopup(bar, file, "&File");
     BuildMRUMenu(file);
   }

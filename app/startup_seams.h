@@ -33,12 +33,6 @@ void StartSpice();
 void* ReadSpiceAttributes(const char* path);
 void FreeSpiceAttributes(void* descriptions);
 
-// ---- Scripting --------------------------------------------------------------------------------------
-
-// Adds the BOM script entries to the "&File" pop-up.
-void AddBOMScriptMenu(HMENU filePopup);
-void FreeScriptMenus();
-
 // ---- Editors: window classes and menu items -------------------------------------------------------
 
 // Registers the window classes of the editors, panes and controls not built

@@ -25,6 +25,7 @@
 #include "app/registry_values.h"
 #include "app/settings_block.h"
 #include "app/start_values.h"
+#include "app/script_seams.h"
 #include "app/startup_seams.h"
 #include "app/ui_seams.h"
 #include "draw/auto_pan.h"
@@ -200,8 +201,7 @@ void Shutdown(HINSTANCE instance) {
   SplashWindow = nullptr;
   StopAutoBackup();
   FreeCommandTables();
-  FreeScriptList();
-  FreeScriptMenus();
+  FreeScriptLists();
   if (SansSerifFont) DeleteObject(SansSerifFont);
   SansSerifFont = nullptr;
   SaveSettings(Settings);
@@ -401,6 +401,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // The folders are read now: the key bindings file lies in the configuration folder.
   LoadDirectories();
   BuildScriptList();
+  BuildBomScriptList();
   RegisterCommands();
   // 12.
   const int documentKind = CommandLineDocumentKind(CommandLineCopy);

@@ -14,6 +14,9 @@ pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
 # The MariaDB client, linked into the datasheet library alone (dalvery/).
 pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
+# Lua 5.1 compiled as C++: a script error unwinds the program's frames with
+# their destructors instead of jumping over them.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h)
 find_library(FREEIMAGE_LIBRARY freeimage)

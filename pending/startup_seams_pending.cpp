@@ -1,5 +1,5 @@
 // The program's stand-ins for the services of app/startup_seams.h until
-// their owners land: no script menus, and the window
+// their owners land: the window
 // classes of the editors not built yet
 // registered with the default procedure, so that start-up goes on.
 #include "app/startup_seams.h"
@@ -15,9 +15,6 @@ const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
     "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD"};
 }  // namespace
-
-void AddBOMScriptMenu(HMENU) {}
-void FreeScriptMenus() {}
 
 bool RegisterPendingWindowClasses(HINSTANCE instance) {
   for (const char* name : kPendingClasses) {

@@ -41,7 +41,7 @@ void ScanScriptFolder(const char* folder, std::uint32_t editor) {
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    Append(editor, found.cFileName, install + "\\scripts\\" + folder + "\\" + found.cFileName);
+    Append(editor, found.cFileName, install + "\\Scripts\\" + folder + "\\" + found.cFileName);
   } while (FindNextFile(search, &found));
   FindClose(search);
 }

@@ -7,7 +7,7 @@
 struct ScriptEntry {
   std::uint32_t editor;  // 1 PCB script, 2 schematic script
   char* fileName;        // as the folder listing gives it, with extension; owned
-  char* path;            // "<install>\scripts\<folder>\<file>"; owned
+  char* path;            // "<install>\Scripts\<folder>\<file>"; owned
 };
 
 extern ScriptEntry* ScriptEntries;

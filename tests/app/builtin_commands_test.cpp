@@ -145,7 +145,7 @@ TEST_F(Builtin, ScriptsBecomeCommands) {
   ASSERT_EQ(ScriptEntryCount, 2u);  // the sub-folder is not a script
   EXPECT_EQ(ScriptEntries[0].editor, 2u);
   EXPECT_STREQ(ScriptEntries[1].fileName, "my test");
-  EXPECT_EQ(std::string(ScriptEntries[1].path), install + "\\scripts\\pcb\\my test");
+  EXPECT_EQ(std::string(ScriptEntries[1].path), install + "\\Scripts\\pcb\\my test");
 
   RegisterCommands();
   auto mine = Records("script.run.PCB.my_test");

@@ -42,10 +42,7 @@ int ToggleLayerByKey(HWND, void*, std::uint32_t virtualKey, void*) {
   return Recorded().layerToggleResult;
 }
 void CancelCurrentOperation(HWND, void*) { Recorded().operations.push_back("CancelCurrentOperation"); }
-int RunScriptFile(const char* path) {
-  Recorded().scriptsRun.push_back(path ? path : "<null>");
-  return 1;
-}
+void RunScript(const char* path) { Recorded().scriptsRun.push_back(path ? path : "<null>"); }
 
 int ShowHoldMenu(HWND, int, int) {
   pendingfakes::Recorded().names.push_back("ShowHoldMenu");

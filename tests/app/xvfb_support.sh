@@ -514,19 +514,25 @@ choose_from_insert() {
   sleep 0.4
 }
 
+# The user's registry as a first start copies it from data/, with the
+# check's own install folder as InstallPath: use_install_folder HOST_FOLDER.
+# Call it after start_xvfb (it writes under XDG_CONFIG_HOME).
+use_install_folder() {
+  data=$(cd "$(dirname "$0")/../../data" && pwd)
+  to_program_path() { printf 'C:%s' "$1" | tr '/' '\\' | sed 's/\\/\\\\/g'; }
+  mkdir -p "$XDG_CONFIG_HOME/pelmora3"
+  sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$(to_program_path "$1")\"|" \
+    -e "s|%DATA%|$(to_program_path "$data")|g" "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
+  grep -qF "$(basename "$1")" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+}
+
 # Installs a plug-in library ("*.plx") in the "Plugins" folder of an install
 # folder of the check's own, and writes the user's registry as a first start
 # copies it, with InstallPath naming that folder. After start_xvfb.
 install_plugin() {
-  data=$(cd "$(dirname "$0")/../../data" && pwd)
   mkdir -p "$WORK/install/Plugins"
   cp "$1" "$WORK/install/Plugins/" || fail "the plug-in $1 could not be installed"
-  mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-  install=$(printf 'C:%s' "$WORK/install" | tr '/' '\\' | sed 's/\\/\\\\/g')
-  datapath=$(printf 'C:%s' "$data" | tr '/' '\\' | sed 's/\\/\\\\/g')
-  sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$install\"|" \
-    -e "s|%DATA%|$datapath|g" "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
-  grep -q "install" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
+  use_install_folder "$WORK/install"
 }
 
 # On a board: "Nets", "Import Net", its first plug-in, and the netlist's path

@@ -1,0 +1,89 @@
+#include "scripting/script_run.h"
+
+#include <cstdlib>
+
+#include "app/script_seams.h"
+#include "edit/window_data.h"
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+#include "objects/view_seams.h"
+#include "platform/kernel_files.h"
+#include "platform/user.h"
+#include "scripting/script_module.h"
+#include "scripting/script_watchdog.h"
+
+namespace {
+
+struct ScriptMemory {
+  std::size_t used = 0;
+};
+
+void* AllocateForScript(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
+  auto* memory = static_cast<ScriptMemory*>(data);
+  if (newSize == 0) {
+    std::free(block);
+    memory->used -= oldSize;
+    return nullptr;
+  }
+  if (newSize > oldSize && memory->used - oldSize + newSize > kScriptMemoryLimit) return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (!grown) return nullptr;
+  memory->used = memory->used - oldSize + newSize;
+  return grown;
+}
+
+int RefuseOsExit(lua_State* L) { return luaL_error(L, "%s", kOsExitText); }
+
+// The libraries in their order, each opened through lua_call; os.exit would
+// end the whole program without asking to save, so scripts get a refusal.
+int OpenLibraries(lua_State* L) {
+  for (lua_CFunction open : {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math, &luaopen_io,
+                             &luaopen_os}) {
+    lua_pushcfunction(L, open);
+    lua_call(L, 0, 0);
+  }
+  lua_getglobal(L, "os");
+  lua_pushstring(L, "exit");
+  lua_pushcfunction(L, &RefuseOsExit);
+  lua_rawset(L, -3);
+  lua_settop(L, 0);
+  OpenScriptModule(L);
+  lua_settop(L, 0);
+  return 0;
+}
+
+void Run(lua_State* L, const char* path) {
+  if (lua_cpcall(L, &OpenLibraries, nullptr) != 0) {
+    WriteScriptError(L);
+    return;
+  }
+  ScriptWatchdog watchdog(L);
+  if (luaL_loadfile(L, pl3::HostPath(path ? path : "").c_str()) != 0) {
+    WriteScriptError(L);
+    return;
+  }
+  lua_pushcfunction(L, &ScriptWriteConsole);
+  lua_setglobal(L, "print");
+  // A script that ran out of memory (a huge string) says so as any error does.
+  const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  if (status == LUA_ERRRUN || status == LUA_ERRMEM) {
+    WriteScriptError(L);
+    RedrawScriptDesign();
+  }
+}
+
+}  // namespace
+
+void RunScript(const char* path) {
+  ScriptMemory memory;
+  lua_State* L = lua_newstate(&AllocateForScript, &memory);
+  if (L) {
+    Run(L, path);
+    // Every Graphic and Package still alive releases its Towers here.
+    lua_close(L);
+  }
+  if (!ActiveWindowData || !ActiveWindowData->Window) return;
+  RedrawView(ActiveWindowData->Window);
+  InvalidateRect(static_cast<HWND>(ActiveWindowData->Window), nullptr, FALSE);
+}

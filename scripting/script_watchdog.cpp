@@ -1,0 +1,101 @@
+#include "scripting/script_watchdog.h"
+
+#include "app/core_utilities.h"
+#include "lauxlib.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/user.h"
+#include "scripting/script_module.h"
+
+std::uint32_t ScriptHookCallLimit = 0;
+
+namespace {
+
+// One script runs at a time (runs are synchronous on the one thread).
+HWND Box = nullptr;
+UINT_PTR BoxTimer = 0;
+bool StopRequested = false;
+std::uint32_t HookCalls = 0;
+
+const DialogControl kBoxControls[] = {
+    {"STATIC", 100, "The script is still running.", 7, 7, 130, 10, SS_LEFT},
+    {"BUTTON", kScriptStopButton, "Stop", 47, 22, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+const DialogTemplate kBoxTemplate{nullptr, 0, kScriptRunningCaption, 0, 0, 144, 42,
+                                  DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, kBoxControls};
+
+INT_PTR CALLBACK BoxProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kScriptStopButton) StopRequested = true;
+      return TRUE;
+    case WM_CLOSE:
+      StopRequested = true;
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+void CALLBACK ShowBox(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (BoxTimer == id) BoxTimer = 0;
+  if (!Box) Box = CreateDialogIndirectParamA(nullptr, &kBoxTemplate, FrameWindow, &BoxProc, 0);
+}
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+bool ForBox(HWND window) { return Box && window && (window == Box || IsChild(Box, window)); }
+
+// Paints, timers and the box's own messages go on while the script runs;
+// input meant for the editors is dropped, so that nothing edits the design
+// under the script. A quit ends the script and is handed on to the loop.
+void PumpMessages() {
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      StopRequested = true;
+      return;
+    }
+    if (IsInput(msg.message) && !ForBox(msg.hwnd)) continue;
+    if (Box && IsDialogMessageA(Box, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+  if (!StopRequested) {
+    PumpMessages();
+    if (ScriptHookCallLimit && ++HookCalls >= ScriptHookCallLimit) StopRequested = true;
+    if (!StopRequested) return;
+    // From now on every instruction raises, so that a script catching the
+    // error with pcall is stopped at its next instruction outside the call.
+    lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+  }
+  luaL_error(L, "%s", kScriptStoppedText);
+}
+
+}  // namespace
+
+ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
+  StopRequested = false;
+  HookCalls = 0;
+  lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
+  BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
+}
+
+ScriptWatchdog::~ScriptWatchdog() {
+  lua_sethook(state_, nullptr, 0, 0);
+  if (BoxTimer) KillTimer(nullptr, BoxTimer);
+  BoxTimer = 0;
+  if (Box) DestroyWindow(Box);
+  Box = nullptr;
+  StopRequested = false;
+}
+
+void* ScriptRunningBox() { return Box; }
