@@ -151,14 +151,15 @@ RuleEntryLine* EntryLineAt(HWND list, int index) {
   return data == LB_ERR ? nullptr : reinterpret_cast<RuleEntryLine*>(data);
 }
 
-int AddEntryLine(HWND list, int kind, const std::string& text) {
-  auto* line = new RuleEntryLine{kind, text};
-  const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-  if (index < 0) {
-    delete line;
-    return -1;
+void AddEntryLines(HWND list, std::vector<RuleEntryLine> lines) {
+  // The order of CompareEntryLines, as a strict one for the sort.
+  std::stable_sort(lines.begin(), lines.end(), [](const RuleEntryLine& a, const RuleEntryLine& b) {
+    return a.kind != b.kind ? a.kind > b.kind : pl3::NaturalOrderLess(a.text, b.text);
+  });
+  for (RuleEntryLine& line : lines) {
+    auto* kept = new RuleEntryLine{line.kind, std::move(line.text)};
+    if (SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(kept)) < 0) delete kept;
   }
-  return static_cast<int>(index);
 }
 
 void ClearEntryList(HWND list) {

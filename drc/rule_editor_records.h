@@ -51,8 +51,9 @@ std::vector<std::string> NetlistDesignators(const Tower* netlist);
 int CompareEntryLines(const RuleEntryLine* a, const RuleEntryLine* b);
 // The line's data, or null.
 RuleEntryLine* EntryLineAt(HWND list, int index);
-// Adds a line (the list sorts it in); returns its index.
-int AddEntryLine(HWND list, int kind, const std::string& text);
+// Adds many lines at once, in the list's order: sorted here, then each put
+// at the end, so that filling a long list costs one sort.
+void AddEntryLines(HWND list, std::vector<RuleEntryLine> lines);
 // Empties the list (its lines' data freed by WM_DELETEITEM).
 void ClearEntryList(HWND list);
 // Every line but the first with its index, ordered by CompareEntryNames, and

@@ -131,10 +131,11 @@ void OnInit(HWND page, const GroupKind& kind) {
   Tower* netlist = OpenDesignNetlist();
   if (netlist) {
     HWND list = Members(page);
-    AddEntryLine(list, 2, kind.allLine);
-    const std::vector<std::string> names =
-        kind.groupCode == Type_DRCNetGroup ? NetlistNetNames(netlist) : NetlistDesignators(netlist);
-    for (const std::string& name : names) AddEntryLine(list, 0, name);
+    std::vector<RuleEntryLine> lines{{2, kind.allLine}};
+    for (const std::string& name :
+         kind.groupCode == Type_DRCNetGroup ? NetlistNetNames(netlist) : NetlistDesignators(netlist))
+      lines.push_back({0, name});
+    AddEntryLines(list, std::move(lines));
     state->index = BuildEntryNameIndex(list);
   }
   ReleaseTower(&netlist);

@@ -72,11 +72,12 @@ void FillEntryList(HWND list, const char* allLine, std::uint16_t groupCode, cons
   ReleaseTower(&netlist);
   if (!present) return;
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  AddEntryLine(list, 2, allLine);
+  std::vector<RuleEntryLine> lines{{2, allLine}};
   Tower* ruleSet = ConfiguredRuleSet();
-  for (const std::string& group : ChildTexts(ruleSet, groupCode)) AddEntryLine(list, 1, group);
+  for (const std::string& group : ChildTexts(ruleSet, groupCode)) lines.push_back({1, group});
   ReleaseTower(&ruleSet);
-  for (const std::string& name : names) AddEntryLine(list, 0, name);
+  for (const std::string& name : names) lines.push_back({0, name});
+  AddEntryLines(list, std::move(lines));
   const EntryNameIndex index = BuildEntryNameIndex(list);
   if (!SelectEntriesByName(list, index, chosen)) SendMessageA(list, LB_SETSEL, TRUE, 0);
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
