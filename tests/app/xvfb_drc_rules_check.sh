@@ -78,6 +78,16 @@ selected_line() {
   [ "${TEXT:-0}" -gt 20 ] || fail "the selected line of $1 holds no text ($TEXT pixels)"
 }
 
+# The dialog's list holds BELOW lines under its selected first one, and the
+# dialog is kept for the record: list_shows TITLE MINWIDTH BELOW WHAT.
+list_shows() {
+  selected_line "$1" "$2"
+  LINES=$(text_lines $((BY + BH)) $((BH * 4)))
+  [ "$LINES" -eq "$3" ] || fail "$1 shows $LINES lines below the first, not $3"
+  passed "$1 lists $4, the first selected ($TEXT text pixels)"
+  cp "$WORK/shot.png" "$WORK/$1.png"
+}
+
 start_xvfb
 start_program
 new_board
@@ -87,22 +97,14 @@ focus_frame
 xdotool mousemove $((X + 366)) $((Y + 9)) click 1
 wait_for 150 "the DRC menu did not open" menu_shown $((X + 366))
 xdotool key c
-selected_line "Configure Design Rules" 100
-LINES=$(text_lines $((BY + BH)) $((BH * 4)))
-[ "$LINES" -eq 1 ] || fail "the plane list shows $LINES layers below the first, not the bottom layer"
-passed "Configure Design Rules lists the board's two copper layers, the first selected ($TEXT text pixels)"
-cp "$WORK/shot.png" "$WORK/configure.png"
+list_shows "Configure Design Rules" 100 1 "the board's two copper layers"
 
 # ---- Edit Rules... ----------------------------------------------------------------------------------
 # The focus starts on the first box: back from it are Cancel, OK, then "Edit Rules...".
 xdotool key shift+Tab shift+Tab shift+Tab
 sleep 0.2
 xdotool key Return
-selected_line "Edit DRC Rules" 150
-LINES=$(text_lines $((BY + BH)) $((BH * 4)))
-[ "$LINES" -eq 2 ] || fail "the rule list shows $LINES lines below the first, not 2"
-passed "Edit DRC Rules lists the three rules of a new board, the first selected"
-cp "$WORK/shot.png" "$WORK/rules.png"
+list_shows "Edit DRC Rules" 150 2 "the three rules of a new board"
 xdotool key Escape
 wait_for 100 "Edit DRC Rules stayed after Escape" no_window_named "^Edit DRC Rules$"
 W=$(xdotool search --name "^Configure Design Rules$" | head -n 1)
@@ -117,13 +119,9 @@ focus_frame
 xdotool mousemove $((X + 324)) $((Y + 9)) click 1
 wait_for 150 "the Planes menu did not open" menu_shown $((X + 324))
 xdotool mousemove $((X + 340)) $((Y + 32 + 10 * 19)) click 1
-selected_line "Plane Clearances" 100
-LINES=$(text_lines $((BY + BH)) $((BH * 4)))
-[ "$LINES" -eq 1 ] || fail "Plane Clearances shows $LINES layers below the first, not the bottom layer"
-passed "Plane Clearances lists the board's two copper layers, the first selected"
-cp "$WORK/shot.png" "$WORK/planes.png"
+list_shows "Plane Clearances" 100 1 "the board's two copper layers"
 xdotool key Escape
 wait_for 100 "Plane Clearances stayed after Escape" no_window_named "^Plane Clearances$"
 passed "Escape closed Plane Clearances"
-cp "$WORK/rules.png" "$WORK/shot.png"
+cp "$WORK/Edit DRC Rules.png" "$WORK/shot.png"
 finish_checks
