@@ -91,7 +91,11 @@ INT_PTR CALLBACK ConfigureDRCDlgProc(HWND dialog, UINT message, WPARAM wParam, L
         case kConfigureSetButton:
           SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPlaneSetHidden, BN_CLICKED), 0);
           return TRUE;
-        case kConfigureEditRulesButton: EditDRCRules(dialog); return TRUE;
+        case kConfigureEditRulesButton:
+          // The rules are stored when the editor closes with OK, whatever
+          // becomes of this dialog: the design has changed.
+          if (EditDRCRules(dialog)) RecordDesignChange();
+          return TRUE;
         case IDOK:
         case kPlaneOkButton: OnOk(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;

@@ -196,19 +196,29 @@ TEST_F(PlaneDialogs, ConfigureWritesEachBoxAndTheSliderOnce) {
   EXPECT_EQ(Dump(design), before);
 }
 
-TEST_F(PlaneDialogs, EditRulesOpensTheRuleEditor) {
+TEST_F(PlaneDialogs, EditRulesOpensTheRuleEditorWhoseOkMarksTheDesignChanged) {
   CreateDefaultDRCRules(design);
   static int listed;
-  listed = 0;
-  Queue(kListQueue).push_back([](HWND d) {
-    listed = Count(d, kRuleList);
+  for (const int button : {IDCANCEL, IDOK}) {
+    listed = 0;
+    Queue(kListQueue).push_back([button](HWND d) {
+      listed = Count(d, kRuleList);
+      SelectRule(d, "Default Rule");
+      pl3::ClickDialogButton(d, kRuleDeleteButton);
+      pl3::ClickDialogButton(d, button);
+    });
+    Configure([](HWND d) {
+      pl3::ClickDialogButton(d, kConfigureEditRulesButton);
+      pl3::ClickDialogButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(U32Children(design, Type_ModifiedNote).size(), button == IDOK ? 1u : 0u) << button;
+  }
+  Edit([](HWND d) {
+    EXPECT_EQ(RuleNames(d), (std::vector<std::string>{"Drills Too Close", "Board Outline"}))
+        << "kept though Configure Design Rules was cancelled";
     pl3::ClickDialogButton(d, IDCANCEL);
   });
-  Configure([](HWND d) {
-    pl3::ClickDialogButton(d, kConfigureEditRulesButton);
-    pl3::ClickDialogButton(d, IDCANCEL);
-  });
-  EXPECT_EQ(listed, 3);
 }
 
 }  // namespace
