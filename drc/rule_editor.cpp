@@ -251,7 +251,6 @@ INT_PTR OnCommand(HWND dialog, int id, int code) {
     case kRuleMoveDownButton: OnMove(dialog, 1); return TRUE;
     case kRuleList:
       if (code == LBN_SELCHANGE) UpdateRuleButtons(dialog);
-      if (code == LBN_DBLCLK) OnEdit(dialog);
       return TRUE;
     case IDOK:
       RenumberRules(dialog);
