@@ -524,6 +524,13 @@ Tower* CopyAndInsertEntity(const Tower* destination, const Tower* source, const 
     return copy;
   }
   std::vector<std::uint8_t> bytes = CopyBytes(e, rule);
+  if (bytes.empty() && rule.kind == CopyKind::StoredLength && e->payloadSize == 0) {
+    // A record of no payload (a rule set, a rule's side) is still copied,
+    // children and all.
+    copy = InsertEmptyEntity(destination, code);
+    if (copy && rule.children) CopyChildren(copy, source);
+    return copy;
+  }
   if (bytes.empty()) return nullptr;
   if (rule.kind == CopyKind::Graphic) {
     ApplyGeometry(bytes, rule.geometry, transform ? transform : &pl3::kIdentityTransform);

@@ -5,9 +5,4 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 
-std::intptr_t ShowPlaneClearancesDialog(HWND) {
-  MessageBeep(0);
-  return 0;
-}
 void PerformFullDRC(HWND) { MessageBeep(0); }
-void ConfigureDRC(HWND) { MessageBeep(0); }

@@ -20,6 +20,7 @@
 #include "drc/drc_rules.h"
 #include "drc/object_gaps.h"
 #include "edit/window_data.h"
+#include "fuzz/drc/rule_records_fuzz.h"
 #include "fuzz/fuzz_input.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/plane_clearances.h"
@@ -29,36 +30,15 @@
 
 namespace {
 
-// Inserts a record of the given payload; one of up to 12 bytes keeps its
-// exact size in the smallest chunk, which its size also names.
-Tower* Insert(const Tower* parent, std::uint16_t code, const std::uint8_t* bytes, std::uint32_t length) {
-  if (!parent) return nullptr;
-  if (length > 12) return InsertEntity(parent, length, code, bytes);
-  Tower* t = InsertEmptyEntity(parent, code);
-  Entity* e = TowerEntity(t);
-  std::memcpy(EntityPayload(e), bytes, length);
-  e->payloadSize = length;
-  return t;
-}
-
-void Keep(Tower** slot, Tower* t) {
-  if (!t) return;
-  ReleaseTower(slot);
-  *slot = t;
-}
-
 // The places records go, each the newest of its kind.
 struct Places {
   Tower* design = nullptr;
   Tower* netlist = nullptr;
-  Tower* ruleSet = nullptr;
-  Tower* rule = nullptr;
-  Tower* side = nullptr;
-  Tower* group = nullptr;
+  RulePlaces rules;
   Tower* netClass = nullptr;
   Tower* net = nullptr;
   ~Places() {
-    for (Tower** t : {&netlist, &ruleSet, &rule, &side, &group, &netClass, &net}) ReleaseTower(t);
+    for (Tower** t : {&netlist, &netClass, &net}) ReleaseTower(t);
   }
 };
 
@@ -67,20 +47,9 @@ constexpr std::uint16_t kClassRecords[] = {Type_Name,     Type_Xref,         Typ
 
 void AddRecord(Places& p, std::uint8_t selector, const std::uint8_t* bytes, std::uint32_t length,
                std::vector<std::vector<std::uint8_t>>& polygons) {
+  if (AddRuleRecord(p.design, p.rules, selector, bytes, length)) return;
   Tower* t = nullptr;
   switch (selector % 16) {
-    case 0: Keep(&p.ruleSet, InsertEmptyEntity(p.design, Type_DRCRuleSet)); return;
-    case 1: Keep(&p.rule, Insert(p.ruleSet, Type_DRCRule, bytes, length)); return;
-    case 2: t = Insert(p.rule, selector & 0x80 ? Type_Name : Type_DRCRuleClearance, bytes, length); break;
-    case 3: t = Insert(p.rule, Type_DRCRuleLayer, bytes, length); break;
-    case 4: Keep(&p.side, p.rule ? InsertEmptyEntity(p.rule, selector & 0x80 ? Type_DRCRuleTargets : Type_DRCRuleSources) : nullptr); return;
-    case 5: {
-      const std::uint16_t codes[] = {Type_DRCObjectClass, Type_DRCRuleNet, Type_DRCRuleComponent, Type_DRCObjectClass};
-      t = Insert(p.side, codes[(selector >> 6) & 3], bytes, length);
-      break;
-    }
-    case 6: Keep(&p.group, Insert(p.ruleSet, selector & 0x80 ? Type_DRCComponentGroup : Type_DRCNetGroup, bytes, length)); return;
-    case 7: t = Insert(p.group, selector & 0x80 ? Type_ImportedDesignator : Type_NetName, bytes, length); break;
     case 8: {
       // Option codes 1000 to 1023: the table's fifteen and some outside it.
       t = Insert(p.design, static_cast<std::uint16_t>(1000 + ((selector >> 4) & 0x0F) + (selector & 0x80 ? 8 : 0)), bytes, length);
