@@ -37,15 +37,6 @@ void RefreshImportedNetlist();
 
 // ---- Vias and free pads -----------------------------------------------------------------
 
-// The records of an earlier-generation via object: the object (drawn and
-// walked as a placed earlier-generation symbol), its info {definition
-// reference, flags}, a pad group and its info {flags (bit 0 surface mount),
-// pad layer code}.
-constexpr std::uint16_t kTypePl2Symbol = 163;
-constexpr std::uint16_t kTypePl2SymbolInfo = 164;
-constexpr std::uint16_t kTypePl2PadGroup = 165;
-constexpr std::uint16_t kTypePl2PadInfo = 166;
-
 // The import modes of the driver.
 constexpr std::uint32_t kPl2ModeGeneratedSymbols = 4012;
 constexpr std::uint32_t kPl2ModeGhostSymbols = 2411;

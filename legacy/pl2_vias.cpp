@@ -61,19 +61,19 @@ struct ViaSizes {
 
 void MakePl2ViaObject(const Tower* design, pl3::Point at, std::uint32_t type, bool surfaceMount,
                       std::uint32_t layerCode, std::int32_t r, std::int32_t h) {
-  Tower* via = InsertEmptyEntity(design, kTypePl2Symbol);
+  Tower* via = InsertEmptyEntity(design, Type_Pl2Symbol);
   if (!via) return;
   const std::uint32_t info[2] = {0, 0};
-  Tower* t = InsertEntity(via, sizeof info, kTypePl2SymbolInfo, info);
+  Tower* t = InsertEntity(via, sizeof info, Type_Pl2SymbolInfo, info);
   ReleaseTower(&t);
   const pl3::Transform placement = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::kIdentityTransform;
   t = InsertEntity(via, sizeof placement, Type_Transform, &placement);
   ReleaseTower(&t);
   SetTowerOrigin(via, at.x, at.y);
-  Tower* shape = InsertEmptyEntity(via, kTypePl2PadGroup);
+  Tower* shape = InsertEmptyEntity(via, Type_Pl2PadGroup);
   if (shape) {
     const std::uint32_t shapeInfo[2] = {surfaceMount ? 1u : 0u, layerCode};
-    t = InsertEntity(shape, sizeof shapeInfo, kTypePl2PadInfo, shapeInfo);
+    t = InsertEntity(shape, sizeof shapeInfo, Type_Pl2PadInfo, shapeInfo);
     ReleaseTower(&t);
     MakePadShapeEntities(shape, type, 0, 0, r, h, 1);
   }

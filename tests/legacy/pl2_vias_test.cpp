@@ -139,7 +139,7 @@ TEST_F(Pl2Vias, SixteenViaSizesAreNamedAndAPlainViaIsOnePlatedHoleInEveryMode) {
     EXPECT_EQ(h.size2, Pl2Radius(23)) << "the ring: pad code of size index 13";
   }
   EXPECT_TRUE(Of(Type_Circle).empty());
-  EXPECT_TRUE(Of(kTypePl2Symbol).empty());
+  EXPECT_TRUE(Of(Type_Pl2Symbol).empty());
   EXPECT_TRUE(Lines().empty());
 }
 
@@ -176,16 +176,16 @@ TEST_F(Pl2Vias, UnsupportedAndSurfaceMountViasSayWhyOnTheConsole) {
 
 TEST_F(Pl2Vias, InGhostModesAnOtherViaBecomesAnEarlierGenerationViaObject) {
   for (std::uint32_t mode : {kPl2ModeGhostSymbols, kPl2ModeSymbolFlags}) {
-    DeleteChildEntities(design, kTypePl2Symbol);
+    DeleteChildEntities(design, Type_Pl2Symbol);
     pl2test::PcbFile file = WithSizes();
     file.pads = {pl2test::Via(30, 40, 5, 2, 2, true)};
     Convert(file, mode);
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(Of(Type_Rectangle).empty()) << "nothing discrete under the design";
-    Tower* via = GetChildTower(design, kTypePl2Symbol);
+    Tower* via = GetChildTower(design, Type_Pl2Symbol);
     ASSERT_TRUE(via && FindNextEntity(via));
     LastLevel(via).flags |= kLevelPositioned;
-    const std::vector<Stored> info = Of(kTypePl2SymbolInfo, via);
+    const std::vector<Stored> info = Of(Type_Pl2SymbolInfo, via);
     ASSERT_EQ(info.size(), 1u);
     ASSERT_GE(info[0].payload.size(), 8u);
     EXPECT_EQ(std::vector<std::uint8_t>(info[0].payload.begin(), info[0].payload.begin() + 8),
@@ -195,10 +195,10 @@ TEST_F(Pl2Vias, InGhostModesAnOtherViaBecomesAnEarlierGenerationViaObject) {
     ASSERT_EQ(origin.size(), 1u);
     EXPECT_EQ(origin[0].as<pl3::Point>().x, kOriginX + 30 * 76200);
     EXPECT_EQ(origin[0].as<pl3::Point>().y, kOriginY - 40 * 76200);
-    Tower* group = GetChildTower(via, kTypePl2PadGroup);
+    Tower* group = GetChildTower(via, Type_Pl2PadGroup);
     ASSERT_TRUE(group && FindNextEntity(group));
     LastLevel(group).flags |= kLevelPositioned;
-    const std::vector<Stored> padInfo = Of(kTypePl2PadInfo, group);
+    const std::vector<Stored> padInfo = Of(Type_Pl2PadInfo, group);
     ASSERT_EQ(padInfo.size(), 1u);
     EXPECT_EQ(padInfo[0].as<std::uint32_t>(), 1u);
     EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(padInfo[0].payload.data())[1], 5u);
@@ -212,11 +212,11 @@ TEST_F(Pl2Vias, InGhostModesAnOtherViaBecomesAnEarlierGenerationViaObject) {
     ReleaseTower(&via);
   }
   // The same via in mode 4012 is discrete.
-  DeleteChildEntities(design, kTypePl2Symbol);
+  DeleteChildEntities(design, Type_Pl2Symbol);
   pl2test::PcbFile file = WithSizes();
   file.pads = {pl2test::Via(30, 40, 5, 2, 2, true)};
   Convert(file, kPl2ModeGeneratedSymbols);
-  EXPECT_TRUE(Of(kTypePl2Symbol).empty());
+  EXPECT_TRUE(Of(Type_Pl2Symbol).empty());
   EXPECT_EQ(Layers(Type_Rectangle), std::vector<std::uint8_t>{6});
 }
 
