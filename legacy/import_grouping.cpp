@@ -1,11 +1,13 @@
 // Grouping of touching import primitives: the three floods and the split of
 // a pad's loose groups into pads of their own.
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "legacy/import_primitives.h"
+#include "legacy/pl2_reader.h"
 
 namespace {
 
@@ -152,6 +154,31 @@ std::uint32_t SplitRuns(ImportPrimitiveArray& array, Reference reference) {
 
 void CopyGroup(const ImportPrimitive& a, ImportPrimitive& b) { b.groupId = a.groupId; }
 
+// A stable sort that moves each 2 KB record at most once: the order is
+// found over indices, then the records are moved into it in place, cycle by
+// cycle through one spare record.
+template <typename Less>
+void SortRecords(ImportPrimitiveArray& array, Less less) {
+  const auto n = static_cast<std::uint32_t>(array.size());
+  std::vector<std::uint32_t> from(n);  // from[j]: the record that goes to position j
+  for (std::uint32_t i = 0; i < n; ++i) from[i] = i;
+  std::stable_sort(from.begin(), from.end(), [&](std::uint32_t a, std::uint32_t b) { return less(array[a], array[b]); });
+  std::vector<bool> placed(n, false);
+  auto spare = std::make_unique<ImportPrimitive>();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (placed[i] || from[i] == i) continue;
+    *spare = array[i];
+    std::uint32_t j = i;
+    while (from[j] != i) {
+      array[j] = array[from[j]];
+      placed[j] = true;
+      j = from[j];
+    }
+    array[j] = *spare;
+    placed[j] = true;
+  }
+}
+
 }  // namespace
 
 void FloodGroupId(ImportPrimitiveArray& array, std::uint32_t seed) { Flood(array, TouchIndex(array), seed, CopyGroup); }
@@ -176,7 +203,7 @@ void GroupTouchingPrimitives(ImportPrimitiveArray& array, std::uint32_t choice) 
     array[i].groupId = nextGroup++;
     Flood(array, index, i, CopyGroup);
   }
-  std::stable_sort(array.begin(), array.end(), ImportByPadThenGroup);
+  SortRecords(array, ImportByPadThenGroup);
 
   if (choice & kChoiceThroughHoleSplit) {
     // The pad's main part is the group of its first hole.
@@ -200,5 +227,72 @@ void GroupTouchingPrimitives(ImportPrimitiveArray& array, std::uint32_t choice) 
     });
     ImportPadCounter += used;
   }
-  std::stable_sort(array.begin(), array.end(), ImportByPadCopperThenValues);
+  SortRecords(array, ImportByPadCopperThenValues);
+}
+
+namespace {
+
+// The copper record of a holed pad (kImportPadCopper) with the pad id, or null.
+const ImportPrimitive* PadCopper(const ImportPrimitiveArray& array, std::uint32_t padId) {
+  for (const ImportPrimitive& p : array)
+    if (p.padId == padId && (p.flags & kImportPadCopper) && p.kind != kImportHole) return &p;
+  return nullptr;
+}
+
+// One pass: moves the unnamed records that leave, as the choice describes.
+void MoveUnnamed(Pl2ImportContext* context, NodeRef owner, ImportPrimitiveArray& array) {
+  auto give = [&](ImportPrimitive p, std::uint32_t layer, std::uint8_t flags) {
+    p.layer = layer;
+    p.flags = flags;
+    context->discretePads.push_back(Pl2DiscretePad{p, owner});
+  };
+  std::vector<bool> leaves(array.size(), false);
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const ImportPrimitive& p = array[i];
+    if (p.nameIndex != -1) continue;
+    const ImportPrimitive* copper = p.kind == kImportHole ? PadCopper(array, p.padId) : nullptr;
+    if (p.kind == kImportHole) {
+      const bool surfaceMount = copper && (copper->flags & kImportOnPadLayer);
+      std::uint8_t flags = 10;
+      if (surfaceMount) flags = copper->layer == 0 ? 2 : copper->layer == 7 ? 8 : 0;
+      const auto& h = p.as<HolePayload>().hole;
+      const std::int32_t ring = copper && copper->kind == kImportCircle ? copper->as<CirclePayload>().size : h.size1;
+      ImportPrimitive plated =
+          MakeImportPlatedHole(h.centreX, h.centreY, h.size1, ring, p.value1, p.value2, flags, p.value3);
+      plated.padId = p.padId;
+      plated.groupId = p.groupId;
+      give(plated, copper ? copper->layer : 0, flags);
+      leaves[i] = true;
+    } else if ((p.flags & kImportPadCopper) && p.kind != kImportCircle) {
+      if (p.flags & kImportOnPadLayer) {
+        give(p, p.layer, p.flags);
+        if (p.layer == 0 || p.layer == 7) {
+          give(p, p.layer, p.flags | kImportResistCopy);
+          give(p, p.layer, p.flags | kImportPlaced);
+        }
+      } else {
+        for (std::uint32_t code = 0; code < 8; ++code) give(p, code, p.flags | kImportOnPadLayer);
+        give(p, 0, p.flags | kImportOnPadLayer | kImportResistCopy);
+        give(p, 7, p.flags | kImportOnPadLayer | kImportResistCopy);
+      }
+      leaves[i] = true;
+    } else if (p.kind == kImportLine) {
+      give(p, p.layer, p.flags);
+      leaves[i] = true;
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < array.size(); ++i)
+    if (!leaves[i]) array[kept++] = array[i];
+  array.resize(kept);
+}
+
+}  // namespace
+
+void MoveUnreferencedPads(Pl2ImportContext* context, NodeRef owner, ImportPrimitiveArray& array,
+                          std::uint32_t choice) {
+  if (!(choice & kChoiceUnreferencedAsVias)) return;
+  MoveUnnamed(context, owner, array);
+  GroupTouchingPrimitives(array, choice);
+  MoveUnnamed(context, owner, array);
 }

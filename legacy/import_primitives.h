@@ -141,6 +141,21 @@ constexpr std::uint32_t kChoiceSurfaceMountSplit = 0x1;
 constexpr std::uint32_t kChoiceThroughHoleSplit = 0x2;
 constexpr std::uint32_t kChoiceUnreferencedAsVias = 0x8;
 
+// With the choice "Import unreferenced PTH pads as discrete vias"
+// (kChoiceUnreferencedAsVias), the primitives without a pad name leave the
+// array for the context's discrete-pad list, owned by `owner`, before and
+// after GroupTouchingPrimitives (which may leave more of them unnamed). A pad
+// is surface mount when its copper is tied to one pad layer
+// (kImportOnPadLayer), through otherwise. A hole becomes a plated hole
+// (flags 10 through; 2 on layer code 0 and 8 on code 7 surface mount) whose
+// ring is the pad's circle, or its own size; the copper of a holed pad
+// other than a circle goes as copies: through, one per layer code 0 to 7 and
+// solder-resist copies on codes 0 and 7; surface mount, one on its layer and,
+// on code 0 or 7, a solder-resist and a paste copy; a line that is no such
+// copper moves as it is. Everything else stays.
+void MoveUnreferencedPads(Pl2ImportContext* context, NodeRef owner, ImportPrimitiveArray& array,
+                          std::uint32_t choice);
+
 // Gives every record the id of its touching group, splits off as unnamed
 // pads of their own the groups that are not a pad's main part (by the
 // through-hole and surface-mount choices), and sorts the array by pad id,

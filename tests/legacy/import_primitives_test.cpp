@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "legacy/import_primitives.h"
@@ -290,6 +291,29 @@ TEST(ImportGrouping, TheSurfaceMountChoiceKeepsTheFirstGroupWithoutAHole) {
   }
 }
 
+TEST(ImportGrouping, TheArrayEndsSortedByPadCopperFirstThenValues) {
+  ImportPrimitiveArray a;
+  struct Record {
+    std::uint32_t pad, value1, value2;
+    std::uint8_t flags;
+  };
+  const Record records[] = {{3, 5, 0, 0}, {1, 9, 1, 0}, {2, 1, 1, 0}, {1, 2, 0, kImportPadCopper},
+                            {3, 5, 7, kImportPadCopper}, {1, 9, 0, 0}, {2, 0, 4, 0}, {3, 1, 0, 0}};
+  for (std::uint32_t i = 0; i < std::size(records); ++i) {
+    // Far apart: every record is its own group.
+    ImportPrimitive p = MakeImportCircle(X + 100000 * static_cast<std::int32_t>(i), Y, 10, 0, records[i].value1,
+                                         records[i].value2, records[i].flags, i);
+    p.padId = records[i].pad;
+    a.push_back(p);
+  }
+  GroupTouchingPrimitives(a, 0);
+  std::vector<std::uint32_t> order;
+  for (const ImportPrimitive& p : a) order.push_back(p.value3);
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{3, 5, 1, 6, 2, 4, 7, 0}));
+  for (const ImportPrimitive& p : a)
+    EXPECT_EQ(p.as<CirclePayload>().centreX, X + 100000 * static_cast<std::int32_t>(p.value3)) << "records move whole";
+}
+
 TEST(ImportGrouping, AFloodOverAHundredThousandTouchingRecordsKeepsItsStack) {
   ImportPrimitiveArray a;
   a.reserve(100000);
@@ -313,6 +337,94 @@ TEST(ImportGrouping, FloodsStopAtRecordsAlreadyVisited) {
   EXPECT_EQ(a[1].padId, 3u);
   EXPECT_EQ(a[3].padId, 0u);
   EXPECT_EQ(a[4].padId, 0u);
+}
+
+// ---- Unreferenced pads ----------------------------------------------------------------
+
+struct Moved {
+  std::uint16_t kind;
+  std::uint32_t layer;
+  std::uint8_t flags;
+  bool operator==(const Moved&) const = default;
+};
+
+std::vector<Moved> MovedOf(const Pl2ImportContext& c) {
+  std::vector<Moved> out;
+  for (const Pl2DiscretePad& d : c.discretePads) out.push_back({d.primitive.kind, d.primitive.layer, d.primitive.flags});
+  return out;
+}
+
+TEST(UnreferencedPads, AThroughPadBecomesAPlatedHoleAndCopperOnEveryLayerCode) {
+  Pl2ImportContext context;
+  ImportPrimitiveArray a;
+  ExpandPadShape(a, 3, X, Y, 1000, 400, 0, 0, 0, 0, 0);  // unnamed through square
+  ExpandPadShape(a, 3, X + 90000, Y, 1000, 400, 0, 0, 0, 0, 0);
+  a.back().nameIndex = 2;
+  a[a.size() - 2].nameIndex = 2;  // a named pad stays
+  MoveUnreferencedPads(&context, 77, a, 0);
+  EXPECT_TRUE(context.discretePads.empty()) << "without the choice nothing moves";
+  MoveUnreferencedPads(&context, 77, a, kChoiceUnreferencedAsVias);
+  std::vector<Moved> expected;
+  const std::uint8_t copper = kImportPadCopper | kImportOnPadLayer;
+  for (std::uint32_t code = 0; code < 8; ++code) expected.push_back({kImportRectangle, code, copper});
+  expected.push_back({kImportRectangle, 0, copper | kImportResistCopy});
+  expected.push_back({kImportRectangle, 7, copper | kImportResistCopy});
+  expected.push_back({kImportHole, 0, 10});
+  std::vector<Moved> moved = MovedOf(context);
+  auto less = [](const Moved& p, const Moved& q) {
+    return std::tie(p.kind, p.layer, p.flags) < std::tie(q.kind, q.layer, q.flags);
+  };
+  std::sort(moved.begin(), moved.end(), less);
+  std::sort(expected.begin(), expected.end(), less);
+  EXPECT_EQ(moved, expected);
+  for (const Pl2DiscretePad& d : context.discretePads) EXPECT_EQ(d.owner, 77u);
+  for (const Pl2DiscretePad& d : context.discretePads)
+    if (d.primitive.kind == kImportHole) {
+      EXPECT_EQ(d.primitive.as<HolePayload>().hole.flags, 12);
+    }
+  ASSERT_EQ(a.size(), 2u);
+  for (const ImportPrimitive& p : a) EXPECT_EQ(p.nameIndex, 2);
+}
+
+TEST(UnreferencedPads, SurfaceMountPadsCodeOneAndLooseLines) {
+  struct Case {
+    const char* name;
+    std::uint32_t code, layer;
+    std::uint8_t flags;
+    std::vector<Moved> moved;
+    std::size_t kept;
+  };
+  const std::uint8_t smt = kImportOnPadLayer | kImportPadCopper;
+  const Case cases[] = {
+      {"surface mount on the bottom", 3, 7, kImportOnPadLayer,
+       {{kImportRectangle, 7, smt}, {kImportRectangle, 7, smt | kImportResistCopy},
+        {kImportRectangle, 7, smt | kImportPlaced}, {kImportHole, 7, 8}}, 0},
+      {"surface mount on the top", 5, 0, kImportOnPadLayer,
+       {{kImportLine, 0, smt}, {kImportLine, 0, smt | kImportResistCopy}, {kImportLine, 0, smt | kImportPlaced},
+        {kImportHole, 0, 2}}, 0},
+      {"surface mount inside", 3, 3, kImportOnPadLayer, {{kImportRectangle, 3, smt}, {kImportHole, 3, 0}}, 0},
+      {"code 1: the plated hole carries the ring, the circle stays", 1, 0, 0, {{kImportHole, 0, 10}}, 1},
+      {"a pad without a hole stays", 2, 0, 0, {}, 1},
+  };
+  for (const Case& c : cases) {
+    Pl2ImportContext context;
+    ImportPrimitiveArray a;
+    ExpandPadShape(a, c.code, X, Y, 1000, 400, c.layer, c.flags, 0, 0, 0);
+    MoveUnreferencedPads(&context, 5, a, kChoiceUnreferencedAsVias);
+    EXPECT_EQ(MovedOf(context), c.moved) << c.name;
+    EXPECT_EQ(a.size(), c.kept) << c.name;
+    if (c.code == 1 && !context.discretePads.empty()) {
+      EXPECT_EQ(context.discretePads.back().primitive.as<HolePayload>().hole.size2, 1000) << c.name;
+    }
+  }
+  Pl2ImportContext context;
+  ImportPrimitiveArray a;
+  a.push_back(MakeImportLine(X, Y, X + 5000, Y, 100, 2, 0, 0, 0, 0));
+  a.push_back(MakeImportCircle(X + 90000, Y, 100, 2, 0, 0, 0, 0));
+  MoveUnreferencedPads(&context, 5, a, kChoiceUnreferencedAsVias);
+  EXPECT_EQ(MovedOf(context), (std::vector<Moved>{{kImportLine, 2, 0}}));
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].kind, kImportCircle);
 }
 
 }  // namespace importprimitivestest
