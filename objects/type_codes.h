@@ -109,6 +109,14 @@ enum TypeCode : std::uint16_t {
   Type_RatsNestInfo = 151,
   Type_RatsNestSelectionInfo = 152,
   Type_InfoBoxPoints = 159,  // outside the name table: its name is its number
+  // Earlier-generation objects (outside the name table): a placed ghost
+  // symbol or via object (drawn and walked as a placed earlier-generation
+  // symbol), its info {definition reference, flags}, a pad group and its
+  // info {flags (bit 0 surface mount), pad layer code}.
+  Type_Pl2Symbol = 163,
+  Type_Pl2SymbolInfo = 164,
+  Type_Pl2PadGroup = 165,
+  Type_Pl2PadInfo = 166,
 
   Type_BoundingBox = 200,
   Type_Bitmap = 201,

@@ -1,0 +1,33 @@
+// An active PCB window block over a fresh design with its own size table, for
+// the benchmark and the fuzz target to convert into; all of it goes with the
+// holder.
+#pragma once
+#include "edit/window_data.h"
+#include "objects/size_table.h"
+#include "objects/type_codes.h"
+#include "store/tower.h"
+
+namespace pl2test {
+
+struct ScratchPcb {
+  CurrentWindowData block{kEditorPcb};
+
+  ScratchPcb() {
+    if (!RootGroup()) InitTowerStore();
+    block.design = NewTower(0);
+    LastLevel(block.design).typeCode = Type_PCB;
+    InsertAtLastLevel(block.design, 0);
+    block.sizeTable = NewSizeTable().release();
+    ActiveWindowData = &block;
+  }
+  ~ScratchPcb() {
+    ActiveWindowData = nullptr;
+    block.sizeTable = FreeSizeTable(block.sizeTable);
+    DeleteEntity(block.design);
+    ReleaseTower(&block.design);
+  }
+  ScratchPcb(const ScratchPcb&) = delete;
+  ScratchPcb& operator=(const ScratchPcb&) = delete;
+};
+
+}  // namespace pl2test
