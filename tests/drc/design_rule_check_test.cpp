@@ -22,6 +22,7 @@
 #include "objects/net_ids.h"
 #include "objects/payload_access.h"
 #include "pcb/pcb_command_seams.h"
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -50,6 +51,7 @@ struct DialogSeen {
   std::vector<std::string> report;
   std::string status, button;
   bool frameEnabled = true;
+  long long bars[3][2] = {};  // connections, planes, clearances: position and top of the range
 };
 DialogSeen* g_seen = nullptr;
 
@@ -75,6 +77,11 @@ void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD) {
   g_seen->status = ItemText(dialog, kDRCStatusText);
   g_seen->button = ItemText(dialog, kDRCButton);
   g_seen->frameEnabled = FrameWindow && IsWindowEnabled(FrameWindow);
+  const int bars[3] = {kDRCConnectionsBar, kDRCPlanesBar, kDRCClearancesBar};
+  for (int k = 0; k < 3; ++k) {
+    g_seen->bars[k][0] = SendDlgItemMessageA(dialog, bars[k], PBM_GETPOS, 0, 0);
+    g_seen->bars[k][1] = SendDlgItemMessageA(dialog, bars[k], PBM_GETRANGE, FALSE, 0);
+  }
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
 }
 
@@ -225,6 +232,13 @@ TEST_F(DesignRuleCheck, ACleanBoardRunsEveryStepAndEndsIncompleteForThePlanes) {
   EXPECT_TRUE(InOrder(seen.report, {"Connection check passed.", "Plane check skipped.", "Clearance check passed."}));
   EXPECT_EQ(seen.status, "DRC Incomplete");
   EXPECT_EQ(seen.button, "Close");
+  // The connection bar counts the members of layers 1 and 32 (two pads and
+  // a track), the clearance bar those of every layer; both end full.
+  EXPECT_EQ(seen.bars[0][1], 3);
+  EXPECT_EQ(seen.bars[0][0], 3);
+  EXPECT_EQ(seen.bars[2][1], 3);
+  EXPECT_EQ(seen.bars[2][0], 3);
+  EXPECT_EQ(seen.bars[1][0], 0) << "planes are not checked";
   EXPECT_FALSE(seen.frameEnabled) << "the frame is disabled while the report is up";
   EXPECT_TRUE(IsWindowEnabled(frame)) << "and enabled again after Close";
   EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr) << "the dialog is gone";
@@ -334,8 +348,17 @@ TEST_F(DesignRuleCheck, TheHundredAndFirstViolationAsksBeforeMoreMarkers) {
 
 // Cancel pressed during the clearance check (at the question after 100
 // markers): the check fails, the run ends halted without waiting for Close.
+// Cancel comes as the button's command or as Escape, which the dialog's own
+// keyboard handling turns into it.
+bool g_cancelByEscape = false;
 int CancelAtQuestion(HWND, const char*, const char*, UINT) {
-  if (HWND dialog = FindWindowA(nullptr, kDialogCaption)) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+  HWND dialog = FindWindowA(nullptr, kDialogCaption);
+  if (!dialog) return IDYES;
+  if (g_cancelByEscape) {
+    PostMessageA(GetDlgItem(dialog, kDRCReportList), WM_KEYDOWN, VK_ESCAPE, 0);
+  } else {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+  }
   return IDYES;
 }
 
@@ -344,18 +367,23 @@ TEST_F(DesignRuleCheck, CancelDuringTheClearanceCheckHaltsTheRun) {
   AddNet("A", 7, 1);
   AddNet("B", 8, 1);
   for (int k = 0; k < 150; ++k) TooClosePair(M + k * 40 * kThou, 7, 8);
-  pl3::SetMessageBoxBackend(&CancelAtQuestion);
-  RunDesignRuleCheck(nullptr);  // no Close pressed: a run that waited would quit the loop
-  pl3::SetMessageBoxBackend(nullptr);
-  const std::vector<std::string> log = LogTexts();
-  EXPECT_TRUE(InOrder(log, {"Clearance check failed.", "Design rule check was stopped."}));
-  EXPECT_EQ(FlagsOf("Design rule check was stopped."), 1028);
-  EXPECT_LT(InfoBoxes("Too close (Default Rule)"), 150) << "the check stopped early";
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Design rule check was incomplete."), 0);
-  MSG m{};
-  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the run did not wait for Close";
-  EXPECT_TRUE(IsWindowEnabled(frame));
-  EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr);
+  for (bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    DeleteChildEntities(pane.lines, Type_ConsoleLine);
+    g_cancelByEscape = escape;
+    pl3::SetMessageBoxBackend(&CancelAtQuestion);
+    RunDesignRuleCheck(nullptr);  // no Close pressed: a run that waited would quit the loop
+    pl3::SetMessageBoxBackend(nullptr);
+    const std::vector<std::string> log = LogTexts();
+    EXPECT_TRUE(InOrder(log, {"Clearance check failed.", "Design rule check was stopped."}));
+    EXPECT_EQ(FlagsOf("Design rule check was stopped."), 1028);
+    EXPECT_LT(InfoBoxes("Too close (Default Rule)"), 150) << "the check stopped early";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Design rule check was incomplete."), 0);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the run did not wait for Close";
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr);
+  }
 }
 
 TEST_F(DesignRuleCheck, AQuitDuringTheRunStopsItAndSurvives) {
