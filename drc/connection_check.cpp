@@ -104,9 +104,14 @@ void TouchConnection(DRCMember* m, DRCMember* x, void* context) {
                   GetNetNameOrUnknown(padNet));
     ReportViolation(*flood, m->item, x->item, "Net Conflict", text);
   } else if (flood->carryAcrossUnnamed) {
-    // The pad item would take the flood's net in the check's own items; the
-    // display items keep the stored nets, so only an unnamed flood changes.
-    if (ctx.net == 0) ctx = {padNet, padNode};
+    // The pad keeps its stored net; the check's own item takes the flood's
+    // (the clearance check reads it there), or an unnamed flood takes the pad's.
+    if (ctx.net == 0) {
+      ctx = {padNet, padNode};
+    } else {
+      x->item->work[0] = ctx.net;
+      x->item->work[1] = ctx.node;
+    }
   } else {
     std::snprintf(text, sizeof text, "Extra connection on %.560s", GetNetNameOrUnknown(ctx.net ? ctx.net : padNet));
     ReportViolation(*flood, m->item, x->item, "Extra Connection", text);

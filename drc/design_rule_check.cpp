@@ -114,6 +114,15 @@ void LogAndReport(const Run& run, std::uint32_t flags, const char* text) {
 }
 bool Cancelled(const Run& run) { return run.cancel != 0; }
 
+// The nets the checks gave the items in an earlier run: the connection check
+// of this one gives pads without a net theirs afresh.
+void ForgetItemNets(DisplayList* list) {
+  if (!list) return;
+  for (DisplayListIndex index : {DisplayList_Holes, DisplayList_Planes, DisplayList_General})
+    for (DisplayNode* n = list->lists[index]; n; n = n->next)
+      if (n->item) n->item->work[0] = n->item->work[1] = 0;
+}
+
 // Step 3: the nets and the markers of an earlier run gone, the index and the
 // node table built afresh.
 void Prepare(Run& run) {
@@ -125,6 +134,7 @@ void Prepare(Run& run) {
   FreeDRCBins();
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(run.window->Display), &run.window->layerTable);
+  ForgetItemNets(static_cast<DisplayList*>(run.window->Display));
   BuildNetNodeTable();
   ResetViolationMarkers();
   ReportMissingMasks(run.dialog, run.design);

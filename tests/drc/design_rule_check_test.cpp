@@ -277,6 +277,33 @@ TEST_F(DesignRuleCheck, AFailedConnectionCheckSkipsEveryLaterCheck) {
   EXPECT_EQ(seen.status, "DRC Failed");
 }
 
+// With option 1016 a pad without a net that the copper of a net reaches is
+// of that net for the clearance check: touching it is no fault; without the
+// option it is an extra connection.
+TEST_F(DesignRuleCheck, APadWithoutANetTakesTheNetOfTheCopperUnderOption1016) {
+  struct Case {
+    std::uint32_t option;
+    const char* connection;
+    int tooClose;
+  } cases[] = {{2, "Connection check passed.", 0}, {1, "Connection check failed.", 0}};
+  Rules();
+  CleanBoard();
+  PutPad(1, 3 * M + 200000, M, 20000, 0, 0);  // on the track's far side, beyond SIG's pad
+  PutTrack(1, 3 * M, M, 3 * M + 200000, M, 5000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    SetOption(1016, c.option);
+    DeleteChildEntities(pane.lines, Type_ConsoleLine);
+    Run();
+    const std::vector<std::string> log = LogTexts();
+    EXPECT_EQ(std::count(log.begin(), log.end(), c.connection), 1);
+    EXPECT_EQ(InfoBoxes("Too close (Default Rule)"), c.tooClose);
+    if (c.option == 2) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), "Clearance check passed."), 1);
+    }
+  }
+}
+
 TEST_F(DesignRuleCheck, ARunRemovesTheMarkersOfTheLastAndKeepsOtherInfoBoxes) {
   Rules();
   CleanBoard();
