@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1: PutRound(design, list, b, true); break;
       case 2: PutRound(design, list, b, false); break;
       default: {
-        const std::uint16_t code = data[at] & 4 ? kTypeNetConnection : Type_SubNetList;
+        const std::uint16_t code = data[at] & 4 ? kTypeNetConnection : static_cast<std::uint16_t>(Type_SubNetList);
         Release(InsertEntity(nets[(data[at] >> 3) % kNets], b[0] % 24, code, b + 1));
         break;
       }
