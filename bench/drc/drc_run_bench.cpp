@@ -285,8 +285,13 @@ void WholeRun(benchmark::State& state) {
   const double cpuSeconds = static_cast<double>(cpu) / CLOCKS_PER_SEC / n;
   state.counters["run_ms"] = seconds * 1e3;
   state.counters["run_cpu_ms"] = cpuSeconds * 1e3;
-  std::printf("whole design rule check of %zu items: %.0f ms of processor time, %.0f ms elapsed (goal under 1000 ms)\n",
-              board.items.size(), cpuSeconds * 1e3, seconds * 1e3);
+  // The copper of the design keeps no net (no pad gives it one), so the
+  // markers come from the rules held between any nets: outline and drills.
+  const std::size_t markers = MarkerPairs(d.rules.design).size();
+  state.counters["markers"] = static_cast<double>(markers);
+  std::printf("whole design rule check of %zu items: %.0f ms of processor time, %.0f ms elapsed (goal under 1000 ms), "
+              "%zu markers\n",
+              board.items.size(), cpuSeconds * 1e3, seconds * 1e3, markers);
   if (cpuSeconds >= 1.0) state.SkipWithError("the run took 1 s or more");
 }
 BENCHMARK(WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
