@@ -57,12 +57,6 @@ int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box);
 int CountUnroutedConnections(const Tower* net);
 // 1 when CountUnroutedConnections is 0.
 int IsNetFullyRouted(const Tower* net);
-// A console line for each pin of the net's groups after the first (in the
-// order of their parent values): "Component "%s" Pin "%s" has not been
-// routed." at the pin's placed pad, or with "(Symbol has not been placed)"
-// when no pad carries it. Returns the number of groups reported: -1 without
-// a sound Sub Net list, 0 for a single node.
-int ReportUnroutedPins(const Tower* net);
 
 // 1 when the item is part of a placed pad.
 int IsPadItem(const DisplayItem* item);

@@ -426,39 +426,6 @@ TEST_F(DesignRuleCheck, AQuitDuringTheRunStopsItAndSurvives) {
   EXPECT_TRUE(IsWindowEnabled(frame));
 }
 
-// ---- Unrouted pins ----------------------------------------------------------------------------
-
-TEST_F(DesignRuleCheck, UnroutedPinsAreReportedByGroupAfterTheFirst) {
-  Tower* net = AddNet("SIG", 7, 4);
-  // Each node names its designator and pad.
-  Tower* nodes = GetChildTower(net, Type_SubNetHier);
-  while (nodes && FindNextEntity(nodes)) {
-    const std::uint8_t* xref = ChildPayloadOfAtLeast(nodes, Type_Xref, 4);
-    Tower* imported = InsertEmptyEntity(nodes, Type_ImportedNetNodeHier);
-    AddText(imported, Type_ImportedDesignator, "R" + std::to_string(ReadU32(xref, 0)));
-    AddText(imported, Type_ImportedPadName, "1");
-    ReleaseTower(&imported);
-  }
-  ReleaseTower(&nodes);
-  EXPECT_EQ(ReportUnroutedPins(net), -1) << "no Sub Net list";
-  InitNetConnectivity(design);
-  BuildNetNodeTable();
-  NetNodeEntry* entry = FindNetNodeEntry(7);
-  ASSERT_NE(entry, nullptr);
-  UniteNodes(entry->list, 1, 3);  // groups {1, 3}, {2}, {4}
-  EXPECT_EQ(ReportUnroutedPins(net), 2);
-  std::vector<std::string> texts = LogTexts();
-  std::sort(texts.begin(), texts.end());
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "Component \"R2\" Pin \"1\" has not been routed. (Symbol has not been placed)",
-                       "Component \"R4\" Pin \"1\" has not been routed. (Symbol has not been placed)"}));
-  for (const LogLine& l : Log()) EXPECT_EQ(l.flags, 4u);
-  Tower* single = AddNet("ONE", 9, 1);
-  InitNetConnectivity(design);
-  EXPECT_EQ(ReportUnroutedPins(single), 0);
-  EXPECT_EQ(Log().size(), 2u);
-}
-
 // ---- The markers' limit ---------------------------------------------------------------------
 
 TEST(ViolationMarkers, UpToAHundredPassThenTheAnswerDecides) {
