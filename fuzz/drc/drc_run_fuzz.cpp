@@ -3,12 +3,13 @@
 // children); then records, each a selector byte and five more: bits 0-1 of
 // the selector pick a track, a pad (a round land flagged as part of a placed
 // pad), a via or a netlist record; the bytes give layer, position on a
-// coarse grid, size, net and node. A netlist record puts its bytes, as a Sub
-// Net list or a connection record, under one of the nets, so lists may be
-// short, overlong or looped and nodes may lie beyond a net's count. The
-// connectivity reset, the copper index, the connection check and the
-// clearance check must never read past a record, and every net must end with
-// a sound list.
+// coarse grid, size, net and node. A netlist record is a length byte and
+// that many bytes, put as a Sub Net list or a connection record under one of
+// the nets, so lists may be short, overlong or looped and nodes may lie
+// beyond a net's count. The connectivity reset, the copper index, the
+// connection check and the clearance check must never read past a record,
+// and every net must end with a sound list.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -128,18 +129,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Release(hier);
     }
   }
-  for (int records = 0; at + 6 <= size && records < 64; ++records, at += 6) {
+  for (int records = 0; at + 6 <= size && records < 64; ++records) {
     const std::uint8_t* b = data + at + 1;
+    std::size_t used = 6;
     switch (data[at] & 3) {
       case 0: PutTrack(design, list, b); break;
       case 1: PutRound(design, list, b, true); break;
       case 2: PutRound(design, list, b, false); break;
       default: {
+        // A netlist record: a length byte, then that many payload bytes of
+        // what is left of the input.
+        const std::size_t length = std::min<std::size_t>(b[0] % 24, size - (at + 2));
         const std::uint16_t code = data[at] & 4 ? kTypeNetConnection : static_cast<std::uint16_t>(Type_SubNetList);
-        Release(InsertEntity(nets[(data[at] >> 3) % kNets], b[0] % 24, code, b + 1));
+        Release(InsertEntity(nets[(data[at] >> 3) % kNets], static_cast<std::uint32_t>(length), code, b + 1));
+        used = 2 + length;
         break;
       }
     }
+    at += used;
   }
 
   InitNetConnectivity(design);
