@@ -20,6 +20,7 @@
 #include "drc/drc_rules.h"
 #include "drc/object_gaps.h"
 #include "edit/window_data.h"
+#include "fuzz/drc/fuzz_records.h"
 #include "fuzz/fuzz_input.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/plane_clearances.h"
@@ -29,16 +30,8 @@
 
 namespace {
 
-// Inserts a record of the given payload; one of up to 12 bytes keeps its
-// exact size in the smallest chunk, which its size also names.
 Tower* Insert(const Tower* parent, std::uint16_t code, const std::uint8_t* bytes, std::uint32_t length) {
-  if (!parent) return nullptr;
-  if (length > 12) return InsertEntity(parent, length, code, bytes);
-  Tower* t = InsertEmptyEntity(parent, code);
-  Entity* e = TowerEntity(t);
-  std::memcpy(EntityPayload(e), bytes, length);
-  e->payloadSize = length;
-  return t;
+  return InsertFuzzRecord(parent, code, bytes, length);
 }
 
 void Keep(Tower** slot, Tower* t) {
