@@ -17,9 +17,16 @@
 #include "edit/item_boxes.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/graphic_records.h"
+#include "draw/text_render.h"
+#include "objects/builtin_fonts.h"
 #include "objects/info_boxes.h"
+#include "objects/text_item_services.h"
 #include "objects/type_codes.h"
 #include "tests/drc/item_check_fixture.h"
+
+// The font-record table of the glyph fonts (geometry/glyph_fonts.h, whose
+// type names clash with the design objects' table).
+void SetFontRecord(std::uint32_t number, TowerNode* font);
 
 namespace {
 
@@ -236,6 +243,69 @@ TEST_F(ItemChecks, ATextWithoutStrokesMeasuresNothing) {
   Tower* track = Store(design, Type_Track, Track(1, 0, 0, 4 * M, 4 * M, 100000));
   EXPECT_EQ(Gap(Wrap(empty, 1, 1), Wrap(track, 1, 1)), NoGap);
   EXPECT_EQ(Gap(Wrap(track, 1, 1), Wrap(empty, 1, 1)), NoGap);
+}
+
+TEST_F(ItemChecks, ATextIsMeasuredByItsStrokes) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  Tower* fonts = NewTower(0);
+  LastLevel(fonts).typeCode = 305;
+  InsertAtLastLevel(fonts, 0);
+  LoadBuiltInFonts(fonts);
+  struct Unload {
+    Tower* fonts;
+    ~Unload() {
+      SetFontRecord(2, nullptr);
+      SetFontRecord(3, nullptr);
+      DeleteEntity(fonts);
+      ReleaseTower(&fonts);
+    }
+  } unload{fonts};
+  pl3::Transform at = pl3::kIdentityTransform;
+  at.tx = 10 * M;
+  at.ty = 10 * M;
+  TextPayload* item = CreateTextItemEx("H", 2 * M, 1, &at, 4, 3);
+  ASSERT_NE(item, nullptr);
+  const std::uint32_t size = static_cast<std::uint32_t>(offsetof(TextPayload, text) + std::strlen(item->text) + 1);
+  Tower* text = Own(InsertEntity(design, size, Type_Text, item));
+  std::free(item);
+  // Where the renderer puts the first stroke's first corner.
+  RenderTextEntity(nullptr, reinterpret_cast<const TextPayload*>(EntityPayload(TowerEntity(text))), 10,
+                   &pl3::kIdentityTransform);
+  ASSERT_GT(CollectedTextPolygons.count, 0u);
+  const auto* stroke = reinterpret_cast<const pl3::PolygonLayout*>(CollectedTextPolygons.records);
+  const pl3::Point corner = pl3::PolygonPoints(stroke)[0];
+  FreeCollectedTextPolygons();
+  Tower* on = Store(design, Type_Circle, Circle(1, corner.x, corner.y, 10));
+  Tower* onOther = Store(design, Type_Circle, Circle(2, corner.x, corner.y, 10));
+  EXPECT_EQ(Gap(Wrap(text, 1, 1), Wrap(on, 1, 1)), 0u) << "a round on a stroke's corner";
+  EXPECT_EQ(Gap(Wrap(on, 1, 1), Wrap(text, 1, 1)), 0u) << "reversed";
+  EXPECT_EQ(Gap(Wrap(text, 1, 1), Wrap(onOther, 2, 2)), NoGap) << "a text on layer 1 against layer 2";
+  Tower* away = Store(design, Type_Circle, Circle(1, corner.x, corner.y - 2000000000, 10));
+  EXPECT_GT(Gap(Wrap(text, 1, 1), Wrap(away, 1, 1)), 0u);
+}
+
+TEST_F(ItemChecks, ASpiralIsMeasuredByItsQuarterArcs) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  SpiralPayload spiral{};
+  spiral.head.layer = 1;
+  spiral.head.transform = pl3::kIdentityTransform;
+  spiral.width = 1000;
+  spiral.centre = {10 * M, 10 * M};
+  spiral.start = {10 * M - 100000, 10 * M};
+  spiral.end = {10 * M + 300000, 10 * M};
+  spiral.pitch = 100000;
+  Tower* coil = Store(design, Type_Spiral, spiral);
+  Tower* inside = Store(design, Type_Circle, Circle(1, 10 * M, 10 * M, 10000));
+  Tower* far = Store(design, Type_Circle, Circle(1, 20 * M, 10 * M, 10000));
+  Tower* ring = Store(design, Type_Circle, Circle(1, 10 * M - 100000, 10 * M, 2000));
+  const DRCObject s = Wrap(coil, 1, 1);
+  EXPECT_EQ(Gap(s, Wrap(ring, 1, 1)), 0u) << "a circle on the start point";
+  EXPECT_EQ(Gap(Wrap(ring, 1, 1), s), 0u) << "reversed";
+  const std::uint32_t centre = Gap(s, Wrap(inside, 1, 1));
+  EXPECT_GT(centre, 0u);
+  EXPECT_LT(centre, 100000u);
+  EXPECT_GT(Gap(s, Wrap(far, 1, 1)), static_cast<std::uint32_t>(9 * M));
+  EXPECT_EQ(Gap(s, Wrap(far, 2, 2)), NoGap);
 }
 
 // A pad of a stack on the layer codes against a round copper shape lying on
