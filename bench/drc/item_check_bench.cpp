@@ -21,6 +21,7 @@
 
 #include "app/configuration_options.h"
 #include "drc/library_item_checks.h"
+#include "edit/item_boxes.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
