@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/item_helpers.h"
 #include "platform/user.h"
 
 struct CompletionInfoRecord;
@@ -13,7 +14,7 @@ constexpr int kItemCheckFailureCount = 26;
 constexpr const char* kItemCheckFailedText = "The DRC was failed on the following points:";
 extern const char* const ItemCheckFailureTexts[kItemCheckFailureCount];
 // The bits that are listed as errors whatever the masks hold.
-constexpr std::uint32_t kItemCheckAlwaysErrors = 0x69F793;
+constexpr std::uint32_t kItemCheckAlwaysErrors = kCompletionAlwaysChecked;
 
 enum class ItemCheckSeverity { None, Warning, Error };
 ItemCheckSeverity ItemCheckBitSeverity(int bit, std::uint32_t errorMask, std::uint32_t warningMask);

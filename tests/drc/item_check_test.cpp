@@ -20,6 +20,7 @@
 #include "draw/text_render.h"
 #include "objects/builtin_fonts.h"
 #include "objects/info_boxes.h"
+#include "objects/symbol_instances.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
 #include "tests/drc/item_check_fixture.h"
@@ -149,6 +150,22 @@ TEST_F(ItemChecks, FreeingTheListLeavesNoRecordAndGivesBackEveryHandle) {
     }
   }
   EXPECT_EQ(pads, 2);
+}
+
+TEST_F(ItemChecks, DeletingTheListLeavesTheHandlesToTheirHolder) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  Store(design, Type_Track, Track(1, M, M, 2 * M, M, 10));
+  Store(design, Type_Circle, Circle(1, M, M, 10));
+  CollectDRCObjects(design);
+  const auto objects = Objects();
+  ASSERT_EQ(objects.size(), 2u);
+  DeleteDRCObjects(design);
+  EXPECT_EQ(CountDRCObjects(design), 0u);
+  for (const DRCObject& o : objects) {
+    Tower* t = NodeAt<Tower>(o.tower);
+    EXPECT_NE(TowerEntity(t), nullptr) << "the Tower is still whole";
+    ReleaseTower(&t);
+  }
 }
 
 TEST_F(ItemChecks, APadIsBoxedByItsStackCopperWherePlaced) {
@@ -481,6 +498,16 @@ TEST_F(ItemChecks, TouchingPadsAreNamedAndMarked) {
   EXPECT_EQ(TowerEntity(c)->flags & kEntityHighlighted, 0);
   EXPECT_EQ(bits & 0x10, 0x10u) << "no designator";
   EXPECT_EQ(CountDRCObjects(design), 0u);
+}
+
+TEST_F(ItemChecks, ASymbolMarkedNotElectricalSkipsTheCopperDesignatorAndNameTests) {
+  UseItem(Type_SymbolDefinition, kEditorPcbSymbol);
+  const std::uint32_t options = 1;  // not electrical
+  Store(design, Type_SymbolOptions, options);
+  EXPECT_EQ(GetSymbolOptions(design) & 1, 1u);
+  Store(design, Type_Origin, OriginRecord{M, M, 0});
+  Store(design, Type_Track, Track(1, M - 10, M, M + 10, M, 10));
+  EXPECT_EQ(CheckPCBSymbolItem() & 0x390u, 0u) << "no copper, designator or pad-name bits";
 }
 
 TEST_F(ItemChecks, PadsApartPassTheContactTest) {
