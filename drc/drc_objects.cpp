@@ -383,8 +383,9 @@ void CollectDRCObjects(const Tower* design) {
 
 void FreeDRCObjects(const Tower* design) {
   if (!design) return;
-  Tower* objects = GetChildTower(design, Type_DRCObject);
-  while (objects && FindNextEntity(objects)) {
+  // A fresh search for each record: deleting the last record of the code
+  // takes its group with it, which a kept search would still stand on.
+  while (Tower* objects = NewestChildTower(design, Type_DRCObject)) {
     if (DRCObject* o = DRCObjectOf(TowerEntity(objects))) {
       Tower* t = DRCObjectTower(*o);
       ReleaseTower(&t);
@@ -395,9 +396,8 @@ void FreeDRCObjects(const Tower* design) {
       }
     }
     DeleteEntity(objects);
-    ResetTowerSearch(objects, kSearchMatch);
+    ReleaseTower(&objects);
   }
-  ReleaseTower(&objects);
 }
 
 void DeleteDRCObjects(const Tower* t) {

@@ -526,9 +526,13 @@ void ApplyRectangleTransform(pl3::RectangleLayout* r) {
   const Transform& t = r->head.transform;
   if (t.a == 0 && t.b == 0 && t.c == 0 && t.d == 0) return;  // no transform stored
   for (pl3::Point& c : r->corners) {
-    std::int32_t dx = c.x - r->centreX, dy = c.y - r->centreY;
+    // Coordinates wrap modulo 2^32, as a damaged record may ask.
+    auto wrap = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
+    std::int32_t dx = wrap(static_cast<std::uint32_t>(c.x) - static_cast<std::uint32_t>(r->centreX));
+    std::int32_t dy = wrap(static_cast<std::uint32_t>(c.y) - static_cast<std::uint32_t>(r->centreY));
     pl3::TransformVector(&t, dx, dy);
-    c = {r->centreX + dx, r->centreY + dy};
+    c = {wrap(static_cast<std::uint32_t>(r->centreX) + static_cast<std::uint32_t>(dx)),
+         wrap(static_cast<std::uint32_t>(r->centreY) + static_cast<std::uint32_t>(dy))};
   }
 }
 

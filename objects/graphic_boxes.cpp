@@ -33,14 +33,22 @@ void MapThroughOwnTransform(const void* payload, pl3::Box* box) {
   pl3::TransformBox(&t, box);
 }
 
+// Coordinates wrap modulo 2^32, as a record from a file may ask.
+std::int32_t Less(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(d));
+}
+std::int32_t More(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
 pl3::Box Around(std::int32_t x, std::int32_t y, std::int32_t half) {
-  return {x - half, y - half, x + half, y + half};
+  return {Less(x, half), Less(y, half), More(x, half), More(y, half)};
 }
 
 // The end points' extremes widened by `widen` on every side (not mapped).
 pl3::Box LineBox(const LinePayload& line, std::int32_t widen) {
-  return {std::min(line.x1, line.x2) - widen, std::min(line.y1, line.y2) - widen,
-          std::max(line.x1, line.x2) + widen, std::max(line.y1, line.y2) + widen};
+  return {Less(std::min(line.x1, line.x2), widen), Less(std::min(line.y1, line.y2), widen),
+          More(std::max(line.x1, line.x2), widen), More(std::max(line.y1, line.y2), widen)};
 }
 
 // The size type the sizes of a line-like record resolve as.
