@@ -140,8 +140,8 @@ pl3::Box TextBox(void* payload) {
   pl3::InflateBox(&box, GetPlaneClearance(ActiveDesign(), text.head.layer));
   if (HasOverbarMarkup(text.text)) {
     const std::int32_t m = TextOverbarMargin(text.size);
-    box.ymin -= m;
-    box.ymax += m;
+    box.ymin = Less(box.ymin, m);
+    box.ymax = More(box.ymax, m);
   }
   return box;
 }
@@ -160,16 +160,16 @@ pl3::Box LocatorBox(const void* payload, const pl3::Box& before) {
   const PlacedText text{GetLocatorKindName(l.kind), l.textX, l.textY, 0, 0, static_cast<std::int32_t>(defaultIndex), 1};
   pl3::Box box = before;
   if (!GetTextBoxAt(text, &box)) box = {l.x, l.y, l.x, l.y};
-  box.xmin = std::min(box.xmin, l.x - kLocatorPointReach);
-  box.ymin = std::min(box.ymin, l.y - kLocatorPointReach);
-  box.xmax = std::max(box.xmax, l.x + kLocatorPointReach);
-  box.ymax = std::max(box.ymax, l.y + kLocatorPointReach);
+  box.xmin = std::min(box.xmin, Less(l.x, kLocatorPointReach));
+  box.ymin = std::min(box.ymin, Less(l.y, kLocatorPointReach));
+  box.xmax = std::max(box.xmax, More(l.x, kLocatorPointReach));
+  box.ymax = std::max(box.ymax, More(l.y, kLocatorPointReach));
   return box;
 }
 
 pl3::Box ThinArcBox(const void* payload) {
   const auto& a = static_cast<const ThinArcPayload*>(payload)->arc;
-  pl3::Box box = Around(a.centreX, a.centreY, a.radius + a.width);
+  pl3::Box box = Around(a.centreX, a.centreY, More(a.radius, a.width));
   MapThroughOwnTransform(payload, &box);
   return box;
 }
