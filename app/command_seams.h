@@ -84,7 +84,7 @@ int RunDatasheetConfiguration();
 // none (no designator, no package, no such attribute).
 const char* DatasheetValueOf(const CurrentWindowData& w, const Tower* symbol);
 
-// ---- Design rule checks of library items (pending/item_drc_seams_pending.cpp) --------
+// ---- Design rule checks of library items (drc/item_drc_commands.cpp) -----------------
 
 // Ends the window's operation, brings the design's check result up to date
 // and shows its failures; 1 for OK, 0 for Cancel.
@@ -93,7 +93,7 @@ int ShowDocumentDRCFailures(HWND window, const Tower* design);
 // been shown.
 int PerformSymbolDRC(HWND window, const Tower* design);
 
-// ---- The check report (pending/drc_failures_seams_pending.cpp) ----------------------
+// ---- The check report (drc/drc_failures.cpp) -------------------------------------------
 
 // "DRC Results" with "The DRC was failed on the following points:" over the
 // failure bits, each listed as an error or a warning by the two masks; 1 for

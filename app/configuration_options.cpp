@@ -101,8 +101,8 @@ void SetBuiltInConfigurationOptions() {
   PinNamingLength10313 = -kFiftyThou;
   PinNamingLength10314 = -kFiftyThou;
   EditingOption10317 = 1;
-  CompletionInfoMask1 = 0x3000000;  // the bits every read sets
-  CompletionInfoMask2 = 0;
+  ItemCheckWarningMask = 0x031E0808;  // holds the bits every read of 10315 sets
+  ItemCheckErrorMask = 0x00A18064;
   OriginMarkOption = 3;
   FirstLocatorDefaults = {-kFiftyThou, 0, 8, pl3::kIdentityTransform};
   SecondLocatorDefaults = {kFiftyThou, 0, 4, pl3::kIdentityTransform};

@@ -50,6 +50,10 @@ extern std::int32_t PinNamingLength10314;
 extern std::uint32_t EditingOption10317;
 extern std::uint32_t CompletionInfoMask1;  // 10315
 extern std::uint32_t CompletionInfoMask2;  // 10316
+// The library item checks' severity masks: the failure bits listed as
+// warnings (10315) and as errors (10316).
+inline std::uint32_t& ItemCheckWarningMask = CompletionInfoMask1;
+inline std::uint32_t& ItemCheckErrorMask = CompletionInfoMask2;
 extern std::uint32_t OriginMarkOption;     // 10319
 // The pin-number and pin-name text defaults of the locator placing code
 // (offset, justification, rotation), kept here under their option numbers.

@@ -10,6 +10,7 @@
 #include "draw/layer_drawing.h"
 #include "edit/item_box_seams.h"
 #include "edit/window_data.h"
+#include "geometry/graphic_layouts.h"
 #include "geometry/transform.h"
 #include "objects/dimensioners.h"
 #include "objects/graphic_boxes.h"
@@ -249,6 +250,19 @@ int MarkerBox(const Tower* item, pl3::Box* box) {
   return 1;
 }
 
+// The bytes of the fixed layout the box routines read and write for a type.
+constexpr std::uint32_t kWholeGraphicLayout = 128;
+std::uint32_t WholeLayoutSize(std::uint16_t type) {
+  switch (type) {
+    case Type_Arc: case Type_BoardOutlineArc: return sizeof(pl3::ArcLayout);
+    case Type_Rectangle: return sizeof(pl3::RectangleLayout);
+    case Type_Circle: return sizeof(pl3::CircleLayout);
+    case Type_Hole: return sizeof(pl3::HoleLayout);
+    case Type_Spiral: return 84;
+    default: return sizeof(pl3::TrackLayout);
+  }
+}
+
 }  // namespace
 
 int GetBox(const Tower* item, pl3::Box* box) {
@@ -258,6 +272,14 @@ int GetBox(const Tower* item, pl3::Box* box) {
   std::uint8_t* payload = EntityPayload(e);
   if (IsGraphicPrimitive(type)) {
     if (e->payloadSize < sizeof(pl3::GraphicLayoutHead)) return 0;
+    // The box routines resolve sizes in place: a record cut short (from a
+    // damaged file) is measured on a zero-filled copy of its whole layout,
+    // so nothing is written past its payload.
+    alignas(8) std::uint8_t whole[kWholeGraphicLayout] = {};
+    if (e->payloadSize < WholeLayoutSize(type)) {
+      std::memcpy(whole, payload, e->payloadSize);
+      payload = whole;
+    }
     GetGraphicBox(payload, type, box);
     MirrorForDrawnSymbol(box);
     return 1;

@@ -21,10 +21,10 @@ std::uint32_t PerformLibraryItemDRC(const Tower* item, int cancelFirst) {
   const Entity* e = item ? TowerEntity(item) : nullptr;
   if (!e) return 0;
   switch (e->typeCode) {
-    case kTypeSchematicSymbolDefinition: return CheckSchematicSymbol();
-    case Type_SymbolDefinition: return CheckPcbSymbol();
-    case Type_ShapeDefinition: return CheckShape();
-    case Type_PadStackDefinition: return CheckPadStack();
+    case kTypeSchematicSymbolDefinition: return CheckSchematicSymbolItem();
+    case Type_SymbolDefinition: return CheckPCBSymbolItem();
+    case Type_ShapeDefinition: return CheckShapeItem();
+    case Type_PadStackDefinition: return CheckPadStackItem();
     default: return 0;
   }
 }
@@ -36,7 +36,7 @@ Tower* RecordCompletionInfo(const Tower* item, int cancelFirst) {
   CompletionInfoRecord record{};
   record.itemType = e->typeCode;
   record.failureBits = PerformLibraryItemDRC(item, cancelFirst);
-  record.enableMask = CompletionEnableMask();
-  record.secondMask = CompletionSecondMask();
+  record.errorMask = CompletionErrorMask();
+  record.warningMask = CompletionWarningMask();
   return InsertEntity(item, sizeof record, Type_CompletionInfo, &record);
 }

@@ -17,6 +17,7 @@
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/library_check.h"
+#include "edit/library_check_seams.h"
 #include "edit/object_select.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
@@ -138,8 +139,8 @@ void PerformSymbolCheck(HWND window, CurrentWindowData& b) {
   Cancel(window, b);
   ClearHighlightFlags(b.design);
   const std::uint32_t failures = PerformLibraryItemDRC(b.design, 1);
-  const std::uint32_t errorMask = CompletionInfoMask1;
-  const std::uint32_t warningMask = CompletionInfoMask2;
+  const std::uint32_t errorMask = ItemCheckErrorMask;
+  const std::uint32_t warningMask = ItemCheckWarningMask;
   if (failures & (errorMask | warningMask | kSymbolAlwaysFailing)) {
     ShowDRCFailures(failures, errorMask, warningMask);
     RedrawView(window);
@@ -151,16 +152,6 @@ void PerformSymbolCheck(HWND window, CurrentWindowData& b) {
 }
 
 // ---- Dialog 157 ----------------------------------------------------------------------
-
-struct CheckRow {
-  std::uint32_t bit;
-  int ignore, warning, error;
-};
-constexpr CheckRow kCheckRows[] = {
-    {0x40, 600, 601, 602},  // "Surface mount and through hole pads"
-    {0x20, 603, 604, 605},  // "Surface mount on both sides"
-    {0x8, 609, 610, 611},   // "Origin outside symbol boundary"
-};
 
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 const DialogControl kSymbolDRCControls[] = {
@@ -185,22 +176,12 @@ const DialogTemplate kSymbolDRCDlg{nullptr,  kSymbolDRCOptionsDialogId, "Symbol"
 const bool kSymbolDRCDlgRegistered = pl3::RegisterDialogTemplate(&kSymbolDRCDlg);
 
 INT_PTR ShowCheckChoices(HWND dialog, LPARAM) {
-  for (const CheckRow& row : kCheckRows) {
-    const int checked = (CompletionInfoMask1 & row.bit)   ? row.error
-                        : (CompletionInfoMask2 & row.bit) ? row.warning
-                                                          : row.ignore;
-    CheckRadioButton(dialog, row.ignore, row.error, checked);
-  }
+  LoadSymbolDRCOptions(dialog);
   return TRUE;
 }
 
 void AcceptCheckChoices(HWND dialog) {
-  for (const CheckRow& row : kCheckRows) {
-    const bool error = IsDlgButtonChecked(dialog, row.error) == BST_CHECKED;
-    const bool warning = IsDlgButtonChecked(dialog, row.warning) == BST_CHECKED;
-    CompletionInfoMask1 = error ? CompletionInfoMask1 | row.bit : CompletionInfoMask1 & ~row.bit;
-    CompletionInfoMask2 = warning ? CompletionInfoMask2 | row.bit : CompletionInfoMask2 & ~row.bit;
-  }
+  SaveSymbolDRCOptions(dialog);
   RecordDesignChange();
   EndDialog(dialog, 1);
 }

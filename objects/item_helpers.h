@@ -42,15 +42,15 @@ void RegisterItemHelperWalkHandlers();
 struct CompletionInfoRecord {
   std::uint16_t itemType;     // 0: type code of the item that was checked
   std::uint32_t failureBits;  // 2
-  std::uint32_t enableMask;   // 6: the check settings' two masks when it ran
-  std::uint32_t secondMask;   // 10
+  std::uint32_t errorMask;    // 6: the check settings' error mask when it ran
+  std::uint32_t warningMask;  // 10: and their warning mask
   std::uint16_t reserved;     // 14: 0
 };
 #pragma pack(pop)
 static_assert(sizeof(CompletionInfoRecord) == 16);
 static_assert(offsetof(CompletionInfoRecord, failureBits) == 2);
-static_assert(offsetof(CompletionInfoRecord, enableMask) == 6);
-static_assert(offsetof(CompletionInfoRecord, secondMask) == 10);
+static_assert(offsetof(CompletionInfoRecord, errorMask) == 6);
+static_assert(offsetof(CompletionInfoRecord, warningMask) == 10);
 
 // The failure bits of a Completion Info that always count.
 constexpr std::uint32_t kCompletionAlwaysChecked = 0x69F793;

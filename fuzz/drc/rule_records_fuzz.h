@@ -4,22 +4,15 @@
 // payload's end.
 #pragma once
 #include <cstdint>
-#include <cstring>
 
 #include "drc/drc_rules.h"
+#include "fuzz/drc/fuzz_records.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
 
-// Inserts a record of the given payload; one of up to 12 bytes keeps its
-// exact size in the smallest chunk, which its size also names.
+// Inserts a record of the given payload, its size kept exact when short.
 inline Tower* Insert(const Tower* parent, std::uint16_t code, const std::uint8_t* bytes, std::uint32_t length) {
-  if (!parent) return nullptr;
-  if (length > 12) return InsertEntity(parent, length, code, bytes);
-  Tower* t = InsertEmptyEntity(parent, code);
-  Entity* e = TowerEntity(t);
-  std::memcpy(EntityPayload(e), bytes, length);
-  e->payloadSize = length;
-  return t;
+  return InsertFuzzRecord(parent, code, bytes, length);
 }
 
 inline void Keep(Tower** slot, Tower* t) {

@@ -176,8 +176,11 @@ void DrawListItem(const ItemList& list, HDC dc, int index, const RECT& rc, bool 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     r.left += 2;
+    // A list box with tab stops lays its tabs out as space.
+    const bool tabs = list.ctlType == ODT_LISTBOX && list.owner &&
+                      (GetWindowLongPtrA(list.owner, GWL_STYLE) & LBS_USETABSTOPS) != 0;
     DrawTextA(dc, list.items[static_cast<size_t>(index)].text.c_str(), -1, &r,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (tabs ? DT_EXPANDTABS : 0u));
   }
   if (focus) DrawFocusRect(dc, &rc);
 }

@@ -46,11 +46,11 @@ int PerformSelectionArrayAction(std::uint32_t action, std::uint32_t) {
   actions.push_back("action " + std::to_string(action));
   return 0;
 }
-std::uint32_t CheckSchematicSymbol() { checksRun.push_back(25); return checkBits[0]; }
-std::uint32_t CheckPcbSymbol() { checksRun.push_back(105); return checkBits[1]; }
-std::uint32_t CheckShape() { checksRun.push_back(109); return checkBits[2]; }
-std::uint32_t CheckPadStack() { checksRun.push_back(115); return checkBits[3]; }
-std::uint32_t CompletionEnableMask() { return 0x3000010; }
+std::uint32_t CheckSchematicSymbolItem() { checksRun.push_back(25); return checkBits[0]; }
+std::uint32_t CheckPCBSymbolItem() { checksRun.push_back(105); return checkBits[1]; }
+std::uint32_t CheckShapeItem() { checksRun.push_back(109); return checkBits[2]; }
+std::uint32_t CheckPadStackItem() { checksRun.push_back(115); return checkBits[3]; }
+std::uint32_t CompletionErrorMask() { return 0x3000010; }
 
 namespace {
 std::vector<std::string> selected;
@@ -76,7 +76,7 @@ Tower* LoadSymbolDefinitionByName(HWND, const char* path, const char* name) {
   loadAsked = std::string(path) + "|" + name;
   return definitionToLoad ? DuplicateTower(definitionToLoad) : nullptr;
 }
-std::uint32_t CompletionSecondMask() { return 0x44; }
+std::uint32_t CompletionWarningMask() { return 0x44; }
 
 namespace {
 
@@ -215,8 +215,8 @@ TEST_F(ItemCommands, ACompletionRecordReplacesTheOldOneWithTheMasks) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(+found[0].itemType, Type_PadStackDefinition);
   EXPECT_EQ(+found[0].failureBits, 0x10u);
-  EXPECT_EQ(+found[0].enableMask, 0x3000010u);
-  EXPECT_EQ(+found[0].secondMask, 0x44u);
+  EXPECT_EQ(+found[0].errorMask, 0x3000010u);
+  EXPECT_EQ(+found[0].warningMask, 0x44u);
   EXPECT_EQ(IsItemComplete(stack), 0) << "an enabled failure";
   checkBits[3] = 0x20;
   made = RecordCompletionInfo(stack, 0);

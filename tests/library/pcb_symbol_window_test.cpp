@@ -63,10 +63,10 @@ std::uint32_t gSymbolFailures = 0;
 std::vector<std::vector<std::uint32_t>> gReports;
 }  // namespace
 
-std::uint32_t CheckSchematicSymbol() { return 0; }
-std::uint32_t CheckPcbSymbol() { return gSymbolFailures; }
-std::uint32_t CheckShape() { return 0; }
-std::uint32_t CheckPadStack() { return 0; }
+std::uint32_t CheckSchematicSymbolItem() { return 0; }
+std::uint32_t CheckPCBSymbolItem() { return gSymbolFailures; }
+std::uint32_t CheckShapeItem() { return 0; }
+std::uint32_t CheckPadStackItem() { return 0; }
 int ShowDRCFailures(std::uint32_t bits, std::uint32_t errorMask, std::uint32_t warningMask) {
   gReports.push_back({bits, errorMask, warningMask});
   return 1;
@@ -112,12 +112,12 @@ class PcbSymbolWindowTest : public testing::Test {
     dir = pl3test::MakeTempDir("pcb_symbol");
     gSymbolFailures = 0;
     gReports.clear();
-    savedMasks[0] = CompletionInfoMask1;
-    savedMasks[1] = CompletionInfoMask2;
+    savedMasks[0] = ItemCheckErrorMask;
+    savedMasks[1] = ItemCheckWarningMask;
   }
   void TearDown() override {
-    CompletionInfoMask1 = savedMasks[0];
-    CompletionInfoMask2 = savedMasks[1];
+    ItemCheckErrorMask = savedMasks[0];
+    ItemCheckWarningMask = savedMasks[1];
     librarytest::CloseLibraryFrame(frame);
     UnregisterClassA("SYMBOL_CHILD", nullptr);
   }
@@ -430,8 +430,8 @@ TEST_F(PcbSymbolWindowTest, PerformDrcReportsFailuresByTheMasksAndAPassRemovesEv
   for (const Case& c : cases) {
     for (int k = 0; k < 3; ++k) Put(s, kSymbolCheckMarker, 8);
     gSymbolFailures = c.failures;
-    CompletionInfoMask1 = c.errorMask;
-    CompletionInfoMask2 = c.warningMask;
+    ItemCheckErrorMask = c.errorMask;
+    ItemCheckWarningMask = c.warningMask;
     gReports.clear();
     pl3::ClearResponderRecords();
     SendMessageA(w, WM_COMMAND, 235, 0);
@@ -453,8 +453,8 @@ TEST_F(PcbSymbolWindowTest, TheOptionsDialogShowsAndStoresEachRowInTheTwoMasks) 
   HWND w = NewSymbol();
   ASSERT_NE(w, nullptr);
   // Surface mount and through hole: an error; both sides: a warning; origin: ignored.
-  CompletionInfoMask1 = 0x40 | 0x1000000;
-  CompletionInfoMask2 = 0x20 | 0x2000000;
+  ItemCheckErrorMask = 0x40 | 0x1000000;
+  ItemCheckWarningMask = 0x20 | 0x2000000;
   static std::vector<int> checked;
   static int modeInside;
   checked.clear();
@@ -476,8 +476,8 @@ TEST_F(PcbSymbolWindowTest, TheOptionsDialogShowsAndStoresEachRowInTheTwoMasks) 
   EXPECT_EQ(checked, (std::vector<int>{602, 604, 609}));
   EXPECT_EQ(modeInside, Mode_ModalLibraryDialog);
   EXPECT_EQ(Block(w)->EditMode, 0);
-  EXPECT_EQ(CompletionInfoMask1, 0x20u | 0x1000000u) << "the other bits are kept";
-  EXPECT_EQ(CompletionInfoMask2, 0x8u | 0x2000000u);
+  EXPECT_EQ(ItemCheckErrorMask, 0x20u | 0x1000000u) << "the other bits are kept";
+  EXPECT_EQ(ItemCheckWarningMask, 0x8u | 0x2000000u);
   EXPECT_NE(GetEntityData(Design(w), kRecordModifiedNote), nullptr);
 
   pl3::SetDialogHook(kSymbolDRCOptionsDialogId, [](HWND dialog) {
@@ -485,7 +485,7 @@ TEST_F(PcbSymbolWindowTest, TheOptionsDialogShowsAndStoresEachRowInTheTwoMasks) 
     pl3::ClickDialogButton(dialog, IDCANCEL);
   });
   SendMessageA(w, WM_COMMAND, 516, 0);
-  EXPECT_EQ(CompletionInfoMask1, 0x20u | 0x1000000u) << "Cancel stores nothing";
+  EXPECT_EQ(ItemCheckErrorMask, 0x20u | 0x1000000u) << "Cancel stores nothing";
 }
 
 TEST_F(PcbSymbolWindowTest, ADroppedPadStackIsPlacedAtTheDropPointAndOtherKindsBeep) {

@@ -316,3 +316,34 @@ TEST_F(PaintTest, AnOwnContextKeepsItsSettingsAndFollowsItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dark pixels of a list box of the style holding the one item.
+int DarkPixelsOfItem(DWORD style, const char* text) {
+  HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExA(0, "LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 60, top, nullptr,
+                              nullptr, nullptr);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  pl3::PumpMessages();
+  HDC screen = GetDC(nullptr);  // the screen context reads every window in
+  int dark = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const COLORREF p = GetPixel(screen, x, y);
+      if (GetRValue(p) < 128 && GetGValue(p) < 128 && GetBValue(p) < 128) ++dark;
+    }
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(top);
+  return dark;
+}
+
+}  // namespace
+
+// A result list ("Error \t- ...") keeps its tab as space, not as a missing glyph.
+TEST_F(PaintTest, AListBoxWithTabStopsDrawsATabAsSpace) {
+  const int letter = DarkPixelsOfItem(LBS_USETABSTOPS, "A");
+  ASSERT_GT(letter, 0);
+  EXPECT_GT(DarkPixelsOfItem(0, "A\t"), letter) << "without tab stops the tab shows as a glyph";
+  EXPECT_EQ(DarkPixelsOfItem(LBS_USETABSTOPS, "A\t"), letter);
+}
