@@ -7,6 +7,7 @@
 #include "draw/display_list.h"
 #include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
+#include "drc/drc_markers.h"
 #include "drc/drc_options.h"
 #include "drc/net_names.h"
 #include "edit/window_data.h"
@@ -24,7 +25,6 @@ namespace {
 // The option under which copper may join a pad without a net: no violation,
 // and the net is carried across.
 constexpr std::uint16_t kOptionIgnoreUnnamedPads = 1016;
-constexpr std::uint32_t kViolationFlags = 257;  // a failure line with a board position
 
 // The node table of the run (module state), keyed by net number.
 std::unordered_map<std::uint32_t, NetNodeEntry> NetNodes;
@@ -44,21 +44,8 @@ struct ConnectionFlood {
 void ReportViolation(const ConnectionFlood& flood, const DisplayItem* a, const DisplayItem* b, const char* marker,
                      const char* text) {
   *flood.result = 0;
-  if (Tower* box = CreateInfoBox(flood.design, marker, 1)) {
-    AddInfoBoxBoxCentre(box, &a->box);
-    AddInfoBoxBoxCentre(box, &b->box);
-    PlaceInfoBoxLabel(box);
-    ReleaseTower(&box);
-  }
-  const CurrentWindowData* w = ActiveWindowData;
-  auto* pane = w ? static_cast<ConsolePane*>(w->Console) : nullptr;
   const DisplayItem* both[] = {a, b};
-  const pl3::Point at = ViolationMidpoint(both, 2);
-  ConsoleLine* line = AddConsoleMessage(pane, kConsoleDRC, at.x, at.y, 0, kViolationFlags, "%s", text);
-  if (pane && line) {
-    AttachConsoleMessageData(pane, line, a->entity);
-    AttachConsoleMessageData(pane, line, b->entity);
-  }
+  MarkCheckFinding(marker, both, 2, ViolationMidpoint(both, 2), kFailureAtPosition, text);
 }
 
 bool EnterConnection(DRCMember* m, void* context) {
