@@ -86,7 +86,7 @@ struct DisplayItem {
   std::uint32_t flags;         // kItem... bits
   std::uint32_t checkClass;    // the rule checker's bin
   std::uint32_t work[2];       // 0 when built
-  std::uint32_t spare76;
+  std::uint32_t checkOwner;    // the rule checker: the placed symbol owning a pad (node reference), 0 for none
 };
 static_assert(offsetof(DisplayItem, box) == 4 && offsetof(DisplayItem, clearanceBox) == 20);
 static_assert(offsetof(DisplayItem, entity) == 40 && offsetof(DisplayItem, owner) == 48);

@@ -23,7 +23,7 @@
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 #include "store/tower.h"
 
 namespace {

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "app/check_progress.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
 #include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
 #include "drc/drc_markers.h"
 #include "drc/drc_options.h"
+#include "drc/drc_progress_dialog.h"
 #include "drc/net_names.h"
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
@@ -17,6 +19,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/reset_hooks.h"
+#include "platform/user.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 
@@ -26,9 +29,11 @@ namespace {
 // and the net is carried across.
 constexpr std::uint16_t kOptionIgnoreUnnamedPads = 1016;
 
-// The node table of the run (module state), keyed by net number.
-std::unordered_map<std::uint32_t, NetNodeEntry> NetNodes;
-[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] { NetNodes.clear(); });
+// The node table of the run (module state), keyed by net number, so that a
+// net number beyond the count of nets (numbers are handed out afresh, and
+// nets are dropped) still finds its entry.
+std::unordered_map<std::uint32_t, NetNodeEntry> NetNodeTable;
+[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] { NetNodeTable.clear(); });
 
 // What one flood carries.
 struct ConnectionFlood {
@@ -37,6 +42,7 @@ struct ConnectionFlood {
   std::uint32_t runIndex;
   const Tower* design;
   bool carryAcrossUnnamed;
+  HWND dialog;  // the run's progress dialog, or none
 };
 
 // Marks the violation where a person sees it: an info box of kind 1 over the
@@ -44,6 +50,7 @@ struct ConnectionFlood {
 void ReportViolation(const ConnectionFlood& flood, const DisplayItem* a, const DisplayItem* b, const char* marker,
                      const char* text) {
   *flood.result = 0;
+  if (flood.dialog) SendReportLine(flood.dialog, "%s", text);
   const DisplayItem* both[] = {a, b};
   MarkCheckFinding(marker, both, 2, ViolationMidpoint(both, 2), kFailureAtPosition, text);
 }
@@ -96,35 +103,35 @@ void TouchConnection(DRCMember* m, DRCMember* x, void* context) {
 }  // namespace
 
 void BuildNetNodeTable() {
-  NetNodes.clear();
+  NetNodeTable.clear();
   const CurrentWindowData* w = ActiveWindowData;
   Tower* nets = w && w->design ? GetAllNetsTower(w->design) : nullptr;
   while (nets && FindNextEntity(nets)) {
     const std::uint8_t* info = ChildPayloadOfAtLeast(nets, Type_NetInfo, 4);
     if (!info) continue;
     const std::uint32_t number = ReadU32(info, 0);
-    if (NetNodes.count(number)) continue;
+    if (NetNodeTable.count(number)) continue;
     NetNodeEntry entry;
     if (!EnsureSubNetList(nets, &entry.list)) continue;
     entry.nodeFlags.assign(entry.list.count + 1, 0);
-    NetNodes.emplace(number, std::move(entry));
+    NetNodeTable.emplace(number, std::move(entry));
   }
   ReleaseTower(&nets);
 }
 
-void FreeNetNodeTable() { NetNodes.clear(); }
+void FreeNetNodeTable() { NetNodeTable.clear(); }
 
 NetNodeEntry* FindNetNodeEntry(std::uint32_t net) {
-  const auto found = NetNodes.find(net);
-  return found == NetNodes.end() ? nullptr : &found->second;
+  const auto found = NetNodeTable.find(net);
+  return found == NetNodeTable.end() ? nullptr : &found->second;
 }
 
 void FlattenAllSubNets() {
-  for (auto& [number, entry] : NetNodes) FlattenSubNets(entry.list);
+  for (auto& [number, entry] : NetNodeTable) FlattenSubNets(entry.list);
 }
 
 void PropagateNodeFlags() {
-  for (auto& [number, entry] : NetNodes) {
+  for (auto& [number, entry] : NetNodeTable) {
     std::vector<std::uint8_t>& flags = entry.nodeFlags;
     const SubNetList& list = entry.list;
     // Through the roots, so that a list not yet flattened spreads as well.
@@ -133,11 +140,11 @@ void PropagateNodeFlags() {
   }
 }
 
-void FloodConnection(DRCMember* member, FloodContext* context, int* result, std::uint32_t runIndex) {
+void FloodConnection(HWND dialog, DRCMember* member, FloodContext* context, int* result, std::uint32_t runIndex) {
   const CurrentWindowData* w = ActiveWindowData;
   const Tower* design = w ? w->design : nullptr;
   ConnectionFlood flood{context, result, runIndex, design,
-                        design && IsDRCOptionOn(design, kOptionIgnoreUnnamedPads) != 0};
+                        design && IsDRCOptionOn(design, kOptionIgnoreUnnamedPads) != 0, dialog};
   CopperFloodHooks hooks;
   hooks.enter = EnterConnection;
   hooks.touch = TouchConnection;
@@ -154,7 +161,7 @@ int FloodPadConnections(std::uint32_t netNumber, int everyNet) {
         FloodContext context;
         GetItemNetNode(m->item, &context.net, &context.node);
         if (context.net == 0 || (!everyNet && context.net != netNumber)) continue;
-        FloodConnection(m, &context, &result, 0);
+        FloodConnection(nullptr, m, &context, &result, 0);
       }
     }
   }
@@ -166,5 +173,36 @@ int CheckNetConnections(std::uint32_t netNumber) {
   const int result = FloodPadConnections(netNumber, 0);
   FlattenAllSubNets();
   FreeNetNodeTable();
+  return result;
+}
+
+int CheckConnections(HWND dialog, const volatile std::uint32_t* cancelFlag) {
+  if (dialog) {
+    const std::uint32_t members = CountDRCMembers(1) + CountDRCMembers(32);
+    SendMessageA(dialog, kProgressSetRange, kDRCConnectionsBar, static_cast<LPARAM>(members));
+    PumpDialogMessages(dialog);
+  }
+  int result = 1;
+  std::uint32_t runIndex = 0;
+  std::uint32_t walked = 0;
+  for (int layer : {1, 32}) {
+    for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
+      for (DRCMember* m = cell->first; m; m = m->next) {
+        if (!m->visited && IsPadItem(m->item)) {
+          FloodContext context;
+          GetItemNetNode(m->item, &context.net, &context.node);
+          if (context.net != 0) FloodConnection(dialog, m, &context, &result, ++runIndex);
+        }
+        if (++walked % 10 != 0) continue;
+        if (dialog) {
+          SendMessageA(dialog, kProgressSetPosition, kDRCConnectionsBar, static_cast<LPARAM>(walked));
+          PumpDialogMessages(dialog);
+        }
+        if (cancelFlag && *cancelFlag) return 0;
+      }
+    }
+  }
+  FlattenAllSubNets();
+  if (dialog) SendMessageA(dialog, kProgressSetPosition, kDRCConnectionsBar, static_cast<LPARAM>(walked));
   return result;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drc/net_connectivity.h"
+#include "platform/win_types.h"
 
 struct DRCMember;
 
@@ -38,8 +39,16 @@ void FlattenAllSubNets();
 void PropagateNodeFlags();
 
 // Floods from the member with the context (which a pad without a net may
-// change for the rest of the flood); a violation clears *result.
-void FloodConnection(DRCMember* member, FloodContext* context, int* result, std::uint32_t runIndex);
+// change for the rest of the flood); a violation clears *result and, with a
+// dialog, is listed there as a report line.
+void FloodConnection(HWND dialog, DRCMember* member, FloodContext* context, int* result, std::uint32_t runIndex);
+// The connection check of a run over the index and the node table the run
+// has built: floods from every pad of layers 1 and 32 that carries a net,
+// each flood with the next run index; with a dialog its progress bar 3344
+// moves and the queue is pumped every 10 members, when the cancel flag is
+// then set the check returns 0. Every net's groups end flattened. 1 when no
+// conflict was found.
+int CheckConnections(HWND dialog, const volatile std::uint32_t* cancelFlag);
 // Floods from every pad of layers 1 and 32 not yet visited whose net is
 // netNumber (every pad with a net when everyNet is set) into the node table
 // already built; 1 when no conflict was found, else 0.

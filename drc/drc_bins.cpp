@@ -120,7 +120,7 @@ void BuildDRCBins(const DisplayList* list, const LayerTable* layers) {
   }
 }
 
-void BuildCutoutBins(const DisplayList* list, const LayerTable* layers) {
+void BuildPlaneCutoutBins(const DisplayList* list, const LayerTable* layers) {
   if (!list) return;
   DRCBins.cellAreaLimit = CellAreaLimit(list);
   for (DisplayNode* n = list->lists[DisplayList_Cutouts]; n; n = n->next) {

@@ -12,6 +12,11 @@ struct DisplayItem;
 struct DisplayList;
 struct LayerTable;
 
+// The checks read the display list's items as they are: a DRCItem is a
+// display item (draw/display_list.h) with its kind, box, entity, layer and
+// flags; work[0] and work[1] carry the net and node a check has prepared.
+using DRCItem = DisplayItem;
+
 constexpr int kDRCLayerHeads = 33;  // index 0 holds no cells; 1 top copper, 32 bottom copper
 // The reach of a neighbour search: one thou in world units.
 constexpr std::int32_t kDRCSearchMargin = 36576;
@@ -50,7 +55,7 @@ void ClearDRCBins();
 void BuildDRCBins(const DisplayList* list, const LayerTable* layers);
 // Fills the index with the plane cut-outs (kind 9) of the list, each on its
 // own copper layer 1 to 32.
-void BuildCutoutBins(const DisplayList* list, const LayerTable* layers);
+void BuildPlaneCutoutBins(const DisplayList* list, const LayerTable* layers);
 // Frees every member and cell and leaves the index empty.
 void FreeDRCBins();
 // The member of the item on the first layer that holds it (searching cells

@@ -12,7 +12,7 @@
 #include "objects/designators.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 

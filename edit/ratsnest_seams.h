@@ -15,6 +15,9 @@ void MarkSymbolNetsChanged(const Tower* instance);
 // Rebuilds the ratsnest members of the nets in the changed-net list and
 // frees the ratsnest lines.
 void UpdateChangedNetMembers(int flags);
+// Rebuilds the stored ratsnest lines of every net of the active window's
+// design and empties the changed-net list (a design rule check's last step).
+void RebuildNetMembers();
 // Adds the moving ratsnest points of a placed symbol that starts moving.
 void AddSymbolMovingPoints(const Tower* symbol);
 // Drops the moving ratsnest points of the item.

@@ -192,13 +192,13 @@ int HasInfoBoxOfKind(const Tower* container, std::uint32_t kind) {
   return 0;
 }
 
-void RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
+int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
   std::vector<Entity*> taken;
   for (Entity* e : InfoBoxesOf(container)) {
     OwnedTower t = TowerOn(container, e);
     if (t && InfoBoxKindMatches(filter, ReadKind(t.get()))) taken.push_back(e);
   }
-  if (taken.empty()) return;
+  if (taken.empty()) return 0;
   CurrentWindowData* w = ActiveWindowData;
   void* window = w ? w->Window : nullptr;
   if (w && w->EditMode == kModeEditSelection) {
@@ -220,7 +220,10 @@ void RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
     ReleaseTower(&doomed);
     if (undisplay && hasBox && window) RedrawViewRect(window, &box, 1);
   }
+  return static_cast<int>(taken.size());
 }
+
+int DeleteInfoBoxes(const Tower* container, int filter) { return RemoveInfoBoxes(container, filter, 1); }
 
 void RemoveCheckInfoBoxes(const Tower* container) {
   for (int filter : {2, 5, 3, 1}) RemoveInfoBoxes(container, filter, 1);

@@ -87,8 +87,13 @@ int HasInfoBoxOfKind(const Tower* container, std::uint32_t kind);
 
 // Removes every info box under the container that the filter takes, ending
 // an Edit Selection that holds one of them first; with `undisplay` each is
-// taken off the display list and its area redrawn.
-void RemoveInfoBoxes(const Tower* container, int filter, int undisplay);
+// taken off the display list and its area redrawn. Returns how many it
+// removed.
+int RemoveInfoBoxes(const Tower* container, int filter, int undisplay);
+// The markers of an earlier check removed before the next one: every info box
+// under the container that the kind filter takes, each taken off the active
+// window's display list first. Returns how many it deleted.
+int DeleteInfoBoxes(const Tower* container, int filter);
 // The removal the checks run before they report again: kinds 2, 5, 3, 1.
 void RemoveCheckInfoBoxes(const Tower* container);
 

@@ -85,7 +85,7 @@ void MergeCutouts() {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return;
   ClearDRCBins();
-  BuildCutoutBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
+  BuildPlaneCutoutBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
   std::vector<CutoutGroup> groups;
   for (int layer = 1; layer <= 32 && !AutocutOutOfMemory; ++layer) {
     // Cut-outs drawn by hand count as visited: nothing merges with them.

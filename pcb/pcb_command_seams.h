@@ -88,8 +88,9 @@ void RemoveAutoCuts(const Tower* design);
 // The "Plane Clearances" dialog (resource 1156): IDOK when closed with OK,
 // IDCANCEL when cancelled, 0 when no dialog could be shown.
 std::intptr_t ShowPlaneClearancesDialog(HWND owner);
-// The full design rule check of the window, and the rules' configuration.
-void PerformFullDRC(HWND window);
+// The full design rule check of the view (drc/design_rule_check.cpp), and the
+// rules' configuration.
+void RunDesignRuleCheck(HWND view);
 void ConfigureDRC(HWND window);
 
 // ---- Board dialogs (pending/board_dialog_seams_pending.cpp) ------------------------

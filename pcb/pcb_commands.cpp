@@ -303,7 +303,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 2385: FixAll(window, b, Type_Datum, 0, 0, "All datums have been unfixed."); break;
     case 441:
       EndOperation(window, b);
-      PerformFullDRC(window);
+      RunDesignRuleCheck(window);
       break;
     case 452:
       EndOperation(window, b);

@@ -18,7 +18,7 @@
 #include "schematic/net_build.h"
 #include "schematic/net_nodes.h"
 #include "schematic/package_records.h"
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 

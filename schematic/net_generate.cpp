@@ -27,7 +27,7 @@
 #include "schematic/package_net_seams.h"
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
@@ -56,16 +56,16 @@ bool Stopped(const Run& run) { return run.stopped && *run.stopped; }
 void Status(Run& run, const char* text) {
   if (!run.dialog) return;
   SendMessageA(run.dialog, kNetRunSetStatus, 0, reinterpret_cast<LPARAM>(text));
-  DrainNetRunMessages(run.dialog);
+  PumpDialogMessages(run.dialog);
 }
 void Progress(Run& run, std::uint32_t position) {
   if (!run.dialog) return;
   SendMessageA(run.dialog, kNetRunSetProgress, kNetRunProgress, static_cast<LPARAM>(position));
-  DrainNetRunMessages(run.dialog);
+  PumpDialogMessages(run.dialog);
 }
 void Report(Run& run, const char* text) {
   SendReportLine(run.dialog, "%s", text);
-  if (run.dialog) DrainNetRunMessages(run.dialog);
+  if (run.dialog) PumpDialogMessages(run.dialog);
 }
 // A problem of the page at a point: the line, the marker and the log line.
 void Problem(Run& run, const Tower* page, std::int32_t x, std::int32_t y, const char* text, const char* logText) {

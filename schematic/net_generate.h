@@ -34,8 +34,6 @@ constexpr UINT kNetRunSetRange = WM_USER + 7;
 HWND OpenOutputNetlistDialog(HWND owner);
 // 1 once the dialog's button (or its close box) was pressed.
 int OutputNetlistButtonPressed(HWND dialog);
-// Hands every waiting message out, the dialog's to the dialog.
-void DrainNetRunMessages(HWND dialog);
 
 // ---- The run (schematic/net_generate.cpp) --------------------------------------------------
 

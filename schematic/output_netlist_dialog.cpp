@@ -90,17 +90,3 @@ int OutputNetlistButtonPressed(HWND dialog) {
   RunDialogState* s = StateOf(dialog);
   return s ? s->pressed : 1;
 }
-
-void DrainNetRunMessages(HWND dialog) {
-  MSG message{};
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // Left for the program's own loop.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}

@@ -144,7 +144,7 @@ TEST_F(DrcBins, CutoutBinsHoldOnlyTheCutouts) {
   DisplayItem* cutout = PutPolygon(Type_PlaneCutout, 1, {{M, M}, {2 * M, M}, {M, 2 * M}});
   PutTrack(1, M, M, 2 * M, M, 1000);
   ClearDRCBins();
-  BuildCutoutBins(List(), &window->layerTable);
+  BuildPlaneCutoutBins(List(), &window->layerTable);
   EXPECT_EQ(CountDRCMembers(1), 1u);
   EXPECT_EQ(MembersOf(cutout).size(), 1u);
 }

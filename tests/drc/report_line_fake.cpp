@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 
 namespace drctest {
 

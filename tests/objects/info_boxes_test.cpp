@@ -92,6 +92,37 @@ TEST_F(InfoBoxTest, RemovalByFilterTakesKindZeroAlways) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"c6", "c4"}));
 }
 
+// The filters of the marker removal a check runs first, over one design
+// holding an untyped box (no type record at all) and boxes of kinds 1, 4, 6.
+TEST_F(InfoBoxTest, DeleteInfoBoxesByFilter) {
+  struct Case {
+    int filter;
+    int deleted;
+    std::vector<std::string> left;
+  } cases[] = {
+      {0, 4, {}},
+      {1, 2, {"k6", "k4"}},
+      {-4, 3, {"k4"}},
+      {6, 2, {"k4", "k1"}},
+      {-9, 4, {}},
+  };
+  for (const Case& c : cases) {
+    Tower* untyped = Box("none", 0);
+    DeleteChildEntities(untyped, Type_InfoBoxType);
+    ReleaseTower(&untyped);
+    for (std::uint32_t kind : {1u, 4u, 6u}) {
+      Tower* b = Box(("k" + std::to_string(kind)).c_str(), kind);
+      ReleaseTower(&b);
+    }
+    Recorded().removed.clear();
+    EXPECT_EQ(DeleteInfoBoxes(design, c.filter), c.deleted) << c.filter;
+    EXPECT_EQ(Texts(), c.left) << c.filter;
+    EXPECT_EQ(Recorded().removed.size(), static_cast<std::size_t>(c.deleted)) << "each left the display list";
+    DeleteInfoBoxes(design, 0);
+  }
+  EXPECT_EQ(DeleteInfoBoxes(design, 0), 0) << "nothing left to delete";
+}
+
 TEST_F(InfoBoxTest, RemovalInEditSelectionEndsTheSelectionFirst) {
   Tower* box = Box("selected", 2, {{100, 100}});
   Tower* other = Box("other", 4, {{100, 100}});

@@ -97,7 +97,7 @@ std::intptr_t ShowPlaneClearancesDialog(HWND) {
   Record("plane clearances");
   return pcbfakes::Answer().dialogResult;
 }
-void PerformFullDRC(HWND) { Record("drc"); }
+void RunDesignRuleCheck(HWND) { Record("drc"); }
 void ConfigureDRC(HWND) { Record("configure drc"); }
 int RunMacroBlockCommand(UINT id, HWND) {
   Record("macro block " + std::to_string(id));

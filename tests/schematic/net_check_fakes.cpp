@@ -4,7 +4,7 @@
 
 #include "net_fixture.h"
 #include "objects/console_seams.h"
-#include "schematic/report_line_seams.h"
+#include "app/check_progress.h"
 
 namespace nettest {
 std::vector<LogLine>& Logged() {

@@ -16,6 +16,9 @@
 //       item whose netlist has one net, "SIG", shown with its ratsnest, and
 //       two placed symbols of one pad each on it, apart across the view;
 //       prints the view and "pad <x> <y>" for each pad.
+//   pl3_projectgen drc <file.p3p> <item> a new project holding one board of
+//       nets "SIG" and "GND", two pads each joined by tracks, GND's track
+//       passing 7.5 thou under SIG's (tools/projectgen/drc_board.cpp).
 //   pl3_projectgen macroblock <file.p3p> <item> a new project holding one
 //       board of two placed symbols R1 and R2 (the net board's symbol), the
 //       two nodes of net "SIG", joined by a top-layer track, with a second
@@ -470,6 +473,7 @@ int main(int argc, char** argv) {
     return projectgen::WritePackageSchematic(argv[2], argv[3], nullptr, true);
   if (argc == 4 && std::strcmp(argv[1], "pinswap") == 0) return projectgen::WritePinSwapSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "drc") == 0) return projectgen::WriteDRCBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "loglines") == 0) return projectgen::ListLogLines(argv[2], argv[3]);

@@ -60,6 +60,8 @@ int WriteMacroBlockBoard(const char* file, const char* item);
 int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false);
 // The pinswap mode (tools/projectgen/package_schematic.cpp).
 int WritePinSwapSchematic(const char* file, const char* item);
+// The drc mode (tools/projectgen/drc_board.cpp).
+int WriteDRCBoard(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 

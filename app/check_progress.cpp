@@ -1,0 +1,22 @@
+#include "app/check_progress.h"
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/user.h"
+
+int PumpDialogMessages(HWND dialog) {
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The quit belongs to the program's own loop: put it back, and stop the
+      // run as its Cancel button would, so that the program can end.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      if (dialog && IsWindow(dialog)) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return 1;
+    }
+    if (dialog && IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return 0;
+}

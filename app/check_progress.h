@@ -1,0 +1,26 @@
+// What every long check or conversion asks of its modeless progress dialog:
+// a report line in the dialog's list, and a pump that lets the dialog (its
+// Cancel button above all) and the program's windows react between steps of
+// the work. The design rule check, the schematic's net checks and the other
+// long runs all report through these two.
+#pragma once
+#include "platform/user_constants.h"
+#include "platform/win_types.h"
+
+// The message a progress dialog takes a report line with: wParam the text,
+// lParam 0. The dialog copies the text while it handles the message.
+constexpr UINT kReportLineMessage = WM_USER + 1;
+// The longest report line; a longer one is cut to this length.
+constexpr int kReportLineLength = 2047;
+
+// Formats the line (printf rules) into a zero-filled heap buffer of 2,048
+// bytes, cut at 2,047 characters, and sends it to the window. A null window
+// or format sends nothing. (app/report_line.cpp: tests record it with fakes.)
+void SendReportLine(HWND window, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Hands out every message waiting in the queue, the dialog's keys and
+// controls to the dialog first, the rest dispatched; returns at once when the
+// queue is empty. A quit request is put back for the program's own loop and
+// stops the dialog's run as its button 2 (Cancel) would; the pump then
+// returns 1, else 0.
+int PumpDialogMessages(HWND dialog);

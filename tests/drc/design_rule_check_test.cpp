@@ -1,0 +1,425 @@
+// The design rule check run over a PCB window's real display list: its order,
+// its outcomes, the progress dialog's report and status, the markers and
+// their limit, cancelling and quitting. The board checks that follow the
+// clearance check are the program's own; these tests hold to the run's steps.
+#include "drc/design_rule_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/consoles.h"
+#include "app/core_utilities.h"
+#include "drc/clearance_check.h"
+#include "drc/connection_check.h"
+#include "drc/drc_bins.h"
+#include "drc/drc_options.h"
+#include "drc/drc_progress_dialog.h"
+#include "drc/drc_rules.h"
+#include "objects/info_boxes.h"
+#include "objects/net_ids.h"
+#include "objects/payload_access.h"
+#include "pcb/pcb_command_seams.h"
+#include "platform/controls.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/node_pool.h"
+#include "tests/drc/drc_fixture.h"
+#include "tests/support/test_windows.h"
+
+namespace runtest {
+
+using namespace drctest;
+
+constexpr std::int32_t kThou = 36576;
+constexpr std::int32_t kPairY = 10 * drctest::M;
+const char kDialogCaption[] = "Design rule check progress";
+
+struct LogLine {
+  std::string text;
+  std::uint32_t kind, flags;
+  std::int32_t x, y;
+  int attached;
+};
+
+// What the dialog showed when its Close was pressed.
+struct DialogSeen {
+  bool shown = false;
+  std::vector<std::string> report;
+  std::string status, button;
+  bool frameEnabled = true;
+};
+DialogSeen* g_seen = nullptr;
+
+std::string ItemText(HWND dialog, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Reads the dialog, then presses its button (the run's final wait).
+void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = FindWindowA(nullptr, kDialogCaption);
+  if (!dialog || !g_seen) return;
+  g_seen->shown = true;
+  HWND list = GetDlgItem(dialog, kDRCReportList);
+  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char line[2048] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    g_seen->report.emplace_back(line);
+  }
+  g_seen->status = ItemText(dialog, kDRCStatusText);
+  g_seen->button = ItemText(dialog, kDRCButton);
+  g_seen->frameEnabled = FrameWindow && IsWindowEnabled(FrameWindow);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+}
+
+class DesignRuleCheck : public NetlistTest {
+ protected:
+  void SetUp() override {
+    NetlistTest::SetUp();
+    pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
+    window->Console = &pane;
+    frame = MakeTestParentWindow("DRCFrame");
+    FrameWindow = frame;
+    g_seen = &seen;
+    pl3::ClearResponderRecords();
+  }
+  void TearDown() override {
+    g_seen = nullptr;
+    FrameWindow = nullptr;
+    DestroyWindow(frame);
+    window->Console = nullptr;
+    ReleaseTower(&pane.lines);
+    FreeDRCBins();
+    FreeNetNodeTable();
+    MSG m{};
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    NetlistTest::TearDown();
+  }
+  void Rules() {
+    CreateDefaultDRCRules(design);
+    WriteDefaultDRCOptions(design);
+  }
+  void SetOption(std::uint16_t code, std::uint32_t value) {
+    DeleteChildEntities(design, code);
+    AddWords(design, code, {value});
+  }
+  // The run, its Close pressed when it waits for it.
+  void Run() {
+    SetTimer(nullptr, 0, 10, &PressClose);
+    RunDesignRuleCheck(nullptr);
+  }
+  std::vector<LogLine> Log() {
+    std::vector<LogLine> out;
+    Tower* lines = GetChildTower(pane.lines, Type_ConsoleLine);
+    while (lines && FindNextEntity(lines)) {
+      const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
+      const std::uint8_t* kind = ChildPayloadOfAtLeast(lines, Type_ConsoleLineKind, 4);
+      const std::uint8_t* flags = ChildPayloadOfAtLeast(lines, Type_ConsoleLineFlags, 4);
+      const std::uint8_t* point = ChildPayloadOfAtLeast(lines, Type_ConsoleLinePoint, 8);
+      out.insert(out.begin(), LogLine{text ? text : "", kind ? ReadU32(kind, 0) : 0, flags ? ReadU32(flags, 0) : 0,
+                                      point ? static_cast<std::int32_t>(ReadU32(point, 0)) : 0,
+                                      point ? static_cast<std::int32_t>(ReadU32(point, 4)) : 0,
+                                      static_cast<int>(Count(lines, Type_ConsoleLineReference))});
+    }
+    ReleaseTower(&lines);
+    return out;
+  }
+  std::vector<std::string> LogTexts() {
+    std::vector<std::string> texts;
+    for (const LogLine& l : Log()) texts.push_back(l.text);
+    return texts;
+  }
+  // The flags of the first line with the text, or -1.
+  long long FlagsOf(const std::string& text) {
+    for (const LogLine& l : Log())
+      if (l.text == text) return l.flags;
+    return -1;
+  }
+  int InfoBoxes(const std::string& text) {
+    int n = 0;
+    Tower* hiers = GetChildTower(design, Type_InfoBoxHier);
+    while (hiers && FindNextEntity(hiers)) n += InfoBoxText(hiers) == text;
+    ReleaseTower(&hiers);
+    return n;
+  }
+  // A pad of a placed symbol: a round land under a symbol instance (the run
+  // clears the nets of the design's own copper, never those of pads).
+  DisplayItem* PutPad(std::uint8_t layer, std::int32_t cx, std::int32_t cy, std::int32_t r, std::uint32_t net,
+                      std::uint32_t node) {
+    if (!symbol) symbol = Own(InsertEmptyEntity(design, Type_SymbolInstance));
+    pl3::CircleLayout c = Circle(layer, cx, cy, r);
+    SetNet(c.head, net, node);
+    DisplayItem* item = PutItem(Add(symbol, Type_Circle, c));
+    item->flags |= kItemPinPart;
+    return item;
+  }
+  // A net with two pads joined by a track: a board that connects as it should.
+  void CleanBoard() {
+    AddNet("SIG", 7, 2);
+    PutPad(1, M, M, 20000, 7, 1);
+    PutPad(1, 3 * M, M, 20000, 7, 2);
+    PutTrack(1, M, M, 3 * M, M, 5000);
+  }
+  // Two nets' copper 7 thou apart at (x, kPairY): a vertical track of net a
+  // down from there to its pad, and one of net b up from 7 thou above to its
+  // pad.
+  void TooClosePair(std::int32_t x, std::uint32_t a, std::uint32_t b) {
+    PutTrack(1, x, kPairY, x, kPairY - 100 * kThou, 0);
+    PutPad(1, x, kPairY - 100 * kThou, 20000, a, 1);
+    PutTrack(1, x, kPairY + 7 * kThou, x, kPairY + 107 * kThou, 0);
+    PutPad(1, x, kPairY + 107 * kThou, 20000, b, 1);
+  }
+  // In order, each text found after the one before.
+  static ::testing::AssertionResult InOrder(const std::vector<std::string>& all, const std::vector<std::string>& wanted) {
+    auto at = all.begin();
+    for (const std::string& w : wanted) {
+      at = std::find(at, all.end(), w);
+      if (at == all.end()) return ::testing::AssertionFailure() << "\"" << w << "\" missing or out of order";
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ConsolePane pane{};
+  HWND frame = nullptr;
+  Tower* symbol = nullptr;
+  DialogSeen seen;
+};
+
+TEST_F(DesignRuleCheck, WithoutANetlistTheRunBeepsAndLogsOnlyThatItStopped) {
+  for (bool emptyGroup : {false, true}) {
+    if (emptyGroup) Group();
+    const int beeps = pl3::BeepCount();
+    Run();
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+    ASSERT_EQ(Log().size(), emptyGroup ? 2u : 1u);
+    EXPECT_EQ(Log().back().text, "No netlist, DRC aborted.");
+    EXPECT_EQ(Log().back().flags, 1028u);
+    EXPECT_FALSE(seen.shown) << "no dialog";
+    KillTimer(nullptr, 0);
+  }
+}
+
+TEST_F(DesignRuleCheck, ACleanBoardRunsEveryStepAndEndsIncompleteForThePlanes) {
+  Rules();
+  CleanBoard();
+  Run();
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_TRUE(InOrder(log, {"Design rule check started.", "Connection check passed.", "Plane check skipped.",
+                            "Clearance check passed.", "Design rule check was incomplete."}));
+  EXPECT_EQ(log.back(), "Design rule check was incomplete.");
+  EXPECT_EQ(FlagsOf("Design rule check started."), 1028);
+  EXPECT_EQ(FlagsOf("Connection check passed."), 4);
+  EXPECT_EQ(FlagsOf("Plane check skipped."), 2);
+  EXPECT_EQ(FlagsOf("Clearance check passed."), 4);
+  EXPECT_EQ(FlagsOf("Design rule check was incomplete."), 1026);
+  for (const LogLine& l : Log()) EXPECT_EQ(l.kind, kConsoleDRC) << l.text;
+  ASSERT_TRUE(seen.shown);
+  EXPECT_TRUE(InOrder(seen.report, {"Connection check passed.", "Plane check skipped.", "Clearance check passed."}));
+  EXPECT_EQ(seen.status, "DRC Incomplete");
+  EXPECT_EQ(seen.button, "Close");
+  EXPECT_FALSE(seen.frameEnabled) << "the frame is disabled while the report is up";
+  EXPECT_TRUE(IsWindowEnabled(frame)) << "and enabled again after Close";
+  EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr) << "the dialog is gone";
+}
+
+TEST_F(DesignRuleCheck, WithTheClearanceOptionOffTheCheckIsSkipped) {
+  Rules();
+  SetOption(1007, 1);
+  AddNet("SIG", 7, 1);
+  AddNet("GND", 8, 1);
+  TooClosePair(M, 7, 8);
+  Run();
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_TRUE(InOrder(log, {"Plane check skipped.", "Clearance check skipped.", "Design rule check was incomplete."}));
+  EXPECT_EQ(FlagsOf("Clearance check skipped."), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Clearance check passed."), 0);
+  EXPECT_EQ(InfoBoxes("Too close (Default Rule)"), 0);
+}
+
+TEST_F(DesignRuleCheck, AFailedConnectionCheckSkipsEveryLaterCheck) {
+  Rules();
+  AddNet("A", 7, 1);
+  AddNet("B", 8, 1);
+  PutPad(1, M, M, 20000, 7, 1);
+  PutPad(1, 3 * M, M, 20000, 8, 1);
+  PutTrack(1, M, M, 3 * M, M, 5000);
+  Run();
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_TRUE(InOrder(log, {"Design rule check started.", "Net conflict (A, B)", "Connection check failed.",
+                            "Design rule check has failed."}));
+  EXPECT_EQ(FlagsOf("Connection check failed."), 1);
+  EXPECT_EQ(FlagsOf("Design rule check has failed."), 1028);
+  for (const char* later : {"Plane check skipped.", "Clearance check passed.", "Clearance check failed."})
+    EXPECT_EQ(std::count(log.begin(), log.end(), later), 0) << later;
+  EXPECT_TRUE(InOrder(seen.report, {"Net conflict (A, B)", "Connection check failed."}));
+  EXPECT_EQ(seen.status, "DRC Failed");
+}
+
+TEST_F(DesignRuleCheck, ARunRemovesTheMarkersOfTheLastAndKeepsOtherInfoBoxes) {
+  Rules();
+  CleanBoard();
+  for (std::uint32_t kind : {1u, 4u, 6u}) {
+    Tower* box = CreateInfoBox(design, ("old " + std::to_string(kind)).c_str(), kind);
+    ReleaseTower(&box);
+  }
+  Run();
+  EXPECT_EQ(InfoBoxes("old 1"), 0);
+  EXPECT_EQ(InfoBoxes("old 4"), 1);
+  EXPECT_EQ(InfoBoxes("old 6"), 1);
+}
+
+TEST_F(DesignRuleCheck, TooCloseTracksAreReportedMarkedAndLogged) {
+  Rules();
+  AddNet("SIG", 7, 1);
+  AddNet("GND", 8, 1);
+  TooClosePair(M, 7, 8);
+  DisplayItem* alone = PutTrack(1, 5 * M, M, 6 * M, M, 5000, 9, 1);
+  Run();
+  EXPECT_TRUE(InOrder(LogTexts(), {"Clearance check failed.", "Design rule check was incomplete."}));
+  EXPECT_EQ(FlagsOf("Clearance check failed."), 1);
+  EXPECT_EQ(std::count(seen.report.begin(), seen.report.end(), "Too close (Default Rule)"), 1);
+  EXPECT_EQ(InfoBoxes("Too close (Default Rule)"), 1);
+  int lines = 0;
+  for (const LogLine& l : Log()) {
+    if (l.text != "Too close \"Default Rule\" (Nets SIG and GND)" && l.text != "Too close \"Default Rule\" (Nets GND and SIG)")
+      continue;
+    ++lines;
+    EXPECT_EQ(l.flags, 258u);
+    EXPECT_EQ(l.x, M);
+    EXPECT_EQ(l.y, kPairY + 7 * kThou / 2) << "the midpoint of the two box centres";
+    EXPECT_EQ(l.attached, 2);
+  }
+  EXPECT_EQ(lines, 1) << "each pair once";
+  EXPECT_EQ(GetEntityNetId(alone->entity, kNetIdFirst), 0u) << "copper no pad reaches has no net after the run";
+}
+
+// More violations than markers: the 101st asks; No places it and no more,
+// Yes places every one; the report lists them all either way.
+TEST_F(DesignRuleCheck, TheHundredAndFirstViolationAsksBeforeMoreMarkers) {
+  struct Case {
+    int answer;
+    int markers;
+  } cases[] = {{IDNO, 101}, {IDYES, 103}};
+  Rules();
+  AddNet("A", 7, 1);
+  AddNet("B", 8, 1);
+  for (int k = 0; k < 103; ++k) TooClosePair(M + k * 40 * kThou, 7, 8);
+  for (const Case& c : cases) {
+    seen = DialogSeen{};
+    pl3::ClearResponderRecords();
+    pl3::PushButtonAnswer(c.answer);
+    Run();
+    EXPECT_EQ(InfoBoxes("Too close (Default Rule)"), c.markers) << c.answer;
+    EXPECT_EQ(std::count(seen.report.begin(), seen.report.end(), "Too close (Default Rule)"), 103) << c.answer;
+    int asked = 0;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) {
+      if (r.text.find("more that one hundred") == std::string::npos) continue;
+      ++asked;
+      EXPECT_EQ(r.text,
+                "There have been more that one hundred rule violations, do you want to continue to display them on "
+                "the PCB?");
+      EXPECT_EQ(r.caption, "Pelmora3");
+    }
+    EXPECT_EQ(asked, 1) << c.answer;
+  }
+}
+
+// Cancel pressed during the clearance check (at the question after 100
+// markers): the check fails, the run ends halted without waiting for Close.
+int CancelAtQuestion(HWND, const char*, const char*, UINT) {
+  if (HWND dialog = FindWindowA(nullptr, kDialogCaption)) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+  return IDYES;
+}
+
+TEST_F(DesignRuleCheck, CancelDuringTheClearanceCheckHaltsTheRun) {
+  Rules();
+  AddNet("A", 7, 1);
+  AddNet("B", 8, 1);
+  for (int k = 0; k < 150; ++k) TooClosePair(M + k * 40 * kThou, 7, 8);
+  pl3::SetMessageBoxBackend(&CancelAtQuestion);
+  RunDesignRuleCheck(nullptr);  // no Close pressed: a run that waited would quit the loop
+  pl3::SetMessageBoxBackend(nullptr);
+  const std::vector<std::string> log = LogTexts();
+  EXPECT_TRUE(InOrder(log, {"Clearance check failed.", "Design rule check was stopped."}));
+  EXPECT_EQ(FlagsOf("Design rule check was stopped."), 1028);
+  EXPECT_LT(InfoBoxes("Too close (Default Rule)"), 150) << "the check stopped early";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Design rule check was incomplete."), 0);
+  MSG m{};
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the run did not wait for Close";
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr);
+}
+
+TEST_F(DesignRuleCheck, AQuitDuringTheRunStopsItAndSurvives) {
+  Rules();
+  CleanBoard();
+  PostQuitMessage(3);
+  RunDesignRuleCheck(nullptr);
+  EXPECT_EQ(LogTexts().back(), "Design rule check was stopped.");
+  MSG m{};
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+}
+
+// ---- The markers' limit ---------------------------------------------------------------------
+
+TEST(ViolationMarkers, UpToAHundredPassThenTheAnswerDecides) {
+  struct Case {
+    int answer;
+    std::vector<bool> after;  // violations 101 to 104
+  } cases[] = {{IDNO, {true, false, false, false}}, {IDYES, {true, true, true, true}}};
+  for (const Case& c : cases) {
+    ResetViolationMarkers();
+    pl3::ClearResponderRecords();
+    pl3::PushButtonAnswer(c.answer);
+    for (int k = 1; k <= 100; ++k) ASSERT_TRUE(AllowViolationMarker(nullptr)) << k;
+    EXPECT_TRUE(pl3::ResponderRecords().empty()) << "no question before the 101st";
+    for (std::size_t k = 0; k < c.after.size(); ++k) EXPECT_EQ(AllowViolationMarker(nullptr), c.after[k]) << 101 + k;
+    EXPECT_EQ(pl3::ResponderRecords().size(), 1u) << "asked once";
+  }
+  ResetViolationMarkers();
+}
+
+// ---- Copper nets and unrouted copper ---------------------------------------------------------
+
+TEST_F(DesignRuleCheck, ClearCopperNetsEmptiesTheNetsOfTopLevelCopper) {
+  DisplayItem* track = PutTrack(1, M, M, 2 * M, M, 5000, 7, 3);
+  DisplayItem* via = PutVia(2 * M, 2 * M, 10000, 20000);
+  SetEntityNetIds(via->entity, kNetIdFirst | kNetIdSecond, 9, 2);
+  ClearCopperNets(design);
+  for (const DisplayItem* item : {track, via}) {
+    EXPECT_EQ(GetEntityNetId(item->entity, kNetIdFirst), 0u);
+    EXPECT_EQ(GetEntityNetId(item->entity, kNetIdSecond), 0u);
+  }
+}
+
+TEST_F(DesignRuleCheck, UnroutedCopperIsHighlightedOnlyOnCopperLayersAndWithoutANet) {
+  struct Case {
+    DisplayItem* item;
+    bool highlighted;
+  } cases[] = {
+      {PutTrack(1, M, M, 2 * M, M, 5000), true},
+      {PutTrack(32, M, 2 * M, 2 * M, 2 * M, 5000), true},
+      {PutTrack(1, M, 3 * M, 2 * M, 3 * M, 5000, 7, 1), false},
+      {PutTrack(40, M, 4 * M, 2 * M, 4 * M, 5000), false},
+      {PutVia(3 * M, 3 * M, 10000, 20000), true},
+      {PutRecord(Type_Hole, displaytest::Hole(4 * M, 4 * M, 10000, 20000, kHolePlated)), false},
+  };
+  EXPECT_EQ(MarkUnroutedCopper(design, List()), 3);
+  for (const Case& c : cases) {
+    const Entity* e = TowerEntity(c.item->entity);
+    EXPECT_EQ((e->flags & kEntityHighlighted) != 0, c.highlighted) << c.item->kind << " " << int(c.item->layer);
+  }
+}
+
+}  // namespace runtest
