@@ -283,6 +283,8 @@ LRESULT SendAndPump(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ResetViolationMarkers() { Markers = {}; }
 
+void SetViolationMarkersUnlimited() { Markers.count = kNoMarkerLimit; }
+
 bool AllowViolationMarker(HWND owner) {
   if (Markers.count == kNoMarkerLimit) return true;
   ++Markers.count;
