@@ -16,11 +16,11 @@
 #include "drc/drc_options.h"
 #include "drc/net_connectivity.h"
 #include "drc/net_names.h"
+#include "edit/drag_frames.h"
 #include "edit/pick_hits.h"
 #include "edit/picking.h"
 #include "edit/picking_tool_seams.h"
 #include "edit/window_data.h"
-#include "geometry/view_mapping.h"
 #include "objects/design_walks.h"
 #include "objects/frame_seams.h"
 #include "objects/info_boxes.h"
@@ -167,9 +167,8 @@ void CheckSelectedNet(HWND view, pl3::Point point) {
   SetViolationMarkersUnlimited();
   CurrentHitList = FreeHitList(CurrentHitList);
   ClearFoundFlags(w->design);
-  UpdateViewGlobals();
-  std::int32_t x = point.x, y = point.y;
-  pl3::WorldToView(x, y);
+  const POINT pixel = WorldToClientPixel(*w, point);
+  const std::int32_t x = pixel.x, y = pixel.y;
   std::vector<DisplayItem*> items;
   HitEntry* hits = CollectDisplayHitsInArea({x, y, x, y}, &items);
   FillNetFlagTable(1);
