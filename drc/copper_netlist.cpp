@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/consoles.h"
 #include "draw/display_list.h"
@@ -23,6 +24,7 @@
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "pcb/pcb_command_seams.h"
+#include "platform/reset_hooks.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
 
@@ -33,9 +35,11 @@ constexpr std::uint32_t kPinWrite = kNetIdFirst | kNetIdSecond | kNetIdPadWrite;
 
 const Tower* ActiveDesign() { return ActiveWindowData ? ActiveWindowData->design : nullptr; }
 
-// A pin numbered by this run holds a net of 1 or more; old nets were negated
-// into 0 and below.
-bool NumberedInThisRun(std::uint32_t field) { return static_cast<std::int32_t>(field) >= 1; }
+// The pins this run has numbered (module state of one run). Old nets are
+// negated into 0 and below, but a number from a file of 2^31 or more would
+// turn positive and pass for a new one: the run keeps its own list instead.
+std::unordered_set<const Entity*> NumberedPins;
+[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] { NumberedPins.clear(); });
 
 // Keeps every old net number as a value of 0 or below, and the node 0.
 void NegatePinNets(const Tower* design) {
@@ -57,7 +61,7 @@ bool EnterPad(DRCMember* m, void* context) {
   if (item->flags & (kItemKeepout | kItemTextOutline)) return false;
   if (IsNamedPad(item)) {
     const std::uint32_t field = GetEntityNetId(item->entity, kNetIdFirst);
-    if (!NumberedInThisRun(field)) {
+    if (NumberedPins.insert(TowerEntity(item->entity)).second) {
       const auto node = static_cast<std::uint32_t>(group->pads.size() + 1);
       group->pads.push_back({0u - field, item, node});
       SetEntityNetIds(item->entity, kPinWrite, group->net, node);
@@ -79,7 +83,10 @@ std::vector<NewNetGroup> FloodNamedPads() {
         group.net = next;
         AssignPadNets(m, &group);
         if (group.pads.size() < 2) {
-          for (const NewNetPad& pad : group.pads) SetEntityNetIds(pad.item->entity, kPinWrite, 0, 0);
+          for (const NewNetPad& pad : group.pads) {
+            SetEntityNetIds(pad.item->entity, kPinWrite, 0, 0);
+            NumberedPins.erase(TowerEntity(pad.item->entity));
+          }
           continue;
         }
         ++next;
@@ -229,6 +236,7 @@ void GenerateNetsFromCopper(HWND view) {
   if (!w || !w->design) return;
   const Tower* design = w->design;
   NegatePinNets(design);
+  NumberedPins.clear();
   FreeDRCBins();
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
@@ -246,6 +254,7 @@ void GenerateNetsFromCopper(HWND view) {
   if (oldNetlist) DeleteEntity(oldNetlist);
   ReleaseTower(&oldNetlist);
   FreeDRCBins();
+  NumberedPins.clear();
 
   w->Display = RebuildDisplayList(design, static_cast<DisplayList*>(w->Display));
   RedrawView(view);

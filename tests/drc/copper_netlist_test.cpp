@@ -119,6 +119,18 @@ TEST_F(CopperNetlist, TwoPadsJoinedByATrackBecomeNetOne) {
   EXPECT_EQ(symbolPins, (std::vector<std::string>{"N000001/1", "N000001/2"}));
 }
 
+TEST_F(CopperNetlist, AnOldNetNumberPastTwoToThe31StillJoins) {
+  // Negated, 0x80000005 turns positive; the pin must not pass for one this
+  // run has numbered.
+  Tower* u1 = PlacePart("U1", M, M, {{0x80000005u, 1}, {0, 0}});
+  PutTrack(1, M, M, 2 * M, M, 10000);
+  Generate();
+  EXPECT_EQ(Nets(), (std::vector<std::pair<std::string, std::uint32_t>>{{"N000001", 1}}));
+  const std::vector<std::uint32_t> pins = PinNets(u1);
+  EXPECT_EQ(pins[0], 1u);
+  EXPECT_EQ(pins[2], 1u);
+}
+
 TEST_F(CopperNetlist, ALonePadGetsNoNetAndUsesNoNumber) {
   Tower* lone = PlacePart("R9", 5 * M, 5 * M, {{7, 1}, {7, 2}});  // both pads alone on their copper
   Tower* joined = PlacePart("U1", M, M);
