@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "drc/net_names.h"
+#include "edit/undo_history.h"
 #include "objects/net_ids.h"
 #include "pcb/pcb_command_seams.h"
 #include "tests/drc/board_fixture.h"
@@ -129,6 +130,15 @@ TEST_F(CopperNetlist, AnOldNetNumberPastTwoToThe31StillJoins) {
   const std::vector<std::uint32_t> pins = PinNets(u1);
   EXPECT_EQ(pins[0], 1u);
   EXPECT_EQ(pins[2], 1u);
+}
+
+TEST_F(CopperNetlist, TheUndoHistoryIsCleared) {
+  PlacePart("U1", M, M);
+  const DisplayItem* track = PutTrack(1, M, M, 2 * M, M, 10000);
+  RecordUndoInsert(NodeRefOf(TowerEntity(track->entity)), NewUndoStepNumber());
+  ASSERT_GT(CountUndoStepEntries(0), 0u);
+  Generate();
+  EXPECT_EQ(CountUndoStepEntries(0), 0u);
 }
 
 TEST_F(CopperNetlist, ALonePadGetsNoNetAndUsesNoNumber) {
