@@ -573,3 +573,21 @@ save_and_read_log() {
   "$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
   cat "$WORK/log"
 }
+
+# A board window's Nets, Net Editing, and the item DOWNS steps below its
+# first ("Enabled"): net_editing_item DOWNS.
+net_editing_item() {
+  NETS=$((X + 403))
+  focus_frame
+  xdotool mousemove "$NETS" $((Y + 9)) click 1
+  wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
+  xdotool key e
+  sleep 0.4
+  n=0
+  while [ "$n" -lt "$1" ]; do
+    xdotool key Down
+    n=$((n + 1))
+  done
+  xdotool key Return
+  sleep 0.5
+}
