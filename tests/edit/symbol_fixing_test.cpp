@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "objects/item_picking.h"
-#include "edit/picking_tool_seams.h"
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
 #include "objects/type_codes.h"
@@ -27,11 +26,6 @@ Tower* FindClosestSymbol(std::int32_t, std::int32_t, std::uint8_t includeSelecte
   gSearchIncludes.push_back(includeSelected);
   return gFound ? DuplicateTower(gFound) : nullptr;
 }
-
-// The per-net check the picking tools' click reaches is not under test here;
-// its real definition would bring in the rule checker and with it the real
-// log pane that this test fakes below.
-void CheckSelectedNet(HWND, ButtonRecord*) {}
 
 ConsoleLine* AddConsoleMessage(ConsolePane*, std::uint32_t kind, std::int32_t, std::int32_t, std::int32_t,
                                std::uint32_t flags, const char* format, ...) {
