@@ -457,20 +457,6 @@ ConsoleLine* AddConsoleMessage(ConsolePane* pane, std::uint32_t kind, std::int32
   return record;
 }
 
-void AttachConsoleMessageData(ConsolePane* pane, ConsoleLine* line, const Tower* object) {
-  if (!pane || !pane->lines || !line || !line->line || !object) return;
-  Entity* entity = TowerEntity(object);
-  if (!entity) return;
-  Tower* reference = InsertEmptyEntity(line->line, Type_ConsoleLineReference);
-  if (!reference) return;
-  const std::uint32_t id = NodeRefOf(entity);
-  Insert(reference, Type_ConsoleReferenceId, &id, sizeof id);
-  std::uint8_t head[28] = {};
-  std::memcpy(head, EntityPayload(entity), std::min<std::uint32_t>(sizeof head, entity->payloadSize));
-  Insert(reference, Type_ConsoleReferenceHead, head, sizeof head);
-  FreeTower(reference);
-}
-
 void LoadConsolePane(ConsolePane* pane, Tower* tower) {
   if (!pane) return;
   if (!pane->lines && tower) pane->lines = OpenChildTower(tower, Type_ConsoleLines);

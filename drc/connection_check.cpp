@@ -8,6 +8,7 @@
 #include "draw/display_list.h"
 #include "drc/copper_flood.h"
 #include "drc/drc_bins.h"
+#include "drc/drc_markers.h"
 #include "drc/drc_options.h"
 #include "drc/drc_progress_dialog.h"
 #include "drc/net_names.h"
@@ -27,7 +28,6 @@ namespace {
 // The option under which copper may join a pad without a net: no violation,
 // and the net is carried across.
 constexpr std::uint16_t kOptionIgnoreUnnamedPads = 1016;
-constexpr std::uint32_t kViolationFlags = 257;  // a failure line with a board position
 
 // The node table of the run (module state), keyed by net number, so that a
 // net number beyond the count of nets (numbers are handed out afresh, and
@@ -51,21 +51,8 @@ void ReportViolation(const ConnectionFlood& flood, const DisplayItem* a, const D
                      const char* text) {
   *flood.result = 0;
   if (flood.dialog) SendReportLine(flood.dialog, "%s", text);
-  if (Tower* box = CreateInfoBox(flood.design, marker, 1)) {
-    AddInfoBoxBoxCentre(box, &a->box);
-    AddInfoBoxBoxCentre(box, &b->box);
-    PlaceInfoBoxLabel(box);
-    ReleaseTower(&box);
-  }
-  const CurrentWindowData* w = ActiveWindowData;
-  auto* pane = w ? static_cast<ConsolePane*>(w->Console) : nullptr;
   const DisplayItem* both[] = {a, b};
-  const pl3::Point at = ViolationMidpoint(both, 2);
-  ConsoleLine* line = AddConsoleMessage(pane, kConsoleDRC, at.x, at.y, 0, kViolationFlags, "%s", text);
-  if (pane && line) {
-    AttachConsoleMessageData(pane, line, a->entity);
-    AttachConsoleMessageData(pane, line, b->entity);
-  }
+  MarkCheckFinding(marker, both, 2, ViolationMidpoint(both, 2), kFailureAtPosition, text);
 }
 
 bool EnterConnection(DRCMember* m, void* context) {

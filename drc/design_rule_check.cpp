@@ -44,17 +44,8 @@ constexpr std::uint16_t kOptionClearances = 1007;
 constexpr std::uint16_t kOptionPlacements = 1018;
 constexpr std::uint16_t kOptionKeepouts = 1019;
 
-constexpr std::uint32_t kNoMarkerLimit = 0xFFFFFFFF;
-constexpr std::uint32_t kMarkersBeforeAsking = 100;
 constexpr std::uint32_t kMarkerKind = 1;
 
-// The violation markers of the run (module state).
-struct ViolationMarkers {
-  std::uint32_t count = 0;
-  bool enabled = true;
-};
-ViolationMarkers Markers;
-[[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] { Markers = {}; });
 
 bool IsCopperType(std::uint16_t code) {
   switch (code) {
@@ -289,25 +280,6 @@ LRESULT SendAndPump(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = SendMessageA(dialog, message, wParam, lParam);
   PumpDialogMessages(dialog);
   return result;
-}
-
-void ResetViolationMarkers() { Markers = {}; }
-
-bool AllowViolationMarker(HWND owner) {
-  if (Markers.count == kNoMarkerLimit) return true;
-  ++Markers.count;
-  if (!Markers.enabled) return false;
-  if (Markers.count <= kMarkersBeforeAsking) return true;
-  const int answer = MessageBox(owner,
-                                 "There have been more that one hundred rule violations, do you want to continue to "
-                                 "display them on the PCB?",
-                                 "Pelmora3", MB_YESNO);
-  if (answer == IDYES) {
-    Markers.count = kNoMarkerLimit;
-  } else {
-    Markers.enabled = false;
-  }
-  return true;
 }
 
 void ClearCopperNets(const Tower* design) {

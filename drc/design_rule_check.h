@@ -29,6 +29,8 @@ LRESULT SendAndPump(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The violation markers of a run: the count of violations so far and whether
 // markers are placed. A run starts them at 0 and on.
 void ResetViolationMarkers();
+// Every violation gets its marker, without the question (the per-net tool).
+void SetViolationMarkersUnlimited();
 // Asked before a violation's marker is placed: up to 100 markers are placed;
 // the 101st asks the owner's user whether to go on. Yes places every further
 // marker; No places this one and none after it for the rest of the run.

@@ -57,6 +57,11 @@ int UpdateNetConnectivity(std::uint32_t netNumber, const pl3::Box* box);
 int CountUnroutedConnections(const Tower* net);
 // 1 when CountUnroutedConnections is 0.
 int IsNetFullyRouted(const Tower* net);
+// Logs (kind 1) the pin that stands for each of the net's connection groups
+// but the one of its lowest node: at the pin's board position, or "(Symbol
+// has not been placed)" without one. Returns the number of those groups:
+// 0 for a single node, -1 without a (sound) Sub Net list.
+int ReportUnroutedPins(const Tower* net);
 
 // 1 when the item is part of a placed pad.
 int IsPadItem(const DisplayItem* item);

@@ -202,7 +202,9 @@ pl3::Box PixelSquare(std::int32_t x, std::int32_t y) {
 // The objects drawn into the pixel area: the area pick of the raster kernel
 // over a PCB window's display list (when it may be used), or over the box
 // search of the design.
-HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode, bool displayList = true) {
+// With `items`, the display item each hit was painted from as well.
+HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode, bool displayList = true,
+                            std::vector<DisplayItem*>* items = nullptr) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return nullptr;
   UpdateViewGlobals();
@@ -219,7 +221,10 @@ HitEntry* CollectHitsInArea(const pl3::Box& area, std::uint32_t searchMode, bool
   kernel.spanTarget = savedTarget;
   // The pick list is newest first: putting each in front turns it back into drawing order.
   HitEntry* hits = nullptr;
-  for (const pl3::PickListNode* n = pl3::PickList(); n; n = n->next) hits = new HitEntry{DuplicateTower(n->entity), hits};
+  for (const pl3::PickListNode* n = pl3::PickList(); n; n = n->next) {
+    hits = new HitEntry{DuplicateTower(n->entity), hits};
+    if (items) items->insert(items->begin(), static_cast<DisplayItem*>(n->context[0]));
+  }
   pl3::FreePickList();
   return hits;
 }
@@ -248,6 +253,10 @@ HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY) {
 }
 
 HitEntry* CollectDesignHitsInArea(const pl3::Box& area) { return CollectHitsInArea(area, 1, false); }
+
+HitEntry* CollectDisplayHitsInArea(const pl3::Box& area, std::vector<DisplayItem*>* items) {
+  return CollectHitsInArea(area, 1, true, items);
+}
 
 HitEntry* CountSelectableHits(HitEntry* list, int* count) { return Offered(list, &OfferForSelect, count); }
 HitEntry* CountEditableHits(HitEntry* list, int* count) { return Offered(list, &OfferForEdit, count); }

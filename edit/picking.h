@@ -5,10 +5,12 @@
 // edit/selection_engine_seams.h, where cancel and delete reach it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "geometry/types.h"
 #include "platform/win_types.h"
 
+struct DisplayItem;
 struct HitEntry;
 struct Tower;
 
@@ -47,6 +49,10 @@ HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY);
 // in any window (a PCB window's display list is not used): the placed
 // symbols themselves rather than the display items of their parts.
 HitEntry* CollectDesignHitsInArea(const pl3::Box& area);
+// CollectHitsAt over a view-pixel area, with the display item each hit was
+// painted from (null for hits found without the display list), in step
+// with the list. The caller frees the list.
+HitEntry* CollectDisplayHitsInArea(const pl3::Box& area, std::vector<DisplayItem*>* items);
 
 // The hits a purpose may act on, as a new list (the given one is freed):
 // a pin name or number locator of a schematic symbol stands for the symbol,

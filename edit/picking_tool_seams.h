@@ -1,7 +1,7 @@
 // What the picking tools' clicks call in the PCB and schematic editors,
 // which lie above the editing engine. Declared here under their owners'
-// names; until they land the program links the beeping stand-ins of
-// pending/picking_tool_seams_pending.cpp, and tests link recording fakes.
+// names (the per-net check is drc/net_check_tool.cpp); tests link
+// recording fakes.
 #pragma once
 #include "geometry/types.h"
 #include "platform/win_types.h"

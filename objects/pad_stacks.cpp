@@ -6,7 +6,9 @@
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/transform.h"
+#include "objects/designators.h"
 #include "objects/drawing_seams.h"
+#include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/symbol_seams.h"
@@ -15,6 +17,7 @@
 #include "objects/walker.h"
 #include "objects/walker_actions.h"
 #include "platform/reset_hooks.h"
+#include "platform/text_case.h"
 #include "store/filing_seams.h"
 #include "store/seams.h"
 #include "store/tower.h"
@@ -184,6 +187,50 @@ int AddPadStackInstanceInfos(const Tower* instance) {
   return 1;
 }
 
+int GetPlacedPinPosition(const Tower* pin, const Tower* instance, const Tower* design, pl3::Point* at) {
+  Tower* pad = FindDefinitionPadStackInstance(pin, design);
+  Tower* stack = pad ? GetPadStackDef(pad) : nullptr;
+  const std::uint8_t* origin = ChildPayloadOfAtLeast(stack, Type_Origin, 8);
+  const std::uint8_t* padInfo = PadInfoOf(pad);
+  int found = 0;
+  if (origin && padInfo) {
+    pl3::Transform t = TransformAt(padInfo, 12);
+    pl3::Transform placement;
+    GetOwnTransform(&placement, instance);
+    pl3::ComposeTransform(&t, &placement);
+    std::int32_t px = ReadI32(origin, 0);
+    std::int32_t py = ReadI32(origin, 4);
+    pl3::TransformPoint(&t, px, py);
+    *at = {px, py};
+    found = 1;
+  }
+  ReleaseTower(&stack);
+  ReleaseTower(&pad);
+  return found;
+}
+
+int FindPinPosition(const Tower* design, const char* designator, const char* padName, pl3::Point* at) {
+  if (!design || !designator || !padName) return 0;
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  int found = 0;
+  while (!found && instances && FindNextEntity(instances)) {
+    const char* text = GetInstanceDesignatorText(instances);
+    if (!text || std::strcmp(text, designator) != 0) continue;
+    LastLevel(instances).flags |= kLevelPositioned;
+    Tower* pins = GetChildTower(instances, Type_PadStackInstanceInfo);
+    while (!found && pins && FindNextEntity(pins)) {
+      LastLevel(pins).flags |= kLevelPositioned;
+      Tower* pad = FindDefinitionPadStackInstance(pins, design);
+      const char* name = pad ? GetPadLabelName(pad) : nullptr;
+      ReleaseTower(&pad);
+      if (name && pl3::EqualsNoCase(name, padName)) found = GetPlacedPinPosition(pins, instances, design, at);
+    }
+    ReleaseTower(&pins);
+  }
+  ReleaseTower(&instances);
+  return found;
+}
+
 int GetPadPositionByNetIds(const std::uint32_t netIds[2], std::int32_t* x, std::int32_t* y) {
   const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
   if (!design) return 0;
@@ -198,24 +245,12 @@ int GetPadPositionByNetIds(const std::uint32_t netIds[2], std::int32_t* x, std::
       const std::uint8_t* p = PayloadOfAtLeast(e, 16);
       if (!p || ReadU32(p, 8) != netIds[0] || ReadU32(p, 12) != netIds[1]) continue;
       LastLevel(infos).flags = kLevelLast | kLevelPositioned;
-      Tower* pad = FindDefinitionPadStackInstance(infos, design);
-      Tower* stack = pad ? GetPadStackDef(pad) : nullptr;
-      const std::uint8_t* origin = ChildPayloadOfAtLeast(stack, Type_Origin, 8);
-      const std::uint8_t* padInfo = PadInfoOf(pad);
-      if (origin && padInfo) {
-        pl3::Transform t = TransformAt(padInfo, 12);
-        pl3::Transform placement;
-        GetOwnTransform(&placement, instances);
-        pl3::ComposeTransform(&t, &placement);
-        std::int32_t px = ReadI32(origin, 0);
-        std::int32_t py = ReadI32(origin, 4);
-        pl3::TransformPoint(&t, px, py);
-        *x = px;
-        *y = py;
-        found = 1;
+      pl3::Point at{};
+      found = GetPlacedPinPosition(infos, instances, design, &at);
+      if (found) {
+        *x = at.x;
+        *y = at.y;
       }
-      ReleaseTower(&stack);
-      ReleaseTower(&pad);
     }
     ReleaseTower(&infos);
   }

@@ -49,6 +49,14 @@ int AddPadStackInstanceInfos(const Tower* instance);
 // The centre of a pad (141 or its 116): its pad stack's Origin mapped by the
 // Pad-Stack Info transform; 0 when the stack or its Origin is missing.
 int GetPadCentre(const Tower* pad, pl3::Point* centre);
+// The board position of a placed pin (117) of the instance: its pad's stack
+// Origin through the pad's transform and the instance's placement; 0 (at
+// untouched) when the pad, its stack or the Origin is missing.
+int GetPlacedPinPosition(const Tower* pin, const Tower* instance, const Tower* design, pl3::Point* at);
+// The board position of the pin named padName (its pad's label, without
+// regard to case) of the placed symbol whose designator is exactly the text;
+// 0 (at untouched) when no such symbol or pin is placed.
+int FindPinPosition(const Tower* design, const char* designator, const char* padName, pl3::Point* at);
 // The design position of the first placed pad with the two net ids; 0 (x and y untouched) without one.
 int GetPadPositionByNetIds(const std::uint32_t netIds[2], std::int32_t* x, std::int32_t* y);
 

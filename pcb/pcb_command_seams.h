@@ -27,8 +27,9 @@ void RunListedScript(std::uint32_t index);
 // Re-imports the design's stored netlist file with the plug-in stored with
 // it; 1 when the netlist was read again.
 int OpenNetFile(HWND window, const Tower* design);
-// Builds the netlist from the copper connectivity of the current design.
-void GenerateNetlistFromCopper();
+// Replaces the active design's netlist by the nets its copper connects, shown
+// in the view (drc/copper_netlist.cpp).
+void GenerateNetsFromCopper(HWND view);
 // The export plug-ins of the File menu's Export pop-up: 2265 centroids, 2370
 // the netlist, 2678 the netlist in the Tango form.
 void RunExportPlugin(UINT id, HWND window);

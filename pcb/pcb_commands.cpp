@@ -118,7 +118,7 @@ void GenerateNetlistFromConnectivity(HWND window, CurrentWindowData& b) {
                     "Pelmora3", MB_YESNO) != IDYES)
     return;
   EndOperation(window, b);
-  GenerateNetlistFromCopper();
+  GenerateNetsFromCopper(window);
 }
 
 void RemoveNetlist(HWND window, CurrentWindowData& b) {

@@ -19,28 +19,11 @@ SHOT=xvfb_drc_run_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-PROJECT="$WORK/Rules.p3p"
-"$PROJECTGEN" drc "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
-set -- $(grep '^view ' "$WORK/layout")
-ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
-set -- $(grep '^fault ' "$WORK/layout")
-FAULTX=${2:-} FAULTY=${3:-}
-[ -n "$ZOOM" ] && [ -n "$FAULTY" ] || fail "the test project does not hold the view and the fault expected"
-
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
-screen_x() { echo $(($1 / ZOOM - ORIGINX + VX)); }
-screen_y() { echo $(($1 / ZOOM - ORIGINY + VY)); }
-FX=$(screen_x "$FAULTX")
-FY=$(screen_y "$FAULTY")
-echo "view ${VW}x${VH} at $VX,$VY; the fault at $FX,$FY"
+open_drc_board
 mouse_off() { xdotool mousemove $((VX + VW - 5)) $((VY + VH - 5)); sleep 0.3; }
 mouse_off
 shoot
 cp "$WORK/shot.png" "$WORK/before.png"
-# Where a marker's label goes: below and right of the fault, by 50 pixels.
-LABEL="140x100+$FX+$FY"
 
 DRC_AT=$((X + 366))
 xdotool mousemove "$DRC_AT" $((Y + 9)) click 1
@@ -73,16 +56,6 @@ else
 fi
 focus_frame
 mouse_off
-marked() {
-  shoot
-  CHANGED=$(convert "$WORK/before.png" "$WORK/shot.png" -crop "$LABEL" +repage -compose difference -composite \
-    -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
-  [ "${CHANGED:-0}" -gt 40 ]
-}
-if within 100 marked; then
-  passed "a marker is drawn beside the fault ($CHANGED new pixels)"
-else
-  failed "nothing new drawn beside the fault (${CHANGED:-?} pixels)"
-fi
+check_marker_drawn
 cp "$WORK/shot.png" "$WORK/after.png"
 finish_checks

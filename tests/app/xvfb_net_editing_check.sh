@@ -53,22 +53,6 @@ P2X=$(screen_x "$R2X") P2Y=$(screen_y "$R2Y")
 P3X=$(screen_x "$R3X") P3Y=$(screen_y "$R3Y")
 echo "view ${VW}x${VH} at $VX,$VY; pads R1 $P1X,$P1Y R2 $P2X,$P2Y R3 $P3X,$P3Y"
 
-# Nets, Net Editing, and the item DOWNS steps below its first ("Enabled").
-NETS=$((X + 403))
-net_editing_item() {
-  focus_frame
-  xdotool mousemove "$NETS" $((Y + 9)) click 1
-  wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
-  xdotool key e
-  sleep 0.4
-  n=0
-  while [ "$n" -lt "$1" ]; do
-    xdotool key Down
-    n=$((n + 1))
-  done
-  xdotool key Return
-  sleep 0.5
-}
 
 # White pixels (the ghost draws white over the black background) in the
 # 16 x 16 box centred DX DY from screen point X Y: white_near X Y DX DY.

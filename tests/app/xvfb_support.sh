@@ -191,6 +191,84 @@ open_file_menu() {
   fail "the File menu did not open"
 }
 
+# The board of pl3_projectgen's "drc" item (net GND 7.5 thou under net SIG's
+# track) written to "$WORK/Rules.p3p" and opened through the explorer; sets
+# PROJECT, the fault's screen place FX, FY and LABEL, the area below and right
+# of it where a marker's label is drawn. Needs PROJECTGEN.
+open_drc_board() {
+  PROJECT="$WORK/Rules.p3p"
+  "$PROJECTGEN" drc "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  set -- $(grep '^fault ' "$WORK/layout")
+  FAULTX=${2:-} FAULTY=${3:-}
+  [ -n "$ZOOM" ] && [ -n "$FAULTY" ] || fail "the test project does not hold the view and the fault expected"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+  FX=$(($FAULTX / ZOOM - ORIGINX + VX))
+  FY=$(($FAULTY / ZOOM - ORIGINY + VY))
+  LABEL="140x100+$FX+$FY"
+  echo "view ${VW}x${VH} at $VX,$VY; the fault at $FX,$FY"
+}
+# Shoots the screen: 0 when more than 40 pixels of LABEL differ from
+# "$WORK/before.png" (the number in CHANGED).
+marker_drawn() {
+  shoot
+  CHANGED=$(convert "$WORK/before.png" "$WORK/shot.png" -crop "$LABEL" +repage -compose difference -composite \
+    -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+  [ "${CHANGED:-0}" -gt 40 ]
+}
+# Passed when a marker is drawn beside the fault within 10 seconds.
+check_marker_drawn() {
+  if within 100 marker_drawn; then
+    passed "a marker is drawn beside the fault ($CHANGED new pixels)"
+  else
+    failed "nothing new drawn beside the fault (${CHANGED:-?} pixels)"
+  fi
+}
+# Opens the frame's Tools menu of a board window by a click on its title.
+open_tools_menu() {
+  TOOLS=$((X + 224))
+  focus_frame
+  xdotool mousemove "$TOOLS" $((Y + 9)) click 1
+  if within 150 menu_shown "$TOOLS"; then
+    passed "the Tools menu opens"
+  else
+    failed "the Tools menu did not open"
+  fi
+}
+# File, Save of the open board, waited for, then its log lines read back by
+# pl3_projectgen into "$WORK/log" and shown. Needs PROJECT and PROJECTGEN.
+save_and_read_log() {
+  before=$(cksum <"$PROJECT")
+  open_file_menu document
+  xdotool key s
+  saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
+  wait_for 100 "the board was not saved" saved
+  sleep 0.5
+  "$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
+  cat "$WORK/log"
+}
+
+# A board window's Nets, Net Editing, and the item DOWNS steps below its
+# first ("Enabled"): net_editing_item DOWNS.
+net_editing_item() {
+  NETS=$((X + 403))
+  focus_frame
+  xdotool mousemove "$NETS" $((Y + 9)) click 1
+  wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
+  xdotool key e
+  sleep 0.4
+  n=0
+  while [ "$n" -lt "$1" ]; do
+    xdotool key Down
+    n=$((n + 1))
+  done
+  xdotool key Return
+  sleep 0.5
+}
+
 # A drop-down menu stands below the menu bar item at x: a block of the menu's
 # face colour where the panes and the board view show none. A busy program
 # (a debug build on a loaded machine) takes its time; the test waits for it.

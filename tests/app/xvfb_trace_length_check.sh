@@ -80,14 +80,7 @@ as_before() {
 }
 
 # ---- Tools, Trace Length, and a click on R1 ----------------------------------------------------
-TOOLS=$((X + 224))
-focus_frame
-xdotool mousemove "$TOOLS" $((Y + 9)) click 1
-if within 150 menu_shown "$TOOLS"; then
-  passed "the Tools menu opens"
-else
-  failed "the Tools menu did not open"
-fi
+open_tools_menu
 # "Check Rou&te" and "&Trace Length" share their letter: the second press
 # reaches Trace Length, Enter chooses it.
 xdotool key t
@@ -123,14 +116,7 @@ xdotool key Escape
 sleep 0.3
 
 # ---- The report in the board's log ------------------------------------------------------------------
-before=$(cksum <"$PROJECT")
-open_file_menu document
-xdotool key s
-saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
-wait_for 100 "the board was not saved" saved
-sleep 0.5
-"$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
-cat "$WORK/log"
+save_and_read_log
 # R2's route runs straight along the copper: the steps into the pads' and
 # vias' centres make up for the tracks cut at their outlines. Its two layer
 # changes (top to bottom and back) each add the new board's default

@@ -120,6 +120,43 @@ class DisplayTest : public testing::Test {
   }
   void Put(const Tower* entity) { PutEntityOnDisplayList(List(), entity); }
 
+  // A pad-stack definition (115) under the symbol definition: its info (the
+  // flag byte, the identity transform), an Origin at 0, 0 and its box.
+  Tower* AddPadStackDefinition(const Tower* definition, std::uint8_t flags, const pl3::Box& box) {
+    Tower* stack = Own(InsertEntity(definition, 0, Type_PadStackDefinition, nullptr));
+    std::uint8_t stackInfo[28] = {};
+    stackInfo[0] = flags;
+    std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+    Add(stack, Type_PadStackDefinitionInfo, stackInfo);
+    const std::int32_t origin[3] = {0, 0, 0};
+    Add(stack, Type_Origin, origin);
+    Add(stack, Type_BoundingBox, box);
+    return stack;
+  }
+  // A layer entry of the stack naming a new shape definition, which is
+  // returned for the caller to draw into.
+  Tower* AddPadStackLayer(const Tower* stack, std::uint8_t layer) {
+    Tower* shape = Own(InsertEntity(stack, 0, Type_ShapeDefinition, nullptr));
+    std::uint8_t entry[44] = {};
+    entry[4] = layer;
+    const std::uint32_t shapeRef = NodeRefOf(TowerEntity(shape));
+    std::memcpy(entry + 8, &shapeRef, 4);
+    std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+    Add(stack, Type_PadStackLayerInfo, entry);
+    return shape;
+  }
+  // A pad (141) of the definition placing the stack with its Xref.
+  Tower* AddPad(const Tower* definition, std::uint32_t xref, const Tower* stack, const pl3::Transform& at) {
+    Tower* pad = Own(InsertEntity(definition, 0, Type_PadStackInstanceHier, nullptr));
+    std::uint8_t padInfo[36] = {};
+    const std::uint32_t stackRef = NodeRefOf(TowerEntity(stack));
+    std::memcpy(padInfo + 4, &xref, 4);
+    std::memcpy(padInfo + 8, &stackRef, 4);
+    std::memcpy(padInfo + 12, &at, sizeof at);
+    Add(pad, Type_PadStackInfo, padInfo);
+    return pad;
+  }
+
   std::vector<DisplayItem*> Items(DisplayListIndex index) {
     std::vector<DisplayItem*> out;
     for (DisplayNode* n = List()->lists[index]; n; n = n->next) out.push_back(n->item);

@@ -28,11 +28,6 @@ pl3::Transform Shift(std::int32_t tx, std::int32_t ty) {
 
 std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
-struct OriginPayload {
-  std::int32_t x, y;
-  std::uint16_t flags, pad;
-};
-
 // A symbol definition with a silkscreen line and one through-hole pad (Xref
 // 1) whose stack draws a copper track on the top layer; instances of it.
 class DisplaySymbols : public DisplayTest {
@@ -41,28 +36,9 @@ class DisplaySymbols : public DisplayTest {
     DisplayTest::SetUp();
     definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
     Add(definition, Type_Track, Track(Layer_TopSilkscreen, 0, 0, 100000, 0, 1000));
-    Tower* stack = Own(InsertEntity(definition, 0, Type_PadStackDefinition, nullptr));
-    std::uint8_t stackInfo[28] = {};
-    std::memcpy(stackInfo + 4, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-    Add(stack, Type_PadStackDefinitionInfo, stackInfo);
-    Add(stack, Type_Origin, OriginPayload{0, 0, 0, 0});
-    Add(stack, Type_BoundingBox, pl3::Box{-50000, -40000, 50000, 40000});
-    Tower* shape = Own(InsertEntity(stack, 0, Type_ShapeDefinition, nullptr));
-    Add(shape, Type_Track, Track(Layer_Top, -20000, 0, 20000, 0, 30000));
-    std::uint8_t entry[44] = {};
-    entry[4] = Layer_Top;
-    const std::uint32_t shapeRef = RefOf(shape);
-    std::memcpy(entry + 8, &shapeRef, 4);
-    std::memcpy(entry + 20, &pl3::kIdentityTransform, sizeof(pl3::Transform));
-    Add(stack, Type_PadStackLayerInfo, entry);
-    Tower* pad = Own(InsertEntity(definition, 0, Type_PadStackInstanceHier, nullptr));
-    std::uint8_t padInfo[36] = {};
-    const std::uint32_t xref = 1, stackRef = RefOf(stack);
-    std::memcpy(padInfo + 4, &xref, 4);
-    std::memcpy(padInfo + 8, &stackRef, 4);
-    const pl3::Transform at = Shift(200000, 0);
-    std::memcpy(padInfo + 12, &at, sizeof at);
-    Add(pad, Type_PadStackInfo, padInfo);
+    Tower* stack = AddPadStackDefinition(definition, 0, pl3::Box{-50000, -40000, 50000, 40000});
+    Add(AddPadStackLayer(stack, Layer_Top), Type_Track, Track(Layer_Top, -20000, 0, 20000, 0, 30000));
+    AddPad(definition, 1, stack, Shift(200000, 0));
   }
 
   Tower* Place(std::int32_t tx, std::int32_t ty, std::uint32_t net = 0) {

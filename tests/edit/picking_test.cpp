@@ -24,6 +24,7 @@
 #include "platform/user.h"
 #include "tests/draw/display_fixture.h"
 #include "tests/geometry/raster_fixture.h"
+#include "tests/edit/pick_window.h"
 #include "tests/support/test_windows.h"
 
 // ---- What a pick hands its object to, recorded -------------------------------------------------------
@@ -70,19 +71,12 @@ class Picking : public DisplayTest {
     gHanded.clear();
     gSelectAnswer = 1;
     gPickDesignators = 0;
-    window->Zoom = kZoom;
     std::strcpy(window->layerTable.layers[Layer_Top].name, "Top Copper");
-    plane = std::make_unique<geomtest::Plane>(200, 120);
-    UpdateViewGlobals();
-    owner = MakeTestParentWindow("PickingOwner");
-    window->Window = owner;
+    pick.Open(*window, kZoom, 200, 120, "PickingOwner");
+    owner = pick.owner;
   }
   void TearDown() override {
-    pl3::ClearMenuHook();
-    pl3::ClearDialogHooks();
-    DestroyWindow(owner);
-    pl3::g_raster.view = nullptr;
-    plane.reset();
+    pick.Close();
     DisplayTest::TearDown();
   }
   Tower* PutTrack(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -104,26 +98,11 @@ class Picking : public DisplayTest {
     return PickObjectAtCursor(owner, &b, purpose);
   }
   // Chooses line `index` of the next choice menu, keeping its texts and ids.
-  void ChooseLine(UINT index) {
-    pl3::SetMenuHook([this, index](HMENU menu, HWND shownOwner) {
-      shown.clear();
-      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[80]{};
-        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        shown.push_back(std::to_string(GetMenuItemID(menu, i)) + " " + text);
-      }
-      RECT r{};
-      ASSERT_TRUE(GetMenuItemRect(shownOwner, menu, index, &r));
-      const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-      pl3::InjectMouseMove(p);
-      pl3::InjectMouseButton(pl3::MouseButton::Left, true, p);
-      pl3::InjectMouseButton(pl3::MouseButton::Left, false, p);
-    });
-  }
+  void ChooseLine(UINT index) { pick.ChooseLine(index); }
 
-  std::unique_ptr<geomtest::Plane> plane;
+  edittest::PickWindow pick;
   HWND owner = nullptr;
-  std::vector<std::string> shown;
+  std::vector<std::string>& shown = pick.shown;
 };
 
 TEST_F(Picking, CrossingTracksOfferAChoiceMenuAndTheChosenOneIsSelected) {

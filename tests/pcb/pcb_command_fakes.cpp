@@ -69,7 +69,7 @@ int OpenNetFile(HWND, const Tower*) {
   Record("open net file");
   return pcbfakes::Answer().netFileRead;
 }
-void GenerateNetlistFromCopper() { Record("generate netlist"); }
+void GenerateNetsFromCopper(HWND) { Record("generate netlist"); }
 void RunExportPlugin(UINT id, HWND) { Record("export " + std::to_string(id)); }
 void RunBomScripts(HWND) { Record("bom"); }
 void BeginPinSwap(HWND) { Record("pin swap"); }

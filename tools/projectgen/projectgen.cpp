@@ -19,6 +19,9 @@
 //   pl3_projectgen drc <file.p3p> <item> a new project holding one board of
 //       nets "SIG" and "GND", two pads each joined by tracks, GND's track
 //       passing 7.5 thou under SIG's (tools/projectgen/drc_board.cpp).
+//   pl3_projectgen coppernet <file.p3p> <item> a new project holding one board
+//       whose track joins R1 and R2 of net "SIG" through R3 of net "GND"
+//       (tools/projectgen/copper_netlist_board.cpp).
 //   pl3_projectgen macroblock <file.p3p> <item> a new project holding one
 //       board of two placed symbols R1 and R2 (the net board's symbol), the
 //       two nodes of net "SIG", joined by a top-layer track, with a second
@@ -474,6 +477,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "pinswap") == 0) return projectgen::WritePinSwapSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "drc") == 0) return projectgen::WriteDRCBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "coppernet") == 0) return projectgen::WriteCopperNetlistBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "loglines") == 0) return projectgen::ListLogLines(argv[2], argv[3]);

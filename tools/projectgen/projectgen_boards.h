@@ -62,6 +62,8 @@ int WritePackageSchematic(const char* file, const char* item, const char* librar
 int WritePinSwapSchematic(const char* file, const char* item);
 // The drc mode (tools/projectgen/drc_board.cpp).
 int WriteDRCBoard(const char* file, const char* item);
+// The coppernet mode (tools/projectgen/copper_netlist_board.cpp).
+int WriteCopperNetlistBoard(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item);
 
