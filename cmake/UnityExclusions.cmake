@@ -11,31 +11,55 @@ set(PL3_UNITY_EXCLUDED
   app/attribute_choice_dialog.cpp
   app/attribute_dialogs.cpp
   app/attribute_name_dialog.cpp
+  app/attribute_values.cpp
   app/command_table.cpp
   app/complementary_object.cpp
   app/configuration_file.cpp
   app/configuration_options.cpp
   app/consoles.cpp
+  app/dialog_routines.cpp
+  app/document_information.cpp
   app/document_open.cpp
+  app/document_save.cpp
   app/edit_mode_options.cpp
+  app/edit_via_dialog.cpp
   app/error_log.cpp
   app/find_component_centre.cpp
   app/find_component_dialog.cpp
   app/find_component_search.cpp
+  app/font_char_filter.cpp
+  app/frame_dialogs.cpp
   app/frame_editing_commands.cpp
   app/frame_menus.cpp
   app/frame_operations.cpp
   app/frame_window.cpp
+  app/global_nets_dialog.cpp
   app/grid_dialogs.cpp
+  app/grid_set_routines.cpp
+  app/idle_operation.cpp
+  app/import_pl2_dialog.cpp
+  app/insert_pin_dialog.cpp
   app/invalid_size_dialog.cpp
   app/item_size_command.cpp
+  app/layer_dialogs.cpp
+  app/object_info_lines.cpp
+  app/object_information.cpp
+  app/option_dialog_commands.cpp
+  app/option_dialogs.cpp
   app/owner_drawn_menus.cpp
+  app/pane_clients.cpp
   app/plane_net_dialog.cpp
   app/probe_pick.cpp
   app/right_button_menu.cpp
+  app/select_designator_dialog.cpp
   app/select_layer_dialog.cpp
+  app/select_net_dialog.cpp
+  app/settings_dialogs.cpp
+  app/small_dialog_commands.cpp
+  app/small_dialogs.cpp
   app/start_values.cpp
   app/string_dialog.cpp
+  app/text_edit_command.cpp
   app/win_main.cpp
   app/xml_document.cpp
   draw/auto_pan.cpp
@@ -62,7 +86,20 @@ set(PL3_UNITY_EXCLUDED
   draw/view_markers.cpp
   draw/view_redraw.cpp
   draw/walk_actions.cpp
+  drc/clearance_check.cpp
   drc/connection_check.cpp
+  drc/copper_netlist.cpp
+  drc/design_rule_check.cpp
+  drc/design_rule_config.cpp
+  drc/item_check_tests.cpp
+  drc/item_gaps.cpp
+  drc/library_item_checks.cpp
+  drc/plane_clearance_dialog.cpp
+  drc/rule_editor_records.cpp
+  drc/rule_general_page.cpp
+  drc/rule_groups.cpp
+  drc/rule_sides.cpp
+  drc/violation_markers.cpp
   edit/do_select.cpp
   edit/drag_geometry.cpp
   edit/insertion_array.cpp
@@ -96,6 +133,7 @@ set(PL3_UNITY_EXCLUDED
   geometry/pot2.cpp
   geometry/rasterise.cpp
   library/explorer_panel.cpp
+  library/shape_loading.cpp
   objects/builtin_fonts.cpp
   objects/colours.cpp
   objects/corner_radius.cpp
@@ -115,6 +153,7 @@ set(PL3_UNITY_EXCLUDED
   objects/locator_shapes.cpp
   objects/locator_text.cpp
   objects/locator_text_items.cpp
+  objects/name_digits.cpp
   objects/new_documents.cpp
   objects/pad_names.cpp
   objects/pad_stacks.cpp
@@ -124,13 +163,18 @@ set(PL3_UNITY_EXCLUDED
   objects/symbol_search.cpp
   objects/walk_globals.cpp
   objects/walker_actions.cpp
+  pcb/board_setup_dialog.cpp
+  pcb/designator_order.cpp
   pcb/incompatible_footprint_dialog.cpp
   pcb/insert_symbol_dialog.cpp
   pcb/macro_block_create.cpp
   pcb/macro_block_dialog.cpp
   pcb/map_symbol_dialog.cpp
   pcb/net_edit_tool.cpp
+  pcb/netlist_import.cpp
+  pcb/netlist_reconcile.cpp
   pcb/pcb_commands.cpp
+  pcb/plugin_list.cpp
   pcb/ratsnest_engine_calls.cpp
   pcb/symbol_mapping.cpp
   pcb/text_commands.cpp
@@ -171,7 +215,27 @@ set(PL3_UNITY_EXCLUDED
   platform/user_scroll.cpp
   platform/user_windows.cpp
   schematic/attributes.cpp
+  schematic/designators.cpp
+  schematic/gate_lists.cpp
   schematic/graphic_net_name_dialog.cpp
+  schematic/inheritance_dialog.cpp
+  schematic/locator_visibility.cpp
+  schematic/net_name_dialog.cpp
+  schematic/new_schematic.cpp
+  schematic/package_attributes.cpp
+  schematic/page_switch.cpp
+  schematic/schematic_commands.cpp
+  schematic/schematic_drop.cpp
+  schematic/schematic_pages.cpp
+  schematic/schematic_records.cpp
+  schematic/schematic_save.cpp
+  schematic/schematic_window.cpp
+  schematic/title_block_fields.cpp
+  schematic/wire_begin.cpp
+  schematic/wire_tool.cpp
+  scripting/script_fonts.cpp
+  scripting/script_list.cpp
+  scripting/script_property_setters.cpp
   store/container_store.cpp
   store/document_backups.cpp
   store/document_filing.cpp
@@ -181,10 +245,12 @@ set(PL3_UNITY_EXCLUDED
   store/safe_file.cpp
   store/scratch_entity.cpp
   tests/app/datum_dialogs_test.cpp
+  tests/app/dialog_routines_test.cpp
   tests/app/document_open_test.cpp
   tests/app/edit_mode_options_test.cpp
   tests/app/frame_menus_test.cpp
   tests/app/new_grid_dialog_test.cpp
+  tests/app/option_dialogs_test.cpp
   tests/app/options_menus_test.cpp
   tests/app/pending_fakes.cpp
   tests/app/program_run_test.cpp
@@ -210,72 +276,22 @@ set(PL3_UNITY_EXCLUDED
   tests/platform/user_menus_test.cpp
   tests/platform/user_nonclient_test.cpp
   tests/platform/user_scroll_test.cpp
+  tests/schematic/schematic_window_test.cpp
   tests/store/container_store_test.cpp
   tests/store/document_titles_test.cpp
   tests/store/filing_seam_fakes.cpp
   tests/store/item_stream_test.cpp
+  ui/docking.cpp
+  ui/docking_autohide.cpp
+  ui/docking_drag.cpp
+  ui/docking_drag_paint.cpp
+  ui/docking_float.cpp
+  ui/docking_layout.cpp
+  ui/docking_layout_pass.cpp
+  ui/docking_targets.cpp
+  ui/docking_windows.cpp
   ui/goto_datum_dialog.cpp
   ui/grid_control.cpp
   ui/size_dialogs.cpp
-  app/edit_via_dialog.cpp
-  app/grid_set_routines.cpp
-  app/settings_dialogs.cpp
-  pcb/board_setup_dialog.cpp
-  app/layer_dialogs.cpp
-  app/frame_dialogs.cpp
-  app/import_pl2_dialog.cpp
-  app/select_net_dialog.cpp
-  app/dialog_routines.cpp
-  app/font_char_filter.cpp
-  app/small_dialogs.cpp
-  app/small_dialog_commands.cpp
-  app/option_dialogs.cpp
-  app/option_dialog_commands.cpp
-  app/insert_pin_dialog.cpp
-  app/global_nets_dialog.cpp
-  app/select_designator_dialog.cpp
-  app/attribute_values.cpp
-  app/idle_operation.cpp
-  pcb/designator_order.cpp
-  objects/name_digits.cpp
-  tests/app/dialog_routines_test.cpp
-  tests/app/option_dialogs_test.cpp
-  app/object_info_lines.cpp
-  app/object_information.cpp
-  app/document_information.cpp
-  app/document_save.cpp
-  app/text_edit_command.cpp
-  schematic/new_schematic.cpp
-  schematic/schematic_pages.cpp
-  schematic/page_switch.cpp
-  schematic/schematic_window.cpp
-  schematic/schematic_commands.cpp
-  schematic/schematic_drop.cpp
-  schematic/schematic_save.cpp
-  schematic/wire_begin.cpp
-  schematic/wire_tool.cpp
-  tests/schematic/schematic_window_test.cpp
-  schematic/inheritance_dialog.cpp
-  schematic/locator_visibility.cpp
-  schematic/net_name_dialog.cpp
-  schematic/designators.cpp
   ui/themed_drawing.cpp
-  app/pane_clients.cpp
-  ui/docking.cpp
-  ui/docking_layout.cpp
-  ui/docking_layout_pass.cpp
-  ui/docking_windows.cpp
-  ui/docking_autohide.cpp
-  ui/docking_drag.cpp
-  ui/docking_float.cpp
-  ui/docking_targets.cpp
-  ui/docking_drag_paint.cpp
-  pcb/netlist_import.cpp
-  pcb/netlist_reconcile.cpp
-  pcb/plugin_list.cpp
-  library/shape_loading.cpp
-  schematic/schematic_records.cpp
-  schematic/title_block_fields.cpp
-  schematic/gate_lists.cpp
-  schematic/package_attributes.cpp
 )
