@@ -7,6 +7,15 @@
 
 namespace pl3 {
 
+// A coordinate moved by a distance, wrapping modulo 2^32 as a record from a
+// file may ask, rather than overflowing.
+inline std::int32_t WrappedSub(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(d));
+}
+inline std::int32_t WrappedAdd(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
 // Moves each side out by the margin. A low side that is not above the margin
 // (compared signed, so a side already below 0 counts) becomes 0: nothing on
 // the board lies left of or above the origin.

@@ -33,22 +33,15 @@ void MapThroughOwnTransform(const void* payload, pl3::Box* box) {
   pl3::TransformBox(&t, box);
 }
 
-// Coordinates wrap modulo 2^32, as a record from a file may ask.
-std::int32_t Less(std::int32_t v, std::int32_t d) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(d));
-}
-std::int32_t More(std::int32_t v, std::int32_t d) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
-}
 
 pl3::Box Around(std::int32_t x, std::int32_t y, std::int32_t half) {
-  return {Less(x, half), Less(y, half), More(x, half), More(y, half)};
+  return {pl3::WrappedSub(x, half), pl3::WrappedSub(y, half), pl3::WrappedAdd(x, half), pl3::WrappedAdd(y, half)};
 }
 
 // The end points' extremes widened by `widen` on every side (not mapped).
 pl3::Box LineBox(const LinePayload& line, std::int32_t widen) {
-  return {Less(std::min(line.x1, line.x2), widen), Less(std::min(line.y1, line.y2), widen),
-          More(std::max(line.x1, line.x2), widen), More(std::max(line.y1, line.y2), widen)};
+  return {pl3::WrappedSub(std::min(line.x1, line.x2), widen), pl3::WrappedSub(std::min(line.y1, line.y2), widen),
+          pl3::WrappedAdd(std::max(line.x1, line.x2), widen), pl3::WrappedAdd(std::max(line.y1, line.y2), widen)};
 }
 
 // The size type the sizes of a line-like record resolve as.
@@ -140,8 +133,8 @@ pl3::Box TextBox(void* payload) {
   pl3::InflateBox(&box, GetPlaneClearance(ActiveDesign(), text.head.layer));
   if (HasOverbarMarkup(text.text)) {
     const std::int32_t m = TextOverbarMargin(text.size);
-    box.ymin = Less(box.ymin, m);
-    box.ymax = More(box.ymax, m);
+    box.ymin = pl3::WrappedSub(box.ymin, m);
+    box.ymax = pl3::WrappedAdd(box.ymax, m);
   }
   return box;
 }
@@ -160,16 +153,16 @@ pl3::Box LocatorBox(const void* payload, const pl3::Box& before) {
   const PlacedText text{GetLocatorKindName(l.kind), l.textX, l.textY, 0, 0, static_cast<std::int32_t>(defaultIndex), 1};
   pl3::Box box = before;
   if (!GetTextBoxAt(text, &box)) box = {l.x, l.y, l.x, l.y};
-  box.xmin = std::min(box.xmin, Less(l.x, kLocatorPointReach));
-  box.ymin = std::min(box.ymin, Less(l.y, kLocatorPointReach));
-  box.xmax = std::max(box.xmax, More(l.x, kLocatorPointReach));
-  box.ymax = std::max(box.ymax, More(l.y, kLocatorPointReach));
+  box.xmin = std::min(box.xmin, pl3::WrappedSub(l.x, kLocatorPointReach));
+  box.ymin = std::min(box.ymin, pl3::WrappedSub(l.y, kLocatorPointReach));
+  box.xmax = std::max(box.xmax, pl3::WrappedAdd(l.x, kLocatorPointReach));
+  box.ymax = std::max(box.ymax, pl3::WrappedAdd(l.y, kLocatorPointReach));
   return box;
 }
 
 pl3::Box ThinArcBox(const void* payload) {
   const auto& a = static_cast<const ThinArcPayload*>(payload)->arc;
-  pl3::Box box = Around(a.centreX, a.centreY, More(a.radius, a.width));
+  pl3::Box box = Around(a.centreX, a.centreY, pl3::WrappedAdd(a.radius, a.width));
   MapThroughOwnTransform(payload, &box);
   return box;
 }

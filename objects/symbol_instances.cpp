@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "edit/window_data.h"
+#include "geometry/box_margins.h"
 #include "geometry/transform.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
@@ -339,7 +340,8 @@ int GetSymbolPinBox(const Tower* pin, pl3::Box* box) {
   if (!origin) return 0;
   const std::int32_t x = ReadI32(origin, 0);
   const std::int32_t y = ReadI32(origin, 4);
-  pl3::Box square{x - kPinHalfSquare, y - kPinHalfSquare, x + kPinHalfSquare, y + kPinHalfSquare};
+  pl3::Box square{pl3::WrappedSub(x, kPinHalfSquare), pl3::WrappedSub(y, kPinHalfSquare),
+                  pl3::WrappedAdd(x, kPinHalfSquare), pl3::WrappedAdd(y, kPinHalfSquare)};
   Tower* label = GetChildTower(pin, 27);
   if (label && FindNextEntity(label)) {
     LastLevel(label).flags = kLevelLast | kLevelPositioned;

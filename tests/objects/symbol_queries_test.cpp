@@ -185,6 +185,14 @@ TEST_F(SymbolQueries, BoxesOfInstancesShapesAndPins) {
   EXPECT_EQ(box.xmax, 1000000) << "grown by the label's box";
   EXPECT_EQ(box.ymin, 0);
   EXPECT_EQ(box.ymax, 500000 + 365760);
+
+  // A damaged file's pin at the edge of the coordinate range: its square
+  // wraps rather than overflowing.
+  Tower* edge = Own(InsertEntity(design, 0, Type_SymbolPin, nullptr));
+  Put(edge, Type_Origin, OriginPayload{INT32_MAX, INT32_MIN, 0, 0});
+  ASSERT_EQ(GetSymbolPinBox(edge, &box), 1);
+  EXPECT_EQ(box.xmax, static_cast<std::int32_t>(0x7FFFFFFFu + 365760u));
+  EXPECT_EQ(box.ymin, static_cast<std::int32_t>(0x80000000u - 365760u));
 }
 
 TEST_F(SymbolQueries, InstanceInfoWalksTheDefinitionWithTextsHidden) {
