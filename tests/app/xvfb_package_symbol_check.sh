@@ -46,7 +46,8 @@ start_xvfb
 DATA=$(cd "$(dirname "$0")/../../data" && pwd)
 DATAPATH=$(printf 'C:%s' "$DATA" | tr '/' '\\' | sed 's/\\/\\\\/g')
 mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-sed -e "s|%DATA%|$DATAPATH|g" \
+CONFIGPATH=$(printf 'C:%s' "$XDG_CONFIG_HOME/pelmora3" | tr '/' '\\' | sed 's/\\/\\\\/g')
+sed -e "s|%DATA%|$DATAPATH|g" -e "s|%CONFIG%|$CONFIGPATH|g" \
   -e 's|<key name="Initialisation">|&<value name="AutoAnnotateSymbols" type="REG_DWORD" data="0"/>|' \
   "$DATA/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
 grep -q 'AutoAnnotateSymbols" type="REG_DWORD" data="0"' "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" ||

@@ -600,7 +600,8 @@ use_install_folder() {
   to_program_path() { printf 'C:%s' "$1" | tr '/' '\\' | sed 's/\\/\\\\/g'; }
   mkdir -p "$XDG_CONFIG_HOME/pelmora3"
   sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$(to_program_path "$1")\"|" \
-    -e "s|%DATA%|$(to_program_path "$data")|g" "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
+    -e "s|%DATA%|$(to_program_path "$data")|g" -e "s|%CONFIG%|$(to_program_path "$XDG_CONFIG_HOME/pelmora3")|g" \
+    "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
   grep -qF "$(basename "$1")" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
 }
 
