@@ -1,11 +1,23 @@
-// The program's stand-ins for the output commands, the 3D view and the DXF
-// import until their owners land (app/frame_operation_seams.h,
+// The program's stand-ins for the 3D view, the contour view and the DXF and
+// bitmap imports until their owners land (output/output_commands.h,
 // app/command_seams.h): a beep, and nothing runs.
 #include "app/command_seams.h"
-#include "app/frame_operation_seams.h"
+#include "output/output_commands.h"
 #include "platform/user.h"
 
-int RunOutputCommand(UINT, HWND) {
+int OpenView3DCommand(HWND) {
+  MessageBeep(0);
+  return 0;
+}
+int SetView3DModeCommand(UINT, HWND) {
+  MessageBeep(0);
+  return 0;
+}
+int OpenContourViewCommand(HWND) {
+  MessageBeep(0);
+  return 0;
+}
+int InsertVectorisedBitmapCommand(HWND) {
   MessageBeep(0);
   return 0;
 }

@@ -1,0 +1,51 @@
+// The frame's output commands reach the editor that owns each; the outputs
+// that have no writer refuse with a beep and run nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame_operation_seams.h"
+#include "output/output_commands.h"
+#include "platform/user.h"
+
+namespace {
+std::vector<std::string> calls;
+HWND lastChild = nullptr;
+void Record(const char* name, HWND child) {
+  calls.emplace_back(name);
+  lastChild = child;
+}
+}  // namespace
+
+int OpenView3DCommand(HWND child) { Record("3d", child); return 1; }
+int SetView3DModeCommand(UINT id, HWND child) { Record(("mode " + std::to_string(id)).c_str(), child); return 1; }
+int OpenContourViewCommand(HWND child) { Record("contour", child); return 1; }
+int InsertVectorisedBitmapCommand(HWND child) { Record("bitmap", child); return 1; }
+
+TEST(OutputCommands, EachCommandReachesItsOwnerWithTheChild) {
+  struct Case { UINT id; const char* owner; } cases[] = {
+      {2571, "3d"},         {2599, "mode 2599"}, {2617, "mode 2617"}, {2619, "mode 2619"},
+      {2621, "mode 2621"},  {2690, "contour"},   {2658, "bitmap"}};
+  HWND child = reinterpret_cast<HWND>(0x1234);
+  for (const Case& c : cases) {
+    calls.clear();
+    lastChild = nullptr;
+    const int beeps = pl3::BeepCount();
+    EXPECT_EQ(RunOutputCommand(c.id, child), 1) << c.id;
+    ASSERT_EQ(calls.size(), 1u) << c.id;
+    EXPECT_EQ(calls[0], c.owner) << c.id;
+    EXPECT_EQ(lastChild, child) << c.id;
+    EXPECT_EQ(pl3::BeepCount(), beeps) << c.id;
+  }
+}
+
+TEST(OutputCommands, OutputsWithoutAWriterBeepAndRunNothing) {
+  for (UINT id : {236u, 446u, 336u, 338u, 2372u, 2601u, 2641u}) {
+    calls.clear();
+    const int beeps = pl3::BeepCount();
+    EXPECT_EQ(RunOutputCommand(id, nullptr), 0) << id;
+    EXPECT_TRUE(calls.empty()) << id;
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;
+  }
+}
