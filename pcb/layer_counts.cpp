@@ -93,15 +93,13 @@ int LayerHasPlane(std::uint32_t layer) {
   return SameBox(ActiveWindowData->Pcb.LayerExtents[layer], kEmptyPlaneExtent) ? 0 : 1;
 }
 
-pl3::Box* GetDesignExtentWithin(const Tower* design, const pl3::Box& limit) {
-  auto* result = static_cast<pl3::Box*>(std::malloc(sizeof(pl3::Box)));
-  if (!result) return nullptr;
+pl3::Box UniteChildBoxes(const Tower* design, bool (*counts)(std::uint16_t code)) {
   pl3::Box extent = kEmptyPlaneExtent;
   Tower* children = design ? GetAllChildrenTower(design) : nullptr;
   while (children && FindNextEntity(children)) {
     const std::uint16_t code = TowerEntity(children)->typeCode;
     const bool designator = code == Type_Designator;
-    if (!designator && !CountsForExtent(code)) {
+    if (!designator && !counts(code)) {
       SkipToNextType(children);
       continue;
     }
@@ -111,6 +109,13 @@ pl3::Box* GetDesignExtentWithin(const Tower* design, const pl3::Box& limit) {
     WidenUnsigned(extent, box);
   }
   ReleaseTower(&children);
+  return extent;
+}
+
+pl3::Box* GetDesignExtentWithin(const Tower* design, const pl3::Box& limit) {
+  auto* result = static_cast<pl3::Box*>(std::malloc(sizeof(pl3::Box)));
+  if (!result) return nullptr;
+  pl3::Box extent = UniteChildBoxes(design, CountsForExtent);
   if (U(extent.xmin) < U(limit.xmin)) extent.xmin = limit.xmin;
   if (U(extent.ymin) < U(limit.ymin)) extent.ymin = limit.ymin;
   if (U(extent.xmax) > U(limit.xmax)) extent.xmax = limit.xmax;

@@ -42,6 +42,10 @@ int LayerHasPlane(std::uint32_t layer);
 // the current placement transform, clipped to the limit. The empty value
 // when nothing counts; null when out of memory.
 pl3::Box* GetDesignExtentWithin(const Tower* design, const pl3::Box& limit);
+// The union of the boxes of the design's children whose type code `counts`
+// admits, designators through the placement transform; the empty value
+// (kEmptyPlaneExtent) when none has a box.
+pl3::Box UniteChildBoxes(const Tower* design, bool (*counts)(std::uint16_t code));
 
 // value + 3: the plane net code's offset of a layer.
 std::uint32_t LayerOffsetPlusThree(std::uint32_t value);

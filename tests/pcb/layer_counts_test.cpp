@@ -10,6 +10,7 @@
 #include "geometry/graphic_layouts.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/type_codes.h"
+#include "app/frame_hub_seams.h"
 #include "pcb/layer_counts.h"
 #include "store/tower.h"
 #include "tests/pcb/board_design_test.h"
@@ -120,6 +121,23 @@ TEST_F(LayerCounts, TheDesignExtentIsTheUnionOfItsItemsClippedToTheLimit) {
   EXPECT_TRUE(Same(*extent, narrow));
   std::free(extent);
   for (Tower** t : {&a, &b, &net}) ReleaseTower(t);
+}
+
+TEST_F(LayerCounts, FitToWindowTakesEveryItemWithABoxAndNothingFromAnEmptyDesign) {
+  const pl3::Box untouched{7, 7, 7, 7};
+  pl3::Box box = untouched;
+  EXPECT_EQ(GetDesignExtent(design, nullptr, 0, &box), 0);
+  EXPECT_TRUE(Same(box, untouched));
+
+  Tower* a = AddTrack(1000000, 2000000, 3000000, 2500000);
+  Tower* b = AddTrack(5000000, 1000000, 6000000, 9000000);
+  pl3::Box boxA, boxB;
+  ASSERT_TRUE(GetBox(a, &boxA));
+  ASSERT_TRUE(GetBox(b, &boxB));
+  ASSERT_EQ(GetDesignExtent(design, nullptr, 0, &box), 1);
+  EXPECT_TRUE(Same(box, {std::min(boxA.xmin, boxB.xmin), std::min(boxA.ymin, boxB.ymin),
+                         std::max(boxA.xmax, boxB.xmax), std::max(boxA.ymax, boxB.ymax)}));
+  for (Tower** t : {&a, &b}) ReleaseTower(t);
 }
 
 TEST_F(LayerCounts, AnEmptyDesignHasTheEmptyExtent) {
