@@ -250,19 +250,6 @@ int MarkerBox(const Tower* item, pl3::Box* box) {
   return 1;
 }
 
-// The bytes of the fixed layout the box routines read and write for a type.
-constexpr std::uint32_t kWholeGraphicLayout = 128;
-std::uint32_t WholeLayoutSize(std::uint16_t type) {
-  switch (type) {
-    case Type_Arc: case Type_BoardOutlineArc: return sizeof(pl3::ArcLayout);
-    case Type_Rectangle: return sizeof(pl3::RectangleLayout);
-    case Type_Circle: return sizeof(pl3::CircleLayout);
-    case Type_Hole: return sizeof(pl3::HoleLayout);
-    case Type_Spiral: return 84;
-    default: return sizeof(pl3::TrackLayout);
-  }
-}
-
 }  // namespace
 
 int GetBox(const Tower* item, pl3::Box* box) {
@@ -276,7 +263,7 @@ int GetBox(const Tower* item, pl3::Box* box) {
     // damaged file) is measured on a zero-filled copy of its whole layout,
     // so nothing is written past its payload.
     alignas(8) std::uint8_t whole[kWholeGraphicLayout] = {};
-    if (e->payloadSize < WholeLayoutSize(type)) {
+    if (e->payloadSize < GraphicLayoutSize(type)) {
       std::memcpy(whole, payload, e->payloadSize);
       payload = whole;
     }

@@ -180,6 +180,25 @@ std::int32_t TextOverbarMargin(std::int32_t textSize) {
   return m;
 }
 
+std::uint32_t GraphicLayoutSize(std::uint16_t type) {
+  switch (type) {
+    case Type_Arc: case Type_BoardOutlineArc: return sizeof(pl3::ArcLayout);
+    case Type_Rectangle: return sizeof(pl3::RectangleLayout);
+    case Type_Circle: return sizeof(pl3::CircleLayout);
+    case Type_Hole: return sizeof(pl3::HoleLayout);
+    case Type_Spiral: return 84;
+    case Type_Text: return sizeof(TextPayload);
+    case Type_AttributeLocator: return sizeof(LocatorPayload);
+    case Type_AngleDimensioner: case Type_Dimensioner: return sizeof(DimensionerPayload);
+    case Type_Datum: return sizeof(DatumPayload);
+    case Type_Centroid: return sizeof(CentroidPayload);
+    case Type_Polygon: case Type_Plane: case Type_PlaneCutout: case Type_PolygonKeepout:
+    case Type_PolygonViaKeepout: case Type_PolygonPlacementKeepout: case Type_ComponentPlacementOutline:
+    case Type_ComponentBodyOutline: case Type_PolygonWiringKeepout: return sizeof(pl3::PolygonLayout);
+    default: return sizeof(pl3::TrackLayout);
+  }
+}
+
 int GetGraphicBox(void* payload, std::uint16_t type, pl3::Box* box) {
   switch (type) {
     case Type_Track: case Type_ThermalBreak: case Type_RoutedLine: case Type_LinkedCut: case Type_StarEarthTrack:

@@ -20,6 +20,12 @@ int GetGraphicBox(void* payload, std::uint16_t type, pl3::Box* box);
 // without any clearance; other codes leave the box untouched. Returns 1.
 int GetShapeGraphicBox(void* payload, std::uint16_t type, pl3::Box* box);
 
+// The bytes of the fixed layout the box routines read and write for a type,
+// at most kWholeGraphicLayout: a shorter payload is measured on a zero-filled
+// copy of that many bytes.
+inline constexpr std::uint32_t kWholeGraphicLayout = 256;
+std::uint32_t GraphicLayoutSize(std::uint16_t type);
+
 // GetGraphicBox of a working record's payload under its stored code.
 int GetGraphicRecordBox(EntityRecord* record, pl3::Box* box);
 

@@ -31,6 +31,8 @@ std::uint32_t GetSelectionMenuKind(std::uint16_t type, const Tower* item) {
 
 // The engine's hook for stored items: these tests keep no display list.
 void NotifyEntityStored(const Tower*) {}
+// The box of a flipped item's payload: these tests measure none.
+void GetEntityDataBox(const void*, std::uint16_t, pl3::Box*, const pl3::Transform*) {}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "locator_font.h"
 #include "objects/graphic_boxes.h"
 #include "objects/graphic_records.h"
+#include "objects/item_sides.h"
 #include "objects/plane_clearances.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
@@ -109,6 +110,23 @@ TEST_F(GraphicBoxTest, TheBoxIsMappedThroughTheRecordsTransform) {
   Box b{};
   GetShapeGraphicBox(&t, Type_Track, &b);
   EXPECT_TRUE(BoxIs(b, {kFar - 10, kFar - 10, kFar + 10, kFar + 110}));
+}
+
+TEST_F(GraphicBoxTest, ABarePayloadsBoxGoesThroughTheGivenTransformAndLeavesThePayloadAlone) {
+  LinePayload t = Track(kFar, kFar, kFar + 100, kFar, 10);
+  const LinePayload before = t;
+  LinePayload measured = t;
+  Box own{};
+  GetGraphicBox(&measured, Type_Track, &own);
+  const pl3::Transform moved = {pl3::kFixedOne, 0, 0, pl3::kFixedOne, 1000, 2000};
+  Box b{};
+  GetEntityDataBox(&t, Type_Track, &b, &moved);
+  EXPECT_TRUE(BoxIs(b, {own.xmin + 1000, own.ymin + 2000, own.xmax + 1000, own.ymax + 2000}));
+  EXPECT_EQ(std::memcmp(&t, &before, sizeof t), 0);
+
+  Box untouched{1, 2, 3, 4};
+  GetEntityDataBox(&t, 0, &untouched, &moved);  // code 0 has no box
+  EXPECT_TRUE(BoxIs(untouched, {1, 2, 3, 4}));
 }
 
 TEST_F(GraphicBoxTest, PlaneClearanceLookUp) {
