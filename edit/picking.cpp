@@ -252,6 +252,20 @@ HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY) {
   return CollectHitsInArea(PixelSquare(clientX, clientY), 1);
 }
 
+int CollectHitsAtWorldPoint(pl3::Point world, Tower** hits, int capacity) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->design || !hits || capacity <= 0) return 0;
+  UpdateViewGlobals();
+  pl3::WorldToView(world.x, world.y);
+  // A found mark left by an earlier pick would hide an item from this one.
+  ClearFoundFlags(w->design);
+  HitEntry* list = CollectHitsAt(world.x, world.y);
+  const int count = CountHits(list);
+  for (int i = 0; i < count && i < capacity; ++i) hits[i] = DuplicateTower(HitAt(list, i));
+  FreeHitList(list);
+  return count;
+}
+
 HitEntry* CollectDesignHitsInArea(const pl3::Box& area) { return CollectHitsInArea(area, 1, false); }
 
 HitEntry* CollectDisplayHitsInArea(const pl3::Box& area, std::vector<DisplayItem*>* items) {

@@ -45,6 +45,10 @@ extern HitEntry* CurrentHitList;
 // order they are drawn: from a PCB window's display list, elsewhere by the
 // box search of the design. The caller frees the list.
 HitEntry* CollectHitsAt(std::int32_t clientX, std::int32_t clientY);
+// CollectHitsAt at a world point of the active window's view: the first
+// `capacity` hits stored in `hits` as new Towers the caller releases; the
+// count found is returned.
+int CollectHitsAtWorldPoint(pl3::Point world, Tower** hits, int capacity);
 // The objects the box search of the design draws into the view-pixel area,
 // in any window (a PCB window's display list is not used): the placed
 // symbols themselves rather than the display items of their parts.

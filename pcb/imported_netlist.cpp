@@ -345,14 +345,18 @@ void AddAllSymbolNetMappings(const Tower* design) {
   ReleaseTower(&instances);
 }
 
+void ShowPlacedSymbol(HWND window, const Tower* instance) {
+  MoveCursorToPoint(window, InstancePosition(instance));
+  CentreViewOnPoint(window, InstancePosition(instance));
+}
+
 std::uint8_t* FindMappedDefinition(HWND window, const char* designator) {
   const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
   if (!design || !designator) return nullptr;
   if (!IsDesignatorUnused(designator, design)) {
     ShowMessage(window, "Symbol has already been placed.", "Error");
     if (Tower* placed = FindPlacedSymbol(design, designator)) {
-      MoveCursorToPoint(window, InstancePosition(placed));
-      CentreViewOnPoint(window, InstancePosition(placed));
+      ShowPlacedSymbol(window, placed);
       ReleaseTower(&placed);
     }
     return nullptr;
@@ -389,13 +393,17 @@ void PlaceFromSchematicHit(HWND window, const Tower* hit) {
     MessageBeep(0);
     return;
   }
-  const std::string designator(found);
-  const std::uint8_t* mapping = FindMappedDefinition(window, designator.c_str());
+  PlaceMappedSymbol(window, std::string(found).c_str());
+}
+
+int PlaceMappedSymbol(HWND window, const char* designator) {
+  const std::uint8_t* mapping = FindMappedDefinition(window, designator);
   CurrentWindowData* w = ActiveWindowData;
-  if (!mapping || !w) return;
+  if (!mapping || !w) return 0;
   Tower* definition = ChildByReference(w->design, Type_SymbolDefinition, ReadU32(mapping, 0));
-  if (!definition) return;
-  const int started = StartSymbolPlacement(window, definition, designator.c_str());
+  if (!definition) return 0;
+  const int started = StartSymbolPlacement(window, definition, designator);
   ReleaseTower(&definition);
   if (started) EnterSymbolPlacingMode(*w);
+  return started;
 }

@@ -48,6 +48,12 @@ void AddAllSymbolNetMappings(const Tower* design);
 // null after telling the user why not. A designator already placed also
 // brings that symbol into view.
 std::uint8_t* FindMappedDefinition(HWND window, const char* designator);
+// The mapped definition of the designator hangs on the cursor as a new symbol
+// (edit mode 24) under that designator; 1 when placing began, else 0 after
+// FindMappedDefinition told the user why.
+int PlaceMappedSymbol(HWND window, const char* designator);
+// Puts the cursor on a placed symbol instance and centres the view on it.
+void ShowPlacedSymbol(HWND window, const Tower* instance);
 
 // Place From Schematic once the pin, pad or schematic symbol under the cursor
 // is known: its package instance's designator is mapped and the definition

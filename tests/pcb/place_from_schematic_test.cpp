@@ -16,6 +16,9 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/imported_netlist.h"
+#include "pcb/pcb_command_seams.h"
+#include "objects/walker.h"
+#include "edit/picking.h"
 #include "pcb/ratsnest.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -191,6 +194,56 @@ TEST_F(PlaceFromSchematicTest, WithoutAPackageDesignatorItBeepsAndStops) {
   const int beeps = pl3::BeepCount();
   PlaceFromSchematicHit(window, definition);
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+}
+
+// Get Symbol (Shift + K): an unplaced component of the netlist hangs on the
+// cursor under its designator; once placed, asking again selects it and puts
+// the cursor on it; a designator of neither says why.
+TEST_F(PlaceFromSchematicTest, GetSymbolPlacesTheNetlistsSymbolThenFindsThePlacedOne) {
+  Unhold(AddImportedSymbol(design, "U1", {"1"}, DefinitionRef()));
+
+  ASSERT_EQ(GetSymbolByDesignator(window, design, "U1"), 1);
+  EXPECT_EQ(b->EditMode, Mode_NewSymbol);
+  EXPECT_EQ(PendingDesignator(), "U1");
+  Click(6, 4);
+  Settle();
+  Tower* placed = FindPlacedSymbol(design, "U1");
+  ASSERT_NE(placed, nullptr);
+  ClearSelection();
+  b->Cursor = World(1, 1);
+
+  EXPECT_EQ(GetSymbolByDesignator(window, design, "u1"), 1);
+  EXPECT_EQ(b->Cursor.x, World(6, 4).x);
+  EXPECT_EQ(b->Cursor.y, World(6, 4).y);
+  ASSERT_NE(b->SelectionList, nullptr);
+  EXPECT_EQ(TowerEntity(b->SelectionList->original), TowerEntity(placed));
+  EXPECT_TRUE(Boxes().empty());
+  ReleaseTower(&placed);
+
+  pl3::ClearResponderRecords();
+  EXPECT_EQ(GetSymbolByDesignator(window, design, "R7"), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Cannot find symbol"});
+  EXPECT_EQ(GetSymbolByDesignator(window, design, ""), 0);
+}
+
+TEST_F(PlaceFromSchematicTest, AMechanicalSymbolHangsOnTheCursorWithoutADesignator) {
+  BeginPlaceMechanicalSymbol(window, definition);
+  EXPECT_EQ(b->EditMode, Mode_NewSymbol);
+  EXPECT_EQ(TowerEntity(b->Selection), TowerEntity(definition));
+  EXPECT_EQ(PendingDesignator(), "");
+}
+
+// A symbol dropped on a board finds what is drawn under the drop point, as a
+// click there would.
+TEST_F(PlaceFromSchematicTest, TheDropPointFindsWhatIsDrawnUnderIt) {
+  StoreTrack(2, 2, 8, 2);
+  Settle();
+  Tower* hits[8] = {};
+  ASSERT_EQ(CollectHitsAtWorldPoint(World(5, 2), hits, 8), 1);
+  EXPECT_EQ(TowerEntity(hits[0])->typeCode, Type_Track);
+  ReleaseTower(&hits[0]);
+  EXPECT_EQ(CollectHitsAtWorldPoint(World(5, 6), hits, 8), 0);
+  EXPECT_EQ(CollectHitsAtWorldPoint(World(5, 2), hits, 0), 0) << "no room, nothing stored";
 }
 
 TEST_F(PlaceFromSchematicTest, NothingUnderTheCursorBeeps) {
