@@ -221,7 +221,9 @@ void DeletePickedObject(const Tower* picked) {
       DeleteChildEntities(item.t, Type_Origin);
       break;
     case kTypePlacedSchematicSymbol:
-      DeleteSchematicSymbolWithUndo(item.t);
+      // Closed as for the symbol's drawing below, so that its entries are
+      // one step of their own rather than part of the next action's.
+      if (DeleteSchematicSymbolWithUndo(item.t)) CloseUndoStep(w, "Delete symbol");
       break;
     case Type_SchematicSymbol: {
       Owned symbol(GetAncestorTower(item.t, kTypePlacedSchematicSymbol));

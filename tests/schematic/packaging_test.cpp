@@ -26,6 +26,7 @@
 #include "schematic/gate_lists.h"
 #include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
+#include "edit/picked_delete_seams.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
 #include "schematic/schematic_records.h"
@@ -643,6 +644,36 @@ TEST_F(Packaging, UnpackagingFreesTheGatesAndDropsNumbersAndDesignator) {
   ReleaseTower(&restored);
   EXPECT_EQ(packaged, 1) << "Undo gives the symbol its link back";
   Release({&package, &instance, &first, &second, &loose});
+}
+
+// A packaged symbol picked for deletion frees its gate before it goes, and
+// one Undo brings it back packaged.
+TEST_F(Packaging, DeletingAPackagedSymbolFreesItsGateAndUndoBringsItBack) {
+  const Definition& nand = MakeDefinition(NandPins("A"));
+  Tower* package = MakePackage("U", NandPackagePins("A", 1));
+  Tower* instance = InsertPackageInstance(package, "U1");
+  Tower* symbol = Place(nand);
+  ASSERT_EQ(UpdateSymbolDesignator(symbol, package, instance, 0), 1);
+  ASSERT_EQ(ChildTexts(instance, Type_GateInUse), std::vector<std::string>{"A"});
+  w_.UndoStep = NewUndoStepNumber();
+
+  EXPECT_EQ(DeleteSchematicSymbolWithUndo(symbol), 1);
+  CloseUndoStep(w_, "Delete symbol");
+  EXPECT_EQ(CountChildren(page_, Type_PlacedSchematicSymbol), 0);
+  EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty()) << "the gate is free again";
+
+  UndoLastStep();
+  Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
+  int packaged = 0, count = 0;
+  while (restored && FindNextEntity(restored)) {
+    ++count;
+    packaged += IsSymbolPackaged(restored);
+  }
+  ReleaseTower(&restored);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(packaged, 1);
+  EXPECT_EQ(DeleteSchematicSymbolWithUndo(instance), 0) << "only placed symbols";
+  Release({&package, &instance, &symbol});
 }
 
 TEST_F(Packaging, UnpackagingACopyLeavesTheOriginalsGates) {
