@@ -32,6 +32,7 @@
 #include "store/document_filing.h"
 #include "store/item_stream.h"
 #include "store/netfs_writer.h"
+#include "edit/symbol_by_name_seams.h"
 #include "store/tower.h"
 #include "tests/pcb/board_design_test.h"
 #include "tests/pcb/netlist_records.h"
@@ -618,6 +619,21 @@ TEST_F(DroppedSymbol, AnItemThatCannotBeLoadedChangesNothing) {
   EXPECT_EQ(DefinitionCount(), 1);
   EXPECT_EQ(DefinitionOf(instance), EntityRef(before));
   EXPECT_TRUE(Questions().empty());
+}
+
+// A symbol placed by name is loaded from its library as a dropped one is:
+// a passed definition joins the board, a failed or missing one does not.
+TEST_F(DroppedSymbol, ASymbolLoadedByNameJoinsTheBoardOnlyWhenItPassedItsCheck) {
+  Tower* loaded = LoadSymbolDefinitionByName(FrameWindow, library.c_str(), "\\Lib\\Good?pcbsymbol");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(TowerEntity(loaded)->typeCode, Type_SymbolDefinition);
+  ReleaseTower(&loaded);
+  EXPECT_EQ(DefinitionCount(), 2);
+
+  EXPECT_EQ(LoadSymbolDefinitionByName(FrameWindow, library.c_str(), "\\Lib\\Failed?pcbsymbol"), nullptr);
+  EXPECT_EQ(LoadSymbolDefinitionByName(FrameWindow, library.c_str(), "\\Lib\\Missing?pcbsymbol"), nullptr);
+  EXPECT_EQ(LoadSymbolDefinitionByName(FrameWindow, library.c_str(), ""), nullptr);
+  EXPECT_EQ(DefinitionCount(), 2);
 }
 
 }  // namespace
