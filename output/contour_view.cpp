@@ -438,13 +438,15 @@ void CreateContourBitmaps(HWND window, ContourState* state) {
   const RECT client = ClientOf(window);
   const int width = std::max<LONG>(1, client.right - client.left);
   const int height = std::max<LONG>(1, client.bottom - client.top);
-  HDC screen = GetDC(nullptr);
+  // The window's context is the screen's format; the desktop's context would
+  // copy the whole screen back when it is released.
+  HDC screen = GetDC(window);
   for (int side = 0; side < 2; ++side) {
     state->sideDC[side] = CreateCompatibleDC(screen);
     state->sideBitmap[side] = CreateCompatibleBitmap(screen, width, height);
     state->oldBitmap[side] = static_cast<HBITMAP>(SelectObject(state->sideDC[side], state->sideBitmap[side]));
   }
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, screen);
 }
 
 // ---- Opening a view -------------------------------------------------------------------

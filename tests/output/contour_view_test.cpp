@@ -141,6 +141,12 @@ TEST_F(ContourWindow, OpensOnANewContourItemAndClosingDeletesIt) {
   EXPECT_NE(state->sideDC[ContourSide_Bottom], nullptr);
   EXPECT_EQ(ToolsPaneContour(tools), state);
   EXPECT_GT(PropertyGridItemCount(ToolsPaneGrid(tools)), 0);
+  // Both sides' backgrounds, red and blue, ORed on the screen.
+  InvalidateRect(view, nullptr, FALSE);
+  UpdateWindow(view);
+  HDC dc = GetDC(view);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 255));
+  ReleaseDC(view, dc);
 
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
   EXPECT_FALSE(IsWindow(view));
