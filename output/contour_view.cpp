@@ -325,9 +325,7 @@ LRESULT CALLBACK ContourViewProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 void FitContourView(HWND window, ContourState* state) {
   if (!state) return;
-  pl3::Box box = pl3::kEmptyBox;
-  box.xmin = box.ymin = -1;  // {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}
-  box.xmax = box.ymax = 0;
+  pl3::Box box = pl3::kEmptyBox;  // {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}
   for (const CopperGroup* g = state->topGroups; g; g = g->next) {
     ExtendByPolygon(&box, g->copper);
     ExtendByPolygon(&box, g->isolationPath);

@@ -156,6 +156,29 @@ TEST_F(ContourWindow, OpensOnANewContourItemAndClosingDeletesIt) {
   EXPECT_TRUE(ActiveWindowData == nullptr || ActiveWindowData->editorKind != kContourDocumentKind);
 }
 
+TEST_F(ContourWindow, AStoredItemOpensAsAnEmptyViewOfThatItem) {
+  Tower* item = NewTower(0);
+  LastLevel(item).typeCode = Type_ContourView;
+  ASSERT_TRUE(InsertAtLastLevel(item, 0));
+  const int before = CountContourItems();
+  OpenRequestFlags = kOpenTakePendingItem;
+  PendingItemTower = item;
+  HWND view = CreateContourView(nullptr, nullptr, nullptr);
+  OpenRequestFlags = 0;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(PendingItemTower, nullptr);  // taken
+  EXPECT_EQ(CountContourItems(), before);
+  ContourState* state = ContourViewState(view);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->topGroups, nullptr);
+  EXPECT_EQ(state->bottomGroups, nullptr);
+  EXPECT_TRUE(state->drillGroups.empty());
+  EXPECT_EQ(state->layerCount, kContourLayerCount);
+  // Closing deletes the item it took.
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
+  EXPECT_EQ(CountContourItems(), before - 1);
+}
+
 TEST_F(ContourWindow, TheFitTakesTheTopSideAloneAndAnEmptyBoxAsOneUnit) {
   HWND view = Open();
   ContourState* state = ContourViewState(view);
