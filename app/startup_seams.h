@@ -40,6 +40,10 @@ void FreeSpiceAttributes(void* descriptions);
 // cannot be registered.
 bool RegisterPendingWindowClasses(HINSTANCE instance);
 void UnregisterPendingWindowClasses(HINSTANCE instance);
+// The contour view's "CONTOUR_CHILD" and the Tools pane's "TOOLSPANECLASS"
+// (output/contour_view.cpp, output/tools_pane.cpp); 0 on failure.
+ATOM RegisterContourViewClass(HINSTANCE instance);
+ATOM RegisterToolsPaneClass(HINSTANCE instance);
 // The undo and redo items of the frame's menu for the active window.
 void UpdateUndoMenu(HWND frame);
 // The net editing items of a PCB window (the PCB editor's,

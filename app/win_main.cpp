@@ -431,7 +431,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
       !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
       !RegisterCellBoxClass(instance) || !RegisterPropertyGridClasses(instance) ||
       !RegisterInfoControlClass(instance) ||
-      !RegisterLayerControlClass(instance) || !RegisterLayerStackupClass(instance))
+      !RegisterLayerControlClass(instance) || !RegisterLayerStackupClass(instance) ||
+      !RegisterToolsPaneClass(instance) || !RegisterContourViewClass(instance))
     return 0;
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);

@@ -280,6 +280,7 @@ struct CurrentWindowData {
   Tower* RememberedShape = nullptr;     // the shape loaded last for a new pad-stack layer, owned
   void* Window = nullptr;               // the editor window (HWND)
   void* SpiceViewport = nullptr;        // a SPICE plot window's viewport, the simulator's
+  void* Contour = nullptr;              // a contour view's ContourState (output/), owned by that view
   void* Grids = nullptr;                // the window's own grid set, owned
   pl3::PlaneBitmap Surface{};           // the off-screen drawing surface, owned
   pl3::ViewClip SurfaceClip{};          // the clip of the surface

@@ -229,6 +229,7 @@ enum TypeCode : std::uint16_t {
   Type_UndoPosition = 10505,      // u32: the last step done (0xFFFFFFFF none), or a caption's step
   Type_UndoItem = 10506,          // u32: the item an entry names; the saved copy below it
   Type_SpicePlot = 8009,          // a SPICE plot window's item, under the store's root
+  Type_ContourView = 8101,        // a contour (milling) view's item, under the store's root; never stored
   Type_UndoRedoCopy = 10507,      // u32: the redo slot of an undone entry, its copy below it
   Type_UndoCaption = 10508,       // a step's caption text, NUL-terminated
 

@@ -13,7 +13,7 @@ namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
-    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD"};
+    "VIEW3D_CHILD"};
 }  // namespace
 
 bool RegisterPendingWindowClasses(HINSTANCE instance) {

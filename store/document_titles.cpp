@@ -18,6 +18,7 @@ namespace {
 const char* const kDocumentWindowClasses[] = {
     "PCB_CHILD", "SHAPE_CHILD", "PAD_STACK_CHILD", "SYMBOL_CHILD", "PACKAGE_CHILD", "SCHEMATIC_CHILD", "LIBRARY_CHILD",
     "SPICEPLOT_CHILD",
+    "CONTOUR_CHILD",
 };
 
 // Window handles and records live in payloads byte for byte.
