@@ -25,6 +25,8 @@ void AddGlobalNet(const Tower* list, const char* name) {
   ReleaseTower(&net);
 }
 
+}  // namespace
+
 void AddNameList(const Tower* schematic, std::uint16_t code, const char* first, const char* second) {
   Tower* list = InsertEmptyEntity(schematic, code);
   if (!list) return;
@@ -34,8 +36,6 @@ void AddNameList(const Tower* schematic, std::uint16_t code, const char* first, 
   }
   ReleaseTower(&list);
 }
-
-}  // namespace
 
 Tower* CreateSchematicRecord(const Tower* parent) {
   Tower* schematic = nullptr;
