@@ -61,7 +61,7 @@ void AddLastWordToLocators(const Tower* item) {
 // The step 1 of the Symbol Instance: each Pad-Stack Instance Info without
 // its pad reference grows by the reference to the definition's pad.
 void WidenPadInstanceInfos(const Tower* instance) {
-  std::vector<OwnedTower> infos = ChildTowers(instance, Type_PadStackInstanceInfo);
+  std::vector<OwnedTower> infos = OwnedChildTowers(instance, Type_PadStackInstanceInfo);
   if (infos.empty()) return;
   Tower* design = GetEnclosingTower(instance, Type_PCB);
   std::vector<std::vector<std::uint8_t>> payloads;
@@ -84,7 +84,7 @@ void WidenPadInstanceInfos(const Tower* instance) {
 }
 
 void SetFirstByteOfChildren(const Tower* item, std::uint16_t code, std::uint8_t value) {
-  for (const OwnedTower& child : ChildTowers(item, code))
+  for (const OwnedTower& child : OwnedChildTowers(item, code))
     if (Entity* e = TowerEntity(child.get()); e->payloadSize >= 1) EntityPayload(e)[0] = value;
 }
 
@@ -104,7 +104,7 @@ void PairMechanicalLayers(LayerTable& table) {
 // ---- Shorthands ----------------------------------------------------------------------
 
 void RenameLibraryReference(const Tower* item, const char* oldText, const char* newText) {
-  for (const OwnedTower& name : ChildTowers(item, Type_LibraryName)) ReplaceInRecordText(name.get(), oldText, newText);
+  for (const OwnedTower& name : OwnedChildTowers(item, Type_LibraryName)) ReplaceInRecordText(name.get(), oldText, newText);
 }
 
 void DropObsoleteRecords(const Tower* item) {
@@ -124,9 +124,9 @@ void StoreItemSizeTable(const Tower* item, std::uint16_t outsideCode) {
   ReleaseTower(&group);
 }
 
-void UpgradeSavedState(const Tower* item, SavedStateKind kind) {
-  for (const OwnedTower& group : ChildTowers(item, Type_DontReloadGroup)) {
-    std::vector<OwnedTower> infos = ChildTowers(group.get(), Type_WindowInfo);
+void ConvertItemWindowInfo(const Tower* item, SavedStateKind kind) {
+  for (const OwnedTower& group : OwnedChildTowers(item, Type_DontReloadGroup)) {
+    std::vector<OwnedTower> infos = OwnedChildTowers(group.get(), Type_WindowInfo);
     if (infos.empty()) continue;
     const std::vector<std::uint8_t> block = PayloadCopy(infos.front().get());
     if (!ConvertSavedState(group.get(), block.data(), static_cast<std::uint32_t>(block.size()), kind)) {
@@ -139,10 +139,10 @@ void UpgradeSavedState(const Tower* item, SavedStateKind kind) {
 }
 
 void RenameFootprintAttributes(const Tower* item) {
-  for (const OwnedTower& attribute : ChildTowers(item, Type_Attribute)) {
+  for (const OwnedTower& attribute : OwnedChildTowers(item, Type_Attribute)) {
     const std::uint8_t* head = PayloadOfAtLeast(TowerEntity(attribute.get()), 4);
     if (!head || ReadU32(head, 0) != kUserAttributeKind) continue;
-    for (const OwnedTower& value : ChildTowers(attribute.get(), Type_AttributeValue)) {
+    for (const OwnedTower& value : OwnedChildTowers(attribute.get(), Type_AttributeValue)) {
       const Entity* e = TowerEntity(value.get());
       const char* name = nullptr;
       const char* text = nullptr;
@@ -155,11 +155,11 @@ void RenameFootprintAttributes(const Tower* item) {
 }
 
 void WidenDesignatorInfo(const Tower* item) {
-  for (const OwnedTower& designator : ChildTowers(item, Type_Designator))
-    for (const OwnedTower& data : ChildTowers(designator.get(), Type_DesignatorData)) {
+  for (const OwnedTower& designator : OwnedChildTowers(item, Type_Designator))
+    for (const OwnedTower& data : OwnedChildTowers(designator.get(), Type_DesignatorData)) {
       std::vector<std::vector<std::uint8_t>> payloads;
       bool changed = false;
-      for (const OwnedTower& info : ChildTowers(data.get(), Type_DesignatorInfo)) {
+      for (const OwnedTower& info : OwnedChildTowers(data.get(), Type_DesignatorInfo)) {
         std::vector<std::uint8_t> payload = PayloadCopy(info.get());
         if (payload.size() >= kOldDesignatorInfoSize) {
           payload.resize(kOldDesignatorInfoSize + 4);
@@ -174,15 +174,15 @@ void WidenDesignatorInfo(const Tower* item) {
 }
 
 void MarkSymbolLocatorInfos(const Tower* item) {
-  for (const OwnedTower& group : ChildTowers(item, kTypeSymbolAttributeGroup))
-    for (const OwnedTower& copy : ChildTowers(group.get(), kTypeSymbolAttributeCopy))
+  for (const OwnedTower& group : OwnedChildTowers(item, kTypeSymbolAttributeGroup))
+    for (const OwnedTower& copy : OwnedChildTowers(group.get(), kTypeSymbolAttributeCopy))
       SetChildWords(copy.get(), kTypeAttributeLocatorInfo, sizeof(DesignatorInfo) - 4, 3);
 }
 
 void ChangeSavedLayerTable(const Tower* item, void (*change)(LayerTable& table)) {
-  for (const OwnedTower& group : ChildTowers(item, Type_DontReloadGroup))
-    for (const OwnedTower& state : ChildTowers(group.get(), Type_SavedState))
-      for (const OwnedTower& layers : ChildTowers(state.get(), SavedLayers)) {
+  for (const OwnedTower& group : OwnedChildTowers(item, Type_DontReloadGroup))
+    for (const OwnedTower& state : OwnedChildTowers(group.get(), Type_SavedState))
+      for (const OwnedTower& layers : OwnedChildTowers(state.get(), SavedLayers)) {
         Entity* e = TowerEntity(layers.get());
         if (e->payloadSize < sizeof(LayerTable)) continue;
         LayerTable table;
@@ -241,7 +241,7 @@ void SymbolInstanceStep(const Tower* item, std::uint32_t version) {
 
 void ShapeDefinitionStep(const Tower* item, std::uint32_t version) {
   switch (version) {
-    case 1: UpgradeSavedState(item, SavedStateKind::Shape); break;
+    case 1: ConvertItemWindowInfo(item, SavedStateKind::Shape); break;
     case 2: RemoveInvalidPolygons(item); break;
     case 3: RenameLibraryReference(item); break;
     case 4: StoreItemSizeTable(item, Type_PCB); break;
@@ -252,9 +252,9 @@ void ShapeDefinitionStep(const Tower* item, std::uint32_t version) {
 
 void PadStackDefinitionStep(const Tower* item, std::uint32_t version) {
   switch (version) {
-    case 1: UpgradeSavedState(item, SavedStateKind::PadStack); break;
+    case 1: ConvertItemWindowInfo(item, SavedStateKind::PadStack); break;
     case 2:
-      for (const OwnedTower& mask : ChildTowers(item, Type_CompletionMaskA))
+      for (const OwnedTower& mask : OwnedChildTowers(item, Type_CompletionMaskA))
         if (std::uint8_t* word = PayloadOfAtLeast(TowerEntity(mask.get()), 4))
           WriteU32(word, 0, ReadU32(word, 0) | kPadStackWarningBits);
       break;
@@ -268,7 +268,7 @@ void PadStackDefinitionStep(const Tower* item, std::uint32_t version) {
 
 void SymbolDefinitionStep(const Tower* item, std::uint32_t version) {
   switch (version) {
-    case 1: UpgradeSavedState(item, SavedStateKind::SymbolDefinition); break;
+    case 1: ConvertItemWindowInfo(item, SavedStateKind::SymbolDefinition); break;
     case 2: RemoveInvalidPolygons(item); break;
     case 3: RenameLibraryReference(item); break;
     case 4: StoreItemSizeTable(item, Type_PCB); break;

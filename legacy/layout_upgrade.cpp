@@ -35,7 +35,7 @@ void ReplaceVersionRecords(const Tower* item, std::uint32_t version) {
 void ConvertItem(const Tower* item);
 
 void WalkChildren(const Tower* item) {
-  for (const OwnedTower& child : AllChildTowers(item)) ConvertItem(child.get());
+  for (const OwnedTower& child : AllOwnedChildTowers(item)) ConvertItem(child.get());
 }
 
 void ConvertItem(const Tower* item) {

@@ -57,7 +57,7 @@ bool ConvertSavedState(const Tower* group, const std::uint8_t* block, std::uint3
 // The shorthand: when the item's Don't Reload Group holds a Window Info
 // (210), converts its block and deletes the Window Info records; a block too
 // short is left as it was with one log line.
-void UpgradeSavedState(const Tower* item, SavedStateKind kind);
+void ConvertItemWindowInfo(const Tower* item, SavedStateKind kind);
 
 // ---- Schematics and PCBs (legacy/schematic_upgrade.cpp, legacy/pcb_upgrade.cpp) ---------
 

@@ -85,9 +85,9 @@ const char* InstanceDesignator(const Tower* instance, bool* found) {
 }
 
 void DropRepeatedRuleXrefs(const Tower* pcb) {
-  for (const OwnedTower& group : ChildTowers(pcb, Type_NetHierGroup)) {
+  for (const OwnedTower& group : OwnedChildTowers(pcb, Type_NetHierGroup)) {
     std::vector<std::uint32_t> seen;
-    for (OwnedTower& rules : ChildTowers(group.get(), Type_DRCRulesInfoHier)) {
+    for (OwnedTower& rules : OwnedChildTowers(group.get(), Type_DRCRulesInfoHier)) {
       const std::uint8_t* xref = ChildPayloadOfAtLeast(rules.get(), Type_Xref, 4);
       if (!xref) continue;
       const std::uint32_t number = ReadU32(xref, 0);
@@ -105,8 +105,8 @@ void DropRepeatedRuleXrefs(const Tower* pcb) {
 std::uint32_t RenumberNets(const Tower* pcb, HWND dialog) {
   std::map<std::uint32_t, std::uint32_t> renumbered;
   std::uint32_t next = 0;
-  for (const OwnedTower& group : ChildTowers(pcb, Type_NetHierGroup))
-    for (const OwnedTower& net : ChildTowers(group.get(), Type_Net)) {
+  for (const OwnedTower& group : OwnedChildTowers(pcb, Type_NetHierGroup))
+    for (const OwnedTower& net : OwnedChildTowers(group.get(), Type_Net)) {
       std::uint8_t* info = ChildPayloadOfAtLeast(net.get(), Type_NetInfo, 4);
       if (!info) continue;
       renumbered.emplace(ReadU32(info, 0), ++next);  // a repeated old id keeps its first net
@@ -115,13 +115,13 @@ std::uint32_t RenumberNets(const Tower* pcb, HWND dialog) {
       Tower* list = CreateSubNetList(net.get());
       ReleaseTower(&list);
     }
-  for (const OwnedTower& plane : ChildTowers(pcb, Type_Plane)) {
+  for (const OwnedTower& plane : OwnedChildTowers(pcb, Type_Plane)) {
     const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(plane.get()), 12);
     if (!p) continue;
     const auto found = renumbered.find(ReadU32(p, 8));
     SetPayloadWord(plane.get(), 8, found == renumbered.end() ? 0 : found->second);
   }
-  const std::vector<OwnedTower> instances = ChildTowers(pcb, Type_SymbolInstance);
+  const std::vector<OwnedTower> instances = OwnedChildTowers(pcb, Type_SymbolInstance);
   if (dialog)
     SendDlgItemMessageA(dialog, kLayoutUpgradeProgressId, PBM_SETRANGE32, 0, static_cast<LPARAM>(instances.size()));
   std::uint32_t done = 0;
@@ -183,7 +183,7 @@ void AddDatumFontSize(const Tower* pcb) {
   if (!listed) std::memcpy(slot, &index, 4);
   ReplaceRecord(group.get(), Type_FontSizes, fonts);
   ReplaceRecord(group.get(), kTypeFontSizeOrder, order);
-  for (const OwnedTower& datum : ChildTowers(pcb, Type_Datum)) {
+  for (const OwnedTower& datum : OwnedChildTowers(pcb, Type_Datum)) {
     std::uint8_t* p = PayloadOfAtLeast(TowerEntity(datum.get()), 8);
     if (!p) continue;
     WriteU16(p, 2, ReadU16(p, 2) | kSizeByIndex);
@@ -194,7 +194,7 @@ void AddDatumFontSize(const Tower* pcb) {
 void DropUnlistedInstances(const Tower* pcb) {
   OwnedTower group = NetHierGroup(pcb);
   if (!group) return;
-  for (OwnedTower& instance : ChildTowers(pcb, Type_SymbolInstance)) {
+  for (OwnedTower& instance : OwnedChildTowers(pcb, Type_SymbolInstance)) {
     bool found = false;
     const std::string designator = InstanceDesignator(instance.get(), &found);
     if (!found) continue;
@@ -209,19 +209,19 @@ void ClampViaSizes(const Tower* pcb) {
   std::unique_ptr<SizeTable> table = group ? LoadStoredSizeTable(group.get()) : nullptr;
   if (!table || (*table)[SizeKind_Vias].count() == 0) return;
   const std::uint32_t last = (*table)[SizeKind_Vias].count() - 1;
-  for (const OwnedTower& hole : ChildTowers(pcb, Type_Hole)) {
+  for (const OwnedTower& hole : OwnedChildTowers(pcb, Type_Hole)) {
     std::uint8_t* p = PayloadOfAtLeast(TowerEntity(hole.get()), 50);
     if (p && (p[49] & kHoleIsVia) && ReadU32(p, 4) > last) WriteU32(p, 4, last);
   }
-  for (const OwnedTower& state : ChildTowers(group.get(), Type_SavedState))
-    for (const OwnedTower& words : ChildTowers(state.get(), SavedPcbWords))
+  for (const OwnedTower& state : OwnedChildTowers(group.get(), Type_SavedState))
+    for (const OwnedTower& words : OwnedChildTowers(state.get(), SavedPcbWords))
       if (std::uint8_t* p = PayloadOfAtLeast(TowerEntity(words.get()), 8); p && ReadU32(p, 4) > last)
         WriteU32(p, 4, last);
 }
 
 void MoveImportedNamesToAttributes(const Tower* pcb) {
-  for (const OwnedTower& group : ChildTowers(pcb, Type_NetHierGroup))
-    for (const OwnedTower& symbol : ChildTowers(group.get(), Type_ImportedSymbol)) {
+  for (const OwnedTower& group : OwnedChildTowers(pcb, Type_NetHierGroup))
+    for (const OwnedTower& symbol : OwnedChildTowers(group.get(), Type_ImportedSymbol)) {
       if (GetEntityData(symbol.get(), kTypeImportedAttributeList)) continue;
       bool hasName = false, hasValue = false;
       const char* name = ChildText(symbol.get(), Type_ImportedSymbolName, &hasName);
@@ -243,7 +243,7 @@ void BuildNetHierFromInstances(const Tower* pcb) {
   DeleteChildEntities(pcb, kTypeOldNetOption);
   Tower* group = InsertEmptyEntity(pcb, Type_NetHierGroup);
   if (!group) return;
-  for (const OwnedTower& instance : ChildTowers(pcb, Type_SymbolInstance)) {
+  for (const OwnedTower& instance : OwnedChildTowers(pcb, Type_SymbolInstance)) {
     bool found = false;
     const std::string designator = InstanceDesignator(instance.get(), &found);
     if (!found) continue;
@@ -257,7 +257,7 @@ void BuildNetHierFromInstances(const Tower* pcb) {
 void CopyAllImportedAttributes(const Tower* pcb) {
   OwnedTower group = NetHierGroup(pcb);
   if (!group) return;
-  for (const OwnedTower& instance : ChildTowers(pcb, Type_SymbolInstance)) {
+  for (const OwnedTower& instance : OwnedChildTowers(pcb, Type_SymbolInstance)) {
     bool found = false;
     const std::string designator = InstanceDesignator(instance.get(), &found);
     if (!found) continue;

@@ -45,7 +45,7 @@ INT_PTR CALLBACK LayoutUpgradeDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE
 
 // Step 4: the plane-check resolution option moves down by three (1 at least).
 void ShiftPlaneCheckResolution(const Tower* pcb) {
-  for (const OwnedTower& option : ChildTowers(pcb, kTypePlaneCheckResolution))
+  for (const OwnedTower& option : OwnedChildTowers(pcb, kTypePlaneCheckResolution))
     if (std::uint8_t* p = PayloadOfAtLeast(TowerEntity(option.get()), 4)) {
       const std::uint32_t v = ReadU32(p, 0);
       WriteU32(p, 0, v < 4 ? 1 : v - 3);
@@ -61,13 +61,13 @@ void MarkResistLayersPresent(LayerTable& table) {
 // word at 72 cleared; true when a hole that is not a via was seen.
 bool ClearHoleWords(const Tower* container) {
   bool plainHole = false;
-  for (const OwnedTower& hole : ChildTowers(container, Type_Hole)) {
+  for (const OwnedTower& hole : OwnedChildTowers(container, Type_Hole)) {
     SetPayloadWord(hole.get(), kHoleWordOffset, 0);
     const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(hole.get()), kHoleFlagsOffset + 1);
     if (p && !(p[kHoleFlagsOffset] & kHoleIsVia)) plainHole = true;
   }
   for (std::uint16_t code : {Type_SymbolDefinition, Type_PadStackDefinition})
-    for (const OwnedTower& definition : ChildTowers(container, code))
+    for (const OwnedTower& definition : OwnedChildTowers(container, code))
       plainHole = ClearHoleWords(definition.get()) || plainHole;
   return plainHole;
 }
@@ -77,17 +77,17 @@ void UpgradeHoles(const Tower* pcb) {
 }
 
 void DeleteDefinitionDatums(const Tower* pcb) {
-  for (const OwnedTower& definition : ChildTowers(pcb, Type_SymbolDefinition))
+  for (const OwnedTower& definition : OwnedChildTowers(pcb, Type_SymbolDefinition))
     DeleteChildEntities(definition.get(), Type_Datum);
 }
 
 void DeleteRatsNestInfos(const Tower* pcb) {
-  for (const OwnedTower& group : ChildTowers(pcb, Type_NetHierGroup))
-    for (const OwnedTower& net : ChildTowers(group.get(), Type_Net)) DeleteChildEntities(net.get(), Type_RatsNestInfo);
+  for (const OwnedTower& group : OwnedChildTowers(pcb, Type_NetHierGroup))
+    for (const OwnedTower& net : OwnedChildTowers(group.get(), Type_Net)) DeleteChildEntities(net.get(), Type_RatsNestInfo);
 }
 
 void ClearDefinitionSizes(const Tower* pcb) {
-  for (const OwnedTower& definition : ChildTowers(pcb, Type_SymbolDefinition)) ClearIndexedSizes(definition.get());
+  for (const OwnedTower& definition : OwnedChildTowers(pcb, Type_SymbolDefinition)) ClearIndexedSizes(definition.get());
 }
 
 void SetSlot(LayerTable& table, std::uint8_t layer, const char* name) {
@@ -100,8 +100,8 @@ void SetNonPlatedSlot(LayerTable& table) { SetSlot(table, Layer_NonPlatedSlot, "
 // The copper layer count of the saved layer table; 2 when none is saved.
 std::uint32_t SavedCopperLayers(const Tower* pcb) {
   std::uint32_t layers = 2;
-  for (const OwnedTower& group : ChildTowers(pcb, Type_DontReloadGroup))
-    for (const OwnedTower& state : ChildTowers(group.get(), Type_SavedState))
+  for (const OwnedTower& group : OwnedChildTowers(pcb, Type_DontReloadGroup))
+    for (const OwnedTower& state : OwnedChildTowers(group.get(), Type_SavedState))
       if (const std::uint8_t* table = ChildPayloadOfAtLeast(state.get(), SavedLayers, 4)) layers = ReadU32(table, 0);
   return layers < 1 ? 1 : layers > 32 ? 32 : layers;
 }
@@ -109,7 +109,7 @@ std::uint32_t SavedCopperLayers(const Tower* pcb) {
 void PcbStep(const Tower* pcb, std::uint32_t version, HWND dialog) {
   switch (version) {
     case 1: MessageBox(nullptr, "File is too old to import", "Pelmora3", MB_OK); break;
-    case 2: UpgradeSavedState(pcb, SavedStateKind::Pcb); break;
+    case 2: ConvertItemWindowInfo(pcb, SavedStateKind::Pcb); break;
     case 4: ShiftPlaneCheckResolution(pcb); break;
     case 6: UpgradeHoles(pcb); break;
     case 7: DropRepeatedRuleXrefs(pcb); break;

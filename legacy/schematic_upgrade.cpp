@@ -29,7 +29,7 @@ constexpr std::uint16_t kTypePageNetRecord = 20038;  // rebuilt from the pages w
 constexpr std::uint32_t kLocatorKindOffset = 48;
 constexpr std::uint32_t kLocatorMarkedOffset = 88;
 
-std::vector<OwnedTower> Pages(const Tower* schematic) { return ChildTowers(schematic, Type_Page); }
+std::vector<OwnedTower> Pages(const Tower* schematic) { return OwnedChildTowers(schematic, Type_Page); }
 
 std::uint32_t AttributeKind(const Tower* attribute) {
   const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(attribute), sizeof(AttributePayload));
@@ -40,7 +40,7 @@ std::uint32_t AttributeKind(const Tower* attribute) {
 // Net Name locators.
 void CopyGraphicNetNames(const Tower* schematic) {
   for (const OwnedTower& page : Pages(schematic))
-    for (const OwnedTower& locator : ChildTowers(page.get(), Type_AttributeLocator)) {
+    for (const OwnedTower& locator : OwnedChildTowers(page.get(), Type_AttributeLocator)) {
       const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(locator.get()), sizeof(LocatorPayload));
       if (!p || ReadU16(p, kLocatorKindOffset) != LocatorKind_GraphicNetName) continue;
       Tower* symbol = FindGraphicNetNameSymbol(schematic, ReadU32(p, kLocatorMarkedOffset));
@@ -54,10 +54,10 @@ void CopyGraphicNetNames(const Tower* schematic) {
 void DeleteUnusedSymbolDefinitions(const Tower* schematic) {
   std::vector<std::uint32_t> used;
   for (const OwnedTower& page : Pages(schematic))
-    for (const OwnedTower& symbol : ChildTowers(page.get(), Type_PlacedSchematicSymbol))
+    for (const OwnedTower& symbol : OwnedChildTowers(page.get(), Type_PlacedSchematicSymbol))
       if (const std::uint8_t* r = ChildPayloadOfAtLeast(symbol.get(), Type_SchematicSymbol, sizeof(SchematicSymbolRecord)))
         used.push_back(ReadU32(r, 4));
-  for (OwnedTower& definition : ChildTowers(schematic, kSchematicSymbolCode)) {
+  for (OwnedTower& definition : OwnedChildTowers(schematic, kSchematicSymbolCode)) {
     if (IsPinlessSymbolDefinition(definition.get())) continue;
     const std::uint32_t ref = NodeRefOf(TowerEntity(definition.get()));
     if (std::find(used.begin(), used.end(), ref) == used.end()) DeleteEntity(definition.get());
@@ -67,7 +67,7 @@ void DeleteUnusedSymbolDefinitions(const Tower* schematic) {
 // The attribute id of the item's first Attribute of the kind; a new one from
 // the schematic's counter when it has none.
 std::uint32_t DesignatorAttributeId(const Tower* schematic, const Tower* symbol) {
-  for (const OwnedTower& attribute : ChildTowers(symbol, Type_Attribute))
+  for (const OwnedTower& attribute : OwnedChildTowers(symbol, Type_Attribute))
     if (AttributeKind(attribute.get()) == LocatorKind_Designator)
       return ReadU32(TowerPayload(attribute.get()), 12);
   std::uint8_t* counter = ChildPayloadOfAtLeast(schematic, Type_AttributeIdHWM, 4);
@@ -79,7 +79,7 @@ std::uint32_t DesignatorAttributeId(const Tower* schematic, const Tower* symbol)
 // Step 5: the designator attribute of every ordinary placed symbol rebuilt.
 void RebuildDesignators(const Tower* schematic) {
   for (const OwnedTower& page : Pages(schematic))
-    for (const OwnedTower& symbol : ChildTowers(page.get(), Type_PlacedSchematicSymbol)) {
+    for (const OwnedTower& symbol : OwnedChildTowers(page.get(), Type_PlacedSchematicSymbol)) {
       Tower* definition = GetSymbolDefinition(symbol.get());
       const bool pinless = definition && IsPinlessSymbolDefinition(definition);
       ReleaseTower(&definition);
@@ -99,16 +99,16 @@ void RenameLibrariesThroughout(const Tower* item) {
   RenameFootprintAttributes(item);
   for (std::uint16_t code : std::initializer_list<std::uint16_t>{Type_Page, kSchematicSymbolCode, kPlacedSchematicSymbolCode, kPackageDefinitionCode,
                              Type_PackageInstance})
-    for (const OwnedTower& child : ChildTowers(item, code)) RenameLibrariesThroughout(child.get());
+    for (const OwnedTower& child : OwnedChildTowers(item, code)) RenameLibrariesThroughout(child.get());
 }
 
 // Step 10: trailing "~" of net-name attribute values on the pages go; the
 // first character stays.
 void TrimNetNameTildes(const Tower* schematic) {
   for (const OwnedTower& page : Pages(schematic))
-    for (const OwnedTower& attribute : ChildTowers(page.get(), Type_Attribute)) {
+    for (const OwnedTower& attribute : OwnedChildTowers(page.get(), Type_Attribute)) {
       if (AttributeKind(attribute.get()) != LocatorKind_NetName) continue;
-      for (const OwnedTower& value : ChildTowers(attribute.get(), Type_AttributeValue)) {
+      for (const OwnedTower& value : OwnedChildTowers(attribute.get(), Type_AttributeValue)) {
         char* text = PayloadText(value.get());
         if (!text) continue;
         for (std::size_t n = std::strlen(text); n > 1 && text[n - 1] == '~'; --n) text[n - 1] = '\0';
@@ -119,9 +119,9 @@ void TrimNetNameTildes(const Tower* schematic) {
 // Step 13: the obsolete records of the schematic and of every symbol in it.
 void DropObsoleteSchematicRecords(const Tower* schematic) {
   DropObsoleteRecords(schematic);
-  for (const OwnedTower& definition : ChildTowers(schematic, kSchematicSymbolCode)) DropObsoleteRecords(definition.get());
+  for (const OwnedTower& definition : OwnedChildTowers(schematic, kSchematicSymbolCode)) DropObsoleteRecords(definition.get());
   for (const OwnedTower& page : Pages(schematic))
-    for (const OwnedTower& symbol : ChildTowers(page.get(), Type_PlacedSchematicSymbol))
+    for (const OwnedTower& symbol : OwnedChildTowers(page.get(), Type_PlacedSchematicSymbol))
       DropObsoleteRecords(symbol.get());
 }
 
@@ -160,7 +160,7 @@ void SchematicStep(const Tower* schematic, std::uint32_t version) {
 // Deletes the item's user attributes named "NAME" (any case); true when one went.
 bool DeleteNameAttributes(const Tower* item) {
   bool deleted = false;
-  for (OwnedTower& attribute : ChildTowers(item, Type_Attribute)) {
+  for (OwnedTower& attribute : OwnedChildTowers(item, Type_Attribute)) {
     if (AttributeKind(attribute.get()) != LocatorKind_User) continue;
     const Entity* value = TowerEntity(OwnedTower(NewestChildTower(attribute.get(), Type_AttributeValue)).get());
     if (!value) continue;
@@ -177,7 +177,7 @@ bool DeleteNameAttributes(const Tower* item) {
 // What every load runs: a package instance's own "NAME" user attribute gives
 // way to its package's, and the pages' net records go.
 void CleanUpLoadedSchematic(const Tower* schematic) {
-  for (const OwnedTower& instance : ChildTowers(schematic, Type_PackageInstance)) {
+  for (const OwnedTower& instance : OwnedChildTowers(schematic, Type_PackageInstance)) {
     if (!DeleteNameAttributes(instance.get())) continue;
     Tower* package = GetPackageDefinition(instance.get());
     const char* value = package ? GetUserAttributeValue(package, "NAME") : nullptr;

@@ -18,11 +18,11 @@ std::vector<OwnedTower> Collect(Tower* search) {
 
 }  // namespace
 
-std::vector<OwnedTower> ChildTowers(const Tower* parent, std::uint16_t code) {
+std::vector<OwnedTower> OwnedChildTowers(const Tower* parent, std::uint16_t code) {
   return Collect(TowerEntity(parent) ? GetChildTower(parent, code) : nullptr);
 }
 
-std::vector<OwnedTower> AllChildTowers(const Tower* parent) {
+std::vector<OwnedTower> AllOwnedChildTowers(const Tower* parent) {
   return Collect(TowerEntity(parent) ? GetAllChildrenTower(parent) : nullptr);
 }
 
@@ -39,7 +39,7 @@ bool SetPayloadWord(const Tower* t, std::uint32_t offset, std::uint32_t value) {
 }
 
 void SetChildWords(const Tower* parent, std::uint16_t code, std::uint32_t offset, std::uint32_t value) {
-  for (const OwnedTower& child : ChildTowers(parent, code)) SetPayloadWord(child.get(), offset, value);
+  for (const OwnedTower& child : OwnedChildTowers(parent, code)) SetPayloadWord(child.get(), offset, value);
 }
 
 char* PayloadText(const Tower* t) {

@@ -10,8 +10,8 @@
 // Every child of the code under the parent (every child when code is 0),
 // newest first, each a positioned Tower of its own: the caller may delete or
 // grow them as it goes.
-std::vector<OwnedTower> ChildTowers(const Tower* parent, std::uint16_t code);
-std::vector<OwnedTower> AllChildTowers(const Tower* parent);
+std::vector<OwnedTower> OwnedChildTowers(const Tower* parent, std::uint16_t code);
+std::vector<OwnedTower> AllOwnedChildTowers(const Tower* parent);
 // The type code of the entity the Tower stands on, 0 for none.
 std::uint16_t EntityCode(const Tower* t);
 // Sets the 32-bit word at the offset of the entity's payload when the payload
