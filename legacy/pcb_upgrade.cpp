@@ -90,12 +90,8 @@ void ClearDefinitionSizes(const Tower* pcb) {
   for (const OwnedTower& definition : OwnedChildTowers(pcb, Type_SymbolDefinition)) ClearIndexedSizes(definition.get());
 }
 
-void SetSlot(LayerTable& table, std::uint8_t layer, const char* name) {
-  SetSlotLayer(table, layer, name);
-  table.layers[layer].oppositeLayer = layer;
-}
-void SetPlatedSlot(LayerTable& table) { SetSlot(table, Layer_PlatedSlot, "Plated Slot"); }
-void SetNonPlatedSlot(LayerTable& table) { SetSlot(table, Layer_NonPlatedSlot, "Non Plated Slot"); }
+void SetPlatedSlot(LayerTable& table) { SetSlotLayer(table, Layer_PlatedSlot, "Plated Slot"); }
+void SetNonPlatedSlot(LayerTable& table) { SetSlotLayer(table, Layer_NonPlatedSlot, "Non Plated Slot"); }
 
 // The copper layer count of the saved layer table; 2 when none is saved.
 std::uint32_t SavedCopperLayers(const Tower* pcb) {

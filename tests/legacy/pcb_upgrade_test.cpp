@@ -4,7 +4,11 @@
 
 #include "legacy/layout_upgrade.h"
 #include "legacy/pcb_upgrade_steps.h"
+#include "edit/saved_state.h"
 #include "objects/graphic_records.h"
+#include "objects/layer_table.h"
+#include "objects/size_files.h"
+#include "objects/size_table.h"
 #include "objects/net_ids.h"
 #include "pcb/netlist_fields.h"
 #include "platform/user.h"
@@ -267,6 +271,57 @@ TEST_F(PcbUpgrade, AnOldNetOptionGivesEveryDesignatorAnImportedSymbol) {
   }
   std::sort(designators.begin(), designators.end());
   EXPECT_EQ(designators, (std::vector<std::string>{"U1", "U2"}));
+}
+
+std::vector<std::uint8_t> Hole(bool via, std::uint32_t sizeIndex) {
+  std::vector<std::uint8_t> hole = Zeros(604);
+  std::memcpy(hole.data() + 4, &sizeIndex, 4);
+  hole[49] = via ? kHoleIsVia : 0;
+  hole[72] = 0xFF;
+  return hole;
+}
+
+TEST_F(PcbUpgrade, HolesViasAndTheSavedLayerTableTakeTheLaterLayout) {
+  Tower* pcb = Pcb(6);
+  Tower* group = Add(pcb, Type_DontReloadGroup);
+  Tower* state = Add(group, Type_SavedState);
+  AddRecord(state, SavedLayers, Zeros(sizeof(LayerTable)));
+  AddRecord(state, SavedPcbWords, Words({0, 9}));
+  std::unique_ptr<SizeTable> sizes = NewSizeTable();
+  for (int i = 0; i < 2; ++i) (*sizes)[SizeKind_Vias].entries.push_back(SizeEntry{});
+  StoreSizeTable(group, *sizes);
+  AddRecord(pcb, Type_Hole, Hole(false, 5));
+  AddRecord(pcb, Type_Hole, Hole(true, 5));  // newest: read first
+  Tower* definition = Add(pcb, Type_SymbolDefinition);
+  SetVersion(definition, 14);
+  AddRecord(definition, Type_Hole, Hole(true, 7));
+  ConvertPl2ProjectTree(pcb);
+  EXPECT_EQ(Word(Child(pcb, Type_Hole, 0), 4), 1u) << "a via past the Vias list takes its last entry";
+  EXPECT_EQ(Word(Child(pcb, Type_Hole, 1), 4), 5u) << "a plain hole keeps its size";
+  EXPECT_EQ(Word(Child(definition, Type_Hole), 4), 7u) << "only the board's own vias are clamped";
+  for (const Entity* hole : {Child(pcb, Type_Hole, 0), Child(pcb, Type_Hole, 1), Child(definition, Type_Hole)})
+    EXPECT_EQ(Word(hole, 72), 0u);
+  EXPECT_EQ(Word(Child(state, SavedPcbWords), 4), 1u);
+  const Entity* layers = Child(state, SavedLayers);
+  ASSERT_NE(layers, nullptr);
+  LayerTable table;
+  std::memcpy(&table, EntityPayload(layers), sizeof table);
+  EXPECT_TRUE(table.layers[Layer_TopSolderResist].flags & kLayerPresent) << "a plain hole shows the resist layers";
+  EXPECT_TRUE(table.layers[Layer_BottomSolderResist].flags & kLayerPresent);
+  EXPECT_EQ(table.layers[Layer_TopGlueMask].kind, LayerKind_GlueMask);
+  EXPECT_STREQ(table.layers[Layer_BottomGlueMask].name, "Bottom Glue Mask");
+  struct Slot {
+    std::uint8_t layer;
+    const char* name;
+  };
+  for (const Slot& slot : {Slot{Layer_PlatedSlot, "Plated Slot"}, Slot{Layer_NonPlatedSlot, "Non Plated Slot"}}) {
+    SCOPED_TRACE(slot.name);
+    EXPECT_EQ(table.layers[slot.layer].kind, LayerKind_Slot);
+    EXPECT_EQ(table.layers[slot.layer].flags, 3u);
+    EXPECT_STREQ(table.layers[slot.layer].name, slot.name);
+    EXPECT_EQ(table.layers[slot.layer].nextLayer, slot.layer) << "a slot layer's ring is itself";
+  }
+  for (Tower* t : {group, state, definition}) ReleaseTower(&t);
 }
 
 TEST_F(PcbUpgrade, AnOldBoardUpgradedTwiceChangesNothingTheSecondTime) {
