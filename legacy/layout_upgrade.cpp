@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t kImportMessageKind = 2;
-constexpr std::uint32_t kSkippedLine = 2;
+constexpr std::uint32_t kUpgradeMessageKind = 2;
+constexpr std::uint32_t kUpgradeSkippedLine = 2;
 
 // The wait cursor for the length of the walk.
 struct WaitCursor {
@@ -34,8 +34,15 @@ void ReplaceVersionRecords(const Tower* item, std::uint32_t version) {
 
 void ConvertItem(const Tower* item);
 
+// The codes the walk does something with, ascending as the store keeps them;
+// the children of any other code (the bulk of a design) are never visited.
+constexpr std::uint16_t kWalkedCodes[] = {kSchematicSymbolCode, kPlacedSchematicSymbolCode, Type_PCB,
+                                          Type_Schematic, Type_Page, Type_SymbolDefinition, Type_SymbolInstance,
+                                          Type_ShapeDefinition, Type_PadStackDefinition, kPackageDefinitionCode};
+
 void WalkChildren(const Tower* item) {
-  for (const OwnedTower& child : AllOwnedChildTowers(item)) ConvertItem(child.get());
+  for (std::uint16_t code : kWalkedCodes)
+    for (const OwnedTower& child : OwnedChildTowers(item, code)) ConvertItem(child.get());
 }
 
 void ConvertItem(const Tower* item) {
@@ -115,5 +122,5 @@ void LogLayoutUpgrade(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  AddConsoleMessage(ProgramLogPane, kImportMessageKind, 0, 0, 0, kSkippedLine, "%s", text);
+  AddConsoleMessage(ProgramLogPane, kUpgradeMessageKind, 0, 0, 0, kUpgradeSkippedLine, "%s", text);
 }

@@ -33,12 +33,12 @@ constexpr std::uint16_t kTypeObsoleteBoardRecord = 10407;
 constexpr std::uint32_t kHoleWordOffset = 72;
 constexpr std::uint32_t kHoleFlagsOffset = 49;
 
-const DialogControl kControls[] = {
+const DialogControl kUpgradeDialogControls[] = {
     {PROGRESS_CLASS, kLayoutUpgradeProgressId, "", 7, 7, 186, 10, 0},
 };
-const DialogTemplate kTemplate{nullptr, kLayoutUpgradeDialogId, "Please wait, updating diagram...", 0, 0, 200, 24,
-                               WS_POPUP | WS_CAPTION | WS_VISIBLE, kControls};
-const bool kRegistered = pl3::RegisterDialogTemplate(&kTemplate);
+const DialogTemplate kUpgradeDialogTemplate{nullptr, kLayoutUpgradeDialogId, "Please wait, updating diagram...", 0, 0, 200, 24,
+                               WS_POPUP | WS_CAPTION | WS_VISIBLE, kUpgradeDialogControls};
+const bool kUpgradeDialogRegistered = pl3::RegisterDialogTemplate(&kUpgradeDialogTemplate);
 
 // The dialog's procedure handles nothing.
 INT_PTR CALLBACK LayoutUpgradeDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
@@ -162,7 +162,7 @@ void ConvertPcbLayout(const Tower* pcb) {
     RunLayoutSteps(pcb, Type_PCB, PcbStepWithProgress);  // a short record: logged, nothing runs
     return;
   }
-  (void)kRegistered;
+  (void)kUpgradeDialogRegistered;
   const HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   UpgradeStart = start;
   UpgradeDialog = CreateDialogParamA(nullptr, MAKEINTRESOURCE(kLayoutUpgradeDialogId), FrameWindow,

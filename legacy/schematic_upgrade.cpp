@@ -51,7 +51,7 @@ void CopyGraphicNetNames(const Tower* schematic) {
 
 // Step 4: symbol definitions no placed symbol uses go, unless they are
 // special-function or net-name graphic symbols.
-void DeleteUnusedSymbolDefinitions(const Tower* schematic) {
+void DeleteUnreferencedSymbolDefinitions(const Tower* schematic) {
   std::vector<std::uint32_t> used;
   for (const OwnedTower& page : Pages(schematic))
     for (const OwnedTower& symbol : OwnedChildTowers(page.get(), Type_PlacedSchematicSymbol))
@@ -138,7 +138,7 @@ void SchematicStep(const Tower* schematic, std::uint32_t version) {
   switch (version) {
     case 2: NormaliseColourIndices(schematic); break;
     case 3: CopyGraphicNetNames(schematic); break;
-    case 4: DeleteUnusedSymbolDefinitions(schematic); break;
+    case 4: DeleteUnreferencedSymbolDefinitions(schematic); break;
     case 5: RebuildDesignators(schematic); break;
     case 6: RemoveInvalidPolygons(schematic); break;
     case 8: RenameLibraryReference(schematic, ".prj", ".p3p"); break;

@@ -11,7 +11,11 @@
 //   WalkCurrentBoard  ConvertPl2ProjectTree on the same board once upgraded,
 //                     where nothing changes, against loading that board from
 //                     its item stream (ParseRecordStream), which every open
-//                     does first. Goal: under 5% of the load.
+//                     does first. Goal: under 5% of the load. The walk
+//                     visits only the children of the codes it upgrades; the
+//                     PCB's post-load refresh of its placed symbols' values
+//                     from the netlist (pcb/netlist_fields.h) is most of what
+//                     remains.
 // Each side gets its own fresh board, built outside the timed work.
 #include <benchmark/benchmark.h>
 
