@@ -2,6 +2,7 @@
 // library items and placed symbols.
 #include <gtest/gtest.h>
 
+#include "edit/saved_state.h"
 #include "legacy/layout_upgrade.h"
 #include "legacy/upgrade_steps.h"
 #include "objects/item_helpers.h"
@@ -294,6 +295,57 @@ TEST_F(UpgradeTest, ASymbolInstanceMadeNowIsLeftAlone) {
   EXPECT_EQ(Dump(b.pcb), before);
   ReleaseTower(&b.definition);
   ReleaseTower(&b.instance);
+}
+
+// Every record a step reads or rewrites, stored without a payload.
+void AddEmptyRecords(const Tower* item) {
+  for (std::uint16_t code : {20, 21, 22, 7, 8, 34, 44, 45, 113, 117, 219, 232, 1010, 1013, 10315}) AddRecord(item, code);
+  Tower* designator = Add(item, Type_Designator);
+  Tower* data = Add(designator, Type_DesignatorData);
+  AddRecord(data, Type_DesignatorInfo);
+  Tower* group = Add(item, 306);
+  Tower* copy = Add(group, 309);
+  AddRecord(copy, kTypeAttributeLocatorInfo);
+  Tower* attribute = Add(item, Type_Attribute);
+  AddRecord(attribute, Type_AttributeValue);
+  Tower* reload = Add(item, Type_DontReloadGroup);
+  for (std::uint16_t code : std::initializer_list<std::uint16_t>{Type_WindowInfo, Type_FontSizes, 284, Type_SizeTableRecord})
+    AddRecord(reload, code);
+  Tower* state = Add(reload, Type_SavedState);
+  AddRecord(state, 20007);
+  AddRecord(state, 20051);
+  Tower* netlist = Add(item, Type_NetHierGroup);
+  Tower* net = Add(netlist, Type_Net);
+  AddRecord(net, Type_NetInfo);
+  Tower* rules = Add(netlist, Type_DRCRulesInfoHier);
+  AddRecord(rules, Type_Xref);
+  Tower* imported = Add(netlist, Type_ImportedSymbol);
+  AddRecord(imported, Type_ImportedSymbolName);
+  AddRecord(imported, 282);
+  Tower* page = Add(item, Type_Page);
+  AddRecord(page, Type_AttributeLocator);
+  Tower* placed = Add(page, kPlacedSchematicSymbolCode);
+  AddRecord(placed, Type_SchematicSymbol);
+  for (Tower* t : {designator, data, group, copy, attribute, reload, state, netlist, net, rules, imported, page, placed})
+    ReleaseTower(&t);
+}
+
+TEST_F(UpgradeTest, RecordsWithoutTheirPayloadAreLeftAsTheyAre) {
+  for (std::uint16_t code : kKinds) {
+    SCOPED_TRACE(code);
+    Tower* item = Item(code);
+    AddEmptyRecords(item);
+    ConvertPl2ProjectTree(item);
+    EXPECT_EQ(Version(item), FinalLayoutVersion(code));
+    for (std::uint16_t empty : {20, 21, 22, 44, 45, 117, 10315}) {
+      if (const Entity* e = Child(item, empty)) {
+        EXPECT_EQ(e->payloadSize, 0u) << empty;
+      }
+    }
+    OwnedTower designator = ChildTower(item, Type_Designator);
+    OwnedTower data = ChildTower(designator.get(), Type_DesignatorData);
+    EXPECT_EQ(Child(data.get(), Type_DesignatorInfo)->payloadSize, 0u);
+  }
 }
 
 TEST_F(UpgradeTest, TheWalkIgnoresItemsItDoesNotKnowAndEmptyTowers) {
