@@ -1,5 +1,6 @@
 #include "edit/saved_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
+#include "store/tower_queries.h"
 
 namespace {
 
@@ -284,6 +286,20 @@ struct RetrieveKind {
   int (*reader)(const Tower*, CurrentWindowData&);
 };
 
+// The largest net id among the board's nets (their Net Info), 0 for none.
+std::uint32_t HighestNetId(const Tower* design) {
+  std::uint32_t highest = 0;
+  Tower* nets = GetAllNetsTower(design);
+  while (nets && FindNextEntity(nets))
+    if (const std::uint8_t* info = FindRecord(nets, Type_NetInfo, 4)) {
+      std::uint32_t id;
+      std::memcpy(&id, info, 4);
+      highest = std::max(highest, id);
+    }
+  ReleaseTower(&nets);
+  return highest;
+}
+
 CurrentWindowData* Retrieve(void* window, Tower* design, const RetrieveKind& how) {
   auto* block = new CurrentWindowData();
   block->editorKind = how.kind;
@@ -304,6 +320,8 @@ CurrentWindowData* Retrieve(void* window, Tower* design, const RetrieveKind& how
     return nullptr;
   }
   if (how.kind == kEditorPcb) {
+    // New nets are numbered above every net the board already has.
+    block->NextNetId = HighestNetId(design) + 1;
     if (const std::uint8_t* zone = FindRecord(design, Type_PrintZone, sizeof(pl3::Box)))
       std::memcpy(&block->PrintZone, zone, sizeof(pl3::Box));
     else

@@ -11,3 +11,6 @@ struct Tower;
 // global nets "VCC" and "GND" (each 11019 = 1), 10002 = 17 and the two
 // attribute-control lists; returns its Tower, which the caller releases.
 Tower* CreateSchematicRecord(const Tower* parent);
+// Inserts a list record of the code (12057 or 12058) under the schematic
+// holding two inherit-name texts (12056, with their NUL), first then second.
+void AddNameList(const Tower* schematic, std::uint16_t code, const char* first, const char* second);

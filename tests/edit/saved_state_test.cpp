@@ -489,4 +489,31 @@ TEST_F(Retrieve, PcbTakesThePrintZoneOrNone) {
   EXPECT_EQ(block_->PrintZone.ymax, 40);
 }
 
+TEST_F(Retrieve, PcbNumbersNewNetsAboveItsOwn) {
+  CurrentWindowData saved;
+  saved.editorKind = kEditorShape;  // no surface is made for the test window
+  WriteSavedState(group_, saved);
+  block_ = RetrievePCBData(nullptr, design_);
+  ASSERT_NE(block_, nullptr);
+  EXPECT_EQ(block_->NextNetId, 1u) << "a board without nets starts at 1";
+  FreeWindowData(*block_);
+  delete block_;
+
+  Tower* group = InsertEmptyEntity(design_, Type_NetHierGroup);
+  for (std::uint32_t id : {4u, 17u, 9u}) {
+    Tower* net = InsertEmptyEntity(group, Type_Net);
+    const std::uint32_t info[2] = {id, 0};
+    Tower* t = InsertEntity(net, sizeof info, Type_NetInfo, info);
+    ReleaseTower(&t);
+    ReleaseTower(&net);
+  }
+  Tower* bare = InsertEmptyEntity(group, Type_Net);  // no Net Info: not counted, nothing made
+  ReleaseTower(&group);
+  block_ = RetrievePCBData(nullptr, design_);
+  ASSERT_NE(block_, nullptr);
+  EXPECT_EQ(block_->NextNetId, 18u);
+  EXPECT_EQ(GetEntityData(bare, Type_NetInfo), nullptr);
+  ReleaseTower(&bare);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/application_globals.h"
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
+#include "objects/version_records.h"
 #include "objects/item_helpers.h"
 #include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
@@ -49,6 +50,7 @@ void AddSilk(const Tower* definition, pl3::Point from, pl3::Point to) {
 // width; its origin at the pad when `origin` is set.
 Tower* OnePadDefinition(const Tower* parent, pl3::Point at, std::int32_t halfLength, std::int32_t width, bool origin) {
   Tower* definition = InsertEmptyEntity(parent, Type_SymbolDefinition);
+  AddVersionRecord(definition, kPcbSymbolDesignVersion);
   if (origin) {
     const std::int32_t record[3] = {at.x, at.y, 0};
     Add(definition, Type_Origin, record, sizeof record);

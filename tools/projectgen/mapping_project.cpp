@@ -20,6 +20,7 @@
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/version_records.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/pad_names.h"
@@ -57,6 +58,7 @@ std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 // a silkscreen frame; its symbol check passed.
 Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) {
   Tower* definition = InsertEmptyEntity(parent, Type_SymbolDefinition);
+  AddVersionRecord(definition, kPcbSymbolDesignVersion);
   const std::int32_t half = static_cast<std::int32_t>(names.size() - 1) * kPadPitch / 2;
   const std::int32_t x0 = -half - 15 * kPixel, x1 = half + 15 * kPixel, y0 = -15 * kPixel, y1 = 15 * kPixel;
   const pl3::Point corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};

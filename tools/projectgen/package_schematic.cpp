@@ -21,6 +21,7 @@
 
 #include "app/application_globals.h"
 #include "edit/window_data.h"
+#include "objects/version_records.h"
 #include "objects/attribute_services.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
@@ -78,6 +79,7 @@ constexpr BoxPin kNandPins[] = {
 template <std::size_t N>
 Tower* BoxDefinition(const Tower* schematic, const BoxPin (&pins)[N]) {
   Tower* definition = InsertEmptyEntity(schematic, Type_SchematicSymbolDefinition);
+  AddVersionRecord(definition, kSchematicSymbolVersion);
   const std::int32_t w = kBoxWidth, h = kBoxHeight;
   AddBodyLine(definition, {0, 0}, {w, 0});
   AddBodyLine(definition, {w, 0}, {w, h});
@@ -101,6 +103,7 @@ template <std::size_t N>
 Tower* GatePackage(const Tower* parent, const char* name, std::initializer_list<const char*> gates,
                    const BoxPin (&pins)[N]) {
   Tower* package = InsertEmptyEntity(parent, Type_PackageDefinition);
+  AddVersionRecord(package, kPackageDefinitionVersion);
   int number = 1;
   for (const char* gate : gates) {
     for (const BoxPin& p : pins) {

@@ -61,6 +61,7 @@
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/version_records.h"
 #include "objects/graphic_records.h"
 #include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
@@ -226,6 +227,7 @@ std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 // 1) at its origin, whose stack draws a round-ended copper track.
 Tower* PadSymbolDefinition(const Tower* design) {
   Tower* definition = InsertEmptyEntity(design, Type_SymbolDefinition);
+  AddVersionRecord(definition, kPcbSymbolDesignVersion);
   const pl3::TrackLayout silk =
       MakeTrackRecord(Layer_TopSilkscreen, {-20 * kPixel, -15 * kPixel}, {20 * kPixel, -15 * kPixel}, kPixel);
   InsertAndRelease(definition, Type_Track, &silk, sizeof silk);
@@ -239,6 +241,7 @@ Tower* PadSymbolDefinition(const Tower* design) {
 void PlaceSymbol(const Tower* design, const Tower* definition, const char* designator, pl3::Point at,
                  std::uint32_t net, std::uint32_t node) {
   Tower* instance = InsertEmptyEntity(design, Type_SymbolInstance);
+  AddVersionRecord(instance, kSymbolInstanceVersion);
   const std::uint32_t info[2] = {0, RefOf(definition)};
   InsertAndRelease(instance, Type_SymbolInstanceInfo, info, sizeof info);
   pl3::Transform placed = pl3::kIdentityTransform;

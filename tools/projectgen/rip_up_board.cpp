@@ -6,6 +6,7 @@
 
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
+#include "objects/version_records.h"
 #include "objects/layer_table.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
@@ -33,6 +34,7 @@ void AddText(const Tower* parent, std::uint16_t code, const char* text) {
 // The symbol definition of the pads, placed at `at` as `designator`.
 void PlacePads(const Tower* design, const char* designator, pl3::Point at, const std::vector<NamedPad>& pads) {
   Tower* definition = InsertEmptyEntity(design, Type_SymbolDefinition);
+  AddVersionRecord(definition, kPcbSymbolDesignVersion);
   Tower* stack = GeneratePadStack(definition, kMm / 4, kMm / 2);
   std::uint32_t xref = 0;
   for (const NamedPad& p : pads) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects/version_records.h"
 #include "objects/item_helpers.h"
 #include "objects/type_codes.h"
 #include "store/document_filing.h"
@@ -30,6 +31,7 @@ int WriteSchematicSymbolLibrary(const char* file, const char* item) {
   InitTowerStore();
   Tower* scratch = NewScratchEntity();
   Tower* symbol = InsertEmptyEntity(scratch, kItemSchematicSymbol);
+  AddVersionRecord(symbol, kSchematicSymbolVersion);
   const CompletionInfoRecord passed{kItemSchematicSymbol, 0, 0, 0, 0};
   schematictest::AddRecord(symbol, Type_CompletionInfo, passed);
   const std::int32_t origin[3] = {kOrigin, kOrigin, 0};

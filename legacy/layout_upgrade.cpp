@@ -1,0 +1,126 @@
+// The walk of a loaded item and the version loop every versioned record runs.
+#include "legacy/layout_upgrade.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "legacy/upgrade_records.h"
+#include "legacy/upgrade_steps.h"
+#include "objects/console_seams.h"
+#include "objects/type_codes.h"
+#include "objects/version_records.h"
+#include "pcb/netlist_fields.h"
+#include "platform/user.h"
+#include "store/filing_seams.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr std::uint32_t kUpgradeMessageKind = 2;
+constexpr std::uint32_t kUpgradeSkippedLine = 2;
+
+// The wait cursor for the length of the walk.
+struct WaitCursor {
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  ~WaitCursor() { SetCursor(previous); }
+};
+
+// Deletes the item's Version records and inserts one holding the number.
+void ReplaceVersionRecords(const Tower* item, std::uint32_t version) {
+  DeleteChildEntities(item, Type_DesignVersion);
+  AddVersionRecord(item, version);
+}
+
+void ConvertItem(const Tower* item);
+
+// The codes the walk does something with, ascending as the store keeps them;
+// the children of any other code (the bulk of a design) are never visited.
+constexpr std::uint16_t kWalkedCodes[] = {kSchematicSymbolCode, kPlacedSchematicSymbolCode, Type_PCB,
+                                          Type_Schematic, Type_Page, Type_SymbolDefinition, Type_SymbolInstance,
+                                          Type_ShapeDefinition, Type_PadStackDefinition, kPackageDefinitionCode};
+
+void WalkChildren(const Tower* item) {
+  for (std::uint16_t code : kWalkedCodes)
+    for (const OwnedTower& child : OwnedChildTowers(item, code)) ConvertItem(child.get());
+}
+
+void ConvertItem(const Tower* item) {
+  switch (EntityCode(item)) {
+    case Type_PCB:
+      ConvertPcbLayout(item);
+      WalkChildren(item);
+      UpdateInstanceAttributesFromNetlist(item);
+      break;
+    case Type_Schematic:
+      ConvertSchematicLayout(item);
+      WalkChildren(item);
+      break;
+    case Type_SymbolDefinition:
+      RunLayoutSteps(item, Type_SymbolDefinition, SymbolDefinitionStep);
+      WalkChildren(item);
+      break;
+    case Type_PadStackDefinition:
+      RunLayoutSteps(item, Type_PadStackDefinition, PadStackDefinitionStep);
+      WalkChildren(item);
+      break;
+    case Type_Page: WalkChildren(item); break;
+    case kSchematicSymbolCode: RunLayoutSteps(item, kSchematicSymbolCode, SchematicSymbolStep); break;
+    case kPlacedSchematicSymbolCode:
+      RunLayoutSteps(item, kPlacedSchematicSymbolCode, PlacedSchematicSymbolStep);
+      break;
+    case Type_SymbolInstance: RunLayoutSteps(item, Type_SymbolInstance, SymbolInstanceStep); break;
+    case Type_ShapeDefinition: RunLayoutSteps(item, Type_ShapeDefinition, ShapeDefinitionStep); break;
+    case kPackageDefinitionCode: RunLayoutSteps(item, kPackageDefinitionCode, PackageDefinitionStep); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void ConvertPl2ProjectTree(Tower* document) {
+  if (!TowerEntity(document)) return;
+  WaitCursor wait;
+  ConvertItem(document);
+}
+
+std::uint32_t ReadLayoutVersion(const Tower* item, std::uint16_t code) {
+  Tower* record = GetChildTower(item, Type_DesignVersion);
+  const Entity* e = record ? FindNextEntity(record) : nullptr;
+  ReleaseTower(&record);
+  if (!e) return 1;
+  if (e->payloadSize < 4) return FinalLayoutVersion(code);
+  std::uint32_t version;
+  std::memcpy(&version, EntityPayload(e), 4);
+  return version;
+}
+
+std::uint32_t RunLayoutSteps(const Tower* item, std::uint16_t code, LayoutStep step) {
+  const std::uint32_t final = FinalLayoutVersion(code);
+  Tower* record = GetChildTower(item, Type_DesignVersion);
+  const Entity* e = record ? FindNextEntity(record) : nullptr;
+  ReleaseTower(&record);
+  if (e && e->payloadSize < 4) {
+    LogLayoutUpgrade("A layout version record of item type %u holds no number: the item is left as it was", code);
+    return final;
+  }
+  const std::uint32_t start = ReadLayoutVersion(item, code);
+  if (!e) {
+    // The schematic symbol and the schematic drop old records first; for
+    // the others there are none to drop.
+    ReplaceVersionRecords(item, 1);
+  }
+  if (start >= final) return start;
+  for (std::uint32_t version = start; version < final; ++version) step(item, version);
+  ReplaceVersionRecords(item, final);
+  return start;
+}
+
+void LogLayoutUpgrade(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  AddConsoleMessage(ProgramLogPane, kUpgradeMessageKind, 0, 0, 0, kUpgradeSkippedLine, "%s", text);
+}
