@@ -19,6 +19,7 @@
 #include "platform/dialog_hooks.h"
 #include "store/tower.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/legacy/console_lines.h"
 #include "tests/legacy/pl2_writer.h"
 
 namespace pl2symboltest {
@@ -124,12 +125,7 @@ struct Stored {
   }
 };
 
-struct LogLine {
-  std::uint32_t kind;
-  std::string text;
-  std::int32_t x, y;
-  int references;
-};
+using pl2test::LogLine;
 
 class SymbolTest : public displaytest::DisplayTest {
  protected:
@@ -194,26 +190,7 @@ class SymbolTest : public displaytest::DisplayTest {
     const std::vector<Stored> s = Of(parent, code);
     return s.empty() ? std::string("<none>") : std::string(reinterpret_cast<const char*>(s.back().payload.data()));
   }
-  std::vector<LogLine> Lines() {
-    std::vector<LogLine> out;
-    Tower* lines = GetChildTower(pane.lines, Type_ConsoleLine);
-    while (lines && FindNextEntity(lines)) {
-      LastLevel(lines).flags |= kLevelPositioned;
-      const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-      const std::uint8_t* kind = ChildPayloadOfAtLeast(lines, Type_ConsoleLineKind, 4);
-      const auto* record = reinterpret_cast<const ConsoleLine*>(
-          ChildPayloadOfAtLeast(lines, Type_ConsoleLineRecord, sizeof(ConsoleLine)));
-      int references = 0;
-      Tower* refs = GetChildTower(lines, Type_ConsoleLineReference);
-      while (refs && FindNextEntity(refs)) ++references;
-      ReleaseTower(&refs);
-      std::uint32_t k = 0;
-      if (kind) std::memcpy(&k, kind, 4);
-      out.insert(out.begin(), {k, text ? text : "", record ? record->x : 0, record ? record->y : 0, references});
-    }
-    ReleaseTower(&lines);
-    return out;
-  }
+  std::vector<LogLine> Lines() { return pl2test::ReadConsoleLines(pane); }
 
   ConsolePane pane{};
   std::unique_ptr<Pl2ImportContext> context;
