@@ -291,3 +291,57 @@ TEST_F(Definitions, AMalformedBodyIsSkippedWithOneLine) {
 }
 
 }  // namespace pl2symboltest
+
+namespace pl2symboltest {
+
+TEST_F(Definitions, PrimitivesGoInOnLayerOneAndCentreAsTheirKindSays) {
+  Tower* shape = Own(InsertEmptyEntity(design, Type_ShapeDefinition));
+  pl3::Box box = {-1, -1, 0, 0};
+  const ImportPrimitive line = MakeImportLine(1001, 2000, 2000, 4001, 10, 5, 0, 0, 1, 0);
+  const ImportPrimitive circle = MakeImportCircle(300, 400, 50, 7, 0, 0, 1, 0);
+  const ImportPrimitive rectangle = MakeImportRectangle(10, 20, 30, 60, 3, 0, 0, 1, 0);
+  ImportPrimitive hole = MakeImportHole(5000, 6000, 70, 0, 0, 0, 0);
+  hole.payload[0] = 9;  // a hole keeps its own layer byte
+  const ImportPrimitive text = MakeImportText(0, 0, 30, 1, "T", 0, false, 4);
+  struct Case {
+    const ImportPrimitive& p;
+    std::uint16_t code;
+    bool inserted;
+    pl3::Point centre;
+  } cases[] = {{line, Type_Track, true, {1500, 3000}},
+               {circle, Type_Circle, true, {300, 400}},
+               {rectangle, Type_Rectangle, true, {20, 40}},
+               {hole, Type_Hole, true, {-7, -7}},
+               {text, Type_Text, false, {-7, -7}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(InsertPrimitiveEntity(shape, c.p, &box), c.inserted) << c.code;
+    const std::vector<Stored> stored = Of(shape, c.code);
+    ASSERT_EQ(stored.size(), c.inserted ? 1u : 0u) << c.code;
+    if (c.inserted) {
+      const std::uint8_t layer = c.code == Type_Hole ? hole.payload[0] : 1;
+      EXPECT_EQ(stored[0].payload[0], layer) << "layer byte of " << c.code;
+    }
+    pl3::Point centre = {-7, -7};
+    PrimitiveCentre(c.p, &centre);
+    EXPECT_EQ(centre.x, c.centre.x) << c.code;
+    EXPECT_EQ(centre.y, c.centre.y) << c.code;
+  }
+  // The box unites what went in: the line widened by its width, the hole by its size.
+  EXPECT_EQ(box.xmin, 10);
+  EXPECT_EQ(box.ymin, 20);
+  EXPECT_EQ(box.xmax, 5070);
+  EXPECT_EQ(box.ymax, 6070);
+
+  PadStackLayerSlots slots;
+  slots[0].shape.reset(DuplicateTower(shape));
+  ResetPadStackLayerSlots(slots);
+  const std::uint8_t layers[] = {1, 2, 32, 34, 35, 36, 37};
+  for (std::size_t s = 0; s < kPadStackSlotCount; ++s) {
+    EXPECT_EQ(slots[s].layer, layers[s]);
+    EXPECT_EQ(slots[s].shape, nullptr);
+    EXPECT_EQ(slots[s].values[0], -1);
+    EXPECT_EQ(slots[s].counts[1], 0);
+  }
+}
+
+}  // namespace pl2symboltest
