@@ -31,10 +31,9 @@ struct Lists {
   }
 };
 
-Lists& Shared() {
-  static Lists lists;
-  return lists;
-}
+// Made before any benchmark runs, outside the timed loops.
+const Lists kLists;
+const Lists& Shared() { return kLists; }
 
 std::int64_t SearchAll(const Lists& l) {
   std::int64_t sum = 0;
@@ -58,18 +57,20 @@ std::int64_t LowerBoundAll(const Lists& l) {
 // search over the library's.
 void BM_ImportSettingSearch(benchmark::State& state) {
   const Lists& l = Shared();
+  if (SearchAll(l) != LowerBoundAll(l)) {
+    state.SkipWithError("the searches disagree");
+    return;
+  }
   double search = 0, bound = 0;
-  std::int64_t searched = 0, bounded = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(searched = SearchAll(l));
+    benchmark::DoNotOptimize(SearchAll(l));
     const auto middle = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(bounded = LowerBoundAll(l));
+    benchmark::DoNotOptimize(LowerBoundAll(l));
     const auto end = std::chrono::steady_clock::now();
     search += std::chrono::duration<double>(middle - start).count();
     bound += std::chrono::duration<double>(end - middle).count();
   }
-  if (searched != bounded) state.SkipWithError("the searches disagree");
   std::printf("settings search over %d entries: %.3f ms, std::lower_bound %.3f ms, ratio %.2f\n", kEntries,
               1000 * search / static_cast<double>(state.iterations()),
               1000 * bound / static_cast<double>(state.iterations()), search / bound);
