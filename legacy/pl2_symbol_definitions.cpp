@@ -34,7 +34,6 @@ constexpr std::uint32_t kErrorMaskBothSides = 0x00A18044;
 constexpr std::uint32_t kMixedPadsClear = 0x40;
 constexpr std::uint32_t kWarningMask = 0x031E0808;
 constexpr std::uint32_t kBodyHeadSize = 16;
-constexpr std::uint32_t kPadSize = 8;
 constexpr std::uint8_t kPinKind = 15;
 constexpr std::uint8_t kAttrFlatten = 0x10;      // pad attribute bit 4
 constexpr std::uint8_t kAttrSurfaceMount = 0x40;  // pad attribute bit 6
@@ -60,6 +59,7 @@ struct BodyItem {
   std::uint8_t attributes, kind;
   std::uint64_t data;  // where its m bytes start in the buffer
 };
+// A pad: 8 bytes.
 struct BodyPad {
   std::int16_t x, y;
   std::uint8_t layer, attributes, size1, size2;
@@ -123,7 +123,6 @@ bool ReadSymbolBody(const Pl2ImportContext& context, std::uint32_t n, SymbolBody
       return false;
     body->pads.push_back(pad);
   }
-  static_assert(kPadSize == 8);
   return true;
 }
 
