@@ -172,6 +172,11 @@ void AddDesignatorPlace(const Tower* definition, const BodyItem& item, OwnedTowe
   AddShownCopyRecords(group.get(), Type_DesignatorData, Type_DesignatorInfo, &transform, &info);
 }
 
+void TrimName(char* name) {
+  std::size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
+}
+
 // The import choice of a definition with both kinds of pad: remembered, or asked.
 std::uint32_t AskOrRecall(Pl2ImportContext* context, const Tower* definition, const ImportPrimitiveArray& copper,
                           std::uint32_t key, std::uint32_t proposed) {
@@ -188,14 +193,14 @@ std::uint32_t AskOrRecall(Pl2ImportContext* context, const Tower* definition, co
   // which is remembered like an answer.
   DialogBoxParamA(nullptr, kImportSymbolOptionsTemplate, owner, &ImportSymbolOptionsDlgProc,
                   reinterpret_cast<LPARAM>(&options));
-  AddImportSetting(context, context->currentSymbolName, key, static_cast<std::int32_t>(options.choice));
+  // The file's lines scan the name up to a blank: trailing blanks go.
+  char name[kPl2SymbolNameSize + 1];
+  std::memcpy(name, context->currentSymbolName, sizeof name);
+  TrimName(name);
+  AddImportSetting(context, name, key, static_cast<std::int32_t>(options.choice));
   return options.choice;
 }
 
-void TrimName(char* name) {
-  std::size_t n = std::strlen(name);
-  while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
-}
 
 bool HasChild(const Tower* t, std::uint16_t code) {
   Tower* children = GetChildTower(t, code);

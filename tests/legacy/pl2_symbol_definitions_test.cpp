@@ -213,12 +213,13 @@ TEST_F(Definitions, TheDesignatorPlaceIsADesignatorOfExplicitSize) {
 
 TEST_F(Definitions, TheChecksumChainsTheContentInFileOrder) {
   const BodyPad a = ThroughPad(1, 2), b = SurfacePad(300, 4);
-  Load(OneSymbol("MIX", SymbolBody({}, {}, {a, b})));
+  Load(OneSymbol("MIX  ", SymbolBody({}, {}, {a, b})));
   answerSmd = true;
   Convert(0);
   ASSERT_EQ(asked, 1);
   EXPECT_FALSE(proposedSmd) << "as many surface as through pads: through proposed";
-  std::uint32_t key = FormatChecksum(0xFFFFFFFFu, "%s %d %d %d", "MIX", 0, 0, 2);
+  // The name as read, blanks and all; it is remembered without them.
+  std::uint32_t key = FormatChecksum(0xFFFFFFFFu, "%s %d %d %d", "MIX  ", 0, 0, 2);
   key = FormatChecksum(key, "%d %d %d %d %d %d", a.x, a.y, a.layer, a.attributes, a.size1, a.size2);
   key = FormatChecksum(key, "%d %d %d %d %d %d", b.x, b.y, b.layer, b.attributes, b.size1, b.size2);
   ASSERT_EQ(context->importSettings.size(), 1u);
