@@ -203,6 +203,11 @@ TEST_F(Placement, InnerCopperOfADefinitionBecomesDiscreteObjectsWithOneLine) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, "\"Q1\" contained items which have been imported as discrete objects.");
   EXPECT_EQ(lines[0].references, 1);
+  // Undesignated and without nets: placed whole, the line says so.
+  Place(Component(50, 20, 1, ""));
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[1].text, "Undesignated symbol contained items which have been imported as discrete objects.");
+  EXPECT_EQ(Of(design, Type_Track).size(), 2u);
 }
 
 }  // namespace pl2symboltest
