@@ -1,13 +1,17 @@
-// The lines a console pane keeps in its tower, oldest first, for the tests
-// of the conversions that write console lines.
+// A PCB window with a size table and a console pane for the import's lines,
+// and the lines the pane keeps in its tower, oldest first, for the tests of
+// the conversions that write console lines.
 #pragma once
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/consoles.h"
+#include "edit/window_data.h"
+#include "objects/size_table.h"
 #include "objects/payload_access.h"
 #include "store/tower.h"
+#include "tests/draw/display_fixture.h"
 
 namespace pl2test {
 
@@ -38,5 +42,31 @@ inline std::vector<LogLine> ReadConsoleLines(const ConsolePane& pane) {
   ReleaseTower(&lines);
   return out;
 }
+
+// The window's coordinate origin is given by the test.
+class ImportWindowTest : public displaytest::DisplayTest {
+ protected:
+  explicit ImportWindowTest(pl3::Point origin) : origin_(origin) {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    window->sizeTable = NewSizeTable().release();
+    window->CoordinateOrigin = origin_;
+    pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
+    pane.visible[2] = 1;
+    window->Console = &pane;
+  }
+  void TearDown() override {
+    window->Console = nullptr;
+    ReleaseTower(&pane.lines);
+    window->sizeTable = FreeSizeTable(window->sizeTable);
+    DisplayTest::TearDown();
+  }
+  std::vector<LogLine> Lines() { return ReadConsoleLines(pane); }
+
+  ConsolePane pane{};
+
+ private:
+  pl3::Point origin_;
+};
 
 }  // namespace pl2test

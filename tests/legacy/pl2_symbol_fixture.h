@@ -127,24 +127,17 @@ struct Stored {
 
 using pl2test::LogLine;
 
-class SymbolTest : public displaytest::DisplayTest {
+class SymbolTest : public pl2test::ImportWindowTest {
  protected:
+  SymbolTest() : ImportWindowTest({kOriginX, kOriginY}) {}
   void SetUp() override {
-    DisplayTest::SetUp();
-    window->sizeTable = NewSizeTable().release();
-    window->CoordinateOrigin = {kOriginX, kOriginY};
-    pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
-    pane.visible[2] = 1;
-    window->Console = &pane;
+    ImportWindowTest::SetUp();
     ImportPadCounter = 0;
   }
   void TearDown() override {
     pl3::ClearDialogHooks();
     context.reset();
-    window->Console = nullptr;
-    ReleaseTower(&pane.lines);
-    window->sizeTable = FreeSizeTable(window->sizeTable);
-    DisplayTest::TearDown();
+    ImportWindowTest::TearDown();
   }
 
   // A context over the file's bytes, its header read.
@@ -190,9 +183,6 @@ class SymbolTest : public displaytest::DisplayTest {
     const std::vector<Stored> s = Of(parent, code);
     return s.empty() ? std::string("<none>") : std::string(reinterpret_cast<const char*>(s.back().payload.data()));
   }
-  std::vector<LogLine> Lines() { return pl2test::ReadConsoleLines(pane); }
-
-  ConsolePane pane{};
   std::unique_ptr<Pl2ImportContext> context;
 };
 

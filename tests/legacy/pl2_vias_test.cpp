@@ -37,22 +37,9 @@ struct Stored {
 
 using pl2test::LogLine;
 
-class Pl2Vias : public displaytest::DisplayTest {
+class Pl2Vias : public pl2test::ImportWindowTest {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    window->sizeTable = NewSizeTable().release();
-    window->CoordinateOrigin = {kOriginX, kOriginY};
-    pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
-    pane.visible[2] = 1;
-    window->Console = &pane;
-  }
-  void TearDown() override {
-    window->Console = nullptr;
-    ReleaseTower(&pane.lines);
-    window->sizeTable = FreeSizeTable(window->sizeTable);
-    DisplayTest::TearDown();
-  }
+  Pl2Vias() : ImportWindowTest({kOriginX, kOriginY}) {}
   void Convert(const pl2test::PcbFile& file, std::uint32_t mode) {
     context = std::make_unique<Pl2ImportContext>();
     context->buffer = file.Write();
@@ -71,7 +58,6 @@ class Pl2Vias : public displaytest::DisplayTest {
     ReleaseTower(&all);
     return out;
   }
-  std::vector<LogLine> Lines() { return pl2test::ReadConsoleLines(pane); }
   std::vector<std::uint8_t> Layers(std::uint16_t code) {
     std::vector<std::uint8_t> layers;
     for (const Stored& s : Of(code)) layers.push_back(s.payload[0]);
@@ -83,7 +69,6 @@ class Pl2Vias : public displaytest::DisplayTest {
     return v;
   }
 
-  ConsolePane pane{};
   std::unique_ptr<Pl2ImportContext> context;
 };
 
