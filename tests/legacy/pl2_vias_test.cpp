@@ -19,6 +19,7 @@
 #include "platform/win32.h"
 #include "store/tower.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/legacy/console_lines.h"
 #include "tests/legacy/pl2_writer.h"
 #include "tests/support/test_windows.h"
 
@@ -34,28 +35,11 @@ struct Stored {
   const T& as() const { return *reinterpret_cast<const T*>(payload.data()); }
 };
 
-struct LogLine {
-  std::uint32_t kind;
-  std::string text;
-  int references;
-};
+using pl2test::LogLine;
 
-class Pl2Vias : public displaytest::DisplayTest {
+class Pl2Vias : public pl2test::ImportWindowTest {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    window->sizeTable = NewSizeTable().release();
-    window->CoordinateOrigin = {kOriginX, kOriginY};
-    pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
-    pane.visible[2] = 1;
-    window->Console = &pane;
-  }
-  void TearDown() override {
-    window->Console = nullptr;
-    ReleaseTower(&pane.lines);
-    window->sizeTable = FreeSizeTable(window->sizeTable);
-    DisplayTest::TearDown();
-  }
+  Pl2Vias() : ImportWindowTest({kOriginX, kOriginY}) {}
   void Convert(const pl2test::PcbFile& file, std::uint32_t mode) {
     context = std::make_unique<Pl2ImportContext>();
     context->buffer = file.Write();
@@ -74,24 +58,6 @@ class Pl2Vias : public displaytest::DisplayTest {
     ReleaseTower(&all);
     return out;
   }
-  std::vector<LogLine> Lines() {
-    std::vector<LogLine> out;
-    Tower* lines = GetChildTower(pane.lines, Type_ConsoleLine);
-    while (lines && FindNextEntity(lines)) {
-      LastLevel(lines).flags |= kLevelPositioned;
-      const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-      const std::uint8_t* kind = ChildPayloadOfAtLeast(lines, Type_ConsoleLineKind, 4);
-      int references = 0;
-      Tower* refs = GetChildTower(lines, Type_ConsoleLineReference);
-      while (refs && FindNextEntity(refs)) ++references;
-      ReleaseTower(&refs);
-      std::uint32_t k = 0;
-      if (kind) std::memcpy(&k, kind, 4);
-      out.insert(out.begin(), {k, text ? text : "", references});
-    }
-    ReleaseTower(&lines);
-    return out;
-  }
   std::vector<std::uint8_t> Layers(std::uint16_t code) {
     std::vector<std::uint8_t> layers;
     for (const Stored& s : Of(code)) layers.push_back(s.payload[0]);
@@ -103,7 +69,6 @@ class Pl2Vias : public displaytest::DisplayTest {
     return v;
   }
 
-  ConsolePane pane{};
   std::unique_ptr<Pl2ImportContext> context;
 };
 
