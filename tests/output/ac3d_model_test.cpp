@@ -395,4 +395,44 @@ TEST_F(Ac3dTest, ATreeDrawsItsSurfacesInTheirMaterialsColours) {
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+TEST_F(Ac3dTest, ATexturedSquareShowsItsTextureShiftedByTheOffset) {
+  // A 2 x 1 texture, red then blue, beside a model that names it; the square
+  // fills the viewport.
+  const std::string dir = pl3test::MakeTempDir("texture-draw");
+  std::string sgi(512, '\0');
+  const unsigned char header[12] = {0x01, 0xDA, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02, 0x00, 0x01, 0x00, 0x03};
+  std::memcpy(sgi.data(), header, sizeof header);
+  sgi += std::string("\xFF\x00", 2) + std::string("\x00\x00", 2) + std::string("\x00\xFF", 2);
+  pl3test::WriteFileBytes(dir + "/tex.rgb", sgi);
+  const std::string white = "MATERIAL \"w\" rgb 1 1 1  amb 1 1 1  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n";
+  for (const char* offset : {"0", "0.5"}) {
+    const std::string model = "AC3Db\n" + white + "OBJECT poly\ntexture \"tex.rgb\"\ntexoff " + offset +
+                              " 0\nloc -1 -1 0\n" + kSquare + "numsurf 1\n" + Surface("0x10", 0, kSquareRefs) +
+                              "kids 0\n";
+    pl3test::WriteFileBytes(dir + "/model.ac", model);
+    Tree root(ac_load_ac((dir + "/model.ac").c_str()));
+    ASSERT_TRUE(root);
+    ASSERT_GE(root->texture, 0);
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHT0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    ac_draw_object(root.get(), 2.0f);
+    glFinish();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    // Without an offset the left half is red, the right blue; half a
+    // texture's width of offset swaps them.
+    const bool shifted = std::strcmp(offset, "0.5") == 0;
+    EXPECT_EQ(PixelAt(10, 32), shifted ? 0x0000FFu : 0xFF0000u) << offset;
+    EXPECT_EQ(PixelAt(54, 32), shifted ? 0xFF0000u : 0x0000FFu) << offset;
+    ac_release_texture(root->texture);
+  }
+}
+
 }  // namespace
