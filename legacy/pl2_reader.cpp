@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "edit/window_data.h"
+#include "legacy/pl2_symbols.h"
 
 bool Pl2Cursor::Seek(std::uint64_t offset) {
   if (offset > size) return false;

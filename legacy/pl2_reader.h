@@ -52,6 +52,9 @@ constexpr std::int32_t kPl2Unit = 76200;           // world units per file unit 
 constexpr std::uint32_t kPl2PcbMagic = 0x4156521A;     // 0x1A "RVA"
 constexpr std::uint32_t kPl2LibraryMagic = 0x56524F1A; // 0x1A "ORV"
 
+struct GeneratedSymbolEntry;  // legacy/pl2_symbols.h
+struct ImportSettingEntry;
+
 // The state of one import, owned by the driver for its length.
 struct Pl2ImportContext {
   Pl2ImportContext();
@@ -90,6 +93,15 @@ struct Pl2ImportContext {
 
   // The discrete pads the pad conversions leave for placement.
   std::vector<Pl2DiscretePad> discretePads;
+
+  // The symbols of the import (legacy/pl2_symbols.h): one entry per
+  // generated definition, the remembered answers sorted by key, the copper
+  // texts of the definitions with their owners, and the file's net count
+  // (undesignated components are dropped when it is not 0).
+  std::vector<GeneratedSymbolEntry> generatedSymbols;
+  std::vector<ImportSettingEntry> importSettings;
+  std::vector<Pl2DiscretePad> copperTexts;
+  std::uint32_t netCount = 0;
 };
 
 // ---- Reading ---------------------------------------------------------------------------
