@@ -41,10 +41,6 @@ std::string PlacedChildText(const Tower* parent, std::uint16_t code) {
   return text;
 }
 
-void AddVersionRecord(const Tower* instance, std::uint32_t version) {
-  AddPlacedRecord(instance, Type_DesignVersion, version);
-}
-
 void GrowPlacedBox(pl3::Box& a, const pl3::Box& b) {
   if (IsEmptyBox(b)) return;
   if (IsEmptyBox(a)) {

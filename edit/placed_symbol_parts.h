@@ -8,12 +8,11 @@
 #include <string>
 
 #include "geometry/types.h"
+#include "objects/version_records.h"
 
 struct Tower;
 struct DesignatorInfo;
 
-// The version a new Symbol Instance is stamped with.
-constexpr std::uint32_t kSymbolInstanceVersion = 4;
 // An Imported Symbol's link to the definition it is placed with.
 constexpr std::uint16_t kTypeImportedDefinitionLink = 283;
 
@@ -28,9 +27,6 @@ void AddPlacedText(const Tower* parent, std::uint16_t code, const std::string& t
 // The newest text of the code under the parent, read within its payload; ""
 // when there is none.
 std::string PlacedChildText(const Tower* parent, std::uint16_t code);
-
-// The version record (Design Version) of a newly built symbol instance.
-void AddVersionRecord(const Tower* instance, std::uint32_t version);
 
 // Unites b into a; an empty box (all zero, or {-1, -1, 0, 0}) takes no part.
 void GrowPlacedBox(pl3::Box& a, const pl3::Box& b);

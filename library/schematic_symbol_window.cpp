@@ -76,9 +76,7 @@ CurrentWindowData* CreateSchematicSymbolData(void* window, NewObjectInfo* info) 
   InitialiseWindowData(window, *block);
   Tower* stamp = StampCreationTime(design);
   ReleaseTower(&stamp);
-  const std::uint32_t version = kSchematicSymbolVersion;
-  Tower* record = InsertEntity(design, sizeof version, Type_DesignVersion, &version);
-  ReleaseTower(&record);
+  AddVersionRecord(design, kSchematicSymbolVersion);
   ResetExtentsBox();
   StoreNewObjectInfo(design, info);
   CentreNewDocumentView(window, *block);

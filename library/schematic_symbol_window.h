@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/types.h"
+#include "objects/version_records.h"
 #include "platform/user.h"
 
 struct CurrentWindowData;
@@ -19,7 +20,6 @@ constexpr std::uint16_t kTypeSymbolOrigin = 11028;          // x, y (i32), flags
 constexpr std::uint16_t kTypeSpecialFunctionSymbol = 11022;  // empty
 constexpr std::uint16_t kTypeNetNameGraphicSymbol = 11032;   // empty
 constexpr std::uint16_t kTypePinNumberVisibility = 11037;    // u32, bit 0: numbers hidden
-constexpr std::uint32_t kSchematicSymbolVersion = 8;         // 10002 of a new symbol
 constexpr std::int32_t kSymbolOriginDefault = 1005840000;    // 27.5 inches
 
 #pragma pack(push, 1)

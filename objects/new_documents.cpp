@@ -46,7 +46,7 @@ void SetLayerBytes(CurrentWindowData& block, std::uint8_t bottom) {
 }
 
 void FinishNewDesign(CurrentWindowData& block, std::uint32_t version) {
-  InsertRecord(block.design, Type_DesignVersion, sizeof version, &version);
+  AddVersionRecord(block.design, version);
   if (ActiveWindowData) {
     ActiveWindowData->AngleAssist = 1;
     ActiveWindowData->InsertType = 1;

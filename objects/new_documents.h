@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geometry/types.h"
+#include "objects/version_records.h"
 #include "objects/view_seams.h"
 
 struct Tower;
@@ -25,11 +26,6 @@ void FreeNewObjectInfo(NewObjectInfo* info);
 // count back.
 extern std::uint32_t NewBoardDefaults[6];
 
-// The value of the version record (10002) of each new design.
-constexpr std::uint32_t kPcbDesignVersion = 36;
-constexpr std::uint32_t kPcbSymbolDesignVersion = 14;
-constexpr std::uint32_t kPadStackDesignVersion = 7;
-constexpr std::uint32_t kShapeDesignVersion = 6;
 
 // Each returns a new block (freed by its owner after FreeWindowData), or,
 // for a PCB without its information, none and no design left behind.

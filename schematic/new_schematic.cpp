@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "objects/type_codes.h"
+#include "objects/version_records.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 
 namespace {
 
-constexpr std::uint32_t kNewSchematicVersion = 17;
 
 void AddWord(const Tower* parent, std::uint16_t code, std::uint32_t value) {
   Tower* t = InsertEntity(parent, sizeof value, code, &value);
@@ -59,7 +59,7 @@ Tower* CreateSchematicRecord(const Tower* parent) {
     AddGlobalNet(nets, "GND");
     ReleaseTower(&nets);
   }
-  AddWord(schematic, Type_DesignVersion, kNewSchematicVersion);
+  AddVersionRecord(schematic, kSchematicDesignVersion);
   AddNameList(schematic, Type_SymbolInheritList, "default_package", "NAME");
   AddNameList(schematic, Type_PackageInheritList, "footprint", "NAME");
   return schematic;

@@ -18,6 +18,7 @@
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
+#include "objects/version_records.h"
 #include "objects/view_seams.h"
 #include "objects/window_state.h"
 #include "platform/reset_hooks.h"
@@ -35,7 +36,6 @@ namespace {
 
 const bool kResetRegistered = pl3::RegisterGlobalReset([] { SymbolDefinitionChooser = &ChooseAndOpenStoreItem; });
 
-constexpr std::uint32_t kPlacedSymbolVersion = 3;
 // 27.5 inches in world units: where a definition without an origin keeps it.
 constexpr std::int32_t kDefaultOrigin = 1005840000;
 constexpr std::uint16_t kTypeWindowData = 242;
