@@ -22,6 +22,16 @@ struct ConsoleLine;
 constexpr std::int32_t kPl2SymbolCentre = 1005840000;
 constexpr std::int32_t kPl2SymbolSpan = 2011680000;
 
+// A file length v in world units, v x (1/480) x 1000 x 36,576 in floating
+// point and truncated (for y the caller negates); a size code c as the half
+// size (2c + 1) x (1/960) x 1000 x 36,576, truncated. The floating form is
+// the one the earlier generation's numbers were made with: it falls one
+// short of v x 76,200 for some values.
+std::int32_t Pl2Length(std::int32_t v);
+std::int32_t Pl2HalfSize(std::uint32_t code);
+// A component's file position in the receiving window's coordinates.
+pl3::Point Pl2ComponentPosition(std::uint32_t x, std::uint32_t y);
+
 // ---- Records shared with the driver -----------------------------------------------------
 
 // A pad of a generated symbol, in world units not yet offset by the centre.
