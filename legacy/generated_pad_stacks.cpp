@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/placed_symbol_parts.h"
 #include "edit/window_data.h"
 #include "geometry/box_margins.h"
 #include "legacy/pl2_symbols.h"
@@ -26,17 +27,6 @@ constexpr std::uint8_t kSlotLayers[kPadStackSlotCount] = {1, 2, 32, 34, 35, 36, 
 constexpr std::size_t kTopSlot = 0, kInnerSlot = 1, kBottomSlot = 2;
 constexpr std::uint8_t kInnerLayers = 2;
 constexpr pl3::Box kNoBox = {-1, -1, 0, 0};
-
-void AddText(const Tower* parent, std::uint16_t code, const char* text) {
-  Tower* t = InsertEntity(parent, static_cast<std::uint32_t>(std::strlen(text) + 1), code, text);
-  ReleaseTower(&t);
-}
-
-template <typename T>
-void AddRecord(const Tower* parent, std::uint16_t code, const T& payload) {
-  Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
-  ReleaseTower(&t);
-}
 
 std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
@@ -62,8 +52,8 @@ struct PadBuild {
 OwnedTower NewGeneratedShape(const Tower* stack, pl3::Point origin) {
   OwnedTower shape(InsertEmptyEntity(stack, Type_ShapeDefinition));
   if (!shape) return shape;
-  AddText(shape.get(), Type_FileName, kGeneratedShapeName);
-  AddText(shape.get(), Type_LibraryName, kGeneratedShapeName);
+  AddPlacedText(shape.get(), Type_FileName, kGeneratedShapeName);
+  AddPlacedText(shape.get(), Type_LibraryName, kGeneratedShapeName);
   AddVersionRecord(shape.get(), kShapeDesignVersion);
   SetTowerOrigin(shape.get(), origin.x, origin.y);
   return shape;
@@ -94,7 +84,7 @@ void AddLayerRecord(PadBuild& pad, std::uint8_t layer, std::size_t shapeSlot, pl
   record.flags = layer == kInnerLayers ? kPadLayerAllInner : 0;
   record.shape = RefOf(shape);
   record.transform = Translation(-pad.position.x, -pad.position.y);
-  AddRecord(pad.stack.get(), Type_PadStackLayerInfo, record);
+  AddPlacedRecord(pad.stack.get(), Type_PadStackLayerInfo, record);
   pl3::Box box = pad.shapeBoxes[shapeSlot];
   if (box.xmin <= box.xmax) {
     pl3::TransformBox(&record.transform, &box);
@@ -104,7 +94,7 @@ void AddLayerRecord(PadBuild& pad, std::uint8_t layer, std::size_t shapeSlot, pl
 
 void FinishShapes(PadBuild& pad) {
   for (std::size_t s = 0; s < kPadStackSlotCount; ++s)
-    if (pad.slots[s].shape) AddRecord(pad.slots[s].shape.get(), Type_BoundingBox, pad.shapeBoxes[s]);
+    if (pad.slots[s].shape) AddPlacedRecord(pad.slots[s].shape.get(), Type_BoundingBox, pad.shapeBoxes[s]);
 }
 
 // The pad's instance: a Pad Stack Instance Hier with its Pad-Stack Info
@@ -116,7 +106,7 @@ void AddPadInstance(const Tower* definition, const Tower* design, const PadBuild
   info.xref = NextXrefNumber(design);
   info.definition = RefOf(pad.stack.get());
   info.transform = Translation(pad.position.x, pad.position.y);
-  AddRecord(instance.get(), Type_PadStackInfo, info);
+  AddPlacedRecord(instance.get(), Type_PadStackInfo, info);
   if (name) SetPadLabel(instance.get(), name);
 }
 
@@ -186,8 +176,8 @@ void GeneratePad(Pl2ImportContext* context, const GeneratedSymbolEntry& entry, c
     return;
   }
 
-  AddText(pad.stack.get(), Type_FileName, kGeneratedPadStackName);
-  AddText(pad.stack.get(), Type_LibraryName, kGeneratedPadStackName);
+  AddPlacedText(pad.stack.get(), Type_FileName, kGeneratedPadStackName);
+  AddPlacedText(pad.stack.get(), Type_LibraryName, kGeneratedPadStackName);
   AddVersionRecord(pad.stack.get(), kPadStackDesignVersion);
   if (!holed) {
     const std::size_t outer = HasShape(pad, kTopSlot) ? kTopSlot : kBottomSlot;
@@ -209,8 +199,8 @@ void GeneratePad(Pl2ImportContext* context, const GeneratedSymbolEntry& entry, c
   std::uint8_t definitionInfo[28] = {};
   const pl3::Transform placement = ActiveWindowData ? ActiveWindowData->PlacementTransform : pl3::kIdentityTransform;
   std::memcpy(definitionInfo + 4, &placement, sizeof placement);
-  AddRecord(pad.stack.get(), Type_PadStackDefinitionInfo, definitionInfo);
-  AddRecord(pad.stack.get(), Type_BoundingBox, stackBox);
+  AddPlacedRecord(pad.stack.get(), Type_PadStackDefinitionInfo, definitionInfo);
+  AddPlacedRecord(pad.stack.get(), Type_BoundingBox, stackBox);
   SetTowerOrigin(pad.stack.get(), kPl2SymbolCentre, kPl2SymbolCentre);
 
   const char* name = nameIndex >= 0 && static_cast<std::size_t>(nameIndex) < entry.pins.size()

@@ -203,17 +203,6 @@ bool HasChild(const Tower* t, std::uint16_t code) {
   return found;
 }
 
-template <typename T>
-void AddRecord(const Tower* parent, std::uint16_t code, const T& payload) {
-  Tower* t = InsertEntity(parent, sizeof payload, code, &payload);
-  ReleaseTower(&t);
-}
-
-void AddText(const Tower* parent, std::uint16_t code, const char* text) {
-  Tower* t = InsertEntity(parent, static_cast<std::uint32_t>(std::strlen(text) + 1), code, text);
-  ReleaseTower(&t);
-}
-
 }  // namespace
 
 Tower* ConvertPl2SymbolDefinition(Pl2ImportContext* context, std::uint32_t n, const Tower* parent) {
@@ -380,19 +369,19 @@ Tower* ConvertPl2SymbolDefinition(Pl2ImportContext* context, std::uint32_t n, co
   // Steps 10-13: masks, box, names, options.
   std::uint32_t errorMask = surfaceTop && surfaceBottom ? kErrorMaskBothSides : kErrorMask;
   if (through && surface) errorMask &= ~kMixedPadsClear;
-  AddRecord(definition.get(), Type_CompletionMaskB, errorMask);
-  AddRecord(definition.get(), Type_CompletionMaskA, kWarningMask);
+  AddPlacedRecord(definition.get(), Type_CompletionMaskB, errorMask);
+  AddPlacedRecord(definition.get(), Type_CompletionMaskA, kWarningMask);
   if (!boxed) box = {kPl2SymbolCentre, kPl2SymbolCentre, kPl2SymbolCentre, kPl2SymbolCentre};
-  AddRecord(definition.get(), Type_BoundingBox, box);
+  AddPlacedRecord(definition.get(), Type_BoundingBox, box);
   Tower* stamp = AddTimeStampRecord(definition.get());
   ReleaseTower(&stamp);
   char name[kPl2SymbolNameSize + 1];
   std::memcpy(name, body.name, sizeof name);
   TrimName(name);
-  AddText(definition.get(), Type_FileName, name);
-  AddText(definition.get(), Type_LibraryName, context->fileName.empty() ? "" : context->fileName.data());
+  AddPlacedText(definition.get(), Type_FileName, name);
+  AddPlacedText(definition.get(), Type_LibraryName, context->fileName.empty() ? "" : context->fileName.data());
   const std::uint32_t options = HasChild(definition.get(), Type_PadStackDefinition) ? 0u : 1u;
-  AddRecord(definition.get(), Type_SymbolOptions, options);
+  AddPlacedRecord(definition.get(), Type_SymbolOptions, options);
   return definition.release();
 }
 

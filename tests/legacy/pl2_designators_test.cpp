@@ -61,7 +61,8 @@ TEST(Pl2Units, TheFloatingFormFallsShortWhereTheEarlierGenerationDid) {
   EXPECT_EQ(Pl2Length(1), 76200);
   EXPECT_EQ(Pl2Length(-1), -76200);
   int shortBy1 = 0;
-  for (std::int32_t v = -32768; v < 32768; ++v) {
+  // Within the lengths a 32-bit coordinate holds.
+  for (std::int32_t v = -28000; v <= 28000; ++v) {
     const std::int64_t exact = std::int64_t{v} * 76200;
     const std::int64_t got = Pl2Length(v);
     ASSERT_LE(std::llabs(got - exact), 1) << v;

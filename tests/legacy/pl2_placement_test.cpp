@@ -121,7 +121,12 @@ TEST_F(Placement, ADesignatedComponentCarriesItsDesignatorAndOnePinPerPad) {
 }
 
 TEST_F(Placement, AnUndesignatedComponentOnANetlistLeavesItsPadsAsDiscreteObjects) {
-  ConvertAll(PadSymbol());
+  // Pads alone: a round and a square through pad.
+  pl2test::PcbFile file;
+  BodyPad square = ThroughPad(10, 0);
+  square.attributes = 3;
+  file.symbols = {{"PADS", SymbolBody({}, {}, {ThroughPad(-10, 0), square})}};
+  ConvertAll(file);
   context->netCount = 3;
   EXPECT_EQ(Place(Component(100, 100, 1, "")), nullptr) << "pads alone give no instance";
   EXPECT_TRUE(Of(design, Type_SymbolInstance).empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,9 @@ TEST_F(Definitions, ADefinitionWithoutPadsIsNotElectricalAndBoxesAtTheCentre) {
   EXPECT_EQ(box.ymin, C);
   EXPECT_EQ(box.xmax, C);
   EXPECT_EQ(box.ymax, C);
-  const std::int32_t* origin = reinterpret_cast<const std::int32_t*>(Of(definition, Type_Origin).back().payload.data());
-  EXPECT_EQ(origin[0], C);
-  EXPECT_EQ(origin[1], C);
+  const pl3::Point origin = OriginOf(definition);
+  EXPECT_EQ(origin.x, C);
+  EXPECT_EQ(origin.y, C);
   EXPECT_EQ(TextOf(definition, Type_FileName), "LOGO");
   EXPECT_EQ(TextOf(definition, Type_LibraryName), "C:\\boards\\old.pcb");
   EXPECT_EQ(U32(definition, Type_CompletionMaskB), 0x00A18064u);
@@ -101,29 +102,39 @@ TEST_F(Definitions, AThroughPadIsAPadStackOnThreeCopperLayersAndBothResists) {
   EXPECT_EQ(LayersOf(stacks[0]), (std::vector<std::uint8_t>{1, 2, 32, 34, 35}));
   EXPECT_EQ(TextOf(stacks[0], Type_FileName), "PL2 Generated PadStack");
   EXPECT_EQ(U32(stacks[0], Type_DesignVersion), 7u);
-  // One shape holds the pad's circle, shared by every layer record.
+  // One shape per copper slot holds the pad's circle; the resist records
+  // share the outer ones.
   const std::vector<Tower*> shapes = Children(stacks[0], Type_ShapeDefinition);
-  ASSERT_EQ(shapes.size(), 1u);
-  EXPECT_EQ(TextOf(shapes[0], Type_LibraryName), "PL2 Generated Shape");
-  EXPECT_EQ(U32(shapes[0], Type_DesignVersion), 6u);
+  ASSERT_EQ(shapes.size(), 3u);
   const pl3::Point pad = {C + Pl2Length(40), C - Pl2Length(20)};
-  const std::int32_t* origin = reinterpret_cast<const std::int32_t*>(Of(shapes[0], Type_Origin).back().payload.data());
-  EXPECT_EQ(origin[0], pad.x);
-  EXPECT_EQ(origin[1], pad.y);
+  std::vector<std::uint32_t> shapeRefs;
+  for (Tower* shape : shapes) {
+    EXPECT_EQ(TextOf(shape, Type_LibraryName), "PL2 Generated Shape");
+    EXPECT_EQ(U32(shape, Type_DesignVersion), 6u);
+    EXPECT_EQ(OriginOf(shape).x, pad.x);
+    EXPECT_EQ(OriginOf(shape).y, pad.y);
+    EXPECT_FALSE(Of(shape, Type_Circle).empty());
+    shapeRefs.push_back(NodeRefOf(TowerEntity(shape)));
+  }
+  std::map<std::uint8_t, std::uint32_t> shapeOfLayer;
   for (const Stored& s : Of(stacks[0], Type_PadStackLayerInfo)) {
     const auto r = s.as<PadStackLayerRecord>();
-    EXPECT_EQ(r.shape, NodeRefOf(TowerEntity(shapes[0])));
+    EXPECT_NE(std::find(shapeRefs.begin(), shapeRefs.end(), r.shape), shapeRefs.end());
+    shapeOfLayer[r.layer] = r.shape;
     EXPECT_EQ(r.transform.tx, C - pad.x) << "the shape's origin moves onto the stack's";
     EXPECT_EQ(r.transform.ty, C - pad.y);
   }
+  EXPECT_EQ(shapeOfLayer[34], shapeOfLayer[1]);
+  EXPECT_EQ(shapeOfLayer[35], shapeOfLayer[32]);
+  EXPECT_NE(shapeOfLayer[1], shapeOfLayer[32]);
+  EXPECT_NE(shapeOfLayer[1], shapeOfLayer[2]);
   // The hole sits at the stack's origin, the stack's origin at the centre.
   const std::vector<Stored> holes = Of(stacks[0], Type_Hole);
   ASSERT_EQ(holes.size(), 1u);
   EXPECT_EQ(holes[0].as<HolePayload>().hole.centreX, C);
   EXPECT_EQ(holes[0].as<HolePayload>().hole.centreY, C);
-  const std::int32_t* stackOrigin =
-      reinterpret_cast<const std::int32_t*>(Of(stacks[0], Type_Origin).back().payload.data());
-  EXPECT_EQ(stackOrigin[0], C);
+  const pl3::Point stackOrigin = OriginOf(stacks[0]);
+  EXPECT_EQ(stackOrigin.x, C);
   // The pad places the stack back at its position, named after its pin.
   const std::vector<Tower*> pads = Children(definition, Type_PadStackInstanceHier);
   ASSERT_EQ(pads.size(), 1u);

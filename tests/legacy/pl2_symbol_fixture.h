@@ -186,6 +186,10 @@ class SymbolTest : public displaytest::DisplayTest {
     ReleaseTower(&all);
     return out;
   }
+  static pl3::Point OriginOf(const Tower* item) {
+    const std::vector<Stored> s = Of(item, Type_Origin);
+    return s.empty() ? pl3::Point{-1, -1} : s.back().as<pl3::Point>();
+  }
   std::string TextOf(const Tower* parent, std::uint16_t code) {
     const std::vector<Stored> s = Of(parent, code);
     return s.empty() ? std::string("<none>") : std::string(reinterpret_cast<const char*>(s.back().payload.data()));
