@@ -146,9 +146,11 @@ void AddTrack(const Tower* definition, const BodySegment& s, std::uint8_t layer,
   t.y2 = Centred(Y(s.y1));
   Tower* stored = StoreGraphicRecord(definition, record.get(), 0);
   ReleaseTower(&stored);
-  const pl3::Box extent = {std::min(t.x1, t.x2) - w, std::min(t.y1, t.y2) - w, std::max(t.x1, t.x2) + w,
-                           std::max(t.y1, t.y2) + w};
-  pl3::UnionBox(box, &extent);
+  // The extent as the import primitives measure it: ends widened by the half-width.
+  const ImportPrimitive extent = MakeImportLine(t.x1, t.y1, t.x2, t.y2, w, 0, 0, 0, 0, 0);
+  pl3::Box own{};
+  ImportPrimitiveBox(extent, &own);
+  pl3::UnionBox(box, &own);
 }
 
 void AddDesignatorPlace(const Tower* definition, const BodyItem& item, OwnedTower& group) {
