@@ -8,6 +8,7 @@
 #include "app/core_utilities.h"
 #include "edit/window_data.h"
 #include "legacy/pl2_conversion.h"
+#include "legacy/pl2_symbols.h"
 #include "legacy/select_symbol_dialog.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
@@ -25,8 +26,8 @@ constexpr std::int32_t kTextHeights[8] = {12, 21, 30, 36, 54, 72, 108, 144};
 constexpr std::uint8_t kPinKind = 15;
 constexpr std::uint32_t kLeftJustified = 4;
 
-std::int32_t FileX(std::int16_t v) { return static_cast<std::int32_t>(v) * kPl2Unit; }
-std::int32_t FileY(std::int16_t v) { return -static_cast<std::int32_t>(v) * kPl2Unit; }
+std::int32_t FileX(std::int16_t v) { return Pl2Length(v); }
+std::int32_t FileY(std::int16_t v) { return -Pl2Length(v); }
 
 void StoreTrack(const Tower* target, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                 std::int32_t halfWidth, std::uint8_t layer) {
@@ -80,7 +81,7 @@ bool ConvertBody(Pl2ImportContext* context, std::uint32_t n, const Tower* target
       std::uint8_t w = 0, l = 0;
       if (!c.U16(&ux) || !c.U16(&uy) || !c.U8(&w) || !c.U8(&l)) return false;
       const auto qx = static_cast<std::int16_t>(ux), qy = static_cast<std::int16_t>(uy);
-      if (j > 0) StoreTrack(target, FileX(px), FileY(py), FileX(qx), FileY(qy), Pl2Radius(width), l);
+      if (j > 0) StoreTrack(target, FileX(px), FileY(py), FileX(qx), FileY(qy), Pl2HalfSize(width), l);
       px = qx;
       py = qy;
       width = w;
@@ -101,7 +102,7 @@ bool ConvertBody(Pl2ImportContext* context, std::uint32_t n, const Tower* target
       c.Bytes(text, m);
       c.position -= m;
       Tower* stored = MakeGhostText(target, FileX(static_cast<std::int16_t>(ux)), FileY(static_cast<std::int16_t>(uy)),
-                                    kTextHeights[attributes & 7] * kPl2Unit, kind, text, (attributes >> 3) & 3u,
+                                    Pl2Length(kTextHeights[attributes & 7]), kind, text, (attributes >> 3) & 3u,
                                     (attributes & 0x20) != 0, kLeftJustified, 0);
       ReleaseTower(&stored);
     }
@@ -120,7 +121,7 @@ bool ConvertBody(Pl2ImportContext* context, std::uint32_t n, const Tower* target
     Tower* t = InsertEntity(group, sizeof info, Type_Pl2PadInfo, info);
     ReleaseTower(&t);
     MakePadShapeEntities(group, attributes & 0x0Fu, FileX(static_cast<std::int16_t>(ux)),
-                         FileY(static_cast<std::int16_t>(uy)), Pl2Radius(size1), Pl2Radius(size2), 1);
+                         FileY(static_cast<std::int16_t>(uy)), Pl2HalfSize(size1), Pl2HalfSize(size2), 1);
     ReleaseTower(&group);
   }
   return true;

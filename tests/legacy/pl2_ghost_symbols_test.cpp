@@ -15,6 +15,7 @@
 #include "edit/window_data.h"
 #include "legacy/find_symbol_flag.h"
 #include "legacy/pl2_ghost_symbols.h"
+#include "legacy/pl2_symbols.h"
 #include "legacy/select_symbol_dialog.h"
 #include "objects/editor_modes.h"
 #include "objects/entity_record.h"
@@ -34,7 +35,6 @@ namespace pl2ghosttest {
 using pl2test::Bytes;
 using pl2test::Put16;
 
-constexpr std::int32_t kUnit = 76200;
 constexpr std::int32_t kOriginX = 300000000, kOriginY = 500000000;
 
 // A symbol body as the definitions lay it out: the four words, the line
@@ -168,24 +168,24 @@ TEST_F(Pl2Ghosts, LinesTakeTheWidthOfTheirFirstPointAndTheLayerOfTheirSecond) {
   ASSERT_NE(definition, nullptr);
   const auto tracks = Payloads<LinePayload>(definition, Type_Track);
   ASSERT_EQ(tracks.size(), 2u);
-  EXPECT_EQ(tracks[0].x1, 10 * kUnit);
-  EXPECT_EQ(tracks[0].y1, -20 * kUnit) << "file y grows upwards";
-  EXPECT_EQ(tracks[0].x2, 30 * kUnit);
-  EXPECT_EQ(tracks[0].width, 5 * 38100) << "code 2 of the first point: (2c + 1) x 38,100";
+  EXPECT_EQ(tracks[0].x1, Pl2Length(10));
+  EXPECT_EQ(tracks[0].y1, -Pl2Length(20)) << "file y grows upwards";
+  EXPECT_EQ(tracks[0].x2, Pl2Length(30));
+  EXPECT_EQ(tracks[0].width, Pl2HalfSize(2)) << "code 2 of the first point: (2c + 1) x 38,100";
   EXPECT_EQ(tracks[0].head.layer, 9) << "the second point's layer code, taken as it is";
   EXPECT_EQ(tracks[0].head.sizeFlags, kSizeCustom);
-  EXPECT_EQ(tracks[1].y2, 40 * kUnit);
-  EXPECT_EQ(tracks[1].width, 11 * 38100);
+  EXPECT_EQ(tracks[1].y2, Pl2Length(40));
+  EXPECT_EQ(tracks[1].width, Pl2HalfSize(5));
   EXPECT_EQ(tracks[1].head.layer, 1);
   const auto xref = Payloads<std::uint32_t>(definition, Type_Xref);
   ASSERT_EQ(xref.size(), 1u);
   EXPECT_EQ(xref[0], 0u);
   const auto box = Payloads<pl3::Box>(definition, Type_BoundingBox);
   ASSERT_EQ(box.size(), 1u);
-  EXPECT_EQ(box[0].xmin, 10 * kUnit - 5 * 38100);
-  EXPECT_EQ(box[0].xmax, 30 * kUnit + 11 * 38100);
-  EXPECT_EQ(box[0].ymin, -20 * kUnit - 11 * 38100);
-  EXPECT_EQ(box[0].ymax, 40 * kUnit + 11 * 38100);
+  EXPECT_EQ(box[0].xmin, Pl2Length(10) - Pl2HalfSize(2));
+  EXPECT_EQ(box[0].xmax, Pl2Length(30) + Pl2HalfSize(5));
+  EXPECT_EQ(box[0].ymin, -Pl2Length(20) - Pl2HalfSize(5));
+  EXPECT_EQ(box[0].ymax, Pl2Length(40) + Pl2HalfSize(5));
 }
 
 TEST_F(Pl2Ghosts, PinsKeepTheirPositionAndNameTextsTheirLayerAndTheDesignatorIsDropped) {
@@ -196,8 +196,8 @@ TEST_F(Pl2Ghosts, PinsKeepTheirPositionAndNameTextsTheirLayerAndTheDesignatorIsD
   Tower* definition = Definition();
   const auto pins = Payloads<Pl2PinRecord>(definition, Type_Pl2Pin);
   ASSERT_EQ(pins.size(), 1u);
-  EXPECT_EQ(pins[0].x, 12 * kUnit);
-  EXPECT_EQ(pins[0].y, 8 * kUnit);
+  EXPECT_EQ(pins[0].x, Pl2Length(12));
+  EXPECT_EQ(pins[0].y, Pl2Length(8));
   EXPECT_STREQ(pins[0].name, "ANODE_PIN_NAME_L") << "cut to 16 characters";
   const auto texts = Payloads<TextPayload>(definition, Type_Text);
   ASSERT_EQ(texts.size(), 1u) << "the designator place (kind 12) adds nothing";
@@ -232,8 +232,8 @@ TEST_F(Pl2Ghosts, PadsBecomePadGroupsWithTheirSurfaceMountBitAndLayer) {
   pl3::Box expected{};
   ASSERT_GT(GetPl2SymbolItemsBox(definition, &expected, 1), 0);
   EXPECT_EQ(box[0].xmax, expected.xmax);
-  EXPECT_GE(box[0].xmax, 100 * kUnit + 9 * 38100 - 1);
-  EXPECT_LE(box[0].xmin, -7 * 38100 + 1);
+  EXPECT_GE(box[0].xmax, Pl2Length(100) + Pl2HalfSize(4) - 1);
+  EXPECT_LE(box[0].xmin, -Pl2HalfSize(3) + 1);
 }
 
 TEST_F(Pl2Ghosts, ABodyCutShortKeepsWhatCameBeforeTheCut) {
@@ -259,7 +259,7 @@ TEST_F(Pl2Ghosts, AParentReceivesTheItemsInsteadOfANewDefinition) {
   EXPECT_EQ(xref[0], 1u);
   const auto tracks = Payloads<LinePayload>(parent, Type_Track);
   ASSERT_EQ(tracks.size(), 1u);
-  EXPECT_EQ(tracks[0].x2, 2 * kUnit);
+  EXPECT_EQ(tracks[0].x2, Pl2Length(2));
 }
 
 // ---- "PL2 Ghost..." ----------------------------------------------------------------------
@@ -316,8 +316,8 @@ TEST_F(Pl2Ghosts, TheMagicDecidesTheKindAndTheChosenDefinitionIsPlacedWithAFlagP
   EXPECT_EQ(InfoBoxKind(a), 0u);
   pl3::Point at{};
   ASSERT_EQ(GetInfoBoxPoints(a, &at, 1), 1u);
-  EXPECT_EQ(at.x, kOriginX + 2 * kUnit);
-  EXPECT_EQ(at.y, kOriginY - 3 * kUnit);
+  EXPECT_EQ(at.x, kOriginX + Pl2Length(2));
+  EXPECT_EQ(at.y, kOriginY - Pl2Length(3));
 }
 
 TEST_F(Pl2Ghosts, ALibraryOffersItsDefinitionsAndCancelPlacesNothing) {
@@ -488,8 +488,8 @@ TEST_F(FindFlag, AMissingFlagOrDesignatorIsReported) {
 TEST_F(FindFlag, AFoundFlagOfTheKindBringsTheCursorToIt) {
   window->EditMode = Mode_NewSymbol;
   window->Selection = PlacedSymbol(0, "U1");
-  Flag("U1", 0, {7000, 9000});  // a pin flag of the same text is no symbol flag
   Flag("U1", 6, {4572000, 9144000});
+  Flag("U1", 0, {7000, 9000});  // a newer pin flag of the same text is no symbol flag
   FindSymbolFlag(nullptr, nullptr, 6);
   EXPECT_TRUE(pl2test::MessageBoxes().empty());
   EXPECT_EQ(window->Cursor.x, 4572000);

@@ -2,6 +2,8 @@
 // the benchmark and the fuzz target to convert into; all of it goes with the
 // holder.
 #pragma once
+#include <cstddef>
+
 #include "edit/window_data.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
@@ -29,5 +31,14 @@ struct ScratchPcb {
   ScratchPcb(const ScratchPcb&) = delete;
   ScratchPcb& operator=(const ScratchPcb&) = delete;
 };
+
+// The entities directly under the design.
+inline std::size_t CountTopLevelEntities(const Tower* design) {
+  std::size_t n = 0;
+  Tower* all = GetAllChildrenTower(design);
+  while (all && FindNextEntity(all)) ++n;
+  ReleaseTower(&all);
+  return n;
+}
 
 }  // namespace pl2test
