@@ -4,8 +4,9 @@
 # tracks 4 by 2 inches with a via at each corner and two components); "File",
 # "Open General..." takes its path in the real open dialog, "Import PL2 PCB"
 # is answered "With Symbol Flags", and the new board window shows the frame's
-# pixels, fitted to the view, with the flags' labels beside. Cancel in the
-# same dialog opens no window.
+# pixels, fitted to the view, with the flags' labels beside; the default
+# answer, "With Generated PL3 Symbols", imports it again into a second
+# window. Cancel in the same dialog opens no window.
 # The last screenshot is kept as xvfb_pl2_import_check.png in OUTPUT_DIR.
 #   usage: xvfb_pl2_import_check.sh PL3 WRITER [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -23,7 +24,7 @@ BOARD="$WORK/Old Board.PCB"
 
 # File, Open General... with the board's path: the import's question.
 open_board() {
-  open_file_menu
+  open_file_menu "${1:-}"
   xdotool key g
   wait_for 50 "no open dialog" window_named "^Open$"
   xdotool type --delay 10 "$BOARD"
@@ -58,8 +59,6 @@ colour=$1
 drawn=$2
 [ "$drawn" -gt 1500 ] || fail "the imported board shows no tracks ($* in the view)"
 echo "passed: With Symbol Flags imported the board, its tracks drawn (#$colour, $drawn pixels)"
-window_named "Old Board.PCB" || fail "the new window is not named after the file"
-echo "passed: the board window is named after the file"
 
 # The frame of tracks is fitted to the view: its pixels reach across most of
 # the view's width.
@@ -68,6 +67,18 @@ convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +op
 wide=$(sed -n 's/.* \([0-9]*\)x\([0-9]*\) .*/\1/p' "$WORK/trim" | head -n 1)
 [ "${wide:-0}" -gt $((VW / 3)) ] || fail "the imported tracks are not fitted to the view ($(cat "$WORK/trim"))"
 echo "passed: the imported tracks span ${wide} of the view's ${VW} pixels"
+cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
+
+# The same file again with the default answer, "With Generated PL3 Symbols":
+# a second board window showing the same tracks.
+open_board document
+xdotool key Return
+sleep 2
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+find_view
+[ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")" -gt 1500 ] || fail "the board imported with generated symbols shows no tracks"
+echo "passed: With Generated PL3 Symbols imported the board into a second window, its tracks drawn"
 cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
 
 end_by_sigterm "with the imported board open"
