@@ -27,7 +27,7 @@ constexpr std::uint8_t kPinKind = 15;
 constexpr std::uint32_t kLeftJustified = 4;
 
 std::int32_t FileX(std::int16_t v) { return Pl2Length(v); }
-std::int32_t FileY(std::int16_t v) { return -Pl2Length(v); }
+std::int32_t FileY(std::int16_t v) { return Pl2Length(-static_cast<std::int32_t>(v)); }
 
 void StoreTrack(const Tower* target, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                 std::int32_t halfWidth, std::uint8_t layer) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_block.h"
 #include "legacy/pl2_conversion.h"
 #include "legacy/pl2_import.h"
 #include "store/tower.h"
@@ -125,6 +126,12 @@ double Import(const Bytes& file, std::uint32_t mode, std::size_t* entities) {
 }
 
 void ImportModes(benchmark::State& state) {
+  // The import settings file of mode 4012 goes to the folder the benchmark runs in.
+  SettingsBlock block{};
+  char here[] = ".";
+  block.InstallPath = here;
+  SettingsBlock* saved = Settings;
+  Settings = &block;
   const Bytes file = GeneratedBoard();
   double generated = 0, flags = 0;
   std::size_t generatedEntities = 0, flagEntities = 0;
@@ -134,6 +141,7 @@ void ImportModes(benchmark::State& state) {
     flags += Import(file, kPl2ModeSymbolFlags, &flagEntities);
     ++runs;
   }
+  Settings = saved;
   benchmark::DoNotOptimize(generatedEntities + flagEntities);
   std::printf("import with generated symbols: %.1f ms (%zu top-level entities), with flags %.1f ms (%zu), ratio %.1f\n",
               1000 * generated / runs, generatedEntities / runs, 1000 * flags / runs, flagEntities / runs,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/settings_block.h"
 #include "fuzz/fuzz_input.h"
 #include "legacy/pl2_conversion.h"
 #include "legacy/pl2_import.h"
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   context.buffer.assign(in.data, in.data + in.size);
+  // Mode 4012 reads and writes its settings file in the folder the fuzzer runs in.
+  static SettingsBlock block{};
+  static char here[] = ".";
+  block.InstallPath = here;
+  Settings = &block;
   pl3::SetMessageBoxBackend(&AnswerOk);
   pl3::SetDialogHook(kImportSymbolOptionsDialogId, &AnswerQuestion);
   {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "draw/display_list.h"
 #include "edit/window_data.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
@@ -23,6 +24,9 @@ struct ScratchPcb {
     ActiveWindowData = &block;
   }
   ~ScratchPcb() {
+    // The fit of the view at an import's end builds the display list.
+    FreeDisplayList(static_cast<DisplayList*>(block.Display));
+    block.Display = nullptr;
     ActiveWindowData = nullptr;
     block.sizeTable = FreeSizeTable(block.sizeTable);
     DeleteEntity(block.design);
