@@ -108,7 +108,7 @@ int ImportDXF(HWND window);
 // The 3D view's own origin: its view offsets back to 0 and the view repainted.
 void ResetView3DOffsets(HWND window);
 
-// ---- Earlier-generation designs (pending/pl2_command_seams_pending.cpp) ------------
+// ---- Earlier-generation designs (legacy/) ------------------------------------------
 
 // Places the symbol in hand at its earlier-generation import flag (a flag of
 // kind 6, failing that of kind 8).

@@ -393,11 +393,13 @@ DocumentEnding ImportPcb(HWND frame, UINT id, HINSTANCE instance) {
   if (OpenRequestFlags & (kOpenTakePendingItem | kOpenNamedOrImport)) {
     if (PendingContainerPath) file = strdup(PendingContainerPath);
   } else {
-    file = AskPl2PcbFile(frame);
+    file = SelectPl2PcbFile(frame, 1);
   }
   if (!file) return DocumentEnding::Forward;
   OpenRequestFlags = static_cast<std::uint8_t>((OpenRequestFlags & ~kOpenTakePendingItem) | kOpenNamedOrImport);
+  PendingImportPath = file;
   HWND window = CreatePCBWindow(instance);
+  PendingImportPath = nullptr;
   OpenRequestFlags &= static_cast<std::uint8_t>(~kOpenNamedOrImport);
   if (window) {
     const std::string path = file;

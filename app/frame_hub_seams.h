@@ -48,8 +48,10 @@ StoreItemChoice* ChooseContainerItem(HWND owner, const char* containerPath, cons
 // Dialog 1166 "Import PL2 PCB": the command of the chosen radio button
 // (4012, 2411 or 2014), or 0 when cancelled.
 UINT ShowImportPl2PcbDialog(HWND owner);
-// The import's own file dialog ("Select PL2 PCB File"): a heap path, or null.
-char* AskPl2PcbFile(HWND owner);
+// The import's own file dialog ("Select PL2 PCB File"): a heap path
+// (std::free), or null when cancelled; with `mustExist` a typed name of no
+// existing file is refused with a message.
+char* SelectPl2PcbFile(HWND owner, int mustExist);
 // Imports the file into the active (new, empty) PCB window; the command id
 // selects the symbol handling.
 void ImportPl2Pcb(const char* path, UINT command);

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
-constexpr std::uint16_t kTypePl2SymbolInfo = 164;
 constexpr std::uint16_t kTypeImportedAttribute = 290;
 constexpr std::uint16_t kTypeImportedAttributeName = 291;
 constexpr std::uint16_t kTypeImportedAttributeValue = 292;
@@ -152,7 +150,7 @@ const char* TypeLineName(const Tower* t) {
     case 111: return "Type : Shape";
     case 116: case 117: case 141: return "Type : Pad";
     case 128: return "Type : Designator";
-    case kTypePl2Symbol: return "Type : PL2 Symbol";
+    case Type_Pl2Symbol: return "Type : PL2 Symbol";
     case 202: return "Type : Label";
     default: return "Type : Unknown";
   }
@@ -173,7 +171,7 @@ bool HasLayerLine(std::uint16_t code) {
   switch (code) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 10: case 19: case 35: case 37:
     case 38: case 39: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 49: case 106:
-    case 111: case 116: case 117: case 128: case 141: case kTypePl2Symbol:
+    case 111: case 116: case 117: case 128: case 141: case Type_Pl2Symbol:
       return true;
     default:
       return false;
@@ -462,7 +460,7 @@ void LibraryLines(const Tower* t, std::uint16_t code, Lines& out) {
 
 void IdentityLines(const Tower* t, std::uint16_t code, Lines& out) {
   switch (code) {
-    case kTypePl2Symbol: {
+    case Type_Pl2Symbol: {
       Tower* text = NewestChildTower(t, Type_Text);
       out.Value("Designator", TerminatedText(TowerEntity(text), offsetof(TextPayload, text)));
       ReleaseTower(&text);
@@ -719,8 +717,8 @@ int GetInfoFirstLayer(const Tower* tower) {
     }
     case Type_PadStackInstanceInfo: return PlacedPadLayer(tower);
     case Type_PadStackInstanceHier: return PadHierLayer(tower);
-    case kTypePl2Symbol: {
-      const std::uint8_t* info = ChildPayloadOfAtLeast(tower, kTypePl2SymbolInfo, 5);
+    case Type_Pl2Symbol: {
+      const std::uint8_t* info = ChildPayloadOfAtLeast(tower, Type_Pl2SymbolInfo, 5);
       return info && (info[4] & 0x2) ? BottomSide() : TopSide();
     }
     case Type_DesignatorData: return DesignatorCopyLayer(tower);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 
 const DialogControl kSelectObjectControls[] = {
     {"STATIC", -1, "Objects...", 6, 4, 120, 10, SS_LEFT},
@@ -144,7 +143,7 @@ const char* InfoTypeName(const Tower* tower, bool forTitle) {
     case 111: return "Shape";
     case 116: case 117: case 141: return "Pad";
     case 128: return "Designator";
-    case kTypePl2Symbol: return "PL2 Symbol";
+    case Type_Pl2Symbol: return "PL2 Symbol";
     case 202: return "Label";
     default: return unknown;
   }
@@ -157,7 +156,7 @@ int IsInformativeObject(const Tower* tower) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 19: case 20:
     case 26: case 28: case 29: case 32: case 35: case 37: case 38: case 39: case 41: case 42: case 43:
     case 44: case 45: case 46: case 47: case 49: case 106: case 111: case 116: case 117: case 128:
-    case 141: case kTypePl2Symbol: case 202:
+    case 141: case Type_Pl2Symbol: case 202:
       return 1;
     default:
       return 0;

@@ -13,5 +13,8 @@ constexpr std::uint8_t kOpenNamedOrImport = 0x4;    // a pending path is named, 
 constexpr std::uint8_t kOpenNewSchematic = 0x8;     // a schematic window built from the New Schematic answer
 
 extern std::uint8_t OpenRequestFlags;
+// The earlier-generation board a PCB window is created for (with
+// kOpenNamedOrImport and without kOpenTakePendingItem), or null.
+extern const char* PendingImportPath;
 // The Tower of the item the next editor window takes (bit 0), or null.
 extern Tower* PendingItemTower;

@@ -25,8 +25,6 @@ const Tower* DisplayPl2Symbol = nullptr;
 
 namespace {
 
-constexpr std::uint16_t kTypePl2SymbolDefinition = 162;
-constexpr std::uint16_t kTypePl2Symbol = 163;
 constexpr std::uint8_t kSlotLayerClass = 128;
 
 const DisplayBuild* g_build = nullptr;
@@ -226,8 +224,8 @@ std::uint32_t GetDisplayItemFlags(const Tower* t) {
         break;
       case Type_InfoBoxHier: flags |= kItemInSymbol | kItemFixedColour; break;
       case Type_PadStackInstanceInfo: flags |= kItemPinPart; break;
-      case kTypePl2Symbol: flags |= kItemInSymbol | kItemPl2SymbolPart; break;
-      case kTypePl2SymbolDefinition: flags |= kItemPl2SymbolPart; break;
+      case Type_Pl2Symbol: flags |= kItemInSymbol | kItemPl2SymbolPart; break;
+      case Type_Pl2SymbolDefinition: flags |= kItemPl2SymbolPart; break;
       default: break;
     }
   }

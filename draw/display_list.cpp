@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 constexpr std::uint32_t kStateAllInnerLayers = 0x200000;  // StateFlags bit 21
 
 bool PathHas(const Tower* t, std::uint16_t code) { return HasRecordType(t, code) != 0; }
@@ -148,7 +147,7 @@ void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_
     case Type_SymbolInstance:
       AddSymbolInstanceToDisplayList(build);
       return;
-    case kTypePl2Symbol:
+    case Type_Pl2Symbol:
       DrawPl2Symbol(current, nullptr, placement, 37);
       return;
     case Type_InfoBoxHier:

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 
 bool IsPcbWindow() { return ActiveWindowData && ActiveWindowData->editorKind == kEditorPcb; }
 
@@ -76,7 +75,7 @@ void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
     case 34: search(DisplayList_Datums); break;
     case 46: case 47: search(DisplayList_Slots); break;
     case Type_InfoBoxHier: search(DisplayList_Markers); break;
-    case Type_SymbolInstance: case kTypePl2Symbol:
+    case Type_SymbolInstance: case Type_Pl2Symbol:
       for (DisplayListIndex index : {DisplayList_Holes, DisplayList_General, DisplayList_PinLabels,
                                      DisplayList_PreRoutes, DisplayList_Slots}) {
         search(index);

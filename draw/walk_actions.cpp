@@ -43,7 +43,6 @@ using pl3::g_raster;
   NearestPadResult = NearestPad{DBL_MAX, nullptr, 0, {0, 0}};
 });
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 constexpr std::uint16_t kTypeAttributeDisplay = 309;
 constexpr std::uint32_t kViewFilledAsBlocks = 0x100;       // ViewFlags bit 8
 constexpr std::uint32_t kViewPrimitivesInPadsOnly = 0x200;  // ViewFlags bit 9
@@ -185,7 +184,7 @@ std::int32_t DrawForPass(const pl3::Transform* transform, Tower* entity, void* p
         return DrawSymbolInstance(transform, entity, param, mode, action, result);
       }
       return WalkContainerEntity(transform, entity, param, mode, action, result);
-    case kTypePl2Symbol:
+    case Type_Pl2Symbol:
       if (WalkDrawPass == 3 || ((w.ViewFlags & kViewFilledAsBlocks) && (e->flags & kEntityFilled))) return 0;
       return WalkContainerEntity(transform, entity, param, mode, action, result);
     case Type_InfoBoxHier:
@@ -323,7 +322,7 @@ std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity,
       return WalkPlacedPad(transform, entity, param, action);
     case Type_PadStackInstanceHier:
       return InSymbolEditor() ? WalkChildren(transform, entity, param, mode, action) : 0;
-    case kTypePl2Symbol:
+    case Type_Pl2Symbol:
       if (action == WalkAction_MarkUsedSizes) {
         FillNetFlagTable(1);
         return WalkChildren(transform, entity, param, mode, action);

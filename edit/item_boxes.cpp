@@ -32,9 +32,6 @@ namespace {
 constexpr std::uint16_t kTypeSchematicRecord = 25;
 constexpr std::uint16_t kTypeSchematicSymbol = 30;
 constexpr std::uint16_t kTypePinText = 27;
-constexpr std::uint16_t kTypePl2Symbol = 163;
-constexpr std::uint16_t kTypePl2Link = 164;
-constexpr std::uint16_t kTypePl2Definition = 162;
 constexpr std::uint16_t kTypeAttributeDisplay = 309;
 constexpr std::uint16_t kTypeAttributeGroup = 306;
 constexpr std::uint16_t kTypeOriginOverride = 11028;
@@ -200,31 +197,6 @@ int SchematicSymbolBox(const Tower* item, pl3::Box* box) {
   return 1;
 }
 
-int Pl2SymbolBox(const Tower* item, pl3::Box* box) {
-  pl3::Transform t = pl3::kIdentityTransform;
-  OwnTransform(item, &t);
-  if (const std::uint8_t* origin = ChildPayloadOfAtLeast(item, Type_Origin, 8)) {
-    t.tx += ReadI32(origin, 0);
-    t.ty += ReadI32(origin, 4);
-  }
-  const std::uint8_t* link = ChildPayloadOfAtLeast(item, kTypePl2Link, 5);
-  if (link && (link[4] & kPl2LinkMirrored)) {
-    t.a = -t.a;
-    t.c = -t.c;
-  }
-  // The definition the link names gives the box; a symbol whose definition
-  // is gone falls back on the box it stored itself.
-  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
-  Tower* definition = link && design ? FindChildByReference(design, kTypePl2Definition, ReadU32(link, kPl2LinkDefinition))
-                                     : nullptr;
-  const bool fromDefinition = definition && StoredBox(definition, box);
-  ReleaseTower(&definition);
-  if (!fromDefinition && !StoredBox(item, box)) return 0;
-  GetRectangleBox(box, &t);
-  UniteChildBoxes(item, Type_Text, &t, box);
-  return 1;
-}
-
 // A marker: its label's box and every point it marks, grown by the label's
 // margin on all sides.
 int MarkerBox(const Tower* item, pl3::Box* box) {
@@ -251,6 +223,31 @@ int MarkerBox(const Tower* item, pl3::Box* box) {
 }
 
 }  // namespace
+
+int GetPl2SymbolBox(const Tower* item, pl3::Box* box) {
+  pl3::Transform t = pl3::kIdentityTransform;
+  OwnTransform(item, &t);
+  if (const std::uint8_t* origin = ChildPayloadOfAtLeast(item, Type_Origin, 8)) {
+    t.tx += ReadI32(origin, 0);
+    t.ty += ReadI32(origin, 4);
+  }
+  const std::uint8_t* link = ChildPayloadOfAtLeast(item, Type_Pl2SymbolInfo, 5);
+  if (link && (link[4] & kPl2LinkMirrored)) {
+    t.a = -t.a;
+    t.c = -t.c;
+  }
+  // The definition the link names gives the box; a symbol whose definition
+  // is gone falls back on the box it stored itself.
+  const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
+  Tower* definition = link && design ? FindChildByReference(design, Type_Pl2SymbolDefinition, ReadU32(link, kPl2LinkDefinition))
+                                     : nullptr;
+  const bool fromDefinition = definition && StoredBox(definition, box);
+  ReleaseTower(&definition);
+  if (!fromDefinition && !StoredBox(item, box)) return 0;
+  GetRectangleBox(box, &t);
+  UniteChildBoxes(item, Type_Text, &t, box);
+  return 1;
+}
 
 int GetBox(const Tower* item, pl3::Box* box) {
   Entity* e = item ? TowerEntity(item) : nullptr;
@@ -297,7 +294,7 @@ int GetBox(const Tower* item, pl3::Box* box) {
       *box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
       return 1;
     }
-    case Type_SymbolDefinition: case Type_ShapeDefinition: case Type_PadStackDefinition: case 162:
+    case Type_SymbolDefinition: case Type_ShapeDefinition: case Type_PadStackDefinition: case Type_Pl2SymbolDefinition:
     case kTypeSchematicRecord:
       return StoredBox(item, box) ? 1 : 0;
     case Type_SymbolInstance: return SymbolInstanceBox(item, box);
@@ -315,7 +312,7 @@ int GetBox(const Tower* item, pl3::Box* box) {
       return 1;
     }
     case Type_PadStackInstanceHier: return GetPadStackInstanceBox(item, box) ? 1 : 0;
-    case kTypePl2Symbol: return Pl2SymbolBox(item, box);
+    case Type_Pl2Symbol: return GetPl2SymbolBox(item, box);
     case Type_DesignatorData:
     case kTypeAttributeDisplay:
       return OffsetStoredBox(item, box);
@@ -345,7 +342,7 @@ void GetItemContentsBox(const Tower* item, int withDesignators, const pl3::Trans
                        code == Type_SymbolInstance || (code == Type_Shape && kind == kEditorPcb);
     const bool united = (code == Type_PadStackLayerInfo && kind == kEditorPadStack) ||
                         ((code == Type_PadStackInfo || code == Type_PadStackInstanceHier) && kind == kEditorPcbSymbol) ||
-                        (code == kTypePl2Symbol && kind == kEditorPcb) ||
+                        (code == Type_Pl2Symbol && kind == kEditorPcb) ||
                         (code == Type_SymbolPin && kind == kEditorSchematicSymbol) || code == kTypeAttributeGroup;
     if (boxed || united) {
       if (GetBox(children, &child) && !IsEmpty(child)) UniteUnsigned(box, child);

@@ -21,6 +21,10 @@ struct OriginRecord {
 };
 static_assert(sizeof(OriginRecord) == 12);
 
+// The box of a placed ghost symbol (163): its definition's stored box (its
+// own when the definition is gone) through its transform, origin and mirror,
+// united with its texts.
+int GetPl2SymbolBox(const Tower* item, pl3::Box* box);
 // The item's layer (its first layer, no mirroring).
 std::uint8_t GetItemLayer(const Tower* item);
 // The box of an item's children, from {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}

@@ -18,7 +18,6 @@
 namespace {
 
 // An earlier-generation symbol.
-constexpr std::uint16_t kTypePl2Symbol = 163;
 
 bool IsSchematicEditor(std::uint32_t kind) { return kind == kEditorSchematic || kind == kEditorSchematicSymbol; }
 
@@ -30,7 +29,7 @@ bool HoldsSidedItems(const SelectionInfo* list) {
     const Entity* e = item ? TowerEntity(item) : nullptr;
     if (!e) continue;
     if (e->typeCode == Type_SymbolInstance || e->typeCode == Type_PadStackInstanceHier ||
-        e->typeCode == kTypePl2Symbol)
+        e->typeCode == Type_Pl2Symbol)
       return true;
   }
   return false;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 constexpr std::uint16_t kTypeDesignatorData = 234;
 constexpr std::uint16_t kTypeInfoBox = 264;
 
@@ -87,7 +86,7 @@ const char* KindName(const Entity* e, std::uint32_t editorKind) {
     case kTypeDesignatorData: return "Designator";
     case Type_LabelHier:
     case Type_Label: return "Label";
-    case kTypePl2Symbol: return "PL2 Symbol";
+    case Type_Pl2Symbol: return "PL2 Symbol";
     case kTypeInfoBox: return "Info Box";
     default: return "Unknown";
   }
@@ -102,7 +101,7 @@ bool DescribedWithLayer(std::uint16_t code) {
     case Type_PolygonViaKeepout: case Type_PolygonPlacementKeepout: case Type_ComponentPlacementOutline:
     case Type_ComponentBodyOutline: case Type_PlatedSlot: case Type_NonPlatedSlot: case Type_PolygonWiringKeepout:
     case Type_PadStackInfo: case Type_PadStackInstanceInfo: case Type_PadStackInstanceHier:
-    case Type_PadStackLayerInfo: case Type_Designator: case kTypeDesignatorData: case kTypePl2Symbol:
+    case Type_PadStackLayerInfo: case Type_Designator: case kTypeDesignatorData: case Type_Pl2Symbol:
       return true;
     default:
       return false;

@@ -18,7 +18,6 @@ SelectionFilter CurrentSelectionFilter;
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;
 
 void ResetSelectionFilter() { CurrentSelectionFilter = SelectionFilter{}; }
 const bool gFilterResetRegistered = pl3::RegisterGlobalReset(&ResetSelectionFilter);
@@ -154,7 +153,7 @@ int PassesSelectionFilter(const SelectionFilter& filter, const Tower* item) {
     case Type_Plane: case Type_PlaneCutout: case Type_ThermalBreak: case Type_Spiral: case Type_LinkedCut:
     case Type_StarEarthTrack: case Type_SymbolInstance:
       return LayerListed(filter, item) ? 1 : 0;
-    case Type_Hole: case Type_Datum: case kTypePl2Symbol:
+    case Type_Hole: case Type_Datum: case Type_Pl2Symbol:
       return 1;
     default:
       return 0;

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::uint16_t kTypePlacedSchematicSymbol = 30;
-constexpr std::uint16_t kTypePl2Symbol = 163;
 constexpr std::uint16_t kTypeInfoBox = 264;
 
 // A Tower the caller owns, released on every road out.
@@ -181,7 +180,7 @@ void DeletePickedObject(const Tower* picked) {
     case Type_SymbolInstance:
       DeleteSymbolInstance(w, item.t);
       break;
-    case kTypePl2Symbol:
+    case Type_Pl2Symbol:
       DropEntry(RecordUndoRemove(item.t, w.UndoStep));
       CloseUndoStep(w, "Delete symbol");
       RemoveFromDisplayList(w.Display, item.t);
@@ -209,7 +208,7 @@ void DeletePickedObject(const Tower* picked) {
       break;
     }
     case Type_Text: {
-      Owned pl2(GetAncestorTower(item.t, kTypePl2Symbol));
+      Owned pl2(GetAncestorTower(item.t, Type_Pl2Symbol));
       if (pl2.t) DeletePl2Text(w, item.t, pl2.t);
       else DeleteGeneric(w, item.t);
       break;

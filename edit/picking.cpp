@@ -39,7 +39,6 @@ HitEntry* CurrentHitList = nullptr;
 namespace {
 
 constexpr std::uint16_t kTypeSchematicSymbolHier = 30;
-constexpr std::uint16_t kTypePl2Symbol = 163;
 // The fixed state of planes, datums, placed and earlier-generation symbols:
 // one bit of the node's flags for all of them.
 constexpr std::uint16_t kItemFixed = kSymbolFixed;
@@ -103,7 +102,7 @@ Tower* OfferForSelect(const Tower* item) {
   if (IsPinLocator(item)) {
     if (Tower* symbol = GetAncestorTower(item, kTypeSchematicSymbolHier)) return symbol;
   }
-  if ((code == Type_Plane || code == kTypePl2Symbol) && IsFixed(item)) return nullptr;
+  if ((code == Type_Plane || code == Type_Pl2Symbol) && IsFixed(item)) return nullptr;
   if (code == Type_SymbolInstance && IsFixed(item))
     return PickDesignatorsOfFixedSymbols() ? ShownDesignator(item) : nullptr;
   return DuplicateTower(item);
@@ -111,7 +110,7 @@ Tower* OfferForSelect(const Tower* item) {
 
 Tower* OfferForEdit(const Tower* item) {
   switch (CodeOf(item)) {
-    case Type_Datum: case Type_Centroid: case Type_SymbolPin: case kTypePl2Symbol:
+    case Type_Datum: case Type_Centroid: case Type_SymbolPin: case Type_Pl2Symbol:
       return nullptr;
     case Type_SymbolInstance:
       if (!(GetInstanceDefinitionFlag(item) & 1) && !IsManualPlacementState()) return nullptr;
@@ -351,13 +350,13 @@ namespace {
 // A text drawn inside an earlier-generation symbol stands for the symbol.
 Tower* OfferForRectangle(const Tower* item) {
   if (CodeOf(item) == Type_Text) {
-    if (Tower* symbol = GetAncestorTower(item, kTypePl2Symbol)) return symbol;
+    if (Tower* symbol = GetAncestorTower(item, Type_Pl2Symbol)) return symbol;
   }
   return DuplicateTower(item);
 }
 
 bool IsFixedKind(std::uint16_t code) {
-  return code == Type_Plane || code == Type_Datum || code == Type_SymbolInstance || code == kTypePl2Symbol;
+  return code == Type_Plane || code == Type_Datum || code == Type_SymbolInstance || code == Type_Pl2Symbol;
 }
 
 // Whether a rectangle selection of `count` hits takes the item.

@@ -172,11 +172,14 @@ std::string InfoBoxText(const Tower* infoBox) {
 
 std::uint32_t InfoBoxKind(const Tower* infoBox) { return ReadKind(infoBox); }
 
-Tower* FindInfoBoxByText(const Tower* container, int filter, const char* text) {
+Tower* FindInfoBox(const Tower* container, int kind, const char* text) {
   const std::string wanted = text ? text : "";
   for (Entity* e : InfoBoxesOf(container)) {
     OwnedTower t = TowerOn(container, e);
-    if (t && InfoBoxKindMatches(filter, ReadKind(t.get())) && InfoBoxText(t.get()) == wanted) return t.release();
+    if (!t) continue;
+    const auto found = static_cast<std::int8_t>(ReadKind(t.get()));
+    const bool kindMatches = kind == 0 || (kind > 0 ? found == kind : found != -kind);
+    if (kindMatches && InfoBoxText(t.get()) == wanted) return t.release();
   }
   return nullptr;
 }

@@ -78,9 +78,10 @@ void PlaceInfoBoxLabel(const Tower* infoBox);
 std::string InfoBoxText(const Tower* infoBox);
 std::uint32_t InfoBoxKind(const Tower* infoBox);
 
-// The first info box under the container (search order) that the filter
-// takes and whose text is exactly `text`, or null; the caller releases it.
-Tower* FindInfoBoxByText(const Tower* container, int filter, const char* text);
+// The first info box under the container (search order) whose text is
+// exactly `text` and whose kind fits: kind 0 any, a positive kind only that
+// kind, a negative kind any other; or null. The caller releases it.
+Tower* FindInfoBox(const Tower* container, int kind, const char* text);
 // 1 when the container has an info box, and either kind is 0 or an info box
 // has that kind.
 int HasInfoBoxOfKind(const Tower* container, std::uint32_t kind);

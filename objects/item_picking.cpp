@@ -25,7 +25,6 @@ constexpr std::uint32_t kFilterBit8 = 0x100;
 constexpr std::uint32_t kFilterStopAfterStopTower = 0x20;  // bit 5
 constexpr std::uint32_t kFilterSymbolSearch = 0x4000000;   // bit 26
 // Earlier-generation symbols.
-constexpr std::uint16_t kTypePl2Symbol = 163;
 // The largest squared view distance the nearest-hit search accepts; the
 // aperture, the best distance it starts from, bounds a pick.
 constexpr std::uint32_t kLargestHitDistanceSquared = 0xFFFFFFFFu;

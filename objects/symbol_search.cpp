@@ -11,11 +11,10 @@
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Symbol = 163;             // earlier-generation symbols
 
 }  // namespace
 
 Tower* FindClosestSymbol(std::int32_t x, std::int32_t y, std::uint8_t includeSelected) {
   return FindClosestOfCodes(x, y, includeSelected,
-                            {kTypeSchematicSymbol, std::uint16_t{Type_SymbolInstance}, kTypePl2Symbol});
+                            {kTypeSchematicSymbol, std::uint16_t{Type_SymbolInstance}, Type_Pl2Symbol});
 }

@@ -109,14 +109,19 @@ enum TypeCode : std::uint16_t {
   Type_RatsNestInfo = 151,
   Type_RatsNestSelectionInfo = 152,
   Type_InfoBoxPoints = 159,  // outside the name table: its name is its number
-  // Earlier-generation objects (outside the name table): a placed ghost
-  // symbol or via object (drawn and walked as a placed earlier-generation
-  // symbol), its info {definition reference, flags}, a pad group and its
-  // info {flags (bit 0 surface mount), pad layer code}.
+  // Earlier-generation (ghost) objects (outside the name table): a ghost
+  // symbol definition holding the converted items of one file definition; a
+  // placed ghost symbol or via object (drawn and walked as a placed
+  // earlier-generation symbol); its info {u32 definition reference (0 none),
+  // u32 flags (bit 1 mirrored)}; a pad group and its info {u32 flags (bit 0
+  // surface mount), u32 pad layer code}; a pin {i32 x, i32 y, 16-character
+  // name and a NUL, filler} (28 bytes).
+  Type_Pl2SymbolDefinition = 162,
   Type_Pl2Symbol = 163,
   Type_Pl2SymbolInfo = 164,
   Type_Pl2PadGroup = 165,
   Type_Pl2PadInfo = 166,
+  Type_Pl2Pin = 167,
 
   Type_BoundingBox = 200,
   Type_Bitmap = 201,

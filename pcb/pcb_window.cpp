@@ -39,6 +39,8 @@
 #include "objects/editor_seams.h"
 #include "objects/item_helpers.h"
 #include "objects/new_documents.h"
+#include "objects/pl2_ghost_records.h"
+#include "pcb/pl2_import_window.h"
 #include "objects/size_table.h"
 #include "objects/view_seams.h"
 #include "objects/type_codes.h"
@@ -62,9 +64,6 @@ ATOM PCBWindowClass = 0;
 
 namespace {
 
-constexpr std::uint16_t kTypePl2Definition = 162;
-constexpr std::uint16_t kTypePl2Symbol = 163;
-constexpr std::uint16_t kTypePl2Link = 164;
 constexpr std::uint32_t kStateCleared10 = 0x10;
 constexpr std::uint32_t kStateCleared20000 = 0x20000;
 constexpr std::uint8_t kModeMeasure = 87;
@@ -138,7 +137,11 @@ CurrentWindowData* CreateNewBoard(HWND window, const NewPcbSettings* settings) {
 
 CurrentWindowData* BuildBlock(HWND window, const CREATESTRUCTA* cs) {
   if (OpenRequestFlags & kOpenTakePendingItem) return PendingItemTower ? RetrieveOpenedBoard(window) : nullptr;
-  if (OpenRequestFlags & kOpenNamedOrImport) return CreateNewBoard(window, nullptr);
+  if (OpenRequestFlags & kOpenNamedOrImport) {
+    CurrentWindowData* block = CreatePl2ImportWindowData(window, kPl2ImportCopperLayers);
+    if (block) SetWorkingArea(block->WorkingArea);
+    return block;
+  }
   const auto* mdi = cs ? static_cast<const MDICREATESTRUCTA*>(cs->lpCreateParams) : nullptr;
   const auto* settings = mdi ? reinterpret_cast<const NewPcbSettings*>(mdi->lParam) : nullptr;
   return settings ? CreateNewBoard(window, settings) : nullptr;
@@ -172,7 +175,7 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   block->StateFlags &= ~kStateCleared20000;
   ClampViaSize(*block);
   EnsureMasterDatum(block->design);
-  DeleteUnusedPl2Definitions(block->design);
+  DeleteUnreferencedPl2Symbols(block->design);
 
   block->PendingTarget = nullptr;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(block));
@@ -340,42 +343,6 @@ void MakePCBWindowCurrent(CurrentWindowData* block) {
   if (!block) return;
   UpdateViewGlobals();
   SetWorkingArea(block->WorkingArea);
-}
-
-int DeleteUnusedPl2Definitions(const Tower* design) {
-  if (!design) return 0;
-  std::vector<NodeRef> linked;
-  Tower* symbols = GetChildTower(design, kTypePl2Symbol);
-  while (symbols && FindNextEntity(symbols)) {
-    Tower* links = GetChildTower(symbols, kTypePl2Link);
-    while (links && FindNextEntity(links)) {
-      const Entity* link = TowerEntity(links);
-      if (link->payloadSize >= 4) {
-        NodeRef ref = 0;
-        std::memcpy(&ref, EntityPayload(link), sizeof ref);
-        linked.push_back(ref);
-      }
-    }
-    ReleaseTower(&links);
-  }
-  ReleaseTower(&symbols);
-
-  int deleted = 0;
-  Tower* definitions = GetChildTower(design, kTypePl2Definition);
-  bool again = definitions != nullptr;
-  while (again) {
-    again = false;
-    ResetTowerSearch(definitions, kSearchMatch);
-    while (Entity* e = FindNextEntity(definitions)) {
-      if (std::find(linked.begin(), linked.end(), NodeRefOf(e)) != linked.end()) continue;
-      DeleteEntity(definitions);
-      ++deleted;
-      again = true;
-      break;
-    }
-  }
-  ReleaseTower(&definitions);
-  return deleted;
 }
 
 ATOM RegisterPCBWindowClass(HINSTANCE instance) {

@@ -33,6 +33,3 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 void MakePCBWindowCurrent(CurrentWindowData* block);
 // The state block a PCB window keeps, or null.
 CurrentWindowData* PCBWindowData(HWND window);
-// Deletes the earlier-generation symbol definitions (162) of the design that
-// no placed earlier-generation symbol (163) links to; the count deleted.
-int DeleteUnusedPl2Definitions(const Tower* design);

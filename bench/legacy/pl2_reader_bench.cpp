@@ -97,14 +97,6 @@ std::size_t DecodeEntries(const pl2test::Bytes& b, std::vector<DecodedPoint>& po
   return points.size() + pads.size() + texts.size();
 }
 
-std::size_t CountEntities(const Tower* design) {
-  std::size_t n = 0;
-  Tower* all = GetAllChildrenTower(design);
-  while (all && FindNextEntity(all)) ++n;
-  ReleaseTower(&all);
-  return n;
-}
-
 void ReadAndConvert(benchmark::State& state) {
   const pl2test::Bytes file = GeneratedBoard();
   double convert = 0, decode = 0;
@@ -120,7 +112,7 @@ void ReadAndConvert(benchmark::State& state) {
       ConvertPl2Vias(&context, kPl2ModeGhostSymbols);
       ConvertPl2Texts(&context);
       convert += Seconds(Clock::now() - start);
-      entities += CountEntities(scratch.block.design);
+      entities += pl2test::CountTopLevelEntities(scratch.block.design);
 
       std::vector<DecodedPoint> points, pads;
       std::vector<DecodedText> texts;

@@ -87,8 +87,8 @@ UINT ShowImportPl2PcbDialog(HWND) {
   Call("ShowImportPl2PcbDialog");
   return Recorded().importCommand;
 }
-char* AskPl2PcbFile(HWND) {
-  Call("AskPl2PcbFile");
+char* SelectPl2PcbFile(HWND, int) {
+  Call("SelectPl2PcbFile");
   return nullptr;
 }
 void ImportPl2Pcb(const char* path, UINT command) {

@@ -2,6 +2,9 @@
 // the benchmark and the fuzz target to convert into; all of it goes with the
 // holder.
 #pragma once
+#include <cstddef>
+
+#include "draw/display_list.h"
 #include "edit/window_data.h"
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
@@ -21,6 +24,9 @@ struct ScratchPcb {
     ActiveWindowData = &block;
   }
   ~ScratchPcb() {
+    // The fit of the view at an import's end builds the display list.
+    FreeDisplayList(static_cast<DisplayList*>(block.Display));
+    block.Display = nullptr;
     ActiveWindowData = nullptr;
     block.sizeTable = FreeSizeTable(block.sizeTable);
     DeleteEntity(block.design);
@@ -29,5 +35,14 @@ struct ScratchPcb {
   ScratchPcb(const ScratchPcb&) = delete;
   ScratchPcb& operator=(const ScratchPcb&) = delete;
 };
+
+// The entities directly under the design.
+inline std::size_t CountTopLevelEntities(const Tower* design) {
+  std::size_t n = 0;
+  Tower* all = GetAllChildrenTower(design);
+  while (all && FindNextEntity(all)) ++n;
+  ReleaseTower(&all);
+  return n;
+}
 
 }  // namespace pl2test

@@ -237,15 +237,20 @@ TEST_F(InfoBoxTest, TheLabelStandsAnEighthInchFromTheMeanPoint) {
 TEST_F(InfoBoxTest, LookUpsByTextAndKind) {
   Tower* a = Box("Short circuit", 3);
   Tower* b = Box("Open", 0);
-  EXPECT_EQ(FindInfoBoxByText(design, 2, "Short circuit"), nullptr) << "the kind fails the filter";
-  EXPECT_EQ(FindInfoBoxByText(design, 3, "Short"), nullptr) << "the text must be equal";
-  Tower* found = FindInfoBoxByText(design, -2, "Short circuit");
+  EXPECT_EQ(FindInfoBox(design, 2, "Short circuit"), nullptr) << "the kind fails the filter";
+  EXPECT_EQ(FindInfoBox(design, 3, "Short"), nullptr) << "the text must be equal";
+  Tower* found = FindInfoBox(design, -2, "Short circuit");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(TowerEntity(found), TowerEntity(a));
   ReleaseTower(&found);
-  found = FindInfoBoxByText(design, 5, "Open");  // kind 0 passes every filter
-  EXPECT_EQ(TowerEntity(found), TowerEntity(b));
+  EXPECT_EQ(FindInfoBox(design, 5, "Open"), nullptr) << "a positive kind takes only its own kind";
+  found = FindInfoBox(design, 0, "Open");
+  EXPECT_EQ(TowerEntity(found), TowerEntity(b)) << "kind 0 takes any";
   ReleaseTower(&found);
+  found = FindInfoBox(design, -3, "Open");
+  EXPECT_EQ(TowerEntity(found), TowerEntity(b)) << "a negative kind takes every other kind";
+  ReleaseTower(&found);
+  EXPECT_EQ(FindInfoBox(design, -3, "Short circuit"), nullptr);
 
   EXPECT_EQ(HasInfoBoxOfKind(design, 0), 1);
   EXPECT_EQ(HasInfoBoxOfKind(design, 3), 1);

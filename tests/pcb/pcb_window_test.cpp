@@ -13,6 +13,7 @@
 #include "objects/type_codes.h"
 #include "pcb/new_pcb_dialog.h"
 #include "pcb/pcb_window.h"
+#include "objects/pl2_ghost_records.h"
 #include "pcb/symbol_drop.h"
 #include "edit/view_scrolling.h"
 #include "platform/dialog_hooks.h"
@@ -180,12 +181,12 @@ TEST_F(PcbWindowTest, UnreferencedEarlierGenerationDefinitionsGoAtCreation) {
   Tower* link = InsertEntity(symbol, sizeof keptRef, 164, &keptRef);
   // A 163 whose link names nothing that exists keeps nothing alive.
   Tower* dangling = InsertEmptyEntity(b->design, 163);
-  EXPECT_EQ(DeleteUnusedPl2Definitions(b->design), 1);
+  EXPECT_EQ(DeleteUnreferencedPl2Symbols(b->design), 1);
   EXPECT_EQ(CountOfCode(b->design, 162), 1);
   Tower* left = GetChildTower(b->design, 162);
   ASSERT_NE(FindNextEntity(left), nullptr);
   EXPECT_EQ(NodeRefOf(TowerEntity(left)), keptRef);
-  EXPECT_EQ(DeleteUnusedPl2Definitions(b->design), 0);
+  EXPECT_EQ(DeleteUnreferencedPl2Symbols(b->design), 0);
   for (Tower** t : {&kept, &dropped, &symbol, &link, &dangling, &left}) ReleaseTower(t);
 }
 

@@ -1,0 +1,93 @@
+// The import of an earlier-generation board into the design of the active
+// (new) PCB window: the reader and the converters in their fixed order, with
+// the import context living for the one call.
+#include <cstring>
+
+#include "app/frame_hub_seams.h"
+#include "edit/ratsnest_seams.h"
+#include "edit/status_seams.h"
+#include "edit/window_data.h"
+#include "legacy/pl2_conversion.h"
+#include "legacy/pl2_ghost_symbols.h"
+#include "legacy/pl2_import.h"
+#include "legacy/pl2_nets_components.h"
+#include "legacy/pl2_symbols.h"
+#include "objects/console_seams.h"
+#include "objects/type_codes.h"
+#include "pcb/net_info.h"
+#include "store/tower.h"
+
+namespace {
+
+constexpr std::uint32_t kImportMessageKind = 2;
+constexpr std::uint32_t kConsoleFailure = 1;
+constexpr std::uint32_t kConsoleRunEdge = 0x404;  // information, the start or end of a run
+constexpr UINT kPaneShowComponents = 1030;           // WM_USER + 6
+constexpr std::uint16_t kTypeAllowUnnamedPins = 1016;
+constexpr std::uint32_t kOptionOn = 2;
+
+void Say(std::uint32_t flags, const char* format, const char* text) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (auto* pane = w ? static_cast<ConsolePane*>(w->Console) : nullptr)
+    AddConsoleMessage(pane, kImportMessageKind, 0, 0, 0, flags, format, text);
+}
+
+// Every Net under the design's net groups gets its Net Info.
+void GiveNetsTheirInfo(const Tower* design) {
+  Tower* groups = GetChildTower(design, Type_NetHierGroup);
+  while (groups && FindNextEntity(groups)) {
+    Tower* nets = GetChildTower(groups, Type_Net);
+    while (nets && FindNextEntity(nets)) GetNetInfo(nets);
+    ReleaseTower(&nets);
+  }
+  ReleaseTower(&groups);
+}
+
+}  // namespace
+
+void ImportPl2Pcb(const char* path, UINT mode) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->design || !path) return;
+  Pl2ImportContext context;
+  if (!ReadPl2File(&context, path)) {
+    Say(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
+    return;
+  }
+  ImportPl2PcbBuffer(&context, path, mode);
+}
+
+void ImportPl2PcbBuffer(Pl2ImportContext* file, const char* path, std::uint32_t mode) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->design) return;
+  Pl2ImportContext& context = *file;
+  Say(kConsoleRunEdge, "Importing Pelmora PCB %s", path);
+  if (mode == kPl2ModeGeneratedSymbols) LoadImportSettings(&context);
+  if (ParsePl2Header(&context) != Pl2Read_Ok) {
+    Say(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
+    return;
+  }
+  const Tower* design = w->design;
+  for (std::uint32_t n = 0; n < context.symbolCount; ++n) {
+    if (mode == kPl2ModeGeneratedSymbols) {
+      Tower* definition = ConvertPl2SymbolDefinition(&context, n, design);
+      ReleaseTower(&definition);
+    } else {
+      ConvertPl2GhostSymbol(&context, n, nullptr);
+    }
+  }
+  ConvertPl2NetsAndComponents(&context, mode);
+  ConvertPl2Tracks(&context);
+  ConvertPl2Vias(&context, mode);
+  ConvertPl2Texts(&context);
+  if (mode == kPl2ModeGeneratedSymbols) {
+    Tower* option = InsertEntity(design, sizeof kOptionOn, kTypeAllowUnnamedPins, &kOptionOn);
+    ReleaseTower(&option);
+    RefreshImportedNetlist();
+    SaveImportSettings(&context);
+  }
+  AddPlaneLayersAndFitView(&context);
+  RebuildNetMembers();
+  Docking_SendToPaneClient(Pane_ComponentBin, kPaneShowComponents, reinterpret_cast<WPARAM>(w), 0);
+  GiveNetsTheirInfo(design);
+  Say(kConsoleRunEdge, "%s", "Import complete.");
+}

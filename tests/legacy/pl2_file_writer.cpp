@@ -1,0 +1,57 @@
+// Writes an earlier-generation ".PCB" board for the real-screen check of its
+// import: a frame of thick top-layer tracks 4 by 2 inches, one via at each
+// corner, two components of one definition on a two-net table.
+//   usage: legacy_pl2_file_writer PATH
+#include <cstdio>
+#include <string>
+
+#include "tests/legacy/pl2_writer.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: legacy_pl2_file_writer PATH\n");
+    return 2;
+  }
+  using namespace pl2test;
+  PcbFile file;
+  const std::uint16_t l = 480, b = 480, r = 480 + 4 * 480, t = 480 + 2 * 480;
+  for (int i = 0; i < 8; ++i) file.trackCodes[i] = static_cast<std::uint8_t>(4 + 4 * i);
+  file.polylines = {{{l, b, 7, 1}, {r, b, 7, 1}, {r, t, 7, 1}, {l, t, 7, 1}, {l, b, 7, 1}}};
+  for (int i = 0; i < 16; ++i) {
+    file.viaPads[i] = 30;
+    file.viaHoles[i] = 10;
+  }
+  file.pads = {Via(l, b, 0, 1, 1, false), Via(r, b, 0, 1, 1, false), Via(r, t, 0, 1, 1, false),
+               Via(l, t, 0, 1, 1, false)};
+  const Bytes body = SymbolBody({}, {FieldRecord({{0, "1"}}), FieldRecord({{0, "2"}})});
+  file.symbols = {{"RES", body}};
+  const std::string placing("\x00\x00\x00\x00\x00\x01\x00", 7);
+  Component r1;
+  r1.x = l + 480;
+  r1.y = b + 480;
+  r1.record = FieldRecord({{0, "R1"}, {1, placing}, {2, "10K"}});
+  Component r2 = r1;
+  r2.x = l + 3 * 480;
+  r2.record = FieldRecord({{0, "R2"}, {1, placing}, {2, "22K"}});
+  file.components = {r1, r2};
+  Bytes table;
+  Put16(table, 1);
+  table.resize(table.size() + 10, 0);
+  std::string name = "GND";
+  name.resize(16, ' ');
+  table.insert(table.end(), name.begin(), name.end());
+  table.push_back(0);
+  Put16(table, 2);
+  table.resize(table.size() + 5, 0);
+  for (std::uint16_t c : {1, 2}) {
+    Put16(table, c);
+    Put16(table, 1);
+    table.push_back(0);
+  }
+  file.netTable = true;
+  file.netTableBytes = table;
+  const Bytes bytes = file.Write();
+  FILE* f = std::fopen(argv[1], "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+  return std::fclose(f) == 0 ? 0 : 1;
+}
