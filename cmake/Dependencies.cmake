@@ -9,6 +9,9 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # The GLU tessellator fills glyph outlines (no GL context is needed).
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+# OpenGL drawn off-screen (the 3D view): OSMesa serves the gl* calls and is
+# linked directly; -lGL and libOpenGL are never linked.
+pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 # Polygon union and difference for plane cutting (Clipper 6).
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
