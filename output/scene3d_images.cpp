@@ -128,7 +128,8 @@ void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower
   const TileRenderSave save(*block);
   const double ratio = std::max(w / W, h / H);
   block->Zoom = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(ratio));
-  const auto factor = static_cast<std::uint32_t>(std::min(4294967295.0, 4294967295.0 / ratio));
+  // The kernel scales by the factor of the truncated zoom; the origins use it too.
+  const std::uint32_t factor = pl3::ViewFactorForZoom(block->Zoom);
   block->StateFlags &= ~kStatePlaneOutlines;
   const std::int32_t originX = PixelOf(static_cast<std::uint32_t>(box.xmin), factor);
   const std::int32_t originY = PixelOf(static_cast<std::uint32_t>(box.ymin), factor);
