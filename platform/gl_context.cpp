@@ -23,21 +23,21 @@ struct HGLRC__ {
 
 namespace {
 
-constexpr int kOnlyFormat = 1;
-constexpr GLint kDepthBits = 16;
+constexpr int kGlOnlyFormat = 1;
+constexpr GLint kGlDepthBits = 16;
 
 // The windows whose pixel format was set (one format, so a set of windows).
-std::unordered_map<HWND, int>& PixelFormats() {
+std::unordered_map<HWND, int>& GlPixelFormats() {
   static std::unordered_map<HWND, int> formats;
   return formats;
 }
 
 thread_local HGLRC gCurrent = nullptr;
 
-void ForgetPixelFormats() { PixelFormats().clear(); }
-const bool gResetRegistered = pl3::RegisterGlobalReset(&ForgetPixelFormats);
+void ForgetPixelFormats() { GlPixelFormats().clear(); }
+const bool gPixelFormatReset = pl3::RegisterGlobalReset(&ForgetPixelFormats);
 
-SIZE ClientSize(HWND window) {
+SIZE GlClientSize(HWND window) {
   RECT rc{0, 0, 0, 0};
   GetClientRect(window, &rc);
   return SIZE{std::max<LONG>(1, rc.right - rc.left), std::max<LONG>(1, rc.bottom - rc.top)};
@@ -45,8 +45,8 @@ SIZE ClientSize(HWND window) {
 
 // Binds the context's buffer, making it anew at the window's client size when
 // that changed.
-bool Bind(HGLRC rc) {
-  const SIZE size = ClientSize(rc->window);
+bool GlBind(HGLRC rc) {
+  const SIZE size = GlClientSize(rc->window);
   if (size.cx != rc->width || size.cy != rc->height || rc->pixels.empty()) {
     rc->width = size.cx;
     rc->height = size.cy;
@@ -55,7 +55,7 @@ bool Bind(HGLRC rc) {
   return OSMesaMakeCurrent(rc->mesa, rc->pixels.data(), GL_UNSIGNED_BYTE, rc->width, rc->height) == GL_TRUE;
 }
 
-void Release() {
+void GlRelease() {
   OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
   gCurrent = nullptr;
 }
@@ -66,20 +66,20 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!dc || !pfd || !WindowFromDC(dc)) return 0;
   if (pfd->iPixelType != PFD_TYPE_RGBA) return 0;
   if (!(pfd->dwFlags & PFD_SUPPORT_OPENGL)) return 0;
-  return kOnlyFormat;
+  return kGlOnlyFormat;
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
   HWND window = dc ? WindowFromDC(dc) : nullptr;
-  if (!window || format != kOnlyFormat) return FALSE;
-  PixelFormats()[window] = format;
+  if (!window || format != kGlOnlyFormat) return FALSE;
+  GlPixelFormats()[window] = format;
   return TRUE;
 }
 
 HGLRC wglCreateContext(HDC dc) {
   HWND window = dc ? WindowFromDC(dc) : nullptr;
-  if (!window || !PixelFormats().contains(window)) return nullptr;
-  OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_BGRA, kDepthBits, 0, 0, nullptr);
+  if (!window || !GlPixelFormats().contains(window)) return nullptr;
+  OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_BGRA, kGlDepthBits, 0, 0, nullptr);
   if (!mesa) return nullptr;
   auto rc = std::make_unique<HGLRC__>();
   rc->mesa = mesa;
@@ -89,17 +89,17 @@ HGLRC wglCreateContext(HDC dc) {
 
 BOOL wglMakeCurrent(HDC, HGLRC rc) {
   if (!rc) {
-    Release();
+    GlRelease();
     return TRUE;
   }
-  if (!IsWindow(rc->window) || !Bind(rc)) return FALSE;
+  if (!IsWindow(rc->window) || !GlBind(rc)) return FALSE;
   gCurrent = rc;
   return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC rc) {
   if (!rc) return FALSE;
-  if (gCurrent == rc) Release();
+  if (gCurrent == rc) GlRelease();
   OSMesaDestroyContext(rc->mesa);
   delete rc;
   return TRUE;
@@ -123,7 +123,7 @@ BOOL SwapBuffers(HDC dc) {
                     static_cast<UINT>(rc->height), rc->pixels.data(), &info, DIB_RGB_COLORS);
   // A window resized since the context was bound draws its next frame at
   // the new size.
-  const SIZE size = ClientSize(rc->window);
-  if (size.cx != rc->width || size.cy != rc->height) Bind(rc);
+  const SIZE size = GlClientSize(rc->window);
+  if (size.cx != rc->width || size.cy != rc->height) GlBind(rc);
   return TRUE;
 }
