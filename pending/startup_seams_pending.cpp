@@ -13,7 +13,7 @@ namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
     "RESIZE_CLASS",
-    "TOOLSPANECLASS",    "VIEW3D_CHILD",       "CONTOUR_CHILD"};
+    "TOOLSPANECLASS",    "CONTOUR_CHILD"};
 }  // namespace
 
 bool RegisterPendingWindowClasses(HINSTANCE instance) {
@@ -33,5 +33,3 @@ bool RegisterPendingWindowClasses(HINSTANCE instance) {
 void UnregisterPendingWindowClasses(HINSTANCE instance) {
   for (const char* name : kPendingClasses) UnregisterClassA(name, instance);
 }
-
-void UpdateView3DModeMenu(HWND) {}
