@@ -779,10 +779,10 @@ std::uint32_t Select(HWND view, CurrentWindowData& w, std::uint32_t) {
   return 1;
 }
 
-// Set Origin at the cursor; a 3D view resets its own.
+// Set Origin at the cursor; a 3D view centres itself on the board point there.
 std::uint32_t SetOrigin(HWND view, CurrentWindowData& w, std::uint32_t) {
   if (w.editorKind == kKind3DView) {
-    ResetView3DOffsets(view);
+    SetView3DOrigin(view);
     return 1;
   }
   SetCoordinateOrigin(view, CursorRecord(w));

@@ -107,6 +107,9 @@ int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uin
 int ImportDXF(HWND window);
 // The 3D view's own origin: its view offsets back to 0 and the view repainted.
 void ResetView3DOffsets(HWND window);
+// The 3D view's Set Origin: the board point under the cursor becomes the
+// centre of the view.
+void SetView3DOrigin(HWND window);
 
 // ---- Earlier-generation designs (legacy/) ------------------------------------------
 

@@ -49,8 +49,9 @@ void UpdateUndoMenu(HWND frame);
 // The net editing items of a PCB window (the PCB editor's,
 // pcb/net_editing_menu.cpp).
 void UpdateNetEditMenu(HWND frame);
-// The 3D view mode items.
+// The 3D view mode items, and the 3D view's window class (output/view3d_window.cpp).
 void UpdateView3DModeMenu(HWND frame);
+ATOM RegisterView3DClass(HINSTANCE instance);
 // The root type of what the program clipboard holds, 0 when it is empty.
 std::uint16_t ProgramClipboardRootType();
 // 1 when the design has a netlist.

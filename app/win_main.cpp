@@ -218,6 +218,7 @@ void Shutdown(HINSTANCE instance) {
   UnregisterClassA(kFrameClassName, instance);
   UnregisterClassA("PCB_CHILD", instance);
   UnregisterPendingWindowClasses(instance);
+  UnregisterClassA("VIEW3D_CHILD", instance);
   UnregisterClassA("PROJECTCLASS", instance);
   UnregisterClassA("CONSOLECLASS", instance);
   UnregisterClassA("ACCELERATOREDIT", instance);
@@ -421,6 +422,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ProgramInstance = instance;
   // 17.
   if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
+      !RegisterView3DClass(instance) ||
       !RegisterProjectWindowClass(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
       !RegisterSpiceConsoleClass(instance) || !RegisterSpicePlotClass(instance) ||

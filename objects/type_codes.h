@@ -238,6 +238,19 @@ enum TypeCode : std::uint16_t {
   Type_UndoRedoCopy = 10507,      // u32: the redo slot of an undone entry, its copy below it
   Type_UndoCaption = 10508,       // a step's caption text, NUL-terminated
 
+  // The 3D view's scene document and its records (output/scene3d.h).
+  Type_View3D = 8100,               // the scene document (no payload)
+  Type_Scene3DComponent = 13000,    // one placed symbol (no payload)
+  Type_Scene3DPlacement = 13001,    // 48 bytes: position, rotation, model scale and list, side
+  Type_Scene3DModelName = 13002,    // the model file name, NUL-terminated
+  Type_Scene3DImageSet = 13003,     // the board image tiles (no payload)
+  Type_Scene3DImageTile = 13004,    // one tile (no payload)
+  Type_Scene3DHeader = 13005,       // 72 bytes: board and image sizes, scale, thickness
+  Type_Scene3DTileInfo = 13006,     // 12 bytes: texture index, unused, PNG length
+  Type_Scene3DTileImage = 13007,    // the tile's PNG bytes
+  Type_Scene3DBoardPiece = 13008,   // a board triangle cut to one tile cell
+  Type_Scene3DBoardOutline = 13009, // the board outline in scene units
+
   // Attribute records of schematics and symbol definitions.
   Type_PageNumber = 11001,          // under a Schematic: u32, one more than the number of pages
   Type_AttributeValue = 11005,      // the value text of an Attribute (31), NUL-terminated

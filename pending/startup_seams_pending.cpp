@@ -12,8 +12,7 @@
 namespace {
 // The classes whose owners are not built yet, in start-up order.
 const char* const kPendingClasses[] = {
-    "RESIZE_CLASS",
-    "VIEW3D_CHILD"};
+    "RESIZE_CLASS"};
 }  // namespace
 
 bool RegisterPendingWindowClasses(HINSTANCE instance) {
@@ -33,5 +32,3 @@ bool RegisterPendingWindowClasses(HINSTANCE instance) {
 void UnregisterPendingWindowClasses(HINSTANCE instance) {
   for (const char* name : kPendingClasses) UnregisterClassA(name, instance);
 }
-
-void UpdateView3DModeMenu(HWND) {}

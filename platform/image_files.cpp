@@ -4,10 +4,12 @@
 
 namespace pl3 {
 
-bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path) {
-  if (!path || !pixels || width <= 0 || height <= 0) return false;
+namespace {
+// A 24-bit FreeImage bitmap of 0x00RRGGBB rows (row 0 at the top), or null.
+FIBITMAP* BitmapOfPixels(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
+  if (!pixels || width <= 0 || height <= 0) return nullptr;
   FIBITMAP* image = FreeImage_Allocate(width, height, 24);
-  if (!image) return false;
+  if (!image) return nullptr;
   for (int y = 0; y < height; ++y) {
     BYTE* line = FreeImage_GetScanLine(image, height - 1 - y);  // FreeImage rows run bottom-up
     const std::uint32_t* row = pixels + y * stride;
@@ -17,7 +19,33 @@ bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdi
       line[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(row[x]);
     }
   }
+  return image;
+}
+}  // namespace
+
+bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path) {
+  if (!path) return false;
+  FIBITMAP* image = BitmapOfPixels(pixels, width, height, stride);
+  if (!image) return false;
   const bool ok = FreeImage_Save(FIF_PNG, image, path, PNG_DEFAULT) != 0;
+  FreeImage_Unload(image);
+  return ok;
+}
+
+bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                    std::vector<std::uint8_t>& out) {
+  out.clear();
+  FIBITMAP* image = BitmapOfPixels(pixels, width, height, stride);
+  if (!image) return false;
+  FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
+  bool ok = stream && FreeImage_SaveToMemory(FIF_PNG, image, stream, PNG_DEFAULT);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  if (ok && FreeImage_AcquireMemory(stream, &data, &size) && data && size)
+    out.assign(data, data + size);
+  else
+    ok = false;
+  if (stream) FreeImage_CloseMemory(stream);
   FreeImage_Unload(image);
   return ok;
 }

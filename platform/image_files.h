@@ -9,6 +9,9 @@ namespace pl3 {
 
 // Writes 0x00RRGGBB rows (row 0 at the top, `stride` pixels apart) as a PNG.
 bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path);
+// The same PNG file's bytes in memory; false (out empty) when it cannot be made.
+bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
+                    std::vector<std::uint8_t>& out);
 
 // Reads any image FreeImage knows into top-down 0x00RRGGBB pixels.
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height);

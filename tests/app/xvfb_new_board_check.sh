@@ -18,15 +18,8 @@ SHOT=xvfb_new_board_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-start_xvfb
-start_program
-
-new_board
-echo "passed: New PCB made a board window (view ${VW}x${VH} at $VX,$VY)"
-
-# A track across the middle of the view.
-MIDY=$((VY + VH / 2))
-draw_track $((VX + VW / 4)) "$MIDY" $((VX + 3 * VW / 4)) "$MIDY"
+# A new board with a track across the middle of the view.
+start_with_board_track
 shoot
 # The committed track is drawn in its layer's colour.
 set -- $(view_colour) 0

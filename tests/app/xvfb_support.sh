@@ -512,6 +512,17 @@ new_board() {
   find_view
 }
 
+# The program on a private server with a new board (File, New, New PCB)
+# and a straight track across the middle of its view; sets MIDY.
+start_with_board_track() {
+  start_xvfb
+  start_program
+  new_board
+  echo "passed: New PCB made a board window (view ${VW}x${VH} at $VX,$VY)"
+  MIDY=$((VY + VH / 2))
+  draw_track $((VX + VW / 4)) "$MIDY" $((VX + 3 * VW / 4)) "$MIDY"
+}
+
 # File, Save As: a new project named in the save dialog and the board's
 # name in "Save PCB As": save_board_as PROJECT NAME.
 save_board_as() {

@@ -111,3 +111,26 @@ TEST(DecodeImageBytes, TakesOtherFormatsThatDecodePngBytesRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Encoded pixels come back from the decoder unchanged, top row at the top;
+// nothing to encode gives no bytes.
+TEST(EncodePngBytes, RoundTripsThroughTheDecoder) {
+  const std::uint32_t pixels[] = {0x102030, 0x405060, 0x000000, 0x708090, 0xA0B0C0, 0xFFFFFF};
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(pl3::EncodePngBytes(pixels, 2, 2, 3, png));  // stride 3: the third word of each row is skipped
+  pl3::DecodedPng out;
+  ASSERT_TRUE(pl3::DecodePngBytes(png.data(), png.size(), out));
+  ASSERT_EQ(out.width, 2);
+  ASSERT_EQ(out.height, 2);
+  EXPECT_EQ(Pixel(out, 0, 0), (std::vector<int>{0x30, 0x20, 0x10, 255}));
+  EXPECT_EQ(Pixel(out, 1, 0), (std::vector<int>{0x60, 0x50, 0x40, 255}));
+  EXPECT_EQ(Pixel(out, 0, 1), (std::vector<int>{0x90, 0x80, 0x70, 255}));
+  EXPECT_EQ(Pixel(out, 1, 1), (std::vector<int>{0xC0, 0xB0, 0xA0, 255}));
+  EXPECT_FALSE(pl3::EncodePngBytes(pixels, 0, 2, 3, png));
+  EXPECT_TRUE(png.empty());
+  EXPECT_FALSE(pl3::EncodePngBytes(nullptr, 2, 2, 2, png));
+}
+
+}  // namespace

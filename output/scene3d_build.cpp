@@ -1,0 +1,223 @@
+// BuildScene3D: the snapshot of a board that a 3D view shows. The images of
+// the two sides, the board's thickness and size, one record per placed
+// symbol (position, rotation, side, model name, body outlines with heights)
+// and the board outline's pieces, in that order, then the header.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/display_list.h"
+#include "draw/display_paint.h"
+#include "edit/angle_entry.h"
+#include "edit/window_data.h"
+#include "geometry/length_units.h"
+#include "objects/attribute_services.h"
+#include "objects/payload_access.h"
+#include "objects/placed_item_records.h"
+#include "objects/symbol_instances.h"
+#include "objects/type_codes.h"
+#include "output/scene3d.h"
+#include "pcb/pcb_command_seams.h"
+
+namespace {
+
+constexpr std::uint16_t kBoardSetupCode = 13200;
+constexpr std::uint16_t kBoardValueCode = 13203;
+
+double Mm(double worldUnits) { return worldUnits / kWorldUnitsPerMm; }
+
+// The layer records of the window, put back when the images are done.
+struct LayerVisibilitySave {
+  CurrentWindowData& w;
+  LayerTable table;
+  std::int32_t singleLayer;
+  explicit LayerVisibilitySave(CurrentWindowData& block)
+      : w(block), table(block.layerTable), singleLayer(block.SingleLayer) {}
+  ~LayerVisibilitySave() {
+    w.layerTable = table;
+    w.SingleLayer = singleLayer;
+    RecolourDisplayList(static_cast<DisplayList*>(w.Display));
+  }
+  LayerVisibilitySave(const LayerVisibilitySave&) = delete;
+  LayerVisibilitySave& operator=(const LayerVisibilitySave&) = delete;
+};
+
+void ShowOnlyLayers(CurrentWindowData& w, std::initializer_list<std::uint8_t> layers) {
+  for (LayerRecord& r : w.layerTable.layers) r.flags &= ~kLayerVisible;
+  for (std::uint8_t layer : layers) w.layerTable.layers[layer].flags |= kLayerVisible;
+  w.SingleLayer = -1;
+  RecolourDisplayList(static_cast<DisplayList*>(w.Display));
+}
+
+double BoardThicknessMm(const Tower* design) {
+  Tower* setup = NewestChildTower(design, kBoardSetupCode);
+  const std::uint8_t* value = setup ? ChildPayloadOfAtLeast(setup, kBoardValueCode, sizeof(BoardValue)) : nullptr;
+  double mm = kDefaultBoardThicknessMm;
+  if (value) {
+    BoardValue v;
+    std::memcpy(&v, value, sizeof v);
+    if (v.word1 < pl3::LengthUnitCount && std::isfinite(v.thickness))
+      mm = pl3::LengthToMillimetres(pl3::LengthValue{v.thickness, v.word1});
+  }
+  ReleaseTower(&setup);
+  return mm;
+}
+
+// The item's non-empty user attribute, or empty.
+std::string UserAttribute(const Tower* item, const char* name) {
+  if (!item) return {};
+  char* text = GetUserAttributeText(item, name);
+  std::string value = text ? text : "";
+  std::free(text);
+  if (value == std::string("??") + name + "??") value.clear();
+  return value;
+}
+
+// The rotation the scene stores for an instance transform: the angle with the
+// mirroring taken out, turned the other way for a reflected or flipped part.
+double PlacementRotation(const pl3::Transform& t, bool otherSide) {
+  pl3::Transform mirror{}, rest{};
+  MakeAngleTransform(t, &mirror, &rest);
+  double rotation = GetTransformAngle(rest);
+  const bool reflection = t.a == -t.d && t.b == t.c;
+  if (rotation != 0 && (reflection || otherSide)) rotation = 360.0 - rotation;
+  return rotation;
+}
+
+// The height "IDFHeight" asks for in world units, or false.
+bool IdfHeight(const std::string& text, std::uint32_t* height) {
+  double value = 0;
+  std::uint32_t unit = 0;
+  if (text.empty() || !pl3::ParseLengthWithUnits(text, value, unit) || unit >= pl3::LengthUnitCount) return false;
+  const double units = value * static_cast<double>(pl3::WorldUnitsPerUnit[unit]);
+  if (!(units >= 0) || units > 4294967295.0) return false;
+  *height = static_cast<std::uint32_t>(units);
+  return true;
+}
+
+bool SameEntity(const Tower* a, const Tower* b) { return a && b && TowerEntity(a) == TowerEntity(b); }
+
+// Copies of the instance's body outlines (45) from the display list, shifted
+// into the box frame, counter-clockwise, with the height asked for.
+void AddBodyOutlines(const DisplayList* list, const Tower* instance, const Tower* component, const pl3::Box& box,
+                     const std::string& idfHeight) {
+  std::uint32_t height = 0;
+  const bool hasHeight = IdfHeight(idfHeight, &height);
+  for (const DisplayNode* n = list->lists[DisplayList_General]; n; n = n->next) {
+    const DisplayItem* item = n->item;
+    if (!item || item->kind != Type_ComponentBodyOutline || !item->entity) continue;
+    Tower* owner = GetAncestorTower(item->entity, Type_SymbolInstance);
+    const bool mine = SameEntity(owner, instance);
+    ReleaseTower(&owner);
+    if (!mine) continue;
+    const auto* record = reinterpret_cast<const std::uint8_t*>(PolygonItemRecord(reinterpret_cast<const PolygonItem*>(item)));
+    const std::uint32_t size = PolygonEntitySize(record);
+    if (record[48] < 3 || size > reinterpret_cast<const PolygonItem*>(item)->recordSize) continue;
+    std::vector<std::uint8_t> copy(record, record + size);
+    if (BodyOutlineAreaNegative(copy.data()) == 0) ReverseBodyOutline(copy.data(), 1);
+    for (std::uint32_t i = 0; i < copy[48]; ++i) {
+      const std::uint32_t at = 68 + 8 * i;
+      WriteI32(copy.data(), at, static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadI32(copy.data(), at)) -
+                                                          static_cast<std::uint32_t>(box.xmin)));
+      WriteI32(copy.data(), at + 4, static_cast<std::int32_t>(static_cast<std::uint32_t>(box.ymax) -
+                                                              static_cast<std::uint32_t>(ReadI32(copy.data(), at + 4))));
+    }
+    if (hasHeight) WriteU32(copy.data(), kBodyOutlineHeight, height);
+    Tower* t = InsertEntity(component, size, Type_ComponentBodyOutline, copy.data());
+    ReleaseTower(&t);
+  }
+}
+
+void AddComponent(const DisplayList* list, Tower* instance, Tower* scene, const pl3::Box& box) {
+  const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, sizeof(SymbolInstanceInfo));
+  const std::uint8_t* transform = ChildPayloadOfAtLeast(instance, Type_Transform, sizeof(pl3::Transform));
+  if (!info) return;
+  const bool otherSide = (ReadU32(info, 0) & kSymbolInstanceOtherSide) != 0;
+  pl3::Transform t = pl3::kIdentityTransform;
+  if (transform) std::memcpy(&t, transform, sizeof t);
+  std::int32_t X = t.tx, Y = t.ty;
+  GetSymbolInstanceOrigin(instance, &X, &Y);
+  Tower* definition = GetInfoSymbolDef(info);
+
+  Scene3DPlacement placement;
+  placement.x = static_cast<float>(Mm(static_cast<std::int32_t>(static_cast<std::uint32_t>(X) -
+                                                                  static_cast<std::uint32_t>(box.xmin))));
+  placement.y = static_cast<float>(Mm(static_cast<std::int32_t>(static_cast<std::uint32_t>(box.ymax) -
+                                                                  static_cast<std::uint32_t>(Y))));
+  placement.rotation = PlacementRotation(t, otherSide);
+  placement.side = otherSide ? kSideBottom : kSideTop;
+  Tower* component = InsertEmptyEntity(scene, Type_Scene3DComponent);
+  if (component) {
+    Tower* p = InsertEntity(component, sizeof placement, Type_Scene3DPlacement, &placement);
+    ReleaseTower(&p);
+    std::string model = UserAttribute(instance, "3DMODEL");
+    if (model.empty()) model = UserAttribute(definition, "3DMODEL");
+    if (!model.empty()) {
+      Tower* name = InsertEntity(component, static_cast<std::uint32_t>(model.size() + 1), Type_Scene3DModelName,
+                                 model.c_str());
+      ReleaseTower(&name);
+    }
+    AddBodyOutlines(list, instance, component, box, UserAttribute(instance, "IDFHeight"));
+  }
+  ReleaseTower(&component);
+  ReleaseTower(&definition);
+}
+
+}  // namespace
+
+bool ReadScene3DHeader(const Tower* scene, Scene3DHeader* header) {
+  const std::uint8_t* p = scene ? ChildPayloadOfAtLeast(scene, Type_Scene3DHeader, sizeof(Scene3DHeader)) : nullptr;
+  if (!p) return false;
+  std::memcpy(header, p, sizeof *header);
+  return true;
+}
+
+void WriteScene3DHeader(const Tower* scene, const Scene3DHeader& header) {
+  std::uint8_t* p = scene ? ChildPayloadOfAtLeast(scene, Type_Scene3DHeader, sizeof(Scene3DHeader)) : nullptr;
+  if (p) std::memcpy(p, &header, sizeof header);
+}
+
+void BuildScene3D(Tower* design, Tower* scene) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!design || !scene || !w || !w->Display) return;
+  auto* list = static_cast<DisplayList*>(w->Display);
+  pl3::Box box = pl3::kEmptyBox;
+  if (!GetBoardOutlineBox(list, &box)) GetDisplayListBox(list, &box);
+
+  Scene3DHeader header;
+  {
+    const LayerVisibilitySave save(*w);
+    ShowOnlyLayers(*w, {Layer_TopSilkscreen, Layer_Top, Layer_TopSolderResist});
+    RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide, &header.imageWidth, &header.imageHeight,
+                          kSideTop);
+    std::uint32_t bottomW = 0, bottomH = 0;
+    ShowOnlyLayers(*w, {Layer_Bottom, Layer_BottomSilkscreen, Layer_BottomSolderResist});
+    RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide, &bottomW, &bottomH, kSideBottom);
+  }
+  header.thicknessMm = BoardThicknessMm(design);
+  const bool empty = static_cast<std::uint32_t>(box.xmax) < static_cast<std::uint32_t>(box.xmin) ||
+                     static_cast<std::uint32_t>(box.ymax) < static_cast<std::uint32_t>(box.ymin);
+  if (!empty) {
+    header.widthMm = Mm(static_cast<std::uint32_t>(box.xmax) - static_cast<std::uint32_t>(box.xmin));
+    header.heightMm = Mm(static_cast<std::uint32_t>(box.ymax) - static_cast<std::uint32_t>(box.ymin));
+  }
+
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  while (instances && FindNextEntity(instances)) {
+    LastLevel(instances).flags |= kLevelPositioned;
+    AddComponent(list, instances, scene, box);
+  }
+  ReleaseTower(&instances);
+
+  Tower* polygon = BuildBoardOutlinePolygon(design, list);
+  if (polygon) {
+    AddBoardToScene(scene, TowerPayload(polygon));
+    DeleteEntity(polygon);
+    ReleaseTower(&polygon);
+  }
+  header.tiles = kSceneTilesPerSide;
+  Tower* h = InsertEntity(scene, sizeof header, Type_Scene3DHeader, &header);
+  ReleaseTower(&h);
+}

@@ -1,0 +1,65 @@
+#!/bin/sh
+# The 3D view on a private X server, as a user opens it: "File", "New", "New
+# PCB..." and a track drawn; "Tools", "View In 3D" opens the 3D view, whose
+# screenshot shows its clear colour round the board and the board's colours
+# on it; a drag with the left button turns the board and the picture changes.
+#   usage: xvfb_view3d_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_view3d_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${2:-}
+OUT=${3:-.}
+SHOT=xvfb_view3d_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+CLEAR=F9EFBB    # the 3D view's clear colour (0.976, 0.937, 0.733)
+BARE=196106     # bare board
+COPPER=29B404   # copper under resist
+
+frame_pixels() { count_colour "$X" "$Y" "$WIDTH" "$HEIGHT" "$1"; }
+shown_3d() {
+  shoot
+  [ "$(frame_pixels $CLEAR)" -gt 20000 ]
+}
+
+start_with_board_track
+draw_track $((VX + VW / 2)) $((VY + VH / 4)) $((VX + VW / 2)) $((VY + 3 * VH / 4))
+
+open_tools_menu
+xdotool key 3
+wait_for 300 "no 3D view was drawn" shown_3d
+clear=$(frame_pixels $CLEAR)
+bare=$(frame_pixels $BARE)
+copper=$(frame_pixels $COPPER)
+echo "clear $clear, bare board $bare, copper $copper pixels"
+[ "$bare" -gt 500 ] || [ "$copper" -gt 200 ] || fail "no board colour in the 3D view"
+passed "View In 3D showed the clear colour and the board"
+cp "$WORK/shot.png" "$WORK/before.png"
+
+# A drag from the middle of the view to the right and down turns the board.
+CX=$((X + WIDTH / 2))
+CY=$((Y + HEIGHT / 2))
+xdotool mousemove "$CX" "$CY"
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((CX + 15 * step)) $((CY + 10 * step))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+turned() {
+  shoot
+  CHANGED=$(convert "$WORK/before.png" "$WORK/shot.png" -compose difference -composite -threshold 0 \
+    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+  [ "${CHANGED:-0}" -gt 2000 ]
+}
+if within 100 turned; then
+  passed "the drag turned the board ($CHANGED pixels changed)"
+else
+  failed "the drag changed nothing (${CHANGED:-?} pixels)"
+fi
+[ "$(frame_pixels $CLEAR)" -gt 20000 ] || failed "the turned view lost its clear colour"
+finish_checks
