@@ -31,7 +31,18 @@ pl3::ClipContour CircleContour(double cx, double cy, double r) {
   return c;
 }
 
+// The clipper refuses a union with nothing in it, so a shape that covers no
+// area once on whole world units (a track of width 0, a via without copper)
+// is left out before it is asked.
+bool CoversNothing(const pl3::ClipContour& shape) {
+  pl3::ClipContour whole;
+  whole.points.reserve(shape.points.size());
+  for (const pl3::ClipVertex& v : shape.points) whole.points.push_back({std::trunc(v.x), std::trunc(v.y)});
+  return pl3::ContourArea(whole) == 0;
+}
+
 pl3::ClipResult Union(pl3::ClipContour shape, ClipPolygon* polygon) {
+  if (CoversNothing(shape)) return pl3::ClipResult::Done;
   ClipPolygon clip;
   clip.contours.push_back(std::move(shape));
   return pl3::ClipPolygons(pl3::ClipOperation::Union, *polygon, clip, polygon);

@@ -174,7 +174,10 @@ void OrderDrillPath(DrillNode* nodes, std::size_t n) {
   const std::vector<std::uint32_t> order = PlaceUnreachedParts(nodes, n, tour.data(), tour.size(), parent, tree);
   std::vector<DrillNode> result(n);
   for (std::size_t k = 0; k < n; ++k) result[k] = nodes[order[k]];
-  std::copy(result.begin(), result.end(), nodes);
+  // A pass never lengthens the tour: each pass starts from the last one's
+  // order, and the tree's walk from it can come out longer than what it was
+  // given; then the order given stands.
+  if (DrillPathLength(result.data(), n) <= DrillPathLength(nodes, n)) std::copy(result.begin(), result.end(), nodes);
   pl3::DebugTrace("removed interections drill path length = %f mm\n", DrillPathLength(nodes, n));
 }
 

@@ -25,6 +25,8 @@ DrillNode* OrderDrillGroup(DrillNode* list);
 // already in the tree, so its only edges have length 0) follows the first
 // reached node at its position; one too far from every other (more than
 // 4294967295 units) follows the tour, in the tree order of its own part.
+// When the new closed tour would be longer than the order given, the order
+// given is kept.
 void OrderDrillPath(DrillNode* nodes, std::size_t n);
 
 // No parent in the tree (the root, and nodes the tree never reached).
