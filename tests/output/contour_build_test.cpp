@@ -76,7 +76,12 @@ TEST_F(CopperGroups, AViaJoinsTracksByItsCopperRadius) {
     PutTrack(1, M, M, 2 * M, M, w);
     PutTrack(1, 2 * M + 400000, M, 3 * M, M, w);
     PutVia(2 * M + 200000, M, 20000, c.land);
-    EXPECT_EQ(Build(1).size(), c.groups) << c.land;
+    const auto g = Build(1);
+    ASSERT_EQ(g.size(), c.groups) << c.land;
+    // Joined, the land's round bridges the tracks: one outline.
+    if (c.groups == 1) {
+      EXPECT_EQ(g[0]->copper.contours.size(), 1u);
+    }
     // Start over with an empty list for the next case.
     FreeCopperGroupList(groups);
     groups = nullptr;
