@@ -41,8 +41,17 @@ bool CoversNothing(const pl3::ClipContour& shape) {
   return pl3::ContourArea(whole) == 0;
 }
 
+// While a group is collected its shapes are gathered here, in the order met,
+// and merged by one union at the end: one union of n shapes instead of n
+// unions of a growing outline, the same copper either way.
+ClipPolygon* GatheredShapes = nullptr;
+
 pl3::ClipResult Union(pl3::ClipContour shape, ClipPolygon* polygon) {
   if (CoversNothing(shape)) return pl3::ClipResult::Done;
+  if (GatheredShapes) {
+    GatheredShapes->contours.push_back(std::move(shape));
+    return pl3::ClipResult::Done;
+  }
   ClipPolygon clip;
   clip.contours.push_back(std::move(shape));
   return pl3::ClipPolygons(pl3::ClipOperation::Union, *polygon, clip, polygon);
@@ -164,8 +173,17 @@ pl3::ClipResult CollectConnectedCopper(DRCMember* member, ClipPolygon* polygon) 
   hooks.enter = EnterMember;
   hooks.context = &collect;
   hooks.followRings = false;
-  FloodCopper(member, hooks);
-  return collect.result;
+  ClipPolygon shapes;
+  GatheredShapes = &shapes;
+  try {
+    FloodCopper(member, hooks);
+  } catch (...) {
+    GatheredShapes = nullptr;
+    throw;
+  }
+  GatheredShapes = nullptr;
+  if (shapes.contours.empty()) return pl3::ClipResult::Done;
+  return pl3::ClipPolygons(pl3::ClipOperation::Union, *polygon, shapes, polygon);
 }
 
 CopperGroup* BuildCopperGroups(int layer, pl3::Box* box) {
