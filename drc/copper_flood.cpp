@@ -56,7 +56,7 @@ void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
   };
   enter(start);
   // The start's own other layers are walked first, as a touching member's are.
-  if (!frames.empty()) {
+  if (!frames.empty() && hooks.followRings) {
     frames[0].ringOf = start;
     frames[0].ring = start->ring;
   }
@@ -78,8 +78,8 @@ void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
       continue;
     }
     if (hooks.touch) hooks.touch(frames[top].m, x, hooks.context);
-    frames[top].ringOf = x;
-    frames[top].ring = x->ring;
+    frames[top].ringOf = hooks.followRings ? x : nullptr;
+    frames[top].ring = hooks.followRings ? x->ring : nullptr;
     if (!x->visited) enter(x);
   }
 }

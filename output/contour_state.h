@@ -1,9 +1,9 @@
 #pragma once
 // The records of the contour (milling) view: the board's copper merged into
 // connected groups per side, its holes and vias grouped by drill size in
-// drilling order, the milling tools and the view's own state. The view
-// window (output/contour_view.cpp) owns one ContourState; BuildContour fills
-// it once, when the window is made, from the PCB window's display list.
+// drilling order, the milling tools and the view's own state. Each contour
+// view window owns one ContourState; BuildContour (output/contour_build.cpp)
+// fills it once, when the window is made, from the PCB window's display list.
 #include <cstdint>
 #include <vector>
 
