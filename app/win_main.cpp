@@ -417,6 +417,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 13 to 16.
   RegisterShellFileTypes();
   if (!NetFS_IsInitialised()) NetFS_Initialise();
+  // Every item opened from now on is brought up to the current layout first.
+  SetLoadedItemUpgrade(&ConvertPl2ProjectTree);
   InitUIColours();
   ClearMRUList();
   ProgramInstance = instance;

@@ -18,6 +18,8 @@
 
 namespace {
 
+LoadedItemUpgrade gLoadedItemUpgrade = nullptr;
+
 struct FilingState {
   std::vector<ContainerRecord*> records;
   bool alreadyOpen = false;
@@ -109,7 +111,7 @@ Tower* ReadItem(ContainerRecord* record, const char* dataPath, const Tower* pare
   // Window handles and filing records of another run mean nothing here.
   DeleteChildEntities(document, kRecordDocumentWindow);
   DeleteChildEntities(document, kRecordContainerRecord);
-  ConvertPl2ProjectTree(document);
+  if (gLoadedItemUpgrade) gLoadedItemUpgrade(document);
   return document;
 }
 
@@ -175,6 +177,8 @@ std::string TemporaryFolder() {
 std::string ContainerPathOf(const ContainerRecord* record) { return record->handle ? record->handle->fullPath : ""; }
 
 }  // namespace
+
+void SetLoadedItemUpgrade(LoadedItemUpgrade upgrade) { gLoadedItemUpgrade = upgrade; }
 
 bool FilingAlreadyOpen() { return gFiling.alreadyOpen; }
 

@@ -11,8 +11,15 @@ struct Tower;
 
 // ---- Import of earlier-generation designs ----------------------------------------
 
-// Converts the earlier-generation records of a freshly loaded tree in place.
+// Converts the earlier-generation records of a freshly loaded tree in place:
+// every item is brought up to the current record layout (legacy/).
 void ConvertPl2ProjectTree(Tower* document);
+// What document filing runs on every item it loads, before an editor sees
+// it. The program sets ConvertPl2ProjectTree at start-up; the store's other
+// users (its tests, the project generator) need not link the upgrade, which
+// reaches every editor. Null: items load as they are stored.
+using LoadedItemUpgrade = void (*)(Tower* document);
+void SetLoadedItemUpgrade(LoadedItemUpgrade upgrade);
 
 // ---- Glyph outlines ------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "legacy/upgrade_steps.h"
+#include "store/filing_seams.h"
 #include "store/document_filing.h"
 #include "store/item_stream.h"
 #include "tests/legacy/upgrade_fixture.h"
@@ -68,6 +69,7 @@ class UpgradeThroughFiling : public UpgradeTest {
  protected:
   void SetUp() override {
     UpgradeTest::SetUp();
+    SetLoadedItemUpgrade(&ConvertPl2ProjectTree);  // as the program does at start-up
     NetFS_Initialise();
     NetFS_SetRetryInterval(1);
     parent = NewItem(800);
@@ -76,6 +78,7 @@ class UpgradeThroughFiling : public UpgradeTest {
     path = filingtest::WriteTree(pl3test::MakeTempDir("upgrade") + "/Old.p3p", tree);
   }
   void TearDown() override {
+    SetLoadedItemUpgrade(nullptr);
     DeleteEntity(parent);
     ReleaseTower(&parent);
     ShutdownFilingSystem();

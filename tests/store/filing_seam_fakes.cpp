@@ -41,6 +41,10 @@ using filingfakes::Recorded;
 int ExplorerMode = 1;
 
 void ConvertPl2ProjectTree(Tower*) { ++Recorded().conversions; }
+// Filing runs the recording upgrade on every item these tests load.
+namespace {
+const bool gUpgradeSet = (SetLoadedItemUpgrade(&ConvertPl2ProjectTree), true);
+}  // namespace
 void RemapDocumentFonts(Tower*) { ++Recorded().fontRemaps; }
 void ClearUndoHistory(const Tower*) { ++Recorded().undoClears; }
 
