@@ -4,6 +4,7 @@
 #include "edit/window_data.h"
 #include "legacy/pl2_conversion.h"
 #include "legacy/pl2_sizes.h"
+#include "geometry/box_margins.h"
 #include "legacy/pl2_symbols.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -14,7 +15,6 @@ namespace {
 
 // The ghost definition's record (162); its name joins the other
 // earlier-generation codes in objects/type_codes.h with the ghost symbols.
-constexpr std::uint16_t kTypePl2SymbolDefinition = 162;
 constexpr std::uint32_t kGhostMirrored = 0x2;
 constexpr std::uint16_t kHideOwnItems = 0x1000;
 constexpr std::uint8_t kDesignatorShown = 0x01;
@@ -24,7 +24,7 @@ constexpr std::uint32_t kSizeByFontIndex = 1;
 
 // The ghost definition (162) of the design whose Xref holds the index.
 Tower* FindGhostDefinition(const Tower* design, std::uint32_t index) {
-  Tower* definitions = GetChildTower(design, kTypePl2SymbolDefinition);
+  Tower* definitions = GetChildTower(design, Type_Pl2SymbolDefinition);
   while (definitions && FindNextEntity(definitions)) {
     const std::uint8_t* xref = ChildPayloadOfAtLeast(definitions, Type_Xref, 4);
     if (xref && ReadU32(xref, 0) == index) {
@@ -51,7 +51,7 @@ Tower* PlaceGhostSymbol(const Tower* design, const Pl2Component& component) {
     char name[32];
     FormatPl2SizeName(name, size + 1);
     const std::uint32_t font = FindOrAppendTextSize(size, name);
-    Tower* text = MakeGhostText(object, Pl2Length(component.designatorX), -Pl2Length(component.designatorY),
+    Tower* text = MakeGhostText(object, Pl2Length(component.designatorX), pl3::WrappedSub(0, Pl2Length(component.designatorY)),
                                 static_cast<std::int32_t>(font), component.designatorLayer == 9 ? 33 : 0,
                                 component.designator, (component.designatorAttributes >> 3) & 3u,
                                 (component.designatorAttributes & 0x20) != 0, kLeftJustified, kSizeByFontIndex);

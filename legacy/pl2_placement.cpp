@@ -81,7 +81,7 @@ void AddComponentDesignator(const Tower* instance, const Pl2Component& c, const 
   const std::uint32_t size = c.designatorAttributes & 7u, turns = (c.designatorAttributes >> 3) & 3u;
   const bool mirror = (c.designatorAttributes & 0x20) != 0;
   const pl3::Point at = Pl2ComponentPosition(c.x, c.y);
-  std::int32_t x = pl3::WrappedAdd(at.x, Pl2Length(c.designatorX)), y = pl3::WrappedAdd(at.y, -Pl2Length(c.designatorY));
+  std::int32_t x = pl3::WrappedAdd(at.x, Pl2Length(c.designatorX)), y = pl3::WrappedSub(at.y, Pl2Length(c.designatorY));
   if (c.designator[0]) AdjustTextOrigin(&x, &y, static_cast<unsigned char>(c.designator[0]), size, turns, mirror);
   // The copy's transform is in the definition's frame, under the placement.
   pl3::Transform transform = Pl2TextTransform(turns, mirror, x, y);

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "geometry/transform.h"
+#include "objects/type_codes.h"
 #include "tests/legacy/pl2_symbol_fixture.h"
 
 namespace pl2symboltest {
 
-constexpr std::uint16_t kGhostDefinition = 162;  // the ghost definition record
 using InfoWords = std::array<std::uint32_t, 2>;  // the 164: definition, flags
 
 class GhostPlacement : public SymbolTest {
  protected:
   // A ghost definition (162) with its Xref holding the index.
   Tower* GhostDefinition(std::uint32_t index) {
-    Tower* definition = Own(InsertEmptyEntity(design, kGhostDefinition));
+    Tower* definition = Own(InsertEmptyEntity(design, Type_Pl2SymbolDefinition));
     Add(definition, Type_Xref, index);
     return definition;
   }
