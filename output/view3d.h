@@ -107,8 +107,11 @@ ATOM RegisterView3DClass(HINSTANCE instance);
 // empty scene; the window or null.
 HWND CreateView3DWindow(HINSTANCE instance, const Tower* scene);
 LRESULT CALLBACK View3DWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The state of a 3D view window, or null.
+// The state of a 3D view window, or null (output/view3d_state.cpp, with
+// the list of open views, apart from the window so that the frame's menu
+// checks reach it without the window's code).
 View3DState* View3DStateOf(HWND window);
+extern std::vector<View3DState*> OpenViews;
 // Makes the state of a new window from its scene: scale, GL context,
 // textures, model lists; null when no state can be made.
 View3DState* CreateView3DWindowData(HWND window, Tower* scene);

@@ -1,4 +1,4 @@
-// The 3D view's menu checks of its modes, and the origin commands in a 3D view.
+// The origin commands in a 3D view.
 #include "app/command_seams.h"
 #include "app/frame_menus.h"
 #include "app/startup_seams.h"
@@ -6,18 +6,6 @@
 #include "output/view3d.h"
 #include "platform/menus.h"
 #include "platform/user.h"
-
-void UpdateView3DModeMenu(HWND frame) {
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w || w->editorKind != kKindView3D) return;
-  const View3DState* s = View3DStateOf(static_cast<HWND>(w->Window));
-  if (!s) return;
-  HMENU bar = frame ? GetMenu(frame) : nullptr;
-  if (!bar) bar = FrameMenuBar;
-  if (!bar) return;
-  for (std::uint32_t k = 0; k < 4; ++k)
-    CheckMenuItem(bar, kView3DModeMenuIds[k], MF_BYCOMMAND | (s->mode == k + 1 ? MF_CHECKED : MF_UNCHECKED));
-}
 
 void ResetView3DOffsets(HWND window) {
   View3DState* s = View3DStateOf(window);

@@ -39,7 +39,6 @@ namespace {
 constexpr UINT kView3DActivationMarker = WM_USER + 5;
 constexpr char kNoContextText[] = "unable to make current window the context";
 
-std::vector<View3DState*> OpenViews;
 // The block the program falls back to when the active 3D view closes.
 CurrentWindowData IdleBlock{};
 
@@ -357,13 +356,6 @@ std::string View3DModelPath(const char* folder, const char* name) {
   return std::string(folder ? folder : "") + "\\" + (name ? name : "");
 }
 
-View3DState* View3DStateOf(HWND window) {
-  if (!window) return nullptr;
-  const auto* block = reinterpret_cast<const CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  for (View3DState* s : OpenViews)
-    if (&s->block == block || (!block && s->window == window)) return s;
-  return nullptr;
-}
 
 View3DState* CreateView3DWindowData(HWND window, Tower* scene) {
   View3DState* s = NewView3DState(window, scene);

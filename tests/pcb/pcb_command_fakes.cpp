@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/command_seams.h"
 #include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
 #include "edit/window_data.h"
 #include "objects/console_seams.h"
 #include "objects/graphic_records.h"
+#include "output/output_commands.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
 
@@ -62,6 +64,16 @@ void Record(const std::string& call) { Calls().push_back(call); }
 using pcbfakes::Record;
 
 // ---- The features the handler reaches -------------------------------------------
+
+// The editors the output commands open (output/output_commands.h); the
+// outputs without a writer beep in the real dispatch.
+int OpenView3DCommand(HWND) { Record("3d view"); return 1; }
+int SetView3DModeCommand(UINT id, HWND) { Record("3d mode " + std::to_string(id)); return 1; }
+int OpenContourViewCommand(HWND) { Record("contour view"); return 1; }
+int InsertVectorisedBitmapCommand(HWND) { Record("bitmap"); return 1; }
+// The origin commands of a 3D view, which the command table reaches.
+void ResetView3DOffsets(HWND) { Record("3d reset origin"); }
+void SetView3DOrigin(HWND) { Record("3d set origin"); }
 
 void ImportNetCommand(std::uint32_t index) { Record("import net " + std::to_string(index)); }
 void RunListedScript(std::uint32_t index) { Record("script " + std::to_string(index)); }
