@@ -17,12 +17,4 @@ int OpenContourViewCommand(HWND) {
   MessageBeep(0);
   return 0;
 }
-int InsertVectorisedBitmapCommand(HWND) {
-  MessageBeep(0);
-  return 0;
-}
-int ImportDXF(HWND) {
-  MessageBeep(0);
-  return 0;
-}
 void ResetView3DOffsets(HWND) { MessageBeep(0); }
