@@ -2,8 +2,9 @@
 # A DXF drawing brought into a PCB symbol as its outline, checked on a
 # private X server by the pixels of screenshots: "File", "New", "New PCB
 # Symbol..." opens an empty symbol window; "Insert DXF" (its key,
-# Ctrl+Shift+Z) asks for the file in "Select DXF File", answered by typing
-# the path; the square and circle of the drawing are drawn in the view.
+# Ctrl+Shift+Z: no menu holds it) asks for the file in "Select DXF File",
+# answered by typing the path; after "Fit To Window" the square and circle
+# of the drawing are drawn in the view.
 #   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -15,12 +16,14 @@ SHOT=xvfb_dxf_import_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-# A 4 mm square about the origin with a 1.5 mm circle inside it.
+# An 80 mm square with a 30 mm circle inside it, about the point 127 mm
+# right of the coordinate origin and 127 mm below it (DXF's y grows upwards),
+# where the view's middle lies after Goto Origin.
 DXF="$WORK/outline.dxf"
 {
   printf '0\nSECTION\n2\nENTITIES\n'
-  printf '0\nLWPOLYLINE\n90\n4\n70\n1\n10\n-2\n20\n-2\n10\n2\n20\n-2\n10\n2\n20\n2\n10\n-2\n20\n2\n'
-  printf '0\nCIRCLE\n10\n0\n20\n0\n40\n1.5\n'
+  printf '0\nLWPOLYLINE\n90\n4\n70\n1\n10\n87\n20\n-167\n10\n167\n20\n-167\n10\n167\n20\n-87\n10\n87\n20\n-87\n'
+  printf '0\nCIRCLE\n10\n127\n20\n-127\n40\n30\n'
   printf '0\nENDSEC\n0\nEOF\n'
 } >"$DXF"
 
@@ -36,6 +39,11 @@ echo "passed: Insert DXF asked for the file"
 xdotool type --delay 10 "$DXF"
 xdotool key Return
 wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
+# The drawing lands about the coordinate origin: View (the menu bar's item
+# 315 pixels in), Goto Origin brings it into the view ("Goto &Origin"
+# shares its key with "Set Or&igin": the first press marks it).
+choose_from_menu 315 View o Return
+sleep 1
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 1
 drawn=$(drawn_pixels)
