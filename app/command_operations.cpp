@@ -284,7 +284,7 @@ std::uint32_t DimensionerTool(HWND view, CurrentWindowData& w, std::uint32_t) {
 }
 
 std::uint32_t InsertDxf(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (!ImportDXF(view)) return 1;
+  if (!ImportDXFCommand(view)) return 1;
   RebuildIfBoard(w);
   RedrawView(view);
   return 1;
@@ -295,6 +295,17 @@ std::uint32_t InsertDxf(HWND view, CurrentWindowData& w, std::uint32_t) {
 template <UINT Id, bool Redraw>
 std::uint32_t FrameOperation(HWND view, CurrentWindowData&, std::uint32_t) {
   if (PerformFrameCommandOperation(Id, view) && Redraw) RedrawView(view);
+  return 1;
+}
+
+// Insert Vectorised Bitmap: the current operation ends, then the import of
+// frame command 2658 runs on the window's design and the view is redrawn.
+std::uint32_t InsertVectorisedBitmap(HWND view, CurrentWindowData& w, std::uint32_t) {
+  CancelCurrentOperation(view, &w);
+  if (PerformFrameCommandOperation(2658, view)) {
+    RedrawView(view);
+    InvalidateRect(view, nullptr, FALSE);
+  }
   return 1;
 }
 
@@ -892,7 +903,7 @@ constexpr OperationRow kOperations[] = {
     {"insert.dimensioner.angle", &DimensionerTool<Type_AngleDimensioner>},
     {"insert.dimensioner.delta", &DimensionerTool<Type_Dimensioner>},
     {"insert.dxf", &InsertDxf},
-    {"insert.insertvectorisedbitmap", &FrameOperation<2658, true>},
+    {"insert.insertvectorisedbitmap", &InsertVectorisedBitmap},
     {"insert.linefromend", &InHand<&ContinueTrack>},
     {"insert.linefrompadcentre", &InHand<&InsertTrackFromPad>},
     {"insert.macroblock", &InsertMacroBlock},

@@ -102,9 +102,9 @@ int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uin
 
 // ---- Manufacturing output and the 3D view (pending/output_command_seams_pending.cpp) --
 
-// Reads a DXF drawing chosen by the user into the window's design; 1 when
-// something was read.
-int ImportDXF(HWND window);
+// Reads a DXF drawing chosen by the user into the active window's design
+// (output/dxf_import.cpp); 1 when something was made.
+int ImportDXFCommand(HWND window);
 // The 3D view's own origin: its view offsets back to 0 and the view repainted.
 void ResetView3DOffsets(HWND window);
 // The 3D view's Set Origin: the board point under the cursor becomes the

@@ -2,6 +2,8 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+
 namespace pl3 {
 
 namespace {
@@ -135,6 +137,129 @@ bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out) { retu
 
 bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out) {
   return DecodeBytes(bytes, size, out, false);
+}
+
+// ---- Image formats, one-bit images for vectorising, encoding in memory ------
+
+namespace {
+
+// A loaded bitmap unloaded with its scope.
+struct LoadedImage {
+  FIBITMAP* image = nullptr;
+  ~LoadedImage() {
+    if (image) FreeImage_Unload(image);
+  }
+};
+
+bool Readable(int format) {
+  return format >= 0 && format < FreeImage_GetFIFCount() &&
+         FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
+}
+
+FIBITMAP* LoadAs(const char* path, int format) {
+  if (!path || !Readable(format)) return nullptr;
+  return FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(format), path, 0);
+}
+
+ImageMessageHandler g_messageHandler = nullptr;
+void ForwardMessage(FREE_IMAGE_FORMAT format, const char* message) {
+  if (g_messageHandler) g_messageHandler(static_cast<int>(format), message ? message : "");
+}
+
+}  // namespace
+
+std::vector<ImageFormatInfo> ReadableImageFormats() {
+  std::vector<ImageFormatInfo> formats;
+  const int count = FreeImage_GetFIFCount();
+  for (int i = 0; i < count; ++i) {
+    const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
+    if (!FreeImage_FIFSupportsReading(format)) continue;
+    const char* description = FreeImage_GetFIFDescription(format);
+    const char* extensions = FreeImage_GetFIFExtensionList(format);
+    formats.push_back({i, description ? description : "", extensions ? extensions : ""});
+  }
+  return formats;
+}
+
+int ImageFileFormat(const char* path) {
+  if (!path) return kImageFormatUnknown;
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
+  return Readable(format) ? static_cast<int>(format) : kImageFormatUnknown;
+}
+
+bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info) {
+  LoadedImage loaded{LoadAs(path, format)};
+  if (!loaded.image) return false;
+  info.width = static_cast<int>(FreeImage_GetWidth(loaded.image));
+  info.height = static_cast<int>(FreeImage_GetHeight(loaded.image));
+  info.bitsPerPixel = static_cast<int>(FreeImage_GetBPP(loaded.image));
+  info.dotsPerMetreX = FreeImage_GetDotsPerMeterX(loaded.image);
+  return true;
+}
+
+bool LoadOneBitImage(const char* path, int format, OneBitImage& out) {
+  out = OneBitImage{};
+  LoadedImage loaded{LoadAs(path, format)};
+  if (!loaded.image) return false;
+  if (FreeImage_GetBPP(loaded.image) != 1) {
+    FIBITMAP* threshold = FreeImage_Threshold(loaded.image, 128);
+    FreeImage_Unload(loaded.image);
+    loaded.image = threshold;
+    if (!loaded.image) return false;
+  }
+  const int width = static_cast<int>(FreeImage_GetWidth(loaded.image));
+  const int height = static_cast<int>(FreeImage_GetHeight(loaded.image));
+  if (width < 0 || height < 0 || static_cast<long long>(width) * height > kMaxOneBitPixels) return false;
+  const RGBQUAD* palette = FreeImage_GetPalette(loaded.image);
+  out.paletteZeroIsBlack = palette && palette[0].rgbRed == 0 && palette[0].rgbGreen == 0 && palette[0].rgbBlue == 0;
+  out.width = width;
+  out.height = height;
+  out.pitch = (width + 7) / 8;
+  out.bits.assign(static_cast<std::size_t>(out.pitch) * height, 0);
+  for (int y = 0; y < height; ++y) {
+    const BYTE* line = FreeImage_GetScanLine(loaded.image, y);
+    if (line) std::copy(line, line + out.pitch, out.bits.begin() + static_cast<std::ptrdiff_t>(y) * out.pitch);
+  }
+  return true;
+}
+
+bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,
+                     ImageMessageHandler onMessage, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (width < 0 || height < 0 || (!rows && width > 0 && height > 0)) return false;
+  const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+  if (format < 0 || format >= FreeImage_GetFIFCount() || !FreeImage_FIFSupportsWriting(fif)) return false;
+  g_messageHandler = onMessage;
+  FreeImage_SetOutputMessage(&ForwardMessage);
+  LoadedImage image{FreeImage_Allocate(width, height, 24)};
+  bool ok = false;
+  if (image.image) {
+    for (int y = 0; y < height; ++y) {
+      BYTE* line = FreeImage_GetScanLine(image.image, y);
+      const std::uint8_t* from = rows + static_cast<std::size_t>(y) * rowBytes;
+      for (int x = 0; x < width; ++x) {
+        line[3 * x + FI_RGBA_BLUE] = from[3 * x];
+        line[3 * x + FI_RGBA_GREEN] = from[3 * x + 1];
+        line[3 * x + FI_RGBA_RED] = from[3 * x + 2];
+      }
+    }
+    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    if (memory) {
+      if (FreeImage_SaveToMemory(fif, image.image, memory, 0)) {
+        BYTE* data = nullptr;
+        DWORD size = 0;
+        if (FreeImage_AcquireMemory(memory, &data, &size)) {
+          out.assign(data, data + size);
+          ok = true;
+        }
+      }
+      FreeImage_CloseMemory(memory);
+    }
+  }
+  FreeImage_SetOutputMessage(nullptr);
+  g_messageHandler = nullptr;
+  return ok;
 }
 
 }  // namespace pl3

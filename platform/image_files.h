@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pl3 {
@@ -32,5 +33,62 @@ inline constexpr int kMaxDecodedPngSide = 4096;
 bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out);
 // The same for any image format FreeImage reads (BMP, PNG, JPEG ...).
 bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out);
+
+// ---- Image formats, one-bit images for vectorising, encoding in memory ------
+
+// FreeImage's format numbers as the program stores them.
+inline constexpr int kImageFormatUnknown = -1;
+inline constexpr int kImageFormatBmp = 0;
+inline constexpr int kImageFormatJpeg = 2;
+inline constexpr int kImageFormatPng = 13;
+
+// A format that can be read: its number, description and comma-separated extensions.
+struct ImageFormatInfo {
+  int format = kImageFormatUnknown;
+  std::string description;
+  std::string extensions;
+};
+// Every readable format, in FreeImage's order.
+std::vector<ImageFormatInfo> ReadableImageFormats();
+
+// The file's format from its contents or, when they are not recognised, from
+// its name; kImageFormatUnknown when neither says or the format cannot be read.
+int ImageFileFormat(const char* path);
+
+// What the vectorising dialog shows of a file.
+struct ImageFileInfo {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  unsigned dotsPerMetreX = 0;
+};
+// Loads the file in the format and reads its size, depth and resolution.
+bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info);
+
+// An image reduced to one bit per pixel: the file loaded, thresholded at 128
+// unless it has one bit per pixel already. Scan line 0 is the bottom row;
+// each scan line is `pitch` bytes, the leftmost pixel in the top bit.
+struct OneBitImage {
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  bool paletteZeroIsBlack = false;  // palette entry 0 has red, green and blue all 0
+  std::vector<std::uint8_t> bits;
+  int Index(int x, int y) const {
+    return (bits[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x >> 3)] >> (7 - (x & 7))) & 1;
+  }
+};
+// Images whose pixel count passes this are refused (the vectorised size
+// cannot hold them in any case).
+inline constexpr long long kMaxOneBitPixels = 1LL << 28;
+bool LoadOneBitImage(const char* path, int format, OneBitImage& out);
+
+// Messages FreeImage reports while it encodes go to this handler (none: dropped).
+using ImageMessageHandler = void (*)(int format, const char* message);
+// Encodes 24-bit rows (blue, green, red; row 0 is scan line 0, `rowBytes`
+// apart) in the format with default flags, into memory. False when FreeImage
+// cannot make the image or cannot write the format.
+bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,
+                     ImageMessageHandler onMessage, std::vector<std::uint8_t>& out);
 
 }  // namespace pl3

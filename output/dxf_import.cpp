@@ -1,0 +1,543 @@
+#include "output/dxf_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "app/command_seams.h"
+#include "draw/entity_geometry.h"
+#include "edit/window_data.h"
+#include "geometry/arcs.h"
+#include "geometry/raster_state.h"
+#include "objects/entity_record.h"
+#include "objects/graphic_records.h"
+#include "objects/item_sides.h"
+#include "objects/type_codes.h"
+#include "platform/kernel_files.h"
+#include "platform/text_case.h"
+#include "store/file_dialogs.h"
+#include "store/seams.h"
+#include "store/text_reader.h"
+#include "store/tower.h"
+
+namespace {
+
+// ---- Group codes and values --------------------------------------------------------
+
+struct GroupRow {
+  std::int32_t first, last;
+  std::uint32_t type, kind;
+};
+constexpr GroupRow kGroupTable[] = {
+    {0, 9, 1, DXFValue_Text},          {10, 59, 2, DXFValue_Double},     {60, 79, 3, DXFValue_Integer},
+    {90, 99, 4, DXFValue_Integer},     {100, 100, 1, DXFValue_Text},     {102, 102, 1, DXFValue_Text},
+    {105, 105, 1, DXFValue_Text},      {140, 147, 4, DXFValue_Integer},  {170, 178, 3, DXFValue_Integer},
+    {270, 289, 5, DXFValue_Integer},   {300, 309, 1, DXFValue_Text},     {310, 319, 6, DXFValue_Text},
+    {320, 329, 7, DXFValue_Text},      {330, 369, 8, DXFValue_Text},     {999, 999, 9, DXFValue_Text},
+    {1000, 1009, 1, DXFValue_Text},    {1010, 1059, 10, DXFValue_Double}, {1060, 1070, 3, DXFValue_Integer},
+    {1071, 1071, 4, DXFValue_Integer},
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Leading blanks and an optional sign; the rest of the text after them.
+std::size_t SkipBlanks(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return i;
+}
+
+// A decimal integer after optional blanks and sign, stopping at the first
+// other character; false when there is no digit. Values past the 32-bit
+// range are held at its ends.
+bool ParseDXFInteger(const std::string& text, std::int64_t& value) {
+  std::size_t i = SkipBlanks(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t v = 0;
+  bool digit = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    digit = true;
+    if (v < (std::int64_t{1} << 40)) v = v * 10 + (text[i] - '0');
+  }
+  v = negative ? -v : v;
+  value = v;
+  return digit;
+}
+
+std::int32_t ClampToInt32(std::int64_t v) {
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+// A decimal or exponent-form number after optional blanks and sign, stopping
+// at the first other character; 0 when there is none. A number too large for
+// a double reads as infinite (and is then out of every range).
+double ParseDXFDouble(const std::string& text) {
+  std::size_t i = SkipBlanks(text);
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Only digits and a full stop may begin the number: no "inf", "nan" or hex.
+  if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) return 0.0;
+  double v = 0.0;
+  const char* first = text.data() + i;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), v, std::chars_format::general);
+  if (error == std::errc::result_out_of_range)
+    v = std::numeric_limits<double>::infinity();
+  else if (error != std::errc())
+    v = 0.0;
+  (void)end;
+  return negative ? -v : v;
+}
+
+// ---- Coordinates -----------------------------------------------------------------
+
+constexpr double kWorldMin = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+constexpr double kWorldMax = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+
+bool InWorldRange(double v) { return v >= kWorldMin && v <= kWorldMax; }  // false for NaN
+
+// A DXF point mapped about the origin, in world units before truncation.
+struct MappedPoint {
+  double x, y;
+  bool ok() const { return InWorldRange(x) && InWorldRange(y); }
+  pl3::Point world() const { return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}; }
+};
+
+MappedPoint MapWorld(pl3::Point origin, double worldX, double worldY) {
+  return {origin.x + worldX, origin.y - worldY};
+}
+MappedPoint MapDXF(pl3::Point origin, double x, double y) {
+  return MapWorld(origin, x * kDXFUnitsPerMillimetre, y * kDXFUnitsPerMillimetre);
+}
+
+// ---- Stored pieces -----------------------------------------------------------------
+
+const pl3::Transform* CopyTransform() {
+  return ActiveWindowData ? &ActiveWindowData->PlacementTransform : &pl3::kIdentityTransform;
+}
+
+constexpr std::uint8_t kOutlineLayer = 1;
+
+// Zeroes the header and the payload bytes a piece uses (the whole working
+// record is far larger than a line or an arc).
+void ClearWorkingRecord(EntityRecord& record, std::size_t payloadBytes) {
+  std::memset(static_cast<void*>(&record), 0, offsetof(EntityRecord, payload) + payloadBytes);
+}
+constexpr std::uint8_t kBoardOutlineLineState = 0x20;
+
+// An arc with its centre, radius and direction vectors (from the centre);
+// vectors are scaled to the radius and the draw state prepared. The caller
+// has checked that every coordinate lies in range.
+bool AddDXFArc(const Tower* design, pl3::Point centre, std::int32_t radius, pl3::Point start, pl3::Point end,
+               std::int32_t width, bool swapEnds) {
+  EntityRecord record;
+  ClearWorkingRecord(record, sizeof(ArcPayload));
+  InitialiseEntityRecord(&record, Type_BoardOutlineArc, CopyTransform(), kOutlineLayer);
+  ArcPayload& arc = record.as<ArcPayload>();
+  arc.head.sizeFlags = kSizeCustom;
+  arc.width = width;
+  arc.radius = radius;
+  arc.centreX = centre.x;
+  arc.centreY = centre.y;
+  arc.startX = start.x;
+  arc.startY = start.y;
+  arc.endX = end.x;
+  arc.endY = end.y;
+  if (swapEnds) SwapSegmentEnds(&arc.startX);  // start and end directions exchange
+  ScaleVectorToLength(radius, &arc.startX, &arc.startY);
+  ScaleVectorToLength(radius, &arc.endX, &arc.endY);
+  pl3::PrepareArcEnds(&arc);
+  Tower* stored = InsertEntity(design, sizeof(ArcPayload), Type_BoardOutlineArc, &arc);
+  const bool ok = stored != nullptr;
+  ReleaseTower(&stored);
+  return ok;
+}
+
+// The world box about a centre at a radius lies in range.
+bool CircleInRange(const MappedPoint& centre, double radius) {
+  return centre.ok() && radius >= 1.0 && InWorldRange(radius) && InWorldRange(centre.x - radius) &&
+         InWorldRange(centre.x + radius) && InWorldRange(centre.y - radius) && InWorldRange(centre.y + radius);
+}
+
+// ---- The import --------------------------------------------------------------------
+
+struct Import {
+  const Tower* design;
+  pl3::Point origin;
+  TextReader& reader;
+  DXFGroup group;
+  DXFImportResult result;
+  bool stopped = false;
+
+  // Reads the next group, passing over groups whose code is outside the
+  // table; false (and the import stops) at the end of the data or at a line
+  // that cannot be read.
+  bool Next() {
+    for (;;) {
+      const int r = ReadDXFGroup(reader, group);
+      if (r == DXFRead_Group) return true;
+      if (r == DXFRead_UnknownCode) continue;
+      if (r == DXFRead_Unreadable) result.unreadableLine = group.linesRead;
+      pl3::DebugTrace("error reading.\n");
+      stopped = true;
+      return false;
+    }
+  }
+
+  void Line(const MappedPoint& a, const MappedPoint& b, std::int32_t width) {
+    if (!a.ok() || !b.ok()) {
+      ++result.skipped;
+      return;
+    }
+    const pl3::Point p = a.world(), q = b.world();
+    if (AddDXFLine(design, p.x, p.y, q.x, q.y, width, kOutlineLayer)) ++result.lines;
+  }
+
+  void Arc(const MappedPoint& centre, double radius, const MappedPoint& start, const MappedPoint& end,
+           std::int32_t width, bool swapEnds) {
+    if (!CircleInRange(centre, radius) || !start.ok() || !end.ok()) {
+      ++result.skipped;
+      return;
+    }
+    const pl3::Point c = centre.world(), s = start.world(), e = end.world();
+    const pl3::Point sv{static_cast<std::int32_t>(std::int64_t{s.x} - c.x),
+                        static_cast<std::int32_t>(std::int64_t{s.y} - c.y)};
+    const pl3::Point ev{static_cast<std::int32_t>(std::int64_t{e.x} - c.x),
+                        static_cast<std::int32_t>(std::int64_t{e.y} - c.y)};
+    if (AddDXFArc(design, c, static_cast<std::int32_t>(radius), sv, ev, width, swapEnds)) ++result.arcs;
+  }
+
+  bool AtCodeZero() const { return group.code == 0; }
+
+  // LINE: 10 x1, 20 y1, 11 x2, 21 y2; stored at the next code 0.
+  void ReadLine() {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    while (Next()) {
+      if (AtCodeZero()) {
+        Line(MapDXF(origin, x1, y1), MapDXF(origin, x2, y2), kDXFThinWidth);
+        return;
+      }
+      switch (group.code) {
+        case 10: x1 = group.real; break;
+        case 20: y1 = group.real; break;
+        case 11: x2 = group.real; break;
+        case 21: y2 = group.real; break;
+        default: break;
+      }
+    }
+  }
+
+  // Reads groups up to the next code 0; false when the data ended first.
+  bool SkipToCodeZero() {
+    while (Next())
+      if (AtCodeZero()) return true;
+    return false;
+  }
+
+  // POLYLINE with its VERTEX records: a line from each vertex to the next.
+  // The code-0 group that ends the vertex list (SEQEND) stays pending.
+  void ReadPolyline() {
+    if (!SkipToCodeZero() || !IsDXFText(group, "VERTEX")) return;
+    bool havePrevious = false;
+    MappedPoint previous{};
+    double x = 0, y = 0;
+    for (;;) {
+      if (!SkipVertexValues(x, y)) return;
+      const MappedPoint vertex = MapDXF(origin, x, y);
+      if (havePrevious) Line(previous, vertex, kDXFThinWidth);
+      previous = vertex;
+      havePrevious = true;
+      if (!IsDXFText(group, "VERTEX")) return;
+    }
+  }
+  bool SkipVertexValues(double& x, double& y) {
+    while (Next()) {
+      if (AtCodeZero()) return true;
+      if (group.code == 10) x = group.real;
+      if (group.code == 20) y = group.real;
+    }
+    return false;
+  }
+
+  // CIRCLE: 10 cx, 20 cy, 40 r; a full arc, both vectors (r, 0).
+  void ReadCircle() {
+    double cx = 0, cy = 0, r = 0;
+    while (Next()) {
+      if (AtCodeZero()) {
+        const MappedPoint centre = MapDXF(origin, cx, cy);
+        const double radius = std::trunc(r * kDXFUnitsPerMillimetre);
+        const MappedPoint rim{centre.x + radius, centre.y};
+        Arc(centre, radius, rim, rim, kDXFThinWidth, false);
+        return;
+      }
+      switch (group.code) {
+        case 10: cx = group.real; break;
+        case 20: cy = group.real; break;
+        case 40: r = group.real; break;
+        default: break;
+      }
+    }
+  }
+
+  // ARC: 10 cx, 20 cy, 40 r, 50 and 51 the end angles in degrees. The ends
+  // are exchanged so that the arc runs in the board's sense after the y turn.
+  void ReadArc() {
+    double cx = 0, cy = 0, r = 0, a1 = 0, a2 = 0;
+    while (Next()) {
+      if (AtCodeZero()) {
+        a1 *= kDXFRadiansPerDegree;
+        a2 *= kDXFRadiansPerDegree;
+        const MappedPoint centre = MapDXF(origin, cx, cy);
+        const MappedPoint start = MapDXF(origin, cx + r * std::cos(a1), cy + r * std::sin(a1));
+        const MappedPoint end = MapDXF(origin, cx + r * std::cos(a2), cy + r * std::sin(a2));
+        Arc(centre, std::trunc(r * kDXFUnitsPerMillimetre), start, end, kDXFThinWidth, true);
+        return;
+      }
+      switch (group.code) {
+        case 10: cx = group.real; break;
+        case 20: cy = group.real; break;
+        case 40: r = group.real; break;
+        case 50: a1 = group.real; break;
+        case 51: a2 = group.real; break;
+        default: break;
+      }
+    }
+  }
+
+  // LWPOLYLINE: vertices (10, 20) with bulges (42) in world units, flag 70
+  // bit 0 closed. The arrays grow with the vertices read; group 90's count
+  // only reserves room (and no more than a sane amount of it).
+  void ReadLightweightPolyline() {
+    std::vector<double> xs, ys, bulges;
+    std::uint32_t flags = 0;
+    while (Next()) {
+      if (AtCodeZero()) {
+        DrawLightweightPolyline(xs, ys, bulges, (flags & 1) != 0);
+        return;
+      }
+      switch (group.code) {
+        case 90:
+          if (group.integer > 0) {
+            const std::size_t room = static_cast<std::size_t>(std::min(group.integer, 1 << 16)) + 1;
+            xs.reserve(room);
+            ys.reserve(room);
+            bulges.reserve(room);
+          }
+          break;
+        case 10:
+          xs.push_back(group.real * kDXFUnitsPerMillimetre);
+          ys.push_back(0.0);
+          bulges.push_back(0.0);
+          break;
+        case 20:
+          if (!ys.empty()) ys.back() = group.real * kDXFUnitsPerMillimetre;
+          break;
+        case 42:
+          if (!bulges.empty()) bulges.back() = group.real;
+          break;
+        case 43: pl3::DebugTrace("width\n"); break;
+        case 70: flags = static_cast<std::uint32_t>(group.integer); break;
+        default: break;
+      }
+    }
+  }
+
+  void DrawLightweightPolyline(std::vector<double>& xs, std::vector<double>& ys, std::vector<double>& bulges,
+                               bool closed) {
+    if (closed && !xs.empty()) {
+      xs.push_back(xs.front());
+      ys.push_back(ys.front());
+      bulges.push_back(bulges.front());
+    }
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+      const double bulge = bulges[i - 1];
+      if (bulge == 0.0) {
+        Line(MapWorld(origin, xs[i - 1], ys[i - 1]), MapWorld(origin, xs[i], ys[i]), kDXFPolylineWidth);
+        continue;
+      }
+      const double dx = xs[i - 1] - xs[i];
+      const double dy = ys[i - 1] - ys[i];
+      const double h = std::sqrt(IntPower(dx, 2) + IntPower(dy, 2)) / 2.0;
+      // Coincident ends give no arc (its radius would be 0 / 0).
+      if (!(h > 0.0)) {
+        if (!std::isfinite(h)) ++result.skipped;
+        continue;
+      }
+      const double s = h * bulge;
+      const double t = std::tan(2.0 * std::atan(bulge));
+      const double r = (IntPower(h, 2) + IntPower(s, 2)) / (2.0 * s);
+      const double cx = (xs[i - 1] + xs[i]) / 2.0 + dy / (2.0 * t);
+      const double cy = (ys[i - 1] + ys[i]) / 2.0 - dx / (2.0 * t);
+      Arc(MapWorld(origin, cx, cy), std::trunc(std::fabs(r)), MapWorld(origin, xs[i - 1], ys[i - 1]),
+          MapWorld(origin, xs[i], ys[i]), kDXFPolylineWidth, r > 0.0);
+    }
+  }
+
+  // One entity of the ENTITIES section by the name of its code-0 group; the
+  // code-0 group after it is left in `group`, pending.
+  void ReadEntity() {
+    if (IsDXFText(group, "LINE")) return ReadLine();
+    if (IsDXFText(group, "POLYLINE")) return ReadPolyline();
+    if (IsDXFText(group, "CIRCLE")) return ReadCircle();
+    if (IsDXFText(group, "ARC")) return ReadArc();
+    if (IsDXFText(group, "LWPOLYLINE")) return ReadLightweightPolyline();
+    SkipToCodeZero();
+  }
+
+  void Run() {
+    bool inEntities = false;
+    bool pending = false;
+    for (;;) {
+      if (!pending && !Next()) return;
+      pending = false;
+      if (!AtCodeZero()) continue;  // a value outside any entity
+      if (IsDXFText(group, "SECTION")) {
+        if (!Next()) return;
+        inEntities = IsDXFText(group, "ENTITIES");
+      } else if (IsDXFText(group, "ENDSEC")) {
+        inEntities = false;
+      } else if (IsDXFText(group, "EOF")) {
+        return;
+      } else if (inEntities) {
+        ReadEntity();
+        if (stopped) return;
+        pending = true;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool DXFGroupTypeOf(std::int64_t code, std::uint32_t& type, std::uint32_t& kind) {
+  for (const GroupRow& row : kGroupTable) {
+    if (code >= row.first && code <= row.last) {
+      type = row.type;
+      kind = row.kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ReadDXFGroup(TextReader& reader, DXFGroup& group) {
+  group.text.clear();
+  group.integer = 0;
+  group.real = 0.0;
+  if (!ReadTextLine(reader, true)) return DXFRead_End;
+  ++group.linesRead;
+  std::int64_t code = 0;
+  if (!ParseDXFInteger(reader.line, code)) return DXFRead_Unreadable;
+  std::uint32_t type = 0, kind = DXFValue_Text;
+  const bool known = DXFGroupTypeOf(code, type, kind);
+  if (!known) kind = DXFValue_Text;
+  group.code = static_cast<std::uint32_t>(ClampToInt32(code));
+  group.type = type;
+  group.kind = kind;
+  if (!ReadTextLine(reader, true)) return DXFRead_Unreadable;
+  ++group.linesRead;
+  const std::string& value = reader.line;
+  switch (kind) {
+    case DXFValue_Integer: {
+      std::int64_t v = 0;
+      ParseDXFInteger(value, v);
+      group.integer = ClampToInt32(v);
+      break;
+    }
+    case DXFValue_Double: group.real = ParseDXFDouble(value); break;
+    default: group.text = value; break;
+  }
+  return known ? DXFRead_Group : DXFRead_UnknownCode;
+}
+
+bool IsDXFText(const DXFGroup& group, const char* text) {
+  return group.type == 1 && text && pl3::EqualsNoCase(group.text, text);
+}
+
+double IntPower(double base, int exponent) {
+  const bool reciprocal = exponent < 0;
+  // The magnitude in unsigned arithmetic, so that the most negative exponent does not overflow.
+  unsigned n = reciprocal ? 0u - static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent);
+  double result = 1.0;
+  double square = base;
+  while (n) {
+    if (n & 1u) result *= square;
+    square *= square;
+    n >>= 1;
+  }
+  return reciprocal ? 1.0 / result : result;
+}
+
+bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                std::int32_t width, std::uint8_t layer) {
+  EntityRecord record;
+  ClearWorkingRecord(record, sizeof(LinePayload));
+  InitialiseEntityRecord(&record, Type_Track, CopyTransform(), layer);
+  record.header.state |= kBoardOutlineLineState;
+  LinePayload& line = record.as<LinePayload>();
+  line.head.sizeFlags = kSizeCustom;
+  line.width = width;
+  line.x1 = x1;
+  line.y1 = y1;
+  line.x2 = x2;
+  line.y2 = y2;
+  Tower* stored = StoreGraphicRecord(design, &record, 0);
+  const bool ok = stored != nullptr;
+  ReleaseTower(&stored);
+  return ok;
+}
+
+DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader) {
+  Import import{design, origin, reader, {}, {}};
+  import.result.opened = true;
+  import.Run();
+  return import.result;
+}
+
+DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* path) {
+  TextReaderPtr reader = OpenTextReader(path);
+  if (!reader) return {};
+  return ImportDXF(design, origin, *reader);
+}
+
+void ReportDXFImport(HWND owner, const DXFImportResult& result) {
+  char text[256];
+  if (result.skipped) {
+    std::snprintf(text, sizeof text,
+                  "%u lines and arcs of the DXF file lie outside the board's coordinate range or have no "
+                  "size and were not imported.",
+                  result.skipped);
+    ShowMessage(owner, text, "Insert DXF");
+  }
+  if (result.unreadableLine) {
+    std::snprintf(text, sizeof text,
+                  "The DXF file could not be read past line %u; what came before it was imported.",
+                  result.unreadableLine);
+    ShowMessage(owner, text, "Insert DXF");
+  }
+}
+
+int ImportDXFCommand(HWND window) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->design) return 0;
+  static const char kFilter[] = "DXF (R14) File (*.DXF)\0*.DXF\0";
+  SetupOpenFileName(window, kFilter, "DXF", nullptr);
+  SharedOpenFileName.lpstrTitle = "Select DXF File";
+  const std::optional<std::string> path = ShowOpenFileDialog(window, nullptr);
+  if (!path) return 0;
+  if (GetFileAttributes(path->c_str()) == INVALID_FILE_ATTRIBUTES) {
+    char text[kDialogPathChars + 64];
+    std::snprintf(text, sizeof text, "File \"%s\" does not exist.", path->c_str());
+    ShowMessage(window, text, "Open DXF Error");
+    return 0;
+  }
+  const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
+  ReportDXFImport(window, result);
+  return result.lines + result.arcs > 0 ? 1 : 0;
+}

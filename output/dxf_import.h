@@ -1,0 +1,86 @@
+// DXF import: the lines, polylines, circles and arcs of a DXF file's
+// ENTITIES section become board outline lines (39) and arcs (38) of a design.
+// Drawing units are millimetres; a DXF point (x, y) lands at
+// (ox + x * 1440000, oy - y * 1440000) for the window's coordinate origin
+// (ox, oy), the y axis turned so that it grows upwards on the board.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "geometry/types.h"
+#include "platform/win_types.h"
+
+struct Tower;
+struct TextReader;
+
+// World units per DXF drawing unit (a millimetre).
+inline constexpr double kDXFUnitsPerMillimetre = 1440000.0;
+// The outline widths: LINE, POLYLINE, CIRCLE and ARC pieces, and LWPOLYLINE pieces (0.2 mm).
+inline constexpr std::int32_t kDXFThinWidth = 1;
+inline constexpr std::int32_t kDXFPolylineWidth = 288000;
+inline constexpr double kDXFRadiansPerDegree = 0.017453292519444445;
+
+// The value kinds of a group.
+enum DXFValueKind : std::uint32_t { DXFValue_Text = 1, DXFValue_Integer = 2, DXFValue_Double = 3 };
+
+// The group pair read last: its type (1 to 10, from the code's row of the
+// group-code table), value kind, code and value.
+struct DXFGroup {
+  std::uint32_t type = 0;
+  std::uint32_t kind = 0;
+  std::uint32_t code = 0;
+  std::string text;
+  std::int32_t integer = 0;
+  double real = 0.0;
+  std::uint32_t linesRead = 0;  // lines taken from the reader by this group's reads so far
+};
+
+// What ReadDXFGroup found.
+enum DXFReadResult : int {
+  DXFRead_Group = 0,        // a group of the table was read
+  DXFRead_End = 1,          // the data ended before a code line
+  DXFRead_UnknownCode = 2,  // a code outside the table; its value was read as text
+  DXFRead_Unreadable = 3,   // a code line without a number, or a code without its value line
+};
+
+// The group type and value kind of a group code; false for a code outside
+// the table.
+bool DXFGroupTypeOf(std::int64_t code, std::uint32_t& type, std::uint32_t& kind);
+
+// Reads the next code line and value line into the group (its previous text
+// is dropped first).
+int ReadDXFGroup(TextReader& reader, DXFGroup& group);
+
+// True when the group holds text (type 1) equal to `text` without regard to case.
+bool IsDXFText(const DXFGroup& group, const char* text);
+
+// base raised to an integer exponent by repeated squaring; the reciprocal for
+// a negative exponent.
+double IntPower(double base, int exponent);
+
+// Stores one board outline line (custom size, state bit 0x20 on the working
+// record) under the design. Returns false when nothing could be stored.
+bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                std::int32_t width, std::uint8_t layer);
+
+// What an import made and what it passed over.
+struct DXFImportResult {
+  bool opened = false;          // the file could be opened and read
+  std::uint32_t lines = 0;      // board outline lines stored
+  std::uint32_t arcs = 0;       // board outline arcs stored
+  std::uint32_t skipped = 0;    // pieces whose coordinates lie outside the world range (or have no radius)
+  std::uint32_t unreadableLine = 0;  // 1-based line where reading stopped early, 0 when it ran to the end
+};
+
+// Imports the file's entities into the design with the coordinate origin.
+DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* path);
+// The same from a reader already open (a memory reader for tests and fuzzing).
+DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader);
+
+// The messages after an import: how many pieces were skipped, and where
+// reading stopped early. Nothing when neither happened.
+void ReportDXFImport(HWND owner, const DXFImportResult& result);
+
+// "Insert DXF": asks for the file and imports it into the window's design at
+// the window's coordinate origin. 1 when something was made.
+int ImportDXFCommand(HWND window);

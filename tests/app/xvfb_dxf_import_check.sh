@@ -1,0 +1,52 @@
+#!/bin/sh
+# A DXF drawing brought into a PCB symbol as its outline, checked on a
+# private X server by the pixels of screenshots: "File", "New", "New PCB
+# Symbol..." opens an empty symbol window; "Insert DXF" (its key,
+# Ctrl+Shift+Z: no menu holds it) asks for the file in "Select DXF File",
+# answered by typing the path; after "Fit To Window" the square and circle
+# of the drawing are drawn in the view.
+#   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${2:-}
+OUT=${3:-.}
+SHOT=xvfb_dxf_import_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+# An 80 mm square with a 30 mm circle inside it, about the point 127 mm
+# right of the coordinate origin and 127 mm below it (DXF's y grows upwards),
+# where the view's middle lies after Goto Origin.
+DXF="$WORK/outline.dxf"
+{
+  printf '0\nSECTION\n2\nENTITIES\n'
+  printf '0\nLWPOLYLINE\n90\n4\n70\n1\n10\n87\n20\n-167\n10\n167\n20\n-167\n10\n167\n20\n-87\n10\n87\n20\n-87\n'
+  printf '0\nCIRCLE\n10\n127\n20\n-127\n40\n30\n'
+  printf '0\nENDSEC\n0\nEOF\n'
+} >"$DXF"
+
+start_xvfb
+start_program
+new_empty_pcb_symbol
+
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key ctrl+shift+z
+wait_for 50 "no \"Select DXF File\" dialog" window_named "^Select DXF File$"
+echo "passed: Insert DXF asked for the file"
+xdotool type --delay 10 "$DXF"
+xdotool key Return
+wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
+# The drawing lands about the coordinate origin: View (the menu bar's item
+# 315 pixels in), Goto Origin brings it into the view ("Goto &Origin"
+# shares its key with "Set Or&igin": the first press marks it).
+choose_from_menu 315 View o Return
+sleep 1
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 1
+drawn=$(drawn_pixels)
+[ "$drawn" -gt 100 ] || fail "no outline drawn in the symbol ($drawn pixels)"
+echo "passed: the drawing's square and circle were drawn as the outline ($drawn pixels)"
+finish_checks

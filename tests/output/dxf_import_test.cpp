@@ -1,0 +1,580 @@
+// The DXF import: group reading, the entities it turns into board outline
+// lines and arcs, the y turn about the window origin, what it passes over,
+// the real files of other programs, and the Insert DXF command's dialogs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "edit/window_data.h"
+#include "objects/graphic_records.h"
+#include "objects/type_codes.h"
+#include "output/dxf_import.h"
+#include "platform/responder.h"
+#include "store/text_reader.h"
+#include "store/tower.h"
+#include "tests/store/tower_test_support.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+constexpr std::int32_t kOx = 1000000, kOy = 2000000;
+constexpr std::int32_t MM = 1440000;
+
+struct StoredLine {
+  std::int32_t x1, y1, x2, y2, width;
+  bool operator<(const StoredLine& o) const {
+    return std::tie(x1, y1, x2, y2, width) < std::tie(o.x1, o.y1, o.x2, o.y2, o.width);
+  }
+  bool operator==(const StoredLine& o) const = default;
+};
+struct StoredArc {
+  std::int32_t cx, cy, radius, sx, sy, ex, ey, width;
+  bool operator==(const StoredArc& o) const = default;
+};
+
+// DXF text from code and value lines.
+std::string Dxf(std::initializer_list<const char*> lines, const char* end = "\n") {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + end;
+  return text;
+}
+
+class DxfImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    towertest::EnsureStoreStarted();
+    window = std::make_unique<CurrentWindowData>(kEditorPcbSymbol);
+    window->CoordinateOrigin = {kOx, kOy};
+    design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+    window->design = design;
+    ActiveWindowData = window.get();
+  }
+  void TearDown() override {
+    ActiveWindowData = nullptr;
+    ReleaseTower(&design);
+  }
+
+  DXFImportResult Import(const std::string& text, pl3::Point origin = {kOx, kOy}) {
+    TextReaderPtr reader = OpenTextReaderFromMemory(text.data(), text.size());
+    return ImportDXF(design, origin, *reader);
+  }
+
+  std::vector<StoredLine> Lines() {
+    std::vector<StoredLine> out;
+    Tower* t = GetChildTower(design, Type_BoardOutlineLine);
+    while (t && FindNextEntity(t)) {
+      const auto& l = *reinterpret_cast<const LinePayload*>(TowerPayload(t));
+      EXPECT_EQ(l.head.layer, 1);
+      EXPECT_EQ(l.head.sizeFlags, kSizeCustom);
+      out.push_back({l.x1, l.y1, l.x2, l.y2, l.width});
+    }
+    ReleaseTower(&t);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<StoredArc> Arcs() {
+    std::vector<StoredArc> out;
+    Tower* t = GetChildTower(design, Type_BoardOutlineArc);
+    while (t && FindNextEntity(t)) {
+      EXPECT_EQ(TowerEntity(t)->payloadSize, 128u);  // 116 bytes, rounded up by the pool
+      const auto& a = *reinterpret_cast<const ArcPayload*>(TowerPayload(t));
+      EXPECT_EQ(a.head.layer, 1);
+      EXPECT_EQ(a.head.sizeFlags, kSizeCustom);
+      out.push_back({a.centreX, a.centreY, a.radius, a.startX, a.startY, a.endX, a.endY, a.width});
+    }
+    ReleaseTower(&t);
+    return out;
+  }
+
+  std::unique_ptr<CurrentWindowData> window;
+  Tower* design = nullptr;
+};
+
+// ---- Groups ----------------------------------------------------------------------
+
+TEST(DxfGroups, CodesTakeTheirTypeAndValueKindFromTheTable) {
+  struct Case { std::int64_t code; bool known; std::uint32_t type, kind; } cases[] = {
+      {0, true, 1, DXFValue_Text},      {9, true, 1, DXFValue_Text},       {10, true, 2, DXFValue_Double},
+      {59, true, 2, DXFValue_Double},   {60, true, 3, DXFValue_Integer},   {79, true, 3, DXFValue_Integer},
+      {80, false, 0, 0},                {90, true, 4, DXFValue_Integer},   {100, true, 1, DXFValue_Text},
+      {101, false, 0, 0},               {102, true, 1, DXFValue_Text},     {105, true, 1, DXFValue_Text},
+      {140, true, 4, DXFValue_Integer}, {148, false, 0, 0},                {178, true, 3, DXFValue_Integer},
+      {270, true, 5, DXFValue_Integer}, {289, true, 5, DXFValue_Integer},  {290, false, 0, 0},
+      {305, true, 1, DXFValue_Text},    {310, true, 6, DXFValue_Text},     {320, true, 7, DXFValue_Text},
+      {369, true, 8, DXFValue_Text},    {370, false, 0, 0},                {420, false, 0, 0},
+      {999, true, 9, DXFValue_Text},    {1000, true, 1, DXFValue_Text},    {1010, true, 10, DXFValue_Double},
+      {1059, true, 10, DXFValue_Double}, {1070, true, 3, DXFValue_Integer}, {1071, true, 4, DXFValue_Integer},
+      {1072, false, 0, 0},              {-1, false, 0, 0}};
+  for (const Case& c : cases) {
+    std::uint32_t type = 0, kind = 0;
+    EXPECT_EQ(DXFGroupTypeOf(c.code, type, kind), c.known) << c.code;
+    if (!c.known) continue;
+    EXPECT_EQ(type, c.type) << c.code;
+    EXPECT_EQ(kind, c.kind) << c.code;
+  }
+}
+
+TEST(DxfGroups, ValuesAreReadAfterBlanksAndSignUpToTheFirstOtherCharacter) {
+  const std::string text = Dxf({"  10", " -1.5e2xyz", "70", "  +42abc", "90", "none", " 8", "Layer One", "420",
+                                "16711680", "20", "", "0"});
+  TextReaderPtr reader = OpenTextReaderFromMemory(text.data(), text.size());
+  DXFGroup g;
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.code, 10u);
+  EXPECT_EQ(g.kind, DXFValue_Double);
+  EXPECT_DOUBLE_EQ(g.real, -150.0);
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.integer, 42);
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.integer, 0);  // no digit
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.text, "Layer One");
+  EXPECT_TRUE(IsDXFText(g, "layer one"));
+  EXPECT_FALSE(IsDXFText(g, "Layer"));
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_UnknownCode);
+  EXPECT_EQ(g.code, 420u);
+  EXPECT_EQ(g.text, "16711680");
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);  // an empty value line is a value
+  EXPECT_EQ(g.real, 0.0);
+  EXPECT_TRUE(g.text.empty());  // the previous text was dropped
+  EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_Unreadable);  // a code without its value
+  EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_End);
+}
+
+TEST(DxfGroups, ACodeLineWithoutANumberIsUnreadable) {
+  const std::string text = Dxf({"LINE", "10"});
+  TextReaderPtr reader = OpenTextReaderFromMemory(text.data(), text.size());
+  DXFGroup g;
+  EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_Unreadable);
+  EXPECT_EQ(g.linesRead, 1u);
+}
+
+TEST(DxfGroups, HugeAndNonNumericDoublesStayOutOfRange) {
+  const std::string text = Dxf({"10", "1e999", "10", "nan", "10", "inf", "10", ".5"});
+  TextReaderPtr reader = OpenTextReaderFromMemory(text.data(), text.size());
+  DXFGroup g;
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_TRUE(std::isinf(g.real));
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.real, 0.0);
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.real, 0.0);
+  ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);
+  EXPECT_EQ(g.real, 0.5);
+}
+
+TEST(DxfGroups, IntPowerSquaresRepeatedly) {
+  struct Case { double base; int exponent; double expected; } cases[] = {
+      {3.0, 2, 9.0}, {2.0, 10, 1024.0}, {-2.0, 3, -8.0}, {5.0, 0, 1.0}, {2.0, -2, 0.25}, {1.5, 1, 1.5}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(IntPower(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
+}
+
+// ---- Entities --------------------------------------------------------------------
+
+TEST_F(DxfImportTest, ALineLandsAboutTheOriginWithYTurned) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0",
+                                        "11", "10", "21", "0", "0", "LINE", "10", "0", "20", "0", "11", "0", "21",
+                                        "5", "0", "ENDSEC", "0", "EOF"}));
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.lines, 2u);
+  const std::vector<StoredLine> expected = {{kOx, kOy, kOx, kOy - 5 * MM, 1}, {kOx, kOy, kOx + 10 * MM, kOy, 1}};
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DxfImportTest, KeywordsAreAcceptedInAnyCase) {
+  Import(Dxf({"0", "section", "2", "entities", "0", "line", "10", "1", "20", "2", "11", "3", "21", "4", "0",
+              "endsec", "0", "eof"}));
+  const std::vector<StoredLine> expected = {{kOx + MM, kOy - 2 * MM, kOx + 3 * MM, kOy - 4 * MM, 1}};
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DxfImportTest, EntitiesOutsideTheEntitiesSectionMakeNothing) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "0", "LINE", "10", "0", "20",
+                                        "0", "11", "1", "21", "1", "0", "CIRCLE", "40", "1", "0", "ENDBLK", "0",
+                                        "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "LINE", "10",
+                                        "0", "11", "1", "0", "EOF"}));
+  EXPECT_EQ(r.lines + r.arcs, 0u);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(Arcs().empty());
+}
+
+TEST_F(DxfImportTest, AClosedLightweightPolylineReturnsToItsFirstVertex) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE", "90", "4", "70", "1",
+                                        "43", "0.0", "10", "0", "20", "0", "10", "2", "20", "0", "10", "2", "20",
+                                        "1", "10", "0", "20", "1", "0", "ENDSEC"}));
+  EXPECT_EQ(r.lines, 4u);
+  std::vector<StoredLine> expected = {{kOx, kOy, kOx + 2 * MM, kOy, 288000},
+                                      {kOx + 2 * MM, kOy, kOx + 2 * MM, kOy - MM, 288000},
+                                      {kOx + 2 * MM, kOy - MM, kOx, kOy - MM, 288000},
+                                      {kOx, kOy - MM, kOx, kOy, 288000}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DxfImportTest, VerticesBeyondTheAnnouncedCountOrBeforeItAreKept) {
+  // 90 says 2 but four vertices follow; a second polyline has its vertex before 90.
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE", "90", "2", "10", "0",
+                                        "20", "0", "10", "1", "20", "0", "10", "2", "20", "0", "10", "3", "20", "0",
+                                        "0", "LWPOLYLINE", "10", "5", "20", "5", "90", "999999999", "10", "6", "20",
+                                        "5", "0", "ENDSEC"}));
+  EXPECT_EQ(r.lines, 4u);
+  const std::vector<StoredLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], (StoredLine{kOx, kOy, kOx + MM, kOy, 288000}));
+  EXPECT_EQ(lines[2], (StoredLine{kOx + 2 * MM, kOy, kOx + 3 * MM, kOy, 288000}));
+  EXPECT_EQ(lines[3], (StoredLine{kOx + 5 * MM, kOy - 5 * MM, kOx + 6 * MM, kOy - 5 * MM, 288000}));
+}
+
+TEST_F(DxfImportTest, BulgeOneGivesAHalfCircleOfHalfTheChord) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE", "90", "2", "10", "0",
+                                        "20", "0", "42", "1", "10", "10", "20", "0", "0", "ENDSEC"}));
+  EXPECT_EQ(r.arcs, 1u);
+  EXPECT_EQ(r.lines, 0u);
+  const std::vector<StoredArc> arcs = Arcs();
+  ASSERT_EQ(arcs.size(), 1u);
+  const StoredArc& a = arcs[0];
+  EXPECT_EQ(a.radius, 5 * MM);
+  EXPECT_EQ(a.width, 288000);
+  EXPECT_EQ(a.cx, kOx + 5 * MM);
+  EXPECT_NEAR(a.cy, kOy, 1);
+  // A positive bulge runs anticlockwise in the drawing: after the y turn the
+  // ends are exchanged, so the arc starts at the second vertex.
+  // The centre's y truncates a hair below the chord: the vectors tilt by a unit or two.
+  EXPECT_NEAR(a.sx, 5 * MM, 2);
+  EXPECT_NEAR(a.sy, 0, 3);
+  EXPECT_NEAR(a.ex, -5 * MM, 2);
+  EXPECT_NEAR(a.ey, 0, 3);
+}
+
+TEST_F(DxfImportTest, ANegativeBulgeKeepsItsEndsAndFindsItsCentreOnTheOtherSide) {
+  // Bulge -0.5 from (0, 0) to (8, 0): h = 4, s = -2, r = (16 + 4) / -4 = -5,
+  // t = tan(2 atan(-0.5)) = -4/3: the centre is (4, 0) + (0, 8) / (-8/3) = (4, -3).
+  Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE", "10", "0", "20", "0", "42", "-0.5", "10", "8",
+              "20", "0", "0", "ENDSEC"}));
+  const std::vector<StoredArc> arcs = Arcs();
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_EQ(arcs[0].radius, 5 * MM);
+  EXPECT_NEAR(arcs[0].cx, kOx + 4 * MM, 1);
+  EXPECT_NEAR(arcs[0].cy, kOy + 3 * MM, 1);
+  EXPECT_NEAR(arcs[0].sx, -4 * MM, 2);  // from the centre to the first vertex
+  EXPECT_NEAR(arcs[0].sy, -3 * MM, 2);
+  EXPECT_NEAR(arcs[0].ex, 4 * MM, 2);
+  EXPECT_NEAR(arcs[0].ey, -3 * MM, 2);
+}
+
+TEST_F(DxfImportTest, ABulgeBetweenCoincidentVerticesDrawsNothing) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE", "10", "1", "20", "1",
+                                        "42", "0.7", "10", "1", "20", "1", "10", "2", "20", "1", "0", "ENDSEC"}));
+  EXPECT_EQ(r.arcs, 0u);
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.skipped, 0u);
+}
+
+TEST_F(DxfImportTest, AnArcHasItsEndsExchanged) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ARC", "10", "2", "20", "3", "40",
+                                        "10", "50", "0", "51", "90", "0", "ENDSEC"}));
+  EXPECT_EQ(r.arcs, 1u);
+  const std::vector<StoredArc> arcs = Arcs();
+  ASSERT_EQ(arcs.size(), 1u);
+  // The drawing's end at 90 degrees lies above the centre, so below it on the board.
+  EXPECT_EQ(arcs[0], (StoredArc{kOx + 2 * MM, kOy - 3 * MM, 10 * MM, 0, -10 * MM, 10 * MM, 0, 1}));
+}
+
+TEST_F(DxfImportTest, ACircleIsAFullArc) {
+  Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "-1", "20", "1", "40", "2.5", "0", "ENDSEC"}));
+  const std::vector<StoredArc> arcs = Arcs();
+  ASSERT_EQ(arcs.size(), 1u);
+  const std::int32_t r = 2 * MM + MM / 2;
+  EXPECT_EQ(arcs[0], (StoredArc{kOx - MM, kOy - MM, r, r, 0, r, 0, 1}));
+}
+
+TEST_F(DxfImportTest, APolylineJoinsItsVerticesAndLeavesTheSeqendPending) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "66", "1", "10", "0",
+                                        "20", "0", "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "1",
+                                        "20", "0", "42", "1", "0", "VERTEX", "10", "1", "20", "1", "0", "SEQEND",
+                                        "0", "LINE", "10", "7", "20", "7", "11", "8", "21", "7", "0", "POLYLINE",
+                                        "0", "LINE", "11", "1", "0", "ENDSEC"}));
+  EXPECT_EQ(r.lines, 4u);
+  std::vector<StoredLine> expected = {{kOx, kOy, kOx + MM, kOy, 1},
+                                      {kOx + MM, kOy, kOx + MM, kOy - MM, 1},
+                                      {kOx + 7 * MM, kOy - 7 * MM, kOx + 8 * MM, kOy - 7 * MM, 1},
+                                      {kOx, kOy, kOx + MM, kOy, 1}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DxfImportTest, AFileEndingMidEntityKeepsWhatWasMade) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "CIRCLE",
+                                        "40", "1", "0", "LINE", "10", "5"}));
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.arcs, 1u);
+  EXPECT_EQ(r.unreadableLine, 0u);
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Arcs().size(), 1u);
+}
+
+TEST_F(DxfImportTest, AMissingValueLineAtTheEndIsReportedWithItsLine) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "LINE", "10"}));
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.unreadableLine, 11u);
+}
+
+TEST_F(DxfImportTest, CodesOfNewerWritersArePassedOver) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "HEADER", "9", "$CELWEIGHT", "370", "-1", "9",
+                                        "$X", "420", "255", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
+                                        "LINE", "370", "25", "420", "16711680", "440", "33554432", "10", "1", "11",
+                                        "2", "0", "ENDSEC", "0", "EOF"}));
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.unreadableLine, 0u);
+  const std::vector<StoredLine> expected = {{kOx + MM, kOy, kOx + 2 * MM, kOy, 1}};
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(DxfImportTest, ALayerNamedLikeAnEntityDoesNotStartOne) {
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "LINE", "10", "1", "1",
+                                        "CIRCLE", "0", "ENDSEC"}));
+  EXPECT_EQ(r.lines + r.arcs, 0u);
+}
+
+TEST_F(DxfImportTest, PiecesPastTheWorldRangeAreSkippedAndCounted) {
+  // 1,500 mm is 2.16e9 world units; the rest lie in range.
+  const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1500", "11", "1",
+                                        "0", "LINE", "10", "nan", "11", "1", "0", "LINE", "10", "1", "11", "2", "0",
+                                        "CIRCLE", "10", "1490", "40", "20", "0", "CIRCLE", "40", "-3", "0", "ARC",
+                                        "40", "1e300", "0", "LWPOLYLINE", "10", "0", "42", "1e308", "10", "1", "0",
+                                        "ENDSEC"}));
+  EXPECT_EQ(r.lines, 2u);  // the "nan" text reads as 0
+  EXPECT_EQ(r.arcs, 0u);
+  EXPECT_EQ(r.skipped, 5u);
+}
+
+TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
+  pl3::ClearResponderRecords();
+  ReportDXFImport(nullptr, DXFImportResult{true, 3, 0, 0, 0});
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+  ReportDXFImport(nullptr, DXFImportResult{true, 3, 0, 8, 41});
+  const auto& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[0].text.find("8 lines and arcs"), std::string::npos) << records[0].text;
+  EXPECT_NE(records[1].text.find("line 41"), std::string::npos) << records[1].text;
+}
+
+// ---- The command ----------------------------------------------------------------
+
+TEST_F(DxfImportTest, TheCommandAsksForTheFileAndImportsIt) {
+  const std::string folder = pl3test::MakeTempDir("dxf_command");
+  const std::string path = folder + "/board.dxf";
+  pl3test::WriteFileBytes(path, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}));
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 1);
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  const pl3::ResponderRecord& dialog = pl3::ResponderRecords()[0];
+  EXPECT_EQ(dialog.kind, pl3::ResponderKind::OpenFile);
+  EXPECT_EQ(dialog.caption, "Select DXF File");
+  EXPECT_EQ(dialog.text, "DXF (R14) File (*.DXF)|*.DXF");
+  EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(DxfImportTest, AFileThatDoesNotExistIsReported) {
+  const std::string path = pl3test::MakeTempDir("dxf_missing") + "/gone.dxf";
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 0);
+  const auto& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].caption, "Open DXF Error");
+  EXPECT_EQ(records[1].text, "File \"" + path + "\" does not exist.");
+}
+
+TEST_F(DxfImportTest, TheCommandDoesNothingWhenCancelled) {
+  pl3::ClearResponderRecords();
+  pl3::PushCancelAnswer();
+  EXPECT_EQ(ImportDXFCommand(nullptr), 0);
+  EXPECT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_TRUE(Lines().empty());
+}
+
+// ---- Real files ------------------------------------------------------------------
+
+// What the ENTITIES section of a file should give, worked out from its groups
+// the simple way: one line per LINE, one arc per ARC or CIRCLE, a line per
+// VERTEX after a POLYLINE's first, and per LWPOLYLINE piece a line or (with a
+// bulge) an arc; with the ends of each piece for the range check.
+struct Expected {
+  std::uint32_t lines = 0, arcs = 0;
+};
+
+Expected CountEntities(const std::string& text) {
+  std::vector<std::pair<int, std::string>> groups;
+  std::size_t at = 0;
+  auto nextLine = [&](std::string& line) {
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end + 1;
+    return true;
+  };
+  std::string code, value;
+  while (nextLine(code) && nextLine(value)) groups.emplace_back(std::stoi(code), value);
+  auto trim = [](std::string s) {
+    s.erase(0, s.find_first_not_of(" \t"));
+    s.erase(s.find_last_not_of(" \t") + 1);
+    return s;
+  };
+  Expected e;
+  bool inEntities = false;
+  std::string entity;
+  std::uint32_t vertices = 0;   // of the POLYLINE or LWPOLYLINE being read
+  std::vector<double> bulges;   // LWPOLYLINE
+  std::vector<std::pair<double, double>> points;
+  bool closed = false;
+  auto finish = [&] {
+    if (entity == "LINE") ++e.lines;
+    if (entity == "ARC" || entity == "CIRCLE") ++e.arcs;
+    if (entity == "LWPOLYLINE") {
+      if (closed && !points.empty()) {
+        points.push_back(points.front());
+        bulges.push_back(bulges.front());
+      }
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        if (bulges[i - 1] == 0) {
+          ++e.lines;
+        } else if (points[i - 1] != points[i]) {
+          ++e.arcs;
+        }
+      }
+    }
+  };
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const int c = groups[i].first;
+    const std::string v = trim(groups[i].second);
+    if (c == 0) {
+      if (inEntities) finish();
+      entity.clear();
+      if (v == "SECTION" && i + 1 < groups.size()) {
+        inEntities = trim(groups[i + 1].second) == "ENTITIES";
+      } else if (v == "ENDSEC") {
+        inEntities = false;
+      } else if (inEntities) {
+        entity = v;
+        if (v == "POLYLINE") vertices = 0;
+        if (v == "VERTEX" && vertices++ > 0) ++e.lines;
+        if (v == "LWPOLYLINE") {
+          points.clear();
+          bulges.clear();
+          closed = false;
+        }
+      }
+      continue;
+    }
+    if (entity != "LWPOLYLINE") continue;
+    if (c == 10) {
+      points.emplace_back(std::stod(v), 0.0);
+      bulges.push_back(0.0);
+    }
+    if (c == 20) points.back().second = std::stod(v);
+    if (c == 42) bulges.back() = std::stod(v);
+    if (c == 70) closed = (std::stoi(v) & 1) != 0;
+  }
+  return e;
+}
+
+std::vector<std::string> SharedDxfFiles() {
+  std::vector<std::string> files;
+  const std::string shared = pl3test::SharedTestDataDir();
+  if (shared.empty()) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(shared + "/dxf"))
+    if (entry.path().extension() == ".dxf" || entry.path().extension() == ".DXF") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(DxfImportTest, RealFilesGiveTheLinesAndArcsOfTheirEntitiesSection) {
+  const std::vector<std::string> files = SharedDxfFiles();
+  if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";
+  std::uint32_t checked = 0;
+  for (const std::string& path : files) {
+    const std::string name = std::filesystem::path(path).filename();
+    if (name.find("closed_polyline_with_bulge") != std::string::npos) continue;  // far off: below
+    ReleaseTower(&design);
+    design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+    const Expected expected = CountEntities(pl3test::ReadFileBytes(path));
+    const DXFImportResult r = ImportDXF(design, {kOx, kOy}, path.c_str());
+    EXPECT_TRUE(r.opened) << name;
+    EXPECT_EQ(r.unreadableLine, 0u) << name;
+    // Every piece is made or, when it passes the coordinate range (more
+    // than about 1.49 m from the origin), skipped and counted.
+    EXPECT_EQ(r.lines + r.arcs + r.skipped, expected.lines + expected.arcs) << name;
+    EXPECT_EQ(Lines().size(), r.lines) << name;
+    EXPECT_EQ(Arcs().size(), r.arcs) << name;
+    // Two drawings reach past that: an 8 m sample and circles 1.9 m out.
+    const bool farReaching = name == "dxfviewer__sample.dxf" || name == "ezdxf__issue1106.dxf";
+    if (!farReaching) {
+      EXPECT_EQ(r.skipped, 0u) << name;
+      EXPECT_EQ(r.lines, expected.lines) << name;
+      EXPECT_EQ(r.arcs, expected.arcs) << name;
+    } else {
+      EXPECT_GT(r.skipped, 0u) << name;
+    }
+    if (name == "ezdxf__small_r14.dxf") {
+      EXPECT_EQ(r.lines + r.arcs, 0u);
+    }
+    if (name == "dxfviewer__Gear_Sample-iss4.DXF") {
+      EXPECT_EQ(r.lines, 2852u - 255u);
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 10u);
+}
+
+TEST_F(DxfImportTest, CrlfFilesImportLikeTheirLfCopies) {
+  const std::vector<std::string> files = SharedDxfFiles();
+  if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";
+  for (const char* name : {"librecad__hl_18.dxf", "dxfparser__extendeddata.dxf"}) {
+    ReleaseTower(&design);
+    design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+    std::string crlf = pl3test::ReadFileBytes(pl3test::SharedTestDataDir() + "/dxf/" + name);
+    ASSERT_NE(crlf.find("\r\n"), std::string::npos) << name;
+    std::string lf;
+    for (char c : crlf)
+      if (c != '\r') lf += c;
+    const DXFImportResult a = Import(crlf);
+    const std::vector<StoredLine> linesA = Lines();
+    const std::size_t arcsA = Arcs().size();
+    ReleaseTower(&design);
+    design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+    const DXFImportResult b = Import(lf);
+    EXPECT_GT(a.lines, 0u) << name;
+    EXPECT_EQ(a.lines, b.lines) << name;
+    EXPECT_EQ(a.arcs, b.arcs) << name;
+    EXPECT_EQ(linesA, Lines()) << name;
+    EXPECT_EQ(arcsA, Arcs().size()) << name;
+  }
+}
+
+TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
+  const std::vector<std::string> files = SharedDxfFiles();
+  if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";
+  const std::string path = pl3test::SharedTestDataDir() + "/dxf/gdal__closed_polyline_with_bulge.dxf";
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 0);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(Arcs().empty());
+  const auto& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].kind, pl3::ResponderKind::MessageBox);
+  EXPECT_NE(records[1].text.find("8 lines and arcs"), std::string::npos) << records[1].text;
+}
+
+}  // namespace
