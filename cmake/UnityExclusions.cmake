@@ -132,6 +132,12 @@ set(PL3_UNITY_EXCLUDED
   geometry/plane_bitmaps.cpp
   geometry/pot2.cpp
   geometry/rasterise.cpp
+  legacy/generated_pad_stacks.cpp
+  legacy/pl2_designators.cpp
+  legacy/pl2_ghost_placement.cpp
+  legacy/pl2_import.cpp
+  legacy/pl2_placement.cpp
+  legacy/pl2_symbol_definitions.cpp
   library/explorer_panel.cpp
   library/shape_loading.cpp
   objects/builtin_fonts.cpp
@@ -163,6 +169,9 @@ set(PL3_UNITY_EXCLUDED
   objects/symbol_search.cpp
   objects/walk_globals.cpp
   objects/walker_actions.cpp
+  output/contour_view.cpp
+  output/gerber_pages.cpp
+  output/print_pages.cpp
   pcb/board_setup_dialog.cpp
   pcb/designator_order.cpp
   pcb/incompatible_footprint_dialog.cpp
