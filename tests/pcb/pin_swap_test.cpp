@@ -14,7 +14,6 @@
 #include "draw/display_paint.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
-#include "edit/pick_hits.h"
 #include "edit/picking.h"
 #include "edit/tool_commands.h"
 #include "edit/window_data.h"
@@ -170,12 +169,6 @@ class PinSwap : public pcbtest::BoardRoadTest {
     const int beeps = pl3::BeepCount();
     MouseTo(x, y);
     Settle();
-    if (getenv("DEBUG_HITS")) {
-      HitEntry* hits = CollectHitsAt(b->MousePixel.x, b->MousePixel.y);
-      for (HitEntry* h = hits; h; h = h->next) printf("hit %u\n", TowerEntity(h->item)->typeCode);
-      printf("pixel %d %d\n", b->MousePixel.x, b->MousePixel.y);
-      FreeHitList(hits);
-    }
     PinSwapClick(window);
     return pl3::BeepCount() - beeps;
   }
