@@ -6,6 +6,7 @@
 
 #include "app/about_box.h"
 #include "app/command_seams.h"
+#include "app/command_refusals.h"
 #include "app/core_utilities.h"
 #include "app/datum_dialogs.h"
 #include "app/edit_mode_options.h"
@@ -958,7 +959,7 @@ constexpr OperationRow kOperations[] = {
     {"edit.unnameselectedpads", &PadNames<439>},
     {"edit.width", &EditSize},
     // Tools, views and navigation.
-    {"tools.activatelinkededitor", &OnView<&ActivateLinkedEditor>},
+    {"tools.activatelinkededitor", &OnView<&RefuseLinkedDocumentCommand>},
     {"tools.addnetnode", &NetEdit<1>},
     {"tools.centreoncursor", &CentreOnCursor},
     {"tools.clearhighlights", &FrameStep<450>},

@@ -14,7 +14,7 @@
 struct ButtonRecord;
 struct Tower;
 
-// ---- Schematic editor (pending/schematic_command_seams_pending.cpp) ------------------
+// ---- Schematic editor --------------------------------------------------------------
 
 // Rebuilds the net name locators of every page of the schematic; 1 when done.
 int UpdateNetNameLocators(const Tower* schematic);
@@ -25,9 +25,6 @@ void ConfigureSimulation(HWND window, const Tower* schematic);
 // The schematic's netlist: mode 0 with the design rule checks, mode 3 for a
 // simulation run.
 void GenerateNetlist(const Tower* schematic, std::uint32_t mode);
-// Brings up the editor of the document linked to the window's (a board's
-// schematic or a schematic's board).
-void ActivateLinkedEditor(HWND window);
 
 // ---- Net highlighting (pending/pcb_window_seams_pending.cpp) ---------------------------
 

@@ -26,6 +26,11 @@
 
 const Tower* InformationTower = nullptr;
 std::uint32_t InformationKind = 0;
+void (*PendingDescriptionSaver)() = nullptr;
+
+void SaveItemDescription() {
+  if (PendingDescriptionSaver) PendingDescriptionSaver();
+}
 
 namespace {
 

@@ -1,7 +1,11 @@
-// What the document information dialogs ask of the library editors and the
-// project window above the frame.
+// The description box of the project window, seen from the document
+// information dialogs: an edit still under way in it is written into its
+// document before a dialog reads the document's records.
 #pragma once
 
-// Writes a pending edit of the description box of the project or library
-// information pane into its document, so that the dialog shows it.
+// Set by the project window while it lives (null before and after): writes
+// the box's pending edit into its item and the item's open design.
+extern void (*PendingDescriptionSaver)();
+
+// Runs PendingDescriptionSaver when one is set.
 void SaveItemDescription();

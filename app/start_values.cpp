@@ -219,18 +219,37 @@ void LoadColumnWidths(HKEY initialisation) {
   }
 }
 
+namespace {
+
+void SaveColumnSet(HKEY key, const ColumnSet& set) {
+  char text[kColumnValueBuffer] = "";
+  std::size_t used = 0;
+  for (int i = 0; i < set.count && used < sizeof text; ++i)
+    used += static_cast<std::size_t>(
+        std::snprintf(text + used, sizeof text - used, i ? " %d" : "%d", static_cast<int>(set.entries[i].width)));
+  WriteRegistryTextWithNul(key, set.valueName, text);
+}
+
+}  // namespace
+
 void SaveColumnWidths(int listKind) {
   const ColumnSet* set = SetOfKind(listKind);
   if (!set || !set->entries) return;
-  char text[kColumnValueBuffer] = "";
-  std::size_t used = 0;
-  for (int i = 0; i < set->count && used < sizeof text; ++i)
-    used += static_cast<std::size_t>(
-        std::snprintf(text + used, sizeof text - used, i ? " %d" : "%d", static_cast<int>(set->entries[i].width)));
   HKEY key = CreateInitialisationKey();
   if (!key) return;
-  WriteRegistryTextWithNul(key, set->valueName, text);
+  SaveColumnSet(key, *set);
   RegCloseKey(key);
+}
+
+void SaveListViewColumnLayouts() {
+  HKEY key = nullptr;
+  for (const ColumnSet& set : gColumnSets) {
+    if (!set.entries) continue;
+    if (!key) key = CreateInitialisationKey();
+    if (!key) return;
+    SaveColumnSet(key, set);
+  }
+  if (key) RegCloseKey(key);
 }
 
 void FreeColumnWidths() {

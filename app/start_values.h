@@ -48,6 +48,10 @@ void LoadColumnWidths(HKEY initialisation);
 // counted, creating "Initialisation" when missing. Nothing for a kind without
 // a set or a null set.
 void SaveColumnWidths(int listKind);
+// Writes every set that holds widths, as SaveColumnWidths does, when the
+// frame goes: widths dragged in a list whose dialog saved nothing survive the
+// run. Sets still null (built-in widths) are left unwritten.
+void SaveListViewColumnLayouts();
 void FreeColumnWidths();
 
 // ---- Grid file and editor options ---------------------------------------------------

@@ -1,7 +1,7 @@
 // What start-up, the frame's menus and the about box ask of subsystems that
-// lie above app/ and are not built yet (plug-ins, the SPICE binding, the
-// script menus, the editors' menu updaters and window classes). Each owner defines its functions; until it lands the program
-// links the stand-ins of pending/startup_seams_pending.cpp.
+// lie above app/ (plug-ins, the SPICE binding, the script menus, the
+// editors' menu updaters and window classes). Each owner defines its
+// functions.
 #pragma once
 #include <cstdint>
 
@@ -35,11 +35,6 @@ void FreeSpiceAttributes(void* descriptions);
 
 // ---- Editors: window classes and menu items -------------------------------------------------------
 
-// Registers the window classes of the editors, panes and controls not built
-// yet, in start-up order, each under its own name; false at the first that
-// cannot be registered.
-bool RegisterPendingWindowClasses(HINSTANCE instance);
-void UnregisterPendingWindowClasses(HINSTANCE instance);
 // The contour view's "CONTOUR_CHILD" and the Tools pane's "TOOLSPANECLASS"
 // (output/contour_view.cpp, output/tools_pane.cpp); 0 on failure.
 ATOM RegisterContourViewClass(HINSTANCE instance);

@@ -1,10 +1,6 @@
-// What the frame asks of the docking panes and controls (ui/), which lie
-// above app/: declared here, defined there. The tab strip, the frame's
-// status bar and the Grids pane's control are built (ui/tab_strip.cpp,
-// ui/frame_status_bar.cpp, ui/grid_control.cpp); the docking framework, the
-// toolbars, the project window and the panes' own controls are not yet, and
-// the program links the stand-ins of pending/docking_seams_pending.cpp until
-// they are.
+// What the frame asks of the docking panes and controls (ui/), the project
+// window (library/) and the other subsystems above app/: declared here,
+// defined there.
 #pragma once
 #include <cstdint>
 
@@ -155,5 +151,3 @@ void LoadWorkspace(const char* path);
 void SaveWorkspace(const char* path);
 // Adds an opened container to the project tree.
 void AddContainerToProjectTree(void* container);
-// Saves the list-view column layouts at exit.
-void SaveListViewColumnLayouts();

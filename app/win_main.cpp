@@ -1,5 +1,6 @@
 #include "app/win_main.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,7 @@ namespace {
 
 constexpr char kCorruptRegistry[] = "The Pelmora3 registry settings are corrupt, please reinstall the software.";
 constexpr char kProgramCaption[] = "Pelmora3";
+constexpr char kResizeClassName[] = "RESIZE_CLASS";
 
 void ResetStart() {
   CommandLineCopy = nullptr;
@@ -217,7 +219,7 @@ void Shutdown(HINSTANCE instance) {
   RichEditModule = nullptr;
   UnregisterClassA(kFrameClassName, instance);
   UnregisterClassA("PCB_CHILD", instance);
-  UnregisterPendingWindowClasses(instance);
+  UnregisterClassA(kResizeClassName, instance);
   UnregisterClassA("VIEW3D_CHILD", instance);
   UnregisterClassA("PROJECTCLASS", instance);
   UnregisterClassA("CONSOLECLASS", instance);
@@ -366,6 +368,17 @@ int CommandLineDocumentKind(const char* path) {
 
 namespace {
 
+// "RESIZE_CLASS" keeps its place in the start-up order, but no window of it
+// is ever made: it is a plain class, erased on every paint.
+ATOM RegisterResizeClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.hInstance = instance;
+  wc.lpszClassName = kResizeClassName;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+  return RegisterClassA(&wc);
+}
+
 // A start that ends before the frame exists frees the menu images it loaded.
 void DropProgramIconCache() {
   DestroyImageCache(ProgramIconCache);
@@ -423,7 +436,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ClearMRUList();
   ProgramInstance = instance;
   // 17.
-  if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterPendingWindowClasses(instance) ||
+  if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterResizeClass(instance) ||
       !RegisterView3DClass(instance) ||
       !RegisterProjectWindowClass(instance) ||
       !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||

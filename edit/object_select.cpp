@@ -193,7 +193,9 @@ int SelectByType(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
     case Type_SymbolPin: case 27:
       return SelectPinItem(item, 0);
     case kTypeSchematicSymbol:
-      return SelectSchematicSymbol(item, 0);
+      // Held as a symbol, with its working copy and pin ghosts; a copy made
+      // from it is unpackaged when the copy is kept, not here.
+      return SelectItemAsSymbol(item, 0);
     case Type_SymbolInstance:
       return SelectSymbolInstance(item, 0);
     case 163:

@@ -1,14 +1,10 @@
-// What SelectObject asks of the schematic editor and the design objects,
-// which are built elsewhere. Until their owners land the program links the
-// stand-ins of pending/schematic_select_seams_pending.cpp and
+// What SelectObject asks of the design objects, which are built elsewhere.
+// Until their owners land the program links the stand-ins of
 // pending/pad_label_check_seams_pending.cpp; tests link fakes.
 #pragma once
 
 struct Tower;
 
-// The schematic's select operation of a placed schematic symbol (30): its
-// drag status, then AddSymbolToSelection. 1 when it was selected.
-int SelectSchematicSymbol(const Tower* symbol, int flags);
 // The pad-label check of a picked pad stack (141): non-zero when the active
 // view must be redrawn.
 int CheckPadLabelOnSelect(const Tower* padStack);

@@ -1,8 +1,7 @@
 // What the status bar texts need of the application frame, the docking
 // panes and the schematic side, which lie above the editing engine. The
-// netlist's values are schematic/imported_symbol_values.cpp; the program's
-// stand-ins for the panes are pending/docking_seams_pending.cpp until their
-// owner lands; tests link recording fakes.
+// netlist's values are schematic/imported_symbol_values.cpp; the panes are
+// the docking framework's (ui/); tests link recording fakes.
 #pragma once
 #include <cstdint>
 

@@ -74,6 +74,9 @@ void EndTreeItemDrag(HWND window, POINT client);
 void ShowTreeItemDescription(HTREEITEM item);
 void RememberTreeDescription();
 void SaveTreeDescription();
+// SaveTreeDescription for the information dialogs, which open while the box
+// may keep the focus: the box stays armed for what is typed next.
+void SaveTreeDescriptionUnderWay();
 void DropTreePreview();
 void PaintTreePreview(HWND window, HDC dc);
 // The preview area of the window, and where a picture of that size goes in

@@ -79,6 +79,15 @@ void SaveTreeDescription() {
   ReplaceOpenDescription(container, gProjectTree.rememberedPath, text);
 }
 
+void SaveTreeDescriptionUnderWay() {
+  HWND box = gProjectTree.description;
+  const bool editing = box && GetFocus() == box;
+  SaveTreeDescription();
+  // The box keeps the focus under the dialog that asked: what is typed next
+  // is written when the box is left, as ever.
+  if (editing) RememberTreeDescription();
+}
+
 void DropTreePreview() {
   gProjectTree.preview = pl3::DecodedPng{};
   gProjectTree.descriptionText.clear();

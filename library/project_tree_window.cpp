@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/core_utilities.h"
+#include "app/document_information_seams.h"
 #include "app/registry_values.h"
 #include "library/project_tree_internal.h"
 #include "platform/commctrl.h"
@@ -148,6 +149,7 @@ LRESULT CALLBACK ProjectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_DESTROY:
       SaveTreeDescription();
+      PendingDescriptionSaver = nullptr;
       if (gProjectTree.tree) TreeView_DeleteAllItems(gProjectTree.tree);
       DropTreePreview();
       if (gProjectTree.images) ImageList_Destroy(gProjectTree.images);
@@ -180,6 +182,7 @@ HWND CreateProjectWindow() {
                                 instance, nullptr);
   if (!window) return nullptr;
   gProjectTree.window = window;
+  PendingDescriptionSaver = &SaveTreeDescriptionUnderWay;
   gProjectTree.quickViewSize = static_cast<int>(GetRegistryDword(kQuickViewSizeValue, 200));
   if (gProjectTree.quickViewSize < kMinimumQuickView) gProjectTree.quickViewSize = kMinimumQuickView;
   gProjectTree.tree = CreateWindowExA(0, WC_TREEVIEW, "Tree View",

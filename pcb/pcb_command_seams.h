@@ -36,12 +36,6 @@ void RunExportPlugin(UINT id, HWND window);
 // The bill of materials scripts of the File menu (2371).
 void RunBomScripts(HWND window);
 
-// ---- The board and its linked schematic (pending/schematic_command_seams_pending.cpp) ---
-
-// Component Renumber & Update Link (2286): the designators renumbered and the
-// linked schematic brought up to date.
-void RenumberAndUpdateLink(HWND window);
-
 // ---- Earlier-generation symbols (pending/pl2_command_seams_pending.cpp) -------------
 
 // Convert PL2 Symbols (2536): the earlier-generation symbols of the board

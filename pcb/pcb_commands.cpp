@@ -5,6 +5,7 @@
 
 #include "app/core_utilities.h"
 #include "app/frame_menus.h"
+#include "app/command_refusals.h"
 #include "app/text_edit_command.h"
 #include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
@@ -317,7 +318,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 2265: case 2370: case 2678: RunExportPlugin(id, window); break;
     case 2371: RunBomScripts(window); break;
     case 2536: ConvertPl2Symbols(window); break;
-    case 2286: RenumberAndUpdateLink(window); break;
+    case 2286: RefuseLinkedDocumentCommand(window); break;
     case 2444: BeginPinSwap(window); break;
     // View upkeep.
     case 481: RedrawWhileInactive(window, b); break;

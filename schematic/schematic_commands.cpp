@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/command_seams.h"
+#include "app/command_refusals.h"
 #include "app/core_utilities.h"
+#include "app/document_information.h"
 #include "app/console_action_seams.h"
 #include "app/attribute_dialogs.h"
 #include "app/enter_text_dialog.h"
@@ -33,6 +35,7 @@
 #include "objects/view_seams.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "schematic/auto_package.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_pages.h"
@@ -91,6 +94,14 @@ void NewPageCommand(const Context& c) {
   RecordDesignChange();
 }
 
+// "Information...": the schematic's title, description, pages and date; a
+// title or description changed through OK marks the schematic changed.
+void ShowSchematicInformation(const Context& c) {
+  Tower* copy = DuplicateTower(c.schematic);
+  GetInfoDlg(c.window, copy, kInfoSchematic, 0);
+  ReleaseTower(&copy);
+}
+
 void CopyPageCommand(const Context& c) {
   Tower* old = DuplicateTower(c.block->design);
   Tower* page = AddPage(c);
@@ -110,7 +121,9 @@ void CopyPageCommand(const Context& c) {
   ReleaseTower(&page);
   ReleaseTower(&old);
   ShowSchematicPage(c.block, number);
-  AutoPackageSchematicSymbols(c.schematic);
+  // The copies were unpackaged, each keeping its package reference: they
+  // are packaged anew, into instances of their own.
+  AutoPackagePage(c.block->design);
   RedrawView(c.window);
   RecordDesignChange();
 }
@@ -309,7 +322,7 @@ void RunRow(const Context& c, UINT id) {
     case 2274: SymbolCommand(c); return;
     case 2289: NewPageCommand(c); return;
     case 2290:
-      if (b.EditMode == 0) ShowSchematicInformation(c.window, c.schematic);
+      if (b.EditMode == 0) ShowSchematicInformation(c);
       return;
     case 2325: ShowPackageManager(c.window); return;
     case 2331: UpdateIoPorts(c); return;
@@ -330,7 +343,7 @@ void RunRow(const Context& c, UINT id) {
       RedrawView(c.window);
       return;
     case 2395: FindSymbol(c); return;
-    case 2493: ShowAttributeControlDialog(c.window, c.schematic); return;
+    case 2493: RefuseCommand(kNoAttributeControlText); return;
     case 2503: ShowNetMergeListDialog(c.window, c.schematic); return;
     case 2575: GenerateNetlist(c.schematic, 3); return;
     case 2576: ConfigureSimulation(c.window, c.schematic); return;

@@ -93,10 +93,13 @@ std::uint32_t ReportUnusedPackages(const Tower* schematic) {
 int CopyPageContents(const Tower* newPage, const Tower* oldPage) {
   if (!TowerEntity(newPage) || !TowerEntity(oldPage)) return 0;
   CopyChildrenExcept(newPage, oldPage, Type_DontReloadGroup, Type_PageNumber);
-  // A copy is unpackaged so that it can be packaged anew; its gate records
-  // go first, as the gates they name stay in use by the original.
+  // A copy is unpackaged so that it can be packaged anew; it keeps its
+  // package and gates as a package reference, as a pasted copy does, for
+  // the packaging that follows. Its gate records go before the unpackaging,
+  // as the gates they name stay in use by the original.
   for (const OwnedTower& symbol : Children(newPage, Type_PlacedSchematicSymbol)) {
     if (!IsSymbolPackaged(symbol.get())) continue;
+    RecordPackageReference(symbol.get(), nullptr, 0);
     DeleteChildEntities(symbol.get(), Type_SymbolGateRecord);
     UnpackageSymbol(symbol.get());
   }

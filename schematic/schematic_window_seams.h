@@ -1,8 +1,6 @@
-// What the schematic window's commands ask of the parts of the schematic
-// editor that are not built yet: the symbol chooser and its insertion, the
-// page copy, the schematic's dialogs. Each owner defines its
-// functions; until it lands the program links the stand-ins of
-// pending/schematic_window_seams_pending.cpp, which beep and change nothing.
+// What the schematic window's commands ask of the other parts of the
+// schematic editor: the symbol chooser and its insertion, the page copy, the
+// schematic's dialogs. Each owner defines its functions; tests link fakes.
 #pragma once
 #include <cstdint>
 
@@ -19,13 +17,8 @@ std::uint32_t ChooseAndInsertSchematicSymbol(HWND window, CurrentWindowData& blo
 // Copies every item of the old page into the new one, leaving copied
 // symbols unpackaged; 1 when copied.
 int CopyPageContents(const Tower* newPage, const Tower* oldPage);
-// Packages the unpackaged symbols that carry a package-name attribute.
-void AutoPackageSchematicSymbols(const Tower* schematic);
-// Dialogs of the schematic: "Information" ("GetSchematicInfoDlg"), 1050
-// "Global Nets", 1190 "Attribute Control", the net merge list.
-void ShowSchematicInformation(HWND window, const Tower* schematic);
+// Dialogs of the schematic: 1050 "Global Nets", the net merge list.
 void ShowGlobalNetsDialog(HWND window, const Tower* schematic);
-void ShowAttributeControlDialog(HWND window, const Tower* schematic);
 void ShowNetMergeListDialog(HWND window, const Tower* schematic);
 // Run script number `index` of the script menu.
 void RunListedScript(std::uint32_t index);

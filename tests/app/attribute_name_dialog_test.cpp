@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "edit/attribute_choice.h"
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
 
@@ -16,9 +17,10 @@ class AttributeName : public testing::Test {
   void TearDown() override { pl3::ClearDialogHooks(); }
 };
 
+// The chooser of the attribute a new display of an item other than a symbol
+// instance shows is this dialog too.
 TEST_F(AttributeName, OkGivesTheNameAndAnEmptyNameIsRefused) {
   static std::string caption, offered;
-  pl3::ClearResponderRecords();
   pl3::SetDialogHook(1185, [](HWND dialog) {
     char buffer[64] = {};
     GetWindowText(dialog, buffer, sizeof buffer);
@@ -29,15 +31,19 @@ TEST_F(AttributeName, OkGivesTheNameAndAnEmptyNameIsRefused) {
     pl3::TypeDialogText(dialog, 414, "Tolerance");
     pl3::ClickDialogButton(dialog, IDOK);
   });
-  char* name = ShowAttributeNameDialog();
-  ASSERT_NE(name, nullptr);
-  EXPECT_STREQ(name, "Tolerance");
-  std::free(name);
-  EXPECT_EQ(caption, "Attribute Name");
-  EXPECT_EQ(offered, "");
-  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
-  EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must enter a net name");
-  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
+  for (char* (*choose)() : {&ShowAttributeNameDialog, &ChooseAttributeName}) {
+    pl3::ClearResponderRecords();
+    caption = offered = "-";
+    char* name = choose();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "Tolerance");
+    std::free(name);
+    EXPECT_EQ(caption, "Attribute Name");
+    EXPECT_EQ(offered, "");
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(pl3::ResponderRecords()[0].text, "You must enter a net name");
+    EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Error");
+  }
 }
 
 TEST_F(AttributeName, CancelGivesNothing) {
@@ -46,6 +52,7 @@ TEST_F(AttributeName, CancelGivesNothing) {
     pl3::ClickDialogButton(dialog, IDCANCEL);
   });
   EXPECT_EQ(ShowAttributeNameDialog(), nullptr);
+  EXPECT_EQ(ChooseAttributeName(), nullptr);
 }
 
 TEST_F(AttributeName, TheProcedureShowsAndReplacesTheCallersText) {

@@ -14,6 +14,7 @@
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
 #include "store/tower.h"
+#include "app/document_information_seams.h"
 #include "tests/store/tower_test_support.h"
 
 namespace {
@@ -38,6 +39,7 @@ class DocumentInformation : public testing::Test {
   }
   void TearDown() override {
     pl3::ClearDialogHooks();
+    PendingDescriptionSaver = nullptr;
     DeleteEntity(document);
     ReleaseTower(&document);
   }
@@ -86,6 +88,40 @@ TEST_F(DocumentInformation, TheGeneralDialogShowsTheKindsRecords) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Shape Information", "<Undefined>", "<Undefined>", "<unknown>"}));
   DeleteEntity(shape);
   ReleaseTower(&shape);
+}
+
+// The description typed in the project pane and not yet left reaches the
+// design before either dialog reads it, so the dialog shows it.
+Tower* gEditedDocument = nullptr;
+int gDescriptionSaves = 0;
+void DescriptionTypedInThePane() {
+  ++gDescriptionSaves;
+  DeleteChildEntities(gEditedDocument, Type_Description);
+  Tower* t = InsertEntity(gEditedDocument, 12, Type_Description, "Typed text");
+  ReleaseTower(&t);
+}
+
+TEST_F(DocumentInformation, BothDialogsShowTheDescriptionEditedInThePane) {
+  Text(Type_Description, "Old text");
+  gEditedDocument = document;
+  PendingDescriptionSaver = &DescriptionTypedInThePane;
+  static std::string shown;
+  for (const char* resource : {"GETINFODLG", "GETPCBINFODLG"}) {
+    SCOPED_TRACE(resource);
+    shown.clear();
+    pl3::SetDialogHook(resource, [](HWND dialog) {
+      shown = Field(dialog, kInfoDescriptionField);
+      pl3::ClickDialogButton(dialog, IDCANCEL);
+    });
+    const int before = gDescriptionSaves;
+    if (std::strcmp(resource, "GETINFODLG") == 0)
+      GetInfoDlg(nullptr, document, kInfoPcb, 0);
+    else
+      GetPCBInfoDlg(nullptr, document, kInfoPcb);
+    EXPECT_EQ(gDescriptionSaves, before + 1);
+    EXPECT_EQ(shown, "Typed text");
+    Text(Type_Description, "Old text");
+  }
 }
 
 TEST_F(DocumentInformation, ATitleOfAHundredIsTakenAndOneMoreIsRefusedWithTheFieldSelected) {

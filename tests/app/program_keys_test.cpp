@@ -15,7 +15,9 @@
 #include "app/command_table.h"
 #include "app/configuration_options.h"
 #include "app/frame_menus.h"
+#include "app/command_refusals.h"
 #include "app/object_information.h"
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "geometry/graphic_layouts.h"
 #include "draw/display_list.h"
@@ -25,6 +27,7 @@
 #include "drc/drc_rules.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
@@ -401,6 +404,11 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
       EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;
       EXPECT_FALSE(Modified(design)) << id;
     }
+    // The last, the linked schematic's renumbering, says why it refuses.
+    char text[128] = {};
+    ASSERT_NE(FrameStatusBar(), nullptr);
+    SendMessageA(FrameStatusBar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, kNoLinkedDocumentsText);
   });
 }
 

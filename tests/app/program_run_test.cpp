@@ -16,6 +16,7 @@
 
 #include "app/consoles.h"
 #include "app/core_utilities.h"
+#include "app/frame_window.h"
 #include "app/registry_values.h"
 #include "app/about_box.h"
 #include "app/recent_projects.h"
@@ -151,6 +152,23 @@ TEST(ProgramRun, TheAutoPanOptionsAndInterfaceColoursLastFromStartToQuit) {
   std::free(stored);
   EXPECT_EQ(std::count(gJournal.begin(), gJournal.end(), "AutoPanOptions"), 1);
   EXPECT_EQ(GetUIColourBrush(20), nullptr) << "the colours are freed at the end";
+}
+
+// "RESIZE_CLASS" is registered with the editors' classes while the program
+// runs, and unregistered at its end.
+TEST(ProgramRun, TheResizeClassLivesAsLongAsTheProgram) {
+  static bool registered = false;
+  registered = false;
+  FrameReadyHook = [](HWND frame) {
+    WNDCLASSA wc{};
+    registered = GetClassInfoA(ProgramInstance, "RESIZE_CLASS", &wc) && wc.lpfnWndProc == &DefWindowProcA;
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+  };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  EXPECT_TRUE(registered);
+  WNDCLASSA after{};
+  EXPECT_FALSE(GetClassInfoA(ProgramInstance, "RESIZE_CLASS", &after));
 }
 
 TEST(Quit, ADocumentThatRefusesToCloseKeepsTheFrameAndNothingIsSaved) {

@@ -324,6 +324,26 @@ TEST_F(StartValuesTest, ColumnWidthsSaveAsTheirTextAndSurviveARestart) {
   EXPECT_EQ((*ColumnWidthSet(30004))[1].width, 65);
 }
 
+TEST_F(StartValuesTest, ClosingTheFrameWritesEverySetThatHoldsWidths) {
+  PutText("Initialisation", "DefaultGridHeader", "50 60 70");
+  PutText("Initialisation", "DefaultFontHeader", "11 12 13 14");
+  LoadFromInitialisation();
+  (*ColumnWidthSet(30004))[2].width = 75;  // dragged, its dialog saved nothing
+  (*ColumnWidthSet(5))[0].width = 21;
+  // A set of built-in widths is not written at all.
+  ASSERT_EQ(*ColumnWidthSet(30001), nullptr);
+  SaveListViewColumnLayouts();
+  EXPECT_EQ(GetStored("Initialisation", "DefaultGridHeader").Text(), "50 60 75");
+  EXPECT_EQ(GetStored("Initialisation", "DefaultFontHeader").Text(), "21 12 13 14");
+  EXPECT_EQ(GetStored("Initialisation", "DefaultLayerHeader").type, 0u);
+  // Read back at the next start, each width in its own column.
+  FreeColumnWidths();
+  LoadFromInitialisation();
+  ASSERT_NE(*ColumnWidthSet(30004), nullptr);
+  EXPECT_EQ((*ColumnWidthSet(30004))[2].width, 75);
+  EXPECT_EQ((*ColumnWidthSet(5))[0].width, 21);
+}
+
 TEST_F(StartValuesTest, EditorOptionsReadTheirTypesAndClampTheQuickViewHeight) {
   const int bound = GetSystemMetrics(SM_CYVIRTUALSCREEN) - 120;
   struct Case {

@@ -35,14 +35,9 @@
 namespace {
 
 int gPadLabelAnswer = 0;
-std::vector<std::string> gSchematicSelects;
 
 }  // namespace
 
-int SelectSchematicSymbol(const Tower* symbol, int flags) {
-  gSchematicSelects.push_back("select " + std::to_string(flags));
-  return SelectItemAsSymbol(symbol, flags);
-}
 int CheckPadLabelOnSelect(const Tower*) { return gPadLabelAnswer; }
 int AutomaticPadNamingOn() { return 0; }
 
@@ -60,7 +55,6 @@ class ObjectSelect : public selectiontest::SelectionWindow {
     enginefakes::calls.clear();
     pl3::ClearResponderRecords();
     gPadLabelAnswer = 0;
-    gSchematicSelects.clear();
   }
   void TearDown() override {
     SelectionWindow::TearDown();
@@ -265,13 +259,19 @@ TEST_F(ObjectSelect, ASymbolPickedFirstTakesTheLayerOfItsSide) {
   EXPECT_EQ(w->RoutingLayer, w->TopLayer);
 }
 
-TEST_F(ObjectSelect, ASchematicSymbolInfoSelectsItsSymbolThroughTheSchematic) {
+TEST_F(ObjectSelect, ASchematicSymbolInfoSelectsItsSymbolAsASymbol) {
   w->editorKind = kEditorSchematic;
   Tower* symbol = Own(InsertEmptyEntity(design, kTypeSchematicSymbol));
   Tower* info = Own(InsertEmptyEntity(symbol, kTypeSchematicSymbolInfo));
+  const std::uint8_t insertType = w->InsertType;
   EXPECT_EQ(SelectObject(info, 0), 1);
-  EXPECT_EQ(gSchematicSelects, (std::vector<std::string>{"select 0"}));
   EXPECT_TRUE(IsSelected(symbol));
+  // Held as a symbol (a working copy with its instance ghosts), not as a
+  // graphic, which would take its type as the insert type.
+  ASSERT_NE(w->SelectionList, nullptr);
+  EXPECT_NE(w->SelectionList->flags & kSelectionHasInstanceInfo, 0u);
+  EXPECT_NE(w->SelectionList->workingCopy, nullptr);
+  EXPECT_EQ(w->InsertType, insertType);
   // The info of a selected symbol stands for it: clicked again, it deselects.
   EXPECT_EQ(SelectObject(info, 0), 1);
   EXPECT_FALSE(IsSelected(symbol));

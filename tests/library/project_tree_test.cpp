@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core_utilities.h"
+#include "app/document_information_seams.h"
 #include "app/document_open.h"
 #include "app/frame_hub_seams.h"
 #include "app/open_requests.h"
@@ -485,6 +486,33 @@ TEST_F(ProjectTreeTest, DescriptionIsShownAndWrittenBack) {
   ASSERT_TRUE(NetFS_WriteFile(container->handle, "\\Board?pcb\\description", "raw", 3));
   SetFocus(tree);
   EXPECT_TRUE(ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121).empty());
+}
+
+TEST_F(ProjectTreeTest, AnEditUnderWayIsWrittenWhenTheInformationDialogAsks) {
+  HTREEITEM root = AddFixture();
+  ASSERT_NE(Item(root, "\\Board?pcb"), nullptr);
+  HWND box = gProjectTree.description;
+  auto stored = [&] {
+    const std::vector<std::uint8_t> bytes = ReadItemStreamRecord(container->handle, "\\Board?pcb\\description", 121);
+    return bytes.empty() ? std::string() : std::string(reinterpret_cast<const char*>(bytes.data()));
+  };
+  ASSERT_EQ(PendingDescriptionSaver, &SaveTreeDescriptionUnderWay);
+  // Not in the box: nothing is pending, nothing is written.
+  SetFocus(tree);
+  ASSERT_TRUE(NetFS_WriteFile(container->handle, "\\Board?pcb\\description", "raw", 3));
+  SaveItemDescription();
+  EXPECT_EQ(stored(), "");
+  ASSERT_TRUE(WriteItemStreamRecord(container->handle, "\\Board?pcb\\description", 121, "Main board", 11));
+  // Typing, and the dialog opens while the box still has the focus.
+  SetFocus(box);
+  SetWindowTextA(box, "First edit");
+  SaveItemDescription();
+  EXPECT_EQ(stored(), "First edit");
+  EXPECT_EQ(GetFocus(), box);
+  // Typing goes on and the box is left: the later text is written too.
+  SetWindowTextA(box, "Second edit");
+  SetFocus(tree);
+  EXPECT_EQ(stored(), "Second edit");
 }
 
 TEST_F(ProjectTreeTest, RemovingTheLastRootEmptiesAndDisablesTheDescription) {

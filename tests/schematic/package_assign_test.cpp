@@ -11,6 +11,7 @@
 #include "platform/menus.h"
 #include "platform/user.h"
 #include "schematic/auto_package.h"
+#include "schematic/schematic_window_seams.h"
 #include "schematic/package_menu.h"
 #include "schematic/package_tool.h"
 #include "store/document_titles.h"
@@ -439,6 +440,29 @@ TEST_F(AutoPackage, PackagedAndSpecialSymbolsAreLeftAlone) {
   EXPECT_FALSE(IsSymbolPackaged(special));
   EXPECT_FALSE(HasAttributeOfKind(special, kAttributePackageName)) << "every kind-18 attribute of the page goes";
   for (Tower** t : {&special, &definition, &marker}) ReleaseTower(t);
+}
+
+TEST_F(AutoPackage, ACopiedPageIsPackagedAnewAndTheOriginalKeepsItsInstance) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  Tower* original = Pasted(library + "\\DUAL\aU5\tB\a");
+  ASSERT_EQ(AutoPackagePage(page_), 1);
+  ASSERT_EQ(PackagedInto(original), "U1");
+  Tower* second = NewPage(schematic_);
+  ASSERT_EQ(CopyPageContents(second, page_), 1);
+  Tower* copy = OpenChildTower(second, Type_PlacedSchematicSymbol);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(IsSymbolPackaged(copy));
+  EXPECT_TRUE(HasAttributeOfKind(copy, kAttributePackageName)) << "the copy remembers its package";
+  EXPECT_FALSE(HasAttributeOfKind(original, kAttributePackageName));
+  EXPECT_EQ(AutoPackagePage(second), 1);
+  EXPECT_NE(PackagedInto(copy), "");
+  EXPECT_NE(PackagedInto(copy), "U1") << "an instance of its own";
+  EXPECT_EQ(GetSymbolGateNames(copy, nullptr), (std::vector<std::string>{"B"})) << "the same gate";
+  EXPECT_EQ(PackagedInto(original), "U1");
+  EXPECT_EQ(GetSymbolGateNames(original, nullptr), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 2);
+  EXPECT_FALSE(HasAttributeOfKind(copy, kAttributePackageName));
+  for (Tower** t : {&original, &copy, &second}) ReleaseTower(t);
 }
 
 // ---- Package All --------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "app/command_refusals.h"
 #include "app/consoles.h"
+#include "app/document_information.h"
 #include "app/console_action_seams.h"
 #include "app/document_open.h"
 #include "app/frame_menus.h"
@@ -20,6 +22,7 @@
 #include "app/settings_block.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "edit/status_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/selection.h"
 #include "edit/selection_engine_seams.h"
@@ -27,12 +30,14 @@
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
 #include "objects/attribute_services.h"
+#include "objects/designators.h"
 #include "objects/editor_input.h"
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
@@ -749,6 +754,54 @@ TEST_F(SchematicWindowTest, AFailedSaveKeepsTheChangeMarkAndTheOldFile) {
   EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr);
   ReleaseTower(&s);
   EXPECT_EQ(pl3test::ReadFileBytes(file), before);
+}
+
+// "Information..." shows the schematic's pages and takes a new title, which
+// marks the schematic changed; Cancel leaves it as it was. "Attribute
+// Control..." refuses, saying why, and changes nothing.
+TEST_F(SchematicWindowTest, InformationRetitlesTheSchematicAndAttributeControlRefuses) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  ActiveWindowData = Block(w);
+  SendMessageA(w, WM_COMMAND, 2289, 0);  // a second page
+  Tower* s = Schematic(w);
+  DeleteChildEntities(s, kRecordModifiedNote);
+  static std::vector<std::string> shown;
+  static bool accept = false;
+  pl3::SetDialogHook("GETSCHEMATICINFODLG", [](HWND dialog) {
+    char caption[64] = {}, pages[16] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    GetDlgItemTextA(dialog, kInfoPagesField, pages, sizeof pages);
+    shown = {caption, pages};
+    pl3::TypeDialogText(dialog, kInfoTitleField, "Amplifier");
+    pl3::ClickDialogButton(dialog, accept ? IDOK : IDCANCEL);
+  });
+  SendMessageA(w, WM_COMMAND, 2290, 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Schematic Information", "2"}));
+  EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr) << "Cancel changes nothing";
+  EXPECT_STRNE(GetNewestChildText(s, Type_Name), "Amplifier");
+  accept = true;
+  SendMessageA(w, WM_COMMAND, 2290, 0);
+  EXPECT_STREQ(GetNewestChildText(s, Type_Name), "Amplifier");
+  EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr) << "the new title is saved with the schematic";
+  // While an operation is under way the dialog does not open.
+  shown.clear();
+  Block(w)->EditMode = 12;
+  SendMessageA(w, WM_COMMAND, 2290, 0);
+  EXPECT_TRUE(shown.empty());
+  Block(w)->EditMode = 0;
+
+  DeleteChildEntities(s, kRecordModifiedNote);
+  const int beeps = pl3::BeepCount();
+  SendMessageA(w, WM_COMMAND, 2493, 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(GetEntityData(s, kRecordModifiedNote), nullptr);
+  if (HWND bar = FrameStatusBar()) {
+    char text[128] = {};
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, kNoAttributeControlText);
+  }
+  ReleaseTower(&s);
 }
 
 TEST_F(SchematicWindowTest, ClosingAChangedSchematicAsksAndCancelKeepsTheWindow) {
