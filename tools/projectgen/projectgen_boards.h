@@ -72,5 +72,8 @@ int WriteAutocutBoard(const char* file, const char* item);
 // The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
 int WriteTraceLengthBoard(const char* file, const char* item);
 int ListLogLines(const char* file, const char* item);
+// The items and placed-symbol read-back modes (tools/projectgen/project_items.cpp).
+int ListItems(const char* file);
+int ListSymbols(const char* file, const char* item);
 
 }  // namespace projectgen
