@@ -103,9 +103,15 @@ board_shown() {
 # name (stable, so items of one name keep the project's order); Down steps
 # to it from the top, Enter opens it. Needs "$WORK/items.routed".
 open_day_board() {
+  open_explorer "$1"
+  choose_day_board
+  wait_for 100 "the explorer stayed" explorer_gone
+  wait_for 100 "no board window after the explorer" view_shown
+  sleep 0.5
+}
+choose_day_board() {
   row=$(sort -s -f -k2,2 "$WORK/items.routed" | grep -n '^item Main pcb ' | cut -d: -f1)
   [ -n "$row" ] || fail "the project holds no board Main"
-  open_explorer "$1"
   sleep 0.5
   while [ "$row" -gt 0 ]; do
     xdotool key Down
@@ -114,9 +120,6 @@ open_day_board() {
   sleep 0.3
   shoot
   xdotool key Return
-  wait_for 100 "the explorer stayed" explorer_gone
-  wait_for 100 "no board window after the explorer" view_shown
-  sleep 0.5
 }
 
 # ---- Read back -----------------------------------------------------------------------------------
@@ -255,6 +258,12 @@ designer_day_late() {
   xdotool type --delay 10 "$WORK/Damaged copy.p3p"
   xdotool key Return
   saved=$(cksum <"$DAY")
+  # Where the cut spares the copy's folders the explorer lists its items, and
+  # the board is chosen there as before: its records are what is cut.
+  if poll_for 30 window_named "^Exploring "; then
+    echo "the explorer lists the damaged copy's items; the board is opened there"
+    choose_day_board
+  fi
   if poll_for 100 window_named "^Pelmora3$"; then
     sleep 0.5
     shoot
@@ -276,7 +285,10 @@ designer_day_late() {
   else
     failed "the damaged copy brought no message"
   fi
-  window_gone "^Exploring " || { failed "an explorer opened on the damaged copy"; xdotool key Escape; }
+  if ! window_gone "^Exploring "; then
+    xdotool key Escape
+    wait_for 50 "the explorer on the damaged copy did not close" explorer_gone
+  fi
   if within 100 board_shown && [ "$DAY_PIXELS" -gt 100 ]; then passed "the open board stays after the message"; else
     failed "the open board is gone after the message"; fi
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after the damaged copy"

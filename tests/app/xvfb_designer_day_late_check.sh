@@ -1,7 +1,8 @@
 #!/bin/sh
 # The second half of the designer's day on its own: a routed board made by
 # pl3_projectgen (two placed symbols joined by a track, a second track below
-# them) stands in for the project the first half saves, and
+# them) and a schematic in one project stand in for what the first half
+# saves, and
 # designer_day_late (xvfb_designer_day_late.sh) takes it from there: outputs,
 # the 3D view, a script, the SPICE console, save, a new start and a damaged
 # copy.
@@ -19,7 +20,12 @@ SHOT=xvfb_designer_day_late_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 . "$(dirname "$0")/xvfb_designer_day_late.sh"
 
-"$PROJECTGEN" macroblock "$WORK/Day.p3p" Main >/dev/null || fail "the routed board could not be written"
+# The board and a schematic ("Amp", listed above the board in the explorer)
+# in one project, as the first half leaves them.
+"$PROJECTGEN" macroblock "$WORK/Board.p3p" Main >/dev/null &&
+  "$PROJECTGEN" packagesymbol "$WORK/Sheet.p3p" Amp >/dev/null &&
+  "$PROJECTGEN" merge "$WORK/Day.p3p" "$WORK/Board.p3p" "$WORK/Sheet.p3p" ||
+  fail "the routed board and its schematic could not be written"
 start_xvfb
 designer_day_late "$WORK/Day.p3p"
 finish_checks

@@ -8,10 +8,14 @@
 //       and status 1 for one that does not parse).
 //   pl3_projectgen symbols <file.p3p> <item>  "symbol <designator>" for each
 //       placed symbol of a board, in store order.
+//   pl3_projectgen merge <out.p3p> <in.p3p>...  a new project holding the
+//       items of the given ones (a board and a schematic written by two
+//       other modes, say), each item's data as it was.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/designators.h"
@@ -47,7 +51,6 @@ std::uint32_t CountRecords(const Entity* entity) {
 // when its design does not parse.
 bool ListItem(const NetfsVolume& volume, const std::string& entry) {
   const std::size_t mark = entry.rfind('?');
-  if (mark == std::string::npos) return true;
   const std::string name = entry.substr(0, mark);
   const std::string type = entry.substr(mark + 1);
   ByteBuffer content;
@@ -74,28 +77,63 @@ bool ListItem(const NetfsVolume& volume, const std::string& entry) {
 
 namespace projectgen {
 
-int ListItems(const char* file) {
-  std::vector<std::uint8_t> image;
+// A container file read into IMAGE and opened as VOLUME with its root folder
+// in ROOT; false after a message.
+bool OpenContainer(const char* file, std::vector<std::uint8_t>& image, NetfsVolume& volume, DirectoryListing& root) {
   if (!ReadWholeFile(file, image)) {
     std::fprintf(stderr, "pl3_projectgen: cannot read %s\n", file);
-    return 1;
+    return false;
   }
-  NetfsVolume volume = NetfsVolumeFromMemory(image.data(), image.size());
-  DirectoryListing root;
+  volume = NetfsVolumeFromMemory(image.data(), image.size());
   std::string error;
   if (!NetfsOpenVolume(volume, &error) || NetfsReadRootDirectory(volume, root, &error) != NetfsResult::Ok) {
     std::fprintf(stderr, "pl3_projectgen: %s is damaged: %s\n", file, error.c_str());
-    return 1;
+    return false;
   }
-  InitTowerStore();
-  bool whole = true;
+  return true;
+}
+
+// The names of the root folder's item folders ("<name>?<type>").
+std::vector<std::string> ItemFolders(const DirectoryListing& root) {
+  std::vector<std::string> names;
   for (std::uint32_t i = 0; i < root.Count(); ++i) {
     const DirectoryEntry& entry = root.Entry(i);
-    if (!(entry.flags & 1)) continue;
     const std::string name(entry.name, strnlen(entry.name, sizeof entry.name));
-    whole = ListItem(volume, name) && whole;
+    if ((entry.flags & 1) && name.find('?') != std::string::npos) names.push_back(name);
   }
+  return names;
+}
+
+int ListItems(const char* file) {
+  std::vector<std::uint8_t> image;
+  NetfsVolume volume;
+  DirectoryListing root;
+  if (!OpenContainer(file, image, volume, root)) return 1;
+  InitTowerStore();
+  bool whole = true;
+  for (const std::string& name : ItemFolders(root)) whole = ListItem(volume, name) && whole;
   return whole ? 0 : 1;
+}
+
+int MergeProjects(int count, char** files) {
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items;
+  for (int i = 1; i < count; ++i) {
+    std::vector<std::uint8_t> image;
+    NetfsVolume volume;
+    DirectoryListing root;
+    if (!OpenContainer(files[i], image, volume, root)) return 1;
+    for (const std::string& name : ItemFolders(root)) {
+      const std::string path = "\\" + name + "\\data";
+      ByteBuffer content;
+      std::string error;
+      if (NetfsReadFileContent(volume, path, content, &error) != NetfsResult::Ok) {
+        std::fprintf(stderr, "pl3_projectgen: %s: %s is damaged: %s\n", files[i], name.c_str(), error.c_str());
+        return 1;
+      }
+      items.emplace_back(path, std::move(content));
+    }
+  }
+  return WriteContainerItems(files[0], items) ? 0 : 1;
 }
 
 int ListSymbols(const char* file, const char* item) {
