@@ -17,8 +17,8 @@
 #     was;
 #   - the "Spice Console" runs a transient of an RC deck and plots it.
 # File, Export's Gerber, NC Drill, IDF, DXF and BMP have no writer, and no
-# host calls the centroid and netlist export plug-ins: the README says so;
-# the day checks that those items leave the board as it was.
+# host in the program calls the centroid and netlist export plug-ins yet
+# (their items beep): the day writes the outputs the program has.
 
 # ---- Steps and their times -----------------------------------------------------------------------
 
