@@ -43,7 +43,7 @@ day_install_folder() {
   for f in "$data"/*; do ln -sf "$f" "$WORK/install/" 2>/dev/null; done
   registry="$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
   if [ -s "$registry" ]; then
-    folder=$(printf 'C:%s' "$WORK/install" | tr '/' '\\' | sed 's/\\/\\\\\\\\/g')
+    folder=$(printf 'C:%s' "$WORK/install" | tr '/' '\\' | sed 's/\\/\\\\/g')
     sed -i "s|\(name=\"InstallPath\" type=\"REG_SZ\" data=\"\)[^\"]*\"|\1$folder\"|" "$registry"
     grep -q "install\"" "$registry" || fail "the registry's InstallPath was not changed"
   else

@@ -27,5 +27,8 @@ SHOT=xvfb_designer_day_late_check.png
   "$PROJECTGEN" merge "$WORK/Day.p3p" "$WORK/Board.p3p" "$WORK/Sheet.p3p" ||
   fail "the routed board and its schematic could not be written"
 start_xvfb
+# The first half leaves the user's registry behind, its InstallPath the
+# data folder's: the day points it at a folder of its own.
+use_install_folder "$(cd "$(dirname "$0")/../../data" && pwd)"
 designer_day_late "$WORK/Day.p3p"
 finish_checks
