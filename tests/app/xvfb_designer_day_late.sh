@@ -112,6 +112,11 @@ open_day_board() {
 choose_day_board() {
   row=$(sort -s -f -k2,2 "$WORK/items.routed" | grep -n '^item Main pcb ' | cut -d: -f1)
   [ -n "$row" ] || fail "the project holds no board Main"
+  choose_row "$row"
+}
+# Down ROW times from the top of the explorer's list, and Enter.
+choose_row() {
+  row=$1
   sleep 0.5
   while [ "$row" -gt 0 ]; do
     xdotool key Down
@@ -245,54 +250,20 @@ designer_day_late() {
   day_step_done
 
   day_step damaged
-  # A copy of the project cut off in its middle, opened through "Open
-  # General...": a message, and the open board as it was.
+  # Copies of the project and of the exported library cut off in their
+  # middle, each opened through "Open General...": a message naming the file
+  # and the reason, and the open board and the saved files as they were.
+  saved=$(cksum <"$DAY")
+  parts=$(cksum <"$WORK/Day parts.p3l")
   size=$(wc -c <"$DAY")
   head -c $((size / 2)) "$DAY" >"$WORK/Damaged copy.p3p"
-  find_view
-  shoot
-  cp "$WORK/shot.png" "$WORK/before_damage.png"
-  open_file_menu document
-  xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
-  xdotool type --delay 10 "$WORK/Damaged copy.p3p"
-  xdotool key Return
-  saved=$(cksum <"$DAY")
-  # Where the cut spares the copy's folders the explorer lists its items, and
-  # the board is chosen there as before: its records are what is cut.
-  if poll_for 30 window_named "^Exploring "; then
-    echo "the explorer lists the damaged copy's items; the board is opened there"
-    choose_day_board
-  fi
-  if poll_for 100 window_named "^Pelmora3$"; then
-    sleep 0.5
-    shoot
-    cp "$WORK/shot.png" "$OUT/xvfb_designer_day_damaged.png" 2>/dev/null
-    # The message names the file and why it cannot be read: its text, drawn
-    # dark on the box's face above the OK button, runs to three lines at
-    # least (the path and the reason do not fit one).
-    box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B_/')"
-    rows=$(convert "$WORK/shot.png" -crop "$((B_WIDTH - 20))x$((B_HEIGHT - 34))+$((B_X + 10))+$((B_Y + 4))" +repage \
-      -colorspace Gray -threshold 50% -negate -scale "1x$((B_HEIGHT - 34))!" -threshold 0 txt:- 2>/dev/null |
-      awk '/#FFFFFF|white|gray\(255\)/ { if (!on) n++; on = 1; next } { on = 0 } END { print n + 0 }')
-    if [ "${rows:-0}" -ge 3 ] && [ "$B_WIDTH" -gt 300 ]; then
-      passed "the damaged copy was refused with a message of $rows lines (${B_WIDTH}x$B_HEIGHT)"
-    else
-      failed "the message about the damaged copy holds $rows lines of text (${B_WIDTH}x$B_HEIGHT)"
-    fi
-    press_enter_in "^Pelmora3$"
-  else
-    failed "the damaged copy brought no message"
-  fi
-  if ! window_gone "^Exploring "; then
-    xdotool key Escape
-    wait_for 50 "the explorer on the damaged copy did not close" explorer_gone
-  fi
-  if within 100 board_shown && [ "$DAY_PIXELS" -gt 100 ]; then passed "the open board stays after the message"; else
-    failed "the open board is gone after the message"; fi
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after the damaged copy"
-  [ "$(cksum <"$DAY")" = "$saved" ] && passed "the day's project is as saved" || failed "the day's project changed"
+  open_damaged_copy "$WORK/Damaged copy.p3p" \
+    "$(sort -s -f -k2,2 "$WORK/items.routed" | grep -n '^item Main pcb ' | cut -d: -f1)"
+  size=$(wc -c <"$WORK/Day parts.p3l")
+  head -c $((size / 2)) "$WORK/Day parts.p3l" >"$WORK/Damaged parts.p3l"
+  open_damaged_copy "$WORK/Damaged parts.p3l" 1
+  [ "$(cksum <"$DAY")" = "$saved" ] && [ "$(cksum <"$WORK/Day parts.p3l")" = "$parts" ] &&
+    passed "the day's project and library are as saved" || failed "the day's project or library changed"
   day_step_done
 
   day_step spice
@@ -302,6 +273,52 @@ designer_day_late() {
 
   # The plot is no document to keep: the day ends as a session does.
   end_by_sigterm "after the plot"
+}
+
+# ---- A damaged file ------------------------------------------------------------------------------
+
+# "Open General..." on a damaged copy: where the cut spares the copy's
+# folders the explorer lists its items and the item ROW rows down is opened
+# there (its records are what is cut). A message must name the file and the
+# reason, and the open board stay: open_damaged_copy FILE ROW.
+open_damaged_copy() {
+  open_file_menu document
+  xdotool key g
+  wait_for 50 "no open dialog" window_named "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  if poll_for 30 window_named "^Exploring "; then
+    echo "the explorer lists the items of $(basename "$1"); item $2 is opened there"
+    choose_row "$2"
+  fi
+  if poll_for 100 window_named "^Pelmora3$"; then
+    sleep 0.5
+    shoot
+    cp "$WORK/shot.png" "$OUT/xvfb_designer_day_$(basename "$1" | tr ' .' '__').png" 2>/dev/null
+    # The message names the file and why it cannot be read: its text, drawn
+    # dark on the box's face above the OK button, runs to three lines at
+    # least (the path and the reason do not fit one).
+    box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B_/')"
+    rows=$(convert "$WORK/shot.png" -crop "$((B_WIDTH - 20))x$((B_HEIGHT - 34))+$((B_X + 10))+$((B_Y + 4))" +repage \
+      -colorspace Gray -threshold 50% -negate -scale "1x$((B_HEIGHT - 34))!" -threshold 0 txt:- 2>/dev/null |
+      awk '/#FFFFFF|white|gray\(255\)/ { if (!on) n++; on = 1; next } { on = 0 } END { print n + 0 }')
+    if [ "${rows:-0}" -ge 3 ] && [ "$B_WIDTH" -gt 300 ]; then
+      passed "$(basename "$1") was refused with a message of $rows lines (${B_WIDTH}x$B_HEIGHT)"
+    else
+      failed "the message about $(basename "$1") holds $rows lines of text (${B_WIDTH}x$B_HEIGHT)"
+    fi
+    press_enter_in "^Pelmora3$"
+  else
+    failed "$(basename "$1") brought no message"
+  fi
+  if ! window_gone "^Exploring "; then
+    xdotool key Escape
+    wait_for 50 "the explorer on $(basename "$1") did not close" explorer_gone
+  fi
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after $(basename "$1")"
+  if within 100 board_shown && [ "$DAY_PIXELS" -gt 100 ]; then passed "the open board stays after the message"; else
+    failed "the open board is gone after the message about $(basename "$1")"; fi
 }
 
 # ---- The SPICE console ---------------------------------------------------------------------------
