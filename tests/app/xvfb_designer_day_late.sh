@@ -229,7 +229,12 @@ designer_day_late() {
 
   day_step reopen
   start_program
-  open_last_recent
+  # File, "&1": the newest of the recently-used entries at the menu's foot
+  # (the first half of the day may have left older ones below it).
+  open_file_menu
+  sleep 0.6
+  xdotool key 1
+  wait_for 100 "the recently-used entry opened no board window" view_shown
   if within 100 board_shown; then passed "the recently-used entry opened the board again"; else
     failed "the recently-used entry shows no board"; fi
   read_board_back "$DAY" saved
