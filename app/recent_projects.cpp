@@ -39,15 +39,19 @@ std::uint32_t ImageOfType(const char* type) {
   }
 }
 
-void InsertOwnerDrawn(HMENU popup, UINT id, OwnerDrawnMenuRecord* record, UINT type) {
+// An entry keeps its text in the menu as well as in its record: the menu
+// finds the "&1" of a pressed 1 there, as it does for the other items.
+void InsertOwnerDrawn(HMENU popup, UINT id, OwnerDrawnMenuRecord* record, UINT type, const char* text = nullptr) {
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
-  info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STATE;
+  info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STATE | (text ? MIIM_STRING : 0);
+  info.dwTypeData = const_cast<char*>(text);
   info.fType = type | MFT_OWNERDRAW;
   info.fState = MFS_ENABLED;
   info.wID = id;
   info.dwItemData = reinterpret_cast<ULONG_PTR>(record);
   record->info = info;
+  record->info.dwTypeData = nullptr;  // the text is the caller's; the menu keeps its own copy
   if (!InsertMenuItemA(popup, kExitId, FALSE, &info)) FreeOwnerDrawnItem(record);
 }
 
@@ -123,7 +127,7 @@ void BuildMRUMenu(HMENU filePopup) {
     GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
     record->width = size.cx;
     record->height = size.cy;
-    InsertOwnerDrawn(filePopup, kRecentFirstId + static_cast<UINT>(n), record, MFT_STRING);
+    InsertOwnerDrawn(filePopup, kRecentFirstId + static_cast<UINT>(n), record, MFT_STRING, text);
     ++inserted;
   }
   if (inserted > 0) InsertOwnerDrawn(filePopup, 0, NewOwnerDrawnRecord("X", 0, 0), MFT_SEPARATOR);

@@ -1,6 +1,7 @@
 // Drawing a plot the binding copied from the simulator, and its view:
 // resizing, zooming about a point and resetting to the whole data.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -15,6 +16,8 @@ constexpr int kMarginLeft = 64;
 constexpr int kMarginBottom = 28;
 constexpr int kMarginTop = 12;
 constexpr int kMarginRight = 16;
+// Blank pixels kept between two values along the time axis.
+constexpr int kLabelGap = 8;
 // Far-off points are pulled in to keep the drawing's coordinates sane.
 constexpr double kCoordinateLimit = 1.0e6;
 
@@ -78,12 +81,20 @@ void DrawGrid(HDC dc, const SpiceViewport& view, const Mapping& m) {
   SetBkMode(dc, TRANSPARENT);
   char label[40];
   const double xStep = GridStep(view.right - view.left);
+  // A narrow plot has more grid lines than room for their values side by
+  // side: a value that would run into the one before it is left out.
+  int labelsEnd = INT_MIN;
   for (double x = std::ceil(view.left / xStep) * xStep; x <= view.right + xStep * 1e-9; x += xStep) {
     const int px = ToX(m, x);
     MoveToEx(dc, px, m.area.top, nullptr);
     LineTo(dc, px, m.area.bottom);
     const int n = std::snprintf(label, sizeof label, "%g", std::fabs(x) < xStep * 1e-9 ? 0.0 : x);
-    TextOutA(dc, px - 3 * n, m.area.bottom + 4, label, n);
+    SIZE extent{6 * n, 14};
+    GetTextExtentPoint32A(dc, label, n, &extent);
+    const int labelLeft = px - extent.cx / 2;
+    if (labelLeft < labelsEnd) continue;
+    TextOutA(dc, labelLeft, m.area.bottom + 4, label, n);
+    labelsEnd = labelLeft + extent.cx + kLabelGap;
   }
   const double yStep = GridStep(view.top - view.bottom);
   for (double y = std::ceil(view.bottom / yStep) * yStep; y <= view.top + yStep * 1e-9; y += yStep) {

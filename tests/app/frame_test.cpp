@@ -133,6 +133,10 @@ TEST(RecentProjects, TheMenuShowsCompactedPathsAndASeparatorOnlyWithEntries) {
   EXPECT_EQ(text.find('?'), std::string::npos) << text;
   EXPECT_LE(text.size(), 3u + 49u);
   EXPECT_EQ(record->image, 162u);  // a PCB
+  // The menu holds the text too: a pressed 1 finds the entry by its "&1".
+  char shown[128] = {};
+  GetMenuStringA(menu, 1, shown, sizeof shown, MF_BYPOSITION);
+  EXPECT_EQ(std::string(shown), text);
   ASSERT_TRUE(GetMenuItemInfoA(menu, 2, TRUE, &info));
   EXPECT_STREQ(reinterpret_cast<const OwnerDrawnMenuRecord*>(info.dwItemData)->text,
                "&2 /home/ann/boards/DayCheck.p3p/Main");

@@ -45,16 +45,8 @@ FACE=$(pixel_colour $((LOG_X + LOG_W - 5)) $((LOG_Y + LOG_H - 5)))
 BEFORE=$(count_other "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H" "$FACE")
 echo "log pane face #$FACE, $BEFORE pixels of ink before the run"
 
-# File, Export, Bill Of Materials, the script's entry (after "From PCB..."
-# and the separator).
-open_file_menu document
-xdotool key e
-sleep 0.5
-xdotool key b
-sleep 0.5
-xdotool key Down
-sleep 0.3
-xdotool key Return
+# File, Export, Bill Of Materials, the script's entry.
+run_first_bom_script
 ran() {
   shoot
   [ "$(count_other "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H" "$FACE")" -gt $((BEFORE + 300)) ]

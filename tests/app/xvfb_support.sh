@@ -316,8 +316,9 @@ find_view() {
 }
 
 # A search can miss a window while others are made: gone means three misses.
+# (Its own counter: poll_for's "n" counts the tries of a wait around it.)
 window_gone() {
-  for n in 1 2 3; do window_named "$1" && return 1; sleep 0.1; done
+  for miss in 1 2 3; do window_named "$1" && return 1; sleep 0.1; done
   return 0
 }
 explorer_gone() { window_gone "^Exploring "; }
@@ -637,6 +638,28 @@ import_net_from_menu() {
   wait_for 100 "no open dialog for the netlist" window_named "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
+}
+
+# A maximised board's File, Export, Bill Of Materials, and the first script
+# of its "bom" folder (after "From PCB..." and the separator).
+run_first_bom_script() {
+  open_file_menu document
+  xdotool key e
+  sleep 0.5
+  xdotool key b
+  sleep 0.5
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+}
+
+# Enter in the window of the title (a message box or a dialog), focused
+# first (no window manager hands it the keyboard), and the window gone.
+press_enter_in() {
+  xdotool windowfocus "$(xdotool search --name "$1" | head -n 1)" 2>/dev/null
+  sleep 0.2
+  xdotool key Return
+  wait_for 50 "the window \"$1\" stayed after Enter" no_window_named "$1"
 }
 
 # Waits for a window whose title matches the pattern (a dialog a driver or

@@ -295,6 +295,49 @@ TEST(SpiceView, ResetShowsAllTheDataAndZoomKeepsThePointUnderTheMouse) {
   EXPECT_DOUBLE_EQ(view.right - view.left, width);
 }
 
+// The widths of the runs of dark columns in a strip of the canvas, runs
+// closer than 5 blank columns counted as one (the letters of one value).
+std::vector<int> InkRuns(HDC dc, int left, int right, int top, int bottom) {
+  std::vector<int> runs;
+  int start = -1, last = -100;
+  for (int x = left; x < right; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = GetRValue(GetPixel(dc, x, y)) < 128;
+    if (!ink) continue;
+    if (x - last > 5) {
+      if (start >= 0) runs.push_back(last - start + 1);
+      start = x;
+    }
+    last = x;
+  }
+  if (start >= 0) runs.push_back(last - start + 1);
+  return runs;
+}
+
+TEST(SpiceView, TimeValuesOfANarrowPlotStandApart) {
+  // Five milliseconds in steps of half of one: ten grid lines whose values
+  // ("0.0005" and the like) are wider than the room between the lines.
+  struct Case {
+    int width;
+    std::size_t fewestValues;
+  } cases[] = {{280, 2}, {900, 6}};
+  for (const Case& c : cases) {
+    SpiceViewport view = Ramp();
+    for (double& t : view.scale) t *= 0.005;
+    const RECT client{0, 0, c.width, 300};
+    Spice_Resize(&client, &view);
+    Spice_ResetView(&view);
+    Canvas canvas(c.width, 300);
+    Spice_Redraw(canvas.dc, &view);
+    int left, top, right, bottom;
+    pl3::SpicePlotArea(view, &left, &top, &right, &bottom);
+    // The values' row below the plot area, short of the scale's name.
+    const std::vector<int> runs = InkRuns(canvas.dc, 0, c.width, bottom + 4, bottom + 13);
+    EXPECT_GE(runs.size(), c.fewestValues) << c.width;
+    for (int run : runs) EXPECT_LT(run, 60) << "values run together at width " << c.width;
+  }
+}
+
 TEST(SpiceView, OddInputDrawsWithoutHarm) {
   SpiceViewport flat = Ramp();
   flat.traces[0].values.assign(flat.scale.size(), 5.0);  // a constant gives a range around it

@@ -41,6 +41,10 @@
 //       package instances U1 (the symbol's, value "74HC04"), U2 and U3.
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
+//   pl3_projectgen items <file>               lists a container's items and
+//       the records each parses into; symbols <file.p3p> <item> lists a
+//       board's placed symbols; merge <out.p3p> <in.p3p>... puts the items
+//       of several projects into one (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
 //   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
@@ -484,6 +488,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "loglines") == 0) return projectgen::ListLogLines(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "items") == 0) return projectgen::ListItems(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "symbols") == 0) return projectgen::ListSymbols(argv[2], argv[3]);
+  if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
@@ -496,6 +503,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
-               "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n");
+               "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
+               "       pl3_projectgen items <file>\n"
+               "       pl3_projectgen merge <out.p3p> <in.p3p>...\n");
   return 2;
 }

@@ -72,5 +72,10 @@ int WriteAutocutBoard(const char* file, const char* item);
 // The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
 int WriteTraceLengthBoard(const char* file, const char* item);
 int ListLogLines(const char* file, const char* item);
+// The items and placed-symbol read-back modes (tools/projectgen/project_items.cpp).
+int ListItems(const char* file);
+int ListSymbols(const char* file, const char* item);
+// FILES[0] written with the items of FILES[1..COUNT-1].
+int MergeProjects(int count, char** files);
 
 }  // namespace projectgen
