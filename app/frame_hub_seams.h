@@ -81,6 +81,3 @@ void ClearHighlights(HWND window);
 // The highlight tools: the net under the next click, or its destination.
 void SetHighlightNetTool(HWND window);
 void SetHighlightDestinationTool(HWND window);
-// Rotates the selection list of the current item's record by a typed angle
-// (edit mode 113).
-void RotateCurrentItemSelection(HWND window);

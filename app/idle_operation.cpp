@@ -1,6 +1,6 @@
 // Starting an editor operation only while the window is idle.
 #include "app/dialog_routines.h"
-#include "app/idle_operation_seams.h"
+#include "edit/picking_tools.h"
 #include "edit/window_data.h"
 #include "objects/editor_seams.h"
 

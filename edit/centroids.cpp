@@ -7,6 +7,9 @@
 #include "edit/insertion.h"
 #include "edit/tool_commands.h"
 #include "edit/window_data.h"
+#include "draw/ghosts.h"
+#include "objects/editor_seams.h"
+#include "platform/user.h"
 #include "geometry/transform.h"
 #include "objects/design_walks.h"
 #include "objects/entity_record.h"
@@ -91,4 +94,49 @@ void AutoPlaceCentroid(HWND window) {
   Tower* centroids = GetChildTower(w->design, Type_Centroid);
   if (Entity* stored = centroids ? FindNextEntity(centroids) : nullptr) stored->flags |= kCentroidFromPads;
   ReleaseTower(&centroids);
+}
+
+namespace {
+
+pl3::Point SnappedCursor(pl3::Point cursor) {
+  SnapXY(&cursor.x, &cursor.y, 0);
+  return cursor;
+}
+
+}  // namespace
+
+int UpdateCentroidGhost(std::uint8_t mode, HDC dc, EntityRecord* record, pl3::Point cursor) {
+  if (mode != Mode_AddNewCentroid && mode != Mode_SetCentroidAngle && mode != Mode_AddNewCentroidB) return 0;
+  if (!record || record->header.recordType != Type_Centroid) return 1;
+  auto& c = record->as<CentroidPayload>();
+  const pl3::Point at = SnappedCursor(cursor);
+  if (mode == Mode_SetCentroidAngle) {
+    const pl3::Point direction{at.x - c.position.x, at.y - c.position.y};
+    if (direction.x == c.direction.x && direction.y == c.direction.y) return 1;
+    GhostEntity(dc, record, 0);
+    c.direction = direction;
+    GhostEntity(dc, record, 0);
+    return 1;
+  }
+  if (at.x == c.position.x && at.y == c.position.y) return 1;
+  GhostEntity(dc, record, 0);
+  c.position = at;
+  GhostEntity(dc, record, 0);
+  return 1;
+}
+
+void FixCentroidPosition(HWND window, EntityRecord* record) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !record || record->header.recordType != Type_Centroid) return;
+  auto& c = record->as<CentroidPayload>();
+  const pl3::Point at = SnappedCursor(w->Cursor);
+  HDC dc = GetDC(window);
+  GhostEntity(dc, record, 0);
+  c.position = at;
+  // No direction yet: the next move gives it, and a click before one is refused.
+  c.direction = {0, 0};
+  GhostEntity(dc, record, 0);
+  ReleaseDC(window, dc);
+  w->EditMode = Mode_SetCentroidAngle;
+  UpdateStatusBar(window);
 }

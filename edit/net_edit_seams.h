@@ -7,6 +7,7 @@
 #include "geometry/types.h"
 #include "platform/win_types.h"
 
+struct ButtonRecord;
 struct EntityRecord;
 
 struct NetEditHandlers {
@@ -17,6 +18,11 @@ struct NetEditHandlers {
   void (*mouseMove)(HDC dc, EntityRecord* record, pl3::Point cursor) = nullptr;
   // The click: 1 when it was taken, 0 when no pad was under the cursor.
   int (*accept)(HDC dc, EntityRecord* record) = nullptr;
+  // Starts the tool at the click with an operation (1 add, 3 remove, 4
+  // rename): a click of the armed tool in an idle window starts it again.
+  void (*begin)(ButtonRecord* click, int operation) = nullptr;
+  // The operation the tool last started with (2: an add under way).
+  int operation = 0;
 };
 // The one table (edit/net_edit_handlers.cpp).
 extern NetEditHandlers NetEditTool;

@@ -79,6 +79,12 @@ bool ArmPickingTool(UINT menuId) {
   return true;
 }
 
+UINT PickingToolMenuId(std::uint8_t mode) {
+  for (const PickingToolRow& row : kPickingTools)
+    if (row.mode == mode) return row.id;
+  return 0;
+}
+
 void SetHighlightNetTool(HWND) { ArmPickingTool(2267); }
 void SetHighlightDestinationTool(HWND) { ArmPickingTool(2266); }
 void SetTraceLengthTool(HWND) { ArmPickingTool(2625); }

@@ -11,6 +11,13 @@
 // One picking tool by its menu id (2267 Highlight Net, 2254 Join, ... as in
 // the Tools menu); false for an id that is not a picking tool.
 bool ArmPickingTool(UINT menuId);
+// The menu id of the picking tool whose edit mode this is, or 0.
+UINT PickingToolMenuId(std::uint8_t mode);
+// Starts the picking tool of that edit mode in the active window when it is
+// idle; 1 when the window is then in that mode, 0 for a window already in a
+// mode and for a mode that is no picking tool. Its own file
+// (edit/start_operation.cpp): the frame's tests bring a recording one.
+int StartOperation(HWND window, int kind);
 
 void SetHighlightNetTool(HWND window);
 void SetHighlightDestinationTool(HWND window);

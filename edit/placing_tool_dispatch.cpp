@@ -1,10 +1,12 @@
 // The mouse road's calls into the placing tools (edit/engine_seams.h): the
 // ghost updater of a mode, the commit of its click and the start of an
 // insertion, each sent to the tool that owns the mode or the pending
-// insertion type. Tools not built yet get the stand-ins of
-// pending/engine_seams_pending.cpp.
+// insertion type. A mode without a ghost of its own draws none; a commit
+// the mode does not have is refused with a beep; an insertion type the
+// window's kind does not place starts nothing.
 #include <memory>
 
+#include "edit/centroids.h"
 #include "edit/drawn_items.h"
 #include "edit/engine_seams.h"
 #include "edit/frame_seams.h"
@@ -25,12 +27,15 @@
 #include "objects/attribute_locators.h"
 #include "objects/cursor_zoom.h"
 #include "objects/datums.h"
+#include "objects/design_walks.h"
+#include "objects/dimensioner_seams.h"
 #include "objects/dimensioners.h"
 #include "objects/editor_modes.h"
 #include "objects/editor_seams.h"
 #include "objects/locator_dispatch.h"
 #include "objects/type_codes.h"
-#include "pending/engine_seams_pending.h"
+#include "objects/view_seams.h"
+#include "objects/pad_names.h"
 #include "platform/user.h"
 
 namespace {
@@ -84,6 +89,49 @@ bool IsSchematicKind(const CurrentWindowData& w) {
 // Dimensioners and spirals are drawn on boards and PCB symbols only.
 bool IsPcbKind(const CurrentWindowData& w) { return (w.editorKind & (kEditorPcb | kEditorPcbSymbol)) != 0; }
 
+constexpr std::uint8_t kModeNamePad = 31;
+constexpr std::uint8_t kModeRemovePadName = 41;
+constexpr std::uint8_t kModeStartInsert = 83;
+constexpr std::uint8_t kNetEditType = 168;
+constexpr int kNetEditAddFirst = 1, kNetEditAddNext = 2, kNetEditRemove = 3;
+
+// The pad under the cursor that the naming hover highlighted loses its name
+// (mode 41); the tool stays for the next pad.
+void RemovePickedPadName(HWND window, CurrentWindowData& w) {
+  if (!w.Selection) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  pl3::Box box{};
+  const bool boxed = GetBox(w.Selection, &box) != 0;
+  DeletePadLabel(w.Selection);
+  RecordDesignChange();
+  if (boxed)
+    RedrawViewRect(window, &box, 1);
+  else
+    RedrawView(window);
+}
+
+// The net-editing tool's click on its own record (mode 111, and the
+// accept of a drag in mode 83 while the tool's record is in hand).
+bool AcceptNetEditClick(HWND window, EntityRecord** pendingSlot) {
+  EntityRecord* record = pendingSlot ? *pendingSlot : nullptr;
+  if (!record || record->header.recordType != kNetEditType || !NetEditTool.accept) return false;
+  HDC dc = GetDC(window);
+  NetEditTool.accept(dc, record);
+  ReleaseDC(window, dc);
+  return true;
+}
+
+// A click the tool last ran with restarts it: an add starts again from its
+// first pin; a removal is not restarted by a plain click.
+void RestartNetEdit(CurrentWindowData& w, ButtonRecord* button) {
+  if (w.editorKind != kEditorPcb || !w.NetEditingEnabled || !NetEditTool.begin || !button) return;
+  const int operation = NetEditTool.operation == kNetEditAddNext ? kNetEditAddFirst : NetEditTool.operation;
+  if (operation <= 0 || operation == kNetEditRemove) return;
+  NetEditTool.begin(button, operation);
+}
+
 }  // namespace
 
 void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord** pendingSlot) {
@@ -136,15 +184,25 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
       if (button && pending && MacroBlockPaste.mouseMove) MacroBlockPaste.mouseMove(dc, pending, button->Cursor);
       return;
     case GhostKind::TemporaryEntity:
-      // The new pin's square; the designator and attribute copies go the
-      // way of the other tools.
-      if (button && ActiveWindowData && ActiveWindowData->EditMode == Mode_NewPin) {
-        MoveNewPin(dc, button->Cursor);
-        return;
+      // The new pin's square, or the designator or attribute copy being placed.
+      if (button && ActiveWindowData) {
+        if (ActiveWindowData->EditMode == Mode_NewPin)
+          MoveNewPin(dc, button->Cursor);
+        else
+          DragPlacedCopy(*ActiveWindowData, button->Cursor);
       }
-      [[fallthrough]];
+      return;
+    case GhostKind::PadNameMoving:
+      // The name in hand follows the cursor (its place is what the click keeps).
+      if (button && ActiveWindowData && ActiveWindowData->PadLabelInHand)
+        MoveLabelToMouse(ActiveWindowData->PadLabelInHand, button->Cursor);
+      return;
+    case GhostKind::Centroid:
+      if (button && ActiveWindowData) UpdateCentroidGhost(ActiveWindowData->EditMode, dc, pending, button->Cursor);
+      return;
     default:
-      if (!UpdateDrawnItemGhost(kind, dc, button, pendingSlot)) PendingUpdateModeGhost(kind, dc, button, pendingSlot);
+      // A mode whose tool draws no ghost of its own leaves the view alone.
+      UpdateDrawnItemGhost(kind, dc, button, pendingSlot);
       return;
   }
 }
@@ -158,12 +216,17 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     InsertDatum(pendingSlot);
   } else if (mode == kModeAddNewLocator || mode == kModePositionLocator) {
     CommitLocatorClick(mode, window, button, pendingSlot);
-  } else if (mode == Mode_EditNet) {
-    if (NetEditTool.accept) {
-      HDC dc = GetDC(window);
-      NetEditTool.accept(dc, pendingSlot ? *pendingSlot : nullptr);
-      ReleaseDC(window, dc);
-    }
+  } else if (mode == Mode_EditNet || mode == kModeStartInsert) {
+    // Mode 83 comes here for a dragged accept only: the net-editing tool's step.
+    if (!AcceptNetEditClick(window, pendingSlot) && mode == kModeStartInsert) MessageBeep(MB_ICONEXCLAMATION);
+  } else if (mode == kModeNamePad) {
+    AcceptPadName(window, pendingSlot);
+  } else if (mode == kModeRemovePadName) {
+    if (ActiveWindowData) RemovePickedPadName(window, *ActiveWindowData);
+  } else if (mode == Mode_PlaceDesignator || mode == Mode_PlaceAttributeLocator) {
+    if (ActiveWindowData) CommitPlacedCopy(window, *ActiveWindowData);
+  } else if (mode == Mode_AddNewCentroid) {
+    FixCentroidPosition(window, pendingSlot ? *pendingSlot : nullptr);
   } else if (mode == Mode_PlaceMacroBlock) {
     if (pendingSlot && *pendingSlot && MacroBlockPaste.place) MacroBlockPaste.place(window, *pendingSlot);
   } else if (mode == Mode_NewPin) {
@@ -179,7 +242,9 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     }
   } else if (!CommitInsertionMode(window, mode, button ? button->Cursor : pl3::Point{}) &&
              !CommitDrawnItem(mode, window, button, pendingSlot)) {
-    PendingCommitModeItem(mode, window, button, pendingSlot);
+    // The mode has no commit of its own (the origin tools' click is their
+    // window's): nothing is changed.
+    MessageBeep(MB_ICONEXCLAMATION);
   }
 }
 
@@ -210,8 +275,12 @@ void BeginInsertion(HWND window, ButtonRecord* button, EntityRecord** pendingSlo
     case Type_Bus:
       if (w->editorKind == kEditorSchematic) BeginInsertBus(window, pendingSlot, button);
       return;
+    case kNetEditType:
+      RestartNetEdit(*w, button);
+      return;
     default:
-      if (!BeginGraphicInsertion(window, button, pendingSlot)) PendingBeginInsertion(window, button, pendingSlot);
+      // An insertion type the window's kind does not place starts nothing.
+      BeginGraphicInsertion(window, button, pendingSlot);
       return;
   }
 }

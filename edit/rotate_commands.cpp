@@ -137,6 +137,14 @@ pl3::Transform* ModeItemRotationWords(CurrentWindowData& w) {
   }
 }
 
+int AskTurnByTypedAngle(HWND view, pl3::Transform* turn) {
+  AngleDialogBlock block{};
+  double target = 0;
+  if (!turn || !AskAngle(view, nullptr, false, &block, &target)) return 0;
+  *turn = TurnFor(nullptr, block, target);
+  return 1;
+}
+
 void SetSelectedCentroidAngle(HWND view) {
   CurrentWindowData* w = ActiveWindowData;
   const SelectionInfo* first = w ? FirstPrimary(w->SelectionList) : nullptr;

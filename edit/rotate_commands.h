@@ -18,7 +18,15 @@ pl3::Transform* ItemRotationWords(const Tower* item);
 // placed (33, 110), else a pending rectangle; null for anything else.
 pl3::Transform* ModeItemRotationWords(CurrentWindowData& w);
 
+// Asks for an angle for what has no rotation of its own (it stands at 0
+// degrees) and gives the turn to it; 0 when the dialog was cancelled.
+int AskTurnByTypedAngle(HWND view, pl3::Transform* turn);
+
 void SetSelectedCentroidAngle(HWND view);
 void SetPlacedCentroidAngle(HWND view);
 void FreehandRotateSelection(HWND view, bool mirrorBox);
 void FreehandRotateModeItem(HWND view, bool mirrorBox);
+// Freehand Rotation while a macro block is pasted (edit mode 113): the
+// block's own selection turns by the typed angle about its block origin.
+// Outside that mode, or with no block in hand, a beep.
+void RotateCurrentItemSelection(HWND view);

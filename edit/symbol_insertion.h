@@ -11,6 +11,7 @@
 #include "geometry/types.h"
 #include "platform/win_types.h"
 
+struct CurrentWindowData;
 struct EntityRecord;
 struct Tower;
 
@@ -47,6 +48,13 @@ int AcceptPadName(HWND window, EntityRecord** pendingSlot);
 // place: box and offset anew, redrawn, mode 0.
 void AcceptDesignatorPlacement(HWND window, const Tower* node, const pl3::Transform* transform);
 void AcceptAttributeDisplayPlacement(HWND window, const Tower* node, const pl3::Transform* transform);
+// The designator copy (mode 33) or attribute display (110) in the window's
+// TemporaryEntity follows the cursor by the snapped step from AnchorPoint.
+void DragPlacedCopy(CurrentWindowData& window, pl3::Point cursor);
+// Its click (edit/placed_copy.cpp): the copy stays where it is, replacing
+// the one it was taken up from (Selection) when there is one, as one undo
+// step "Edit Designator"; its box and offset anew, the tool ended.
+void CommitPlacedCopy(HWND view, CurrentWindowData& window);
 // A new attribute display (309) on the item, copying the given display or
 // at the cursor; with ask the attribute is chosen first. A new Tower on the
 // display, or null.

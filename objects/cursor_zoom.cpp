@@ -121,10 +121,9 @@ int MoveCursorToPoint(void* window, pl3::Point point) {
 
 void TrackMouseCursor(void* window, MouseRecord& record) {
   CurrentWindowData* w = ActiveWindowData;
-  if (!record.hasWorldPoint || !w) {
-    HandleRawMouseRecord(window, record);
-    return;
-  }
+  // Every mouse road of the program gives its records a world point; one
+  // without has nothing to track from, and the cursor stays where it is.
+  if (!record.hasWorldPoint || !w) return;
   const pl3::Point shownBefore = w->DisplayedCursor;
   record.previousWorld = record.world;
   if (!(w->AxisLock & 1)) {

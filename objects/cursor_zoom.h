@@ -15,7 +15,7 @@ constexpr std::uint32_t kZoomFarthest = 1024000;
 
 // One mouse message as the editor's mouse road carries it.
 struct MouseRecord {
-  std::uint8_t hasWorldPoint;  // 0: handed to the window's raw mouse handler
+  std::uint8_t hasWorldPoint;  // 0: nothing to track, the cursor stays
   pl3::Point mouseView;        // the mouse now, view pixels
   pl3::Point view;             // the view point the world point was last taken at
   pl3::Point world;            // the world point
@@ -27,7 +27,8 @@ int IsWorldPointInView(void* window, pl3::Point point);
 // Sets the cursor and the mouse pointer on the point, centring the view when
 // the point lies outside the client area; refreshes the status bar.
 int MoveCursorToPoint(void* window, pl3::Point point);
-// Turns a mouse move into the world cursor, held in the editable area.
+// Turns a mouse move into the world cursor, held in the editable area. A
+// record without a world point changes nothing.
 void TrackMouseCursor(void* window, MouseRecord& record);
 // Doubles / halves the units per pixel within the limits, then centres the
 // view on the record's world point.

@@ -1,7 +1,5 @@
 // What the symbol, pad-stack and pad-name code asks of the editing engine and
-// the library editors, which lie above objects/. Their owners define them;
-// until those land the program links the stand-ins of
-// pending/symbol_seams_pending.cpp.
+// the library editors, which lie above objects/. Their owners define them.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,6 @@
 // What the design objects ask of the drawing code and the editing engine
 // about the view: grid snapping, the mouse pointer, centring, the status bar
-// and redraws. Defined above objects/; the program's stand-ins until their
-// owners land are in pending/view_seams_pending.cpp.
+// and redraws. Defined above objects/.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +27,3 @@ extern int StatusBarHeight;
 void RedrawView(void* window);
 // Scrolls the editor view as its scroll bars do (bar WM_HSCROLL or WM_VSCROLL).
 void DoScroll(void* window, std::uint32_t bar, std::uint32_t code);
-// The window's raw mouse handler, for records without a world point.
-struct MouseRecord;
-void HandleRawMouseRecord(void* window, const MouseRecord& record);

@@ -8,6 +8,7 @@
 #include "app/frame_command_hub.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_operation_seams.h"
+#include "edit/rotate_commands.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
 #include "platform/mdi.h"

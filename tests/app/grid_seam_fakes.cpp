@@ -35,7 +35,6 @@ int IsItemAttachedToCursor() { return 0; }
 void CentreViewOnPoint(void*, pl3::Point) {}
 void RedrawView(void*) { Calls().push_back("redraw"); }
 void RedrawViewRect(void*, const pl3::Box*, int) {}
-void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
 // No mode ghost is drawn here: the ghosts would link the whole engine.
 void DrawModeGhost(void*, ModeGhost, const EntityRecord*) {}

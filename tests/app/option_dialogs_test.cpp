@@ -13,7 +13,7 @@
 #include "app/configuration_options.h"
 #include "app/dialog_routines.h"
 #include "app/frame_operation_seams.h"
-#include "app/idle_operation_seams.h"
+#include "edit/picking_tools.h"
 #include "app/small_dialogs.h"
 #include "app/global_nets_dialog.h"
 #include "app/insert_pin_dialog.h"

@@ -89,7 +89,6 @@ int UpdateStatusBar(void*) {
   Note("status");
   return 1;
 }
-void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
 
 // The ratsnest.

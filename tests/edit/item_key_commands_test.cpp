@@ -19,6 +19,7 @@
 #include "../store/tower_test_support.h"
 #include "edit/angle_entry.h"
 #include "edit/key_command_seams.h"
+#include "edit/macro_block_seams.h"
 #include "edit/object_select.h"
 #include "edit/payload_sizes.h"
 #include "edit/selection.h"
@@ -523,6 +524,37 @@ TEST_F(AngleCommands, AnItemWithoutRotationWordsBeepsAndAsksNothing) {
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(track->head().transform.a, pl3::kFixedOne);
+}
+
+TEST_F(AngleCommands, ABlockBeingPastedTurnsItsOwnSelectionByTheTypedAngle) {
+  static int turns;
+  static const EntityRecord* turnedBlock;
+  static pl3::Transform turn;
+  turns = 0;
+  MacroBlockPaste.rotate = [](HWND, EntityRecord* block, const pl3::Transform* step) {
+    ++turns;
+    turnedBlock = block;
+    turn = *step;
+  };
+  EntityRecord* block = Pending(320, 113);
+  Answer(kAngleOnlyDialog, "90");
+  RotateCurrentItemSelection(nullptr);
+  ASSERT_EQ(turns, 1);
+  EXPECT_EQ(turnedBlock, block);
+  EXPECT_EQ(turn.a, Rotation(90).a);
+  EXPECT_EQ(turn.b, Rotation(90).b) << "a quarter turn, from the block's own 0 degrees";
+  EXPECT_EQ(turn.tx, 0);
+
+  pl3::SetDialogHook(kAngleOnlyDialog, [](HWND d) { pl3::ClickDialogButton(d, IDCANCEL); });
+  RotateCurrentItemSelection(nullptr);
+  EXPECT_EQ(turns, 1) << "cancelled: the block stays as it is";
+
+  const int beeps = pl3::BeepCount();
+  window->EditMode = 0;
+  RotateCurrentItemSelection(nullptr);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1) << "no block is being pasted";
+  EXPECT_EQ(turns, 1);
+  MacroBlockPaste = {};
 }
 
 // ---- Set Layer -----------------------------------------------------------------

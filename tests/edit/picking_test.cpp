@@ -169,6 +169,21 @@ TEST_F(Picking, OneHitIsActedOnWithoutAMenu) {
   EXPECT_EQ(gHanded[0].item, TowerEntity(track));
 }
 
+TEST_F(Picking, TheEditToolPicksTheObjectUnderTheCursorToBeEdited) {
+  Tower* track = PutTrack(20000, 50000, 150000, 50000);
+  ButtonRecord b{};
+  b.MousePixel = {60, 50};
+  EditAtCursor(owner, &b);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].what, "select");
+  EXPECT_EQ(gHanded[0].item, TowerEntity(track));
+  EXPECT_EQ(gHanded[0].flag, 0) << "taken as the selection, not added to it";
+  gHanded.clear();
+  b.MousePixel = {190, 110};
+  EditAtCursor(owner, &b);
+  EXPECT_TRUE(gHanded.empty()) << "nothing under the cursor: nothing to edit";
+}
+
 TEST_F(Picking, AFoundMarkLeftOnAnObjectDoesNotHideItFromTheClick) {
   PutTrack(20000, 50000, 150000, 50000);
   Tower* marked = PutTrack(80000, 10000, 80000, 100000);

@@ -176,4 +176,32 @@ TEST_F(PickingTools, TheClickGoesToEachModesTool) {
   }
 }
 
+TEST_F(PickingTools, AnOperationStartsByItsModeOnlyInAnIdleWindow) {
+  EXPECT_EQ(StartOperation(nullptr, Mode_BreakTrack), 1);
+  EXPECT_EQ(window->EditMode, Mode_BreakTrack);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"cursor 21"}) << "the tool's own cursor";
+  gCalls.clear();
+  EXPECT_EQ(StartOperation(nullptr, Mode_JoinTrack), 0) << "a mode is active, even the tool's partner";
+  EXPECT_EQ(window->EditMode, Mode_BreakTrack);
+  EXPECT_TRUE(gCalls.empty());
+
+  const struct {
+    int kind;
+    const char* why;
+  } kRefused[] = {{Mode_AddNewTrack, "a placing mode is no operation to start"},
+                  {0, "idle is no operation"},
+                  {-5, "out of range"},
+                  {Mode_JoinTrack + 256, "out of range, though its low byte names a tool"}};
+  for (const auto& c : kRefused) {
+    window->EditMode = Mode_Idle;
+    EXPECT_EQ(StartOperation(nullptr, c.kind), 0) << c.why;
+    EXPECT_EQ(window->EditMode, Mode_Idle) << c.why;
+  }
+  window->EditMode = Mode_Idle;
+  EXPECT_EQ(StartOperation(nullptr, Mode_PlaceFromSchematic), 1);
+  EXPECT_EQ(window->ClickState, 5u) << "the tool's first click chooses the symbol";
+  ActiveWindowData = nullptr;
+  EXPECT_EQ(StartOperation(nullptr, Mode_BreakTrack), 0) << "no window";
+}
+
 }  // namespace

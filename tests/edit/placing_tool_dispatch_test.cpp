@@ -1,5 +1,5 @@
-// The dimensioner and datum tools driven through the real mouse road: clicks
-// and moves reach the tools' own steps, and the item lands in the design.
+// The placing tools driven through the real mouse road: clicks and moves
+// reach the tools' own steps, and the item lands in the design.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,11 +9,18 @@
 #include "objects/grid_sets.h"
 #include "objects/window_state.h"
 #include "../store/tower_test_support.h"
+#include "edit/edit_modes.h"
+#include "edit/insertion.h"
 #include "edit/mouse_road.h"
+#include "edit/net_edit_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
 #include "objects/datums.h"
+#include "objects/designators.h"
 #include "objects/dimensioners.h"
+#include "objects/graphic_records.h"
+#include "objects/pad_names.h"
 #include "objects/size_table.h"
 #include "platform/dialog_hooks.h"
 #include "objects/type_codes.h"
@@ -315,6 +322,176 @@ TEST_F(PlacingToolRoad, APinClickOpensTheDialogOnlyWhileAPinIsUnplaced) {
   window->editorKind = kEditorPcb;
   Click({300000000, 300000000});
   EXPECT_EQ(g_pinDialogs, 1) << "a PCB has no pin tool";
+}
+
+}  // namespace
+
+namespace {
+
+// The centroid tool: the centroid follows the mouse, the first click fixes
+// its place, the next move points it, the second click stores it.
+TEST_F(PlacingToolRoad, ACentroidIsPlacedThenPointedThenStored) {
+  window->editorKind = kEditorPcbSymbol;
+  window->Cursor = {300000000, 300000000};
+  BeginInsertCentroid({nullptr, nullptr}, &window->PendingRecord, &window->Button);
+  ASSERT_NE(window->PendingRecord, nullptr);
+  ASSERT_EQ(window->EditMode, Mode_AddNewCentroid);
+  const auto centroid = [&] { return window->PendingRecord->as<CentroidPayload>(); };
+  Move({310000000, 320000000});
+  EXPECT_EQ(centroid().position.x, 310000000) << "the centroid follows the mouse";
+  EXPECT_EQ(centroid().position.y, 320000000);
+  Click({312000000, 320000000});
+  ASSERT_EQ(window->EditMode, Mode_SetCentroidAngle) << "its direction comes next";
+  EXPECT_EQ(centroid().position.x, 312000000) << "the click's point is kept";
+  const int beeps = pl3::BeepCount();
+  Click({312000000, 320000000});
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1) << "no direction yet: refused";
+  EXPECT_EQ(window->EditMode, Mode_SetCentroidAngle);
+  Move({312000000, 310000000});
+  EXPECT_EQ(centroid().position.x, 312000000) << "the place stays";
+  EXPECT_EQ(centroid().direction.x, 0);
+  EXPECT_EQ(centroid().direction.y, -10000000) << "it points at the mouse";
+  Click({312000000, 310000000});
+  EXPECT_EQ(window->EditMode, 0);
+  EXPECT_EQ(window->PendingRecord, nullptr);
+  ASSERT_EQ(Count(Type_Centroid), 1);
+  Tower* t = GetChildTower(design, Type_Centroid);
+  const auto* stored = reinterpret_cast<const CentroidPayload*>(EntityPayload(FindNextEntity(t)));
+  EXPECT_EQ(stored->position.x, 312000000);
+  EXPECT_EQ(stored->position.y, 320000000);
+  ReleaseTower(&t);
+}
+
+// A designator copy being placed follows the mouse; the click puts it down
+// in place of the one it was taken up from, as one undo step.
+TEST_F(PlacingToolRoad, ADesignatorCopyFollowsTheMouseAndReplacesTheOneTakenUp) {
+  window->editorKind = kEditorPcbSymbol;
+  window->Cursor = {300000000, 300000000};
+  Tower* original = AddDesignatorData(design, nullptr, 1);
+  ASSERT_NE(original, nullptr);
+  TowerEntity(original)->flags &= static_cast<std::uint16_t>(~kEntityTransientBits);
+  Tower* copy = AddDesignatorData(design, original, 0);
+  ASSERT_NE(copy, nullptr);
+  window->Selection = original;
+  window->TemporaryEntity = DuplicateTower(copy);
+  window->AnchorPoint = window->Cursor;
+  window->EditMode = Mode_PlaceDesignator;
+  const Entity* kept = TowerEntity(copy);
+  const auto placedAt = [&] {
+    const auto* t = static_cast<const pl3::Transform*>(GetEntityData(copy, Type_Transform));
+    return pl3::Point{t->tx, t->ty};
+  };
+  const pl3::Point start = placedAt();
+  Move({305000000, 302000000});
+  EXPECT_EQ(placedAt().x, start.x + 5000000) << "the copy follows the mouse";
+  EXPECT_EQ(placedAt().y, start.y + 2000000);
+  const std::uint32_t step = window->UndoStep;
+  const int beeps = pl3::BeepCount();
+  Click({305000000, 302000000});
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  EXPECT_EQ(window->EditMode, 0);
+  EXPECT_EQ(window->TemporaryEntity, nullptr);
+  EXPECT_EQ(window->Selection, nullptr);
+  Tower* caption = FindUndoStepCaption(step);
+  ASSERT_NE(caption, nullptr) << "one undo step";
+  EXPECT_STREQ(reinterpret_cast<const char*>(EntityPayload(TowerEntity(caption))), "Edit Designator");
+  ReleaseTower(&caption);
+  // One copy left, the moved one, unmarked, with its box and offset anew.
+  Tower* group = GetChildTower(design, Type_Designator);
+  Entity* designator = FindNextEntity(group);
+  ASSERT_NE(designator, nullptr);
+  LastLevel(group).flags |= kLevelPositioned;
+  Tower* copies = GetChildTower(group, Type_DesignatorData);
+  int n = 0;
+  const Entity* left = nullptr;
+  while (copies && FindNextEntity(copies)) {
+    ++n;
+    left = TowerEntity(copies);
+  }
+  EXPECT_EQ(n, 1) << "the copy taken up is gone";
+  EXPECT_EQ(left, kept);
+  EXPECT_EQ(left->flags & kEntityTransientBits, 0);
+  ReleaseTower(&copies);
+  Tower* texts = GetChildTower(group, Type_DesignatorString);
+  int strings = 0;
+  while (texts && FindNextEntity(texts)) {
+    ++strings;
+    EXPECT_EQ(TowerEntity(texts)->flags & kEntityTransientBits, 0);
+  }
+  EXPECT_EQ(strings, 1) << "the text written for the placing replaces the one it marked";
+  ReleaseTower(&texts);
+  ReleaseTower(&group);
+  EXPECT_NE(GetEntityData(copy, Type_BoundingBox), nullptr);
+  EXPECT_NE(GetEntityData(copy, Type_Offset), nullptr);
+  ReleaseTower(&copy);
+}
+
+// Remove Pad Name takes the name of the pad the hover picked, and stays.
+TEST_F(PlacingToolRoad, RemovePadNameTakesTheNameOfThePickedPad) {
+  window->editorKind = kEditorPcbSymbol;
+  Tower* pad = InsertEmptyEntity(design, Type_PadStackInstanceHier);
+  SetPadLabel(pad, "7");
+  ASSERT_STREQ(GetPadLabelName(pad), "7");
+  window->EditMode = Mode_RemovePadName;
+  window->Selection = pad;
+  int beeps = pl3::BeepCount();
+  Click({300000000, 300000000});
+  EXPECT_EQ(GetPadLabelName(pad), nullptr);
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  EXPECT_EQ(window->EditMode, Mode_RemovePadName) << "the tool stays for the next pad";
+  ReleaseTower(&window->Selection);
+  beeps = pl3::BeepCount();
+  Click({300000000, 300000000});
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1) << "no pad under the cursor";
+}
+
+// The net-editing tool armed (insertion type 168): a click in an idle board
+// starts it again with the operation it last ran, a removal excepted.
+int g_netEditStarts = 0;
+int g_netEditOperation = 0;
+TEST_F(PlacingToolRoad, TheArmedNetEditToolStartsAgainOnAClick) {
+  NetEditTool.begin = [](ButtonRecord*, int operation) {
+    ++g_netEditStarts;
+    g_netEditOperation = operation;
+  };
+  struct Case {
+    std::uint32_t kind;
+    std::uint32_t enabled;
+    int last;
+    int starts;  // the operation started, 0 for none
+  } cases[] = {{kEditorPcb, 1, 1, 1}, {kEditorPcb, 1, 2, 1}, {kEditorPcb, 1, 4, 4},
+               {kEditorPcb, 1, 3, 0}, {kEditorPcb, 0, 1, 0}, {kEditorPcbSymbol, 1, 1, 0}};
+  for (const Case& c : cases) {
+    g_netEditStarts = 0;
+    g_netEditOperation = 0;
+    window->editorKind = c.kind;
+    window->NetEditingEnabled = c.enabled;
+    window->InsertType = 168;
+    window->EditMode = 0;
+    NetEditTool.operation = c.last;
+    const int beeps = pl3::BeepCount();
+    Click({300000000, 300000000});
+    EXPECT_EQ(g_netEditStarts, c.starts ? 1 : 0) << "last " << c.last << " kind " << c.kind;
+    EXPECT_EQ(g_netEditOperation, c.starts) << "last " << c.last;
+    EXPECT_EQ(pl3::BeepCount(), beeps);
+  }
+  NetEditTool = {};
+}
+
+// What a mode or an insertion type has no tool for: an insertion starts
+// nothing without a sound, an accept is refused with a beep.
+TEST_F(PlacingToolRoad, WhatNoToolTakesStartsNothingAndAnAcceptBeeps) {
+  window->InsertType = 200;
+  int beeps = pl3::BeepCount();
+  Click({300000000, 300000000});
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  EXPECT_EQ(window->EditMode, 0);
+  EXPECT_EQ(window->PendingRecord, nullptr);
+  window->EditMode = Mode_MoveSymbolOrigin;  // its click is its window's own
+  beeps = pl3::BeepCount();
+  AcceptCurrentEdit(nullptr, &window->Button, &window->PendingRecord);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  window->EditMode = 0;
 }
 
 }  // namespace

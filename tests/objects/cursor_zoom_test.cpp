@@ -50,7 +50,6 @@ int UpdateStatusBar(void*) {
 void RedrawView(void*) { gCalls.push_back("redraw"); }
 // The query click of the picking tools, never clicked here.
 int ShowObjectInformationAt(HWND, pl3::Point) { return 1; }
-void HandleRawMouseRecord(void*, const MouseRecord&) { gCalls.push_back("raw"); }
 void DoScroll(void*, std::uint32_t bar, std::uint32_t code) {
   gCalls.push_back(std::string(bar == WM_HSCROLL ? "h" : "v") + (code == SB_LINEDOWN ? " down" : " up"));
 }
@@ -163,10 +162,18 @@ TEST_F(CursorZoom, CursorStaysAtTheEdgeAndRejoinsTheMouse) {
   EXPECT_EQ(r.world.x, kAreaHigh);
 }
 
-TEST_F(CursorZoom, RecordWithoutWorldPointGoesToTheRawHandler) {
+TEST_F(CursorZoom, RecordWithoutWorldPointChangesNothing) {
+  w_.DisplayedCursor = {400000000, 500000000};
+  w_.EditMode = 1;
   MouseRecord r{};
+  r.mouseView = {40, 50};
+  r.world = {300000000, 300000000};
   TrackMouseCursor(nullptr, r);
-  EXPECT_EQ(gCalls, std::vector<std::string>{"raw"});
+  EXPECT_EQ(r.world.x, 300000000) << "nothing tracked";
+  EXPECT_EQ(r.previousWorld.x, 0);
+  EXPECT_EQ(w_.DisplayedCursor.x, 400000000);
+  EXPECT_EQ(w_.DisplayedCursor.y, 500000000);
+  EXPECT_TRUE(gCalls.empty()) << "no status refresh, no redraw";
 }
 
 TEST_F(CursorZoom, ResetOriginTakesTheSnapOriginOnlyInsideTheArea) {

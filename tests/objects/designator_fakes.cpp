@@ -111,7 +111,6 @@ void CentreViewOnPoint(void*, pl3::Point) {}
 int UpdateStatusBar(void*) { return 0; }
 void RedrawView(void*) {}
 void RedrawViewRect(void*, const pl3::Box*, int) {}
-void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}
 // The engine's hook for stored items and its mode ghosts: these tests keep
 // no display list and look at no screen.

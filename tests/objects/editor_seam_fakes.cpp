@@ -99,5 +99,4 @@ int UpdateStatusBar(void*) {
   return 0;
 }
 void RedrawView(void*) { calls.push_back("redraw"); }
-void HandleRawMouseRecord(void*, const MouseRecord&) {}
 void DoScroll(void*, std::uint32_t, std::uint32_t) {}

@@ -1,0 +1,105 @@
+// A designator copy (edit mode 33) or attribute display (110) being placed:
+// it follows the cursor, and the click puts it down as one undo step.
+#include <vector>
+
+#include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
+#include "edit/symbol_insertion.h"
+#include "edit/window_data.h"
+#include "geometry/transform.h"
+#include "objects/design_walks.h"
+#include "objects/designators.h"
+#include "objects/display_list_seams.h"
+#include "objects/editor_seams.h"
+#include "objects/symbol_instances.h"
+#include "objects/type_codes.h"
+#include "objects/undo_seams.h"
+#include "objects/view_seams.h"
+#include "store/tower.h"
+
+namespace {
+
+NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
+
+bool IsAttributeMode(const CurrentWindowData& w) { return w.EditMode == Mode_PlaceAttributeLocator; }
+
+// The placing may have written the text again beside the one it flagged:
+// the newest text stays, the older flagged ones go, and no mark is left.
+void KeepNewestText(const Tower* copy, std::uint16_t textCode) {
+  if (!copy || copy->lastLevel < 1) return;
+  Tower* group = DuplicateTowerToLevel(copy, static_cast<std::uint8_t>(copy->lastLevel - 1));
+  std::vector<Entity*> texts;
+  for (NodeRef g = group ? TowerEntity(group)->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
+    if (NodeAt<TypeGroup>(g)->typeCode != textCode) continue;
+    for (NodeRef c = NodeAt<TypeGroup>(g)->firstChild; c; c = NodeAt<Entity>(c)->next) texts.push_back(NodeAt<Entity>(c));
+  }
+  // Newest first within a group: the first is the one read.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0 && (texts[i]->flags & kEntitySelected)) {
+      Tower* t = EntityToTower(group, texts[i], -1);
+      if (t) DeleteEntity(t);
+      ReleaseTower(&t);
+    } else {
+      texts[i]->flags &= static_cast<std::uint16_t>(~kEntityTransientBits);
+    }
+  }
+  ReleaseTower(&group);
+}
+
+// The placement the copy's own Transform is relative to: its symbol
+// instance's in a board, none in the symbol's own editor.
+pl3::Transform OwnerPlacement(const CurrentWindowData& w, const Tower* copy) {
+  pl3::Transform placement = pl3::kIdentityTransform;
+  if (w.editorKind != kEditorPcb) return placement;
+  Tower* instance = GetEnclosingTower(copy, Type_SymbolInstance);
+  if (const auto* t = static_cast<const pl3::Transform*>(GetEntityData(instance, Type_Transform))) placement = *t;
+  ReleaseTower(&instance);
+  return placement;
+}
+
+}  // namespace
+
+void DragPlacedCopy(CurrentWindowData& w, pl3::Point cursor) {
+  if (!w.TemporaryEntity) return;
+  OriginDrag drag{w.CursorOffset, cursor, w.AnchorPoint};
+  if (IsAttributeMode(w))
+    DragAttributeLocator(w.Window, w.TemporaryEntity, &drag);
+  else
+    DragDesignator(w.Window, w.TemporaryEntity, &drag);
+  w.AnchorPoint = drag.previousPoint;
+}
+
+void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
+  Tower* copy = w.TemporaryEntity;
+  if (!TowerEntity(copy)) return;
+  const bool attribute = IsAttributeMode(w);
+  GhostCurrentMode(window);
+  KeepNewestText(copy, attribute ? kTypeAttributeName : static_cast<std::uint16_t>(Type_DesignatorString));
+  if (w.Selection && RefOf(w.Selection) != RefOf(copy)) {
+    // A copy taken up from where it stood replaces it.
+    Tower* entry = RecordUndoModify(w.Selection, RefOf(copy), w.UndoStep);
+    ReleaseTower(&entry);
+    DeleteEntity(w.Selection);
+    ReleaseTower(&w.Selection);
+  } else {
+    RecordUndoInsert(RefOf(copy), w.UndoStep);
+  }
+  CloseUndoStep(w, "Edit Designator");
+  const pl3::Transform placement = OwnerPlacement(w, copy);
+  if (attribute)
+    AcceptAttributeDisplayPlacement(window, copy, &placement);
+  else
+    AcceptDesignatorPlacement(window, copy, &placement);
+  if (w.Display && copy->lastLevel >= 1) {
+    // The symbol the copy belongs to is drawn again with it where it now is.
+    Tower* owner = DuplicateTowerToLevel(copy, 1);
+    RemoveFromDisplayList(w.Display, owner);
+    PutEntityOnDisplayList(w.Display, owner);
+    ReleaseTower(&owner);
+  }
+  ReleaseTower(&w.TemporaryEntity);
+  w.EditMode = Mode_Idle;
+  w.SubMode = 0;
+  SetSelectionAndOptionsMenus(0);
+  RecordDesignChange();
+}
