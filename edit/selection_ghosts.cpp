@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "draw/ghost_seams.h"
+#include "draw/pl2_symbol_drawing.h"
 #include "edit/item_boxes.h"
 #include "edit/key_command_seams.h"
 #include "edit/selection.h"
@@ -42,7 +43,7 @@ bool GhostsAsGraphic(std::uint16_t type) {
   }
 }
 
-// A pl2 symbol or an info box: its box outlined, with a leader to its own point.
+// An info box: its box outlined, with a leader to its own point.
 void GhostBoxOf(HDC dc, const Tower* item, std::uint16_t type) {
   pl3::Box box{};
   const bool found = type == Type_InfoBoxHier ? GetInfoBoxBox(item, &box) != 0 : GetBox(item, &box) != 0;
@@ -93,7 +94,11 @@ void GhostSelectionInfo(HDC dc, const SelectionInfo* s) {
     case Type_SymbolPin:
       DrawOriginSquare(dc, s->workingCopy);
       return;
-    case kTypeTextGroup:
+    case Type_Pl2Symbol:
+      // A placed earlier-generation symbol shows its own items and its
+      // definition's where they are drawn, not a box.
+      GhostPl2Symbol(dc, s->workingCopy, &pl3::kIdentityTransform);
+      return;
     case Type_InfoBoxHier:
       GhostBoxOf(dc, s->workingCopy, type);
       return;

@@ -108,8 +108,8 @@ void RenameLibraryReference(const Tower* item, const char* oldText, const char* 
 }
 
 void DropObsoleteRecords(const Tower* item) {
-  DeleteChildEntities(item, kObsoleteRecordA);
-  DeleteChildEntities(item, kObsoleteRecordB);
+  DeleteChildEntities(item, Type_StoredJpegImage);
+  DeleteChildEntities(item, Type_StoredPngImage);
 }
 
 void StoreItemSizeTable(const Tower* item, std::uint16_t outsideCode) {

@@ -4,15 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/type_codes.h"
+
 struct Tower;
 
 // Type codes the upgrade dispatches on that the design objects do not name.
 constexpr std::uint16_t kSchematicSymbolCode = 25;         // schematic symbol (library item)
 constexpr std::uint16_t kPlacedSchematicSymbolCode = 30;   // Schematic Symbol on a page
 constexpr std::uint16_t kPackageDefinitionCode = 11006;    // package (library item)
-// Records earlier releases kept that nothing reads now.
-constexpr std::uint16_t kObsoleteRecordA = 30050;
-constexpr std::uint16_t kObsoleteRecordB = 30053;
 // The last word of an Attribute Locator (20) and the word of a dimensioner
 // (21, 22) that later releases added: 3 for every old record.
 constexpr std::uint32_t kLocatorLastWordOffset = 92;

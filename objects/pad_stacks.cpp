@@ -378,7 +378,7 @@ std::int32_t ProcessFoundPadStackInfo(void* dc, const Tower* padInfo, const pl3:
     return 0;
   }
   if (action == 32 || action == 33) {
-    if (const std::uint8_t* options = ChildPayloadOfAtLeast(stack, kTypePadStackOptions, 4)) {
+    if (const std::uint8_t* options = ChildPayloadOfAtLeast(stack, Type_PadStackOptions, 4)) {
       const std::uint32_t word = ReadU32(options, 0);
       if (word & 1) w->WalkFlags &= ~0x1u;
       if (word & 2) w->WalkFlags &= ~0x2u;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/types.h"
+#include "objects/type_codes.h"
 
 struct Tower;
 
@@ -27,7 +28,6 @@ static_assert(offsetof(PadStackInstanceInfo, padReference) == 272);
 
 constexpr std::uint8_t kPadInstanceReferenceSet = 0x04;
 constexpr std::uint8_t kPadLayerAllInner = 0x02;       // bit 1 of a 111's flags byte (6)
-constexpr std::uint16_t kTypePadStackOptions = 30038;
 
 // ---- Finding things ------------------------------------------------------------
 

@@ -257,6 +257,13 @@ enum TypeCode : std::uint16_t {
   Type_UserAttributeName = 11020,   // under a User locator: the name of the user attribute it shows
   Type_AttributeIdHWM = 11024,      // under a Schematic: the last attribute id given out (u32)
   Type_GlobalNetListName = 11029,   // under a Display Global Nets locator or a Schematic: the list's name
+
+  // Output settings kept in a design and images stored in the store.
+  Type_ExtraClearance = 30037,      // 20 bytes: flags, paste amount and unit, resist amount and unit
+  Type_GerberFlags = 30038,         // u32 under a design (under a pad stack the code is its option word)
+  Type_PadStackOptions = 30038,     // u32 under a pad stack definition (objects/pad_stacks.h)
+  Type_StoredJpegImage = 30050,     // an encoded JPEG image, such as a design's thumbnail
+  Type_StoredPngImage = 30053,      // an encoded PNG image, such as a design's thumbnail
 };
 
 // The display text of a type code: the graphic table for 0 to 39, the

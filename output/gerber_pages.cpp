@@ -8,6 +8,7 @@
 #include "app/key_fields.h"
 #include "edit/window_data.h"
 #include "objects/payload_access.h"
+#include "output/option_page_helpers.h"
 #include "output/print_pages.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -86,43 +87,16 @@ const DialogControl kGerberFlagsControls[] = {
 const DialogTemplate kGerberFlagsDlg{kGerberFlagsDialog, 0, "Gerber Options", 0, 0, 140, 62,
                                      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kGerberFlagsControls};
 
-const bool kRegistered = pl3::RegisterDialogTemplate(&kOutputFilePage) &&
-                         pl3::RegisterDialogTemplate(&kGerberLayersPage) &&
-                         pl3::RegisterDialogTemplate(&kFormatPage) && pl3::RegisterDialogTemplate(&kClearancePage) &&
-                         pl3::RegisterDialogTemplate(&kGerberFlagsDlg);
+const bool kRegistered = optionpages::RegisterTemplates(
+    {&kOutputFilePage, &kGerberLayersPage, &kFormatPage, &kClearancePage, &kGerberFlagsDlg});
 
 const Tower* ActiveDesign() { return ActiveWindowData ? ActiveWindowData->design : nullptr; }
 
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
-std::string Text(HWND page, int id) {
-  char text[kDialogPathChars] = {};
-  GetDlgItemTextA(page, id, text, sizeof text);
-  return text;
-}
-
-// Answers a property-sheet note; `apply` takes the page's controls in.
-template <typename Apply, typename Reset>
-INT_PTR Notify(HWND page, LPARAM lParam, Apply apply, Reset reset) {
-  const auto* note = reinterpret_cast<const NMHDR*>(lParam);
-  if (!note) return FALSE;
-  switch (note->code) {
-    case PSN_SETACTIVE: OptionPageState().active = 1; break;
-    case PSN_RESET:
-      OptionPageState().active = 0;
-      reset();
-      break;
-    case PSN_APPLY:
-      apply();
-      OptionPageState().applied = 1;
-      SetWindowLongPtr(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-      return TRUE;
-    default: return FALSE;
-  }
-  SetWindowLongPtr(page, DWLP_MSGRESULT, 0);
-  return TRUE;
-}
+using optionpages::Check;
+using optionpages::Checked;
+using optionpages::Enable;
+using optionpages::Notify;
+using optionpages::Text;
 
 // ---- Layer list ------------------------------------------------------------------
 
@@ -175,10 +149,6 @@ void SetSelectedLayers(HWND page, std::uint32_t on) {
   MarkPageChanged(page);
 }
 
-void Enable(HWND page, int id, bool on) {
-  if (HWND control = GetDlgItem(page, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
-
 }  // namespace
 
 OutputLayerFlags& OutputLayers() {
@@ -200,29 +170,29 @@ void MarkPageChanged(HWND page) { SendMessage(GetParent(page), PSM_CHANGED, rein
 
 ExtraClearance ReadExtraClearance(const Tower* design) {
   ExtraClearance record;
-  if (const std::uint8_t* p = ChildPayloadOfAtLeast(design, kExtraClearanceRecord, sizeof record))
+  if (const std::uint8_t* p = ChildPayloadOfAtLeast(design, Type_ExtraClearance, sizeof record))
     std::memcpy(&record, p, sizeof record);
   return record;
 }
 
 void StoreExtraClearance(const Tower* design, const ExtraClearance& record) {
   if (!design) return;
-  DeleteChildEntities(design, kExtraClearanceRecord);
-  Tower* t = InsertEntity(design, sizeof record, kExtraClearanceRecord, &record);
+  DeleteChildEntities(design, Type_ExtraClearance);
+  Tower* t = InsertEntity(design, sizeof record, Type_ExtraClearance, &record);
   ReleaseTower(&t);
 }
 
 std::uint32_t ReadGerberFlags(const Tower* design) {
   std::uint32_t flags = 0;
-  if (const std::uint8_t* p = ChildPayloadOfAtLeast(design, kGerberFlagsRecord, sizeof flags))
+  if (const std::uint8_t* p = ChildPayloadOfAtLeast(design, Type_GerberFlags, sizeof flags))
     std::memcpy(&flags, p, sizeof flags);
   return flags;
 }
 
 void StoreGerberFlags(const Tower* design, std::uint32_t flags) {
   if (!design) return;
-  DeleteChildEntities(design, kGerberFlagsRecord);
-  Tower* t = InsertEntity(design, sizeof flags, kGerberFlagsRecord, &flags);
+  DeleteChildEntities(design, Type_GerberFlags);
+  Tower* t = InsertEntity(design, sizeof flags, Type_GerberFlags, &flags);
   ReleaseTower(&t);
 }
 

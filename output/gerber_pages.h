@@ -7,14 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "objects/type_codes.h"
 #include "platform/user.h"
 #include "ui/property_sheet.h"
 
 struct Tower;
-
-// Design records of the options.
-inline constexpr std::uint16_t kExtraClearanceRecord = 30037;  // 20 bytes
-inline constexpr std::uint16_t kGerberFlagsRecord = 30038;     // u32
 
 // The layer flags of output and print: a mode word (print: 1 "Same Page",
 // 2 "Separate Pages") and one flag per layer index (1 output).

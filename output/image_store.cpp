@@ -7,8 +7,8 @@
 #include "store/tower.h"
 
 std::uint16_t StoredImageTypeCode(int format) {
-  if (format == pl3::kImageFormatJpeg) return kStoredJpegImage;
-  if (format == pl3::kImageFormatPng) return kStoredPngImage;
+  if (format == pl3::kImageFormatJpeg) return Type_StoredJpegImage;
+  if (format == pl3::kImageFormatPng) return Type_StoredPngImage;
   return static_cast<std::uint16_t>(format);
 }
 

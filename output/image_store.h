@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/type_codes.h"
 #include "platform/win_types.h"
 
 struct Tower;
-
-// The stored image records: JPEG and PNG bytes.
-inline constexpr std::uint16_t kStoredJpegImage = 30050;
-inline constexpr std::uint16_t kStoredPngImage = 30053;
 
 // The thumbnail's side in pixels.
 inline constexpr std::uint32_t kThumbnailSide = 200;

@@ -10,6 +10,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "output/gerber_pages.h"
+#include "output/option_page_helpers.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -92,24 +93,13 @@ const DialogControl kPageRangeControls[] = {
 };
 const DialogTemplate kPageRangePage{nullptr, 1046, "Page Range", 0, 0, 250, 150, kPageStyle, kPageRangeControls};
 
-const bool kRegistered =
-    pl3::RegisterDialogTemplate(&kLayersPage) && pl3::RegisterDialogTemplate(&kPositionPage) &&
-    pl3::RegisterDialogTemplate(&kSizePage) && pl3::RegisterDialogTemplate(&kMiscPage) &&
-    pl3::RegisterDialogTemplate(&kPageRangePage);
+const bool kRegistered = optionpages::RegisterTemplates(
+    {&kLayersPage, &kPositionPage, &kSizePage, &kMiscPage, &kPageRangePage});
 
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-void Enable(HWND page, int id, bool on) {
-  if (HWND control = GetDlgItem(page, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
-
-std::string Text(HWND page, int id) {
-  const int length = GetWindowTextLengthA(GetDlgItem(page, id));
-  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-  GetDlgItemTextA(page, id, text.data(), static_cast<int>(text.size()));
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
+using optionpages::Check;
+using optionpages::Checked;
+using optionpages::Enable;
+using optionpages::Text;
 
 // The settings a page had when it was created, restored by a cancel.
 PrintSettings* SavedOf(HWND page) { return reinterpret_cast<PrintSettings*>(GetWindowLongPtr(page, GWLP_USERDATA)); }
@@ -123,25 +113,13 @@ void DropCopy(HWND page) {
   SetWindowLongPtr(page, GWLP_USERDATA, 0);
 }
 
-// The property-sheet notes every print page answers the same way.
+// The property-sheet notes of a print page; Cancel restores from the copy
+// kept when the page was made.
 template <typename Apply, typename Restore>
 INT_PTR Notify(HWND page, LPARAM lParam, Apply apply, Restore restore) {
-  const auto* note = reinterpret_cast<const NMHDR*>(lParam);
-  if (!note) return FALSE;
-  switch (note->code) {
-    case PSN_SETACTIVE: OptionPageState().active = 1; break;
-    case PSN_RESET:
-      OptionPageState().active = 0;
-      if (const PrintSettings* saved = SavedOf(page)) restore(*saved);
-      break;
-    case PSN_APPLY:
-      apply();
-      OptionPageState().applied = 1;
-      break;
-    default: return FALSE;
-  }
-  SetWindowLongPtr(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-  return TRUE;
+  return optionpages::Notify(page, lParam, apply, [&] {
+    if (const PrintSettings* saved = SavedOf(page)) restore(*saved);
+  });
 }
 
 // ---- Position ----------------------------------------------------------------------

@@ -27,8 +27,6 @@ namespace {
 constexpr char kCaption[] = "Pelmora3";
 constexpr char kItemType[] = "macroblock";
 constexpr char kItemFilter[] = "macroblock:";
-constexpr std::uint16_t kThumbnailJpeg = 30050;
-constexpr std::uint16_t kThumbnailPng = 30053;
 constexpr std::uint16_t kRecordIdentity = 209;
 constexpr std::uint32_t kDefinitionOffset = offsetof(MacroBlockSymbolInfo, definition);
 
@@ -145,12 +143,12 @@ Tower* BuildMacroBlockItem(const Tower* parent, const Tower* design, const Tower
   CopyMacroBlockItems(sources, item, {}, nullptr);
   ReleaseAll(records);
   ReleaseAll(definitions);
-  DeleteChildEntities(item, kThumbnailJpeg);
-  DeleteChildEntities(item, kThumbnailPng);
+  DeleteChildEntities(item, Type_StoredJpegImage);
+  DeleteChildEntities(item, Type_StoredPngImage);
   Tower* copied = GetChildTower(item, Type_SymbolDefinition);
   while (copied && FindNextEntity(copied)) {
-    DeleteChildEntities(copied, kThumbnailJpeg);
-    DeleteChildEntities(copied, kThumbnailPng);
+    DeleteChildEntities(copied, Type_StoredJpegImage);
+    DeleteChildEntities(copied, Type_StoredPngImage);
   }
   ReleaseTower(&copied);
   return item;

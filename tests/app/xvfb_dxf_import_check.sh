@@ -3,8 +3,9 @@
 # private X server by the pixels of screenshots: "File", "New", "New PCB
 # Symbol..." opens an empty symbol window; "Insert DXF" (its key,
 # Ctrl+Shift+Z: no menu holds it) asks for the file in "Select DXF File",
-# answered by typing the path; after "Fit To Window" the square and circle
-# of the drawing are drawn in the view.
+# answered by typing the path; after "Fit To Window" the square and circles
+# of the drawing are drawn in the view, the small circle in the upper left
+# quarter, where DXF's upward y puts it.
 #   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -18,12 +19,14 @@ SHOT=xvfb_dxf_import_check.png
 
 # An 80 mm square with a 30 mm circle inside it, about the point 127 mm
 # right of the coordinate origin and 127 mm below it (DXF's y grows upwards),
-# where the view's middle lies after Goto Origin.
+# and a 5 mm circle near the square's upper left corner: drawn the wrong way
+# up, it would stand in the lower left quarter.
 DXF="$WORK/outline.dxf"
 {
   printf '0\nSECTION\n2\nENTITIES\n'
   printf '0\nLWPOLYLINE\n90\n4\n70\n1\n10\n87\n20\n-167\n10\n167\n20\n-167\n10\n167\n20\n-87\n10\n87\n20\n-87\n'
   printf '0\nCIRCLE\n10\n127\n20\n-127\n40\n30\n'
+  printf '0\nCIRCLE\n10\n95\n20\n-95\n40\n5\n'
   printf '0\nENDSEC\n0\nEOF\n'
 } >"$DXF"
 
@@ -39,14 +42,21 @@ echo "passed: Insert DXF asked for the file"
 xdotool type --delay 10 "$DXF"
 xdotool key Return
 wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
-# The drawing lands about the coordinate origin: View (the menu bar's item
-# 315 pixels in), Goto Origin brings it into the view ("Goto &Origin"
-# shares its key with "Set Or&igin": the first press marks it).
-choose_from_menu 315 View o Return
+# The drawing lands beside the coordinate origin, wherever the view stands:
+# View (the menu bar's item 315 pixels in), Fit To Window brings it in,
+# centred in the view.
+choose_from_menu 315 View f
 sleep 1
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 1
-drawn=$(drawn_pixels)
+shoot
+set -- $(view_colour) 0
+colour=$1 drawn=${2:-0}
 [ "$drawn" -gt 100 ] || fail "no outline drawn in the symbol ($drawn pixels)"
-echo "passed: the drawing's square and circle were drawn as the outline ($drawn pixels)"
+echo "passed: the drawing's square and circles were drawn as the outline ($drawn pixels of $colour)"
+upper=$(count_colour "$VX" "$VY" $((VW / 2)) $((VH / 2)) "$colour")
+lower=$(count_colour "$VX" $((VY + VH / 2)) $((VW / 2)) $((VH - VH / 2)) "$colour")
+[ "$upper" -gt $((lower + 20)) ] ||
+  fail "the small circle is not in the upper left quarter ($upper pixels there, $lower in the lower left)"
+echo "passed: DXF's y axis points up on the symbol ($upper pixels in the upper left quarter, $lower below)"
 finish_checks

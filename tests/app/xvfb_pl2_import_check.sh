@@ -22,21 +22,10 @@ SHOT=xvfb_pl2_import_check.png
 BOARD="$WORK/Old Board.PCB"
 "$WRITER" "$BOARD" || fail "the earlier-generation board could not be written"
 
-# File, Open General... with the board's path: the import's question.
-open_board() {
-  open_file_menu "${1:-}"
-  xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
-  xdotool type --delay 10 "$BOARD"
-  xdotool key Return
-  wait_for 80 "no Import PL2 PCB dialog for a .PCB file" window_named "^Import PL2 PCB$"
-  sleep 0.3
-}
-
 start_xvfb
 start_program
 
-open_board
+open_pl2_board "$BOARD"
 shoot
 xdotool key Escape
 wait_for 50 "Cancel left the Import PL2 PCB dialog up" no_window_named "^Import PL2 PCB$"
@@ -44,7 +33,7 @@ sleep 0.5
 view_shown && fail "Cancel in Import PL2 PCB opened a board window"
 echo "passed: a .PCB file asked Import PL2 PCB, and Cancel opened no window"
 
-open_board
+open_pl2_board "$BOARD"
 # The radio buttons are one group: Down twice moves to "With Symbol Flags".
 xdotool key Down Down
 sleep 0.2
@@ -71,7 +60,7 @@ cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
 
 # The same file again with the default answer, "With Generated PL3 Symbols":
 # a second board window showing the same tracks.
-open_board document
+open_pl2_board "$BOARD" document
 xdotool key Return
 sleep 2
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))

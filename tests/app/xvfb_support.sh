@@ -671,3 +671,14 @@ find_dialog() {
   D=$(xdotool search --name "$1" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
 }
+# File, Open General... with an earlier-generation board's path, up to the
+# import's question "Import PL2 PCB": open_pl2_board PATH [FILE_MENU_ARG].
+open_pl2_board() {
+  open_file_menu "${2:-}"
+  xdotool key g
+  wait_for 50 "no open dialog" window_named "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 80 "no Import PL2 PCB dialog for a .PCB file" window_named "^Import PL2 PCB$"
+  sleep 0.3
+}

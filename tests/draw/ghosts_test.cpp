@@ -17,6 +17,7 @@
 #include "draw/entity_drawing.h"
 #include "draw/raster_callbacks.h"
 #include "draw/text_layout.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/raster_state.h"
@@ -771,6 +772,38 @@ TEST_F(GhostTest, MirroredSymbolGhostLiesOnTheSymbolsDrawing) {
   }
   EXPECT_EQ(apart, 0) << "every ghost pixel lies on the drawing (x from 140 to 180)";
   ReleaseTower(&item);
+  ReleaseTower(&symbol);
+  DeleteEntity(design);
+  ReleaseTower(&design);
+}
+
+// A selected earlier-generation symbol (163) ghosts its own items where they
+// are drawn, under its origin: an L of two lines, not the box about them.
+TEST_F(GhostTest, ASelectedEarlierGenerationSymbolGhostsItsItemsAndErasesThem) {
+  Tower* design = towertest::NewTopLevelEntity(Type_PCB);
+  w->design = design;
+  w->layerTable.layers[1].flags |= kLayerVisible;
+  Tower* symbol = Child(design, Type_Pl2Symbol, nullptr, 0);
+  const std::int32_t origin[3] = {20 * kZoom, 30 * kZoom, 0};
+  AddChild(symbol, Type_Origin, origin, sizeof origin);
+  AddChild(symbol, Type_Transform, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  AddChild(symbol, Type_Track, Track({0, 0}, {100, 0}, 0)->payload, sizeof(pl3::TrackLayout));
+  AddChild(symbol, Type_Track, Track({0, 0}, {0, 100}, 0)->payload, sizeof(pl3::TrackLayout));
+  SelectionInfo s{};
+  s.workingCopy = symbol;
+
+  Clear(kBackground);
+  GhostSelectionInfo(dc, &s);
+  EXPECT_TRUE(LitNear(70, 30)) << "the first line, moved by the origin";
+  EXPECT_TRUE(LitNear(20, 80)) << "the second line";
+  int apart = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (At(x, y) != kBackground && std::abs(y - 30) > 1 && std::abs(x - 20) > 1) ++apart;
+  EXPECT_EQ(apart, 0) << "nothing but the two lines: no box about them";
+  GhostSelectionInfo(dc, &s);
+  EXPECT_EQ(Changed(std::vector<std::uint32_t>(pixels.size(), kBackground)), 0) << "a second ghost erases the first";
+  w->design = nullptr;
   ReleaseTower(&symbol);
   DeleteEntity(design);
   ReleaseTower(&design);

@@ -55,7 +55,7 @@ TEST_F(UpgradeTest, VersionsAboveTheFinalOneAndShortVersionRecordsRunNothing) {
     Tower* item = Item(Type_ShapeDefinition);
     AddRecord(item, Type_DesignVersion, c.version);
     AddRecord(item, Type_LibraryName, Text("old.lib"));
-    AddRecord(item, kObsoleteRecordA, Words({1}));
+    AddRecord(item, Type_StoredJpegImage, Words({1}));
     const std::string before = Dump(item);
     ConvertPl2ProjectTree(item);
     EXPECT_EQ(Dump(item), before);
@@ -103,7 +103,7 @@ TEST_F(UpgradeTest, APackagesFootprintValueIsRenamedAndOtherAttributesAreNot) {
   user("Footprint", "smd.lib", 14);  // newest: read first
   user("MODEL", "x.lib", 14);
   user("FOOTPRINT", "y.lib", 10);    // not a user attribute
-  AddRecord(package, kObsoleteRecordB, Words({1}));
+  AddRecord(package, Type_StoredPngImage, Words({1}));
   ConvertPl2ProjectTree(package);
   std::vector<std::string> values;
   for (int i = 0; i < 3; ++i) {
@@ -112,7 +112,7 @@ TEST_F(UpgradeTest, APackagesFootprintValueIsRenamedAndOtherAttributesAreNot) {
     values.push_back(std::string(reinterpret_cast<const char*>(EntityPayload(v)) + TextOf(v).size() + 1));
   }
   EXPECT_EQ(values, (std::vector<std::string>{"y.lib", "x.lib", "smd.p3l"}));
-  EXPECT_EQ(Count(package, kObsoleteRecordB), 0);
+  EXPECT_EQ(Count(package, Type_StoredPngImage), 0);
 }
 
 TEST_F(UpgradeTest, ASchematicSymbolGetsTheWindowsSizeTableOnlyOutsideASchematic) {

@@ -1,15 +1,18 @@
 // Writes an earlier-generation ".PCB" board for the real-screen check of its
 // import: a frame of thick top-layer tracks 4 by 2 inches, one via at each
-// corner, two components of one definition on a two-net table.
-//   usage: legacy_pl2_file_writer PATH
+// corner, two components of one definition on a two-net table. With "mixed"
+// a third component's definition has an outline, one through pad and two
+// surface pads: its import with generated symbols asks how to take it.
+//   usage: legacy_pl2_file_writer PATH [mixed]
 #include <cstdio>
 #include <string>
 
 #include "tests/legacy/pl2_writer.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: legacy_pl2_file_writer PATH\n");
+  const bool mixed = argc == 3 && std::string(argv[2]) == "mixed";
+  if (argc != 2 && !mixed) {
+    std::fprintf(stderr, "usage: legacy_pl2_file_writer PATH [mixed]\n");
     return 2;
   }
   using namespace pl2test;
@@ -34,6 +37,18 @@ int main(int argc, char** argv) {
   r2.x = l + 3 * 480;
   r2.record = FieldRecord({{0, "R2"}, {1, placing}, {2, "22K"}});
   file.components = {r1, r2};
+  if (mixed) {
+    const std::vector<BodyPoint> outline = {{-20, -20, 2, 0}, {100, -20, 2, 0}, {100, 20, 2, 0}, {-20, 20, 2, 0},
+                                            {-20, -20, 2, 0}};
+    file.symbols.push_back(
+        {"MIX", SymbolBody({outline}, {}, {ThroughPad(0, 0), SurfacePad(40, 0), SurfacePad(80, 0)})});
+    Component u1;
+    u1.x = l + 2 * 480;
+    u1.y = t - 480;
+    u1.symbol = 2;
+    u1.record = FieldRecord({{0, "U1"}, {1, placing}, {2, "MIX"}});
+    file.components.push_back(u1);
+  }
   Bytes table;
   Put16(table, 1);
   table.resize(table.size() + 10, 0);

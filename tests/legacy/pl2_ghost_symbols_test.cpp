@@ -37,58 +37,9 @@ using pl2test::Put16;
 
 constexpr std::int32_t kOriginX = 300000000, kOriginY = 500000000;
 
-// A symbol body as the definitions lay it out: the four words, the line
-// groups from 16, the items, then the pad table at the offset word.
-struct LinePoint {
-  std::int16_t x, y;
-  std::uint8_t width, layer;
-};
-struct Item {
-  std::int16_t x = 0, y = 0;
-  std::uint8_t attributes = 0, kind = 0;
-  Bytes bytes;
-};
-struct Pad {
-  std::int16_t x = 0, y = 0;
-  std::uint8_t layer = 0, attributes = 0, size1 = 0, size2 = 0;
-};
-Bytes Body(const std::vector<std::vector<LinePoint>>& groups, const std::vector<Item>& items,
-           const std::vector<Pad>& pads) {
-  Bytes b;
-  Put16(b, static_cast<std::uint32_t>(groups.size()));
-  Put16(b, static_cast<std::uint32_t>(items.size()));
-  Put16(b, static_cast<std::uint32_t>(pads.size()));
-  Put16(b, 0);  // the pad table's offset, set below
-  b.resize(16, 0);
-  for (const auto& g : groups) {
-    b.push_back(static_cast<std::uint8_t>(g.size() - 1));
-    for (const LinePoint& p : g) {
-      Put16(b, static_cast<std::uint16_t>(p.x));
-      Put16(b, static_cast<std::uint16_t>(p.y));
-      b.push_back(p.width);
-      b.push_back(p.layer);
-    }
-  }
-  for (const Item& i : items) {
-    b.push_back(static_cast<std::uint8_t>(i.bytes.size()));
-    Put16(b, static_cast<std::uint16_t>(i.x));
-    Put16(b, static_cast<std::uint16_t>(i.y));
-    b.push_back(i.attributes);
-    b.push_back(i.kind);
-    b.insert(b.end(), i.bytes.begin(), i.bytes.end());
-  }
-  b[6] = static_cast<std::uint8_t>(b.size() & 0xFF);
-  b[7] = static_cast<std::uint8_t>(b.size() >> 8);
-  for (const Pad& p : pads) {
-    Put16(b, static_cast<std::uint16_t>(p.x));
-    Put16(b, static_cast<std::uint16_t>(p.y));
-    b.push_back(p.layer);
-    b.push_back(p.attributes);
-    b.push_back(p.size1);
-    b.push_back(p.size2);
-  }
-  return b;
-}
+// Symbol bodies as the definitions lay them out (tests/legacy/pl2_writer.h).
+using Item = pl2test::BodyItem;
+using pl2test::SymbolBody;
 
 // A pin item: name (field 0), label (field 1), position (field 2), number (5).
 Item Pin(const std::string& name, std::int16_t px, std::int16_t py, std::uint8_t number, const std::string& label = "") {
@@ -98,7 +49,7 @@ Item Pin(const std::string& name, std::int16_t px, std::int16_t py, std::uint8_t
   Item i;
   i.x = 77;  // the item's own place is not the pin's
   i.kind = 15;
-  i.bytes = pl2test::FieldRecord({{0, name}, {1, label}, {2, position}, {3, "\x01"}, {4, "\x01"}, {5, std::string(1, static_cast<char>(number))}});
+  i.data = pl2test::FieldRecord({{0, name}, {1, label}, {2, position}, {3, "\x01"}, {4, "\x01"}, {5, std::string(1, static_cast<char>(number))}});
   return i;
 }
 
@@ -107,7 +58,7 @@ Item Text(const std::string& text, std::int16_t x, std::int16_t y, std::uint8_t 
   i.x = x;
   i.y = y;
   i.kind = kind;
-  i.bytes.assign(text.begin(), text.end());
+  i.data.assign(text.begin(), text.end());
   return i;
 }
 
@@ -162,7 +113,7 @@ pl2test::PcbFile BoardWith(std::vector<pl2test::Symbol> symbols) {
 // ---- The conversion ---------------------------------------------------------------------
 
 TEST_F(Pl2Ghosts, LinesTakeTheWidthOfTheirFirstPointAndTheLayerOfTheirSecond) {
-  Load(BoardWith({{"DIP8", Body({{{10, 20, 2, 0}, {30, 20, 5, 9}, {30, -40, 0, 1}}}, {}, {})}}).Write());
+  Load(BoardWith({{"DIP8", SymbolBody({{{10, 20, 2, 0}, {30, 20, 5, 9}, {30, -40, 0, 1}}}, {}, {})}}).Write());
   ConvertPl2GhostSymbol(context.get(), 0, nullptr);
   Tower* definition = Definition();
   ASSERT_NE(definition, nullptr);
@@ -190,7 +141,8 @@ TEST_F(Pl2Ghosts, LinesTakeTheWidthOfTheirFirstPointAndTheLayerOfTheirSecond) {
 
 TEST_F(Pl2Ghosts, PinsKeepTheirPositionAndNameTextsTheirLayerAndTheDesignatorIsDropped) {
   Item designator = Text("REF", 5, 5, 12);
-  Load(BoardWith({{"R", Body({}, {Pin("ANODE_PIN_NAME_LONGER", 12, -8, 1), Text("R?", 4, 6, 9), designator}, {})}})
+  Load(BoardWith(
+           {{"R", SymbolBody({}, {Pin("ANODE_PIN_NAME_LONGER", 12, -8, 1), Text("R?", 4, 6, 9), designator}, {})}})
            .Write());
   ConvertPl2GhostSymbol(context.get(), 0, nullptr);
   Tower* definition = Definition();
@@ -208,7 +160,7 @@ TEST_F(Pl2Ghosts, PinsKeepTheirPositionAndNameTextsTheirLayerAndTheDesignatorIsD
 TEST_F(Pl2Ghosts, PadsBecomePadGroupsWithTheirSurfaceMountBitAndLayer) {
   // A round through pad (shape 1) and a surface-mount square (shape 2, bit 6)
   // on pad layer code 7.
-  Load(BoardWith({{"SOT", Body({}, {}, {{0, 0, 0, 0x01, 3, 1}, {100, 0, 7, 0x42, 4, 4}})}}).Write());
+  Load(BoardWith({{"SOT", SymbolBody({}, {}, {{0, 0, 0, 0x01, 3, 1}, {100, 0, 7, 0x42, 4, 4}})}}).Write());
   ConvertPl2GhostSymbol(context.get(), 0, nullptr);
   Tower* definition = Definition();
   std::vector<Words> infos;
@@ -237,7 +189,7 @@ TEST_F(Pl2Ghosts, PadsBecomePadGroupsWithTheirSurfaceMountBitAndLayer) {
 }
 
 TEST_F(Pl2Ghosts, ABodyCutShortKeepsWhatCameBeforeTheCut) {
-  Bytes body = Body({{{0, 0, 1, 0}, {10, 0, 1, 0}}}, {Text("LONG TEXT", 0, 0, 0)}, {{0, 0, 0, 1, 1, 1}});
+  Bytes body = SymbolBody({{{0, 0, 1, 0}, {10, 0, 1, 0}}}, {Text("LONG TEXT", 0, 0, 0)}, {{0, 0, 0, 1, 1, 1}});
   Bytes cut(body.begin(), body.begin() + 16 + 1 + 12 + 5);  // the line, then half an item
   Load(BoardWith({{"CUT", cut}}).Write());
   ConvertPl2GhostSymbol(context.get(), 0, nullptr);
@@ -249,7 +201,8 @@ TEST_F(Pl2Ghosts, ABodyCutShortKeepsWhatCameBeforeTheCut) {
 }
 
 TEST_F(Pl2Ghosts, AParentReceivesTheItemsInsteadOfANewDefinition) {
-  Load(BoardWith({{"A", Body({{{0, 0, 0, 0}, {1, 1, 0, 0}}}, {}, {})}, {"B", Body({{{0, 0, 0, 0}, {2, 2, 0, 0}}}, {}, {})}})
+  Load(BoardWith({{"A", SymbolBody({{{0, 0, 0, 0}, {1, 1, 0, 0}}}, {}, {})},
+                  {"B", SymbolBody({{{0, 0, 0, 0}, {2, 2, 0, 0}}}, {}, {})}})
            .Write());
   Tower* parent = Own(InsertEmptyEntity(design, Type_Pl2Symbol));
   ConvertPl2GhostSymbol(context.get(), 1, parent);
@@ -287,8 +240,9 @@ TEST_F(Pl2Ghosts, FilesThatHoldNothingToPlaceAreRefusedWithTheirMessage) {
 
 TEST_F(Pl2Ghosts, TheMagicDecidesTheKindAndTheChosenDefinitionIsPlacedWithAFlagPerPin) {
   // A board file named ".LL": read as a board.
-  const std::string path = WriteFile("board.LL", BoardWith({{"FIRST", Body({}, {}, {})},
-                                                            {"SECOND", Body({}, {Pin("A", 2, 3, 1), Pin("K", -2, 0, 2)}, {})}})
+  const std::string path = WriteFile("board.LL", BoardWith({{"FIRST", SymbolBody({}, {}, {})},
+                                                            {"SECOND", SymbolBody({}, {Pin("A", 2, 3, 1), Pin("K", -2, 0, 2)},
+                                                                                  {})}})
                                                      .Write());
   pl3::SetDialogHook(kSelectSymbolDefinitionTemplate, [](HWND dialog) {
     pl3::PickDialogListItem(dialog, kSelectSymbolDefinitionList, 1);
@@ -321,7 +275,8 @@ TEST_F(Pl2Ghosts, TheMagicDecidesTheKindAndTheChosenDefinitionIsPlacedWithAFlagP
 }
 
 TEST_F(Pl2Ghosts, ALibraryOffersItsDefinitionsAndCancelPlacesNothing) {
-  const std::string path = WriteFile("parts.ll", pl2test::WriteLibrary({{"ONE", Body({}, {}, {{0, 0, 0, 1, 1, 1}})}}));
+  const std::string path =
+      WriteFile("parts.ll", pl2test::WriteLibrary({{"ONE", SymbolBody({}, {}, {{0, 0, 0, 1, 1, 1}})}}));
   pl3::SetDialogHook(kSelectSymbolDefinitionTemplate, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDCANCEL); });
   ImportPl2Symbols(path.c_str());
   EXPECT_EQ(Count(design, Type_Pl2Symbol), 0u);
@@ -406,7 +361,7 @@ TEST_F(Pl2Ghosts, PadLayersFollowTheKindOfPadTheSideAndTheWindow) {
 }
 
 TEST_F(Pl2Ghosts, AMirroredGhostSymbolLeavesTheWindowsMirroredBitAsItFoundIt) {
-  Load(BoardWith({{"A", Body({{{0, 0, 0, 0}, {10, 0, 0, 0}}}, {}, {{0, 0, 7, 0x41, 1, 1}})}}).Write());
+  Load(BoardWith({{"A", SymbolBody({{{0, 0, 0, 0}, {10, 0, 0, 0}}}, {}, {{0, 0, 7, 0x41, 1, 1}})}}).Write());
   ConvertPl2GhostSymbol(context.get(), 0, nullptr);
   Tower* definition = Definition();
   Tower* symbol = Own(InsertEmptyEntity(design, Type_Pl2Symbol));

@@ -29,61 +29,13 @@ constexpr std::int32_t C = kPl2SymbolCentre;
 
 // ---- Bodies ---------------------------------------------------------------------------------
 
-struct BodyPoint {
-  std::int16_t x, y;
-  std::uint8_t width = 0, layer = 0;
-};
-struct BodyItem {
-  std::int16_t x = 0, y = 0;
-  std::uint8_t attributes = 0, kind = 0;
-  pl2test::Bytes data;
-};
-struct BodyPad {
-  std::int16_t x = 0, y = 0;
-  std::uint8_t layer = 0, attributes = 0, size1 = 0, size2 = 0;
-};
-
-inline void PutI16(pl2test::Bytes& b, std::int32_t v) { pl2test::Put16(b, static_cast<std::uint16_t>(v)); }
-
-// The head (counts and the pad-table offset), the line groups, the items,
-// then the pads.
-inline pl2test::Bytes SymbolBody(const std::vector<std::vector<BodyPoint>>& groups, const std::vector<BodyItem>& items,
-                                 const std::vector<BodyPad>& pads) {
-  pl2test::Bytes b;
-  pl2test::Put16(b, static_cast<std::uint32_t>(groups.size()));
-  pl2test::Put16(b, static_cast<std::uint32_t>(items.size()));
-  pl2test::Put16(b, static_cast<std::uint32_t>(pads.size()));
-  pl2test::Put16(b, 0);  // the pad table's offset, below
-  b.resize(16, 0);
-  for (const auto& g : groups) {
-    b.push_back(static_cast<std::uint8_t>(g.size() - 1));
-    for (const BodyPoint& p : g) {
-      PutI16(b, p.x);
-      PutI16(b, p.y);
-      b.push_back(p.width);
-      b.push_back(p.layer);
-    }
-  }
-  for (const BodyItem& i : items) {
-    b.push_back(static_cast<std::uint8_t>(i.data.size()));
-    PutI16(b, i.x);
-    PutI16(b, i.y);
-    b.push_back(i.attributes);
-    b.push_back(i.kind);
-    b.insert(b.end(), i.data.begin(), i.data.end());
-  }
-  b[6] = static_cast<std::uint8_t>(b.size() & 0xFF);
-  b[7] = static_cast<std::uint8_t>(b.size() >> 8);
-  for (const BodyPad& p : pads) {
-    PutI16(b, p.x);
-    PutI16(b, p.y);
-    b.push_back(p.layer);
-    b.push_back(p.attributes);
-    b.push_back(p.size1);
-    b.push_back(p.size2);
-  }
-  return b;
-}
+using pl2test::BodyItem;
+using pl2test::BodyPad;
+using pl2test::BodyPoint;
+using pl2test::PutI16;
+using pl2test::SurfacePad;
+using pl2test::SymbolBody;
+using pl2test::ThroughPad;
 
 // A pin (kind 15): name, label, position and number (from 1) as its field record.
 inline BodyItem Pin(const std::string& name, const std::string& label, std::int16_t px, std::int16_t py,
@@ -105,12 +57,6 @@ inline BodyItem Text(const std::string& text, std::uint8_t kind, std::int16_t x 
   item.kind = kind;
   item.data.assign(text.begin(), text.end());
   return item;
-}
-
-// Pad shape codes: 0 round surface, 1 round through, 2 square surface.
-inline BodyPad ThroughPad(std::int16_t x, std::int16_t y) { return {x, y, 0, 1, 10, 4}; }
-inline BodyPad SurfacePad(std::int16_t x, std::int16_t y, std::uint8_t layer = 0) {
-  return {x, y, layer, 0x40 | 0, 10, 0};
 }
 
 // ---- The window -----------------------------------------------------------------------------

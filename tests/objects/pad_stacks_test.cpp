@@ -217,7 +217,7 @@ TEST_F(PadStacks, OtherSidePadTogglesTheViewBitForItsWalkOnly) {
   AddLayer(stack, 1, 0, lastShape);
   Insert(stack, Type_Track, 99);  // drawn with the stack's own walk flags
   const std::uint32_t options = 1;
-  Put(stack, kTypePadStackOptions, options);
+  Put(stack, Type_PadStackOptions, options);
   Tower* pad = AddPad(stack, 1, 1, 100, 0);
   static std::vector<std::uint32_t> viewSeen, walkSeen;
   static std::vector<const std::uint8_t*> infoSeen;

@@ -203,7 +203,7 @@ TEST_F(OptionPagesTest, ExtraClearanceRoundTripsItsRecord) {
   EXPECT_EQ(r.resistUnit, 3u);
   EXPECT_EQ(r.pasteAmount, 7u);
   EXPECT_EQ(r.pasteUnit, 2u);
-  Tower* records = GetChildTower(design, kExtraClearanceRecord);
+  Tower* records = GetChildTower(design, Type_ExtraClearance);
   int count = 0;
   while (records && FindNextEntity(records)) ++count;
   ReleaseTower(&records);
@@ -212,7 +212,7 @@ TEST_F(OptionPagesTest, ExtraClearanceRoundTripsItsRecord) {
 
 TEST_F(OptionPagesTest, AShortExtraClearanceRecordReadsAsMissing) {
   const std::uint32_t words[4] = {3, 7, 2, 11};
-  Tower* t = InsertEntity(design, sizeof words, kExtraClearanceRecord, words);
+  Tower* t = InsertEntity(design, sizeof words, Type_ExtraClearance, words);
   ReleaseTower(&t);
   const ExtraClearance r = ReadExtraClearance(design);
   EXPECT_EQ(r.flags, 0u);
