@@ -108,6 +108,27 @@ grid_twentieth_inch() {
   xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
   sleep 0.5
 }
+# A tool chosen from a menu, the mouse at once back in the middle of the
+# view: a tool whose mouse waits at the view's edge (or above it, on the
+# menu bar) scrolls the view. tool_from_menu AT NAME KEYS...
+tool_from_menu() {
+  at=$1 name=$2
+  shift 2
+  focus_frame
+  xdotool mousemove $((X + at)) $((Y + 9)) click 1
+  wait_for 150 "the $name menu did not open" menu_shown $((X + at))
+  xdotool key "$@" mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3
+}
+# A click on the view (in no tool it picks nothing) gives it the keys; "7"
+# zooms to level 7 about the mouse: 1/20 inch some 14 pixels.
+zoom_level_7() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
+  sleep 0.3
+  xdotool key 7
+  sleep 0.4
+}
 # The red hot-spot squares of loose pin and wire ends in the view, one line
 # "x y" (screen) each, from the last screenshot.
 loose_ends() {
@@ -122,7 +143,7 @@ LIBRARY="$WORK/Parts.p3l"
 PROJECT="$WORK/Day.p3p"
 NETLIST="$WORK/Day.net"
 "$PROJECTGEN" parts "$LIBRARY" || fail "the parts library could not be written"
-export LIBRARY PROJECT
+export LIBRARY PROJECT WORK
 
 start_xvfb
 install_plugin "$PLUGIN"
@@ -189,7 +210,7 @@ step_end
 step_begin "wire"
 # Insert, Wire: a click a leg, Escape ends the wire.
 wire() {
-  choose_from_menu 212 Insert w
+  tool_from_menu 212 Insert w
   while [ $# -ge 2 ]; do
     click_at "$1" "$2"
     shift 2
@@ -274,5 +295,212 @@ else
   failed "the saved schematic's symbols are not C1, R1 and R2"
 fi
 step_end
+
+# ---- The board --------------------------------------------------------------------
+# The program writes no netlist file from a schematic (its net check builds
+# the nets for checking only): the schematic's netlist as a netlister writes
+# it, in the Tango form, with the library's footprints for names.
+printf 'Tango netlist\n[\nR1\nRES\n10k\n]\n[\nR2\nRES\n22k\n]\n[\nC1\nCAP\n100n\n]\n(\nVIN\nR1-2\nR2-1\n)\n(\nVOUT\nR2-2\nC1-2\n)\n(\nGND\nC1-1\nR1-1\n)\n' >"$NETLIST"
+echo "note: the schematic's netlist is written by the script: the program exports none from a schematic"
+
+step_begin "new board"
+open_file_menu document
+xdotool key n
+sleep 0.3
+xdotool key p
+within 50 window_named "^Create New PCB$" || fail "no \"Create New PCB\" dialog"
+xdotool key Return
+within 50 window_gone "^Create New PCB$" || fail "the \"Create New PCB\" dialog stayed"
+sleep 0.5
+find_view
+grid_twentieth_inch
+zoom_level_7
+step_end
+
+step_begin "import netlist"
+import_net_from_menu "$NETLIST"
+within 150 window_named "^Net Import Progress$" || fail "no \"Net Import Progress\" dialog"
+find_dialog "^Net Import Progress$"
+shoot
+# "Net List imported ok." alone: the first row selected, white text on the
+# selection colour, nothing below.
+LX=$((D_X + 14)) LY=$((D_Y + 12)) LW=$((D_WIDTH - 40))
+SELECTION=$(pixel_colour $((LX + LW - 10)) $((LY + 1)))
+band=$(count_colour "$LX" $((LY + 1)) "$LW" 1 "$SELECTION")
+empty=$(count_colour "$LX" $((LY + 24)) "$LW" 60 FFFFFF)
+if [ "$SELECTION" != FFFFFF ] && [ "${band:-0}" -gt $((LW * 2 / 3)) ] && [ "${empty:-0}" -ge $((LW * 60 * 95 / 100)) ]; then
+  passed "the netlist was imported: \"Net List imported ok.\" alone in the import log"
+else
+  failed "the import log shows more than its success line"
+fi
+xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+# The log is hidden, not destroyed.
+log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+within 100 log_hidden || fail "the import log stayed"
+step_end
+
+step_begin "place parts"
+# "s" over the board: "Insert Symbol" lists the unplaced components C1, R1,
+# R2; "Map..." gives the selected one a footprint from the library, "Place"
+# puts it on the mouse, a click down.
+open_insert_symbol() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3
+  xdotool key s
+  within 100 window_named "^Insert Symbol$" || fail "\"s\" over the board opened no \"Insert Symbol\""
+  find_dialog "^Insert Symbol$"
+}
+insert_symbol_row() {
+  xdotool mousemove $((D_X + 24)) $((D_Y + 61 + 16 * $1)) click 1
+  sleep 0.3
+}
+map_from_library() {
+  xdotool mousemove $((D_X + 51)) $((D_Y + 235)) click 1
+  pick_from_library "$1" || fail "\"Map...\" offered no library"
+  sleep 0.4
+}
+place_at() {
+  xdotool mousemove $((D_X + 313)) $((D_Y + 274)) click 1
+  within 50 window_gone "^Insert Symbol$" || fail "\"Place\" left \"Insert Symbol\" open"
+  focus_frame
+  click_at "$1" "$2"
+}
+open_insert_symbol
+map_from_library 2
+insert_symbol_row 1
+map_from_library 5
+within 50 window_named "^Symbol Assignation$" || failed "no question whether R2 takes R1's footprint too"
+xdotool key Return
+within 50 window_gone "^Symbol Assignation$" || fail "the question stayed"
+place_at $((VX + 110)) $((VY + 160))
+open_insert_symbol
+insert_symbol_row 1
+place_at $((VX + 230)) $((VY + 160))
+open_insert_symbol
+insert_symbol_row 0
+place_at $((VX + 170)) $((VY + 260))
+# Escape ends the placing: a tool near the view's edge scrolls it.
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/placed.png"
+# The pads: red discs (with a white cross), one line "x y" each.
+pads() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
+    -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[1] < 6 || g[1] > 40 || g[2] < 6 || g[2] > 40) next
+           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
+}
+pads >"$WORK/pads"
+cat "$WORK/pads"
+[ "$(wc -l <"$WORK/pads")" -eq 6 ] && passed "the three parts are placed: six pads on the board" ||
+  failed "the board shows $(wc -l <"$WORK/pads") pads, not six"
+step_end
+
+step_begin "ratsnest"
+# R1, R2 along the top row (pads 1 and 2 left to right), C1 below them.
+set -- $(cat "$WORK/pads" | tr '\n' ' ')
+[ $# -eq 12 ] || fail "the pads could not be told apart"
+R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+# A ratsnest line is drawn white between the pads of a net: across the gap
+# between R1 and R2 (VIN), and half way from R2's pad 2 to C1's (VOUT).
+vin_line() { count_colour $((R12X + 12)) $((R12Y - 1)) $((R21X - R12X - 24)) 3 FFFFFF; }
+vout_line() { count_colour $(((R22X + C12X) / 2 - 6)) $(((R22Y + C12Y) / 2 - 6)) 13 13 FFFFFF; }
+VIN=$(vin_line) VOUT=$(vout_line)
+if [ "${VIN:-0}" -gt $(((R21X - R12X - 24) / 2)) ] && [ "${VOUT:-0}" -gt 4 ]; then
+  passed "the ratsnest shows the nets between the placed parts ($VIN and $VOUT line pixels)"
+else
+  failed "no ratsnest between the parts ($VIN and $VOUT line pixels)"
+fi
+step_end
+
+step_begin "route"
+# Insert, Straight Track: a click a leg, Escape ends the track.
+track() {
+  tool_from_menu 182 Insert t
+  while [ $# -ge 2 ]; do
+    click_at "$1" "$2"
+    shift 2
+  done
+  xdotool key Escape
+  sleep 0.3
+}
+# The track tool's first click of the session scrolls the view (a fault
+# left for later: the clicks after it do not): a click and Escape first,
+# then the pads are found again.
+tool_from_menu 182 Insert t
+click_at $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+pads >"$WORK/pads"
+set -- $(cat "$WORK/pads" | tr '\n' ' ')
+[ $# -eq 12 ] || fail "the pads could not be found again after the track tool's first click"
+R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+# A leg a track, from a free point to a pad: the next leg of a track in
+# hand would take a 45-degree corner.
+MIDX=$(((R12X + R21X) / 2 / 14 * 14))
+track "$MIDX" "$R12Y" "$R12X" "$R12Y"
+track "$MIDX" "$R12Y" "$R21X" "$R21Y"
+track "$R22X" "$C12Y" "$R22X" "$R22Y"
+track "$R22X" "$C12Y" "$C12X" "$C12Y"
+track "$R11X" "$C11Y" "$C11X" "$C11Y"
+track "$R11X" "$C11Y" "$R11X" "$R11Y"
+# Insert, Via: one on the GND track's corner.
+tool_from_menu 182 Insert v
+click_at "$R11X" "$C11Y"
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/routed.png"
+step_end
+
+# What the day's script does not drive yet, said as failures with the reason.
+failed "plane with thermal breaks: not driven yet (the track tool's first clicks scroll the view, and the routing had to be made reliable first)"
+failed "DRC with a clearance fault drawn on purpose, moved away and passing: not driven yet"
+
+step_begin "save board"
+open_save_dialog
+xdotool type --delay 10 "$PROJECT"
+xdotool key Return
+# The project exists: the save dialog asks whether to use it ("... already
+# exists. Do you want to replace it?"); Yes (Enter) adds the board to it.
+if ! within 20 window_named "^Save PCB As$"; then
+  xdotool key Return
+fi
+within 50 window_named "^Save PCB As$" || fail "no name asked for the board"
+xdotool key ctrl+a
+xdotool type --delay 10 Board
+xdotool key Return
+within 50 window_gone "^Save PCB As$" || fail "the board's name dialog stayed"
+sleep 1
+list_tracks "$PROJECT" Board
+cat "$WORK/tracks"
+TRACKS=$(track_count)
+[ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
+  failed "the saved board holds $TRACKS tracks, not the six routed"
+"$PROJECTGEN" schematic "$PROJECT" Circuit >/dev/null && passed "the project still holds the schematic beside the board" ||
+  failed "the schematic is gone from the project after the board was saved into it"
+mouse_away
+shoot
+mkdir -p "$WORK/keep"
+convert "$WORK/routed.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$WORK/keep/first_design.png" 2>/dev/null &&
+  [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$WORK/keep/first_design.png" "$XVFB_SHOTS/first_design.png"
+step_end
+
+step_begin quit
+exit_program
+step_end
+
+LATE="$(dirname "$0")/xvfb_designer_day_late.sh"
+if [ -f "$LATE" ]; then
+  . "$LATE"
+  designer_day_late "$PROJECT"
+fi
 
 finish_checks
