@@ -67,10 +67,11 @@ step_end() {
   ms=$((($(date +%s%N) - STEP_START) / 1000000))
   printf 'step %s: %d.%02d s\n' "$STEP" $((ms / 1000)) $((ms % 1000 / 10))
 }
-# The cross hairs stay where the mouse left the view: parked in its corner
-# they cross nothing drawn.
+# The cross hairs stay where the mouse left the view: parked near its
+# corner they cross nothing drawn. Not at the very edge: a tool still in
+# hand there (Escape ends a track, not the track tool) scrolls the view.
 mouse_away() {
-  xdotool mousemove $((VX + VW - 4)) $((VY + VH - 4))
+  xdotool mousemove $((VX + VW - 30)) $((VY + VH - 30))
   sleep 0.3
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.4
@@ -428,9 +429,8 @@ track() {
   xdotool key Escape
   sleep 0.3
 }
-# The track tool's first click of the session scrolls the view (a fault
-# left for later: the clicks after it do not): a click and Escape first,
-# then the pads are found again.
+# The track tool taken up and put down once (a click and Escape), then the
+# pads found again: the view must not have moved under them.
 tool_from_menu 182 Insert t
 click_at $((VX + VW / 2)) $((VY + VH / 2))
 xdotool key Escape
@@ -439,7 +439,7 @@ mouse_away
 shoot
 pads >"$WORK/pads"
 set -- $(cat "$WORK/pads" | tr '\n' ' ')
-[ $# -eq 12 ] || fail "the pads could not be found again after the track tool's first click"
+[ $# -eq 12 ] || fail "the pads moved or went after the track tool's first click"
 R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
 # A leg a track, from a free point to a pad: the next leg of a track in
 # hand would take a 45-degree corner.
@@ -461,8 +461,8 @@ cp "$WORK/shot.png" "$WORK/routed.png"
 step_end
 
 # What the day's script does not drive yet, said as failures with the reason.
-failed "plane with thermal breaks: not driven yet (the track tool's first clicks scroll the view, and the routing had to be made reliable first)"
-failed "DRC with a clearance fault drawn on purpose, moved away and passing: not driven yet"
+failed "plane with thermal breaks: not driven yet by this script (xvfb_thermal_check.sh and xvfb_autocut_check.sh drive them on a board of their own)"
+failed "DRC with a clearance fault drawn on purpose, moved away and passing: not driven yet by this script (xvfb_drc_run_check.sh drives the run on a board of its own)"
 
 step_begin "save board"
 open_save_dialog
@@ -484,6 +484,12 @@ cat "$WORK/tracks"
 TRACKS=$(track_count)
 [ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
   failed "the saved board holds $TRACKS tracks, not the six routed"
+# Routed as meant, the legs meet at their corners and the only free ends are
+# the six pads: an end met by no other is a leg that went astray.
+FREE=$(awk '/^track / { e[$3 " " $4]++; e[$5 " " $6]++ } END { n = 0; for (k in e) if (e[k] == 1) n++; print n }' \
+  "$WORK/tracks")
+[ "$FREE" -eq 6 ] && passed "the legs meet at their corners: six free ends, the pads" ||
+  failed "the routed legs leave $FREE free ends, not the six pads (a leg went astray: the view moved under the track tool)"
 "$PROJECTGEN" schematic "$PROJECT" Circuit >/dev/null && passed "the project still holds the schematic beside the board" ||
   failed "the schematic is gone from the project after the board was saved into it"
 mouse_away
