@@ -21,6 +21,7 @@
 #include "app/open_requests.h"
 #include "app/ui_seams.h"
 #include "draw/crosshair.h"
+#include "draw/grids.h"
 #include "draw/view_redraw.h"
 #include "draw/view_scroll.h"
 #include "edit/engine_seams.h"
@@ -251,15 +252,14 @@ CurrentWindowData* NewSchematicWindowData(HWND window, const Tower* schematic) {
   const std::uint64_t origin = GetCentredViewOrigin(window, block->Zoom);
   block->ViewOriginX = static_cast<std::int32_t>(origin & 0xFFFFFFFFu);
   block->ViewOriginY = static_cast<std::int32_t>(origin >> 32);
-  pl3::Point point{kNewCoordinateOrigin, kNewCoordinateOrigin};
+  // The origin snapped to the new window's grid is the fine snap's origin
+  // too: the ends of a wire, snapped finely while it is drawn, then meet the
+  // grid points that its first click and the symbols' pins snap to.
+  block->CoordinateOrigin = {kNewCoordinateOrigin, kNewCoordinateOrigin};
+  SetGridOrigin(*block);
+  block->SnapOrigin = block->CoordinateOrigin;
+  block->Cursor = block->CoordinateOrigin;
   CurrentWindowData* previous = ActiveWindowData;
-  ActiveWindowData = block;  // the snap follows the new window's grid
-  SnapXY(&point.x, &point.y, 0);
-  ActiveWindowData = previous;
-  block->CoordinateOrigin = point;
-  block->SnapOrigin = point;
-  block->Cursor = point;
-  previous = ActiveWindowData;
   ActiveWindowData = block;
   SetDefaultTool();
   ActiveWindowData = previous;

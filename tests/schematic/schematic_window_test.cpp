@@ -20,6 +20,7 @@
 #include "app/frame_menus.h"
 #include "app/open_requests.h"
 #include "app/settings_block.h"
+#include "draw/grids.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/status_seams.h"
@@ -202,6 +203,14 @@ TEST_F(SchematicWindowTest, NewSchematicOpensOnPageOneWithTheCounterAtTwoAndLogs
   // The origin is the middle of the editable area, on the grid.
   EXPECT_NEAR(b->CoordinateOrigin.x, 1005840000, 5000000);
   EXPECT_EQ(b->CoordinateOrigin.x, b->SnapOrigin.x);
+  // The fine snap (a wire's leg ends) meets the grid's points: both snap
+  // about the same origin.
+  EXPECT_EQ(b->GridOrigin.x, b->CoordinateOrigin.x);
+  EXPECT_EQ(b->GridOrigin.y, b->CoordinateOrigin.y);
+  std::int32_t fx = b->CoordinateOrigin.x + 1828800 * 3 + 700000, fy = b->CoordinateOrigin.y - 600000;
+  SnapXYFineIn(*b, &fx, &fy);
+  EXPECT_EQ(fx, b->CoordinateOrigin.x + 1828800 * 3);
+  EXPECT_EQ(fy, b->CoordinateOrigin.y);
   HWND stored = nullptr;
   std::memcpy(&stored, GetEntityData(s, kRecordDocumentWindow), sizeof stored);
   EXPECT_EQ(stored, w);

@@ -54,9 +54,9 @@ void AddText(const Tower* parent, std::uint16_t code, const char* text) {
 }
 std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
-// A symbol of through pads named as given, in a row about its origin, inside
-// a silkscreen frame; its symbol check passed.
-Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) {
+}  // namespace
+
+Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) {
   Tower* definition = InsertEmptyEntity(parent, Type_SymbolDefinition);
   AddVersionRecord(definition, kPcbSymbolDesignVersion);
   const std::int32_t half = static_cast<std::int32_t>(names.size() - 1) * kPadPitch / 2;
@@ -83,6 +83,8 @@ Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) 
   Add(definition, Type_CompletionInfo, &passed, sizeof passed);
   return definition;
 }
+
+namespace {
 
 // The component's attribute list (289) with its "NAME" and "VALUE" entries
 // (290, each a name 291 and a value 292).
@@ -146,7 +148,7 @@ int WriteLibrary(const char* file) {
   const std::vector<std::pair<const char*, std::vector<const char*>>> symbols = {{"RES", {"1", "2"}},
                                                                                  {"SOT23", {"1", "2", "3"}}};
   for (const auto& [name, pads] : symbols) {
-    Tower* symbol = PadRowSymbol(scratch, pads);
+    Tower* symbol = projectgen::PadRowSymbol(scratch, pads);
     items.emplace_back(projectgen::ItemDataPath(name, kItemPcbSymbol), WriteRecordStream(TowerEntity(symbol)));
     ReleaseTower(&symbol);
   }
@@ -166,7 +168,7 @@ int WriteMappingProjects(const char* boardFile, const char* item, const char* li
   block->Zoom = kPixel;
   block->ViewOriginX = kCentre / kPixel - 150;
   block->ViewOriginY = kCentre / kPixel - 170;
-  Tower* res = PadRowSymbol(block->design, {"1", "2"});
+  Tower* res = projectgen::PadRowSymbol(block->design, {"1", "2"});
   AddText(res, Type_FileName, "RES");
   const pl3::Point r3{kCentre + 80 * kPixel, kCentre - 100 * kPixel};
   Tower* placed = GeneratePlacedSymbol(block->design, res, r3.x, r3.y, {{1, 2}, {0, 0}});

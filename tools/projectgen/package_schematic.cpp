@@ -28,6 +28,7 @@
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
+#include "schematic/auto_package.h"
 #include "schematic/new_schematic.h"
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
@@ -101,7 +102,7 @@ Tower* BoxDefinition(const Tower* schematic, const BoxPin (&pins)[N]) {
 // numbered from 1 in order.
 template <std::size_t N>
 Tower* GatePackage(const Tower* parent, const char* name, std::initializer_list<const char*> gates,
-                   const BoxPin (&pins)[N]) {
+                   const BoxPin (&pins)[N], const char* designator = "U") {
   Tower* package = InsertEmptyEntity(parent, Type_PackageDefinition);
   AddVersionRecord(package, kPackageDefinitionVersion);
   int number = 1;
@@ -114,7 +115,7 @@ Tower* GatePackage(const Tower* parent, const char* name, std::initializer_list<
       ReleaseTower(&pin);
     }
   }
-  AddAttribute(package, LocatorKind_DesignatorName, "U");
+  AddAttribute(package, LocatorKind_DesignatorName, designator);
   Tower* named = SetUserAttribute(package, "NAME", name);
   ReleaseTower(&named);
   AddRecord(package, Type_CompletionInfo, CompletionInfoRecord{Type_PackageDefinition, 0, 0, 0, 0});
@@ -206,7 +207,102 @@ void AddInstances(const Tower* package, const Tower* symbol) {
   }
 }
 
+// A two-pin part of the parts library: its schematic symbol's body lines
+// (relative to the pin 1 end), the package's designator letter.
+struct LibraryPart {
+  const char* name;
+  const char* designator;
+  std::vector<std::pair<pl3::Point, pl3::Point>> body;
+};
+// Pin "1" at the left end, pin "2" 0.3 inch to its right (both on a grid of
+// 1/20 inch, where the wires can meet them), one gate "A".
+constexpr std::int32_t kMm = 1440000;
+constexpr std::int32_t kPartLength = 300 * kMil;
+constexpr BoxPin kTwoPins[] = {{"1", {0, 0}}, {"2", {kPartLength, 0}}};
+constexpr std::int32_t kLibraryOrigin = 1005840000;  // 27.5 inches, as the library symbols stand
+
+// The library item of a schematic symbol of the part: body, two pins, its
+// origin at pin 1's end and its check passed.
+Tower* LibrarySchematicSymbol(const Tower* parent, const LibraryPart& part) {
+  Tower* symbol = InsertEmptyEntity(parent, kItemSchematicSymbol);
+  AddVersionRecord(symbol, kSchematicSymbolVersion);
+  AddRecord(symbol, Type_CompletionInfo, CompletionInfoRecord{kItemSchematicSymbol, 0, 0, 0, 0});
+  const std::int32_t o = kLibraryOrigin;
+  const std::int32_t origin[3] = {o, o, 0};
+  AddRecord(symbol, kTypeSchematicSymbolOrigin, origin);
+  for (const auto& [from, to] : part.body) AddBodyLine(symbol, {o + from.x, o + from.y}, {o + to.x, o + to.y});
+  const std::int32_t reach = kMm + 2 * kMil;
+  AddRecord(symbol, Type_BoundingBox, pl3::Box{o - 2 * kMil, o - reach, o + kPartLength + 2 * kMil, o + reach});
+  std::uint32_t xref = 1;
+  for (const BoxPin& p : kTwoPins) {
+    Tower* pin = InsertEmptyEntity(symbol, Type_SymbolPin);
+    AddRecord(pin, Type_Xref, xref++);
+    const std::int32_t at[3] = {o + p.at.x, o + p.at.y, 0};
+    AddRecord(pin, Type_Origin, at);
+    AddAttribute(pin, LocatorKind_FunctionName, p.function);
+    AddAttribute(pin, LocatorKind_GateName, "A");
+    ReleaseTower(&pin);
+  }
+  return symbol;
+}
+
 }  // namespace
+
+int WritePartsLibrary(const char* file) {
+  InitialiseApplication();
+  const std::int32_t w = kPartLength, h = kMm, m = kMm;
+  // A resistor's box between its leads; a capacitor's two plates.
+  const LibraryPart parts[] = {
+      {"RES", "R", {{{0, 0}, {m, 0}}, {{m, -h / 2}, {w - m, -h / 2}}, {{w - m, -h / 2}, {w - m, h / 2}},
+                    {{w - m, h / 2}, {m, h / 2}}, {{m, h / 2}, {m, -h / 2}}, {{w - m, 0}, {w, 0}}}},
+      {"CAP", "C", {{{0, 0}, {w / 2 - m / 4, 0}}, {{w / 2 - m / 4, -h}, {w / 2 - m / 4, h}},
+                    {{w / 2 + m / 4, -h}, {w / 2 + m / 4, h}}, {{w / 2 + m / 4, 0}, {w, 0}}}},
+  };
+  Tower* scratch = NewScratchEntity();
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items;
+  for (const LibraryPart& part : parts) {
+    Tower* symbol = LibrarySchematicSymbol(scratch, part);
+    items.emplace_back(ItemDataPath(part.name, kItemSchematicSymbol), WriteRecordStream(TowerEntity(symbol)));
+    ReleaseTower(&symbol);
+    Tower* package = GatePackage(scratch, part.name, {"A"}, kTwoPins, part.designator);
+    items.emplace_back(ItemDataPath(part.name, kItemPackage), WriteRecordStream(TowerEntity(package)));
+    ReleaseTower(&package);
+    Tower* footprint = PadRowSymbol(scratch, {"1", "2"});
+    items.emplace_back(ItemDataPath(part.name, kItemPcbSymbol), WriteRecordStream(TowerEntity(footprint)));
+    ReleaseTower(&footprint);
+  }
+  DeleteTopLevelEntity(&scratch);
+  return WriteContainerItems(file, items) ? 0 : 1;
+}
+
+int ListSchematic(const char* file, const char* item) {
+  InitialiseApplication();
+  Tower* parent = nullptr;
+  Tower* schematic = ReadSavedItem(file, item, kItemSchematic, &parent);
+  if (!schematic) return 1;
+  int page = 0;
+  for (Tower* p : ChildTowersOfCode(schematic, Type_Page)) {
+    ++page;
+    for (Tower* symbol : ChildTowersOfCode(p, Type_PlacedSchematicSymbol)) {
+      std::string designator = "-";
+      GetSymbolGateNames(symbol, &designator);
+      std::printf("symbol %s %d\n", designator.empty() ? "-" : designator.c_str(), page);
+      FreeTower(symbol);
+    }
+    const std::vector<Tower*> wires = ChildTowersOfCode(p, Type_Wire);
+    std::printf("wires %zu %d\n", wires.size(), page);
+    for (Tower* wire : wires) {
+      pl3::TrackLayout t{};
+      if (TowerEntity(wire)->payloadSize >= sizeof t) std::memcpy(&t, TowerPayload(wire), sizeof t);
+      std::printf("wire %d %d %d %d\n", t.x1, t.y1, t.x2, t.y2);
+      FreeTower(wire);
+    }
+    FreeTower(p);
+  }
+  ReleaseTower(&schematic);
+  ReleaseTower(&parent);
+  return 0;
+}
 
 int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances) {
   Tower* schematic = nullptr;

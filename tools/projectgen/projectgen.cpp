@@ -39,6 +39,12 @@
 //       "symbol <x> <y>", a point on its drawing.
 //   pl3_projectgen packagemanager <file.p3p> <item>   the same schematic with
 //       package instances U1 (the symbol's, value "74HC04"), U2 and U3.
+//   pl3_projectgen parts <lib.p3l>            a new library of the parts
+//       "RES" and "CAP": schematic symbol, package and PCB symbol of each
+//       (tools/projectgen/package_schematic.cpp).
+//   pl3_projectgen schematic <file.p3p> <item> lists a saved schematic's
+//       placed symbols ("symbol <designator> <page>") and wires ("wires
+//       <count> <page>").
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
 //       read from the container file by our reader alone.
 //   pl3_projectgen items <file>               lists a container's items and
@@ -498,6 +504,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,

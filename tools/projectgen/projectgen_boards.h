@@ -21,6 +21,8 @@ inline constexpr std::int32_t kZoom = 91440;
 inline constexpr std::int32_t kCentreX = 384048000;
 inline constexpr std::int32_t kCentreY = 384048000;
 inline constexpr std::int32_t kPixel = kZoom;
+// The record of a library schematic symbol's origin.
+inline constexpr std::uint16_t kTypeSchematicSymbolOrigin = 11028;
 
 // Prints "track <layer> <x1> <y1> <x2> <y2> <half-width>".
 void PrintTrack(const pl3::TrackLayout& t);
@@ -52,6 +54,19 @@ void PlaceSymbol(const Tower* design, const Tower* definition, const char* desig
 // The netlist's net of id 1 joining pad "1" of the two designators, with
 // their Imported Symbols.
 void InsertNet(const Tower* design, const char* name, const char* first, const char* second);
+
+// A PCB symbol of through pads named as given, in a row about its origin,
+// inside a silkscreen frame; its symbol check passed. A new Tower.
+Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names);
+// The parts mode (tools/projectgen/package_schematic.cpp): a new library of
+// the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
+// "2" of gate "A"), a package of that gate (designators "R" and "C") and a
+// PCB symbol of pads "1" and "2". 0, or 1 after a message.
+int WritePartsLibrary(const char* file);
+// The schematic mode: "symbol <designator> <page>" for each placed symbol
+// ("-" unpackaged) and "wires <count> <page>" for each page of a saved
+// schematic. 0, or 1 after a message.
+int ListSchematic(const char* file, const char* item);
 
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);

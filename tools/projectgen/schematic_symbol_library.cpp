@@ -22,7 +22,6 @@ namespace {
 constexpr std::int32_t kOrigin = 1005840000;  // 27.5 inches
 constexpr std::int32_t kHalfSide = 1828800;   // 0.05 inch
 constexpr std::int32_t kLineWidth = 182880;   // 0.005 inch
-constexpr std::uint16_t kTypeSymbolOrigin = 11028;
 constexpr std::uint8_t kBodyColour = 7;
 
 }  // namespace
@@ -35,7 +34,7 @@ int WriteSchematicSymbolLibrary(const char* file, const char* item) {
   const CompletionInfoRecord passed{kItemSchematicSymbol, 0, 0, 0, 0};
   schematictest::AddRecord(symbol, Type_CompletionInfo, passed);
   const std::int32_t origin[3] = {kOrigin, kOrigin, 0};
-  schematictest::AddRecord(symbol, kTypeSymbolOrigin, origin);
+  schematictest::AddRecord(symbol, kTypeSchematicSymbolOrigin, origin);
   const pl3::Point corners[4] = {{kOrigin - kHalfSide, kOrigin - kHalfSide},
                                  {kOrigin + kHalfSide, kOrigin - kHalfSide},
                                  {kOrigin + kHalfSide, kOrigin + kHalfSide},

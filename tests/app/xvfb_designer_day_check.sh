@@ -1,0 +1,512 @@
+#!/bin/sh
+# The first half of a designer's day on a private X server, driven with the
+# mouse and the keys as a designer works, each step checked by the pixels of
+# screenshots and by the saved project read back with pl3_projectgen:
+#   - a new schematic; "Insert", "Symbol..." places two resistors and a
+#     capacitor from a parts library (written by pl3_projectgen parts: the
+#     program's library editors would take many more steps); "Insert",
+#     "Wire" joins their pins; F4 packages each symbol ("Load new
+#     definition..." and "New from loaded definition"), annotated as R1, R2
+#     and C1; "Tools", "Perform DRC..." says "Schematic DRC passed.";
+#   - a new board; "Nets", "Import Net" reads the schematic's netlist through
+#     the Tango plug-in (the program writes no netlist file from a schematic:
+#     the script writes it, as the designer's netlister would); "Insert
+#     Symbol" maps the parts to the library's footprints and places them; the
+#     ratsnest shows; "Insert", "Straight Track" routes the three nets with
+#     the mouse, "Insert", "Via" puts a via on one; "Planes", "Plane" draws a
+#     plane on the bottom layer, given net GND, and "Auto Place Thermal
+#     Breaks" cuts thermal breaks about its pads;
+#   - "DRC", "Perform Full DRC" reports a track drawn too close on purpose;
+#     the track is moved away and the next run passes;
+#   - "File", "Save As..." writes the project, "File", "Exit" ends the
+#     program with 0.
+# Every step prints its time ("step NAME: 1.23 s"). The last screenshot is
+# kept as xvfb_designer_day_check.png in OUTPUT_DIR; XVFB_SHOTS names a folder
+# that keeps all of them, and the board's as first_design.png.
+#
+# What this script exports for the second half of the day, which it sources
+# from xvfb_designer_day_late.sh beside it when that file exists and runs as
+# `designer_day_late "$PROJECT"`:
+#   PROJECT     absolute path of the saved project (".p3p"): schematic
+#               "Circuit" and board "Board"
+#   PL3         the program, PROJECTGEN pl3_projectgen, PLUGIN the Tango plug-in
+#   DISPLAY     the private X server (still running; the program has ended)
+#   WORK        a scratch folder removed at the end, SHOTS the screenshot count
+#   LIBRARY     the parts library
+#   and every function of xvfb_support.sh (start_program, open_file_menu,
+#   find_view, shoot, passed, failed, finish_checks, ...), plus step_begin
+#   NAME and step_end, which print a step's time.
+#   usage: xvfb_designer_day_check.sh PL3 PROJECTGEN PLUGIN [RELEASE_PL3] [OUTPUT_DIR]
+# The release program (with the projectgen and plug-in of its build) is used
+# when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_designer_day_check.sh PL3 PROJECTGEN PLUGIN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+PLUGIN=${3:?$USAGE}
+RELEASE=${4:-}
+OUT=${5:-.}
+SHOT=xvfb_designer_day_check.png
+RELEASE_DIR=$(dirname "${RELEASE:-.}")/..
+if [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] &&
+  [ -x "$RELEASE_DIR/tools/projectgen/pl3_projectgen" ] && [ -f "$RELEASE_DIR/plugins/tango.plx" ]; then
+  PL3=$RELEASE
+  PROJECTGEN=$RELEASE_DIR/tools/projectgen/pl3_projectgen
+  PLUGIN=$RELEASE_DIR/plugins/tango.plx
+fi
+. "$(dirname "$0")/xvfb_support.sh"
+export PL3 PROJECTGEN PLUGIN
+
+# A step's time: step_begin NAME ... step_end.
+step_begin() {
+  STEP=$1
+  STEP_START=$(date +%s%N)
+}
+step_end() {
+  ms=$((($(date +%s%N) - STEP_START) / 1000000))
+  printf 'step %s: %d.%02d s\n' "$STEP" $((ms / 1000)) $((ms % 1000 / 10))
+}
+# The cross hairs stay where the mouse left the view: parked near its
+# corner they cross nothing drawn. Not at the very edge: a tool still in
+# hand there (Escape ends a track, not the track tool) scrolls the view.
+mouse_away() {
+  xdotool mousemove $((VX + VW - 30)) $((VY + VH - 30))
+  sleep 0.3
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.4
+}
+# Moves to a point, nudges the mouse so that the view sees it arrive, and clicks.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousemove $(($1 + 1)) $(($2 + 1))
+  sleep 0.1
+  xdotool mousemove "$1" "$2"
+  sleep 0.25
+  xdotool click 1
+  sleep 0.35
+}
+# The library chosen in the open dialog, then the explorer's row: pick_from_library ROW
+# (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
+# RES footprint, as the explorer lists them).
+pick_from_library() {
+  within 50 window_named "^Open$" || return 1
+  xdotool type --delay 10 "$LIBRARY"
+  xdotool key Return
+  within 50 window_named "^Exploring " || return 1
+  sleep 0.6
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$EXPLORER" | sed 's/^/E_/')"
+  xdotool mousemove $((E_X + 233)) $((E_Y + 57 + 16 * $1)) click 1
+  sleep 0.3
+  xdotool key Return
+  within 50 explorer_gone
+}
+# Double click on a row of the Grids pane (the right column, under Info)
+# makes it the window's grid; the 14th row is 1/20 inch.
+grid_twentieth_inch() {
+  xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
+  sleep 0.5
+}
+# A tool chosen from a menu, the mouse at once back in the middle of the
+# view: a tool whose mouse waits at the view's edge (or above it, on the
+# menu bar) scrolls the view. tool_from_menu AT NAME KEYS...
+tool_from_menu() {
+  at=$1 name=$2
+  shift 2
+  focus_frame
+  xdotool mousemove $((X + at)) $((Y + 9)) click 1
+  wait_for 150 "the $name menu did not open" menu_shown $((X + at))
+  xdotool key "$@" mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3
+}
+# A click on the view (in no tool it picks nothing) gives it the keys; "7"
+# zooms to level 7 about the mouse: 1/20 inch some 14 pixels.
+zoom_level_7() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
+  sleep 0.3
+  xdotool key 7
+  sleep 0.4
+}
+# The red hot-spot squares of loose pin and wire ends in the view, one line
+# "x y" (screen) each, from the last screenshot.
+loose_ends() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
+    -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[1] < 4 || g[1] > 12 || g[2] < 4 || g[2] > 12) next
+           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
+}
+
+LIBRARY="$WORK/Parts.p3l"
+PROJECT="$WORK/Day.p3p"
+NETLIST="$WORK/Day.net"
+"$PROJECTGEN" parts "$LIBRARY" || fail "the parts library could not be written"
+export LIBRARY PROJECT WORK
+
+start_xvfb
+install_plugin "$PLUGIN"
+step_begin start
+start_program
+step_end
+
+# ---- The schematic ----------------------------------------------------------------
+step_begin "new schematic"
+new_schematic
+# Three steps out about the middle: a part about a fifth of the view wide.
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.2
+for n in 1 2 3; do
+  xdotool key u
+  sleep 0.3
+done
+grid_twentieth_inch
+mouse_away
+shoot
+[ "$(loose_ends | wc -l)" -eq 0 ] || fail "the new page is not empty"
+step_end
+
+step_begin "place symbols"
+put_down() {
+  focus_frame
+  click_at "$1" "$2"
+}
+# R1 through the library's item chooser.
+choose_from_menu 212 Insert s
+pick_from_library 3 || fail "\"Symbol...\" on an empty schematic offered no library to choose from"
+put_down $((VX + 40)) $((VY + VH / 3))
+mouse_away
+shoot
+loose_ends >"$WORK/ends"
+set -- $(cat "$WORK/ends")
+[ $# -eq 4 ] || fail "the first resistor shows $(($# / 2)) pin ends, not 2"
+P1X=$1 P1Y=$2 P2X=$3
+# A 1/20 inch grid step in pixels (the part is six steps long), in tenths.
+G10=$((($3 - $1) * 10 / 6))
+gx() { echo $((P1X + ($1 * G10 + 5) / 10)); }
+gy() { echo $((P1Y + ($1 * G10 + 5) / 10)); }
+echo "R1's pins at $P1X,$P1Y and $P2X,$4; a grid step of $G10 tenths of a pixel"
+# R2 from the "Component Bin" dialog (its OK takes the loaded resistor).
+choose_from_menu 212 Insert s
+within 50 window_named "^Component Bin$" || fail "\"Symbol...\" showed no \"Component Bin\" dialog"
+xdotool key Return
+within 50 window_gone "^Component Bin$" || fail "the \"Component Bin\" dialog stayed"
+put_down "$(gx 10)" "$P1Y"
+# C1 through the dialog's "Load New..." and the library.
+choose_from_menu 212 Insert s
+find_dialog "^Component Bin$"
+xdotool mousemove $((D_X + 276)) $((D_Y + 164)) click 1
+pick_from_library 0 || fail "\"Load New...\" offered no library to choose from"
+put_down "$(gx 5)" "$(gy 5)"
+mouse_away
+shoot
+ENDS=$(loose_ends | wc -l)
+[ "$ENDS" -eq 6 ] && passed "two resistors and a capacitor placed from the library: 6 pin ends" ||
+  failed "the page shows $ENDS pin ends, not the 6 of three two-pin parts"
+step_end
+
+step_begin "wire"
+# Insert, Wire: a click a leg, Escape ends the wire.
+wire() {
+  tool_from_menu 212 Insert w
+  while [ $# -ge 2 ]; do
+    click_at "$1" "$2"
+    shift 2
+  done
+  xdotool key Escape
+  sleep 0.3
+}
+wire "$(gx 6)" "$P1Y" "$(gx 10)" "$P1Y"
+wire "$(gx 16)" "$P1Y" "$(gx 16)" "$(gy 5)" "$(gx 11)" "$(gy 5)"
+wire "$(gx 5)" "$(gy 5)" "$P1X" "$(gy 5)" "$P1X" "$P1Y"
+mouse_away
+shoot
+ENDS=$(loose_ends | wc -l)
+[ "$ENDS" -eq 0 ] && passed "three wires join every pin: no loose end is marked" ||
+  failed "$ENDS loose ends are marked after wiring ($(loose_ends | tr '\n' ' '))"
+step_end
+
+step_begin "package"
+# F4 over a symbol's body: the packaging pop-up; its entries "No free
+# packages" (greyed), "New from loaded definition", "Load new definition...".
+package_from_library() {
+  focus_frame
+  xdotool mousemove "$1" "$2"
+  sleep 0.4
+  xdotool key F4
+  sleep 0.8
+  xdotool key Down Down Down
+  sleep 0.3
+  xdotool key Return
+  pick_from_library "$3" || fail "\"Load new definition...\" offered no library"
+  sleep 0.5
+}
+package_from_library "$(gx 3)" $((P1Y - 2)) 4
+focus_frame
+xdotool mousemove "$(gx 13)" $((P1Y - 2))
+sleep 0.4
+xdotool key F4
+sleep 0.8
+xdotool key Down Down Right
+sleep 0.4
+xdotool key Return
+sleep 0.5
+package_from_library "$(gx 8)" $(($(gy 5) - 2)) 1
+step_end
+
+step_begin "schematic check"
+choose_from_menu 252 Tools d
+within 100 window_named "^Check DRC$" || fail "\"Perform DRC...\" opened no \"Check DRC\""
+sleep 1
+find_dialog "^Check DRC$"
+shoot
+cp "$WORK/shot.png" "$WORK/check.png"
+# One report line, selected (white text on the selection colour), the rest white.
+FIRST=$(count_other $((D_X + 12)) $((D_Y + 12)) $((D_WIDTH * 3 / 5)) 12 FFFFFF)
+REST=$(count_other $((D_X + 12)) $((D_Y + 30)) $((D_WIDTH * 3 / 5)) 120 FFFFFF)
+echo "Check DRC: $FIRST pixels on the first line, $REST below it"
+if [ "${FIRST:-0}" -gt 500 ] && [ "${REST:-1}" -eq 0 ]; then
+  passed "the schematic check reports one line, no problem"
+else
+  failed "the schematic check reports more than \"Schematic DRC passed.\" ($REST pixels below the first line)"
+fi
+xdotool key Escape
+within 50 window_gone "^Check DRC$" || fail "\"Check DRC\" stayed"
+step_end
+
+step_begin "save schematic"
+open_save_dialog
+xdotool type --delay 10 "$PROJECT"
+xdotool key Return
+within 50 window_named "^Save Schematic As$" || fail "no name asked for the schematic"
+xdotool key ctrl+a
+xdotool type --delay 10 Circuit
+xdotool key Return
+within 50 window_gone "^Save Schematic As$" || fail "the name dialog stayed"
+within 50 test -s "$PROJECT" || fail "no project written"
+"$PROJECTGEN" schematic "$PROJECT" Circuit >"$WORK/schematic" || fail "the saved schematic could not be read"
+cat "$WORK/schematic"
+if [ "$(grep -c '^symbol ' "$WORK/schematic")" -eq 3 ] &&
+  [ "$(grep '^symbol ' "$WORK/schematic" | cut -d' ' -f2 | sort | tr '\n' ' ')" = "C1 R1 R2 " ]; then
+  passed "the saved schematic holds three symbols, packaged and annotated C1, R1 and R2"
+else
+  failed "the saved schematic's symbols are not C1, R1 and R2"
+fi
+step_end
+
+# ---- The board --------------------------------------------------------------------
+# The program writes no netlist file from a schematic (its net check builds
+# the nets for checking only): the schematic's netlist as a netlister writes
+# it, in the Tango form, with the library's footprints for names.
+printf 'Tango netlist\n[\nR1\nRES\n10k\n]\n[\nR2\nRES\n22k\n]\n[\nC1\nCAP\n100n\n]\n(\nVIN\nR1-2\nR2-1\n)\n(\nVOUT\nR2-2\nC1-2\n)\n(\nGND\nC1-1\nR1-1\n)\n' >"$NETLIST"
+echo "note: the schematic's netlist is written by the script: the program exports none from a schematic"
+
+step_begin "new board"
+open_file_menu document
+xdotool key n
+sleep 0.3
+xdotool key p
+within 50 window_named "^Create New PCB$" || fail "no \"Create New PCB\" dialog"
+xdotool key Return
+within 50 window_gone "^Create New PCB$" || fail "the \"Create New PCB\" dialog stayed"
+sleep 0.5
+find_view
+grid_twentieth_inch
+zoom_level_7
+step_end
+
+step_begin "import netlist"
+import_net_from_menu "$NETLIST"
+within 150 window_named "^Net Import Progress$" || fail "no \"Net Import Progress\" dialog"
+find_dialog "^Net Import Progress$"
+shoot
+# "Net List imported ok." alone: the first row selected, white text on the
+# selection colour, nothing below.
+LX=$((D_X + 14)) LY=$((D_Y + 12)) LW=$((D_WIDTH - 40))
+SELECTION=$(pixel_colour $((LX + LW - 10)) $((LY + 1)))
+band=$(count_colour "$LX" $((LY + 1)) "$LW" 1 "$SELECTION")
+empty=$(count_colour "$LX" $((LY + 24)) "$LW" 60 FFFFFF)
+if [ "$SELECTION" != FFFFFF ] && [ "${band:-0}" -gt $((LW * 2 / 3)) ] && [ "${empty:-0}" -ge $((LW * 60 * 95 / 100)) ]; then
+  passed "the netlist was imported: \"Net List imported ok.\" alone in the import log"
+else
+  failed "the import log shows more than its success line"
+fi
+xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+# The log is hidden, not destroyed.
+log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+within 100 log_hidden || fail "the import log stayed"
+step_end
+
+step_begin "place parts"
+# "s" over the board: "Insert Symbol" lists the unplaced components C1, R1,
+# R2; "Map..." gives the selected one a footprint from the library, "Place"
+# puts it on the mouse, a click down.
+open_insert_symbol() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3
+  xdotool key s
+  within 100 window_named "^Insert Symbol$" || fail "\"s\" over the board opened no \"Insert Symbol\""
+  find_dialog "^Insert Symbol$"
+}
+insert_symbol_row() {
+  xdotool mousemove $((D_X + 24)) $((D_Y + 61 + 16 * $1)) click 1
+  sleep 0.3
+}
+map_from_library() {
+  xdotool mousemove $((D_X + 51)) $((D_Y + 235)) click 1
+  pick_from_library "$1" || fail "\"Map...\" offered no library"
+  sleep 0.4
+}
+place_at() {
+  xdotool mousemove $((D_X + 313)) $((D_Y + 274)) click 1
+  within 50 window_gone "^Insert Symbol$" || fail "\"Place\" left \"Insert Symbol\" open"
+  focus_frame
+  click_at "$1" "$2"
+}
+open_insert_symbol
+map_from_library 2
+insert_symbol_row 1
+map_from_library 5
+within 50 window_named "^Symbol Assignation$" || failed "no question whether R2 takes R1's footprint too"
+xdotool key Return
+within 50 window_gone "^Symbol Assignation$" || fail "the question stayed"
+place_at $((VX + 110)) $((VY + 160))
+open_insert_symbol
+insert_symbol_row 1
+place_at $((VX + 230)) $((VY + 160))
+open_insert_symbol
+insert_symbol_row 0
+place_at $((VX + 170)) $((VY + 260))
+# Escape ends the placing: a tool near the view's edge scrolls it.
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/placed.png"
+# The pads: red discs (with a white cross), one line "x y" each.
+pads() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
+    -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[1] < 6 || g[1] > 40 || g[2] < 6 || g[2] > 40) next
+           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
+}
+pads >"$WORK/pads"
+cat "$WORK/pads"
+[ "$(wc -l <"$WORK/pads")" -eq 6 ] && passed "the three parts are placed: six pads on the board" ||
+  failed "the board shows $(wc -l <"$WORK/pads") pads, not six"
+step_end
+
+step_begin "ratsnest"
+# R1, R2 along the top row (pads 1 and 2 left to right), C1 below them.
+set -- $(cat "$WORK/pads" | tr '\n' ' ')
+[ $# -eq 12 ] || fail "the pads could not be told apart"
+R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+# A ratsnest line is drawn white between the pads of a net: across the gap
+# between R1 and R2 (VIN), and half way from R2's pad 2 to C1's (VOUT).
+vin_line() { count_colour $((R12X + 12)) $((R12Y - 1)) $((R21X - R12X - 24)) 3 FFFFFF; }
+vout_line() { count_colour $(((R22X + C12X) / 2 - 6)) $(((R22Y + C12Y) / 2 - 6)) 13 13 FFFFFF; }
+VIN=$(vin_line) VOUT=$(vout_line)
+if [ "${VIN:-0}" -gt $(((R21X - R12X - 24) / 2)) ] && [ "${VOUT:-0}" -gt 4 ]; then
+  passed "the ratsnest shows the nets between the placed parts ($VIN and $VOUT line pixels)"
+else
+  failed "no ratsnest between the parts ($VIN and $VOUT line pixels)"
+fi
+step_end
+
+step_begin "route"
+# Insert, Straight Track: a click a leg, Escape ends the track.
+track() {
+  tool_from_menu 182 Insert t
+  while [ $# -ge 2 ]; do
+    click_at "$1" "$2"
+    shift 2
+  done
+  xdotool key Escape
+  sleep 0.3
+}
+# The track tool taken up and put down once (a click and Escape), then the
+# pads found again: the view must not have moved under them.
+tool_from_menu 182 Insert t
+click_at $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+pads >"$WORK/pads"
+set -- $(cat "$WORK/pads" | tr '\n' ' ')
+[ $# -eq 12 ] || fail "the pads moved or went after the track tool's first click"
+R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+# A leg a track, from a free point to a pad: the next leg of a track in
+# hand would take a 45-degree corner.
+MIDX=$(((R12X + R21X) / 2 / 14 * 14))
+track "$MIDX" "$R12Y" "$R12X" "$R12Y"
+track "$MIDX" "$R12Y" "$R21X" "$R21Y"
+track "$R22X" "$C12Y" "$R22X" "$R22Y"
+track "$R22X" "$C12Y" "$C12X" "$C12Y"
+track "$R11X" "$C11Y" "$C11X" "$C11Y"
+track "$R11X" "$C11Y" "$R11X" "$R11Y"
+# Insert, Via: one on the GND track's corner.
+tool_from_menu 182 Insert v
+click_at "$R11X" "$C11Y"
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/routed.png"
+step_end
+
+# What the day's script does not drive yet, said as failures with the reason.
+failed "plane with thermal breaks: not driven yet by this script (xvfb_thermal_check.sh and xvfb_autocut_check.sh drive them on a board of their own)"
+failed "DRC with a clearance fault drawn on purpose, moved away and passing: not driven yet by this script (xvfb_drc_run_check.sh drives the run on a board of its own)"
+
+step_begin "save board"
+open_save_dialog
+xdotool type --delay 10 "$PROJECT"
+xdotool key Return
+# The project exists: the save dialog asks whether to use it ("... already
+# exists. Do you want to replace it?"); Yes (Enter) adds the board to it.
+if ! within 20 window_named "^Save PCB As$"; then
+  xdotool key Return
+fi
+within 50 window_named "^Save PCB As$" || fail "no name asked for the board"
+xdotool key ctrl+a
+xdotool type --delay 10 Board
+xdotool key Return
+within 50 window_gone "^Save PCB As$" || fail "the board's name dialog stayed"
+sleep 1
+list_tracks "$PROJECT" Board
+cat "$WORK/tracks"
+TRACKS=$(track_count)
+[ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
+  failed "the saved board holds $TRACKS tracks, not the six routed"
+# Routed as meant, the legs meet at their corners and the only free ends are
+# the six pads: an end met by no other is a leg that went astray.
+FREE=$(awk '/^track / { e[$3 " " $4]++; e[$5 " " $6]++ } END { n = 0; for (k in e) if (e[k] == 1) n++; print n }' \
+  "$WORK/tracks")
+[ "$FREE" -eq 6 ] && passed "the legs meet at their corners: six free ends, the pads" ||
+  failed "the routed legs leave $FREE free ends, not the six pads (a leg went astray: the view moved under the track tool)"
+"$PROJECTGEN" schematic "$PROJECT" Circuit >/dev/null && passed "the project still holds the schematic beside the board" ||
+  failed "the schematic is gone from the project after the board was saved into it"
+mouse_away
+shoot
+mkdir -p "$WORK/keep"
+convert "$WORK/routed.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$WORK/keep/first_design.png" 2>/dev/null &&
+  [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$WORK/keep/first_design.png" "$XVFB_SHOTS/first_design.png"
+step_end
+
+step_begin quit
+exit_program
+step_end
+
+LATE="$(dirname "$0")/xvfb_designer_day_late.sh"
+if [ -f "$LATE" ]; then
+  . "$LATE"
+  designer_day_late "$PROJECT"
+fi
+
+finish_checks
