@@ -1,7 +1,8 @@
-// What SelectObject asks of the schematic editor and the design objects,
+// What SelectObject asks of the schematic editor and the program's options,
 // which are built elsewhere. Until their owners land the program links the
-// stand-ins of pending/schematic_select_seams_pending.cpp and
-// pending/pad_label_check_seams_pending.cpp; tests link fakes.
+// stand-ins of pending/schematic_select_seams_pending.cpp; tests link fakes.
+// The pad-label check of a picked pad is the design objects'
+// (objects/pad_names.h).
 #pragma once
 
 struct Tower;
@@ -9,9 +10,6 @@ struct Tower;
 // The schematic's select operation of a placed schematic symbol (30): its
 // drag status, then AddSymbolToSelection. 1 when it was selected.
 int SelectSchematicSymbol(const Tower* symbol, int flags);
-// The pad-label check of a picked pad stack (141): non-zero when the active
-// view must be redrawn.
-int CheckPadLabelOnSelect(const Tower* padStack);
 // The program's automatic pad naming option (the frame's "Auto Name &Pads"):
 // non-zero when a newly placed pad takes the next free pin name.
 int AutomaticPadNamingOn();
