@@ -23,13 +23,14 @@
 #include "store/tower.h"
 
 // SelectionMenu and MenuRedrawLock are defined with the Options menus
-// (app/options_menus.cpp), which use them without the rest of the bar.
+// (app/options_menus.cpp), which use them without the rest of the bar;
+// IOPortUpdateMode in a file of its own, which the net-name option reads
+// too (app/io_port_update_mode.cpp).
 HMENU FrameMenuBar = nullptr;
 HMENU WindowMenu = nullptr;
 HMENU StoredPopups[2] = {nullptr, nullptr};
 std::int32_t RubberbandMode = 1;
 std::int32_t AnnotationMode = 1;
-std::int32_t IOPortUpdateMode = 1;
 std::uint8_t PickupDesignator = 0;
 std::int32_t PadNamingCounter = 0;
 
@@ -41,7 +42,7 @@ constexpr UINT kUnchecked = MF_BYCOMMAND | MF_UNCHECKED;
 void ResetMenus() {
   FrameMenuBar = WindowMenu = SelectionMenu = nullptr;
   StoredPopups[0] = StoredPopups[1] = nullptr;
-  RubberbandMode = AnnotationMode = IOPortUpdateMode = 1;
+  RubberbandMode = AnnotationMode = 1;
   PickupDesignator = 0;
   PadNamingCounter = 0;
   MenuRedrawLock = 0;

@@ -4,9 +4,10 @@
 // draw/ or are not built yet. The owners define these. The frame's
 // PushTransformedEntityCopy is app/walk_tables.cpp (the fill of the walker's
 // per-type table, FillNetFlagTable, is declared for the design objects and
-// the drawing code alike in objects/frame_seams.h); the others have
-// stand-ins in pending/*_seams_pending.cpp until their owners land, and tests
-// link fakes.
+// the drawing code alike in objects/frame_seams.h); the pass colour is
+// draw/pass_colour.cpp, the PCB editor's line layer test
+// pcb/track_layer_shown.cpp; the others have stand-ins in
+// pending/*_seams_pending.cpp until their owners land, and tests link fakes.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +24,8 @@ void PushTransformedEntityCopy(const Tower* entity, const pl3::Transform* transf
 
 // ---- Design objects ---------------------------------------------------------------------------
 
-// The per-type colour step of walk action 27: the fill value an entity is drawn in.
+// The per-type colour step of walk action 27: the fill value an entity is
+// drawn in, a graphic item's own layer's colour (unchanged for anything else).
 void SetEntityPassColour(const Tower* entity, const pl3::Transform* transform, std::uint8_t action);
 
 // ---- Editing engine ------------------------------------------------------------------------
@@ -40,7 +42,8 @@ int TestBoundingBox(const Tower* item, const pl3::Box* box, const pl3::Transform
 
 // ---- PCB editor -----------------------------------------------------------------------------
 
-// 0 when a track or routed line on the layer is to be drawn.
+// 0 when a track or routed line on the layer is to be drawn: in a PCB
+// window, 1 for a layer the board does not have.
 int TestLineLayer(std::uint8_t layer);
 // Draws the stored ratsnest lines of a net shown with the view.
 void DrawNetRatsnest(const Tower* net);

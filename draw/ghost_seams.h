@@ -22,7 +22,8 @@ void DrawCentroid(void* dc, const void* payload, const pl3::Transform* transform
 void DrawRatsnestLines(void* dc);
 // XOR-draws the ratsnest ends at the pads of a placed symbol or pad stack
 // whose selection ghost is drawn at the point: the instance's own part of
-// the ratsnest, drawn and erased with its ghost.
+// the ratsnest, drawn and erased with its ghost (the PCB editor's crosses
+// at the instance's moving pins, pcb/ratsnest_instance_ends.cpp).
 void DrawInstanceRatsnestEnds(void* dc, const Tower* instance, pl3::Point at);
 
 // The quasi-track settings of the settings block (disabled when there is none).

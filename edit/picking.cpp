@@ -24,6 +24,7 @@
 #include "objects/dimensioner_seams.h"
 #include "objects/editor_input.h"
 #include "objects/graphic_records.h"
+#include "objects/options_menu_seams.h"
 #include "objects/item_helper_seams.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -113,7 +114,7 @@ Tower* OfferForEdit(const Tower* item) {
     case Type_Datum: case Type_Centroid: case Type_SymbolPin: case Type_Pl2Symbol:
       return nullptr;
     case Type_SymbolInstance:
-      if (!(GetInstanceDefinitionFlag(item) & 1) && !IsManualPlacementState()) return nullptr;
+      if (!(GetInstanceDefinitionFlag(item) & 1) && !IsManualPlacementState(ActiveWindowData)) return nullptr;
       break;
     default:
       break;

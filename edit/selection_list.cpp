@@ -13,6 +13,7 @@
 #include "objects/engine_item_seams.h"
 #include "objects/entity_copy.h"
 #include "objects/graphic_records.h"
+#include "objects/options_menu_seams.h"
 #include "objects/group_texts.h"
 #include "objects/net_ids.h"
 #include "objects/selection_seams.h"
@@ -35,7 +36,7 @@ void DeleteHeld(Tower** t) {
 }  // namespace
 
 int IsSymbolCopyable(const Tower* instance) {
-  return (GetInstanceDefinitionFlag(instance) & 1) || IsManualPlacementState() ? 1 : 0;
+  return (GetInstanceDefinitionFlag(instance) & 1) || IsManualPlacementState(ActiveWindowData) ? 1 : 0;
 }
 
 bool IsTrackLikeType(std::uint16_t type) {

@@ -1,10 +1,9 @@
 // What the selection asks of the code built above and beside it: the ghost
-// copies of selected symbols and pads (the insertion array's), and the PCB
-// editor's queries about holes on pads and its manual-placement state, and
-// the size and colour choosers of the Options menu (defined in ui/).
+// copies of selected symbols and pads (the insertion array's), the
+// schematic's packaging, and the size and colour choosers of the Options menu (defined in ui/).
 // Declared here, defined by their owners; until they land the program links
-// the stand-ins of pending/instance_ghost_seams_pending.cpp and
-// pending/pcb_selection_seams_pending.cpp, and tests link recording fakes.
+// the stand-ins of pending/instance_ghost_seams_pending.cpp, and tests link
+// recording fakes.
 #pragma once
 #include <cstdint>
 
@@ -25,9 +24,7 @@ void FreeInstanceGhost(Tower** ghost);
 // XOR-draws the record's instance ghost (its copyInstanceInfo) at the point.
 void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at);
 
-// ---- The PCB editor ---------------------------------------------------------
-// 1 while the window places symbols by hand (symbols may then be copied).
-int IsManualPlacementState();
+// The PCB editor's manual-placement state is objects/options_menu_seams.h.
 
 // ---- The schematic editor ---------------------------------------------------
 // Packages the unpackaged symbols of the active schematic.

@@ -166,8 +166,7 @@ struct LocatorTextSpec {
 };
 LocatorTextSpec LocatorTextOf(const AttributeLocatorPayload* locator, const char* text);
 
-// ---- Seams: the editing engine (the program's stand-ins are in
-// pending/locator_seams_pending.cpp) -------------------------------------------------------
+// ---- Seams: the editing engine and the frame (edit/, app/) ---------------------------------
 
 // Records the insertion of the entity as an undo step with the caption.
 void RecordInsertionUndo(const Tower* inserted, const char* caption);
@@ -177,10 +176,12 @@ void RecordDeletionUndo(const Tower* entity);
 // and opens the next one.
 void RecordModificationUndo(const Tower* entity, const char* caption);
 // The selection test of edit mode 39 (Edit Selection) that lets the ghost of
-// a plain kind show its name.
+// a plain kind show its name: one primary item selected
+// (edit/edit_selection_ghost_names.cpp).
 int EditSelectionTestPasses();
 // The program's option to update the net names shown by net-name locators
-// after net-name locators are inserted or deleted; non-zero when on.
+// after net-name locators are inserted or deleted; non-zero when on: the
+// frame's IO Port Update setting (app/net_name_update_option.cpp).
 int NetNameUpdateOption();
 // Builds the Selection and Options menus for a selection-menu kind.
 void SetSelectionAndOptionsMenus(std::uint32_t menuKind);

@@ -1,9 +1,8 @@
 // What the Options menu rebuild asks of the symbol editor and the PCB
 // editor: whether the design is a non-electrical symbol (its pads are not
-// named) and whether the window is in its manual-placement state. Defined by
-// those editors; until they land the program links
-// pending/non_electrical_symbol_seams_pending.cpp and
-// pending/manual_placement_seams_pending.cpp (neither holds) and tests link their own.
+// named) and whether the window is in its manual-placement state (the PCB
+// editor's pcb/manual_placement.cpp; the selection asks it too). Defined by
+// those editors; tests link their own.
 #pragma once
 
 struct Tower;
@@ -12,5 +11,6 @@ struct CurrentWindowData;
 // 1 for a non-electrical symbol design.
 int IsNonElectricalSymbol(const Tower* design);
 // 1 while the window places symbols by hand (its symbols may be copied and
-// edited as parts).
+// edited as parts): a PCB window whose nets may be edited by hand ("Allow net
+// editing/Manual PCB"); 0 for any other window or none.
 int IsManualPlacementState(const CurrentWindowData* window);

@@ -42,6 +42,10 @@ void SetPadLabel(const Tower* pad, const char* name);
 std::uint8_t* GetPadStackInstanceLabel(const Tower* pad);
 const char* GetPadLabelName(const Tower* pad);
 void DeletePadLabel(const Tower* pad);
+// The pad-label check of a pad (141) picked for the selection: 1 when the
+// active view must be redrawn, because the PCB-symbol editor shows the pad's
+// label and the selection ghost does not carry it (objects/pad_label_select.cpp).
+int CheckPadLabelOnSelect(const Tower* padStack);
 // Removes the labels of every pad in the selection list.
 void DeleteSelectedPadLabels(const SelectionInfo* list);
 

@@ -438,6 +438,8 @@ TEST_F(HubWindows, FrameMenuStatesSetTheirSettingAndTheTicks) {
       {2408, 2407, [](const CurrentWindowData&) { return std::int64_t(RubberbandMode); }, 0},
       {2407, 2408, [](const CurrentWindowData&) { return std::int64_t(RubberbandMode); }, 1},
       {2376, 2375, [](const CurrentWindowData&) { return std::int64_t(IOPortUpdateMode); }, 0},
+      {2376, 2375, [](const CurrentWindowData&) { return std::int64_t(NetNameUpdateOption()); }, 0},
+      {2375, 2376, [](const CurrentWindowData&) { return std::int64_t(NetNameUpdateOption()); }, 1},
       {2435, 2436, [](const CurrentWindowData&) { return std::int64_t(AnnotationMode); }, 1},
       {2429, 2428, [](const CurrentWindowData& w) { return std::int64_t(w.HoleMarkers); }, 0},
       {2428, 2429, [](const CurrentWindowData& w) { return std::int64_t(w.HoleMarkers); }, 1},

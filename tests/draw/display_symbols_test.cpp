@@ -12,8 +12,10 @@
 #include "draw/layer_drawing.h"
 #include "objects/design_helpers.h"
 #include "draw/walk_actions.h"
+#include "edit/box_walk_seams.h"
 #include "objects/walker.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/geometry/raster_fixture.h"
 
 namespace {
 
@@ -265,6 +267,45 @@ TEST_F(DisplaySymbols, TransformedCopyTakesAtMostThePayloadAndZeroesTheRest) {
   EXPECT_EQ(moved.centreX, 1500);
   EXPECT_EQ(moved.centreY, 2700);
   FreeTransformedCopies();
+  EXPECT_EQ(TransformedCopyCount(), 0u);
+}
+
+// The hole passes draw the design's own holes over the box, then the copies
+// put aside for after the copper where they were turned to, each once: the
+// list is empty afterwards, and a second run draws the copy no more.
+TEST_F(DisplaySymbols, HolePassesDrawTheDesignsHolesThenTheCopiesOnceAndEmptyTheList) {
+  geomtest::Plane plane(60, 60);
+  const auto litNear = [&](int cx, int cy) {
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x)
+        if (plane.At(x, y)) return true;
+    return false;
+  };
+  Add(design, Type_Hole, Hole(10, 10, 8, 4, kHolePlated));
+  HolePayload aside = Hole(10, 10, 8, 4, kHolePlated);
+  Tower* asideHole = Own(InsertEntity(definition, sizeof aside, Type_Hole, &aside));
+  const pl3::Transform shift = Shift(30, 35);
+  PushTransformedEntityCopy(asideHole, &shift);
+  ASSERT_EQ(TransformedCopyCount(), 1u);
+
+  FillNetFlagTable(0);
+  WalkTypeFlags[Type_Hole] = 5;
+  const pl3::Box box{0, 0, 59, 59};
+  DrawBoxWalkHolePasses(&box, design, &pl3::kIdentityTransform, 0);
+  EXPECT_TRUE(litNear(10, 10)) << "the design's hole";
+  EXPECT_TRUE(litNear(40, 45)) << "the copy where it was turned to";
+  EXPECT_EQ(TransformedCopyCount(), 0u);
+
+  plane.Clear();
+  DrawBoxWalkHolePasses(&box, design, &pl3::kIdentityTransform, 0);
+  EXPECT_TRUE(litNear(10, 10));
+  EXPECT_FALSE(litNear(40, 45)) << "a copy is drawn once";
+
+  plane.Clear();
+  PushTransformedEntityCopy(asideHole, &shift);
+  WalkTypeFlags[Type_Hole] = 0;
+  DrawBoxWalkHolePasses(&box, design, &pl3::kIdentityTransform, 0);
+  EXPECT_EQ(plane.Lit(), geomtest::PixelSet{}) << "holes the table leaves out are drawn by neither pass";
   EXPECT_EQ(TransformedCopyCount(), 0u);
 }
 

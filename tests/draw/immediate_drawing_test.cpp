@@ -8,6 +8,7 @@
 
 #include "../store/tower_test_support.h"
 #include "draw/display_builders.h"
+#include "draw/display_list_seams.h"
 #include "draw/draw_seams.h"
 #include "draw/entity_drawing.h"
 #include "draw/ghost_seams.h"
@@ -161,6 +162,36 @@ TEST(LayerColour, EffectiveLayerByOverrideSideAndKind) {
     SetCurrentLayerColour(c.layer);
     EXPECT_EQ(g_raster.fillValue, c.expected) << c.name;
   }
+}
+
+// Walk action 27 first gives a graphic item its own layer's colour, as the
+// view shows the layer; a placed symbol keeps the colour in force (its
+// graphics colour themselves).
+TEST(LayerColour, ThePassColourStepGivesAnEntityItsLayersColour) {
+  Window w;
+  pl3::TrackLayout track{};
+  track.head.layer = Layer_Bottom;
+  Tower* onBottom = InsertEntity(w.design, sizeof track, Type_Track, &track);
+  Tower* symbol = InsertEntity(w.design, 0, Type_SymbolInstance, nullptr);
+  const struct {
+    const char* name;
+    Tower* entity;
+    std::uint32_t viewFlags;
+    std::uint32_t expected;
+  } cases[] = {
+      {"its layer", onBottom, 0, kBottomBit},
+      {"seen from the other side", onBottom, kViewOtherSide, kTopBit},
+      {"a placed symbol", symbol, 0, 0x820000},
+      {"no entity", nullptr, 0, 0x820000},
+  };
+  for (const auto& c : cases) {
+    w.block.ViewFlags = c.viewFlags;
+    g_raster.fillValue = 0x820000;
+    SetEntityPassColour(c.entity, &pl3::kIdentityTransform, 27);
+    EXPECT_EQ(g_raster.fillValue, c.expected) << c.name;
+  }
+  ReleaseTower(&onBottom);
+  ReleaseTower(&symbol);
 }
 
 TEST(LayerColour, NoActiveWindowChangesNothing) {

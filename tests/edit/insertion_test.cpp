@@ -38,7 +38,7 @@ std::vector<PlaneUpdate> gPlaneUpdates;
 void ResetPlaneUpdates() { gPlaneUpdates.clear(); }
 const bool gPlaneUpdatesRegistered = pl3::RegisterGlobalReset(&ResetPlaneUpdates);
 }  // namespace
-void UpdatePlanesAfterTrack(std::uint8_t layer, const pl3::Box* box) {
+void UpdatePlanesAfterTrack(std::uint8_t layer, pl3::Box* box) {
   gPlaneUpdates.push_back({layer, box ? *box : pl3::Box{}});
 }
 

@@ -7,6 +7,7 @@
 #include "edit/selection.h"
 #include "edit/selection_services.h"
 #include "edit/window_data.h"
+#include "objects/options_menu_seams.h"
 #include "objects/console_seams.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
@@ -43,7 +44,7 @@ void GhostInstanceSelection(HDC, const SelectionInfo* record, pl3::Point at) {
   log.push_back("instance ghost " + selectionfakes::TypeText(record->workingCopy) + " at " + std::to_string(at.x) +
                 "," + std::to_string(at.y));
 }
-int IsManualPlacementState() { return 0; }
+int IsManualPlacementState(const CurrentWindowData*) { return 0; }
 void AutoPackageSymbols() { log.push_back("packaged"); }
 
 ConsoleLine* AddConsoleMessage(ConsolePane*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,

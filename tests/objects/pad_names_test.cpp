@@ -171,6 +171,32 @@ TEST_F(PadNames, DuplicatesIgnoreCase) {
   EXPECT_EQ(IsPadNameDuplicate(first), 0);
 }
 
+// Picking a pad asks for a redraw only where its label is on the screen:
+// the PCB-symbol editor showing labels, and a pad that has one.
+TEST_F(PadNames, PickingALabelledPadRedrawsOnlyWhereLabelsAreShown) {
+  Tower* named = NamedPad("7");
+  Tower* bare = NamedPad(nullptr);
+  const struct {
+    std::uint32_t kind;
+    std::uint8_t showLabels;
+    Tower* pad;
+    int redraw;
+  } cases[] = {
+      {kEditorPcbSymbol, 1, named, 1},
+      {kEditorPcbSymbol, 0, named, 0},
+      {kEditorPcbSymbol, 1, bare, 0},
+      {kEditorPcb, 1, named, 0},
+      {kEditorPadStack, 1, named, 0},
+  };
+  for (const auto& c : cases) {
+    window->editorKind = c.kind;
+    window->ShowLabels = c.showLabels;
+    EXPECT_EQ(CheckPadLabelOnSelect(c.pad), c.redraw)
+        << c.kind << " labels " << int(c.showLabels) << (c.pad == named ? " named" : " bare");
+  }
+  EXPECT_EQ(CheckPadLabelOnSelect(nullptr), 0);
+}
+
 TEST_F(PadNames, EditPadNameThroughTheDialog) {
   static std::string shownCaption, shownText;
   static const char* answer;

@@ -20,6 +20,7 @@ void RefreshRatsnestLines() {}
 void CollectMovingPointNets() {}
 void AddInstanceToRatsnest(const Tower*, const Tower*) {}
 void DrawRatsnestLines(void*) {}
+void DrawInstanceRatsnestEnds(void*, const Tower*, pl3::Point) {}
 void DrawNetRatsnest(const Tower*) {}
 void ShowHideRatsnestNode(HWND, ButtonRecord*, int) {}
 void ShowHideRatsnestBySymbol(HWND, ButtonRecord*, int) {}

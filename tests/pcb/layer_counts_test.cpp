@@ -6,9 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "draw/display_list_seams.h"
+#include "draw/draw_seams.h"
+#include "edit/box_walk_seams.h"
+#include "edit/plane_update_seams.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/dimensioner_seams.h"
+#include "objects/layer_sets.h"
 #include "objects/type_codes.h"
 #include "app/frame_hub_seams.h"
 #include "pcb/layer_counts.h"
@@ -69,6 +74,80 @@ TEST_F(LayerCounts, OnlyPresentCopperRecordsAreCounted) {
   ActiveWindowData = nullptr;
   EXPECT_EQ(CountCopperLayers(), 0u);
   EXPECT_EQ(IsCopperLayer(2), 0);
+}
+
+// A board draws its tracks on the layers it has: a line left on an inner
+// layer of a board cut down to two layers, or on a layer byte no table
+// names, is refused; other windows draw every line.
+TEST_F(LayerCounts, TheLineLayerTestRefusesOnlyLayersTheBoardDoesNotHave) {
+  BuildDefaultLayerTable(block->layerTable, kEditorPcb);
+  SetCopperLayerCount(block->layerTable, 2, kEditorPcb, 1);
+  block->layerTable.layers[Layer_Bottom].flags &= ~kLayerVisible;  // hidden, still the board's
+  const struct {
+    std::uint32_t kind;
+    std::uint8_t layer;
+    int refused;
+  } cases[] = {
+      {kEditorPcb, Layer_Top, 0},   {kEditorPcb, Layer_Bottom, 0}, {kEditorPcb, Layer_TopSilkscreen, 0},
+      {kEditorPcb, 5, 1},           {kEditorPcb, 250, 1},          {kEditorPcbSymbol, 5, 0},
+      {kEditorSchematic, 250, 0},
+  };
+  for (const auto& c : cases) {
+    block->editorKind = c.kind;
+    EXPECT_EQ(TestLineLayer(c.layer), c.refused) << "kind " << c.kind << " layer " << int(c.layer);
+  }
+  ActiveWindowData = nullptr;
+  EXPECT_EQ(TestLineLayer(5), 0);
+}
+
+// Before the box search walks a board's planes its plane table is built
+// afresh: a table left over (zeros, as a block without saved extents has)
+// claims no plane that is not there, and a new plane is seen.
+TEST_F(LayerCounts, PreparingThePlaneFillsRebuildsTheWindowsPlaneTable) {
+  for (pl3::Box& b : block->Pcb.LayerExtents) b = pl3::Box{0, 0, 0, 0};
+  AddPlane(3, {100, 200, 5000, 6000});
+  PrepareBoxWalkPlaneFills(design);
+  pl3::Box plane{};
+  ASSERT_EQ(GetLayerPlaneBox(3, &plane), 1);
+  EXPECT_TRUE(Same(plane, {100, 200, 5000, 6000}));
+  EXPECT_EQ(LayerHasPlane(1), 0) << "no plane on layer 1";
+  EXPECT_EQ(GetLayerPlaneBox(1, &plane), 0);
+  AddPlane(1, {0, 0, 10, 10});
+  PrepareBoxWalkPlaneFills(design);
+  EXPECT_EQ(LayerHasPlane(1), 1);
+}
+
+// A committed track's redraw box grows by the plane clearance of its layer
+// when a plane of that layer meets it, so that the redraw takes in the void
+// the plane opens around the new copper; otherwise the box stays.
+TEST_F(LayerCounts, ATrackUnderAPlaneWidensItsRedrawByThePlaneClearance) {
+  constexpr std::int32_t kClearance = 365760;  // a design without a clearance table
+  AddPlane(1, {1000000, 1000000, 9000000, 9000000});
+  const pl3::Box inside{2000000, 2000000, 3000000, 2100000};
+  const struct {
+    const char* name;
+    std::uint32_t kind;
+    std::uint8_t layer;
+    pl3::Box box;
+    pl3::Box expected;
+  } cases[] = {
+      {"under the plane", kEditorPcb, 1, inside,
+       {2000000 - kClearance, 2000000 - kClearance, 3000000 + kClearance, 2100000 + kClearance}},
+      {"edge touching the plane", kEditorPcb, 1, {100, 100, 1000000, 1000000},
+       {0, 0, 1000000 + kClearance, 1000000 + kClearance}},
+      {"another layer", kEditorPcb, 2, inside, inside},
+      {"beside the plane", kEditorPcb, 1, {9500000, 0, 9600000, 100}, {9500000, 0, 9600000, 100}},
+      {"not a board", kEditorPcbSymbol, 1, inside, inside},
+  };
+  for (const auto& c : cases) {
+    block->editorKind = c.kind;
+    pl3::Box box = c.box;
+    UpdatePlanesAfterTrack(c.layer, &box);
+    EXPECT_TRUE(Same(box, c.expected)) << c.name << ": " << box.xmin << "," << box.ymin << "," << box.xmax << ","
+                                       << box.ymax;
+  }
+  block->editorKind = kEditorPcb;
+  UpdatePlanesAfterTrack(1, nullptr);
 }
 
 TEST_F(LayerCounts, ADesignWithoutPlanesLeavesEveryEntryEmpty) {

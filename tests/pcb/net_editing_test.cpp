@@ -14,12 +14,14 @@
 #include "app/command_seams.h"
 #include "app/frame_menus.h"
 #include "app/startup_seams.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "geometry/view_mapping.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "objects/editor_modes.h"
 #include "objects/net_ids.h"
+#include "objects/options_menu_seams.h"
 #include "objects/payload_access.h"
 #include "pcb/net_edit_tool.h"
 #include "pcb/net_editing_menu.h"
@@ -741,6 +743,29 @@ TEST_F(NetEditing, RenamingThroughTheToolOpensTheDialogOnThePadsNet) {
 }
 
 }  // namespace
+
+// A board whose nets are edited by hand places its symbols by hand: they
+// may be copied and take the manual symbol menu; any other window never.
+TEST_F(NetEditing, TheNetEditingOptionPutsOnlyABoardInManualPlacement) {
+  Tower* symbol = Symbol("R1");
+  const struct {
+    std::uint32_t kind;
+    std::uint32_t enabled;
+    int manual;
+  } cases[] = {
+      {kEditorPcb, 1, 1},
+      {kEditorPcb, 0, 0},
+      {kEditorSchematic, 1, 0},
+      {kEditorPcbSymbol, 1, 0},
+  };
+  for (const auto& c : cases) {
+    window->editorKind = c.kind;
+    window->NetEditingEnabled = c.enabled;
+    EXPECT_EQ(IsManualPlacementState(window.get()), c.manual) << c.kind << " " << c.enabled;
+    EXPECT_EQ(IsSymbolCopyable(symbol), c.manual) << c.kind << " " << c.enabled;
+  }
+  EXPECT_EQ(IsManualPlacementState(nullptr), 0);
+}
 
 // ---- The Net Editing menu and the link file ---------------------------------------------------------
 

@@ -7,12 +7,14 @@
 #include <array>
 #include <utility>
 
+#include "draw/ghost_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/placing_seams.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/window_data.h"
 #include "objects/payload_access.h"
 #include "pcb/ratsnest.h"
+#include "platform/surface.h"
 #include "tests/pcb/ratsnest_fixture.h"
 
 namespace {
@@ -187,6 +189,57 @@ TEST_F(RubberBand, TwoPinsOfOneNetShareTheNetsWorkRecord) {
   EXPECT_EQ(Band().size(), 2u) << "each moving pin its first tree edge only";
   RemoveMovingPoints(mover);
   EXPECT_TRUE(window->Ratsnest.state->nets.empty());
+}
+
+// The ghost of a moving symbol carries a cross at each of its moving pins,
+// where the band meets it: XOR, so the second drawing erases it; none at
+// the pins of other symbols, and none when the crosses are not shown.
+TEST_F(RubberBand, TheGhostDrawsACrossAtEachMovingPinOfItsOwnAndTheSecondDrawingErasesIt) {
+  constexpr int kSize = 120;
+  constexpr std::int32_t kZoom = 36576;  // 8 thou is 8 pixels
+  window->Zoom = kZoom;
+  window->ViewOriginX = 0;
+  window->ViewOriginY = 0;
+  UpdateViewGlobals();
+  std::vector<std::uint32_t> pixels(kSize * kSize);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i * 2654435761u) & 0xFFFFFF;
+  const std::vector<std::uint32_t> before = pixels;
+  pl3::PixelSurface surface{pixels.data(), kSize, kSize, kSize};
+  HDC dc = pl3::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSize, kSize});
+  // A pixel within one of (x, y) changed: the view mapping may round a point by one.
+  const auto changed = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::size_t i = static_cast<std::size_t>(y + dy) * kSize + (x + dx);
+        if (pixels[i] != before[i]) return true;
+      }
+    return false;
+  };
+
+  Net(1, "SIG", 3);
+  Place(single, 30 * kZoom, 50 * kZoom, {{1, 1}});
+  Tower* other = Place(single, 90 * kZoom, 50 * kZoom, {{1, 2}}, false);
+  Tower* mover = Place(single, 60 * kZoom, 50 * kZoom, {{1, 3}}, false);
+  AddSymbolMovingPoints(mover);
+  UpdateMovingPoints();
+
+  window->RatsnestDisplay[kRatsFlags] = 3;
+  DrawInstanceRatsnestEnds(dc, mover, {0, 0});
+  EXPECT_TRUE(changed(60, 50)) << "the cross's centre";
+  EXPECT_TRUE(changed(56, 46)) << "one stroke";
+  EXPECT_TRUE(changed(56, 54)) << "the other stroke";
+  EXPECT_FALSE(changed(90, 50)) << "a symbol that is not moving";
+  EXPECT_FALSE(changed(30, 50)) << "a fixed pad";
+  DrawInstanceRatsnestEnds(dc, other, {0, 0});
+  EXPECT_FALSE(changed(90, 50)) << "its pins are not moving";
+  DrawInstanceRatsnestEnds(dc, mover, {0, 0});
+  EXPECT_EQ(pixels, before) << "the second drawing erases the first";
+
+  window->RatsnestDisplay[kRatsFlags] = 2;
+  DrawInstanceRatsnestEnds(dc, mover, {0, 0});
+  EXPECT_EQ(pixels, before) << "crosses are off";
+  pl3::DeleteSurfaceDC(dc);
+  RemoveMovingPoints(mover);
 }
 
 }  // namespace
