@@ -590,7 +590,7 @@ TEST_F(NetlistImport, CentroidRowsTakeTheOriginWithoutAMarkerAndTheTurnOfTheXAxi
       {{k, 0, 0, k, 100, -200}, 0, 0},
       {{-k, 0, 0, -k, 100, -200}, 0, 18000},
       {{0, -k, k, 0, 100, -200}, 0, 27000},
-      {{0, k, -k, 0, 100, -200}, 0, 9000},
+      {{k / 2, k / 2, -k / 2, k / 2, 100, -200}, 0, 4500},
       {{-k, 0, 0, k, 100, -200}, 1, 18000},
   };
   Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
