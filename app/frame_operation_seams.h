@@ -62,8 +62,10 @@ int RunOutputCommand(UINT id, HWND child);
 int RunPl2GhostCommand(UINT id, HWND child);
 // The autorouter entries: 2582 Configure, 2583 Export Design, 2584 Import
 // Routes, 2661 / 2663 protect and unprotect all routes, 2664 Delete
-// Unprotected Routes.
+// Unprotected Routes. There is no autorouter: each beeps and says so
+// (kNoAutorouterText, app/autorouter_command.cpp).
 int RunAutorouterCommand(UINT id, HWND child);
+extern const char kNoAutorouterText[];
 
 // "Select Colour" (dialog 1048) over the schematic's named colours,
 // starting at the colour index in the record's first byte; on OK the chosen

@@ -61,10 +61,10 @@ const DialogControl kFormatControls[] = {
 const DialogTemplate kFormatPage{nullptr, 1022, "Format/Silkscreen/Resist", 0, 0, 250, 150, kPageStyle,
                                  kFormatControls};
 
-// Extra Clearance (1056).
-constexpr int kExpandId = 3169, kContractId = 3170;
-constexpr int kResistAmountId = 3173, kResistUnitId = 3172, kPasteAmountId = 3175, kPasteUnitId = 3174;
-const DialogControl kClearanceControls[] = {
+}  // namespace
+
+// The page shows the first eight; the pad stack's dialog adds OK and Cancel.
+const DialogControl kExtraClearanceControls[kExtraClearanceDialogControlCount] = {
     {"BUTTON", -1, "Solder Resist", 7, 7, 230, 30, BS_GROUPBOX},
     {"BUTTON", kExpandId, "Expand by", 14, 19, 55, 10, kCheck},
     {"EDIT", kResistAmountId, "", 72, 18, 60, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
@@ -73,9 +73,15 @@ const DialogControl kClearanceControls[] = {
     {"BUTTON", kContractId, "contract by", 14, 54, 55, 10, kCheck},
     {"EDIT", kPasteAmountId, "", 72, 53, 60, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {"COMBOBOX", kPasteUnitId, "", 137, 53, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {"BUTTON", IDOK, "OK", 130, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDCANCEL, "Cancel", 187, 80, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
+
+namespace {
+
+// Extra Clearance (1056): the controls of kExtraClearanceControls.
 const DialogTemplate kClearancePage{nullptr, 1056, "Extra Clearance", 0, 0, 250, 150, kPageStyle,
-                                    kClearanceControls};
+                                    std::span(kExtraClearanceControls, kExtraClearancePageControlCount)};
 
 // The Gerber flags dialog.
 const DialogControl kGerberFlagsControls[] = {
@@ -180,6 +186,29 @@ void StoreExtraClearance(const Tower* design, const ExtraClearance& record) {
   DeleteChildEntities(design, Type_ExtraClearance);
   Tower* t = InsertEntity(design, sizeof record, Type_ExtraClearance, &record);
   ReleaseTower(&t);
+}
+
+void ShowExtraClearance(HWND dialog, const ExtraClearance& r) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", r.resistAmount);
+  SetDlgItemTextA(dialog, kResistAmountId, text);
+  std::snprintf(text, sizeof text, "%u", r.pasteAmount);
+  SetDlgItemTextA(dialog, kPasteAmountId, text);
+  FillUnitsCombo(dialog, kResistUnitId, r.resistUnit, 0);
+  FillUnitsCombo(dialog, kPasteUnitId, r.pasteUnit, 0);
+  Check(dialog, kExpandId, r.flags & 1);
+  Check(dialog, kContractId, r.flags & 2);
+}
+
+ExtraClearance ReadExtraClearanceControls(HWND dialog) {
+  ExtraClearance r;
+  r.resistAmount = static_cast<std::uint32_t>(std::strtoul(Text(dialog, kResistAmountId).c_str(), nullptr, 10));
+  r.pasteAmount = static_cast<std::uint32_t>(std::strtoul(Text(dialog, kPasteAmountId).c_str(), nullptr, 10));
+  // No selection leaves no unit.
+  r.resistUnit = GetUnitsComboSelection(dialog, kResistUnitId, 0xFFFFFFFF);
+  r.pasteUnit = GetUnitsComboSelection(dialog, kPasteUnitId, 0xFFFFFFFF);
+  r.flags = (Checked(dialog, kExpandId) ? 1u : 0u) | (Checked(dialog, kContractId) ? 2u : 0u);
+  return r;
 }
 
 std::uint32_t ReadGerberFlags(const Tower* design) {
@@ -392,33 +421,13 @@ INT_PTR CALLBACK GerberFormatPageProc(HWND page, UINT message, WPARAM wParam, LP
 // ---- Extra Clearance -------------------------------------------------------------------
 
 INT_PTR CALLBACK ExtraClearancePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto show = [page] {
-    const ExtraClearance r = ReadExtraClearance(ActiveDesign());
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", r.resistAmount);
-    SetDlgItemTextA(page, kResistAmountId, text);
-    std::snprintf(text, sizeof text, "%u", r.pasteAmount);
-    SetDlgItemTextA(page, kPasteAmountId, text);
-    FillUnitsCombo(page, kResistUnitId, r.resistUnit, 0);
-    FillUnitsCombo(page, kPasteUnitId, r.pasteUnit, 0);
-    Check(page, kExpandId, r.flags & 1);
-    Check(page, kContractId, r.flags & 2);
-  };
+  auto show = [page] { ShowExtraClearance(page, ReadExtraClearance(ActiveDesign())); };
   switch (message) {
     case WM_INITDIALOG: show(); return TRUE;
     case WM_NOTIFY:
       return Notify(
           page, lParam,
-          [&] {
-            ExtraClearance r;
-            r.resistAmount = static_cast<std::uint32_t>(std::strtoul(Text(page, kResistAmountId).c_str(), nullptr, 10));
-            r.pasteAmount = static_cast<std::uint32_t>(std::strtoul(Text(page, kPasteAmountId).c_str(), nullptr, 10));
-            // No selection leaves no unit.
-            r.resistUnit = GetUnitsComboSelection(page, kResistUnitId, 0xFFFFFFFF);
-            r.pasteUnit = GetUnitsComboSelection(page, kPasteUnitId, 0xFFFFFFFF);
-            r.flags = (Checked(page, kExpandId) ? 1u : 0u) | (Checked(page, kContractId) ? 2u : 0u);
-            StoreExtraClearance(ActiveDesign(), r);
-          },
+          [&] { StoreExtraClearance(ActiveDesign(), ReadExtraClearanceControls(page)); },
           show);
     case WM_COMMAND: {
       const int code = HIWORD(wParam);

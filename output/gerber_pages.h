@@ -3,11 +3,13 @@
 // units, and the extra clearance of solder resist and paste mask kept in the
 // design. No command shows the pages: no Gerber writer stands behind them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "objects/type_codes.h"
+#include "platform/dialogs.h"
 #include "platform/user.h"
 #include "ui/property_sheet.h"
 
@@ -53,6 +55,21 @@ struct ExtraClearance {
   std::uint32_t resistUnit = 0;
 };
 static_assert(sizeof(ExtraClearance) == 20);
+
+// The controls of the Extra Clearance page (1056), the first eight, and of
+// the pad stack's dialog (1055), all ten (OK and Cancel last).
+inline constexpr int kExpandId = 3169, kContractId = 3170;
+inline constexpr int kResistAmountId = 3173, kResistUnitId = 3172, kPasteAmountId = 3175, kPasteUnitId = 3174;
+inline constexpr std::size_t kExtraClearancePageControlCount = 8;
+inline constexpr std::size_t kExtraClearanceDialogControlCount = 10;
+extern const DialogControl kExtraClearanceControls[kExtraClearanceDialogControlCount];
+// The record into those controls (the unit combo boxes filled), and back.
+void ShowExtraClearance(HWND dialog, const ExtraClearance& record);
+ExtraClearance ReadExtraClearanceControls(HWND dialog);
+// The pad stack's extra clearance dialog 1055 (output/extra_clearance_dialog.cpp,
+// run by RunExtraClearanceDialog): lParam the pad stack; ends with 1 when OK
+// changed its record.
+INT_PTR CALLBACK ExtraClearanceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The design's record, or all zero when it is missing or shorter than 20 bytes.
 ExtraClearance ReadExtraClearance(const Tower* design);

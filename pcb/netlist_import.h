@@ -57,6 +57,8 @@ void LoadPluginsFrom(const char* installPath);
 // The import record of a netlist-import node (the header asked again), or null
 // (an export plug-in has none).
 const ImportExtensionRecord* PluginRecord(const PluginNode* node);
+// The export record of an export node (the header asked again), or null.
+const ExportExtensionRecord* ExportPluginRecord(const PluginNode* node);
 
 // ---- One import -------------------------------------------------------------------------
 

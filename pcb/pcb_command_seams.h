@@ -17,7 +17,7 @@ struct CurrentWindowData;
 struct LayerStackup;
 
 // ---- Netlists and scripts (the import: pcb/import_net_command.cpp and
-// pcb/open_net_file.cpp; the rest pending/netlist_command_seams_pending.cpp) ---
+// pcb/open_net_file.cpp; the exports pcb/export_commands.cpp) ---
 
 // Ends the current operation, then imports a netlist with the index-th
 // netlist-import plug-in.
@@ -30,11 +30,13 @@ int OpenNetFile(HWND window, const Tower* design);
 // Replaces the active design's netlist by the nets its copper connects, shown
 // in the view (drc/copper_netlist.cpp).
 void GenerateNetsFromCopper(HWND view);
-// The export plug-ins of the File menu's Export pop-up: 2265 centroids, 2370
-// the netlist, 2678 the netlist in the Tango form.
-void RunExportPlugin(UINT id, HWND window);
-// The bill of materials scripts of the File menu (2371).
-void RunBomScripts(HWND window);
+// The File menu's Export entries of the design (pcb/export_commands.cpp):
+// 2265 Centroids... through the centroid export plug-in; 2370 Net List... and
+// 2678 Net List (Tango)... have no writer: each beeps and shows
+// ExportRefusalText.
+void RunExportCommand(UINT id, HWND window, const Tower* design);
+// The message of an export entry without a writer, or null for other ids.
+const char* ExportRefusalText(UINT id);
 
 // ---- Earlier-generation symbols (pending/pl2_command_seams_pending.cpp) -------------
 

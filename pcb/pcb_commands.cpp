@@ -259,6 +259,9 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 2437: TogglePickupDesignator(); break;
     case 2614: RunBuiltin("tools.togglebodyoutlines", window, b); break;
     case 2616: RunBuiltin("tools.toggleplacementoutlines", window, b); break;
+    // Bill Of Materials sent by itself (its menu item holds the BOM scripts'
+    // pop-up) writes what the pop-up's first entry, From PCB..., writes.
+    case 2371:
     case 4016: WriteDesignatorList(b.design); break;
     // Nets.
     case 445: RatsNestDisplay(window, b); break;
@@ -315,8 +318,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 2569: DoBoardSetup(window, b); break;
     // The File menu's output and conversions, the board's links and pin swap.
     case 236: case 446: case 336: case 338: case 2372: case 2601: case 2641: RunOutputCommand(id, window); break;
-    case 2265: case 2370: case 2678: RunExportPlugin(id, window); break;
-    case 2371: RunBomScripts(window); break;
+    case 2265: case 2370: case 2678: RunExportCommand(id, window, b.design); break;
     case 2536: ConvertPl2Symbols(window); break;
     case 2286: RefuseLinkedDocumentCommand(window); break;
     case 2444: BeginPinSwap(window); break;

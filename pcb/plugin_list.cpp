@@ -91,6 +91,11 @@ const ImportExtensionRecord* PluginRecord(const PluginNode* node) {
   return static_cast<const ImportExtensionRecord*>(PluginInfo(node));
 }
 
+const ExportExtensionRecord* ExportPluginRecord(const PluginNode* node) {
+  if (!node || node->kind != kPluginExport) return nullptr;
+  return static_cast<const ExportExtensionRecord*>(PluginInfo(node));
+}
+
 std::uint32_t LoadedPluginCount() {
   std::uint32_t count = 0;
   for (PluginNode* node = gPlugins; node; node = node->next) ++count;

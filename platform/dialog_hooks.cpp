@@ -26,6 +26,11 @@ std::vector<HookEntry>& Hooks() {
   return hooks;
 }
 
+DialogHook& Fallback() {
+  static DialogHook hook;
+  return hook;
+}
+
 void Replace(HookEntry entry) {
   auto& hooks = Hooks();
   std::erase_if(hooks, [&](const HookEntry& h) { return h.kind == entry.kind && h.key == entry.key && h.id == entry.id; });
@@ -63,7 +68,11 @@ void SetDialogHook(int templateId, DialogHook hook) { Replace(HookEntry{HookEntr
 void SetDialogHookByCaption(const std::string& caption, DialogHook hook) {
   Replace(HookEntry{HookEntry::Caption, LowerCopy(caption), 0, std::move(hook)});
 }
-void ClearDialogHooks() { Hooks().clear(); }
+void SetFallbackDialogHook(DialogHook hook) { Fallback() = std::move(hook); }
+void ClearDialogHooks() {
+  Hooks().clear();
+  Fallback() = nullptr;
+}
 
 DialogHook FindDialogHook(const char* templateName, int templateId, const char* caption) {
   std::string name = LowerCopy(templateName), cap = LowerCopy(caption);
@@ -73,7 +82,7 @@ DialogHook FindDialogHook(const char* templateName, int templateId, const char* 
   }
   for (const HookEntry& h : Hooks())
     if (h.kind == HookEntry::Caption && caption && h.key == cap) return h.hook;
-  return {};
+  return Fallback();
 }
 
 bool ClickDialogButton(HWND dialog, int id) {

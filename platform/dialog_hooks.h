@@ -21,9 +21,13 @@ using DialogHook = std::function<void(HWND dialog)>;
 void SetDialogHook(const std::string& templateName, DialogHook hook);
 void SetDialogHook(int templateId, DialogHook hook);
 void SetDialogHookByCaption(const std::string& caption, DialogHook hook);
+// The hook of every modal dialog that no hook above names (none at start):
+// a test that walks commands sees each dialog they open.
+void SetFallbackDialogHook(DialogHook hook);
+// Clears the named hooks and the fallback.
 void ClearDialogHooks();
-// The hook for a dialog being shown (empty when none); name and caption
-// compare without regard to case.
+// The hook for a dialog being shown: a named one, else the fallback, else
+// empty; name and caption compare without regard to case.
 DialogHook FindDialogHook(const char* templateName, int templateId, const char* caption);
 
 // ---- Acting on a dialog as a user -------------------------------------------------

@@ -166,6 +166,12 @@ void Forget(HWND client, HWND child) {
     st->active = nullptr;
     st->maximised = false;
     Undecorate(st);
+    // The last child, too, hears that it loses activation (to no child), so
+    // that what it set up while active lets go of it before it is destroyed.
+    if (IsWindow(child)) {
+      SendMessageA(child, WM_NCACTIVATE, FALSE, 0);
+      if (IsWindow(child)) SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    }
     return;
   }
   // The going child hears that it loses activation to the next, which

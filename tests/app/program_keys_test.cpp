@@ -16,6 +16,7 @@
 #include "app/configuration_options.h"
 #include "app/frame_menus.h"
 #include "app/command_refusals.h"
+#include "app/frame_operation_seams.h"
 #include "app/object_information.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -44,27 +45,13 @@
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
+#include "tests/app/program_start_support.h"
 #include "ui/layer_stackup.h"
 
 namespace {
 
-std::function<void(HWND)> gBody;
-
-// Runs the program from WinMain to its exit with the body run once the frame
-// stands; a changed board is closed without saving.
-void RunProgram(std::function<void(HWND)> body) {
-  gBody = std::move(body);
-  FrameReadyHook = [](HWND frame) {
-    gBody(frame);
-    pl3::ClearDialogHooks();
-    for (int i = 0; i < 4; ++i) pl3::PushButtonAnswer(IDNO);
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-  };
-  char line[] = "";
-  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
-  FrameReadyHook = nullptr;
-  gBody = nullptr;
-}
+// The program from WinMain to its exit, the body run once the frame stands.
+void RunProgram(std::function<void(HWND)> body) { EXPECT_TRUE(pl3test::RunProgramWith(std::move(body))); }
 
 HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)); }
 
@@ -397,8 +384,8 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     ASSERT_NE(NewBoard(frame), nullptr);
     const Tower* design = ActiveWindowData->design;
     DeleteChildEntities(design, kRecordModifiedNote);
-    for (UINT id : {236u, 446u, 2265u, 2370u, 2678u, 2371u, 2372u, 2601u, 2641u, 2536u, 336u, 338u,
-                    2286u}) {
+    for (UINT id : {236u, 446u, 2370u, 2678u, 2372u, 2601u, 2641u, 2536u, 336u, 338u, 2286u, 2582u, 2583u,
+                    2584u, 2661u, 2663u, 2664u}) {
       const int beeps = pl3::BeepCount();
       SendMessageA(frame, WM_COMMAND, id, 0);
       EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;
@@ -409,6 +396,41 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     ASSERT_NE(FrameStatusBar(), nullptr);
     SendMessageA(FrameStatusBar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_STREQ(text, kNoLinkedDocumentsText);
+  });
+}
+
+// The netlist exports, which have no writer, and the autorouter entries say
+// why they do nothing, in one box each; Bill Of Materials sent by itself asks where to
+// write the designator list, as its From PCB... entry does.
+TEST(ProgramKeys, RefusedExportsAndTheAutorouterSayWhy) {
+  RunProgram([](HWND frame) {
+    ASSERT_NE(NewBoard(frame), nullptr);
+    struct Case {
+      UINT id;
+      const char* caption;
+      const char* text;
+    };
+    for (const Case& c : {Case{2370, "Export", ExportRefusalText(2370)},
+                          Case{2678, "Export", ExportRefusalText(2678)}, Case{2582, "Autorouter", kNoAutorouterText},
+                          Case{2664, "Autorouter", kNoAutorouterText}}) {
+      pl3::ClearResponderRecords();
+      SendMessageA(frame, WM_COMMAND, c.id, 0);
+      ASSERT_EQ(pl3::ResponderRecords().size(), 1u) << c.id;
+      EXPECT_EQ(pl3::ResponderRecords()[0].caption, c.caption) << c.id;
+      ASSERT_NE(c.text, nullptr);
+      EXPECT_EQ(pl3::ResponderRecords()[0].text, c.text) << c.id;
+    }
+    EXPECT_EQ(ExportRefusalText(2265), nullptr);
+    EXPECT_EQ(ExportRefusalText(236), nullptr);
+    // A netlist to list (an empty one).
+    Tower* netlist = InsertEmptyEntity(ActiveWindowData->design, Type_NetHierGroup);
+    ReleaseTower(&netlist);
+    pl3::ClearResponderRecords();
+    const int beeps = pl3::BeepCount();
+    SendMessageA(frame, WM_COMMAND, 2371, 0);
+    EXPECT_EQ(pl3::BeepCount(), beeps);
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(pl3::ResponderRecords()[0].kind, pl3::ResponderKind::SaveFile);
   });
 }
 

@@ -1,11 +1,14 @@
 // Steps the tests that run the whole program in-process share.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "app/frame_window.h"
 #include "app/win_main.h"
 #include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
+#include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -35,6 +38,27 @@ inline bool StartOnce() {
   FrameReadyHook = [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); };
   char none[] = "";
   return WinMain(nullptr, nullptr, none, SW_SHOW) == 0;
+}
+
+// Runs the program from WinMain to its exit with the body run once the frame
+// stands; each changed document is closed without saving (a No for each of
+// `unsaved` questions). False when the program did not end with 0.
+inline bool RunProgramWith(std::function<void(HWND)> body, int unsaved = 4) {
+  static std::function<void(HWND)> run;
+  static int answers;
+  run = std::move(body);
+  answers = unsaved;
+  FrameReadyHook = [](HWND frame) {
+    run(frame);
+    pl3::ClearDialogHooks();
+    for (int i = 0; i < answers; ++i) pl3::PushButtonAnswer(IDNO);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+  };
+  char line[] = "";
+  const bool ended = WinMain(nullptr, nullptr, line, SW_SHOW) == 0;
+  FrameReadyHook = nullptr;
+  run = nullptr;
+  return ended;
 }
 
 }  // namespace pl3test

@@ -21,11 +21,7 @@ start_xvfb
 PROGRAM_PID=$!
 find_dialog "^Output Generic Centroid Data$"
 shoot
-face=$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)
-ink=$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)
-echo "dialog ${D_WIDTH}x${D_HEIGHT}+$D_X+$D_Y: $face face and $ink other pixels"
-[ "${face:-0}" -gt $((D_WIDTH * D_HEIGHT / 3)) ] && passed "the dialog's face is drawn" || failed "the dialog's face is not drawn"
-[ "${ink:-0}" -gt 200 ] && passed "its captions are written" || failed "no text in the dialog"
+check_dialog_drawn 200
 cp "$WORK/shot.png" "$OUT/xvfb_centroid_export_dialog.png" 2>/dev/null
 # The template is 191 by 74 dialog units: "Imperial" at (14..114, 33..43),
 # "Anticlockwise Coordinates" at (7..127, 56..66), "OK" at (134..184, 7..21).

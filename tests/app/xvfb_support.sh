@@ -662,6 +662,16 @@ press_enter_in() {
   wait_for 50 "the window \"$1\" stayed after Enter" no_window_named "$1"
 }
 
+# Checks the dialog that find_dialog found in the last screenshot: a third of
+# it at least in the face colour, and more than MIN other pixels (its text).
+check_dialog_drawn() {
+  face=$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)
+  ink=$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)
+  echo "dialog ${D_WIDTH}x${D_HEIGHT}+$D_X+$D_Y: $face face and $ink other pixels"
+  [ "${face:-0}" -gt $((D_WIDTH * D_HEIGHT / 3)) ] && passed "the dialog's face is drawn" || failed "the dialog's face is not drawn"
+  [ "${ink:-0}" -gt "$1" ] && passed "its captions are written" || failed "no text in the dialog"
+}
+
 # Waits for a window whose title matches the pattern (a dialog a driver or
 # the program shows), then sets D to it and D_X, D_Y, D_WIDTH and D_HEIGHT to
 # its geometry.

@@ -15,6 +15,7 @@
 
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
+#include "library/pad_stack_seams.h"
 #include "output/gerber_pages.h"
 #include "output/print_pages.h"
 #include "platform/commctrl.h"
@@ -208,6 +209,58 @@ TEST_F(OptionPagesTest, ExtraClearanceRoundTripsItsRecord) {
   while (records && FindNextEntity(records)) ++count;
   ReleaseTower(&records);
   EXPECT_EQ(count, 1);  // the old record was replaced
+}
+
+// The pad stack's dialog (1055) shows the pad stack's own record and answers
+// whether OK changed it: a design change is recorded only then.
+TEST_F(OptionPagesTest, PadStackExtraClearanceDialogSaysWhetherItChangedTheRecord) {
+  Tower* padStack = towertest::NewTopLevelEntity(Type_PadStackDefinition);
+  StoreExtraClearance(padStack, {1, 4, 2, 9, 3});
+  struct Case {
+    const char* what;
+    int button;
+    const char* resist;  // typed into the resist amount, or null
+    bool contractOn;     // tick "contract by"
+    INT_PTR result;
+    ExtraClearance after;
+  };
+  const Case cases[] = {
+      {"OK unchanged", IDOK, nullptr, false, 0, {1, 4, 2, 9, 3}},
+      {"Cancel after typing", IDCANCEL, "40", true, 0, {1, 4, 2, 9, 3}},
+      {"OK after typing", IDOK, "40", false, 1, {1, 4, 2, 40, 3}},
+      {"OK after ticking", IDOK, nullptr, true, 1, {3, 4, 2, 40, 3}},
+  };
+  static const Case* current;
+  static std::string shownResist;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current = &c;
+    pl3::SetDialogHook(1055, [](HWND dialog) {
+      shownResist = Text(dialog, 3173);
+      if (current->resist) pl3::TypeDialogText(dialog, 3173, current->resist);
+      if (current->contractOn) pl3::ClickDialogButton(dialog, 3170);
+      pl3::ClickDialogButton(dialog, current->button);
+    });
+    const ExtraClearance before = ReadExtraClearance(padStack);
+    EXPECT_EQ(RunExtraClearanceDialog(nullptr, padStack), c.result);
+    EXPECT_EQ(shownResist, std::to_string(before.resistAmount));
+    const ExtraClearance r = ReadExtraClearance(padStack);
+    EXPECT_EQ(r.flags, c.after.flags);
+    EXPECT_EQ(r.pasteAmount, c.after.pasteAmount);
+    EXPECT_EQ(r.pasteUnit, c.after.pasteUnit);
+    EXPECT_EQ(r.resistAmount, c.after.resistAmount);
+    EXPECT_EQ(r.resistUnit, c.after.resistUnit);
+  }
+  pl3::ClearDialogHooks();
+  // The board's record is not the pad stack's.
+  EXPECT_EQ(ReadExtraClearance(design).resistAmount, 0u);
+  // A pad stack with no record yet: OK without a change stores nothing.
+  Tower* fresh = towertest::NewTopLevelEntity(Type_PadStackDefinition);
+  pl3::SetDialogHook(1055, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDOK); });
+  EXPECT_EQ(RunExtraClearanceDialog(nullptr, fresh), 0);
+  EXPECT_EQ(GetEntityData(fresh, kExtraClearanceRecord), nullptr);
+  pl3::ClearDialogHooks();
+  EXPECT_EQ(RunExtraClearanceDialog(nullptr, nullptr), 0);
 }
 
 TEST_F(OptionPagesTest, AShortExtraClearanceRecordReadsAsMissing) {

@@ -21,7 +21,9 @@
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
+#include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
+#include "pcb/centroid_export.h"
 #include "pcb/netlist_fields.h"
 #include "pcb/board_generator.h"
 #include "drc/net_names.h"
@@ -33,6 +35,7 @@
 #include "pcb/pcb_command_seams.h"
 #include "pcb/symbol_definitions.h"
 #include "platform/controls.h"
+#include "platform/dialog_hooks.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
 #include "edit/symbol_fixing.h"
@@ -513,6 +516,107 @@ TEST_F(NetlistImport, TheExportPluginIsCreditedAndOfferedNoImport) {
   GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
   EXPECT_STREQ(text, "Tango...");
   DestroyMenu(popup);
+}
+
+// Centroids... through the real centroid export: with no export plug-in it
+// beeps and says so; loaded, each placed symbol goes to the file of its side
+// with its centroid marker placed with it, its turn and its attributes.
+TEST_F(NetlistImport, CentroidsWritesThePlacedSymbolsThroughTheExportPlugin) {
+  const int beeps = pl3::BeepCount();
+  RunCentroidExport(window, block->design);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_NE(pl3::ResponderRecords()[0].text.find("No centroid export plug-in"), std::string::npos);
+
+  fs::copy_file(fs::path(PL3_PLUGIN_DIR) / "torvex.plx", fs::path(install) / "Plugins" / "torvex.plx");
+  LoadPluginsFrom(ProgramPath(install).c_str());
+  pl3::ClearResponderRecords();
+  RunCentroidExport(window, block->design);  // no placed symbol: nothing to write
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_NE(pl3::ResponderRecords()[0].text.find("no placed symbols"), std::string::npos);
+
+  Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
+  CentroidPayload marker{};
+  marker.position = {1440000, 0};  // 1 mm right of the definition's origin
+  Tower* t = InsertEntity(definition, sizeof marker, Type_Centroid, &marker);
+  ReleaseTower(&t);
+  Tower* r1 = netlisttest::PlaceInstance(block->design, definition, "R1");
+  Tower* c1 = netlisttest::PlaceInstance(block->design, definition, "C1");
+  ASSERT_NE(r1, nullptr);
+  ASSERT_NE(c1, nullptr);
+  auto place = [](const Tower* instance, const pl3::Transform& where) {
+    auto* p = reinterpret_cast<pl3::Transform*>(ChildPayloadOfAtLeast(instance, Type_Transform, sizeof where));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, &where, sizeof where);
+  };
+  place(r1, {pl3::kFixedOne, 0, 0, pl3::kFixedOne, 10 * 1440000, 5 * 1440000});
+  // C1 turned a quarter and mirrored (on the bottom), at (20 mm, 0).
+  place(c1, {0, pl3::kFixedOne, pl3::kFixedOne, 0, 20 * 1440000, 0});
+  Tower* group = InsertEmptyEntity(r1, kTypeAttributeGroup);
+  for (auto [code, text] : {std::pair<std::uint16_t, const char*>{kTypeAttributeName, "VALUE"},
+                            {kTypeAttributeValue, "10k"}}) {
+    Tower* r = InsertEntity(group, static_cast<std::uint32_t>(std::strlen(text) + 1), code, text);
+    ReleaseTower(&r);
+  }
+  ReleaseTower(&group);
+  ReleaseTower(&r1);
+  ReleaseTower(&c1);
+  ReleaseTower(&definition);
+
+  pl3::SetDialogHookByCaption("Output Generic Centroid Data", [](HWND dialog) {
+    pl3::ClickDialogButton(dialog, 1006);  // OK: metric, clockwise
+  });
+  pl3::PushPathAnswer(ProgramPath(output + "/board.pck"));
+  pl3::ClearResponderRecords();
+  RunCentroidExport(window, block->design);
+  pl3::ClearDialogHooks();
+  const std::string top = pl3test::ReadFileBytes(output + "/board_top.pck");
+  const std::string bottom = pl3test::ReadFileBytes(output + "/board_bottom.pck");
+  EXPECT_EQ(top, "R1                  X00110000           Y00050000           R00000\t\t10k\r\n");
+  EXPECT_EQ(bottom, "C1                  X00200000           Y00010000           R09000\t\t\r\n");
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_NE(pl3::ResponderRecords().back().text.find("The centroids of 2 symbols were written to"), std::string::npos);
+}
+
+// A symbol whose definition has no centroid marker is picked at its origin;
+// its turn is that of its x axis, in hundredths of a degree from 0 to 35999.
+TEST_F(NetlistImport, CentroidRowsTakeTheOriginWithoutAMarkerAndTheTurnOfTheXAxis) {
+  constexpr std::int32_t k = pl3::kFixedOne;
+  struct Case {
+    pl3::Transform where;
+    std::int32_t side, rotation;
+  };
+  const Case cases[] = {
+      {{k, 0, 0, k, 100, -200}, 0, 0},
+      {{-k, 0, 0, -k, 100, -200}, 0, 18000},
+      {{0, -k, k, 0, 100, -200}, 0, 27000},
+      {{k / 2, k / 2, -k / 2, k / 2, 100, -200}, 0, 4500},
+      {{-k, 0, 0, k, 100, -200}, 1, 18000},
+  };
+  Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
+  for (const Case& c : cases) {
+    Tower* instance = netlisttest::PlaceInstance(block->design, definition, "U1");
+    auto* p = reinterpret_cast<pl3::Transform*>(ChildPayloadOfAtLeast(instance, Type_Transform, sizeof c.where));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, &c.where, sizeof c.where);
+    ReleaseTower(&instance);
+  }
+  ReleaseTower(&definition);
+  const std::vector<CentroidRow> rows = CollectCentroidRows(block->design);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (const CentroidRow& r : rows) {
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, -200);
+    EXPECT_EQ(r.designator, "U1");
+    EXPECT_EQ(r.value, "");
+  }
+  // The store keeps its own order: compare the turns as sets.
+  std::vector<std::pair<std::int32_t, std::int32_t>> got, want;
+  for (const CentroidRow& r : rows) got.emplace_back(r.side, r.rotation);
+  for (const Case& c : cases) want.emplace_back(c.side, c.rotation);
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {

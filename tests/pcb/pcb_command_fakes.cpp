@@ -82,8 +82,7 @@ int OpenNetFile(HWND, const Tower*) {
   return pcbfakes::Answer().netFileRead;
 }
 void GenerateNetsFromCopper(HWND) { Record("generate netlist"); }
-void RunExportPlugin(UINT id, HWND) { Record("export " + std::to_string(id)); }
-void RunBomScripts(HWND) { Record("bom"); }
+void RunExportCommand(UINT id, HWND, const Tower*) { Record("export " + std::to_string(id)); }
 void BeginPinSwap(HWND) { Record("pin swap"); }
 int InsertSymbolFromNetlist(HWND) {
   Record("insert symbol");

@@ -393,7 +393,7 @@ TEST_F(PcbCommands, FileOutputsConversionsAndLinksReachTheirOwners) {
   const Case cases[] = {
       {236, ""},  {446, ""},  {336, ""},  {338, ""},  {2372, ""},           {2601, ""},           {2641, ""},
       {2536, ""}, {2286, ""}, {2444, "pin swap"}, {2265, "export 2265"}, {2370, "export 2370"}, {2678, "export 2678"},
-      {2371, "bom"}, {2547, "info 2"},
+      {2371, "designator list"}, {2547, "info 2"},
   };
   for (const Case& c : cases) {
     const int beeps = pl3::BeepCount();

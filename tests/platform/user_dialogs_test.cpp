@@ -215,6 +215,28 @@ TEST(Dialogs, EscapeCancelsAndAnUnhookedDialogIsCancelledHeadless) {
   EXPECT_EQ(DialogBoxParamA(nullptr, "NoSuchDlg", nullptr, &TestDlgProc, 0), -1);
 }
 
+// The fallback hook sees the dialogs no named hook takes, and goes with the
+// other hooks.
+TEST(Dialogs, TheFallbackHookTakesOnlyDialogsNoOtherHookNames) {
+  Params p;
+  static std::vector<std::string> seen;
+  seen.clear();
+  pl3::SetFallbackDialogHook([](HWND dlg) {
+    char caption[64] = "";
+    GetWindowTextA(dlg, caption, sizeof caption);
+    seen.emplace_back(caption);
+    pl3::TypeDialogText(dlg, kName, "any");
+    pl3::ClickDialogButton(dlg, IDOK);
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&p)), 42);
+  EXPECT_EQ(p.name, "any");
+  pl3::SetDialogHookByCaption("Enter things", [](HWND dlg) { pl3::ClickDialogButton(dlg, IDCANCEL); });
+  EXPECT_EQ(DialogBoxParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&p)), IDCANCEL);
+  EXPECT_EQ(seen, std::vector<std::string>{"Enter Things"});
+  pl3::ClearDialogHooks();
+  EXPECT_FALSE(pl3::FindDialogHook("TestEnterDlg", 0, "Enter things"));
+}
+
 TEST(Dialogs, OkWithAnEmptyNameKeepsTheDialogOpenUntilItIsFilled) {
   Params p;
   pl3::SetDialogHook("TestEnterDlg", [](HWND dlg) {

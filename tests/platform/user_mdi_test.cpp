@@ -128,9 +128,16 @@ TEST_F(MdiTest, BothChildrenHearTheActivationWithTheSameParameters) {
   ASSERT_EQ(act.size(), 2u);
   EXPECT_EQ(act[1].hwnd, b);
   EXPECT_EQ(act[1].wParam, reinterpret_cast<WPARAM>(a));
-  // The last child going leaves none active.
+  // The last child going leaves none active, and hears that it loses
+  // activation to no child before it is destroyed.
+  g_heard.clear();
   SendMessageA(g_client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
   EXPECT_EQ(Active(), nullptr);
+  act = HeardOf(WM_MDIACTIVATE);
+  ASSERT_EQ(act.size(), 1u);
+  EXPECT_EQ(act[0].hwnd, b);
+  EXPECT_EQ(act[0].wParam, reinterpret_cast<WPARAM>(b));
+  EXPECT_EQ(act[0].lParam, 0);
 }
 
 TEST_F(MdiTest, MaximisedStatePassesToTheActivatedChildAndDecoratesTheBar) {

@@ -1,9 +1,0 @@
-// The program's stand-in for the autorouter entries until their owner lands: a
-// beep, and nothing runs.
-#include "app/frame_operation_seams.h"
-#include "platform/user.h"
-
-int RunAutorouterCommand(UINT, HWND) {
-  MessageBeep(0);
-  return 0;
-}
