@@ -97,7 +97,7 @@ int gDescriptionSaves = 0;
 void DescriptionTypedInThePane() {
   ++gDescriptionSaves;
   DeleteChildEntities(gEditedDocument, Type_Description);
-  Tower* t = InsertEntity(gEditedDocument, 12, Type_Description, "Typed text");
+  Tower* t = InsertEntity(gEditedDocument, sizeof "Typed text", Type_Description, "Typed text");
   ReleaseTower(&t);
 }
 
