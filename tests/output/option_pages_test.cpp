@@ -258,7 +258,7 @@ TEST_F(OptionPagesTest, PadStackExtraClearanceDialogSaysWhetherItChangedTheRecor
   Tower* fresh = towertest::NewTopLevelEntity(Type_PadStackDefinition);
   pl3::SetDialogHook(1055, [](HWND dialog) { pl3::ClickDialogButton(dialog, IDOK); });
   EXPECT_EQ(RunExtraClearanceDialog(nullptr, fresh), 0);
-  EXPECT_EQ(GetEntityData(fresh, kExtraClearanceRecord), nullptr);
+  EXPECT_EQ(GetEntityData(fresh, Type_ExtraClearance), nullptr);
   pl3::ClearDialogHooks();
   EXPECT_EQ(RunExtraClearanceDialog(nullptr, nullptr), 0);
 }
