@@ -308,7 +308,7 @@ TEST_F(UpgradeTest, AnOldSymbolInstanceAmongCurrentOnesIsStillUpgraded) {
   };
   const Case cases[] = {{"no version", {}, false, kSymbolInstanceVersion},
                         {"version 1", Words({1}), true, kSymbolInstanceVersion},
-                        {"short record (left as it was)", {7, 0}, true, 0xDEADBEEFu}};
+                        {"record without its number (left as it was)", {}, true, 0xDEADBEEFu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Tower* pcb = Item(Type_PCB);
