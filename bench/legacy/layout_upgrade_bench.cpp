@@ -75,12 +75,12 @@ std::vector<std::uint8_t> OldBoard(int* records) {
     Tower* net = InsertEmptyEntity(group, Type_Net);
     const std::uint32_t info[2] = {static_cast<std::uint32_t>(1000 + i * 3), 0};
     Put(net, Type_NetInfo, info, sizeof info);
-    PutText(net, Type_NetName, "N" + std::to_string(i));
+    PutText(net, Type_NetName, std::string("N").append(std::to_string(i)));
     ReleaseTower(&net);
   }
   for (int i = 0; i < kInstances; ++i, n += 6) {
     Tower* symbol = InsertEmptyEntity(group, Type_ImportedSymbol);
-    PutText(symbol, Type_ImportedDesignator, "R" + std::to_string(i));
+    PutText(symbol, Type_ImportedDesignator, std::string("R").append(std::to_string(i)));
     Tower* list = InsertEmptyEntity(symbol, kTypeImportedAttributeList);
     Tower* entry = InsertEmptyEntity(list, kTypeImportedAttribute);
     PutText(entry, kTypeImportedAttributeName, "VALUE");
@@ -101,7 +101,7 @@ std::vector<std::uint8_t> OldBoard(int* records) {
     PutText(attribute, kTypeAttributeValue, std::to_string(i).append("k"));
     ReleaseTower(&attribute);
     Tower* designator = InsertEmptyEntity(instance, Type_Designator);
-    PutText(designator, Type_DesignatorString, "R" + std::to_string(i));
+    PutText(designator, Type_DesignatorString, std::string("R").append(std::to_string(i)));
     Tower* data = InsertEmptyEntity(designator, Type_DesignatorData);
     const std::uint32_t info[4] = {0, 0, 1, 0};
     Put(data, Type_DesignatorInfo, info, sizeof info);
