@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,6 +154,7 @@ std::uint64_t LineCount(const std::string& path) {
 void OpenCheckOutput(benchmark::State& state) {
   Day& d = TheDay();
   Clock::duration open{}, check{}, output{};
+  std::clock_t checkCpu = 0;
   std::uint64_t items = 0, bomLines = 0, markers = 0;
   for (auto _ : state) {
     std::filesystem::remove(d.bomPath);
@@ -171,7 +173,9 @@ void OpenCheckOutput(benchmark::State& state) {
 
     SetTimer(nullptr, 0, 1, &PressClose);
     t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     RunDesignRuleCheck(view);  // the question after 100 markers answered No
+    checkCpu += std::clock() - c0;
     t1 = Clock::now();
     check += t1 - t0;
     markers = CountChildren(block->design, Type_InfoBoxHier);
@@ -202,10 +206,14 @@ void OpenCheckOutput(benchmark::State& state) {
   state.counters["check_ms"] = Seconds(check) * 1e3 / n;
   state.counters["output_ms"] = Seconds(output) * 1e3 / n;
   state.counters["check_over_open"] = Seconds(check) / Seconds(open);
-  std::printf("board of %llu items (%llu display items): open %.0f ms, design rule check %.0f ms (goal under 1000 ms, %llu markers), "
+  // One thread runs the check: its processor time is its time on one core,
+  // whatever else the machine runs meanwhile.
+  const double checkCpuMs = 1e3 * static_cast<double>(checkCpu) / CLOCKS_PER_SEC / n;
+  state.counters["check_cpu_ms"] = checkCpuMs;
+  std::printf("board of %llu items (%llu display items): open %.0f ms, design rule check %.0f ms (%.0f ms of processor time, goal under 1000 ms; %llu markers), "
               "save and bill of materials (%llu lines) %.0f ms; check over open %.2f\n",
               static_cast<unsigned long long>(kItems), static_cast<unsigned long long>(items),
-              Seconds(open) * 1e3 / n, Seconds(check) * 1e3 / n, static_cast<unsigned long long>(markers),
+              Seconds(open) * 1e3 / n, Seconds(check) * 1e3 / n, checkCpuMs, static_cast<unsigned long long>(markers),
               static_cast<unsigned long long>(bomLines),
               Seconds(output) * 1e3 / n, Seconds(check) / Seconds(open));
 }
