@@ -18,6 +18,7 @@
 #include "platform/responder.h"
 #include "store/seams.h"
 #include "store/tower.h"
+#include "store/child_records.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ struct FreeDeleter {
 };
 using HeapString = std::unique_ptr<char, FreeDeleter>;
 using HeapBox = std::unique_ptr<std::int32_t, FreeDeleter>;
-
-
-const Entity* NewestChildOf(const Entity* parent, std::uint16_t code) {
-  for (const TypeGroup* g = parent ? NodeAt<TypeGroup>(parent->firstChild) : nullptr; g; g = NodeAt<TypeGroup>(g->next))
-    if (g->typeCode == code) return NodeAt<Entity>(g->firstChild);
-  return nullptr;
-}
 
 // The payload of a child record when it holds at least `size` bytes.
 const std::uint8_t* ChildRecord(const Entity* parent, std::uint16_t code, std::uint32_t size) {

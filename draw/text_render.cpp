@@ -28,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
+#include "store/child_records.h"
 
 CollectedPolygonArray CollectedTextPolygons;
 std::uint32_t TextTriangleCount = 0;
@@ -55,11 +56,6 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-const Entity* NewestChildOf(const Entity* parent, std::uint16_t code) {
-  for (const TypeGroup* g = parent ? NodeAt<TypeGroup>(parent->firstChild) : nullptr; g; g = NodeAt<TypeGroup>(g->next))
-    if (g->typeCode == code) return NodeAt<Entity>(g->firstChild);
-  return nullptr;
-}
 
 std::int32_t Word(const std::uint8_t* p, std::uint32_t offset) {
   std::int32_t v;

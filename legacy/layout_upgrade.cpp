@@ -12,6 +12,7 @@
 #include "objects/version_records.h"
 #include "pcb/netlist_fields.h"
 #include "platform/user.h"
+#include "store/child_records.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
 
@@ -40,9 +41,35 @@ constexpr std::uint16_t kWalkedCodes[] = {kSchematicSymbolCode, kPlacedSchematic
                                           Type_Schematic, Type_Page, Type_SymbolDefinition, Type_SymbolInstance,
                                           Type_ShapeDefinition, Type_PadStackDefinition, kPackageDefinitionCode};
 
+// Codes whose records only run the version loop, with nothing of their own
+// below them to walk.
+bool OnlyVersioned(std::uint16_t code) {
+  return code == kSchematicSymbolCode || code == kPlacedSchematicSymbolCode || code == Type_SymbolInstance ||
+         code == Type_ShapeDefinition || code == kPackageDefinitionCode;
+}
+
+// A record whose newest Version record holds its final version or above:
+// the version loop leaves it as it is. Read in place, since a current board
+// holds hundreds of placed symbols and every load visits them.
+bool AtFinalVersion(const Entity* record) {
+  const Entity* version = NewestChildOf(record, Type_DesignVersion);
+  if (!version || version->payloadSize < 4) return false;
+  std::uint32_t number;
+  std::memcpy(&number, EntityPayload(version), 4);
+  return number >= FinalLayoutVersion(record->typeCode);
+}
+
+bool AllAtFinalVersion(const Tower* item, std::uint16_t code) {
+  for (const Entity* e = NewestChildOf(TowerEntity(item), code); e; e = OlderSibling(e))
+    if (!AtFinalVersion(e)) return false;
+  return true;
+}
+
 void WalkChildren(const Tower* item) {
-  for (std::uint16_t code : kWalkedCodes)
+  for (std::uint16_t code : kWalkedCodes) {
+    if (OnlyVersioned(code) && AllAtFinalVersion(item, code)) continue;
     for (const OwnedTower& child : OwnedChildTowers(item, code)) ConvertItem(child.get());
+  }
 }
 
 void ConvertItem(const Tower* item) {

@@ -148,7 +148,8 @@ void AddDatumFontSize(const Tower* pcb) {
   order.resize(kFontSizeOrderBytes);
   const std::vector<std::uint8_t> old = PayloadCopy(fontsRecord.get());
   std::vector<std::uint8_t> fonts(kFontSizesBytes, 0);
-  std::memcpy(fonts.data(), old.data(), std::min<std::size_t>(old.size(), kFontSizesBytes));
+  // An empty record gives no bytes to copy (and no address to copy from).
+  if (!old.empty()) std::memcpy(fonts.data(), old.data(), std::min<std::size_t>(old.size(), kFontSizesBytes));
   const std::uint32_t stored = old.size() >= 8 ? static_cast<std::uint32_t>(
                                                      std::min<std::size_t>(old.size(), kFontSizesBytes) - 8) /
                                                      kFontSizeEntryBytes

@@ -14,6 +14,7 @@
 #include "edit/window_data.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
+#include "store/child_records.h"
 #include "store/seams.h"
 
 namespace {
@@ -36,15 +37,7 @@ void ForEachDesignatorText(const Tower* design, const std::function<bool(const c
 }  // namespace
 
 const char* GetNewestChildText(const Tower* parent, std::uint16_t code) {
-  Tower* child = NewestChildTower(parent, code);
-  const Entity* e = TowerEntity(child);
-  const char* found = nullptr;
-  if (e && e->payloadSize > 0) {
-    const auto* p = reinterpret_cast<const char*>(EntityPayload(e));
-    if (std::memchr(p, 0, e->payloadSize)) found = p;
-  }
-  ReleaseTower(&child);
-  return found;
+  return NewestChildText(TowerEntity(parent), code);
 }
 
 const char* GetDesignatorText(const Tower* designatorGroup) {

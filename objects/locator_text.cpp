@@ -13,6 +13,7 @@
 #include "objects/payload_access.h"
 #include "platform/reset_hooks.h"
 #include "store/seams.h"
+#include "store/child_records.h"
 
 int LocatorDebugDrawing = 0;
 
@@ -26,12 +27,6 @@ constexpr std::int64_t kFontCellMargin = 103680000;
 constexpr std::uint32_t kLeaderClass = 24;
 constexpr std::uint16_t kTypeTrack = 1;
 
-// The newest child entity of a code under an entity, without a Tower.
-const Entity* NewestChildOf(const Entity* parent, std::uint16_t code) {
-  for (const TypeGroup* g = parent ? NodeAt<TypeGroup>(parent->firstChild) : nullptr; g; g = NodeAt<TypeGroup>(g->next))
-    if (g->typeCode == code) return NodeAt<Entity>(g->firstChild);
-  return nullptr;
-}
 
 // Word `word` of the bounding box record of a character of a font.
 bool CharacterBoxWord(const Entity* font, unsigned character, int word, std::int32_t* value) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/placing_seams.h"
@@ -15,6 +17,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/imported_netlist.h"
+#include "store/child_records.h"
 #include "store/tower.h"
 
 namespace {
@@ -57,17 +60,68 @@ bool HasChild(const Tower* t, std::uint16_t code) {
   return found;
 }
 
+// The netlist's components by their Imported Designator, read in place: the
+// first of a repeated designator is kept, as ImportedSymbolIndex keeps it.
+class RawComponentIndex {
+ public:
+  explicit RawComponentIndex(const Entity* netlist) {
+    std::size_t count = 0;
+    for (const Entity* c = NewestChildOf(netlist, Type_ImportedSymbol); c; c = OlderSibling(c)) ++count;
+    components_.reserve(count);
+    for (const Entity* c = NewestChildOf(netlist, Type_ImportedSymbol); c; c = OlderSibling(c))
+      if (const char* designator = NewestChildText(c, Type_ImportedDesignator)) components_.try_emplace(designator, c);
+  }
+  const Entity* Find(const char* designator) const {
+    if (!designator) return nullptr;
+    const auto hit = components_.find(designator);
+    return hit == components_.end() ? nullptr : hit->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const Entity*> components_;
+};
+
+// The component's imported attributes in store order, read in place into a
+// vector the caller may keep between components.
+void ReadImportedAttributes(const Entity* component, std::vector<ImportedAttribute>* attributes) {
+  attributes->clear();
+  for (const Entity* list = NewestChildOf(component, kTypeImportedAttributeList); list; list = OlderSibling(list))
+    for (const Entity* entry = NewestChildOf(list, kTypeImportedAttribute); entry; entry = OlderSibling(entry)) {
+      const char* name = NewestChildText(entry, kTypeImportedAttributeName);
+      const char* value = NewestChildText(entry, kTypeImportedAttributeValue);
+      if (name) attributes->push_back({name, value ? value : ""});
+    }
+}
+
+// The component's field of that name (the rule of FindImportedField) read in
+// place: "DESIGNATOR" its Imported Designator, else the value of its first
+// imported attribute of exactly that name ("" without a value); null when
+// it has none.
+const char* ComponentField(const Entity* component, const char* name) {
+  if (std::strcmp(name, kDesignatorField) == 0) return NewestChildText(component, Type_ImportedDesignator);
+  for (const Entity* list = NewestChildOf(component, kTypeImportedAttributeList); list; list = OlderSibling(list))
+    for (const Entity* entry = NewestChildOf(list, kTypeImportedAttribute); entry; entry = OlderSibling(entry)) {
+      const char* entryName = NewestChildText(entry, kTypeImportedAttributeName);
+      if (!entryName || std::strcmp(entryName, name) != 0) continue;
+      const char* value = NewestChildText(entry, kTypeImportedAttributeValue);
+      return value ? value : "";
+    }
+  return nullptr;
+}
+
+// Sets the value of one attribute group of the placed symbol the Tower
+// stands on, found among its groups by a Tower made for it.
+void SetGroupValueText(const Tower* instance, const Entity* group, const char* text) {
+  ForEachChild(instance, kTypeAttributeGroup, [&](const Tower* g) {
+    if (TowerEntity(g) == group) SetValueText(g, text);
+  });
+}
+
 }  // namespace
 
 std::vector<ImportedAttribute> GetImportedAttributes(const Tower* importedSymbol) {
   std::vector<ImportedAttribute> attributes;
-  ForEachChild(importedSymbol, kTypeImportedAttributeList, [&](const Tower* list) {
-    ForEachChild(list, kTypeImportedAttribute, [&](const Tower* entry) {
-      const char* name = GetNewestChildText(entry, kTypeImportedAttributeName);
-      const char* value = GetNewestChildText(entry, kTypeImportedAttributeValue);
-      if (name) attributes.push_back({name, value ? value : ""});
-    });
-  });
+  ReadImportedAttributes(TowerEntity(importedSymbol), &attributes);
   return attributes;
 }
 
@@ -88,24 +142,30 @@ char* GetImportedSymbolField(const Tower* importedSymbol, const char* name) {
 }
 
 void UpdateInstanceAttributesFromNetlist(const Tower* design) {
-  Tower* netlist = NewestChildTower(design, Type_NetHierGroup);
+  // Every load of a board runs this over every placed symbol, and nearly
+  // always nothing differs: the records are read in place, without a Tower,
+  // a copy or an allocation per symbol; a Tower is made only for a value
+  // that changes.
+  const Entity* netlist = NewestChildOf(TowerEntity(design), Type_NetHierGroup);
   if (!netlist) return;
-  const ImportedSymbolIndex symbols(netlist);
-  ForEachChild(design, Type_SymbolInstance, [&](const Tower* instance) {
-    const char* designator = GetInstanceDesignatorText(instance);
-    Tower* imported = symbols.Find(designator);
-    if (!imported) return;
-    ForEachChild(instance, kTypeAttributeGroup, [&](const Tower* group) {
-      const char* name = GetNewestChildText(group, kTypeAttributeName);
-      if (!name) return;
-      char* field = GetImportedSymbolField(imported, name);
-      const char* value = GetNewestChildText(group, kTypeAttributeValue);
-      if (field && (!value || std::strcmp(field, value) != 0)) SetValueText(group, field);
-      std::free(field);
-    });
-    ReleaseTower(&imported);
-  });
-  ReleaseTower(&netlist);
+  const RawComponentIndex components(netlist);
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  while (instances && FindNextEntity(instances)) {
+    const Entity* instance = TowerEntity(instances);
+    if (!NewestChildOf(instance, kTypeAttributeGroup)) continue;
+    const char* designator = NewestChildText(NewestChildOf(instance, Type_Designator), Type_DesignatorString);
+    const Entity* component = components.Find(designator);
+    if (!component) continue;
+    for (const Entity* group = NewestChildOf(instance, kTypeAttributeGroup); group; group = OlderSibling(group)) {
+      const char* name = NewestChildText(group, kTypeAttributeName);
+      if (!name) continue;
+      const char* found = ComponentField(component, name);
+      const char* field = found ? found : "";
+      const char* value = NewestChildText(group, kTypeAttributeValue);
+      if (!value || std::strcmp(field, value) != 0) SetGroupValueText(instances, group, field);
+    }
+  }
+  ReleaseTower(&instances);
 }
 
 void RefreshSymbolsFromNetlist(const Tower* design, const Tower* netlist) {

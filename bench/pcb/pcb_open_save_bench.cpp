@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pcb/bench_frame.h"
 #include "app/application_globals.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
@@ -69,52 +70,18 @@ struct Bench {
 Bench& TheBench() {
   static Bench* bench = [] {
     auto* b = new Bench;
-    InitTowerStore();
-    // The display list is built by the walk handlers the program registers
-    // at start-up; without them it stays empty.
-    RegisterProgramWalkHandlers();
-    NetFS_Initialise();
-    Settings = ReadSettings();
-    const std::uint32_t board[6] = {256032000, 256032000, 1463040000, 1463040000, 4, 1};
-    for (int k = 0; k < 6; ++k) NewBoardDefaults[k] = board[k];
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
-    wc.lpszClassName = "PcbBenchFrame";
-    RegisterClassA(&wc);
-    FrameWindow = CreateWindowExA(0, "PcbBenchFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 1280, 1024, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ShowWindow(FrameWindow, SW_SHOW);
-    CLIENTCREATESTRUCT ccs{nullptr, 2455};
-    MDIClientWindow = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1280, 1024, FrameWindow,
-                                      nullptr, nullptr, &ccs);
-    RegisterConsoleClass(nullptr);
-    DiagramConsoleWindow =
-        CreateWindowExA(0, "CONSOLECLASS", "", WS_CHILD, 0, 0, 300, 100, FrameWindow, nullptr, nullptr, nullptr);
-    RegisterPCBWindowClass(nullptr);
-    b->parent = NewTower(0);
-    LastLevel(b->parent).typeCode = 800;
-    InsertAtLastLevel(b->parent, 0);
-
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pl3_pcb_bench";
-    std::filesystem::create_directories(dir);
+    benchframe::MakeFrame("PcbBenchFrame");
+    b->parent = benchframe::NewItemParent();
+    const std::filesystem::path dir = benchframe::ScratchFolder("pl3_pcb_bench");
     b->container = (dir / "Bench.p3p").string();
     std::filesystem::remove(b->container);
-    OpenRequestFlags = kOpenNamedOrImport;  // an empty board, no dialog
-    HWND window = CreatePCBWindow(nullptr);
-    OpenRequestFlags = 0;
+    HWND window = benchframe::NewBoardWindow("Bench");
     BoardRequest request;
     request.tracks = kTracks;
     request.layers = 4;
     std::string error;
     if (!GenerateBoardItems(*PCBWindowData(window), request, &error)) std::abort();
-    pl3::PushPathAnswer(b->container);
-    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
-      pl3::TypeDialogText(dialog, 72, "Bench");
-      pl3::ClickDialogButton(dialog, IDOK);
-    });
-    if (!SavePCBWindowAs(window)) std::abort();
-    pl3::ClearDialogHooks();
-    SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+    benchframe::SaveAndCloseBoardWindow(window, b->container, "Bench");
     return b;
   }();
   return *bench;
@@ -167,13 +134,7 @@ BENCHMARK(OpenBoardInWindow)->Unit(benchmark::kMillisecond);
 void SaveBoard(benchmark::State& state) {
   Bench& b = TheBench();
   // Opened for editing, as the frame's open command does.
-  ContainerRecord* opened = FilingSystem_OpenContainer(b.container.c_str(), "Administrator", "");
-  Tower* design = opened ? FilingSystem_OpenDocument(opened, kItem, b.parent) : nullptr;
-  PendingItemTower = design;
-  OpenRequestFlags = kOpenTakePendingItem;
-  HWND view = design ? CreatePCBWindow(nullptr) : nullptr;
-  OpenRequestFlags = 0;
-  PendingItemTower = nullptr;
+  HWND view = benchframe::OpenBoardForEditing(b.container, kItem, b.parent);
   CurrentWindowData* block = view ? PCBWindowData(view) : nullptr;
   int index = -1;
   ContainerRecord* record = block ? FindDocumentOpenFile(block->design, &index) : nullptr;

@@ -297,6 +297,38 @@ TEST_F(UpgradeTest, ASymbolInstanceMadeNowIsLeftAlone) {
   ReleaseTower(&b.instance);
 }
 
+TEST_F(UpgradeTest, AnOldSymbolInstanceAmongCurrentOnesIsStillUpgraded) {
+  // Placed symbols at their version are passed over without a look at each;
+  // one without its version, or with a short record, must still be reached.
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> version;  // of the second instance; empty: none
+    bool hasRecord;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {{"no version", {}, false, kSymbolInstanceVersion},
+                        {"version 1", Words({1}), true, kSymbolInstanceVersion},
+                        {"record without its number (left as it was)", {}, true, 0xDEADBEEFu}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tower* pcb = Item(Type_PCB);
+    SetVersion(pcb, 36);
+    Tower* current[2] = {Add(pcb, Type_SymbolInstance), Add(pcb, Type_SymbolInstance)};
+    Tower* old = Add(pcb, Type_SymbolInstance);
+    for (Tower* t : current) AddVersionRecord(t, kSymbolInstanceVersion);
+    if (c.hasRecord) AddRecord(old, Type_DesignVersion, c.version);
+    ConvertPl2ProjectTree(pcb);
+    EXPECT_EQ(Count(old, Type_DesignVersion), 1);
+    EXPECT_EQ(Version(old), c.expected);
+    for (Tower* t : current) {
+      EXPECT_EQ(Count(t, Type_DesignVersion), 1);
+      EXPECT_EQ(Version(t), kSymbolInstanceVersion);
+      ReleaseTower(&t);
+    }
+    ReleaseTower(&old);
+  }
+}
+
 // Every record a step reads or rewrites, stored without a payload.
 void AddEmptyRecords(const Tower* item) {
   for (std::uint16_t code : {20, 21, 22, 7, 8, 34, 44, 45, 113, 117, 219, 232, 1010, 1013, 10315}) AddRecord(item, code);

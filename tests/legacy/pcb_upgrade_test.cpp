@@ -236,6 +236,22 @@ TEST_F(PcbUpgrade, DatumsGetTheDatumFontSize) {
   }
 }
 
+TEST_F(PcbUpgrade, AnEmptyFontSizesRecordTakesTheDatumSizeAsItsOnlyEntry) {
+  Tower* pcb = Pcb(15);
+  Tower* group = Add(pcb, Type_DontReloadGroup);
+  AddRecord(group, Type_FontSizes, {});
+  AddRecord(group, kTypeFontSizeOrder, MakeFonts({}, 256).order);
+  AddRecord(pcb, Type_Datum, Zeros(68));
+  ConvertPl2ProjectTree(pcb);
+  const Entity* fonts = Child(group, Type_FontSizes);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_GE(fonts->payloadSize, 25608u);
+  EXPECT_EQ(Word(fonts, 4), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntityPayload(fonts) + 8 + 20)), "Datum Size");
+  EXPECT_EQ(Word(Child(pcb, Type_Datum), 4), 0u);
+  ReleaseTower(&group);
+}
+
 TEST_F(PcbUpgrade, ImportedNamesAndValuesBecomeImportedAttributes) {
   Tower* pcb = Pcb(22);
   Tower* group = Add(pcb, Type_NetHierGroup);

@@ -163,6 +163,17 @@ TEST_F(NetlistFields, AttributeValuesFollowTheNetlistWhereTheyDiffer) {
   EXPECT_TRUE(same) << "an equal value is not rewritten";
 }
 
+TEST_F(NetlistFields, EachAttributeTakesItsFieldFromTheNewestComponentOfTheDesignator) {
+  Component("U1", {{"VALUE", "older"}, {"TOL", "1%"}});
+  Component("U1", {{nullptr, "nameless"}, {"VALUE", "22k"}, {"TOL", nullptr}, {"VALUE", "second"}});
+  Tower* u1 = Placed("U1", {{"VALUE", "10k"}, {"Designator", "x"}, {"DESIGNATOR", "x"}, {"TOL", "5%"}, {"PART", "p"}});
+  UpdateInstanceAttributesFromNetlist(design);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"PART", ""}, {"TOL", ""}, {"DESIGNATOR", "U1"}, {"Designator", ""}, {"VALUE", "22k"}};
+  EXPECT_TRUE(Values(u1) == expected)
+      << "the newest component, its first attribute of the exact name, an entry without a value read as empty";
+}
+
 TEST_F(NetlistFields, AnImportRefreshesValuesAndUserAttributesOfPlacedSymbols) {
   Component("U1", {{"VALUE", "22k"}, {"MAKER", "Acme"}});
   Tower* u1 = Placed("U1", {{"VALUE", "10k"}, {"Designator", "old"}, {"NOTE", "hand made"}});

@@ -8,6 +8,8 @@
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
 //       given), the same bytes for the same seed; for trying large boards.
+//       With --layout-version V (1 to 36) the board carries that layout
+//       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
 //       of four placed symbols R1 to R4 of one named
 //       through-hole pad "1" each; R3 and R4 are the two nodes of net "GND".
@@ -412,7 +414,11 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
   return request;
 }
 
-int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& request) {
+// `layoutVersion` (0: the current one) is the Version record the board is
+// saved with: an earlier one makes a board of an earlier release, upgraded
+// when it is opened.
+int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& request,
+                        std::uint32_t layoutVersion) {
   CurrentWindowData* block = NewBoard(static_cast<std::uint32_t>(request.layers));
   if (!block) return 1;
   std::string error;
@@ -420,12 +426,34 @@ int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& 
     std::fprintf(stderr, "pl3_projectgen: %s\n", error.c_str());
     return 1;
   }
+  if (layoutVersion) {
+    DeleteChildEntities(block->design, Type_DesignVersion);
+    AddVersionRecord(block->design, layoutVersion);
+  }
   return SaveBoard(*block, file, item, true);
 }
 
+// board <file> <item> [--layout-version V] options...: the version is taken
+// out before the generator's own options are read.
 int Board(int argc, char** argv) {
-  const std::optional<BoardRequest> request = ReadBoardRequest(argc - 2, argv + 2);
-  return request ? WriteGeneratedBoard(argv[0], argv[1], *request) : 2;
+  std::vector<char*> args(argv, argv + argc);
+  std::uint32_t layoutVersion = 0;
+  for (std::size_t i = 2; i < args.size(); i += 2) {
+    if (std::strcmp(args[i], "--layout-version") != 0) continue;
+    const std::optional<std::uint64_t> value =
+        ReadCount(i + 1 < args.size() ? args[i + 1] : nullptr, kPcbDesignVersion);
+    if (!value || *value < 1) {
+      std::fprintf(stderr, "pl3_projectgen: --layout-version needs a whole number from 1 to %u\n",
+                   kPcbDesignVersion);
+      return 2;
+    }
+    layoutVersion = static_cast<std::uint32_t>(*value);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    break;
+  }
+  const std::optional<BoardRequest> request =
+      ReadBoardRequest(static_cast<int>(args.size()) - 2, args.data() + 2);
+  return request ? WriteGeneratedBoard(args[0], args[1], *request, layoutVersion) : 2;
 }
 
 int ListTracks(const char* file, const char* item) {
@@ -511,6 +539,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
+                "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n");
