@@ -539,7 +539,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
-                "                            [--layout-version V]\n"
+               "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n");
