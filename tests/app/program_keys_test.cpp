@@ -384,8 +384,8 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     ASSERT_NE(NewBoard(frame), nullptr);
     const Tower* design = ActiveWindowData->design;
     DeleteChildEntities(design, kRecordModifiedNote);
-    for (UINT id : {236u, 446u, 2370u, 2678u, 2372u, 2601u, 2641u, 2536u, 336u, 338u, 2286u, 2582u, 2583u,
-                    2584u, 2661u, 2663u, 2664u}) {
+    for (UINT id : {236u, 446u, 2370u, 2678u, 2372u, 2601u, 2641u, 2536u, 336u, 338u, 2582u, 2583u, 2584u,
+                    2661u, 2663u, 2664u, 2286u}) {
       const int beeps = pl3::BeepCount();
       SendMessageA(frame, WM_COMMAND, id, 0);
       EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;
