@@ -40,6 +40,7 @@ set(PL3_UNITY_EXCLUDED
   app/import_pl2_dialog.cpp
   app/insert_pin_dialog.cpp
   app/invalid_size_dialog.cpp
+  app/io_port_update_mode.cpp
   app/item_size_command.cpp
   app/layer_dialogs.cpp
   app/object_info_lines.cpp
@@ -118,6 +119,7 @@ set(PL3_UNITY_EXCLUDED
   edit/picking.cpp
   edit/pin_placing.cpp
   edit/rotate_commands.cpp
+  edit/rotate_current_item.cpp
   edit/selection_accept.cpp
   edit/selection_actions.cpp
   edit/selection_counts.cpp
@@ -170,6 +172,7 @@ set(PL3_UNITY_EXCLUDED
   objects/walk_globals.cpp
   objects/walker_actions.cpp
   output/contour_view.cpp
+  output/extra_clearance_dialog.cpp
   output/gerber_pages.cpp
   output/print_pages.cpp
   pcb/board_setup_dialog.cpp

@@ -31,9 +31,8 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     {"PCB", 2664, "no autorouter"},
     // Stand-ins whose owners are not built yet (pending/).
     {"PCB", 2536, "Convert PL2 Symbols: stand-in ConvertPl2Symbols"},
-    {"PCB", 2286, "Component Renumber & Update Link: stand-in RenumberAndUpdateLink"},
-    {"schematic", 2290, "schematic Information: stand-in ShowSchematicInformation"},
-    {"schematic", 2493, "Attribute Control: stand-in ShowAttributeControlDialog"},
+    {"PCB", 2286, "Component Renumber & Update Link: boards and schematics are not linked"},
+    {"schematic", 2493, "Attribute Control: its dialog is not defined"},
     // The command's own refusal on the walked document, new and empty:
     // nothing there for it to act on.
     {"PCB", 2432, "Insert Via: no track being placed or selected"},
@@ -44,7 +43,6 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     {"schematic", 2406, "Previous DRC Error: no schematic DRC error"},
     {"schematic", 2344, "Goto Next Page: the schematic has one page"},
     {"pad stack", 2443, "Update Pad Stack: refused on the new pad stack"},
-    {"shape", 265, "Insert String: refused in the new shape"},
     {"schematic symbol", 2270, "Paste From Clipboard: the clipboard holds nothing of the symbol editor's"},
     {"schematic package", 2495, "Add Pin After: no pin row chosen"},
     {"schematic package", 2496, "Add Pin Before: no pin row chosen"},
