@@ -36,13 +36,13 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     // The command's own refusal on the walked document, new and empty:
     // nothing there for it to act on.
     {"PCB", 2432, "Insert Via: no track being placed or selected"},
-    {"PCB", 441, "Perform Full DRC: refused on the empty new board"},
+    {"PCB", 441, "Perform Full DRC: the new board has no netlist"},
     {"PCB", 2405, "Next DRC Error: no error marker"},
     {"PCB", 2406, "Previous DRC Error: no error marker"},
     {"schematic", 2405, "Next DRC Error: no schematic DRC error"},
     {"schematic", 2406, "Previous DRC Error: no schematic DRC error"},
     {"schematic", 2344, "Goto Next Page: the schematic has one page"},
-    {"pad stack", 2443, "Update Pad Stack: refused on the new pad stack"},
+    {"pad stack", 2443, "Update Pad Stack: no placed pad selected"},
     {"schematic symbol", 2270, "Paste From Clipboard: the clipboard holds nothing of the symbol editor's"},
     {"schematic package", 2495, "Add Pin After: no pin row chosen"},
     {"schematic package", 2496, "Add Pin Before: no pin row chosen"},
