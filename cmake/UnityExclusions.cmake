@@ -108,6 +108,7 @@ set(PL3_UNITY_EXCLUDED
   edit/instance_ghosts.cpp
   edit/item_key_commands.cpp
   edit/layer_commands.cpp
+  edit/measure_tool.cpp
   edit/mouse_road.cpp
   edit/object_select.cpp
   edit/pad_centre.cpp
@@ -118,8 +119,8 @@ set(PL3_UNITY_EXCLUDED
   edit/picked_delete.cpp
   edit/picking.cpp
   edit/pin_placing.cpp
+  edit/placing_tool_dispatch.cpp
   edit/rotate_commands.cpp
-  edit/rotate_current_item.cpp
   edit/selection_accept.cpp
   edit/selection_actions.cpp
   edit/selection_counts.cpp
@@ -129,6 +130,7 @@ set(PL3_UNITY_EXCLUDED
   edit/spiral_begin.cpp
   edit/status_bar.cpp
   edit/symbol_insertion.cpp
+  edit/width_stepping.cpp
   geometry/arcs.cpp
   geometry/natural_order.cpp
   geometry/plane_bitmaps.cpp
