@@ -216,6 +216,10 @@ int CleanPolygonPoints(pl3::PolygonLayout* polygon) {
   return 1;
 }
 
+namespace {
+constexpr std::uint32_t kTriangleBytes = 3;  // three one-byte point indices
+}  // namespace
+
 std::int32_t RemoveInvalidPolygons(const Tower* t) {
   std::int32_t removed = 0;
   std::vector<Entity*> degenerate;  // deleted after the walk, which stands on them
@@ -229,8 +233,10 @@ std::int32_t RemoveInvalidPolygons(const Tower* t) {
     if (e->typeCode != Type_Polygon) continue;
     auto* polygon = reinterpret_cast<pl3::PolygonLayout*>(PayloadOfAtLeast(e, sizeof(pl3::PolygonLayout)));
     if (!polygon) continue;
-    // Only the points the stored payload really holds are looked at.
-    const std::uint32_t room = (e->payloadSize - sizeof(pl3::PolygonLayout)) / sizeof(pl3::Point);
+    // Only the points the stored payload really holds are looked at, with
+    // room after them for the count - 2 triangles the cleaning writes back.
+    const std::uint32_t room =
+        (e->payloadSize - sizeof(pl3::PolygonLayout) + 2 * kTriangleBytes) / (sizeof(pl3::Point) + kTriangleBytes);
     if (polygon->count > room) polygon->count = static_cast<std::uint8_t>(room);
     if (!CleanPolygonPoints(polygon)) degenerate.push_back(e);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -156,6 +157,27 @@ TEST_F(ItemHelpers, RemoveInvalidPolygonsDeletesDegenerateOnes) {
   EXPECT_EQ(n, 1);
   EXPECT_EQ(EntityPayload(good)[48], 3);
   ReleaseTower(&left);
+  ReleaseTower(&page);
+}
+
+// A polygon whose stored payload holds its points but not the triangles
+// after them keeps only as many points as leave room for the triangles the
+// cleaning writes back: nothing past the payload changes.
+TEST_F(ItemHelpers, RemoveInvalidPolygonsWritesNoTrianglesPastThePayload) {
+  Tower* page = InsertEntity(design, 8, Type_Page, std::vector<std::uint8_t>(8).data());
+  std::vector<std::uint8_t> bytes = PolygonOf({{0, 0}, {10, 0}, {20, 5}, {20, 15}, {10, 20}, {0, 15}});
+  const std::uint32_t pointsOnly = sizeof(pl3::PolygonLayout) + 6 * sizeof(pl3::Point);
+  bytes.resize(128, 0xAB);
+  Entity* e = Insert(page, Type_Polygon, bytes);
+  e->payloadSize = pointsOnly;
+  std::uint8_t* payload = EntityPayload(e);
+  std::fill(payload + pointsOnly, payload + 128, 0xAB);
+  EXPECT_EQ(RemoveInvalidPolygons(design), 0);
+  for (std::uint32_t i = pointsOnly; i < 128; ++i) ASSERT_EQ(payload[i], 0xAB) << "byte " << i << " past the payload";
+  const auto* poly = reinterpret_cast<const pl3::PolygonLayout*>(payload);
+  EXPECT_EQ(poly->count, 4);
+  const std::uint8_t* tri = pl3::PolygonTriangles(poly);
+  for (int i = 0; i < 6; ++i) EXPECT_LT(tri[i], 4) << i;
   ReleaseTower(&page);
 }
 
