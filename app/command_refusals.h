@@ -9,6 +9,10 @@
 constexpr char kNoLinkedDocumentsText[] = "Boards and schematics are not linked in this system";
 // The schematic's "Attribute Control..." dialog (1190) is not built.
 constexpr char kNoAttributeControlText[] = "Attribute Control is not available in this system";
+// "Convert PL2 Symbols..." (2536): what it would turn the earlier
+// generation's symbols into is not defined (the import and "PL2 Ghost..."
+// bring them in).
+constexpr char kNoPl2SymbolConversionText[] = "Convert PL2 Symbols is not available in this system";
 
 // The beep and the reason.
 void RefuseCommand(const char* reason);

@@ -40,10 +40,6 @@ const char* ExportRefusalText(UINT id);
 
 // ---- Earlier-generation symbols (pending/pl2_command_seams_pending.cpp) -------------
 
-// Convert PL2 Symbols (2536): the earlier-generation symbols of the board
-// turned into the program's own.
-void ConvertPl2Symbols(HWND window);
-
 // ---- Pin swap (pcb/pin_swap_start.cpp) ------------------------------------------------
 
 // Swap Single Pins (2444): the pin swap tool of the board.

@@ -319,7 +319,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     // The File menu's output and conversions, the board's links and pin swap.
     case 236: case 446: case 336: case 338: case 2372: case 2601: case 2641: RunOutputCommand(id, window); break;
     case 2265: case 2370: case 2678: RunExportCommand(id, window, b.design); break;
-    case 2536: ConvertPl2Symbols(window); break;
+    case 2536: RefuseCommand(kNoPl2SymbolConversionText); break;
     case 2286: RefuseLinkedDocumentCommand(window); break;
     case 2444: BeginPinSwap(window); break;
     // View upkeep.

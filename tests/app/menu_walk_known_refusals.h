@@ -29,8 +29,8 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     {"PCB", 2661, "no autorouter"},
     {"PCB", 2663, "no autorouter"},
     {"PCB", 2664, "no autorouter"},
-    // Stand-ins whose owners are not built yet (pending/).
-    {"PCB", 2536, "Convert PL2 Symbols: stand-in ConvertPl2Symbols"},
+    // Commands this system does not have (README "What the system does not do").
+    {"PCB", 2536, "Convert PL2 Symbols: what it converts to is not defined"},
     {"PCB", 2286, "Component Renumber & Update Link: boards and schematics are not linked"},
     {"schematic", 2493, "Attribute Control: its dialog is not defined"},
     // The command's own refusal on the walked document, new and empty:
