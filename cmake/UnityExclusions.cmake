@@ -7,6 +7,7 @@
 # name as ours, two headers declaring one constant).
 set(PL3_UNITY_EXCLUDED
   app/accelerator_edit.cpp
+  app/auto_backup.cpp
   app/application_globals.cpp
   app/attribute_choice_dialog.cpp
   app/attribute_dialogs.cpp
@@ -107,6 +108,7 @@ set(PL3_UNITY_EXCLUDED
   edit/instance_ghosts.cpp
   edit/item_key_commands.cpp
   edit/layer_commands.cpp
+  edit/measure_tool.cpp
   edit/mouse_road.cpp
   edit/object_select.cpp
   edit/pad_centre.cpp
