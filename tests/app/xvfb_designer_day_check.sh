@@ -30,7 +30,7 @@
 # from xvfb_designer_day_late.sh beside it when that file exists and runs as
 # `designer_day_late "$PROJECT"`:
 #   PROJECT     absolute path of the saved project (".p3p"): schematic
-#               "Circuit" and board "Board"
+#               "Circuit" and board "Main"
 #   PL3         the program, PROJECTGEN pl3_projectgen, PLUGIN the Tango plug-in
 #   DISPLAY     the private X server (still running; the program has ended)
 #   WORK        a scratch folder removed at the end, SHOTS the screenshot count
@@ -589,13 +589,13 @@ if ! within 20 window_named "^Save PCB As$"; then
 fi
 within 50 window_named "^Save PCB As$" || fail "no name asked for the board"
 xdotool key ctrl+a
-xdotool type --delay 10 Board
+xdotool type --delay 10 Main
 xdotool key Return
 within 50 window_gone "^Save PCB As$" || fail "the board's name dialog stayed"
 sleep 1
-list_tracks "$PROJECT" Board
+list_tracks "$PROJECT" Main
 cat "$WORK/tracks"
-"$PROJECTGEN" planes "$PROJECT" Board >"$WORK/planes" || failed "the saved board's planes could not be read"
+"$PROJECTGEN" planes "$PROJECT" Main >"$WORK/planes" || failed "the saved board's planes could not be read"
 cat "$WORK/planes"
 # The plane on the bottom copper (layer 2) with net GND; the thermal breaks
 # on its layer, each with one end on a pad's centre (a track end met by no
