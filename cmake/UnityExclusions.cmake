@@ -7,6 +7,7 @@
 # name as ours, two headers declaring one constant).
 set(PL3_UNITY_EXCLUDED
   app/accelerator_edit.cpp
+  app/auto_backup.cpp
   app/application_globals.cpp
   app/attribute_choice_dialog.cpp
   app/attribute_dialogs.cpp

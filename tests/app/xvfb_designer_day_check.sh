@@ -14,8 +14,10 @@
 #     Symbol" maps the parts to the library's footprints and places them; the
 #     ratsnest shows; "Insert", "Straight Track" routes the three nets with
 #     the mouse, "Insert", "Via" puts a via on one; "Planes", "Plane" draws a
-#     plane on the bottom layer, given net GND, and "Auto Place Thermal
-#     Breaks" cuts thermal breaks about its pads;
+#     plane on the bottom layer (Space while it is in hand), "Planes",
+#     "Assign Plane Net" and a click on it give it net GND, and "Auto Place
+#     Thermal Breaks" cuts thermal breaks about its pads (the library's
+#     footprints have through pads); pl3_projectgen planes reads them back;
 #   - "DRC", "Perform Full DRC" reports a track drawn too close on purpose;
 #     the track is moved away and the next run passes;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
@@ -28,7 +30,7 @@
 # from xvfb_designer_day_late.sh beside it when that file exists and runs as
 # `designer_day_late "$PROJECT"`:
 #   PROJECT     absolute path of the saved project (".p3p"): schematic
-#               "Circuit" and board "Board"
+#               "Circuit" and board "Main"
 #   PL3         the program, PROJECTGEN pl3_projectgen, PLUGIN the Tango plug-in
 #   DISPLAY     the private X server (still running; the program has ended)
 #   WORK        a scratch folder removed at the end, SHOTS the screenshot count
@@ -387,10 +389,10 @@ sleep 0.3
 mouse_away
 shoot
 cp "$WORK/shot.png" "$WORK/placed.png"
-# The pads: red discs (with a white cross), one line "x y" each.
+# The pads: discs in the through pads' colour (with a white cross), one line "x y" each.
 pads() {
-  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
-    -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
+    -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
     awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
            split($2, g, /[x+]/); if (g[1] < 6 || g[1] > 40 || g[2] < 6 || g[2] > 40) next
            split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
@@ -460,8 +462,120 @@ shoot
 cp "$WORK/shot.png" "$WORK/routed.png"
 step_end
 
+step_begin "plane"
+# "Planes" on the board's menu bar; item n of it by its place (1 "Plane" ...
+# 5 "Assign Plane Net", 7 "Auto Place Thermal Breaks").
+planes_item() {
+  focus_frame
+  xdotool mousemove $((X + 324)) $((Y + 9)) click 1
+  wait_for 150 "the Planes menu did not open" menu_shown $((X + 324))
+  xdotool mousemove $((X + 340)) $((Y + 32 + ($1 - 1) * 19)) click 1
+  sleep 0.5
+}
+# The commonest colour of a box of the last screenshot but black: box_colour X Y W H.
+box_colour() {
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -format %c histogram:info:- 2>/dev/null | sort -rn |
+    sed -n 's/^ *\([0-9]*\):.*#\([0-9A-F]\{6\}\).*/\2/p' | grep -v '^000000$' | head -n 1
+}
+# A rectangle two grid steps outside the six pads: four corners clicked, the
+# right button on the last ends the outline. Space while the plane is
+# in hand puts it on the other side: the tracks are on the top copper.
+PX0=$((R11X - 28)) PY0=$((R11Y - 28)) PX1=$((R22X + 28)) PY1=$((C11Y + 28))
+# An empty spot of the board inside the plane, away from every pad and track.
+EMPTYX=$((PX0 + 8)) EMPTYY=$((PY1 - 14))
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/unplaned.png"
+tool_from_menu 324 Planes p
+click_at "$PX0" "$PY0"
+xdotool key space
+sleep 0.3
+click_at "$PX1" "$PY0"
+click_at "$PX1" "$PY1"
+click_at "$PX0" "$PY1"
+xdotool mousemove "$PX0" "$PY1"
+sleep 0.2
+xdotool mousemove $((PX0 + 1)) $((PY1 + 1))
+sleep 0.1
+xdotool mousemove "$PX0" "$PY1"
+sleep 0.25
+xdotool click 3
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/planed.png"
+PLANE=$(box_colour $((EMPTYX - 3)) $((EMPTYY - 3)) 7 7)
+echo "the plane is #${PLANE:-none}"
+[ -n "$PLANE" ] && passed "the plane is drawn about the pads (#$PLANE)" || failed "no plane drawn about the pads"
+# "Planes", "Assign Plane Net" takes up a picking tool: a click on the plane
+# where nothing else stands opens "Assign Plane Net" on "<none>"; GND (the
+# first net after it) and OK give the plane its net.
+planes_item 5
+focus_frame
+click_at "$R12X" $(((R12Y + C11Y) / 2))
+if within 100 window_named "^Assign Plane Net$"; then
+  D=$(xdotool search --name "^Assign Plane Net$" | head -n 1)
+  xdotool windowfocus "$D" 2>/dev/null
+  sleep 0.2
+  xdotool key Down
+  sleep 0.3
+  xdotool key Return
+  within 50 window_gone "^Assign Plane Net$" || failed "\"Assign Plane Net\" stayed after OK"
+else
+  failed "a click on the plane with \"Planes\", \"Assign Plane Net\" opened no \"Assign Plane Net\""
+fi
+xdotool key Escape
+sleep 0.3
+mouse_away
+shoot
+# The prongs of a thermal break cross a pad's void: the plane's colour 7
+# pixels out from its centre at 0, 90, 180 and 270 degrees, where the void
+# shows black before. prongs X Y: how many of the four.
+prongs() {
+  n=0
+  for d in "7 0" "0 7" "-7 0" "0 -7"; do
+    set -- "$1" "$2" $d
+    [ "$(pixel_colour $(($1 + $3)) $(($2 + $4)))" = "$PLANE" ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+# Every pad: "x y prongs".
+pad_prongs() {
+  for p in "$R11X $R11Y" "$R12X $R12Y" "$C11X $C11Y" "$C12X $C12Y" "$R21X $R21Y" "$R22X $R22Y"; do
+    set -- $p
+    printf '%s ' "$(prongs "$1" "$2")"
+  done
+}
+BEFORE=$(pad_prongs)
+echo "prongs about the pads (R1.1 R1.2 C1.1 C1.2 R2.1 R2.2) before: $BEFORE"
+planes_item 7
+if within 100 window_named "^Auto Thermal Break$"; then
+  press_enter_in "^Auto Thermal Break$"
+else
+  failed "\"Auto Place Thermal Breaks\" opened no \"Auto Thermal Break\": the plane has no net"
+  window_named "^Pelmora3$" && xdotool key Return
+fi
+mouse_away
+# GND's pads are R1.1 and C1.1: prongs about one of them at least (three of
+# the four probes: a track leaving the pad on the top copper hides one), none
+# about the pads of VIN and VOUT.
+thermals_drawn() {
+  shoot
+  set -- $(pad_prongs)
+  AFTER="$*"
+  { [ "$1" -ge 3 ] || [ "$3" -ge 3 ]; } && [ $(($2 + $4 + $5 + $6)) -eq 0 ]
+}
+if within 100 thermals_drawn; then
+  passed "thermal breaks cross the voids about GND's pads, none about the others' (prongs $AFTER, before $BEFORE)"
+else
+  failed "no thermal breaks about GND's pads alone (prongs ${AFTER:-?}, before $BEFORE)"
+fi
+cp "$WORK/shot.png" "$WORK/thermals.png"
+step_end
+
 # What the day's script does not drive yet, said as failures with the reason.
-failed "plane with thermal breaks: not driven yet by this script (xvfb_thermal_check.sh and xvfb_autocut_check.sh drive them on a board of their own)"
 failed "DRC with a clearance fault drawn on purpose, moved away and passing: not driven yet by this script (xvfb_drc_run_check.sh drives the run on a board of its own)"
 
 step_begin "save board"
@@ -475,12 +589,31 @@ if ! within 20 window_named "^Save PCB As$"; then
 fi
 within 50 window_named "^Save PCB As$" || fail "no name asked for the board"
 xdotool key ctrl+a
-xdotool type --delay 10 Board
+xdotool type --delay 10 Main
 xdotool key Return
 within 50 window_gone "^Save PCB As$" || fail "the board's name dialog stayed"
 sleep 1
-list_tracks "$PROJECT" Board
+list_tracks "$PROJECT" Main
 cat "$WORK/tracks"
+"$PROJECTGEN" planes "$PROJECT" Main >"$WORK/planes" || failed "the saved board's planes could not be read"
+cat "$WORK/planes"
+# The plane on the bottom copper (layer 2) with net GND; the thermal breaks
+# on its layer, each with one end on a pad's centre (a track end met by no
+# other leg).
+if [ "$(grep -c '^plane 2 GND ' "$WORK/planes")" -eq 1 ]; then
+  passed "the saved board holds the plane on the bottom copper, net GND"
+else
+  failed "the saved board holds no plane on the bottom copper with net GND ($(grep '^plane ' "$WORK/planes" | tr '\n' ' '))"
+fi
+BREAKS=$(grep -c '^thermal 2 ' "$WORK/planes")
+ON_PADS=$(awk -v pads="$(grep '^track ' "$WORK/tracks" | awk '{ print $3 "," $4; print $5 "," $6 }' | sort | uniq -c | awk '$1 == 1 { print $2 }' | tr '\n' ' ')" \
+  'BEGIN { n = split(pads, p, " "); for (i = 1; i <= n; i++) free[p[i]] = 1 }
+   /^thermal 2 / && (($3 "," $4) in free || ($5 "," $6) in free) { k++ } END { print k + 0 }' "$WORK/planes")
+if [ "$BREAKS" -ge 4 ] && [ "$ON_PADS" -eq "$BREAKS" ]; then
+  passed "the saved board holds $BREAKS thermal breaks on the plane's layer, each from a pad's centre"
+else
+  failed "the saved board holds $BREAKS thermal breaks on the plane's layer, $ON_PADS of them from a pad's centre"
+fi
 TRACKS=$(track_count)
 [ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
   failed "the saved board holds $TRACKS tracks, not the six routed"

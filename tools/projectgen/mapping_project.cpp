@@ -56,7 +56,7 @@ std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
 }  // namespace
 
-Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const char*>& names) {
+Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through) {
   Tower* definition = InsertEmptyEntity(parent, Type_SymbolDefinition);
   AddVersionRecord(definition, kPcbSymbolDesignVersion);
   const std::int32_t half = static_cast<std::int32_t>(names.size() - 1) * kPadPitch / 2;
@@ -66,7 +66,7 @@ Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const cha
     const pl3::TrackLayout line = MakeTrackRecord(Layer_TopSilkscreen, corners[k], corners[k + 1], kPixel);
     Add(definition, Type_Track, &line, sizeof line);
   }
-  Tower* stack = GeneratePadStack(definition, 3 * kPixel, 12 * kPixel);
+  Tower* stack = through ? GenerateRoundPadStack(definition, 8 * kPixel) : GeneratePadStack(definition, 3 * kPixel, 12 * kPixel);
   std::uint32_t xref = 0;
   for (const char* name : names) {
     const pl3::Point at{-half + static_cast<std::int32_t>(xref) * kPadPitch, 0};

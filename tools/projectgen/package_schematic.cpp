@@ -267,7 +267,8 @@ int WritePartsLibrary(const char* file) {
     Tower* package = GatePackage(scratch, part.name, {"A"}, kTwoPins, part.designator);
     items.emplace_back(ItemDataPath(part.name, kItemPackage), WriteRecordStream(TowerEntity(package)));
     ReleaseTower(&package);
-    Tower* footprint = PadRowSymbol(scratch, {"1", "2"});
+    // Through pads: a plane on either side reaches them.
+    Tower* footprint = PadRowSymbol(scratch, {"1", "2"}, true);
     items.emplace_back(ItemDataPath(part.name, kItemPcbSymbol), WriteRecordStream(TowerEntity(footprint)));
     ReleaseTower(&footprint);
   }

@@ -8,6 +8,10 @@
 //       and status 1 for one that does not parse).
 //   pl3_projectgen symbols <file.p3p> <item>  "symbol <designator>" for each
 //       placed symbol of a board, in store order.
+//   pl3_projectgen planes <file.p3p> <item>  "plane <layer> <net> <points>
+//       <xmin> <ymin> <xmax> <ymax>" for each plane of a board (<net> the
+//       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
+//       <y2> <half-width>" for each thermal break.
 //   pl3_projectgen merge <out.p3p> <in.p3p>...  a new project holding the
 //       items of the given ones (a board and a schematic written by two
 //       other modes, say), each item's data as it was.
@@ -18,13 +22,16 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
 #include "store/document_filing.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
 #include "store/tower.h"
+#include "store/tower_queries.h"
 #include "tools/projectgen/projectgen_boards.h"
 
 namespace {
@@ -146,6 +153,54 @@ int ListSymbols(const char* file, const char* item) {
     std::printf("symbol %s\n", designator ? designator : "-");
   }
   for (Tower** t : {&instances, &design, &parent}) ReleaseTower(t);
+  return 0;
+}
+
+// The name of the net numbered id in the design, or "-".
+std::string NetNameById(const Tower* design, std::uint32_t id) {
+  std::string found = "-";
+  Tower* all = id ? GetAllNetsTower(design) : nullptr;
+  while (all && FindNextEntity(all)) {
+    const std::uint8_t* info = ChildPayloadOfAtLeast(all, Type_NetInfo, 4);
+    if (!info || ReadU32(info, 0) != id) continue;
+    Tower* names = GetChildTower(all, Type_NetName);
+    const Entity* name = names ? FindNextEntity(names) : nullptr;
+    if (name && name->payloadSize) {
+      const auto* text = reinterpret_cast<const char*>(EntityPayload(name));
+      found.assign(text, strnlen(text, name->payloadSize));
+    }
+    ReleaseTower(&names);
+    break;
+  }
+  ReleaseTower(&all);
+  return found;
+}
+
+int ListPlanes(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  Tower* planes = GetChildTower(design, Type_Plane);
+  while (planes && FindNextEntity(planes)) {
+    const Entity* e = TowerEntity(planes);
+    if (e->payloadSize < sizeof(pl3::PolygonLayout)) continue;
+    pl3::PolygonLayout p;
+    std::memcpy(&p, EntityPayload(e), sizeof p);
+    std::printf("plane %u %s %u %d %d %d %d\n", p.head.layer, NetNameById(design, p.head.netIds[0]).c_str(), p.count,
+                p.extra[0].x, p.extra[0].y, p.extra[1].x, p.extra[1].y);
+  }
+  ReleaseTower(&planes);
+  Tower* breaks = GetChildTower(design, Type_ThermalBreak);
+  while (breaks && FindNextEntity(breaks)) {
+    const Entity* e = TowerEntity(breaks);
+    if (e->payloadSize < sizeof(pl3::TrackLayout)) continue;
+    pl3::TrackLayout t;
+    std::memcpy(&t, EntityPayload(e), sizeof t);
+    std::printf("thermal %u %d %d %d %d %d\n", t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width);
+  }
+  ReleaseTower(&breaks);
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
   return 0;
 }
 

@@ -56,8 +56,10 @@ void PlaceSymbol(const Tower* design, const Tower* definition, const char* desig
 void InsertNet(const Tower* design, const char* name, const char* first, const char* second);
 
 // A PCB symbol of through pads named as given, in a row about its origin,
-// inside a silkscreen frame; its symbol check passed. A new Tower.
-Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names);
+// inside a silkscreen frame; its symbol check passed. A new Tower. The pads
+// are round with copper on every layer when through (a plane on the bottom
+// reaches them), else oblong on the top copper alone.
+Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through = false);
 // The parts mode (tools/projectgen/package_schematic.cpp): a new library of
 // the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
 // "2" of gate "A"), a package of that gate (designators "R" and "C") and a
@@ -90,6 +92,7 @@ int ListLogLines(const char* file, const char* item);
 // The items and placed-symbol read-back modes (tools/projectgen/project_items.cpp).
 int ListItems(const char* file);
 int ListSymbols(const char* file, const char* item);
+int ListPlanes(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
 
