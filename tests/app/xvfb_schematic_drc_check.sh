@@ -57,19 +57,6 @@ wire_ends() {
   E1=$((VX + $1))
   E2=$((VX + $2))
 }
-# The clicks snap to the grid: the row of the wire drawn nearest row y, the
-# middle of the run of drawn pixels closest to it down the view's middle
-# column (grid dots are single pixels), in the last screenshot.
-wire_row() {
-  convert "$WORK/shot.png" -crop "1x${VH}+$((VX + VW / 2))+${VY}" +repage -fill black -opaque white \
-    -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
-    awk -v want=$(($1 - VY)) -v top="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
-           split($2, g, /[x+]/); if (g[2] < 3) next
-           mid = g[4] + int(g[2] / 2); d = mid > want ? mid - want : want - mid
-           if (best == "" || d < best) { best = d; row = mid }
-         }
-         END { if (row != "") print top + row }'
-}
 # A marker's line runs up from the wire's left end to its label: the white
 # pixels of a strip above that end (the wire near row y), in the last screenshot.
 marker_line() {
@@ -100,6 +87,9 @@ click_track "$W1" "$WY" "$W2" "$WY"
 mouse_away
 shoot
 cp "$WORK/shot.png" "$WORK/before.png"
+wire=$(drawn_round $(((W1 + W2) / 2)) "$WY" 6)
+WY=$(wire_row "$WY")
+[ -n "$WY" ] || fail "no wire drawn near the clicks' row"
 wire=$(drawn_round $(((W1 + W2) / 2)) "$WY" 6)
 [ "${wire:-0}" -gt 5 ] || fail "no wire drawn across the page ($wire pixels at its middle)"
 wire_ends "$WY"
@@ -163,8 +153,10 @@ page_wire() {
 }
 W1=$((VX + VW / 4))
 W2=$((VX + 3 * VW / 4))
-ROW1=$((VY + VH / 3))
-ROW2=$((VY + 2 * VH / 3))
+# The same row on both pages, low enough that the fine snap of the wire's
+# ends leaves room above it for the marker's line.
+ROW1=$((VY + 2 * VH / 3))
+ROW2=$ROW1
 page_wire "$ROW1"
 shoot
 page1=$(marker_line "$ROW1")

@@ -104,7 +104,8 @@ cp "$WORK/shot.png" "$WORK/empty.png"
 # over the upper one, and must not open under the mouse), anchored near the
 # right edge (they are drawn leftwards of the anchor): the fields and the
 # plain words.
-LEFT=$((VX + VW - 40))
+# The click's point snaps to the fine grid, up to half its step either way.
+LEFT=$((VX + VW - 60))
 FIELDS_Y=$((VY + VH * 55 / 100))
 PLAIN_Y=$((VY + VH * 80 / 100))
 place_text "$LEFT" "$FIELDS_Y" "%CURRENT_PAGE of %TOTAL_PAGES"
@@ -120,7 +121,7 @@ L_Y=$((VY + VH * 96 / 100))
 place_text "$L_X" "$L_Y" "L"
 rest
 shoot
-set -- $(ink_box "$((L_X - 40))" "$((L_Y - 30))" 80 34)
+set -- $(ink_box "$((L_X - 40))" "$((L_Y - 30))" 80 $((VY + VH - L_Y + 30)))
 L_W=$1 L_H=$2 L_LEFT=$((L_X - 40 + $3)) L_TOP=$((L_Y - 30 + $4))
 # Lit pixels of the changed ink in a part of the L's box: ink_in X Y W H.
 ink_in() {

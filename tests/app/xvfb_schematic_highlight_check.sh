@@ -45,6 +45,9 @@ mouse_away
 set -- $(wire_colour) 0
 BEFORE=$1 BEFORE_COUNT=${2:-0}
 [ "$BEFORE_COUNT" -gt 100 ] || fail "no wire drawn in the view ($BEFORE_COUNT pixels)"
+# The wire's ends snap to the fine grid: the row it was drawn on.
+MIDY=$(wire_row "$MIDY")
+[ -n "$MIDY" ] || fail "no wire drawn across the view's middle column"
 # A point of the wire away from its ends (whose hot-spot squares share its colour).
 ONWIRE=$(((LEFT + RIGHT) / 2 - VW / 10))
 # A short column across the wire there (the cross hairs stay where the mouse

@@ -93,7 +93,9 @@ if within 50 window_named "^Component Bin$"; then
   focus_frame
   put_down $((VX + 2 * VW / 3)) $((VY + VH / 2))
   second=$(drawn_on_page)
-  if [ "$second" -gt $((first + first / 2)) ]; then
+  # The two overlap at the new schematic's zoom: the second adds a part of
+  # its own outline, a quarter of the first's pixels at least.
+  if [ "$second" -gt $((first + first / 4)) ]; then
     passed "a second symbol was put down from the Component Bin ($first then $second pixels)"
   else
     failed "no second symbol drawn ($first then $second pixels)"

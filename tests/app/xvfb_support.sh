@@ -425,6 +425,20 @@ click_track() {
   sleep 0.3
 }
 
+# The clicks snap to the grid: the row of the wire drawn nearest row y, the
+# middle of the run of drawn pixels closest to it down the view's middle
+# column (grid dots are single pixels), in the last screenshot.
+wire_row() {
+  convert "$WORK/shot.png" -crop "1x${VH}+$((VX + VW / 2))+${VY}" +repage -fill black -opaque white \
+    -fill white +opaque black -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+    awk -v want=$(($1 - VY)) -v top="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[2] < 3) next
+           mid = g[4] + int(g[2] / 2); d = mid > want ? mid - want : want - mid
+           if (best == "" || d < best) { best = d; row = mid }
+         }
+         END { if (row != "") print top + row }'
+}
+
 # Insert (the sixth item of a maximised schematic's bar), Wire, and two
 # clicks across the view: draw_schematic_wire X1 Y1 X2 Y2.
 draw_schematic_wire() {
