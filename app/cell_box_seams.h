@@ -1,8 +1,7 @@
 // The calls with which dialogs drive a CELLBOX grid (the editable table of
-// the docking panes and controls, which builds the class and will define
-// these wrappers with it). Declared here, where the application's dialogs
-// reach them; until the grid lands the program links plain message-sending
-// stand-ins (pending/cell_box_seams_pending.cpp). Without a registered "CELLBOX"
+// the docking panes and controls, whose class ui/cell_box.cpp builds).
+// Declared here, where the application's dialogs reach them; each wrapper
+// (ui/cell_box_calls.cpp) sends the grid one message. Without a registered "CELLBOX"
 // class a dialog's grid control does not exist and every call does nothing.
 #pragma once
 #include <cstdint>

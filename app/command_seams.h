@@ -1,11 +1,9 @@
 // What the built-in commands' handlers (app/command_operations.cpp) ask of
-// owners that are not built yet, one group per owner. Each owner defines its
-// functions; until it lands the program links the stand-ins of the
-// pending/*_seams_pending.cpp file named at its group, each of which beeps and
-// changes nothing, and the tests link fakes where they watch the calls.
-// A function that reports whether it did its work returns 0 from its
-// stand-in, so that nothing that follows the work (a redraw, a changed mark)
-// runs either.
+// the editors and subsystems above the frame, one group per owner. Each owner
+// defines its functions (in the file named at its group, where one is), and
+// the tests link fakes where they watch the calls. A function that reports
+// whether it did its work returns 0 when it did none, so that nothing that
+// follows the work (a redraw, a changed mark) runs either.
 #pragma once
 #include <cstdint>
 
@@ -26,7 +24,7 @@ void ConfigureSimulation(HWND window, const Tower* schematic);
 // simulation run.
 void GenerateNetlist(const Tower* schematic, std::uint32_t mode);
 
-// ---- Net highlighting (pending/pcb_window_seams_pending.cpp) ---------------------------
+// ---- Net highlighting (pcb/highlight_copper_command.cpp) -------------------------------
 
 // Highlight Copper: the copper connected to the item at the window's cursor
 // (Ctrl+Tab in a board window).
@@ -38,7 +36,7 @@ void HighlightCopperAtCursor(HWND window);
 // to the pads joined to it by copper, in the window's log (pcb/trace_length.h).
 void ReportTraceLengths();
 
-// ---- Net editing (pending/net_editing_seams_pending.cpp) -----------------------------
+// ---- Net editing (pcb/net_edit_start.cpp) --------------------------------------------
 
 // Makes the net-editing tool current when no edit mode is active.
 void SelectNetEditTool();
@@ -97,7 +95,7 @@ int PerformSymbolDRC(HWND window, const Tower* design);
 // OK, 0 for Cancel.
 int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uint32_t warningMask);
 
-// ---- Manufacturing output and the 3D view (pending/output_command_seams_pending.cpp) --
+// ---- Manufacturing output and the 3D view (output/) -----------------------------------
 
 // Reads a DXF drawing chosen by the user into the active window's design
 // (output/dxf_import.cpp); 1 when something was made.

@@ -1,8 +1,8 @@
 // What the frame's command hub calls in the editors above the frame: the
 // document windows it creates, the dialogs and operations of the editors,
 // the import of earlier-generation boards and the workspace tree. The
-// program links stand-ins (pending/frame_hub_seams_pending.cpp) until each owner
-// lands; tests link recording fakes.
+// program links each owner's definition (pcb/, schematic/, library/,
+// legacy/, drc/, edit/, app/); tests link recording fakes.
 #pragma once
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // id and the active editor window (null when there is none) and returns
 // non-zero when it ran (a dialog answered OK, an operation changed the
 // design), so that the hub's redraw and record steps follow. The program links
-// refusing stand-ins (pending/<owner>_command_seams_pending.cpp) until each owner
-// lands; tests link recording fakes.
+// each owner's definition (app/, library/, legacy/, output/, pcb/,
+// schematic/, ui/); tests link recording fakes.
 #pragma once
 #include <cstdint>
 

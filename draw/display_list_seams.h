@@ -1,13 +1,14 @@
 // What the display list, its painting and the drawing walk actions ask of
 // the application frame, the editing engine, the PCB editor, the rule
 // checker and the import of earlier-generation designs, which lie above
-// draw/ or are not built yet. The owners define these. The frame's
+// draw/. The owners define these. The frame's
 // PushTransformedEntityCopy is app/walk_tables.cpp (the fill of the walker's
 // per-type table, FillNetFlagTable, is declared for the design objects and
 // the drawing code alike in objects/frame_seams.h); the pass colour is
 // draw/pass_colour.cpp, the PCB editor's line layer test
-// pcb/track_layer_shown.cpp; the others have stand-ins in
-// pending/*_seams_pending.cpp until their owners land, and tests link fakes.
+// pcb/track_layer_shown.cpp; the others are the engine's (edit/), the PCB
+// editor's ratsnest (pcb/ratsnest_draw.cpp) and the earlier-generation
+// symbol drawing (draw/pl2_symbol_drawing.cpp), and tests link fakes.
 #pragma once
 #include <cstdint>
 

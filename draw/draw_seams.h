@@ -1,8 +1,7 @@
 // What the immediate drawing calls in the editors above it: the schematic
 // editor's wire and bus drawer and the PCB editor's plane boxes. Declared
-// here, defined by their owners; until those land the program links the
-// stand-ins of pending/wire_drawing_seams_pending.cpp and
-// pending/plane_box_seams_pending.cpp, and tests link fakes.
+// here, defined by their owners: the program links schematic/wire_drawing.cpp
+// and pcb/layer_plane_box.cpp, and tests link fakes.
 #pragma once
 #include <cstdint>
 

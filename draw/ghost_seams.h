@@ -1,7 +1,8 @@
 // What the ghost drawers call in code built elsewhere: the item-geometry
 // rotation, the centroid ghost, the ratsnest lines and the quasi-track
-// settings. Declared here, defined by their owners; until an owner lands the
-// program links a do-nothing stand-in from app/. The datum and dimensioner
+// settings. Declared here, defined by their owners (draw/entity_geometry.cpp,
+// edit/centroid_drawing.cpp, the ratsnest in pcb/, the settings block in
+// app/settings_block.cpp); tests link fakes. The datum and dimensioner
 // ghosts are the design objects' own (objects/datums.h, dimensioners.h).
 #pragma once
 #include <cstdint>

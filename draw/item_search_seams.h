@@ -1,6 +1,6 @@
 // The box search of the editing engine's picking code, which draws every
-// item that meets a world box by walking the design; until it lands the
-// program links pending/item_search_seams_pending.cpp (one plain walk).
+// item that meets a world box by walking the design; the program links
+// edit/item_search_box.cpp.
 #pragma once
 #include <cstdint>
 

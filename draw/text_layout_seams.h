@@ -1,6 +1,5 @@
 // What the text layout asks of the schematic editor, which lies above draw/.
-// Until it lands the program links the stand-in of
-// pending/text_layout_seams_pending.cpp; tests link fakes.
+// The program links schematic/title_block_fields.cpp; tests link fakes.
 #pragma once
 #include <cstdint>
 

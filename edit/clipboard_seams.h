@@ -1,8 +1,8 @@
 // What the clipboard asks of the pick code, the symbol
 // insertion and the schematic's packaging, which are built elsewhere.
-// RecordPackageReference is defined in schematic/package_reference.cpp;
-// until the unpackaging lands the program links the stand-in of
-// pending/clipboard_seams_pending.cpp; tests link fakes.
+// RecordPackageReference is defined in schematic/package_reference.cpp, the
+// unpackaging in schematic/packaging.cpp and the handle point in
+// edit/item_handle_point.cpp; tests link fakes.
 #pragma once
 #include <cstddef>
 #include <cstdint>

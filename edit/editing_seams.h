@@ -1,7 +1,6 @@
 // What the design objects call in the editing engine, which lies above them.
-// Declared here and defined by the engine's walks; until those land the
-// program links refusing stand-ins (pending/edit_seams_pending.cpp) and tests link
-// recording fakes.
+// Declared here and defined by the engine's walks (edit/layer_walks.cpp);
+// tests link recording fakes.
 #pragma once
 #include <cstdint>
 

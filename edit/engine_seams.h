@@ -1,6 +1,6 @@
 // What the editing engine calls in the application frame and the editors,
-// which lie above it. Declared here; the program defines them in app/ (some
-// as refusing stand-ins until their owners land) and tests link recording
+// which lie above it. Declared here; the program links their owners'
+// definitions (app/, draw/, edit/, pcb/, schematic/) and tests link recording
 // fakes where they must observe a call.
 #pragma once
 #include <cstdint>

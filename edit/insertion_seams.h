@@ -1,8 +1,7 @@
 // What the begin-insert handlers ask of the frame's and the editors' dialogs,
-// which lie above the editing engine. Declared here, defined by the dialogs;
-// until they land the program links the stand-ins of
-// pending/insertion_dialog_seams_pending.cpp (each answers Cancel) and tests
-// link fakes.
+// which lie above the editing engine. Declared here, defined by the dialogs
+// (app/string_dialog.cpp, app/body_height_seam.cpp,
+// schematic/graphic_net_name_prompt.cpp); tests link fakes.
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // What the item key commands and the rotate commands call in the selection
 // engine, the undo history, the insertion tools and the PCB editor, which are
 // built beside them. Declared here under their owners' names; the program
-// links stand-ins from pending/*_seams_pending.cpp until each owner lands, and
-// tests link recording fakes.
+// links each owner's definition (edit/, schematic/, pcb/), and tests link
+// recording fakes.
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // What the editing engine asks of the PCB editor's ratsnest when items come
 // and go outside a move: undo and redo report the symbol instances they put
 // back or take out, a cancel drops the moving points of a symbol being
-// placed. Defined by the PCB editor; until it lands the program links the
-// ratsnest of pcb/ and tests link recording fakes.
+// placed. Defined by the PCB editor: the program links the ratsnest of pcb/
+// and tests link recording fakes.
 #pragma once
 
 struct Tower;

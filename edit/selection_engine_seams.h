@@ -1,7 +1,6 @@
 // What cancel and delete ask of the selection engine, which is built
-// elsewhere. Defined by the selection's owner; until it lands the program
-// links the stand-ins of pending/selection_engine_seams_pending.cpp (nothing is
-// selected, so nothing is cancelled, deleted or picked) and tests link
+// elsewhere. Defined by the selection's owner (edit/selection_accept.cpp,
+// selection_commit.cpp, item_selection_commands.cpp, picking.cpp); tests link
 // recording fakes.
 #pragma once
 #include "platform/win_types.h"

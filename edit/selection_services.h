@@ -1,8 +1,8 @@
 // What the selection asks of the code built above and beside it: the ghost
 // copies of selected symbols and pads (the insertion array's), the
 // schematic's packaging, and the size and colour choosers of the Options menu (defined in ui/).
-// Declared here, defined by their owners; until they land the program links
-// the stand-ins of pending/instance_ghost_seams_pending.cpp, and tests link
+// Declared here, defined by their owners (edit/instance_ghosts.cpp,
+// schematic/auto_package_seam.cpp, ui/selection_choices.cpp); tests link
 // recording fakes.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,6 @@
 // What placing a symbol by name asks of the design objects' library loading
-// (LoadSymbolDefinitionByName); until it lands the program links the stand-in
-// of pending/symbol_definition_loading_seams_pending.cpp, and tests link fakes.
+// (LoadSymbolDefinitionByName, pcb/symbol_definition_loading.cpp); tests
+// link fakes.
 // The selection it makes goes through SelectObject (edit/object_select.h).
 #pragma once
 #include <cstdint>

@@ -118,8 +118,8 @@ int RunLocatorInsertHandler(EntityRecord* record);
 // locator created for itself (the window's pending target) and releases the
 // pending target of every kind. The caller frees the record. The editing
 // engine's cancel of the current operation (CancelCurrentOperation) calls it
-// for a type-20 record in hand in modes 71 and 74, which is also how a
-// kLocatorClickCancel answer ends; until the engine lands no cancel reaches it.
+// for a type-20 record in hand in modes 71 and 74 (edit/cancel_operation.cpp),
+// which is also how a kLocatorClickCancel answer ends.
 void CancelLocatorPlacing(const EntityRecord* record);
 
 // Deletes a locator that owns an attribute (kinds 3, 9, 13, 15): the design

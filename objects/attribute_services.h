@@ -4,8 +4,9 @@
 // the page item list, the net-name dialog, imported symbols and user
 // attribute texts. The Attribute helpers are defined in
 // schematic/attributes.cpp and schematic/imported_symbols.cpp; the net
-// look-ups belong to the netlist code (the program's stand-ins are in
-// pending/net_seams_pending.cpp).
+// look-ups and the net-name dialog are the schematic editor's too
+// (schematic/net_name_at_point_call.cpp, locator_net_name_call.cpp,
+// io_ports.cpp, net_name_dialog.cpp).
 #pragma once
 #include <cstdint>
 

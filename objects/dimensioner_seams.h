@@ -1,8 +1,7 @@
 // What the dimensioners ask of the drawing code and the editing engine, which
 // lie above objects/: tracks and arcs by draw pass, the XOR construction
 // primitives (draw/dimensioner_strokes.cpp), the item under the cursor and
-// its box (the engine's; until it lands the program links the stand-ins of
-// pending/dimensioner_seams_pending.cpp: nothing is found).
+// its box (the engine's: edit/item_search.cpp and edit/item_boxes.cpp).
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // What the design objects ask of the editing engine about items, selection
-// and the current operation. The engine defines them: the mouse road's
-// DoMouseMove and CancelCurrentOperation exist (edit/); the rest have
-// stand-ins in pending/engine_item_seams_pending.cpp until their owners land.
+// and the current operation. The engine defines them in edit/ (the mouse
+// road's DoMouseMove, CancelCurrentOperation, AddGraphicToSelection), and the
+// spiral's box is the drawing code's (draw/spiral_box.cpp).
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 // What the design objects' command workers ask of the editing engine's
 // selection: its common type, its size, its ghosts and the one-line
-// description of an object. Defined by the engine; until it lands the program
-// links the stand-ins of pending/selection_seams_pending.cpp, and tests link
-// recording fakes.
+// description of an object. Defined by the engine (edit/selection_counts.cpp,
+// selection_ghosts.cpp, object_descriptions.cpp); tests link recording fakes.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The thumbnail renderer of the editing engine: the items of a world box of a
 // design drawn into an image 200 pixels square with the active window's state.
-// Until it lands the program links pending/thumbnail_seams_pending.cpp (no image).
+// The program links edit/preview_bitmap.cpp.
 #pragma once
 #include "geometry/types.h"
 #include "platform/win_types.h"

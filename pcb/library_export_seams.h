@@ -1,6 +1,5 @@
 // What the board's symbol commands ask of the library editors. The program
-// links the stand-in of pending/library_export_seams_pending.cpp until they
-// land; tests link fakes.
+// links library/export_all_symbols.cpp; tests link fakes.
 #pragma once
 #include "platform/win_types.h"
 

@@ -1,8 +1,7 @@
 // What the PCB command handler (pcb/pcb_commands.cpp) asks of the PCB
 // editor's other features and of the neighbouring subsystems. Each owner
-// defines its functions; until it lands the program links the refusing
-// stand-ins of pending/*_seams_pending.cpp named at each group, and the tests
-// link recording fakes (tests/pcb/pcb_command_fakes.cpp).
+// defines its functions (where named at its group), and the tests link
+// recording fakes (tests/pcb/pcb_command_fakes.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,15 +37,13 @@ void RunExportCommand(UINT id, HWND window, const Tower* design);
 // The message of an export entry without a writer, or null for other ids.
 const char* ExportRefusalText(UINT id);
 
-// ---- Earlier-generation symbols (pending/pl2_command_seams_pending.cpp) -------------
-
 // ---- Pin swap (pcb/pin_swap_start.cpp) ------------------------------------------------
 
 // Swap Single Pins (2444): the pin swap tool of the board.
 void BeginPinSwap(HWND window);
 
-// ---- Symbols of a board (pcb/; the selection by designator, the mechanical symbol
-// and Find Component have stand-ins in pending/board_symbol_seams_pending.cpp) ------
+// ---- Symbols of a board (pcb/; the selection by designator and the mechanical symbol
+// in pcb/board_symbol_commands.cpp) -------------------------------------------------
 
 // The Insert Symbol chooser: 1 when a definition was chosen and its
 // placement started.
@@ -62,14 +59,14 @@ void BeginPlaceMechanicalSymbol(HWND window, const Tower* definition);
 // Writes the designator list of the design to a text file.
 void WriteDesignatorList(const Tower* design);
 
-// ---- Nets, ratsnest and net editing (pending/net_editing_seams_pending.cpp) ---------
+// ---- Nets, ratsnest and net editing (pcb/) ------------------------------------------
 
 // The rats nest configuration dialog; on OK the design is marked changed.
 void RatsNestConfig(HWND window);
 // Deletes the design's netlist.
 void DeleteNetlist();
 
-// ---- Planes and design rules (pending/plane_command_seams_pending.cpp) -------------
+// ---- Planes and design rules (pcb/ and drc/) ---------------------------------------
 
 // Places thermal breaks automatically, or deletes the automatic ones.
 void AutoThermalBreak(HWND window, const Tower* design);
@@ -85,7 +82,7 @@ std::intptr_t ShowPlaneClearancesDialog(HWND owner);
 void RunDesignRuleCheck(HWND view);
 void ConfigureDRC(HWND window);
 
-// ---- Board dialogs (pending/board_dialog_seams_pending.cpp) ------------------------
+// ---- Board dialogs (pcb/board_setup_dialog.cpp, the stack-up in ui/) ---------------
 
 // GetPCBInfoDlg, the "PCB Information" dialog, is the frame's
 // (app/document_information.h).
@@ -124,7 +121,7 @@ void StoreLayerStackup(const Tower* design, const LayerStackup* stackup);
 // answer it).
 double LayerSeparation(const LayerStackup* stackup, std::uint32_t layerA, std::uint32_t layerB);
 
-// ---- The PCB window (pending/pcb_window_seams_pending.cpp) -------------------------
+// ---- The PCB window (pcb/pcb_window.cpp) -------------------------------------------
 
 // Makes the block current, the kernel's view globals and the grid working
 // area following it.

@@ -1,7 +1,6 @@
 // What a schematic symbol dropped on a schematic window asks of the symbol
-// insertion, which is not built yet: until it lands the program links the
-// stand-in of pending/schematic_drop_seams_pending.cpp, which beeps and
-// begins nothing.
+// insertion (schematic/dropped_symbol_insert.cpp); the schematic window's
+// tests link a recording fake.
 #pragma once
 #include "platform/win_types.h"
 

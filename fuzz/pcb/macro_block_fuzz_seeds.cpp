@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: macro_block_fuzz_seeds <folder>\n");
     return 2;
   }
-  // The program's grid is not built yet: its class answers nothing, as the
-  // program's stand-in does, and dialog 1208 keeps every designator.
+  // A grid class that answers nothing (the program's own is not registered
+  // here), so that dialog 1208 keeps every designator.
   WNDCLASSA grid{};
   grid.lpfnWndProc = &DefWindowProcA;
   grid.lpszClassName = "CELLBOX";

@@ -156,7 +156,7 @@ void SetHighlightNetTool(HWND) { Call("SetHighlightNetTool"); }
 void SetHighlightDestinationTool(HWND) { Call("SetHighlightDestinationTool"); }
 void RotateCurrentItemSelection(HWND) { Call("RotateCurrentItemSelection"); }
 
-// The selection engine's counts (its owner is not built yet).
+// The selection engine's counts, faked here in place of edit/'s.
 std::uint32_t GetSelectionType(const SelectionInfo* list) { return list ? TypeOf(list) : 65535; }
 int CountSelections(const SelectionInfo* list, int primaryOnly) {
   int n = 0;

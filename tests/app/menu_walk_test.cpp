@@ -1,4 +1,4 @@
-// The menu walk: the program linked as it is shipped (its own stand-ins, no
+// The menu walk: the program linked as it is shipped (its own definitions, no
 // recording fakes) opens each kind of document, walks every item of the
 // frame's menu bar through its pop-ups and sends each as a click would. Each
 // item acts (the document, the window's state or the menus changed), opens

@@ -1,5 +1,5 @@
 // The program's keys and menus on a real board, linked as the program is
-// linked (its own stand-ins, no recording fakes): the frame is made by
+// linked (its own definitions, no recording fakes): the frame is made by
 // WinMain, a board by File, New PCB, keys go through the board window's
 // procedure to the command table and menu commands to the frame.
 #include <gtest/gtest.h>
@@ -212,8 +212,8 @@ TEST(ProgramKeys, ANewBoardHoldsItsRecordsAndDoesNotBeep) {
 // ---- Every key ---------------------------------------------------------------------
 
 // Each default key of a board window, idle and with a tool armed, either acts
-// or is refused by the owner that is not built yet with one beep; no key
-// reaches a command without its operation.
+// or, for a command this system does not have, is refused with one beep; no
+// key reaches a command without its operation.
 TEST(ProgramKeys, EveryDefaultKeyActsOrRefusesWithOneBeep) {
   RunProgram([](HWND frame) {
     HWND view = NewBoard(frame);
@@ -377,8 +377,8 @@ TEST(ProgramKeys, TheUnitsMenuShowsTheFamilyOfTheUnitCode) {
   });
 }
 
-// The board menu items whose owners are not built yet refuse with one beep
-// and leave the board unchanged, so that closing it asks nothing.
+// The board menu items of commands this system does not have refuse with one
+// beep and leave the board unchanged, so that closing it asks nothing.
 TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
   RunProgram([](HWND frame) {
     ASSERT_NE(NewBoard(frame), nullptr);

@@ -1,8 +1,8 @@
 // Link-time fakes of what the symbol, pad-stack and pad-name code asks of the
 // editing engine, the drawing code and the library editors
 // (objects/symbol_seams.h, GetBox, SnapXYFine, DrawOriginSquare). Each test
-// sets the hooks it needs; they are put back to the program's stand-in
-// behaviour before every test.
+// sets the hooks it needs; they are put back to their default behaviour
+// before every test.
 #pragma once
 #include <cstdint>
 #include <functional>

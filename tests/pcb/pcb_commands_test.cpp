@@ -383,12 +383,12 @@ TEST_F(PcbCommands, PlaneClearancesRebuildOnOkAndMarkTheDesignChangedEitherWay) 
 }
 
 // The File menu's outputs and conversions, Board Information, Component
-// Renumber and Swap Single Pins each reach their owner; an owner not built yet
-// refuses with one beep, and nothing is marked changed.
+// Renumber and Swap Single Pins each reach their owner; a command this system
+// does not have refuses with one beep, and nothing is marked changed.
 TEST_F(PcbCommands, FileOutputsConversionsAndLinksReachTheirOwners) {
   struct Case {
     std::uint32_t id;
-    const char* call;  // what the owner's fake records; empty: its stand-in beeps
+    const char* call;  // what the owner's fake records; empty: the command refuses with a beep
   };
   const Case cases[] = {
       {236, ""},  {446, ""},  {336, ""},  {338, ""},  {2372, ""},           {2601, ""},           {2641, ""},

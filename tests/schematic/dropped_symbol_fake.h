@@ -1,6 +1,6 @@
 // A recording stand-in for the insertion of a dropped schematic symbol
 // (schematic/schematic_window_seams.h), linked by the schematic window tests
-// in place of the program's stand-in.
+// in place of the program's insertion.
 #pragma once
 #include <cstdint>
 #include <string>
