@@ -27,6 +27,7 @@
 #include "objects/console_seams.h"
 #include "objects/designators.h"
 #include "objects/file_paths.h"
+#include "objects/net_ids.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -408,23 +409,11 @@ std::uint32_t AddImportedNet(const ImportedNet* net, void* context) {
     ReleaseTower(&pin);
     ReleaseTower(&symbol);
 
-    // The sub net's number comes from the net's counter, made as 1.
-    Tower* counter = NewestChildTower(netTower, Type_SubNetXrefHWM);
-    if (!counter) {
-      const std::uint32_t one = 1;
-      counter = InsertEntity(netTower, sizeof one, Type_SubNetXrefHWM, &one);
-    }
-    std::uint8_t* hwm = counter ? PayloadOfAtLeast(TowerEntity(counter), 4) : nullptr;
-    std::uint32_t number = 0;
-    if (hwm) {
-      number = ReadU32(hwm, 0) + 1;
-      std::memcpy(hwm, &number, sizeof number);
-    }
-    ReleaseTower(&counter);
-    Tower* subNet = InsertEmptyEntity(netTower, Type_SubNetHier);
+    // The sub net's number comes from the net's counter: 1 for its first
+    // node, so that node ids stay within the net's Sub Net list (1 to count)
+    // and copper can join every node.
+    Tower* subNet = CreateSubNetHier(netTower);
     if (subNet) {
-      Tower* xref = InsertEntity(subNet, sizeof number, Type_Xref, &number);
-      ReleaseTower(&xref);
       Tower* named = InsertEmptyEntity(subNet, Type_ImportedNetNodeHier);
       if (named) {
         AddText(named, Type_ImportedDesignator, node.designator);

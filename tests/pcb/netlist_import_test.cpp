@@ -17,6 +17,7 @@
 #include "app/progress_log_dialog.h"
 #include "app/settings_block.h"
 #include "app/startup_seams.h"
+#include "drc/net_connectivity.h"
 #include "edit/symbol_by_name.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -31,6 +32,7 @@
 #include "library/shape_loading.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "drc/net_connectivity.h"
 #include "pcb/netlist_import.h"
 #include "pcb/pcb_command_seams.h"
 #include "pcb/symbol_definitions.h"
@@ -242,18 +244,26 @@ TEST_F(NetlistImport, ImportWritesTheNetlistRecordsAndLogsSuccess) {
   std::vector<Tower*> nets = Children(groups[0], Type_Net);
   ASSERT_EQ(nets.size(), 1u);
   EXPECT_EQ(TextOf(nets[0], Type_NetName), "SIG");
-  EXPECT_EQ(BytesOf(nets[0], Type_SubNetXrefHWM).at(0), 3u);
+  EXPECT_EQ(BytesOf(nets[0], Type_SubNetXrefHWM).at(0), 2u);
   std::vector<Tower*> subNets = Children(nets[0], Type_SubNetHier);
   ASSERT_EQ(subNets.size(), 2u);
-  // Newest first: the second node (R2.2, number 3) then the first (R1.1, number 2).
+  // Newest first: the second node (R2.2, number 2) then the first (R1.1, number 1).
   const std::pair<const char*, const char*> expected[] = {{"R2", "2"}, {"R1", "1"}};
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(BytesOf(subNets[i], Type_Xref).at(0), 3u - i);
+    EXPECT_EQ(BytesOf(subNets[i], Type_Xref).at(0), 2u - i);
     Tower* node = NewestChildTower(subNets[i], Type_ImportedNetNodeHier);
     EXPECT_EQ(TextOf(node, Type_ImportedDesignator), expected[i].first);
     EXPECT_EQ(TextOf(node, Type_ImportedPadName), expected[i].second);
     Release(node);
   }
+  // The node ids lie within the net's Sub Net list: copper that joins the
+  // two pads leaves the net fully routed.
+  SubNetList list;
+  ASSERT_EQ(EnsureSubNetList(nets[0], &list), 1);
+  EXPECT_EQ(list.count, 2u);
+  EXPECT_EQ(IsNetFullyRouted(nets[0]), 0);
+  EXPECT_EQ(UniteNodes(list, BytesOf(subNets[0], Type_Xref).at(0), BytesOf(subNets[1], Type_Xref).at(0)), 1);
+  EXPECT_EQ(IsNetFullyRouted(nets[0]), 1);
   ReleaseAll(subNets);
   ReleaseAll(nets);
   ReleaseAll(symbols);
