@@ -13,14 +13,17 @@
 #     the script writes it, as the designer's netlister would); "Insert
 #     Symbol" maps the parts to the library's footprints and places them; the
 #     ratsnest shows; "Insert", "Straight Track" routes the three nets with
-#     the mouse, "Insert", "Via" puts a via on one; "Planes", "Plane" draws a
-#     plane on the bottom layer (Space while it is in hand), "Planes",
-#     "Assign Plane Net" and a click on it give it net GND, and "Auto Place
-#     Thermal Breaks" cuts thermal breaks about its pads (the library's
-#     footprints have through pads); pl3_projectgen planes reads them back;
-#   - not yet: "DRC", "Perform Full DRC" reporting a track drawn too close
-#     on purpose, the track moved away and the next run passing (the script
-#     says so where the step would stand);
+#     the mouse, "Insert", "Via" puts a via on one;
+#   - on a grid of 10 thou a track is drawn too close to C1's GND pad on
+#     purpose; "DRC", "Perform Full DRC" marks the fault beside it; the
+#     track's end, held and put down away from the pad, leaves the next run
+#     marking nothing; the saved board's log holds "Clearance check failed."
+#     and then "Clearance check passed.";
+#   - "Planes", "Plane" draws a plane on the bottom layer (Space while it is in
+#     hand), "Planes", "Assign Plane Net" and a click on it give it net GND,
+#     and "Auto Place Thermal Breaks" cuts thermal breaks about its pads (the
+#     library's footprints have through pads); pl3_projectgen planes reads
+#     them back;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
 #     program with 0.
 # Every step prints its time ("step NAME: 1.23 s"). The last screenshot is
@@ -390,12 +393,13 @@ sleep 0.3
 mouse_away
 shoot
 cp "$WORK/shot.png" "$WORK/placed.png"
-# The pads: discs in the through pads' colour (with a white cross), one line "x y" each.
+# The pads: discs in the through pads' colour (with a white cross), one line
+# "x y" each; a via's smaller disc is passed over.
 pads() {
   convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
     -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
     awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
-           split($2, g, /[x+]/); if (g[1] < 6 || g[1] > 40 || g[2] < 6 || g[2] > 40) next
+           split($2, g, /[x+]/); if (g[1] < 9 || g[1] > 40 || g[2] < 9 || g[2] > 40) next
            split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
 }
 pads >"$WORK/pads"
@@ -434,16 +438,19 @@ track() {
 }
 # The track tool taken up and put down once (a click and Escape), then the
 # pads found again: the view must not have moved under them.
-tool_from_menu 182 Insert t
-click_at $((VX + VW / 2)) $((VY + VH / 2))
-xdotool key Escape
-sleep 0.3
-mouse_away
-shoot
-pads >"$WORK/pads"
-set -- $(cat "$WORK/pads" | tr '\n' ' ')
-[ $# -eq 12 ] || fail "the pads moved or went after the track tool's first click"
-R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+pads_after_first_track_click() {
+  tool_from_menu 182 Insert t
+  click_at $((VX + VW / 2)) $((VY + VH / 2))
+  xdotool key Escape
+  sleep 0.3
+  mouse_away
+  shoot
+  pads >"$WORK/pads"
+  set -- $(cat "$WORK/pads" | tr '\n' ' ')
+  [ $# -eq 12 ] || fail "the pads moved or went after the track tool's first click ($(cat "$WORK/pads" | tr '\n' ' '))"
+  R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+}
+pads_after_first_track_click
 # A leg a track, from a free point to a pad: the next leg of a track in
 # hand would take a 45-degree corner.
 MIDX=$(((R12X + R21X) / 2 / 14 * 14))
@@ -461,6 +468,91 @@ sleep 0.3
 mouse_away
 shoot
 cp "$WORK/shot.png" "$WORK/routed.png"
+step_end
+
+step_begin "drc"
+# "DRC", "Perform Full DRC": the run's dialog "Design rule check progress"
+# lists its report and waits for Close, which Enter gives.
+full_drc() {
+  focus_frame
+  xdotool mousemove $((X + 366)) $((Y + 9)) click 1
+  wait_for 150 "the DRC menu did not open" menu_shown $((X + 366))
+  xdotool key f
+  wait_for 100 "\"Perform Full DRC\" opened no progress dialog" window_named "^Design rule check progress$"
+  D=$(xdotool search --name "^Design rule check progress$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+  report_listed() {
+    shoot
+    [ "$(count_other $((D_X + 16)) $((D_Y + 110)) $((D_WIDTH - 40)) 120 FFFFFF F0F0F0)" -gt 300 ]
+  }
+  within 100 report_listed || failed "the progress dialog's report list stayed empty"
+  sleep 1
+  xdotool windowfocus "$D" 2>/dev/null
+  xdotool key Return
+  within 100 window_gone "^Design rule check progress$" || fail "the DRC's dialog stayed after Close"
+  focus_frame
+  mouse_away
+}
+# A track drawn too close on purpose: on a grid of 10 thou (the Grids pane's
+# 10th row), from the VIN track straight down to 30 thou right of C1's pad 1
+# (GND). The pad's copper reaches 20 thou from its centre and the 8 thou
+# track 4 thou from its line: 6 thou apart, under the rule's 8.
+# Escape in the pane hands the keys back to the board's view.
+xdotool mousemove $((X + 535)) $((Y + 500 - 4 * 16)) click --repeat 2 --delay 120 1
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+pads_after_first_track_click
+# 30 thou in pixels: the pads of a part stand 100 thou apart.
+STRAYX=$((C11X + ((C12X - C11X) * 3 + 5) / 10))
+track "$STRAYX" "$R12Y" "$STRAYX" "$C11Y"
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/before.png"
+# A marker's label stands below and right of the fault, the track's end
+# (the box starts right of the track, which is moved later).
+LABEL="130x100+$((STRAYX + 10))+$C11Y"
+full_drc
+check_marker_drawn
+cp "$WORK/shot.png" "$WORK/fault.png"
+# The stray track held by its end and put down two grid steps up, where
+# nothing of another net is near. A click takes up the last tool again until
+# "Select" (Space, over an empty spot of the view) makes clicks pick; a click
+# where more than one item stands (the track's end and C1's designator) opens
+# a menu of them, whose first entry is the track.
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH - 40))
+sleep 0.3
+xdotool key space
+sleep 0.4
+click_at "$STRAYX" "$C11Y"
+pick_menu() {
+  shoot
+  [ "$(count_colour $((STRAYX + 6)) $((C11Y + 4)) 80 30 F0F0F0)" -gt 1200 ]
+}
+if within 20 pick_menu; then
+  xdotool mousemove $((STRAYX + 40)) $((C11Y + 12))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+fi
+xdotool mousemove "$STRAYX" $((C11Y - 14))
+sleep 0.2
+click_at "$STRAYX" $((C11Y - 28))
+full_drc
+# The second run marks nothing: beside the old fault the view is as it was
+# before the first.
+no_marker() {
+  shoot
+  CHANGED=$(convert "$WORK/before.png" "$WORK/shot.png" -crop "$LABEL" +repage -compose difference -composite \
+    -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+  [ "${CHANGED:-99}" -le 40 ]
+}
+if within 50 no_marker; then
+  passed "the run after the track was moved marks nothing beside the old fault"
+else
+  failed "the run after the track was moved leaves $CHANGED pixels changed beside the old fault"
+fi
 step_end
 
 step_begin "plane"
@@ -576,10 +668,6 @@ fi
 cp "$WORK/shot.png" "$WORK/thermals.png"
 step_end
 
-# What the day's script does not drive yet, said with the reason (the run
-# itself is checked by xvfb_drc_run_check.sh on a board of its own).
-echo "not driven yet: DRC with a clearance fault drawn on purpose, moved away and passing"
-
 step_begin "save board"
 open_save_dialog
 xdotool type --delay 10 "$PROJECT"
@@ -620,11 +708,43 @@ TRACKS=$(track_count)
 [ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
   failed "the saved board holds $TRACKS tracks, not the six routed"
 # Routed as meant, the legs meet at their corners and the only free ends are
-# the six pads: an end met by no other is a leg that went astray.
-FREE=$(awk '/^track / { e[$3 " " $4]++; e[$5 " " $6]++ } END { n = 0; for (k in e) if (e[k] == 1) n++; print n }' \
-  "$WORK/tracks")
+# the six pads: an end met by no other is a leg that went astray. The track
+# drawn too close and moved away is the one whose two ends meet no other.
+awk '/^track / { n++; a[n] = $3 " " $4; b[n] = $5 " " $6; e[a[n]]++; e[b[n]]++ }
+     END { for (k = 1; k <= n; k++) print (e[a[k]] == 1 && e[b[k]] == 1 ? "stray " : "leg ") a[k] " " b[k] }' \
+  "$WORK/tracks" >"$WORK/legs"
+FREE=$(awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ } END { n = 0; for (k in e) if (e[k] == 1) n++; print n }' \
+  "$WORK/legs")
 [ "$FREE" -eq 6 ] && passed "the legs meet at their corners: six free ends, the pads" ||
   failed "the routed legs leave $FREE free ends, not the six pads (a leg went astray: the view moved under the track tool)"
+# The moved track stands clear of every pad: 20 thou of pad, 4 of half
+# track and the rule's 8 (a thou is 36576 units).
+CLEAR=$(awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ }
+  $1 == "stray" { n++; sx[n] = $2; sy[n] = $3; tx[n] = $4; ty[n] = $5 }
+  function dist(px, py, x1, y1, x2, y2,   dx, dy, t, l) {
+    dx = x2 - x1; dy = y2 - y1; l = dx * dx + dy * dy
+    t = l ? ((px - x1) * dx + (py - y1) * dy) / l : 0
+    if (t < 0) t = 0; if (t > 1) t = 1
+    return sqrt((x1 + t * dx - px) ^ 2 + (y1 + t * dy - py) ^ 2) }
+  END { if (n != 1) { print "none"; exit }
+        m = -1
+        for (k in e) if (e[k] == 1) { split(k, p, " "); d = dist(p[1], p[2], sx[1], sy[1], tx[1], ty[1]) / 36576
+                                      if (m < 0 || d < m) m = d }
+        printf "%d\n", m }' "$WORK/legs")
+if [ "$CLEAR" != none ] && [ "$CLEAR" -ge 32 ]; then
+  passed "the track drawn too close was saved where it was moved: $CLEAR thou from the nearest pad's centre"
+else
+  failed "the saved board does not hold the moved track clear of the pads (${CLEAR} thou; $(grep stray "$WORK/legs"))"
+fi
+# The board's log holds both runs: the clearance fault, then a clean check.
+"$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || failed "the saved board's log could not be read"
+FAULT=$(awk '/ Clearance check failed\.$/ { print $2; exit }' "$WORK/log")
+CLEAN=$(awk '/ Clearance check passed\.$/ { n = $2 } END { print n }' "$WORK/log")
+if [ -n "$FAULT" ] && [ -n "$CLEAN" ] && [ "$CLEAN" -gt "$FAULT" ]; then
+  passed "the board's log says \"Clearance check failed.\" for the first run and \"Clearance check passed.\" for the second"
+else
+  failed "the board's log does not hold the failed clearance check and then a passed one: $(grep -i 'clearance\|design rule' "$WORK/log" | tr '\n' '|')"
+fi
 "$PROJECTGEN" schematic "$PROJECT" Circuit >/dev/null && passed "the project still holds the schematic beside the board" ||
   failed "the schematic is gone from the project after the board was saved into it"
 mouse_away

@@ -90,7 +90,7 @@ show_board_log() {
 # The first copper colour in the view: the commonest colour there, as the
 # board's tracks draw it.
 board_shown() {
-  find_view
+  view_found || return 1
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   shoot
   set -- $(view_colour) 0
@@ -160,11 +160,18 @@ designer_day_late() {
 
   day_step script
   show_board_log
-  before=$LOG_INK
+  cp "$WORK/shot.png" "$WORK/log_before.png"
   run_first_bom_script
-  script_printed() { show_board_log >/dev/null; [ "$LOG_INK" -gt $((before + 300)) ]; }
-  if within 100 script_printed; then passed "the script's lines show in the board's log pane ($before then $LOG_INK pixels)"; else
-    failed "no new text in the board's log pane after the script ($before then $LOG_INK pixels)"; fi
+  # New lines change the pane's text (a full pane scrolls to show them).
+  LOG_BOX="${DAY_LOG_W}x${DAY_LOG_H}+$((X + DAY_LOG_X))+$((Y + DAY_LOG_Y))"
+  script_printed() {
+    show_board_log >/dev/null
+    LOG_CHANGED=$(convert "$WORK/log_before.png" "$WORK/shot.png" -crop "$LOG_BOX" +repage -compose difference \
+      -composite -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+    [ "${LOG_CHANGED:-0}" -gt 300 ]
+  }
+  if within 100 script_printed; then passed "the script's lines show in the board's log pane ($LOG_CHANGED pixels changed)"; else
+    failed "no new text in the board's log pane after the script (${LOG_CHANGED:-no} pixels changed)"; fi
   wait_for 50 "the script wrote no bill of materials" test -s "$WORK/Day BOM.txt"
   sort "$WORK/Day BOM.txt" >"$WORK/bom.sorted"
   sed -n 's/^symbol //p' "$WORK/symbols.routed" | sort >"$WORK/symbols.sorted"

@@ -11,6 +11,9 @@ WORK=$(mktemp -d)
 PROGRAM_PID=
 XVFB_PID=
 cleanup() {
+  # A fail inside a poll (whose output goes nowhere) still says why it stopped.
+  rc=$?
+  [ "$rc" -ne 0 ] && [ -s "$WORK/failed" ] && echo "the check stopped: $(cat "$WORK/failed")"
   if [ -s "$WORK/shot.png" ] && mkdir -p "$OUT" && cp "$WORK/shot.png" "$OUT/$SHOT"; then
     echo "screenshot: $(cd "$OUT" && pwd)/$SHOT"
   fi
@@ -23,6 +26,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  echo "$*" >"$WORK/failed"
   [ -s "$WORK/program.out" ] && cat "$WORK/program.out"
   if grep -q "no display could be opened" "$WORK/program.out" 2>/dev/null; then
     echo "The X server's log:"
@@ -292,7 +296,9 @@ shoot() {
 # white, the rest black, thinned by 4 pixels so that text strokes go, then
 # the bounding box of its large parts grown back), as VX VY VW VH in screen
 # pixels.
-find_view() {
+find_view() { view_found || fail "no board view on the screen ($geometry)"; }
+# The same, 1 when no view is on the screen (yet): a poll's condition.
+view_found() {
   shoot
   # Black regions of at least 100 x 100 pixels (after the thinning): the
   # Workspace pane's empty preview, black too, is lower than that.
@@ -312,7 +318,7 @@ find_view() {
   rest=${rest#*+}
   VX=$((X + ${rest%%+*} - 4))
   VY=$((Y + ${rest#*+} - 4))
-  [ "${VW:-0}" -gt 100 ] && [ "${VH:-0}" -gt 100 ] || fail "no board view on the screen ($geometry)"
+  [ "${VW:-0}" -gt 100 ] && [ "${VH:-0}" -gt 100 ]
 }
 
 # A search can miss a window while others are made: gone means three misses.
@@ -322,7 +328,7 @@ window_gone() {
   return 0
 }
 explorer_gone() { window_gone "^Exploring "; }
-view_shown() { (find_view) >/dev/null 2>&1; }
+view_shown() { (view_found) >/dev/null 2>&1; }
 
 # File, Open General...: the project's path in the open dialog shows the
 # project in the explorer.
