@@ -553,6 +553,11 @@ if within 50 no_marker; then
 else
   failed "the run after the track was moved leaves $CHANGED pixels changed beside the old fault"
 fi
+# The runs worked the connections out from the copper: the routed nets keep
+# no ratsnest line (half way from R2's pad 2 to C1's, inside the routed loop).
+VOUT=$(vout_line)
+[ "${VOUT:-99}" -le 2 ] && passed "after the DRC the routed nets show no ratsnest line" ||
+  failed "the routed net VOUT still shows its ratsnest line after the DRC ($VOUT pixels)"
 step_end
 
 step_begin "plane"
