@@ -139,10 +139,34 @@ void PresentWhole(HWND h) { Present(h, nullptr, 0); }
 
 void WindowCreated(HWND) {}
 
+// SDL keeps a button pressed when the window that took the press goes before
+// the release reaches it (the double click that closes a dialog): the release
+// comes for a window it no longer knows and is dropped, and SDL then drops the
+// next press as no change, so that only the release of that click comes. The
+// buttons held when a window goes are watched until SDL or the pointer lets go
+// of them; one that SDL still holds after the pointer let go is stuck, and the
+// press it swallows is given back before the release that follows.
+Uint32 g_watchedButtons = 0;
+Uint32 g_stuckButtons = 0;
+
+void WatchHeldButtons() { g_watchedButtons |= SDL_GetMouseState(nullptr, nullptr); }
+
+// The pointer's buttons are asked first, then SDL takes the events that came
+// before the answer: a button SDL still holds then lost its release.
+void UpdateStuckButtons() {
+  if (!g_watchedButtons) return;
+  const Uint32 pressed = SDL_GetGlobalMouseState(nullptr, nullptr);
+  SDL_PumpEvents();
+  const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+  g_stuckButtons |= g_watchedButtons & held & ~pressed;
+  g_watchedButtons &= held & pressed;
+}
+
 void WindowDestroyed(HWND h) {
   auto it = Windows().find(h);
   if (it == Windows().end()) return;
   ReturnFocusFrom(h, it->second);
+  WatchHeldButtons();
   SDL_DestroyWindow(it->second);
   Windows().erase(it);
 }
@@ -320,6 +344,10 @@ void Handle(const SDL_Event& e) {
                                                              : MouseButton::Left;
       POINT p = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
       MovePointer(p);
+      const Uint32 mask = SDL_BUTTON(e.button.button);
+      if (e.type == SDL_MOUSEBUTTONUP && (g_stuckButtons & mask)) InjectMouseButton(b, true, p);
+      g_stuckButtons &= ~mask;
+      g_watchedButtons &= ~mask;
       InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p);
       break;
     }
@@ -421,6 +449,7 @@ std::vector<bool> FocusMoveKeys(const std::vector<SDL_Event>& batch) {
 bool PollEvents(int timeoutMs) {
   SDL_Event e;
   bool any = false;
+  UpdateStuckButtons();
   if (NextEvent(e, timeoutMs)) {
     // The events there are, in batches until none is left: a focus move's
     // keys stand on both sides of it, and what came while a batch was

@@ -65,8 +65,11 @@ cp "$WORK/shot.png" "$WORK/line.png"
 echo "passed: Insert, Straight Line and two clicks drew a line ($drawn pixels)"
 
 PIN_X=$((VX + VW / 2)) PIN_Y=$((VY + 2 * VH / 3))
+# A point below it, where the mouse goes after the pin is put down.
+FOLLOW_X=$((VX + VW / 2)) FOLLOW_Y=$((VY + VH - 40))
 shoot
 bare=$(count_other $((PIN_X - 60)) $((PIN_Y - 60)) 120 120)
+follow_bare=$(count_other $((FOLLOW_X - 30)) $((FOLLOW_Y - 30)) 60 60 FFFFFF)
 
 # Symbol, Edit Pin Table: Add Pins with 1, and a double click on the new
 # row's "Placed" cell ends the dialog with the pin on the mouse.
@@ -107,12 +110,20 @@ cp "$WORK/shot.png" "$WORK/pin_ghost.png"
 echo "passed: the pin's square follows the mouse ($away pixels away, $riding under it)"
 xdotool click 1
 sleep 0.5
+# Put down, the square no longer follows the mouse (when the click did not
+# take, it rides to the point below and the pixels there say so).
+xdotool mousemove "$FOLLOW_X" "$FOLLOW_Y"
+sleep 0.5
+shoot
+following=$(count_other $((FOLLOW_X - 30)) $((FOLLOW_Y - 30)) 60 60 FFFFFF)
+[ "$following" -le $((follow_bare + 20)) ] ||
+  fail "the click did not put the pin down: its square follows the mouse ($following pixels there, $follow_bare before)"
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.5
 placed=$(pixels_at_pin)
 cp "$WORK/shot.png" "$WORK/pin_placed.png"
 [ "$placed" -gt $((bare + 20)) ] || fail "nothing stands where the pin was put down ($placed pixels, $bare before)"
-echo "passed: the click put the pin down ($placed pixels where it stands, $bare before)"
+echo "passed: the click put the pin down ($placed pixels where it stands, $bare before; the mouse moved on alone)"
 
 # File, Save As: a new library and the symbol's name.
 LIBRARY="$WORK/Symbols.p3l"
