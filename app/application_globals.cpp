@@ -34,6 +34,7 @@
 #include "objects/view_seams.h"
 #include "objects/walker.h"
 #include "objects/window_state.h"
+#include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "objects/dimensioners.h"
 #include "schematic/locator_visibility.h"
@@ -138,6 +139,19 @@ void RegisterProgramWalkHandlers() {
   WalkHandlers.freeWindowBlockList = &FreeWindowBlockList;
 }
 
+namespace {
+
+// A first start finds no configuration file: it says so once, as any
+// unreadable file is reported, and writes the built-in options at once so
+// that the next start reads them, however this run ends. A file that is
+// there but unreadable is left for the user until the options are saved.
+void LoadConfigurationOrWriteFirst(const char* path) {
+  const bool missing = GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES;
+  if (!LoadConfiguration(path) && missing) SaveConfiguration("PL3.CFG");
+}
+
+}  // namespace
+
 void LoadStartValues() {
   HKEY key = nullptr;
   if (CreateProgramRegistryKey(HKEY_CURRENT_USER, "Initialisation", 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -160,7 +174,7 @@ void LoadStartValues() {
   LoadMRUList(key);
   ReplaceName(&RuleFileName, DuplicateString("DEFAULT.DRC"));
   char* path = ConfigurationFolderFile("PL3.CFG");
-  LoadConfiguration(path);
+  LoadConfigurationOrWriteFirst(path);
   std::free(path);
   RegCloseKey(key);
 }

@@ -454,8 +454,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);
   if (SplashWindow) {
-    ShowWindow(SplashWindow, SW_SHOW);
-    SetWindowPos(SplashWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The splash only shows: it never takes a click or a key from a box
+    // that start-up shows over it.
+    EnableWindow(SplashWindow, FALSE);
+    ShowWindow(SplashWindow, SW_SHOWNA);
+    SetWindowPos(SplashWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   LoadPlugins();
   // 20 to 22.

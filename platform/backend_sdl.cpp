@@ -325,10 +325,14 @@ void ActivateForKeyboard(Uint32 windowId) {
   if (HWND target = ActivationTarget(h)) InjectAppActivation(target);
 }
 
+// The screen point of an SDL pointer event, noting which of our windows the
+// desktop showed there.
 POINT ScreenPoint(Uint32 windowId, int x, int y) {
-  user::WindowRecord* w = user::Find(WindowOf(windowId));
-  if (!w) return POINT{x, y};
-  return POINT{w->rect.left + x, w->rect.top + y};
+  HWND h = WindowOf(windowId);
+  user::WindowRecord* w = user::Find(h);
+  const POINT p = w ? POINT{w->rect.left + x, w->rect.top + y} : POINT{x, y};
+  NoteWindowUnderPointer(h, p);
+  return p;
 }
 
 void Handle(const SDL_Event& e) {

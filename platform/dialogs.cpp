@@ -275,10 +275,19 @@ void RealIdle(void* p) {
   WaitMessage();
 }
 
+bool AnyTopmostShown() {
+  for (HWND h : S().topLevels)
+    if (WindowRecord* w = Find(h); w && (w->exStyle & WS_EX_TOPMOST) && (w->style & WS_VISIBLE)) return true;
+  return false;
+}
+
 INT_PTR RunModal(const DialogTemplate* tpl, HINSTANCE instance, HWND parent, DLGPROC proc, LPARAM param) {
   if (!tpl) return -1;
   DialogTemplate hidden = *tpl;
   hidden.style &= ~WS_VISIBLE;
+  // A modal dialog waits for the user: it stands in front of every window of
+  // the program, those kept on top (a splash, a floating tool bar) too.
+  if (AnyTopmostShown()) hidden.exStyle |= WS_EX_TOPMOST;
   HWND owner = TopLevelOf(parent);
   HWND dlg = CreateFromTemplate(&hidden, instance, owner, proc, param, true);
   if (!dlg) return -1;

@@ -427,6 +427,10 @@ enum class MouseButton { Left, Right, Middle };
 void InjectMouseMove(POINT screen);
 void InjectMouseButton(MouseButton button, bool down, POINT screen);
 void InjectMouseWheel(int delta, POINT screen);
+// The desktop showed the top-level window `top` (null: none of ours) under the
+// pointer at `screen`. Input at that point goes to that window, whatever the
+// program's own stacking says: what the user sees is what the user clicks.
+void NoteWindowUnderPointer(HWND top, POINT screen);
 // `keypad`: the key is on the numeric keypad (its navigation keys with Num
 // Lock off, its Enter), which Alt codes and the extended-key bit tell apart.
 void InjectKey(int vk, bool down, bool keypad = false);

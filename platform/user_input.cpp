@@ -197,6 +197,7 @@ void ForgetInputWindow(HWND gone) {
   }
   if (s.input.leaveTracked == gone) s.input.leaveTracked = nullptr;
   if (s.input.focusBeforeLeaving == gone) s.input.focusBeforeLeaving = nullptr;
+  if (s.input.shownUnderPointer == gone) s.input.shownUnderPointer = nullptr;
 }
 
 void PointerLeftTopLevel(HWND top) {
@@ -384,6 +385,12 @@ void pl3::InjectMouseButton(MouseButton button, bool down, POINT screen) {
   SetKey(s.asyncKeyState, keys[i], down);
   UINT message = downs[i] + (down ? 0 : 1);
   PostInput(MSG{nullptr, message, MouseKeyFlags(s.asyncKeyState), 0, static_cast<DWORD>(Now()), screen});
+}
+
+void pl3::NoteWindowUnderPointer(HWND top, POINT screen) {
+  InputState& input = S().input;
+  input.shownUnderPointer = top;
+  input.shownAt = screen;
 }
 
 void pl3::InjectMouseWheel(int delta, POINT screen) {

@@ -138,6 +138,11 @@ struct InputState {
   // The focus window when the program last lost the desktop's focus, given
   // back when it returns.
   HWND focusBeforeLeaving = nullptr;
+  // The top-level window the desktop showed under the pointer when it last
+  // reported the pointer, and where: the window seen there, whatever our own
+  // order of top-level windows says (a window manager stacks as it likes).
+  HWND shownUnderPointer = nullptr;
+  POINT shownAt{};
 };
 
 struct State {

@@ -762,31 +762,45 @@ HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
 
 HWND ChildWindowFromPoint(HWND parent, POINT client) { return ChildWindowFromPointEx(parent, client, CWP_ALL); }
 
-HWND WindowFromPoint(POINT screen) {
-  for (HWND t : S().topLevels) {
-    WindowRecord* w = Find(t);
-    if (!w || !(w->style & WS_VISIBLE)) continue;
-    RECT r = WindowScreenRect(w);
-    if (!PtInRect(&r, screen)) continue;
-    HWND h = t;
-    for (;;) {
-      WindowRecord* cur = Find(h);
-      RECT c = ClientScreenRect(cur);
-      if (!PtInRect(&c, screen)) return h;
-      HWND next = nullptr;
-      for (HWND k : cur->children) {
-        WindowRecord* kw = Find(k);
-        if (!kw || !(kw->style & WS_VISIBLE)) continue;
-        RECT kr = WindowScreenRect(kw);
-        if (!PtInRect(&kr, screen)) continue;
-        if (Send(k, WM_NCHITTEST, 0, MAKEPOINTLPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
-        next = k;
-        break;
-      }
-      if (!next) return h;
-      h = next;
+// The deepest visible window of `top` at the point, passing over children
+// that call themselves transparent there.
+static HWND DescendAt(HWND top, POINT screen) {
+  HWND h = top;
+  for (;;) {
+    WindowRecord* cur = Find(h);
+    RECT c = ClientScreenRect(cur);
+    if (!PtInRect(&c, screen)) return h;
+    HWND next = nullptr;
+    for (HWND k : cur->children) {
+      WindowRecord* kw = Find(k);
+      if (!kw || !(kw->style & WS_VISIBLE)) continue;
+      RECT kr = WindowScreenRect(kw);
+      if (!PtInRect(&kr, screen)) continue;
+      if (Send(k, WM_NCHITTEST, 0, MAKEPOINTLPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+      next = k;
+      break;
     }
+    if (!next) return h;
+    h = next;
   }
+}
+
+static bool ShowsPoint(HWND top, POINT screen) {
+  WindowRecord* w = Find(top);
+  if (!w || w->parent || !(w->style & WS_VISIBLE)) return false;
+  RECT r = WindowScreenRect(w);
+  return PtInRect(&r, screen) != FALSE;
+}
+
+HWND WindowFromPoint(POINT screen) {
+  // At the point where the desktop last reported the pointer, the window it
+  // showed there is the one the user sees and means.
+  const InputState& input = S().input;
+  if (input.shownUnderPointer && screen.x == input.shownAt.x && screen.y == input.shownAt.y &&
+      ShowsPoint(input.shownUnderPointer, screen))
+    return DescendAt(input.shownUnderPointer, screen);
+  for (HWND t : S().topLevels)
+    if (ShowsPoint(t, screen)) return DescendAt(t, screen);
   return nullptr;
 }
 

@@ -426,9 +426,13 @@ TEST_F(ApplicationStart, TwoStartsAndStopsKeepTheConfigurationAndLeakNothing) {
   EXPECT_EQ(DialogStartFolders().configurationPath, pl3::ProgramPath(dir_));
   EXPECT_EQ(DialogStartFolders().projectPath, DirectoryDefault(ProjectFolder));
   EXPECT_EQ(RememberedDirectoryPath(LastPCBDirectory), DirectoryDefault(LibraryFolder));
-  // No PL3.CFG yet, and no grid file: the built-in grids are written to it,
-  // and the default window state holds them.
+  // No PL3.CFG yet: said once, and the built-in options written at once, so
+  // that the next start is clean however this one ends. No grid file either:
+  // the built-in grids are written to it, and the default window state holds them.
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text.rfind("Unable to load configuration file", 0), 0u);
+  const std::string firstConfiguration = pl3test::ReadFileBytes(Path("PL3.CFG"));
+  EXPECT_FALSE(firstConfiguration.empty()) << "the first start writes its configuration";
   GridSet* builtIn = BuildDefaultGridSet();
   ASSERT_NE(DefaultGridSet, nullptr);
   EXPECT_EQ(std::memcmp(DefaultGridSet, builtIn, GetGridSetSize(builtIn)), 0);
@@ -484,6 +488,18 @@ TEST_F(ApplicationStart, TwoStartsAndStopsKeepTheConfigurationAndLeakNothing) {
   FreeApplicationGlobals();
   FreeApplicationGlobals();  // a second teardown finds nothing to free
   InitTowerStore();          // the store the test's reset expects
+}
+
+TEST_F(ApplicationStart, ADamagedConfigurationIsReportedAndLeftAsItWasUntilTheOptionsAreSaved) {
+  const std::string damaged("\x05\0\0\0garbage", 11);
+  pl3test::WriteFileBytes(Path("PL3.CFG"), damaged);
+  FreeApplicationGlobals();
+  InitialiseApplication();
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text.rfind("Unable to load configuration file", 0), 0u);
+  EXPECT_EQ(pl3test::ReadFileBytes(Path("PL3.CFG")), damaged) << "only a missing file is written at start";
+  FreeApplicationGlobals();
+  InitTowerStore();
 }
 
 TEST_F(ApplicationStart, TheRecentlyUsedProjectsOfTheLastRunAreListedAgain) {

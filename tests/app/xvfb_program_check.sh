@@ -1,10 +1,12 @@
 #!/bin/sh
 # The program itself on a private X server: it starts with an empty
-# configuration folder and shows its frame with the "File" and "Help" menus,
-# the status bar and the consoles; a second start given a project path hands
-# it over and ends with 0; choosing Exit from the "File" menu ends the first
-# with 0 after it wrote PL3.CFG and its placement. The last screenshot is kept
-# as xvfb_program_check.png in OUTPUT_DIR.
+# configuration folder, says so in a box that stands over the splash and takes
+# the mouse there (its OK clicked where the splash lies), writes PL3.CFG at
+# once, and shows its frame with the "File" and "Help" menus, the status bar
+# and the consoles; a second start given a project path hands it over and
+# ends with 0; choosing Exit from the "File" menu ends the first with 0 after
+# it wrote its placement; the next start asks nothing. The last screenshot is
+# kept as xvfb_program_check.png in OUTPUT_DIR.
 #   usage: xvfb_program_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -50,16 +52,36 @@ PPID1=$!
 i=0
 asked=
 again=1
-until grep -q "Pelmora 3 (sdl)" "$WORK/first.out"; do
-  # The first start finds no configuration file and says so: OK by Enter.
+# The first start finds no configuration file and says so in a box over the
+# splash: its OK, clicked with the mouse where the splash lies beneath it.
+answer_box_by_mouse() {
   box=$(xdotool search --name "^Error$" 2>/dev/null | head -n 1)
-  if [ -n "$box" ]; then
-    asked=1
-    xdotool windowfocus "$box" 2>/dev/null
-    sleep 0.2
-    xdotool key Return
-    sleep 0.3
-  fi
+  [ -n "$box" ] || return 0
+  asked=1
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B_/')"
+  splash=$(xdotool search --name "^About Pelmora 3$" 2>/dev/null | head -n 1)
+  [ -n "$splash" ] || { echo "FAIL: the box came without the splash"; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$splash" | sed 's/^/S_/')"
+  # OK is the box's one button, centred 12 pixels above its foot.
+  OKX=$((B_X + B_WIDTH / 2)) OKY=$((B_Y + B_HEIGHT - 22))
+  [ "$OKX" -gt "$S_X" ] && [ "$OKX" -lt $((S_X + S_WIDTH)) ] && [ "$OKY" -gt "$S_Y" ] &&
+    [ "$OKY" -lt $((S_Y + S_HEIGHT)) ] || { echo "FAIL: the box's OK ($OKX,$OKY) is not over the splash"; exit 1; }
+  # The splash (white) takes no click; a click the splash took would leave the box standing.
+  xdotool mousemove "$OKX" "$OKY"
+  sleep 0.2
+  xdotool click 1
+  n=0
+  while xdotool search --name "^Error$" >/dev/null 2>&1; do
+    n=$((n + 1)); [ $n -gt 50 ] && { echo "FAIL: a click on the box's OK over the splash did not answer it"; exit 1; }
+    sleep 0.1
+  done
+  echo "passed: the box stood over the splash and its OK took the click there"
+  [ -s "$XDG_CONFIG_HOME/pelmora3/PL3.CFG" ] || { echo "FAIL: the first start wrote no PL3.CFG"; exit 1; }
+  echo "passed: the first start wrote PL3.CFG at once"
+}
+until grep -q "Pelmora 3 (sdl)" "$WORK/first.out"; do
+  [ -n "$asked" ] || answer_box_by_mouse
   i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the program did not start"; cat "$WORK/first.out"; exit 1; }
   # A private X server on a machine running several of them now and then
   # turns a program's first connection away: the program is started once more.
@@ -123,3 +145,21 @@ PPID1=
 [ -s "$XDG_CONFIG_HOME/pelmora3/PL3.CFG" ] || { echo "FAIL: no PL3.CFG written"; exit 1; }
 grep -q "DefaultWindowPlacement" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || { echo "FAIL: no placement written"; exit 1; }
 echo "passed: File, Exit ended the program with 0, PL3.CFG and the placement written"
+
+# The next start reads its configuration: no box, the frame, and SIGTERM ends it.
+"$PL3" >"$WORK/third.out" 2>&1 &
+PPID1=$!
+i=0
+until xdotool search --name "^Pelmora 3$" >/dev/null 2>&1; do
+  xdotool search --name "^Error$" >/dev/null 2>&1 && { echo "FAIL: the next start showed a box"; cat "$WORK/third.out"; exit 1; }
+  i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the next start showed no frame"; cat "$WORK/third.out"; exit 1; }
+  sleep 0.1
+done
+sleep 1
+xdotool search --name "^Error$" >/dev/null 2>&1 && { echo "FAIL: the next start showed a box"; exit 1; }
+kill -TERM "$PPID1"
+wait "$PPID1"
+rc=$?
+PPID1=
+[ $rc -eq 0 ] || { echo "FAIL: the next start ended with $rc after SIGTERM"; cat "$WORK/third.out"; exit 1; }
+echo "passed: the next start asked nothing"

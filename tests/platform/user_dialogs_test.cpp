@@ -292,6 +292,29 @@ TEST(Dialogs, ModalDialogDisablesItsOwnerAndNestedLoopsUnwind) {
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A modal dialog stands in front of every window, those kept on top too
+// (a splash, a floating tool bar), so that the user can always reach it.
+TEST(Dialogs, AModalDialogStandsInFrontOfWindowsKeptOnTop) {
+  HWND owner = MakeOwner("Owner", &OwnerProc);
+  HWND onTop = CreateWindowExA(WS_EX_TOPMOST, "Owner", "Kept on top", WS_POPUP | WS_VISIBLE, 0, 0, 2000, 2000,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(onTop, nullptr);
+  static bool s_inFront;
+  s_inFront = false;
+  pl3::SetDialogHook("TestEnterDlg", [](HWND dlg) {
+    RECT r{};
+    GetWindowRect(dlg, &r);
+    s_inFront = (GetWindowLongPtrA(dlg, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+                GetAncestor(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), GA_ROOT) == dlg;
+    pl3::ClickDialogButton(dlg, IDCANCEL);
+  });
+  Params params;
+  DialogBoxParamA(nullptr, "TestEnterDlg", owner, &TestDlgProc, reinterpret_cast<LPARAM>(&params));
+  EXPECT_TRUE(s_inFront);
+  DestroyWindow(onTop);
+  DestroyWindow(owner);
+}
+
 // A box of pictures and texts only, no control that takes the focus. Each
 // answer notes whether it came while Escape or Enter was held, that is from
 // the key itself and not from the headless backend's closing of a box left open.

@@ -282,6 +282,34 @@ TEST_F(InputTest, CaptureTakesMovesOutsideTheWindowUntilReleased) {
   EXPECT_EQ(Only(other, {WM_MOUSEMOVE}).size(), 1u);
 }
 
+// The desktop may stack our top-level windows otherwise than our own order
+// says (a window manager raises what it likes): where it reports the pointer
+// over a window, input at that point goes to that window; anywhere else our
+// order decides.
+TEST_F(InputTest, InputGoesToTheWindowTheDesktopShowsUnderThePointer) {
+  HWND behind = MakeTop(150, 80);  // overlaps top_, made after it: in front in our order
+  SetWindowPos(top_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  pl3::PumpMessages();
+  const POINT both = ScreenOf(behind, POINT{20, 20});
+  ASSERT_EQ(WindowFromPoint(both), top_) << "our order puts top_ in front";
+  pl3::NoteWindowUnderPointer(behind, both);
+  EXPECT_EQ(WindowFromPoint(both), behind);
+  // Another point leaves our order to decide.
+  EXPECT_EQ(WindowFromPoint(POINT{both.x + 3, both.y}), top_);
+  g_log.clear();
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, both);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, both);
+  pl3::PumpMessages();
+  EXPECT_EQ(Only(behind, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u);
+  EXPECT_TRUE(Only(top_, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+  // A window that does not hold the point is not named there.
+  pl3::NoteWindowUnderPointer(behind, POINT{5, 5});
+  EXPECT_EQ(WindowFromPoint(POINT{5, 5}), nullptr);
+  pl3::NoteWindowUnderPointer(behind, both);
+  DestroyWindow(behind);
+  EXPECT_EQ(WindowFromPoint(both), top_) << "a window gone is never named again";
+}
+
 // A desktop that records what the window layer asks of it.
 struct FakeDesktop {
   static inline std::vector<bool> grabs;
