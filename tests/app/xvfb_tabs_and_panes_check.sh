@@ -9,8 +9,8 @@
 # below the bar opens the bars-and-panes menu, whose "Windows" submenu brings
 # "Info" back and shows the "Spice Console", both floating. After File, Exit
 # and a restart the bar is docked, both panes float where they were, the
-# column "Info" left is still the others', and the submenu checks the panes
-# that are shown.
+# column "Info" left is still the others', the submenu checks the panes that
+# are shown, and it shows "Tools", which no layout has placed.
 #   usage: xvfb_tabs_and_panes_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -234,8 +234,11 @@ set -- $checks
 [ "$1" -gt 5 ] && [ "$2" -gt 5 ] && [ "$3" -gt 5 ] && [ "$4" -lt 3 ] &&
   passed "the Windows submenu checks System Console, Info and Spice Console, not Tools" ||
   failed "the Windows submenu's check marks are wrong ($checks pixels marked in the rows of System Console, Info, Spice Console and Tools)"
-xdotool key Escape Escape
-sleep 0.3
+# Tools, the last row, hidden in the layout read back: the menu shows it.
+xdotool key --repeat 8 --delay 50 Down
+xdotool key Return
+poll_for 50 window_named "^Tools$" && passed "after the restart the hidden Tools pane is shown from the menu" ||
+  failed "after the restart the menu did not show the hidden Tools pane"
 cp "$WORK/panes.png" "$WORK/shot.png"
 open_file_menu
 xdotool key x
