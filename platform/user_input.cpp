@@ -82,10 +82,38 @@ bool InUnfocusedMdiChild(HWND target) {
   return false;
 }
 
+// While a button message is routed (hit test, cursor, activation), the key
+// state shows its button as the message leaves it: a window that asks in its
+// WM_NCHITTEST whether the button is down sees a press as pressed. The state
+// as of the last message retrieved comes back afterwards; taking the message
+// sets it for good.
+class RoutedButtonState {
+ public:
+  explicit RoutedButtonState(UINT message) : vk_(ButtonKey(message)) {
+    if (!vk_) return;
+    BYTE& k = S().keyState[vk_];
+    saved_ = k;
+    routed_ = static_cast<BYTE>(IsButtonDown(message) ? (k | 0x80) : (k & ~0x80));
+    k = routed_;
+  }
+  ~RoutedButtonState() {
+    // A message retrieved meanwhile (a modal loop inside the routing) keeps what it set.
+    if (vk_ && S().keyState[vk_] == routed_) S().keyState[vk_] = saved_;
+  }
+  RoutedButtonState(const RoutedButtonState&) = delete;
+  RoutedButtonState& operator=(const RoutedButtonState&) = delete;
+
+ private:
+  int vk_;
+  BYTE saved_ = 0;
+  BYTE routed_ = 0;
+};
+
 bool CookMouse(QueuedMessage& q) {
   State& s = S();
   MSG& m = q.msg;
   POINT pt = m.pt;
+  const RoutedButtonState routing(m.message);
   if (m.message == WM_MOUSEWHEEL) {
     HWND target = s.focus ? s.focus : WindowFromPoint(pt);
     if (!target) return false;

@@ -1,7 +1,8 @@
 // The program's keys and menus on a real board, linked as the program is
 // linked (its own definitions, no recording fakes): the frame is made by
 // WinMain, a board by File, New PCB, keys go through the board window's
-// procedure to the command table and menu commands to the frame.
+// procedure to the command table and menu commands to the frame; a click on
+// the documents' tab bar takes the road of real input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "geometry/graphic_layouts.h"
 #include "draw/display_list.h"
 #include "app/owner_drawn_menus.h"
+#include "app/ui_seams.h"
 #include "app/win_main.h"
 #include "drc/drc_options.h"
 #include "drc/drc_rules.h"
@@ -481,3 +483,38 @@ TEST(ProgramKeys, QueryOverATrackOpensInfoWithItsNetAndLayer) {
 }
 
 }  // namespace
+
+// ---- The documents' tab bar --------------------------------------------------------------
+
+// A click on a document's tab in the bar over the documents makes that
+// document active and its tab the current one, through the same routing of
+// input a real click takes.
+TEST(ProgramTabs, AClickOnADocumentsTabActivatesThatDocument) {
+  RunProgram([](HWND frame) {
+    HWND first = NewBoard(frame);
+    HWND second = NewBoard(frame);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(ActiveChild(), second);
+    const auto* tabs = static_cast<const TabStrip*>(GetPropA(MDIClientWindow, "TabData"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count, 2);
+    // The tabs take their places when the bar is drawn.
+    RedrawWindow(MDIClientWindow, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    pl3::PumpMessages();
+    const TabStripTab* tab = tabs->first;
+    ASSERT_FALSE(IsRectEmpty(&tab->rect));
+    ASSERT_EQ(tab->key, first);
+    RECT window{};
+    GetWindowRect(MDIClientWindow, &window);
+    const POINT at{window.left + (tab->rect.left + tab->rect.right) / 2,
+                   window.top + (tab->rect.top + tab->rect.bottom) / 2};
+    ASSERT_EQ(WindowFromPoint(at), MDIClientWindow);
+    pl3::InjectMouseMove(at);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, true, at);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, false, at);
+    pl3::PumpMessages();
+    EXPECT_EQ(ActiveChild(), first);
+    EXPECT_EQ(tabs->current, tab);
+  });
+}

@@ -310,6 +310,50 @@ TEST_F(InputTest, InputGoesToTheWindowTheDesktopShowsUnderThePointer) {
   EXPECT_EQ(WindowFromPoint(both), top_) << "a window gone is never named again";
 }
 
+// What a window's hit test saw of the button being routed: pressed or not.
+std::vector<bool> g_seenDown;
+int g_askedKey = VK_LBUTTON;
+LRESULT CALLBACK HitTestingProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST) g_seenDown.push_back(GetKeyState(g_askedKey) < 0);
+  return DefWindowProcA(hwnd, m, w, l);
+}
+
+// A window that asks in its hit test whether a button is down (the
+// documents' tab bar does) sees a press as pressed and a release as released,
+// for each button; the key state then stands as the last message left it.
+TEST_F(InputTest, TheHitTestOfAPressSeesItsButtonDownAndThatOfAReleaseUp) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &HitTestingProc;
+  wc.lpszClassName = "Input_HitTest";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND asking = CreateWindowExA(0, "Input_HitTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, top_, nullptr,
+                                nullptr, nullptr);
+  const POINT at = ScreenOf(asking, POINT{20, 20});
+  const struct {
+    pl3::MouseButton button;
+    int key;
+  } cases[] = {{pl3::MouseButton::Left, VK_LBUTTON}, {pl3::MouseButton::Right, VK_RBUTTON},
+               {pl3::MouseButton::Middle, VK_MBUTTON}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    g_askedKey = c.key;
+    pl3::InjectMouseMove(at);
+    pl3::PumpMessages();
+    g_seenDown.clear();
+    pl3::InjectMouseButton(c.button, true, at);
+    pl3::PumpMessages();
+    ASSERT_FALSE(g_seenDown.empty());
+    EXPECT_EQ(std::count(g_seenDown.begin(), g_seenDown.end(), false), 0);
+    EXPECT_LT(GetKeyState(c.key), 0);
+    g_seenDown.clear();
+    pl3::InjectMouseButton(c.button, false, at);
+    pl3::PumpMessages();
+    ASSERT_FALSE(g_seenDown.empty());
+    EXPECT_EQ(std::count(g_seenDown.begin(), g_seenDown.end(), true), 0);
+    EXPECT_GE(GetKeyState(c.key), 0);
+  }
+}
+
 // A desktop that records what the window layer asks of it.
 struct FakeDesktop {
   static inline std::vector<bool> grabs;
