@@ -234,6 +234,10 @@ int LoadAndInsertSymbol(HWND window, const Tower* page, const Tower* definition)
 
   RedrawView(window);
   w->EditMode = kModeAddNewSymbol;
+  // The selection builds the symbol's ghost copy about the block origin when
+  // the window has one; the one the last placement left is no reference for
+  // this symbol, whose ghost is held at its own origin (set below).
+  w->BlockOrigin = {};
   if (!SelectObject(symbol, 0)) {
     DeleteEntity(symbol);
     ReleaseTower(&symbol);

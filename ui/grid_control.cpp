@@ -137,15 +137,16 @@ void Rebuild(HWND control, GridControlState& st, CurrentWindowData* window) {
 
 // ---- What the list tells ----------------------------------------------------------------
 
-void MakeRowCurrent(GridControlState& st, int row) {
+bool MakeRowCurrent(GridControlState& st, int row) {
   std::uint32_t place = 0;
   const GridEntry* entry = RowEntry(st, row, &place);
-  if (!entry) return;
+  if (!entry) return false;
   auto* set = static_cast<GridSet*>(st.window->Grids);
   std::memmove(&set->current, entry, sizeof(GridEntry));
   InvalidateRect(st.list, nullptr, TRUE);
   RedrawView(st.window->Window);
   Docking_SendToPaneClient(Pane_Info, kPaneRefreshMessage, reinterpret_cast<WPARAM>(st.window), 0);
+  return true;
 }
 
 void OnListKey(HWND control, GridControlState& st, WORD key) {
@@ -182,7 +183,11 @@ LRESULT OnNotify(HWND control, GridControlState& st, const NMHDR& note) {
       return 0;
     }
     case NM_DBLCLK:
-      MakeRowCurrent(st, reinterpret_cast<const NMITEMACTIVATE&>(note).iItem);
+      // The grid is chosen for the view: the keys and the mouse go back to
+      // it as Escape gives them back, so that the cross-hair and a ghost in
+      // hand follow the mouse at once.
+      if (MakeRowCurrent(st, reinterpret_cast<const NMITEMACTIVATE&>(note).iItem))
+        SendMessage(GetParent(control), kGridControlEscape, VK_ESCAPE, 0);
       return 0;
     case LVN_KEYDOWN:
       OnListKey(control, st, reinterpret_cast<const NMLVKEYDOWN&>(note).wVKey);

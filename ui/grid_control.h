@@ -11,7 +11,8 @@
 constexpr char kGridControlClass[] = "GRIDCONTROLCLASS";
 // Messages of the control: rebuild for a window state (lParam, may be null;
 // wParam 0) and repaint. Escape sends kGridControlEscape (wParam 27) to the
-// control's parent.
+// control's parent, and so does a double click that made a grid current (the
+// pane then hands the keys back to the view).
 constexpr UINT kGridControlRebuild = 1030;
 constexpr UINT kGridControlRepaint = 1031;
 constexpr UINT kGridControlEscape = 1028;

@@ -2,12 +2,17 @@
 # The first half of a designer's day on a private X server, driven with the
 # mouse and the keys as a designer works, each step checked by the pixels of
 # screenshots and by the saved project read back with pl3_projectgen:
-#   - a new schematic; "Insert", "Symbol..." places two resistors and a
+#   - a new schematic; a double click in the "Grids" pane gives the view
+#     its grid and the keys back (the cross hairs follow the mouse, "u"
+#     zooms out); "Insert", "Symbol..." places two resistors and a
 #     capacitor from a parts library (written by pl3_projectgen parts: the
-#     program's library editors would take many more steps); "Insert",
-#     "Wire" joins their pins; F4 packages each symbol ("Load new
-#     definition..." and "New from loaded definition"), annotated as R1, R2
-#     and C1; "Tools", "Perform DRC..." says "Schematic DRC passed.";
+#     program's library editors would take many more steps), each following
+#     the mouse whether it came from the item chooser or from the "Component
+#     Bin" dialog's OK or "Load New..."; "Insert", "Wire" joins their pins;
+#     F4 packages each symbol ("Load new definition..." and "New from loaded
+#     definition"), annotated as R1, R2 and C1, each then showing its
+#     designator over it as its value under it; "Tools", "Perform DRC..."
+#     says "Schematic DRC passed.";
 #   - a new board; "Nets", "Import Net" reads the schematic's netlist through
 #     the Tango plug-in (the program writes no netlist file from a schematic:
 #     the script writes it, as the designer's netlister would); "Insert
@@ -110,7 +115,8 @@ pick_from_library() {
   within 50 explorer_gone
 }
 # Double click on a row of the Grids pane (the right column, under Info)
-# makes it the window's grid; the 14th row is 1/20 inch.
+# makes it the window's grid and gives the view the keys back; the 14th row
+# is 1/20 inch.
 grid_twentieth_inch() {
   xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
   sleep 0.5
@@ -127,11 +133,11 @@ tool_from_menu() {
   xdotool key "$@" mousemove $((VX + VW / 2)) $((VY + VH / 2))
   sleep 0.3
 }
-# A click on the view (in no tool it picks nothing) gives it the keys; "7"
-# zooms to level 7 about the mouse: 1/20 inch some 14 pixels.
+# The view has the keys (the grid chosen in the Grids pane gave them back);
+# "7" zooms to level 7 about the mouse: 1/20 inch some 14 pixels.
 zoom_level_7() {
   focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
   sleep 0.3
   xdotool key 7
   sleep 0.4
@@ -161,15 +167,30 @@ step_end
 # ---- The schematic ----------------------------------------------------------------
 step_begin "new schematic"
 new_schematic
-# Three steps out about the middle: a part about a fifth of the view wide.
 focus_frame
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.2
+# The grid of 1/20 inch chosen in the Grids pane gives the keys and the mouse
+# back to the view: its cross hairs stand where the mouse comes back in, and
+# three steps out about the middle (the key "u") make a part about a fifth of
+# the view wide, showing many more of the grid's dots.
+grid_twentieth_inch
+MIDX=$((VX + VW / 2)) MIDY=$((VY + VH / 2))
+xdotool mousemove "$MIDX" "$MIDY"
+sleep 0.3
+shoot
+# The white of the cross hairs along the mouse's row and column in the view.
+HAIRS=$(($(count_colour "$VX" "$MIDY" "$VW" 1 FFFFFF) + $(count_colour "$MIDX" "$VY" 1 "$VH" FFFFFF)))
+DOTS=$(count_colour "$VX" "$VY" "$VW" "$VH" FFFF00)
 for n in 1 2 3; do
   xdotool key u
   sleep 0.3
 done
-grid_twentieth_inch
+shoot
+MORE=$(count_colour "$VX" "$VY" "$VW" "$VH" FFFF00)
+echo "after the Grids pane's double click: $HAIRS cross-hair pixels at the mouse; $DOTS grid dots, $MORE after \"u\""
+[ "$HAIRS" -gt $(((VW + VH) / 2)) ] && passed "after a double click in the Grids pane the cross hairs follow the mouse" ||
+  failed "after a double click in the Grids pane the cross hairs stayed behind ($HAIRS pixels at the mouse)"
+[ "$MORE" -gt $((DOTS * 4)) ] && passed "after a double click in the Grids pane the view takes the keys" ||
+  failed "\"u\" after a double click in the Grids pane did not zoom out ($DOTS grid dots, then $MORE)"
 mouse_away
 shoot
 [ "$(loose_ends | wc -l)" -eq 0 ] || fail "the new page is not empty"
@@ -180,9 +201,34 @@ put_down() {
   focus_frame
   click_at "$1" "$2"
 }
+# The part in hand follows the mouse along the foot of the view, where
+# nothing is placed: its (green) lines beside the mouse at one place, then
+# at another and no longer at the first. follows_mouse ROAD
+GHOSTY=$((VY + VH - 50))
+ghost_at() { count_colour $(($1 - 10)) $((GHOSTY - 25)) 110 50 00FF00; }
+follows_mouse() {
+  focus_frame
+  xdotool mousemove $((VX + 40)) "$GHOSTY"
+  sleep 0.2
+  xdotool mousemove $((VX + 30)) "$GHOSTY"
+  sleep 0.4
+  shoot
+  first=$(ghost_at $((VX + 30)))
+  xdotool mousemove $((VX + 170)) "$GHOSTY"
+  sleep 0.4
+  shoot
+  second=$(ghost_at $((VX + 170)))
+  left=$(ghost_at $((VX + 30)))
+  if [ "$first" -gt 20 ] && [ "$second" -gt 20 ] && [ "$left" -eq 0 ]; then
+    passed "the part placed from $1 follows the mouse ($first, then $second pixels)"
+  else
+    failed "the part placed from $1 does not follow the mouse ($first, then $second pixels, $left left behind)"
+  fi
+}
 # R1 through the library's item chooser.
 choose_from_menu 212 Insert s
 pick_from_library 3 || fail "\"Symbol...\" on an empty schematic offered no library to choose from"
+follows_mouse "the library's item chooser"
 put_down $((VX + 40)) $((VY + VH / 3))
 mouse_away
 shoot
@@ -200,12 +246,14 @@ choose_from_menu 212 Insert s
 within 50 window_named "^Component Bin$" || fail "\"Symbol...\" showed no \"Component Bin\" dialog"
 xdotool key Return
 within 50 window_gone "^Component Bin$" || fail "the \"Component Bin\" dialog stayed"
+follows_mouse "the Component Bin's OK"
 put_down "$(gx 10)" "$P1Y"
 # C1 through the dialog's "Load New..." and the library.
 choose_from_menu 212 Insert s
 find_dialog "^Component Bin$"
 xdotool mousemove $((D_X + 276)) $((D_Y + 164)) click 1
 pick_from_library 0 || fail "\"Load New...\" offered no library to choose from"
+follows_mouse "the Component Bin's \"Load New...\""
 put_down "$(gx 5)" "$(gy 5)"
 mouse_away
 shoot
@@ -233,6 +281,16 @@ shoot
 ENDS=$(loose_ends | wc -l)
 [ "$ENDS" -eq 0 ] && passed "three wires join every pin: no loose end is marked" ||
   failed "$ENDS loose ends are marked after wiring ($(loose_ends | tr '\n' ' '))"
+# The (olive) text of a part's locators in a box of grid steps from R1's pin
+# 1: text_at LEFT RIGHT TOP BOTTOM. A part's designator stands over its
+# middle, its value under it; R1 spans steps 0 to 6, R2 10 to 16, C1 5 to
+# 11 five steps lower.
+text_at() { count_colour "$(gx "$1")" "$(gy "$3")" $(($(gx "$2") - $(gx "$1"))) $(($(gy "$4") - $(gy "$3"))) 808000; }
+UNNAMED=$(text_at 1 5 -4 -1)
+VALUE=$(text_at 1 5 1 4)
+echo "R1 unpackaged: $UNNAMED pixels of text above it, $VALUE below it"
+[ "$UNNAMED" -eq 0 ] && [ "$VALUE" -gt 40 ] && passed "an unpackaged part shows its value and no designator" ||
+  failed "the unpackaged R1 shows $UNNAMED pixels of text above it, $VALUE below it (its value)"
 step_end
 
 step_begin "package"
@@ -261,6 +319,19 @@ sleep 0.4
 xdotool key Return
 sleep 0.5
 package_from_library "$(gx 8)" $(($(gy 5) - 2)) 1
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/packaged.png"
+set -- "$(text_at 1 5 -4 -1)" "$(text_at 11 15 -4 -1)" "$(text_at 6 10 1 4)"
+echo "designators drawn: $1 pixels over R1, $2 over R2, $3 over C1"
+[ "$1" -gt 40 ] && [ "$2" -gt 40 ] && [ "$3" -gt 40 ] &&
+  passed "each packaged part shows its designator over it" ||
+  failed "a packaged part shows no designator ($1 pixels over R1, $2 over R2, $3 over C1)"
+set -- "$(text_at 1 5 1 4)" "$(text_at 11 15 1 4)" "$(text_at 6 10 6 9)"
+echo "values drawn: $1 pixels under R1, $2 under R2, $3 under C1"
+[ "$1" -gt 40 ] && [ "$2" -gt 40 ] && [ "$3" -gt 40 ] &&
+  passed "each packaged part shows its value under it" ||
+  failed "a packaged part shows no value ($1 pixels under R1, $2 under R2, $3 under C1)"
 step_end
 
 step_begin "schematic check"
@@ -497,11 +568,9 @@ full_drc() {
 # 10th row), from the VIN track straight down to 30 thou right of C1's pad 1
 # (GND). The pad's copper reaches 20 thou from its centre and the 8 thou
 # track 4 thou from its line: 6 thou apart, under the rule's 8.
-# Escape in the pane hands the keys back to the board's view.
+# The double click hands the keys back to the board's view.
 xdotool mousemove $((X + 535)) $((Y + 500 - 4 * 16)) click --repeat 2 --delay 120 1
 sleep 0.5
-xdotool key Escape
-sleep 0.3
 pads_after_first_track_click
 # 30 thou in pixels: the pads of a part stand 100 thou apart.
 STRAYX=$((C11X + ((C12X - C11X) * 3 + 5) / 10))

@@ -449,6 +449,47 @@ TEST_F(SymbolLoading, AClickPlacesTheHeldSymbolOnThePage) {
   ReleaseTower(&d);
 }
 
+// Where the held symbol's ghost copy is drawn: the block origin plus the
+// copy's own offset (none when it has no Offset record), as the selection
+// ghost draws it.
+pl3::Point GhostPlace(const CurrentWindowData& w) {
+  pl3::Point at = w.BlockOrigin;
+  const SelectionInfo* s = w.SelectionList;
+  if (const std::uint8_t* offset = s ? ChildPayloadOfAtLeast(s->copyInstanceInfo, Type_Offset, 8) : nullptr) {
+    at.x += ReadI32(offset, 0);
+    at.y += ReadI32(offset, 4);
+  }
+  return at;
+}
+
+TEST_F(SymbolLoading, EverySymbolPlacedInTurnHasItsGhostOnTheCursor) {
+  Tower* d = FullDefinition(schematic);
+  MSG m{};
+  // The first from the definition given, the second as the Component Bin's
+  // OK gives it, the third as the item chooser's "Load New..." does: each
+  // after the last one was put down elsewhere.
+  const int spots[][2] = {{200, 150}, {90, 60}, {150, 100}};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    if (n == 2) Script().existing = d;
+    ASSERT_EQ(LoadAndInsertSymbol(window, page, n == 2 ? nullptr : d), 1);
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    ASSERT_NE(b->SelectionList, nullptr);
+    EXPECT_EQ(GhostPlace(*b).x, kDefaultOrigin) << "at the definition's origin until the mouse moves";
+    EXPECT_EQ(GhostPlace(*b).y, kDefaultOrigin);
+    for (int step = 0; step < 2; ++step) {
+      SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(spots[n][0] - 30 * (1 - step), spots[n][1]));
+      EXPECT_EQ(GhostPlace(*b).x, b->Cursor.x) << "the ghost follows the mouse";
+      EXPECT_EQ(GhostPlace(*b).y, b->Cursor.y);
+    }
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(spots[n][0], spots[n][1]));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(spots[n][0], spots[n][1]));
+    ASSERT_EQ(b->SelectionList, nullptr);
+  }
+  EXPECT_EQ(CountChildren(page, Type_PlacedSchematicSymbol), 3);
+  ReleaseTower(&d);
+}
+
 TEST_F(SymbolLoading, ANetNameGraphicIsRefusedWhetherGivenOrPicked) {
   Tower* graphic = AddDefinition(schematic, {"GND", true, true});
   EXPECT_EQ(LoadAndInsertSymbol(window, page, graphic), 0);

@@ -254,10 +254,13 @@ TEST_F(GridControl, ADoubleClickMakesTheRowsGridCurrent) {
   EXPECT_EQ(std::memcmp(&Set().current, GridSetEntry(&Set(), 0), sizeof(GridEntry)), 0);
   EXPECT_EQ(gridfakes::Calls(), (std::vector<std::string>{"redraw", "pane 1 1030"}));
   EXPECT_EQ(gridfakes::PaneCalls().back().wParam, reinterpret_cast<WPARAM>(&window));
+  EXPECT_EQ(gEscapes, (std::vector<WPARAM>{27})) << "the pane gives the keys back to the view";
   gridfakes::Calls().clear();
+  gEscapes.clear();
   Notify(NM_DBLCLK, -1);
   Notify(NM_DBLCLK, 99);
   EXPECT_TRUE(gridfakes::Calls().empty()) << "no row, nothing done";
+  EXPECT_TRUE(gEscapes.empty()) << "a double click beside the rows keeps the keys in the pane";
 }
 
 TEST_F(GridControl, EscapeGoesToTheParentAndCtrlASelectsEveryRow) {

@@ -23,7 +23,10 @@
 #include "edit/window_data.h"
 #include "objects/version_records.h"
 #include "objects/attribute_services.h"
+#include "objects/entity_record.h"
+#include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
+#include "objects/item_sides.h"
 #include "objects/payload_access.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
@@ -208,10 +211,12 @@ void AddInstances(const Tower* package, const Tower* symbol) {
 }
 
 // A two-pin part of the parts library: its schematic symbol's body lines
-// (relative to the pin 1 end), the package's designator letter.
+// (relative to the pin 1 end), the package's designator letter, the value
+// the symbol carries.
 struct LibraryPart {
   const char* name;
   const char* designator;
+  const char* value;
   std::vector<std::pair<pl3::Point, pl3::Point>> body;
 };
 // Pin "1" at the left end, pin "2" 0.3 inch to its right (both on a grid of
@@ -220,9 +225,37 @@ constexpr std::int32_t kMm = 1440000;
 constexpr std::int32_t kPartLength = 300 * kMil;
 constexpr BoxPin kTwoPins[] = {{"1", {0, 0}}, {"2", {kPartLength, 0}}};
 constexpr std::int32_t kLibraryOrigin = 1005840000;  // 27.5 inches, as the library symbols stand
+// Where a placed part shows its designator (above the body) and its value
+// (below it), centred over the part: a distance from the pin line, the
+// vertical justification (text bottom or top at the point), and the size of
+// the symbol editor's "Designator" and "Value" fonts (indexes 2 and 3 of the
+// schematic font sizes), resolved as a saved library item holds it.
+constexpr std::int32_t kLabelDistance = 70 * kMil;
+constexpr std::uint32_t kTextBottom = 32, kTextTop = 16;
+constexpr std::uint32_t kDesignatorFont = 2, kValueFont = 3;
+constexpr std::int32_t kLabelTextSize = 32;
+constexpr std::uint8_t kLocatorColour = 6;
+
+// A Designator or Value locator of a library symbol at `at`.
+void AddLabelLocator(const Tower* symbol, std::uint16_t kind, pl3::Point at, std::uint32_t vertical,
+                     std::uint32_t font) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform, kLocatorColour);
+  auto& l = record.as<LocatorPayload>();
+  l.kind = kind;
+  l.x = at.x;
+  l.y = at.y;
+  l.style1 = vertical;
+  l.head.sizeFlags = kSizeByIndex;
+  l.head.sizeIndex = font;
+  l.textSize = kLabelTextSize;
+  Tower* stored = StoreGraphicRecord(symbol, &record, 0);
+  ReleaseTower(&stored);
+}
 
 // The library item of a schematic symbol of the part: body, two pins, its
-// origin at pin 1's end and its check passed.
+// origin at pin 1's end, its Designator and Value locators, its VALUE and
+// its check passed.
 Tower* LibrarySchematicSymbol(const Tower* parent, const LibraryPart& part) {
   Tower* symbol = InsertEmptyEntity(parent, kItemSchematicSymbol);
   AddVersionRecord(symbol, kSchematicSymbolVersion);
@@ -233,6 +266,11 @@ Tower* LibrarySchematicSymbol(const Tower* parent, const LibraryPart& part) {
   for (const auto& [from, to] : part.body) AddBodyLine(symbol, {o + from.x, o + from.y}, {o + to.x, o + to.y});
   const std::int32_t reach = kMm + 2 * kMil;
   AddRecord(symbol, Type_BoundingBox, pl3::Box{o - 2 * kMil, o - reach, o + kPartLength + 2 * kMil, o + reach});
+  AddLabelLocator(symbol, LocatorKind_Designator, {o + kPartLength / 2, o - kLabelDistance}, kTextBottom,
+                  kDesignatorFont);
+  AddLabelLocator(symbol, LocatorKind_Value, {o + kPartLength / 2, o + kLabelDistance}, kTextTop, kValueFont);
+  Tower* value = SetUserAttribute(symbol, "VALUE", part.value);
+  ReleaseTower(&value);
   std::uint32_t xref = 1;
   for (const BoxPin& p : kTwoPins) {
     Tower* pin = InsertEmptyEntity(symbol, Type_SymbolPin);
@@ -253,9 +291,9 @@ int WritePartsLibrary(const char* file) {
   const std::int32_t w = kPartLength, h = kMm, m = kMm;
   // A resistor's box between its leads; a capacitor's two plates.
   const LibraryPart parts[] = {
-      {"RES", "R", {{{0, 0}, {m, 0}}, {{m, -h / 2}, {w - m, -h / 2}}, {{w - m, -h / 2}, {w - m, h / 2}},
+      {"RES", "R", "10k", {{{0, 0}, {m, 0}}, {{m, -h / 2}, {w - m, -h / 2}}, {{w - m, -h / 2}, {w - m, h / 2}},
                     {{w - m, h / 2}, {m, h / 2}}, {{m, h / 2}, {m, -h / 2}}, {{w - m, 0}, {w, 0}}}},
-      {"CAP", "C", {{{0, 0}, {w / 2 - m / 4, 0}}, {{w / 2 - m / 4, -h}, {w / 2 - m / 4, h}},
+      {"CAP", "C", "100n", {{{0, 0}, {w / 2 - m / 4, 0}}, {{w / 2 - m / 4, -h}, {w / 2 - m / 4, h}},
                     {{w / 2 + m / 4, -h}, {w / 2 + m / 4, h}}, {{w / 2 + m / 4, 0}, {w, 0}}}},
   };
   Tower* scratch = NewScratchEntity();

@@ -62,8 +62,9 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through = false);
 // The parts mode (tools/projectgen/package_schematic.cpp): a new library of
 // the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
-// "2" of gate "A"), a package of that gate (designators "R" and "C") and a
-// PCB symbol of pads "1" and "2". 0, or 1 after a message.
+// "2" of gate "A", a Designator locator above the body and a Value locator
+// below it, VALUE "10k" and "100n"), a package of that gate (designators "R"
+// and "C") and a PCB symbol of pads "1" and "2". 0, or 1 after a message.
 int WritePartsLibrary(const char* file);
 // The schematic mode: "symbol <designator> <page>" for each placed symbol
 // ("-" unpackaged) and "wires <count> <page>" for each page of a saved
