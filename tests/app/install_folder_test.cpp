@@ -28,7 +28,9 @@ TEST(InstallFolder, AFolderThatCannotBeUsedIsNamedWithItsReason) {
     ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
     const std::string& text = pl3::ResponderRecords()[0].text;
     EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    if (!c.path.empty()) EXPECT_NE(text.find("\"" + c.path + "\""), std::string::npos) << "named as a person writes it";
+    if (!c.path.empty()) {
+      EXPECT_NE(text.find("\"" + c.path + "\""), std::string::npos) << "named as a person writes it";
+    }
     EXPECT_NE(text.find("not available"), std::string::npos) << text;
   }
   pl3::ClearResponderRecords();
