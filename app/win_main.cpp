@@ -21,6 +21,7 @@
 #include "app/crash_report.h"
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
+#include "app/install_folder.h"
 #include "app/owner_drawn_menus.h"
 #include "app/recent_projects.h"
 #include "app/registry_values.h"
@@ -315,7 +316,9 @@ void RegisterShellFileTypes() {
     RegCloseKey(key);
   }
   const std::string backups = std::string(install) + "\\Auto Backups";
-  if (GetFileAttributes(backups.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectory(backups.c_str(), nullptr);
+  // No install folder set: no folder of the root is made for it.
+  if (*install && GetFileAttributes(backups.c_str()) == INVALID_FILE_ATTRIBUTES)
+    CreateDirectory(backups.c_str(), nullptr);
   struct FileType {
     const char* name;
     unsigned icon;
@@ -460,7 +463,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     ShowWindow(SplashWindow, SW_SHOWNA);
     SetWindowPos(SplashWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  LoadPlugins();
+  if (CheckInstallFolder(Settings ? Settings->InstallPath : nullptr)) LoadPlugins();
   // 20 to 22.
   SetFrameDestroyer(&DestroyWindow);
   HWND frame = CreateFrameWindow(instance, nullptr);

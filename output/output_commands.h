@@ -15,3 +15,8 @@ int OpenContourViewCommand(HWND child);
 // 2658 Vectorised Bitmap...: turns a bitmap into rectangles of the child's
 // PCB symbol; 1 when something was imported.
 int InsertVectorisedBitmapCommand(HWND child);
+// The reason an output this system has no writer for gives in the status bar
+// when its menu item is chosen (236 Gerber..., 446 NC Drill..., 336 Print...,
+// 338 Page Setup..., 2372 DXF R14..., 2601 IDF..., 2641 BMP...); null for
+// any other id.
+const char* OutputRefusalText(UINT id);

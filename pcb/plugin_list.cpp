@@ -14,6 +14,7 @@
 #include "platform/kernel_files.h"
 #include "platform/menus.h"
 #include "platform/reset_hooks.h"
+#include "platform/responder.h"
 
 namespace {
 PluginNode* gPlugins = nullptr;
@@ -30,13 +31,20 @@ PluginNode* PluginAt(std::uint32_t position) {
   return node;
 }
 
-PluginNode* LoadPlugin(const char* path) {
-  (void)kResetRegistered;
+namespace {
+
+// Loads the library at `path` as a plug-in: its node, or null with the
+// reason it is none in `why`.
+PluginNode* TryLoadPlugin(const char* path, std::string* why) {
   HMODULE module = path ? LoadLibrary(path) : nullptr;
-  if (!module) return nullptr;
+  if (!module) {
+    *why = pl3::LastDynlibError();
+    return nullptr;
+  }
   auto getHeader = reinterpret_cast<PluginGetHeaderFunction>(GetProcAddress(module, "pluginGetHeader"));
   const PluginHeader* header = getHeader ? getHeader() : nullptr;
   if (!header || !header->valid) {
+    *why = !getHeader ? "it exports no pluginGetHeader" : "its header says it is no valid plug-in";
     FreeLibrary(module);
     return nullptr;
   }
@@ -45,6 +53,16 @@ PluginNode* LoadPlugin(const char* path) {
   return node;
 }
 
+}  // namespace
+
+PluginNode* LoadPlugin(const char* path) {
+  (void)kResetRegistered;
+  std::string ignored;
+  return TryLoadPlugin(path, &ignored);
+}
+
+// A library of the folder that is no plug-in is named with its reason, and
+// the program goes on without it.
 void LoadPluginsFrom(const char* installPath) {
   FreePlugins();
   if (!installPath || !*installPath) return;
@@ -53,7 +71,12 @@ void LoadPluginsFrom(const char* installPath) {
   HANDLE search = FindFirstFile((folder + "*.plx").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) LoadPlugin((folder + found.cFileName).c_str());
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string path = folder + found.cFileName;
+    std::string why;
+    if (TryLoadPlugin(path.c_str(), &why)) continue;
+    const std::string text = "The plug-in \"" + pl3::DisplayPath(path) + "\" is not loaded: " + why + ".";
+    MessageBox(nullptr, text.c_str(), "Plug-ins", MB_OK | MB_ICONEXCLAMATION);
   } while (FindNextFile(search, &found));
   FindClose(search);
 }

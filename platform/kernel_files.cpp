@@ -480,7 +480,7 @@ std::string DataFolder() {
       if (std::filesystem::exists(candidate / "registry-defaults.xml", error)) return candidate.string();
     }
   }
-  return PL3_SOURCE_DATA_DIR;
+  return PL3_DATA_FOLDER;
 }
 
 DWORD ErrorFromErrno(int error) {

@@ -164,8 +164,9 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 std::string ConfigFolder();
 // The folder of the files the program ships (registry defaults and others):
 // $PL3_DATA_DIR when set, else "data" beside the executable or
-// "../share/pelmora3" above it, else the source tree's data folder. No
-// trailing separator.
+// "../share/pelmora3" above it (an installed program, or one in the build
+// tree's app/), else the install folder the build stages. No trailing
+// separator.
 std::string DataFolder();
 // Maps an errno value to the matching error number.
 DWORD ErrorFromErrno(int error);

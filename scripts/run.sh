@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release configuration and starts the
-# program. A display is used when there is one, the headless backend otherwise.
+# Installs the Debian packages that are missing, builds the release
+# configuration, installs the program with its install folder into
+# build/install (or the prefix PL3_PREFIX names) and starts it there. A
+# display is used when there is one, the headless backend otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-exec build/release/app/pl3 "$@"
+prefix=${PL3_PREFIX:-$PWD/build/install}
+cmake --install build/release --prefix "$prefix" >/dev/null
+echo "Pelmora 3 installed in $prefix; its install folder is $prefix/share/pelmora3"
+exec "$prefix/bin/pl3" "$@"

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "app/frame_operation_seams.h"
 #include "output/output_commands.h"
+#include "platform/commctrl.h"
 #include "platform/user.h"
 
 namespace {
@@ -40,12 +42,33 @@ TEST(OutputCommands, EachCommandReachesItsOwnerWithTheChild) {
   }
 }
 
-TEST(OutputCommands, OutputsWithoutAWriterBeepAndRunNothing) {
-  for (UINT id : {236u, 446u, 336u, 338u, 2372u, 2601u, 2641u}) {
+TEST(OutputCommands, OutputsWithoutAWriterBeepRunNothingAndSayWhyInTheStatusBar) {
+  HWND frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  StatusBarWindow = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD, 0, 0, 400, 20, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(StatusBarWindow, nullptr);
+  const struct { UINT id; const char* reason; } cases[] = {
+      {236, "Gerber output is not available in this system"},
+      {446, "NC drill output is not available in this system"},
+      {336, "Printing is not available in this system"},
+      {338, "Printing is not available in this system"},
+      {2372, "DXF output is not available in this system"},
+      {2601, "IDF output is not available in this system"},
+      {2641, "BMP output is not available in this system"}};
+  for (const auto& c : cases) {
     calls.clear();
+    SendMessageA(StatusBarWindow, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(""));
     const int beeps = pl3::BeepCount();
-    EXPECT_EQ(RunOutputCommand(id, nullptr), 0) << id;
-    EXPECT_TRUE(calls.empty()) << id;
-    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << id;
+    EXPECT_EQ(RunOutputCommand(c.id, nullptr), 0) << c.id;
+    EXPECT_TRUE(calls.empty()) << c.id;
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << c.id;
+    char text[128] = {};
+    SendMessageA(StatusBarWindow, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, c.reason) << c.id;
   }
+  // An id that no output knows only beeps.
+  const int beeps = pl3::BeepCount();
+  EXPECT_EQ(RunOutputCommand(9999, nullptr), 0);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  DestroyWindow(frame);
+  StatusBarWindow = nullptr;
 }

@@ -632,8 +632,21 @@ TEST_F(NetlistImport, CentroidRowsTakeTheOriginWithoutAMarkerAndTheTurnOfTheXAxi
 TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
   for (const char* file : {"no_header.plx", "invalid.plx", "null_header.plx"}) Install(file);
   pl3test::WriteFileBytes(install + "/Plugins/text.plx", "not a library");
+  pl3::ClearResponderRecords();
   LoadPluginsFrom(ProgramPath(install).c_str());
   EXPECT_EQ(LoadedPluginCount(), 0u);
+  // Each is named, as a person writes its path, with why it is no plug-in.
+  std::vector<std::string> said;
+  for (const auto& record : pl3::ResponderRecords()) said.push_back(record.text);
+  std::sort(said.begin(), said.end());
+  ASSERT_EQ(said.size(), 4u);
+  const std::string folder = "The plug-in \"" + install + "/Plugins/";
+  EXPECT_EQ(said[0].rfind(folder + "invalid.plx\" is not loaded: its header says it is no valid plug-in.", 0), 0u)
+      << said[0];
+  EXPECT_EQ(said[1], folder + "no_header.plx\" is not loaded: it exports no pluginGetHeader.");
+  EXPECT_EQ(said[2], folder + "null_header.plx\" is not loaded: its header says it is no valid plug-in.");
+  EXPECT_EQ(said[3].rfind(folder + "text.plx\" is not loaded: ", 0), 0u) << said[3];
+  EXPECT_GT(said[3].size(), (folder + "text.plx\" is not loaded: .").size()) << "the loader's own reason";
   HMENU popup = CreatePopupMenu();
   BuildImportNetMenu(popup);
   EXPECT_EQ(GetMenuItemCount(popup), 0);

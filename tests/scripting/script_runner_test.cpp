@@ -7,6 +7,7 @@
 #include "app/script_seams.h"
 #include "objects/graphic_records.h"
 #include "platform/controls.h"
+#include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "scripting/script_module.h"
 #include "scripting/script_watchdog.h"
@@ -102,6 +103,23 @@ TEST_F(ScriptRunner, OsExitEndsOnlyTheScript) {
   EXPECT_EQ(lines[0].text, "a");
   EXPECT_NE(lines[1].text.find(kOsExitText), std::string::npos);
   EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
+}
+
+// browseforfile and splitpath give paths in the program's own form: the
+// file functions open them as they open host paths.
+TEST_F(ScriptRunner, TheFileFunctionsTakeTheProgramsPathsAsWellAsTheHosts) {
+  const std::string folder = InstallFolder();  // "C:\tmp\...": the program's form
+  ASSERT_EQ(folder.rfind("C:\\", 0), 0u) << folder;
+  std::string lua = folder;
+  for (std::size_t at = 0; (at = lua.find('\\', at)) != std::string::npos; at += 2) lua.insert(at, "\\");
+  Run("local f = assert(io.open('" + lua + "\\\\bom.csv', 'w'))\n"
+      "f:write('R1,10k\\n') f:close()\n"
+      "for line in io.lines('" + lua + "\\\\bom.csv') do print('read ' .. line) end\n"
+      "assert(os.rename('" + lua + "\\\\bom.csv', '" + lua + "\\\\kept.csv'))\n"
+      "print(io.open('" + pl3::HostPath(folder) + "/kept.csv') ~= nil)\n"
+      "assert(os.remove('" + lua + "\\\\kept.csv'))\n"
+      "print(io.open('" + lua + "\\\\kept.csv') == nil)");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"read R1,10k", "true", "true"}));
 }
 
 TEST_F(ScriptRunner, DeepRecursionAndHugeStringsEndWithAnErrorLine) {
