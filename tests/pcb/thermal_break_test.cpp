@@ -2,6 +2,8 @@
 // and how many, what refuses the run, and Delete Auto Thermal Breaks.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "draw/display_list.h"
 #include "drc/drc_rules.h"
 #include "objects/type_codes.h"
@@ -302,8 +304,9 @@ TEST_F(AutoThermal, TheBoardsClearanceRulesHoldProngsBack) {
 
 // The first design's board: R1 and C1 with their pads 1 on GND and pads 2
 // on VIN, GND routed on the top copper from R1.1 down and across to a via
-// one grid step (50 thou) left of C1.1 and on into C1.1, a GND plane on the
-// bottom copper under them all.
+// one grid step (50 thou) left of C1.1 and on into C1.1, a GND plane on
+// layer 2 (where Space puts a plane being drawn on a new four-layer board)
+// under them all.
 class FirstDesign : public AutoThermal {
  protected:
   static constexpr std::int32_t kRadius = 20 * T;
@@ -323,14 +326,13 @@ class FirstDesign : public AutoThermal {
     TrackOf(Layer_Top, corner, via, 4 * T, 1, 1);
     TrackOf(Layer_Top, via, c11, 4 * T, 1, 2);
     ViaOf(via, kLand, 1, 2);
-    PlaneAbout(Layer_Bottom, 400 * T, 1);
+    PlaneAbout(2, 400 * T, 1);
   }
-  // Four prongs of GND's node about the pad on the bottom copper at the
-  // right angles.
+  // Four prongs of GND's node about the pad on layer 2 at the right angles.
   std::vector<Break> Prongs(pl3::Point at, std::uint32_t node) {
     std::vector<Break> out;
     for (int k : {0, 6, 12, 18})
-      out.push_back({Layer_Bottom, at, End(at.x, at.y, kRadius + kClearance, k), 1, node, true, 4 * T, 0});
+      out.push_back({2, at, End(at.x, at.y, kRadius + kClearance, k), 1, node, true, 4 * T, 0});
     return Sorted(out);
   }
 };
@@ -387,8 +389,7 @@ TEST_F(FirstDesign, ASecondRunNamesThePadsJoinedAlready) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(first), lines.end()),
             (std::vector<std::string>{"No thermal break on \"C1\" pin \"1\" " + reason,
                                       "No thermal break on \"R1\" pin \"1\" " + reason}));
-  // The connection check gave the prongs the node of the piece they join.
-  EXPECT_EQ(Breaks(), Prongs(c11, 2));
+  EXPECT_EQ(Breaks(), Prongs(c11, 1));
 }
 
 // A pad (R1.1) that can get no prongs, each way it can fail: the board's
@@ -419,6 +420,11 @@ TEST_P(PadWithoutAccess, TheLogNamesItAndSaysWhy) {
     Part("R1", C, C, {{1, 1}, {0, 0}});
     if (what == "outside the plane") {
       Plane(Layer_Top, {C + 300 * T, C + 300 * T, C + 600 * T, C + 600 * T}, 1);
+    } else if (what == "at the plane's corner") {
+      // Only the prongs at 0 and 90 degrees reach past the pad's void
+      // onto the plane.
+      Plane(Layer_Top, {C, C, C + 400 * T, C + 400 * T}, 1);
+      Settings() = {6, 6, 6, 4, 0};
     } else {
       PlaneAbout(Layer_Top, 400 * T, 1);
       // SIG's track 14 thou right of R1.1's copper, across it: the prong
@@ -440,6 +446,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reasons, PadWithoutAccess,
     ::testing::Values(
         NoAccessCase{"outside the plane", "the plane does not reach it"},
+        NoAccessCase{"at the plane's corner",
+                     "4 prongs are needed and only 2 of the 4 directions tried keep their clearances and land on "
+                     "the plane"},
         NoAccessCase{"blocked to the right",
                      "4 prongs are needed and only 3 of the 4 directions tried keep their clearances and land on "
                      "the plane"},
@@ -448,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoAccessCase>& info) {
       std::string name = info.param.what;
       for (char& c : name)
-        if (c == ' ') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
 

@@ -61,6 +61,8 @@ Tower* ThermalTest::Part(const char* designator, std::int32_t x, std::int32_t y,
                          std::int32_t radius) {
   Tower* definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
   Tower* stack = Own(GenerateRoundPadStack(definition, radius));
+  // Plated through: the drill joins the pad's copper on every layer.
+  Add(stack, Type_Hole, displaytest::Hole(0, 0, radius / 2, radius / 2, kHolePlated));
   SetPadLabel(Own(GeneratePad(definition, stack, 1, {0, 0})), "1");
   SetPadLabel(Own(GeneratePad(definition, stack, 2, {100 * T, 0})), "2");
   Tower* instance = Place(definition, x, y, pins, false);

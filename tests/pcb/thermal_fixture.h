@@ -49,7 +49,7 @@ class ThermalTest : public ratstest::RatsnestTest {
 
   // A placed symbol of one round through pad at (x, y) with the net and node.
   Tower* Pad(std::uint32_t net, std::uint32_t node, std::int32_t x, std::int32_t y, std::int32_t radius = kPadRadius);
-  // A placed part of two round through pads "1" and "2", 100 thou apart
+  // A placed part of two round plated through pads "1" and "2", 100 thou apart
   // along x from (x, y), with its designator and their {net, node}.
   Tower* Part(const char* designator, std::int32_t x, std::int32_t y, const std::vector<ratstest::Pin>& pins,
               std::int32_t radius = kPadRadius);
