@@ -392,6 +392,28 @@ TEST_F(FirstDesign, ASecondRunNamesThePadsJoinedAlready) {
   EXPECT_EQ(Breaks(), Prongs(c11, 1));
 }
 
+// R1.1 at the plane's edge and a surface pad U1.1 are routed to a via: the
+// via takes the most prongs and gets them. R1.1, on the plane's layer, is
+// named; U1.1 is not (only a via can join it to a plane on another layer).
+TEST_F(AutoThermal, APadWhoseViaGetsTheBreaksIsNamedAndASurfacePadIsNot) {
+  Net(1, "GND", 2);
+  Part("R1", C, C, {{1, 1}, {0, 0}});
+  FlatPart("U1", C + 200 * T, C + 200 * T, {1, 2}, true);
+  const std::int32_t land = 25 * T;
+  const pl3::Point via{C, C + 200 * T};
+  ViaOf(via, land, 1, 0);
+  TrackOf(Layer_Top, {C, C}, via, 2 * T, 1, 0);
+  TrackOf(Layer_Top, via, {C + 200 * T, C + 200 * T}, 2 * T, 1, 0);
+  Plane(2, {C - 35 * T, C - 400 * T, C + 400 * T, C + 400 * T}, 1);
+  Settings() = {6, 6, 6, 2, 0};
+  Run();
+  std::vector<Break> expected;
+  for (int k : {0, 6, 12, 18}) expected.push_back({2, via, End(via.x, via.y, land + kClearance, k), 1, 1, true, 4 * T, 0});
+  EXPECT_EQ(Breaks(), Sorted(expected));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"No thermal break on \"R1\" pin \"1\" (net \"GND\"): joined by "
+                                                 "copper to a via, which has them."});
+}
+
 // A pad (R1.1) that can get no prongs, each way it can fail: the board's
 // log gives the reason, and the "No Access To Plane" marker stands by it.
 struct NoAccessCase {
@@ -406,15 +428,7 @@ TEST_P(PadWithoutAccess, TheLogNamesItAndSaysWhy) {
   Net(1, "GND", 1);
   Net(2, "SIG", 2);
   if (what == "surface pad" || what == "oblong pad") {
-    // The generated pad's copper is a short thick track on the top copper.
-    Tower* definition = Definition({{0, 0}}, what == "surface pad");
-    Tower* pad = GetChildTower(definition, Type_PadStackInstanceHier);
-    if (FindNextEntity(pad)) SetPadLabel(pad, "1");
-    ReleaseTower(&pad);
-    Tower* instance = Place(definition, C, C, {{1, 1}}, false);
-    Tower* group = Own(InsertEmptyEntity(instance, Type_Designator));
-    Own(InsertEntity(group, 3, Type_DesignatorString, "R1"));
-    Put(instance);
+    FlatPart("R1", C, C, {1, 1}, what == "surface pad");
     PlaneAbout(what == "surface pad" ? Layer_Bottom : Layer_Top, 400 * T, 1);
   } else {
     Part("R1", C, C, {{1, 1}, {0, 0}});

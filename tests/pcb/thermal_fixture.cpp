@@ -65,7 +65,18 @@ Tower* ThermalTest::Part(const char* designator, std::int32_t x, std::int32_t y,
   Add(stack, Type_Hole, displaytest::Hole(0, 0, radius / 2, radius / 2, kHolePlated));
   SetPadLabel(Own(GeneratePad(definition, stack, 1, {0, 0})), "1");
   SetPadLabel(Own(GeneratePad(definition, stack, 2, {100 * T, 0})), "2");
-  Tower* instance = Place(definition, x, y, pins, false);
+  return Designated(Place(definition, x, y, pins, false), designator);
+}
+
+Tower* ThermalTest::FlatPart(const char* designator, std::int32_t x, std::int32_t y, ratstest::Pin pin, bool surface) {
+  Tower* definition = Definition({{0, 0}}, surface);
+  Tower* pad = GetChildTower(definition, Type_PadStackInstanceHier);
+  if (FindNextEntity(pad)) SetPadLabel(pad, "1");
+  ReleaseTower(&pad);
+  return Designated(Place(definition, x, y, {pin}, false), designator);
+}
+
+Tower* ThermalTest::Designated(Tower* instance, const char* designator) {
   Tower* group = Own(InsertEmptyEntity(instance, Type_Designator));
   Own(InsertEntity(group, static_cast<std::uint32_t>(std::strlen(designator) + 1), Type_DesignatorString, designator));
   Put(instance);

@@ -53,6 +53,9 @@ class ThermalTest : public ratstest::RatsnestTest {
   // along x from (x, y), with its designator and their {net, node}.
   Tower* Part(const char* designator, std::int32_t x, std::int32_t y, const std::vector<ratstest::Pin>& pins,
               std::int32_t radius = kPadRadius);
+  // A placed part of one pad "1" at (x, y) whose copper is a short thick
+  // track on the top copper, a surface pad or not, with its designator.
+  Tower* FlatPart(const char* designator, std::int32_t x, std::int32_t y, ratstest::Pin pin, bool surface);
   // A plane of the net over the box on the layer, on the display list.
   Tower* Plane(std::uint8_t layer, const pl3::Box& box, std::uint32_t net);
   // A square plane of the net, `half` about the middle.
@@ -77,6 +80,9 @@ class ThermalTest : public ratstest::RatsnestTest {
   std::vector<std::string> LogLines();
 
   ConsolePane pane{};
+
+  // Gives the instance its designator and puts it on the display list.
+  Tower* Designated(Tower* instance, const char* designator);
 
   bool dialogShown = false;
   std::map<std::int32_t, Tower*> definitions;  // by pad radius
