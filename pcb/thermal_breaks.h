@@ -185,6 +185,9 @@ std::uint32_t ThermalRasterResolution(const Tower* design);
 // within kMaxThermalRasterPixels) and allocates its buffers; false when the
 // extent is empty or memory runs out.
 bool PrepareThermalRaster(ThermalRaster& raster, const pl3::Box& extent, std::uint32_t resolution);
+// The layers 1 to 32 of the list that hold a plane of the net, as bits
+// (bit n: layer n).
+std::uint64_t PlaneLayersOfNet(const DisplayList* list, std::uint32_t net);
 // Renders the planes of the net, layer by layer, with every copper item of
 // the layer (the net's own pads too) cut out of them by its plane clearance
 // (the plane cutting paint of the active PCB window's list), into the
@@ -199,6 +202,29 @@ std::uint32_t CountPlanePixels(const ThermalRaster& raster, int layer, const pl3
 // ran to the end, 0 when it refused (the message shown) or could not start
 // (a beep: no PCB window with a display list, or no memory for the raster).
 int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block);
+
+// ---- The log of the pads left without thermal breaks -------------------------------------------
+
+// Why a pad of a chosen net got no thermal break in a run.
+enum class ThermalSkip {
+  JoinedToPad,   // its copper joins another pad of its net, which got them
+  JoinedToVia,   // its copper joins a via of its net, which got them
+  JoinedBefore,  // its copper reaches the plane through a thermal break already there
+  NoPlaneLayer,  // no plane of its net lies on its layers
+  NotRound,      // its copper on the plane's layer is not one round pad
+  NotReached,    // no prong from it lands on plane copper
+  TooFewProngs,  // fewer than the minimum fit, or they are not far enough apart
+};
+struct ThermalSkipNote {
+  ThermalSkip why = ThermalSkip::NotReached;
+  const DisplayItem* other = nullptr;  // JoinedToPad: the pad that got them
+  int fit = 0;     // TooFewProngs: directions that keep their clearances and land on the plane
+  int tried = 0;   // the directions tried
+  int needed = 0;  // the minimum number of prongs
+};
+// One warning line in the active board's log (kind 6, at the pad's centre):
+// No thermal break on "C1" pin "1" (net "GND"): <the reason>.
+void LogPadWithoutThermal(const DisplayItem* pad, std::uint32_t net, const ThermalSkipNote& note);
 
 // The modeless progress dialog of a run (1037): "Processing net:" (3109)
 // and "Node:" (3110). Open shows "Initialising..." as the net; each step

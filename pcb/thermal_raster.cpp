@@ -31,17 +31,6 @@ std::uint32_t Scaled(std::int32_t v, std::uint32_t factor) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Unsigned(v)) * factor) >> 32);
 }
 
-// The layers 1 to 32 of the list holding a plane of the net, as bits.
-std::uint64_t PlaneLayersOfNet(const DisplayList* list, std::uint32_t net) {
-  std::uint64_t layers = 0;
-  for (const DisplayNode* n = list->lists[DisplayList_Planes]; n; n = n->next) {
-    const DisplayItem* item = n->item;
-    if (!item || item->kind != Type_Plane || item->layer < 1 || item->layer > 32) continue;
-    if (PolygonItemRecord(ItemAs<PolygonItem>(item))->head.netIds[0] == net) layers |= std::uint64_t{1} << item->layer;
-  }
-  return layers;
-}
-
 // The window's view and the kernel's binding while the raster is drawn,
 // put back when it ends.
 class RasterBinding {
@@ -118,6 +107,16 @@ bool PixelSpan(std::int32_t low, std::int32_t high, std::uint32_t factor, std::i
 }
 
 }  // namespace
+
+std::uint64_t PlaneLayersOfNet(const DisplayList* list, std::uint32_t net) {
+  std::uint64_t layers = 0;
+  for (const DisplayNode* n = list->lists[DisplayList_Planes]; n; n = n->next) {
+    const DisplayItem* item = n->item;
+    if (!item || item->kind != Type_Plane || item->layer < 1 || item->layer > 32) continue;
+    if (PolygonItemRecord(ItemAs<PolygonItem>(item))->head.netIds[0] == net) layers |= std::uint64_t{1} << item->layer;
+  }
+  return layers;
+}
 
 std::uint32_t ThermalRasterResolution(const Tower* design) {
   const std::uint8_t* option = design ? ChildPayloadOfAtLeast(design, kResolutionOption, 4) : nullptr;

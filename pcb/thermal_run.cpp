@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "app/core_utilities.h"
 #include "draw/display_builders.h"
@@ -92,16 +93,42 @@ std::vector<std::vector<const DisplayItem*>> ItemsByGroup(const ThermalRun& run,
 
 std::uint64_t Bit(int layer) { return std::uint64_t{1} << layer; }
 
-// How an item reaches the planes of its net: 1 not a pad (no thermals), 3 a
-// pad on a layer that holds a plane of the net, 4 a pad on none.
-int PlaneAccessCode(const ThermalRun& run, const DisplayItem* item) {
+// How an item reaches the planes of its net (whose layers are the bits of
+// `planeLayers`): 1 not a pad (no thermals), 3 a pad on a layer that holds a
+// plane of the net, 4 a pad on none.
+int PlaneAccessCode(const ThermalRun& run, const DisplayItem* item, std::uint64_t planeLayers) {
   if (!IsPadItem(item)) return 1;
   if (item->flags & kItemAllInnerLayers) {
     for (std::uint8_t layer : run.innerLayers)
-      if (run.raster.netLayers & Bit(layer)) return 3;
+      if (planeLayers & Bit(layer)) return 3;
     return 4;
   }
-  return item->layer >= 1 && item->layer <= 32 && (run.raster.netLayers & Bit(item->layer)) ? 3 : 4;
+  return item->layer >= 1 && item->layer <= 32 && (planeLayers & Bit(item->layer)) ? 3 : 4;
+}
+
+// A pad of a node group, by its first item, and its best access code over
+// all its items.
+struct GroupPad {
+  const DisplayItem* item = nullptr;
+  int code = 4;
+};
+
+// The pads among the group's items, each once, in list order.
+std::vector<GroupPad> PadsOfGroup(const ThermalRun& run, const std::vector<const DisplayItem*>& items,
+                                  std::uint64_t planeLayers) {
+  std::vector<GroupPad> pads;
+  for (const DisplayItem* item : items) {
+    const int code = PlaneAccessCode(run, item, planeLayers);
+    if (code != 3 && code != 4) continue;
+    auto same = std::find_if(pads.begin(), pads.end(),
+                             [&](const GroupPad& p) { return TowerEntity(p.item->entity) == TowerEntity(item->entity); });
+    if (same == pads.end()) {
+      pads.push_back({item, code});
+    } else if (code == 3) {
+      same->code = 3;
+    }
+  }
+  return pads;
 }
 
 ThermalObject& ObjectOf(std::vector<ThermalObject>& objects, const DisplayItem* item) {
@@ -168,19 +195,30 @@ LineItem ProngItem(const Prong& prong) {
   return item;
 }
 
-bool ProngAllowed(const ThermalRun& run, const Prong& prong, std::uint32_t net) {
-  if (CountPlanePixels(run.raster, prong.layer, prong.box) < run.threshold) return false;
-  const LineItem item = ProngItem(prong);
-  return KeepsClearanceInBins(run.clearances, &item.head, net) != 0;
-}
+// How the directions tried about one candidate fared: landing on plane
+// copper, and landing and keeping every clearance.
+struct ProngTally {
+  int tried = 0;
+  int landed = 0;
+  int allowed = 0;
+};
 
-// Chooses the prongs of one candidate layer; their number.
-int PlaceThermalProngs(const ThermalRun& run, ThermalLayerEntry& entry, std::uint32_t net) {
+// Chooses the prongs of one candidate layer (their number goes into the
+// entry) and counts the directions tried.
+ProngTally PlaceThermalProngs(const ThermalRun& run, ThermalLayerEntry& entry, std::uint32_t net) {
   bool allowed[kProngAngles] = {};
-  for (int k = 0; k < kProngAngles; k += run.rules.acceptable)
-    allowed[k] = ProngAllowed(run, MakeProng(entry, run.clearance[entry.layer], run.halfWidth, k), net);
+  ProngTally tally;
+  for (int k = 0; k < kProngAngles; k += run.rules.acceptable) {
+    const Prong prong = MakeProng(entry, run.clearance[entry.layer], run.halfWidth, k);
+    ++tally.tried;
+    if (CountPlanePixels(run.raster, prong.layer, prong.box) < run.threshold) continue;
+    ++tally.landed;
+    const LineItem item = ProngItem(prong);
+    allowed[k] = KeepsClearanceInBins(run.clearances, &item.head, net) != 0;
+    tally.allowed += allowed[k];
+  }
   entry.prongCount = static_cast<std::uint8_t>(ChooseProngAngles(allowed, run.rules, entry.angles));
-  return entry.prongCount;
+  return tally;
 }
 
 void StoreProng(ThermalRun& run, const Prong& prong, std::uint32_t net, std::uint32_t group) {
@@ -201,8 +239,53 @@ void StoreProng(ThermalRun& run, const Prong& prong, std::uint32_t net, std::uin
   run.placed = true;
 }
 
+// Why an object (a pad) of a group that got no prongs anywhere got none: from
+// its candidates and the best tally of their directions.
+ThermalSkipNote FailedObjectNote(const ThermalRun& run, const ThermalObject& object, const ProngTally& best) {
+  ThermalSkipNote note;
+  note.needed = run.rules.minimumProngs;
+  note.fit = best.allowed;
+  note.tried = best.tried;
+  if (object.candidates.empty()) {
+    note.why = ThermalSkip::NotRound;
+  } else if (best.landed == 0) {
+    note.why = ThermalSkip::NotReached;
+  } else {
+    note.why = ThermalSkip::TooFewProngs;
+  }
+  return note;
+}
+
+const ThermalObject* FindObject(const std::vector<ThermalObject>& objects, const DisplayItem* item) {
+  for (const ThermalObject& o : objects)
+    if (TowerEntity(o.entity) == TowerEntity(item->entity)) return &o;
+  return nullptr;
+}
+
+// The log's lines for the pads of a group left without prongs: with `best`,
+// each pad on a plane layer that is not it is joined to it by copper;
+// without, every pad is named with the reason it got none.
+void LogGroupPads(const ThermalRun& run, std::uint32_t net, const std::vector<const DisplayItem*>& items,
+                  const std::vector<ThermalObject>& objects, const std::vector<ProngTally>& tallies,
+                  const ThermalObject* best) {
+  for (const GroupPad& pad : PadsOfGroup(run, items, run.raster.netLayers)) {
+    const ThermalObject* object = pad.code == 3 ? FindObject(objects, pad.item) : nullptr;
+    ThermalSkipNote note;
+    if (best) {
+      if (pad.code != 3 || object == best) continue;
+      note.why = best->item->kind == Type_Via ? ThermalSkip::JoinedToVia : ThermalSkip::JoinedToPad;
+      note.other = best->item;
+    } else if (!object) {
+      note.why = ThermalSkip::NoPlaneLayer;
+    } else {
+      note = FailedObjectNote(run, *object, tallies[static_cast<std::size_t>(object - objects.data())]);
+    }
+    LogPadWithoutThermal(pad.item, net, note);
+  }
+}
+
 // The thermal breaks of one node group of the net, whose items (in list
-// order) are given.
+// order) are given; the pads left without them are named in the log.
 void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t group,
                            const std::vector<const DisplayItem*>& items) {
   std::vector<ThermalObject> objects;
@@ -213,7 +296,7 @@ void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t gro
       AddViaEntries(run, ObjectOf(objects, item), item);
       continue;
     }
-    const int code = PlaneAccessCode(run, item);
+    const int code = PlaneAccessCode(run, item, run.raster.netLayers);
     if (code != 3 && code != 4) continue;
     lastSeen = &item->box;
     if (code != 3) continue;
@@ -226,23 +309,30 @@ void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t gro
   }
   if (objects.empty()) {
     if (lastSeen) MarkNoAccess(run, *lastSeen);
+    LogGroupPads(run, net, items, objects, {}, nullptr);
     return;
   }
   ThermalObject* best = nullptr;
   int bestCount = 0;
-  for (ThermalObject& object : objects) {
+  std::vector<ProngTally> tallies(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    ThermalObject& object = objects[i];
     int count = 0;
     for (int layer = 1; layer <= 32; ++layer) {
       const ThermalLayerEntry& e = object.layers[layer];
       if (e.roundCount != 1 || e.otherCount != 0 || !(run.raster.netLayers & Bit(layer))) continue;
       object.candidates.push_back(static_cast<std::uint8_t>(layer));
-      count += PlaceThermalProngs(run, object.layers[layer], net);
+      const ProngTally tally = PlaceThermalProngs(run, object.layers[layer], net);
+      count += object.layers[layer].prongCount;
+      ProngTally& kept = tallies[i];
+      if (std::tie(tally.allowed, tally.landed, tally.tried) > std::tie(kept.allowed, kept.landed, kept.tried)) kept = tally;
     }
     if (count > bestCount) {
       bestCount = count;
       best = &object;
     }
   }
+  LogGroupPads(run, net, items, objects, tallies, best);
   if (!best) {
     MarkNoAccess(run, objects.front().item->box);
     return;
@@ -260,8 +350,18 @@ void RebuildIndex(const ThermalRun& run) {
   BuildDRCBins(run.list, &run.w->layerTable);
 }
 
+// A group that reaches the plane through a thermal break already: each of
+// its pads on a plane layer is named in the log, as it gets none now.
+void LogJoinedGroup(const ThermalRun& run, std::uint32_t net, const std::vector<const DisplayItem*>& items) {
+  ThermalSkipNote note;
+  note.why = ThermalSkip::JoinedBefore;
+  for (const GroupPad& pad : PadsOfGroup(run, items, PlaneLayersOfNet(run.list, net)))
+    if (pad.code == 3) LogPadWithoutThermal(pad.item, net, note);
+}
+
 // Every chosen net: its planes drawn once, then each of its node groups not
-// yet done (nor reached through a thermal break already).
+// yet done (nor reached through a thermal break already, whose pads are only
+// named in the log).
 void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND progress) {
   for (std::uint32_t net = 1; net <= block.netCount && net < block.nets.size(); ++net) {
     if (!block.nets[net].selected || net >= run.groups.size()) continue;
@@ -278,13 +378,17 @@ void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND prog
     for (std::uint32_t node = 1; node <= count; ++node) {
       ShowThermalProgress(progress, nullptr, node, count);
       const std::uint32_t group = groups.root[node];
-      if (group == 0 || group > count || (groups.flags[group] & 3)) continue;
-      if (!drawn) {
-        RasterisePlanesOfNet(run.raster, run.list, net);
-        items = ItemsByGroup(run, net);
-        drawn = true;
+      if (group == 0 || group > count || (groups.flags[group] & 2)) continue;
+      if (items.empty()) items = ItemsByGroup(run, net);
+      if (groups.flags[group] & 1) {
+        LogJoinedGroup(run, net, items[group]);
+      } else {
+        if (!drawn) {
+          RasterisePlanesOfNet(run.raster, run.list, net);
+          drawn = true;
+        }
+        PlaceThermalsForGroup(run, net, group, items[group]);
       }
-      PlaceThermalsForGroup(run, net, group, items[group]);
       groups.flags[group] |= 2;
     }
   }

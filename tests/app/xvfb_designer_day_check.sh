@@ -26,9 +26,11 @@
 #     and then "Clearance check passed.";
 #   - "Planes", "Plane" draws a plane on the bottom layer (Space while it is in
 #     hand), "Planes", "Assign Plane Net" and a click on it give it net GND,
-#     and "Auto Place Thermal Breaks" cuts thermal breaks about its pads (the
-#     library's footprints have through pads); pl3_projectgen planes reads
-#     them back;
+#     and "Auto Place Thermal Breaks" cuts thermal breaks about one of GND's
+#     pads (the library's footprints have through pads; the routed copper
+#     joins R1.1 and C1.1, and one joint to the plane serves both) and names
+#     the other in the Diagram Console; pl3_projectgen planes and loglines
+#     read them back;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
 #     program with 0.
 # Every step prints its time ("step NAME: 1.23 s"). The last screenshot is
@@ -717,6 +719,9 @@ pad_prongs() {
 }
 BEFORE=$(pad_prongs)
 echo "prongs about the pads (R1.1 R1.2 C1.1 C1.2 R2.1 R2.2) before: $BEFORE"
+# The warning icons of the Diagram Console's lines (below the view).
+log_icons() { count_colour $((X + 196)) $((VY + VH + 25)) 320 100 E8B020; }
+ICONS=$(log_icons)
 planes_item 7
 if within 100 window_named "^Auto Thermal Break$"; then
   press_enter_in "^Auto Thermal Break$"
@@ -725,19 +730,38 @@ else
   window_named "^Pelmora3$" && xdotool key Return
 fi
 mouse_away
-# GND's pads are R1.1 and C1.1: prongs about one of them at least (three of
-# the four probes: a track leaving the pad on the top copper hides one), none
-# about the pads of VIN and VOUT.
+# GND's pads are R1.1 and C1.1, one piece of copper with the via: the run
+# joins it to the plane once, at the first of them the board lists. Prongs
+# about that pad (three of the four probes: a track leaving the pad on the
+# top copper hides one), none about the other GND pad nor the pads of VIN
+# and VOUT. WITH and WITHOUT name the two GND parts, RANK the place of the
+# pad with the prongs among the six from the left.
 thermals_drawn() {
   shoot
   set -- $(pad_prongs)
   AFTER="$*"
-  { [ "$1" -ge 3 ] || [ "$3" -ge 3 ]; } && [ $(($2 + $4 + $5 + $6)) -eq 0 ]
+  if [ "$1" -ge 3 ] && [ "$3" -eq 0 ]; then
+    WITH=R1 WITHOUT=C1 RANK=1
+  elif [ "$3" -ge 3 ] && [ "$1" -eq 0 ]; then
+    WITH=C1 WITHOUT=R1 RANK=3
+  else
+    return 1
+  fi
+  [ $(($2 + $4 + $5 + $6)) -eq 0 ]
 }
 if within 100 thermals_drawn; then
-  passed "thermal breaks cross the voids about GND's pads, none about the others' (prongs $AFTER, before $BEFORE)"
+  passed "thermal breaks cross the void about $WITH's GND pad, none about the other pads (prongs $AFTER, before $BEFORE)"
 else
-  failed "no thermal breaks about GND's pads alone (prongs ${AFTER:-?}, before $BEFORE)"
+  WITH=C1 WITHOUT=R1 RANK=3
+  failed "no thermal breaks about one GND pad alone (prongs ${AFTER:-?}, before $BEFORE)"
+fi
+# The pad left without prongs is named in the Diagram Console: one more
+# line with the warning icon.
+AFTER_ICONS=$(log_icons)
+if [ "${AFTER_ICONS:-0}" -gt $((${ICONS:-0} + 100)) ]; then
+  passed "the Diagram Console shows a new warning line after the run ($ICONS then $AFTER_ICONS icon pixels)"
+else
+  failed "the Diagram Console shows no new warning line after the run ($ICONS then $AFTER_ICONS icon pixels)"
 fi
 cp "$WORK/shot.png" "$WORK/thermals.png"
 step_end
@@ -778,6 +802,16 @@ if [ "$BREAKS" -ge 4 ] && [ "$ON_PADS" -eq "$BREAKS" ]; then
 else
   failed "the saved board holds $BREAKS thermal breaks on the plane's layer, $ON_PADS of them from a pad's centre"
 fi
+# The log names the GND pad without prongs, at its centre, and the pad
+# that has them ("log N kind flags x y text").
+"$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || failed "the saved board's log could not be read"
+SKIPPED="No thermal break on \"$WITHOUT\" pin \"1\" (net \"GND\"): joined by copper to \"$WITH\" pin \"1\", which has them."
+SKIP_AT=$(awk -v text="$SKIPPED" '{ t = $0; for (i = 1; i <= 6; i++) sub(/^[^ ]* /, "", t) } t == text { print $5 " " $6 }' "$WORK/log")
+if [ -n "$SKIP_AT" ]; then
+  passed "the board's log says: $SKIPPED"
+else
+  failed "the board's log does not say: $SKIPPED ($(grep -i thermal "$WORK/log" | tr '\n' '|'))"
+fi
 TRACKS=$(track_count)
 [ "$TRACKS" -ge 6 ] && passed "the saved board holds the routed tracks ($TRACKS)" ||
   failed "the saved board holds $TRACKS tracks, not the six routed"
@@ -791,6 +825,21 @@ FREE=$(awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ } END { n = 0; for (k i
   "$WORK/legs")
 [ "$FREE" -eq 6 ] && passed "the legs meet at their corners: six free ends, the pads" ||
   failed "the routed legs leave $FREE free ends, not the six pads (a leg went astray: the view moved under the track tool)"
+# The pads from the left are R1.1, R1.2, C1.1, C1.2, R2.1, R2.2: every
+# thermal break starts at the centre of the GND pad the view showed them
+# about (RANK), and the log's line stands at the other's (4 - RANK).
+awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ } END { for (k in e) if (e[k] == 1) print k }' "$WORK/legs" |
+  sort -n >"$WORK/padsat"
+WITH_AT=$(sed -n "${RANK}p" "$WORK/padsat")
+WITHOUT_AT=$(sed -n "$((4 - RANK))p" "$WORK/padsat")
+FROM_PAD=$(awk -v at="$WITH_AT" '/^thermal 2 / && ($3 " " $4) == at { k++ } END { print k + 0 }' "$WORK/planes")
+if [ "$BREAKS" -ge 4 ] && [ "$FROM_PAD" -eq "$BREAKS" ]; then
+  passed "all $BREAKS thermal breaks start at $WITH's GND pad ($WITH_AT)"
+else
+  failed "$FROM_PAD of $BREAKS thermal breaks start at $WITH's GND pad ($WITH_AT)"
+fi
+[ "$SKIP_AT" = "$WITHOUT_AT" ] && passed "the log's line stands at $WITHOUT's GND pad ($WITHOUT_AT)" ||
+  failed "the log's line stands at ${SKIP_AT:-nothing}, not at $WITHOUT's GND pad ($WITHOUT_AT)"
 # The moved track stands clear of every pad: 20 thou of pad, 4 of half
 # track and the rule's 8 (a thou is 36576 units).
 CLEAR=$(awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ }
@@ -811,7 +860,6 @@ else
   failed "the saved board does not hold the moved track clear of the pads (${CLEAR} thou; $(grep stray "$WORK/legs"))"
 fi
 # The board's log holds both runs: the clearance fault, then a clean check.
-"$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || failed "the saved board's log could not be read"
 FAULT=$(awk '/ Clearance check failed\.$/ { print $2; exit }' "$WORK/log")
 CLEAN=$(awk '/ Clearance check passed\.$/ { n = $2 } END { print n }' "$WORK/log")
 if [ -n "$FAULT" ] && [ -n "$CLEAN" ] && [ "$CLEAN" -gt "$FAULT" ]; then

@@ -2,6 +2,8 @@
 // and how many, what refuses the run, and Delete Auto Thermal Breaks.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "draw/display_list.h"
 #include "drc/drc_rules.h"
 #include "objects/type_codes.h"
@@ -9,7 +11,10 @@
 #include "objects/display_list_seams.h"
 #include "platform/controls.h"
 #include "objects/info_boxes.h"
+#include "objects/pad_names.h"
+#include "objects/payload_access.h"
 #include "pcb/pcb_command_seams.h"
+#include "tests/legacy/console_lines.h"
 #include "tests/pcb/thermal_fixture.h"
 
 namespace {
@@ -294,5 +299,180 @@ TEST_F(AutoThermal, TheBoardsClearanceRulesHoldProngsBack) {
   Run();
   EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {6, 12, 18})));
 }
+
+// ---- The pads left without thermal breaks are named in the board's log ---------------------------
+
+// The first design's board: R1 and C1 with their pads 1 on GND and pads 2
+// on VIN, GND routed on the top copper from R1.1 down and across to a via
+// one grid step (50 thou) left of C1.1 and on into C1.1, a GND plane on
+// layer 2 (where Space puts a plane being drawn on a new four-layer board)
+// under them all.
+class FirstDesign : public AutoThermal {
+ protected:
+  static constexpr std::int32_t kRadius = 20 * T;
+  static constexpr std::int32_t kLand = 15 * T;
+  const pl3::Point r11{C - 200 * T, C - 100 * T};
+  const pl3::Point c11{C, C + 100 * T};
+  const pl3::Point via{C - 50 * T, C + 100 * T};
+  const pl3::Point corner{C - 200 * T, C + 100 * T};
+
+  void SetUp() override {
+    AutoThermal::SetUp();
+    Net(1, "GND", 2);
+    Net(2, "VIN", 2);
+    Part("R1", r11.x, r11.y, {{1, 1}, {2, 1}}, kRadius);
+    Part("C1", c11.x, c11.y, {{1, 2}, {2, 2}}, kRadius);
+    TrackOf(Layer_Top, r11, corner, 4 * T, 1, 1);
+    TrackOf(Layer_Top, corner, via, 4 * T, 1, 1);
+    TrackOf(Layer_Top, via, c11, 4 * T, 1, 2);
+    ViaOf(via, kLand, 1, 2);
+    PlaneAbout(2, 400 * T, 1);
+  }
+  // Four prongs of GND's node about the pad on layer 2 at the right angles.
+  std::vector<Break> Prongs(pl3::Point at, std::uint32_t node) {
+    std::vector<Break> out;
+    for (int k : {0, 6, 12, 18})
+      out.push_back({2, at, End(at.x, at.y, kRadius + kClearance, k), 1, node, true, 4 * T, 0});
+    return Sorted(out);
+  }
+};
+
+// R1.1, the via and C1.1 are one piece of copper: it is joined to the plane
+// once, by the first of them in the display list (C1.1, the last placed),
+// and the log names the pad left without prongs and the pad that has them.
+// VIN's pads get none and no line: their net has no plane.
+TEST_F(FirstDesign, OnePadOfTheRoutedGroupGetsTheBreaksAndTheLogNamesTheOther) {
+  Run();
+  EXPECT_EQ(Breaks(), Prongs(c11, 1));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"No thermal break on \"R1\" pin \"1\" (net \"GND\"): joined by "
+                                                 "copper to \"C1\" pin \"1\", which has them."});
+  // A general line at R1.1's centre: a double click there finds the pad.
+  const std::vector<pl2test::LogLine> lines = pl2test::ReadConsoleLines(pane);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].kind, kConsoleGeneral);
+  EXPECT_EQ(std::make_pair(lines[0].x, lines[0].y), std::make_pair(r11.x, r11.y));
+  EXPECT_TRUE(InfoBoxes().empty());
+}
+
+// Unrouted, C1.1 and its via are a piece of copper of their own: it gets its
+// own breaks (the first object of the piece, C1.1), and no pad is left out.
+TEST_F(FirstDesign, ApartFromR1EachPieceOfCopperGetsItsBreaks) {
+  Tower* tracks = GetChildTower(design, Type_Track);
+  std::vector<Tower*> gone;
+  while (tracks && FindNextEntity(tracks)) {
+    const auto* t = reinterpret_cast<const pl3::TrackLayout*>(PayloadOfAtLeast(TowerEntity(tracks), sizeof(pl3::TrackLayout)));
+    if (t && t->x1 == r11.x) gone.push_back(DuplicateTower(tracks));
+  }
+  ReleaseTower(&tracks);
+  ASSERT_EQ(gone.size(), 2u);
+  for (Tower*& t : gone) {
+    RemoveFromDisplayList(List(), t);
+    DeleteEntity(t);
+    ReleaseTower(&t);
+  }
+  Run();
+  std::vector<Break> expected = Prongs(r11, 1);
+  for (const Break& b : Prongs(c11, 2)) expected.push_back(b);
+  EXPECT_EQ(Breaks(), Sorted(expected));
+  EXPECT_TRUE(LogLines().empty());
+}
+
+// A second run leaves the piece as it is, joined already: both its pads are
+// named, the one with prongs too, as neither gets new ones.
+TEST_F(FirstDesign, ASecondRunNamesThePadsJoinedAlready) {
+  Run();
+  const std::size_t first = LogLines().size();
+  Run();
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), first + 2);
+  const std::string reason = "(net \"GND\"): its copper reaches the plane through a thermal break already there.";
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(first), lines.end()),
+            (std::vector<std::string>{"No thermal break on \"C1\" pin \"1\" " + reason,
+                                      "No thermal break on \"R1\" pin \"1\" " + reason}));
+  EXPECT_EQ(Breaks(), Prongs(c11, 1));
+}
+
+// R1.1 at the plane's edge and a surface pad U1.1 are routed to a via: the
+// via takes the most prongs and gets them. R1.1, on the plane's layer, is
+// named; U1.1 is not (only a via can join it to a plane on another layer).
+TEST_F(AutoThermal, APadWhoseViaGetsTheBreaksIsNamedAndASurfacePadIsNot) {
+  Net(1, "GND", 2);
+  Part("R1", C, C, {{1, 1}, {0, 0}});
+  FlatPart("U1", C + 200 * T, C + 200 * T, {1, 2}, true);
+  const std::int32_t land = 25 * T;
+  const pl3::Point via{C, C + 200 * T};
+  ViaOf(via, land, 1, 0);
+  TrackOf(Layer_Top, {C, C}, via, 2 * T, 1, 0);
+  TrackOf(Layer_Top, via, {C + 200 * T, C + 200 * T}, 2 * T, 1, 0);
+  Plane(2, {C - 35 * T, C - 400 * T, C + 400 * T, C + 400 * T}, 1);
+  Settings() = {6, 6, 6, 2, 0};
+  Run();
+  std::vector<Break> expected;
+  for (int k : {0, 6, 12, 18}) expected.push_back({2, via, End(via.x, via.y, land + kClearance, k), 1, 1, true, 4 * T, 0});
+  EXPECT_EQ(Breaks(), Sorted(expected));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{"No thermal break on \"R1\" pin \"1\" (net \"GND\"): joined by "
+                                                 "copper to a via, which has them."});
+}
+
+// A pad (R1.1) that can get no prongs, each way it can fail: the board's
+// log gives the reason, and the "No Access To Plane" marker stands by it.
+struct NoAccessCase {
+  const char* what;
+  const char* reason;
+};
+
+class PadWithoutAccess : public AutoThermal, public ::testing::WithParamInterface<NoAccessCase> {};
+
+TEST_P(PadWithoutAccess, TheLogNamesItAndSaysWhy) {
+  const std::string what = GetParam().what;
+  Net(1, "GND", 1);
+  Net(2, "SIG", 2);
+  if (what == "surface pad" || what == "oblong pad") {
+    FlatPart("R1", C, C, {1, 1}, what == "surface pad");
+    PlaneAbout(what == "surface pad" ? Layer_Bottom : Layer_Top, 400 * T, 1);
+  } else {
+    Part("R1", C, C, {{1, 1}, {0, 0}});
+    if (what == "outside the plane") {
+      Plane(Layer_Top, {C + 300 * T, C + 300 * T, C + 600 * T, C + 600 * T}, 1);
+    } else if (what == "at the plane's corner") {
+      // Only the prongs at 0 and 90 degrees reach past the pad's void
+      // onto the plane.
+      Plane(Layer_Top, {C, C, C + 400 * T, C + 400 * T}, 1);
+      Settings() = {6, 6, 6, 4, 0};
+    } else {
+      PlaneAbout(Layer_Top, 400 * T, 1);
+      // SIG's track 14 thou right of R1.1's copper, across it: the prong
+      // to the right cannot keep its clearance.
+      Pad(2, 1, C + 44 * T, C + 120 * T);
+      Pad(2, 2, C + 44 * T, C - 120 * T);
+      TrackOf(Layer_Top, {C + 44 * T, C - 120 * T}, {C + 44 * T, C + 120 * T}, 2 * T, 2, 1);
+      Settings() = {6, 6, 6, 4, 0};
+    }
+  }
+  Run();
+  EXPECT_TRUE(Breaks().empty());
+  EXPECT_EQ(InfoBoxes(), std::vector<std::string>{"No Access To Plane"});
+  EXPECT_EQ(LogLines(), std::vector<std::string>{std::string("No thermal break on \"R1\" pin \"1\" (net \"GND\"): ") +
+                                                 GetParam().reason + "."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, PadWithoutAccess,
+    ::testing::Values(
+        NoAccessCase{"outside the plane", "the plane does not reach it"},
+        NoAccessCase{"at the plane's corner",
+                     "4 prongs are needed and only 2 of the 4 directions tried keep their clearances and land on "
+                     "the plane"},
+        NoAccessCase{"blocked to the right",
+                     "4 prongs are needed and only 3 of the 4 directions tried keep their clearances and land on "
+                     "the plane"},
+        NoAccessCase{"surface pad", "no plane of its net is on its layers"},
+        NoAccessCase{"oblong pad", "its pad on the plane's layer is not round"}),
+    [](const ::testing::TestParamInfo<NoAccessCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "drc/drc_rules.h"
 #include "edit/window_data.h"
 #include "objects/info_boxes.h"
+#include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "objects/size_table.h"
 #include "pcb/pcb_command_seams.h"
+#include "tests/legacy/console_lines.h"
 
 namespace thermaltest {
 
@@ -37,9 +40,13 @@ void ThermalTest::SetUp() {
   ten.value1 = 5 * T;
   (*window->sizeTable)[SizeKind_Lines].entries = {thin, ten};
   CreateDefaultDRCRules(design);
+  pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);
+  window->Console = &pane;
 }
 
 void ThermalTest::TearDown() {
+  window->Console = nullptr;
+  ReleaseTower(&pane.lines);
   window->sizeTable = FreeSizeTable(window->sizeTable);
   RatsnestTest::TearDown();
 }
@@ -48,6 +55,32 @@ Tower* ThermalTest::Pad(std::uint32_t net, std::uint32_t node, std::int32_t x, s
   Tower*& definition = definitions[radius];
   if (!definition) definition = Own(GenerateRoundPadDefinition(design, {{0, 0}}, radius));
   return Place(definition, x, y, {{net, node}});
+}
+
+Tower* ThermalTest::Part(const char* designator, std::int32_t x, std::int32_t y, const std::vector<ratstest::Pin>& pins,
+                         std::int32_t radius) {
+  Tower* definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+  Tower* stack = Own(GenerateRoundPadStack(definition, radius));
+  // Plated through: the drill joins the pad's copper on every layer.
+  Add(stack, Type_Hole, displaytest::Hole(0, 0, radius / 2, radius / 2, kHolePlated));
+  SetPadLabel(Own(GeneratePad(definition, stack, 1, {0, 0})), "1");
+  SetPadLabel(Own(GeneratePad(definition, stack, 2, {100 * T, 0})), "2");
+  return Designated(Place(definition, x, y, pins, false), designator);
+}
+
+Tower* ThermalTest::FlatPart(const char* designator, std::int32_t x, std::int32_t y, ratstest::Pin pin, bool surface) {
+  Tower* definition = Definition({{0, 0}}, surface);
+  Tower* pad = GetChildTower(definition, Type_PadStackInstanceHier);
+  if (FindNextEntity(pad)) SetPadLabel(pad, "1");
+  ReleaseTower(&pad);
+  return Designated(Place(definition, x, y, {pin}, false), designator);
+}
+
+Tower* ThermalTest::Designated(Tower* instance, const char* designator) {
+  Tower* group = Own(InsertEmptyEntity(instance, Type_Designator));
+  Own(InsertEntity(group, static_cast<std::uint32_t>(std::strlen(designator) + 1), Type_DesignatorString, designator));
+  Put(instance);
+  return instance;
 }
 
 Tower* ThermalTest::Plane(std::uint8_t layer, const pl3::Box& box, std::uint32_t net) {
@@ -117,6 +150,12 @@ std::vector<std::string> ThermalTest::InfoBoxes() {
   ReleaseTower(&all);
   std::sort(texts.begin(), texts.end());
   return texts;
+}
+
+std::vector<std::string> ThermalTest::LogLines() {
+  std::vector<std::string> out;
+  for (const pl2test::LogLine& line : pl2test::ReadConsoleLines(pane)) out.push_back(line.text);
+  return out;
 }
 
 std::vector<std::string> ControlTexts(HWND dialog, int id, UINT count, UINT get, UINT length) {

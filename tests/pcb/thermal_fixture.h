@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/consoles.h"
 #include "pcb/thermal_breaks.h"
 #include "platform/dialog_hooks.h"
 #include "tests/pcb/ratsnest_fixture.h"
@@ -48,6 +49,13 @@ class ThermalTest : public ratstest::RatsnestTest {
 
   // A placed symbol of one round through pad at (x, y) with the net and node.
   Tower* Pad(std::uint32_t net, std::uint32_t node, std::int32_t x, std::int32_t y, std::int32_t radius = kPadRadius);
+  // A placed part of two round plated through pads "1" and "2", 100 thou apart
+  // along x from (x, y), with its designator and their {net, node}.
+  Tower* Part(const char* designator, std::int32_t x, std::int32_t y, const std::vector<ratstest::Pin>& pins,
+              std::int32_t radius = kPadRadius);
+  // A placed part of one pad "1" at (x, y) whose copper is a short thick
+  // track on the top copper, a surface pad or not, with its designator.
+  Tower* FlatPart(const char* designator, std::int32_t x, std::int32_t y, ratstest::Pin pin, bool surface);
   // A plane of the net over the box on the layer, on the display list.
   Tower* Plane(std::uint8_t layer, const pl3::Box& box, std::uint32_t net);
   // A square plane of the net, `half` about the middle.
@@ -68,6 +76,13 @@ class ThermalTest : public ratstest::RatsnestTest {
   std::vector<Break> Breaks();
   // The texts of the design's info boxes.
   std::vector<std::string> InfoBoxes();
+  // The texts of the board's log lines, oldest first.
+  std::vector<std::string> LogLines();
+
+  ConsolePane pane{};
+
+  // Gives the instance its designator and puts it on the display list.
+  Tower* Designated(Tower* instance, const char* designator);
 
   bool dialogShown = false;
   std::map<std::int32_t, Tower*> definitions;  // by pad radius
