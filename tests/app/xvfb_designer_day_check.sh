@@ -42,34 +42,36 @@
 # `designer_day_late "$PROJECT"`:
 #   PROJECT     absolute path of the saved project (".p3p"): schematic
 #               "Circuit" and board "Main"
-#   PL3         the program, PROJECTGEN pl3_projectgen, PLUGIN the Tango plug-in
+#   PL3         the installed program, INSTALL its install folder, PROJECTGEN
+#               pl3_projectgen
 #   DISPLAY     the private X server (still running; the program has ended)
 #   WORK        a scratch folder removed at the end, SHOTS the screenshot count
-#   LIBRARY     the parts library
+#   LIBRARY     the parts library of the install folder
 #   and every function of xvfb_support.sh (start_program, open_file_menu,
 #   find_view, shoot, passed, failed, finish_checks, ...), plus step_begin
 #   NAME and step_end, which print a step's time.
-#   usage: xvfb_designer_day_check.sh PL3 PROJECTGEN PLUGIN [RELEASE_PL3] [OUTPUT_DIR]
-# The release program (with the projectgen and plug-in of its build) is used
-# when it has been built.
+#   usage: xvfb_designer_day_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# The release program (with the projectgen of its build) is used when it has
+# been built. Either is installed as the README's run command installs it,
+# "cmake --install" of its build folder, and the day starts the installed
+# program, with the parts library and the netlist of its install folder.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
-USAGE="usage: xvfb_designer_day_check.sh PL3 PROJECTGEN PLUGIN [RELEASE_PL3] [OUTPUT_DIR]"
+USAGE="usage: xvfb_designer_day_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
 PL3=${1:?$USAGE}
 PROJECTGEN=${2:?$USAGE}
-PLUGIN=${3:?$USAGE}
-RELEASE=${4:-}
-OUT=${5:-.}
+RELEASE=${3:-}
+OUT=${4:-.}
 SHOT=xvfb_designer_day_check.png
 RELEASE_DIR=$(dirname "${RELEASE:-.}")/..
 if [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] &&
-  [ -x "$RELEASE_DIR/tools/projectgen/pl3_projectgen" ] && [ -f "$RELEASE_DIR/plugins/tango.plx" ]; then
+  [ -x "$RELEASE_DIR/tools/projectgen/pl3_projectgen" ]; then
   PL3=$RELEASE
   PROJECTGEN=$RELEASE_DIR/tools/projectgen/pl3_projectgen
-  PLUGIN=$RELEASE_DIR/plugins/tango.plx
 fi
 . "$(dirname "$0")/xvfb_support.sh"
-export PL3 PROJECTGEN PLUGIN
+install_program "$PL3"
+export PROJECTGEN
 
 # A step's time: step_begin NAME ... step_end.
 step_begin() {
@@ -154,14 +156,14 @@ loose_ends() {
            split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
 }
 
-LIBRARY="$WORK/Parts.p3l"
+# The README's parts library and the netlist of its schematic, from the
+# install folder.
+LIBRARY="$INSTALL/Libraries/Parts.p3l"
 PROJECT="$WORK/Day.p3p"
-NETLIST="$WORK/Day.net"
-"$PROJECTGEN" parts "$LIBRARY" || fail "the parts library could not be written"
+NETLIST="$INSTALL/Examples/First Design.net"
 export LIBRARY PROJECT WORK
 
 start_xvfb
-install_plugin "$PLUGIN"
 step_begin start
 start_program
 step_end
@@ -378,10 +380,9 @@ step_end
 
 # ---- The board --------------------------------------------------------------------
 # The program writes no netlist file from a schematic (its net check builds
-# the nets for checking only): the schematic's netlist as a netlister writes
-# it, in the Tango form, with the library's footprints for names.
-printf 'Tango netlist\n[\nR1\nRES\n10k\n]\n[\nR2\nRES\n22k\n]\n[\nC1\nCAP\n100n\n]\n(\nVIN\nR1-2\nR2-1\n)\n(\nVOUT\nR2-2\nC1-2\n)\n(\nGND\nC1-1\nR1-1\n)\n' >"$NETLIST"
-echo "note: the schematic's netlist is written by the script: the program exports none from a schematic"
+# the nets for checking only): the install folder's "First Design.net" is
+# the schematic's netlist as a netlister writes it, in the Tango form, with
+# the library's footprints for names.
 
 step_begin "new board"
 open_file_menu document

@@ -5,8 +5,9 @@
 # driven by xdotool, each step checked by screenshot pixels and by reading
 # the files back with pl3_projectgen, and timed ("step NAME: 1.23 s"):
 #   - "File", "Open General..." and the explorer open the board;
-#   - a Lua script of the "Bill Of Materials" submenu lists the board's tracks
-#     into the board's log pane and writes a bill of materials; "Symbols",
+#   - the "Bill Of Materials" script of the install folder (its
+#     "Bill Of Materials" submenu) lists the board's parts into the board's
+#     log pane and writes them to the file named in its save dialog; "Symbols",
 #     "Export All Symbols..." writes the board's symbols into a library; both
 #     files are read back; "Tools", "View In 3D" draws the board's colours;
 #   - "File", "Save" keeps the script's lines in the board's log; "Exit", a
@@ -29,46 +30,6 @@ day_step() {
 day_step_done() {
   printf 'step %s: %s s\n' "$DAY_STEP" \
     "$(awk -v n="$(($(date +%s%N) - DAY_STEP_START))" 'BEGIN { printf "%.2f", n / 1e9 }')"
-}
-
-# ---- The install folder ---------------------------------------------------------------------------
-
-# The scripts of the "Bill Of Materials" submenu sit in "Scripts\bom" of the
-# registry's InstallPath: a folder of the day's own, holding what the data
-# folder holds as well. A registry the first half left is kept (its
-# recently-used list is the day's); only its InstallPath is changed.
-day_install_folder() {
-  data=$(cd "$(dirname "$0")/../../data" && pwd)
-  mkdir -p "$WORK/install/Scripts/bom"
-  for f in "$data"/*; do ln -sf "$f" "$WORK/install/" 2>/dev/null; done
-  registry="$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
-  if [ -s "$registry" ]; then
-    folder=$(printf 'C:%s' "$WORK/install" | tr '/' '\\' | sed 's/\\/\\\\/g')
-    sed -i "s|\(name=\"InstallPath\" type=\"REG_SZ\" data=\"\)[^\"]*\"|\1$folder\"|" "$registry"
-    grep -q "install\"" "$registry" || fail "the registry's InstallPath was not changed"
-  else
-    use_install_folder "$WORK/install"
-  fi
-}
-
-# The bill of materials script: every track into the console, one line each,
-# then their count; the placed symbols' designators into the file BOM.
-write_bom_script() {
-  cat >"$WORK/install/Scripts/bom/Day tracks.lua" <<EOF
-local tracks = 0
-local bom = assert(io.open("$1", "w"))
-for g in pl.allgraphics() do
-  local p = g:getproperties()
-  if p.type == "line" then
-    tracks = tracks + 1
-    print("track " .. tracks .. " on " .. tostring(p.layer) .. ", " .. tostring(p.width) .. " " .. tostring(p.sizeunits))
-  elseif p.type == "symbol" then
-    bom:write(p.designator, "\n")
-  end
-end
-bom:close()
-print("tracks listed: " .. tracks)
-EOF
 }
 
 # ---- Pieces of the screen ------------------------------------------------------------------------
@@ -148,9 +109,6 @@ designer_day_late() {
   cat "$WORK/items.routed"
   [ "$DAY_TRACKS" -gt 0 ] || fail "the routed board holds no track"
 
-  day_install_folder
-  write_bom_script "$WORK/Day BOM.txt"
-
   day_step open
   start_program
   open_day_board "$DAY"
@@ -162,6 +120,12 @@ designer_day_late() {
   show_board_log
   cp "$WORK/shot.png" "$WORK/log_before.png"
   run_first_bom_script
+  # The script asks where to write the bill of materials.
+  wait_for 100 "the bill of materials asked for no file" window_named "^Save Bill of Materials$"
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$WORK/Day BOM.csv"
+  xdotool key Return
   # New lines change the pane's text (a full pane scrolls to show them).
   LOG_BOX="${DAY_LOG_W}x${DAY_LOG_H}+$((X + DAY_LOG_X))+$((Y + DAY_LOG_Y))"
   script_printed() {
@@ -172,10 +136,15 @@ designer_day_late() {
   }
   if within 100 script_printed; then passed "the script's lines show in the board's log pane ($LOG_CHANGED pixels changed)"; else
     failed "no new text in the board's log pane after the script (${LOG_CHANGED:-no} pixels changed)"; fi
-  wait_for 50 "the script wrote no bill of materials" test -s "$WORK/Day BOM.txt"
-  sort "$WORK/Day BOM.txt" >"$WORK/bom.sorted"
-  sed -n 's/^symbol //p' "$WORK/symbols.routed" | sort >"$WORK/symbols.sorted"
-  if [ -s "$WORK/symbols.sorted" ] && cmp -s "$WORK/bom.sorted" "$WORK/symbols.sorted"; then
+  wait_for 50 "the script wrote no bill of materials" test -s "$WORK/Day BOM.csv"
+  cat "$WORK/Day BOM.csv"
+  # Quantity,Name,Value,Designators: every placed symbol once, each group's
+  # quantity its designators' count.
+  tail -n +2 "$WORK/Day BOM.csv" | awk -F, '{ n = split($4, d, " "); if (n != $1) bad = 1; for (i = 1; i <= n; i++) print d[i] }
+    END { exit bad }' | sort >"$WORK/bom.sorted" || failed "a group's quantity is not the count of its designators"
+  sed -n 's/^symbol //p' "$WORK/symbols.routed" | cut -d' ' -f1 | sort >"$WORK/symbols.sorted"
+  if [ "$(head -n 1 "$WORK/Day BOM.csv")" = "Quantity,Name,Value,Designators" ] && [ -s "$WORK/symbols.sorted" ] &&
+    cmp -s "$WORK/bom.sorted" "$WORK/symbols.sorted"; then
     passed "the bill of materials lists the board's symbols: $(tr '\n' ' ' <"$WORK/bom.sorted")"
   else
     failed "the bill of materials ($(tr '\n' ' ' <"$WORK/bom.sorted")) is not the board's symbols ($(tr '\n' ' ' <"$WORK/symbols.sorted"))"
@@ -222,11 +191,14 @@ designer_day_late() {
   day_step save
   PROJECT=$DAY
   save_and_read_log >/dev/null
-  listed=$(grep -c '^log .* track [0-9]* on ' "$WORK/log")
-  if [ "$listed" -eq "$DAY_TRACKS" ] && grep -q "tracks listed: $DAY_TRACKS\$" "$WORK/log"; then
-    passed "the board's log keeps the script's $listed track lines"
+  # The script's lines: its header, a line a group, and where it wrote.
+  groups=$(($(wc -l <"$WORK/Day BOM.csv") - 1))
+  listed=$(grep -c '^log .* [0-9][0-9]*,.*,.*,' "$WORK/log")
+  if grep -q ' Quantity,Name,Value,Designators$' "$WORK/log" && [ "$listed" -eq "$groups" ] &&
+    grep -q "Bill of materials written to $WORK/Day BOM.csv\$" "$WORK/log"; then
+    passed "the board's log keeps the script's lines: the header, $listed groups and the file written"
   else
-    failed "the board's log holds $listed track lines, not $DAY_TRACKS:"
+    failed "the board's log does not hold the script's lines ($listed of $groups groups):"
     cat "$WORK/log"
   fi
   open_file_menu document

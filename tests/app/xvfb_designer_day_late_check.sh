@@ -26,9 +26,9 @@ SHOT=xvfb_designer_day_late_check.png
   "$PROJECTGEN" packagesymbol "$WORK/Sheet.p3p" Amp >/dev/null &&
   "$PROJECTGEN" merge "$WORK/Day.p3p" "$WORK/Board.p3p" "$WORK/Sheet.p3p" ||
   fail "the routed board and its schematic could not be written"
+# The program as the README's run command installs it, with the install
+# folder's bill of materials script.
+install_program "$PL3"
 start_xvfb
-# The first half leaves the user's registry behind, its InstallPath the
-# data folder's: the day points it at a folder of its own.
-use_install_folder "$(cd "$(dirname "$0")/../../data" && pwd)"
 designer_day_late "$WORK/Day.p3p"
 finish_checks

@@ -625,14 +625,14 @@ choose_from_insert() {
 }
 
 # The user's registry as a first start copies it from data/, with the
-# check's own install folder as InstallPath: use_install_folder HOST_FOLDER.
+# check's own install folder as InstallPath (and the folders the defaults
+# name in it): use_install_folder HOST_FOLDER.
 # Call it after start_xvfb (it writes under XDG_CONFIG_HOME).
 use_install_folder() {
   data=$(cd "$(dirname "$0")/../../data" && pwd)
   to_program_path() { printf 'C:%s' "$1" | tr '/' '\\' | sed 's/\\/\\\\/g'; }
   mkdir -p "$XDG_CONFIG_HOME/pelmora3"
-  sed -e "s|name=\"InstallPath\" type=\"REG_SZ\" data=\"%DATA%\"|name=\"InstallPath\" type=\"REG_SZ\" data=\"$(to_program_path "$1")\"|" \
-    -e "s|%DATA%|$(to_program_path "$data")|g" -e "s|%CONFIG%|$(to_program_path "$XDG_CONFIG_HOME/pelmora3")|g" \
+  sed -e "s|%DATA%|$(to_program_path "$1")|g" -e "s|%CONFIG%|$(to_program_path "$XDG_CONFIG_HOME/pelmora3")|g" \
     "$data/registry-defaults.xml" >"$XDG_CONFIG_HOME/pelmora3/registry-user.xml"
   grep -qF "$(basename "$1")" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || fail "the registry was not written"
 }
@@ -711,4 +711,21 @@ open_pl2_board() {
   xdotool key Return
   wait_for 80 "no Import PL2 PCB dialog for a .PCB file" window_named "^Import PL2 PCB$"
   sleep 0.3
+}
+
+# ---- The installed program -----------------------------------------------------------------------
+
+# The program installed as the README's run command installs it: "cmake
+# --install" of the build folder the given program was built in, into
+# "$WORK/prefix" (bin/pl3 and the install folder share/pelmora3, which the
+# program finds beside itself). Sets PL3 and INSTALL. install_program PROGRAM
+install_program() {
+  build=$(cd "$(dirname "$1")/.." && pwd)
+  cmake --install "$build" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log"; fail "cmake --install $build failed"; }
+  PL3=$WORK/prefix/bin/pl3
+  INSTALL=$WORK/prefix/share/pelmora3
+  [ -x "$PL3" ] && [ -s "$INSTALL/Libraries/Parts.p3l" ] && [ -s "$INSTALL/Examples/First Design.net" ] ||
+    fail "the install holds no program, parts library or netlist"
+  export PL3 INSTALL
 }
