@@ -24,15 +24,23 @@ namespace {
 
 constexpr char kCaption[] = "Pelmora3";
 
-// The design of every document window that can be backed up: the boards.
-std::vector<const Tower*> OpenDocuments() {
-  std::vector<const Tower*> documents;
+// A document window that can be backed up (a board): its design and the
+// working copies of the edit in hand, which the backup leaves out.
+struct OpenDocument {
+  const Tower* design;
+  std::vector<NodeRef> inHand;
+};
+
+std::vector<OpenDocument> OpenDocuments() {
+  std::vector<OpenDocument> documents;
   if (!MDIClientWindow || !IsWindow(MDIClientWindow)) return documents;
   for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char name[32] = {};
     GetClassNameA(child, name, sizeof name);
     if (!pl3::EqualsNoCase(name, "PCB_CHILD")) continue;
-    if (const Tower* design = PCBWindowDesignForBackup(child)) documents.push_back(design);
+    OpenDocument document{nullptr, {}};
+    document.design = PCBWindowDesignForBackup(child, &document.inHand);
+    if (document.design) documents.push_back(std::move(document));
   }
   return documents;
 }
@@ -135,11 +143,11 @@ void StartAutoBackup(HWND frame) {
 
 bool BackupChangedDocuments(void (*report)(const std::string& text)) {
   bool safe = true;
-  for (const Tower* document : OpenDocuments()) {
+  for (const OpenDocument& document : OpenDocuments()) {
     char title[512] = {};
-    FormTabCaption(document, title, sizeof title);
+    FormTabCaption(document.design, title, sizeof title);
     std::string error;
-    if (WriteDocumentBackup(document, title, &error)) continue;
+    if (WriteDocumentBackup(document.design, title, &error, document.inHand)) continue;
     safe = false;
     if (report) report(std::string("Unable to write a backup of ") + title + ": " + error);
   }

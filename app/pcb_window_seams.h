@@ -2,7 +2,10 @@
 // and its creation for New PCB, an opened PCB item and an imported board.
 // Defined by the PCB editor (pcb/pcb_window.cpp).
 #pragma once
+#include <vector>
+
 #include "platform/win_types.h"
+#include "store/node_pool.h"
 
 struct Tower;
 
@@ -22,5 +25,7 @@ int SaveAllPCBWindows();
 
 // The design of a PCB window for a backup, with the view state stored into it
 // as a save stores it (when it has unsaved changes), so that a recovered
-// board opens as it was left; null when the window holds no board.
-const Tower* PCBWindowDesignForBackup(HWND window);
+// board opens as it was left; null when the window holds no board. The
+// working copies of the selection in hand (a move, a copy, a paste not yet
+// put down) are added to `inHand`: the backup leaves them out.
+const Tower* PCBWindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand);

@@ -188,21 +188,24 @@ void StoreClipboardItem(const Tower* clip, const Tower* item) {
   ReleaseTower(&copy);
 }
 
-// Checks the selection before a copy: 1 to go on.
-int CheckCopyableSelection(const SelectionInfo* list) {
+// Checks the selection before a copy: 1 to go on. The boxes are owned by the
+// editor window, so that the keyboard comes back to it when they close: a
+// selection left in hand that no key reaches can be neither accepted nor
+// cancelled.
+int CheckCopyableSelection(HWND window, const SelectionInfo* list) {
   if (!list) {
     MessageBeep(0);  // an empty selection still stores an (empty) copy
     return 1;
   }
   if (!HasUncopyableSelection(list)) return 1;
   if (CountCopyableSelections(list) > 0) {
-    const int answer = MessageBox(nullptr,
+    const int answer = MessageBox(window,
                                   "Only graphical primitives can be copied to the clipboard. Ignore other object(s) "
                                   "and continue?",
                                   kCopyCaption, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     return answer == IDOK ? 1 : 0;
   }
-  MessageBox(nullptr, "Only graphical primitives can be copied to the clipboard.", kCopyCaption,
+  MessageBox(window, "Only graphical primitives can be copied to the clipboard.", kCopyCaption,
              MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
   return 0;
 }
@@ -503,11 +506,11 @@ const char* ClipboardEditorName(std::uint16_t rootType) {
   }
 }
 
-int CopySelectionToClipboard(HWND) {
+int CopySelectionToClipboard(HWND window) {
   CurrentWindowData* state = ActiveWindowData;
   if (!state || !TowerEntity(ProgramTower)) return 0;
   CurrentWindowData& w = *state;
-  if (!CheckCopyableSelection(w.SelectionList)) return 0;
+  if (!CheckCopyableSelection(window, w.SelectionList)) return 0;
 
   DeleteChildEntities(ProgramTower, Type_ClipboardCopy);
   const ClipboardCopyRecord head{0, RootTypeOf(w.design), 0};
@@ -555,7 +558,7 @@ void PasteFromClipboard(HWND window) {
     char text[160];
     std::snprintf(text, sizeof text, "You cannot copy from %s to %s.", ClipboardEditorName(source),
                   ClipboardEditorName(destination));
-    MessageBox(nullptr, text, kCopyCaption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(window, text, kCopyCaption, MB_OK | MB_ICONEXCLAMATION);
     ReleaseTower(&clip);
     return;
   }

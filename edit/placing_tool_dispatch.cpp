@@ -235,10 +235,12 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     if (button) AcceptBlockOrigin(window, button->Cursor);
   } else if (IsSelectionArrayMode(mode)) {
     // The click puts the selection down where it is; a selection the action
-    // refuses stays in hand.
+    // refuses stays in hand. What is put down is a change of the design: it
+    // asks to be saved, and the next backup holds it.
     if (ValidateSelectionForAction(kSelectionAccept, 0)) {
       AcceptSelectionArray(window);
       SetSelectionAndOptionsMenus(0);
+      RecordDesignChange();
     }
   } else if (!CommitInsertionMode(window, mode, button ? button->Cursor : pl3::Point{}) &&
              !CommitDrawnItem(mode, window, button, pendingSlot)) {

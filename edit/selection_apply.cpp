@@ -127,7 +127,9 @@ pl3::Box CommitTrack(SelectionInfo* s) {
     return box;
   }
   pl3::Point bend{};
-  const std::uint8_t mode = ActiveWindowData ? ActiveWindowData->SelectionAngleAssist : 0;
+  // A pasted or copied track keeps its shape, as its ghost showed it: only a
+  // track that moves an item of the design bends.
+  const std::uint8_t mode = ActiveWindowData && TowerEntity(s->original) ? ActiveWindowData->SelectionAngleAssist : 0;
   if (!KeepWireOrthogonal({line->x1, line->y1}, {line->x2, line->y2}, mode, SelectionBendDirections, &bend)) {
     RecordCopy(s);
     return box;
@@ -217,8 +219,27 @@ void ConsoleAt(const Tower* instance, const char* format, const char* a, const c
   else AddConsoleMessage(pane, kConsoleGeneral, x, y, 0, 0, format, a);
 }
 
+// Whether a placed symbol of the design other than the instance carries the
+// designator (compared without regard to case).
+bool DesignatorTakenElsewhere(const Tower* design, const Tower* instance, const char* designator) {
+  const Entity* self = TowerEntity(instance);
+  Tower* symbols = design && designator ? GetChildTower(design, Type_SymbolInstance) : nullptr;
+  bool taken = false;
+  while (!taken && symbols && FindNextEntity(symbols)) {
+    if (TowerEntity(symbols) == self) continue;
+    const char* other = DesignatorOf(symbols);
+    taken = other && pl3::EqualsNoCase(other, designator);
+  }
+  ReleaseTower(&symbols);
+  return taken;
+}
+
 void CommitSymbolDesignators(SelectionInfo* s) {
   const Tower* design = ActiveWindowData ? ActiveWindowData->design : nullptr;
+  // A pasted or copied symbol whose designator another placed symbol carries
+  // is numbered anew: no designator stands twice on the board.
+  if (!TowerEntity(s->original) && DesignatorTakenElsewhere(design, s->workingCopy, DesignatorOf(s->workingCopy)))
+    RedesignateSymbol(s->workingCopy);
   const char* now = DesignatorOf(s->workingCopy);
   Tower* netlist = design ? OpenChildTower(design, Type_NetHierGroup) : nullptr;
   if (!TowerEntity(s->original)) {
@@ -363,9 +384,11 @@ pl3::Box* Commit(SelectionInfo* s) {
     GiveCopiedLocatorItsOwnAttribute(s->workingCopy);
   } else if (type == Type_SymbolInstance) {
     CommitSymbolDesignators(s);
-    RedrawView(ActiveWindowData ? ActiveWindowData->Window : nullptr);
   }
   if (Display()) PutEntityOnDisplayList(Display(), s->workingCopy);
+  // A placed symbol's pads and outlines reach past its box: the view is drawn
+  // again whole, once the symbol is on the display list.
+  if (type == Type_SymbolInstance) RedrawView(ActiveWindowData ? ActiveWindowData->Window : nullptr);
   UnionSelectionBox(&box, BoxOf(s->workingCopy));
   ReleaseTower(&s->workingCopy);
   if (TowerEntity(s->original)) {

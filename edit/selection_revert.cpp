@@ -33,6 +33,14 @@ bool CarriesWord76(std::uint16_t type) {
 }
 constexpr std::uint32_t kWord76 = 76;
 
+// Placed symbols, pads and earlier-generation symbols keep their placement in
+// records of their own, which the move has put back already: they carry no
+// word, and a revert of them (as Copy Selection makes before it copies) is no
+// error.
+bool PlacedByRecords(std::uint16_t type) {
+  return type == Type_SymbolInstance || type == Type_PadStackInstanceHier || type == Type_Pl2Symbol;
+}
+
 // The bytes a payload of the type holds: the fixed layouts by their size
 // (the store rounds every payload up to 16 bytes), the others as stored.
 std::uint32_t HeldBytes(const Entity* e) {
@@ -50,7 +58,7 @@ void RevertSelectionInfoToOriginalPosition(SelectionInfo* s) {
   s->grabPoint = s->currentPoint;
   const Entity* from = TowerEntity(s->original);
   Entity* to = TowerEntity(s->workingCopy);
-  if (!from || !to) return;
+  if (!from || !to || PlacedByRecords(to->typeCode)) return;
   if (!CarriesWord76(to->typeCode)) {
     MessageBox(nullptr, "Internal error - unknown type in selection array", "RevertSelectionInfoToOriginalPosition",
                 MB_OK);

@@ -219,7 +219,8 @@ void NoteDocumentChanged() {
   if (SetTimer(gSession.timerWindow, kAutoBackupTimer, minutes * 60000u, &BackupTimerDue)) gSession.armed = true;
 }
 
-bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error) {
+bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error,
+                         const std::vector<NodeRef>& leftOut) {
   if (!document || !TowerEntity(document)) return true;
   Tower* design = DesignOf(document);
   bool safe = true;
@@ -228,7 +229,7 @@ bool WriteDocumentBackup(const Tower* document, const std::string& title, std::s
       SetError(error, "there is no folder for backups");
       safe = false;
     } else {
-      const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(design), RecordsOfTheRun());
+      const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(design), RecordsOfTheRun(), leftOut);
       BackupOrigin origin = OriginOf(design, title);
       std::uint32_t crc = Crc32(stream.data(), stream.size());
       crc = Crc32Update(crc, origin.containerPath, sizeof origin.containerPath);

@@ -28,6 +28,7 @@
 
 #include "platform/folder_claims.h"
 #include "platform/win_types.h"
+#include "store/node_pool.h"
 #include "store/netfs_format.h"
 
 struct Tower;
@@ -83,8 +84,11 @@ void NoteDocumentChanged();
 // Writes a backup of a document (a schematic page stands for its schematic)
 // when it has unsaved changes that no backup of this run holds yet. True when
 // the document's work is safe (written now or before, or nothing unsaved);
-// false with an error text when the backup could not be written.
-bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error);
+// false with an error text when the backup could not be written. The
+// entities named in `leftOut` (the working copies of an edit still in hand)
+// are not written: a recovered document is as it stood before that edit.
+bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error,
+                         const std::vector<NodeRef>& leftOut = {});
 // The document was saved: its backups go.
 void DiscardDocumentBackups(const Tower* document);
 // The document is closing: its backups go, unless the session keeps them.

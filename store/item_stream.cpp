@@ -327,6 +327,7 @@ struct StreamWriter {
   std::vector<std::uint8_t> out;
   const Entity* top = nullptr;
   const std::vector<std::uint16_t>* skipCodes = nullptr;
+  std::unordered_set<NodeRef> leftOut;
   std::unordered_set<std::uint32_t> referenced;
   std::uint32_t count = 0;
 
@@ -335,13 +336,22 @@ struct StreamWriter {
     out.insert(out.end(), b, b + n);
   }
 
-  // The groups of an entity that are written.
-  std::vector<const TypeGroup*> Groups(const Entity* e) const {
-    std::vector<const TypeGroup*> groups;
+  // The entities of a group that are written, in their order.
+  std::vector<const Entity*> Written(const TypeGroup* group) const {
+    std::vector<const Entity*> entities;
+    for (NodeRef c = group->firstChild; c; c = NodeAt<Entity>(c)->next)
+      if (!leftOut.count(c)) entities.push_back(NodeAt<Entity>(c));
+    return entities;
+  }
+
+  // The groups of an entity that are written, each with its entities.
+  std::vector<std::vector<const Entity*>> Groups(const Entity* e) const {
+    std::vector<std::vector<const Entity*>> groups;
     for (NodeRef g = e->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
       const TypeGroup* group = NodeAt<TypeGroup>(g);
       if (e == top && std::find(skipCodes->begin(), skipCodes->end(), group->typeCode) != skipCodes->end()) continue;
-      if (group->firstChild) groups.push_back(group);
+      std::vector<const Entity*> entities = Written(group);
+      if (!entities.empty()) groups.push_back(std::move(entities));
     }
     return groups;
   }
@@ -353,13 +363,13 @@ struct StreamWriter {
       std::memcpy(&target, word, 4);
       if (target) referenced.insert(target);
     }
-    for (const TypeGroup* g : Groups(e))
-      for (NodeRef c = g->firstChild; c; c = NodeAt<Entity>(c)->next) Collect(NodeAt<Entity>(c));
+    for (const std::vector<const Entity*>& g : Groups(e))
+      for (const Entity* child : g) Collect(child);
   }
 
   void WriteEntity(const Entity* e, std::uint8_t listFlags) {
     const NodeRef self = NodeRefOf(e);
-    const std::vector<const TypeGroup*> groups = Groups(e);
+    const std::vector<std::vector<const Entity*>> groups = Groups(e);
     std::uint8_t f = listFlags;
     if (!groups.empty()) f |= kStreamChildren;
     if (referenced.count(self)) f |= kStreamSavedAddress;
@@ -375,13 +385,12 @@ struct StreamWriter {
       if (i > 0) gf |= kStreamLinked;
       if (i + 1 < groups.size()) gf |= kStreamMore;
       out.push_back(gf);
-      for (NodeRef c = groups[i]->firstChild; c;) {
-        const Entity* child = NodeAt<Entity>(c);
+      const std::vector<const Entity*>& entities = groups[i];
+      for (std::size_t k = 0; k < entities.size(); ++k) {
         std::uint8_t cf = 0;
-        if (c != groups[i]->firstChild) cf |= kStreamLinked;
-        if (child->next) cf |= kStreamMore;
-        WriteEntity(child, cf);
-        c = child->next;
+        if (k > 0) cf |= kStreamLinked;
+        if (k + 1 < entities.size()) cf |= kStreamMore;
+        WriteEntity(entities[k], cf);
       }
     }
   }
@@ -389,10 +398,12 @@ struct StreamWriter {
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteRecordStream(const Entity* top, const std::vector<std::uint16_t>& skipCodes) {
+std::vector<std::uint8_t> WriteRecordStream(const Entity* top, const std::vector<std::uint16_t>& skipCodes,
+                                            const std::vector<NodeRef>& leftOut) {
   StreamWriter w;
   w.top = top;
   w.skipCodes = &skipCodes;
+  w.leftOut.insert(leftOut.begin(), leftOut.end());
   if (!top) {
     w.out.assign(4, 0);
     return w.out;

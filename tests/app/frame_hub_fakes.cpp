@@ -8,6 +8,7 @@
 #include "app/frame_command_hub.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_operation_seams.h"
+#include "app/pcb_window_seams.h"
 #include "edit/rotate_commands.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
@@ -58,7 +59,7 @@ HWND MakeWindow(const char* name) {
 
 HWND CreatePCBWindow(HINSTANCE) { return MakeWindow("CreatePCBWindow"); }
 // The fake document windows are no boards: none has a design to back up.
-const Tower* PCBWindowDesignForBackup(HWND) { return nullptr; }
+const Tower* PCBWindowDesignForBackup(HWND, std::vector<NodeRef>*) { return nullptr; }
 void PcbWindowAfterLoad(HWND, Tower*) { Call("PcbWindowAfterLoad"); }
 void PrepareDesignConnectivity(Tower*) { Call("PrepareDesignConnectivity"); }
 Tower* AskSchematicSetup(void*) {

@@ -118,6 +118,7 @@ class ClipboardTest : public testing::Test {
       FreeSizeTable(w->sizeTable);
     }
     if (ActiveWindowData && ActiveWindowData != &DefaultBlock()) ActiveWindowData = nullptr;
+    if (view_) DestroyWindow(view_);
     ReleaseTower(&pcb_);
     ReleaseTower(&ProgramTower);
   }
@@ -162,6 +163,18 @@ class ClipboardTest : public testing::Test {
     w.SelectionList = r;
   }
 
+  // An editor view for the boxes to belong to: closed, they hand the
+  // keyboard back to it.
+  HWND View() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ClipboardTestView";
+    RegisterClassA(&wc);
+    if (!view_) view_ = CreateWindowExA(0, "ClipboardTestView", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return view_;
+  }
+
   void SelectTrack(std::int32_t x1, std::uint32_t sizeIndex = 0, std::uint16_t sizeFlags = 0) {
     Select(*window_, Put(pcb_, Type_Track, Track(x1, sizeIndex, sizeFlags)));
   }
@@ -171,6 +184,7 @@ class ClipboardTest : public testing::Test {
   }
 
   Tower* pcb_ = nullptr;
+  HWND view_ = nullptr;
   CurrentWindowData* window_ = nullptr;
   std::vector<std::unique_ptr<CurrentWindowData>> windows_;
 };
@@ -233,11 +247,12 @@ TEST_F(ClipboardTest, ATrackAndAViaAskAndOkStoresTheTrackWhileCancelKeepsTheOldC
     SelectVia();
     pl3::ClearResponderRecords();
     pl3::PushButtonAnswer(c.answer);
-    EXPECT_EQ(CopySelectionToClipboard(nullptr), c.result);
+    EXPECT_EQ(CopySelectionToClipboard(View()), c.result);
     ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
     EXPECT_EQ(pl3::ResponderRecords()[0].text,
               "Only graphical primitives can be copied to the clipboard. Ignore other object(s) and continue?");
     EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Copy Selection");
+    EXPECT_EQ(pl3::ResponderRecords()[0].owner, View()) << "the box belongs to the editor window";
     EXPECT_EQ(ClipboardTrackX(), c.storedX);
     const std::vector<int> codes = ClipboardCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), Type_Via), 0);
@@ -252,9 +267,10 @@ TEST_F(ClipboardTest, AViaAloneIsRefusedAndTheOldCopyStays) {
   ClearSelection(*window_);
   SelectVia();
   pl3::ClearResponderRecords();
-  EXPECT_EQ(CopySelectionToClipboard(nullptr), 0);
+  EXPECT_EQ(CopySelectionToClipboard(View()), 0);
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "Only graphical primitives can be copied to the clipboard.");
+  EXPECT_EQ(pl3::ResponderRecords()[0].owner, View());
   EXPECT_EQ(ClipboardTrackX(), 111);
 }
 
@@ -281,10 +297,11 @@ TEST_F(ClipboardTest, APcbCopyIsRefusedByAShapeEditor) {
   Tower* shape = towertest::NewTopLevelEntity(Type_ShapeDefinition);
   CurrentWindowData* shapeWindow = MakeWindow(kEditorShape, shape);
   pl3::ClearResponderRecords();
-  PasteFromClipboard(nullptr);
+  PasteFromClipboard(View());
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "You cannot copy from the PCB editor to the shape editor.");
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Copy Selection");
+  EXPECT_EQ(pl3::ResponderRecords()[0].owner, View());
   EXPECT_EQ(shapeWindow->SelectionList, nullptr);
   EXPECT_EQ(shapeWindow->EditMode, 0);
   EXPECT_EQ(CountChildren(shape, Type_Track), 0);

@@ -13,6 +13,7 @@
 #include "edit/insertion.h"
 #include "edit/mouse_road.h"
 #include "edit/net_edit_seams.h"
+#include "edit/selection.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
@@ -26,6 +27,7 @@
 #include "objects/type_codes.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "store/document_filing.h"
 #include "store/tower.h"
 
 namespace {
@@ -480,6 +482,32 @@ TEST_F(PlacingToolRoad, TheArmedNetEditToolStartsAgainOnAClick) {
 
 // What a mode or an insertion type has no tool for: an insertion starts
 // nothing without a sound, an accept is refused with a beep.
+// A paste put down (a selection record of a copy alone) stays in the design
+// as an item of its own, and the design is marked changed: closing asks to
+// save it, and the next backup holds it.
+TEST_F(PlacingToolRoad, APastePutDownIsAChangeOfTheDesign) {
+  LinePayload line{};
+  line.head.layer = 1;
+  line.head.transform = pl3::kIdentityTransform;
+  line.x1 = line.y1 = 400000000;
+  line.x2 = 400100000;
+  line.y2 = 400000000;
+  Tower* copy = InsertEntity(design, sizeof line, Type_Track, &line);
+  TowerEntity(copy)->flags |= kEntitySelected | kEntityWorkingCopy;
+  SelectionInfo* record = NewSelectionInfo(&window->SelectionList);
+  record->workingCopy = copy;
+  record->flags = kSelectionPrimary;
+  record->grabPoint = record->currentPoint = {line.x1, line.y1};
+  StartBlockMove(window->SelectionList);
+  window->EditMode = Mode_EditSelection;
+  ASSERT_EQ(GetEntityData(design, kRecordModifiedNote), nullptr);
+  AcceptCurrentEdit(nullptr, &window->Button, &window->PendingRecord);
+  EXPECT_EQ(window->SelectionList, nullptr);
+  EXPECT_EQ(window->EditMode, Mode_Idle);
+  EXPECT_EQ(Count(Type_Track), 1);
+  EXPECT_NE(GetEntityData(design, kRecordModifiedNote), nullptr) << "the design is marked changed";
+}
+
 TEST_F(PlacingToolRoad, WhatNoToolTakesStartsNothingAndAnAcceptBeeps) {
   window->InsertType = 200;
   int beeps = pl3::BeepCount();

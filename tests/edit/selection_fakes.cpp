@@ -17,12 +17,14 @@ std::vector<std::string> log;
 std::vector<std::string> console;
 int sizeChoice = -1;
 int colourChoice = -1;
+int manualPlacement = 0;
 namespace {
 void Reset() {
   log.clear();
   console.clear();
   sizeChoice = -1;
   colourChoice = -1;
+  manualPlacement = 0;
 }
 const bool gRegistered = pl3::RegisterGlobalReset(&Reset);
 std::string TypeText(const Tower* t) {
@@ -44,7 +46,7 @@ void GhostInstanceSelection(HDC, const SelectionInfo* record, pl3::Point at) {
   log.push_back("instance ghost " + selectionfakes::TypeText(record->workingCopy) + " at " + std::to_string(at.x) +
                 "," + std::to_string(at.y));
 }
-int IsManualPlacementState(const CurrentWindowData*) { return 0; }
+int IsManualPlacementState(const CurrentWindowData*) { return selectionfakes::manualPlacement; }
 void AutoPackageSymbols() { log.push_back("packaged"); }
 
 ConsoleLine* AddConsoleMessage(ConsolePane*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/schematic_pins.h"
@@ -24,6 +25,7 @@
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/locator_dispatch.h"
+#include "objects/payload_access.h"
 #include "objects/selection_seams.h"
 #include "store/tower_queries.h"
 #include "objects/pad_stacks.h"
@@ -37,11 +39,16 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
+#include "store/item_stream.h"
 #include "store/tower.h"
 #include "tests/edit/engine_fakes.h"
 #include "tests/edit/selection_fakes.h"
 #include "tests/edit/selection_window_fixture.h"
 #include "tests/store/tower_test_support.h"
+
+namespace pl3 {
+static bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+}  // namespace pl3
 
 namespace {
 
@@ -1581,6 +1588,148 @@ TEST_F(SelectionTest, ACopiedSymbolNewToTheNetlistIsAddedOnce) {
   EXPECT_EQ(selectionfakes::console, (std::vector<std::string>{"\"U9\" has been added to the diagram.",
                                                                "\"u1\" has been added to the diagram."}));
   EXPECT_EQ(ImportedTexts(), (std::vector<std::string>{"U1", "U9", "u1"}));
+}
+
+// ---- Copying placed symbols with their tracks ------------------------------------
+
+// A placed symbol at the point, of a definition of its own whose options
+// word says whether it is mechanical (no part of the netlist).
+Tower* StorePlacedSymbolAt(const Tower* design, const char* designator, pl3::Point at, bool mechanical) {
+  Tower* definition = InsertEmptyEntity(design, Type_SymbolDefinition);
+  const std::uint32_t options = mechanical ? 1 : 0;
+  Tower* o = InsertEntity(definition, sizeof options, Type_SymbolOptions, &options);
+  ReleaseTower(&o);
+  Tower* symbol = InsertEmptyEntity(design, Type_SymbolInstance);
+  const std::uint32_t info[2] = {0, NodeRefOf(TowerEntity(definition))};
+  Tower* i = InsertEntity(symbol, sizeof info, Type_SymbolInstanceInfo, info);
+  ReleaseTower(&i);
+  pl3::Transform placed = pl3::kIdentityTransform;
+  placed.tx = at.x;
+  placed.ty = at.y;
+  Tower* p = InsertEntity(symbol, sizeof placed, Type_Transform, &placed);
+  ReleaseTower(&p);
+  Tower* group = InsertEmptyEntity(symbol, Type_Designator);
+  Tower* text =
+      InsertEntity(group, static_cast<std::uint32_t>(std::strlen(designator) + 1), Type_DesignatorString, designator);
+  ReleaseTower(&text);
+  ReleaseTower(&group);
+  ReleaseTower(&definition);
+  return symbol;
+}
+
+// Every placed symbol's designator with the place its Transform gives it.
+struct Placed {
+  std::string designator;
+  pl3::Point at;
+  bool operator<(const Placed& o) const { return designator < o.designator; }
+};
+std::vector<Placed> PlacedSymbols(const Tower* design) {
+  std::vector<Placed> out;
+  Tower* symbols = GetChildTower(design, Type_SymbolInstance);
+  while (symbols && FindNextEntity(symbols)) {
+    Tower* group = OpenChildTower(symbols, Type_Designator);
+    const char* text = group ? GetDesignatorText(group) : nullptr;
+    ReleaseTower(&group);
+    const std::uint8_t* t = ChildPayloadOfAtLeast(symbols, Type_Transform, sizeof(pl3::Transform));
+    const auto* placed = reinterpret_cast<const pl3::Transform*>(t);
+    out.push_back({text ? text : "-", placed ? pl3::Point{placed->tx, placed->ty} : pl3::Point{}});
+  }
+  ReleaseTower(&symbols);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Copy Selection of a placed symbol with the track that leaves its pad, moved
+// and put down: the copy takes the next free designator, whether the copy
+// itself renumbers it (an electrical symbol in manual placement) or the
+// commit does (a mechanical symbol, whose copy keeps its designator until
+// then); the copied track stands where the copied symbol puts it.
+TEST_F(SelectionTest, ACopiedSymbolTakesTheNextFreeDesignatorAndItsTrackKeepsItsPlaceBesideIt) {
+  for (const bool mechanical : {false, true}) {
+    SCOPED_TRACE(mechanical ? "a mechanical symbol" : "an electrical symbol in manual placement");
+    selectionfakes::manualPlacement = mechanical ? 0 : 1;
+    DeleteChildEntities(design, Type_SymbolInstance);
+    DeleteChildEntities(design, Type_SymbolDefinition);
+    DeleteChildEntities(design, Type_Track);
+    Tower* r1 = Own(StorePlacedSymbolAt(design, "R1", {kBase, kBase}, mechanical));
+    Own(StorePlacedSymbolAt(design, "R2", {kBase + 8000, kBase}, mechanical));
+    Tower* track = StoreTrack({kBase, kBase, kBase + 3000, kBase + 3000});
+    w->UndoStep = NewUndoStepNumber();
+    SelectSymbol(r1);
+    Select(track);
+    CopySelectionInPlace(view);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    MoveTo({kBase + 1000, kBase + 7000});
+    int displayStandIn = 0;
+    w->Display = &displayStandIn;
+    enginefakes::calls.clear();
+    AcceptSelectionArray(view);
+    w->Display = nullptr;
+    // Its pads reach past its box: the view is drawn whole once it is listed.
+    const std::vector<std::string>& calls = enginefakes::calls;
+    const auto put = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("put 106", 0) == 0; });
+    EXPECT_NE(std::find(put, calls.end(), "redraw view"), calls.end()) << "the view is redrawn after the copy is listed";
+
+    const std::vector<Placed> placed = PlacedSymbols(design);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].designator, "R1");
+    EXPECT_EQ(placed[1].designator, "R2");
+    EXPECT_EQ(placed[2].designator, "R3") << "a designator no placed symbol has";
+    EXPECT_EQ(placed[0].at, (pl3::Point{kBase, kBase})) << "the original stays";
+    const pl3::Point moved{placed[2].at.x - kBase, placed[2].at.y - kBase};
+    EXPECT_NE(moved, (pl3::Point{0, 0}));
+    std::vector<Segment> tracks = Tracks();
+    std::sort(tracks.begin(), tracks.end(), [](const Segment& a, const Segment& b) { return a.x1 < b.x1; });
+    EXPECT_EQ(tracks, (std::vector<Segment>{{kBase, kBase, kBase + 3000, kBase + 3000},
+                                            {kBase + moved.x, kBase + moved.y, kBase + 3000 + moved.x,
+                                             kBase + 3000 + moved.y}}))
+        << "the copied track leaves the copied symbol as the original leaves the original";
+    EXPECT_EQ(w->SelectionList, nullptr);
+    EXPECT_EQ(w->EditMode, Mode_Idle);
+    pl3::ClearResponderRecords();
+  }
+}
+
+// Cancelled, a copy adds nothing: the design is written as it was before.
+TEST_F(SelectionTest, ACopyOfASymbolAndItsTrackCancelledLeavesTheDesignAsItWas) {
+  selectionfakes::manualPlacement = 1;
+  Tower* r1 = Own(StorePlacedSymbolAt(design, "R1", {kBase, kBase}, false));
+  Tower* track = StoreTrack({kBase, kBase, kBase + 3000, kBase + 3000});
+  const std::vector<std::uint8_t> before = WriteRecordStream(TowerEntity(design));
+  SelectSymbol(r1);
+  Select(track);
+  CopySelectionInPlace(view);
+  MoveTo({kBase + 1000, kBase + 7000});
+  CancelSelectionArray(view);
+  EXPECT_EQ(w->SelectionList, nullptr);
+  EXPECT_EQ(WriteRecordStream(TowerEntity(design)), before);
+}
+
+// A pasted or copied track is drawn straight on the cursor and put down as
+// drawn, whatever the angle assist; a moved track bends
+// (AMovedTrackWithAngleAssistIsSplitAtItsBendInOneStep).
+TEST_F(SelectionTest, APastedTrackKeepsItsShapeUnderAngleAssist) {
+  StoreTrack({kBase, kBase, kBase + 4000, kBase + 1000});
+  w->SelectionAngleAssist = 2;
+  w->UndoStep = NewUndoStepNumber();
+  Select(owned[0]);
+  DeleteSelectionOriginals();
+  MoveTo({kBase + 1000, kBase + 2000});
+  AcceptSelectionArray(view);
+  EXPECT_EQ(Tracks(), (std::vector<Segment>{{kBase + 1000, kBase + 2000, kBase + 5000, kBase + 3000}}));
+}
+
+// A moved placed symbol reverts through its placement records: no word to
+// carry, and no error.
+TEST_F(SelectionTest, APlacedSymbolRevertsWithoutAnError) {
+  SelectSymbol(Own(StorePlacedSymbolAt(design, "R1", {kBase, kBase}, false)));
+  MoveTo({kBase + 5000, kBase + 6000});
+  ASSERT_EQ(RevertSelectionArray(w->SelectionList), 1);
+  const auto* placed = reinterpret_cast<const pl3::Transform*>(
+      ChildPayloadOfAtLeast(w->SelectionList->workingCopy, Type_Transform, sizeof(pl3::Transform)));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ((pl3::Point{placed->tx, placed->ty}), (pl3::Point{kBase, kBase}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 }
 
 }  // namespace

@@ -19,8 +19,11 @@
 #include "app/ui_seams.h"
 #include "draw/display_list.h"
 #include "draw/grid_files.h"
+#include "edit/edit_modes.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "objects/datums.h"
+#include "objects/engine_item_seams.h"
 #include "objects/design_walks.h"
 #include "objects/file_paths.h"
 #include "objects/graphic_records.h"
@@ -752,6 +755,52 @@ TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSave
   HWND again = Reopen(file);
   ASSERT_NE(again, nullptr);
   EXPECT_NE(FindDatumByName(Block(again)->design, "D2"), nullptr);
+}
+
+// The datums of a design.
+std::size_t DatumCount(const Tower* design) {
+  std::size_t n = 0;
+  Tower* datums = GetChildTower(design, Type_Datum);
+  while (datums && FindNextEntity(datums)) ++n;
+  ReleaseTower(&datums);
+  return n;
+}
+
+// A move and a paste in hand when the session ends: their working copies
+// stand in the design beside the originals, and stay out of the backup, so
+// that the recovered board holds each item once and nothing half pasted.
+TEST_F(BoardBackupTest, AnEditInHandWhenTheSessionEndsStaysOutOfTheRecoveredBoard) {
+  NextStart();
+  const std::string file = dir + "/InHand.p3p";
+  HWND window = SavedBoardWithAChange(file);
+  CurrentWindowData* b = Block(window);
+  const std::size_t datums = DatumCount(b->design);
+  CurrentWindowData* active = ActiveWindowData;
+  ActiveWindowData = b;
+  Tower* moved = GetChildTower(b->design, Type_Datum);
+  ASSERT_NE(FindNextEntity(moved), nullptr);
+  ASSERT_NE(AddGraphicToSelection(&b->SelectionList, moved, kGrabWhole, &pl3::kIdentityTransform, 0, 0), nullptr);
+  ReleaseTower(&moved);
+  Entity* pasted = CreateDatum(b->design, "P1", 3000000, 2000000, 0);
+  ASSERT_NE(pasted, nullptr);
+  pasted->flags |= kEntitySelected | kEntityWorkingCopy;
+  SelectionInfo* paste = NewSelectionInfo(&b->SelectionList);
+  paste->workingCopy = EntityToTower(b->design, pasted, -1);
+  paste->flags = kSelectionPrimary;
+  StartBlockMove(b->SelectionList);
+  b->EditMode = Mode_EditSelection;
+  ActiveWindowData = active;
+  ASSERT_EQ(DatumCount(b->design), datums + 2) << "the moved datum's copy and the pasted one stand in the design";
+  EndSession();
+
+  pl3::ClearResponderRecords();
+  pl3::PushButtonAnswer(IDYES);
+  NextStart();
+  ASSERT_EQ(ChildCount(), 1);
+  const Tower* recovered = Block(ActiveChild())->design;
+  EXPECT_EQ(DatumCount(recovered), datums);
+  EXPECT_EQ(FindDatumByName(recovered, "P1"), nullptr);
+  for (const char* datum : {"D1", "D2"}) EXPECT_NE(FindDatumByName(recovered, datum), nullptr) << datum;
 }
 
 TEST_F(BoardBackupTest, NoRemovesTheBackupsCancelKeepsThemForTheNextStart) {

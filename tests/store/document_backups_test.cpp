@@ -114,6 +114,31 @@ TEST_F(BackupTest, ABackupHoldsTheChangedDocumentBesideTheUsersFileAndReadsBackW
   ReleaseTower(&recovered);
 }
 
+// A selection's working copies stand in the document while an edit is in
+// hand; the backup leaves them out, so that a recovered board holds no half
+// paste. Once the edit is put down the next backup holds the item.
+TEST_F(BackupTest, WorkingCopiesOfTheEditInHandStayOutOfTheBackup) {
+  doc = OpenBoard();
+  ASSERT_NE(doc, nullptr);
+  Change(doc, 0xAB);
+  Entity* copy = towertest::InsertTagged(doc, kChange, 0xCD);
+  std::string error;
+  ASSERT_TRUE(WriteDocumentBackup(doc, "Amp", &error, {NodeRefOf(copy)})) << error;
+  ASSERT_TRUE(WriteDocumentBackup(doc, "Amp", &error)) << error;
+  ASSERT_EQ(Files().size(), 2u) << "the put-down item is a change no backup held";
+  std::vector<std::vector<std::uint32_t>> held;
+  for (const std::string& file : Files()) {
+    BackupFile backup;
+    ASSERT_TRUE(ReadBackupFile(file, backup, &error)) << error;
+    Tower* recovered = LoadBackupDocument(backup, parent, &error);
+    ASSERT_NE(recovered, nullptr) << error;
+    held.push_back(Changes(recovered));
+    DeleteEntity(recovered);
+    ReleaseTower(&recovered);
+  }
+  EXPECT_EQ(held, (std::vector<std::vector<std::uint32_t>>{{0xAB}, {0xCD, 0xAB}}));
+}
+
 // NumberOfBackups as set, and how many backups of one document stay.
 struct KeptCase {
   int setting;

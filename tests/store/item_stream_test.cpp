@@ -354,6 +354,44 @@ TEST_F(ItemStreamTest, WrittenBytesFollowTheRecordTables) {
   ReleaseTower(&pcb);
 }
 
+// Entities named to be left out (a selection's working copies) are written
+// as though they were not there, wherever they stand: the stream is the one
+// of the tree without them, with the list flags of what is left joined up and
+// a group that loses its only entity gone.
+TEST_F(ItemStreamTest, EntitiesLeftOutAreWrittenAsIfTheyWereNotThere) {
+  Tower* pcb = InsertEntity(parent, 4, 102, "pcb");
+  Entity* def = towertest::InsertTagged(pcb, 105, 0xD0);
+  Tower* older = InsertEntity(pcb, 8, 113, Words({1, NodeRefOf(def)}).data());
+  Tower* copy = InsertEntity(pcb, 8, 113, Words({2, NodeRefOf(def)}).data());
+  Tower* newer = InsertEntity(pcb, 8, 113, Words({3, 0}).data());
+  towertest::InsertTagged(copy, 600, 0x22);
+  Entity* inner = towertest::InsertTagged(older, 600, 0x23);
+  towertest::InsertTagged(older, 600, 0x24);
+  Entity* track = towertest::InsertTagged(pcb, 1, 0x31);
+  const Bytes withoutThem =
+      WriteRecordStream(TowerEntity(pcb), {}, {NodeRefOf(TowerEntity(copy)), NodeRefOf(track), NodeRefOf(inner)});
+
+  Tower* gone = EntityToTower(pcb, track, -1);
+  DeleteEntity(gone);
+  ReleaseTower(&gone);
+  gone = EntityToTower(older, inner, -1);
+  DeleteEntity(gone);
+  ReleaseTower(&gone);
+  DeleteEntity(copy);
+  ReleaseTower(&copy);
+  EXPECT_EQ(withoutThem, WriteRecordStream(TowerEntity(pcb)));
+
+  Tower* loaded = Parse(withoutThem);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(ExpectWellFormed(TowerEntity(loaded)), 4u) << "the definition, two instances and the tag left";
+  EXPECT_EQ(towertest::GroupCodes(TowerEntity(loaded)), (std::vector<std::uint16_t>{105, 113}));
+  DeleteEntity(loaded);
+  ReleaseTower(&loaded);
+  for (Tower* t : {older, newer}) ReleaseTower(&t);
+  DeleteEntity(pcb);
+  ReleaseTower(&pcb);
+}
+
 // The largest payload the store holds is written and read back; one byte
 // more is refused as damage.
 TEST_F(ItemStreamTest, LargestPayloadRoundTrips) {

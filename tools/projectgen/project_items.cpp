@@ -7,7 +7,8 @@
 //       as our record reader parses them ("item <name> <type> damaged: <why>"
 //       and status 1 for one that does not parse).
 //   pl3_projectgen symbols <file.p3p> <item>  "symbol <designator>" for each
-//       placed symbol of a board, in store order.
+//       placed symbol of a board, in store order; placed <file.p3p> <item>
+//       "placed <designator> <x> <y>", with the point its placement puts it at.
 //   pl3_projectgen planes <file.p3p> <item>  "plane <layer> <net> <points>
 //       <xmin> <ymin> <xmax> <ymax>" for each plane of a board (<net> the
 //       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
@@ -143,14 +144,21 @@ int MergeProjects(int count, char** files) {
   return WriteContainerItems(files[0], items) ? 0 : 1;
 }
 
-int ListSymbols(const char* file, const char* item) {
+int ListSymbols(const char* file, const char* item, bool placed) {
   Tower* parent = nullptr;
   Tower* design = ReadSavedBoard(file, item, &parent);
   if (!design) return 1;
   Tower* instances = GetChildTower(design, Type_SymbolInstance);
   while (instances && FindNextEntity(instances)) {
     const char* designator = GetInstanceDesignatorText(instances);
-    std::printf("symbol %s\n", designator ? designator : "-");
+    if (!placed) {
+      std::printf("symbol %s\n", designator ? designator : "-");
+      continue;
+    }
+    const std::uint8_t* t = ChildPayloadOfAtLeast(instances, Type_Transform, sizeof(pl3::Transform));
+    pl3::Transform at = pl3::kIdentityTransform;
+    if (t) std::memcpy(&at, t, sizeof at);
+    std::printf("placed %s %d %d\n", designator ? designator : "-", at.tx, at.ty);
   }
   for (Tower** t : {&instances, &design, &parent}) ReleaseTower(t);
   return 0;

@@ -51,7 +51,7 @@
 //       read from the container file by our reader alone.
 //   pl3_projectgen items <file>               lists a container's items and
 //       the records each parses into; symbols <file.p3p> <item> lists a
-//       board's placed symbols; planes <file.p3p> <item> its planes (layer,
+//       board's placed symbols (placed <file.p3p> <item> with their places); planes <file.p3p> <item> its planes (layer,
 //       net, box) and thermal breaks; merge <out.p3p> <in.p3p>... puts the items
 //       of several projects into one (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
@@ -524,7 +524,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "tracelength") == 0) return projectgen::WriteTraceLengthBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "loglines") == 0) return projectgen::ListLogLines(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "items") == 0) return projectgen::ListItems(argv[2]);
-  if (argc == 4 && std::strcmp(argv[1], "symbols") == 0) return projectgen::ListSymbols(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "symbols") == 0) return projectgen::ListSymbols(argv[2], argv[3], false);
+  if (argc == 4 && std::strcmp(argv[1], "placed") == 0) return projectgen::ListSymbols(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "planes") == 0) return projectgen::ListPlanes(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);

@@ -92,7 +92,8 @@ int WriteTraceLengthBoard(const char* file, const char* item);
 int ListLogLines(const char* file, const char* item);
 // The items and placed-symbol read-back modes (tools/projectgen/project_items.cpp).
 int ListItems(const char* file);
-int ListSymbols(const char* file, const char* item);
+// With `placed`, each symbol's line also gives the point it is placed at.
+int ListSymbols(const char* file, const char* item, bool placed);
 int ListPlanes(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
