@@ -275,6 +275,18 @@ void RealIdle(void* p) {
   WaitMessage();
 }
 
+// A dialog without an owner hands the keyboard back to the window that had
+// it before, as the owner would take it back: else the next window in line
+// (a floating tool bar kept on top) would take the keys, and a selection
+// left in hand could be neither accepted nor cancelled.
+void GiveKeyboardBack(HWND dialog, HWND active, HWND focus) {
+  WindowRecord* w = Find(active);
+  if (!w || active == dialog || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) return;
+  SetActiveWindow(active);
+  const HWND now = GetFocus();
+  if ((!now || now == active) && Find(focus) && TopLevelOf(focus) == active) SetFocus(focus);
+}
+
 bool AnyTopmostShown() {
   for (HWND h : S().topLevels)
     if (WindowRecord* w = Find(h); w && (w->exStyle & WS_EX_TOPMOST) && (w->style & WS_VISIBLE)) return true;
@@ -289,6 +301,9 @@ INT_PTR RunModal(const DialogTemplate* tpl, HINSTANCE instance, HWND parent, DLG
   // the program, those kept on top (a splash, a floating tool bar) too.
   if (AnyTopmostShown()) hidden.exStyle |= WS_EX_TOPMOST;
   HWND owner = TopLevelOf(parent);
+  // Where the keyboard was: a dialog without an owner gives it back there.
+  const HWND activeBefore = GetActiveWindow();
+  const HWND focusBefore = GetFocus();
   HWND dlg = CreateFromTemplate(&hidden, instance, owner, proc, param, true);
   if (!dlg) return -1;
   bool disabledOwner = false;
@@ -306,7 +321,10 @@ INT_PTR RunModal(const DialogTemplate* tpl, HINSTANCE instance, HWND parent, DLG
   INT_PTR result = st && st->ended ? st->result : -1;
   if (disabledOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dlg)) {
-    if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    if (owner && IsWindow(owner))
+      SetActiveWindow(owner);
+    else
+      GiveKeyboardBack(dlg, activeBefore, focusBefore);
     DestroyWindow(dlg);
   }
   return result;

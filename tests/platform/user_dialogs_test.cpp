@@ -315,6 +315,25 @@ TEST(Dialogs, AModalDialogStandsInFrontOfWindowsKeptOnTop) {
   DestroyWindow(owner);
 }
 
+// A dialog without an owner gives the keyboard back where it was, not to a
+// window kept on top that stands next in line.
+TEST(Dialogs, ADialogWithoutAnOwnerGivesTheKeyboardBackWhereItWas) {
+  HWND main = MakeOwner("Owner", &OwnerProc);
+  HWND field = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, main, nullptr, nullptr, nullptr);
+  HWND onTop = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Owner", "Tool bar", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                               50, nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(main);
+  SetFocus(field);
+  ASSERT_EQ(GetFocus(), field);
+  pl3::SetDialogHook("TestEnterDlg", [](HWND dlg) { pl3::ClickDialogButton(dlg, IDCANCEL); });
+  Params params;
+  DialogBoxParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&params));
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), field);
+  DestroyWindow(onTop);
+  DestroyWindow(main);
+}
+
 // A box of pictures and texts only, no control that takes the focus. Each
 // answer notes whether it came while Escape or Enter was held, that is from
 // the key itself and not from the headless backend's closing of a box left open.
