@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,6 +84,52 @@ void PressDefault(HWND dialog) {
     return;
   }
   Send(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Whether the text marks the character with '&' ("&No" marks n), without
+// regard to case; "&&" is a plain ampersand.
+bool MarksMnemonic(const char* text, char c) {
+  for (const char* p = text; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] == '&') {
+      ++p;
+      continue;
+    }
+    return p[1] && std::tolower(static_cast<unsigned char>(p[1])) == std::tolower(static_cast<unsigned char>(c));
+  }
+  return false;
+}
+
+// A character that a control's text marks acts as a click on it: a button is
+// pressed, a check box or radio button clicked, and a label (or a group box)
+// hands the focus to the control after it. False when no control marks it.
+bool RunMnemonic(HWND dialog, char c) {
+  for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    WindowRecord* w = Find(h);
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) continue;
+    char text[256] = {};
+    GetWindowTextA(h, text, sizeof text);
+    if (!MarksMnemonic(text, c)) continue;
+    const LRESULT code = Code(h, nullptr);
+    char cls[16] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (EqualsNoCase(cls, "STATIC") && (w->style & SS_NOPREFIX)) continue;  // its '&' is a plain one
+    if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+      Send(h, BM_CLICK, 0, 0);
+    } else if (code & (DLGC_BUTTON | DLGC_RADIOBUTTON)) {
+      SetFocus(h);
+      Send(h, BM_CLICK, 0, 0);
+    } else if (code & DLGC_STATIC) {
+      if (HWND next = GetNextDlgTabItem(dialog, h, FALSE)) {
+        SetFocus(next);
+        SelectAllIfEdit(next);
+      }
+    } else {
+      continue;
+    }
+    return true;
+  }
+  return false;
 }
 
 // The control that last had the focus, else the first tab stop. A dialog
@@ -508,8 +555,12 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
       if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) break;
       if (msg->wParam == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
       if (msg->wParam == '\r' || msg->wParam == 27) return TRUE;
+      if (msg->wParam > ' ' && RunMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
       break;
     }
+    case WM_SYSCHAR:  // Alt and a letter: the mnemonic even where a control takes characters
+      if (msg->wParam > ' ' && RunMnemonic(dialog, static_cast<char>(msg->wParam))) return TRUE;
+      break;
     default: break;
   }
   TranslateMessage(msg);

@@ -67,6 +67,42 @@ TEST_F(MessageBoxDialogTest, EachTypeShowsItsButtonsAndEnterPressesTheDefault) {
   }
 }
 
+void TypeChar(HWND dialog, char c, UINT message = WM_CHAR) {
+  MSG m{GetFocus(), message, static_cast<WPARAM>(c), 0, 0, {}};
+  IsDialogMessageA(dialog, &m);
+}
+
+// A button's underlined letter answers as a click on it, typed alone or with
+// Alt; a letter no button marks, and a '&' of the box's text, answer nothing.
+TEST_F(MessageBoxDialogTest, AButtonsLetterAnswersTheBox) {
+  struct Case {
+    UINT type;
+    char letter;
+    UINT message;
+    int answer;  // 0: the box stays open
+  } cases[] = {
+      {MB_YESNOCANCEL, 'n', WM_CHAR, IDNO},    {MB_YESNOCANCEL, 'Y', WM_CHAR, IDYES},
+      {MB_YESNO, 'n', WM_SYSCHAR, IDNO},       {MB_ABORTRETRYIGNORE, 'i', WM_CHAR, IDIGNORE},
+      {MB_YESNO, 'q', WM_CHAR, 0},             {MB_YESNO, 'd', WM_CHAR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.letter));
+    bool stillOpen = false;
+    pl3::SetDialogHookByCaption("Question", [&](HWND dialog) {
+      TypeChar(dialog, c.letter, c.message);
+      stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+      if (stillOpen) pl3::ClickDialogButton(dialog, (c.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDABORT);
+    });
+    const int answer = MessageBox(nullptr, "Save R&D changes?", "Question", c.type);
+    if (c.answer) {
+      EXPECT_EQ(answer, c.answer);
+      EXPECT_FALSE(stillOpen);
+    } else {
+      EXPECT_TRUE(stillOpen);
+    }
+  }
+}
+
 TEST_F(MessageBoxDialogTest, EscapeCancelsOnlyWhereTheBoxCanBeLeftUnanswered) {
   struct Case {
     UINT type;
