@@ -235,7 +235,7 @@ bool UserAcceptsConversion(const char* path) {
   char* question = FormatNewString(
       "The configuration file \"%s\" is from a newer version of Pelmora3. Proceeding will cause this file to be "
       "converted to version %s format, possibly losing data. \n\nDo you wish to proceed?",
-      path, kConfigurationVersion);
+      pl3::DisplayPath(path ? path : "").c_str(), kConfigurationVersion);
   const int answer = ShowMessageEx(FrameWindow, question, "Warning", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION);
   std::free(question);
   return answer == IDYES;

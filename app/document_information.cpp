@@ -19,6 +19,7 @@
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
@@ -111,6 +112,11 @@ void ShowText(HWND dialog, int id, const char* text, const char* missing) {
   SetDlgItemTextA(dialog, id, text ? text : missing);
 }
 
+// A stored path shown as a person writes it.
+void ShowPath(HWND dialog, int id, const char* path, const char* missing) {
+  SetDlgItemTextA(dialog, id, path ? pl3::DisplayPath(path).c_str() : missing);
+}
+
 std::string FieldText(HWND dialog, int id) {
   HWND field = GetDlgItem(dialog, id);
   const int length = field ? GetWindowTextLengthA(field) : 0;
@@ -171,7 +177,8 @@ INT_PTR OpenGeneral(HWND dialog, LPARAM focusField) {
     ShowText(dialog, kInfoTitleField, RecordText(Type_Name), "");
   else if (kind >= kInfoShape && kind <= kInfoPackage)
     ShowText(dialog, kInfoTitleField, RecordText(Type_FileName), "<Undefined>");
-  if (kind >= kInfoPcb && kind <= kInfoPackage) ShowText(dialog, kInfoLibraryField, RecordText(Type_LibraryName), "<Undefined>");
+  if (kind >= kInfoPcb && kind <= kInfoPackage)
+    ShowPath(dialog, kInfoLibraryField, RecordText(Type_LibraryName), "<Undefined>");
   ShowText(dialog, kInfoDescriptionField, RecordText(Type_Description), "");
   if (kind == kInfoSchematic) {
     if (const std::uint8_t* pages = ChildPayloadOfAtLeast(InformationTower, Type_PageNumber, 4)) {
@@ -230,12 +237,12 @@ INT_PTR OpenPcb(HWND dialog, LPARAM focusField) {
   SaveItemDescription();
   if (!HasInformationTower(dialog)) return TRUE;
   SetWindowTextA(dialog, "PCB Information");
-  ShowText(dialog, kInfoLibraryField, RecordText(Type_LibraryName), "<untitled>");
-  ShowText(dialog, kInfoTitleField, RecordText(kRecordItemPath), "<no project>");
+  ShowPath(dialog, kInfoLibraryField, RecordText(Type_LibraryName), "<untitled>");
+  ShowPath(dialog, kInfoTitleField, RecordText(kRecordItemPath), "<no project>");
   gShownProject = FieldText(dialog, kInfoTitleField);
   ShowText(dialog, kInfoDescriptionField, RecordText(Type_Description), "");
   ShowText(dialog, kInfoNotesField, RecordText(Type_Notes), "");
-  ShowText(dialog, kInfoPagesField, RecordText(Type_NetFileName), "<no nets have been imported>");
+  ShowPath(dialog, kInfoPagesField, RecordText(Type_NetFileName), "<no nets have been imported>");
   SetDlgItemTextA(dialog, kInfoLinkField, "<no links have been created for this PCB>");
   ShowDate(dialog);
   SetFirstFocus(dialog, focusField);

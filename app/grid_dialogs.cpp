@@ -61,7 +61,7 @@ void SetUpGridFileDialog(HWND owner) {
 }
 
 void ReportFile(HWND owner, const char* format, const char* path, const char* caption) {
-  char* text = FormatNewString(format, path ? path : "");
+  char* text = FormatNewString(format, pl3::DisplayPath(path ? path : "").c_str());
   ShowMessage(owner, text ? text : "", caption);
   std::free(text);
 }

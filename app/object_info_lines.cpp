@@ -30,6 +30,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
+#include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "store/seams.h"
 #include "store/tower.h"
@@ -102,6 +103,10 @@ class Lines {
   // "<label> : <text>", left out when the text is missing or empty.
   void Value(const char* label, const char* text) {
     if (text && *text) Add("%s : %s", label, text);
+  }
+  // A stored path, as a person writes it.
+  void PathValue(const char* label, const char* path) {
+    if (path && *path) Value(label, pl3::DisplayPath(path).c_str());
   }
   void ValueOr(const char* label, const char* text, const char* replacement) {
     Add("%s : %s", label, text && *text ? text : replacement);
@@ -401,7 +406,7 @@ void SchematicSymbolLibraryLines(const Tower* symbol, Lines& out) {
   Tower* schematic = ref ? GetAncestorTower(instance, Type_Schematic) : nullptr;
   Tower* package = schematic ? ResolveReferenceUnder(schematic, ReadU32(ref, 0)) : nullptr;
   if (package) {
-    out.Value("Package Library", GetNewestChildText(package, Type_LibraryName));
+    out.PathValue("Package Library", GetNewestChildText(package, Type_LibraryName));
     out.Value("Package Name", GetNewestChildText(package, Type_FileName));
   } else {
     out.Add("Package : [none]");
@@ -413,7 +418,7 @@ void SchematicSymbolLibraryLines(const Tower* symbol, Lines& out) {
 
 void DefinitionLines(Tower* definition, const char* nameLabel, Lines& out) {
   if (!definition) return;
-  out.Value("Library Name", GetNewestChildText(definition, Type_LibraryName));
+  out.PathValue("Library Name", GetNewestChildText(definition, Type_LibraryName));
   out.Value(nameLabel, GetNewestChildText(definition, Type_FileName));
 }
 

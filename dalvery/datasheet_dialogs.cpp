@@ -79,7 +79,8 @@ struct AddDatasheetState {
   std::string folder;
   std::string attribute;
   std::string lastChosen;  // the path the last "..." chose, "" before any
-  std::string fileName;    // the "Filename" text on OK
+  std::string chosenName;  // the name it put in "Filename" (relative to the folder when it could)
+  std::string fileName;    // the "Filename" text on OK, in the program's form
 };
 
 // The folder part of a program path ("" when it has none).
@@ -109,7 +110,9 @@ void ChooseDatasheetFile(HWND dialog, AddDatasheetState& state) {
   if (!GetOpenFileName(&ofn)) return;
   const std::string chosen = file.data();
   const std::optional<std::string> relative = MakeRelativeToFolder(state.folder, chosen);
-  SetDlgItemText(dialog, kFilenameEdit, relative ? relative->c_str() : chosen.c_str());
+  // Shown as a person writes the path; read back in the program's form, as stored.
+  state.chosenName = relative ? *relative : chosen;
+  pl3::SetDlgItemPath(dialog, kFilenameEdit, state.chosenName);
   state.lastChosen = chosen;
 }
 
@@ -126,7 +129,7 @@ INT_PTR AddDatasheetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
   }
   return EndOnOkOrCancel(dialog, LOWORD(wParam), [&] {
-    if (state) state->fileName = GetDialogItemText(dialog, kFilenameEdit);
+    if (state) state->fileName = pl3::GetDlgItemPath(dialog, kFilenameEdit, state->chosenName);
   });
 }
 
@@ -188,7 +191,7 @@ std::optional<DatasheetChoice> AskToAddDatasheet(const char* folder, const char*
                  "The datasheet could not be looked up, would you like to add this datasheet to the database?",
                  kDatasheetCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return std::nullopt;
-  AddDatasheetState state{folder, attribute, {}, {}};
+  AddDatasheetState state{folder, attribute, {}, {}, {}};
   if (DialogBoxParam(LibraryModule(), MAKEINTRESOURCE(kAddDatasheetDialog), nullptr, &AddDatasheetProc,
                      reinterpret_cast<LPARAM>(&state)) != 1)
     return std::nullopt;

@@ -2,6 +2,7 @@
 // (new) PCB window: the reader and the converters in their fixed order, with
 // the import context living for the one call.
 #include <cstring>
+#include <string>
 
 #include "app/frame_hub_seams.h"
 #include "edit/ratsnest_seams.h"
@@ -15,6 +16,7 @@
 #include "objects/console_seams.h"
 #include "objects/type_codes.h"
 #include "pcb/net_info.h"
+#include "platform/kernel_files.h"
 #include "store/tower.h"
 
 namespace {
@@ -30,6 +32,11 @@ void Say(std::uint32_t flags, const char* format, const char* text) {
   const CurrentWindowData* w = ActiveWindowData;
   if (auto* pane = w ? static_cast<ConsolePane*>(w->Console) : nullptr)
     AddConsoleMessage(pane, kImportMessageKind, 0, 0, 0, flags, format, text);
+}
+
+// The board's file named in the log as a person writes its path.
+void SayFile(std::uint32_t flags, const char* format, const char* path) {
+  Say(flags, format, pl3::DisplayPath(path).c_str());
 }
 
 // Every Net under the design's net groups gets its Net Info.
@@ -50,7 +57,7 @@ void ImportPl2Pcb(const char* path, UINT mode) {
   if (!w || !w->design || !path) return;
   Pl2ImportContext context;
   if (!ReadPl2File(&context, path)) {
-    Say(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
+    SayFile(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
     return;
   }
   ImportPl2PcbBuffer(&context, path, mode);
@@ -60,10 +67,10 @@ void ImportPl2PcbBuffer(Pl2ImportContext* file, const char* path, std::uint32_t 
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return;
   Pl2ImportContext& context = *file;
-  Say(kConsoleRunEdge, "Importing Pelmora PCB %s", path);
+  SayFile(kConsoleRunEdge, "Importing Pelmora PCB %s", path);
   if (mode == kPl2ModeGeneratedSymbols) LoadImportSettings(&context);
   if (ParsePl2Header(&context) != Pl2Read_Ok) {
-    Say(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
+    SayFile(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
     return;
   }
   const Tower* design = w->design;

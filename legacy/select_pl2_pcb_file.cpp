@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame_hub_seams.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/file_dialogs.h"
 #include "store/path_helpers.h"
@@ -19,7 +20,7 @@ char* SelectPl2PcbFile(HWND owner, int mustExist) {
     return nullptr;
   const std::string path = SharedOpenFileName.lpstrFile;
   if (mustExist && !FileExists(path.c_str())) {
-    const std::string text = "File \"" + path + "\" does not exist.";
+    const std::string text = "File \"" + pl3::DisplayPath(path) + "\" does not exist.";
     ShowMessage(owner, text.c_str(), "Open Net Error");
     return nullptr;
   }

@@ -17,6 +17,7 @@
 #include "objects/view_seams.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
@@ -224,7 +225,7 @@ void Refuse(HWND dialog, const char* text, int focus) {
 void ChoosePadStack(HWND dialog) {
   StoreItemChoice* choice = ChoosePadMatrixItem(dialog, "padstack", 1, 1, nullptr);
   if (!choice) return;
-  const std::string shown = choice->containerPath + choice->name;
+  const std::string shown = pl3::DisplayPath(choice->containerPath + choice->name);
   const std::string itemPath = choice->name + "?padstack";
   SetDlgItemText(dialog, kPadMatrixPadStackText, shown.c_str());
   SetDlgItemText(dialog, kPadMatrixContainer, choice->containerPath.c_str());

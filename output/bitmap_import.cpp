@@ -16,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/image_files.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -189,9 +190,11 @@ std::int32_t BitmapDpi(unsigned dotsPerMetre) {
 }
 
 bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path) {
-  const int format = path ? pl3::ImageFileFormat(path) : pl3::kImageFormatUnknown;
+  // The image reader opens host paths; the program hands over its own form.
+  const std::string host = path ? pl3::HostPath(path) : std::string();
+  const int format = path ? pl3::ImageFileFormat(host.c_str()) : pl3::kImageFormatUnknown;
   pl3::ImageFileInfo info;
-  if (format == pl3::kImageFormatUnknown || !pl3::ReadImageFileInfo(path, format, info) || info.width <= 0 ||
+  if (format == pl3::kImageFormatUnknown || !pl3::ReadImageFileInfo(host.c_str(), format, info) || info.width <= 0 ||
       info.height <= 0 || std::strlen(path) >= sizeof block.fileName) {
     block = BitmapImportBlock{};
     return false;
@@ -256,7 +259,7 @@ void UpdateBitmapImportDialog(HWND dialog, BitmapImportBlock& block, std::uint32
                    kVectorHeightId, kOtherHeightId})
       SetDlgItemTextA(dialog, id, "");
   } else {
-    SetDlgItemTextA(dialog, kFileNameId, block.fileName);
+    SetDlgItemTextA(dialog, kFileNameId, pl3::DisplayPath(block.fileName).c_str());
     SetNumber(dialog, kWidthPixelsId, block.width);
     SetNumber(dialog, kHeightPixelsId, block.height);
     SetNumber(dialog, kDpiId, block.dpi);
@@ -373,7 +376,7 @@ int ImportVectorizedBitmap(const Tower* design) {
                      reinterpret_cast<LPARAM>(block.get())) != 1)
     return 0;
   pl3::OneBitImage image;
-  if (!pl3::LoadOneBitImage(block->fileName, block->format, image)) return 0;
+  if (!pl3::LoadOneBitImage(pl3::HostPath(block->fileName).c_str(), block->format, image)) return 0;
   const pl3::Point origin = ActiveWindowData ? ActiveWindowData->CoordinateOrigin : pl3::Point{};
   VectoriseOneBitImage(design, origin, image, block->unitsPerPixel);
   return 1;

@@ -533,7 +533,7 @@ int ImportDXFCommand(HWND window) {
   if (!path) return 0;
   if (GetFileAttributes(path->c_str()) == INVALID_FILE_ATTRIBUTES) {
     char text[kDialogPathChars + 64];
-    std::snprintf(text, sizeof text, "File \"%s\" does not exist.", path->c_str());
+    std::snprintf(text, sizeof text, "File \"%s\" does not exist.", pl3::DisplayPath(*path).c_str());
     ShowMessage(window, text, "Open DXF Error");
     return 0;
   }

@@ -271,22 +271,24 @@ std::optional<std::string> ChooseSaveFileName(HWND owner, const char* proposed, 
 
 // ---- Output File -----------------------------------------------------------------------
 
+// The file shows as a person writes its path and is kept in the program's form.
 INT_PTR CALLBACK GerberOutputFilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      SetDlgItemTextA(page, kFileNameId, GerberOptions().fileName.c_str());
+      pl3::SetDlgItemPath(page, kFileNameId, GerberOptions().fileName);
       return TRUE;
     case WM_NOTIFY:
       return Notify(
-          page, lParam, [&] { GerberOptions().fileName = Text(page, kFileNameId); },
-          [&] { SetDlgItemTextA(page, kFileNameId, GerberOptions().fileName.c_str()); });
+          page, lParam,
+          [&] { GerberOptions().fileName = pl3::GetDlgItemPath(page, kFileNameId, GerberOptions().fileName); },
+          [&] { pl3::SetDlgItemPath(page, kFileNameId, GerberOptions().fileName); });
     case WM_COMMAND:
       if (LOWORD(wParam) == kBrowseId && HIWORD(wParam) == BN_CLICKED) {
         static const char kFilter[] = "Gerber File (*.GBX)\0*.GBX\0";
         const std::optional<std::string> chosen = ChooseSaveFileName(
             page, Text(page, kFileNameId).c_str(), kFilter, "GBX", OFN_OVERWRITEPROMPT, "Select Gerber Output File");
         if (chosen) {
-          SetDlgItemTextA(page, kFileNameId, chosen->c_str());
+          pl3::SetDlgItemPath(page, kFileNameId, *chosen);
           MarkPageChanged(page);
         }
         return TRUE;

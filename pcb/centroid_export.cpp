@@ -13,6 +13,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "pcb/netlist_import.h"
+#include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "store/file_dialogs.h"
 #include "store/tower.h"
@@ -144,7 +145,7 @@ void RunCentroidExport(HWND window, const Tower* design) {
   const std::uint32_t result = ExportCentroidRows(*record, rows, path->c_str(), &messages);
   if (result == kExportCancelled) return;
   char text[1024];
-  const std::string base = BaseOf(*path);
+  const std::string base = pl3::DisplayPath(BaseOf(*path));
   if (result == kExportOk) {
     std::snprintf(text, sizeof text, "The centroids of %zu symbols were written to %s_top.pck and %s_bottom.pck.",
                   rows.size(), base.c_str(), base.c_str());

@@ -177,10 +177,12 @@ void MapAgainFromOtherGroups(const ImportContext& c, const char* designator) {
   if (found == previous->end()) return;
   for (const PreviousMapping& p : found->second) {
     if (MapSymbolToDefinition(*c.window, designator, p.library.c_str(), p.name.c_str())) continue;
+    // The symbol's place in its library, as a person writes a path.
+    const std::string shown = pl3::DisplayPath(p.name);
     AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to (previous mapping) \"%s\".",
-                      designator, p.name.c_str());
+                      designator, shown.c_str());
     AddImportLogLine(c.log, kImportLogWarning, "WARNING: Failed to map symbol \"%s\" to (previous mapping) \"%s\".",
-                     designator, p.name.c_str());
+                     designator, shown.c_str());
   }
 }
 
@@ -276,10 +278,12 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
   OpenImportLog();
   context.log = &gLog;
   const HeldLogPainting held(gLog.list);
-  AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 2, "Netlist imported from file \"%s\".", path);
+  // The log names the file as a person writes its path.
+  const std::string shown = pl3::DisplayPath(path);
+  AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 2, "Netlist imported from file \"%s\".", shown.c_str());
   if (reimport) {
-    AddImportLogLine(context.log, kImportLogSuccess, "Importing net .\"%s.\"...", path);
-    AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 0, "Importing net \"%s\".", path);
+    AddImportLogLine(context.log, kImportLogSuccess, "Importing net .\"%s.\"...", shown.c_str());
+    AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 0, "Importing net \"%s\".", shown.c_str());
   }
 
   const std::uint32_t result = context.group ? record.ImportNetlist(&copy, path, &context) : kImportFatal;
@@ -362,9 +366,11 @@ std::uint32_t AddImportedComponent(const ImportedComponent* component, void* con
   if (found && c->window) {
     const std::string name = MappedSymbolName(found->rest);
     if (!MapSymbolToDefinition(*c->window, designator, found->path, name.c_str())) {
-      AddConsoleMessage(DesignLog(c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to \"%s\".", designator, name.c_str());
+      const std::string shown = pl3::DisplayPath(name);
+      AddConsoleMessage(DesignLog(c), 3, 0, 0, 0, 2, "Failed to map symbol \"%s\" to \"%s\".", designator,
+                        shown.c_str());
       AddImportLogLine(c->log, kImportLogWarning, "WARNING: Failed to map symbol \"%s\" to \"%s\".", designator,
-                       name.c_str());
+                       shown.c_str());
     }
   }
   FreeFoundFilePath(found);
@@ -447,7 +453,8 @@ std::uint32_t ReportPluginMessage(const PluginMessage* message, void* context) {
       break;
     case kPluginMessageParseError:
       AddImportLogLine(c->log, kImportLogError, "PARSE ERROR: (\"%s\":%d) %s",
-                       message->fileName ? message->fileName : "", static_cast<int>(message->lineNumber), text);
+                       pl3::DisplayPath(message->fileName ? message->fileName : "").c_str(),
+                       static_cast<int>(message->lineNumber), text);
       AddConsoleMessage(log, 3, 0, 0, 0, 1, "Parse error: Line (%d) \"%s\".", static_cast<int>(message->lineNumber),
                         text);
       break;

@@ -152,7 +152,8 @@ class MappingLog {
     path_ = folder.empty() ? std::string("pl3_mappings.txt") : folder + "\\pl3_mappings.txt";
     file_ = CreateFile(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE)
-      AddImportLogLine(c.log, kImportLogWarning, "WARNING: The mapping log \"%s\" could not be created.", path_.c_str());
+      AddImportLogLine(c.log, kImportLogWarning, "WARNING: The mapping log \"%s\" could not be created.",
+                       pl3::DisplayPath(path_).c_str());
   }
   ~MappingLog() {
     if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
@@ -186,7 +187,7 @@ void ReconcileMappedSymbol(const ImportContext& c, const Tower* imported, const 
     AddImportLogLine(c.log, kImportLogWarning,
                      loaded ? "WARNING: placed symbol \"%s\" could not be mapped to new definition \"%s%s\", drc not passed."
                             : "WARNING: placed symbol \"%s\" could not be mapped to new definition \"%s%s\", file could not be found.",
-                     designator, text.library.c_str(), text.name.c_str());
+                     designator, pl3::DisplayPath(text.library).c_str(), pl3::DisplayPath(text.name).c_str());
     if (!VerifySymbolCanBeAssigned(placedDefinition, imported)) {
       ReturnToBin(c, placed, designator);
       index.Drop(designator);
@@ -255,9 +256,11 @@ int MapSymbolToDefinition(CurrentWindowData& window, const char* designator, con
   if (!design || !designator || !library || !name) return 0;
   ConsolePane* log = static_cast<ConsolePane*>(window.Console);
   Tower* definition = LoadLibrarySymbol(design, library, name);
+  // The definition as a person writes its path: the library's file, then the symbol in it.
+  const std::string shown = pl3::DisplayPath(std::string(library) + "\\" + name);
   if (!definition) {
-    AddConsoleMessage(log, 3, 0, 0, 0, 2, "Symbol \"%s\" new definition \"%s\\%s\" does not exist.", designator, library,
-                      name);
+    AddConsoleMessage(log, 3, 0, 0, 0, 2, "Symbol \"%s\" new definition \"%s\" does not exist.", designator,
+                      shown.c_str());
     return 0;
   }
   PrepareMappedDefinition(definition);
@@ -265,8 +268,8 @@ int MapSymbolToDefinition(CurrentWindowData& window, const char* designator, con
     DeleteSymbolDefinitionIfUnused(design, definition);
     ReleaseTower(&definition);
     AddConsoleMessage(log, 3, 0, 0, 0, 2,
-                      "Symbol \"%s\" new definition \"%s\\%s\" has not passed it's drc and has not been loaded.",
-                      designator, library, name);
+                      "Symbol \"%s\" new definition \"%s\" has not passed it's drc and has not been loaded.",
+                      designator, shown.c_str());
     return 0;
   }
   Tower* group = NewestNetHierGroup(design);

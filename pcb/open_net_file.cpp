@@ -23,7 +23,7 @@ int OpenNetFile(HWND window, const Tower* design) {
   gLastNetFile = stored ? stored : "";
   const DWORD attributes = gLastNetFile.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributes(gLastNetFile.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    const std::string text = "File \"" + gLastNetFile + "\" no longer exists or has been moved.";
+    const std::string text = "File \"" + pl3::DisplayPath(gLastNetFile) + "\" no longer exists or has been moved.";
     MessageBox(window, text.c_str(), "Open Net Error", MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "edit/window_data.h"
 #include "objects/new_documents.h"
 #include "objects/type_codes.h"
+#include "platform/kernel_files.h"
 #include "store/tower.h"
 
 namespace {
@@ -29,7 +30,9 @@ CurrentWindowData* CreatePl2ImportWindowData(void* window, std::uint32_t copperL
   const std::string path = PendingImportPath;
   auto* info = static_cast<NewObjectInfo*>(std::calloc(1, sizeof(NewObjectInfo)));
   if (!info) return nullptr;
-  const std::string description = "Tracks, vias, nets and text imported from \r\nPelmora 2 pcb\r\n" + path;
+  // The description is read by people only: it names the file as they write its path.
+  const std::string description =
+      "Tracks, vias, nets and text imported from \r\nPelmora 2 pcb\r\n" + pl3::DisplayPath(path);
   info->description = DuplicateString(description.c_str());
   info->layerCount = copperLayers;
   // The ordinary new board (set-up, time, layers, stack-up, options, version,

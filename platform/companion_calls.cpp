@@ -33,4 +33,6 @@ extern "C" __attribute__((used, visibility("default"))) const void* const pl3Com
     Address(&EndDialog), Address(&SetDlgItemTextA), Address(&GetDlgItem), Address(&GetWindowTextA),
     Address(&GetWindowTextLengthA), Address(&GetWindowLongPtrA), Address(&SetWindowLongPtrA),
     Address(&CheckDlgButton), Address(&CheckRadioButton), Address(&IsDlgButtonChecked),
-    Address(&GetDesktopWindow)};
+    Address(&GetDesktopWindow),
+    // Path fields: shown as a person writes a path, read back in the program's form.
+    Address(&pl3::SetDlgItemPath), Address(&pl3::GetDlgItemPath)};

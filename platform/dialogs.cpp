@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/gdi.h"
+#include "platform/kernel_files.h"
 #include "platform/resources.h"
 #include "platform/text_case.h"
 #include "platform/user_internal.h"
@@ -579,6 +580,25 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
   HWND c = GetDlgItem(dialog, id);
   return c ? static_cast<UINT>(GetWindowTextA(c, buffer, size)) : 0;
+}
+
+BOOL pl3::SetDlgItemPath(HWND dialog, int id, const std::string& programPath) {
+  return SetDlgItemTextA(dialog, id, DisplayPath(programPath).c_str());
+}
+
+std::string pl3::GetDlgItemPath(HWND dialog, int id, const std::string& stored) {
+  HWND c = GetDlgItem(dialog, id);
+  std::string typed(static_cast<std::size_t>(c ? std::max(0, GetWindowTextLengthA(c)) : 0) + 1, '\0');
+  const int length = c ? GetWindowTextA(c, typed.data(), static_cast<int>(typed.size())) : 0;
+  typed.resize(static_cast<std::size_t>(std::max(0, length)));
+  if (typed == DisplayPath(stored)) return stored;
+  // Pure text, as DisplayPath is: "/" separates as "\" does, and an absolute
+  // path without a drive is on the host's root, drive C:. A relative path
+  // stays relative to whatever folder its reader joins it to.
+  const bool drive = typed.size() >= 2 && typed[1] == ':' && std::isalpha(static_cast<unsigned char>(typed[0]));
+  std::string path = !drive && (typed.starts_with('/') || typed.starts_with('\\')) ? "C:" + typed : typed;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {

@@ -19,6 +19,7 @@
 // by number (MAKEINTRESOURCE(1004)). Positions and sizes are in dialog units.
 #pragma once
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/user.h"
@@ -96,5 +97,15 @@ bool RegisterDialogTemplate(const DialogTemplate* tpl);
 const DialogTemplate* FindDialogTemplate(LPCSTR nameOrId);
 // Every registration in order (FindResource's RT_DIALOG picks a module's own).
 std::vector<const DialogTemplate*>& RegisteredDialogTemplates();
+
+// Path fields. SetDlgItemPath shows a program path in the item as a person
+// writes it (DisplayPath: "C:\home\ann\a.p3s" reads "/home/ann/a.p3s").
+// GetDlgItemPath reads the item back in the program's form: a text that still
+// shows `stored` as SetDlgItemPath showed it gives `stored` unchanged; a path
+// typed in either form ("/home/ann/a.p3s" or "C:\home\ann\a.p3s") gives
+// the program's form ("C:\home\ann\a.p3s"; a relative path stays relative,
+// "sub/a.pdf" gives "sub\a.pdf"); nothing is looked up.
+BOOL SetDlgItemPath(HWND dialog, int id, const std::string& programPath);
+std::string GetDlgItemPath(HWND dialog, int id, const std::string& stored);
 
 }  // namespace pl3

@@ -119,7 +119,8 @@ HMODULE LoadLibrary(LPCSTR name) {
     bool (*open)() = module->library.open;
     lastError.clear();
     if (open && !open()) {
-      lastError = "cannot load library " + asked + ": " + std::string(lastError.empty() ? "unknown reason" : lastError);
+      lastError = "cannot load library " + pl3::DisplayPath(asked) + ": " +
+                  std::string(lastError.empty() ? "unknown reason" : lastError);
       SetLastError(ERROR_MOD_NOT_FOUND);
       return nullptr;
     }
@@ -140,7 +141,7 @@ HMODULE LoadLibrary(LPCSTR name) {
     }
   }
   if (!handle) {
-    lastError = "cannot load library " + asked + ": " + reason;
+    lastError = "cannot load library " + pl3::DisplayPath(asked) + ": " + reason;
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -166,7 +167,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         lastError.clear();
         return symbol;
       }
-      lastError = std::string("symbol ") + (name ? name : "(none)") + " not found in " + library + ": not exported";
+      lastError = std::string("symbol ") + (name ? name : "(none)") + " not found in " + pl3::DisplayPath(library) +
+                  ": not exported";
       SetLastError(ERROR_PROC_NOT_FOUND);
       return nullptr;
     }
@@ -179,7 +181,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   dlerror();
   void* symbol = dlsym(module, name);
   if (!symbol) {
-    lastError = std::string("symbol ") + name + " not found in " + library + ": " + DlError();
+    lastError = std::string("symbol ") + name + " not found in " + pl3::DisplayPath(library) + ": " + DlError();
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

@@ -13,6 +13,7 @@
 #include "objects/design_walks.h"
 #include "objects/item_helpers.h"
 #include "objects/type_codes.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
@@ -44,8 +45,10 @@ void DropPackage(CurrentWindowData& block, const SchematicDrop& drop, const std:
     return;
   }
   ReleaseTower(&item);
+  // The library's file and the package in it, as a person writes the path.
+  const std::string shown = pl3::DisplayPath(std::string(drop.containerFile) + "\\" + name);
   AddConsoleMessage(static_cast<ConsolePane*>(block.Console), kLogGeneral, 0, 0, 0, 0,
-                    "Package definition \"%s\\%s\" loaded.", drop.containerFile, name.c_str());
+                    "Package definition \"%s\" loaded.", shown.c_str());
   RecordDesignChange();
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/text_case.h"
 #include "store/seams.h"
@@ -493,7 +494,7 @@ NetfsResult NetfsReadFileContent(const NetfsVolume& volume, std::string_view pat
   if (r != NetfsResult::Ok) return r;
   std::string why;
   if (!DecompressStoredFile(content, &why)) {
-    SetError(error, DamagedAt(entry.firstBlock, std::string(path) + " cannot be expanded: " + why));
+    SetError(error, DamagedAt(entry.firstBlock, pl3::DisplayPath(path) + " cannot be expanded: " + why));
     return NetfsResult::Damaged;
   }
   return NetfsResult::Ok;

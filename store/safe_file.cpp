@@ -5,6 +5,7 @@
 #include "platform/kernel_files.h"
 
 namespace {
+// The reasons are read by people: they name the files as people write paths.
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
@@ -18,7 +19,7 @@ bool WriteFileSafely(const std::string& path, const SafeFileWriter& write, std::
   HANDLE file = CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD createError = GetLastError();
-    SetError(error, "cannot create " + temp + " (error " + std::to_string(createError) + ")");
+    SetError(error, "cannot create " + pl3::DisplayPath(temp) + " (error " + std::to_string(createError) + ")");
     SetLastError(createError);
     return false;
   }
@@ -28,7 +29,7 @@ bool WriteFileSafely(const std::string& path, const SafeFileWriter& write, std::
   CloseHandle(file);
   if (!ok) {
     DeleteFile(temp.c_str());
-    SetError(error, "cannot write " + temp + " (error " + std::to_string(writeError) + ")");
+    SetError(error, "cannot write " + pl3::DisplayPath(temp) + " (error " + std::to_string(writeError) + ")");
     SetLastError(writeError ? writeError : ERROR_WRITE_FAULT);
     return false;
   }
@@ -38,7 +39,7 @@ bool WriteFileSafely(const std::string& path, const SafeFileWriter& write, std::
   if (!MoveFileEx(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD moveError = GetLastError();
     DeleteFile(temp.c_str());
-    SetError(error, "cannot replace " + path + " (error " + std::to_string(moveError) + ")");
+    SetError(error, "cannot replace " + pl3::DisplayPath(path) + " (error " + std::to_string(moveError) + ")");
     SetLastError(moveError);
     return false;
   }

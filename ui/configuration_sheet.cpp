@@ -202,6 +202,8 @@ char* ControlText(HWND page, int id) {
 
 bool IsEditChange(WPARAM wParam) { return HIWORD(wParam) == EN_CHANGE; }
 
+std::string TextOf(const char* text) { return text ? text : ""; }
+
 // ---- Sizes and Directories ---------------------------------------------------------
 
 char** SizeFileField(int index) {
@@ -237,21 +239,26 @@ std::optional<std::string> ChooseFolder(HWND page) { return BrowseForFolder(page
 constexpr PathPage kSizesPaths{kSizeFileEdits, kSizeFileBrowse, kSizeFileCount, &SizeFileField, &ChooseSizeFile};
 constexpr PathPage kFolderPaths{kFolderEdits, kFolderBrowse, kFolderCount, &FolderField, &ChooseFolder};
 
+// The edits show the paths as a person writes them ("/home/ann/boards"); a
+// path typed in either form is stored in the program's ("C:\home\ann\boards"),
+// and one left as shown keeps its stored text.
 INT_PTR PathPageProc(const PathPage& paths, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Settings) return FALSE;
-  auto apply = [&paths](HWND p, bool) {
-    for (int i = 0; i < paths.count; ++i) ReplaceText(*paths.field(i), ControlText(p, paths.edits + i));
+  auto show = [&paths](HWND p) {
+    for (int i = 0; i < paths.count; ++i) pl3::SetDlgItemPath(p, paths.edits + i, TextOf(*paths.field(i)));
+  };
+  auto apply = [&paths, &show](HWND p, bool) {
+    for (int i = 0; i < paths.count; ++i) {
+      const std::string path = pl3::GetDlgItemPath(p, paths.edits + i, TextOf(*paths.field(i)));
+      ReplaceText(*paths.field(i), DuplicateString(path.c_str()));
+    }
+    FillQuietly(p, show);
   };
   INT_PTR result = FALSE;
   if (HandleApplyMessages(page, message, wParam, lParam, apply, result)) return result;
   switch (message) {
     case WM_INITDIALOG:
-      FillQuietly(page, [&paths](HWND p) {
-        for (int i = 0; i < paths.count; ++i) {
-          const char* text = *paths.field(i);
-          SetDlgItemTextA(p, paths.edits + i, text ? text : "");
-        }
-      });
+      FillQuietly(page, show);
       CentreSheet(page);
       return TRUE;
     case WM_COMMAND: {
@@ -262,7 +269,7 @@ INT_PTR PathPageProc(const PathPage& paths, HWND page, UINT message, WPARAM wPar
       }
       if (id >= paths.browse && id < paths.browse + paths.count && HIWORD(wParam) == BN_CLICKED) {
         if (const std::optional<std::string> chosen = paths.choose(page)) {
-          SetDlgItemTextA(page, paths.edits + (id - paths.browse), chosen->c_str());
+          pl3::SetDlgItemPath(page, paths.edits + (id - paths.browse), *chosen);
           PageChanged(page);
         }
         return TRUE;

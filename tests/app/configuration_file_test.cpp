@@ -254,7 +254,7 @@ TEST_F(ConfigurationFile, AnotherVersionAsksAndNoKeepsTheBuiltInValues) {
       ReleaseTower(&editing);
     });
     if (c.answer) pl3::PushButtonAnswer(c.answer);
-    EXPECT_EQ(LoadConfiguration(Path("v.cfg").c_str()), c.result);
+    EXPECT_EQ(LoadConfiguration(pl3::ProgramPath(Path("v.cfg")).c_str()), c.result);
     EXPECT_EQ(PickDistance, c.pickDistance);
     EXPECT_EQ(TopLevelEntities(), 1) << "the read tree is deleted on every path";
     if (!c.answer) {

@@ -13,6 +13,7 @@
 #include "platform/kernel_base.h"
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
+#include "store/document_filing.h"
 #include "store/tower.h"
 #include "app/document_information_seams.h"
 #include "tests/store/tower_test_support.h"
@@ -74,7 +75,7 @@ TEST_F(DocumentInformation, TheGeneralDialogShowsTheKindsRecords) {
     pl3::ClickDialogButton(dialog, IDCANCEL);
   });
   EXPECT_EQ(GetInfoDlg(nullptr, document, kInfoPcb, 0), 0);
-  EXPECT_EQ(shown, (std::vector<std::string>{"PCB Information", "Main board", "C:\\lib\\boards.p3l", "A description",
+  EXPECT_EQ(shown, (std::vector<std::string>{"PCB Information", "Main board", "/lib/boards.p3l", "A description",
                                              "17:30 on Friday, 1 Feburary 2008"}));
   // A shape without its records: the placeholders.
   pl3::SetDialogHook("LIBRARYINFODLG", [](HWND dialog) {
@@ -207,6 +208,26 @@ TEST_F(DocumentInformation, TheBoardsVariantRenamesOnlyANamedBoardAndKeepsUntouc
   EXPECT_EQ(GetPCBInfoDlg(nullptr, document, kInfoPcb), 1);
   EXPECT_EQ(Stored(Type_Name), "Renamed");
   EXPECT_EQ(Stored(Type_Description), "(missing)");
+}
+
+// The board's variant shows its container, its place in it and its netlist
+// file as a person writes paths; OK with the project left as shown renames
+// nothing and stores nothing of the shown forms.
+TEST_F(DocumentInformation, TheBoardsVariantShowsItsPathsAsAPersonWritesThem) {
+  Text(Type_LibraryName, "C:\\home\\ann\\amp.p3p");
+  Text(kRecordItemPath, "\\Boards\\Main");
+  Text(Type_NetFileName, "C:\\home\\ann\\nets\\amp.net");
+  Text(Type_Name, "Main");
+  static std::vector<std::string> shown;
+  pl3::SetDialogHook("GETPCBINFODLG", [](HWND dialog) {
+    shown = {Field(dialog, kInfoLibraryField), Field(dialog, kInfoTitleField), Field(dialog, kInfoPagesField)};
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(GetPCBInfoDlg(nullptr, document, kInfoPcb), 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"/home/ann/amp.p3p", "/Boards/Main", "/home/ann/nets/amp.net"}));
+  EXPECT_EQ(Stored(Type_Name), "Main");
+  EXPECT_EQ(Stored(kRecordItemPath), "\\Boards\\Main");
+  EXPECT_EQ(Stored(Type_NetFileName), "C:\\home\\ann\\nets\\amp.net");
 }
 
 TEST_F(DocumentInformation, WithoutADocumentTheDialogSaysSoAndEnds) {

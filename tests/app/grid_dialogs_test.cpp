@@ -316,7 +316,7 @@ TEST_F(SelectGrid, AMissingFileIsReportedUnderOpenSizesError) {
   EXPECT_EQ(path, pl3::DisplayPath(DefaultGridsFile));
   const std::vector<std::string> messages = Messages();
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "Open Sizes Error: File \"" + ProgramFile("absent.grd") + "\" does not exist.");
+  EXPECT_EQ(messages.back(), "Open Sizes Error: File \"" + dir + "/absent.grd\" does not exist.");
   EXPECT_EQ(pl3::ResponderRecords().front().caption, "Select Size List");
 }
 
@@ -352,7 +352,7 @@ TEST_F(SelectGrid, AFileThatIsNoGridFileIsReportedAndChangesNothing) {
   });
   Run();
   ASSERT_FALSE(Messages().empty());
-  EXPECT_EQ(Messages().back(), "Load Grids: The grid file \"" + ProgramFile("junk.grd") + "\" could not be read.");
+  EXPECT_EQ(Messages().back(), "Load Grids: The grid file \"" + dir + "/junk.grd\" could not be read.");
 }
 
 TEST_F(SelectGrid, SaveGridsAndSaveAsDefaultWriteTheDialogsSet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -219,6 +220,19 @@ TEST_F(ObjectInformation, FirstLayerFollowsTheSymbolsSide) {
   EXPECT_EQ(GetInfoFirstLayer(pad), Layer_Bottom);  // the top side's mirror
   EXPECT_EQ(GetInfoFirstLayer(TrackOn(45, 0)), 45);
   EXPECT_EQ(GetInfoFirstLayer(Bytes(Type_Wire, 68)), -1);
+}
+
+// A pad names its pad stack's library as a person writes the path.
+TEST_F(ObjectInformation, APadNamesItsLibraryAsAPersonWritesThePath) {
+  Tower* definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+  Tower* stack = AddPadStackDefinition(definition, 0, pl3::Box{0, 0, 10, 10});
+  Own(InsertEntity(stack, sizeof "C:\\home\\ann\\Pads.p3l", Type_LibraryName, "C:\\home\\ann\\Pads.p3l"));
+  Own(InsertEntity(stack, sizeof "Round", Type_FileName, "Round"));
+  Tower* pad = AddPad(definition, 1, stack, pl3::kIdentityTransform);
+  const std::vector<std::string> lines = Lines(pad, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Library Name : /home/ann/Pads.p3l"), lines.end())
+      << testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Pad Stack Name : Round"), lines.end());
 }
 
 TEST_F(ObjectInformation, OneObjectOpensInfoTitledByItsType) {

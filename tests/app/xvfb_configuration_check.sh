@@ -3,9 +3,12 @@
 # Configuration... shows the sheet centred on the frame; on the Backups page
 # 3 minutes typed and Apply show the 5 that is kept; on the Keyboard page the
 # first command is selected and Ctrl+Shift+F11 pressed in the new key box
-# shows its key text; OK, then File, Exit. The saved registry holds 5
-# minutes and "accelerators.txt" the new binding. The sheet is checked by the
-# pixels of screenshots.
+# shows its key text; on the Directories page a folder typed in the program's
+# form ("C:\tmp\...") shows after Apply as one typed in the host's form
+# ("/tmp/...") does, and so again when the sheet is opened anew; OK, then
+# File, Exit. The saved registry holds 5 minutes and both folders in the
+# program's form, and "accelerators.txt" the new binding. The sheet is
+# checked by the pixels of screenshots.
 #   usage: xvfb_configuration_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -92,9 +95,62 @@ label=$(count_other "$KX" "$(at_y 7)" 150 14 F0F0F0)
   failed "the label above the key text is gone ($label pixels)"
 cp "$WORK/shot.png" "$WORK/keyboard.png"
 
-# OK ends the sheet; File, Exit ends the program, which saves its registry.
+# The Directories tab: the folders show as a person writes paths. Project
+# gets the program's form, Libraries the host's; Tab leaves both without a
+# caret. Each edit is 150 by 12 units, 20 units below the one above.
+FOLDER=/tmp/pl3cfg/Boards
+EX=$(at_x 80)
+field_y() { at_y $((8 + 20 * $1)); }
+crop_field() { convert "$WORK/shot.png" -crop "221x14+$((EX + 2))+$(($(field_y "$1") + 2))" +repage "$WORK/$2.png"; }
+differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | sed 's/[^0-9].*//'; }
+show_directories() {
+  xdotool mousemove $((SHEET_X + 84)) $((SHEET_Y + 22)) click 1
+  sleep 0.5
+}
+type_folder() {
+  xdotool mousemove $((EX + 100)) $(($(field_y "$1") + 9)) click 1
+  xdotool key End shift+Home
+  xdotool type --delay 20 "$2"
+}
+# The Project field of the last screenshot shows what Libraries showed when
+# typed in the host's form: project_shown_as_host WHEN.
+project_shown_as_host() {
+  crop_field 0 "project"
+  n=$(differing project host)
+  [ "$n" = 0 ] && passed "$1, the Project folder typed as C:\tmp\pl3cfg\Boards shows as $FOLDER" ||
+    failed "$1, the Project folder does not show as $FOLDER ($n pixels differ)"
+}
+show_directories
+type_folder 0 'C:\tmp\pl3cfg\Boards'
+type_folder 1 "$FOLDER"
+xdotool key Tab
+sleep 0.3
+shoot
+crop_field 0 typed
+crop_field 1 host
+typed=$(differing typed host)
+[ "${typed:-0}" -gt 20 ] && passed "the two forms typed look different ($typed pixels)" ||
+  failed "the program's form and the host's typed look alike ($typed pixels)"
+# Apply shows the stored folder back in the host's form.
+xdotool mousemove $((SHEET_X + SHEET_WIDTH - 48)) $((SHEET_Y + SHEET_HEIGHT - 21)) click 1
+sleep 0.5
+shoot
+cp "$WORK/shot.png" "$WORK/directories.png"
+project_shown_as_host "after Apply"
+
+# OK ends the sheet; opened again, it shows the folder in the host's form.
 xdotool mousemove $((SHEET_X + SHEET_WIDTH - 210)) $((SHEET_Y + SHEET_HEIGHT - 21)) click 1
 wait_for 100 "OK left the sheet open" no_window_named "^Configuration$"
+sleep 0.5
+open_file_menu
+xdotool key f
+wait_for 100 "File, Configuration... showed no sheet the second time" window_named "^Configuration$"
+sleep 0.5
+show_directories
+shoot
+project_shown_as_host "opened again"
+xdotool mousemove $((SHEET_X + SHEET_WIDTH - 129)) $((SHEET_Y + SHEET_HEIGHT - 21)) click 1
+wait_for 100 "Cancel left the sheet open" no_window_named "^Configuration$"
 sleep 0.5
 shoot
 open_file_menu
@@ -112,5 +168,12 @@ if [ -n "$KEYS" ] && grep -q '=0x0011,0x0010,0x007a$' "$KEYS"; then
 else
   failed "no command bound to Ctrl+Shift+F11 in accelerators.txt"
 fi
-cp "$WORK/keyboard.png" "$WORK/shot.png"
+for value in ProjectPath LibraryPath; do
+  if [ -n "$REGISTRY" ] && grep -q "name=\"$value\" type=\"REG_SZ\" data=\"C:\\\\tmp\\\\pl3cfg\\\\Boards\"" "$REGISTRY"; then
+    passed "the registry keeps $value in the program's form"
+  else
+    failed "the registry's $value is not C:\tmp\pl3cfg\Boards: $(grep "\"$value\"" "$REGISTRY" 2>/dev/null)"
+  fi
+done
+cp "$WORK/directories.png" "$WORK/shot.png"
 finish_checks

@@ -218,7 +218,7 @@ TEST_F(Datasheets, TheChooserStartsAgainAtTheLastChosenFile) {
   pl3::SetDialogHook(kAddDatasheet, [&](HWND dialog) {
     pl3::PushPathAnswer(other);
     pl3::ClickDialogButton(dialog, 1003);
-    EXPECT_EQ(ItemText(dialog, 1002), other);
+    EXPECT_EQ(ItemText(dialog, 1002), host_ + "/Other/b.pdf") << "as a person writes the path";
     EXPECT_EQ(ItemText(dialog, 1001), "NE555");
     pl3::PushPathAnswer(folder_ + "\\sub\\A");  // the default extension completes it
     pl3::ClickDialogButton(dialog, 1003);
@@ -267,6 +267,35 @@ TEST_F(Datasheets, DecliningOrCancellingAddsNothing) {
     EXPECT_TRUE(gServer->AllRows().empty()) << c.name;
     EXPECT_TRUE(Opened().empty()) << c.name;
   }
+}
+
+// The Filename box shows the chosen file as a person writes its path; a name
+// typed in that form or the program's is stored in the program's.
+TEST_F(Datasheets, ATypedFilenameIsStoredInTheProgramsForm) {
+  struct Case {
+    const char* typed;
+    std::string stored;
+  };
+  const Case cases[] = {{"sub/b.pdf", "sub\\b.pdf"}, {"sub\\c.pdf", "sub\\c.pdf"}, {"/data/d.pdf", "C:\\data\\d.pdf"}};
+  for (const Case& c : cases) {
+    AddAnswers("", c.typed);
+    pl3::PushButtonAnswer(IDYES);
+    EXPECT_EQ(modify_(folder_.c_str(), c.typed), 1) << c.typed;
+    EXPECT_EQ(gServer->FileNamesOf(c.typed), std::vector<std::string>{c.stored}) << c.typed;
+  }
+  const std::string chosen = pl3::ProgramPath(host_) + "\\x.pdf";
+  std::string shown;
+  pl3::SetDialogHook(kAddDatasheet, [&](HWND dialog) {
+    pl3::PushPathAnswer(chosen);
+    pl3::ClickDialogButton(dialog, 1003);
+    shown = ItemText(dialog, 1002);
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  pl3::PushButtonAnswer(IDYES);
+  EXPECT_EQ(modify_(folder_.c_str(), "LM358"), 1);
+  EXPECT_EQ(shown, host_ + "/x.pdf");
+  EXPECT_EQ(gServer->FileNamesOf("LM358"), std::vector<std::string>{chosen})
+      << "a chosen file left as shown is stored as chosen";
 }
 
 TEST_F(Datasheets, AnEmptyFilenameIsStillAdded) {

@@ -22,6 +22,7 @@
 #include "objects/size_table.h"
 #include "objects/type_codes.h"
 #include "pcb/netlist_import.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/tower.h"
 #include "tests/draw/display_fixture.h"
@@ -280,15 +281,16 @@ TEST_F(Pl2Import, ACutNetTableKeepsTheNetsReadWhole) {
 // ---- The driver -------------------------------------------------------------------------
 
 TEST_F(Pl2Import, AnUnreadablePathGivesOneLineAndNoImport) {
+  // The program hands over its own form; the log shows the host's.
   const std::string path = testing::TempDir() + "missing board.PCB";
-  ImportPl2Pcb(path.c_str(), kPl2ModeSymbolFlags);
+  ImportPl2Pcb(pl3::ProgramPath(path).c_str(), kPl2ModeSymbolFlags);
   EXPECT_EQ(Lines(), std::vector<std::string>{"Pelmora PCB \"" + path + "\" could not be loaded."});
   EXPECT_EQ(NewestChildTower(design, Type_NetHierGroup), nullptr);
 }
 
 TEST_F(Pl2Import, AMalformedHeaderIsNotImported) {
   const std::string path = WriteFile("short.PCB", {0x1A, 'R', 'V', 'A', 1});
-  ImportPl2Pcb(path.c_str(), kPl2ModeSymbolFlags);
+  ImportPl2Pcb(pl3::ProgramPath(path).c_str(), kPl2ModeSymbolFlags);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Importing Pelmora PCB " + path,
                                                "Pelmora PCB \"" + path + "\" could not be loaded."}));
 }

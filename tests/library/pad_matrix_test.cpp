@@ -21,6 +21,7 @@
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/container_store.h"
@@ -268,7 +269,7 @@ StoreItemChoice* FakeChooser(HWND, const char* filter, int, int, const char*) {
   EXPECT_STREQ(filter, "padstack");
   if (g_chosen.empty()) return nullptr;
   auto* choice = new StoreItemChoice;
-  choice->containerPath = g_container;
+  choice->containerPath = pl3::ProgramPath(g_container);  // the chooser hands back the program's form
   choice->name = g_chosen;
   choice->type = "padstack";
   return choice;
@@ -377,7 +378,7 @@ TEST_F(PadMatrixDialogTest, OpensWithMillimetresAndPlacesTheChosenPadStackAtTheC
   EXPECT_EQ(unitCount, 4);
   EXPECT_EQ(modeWhileOpen, 89);
   EXPECT_EQ(window->EditMode, 0) << "the edit mode is left at 0";
-  EXPECT_EQ(shown, g_container + "\\Pads\\Good");
+  EXPECT_EQ(shown, g_container + "/Pads/Good") << "as a person writes the path";
   EXPECT_EQ(g_chooserCalls, 1);
   EXPECT_TRUE(Boxes().empty());
   const std::int32_t left = kCentre - 7200000, right = kCentre + 7200000;

@@ -16,6 +16,7 @@
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
 #include "output/dxf_import.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/text_reader.h"
 #include "store/tower.h"
@@ -386,7 +387,7 @@ TEST_F(DxfImportTest, TheCommandAsksForTheFileAndImportsIt) {
 TEST_F(DxfImportTest, AFileThatDoesNotExistIsReported) {
   const std::string path = pl3test::MakeTempDir("dxf_missing") + "/gone.dxf";
   pl3::ClearResponderRecords();
-  pl3::PushPathAnswer(path);
+  pl3::PushPathAnswer(pl3::ProgramPath(path));  // the program's form; the box shows the host's
   EXPECT_EQ(ImportDXFCommand(nullptr), 0);
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 2u);

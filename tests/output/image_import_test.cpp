@@ -16,6 +16,7 @@
 #include "output/image_store.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_files.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
@@ -311,10 +312,11 @@ std::string Field(HWND dialog, int id) {
 
 TEST_F(ImageTest, TheDialogLoadsSizesAndImportsAtTheOrigin) {
   const std::string path = OneBitPng("dialog", std::vector<std::string>(50, std::string(100, '#')), false);
-  static std::string widthText, heightText, otherHeight, scaleText;
+  static std::string widthText, heightText, otherHeight, scaleText, fileText;
   static bool okWhileInvalid = true;
   pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
     EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));  // Browse...: the scripted path
+    fileText = Field(dialog, 349);
     EXPECT_EQ(Field(dialog, 3620), "100");
     EXPECT_EQ(Field(dialog, 3174), "100");
     EXPECT_EQ(Field(dialog, 309), "1");
@@ -330,8 +332,9 @@ TEST_F(ImageTest, TheDialogLoadsSizesAndImportsAtTheOrigin) {
     EXPECT_TRUE(pl3::TypeDialogText(dialog, 309, "1"));
     EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDOK));
   });
-  pl3::PushPathAnswer(path);
+  pl3::PushPathAnswer(pl3::ProgramPath(path));
   EXPECT_EQ(ImportVectorizedBitmap(design), 1);
+  EXPECT_EQ(fileText, path) << "the file as a person writes its path";
   EXPECT_EQ(widthText, "33.33 mm");
   EXPECT_EQ(heightText, "16.7 mm");
   EXPECT_EQ(otherHeight, "0.6561 inch");

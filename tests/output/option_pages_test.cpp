@@ -309,8 +309,8 @@ TEST_F(OptionPagesTest, TheOutputFileNameIsKeptOnApplyOnly) {
     pressOk = ok;
     Run(kGerberPages, [](HWND sheet) {
       HWND page = ShowPage(sheet, 0);
-      EXPECT_EQ(Text(page, 349), "C:\\old.gbx");
-      pl3::TypeDialogText(page, 349, "C:\\new.gbx");
+      EXPECT_EQ(Text(page, 349), "/old.gbx") << "as a person writes the path";
+      pl3::TypeDialogText(page, 349, "/new.gbx");
       pl3::ClickDialogButton(sheet, pressOk ? IDOK : IDCANCEL);
     });
     EXPECT_EQ(GerberOptions().fileName, ok ? "C:\\new.gbx" : "C:\\old.gbx");

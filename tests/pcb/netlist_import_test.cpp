@@ -38,6 +38,7 @@
 #include "pcb/symbol_definitions.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
 #include "edit/symbol_fixing.h"
@@ -274,7 +275,8 @@ TEST_F(NetlistImport, ImportWritesTheNetlistRecordsAndLogsSuccess) {
   EXPECT_EQ(TextOf(block->design, kTypeNetPluginName), "Test Netlist Import Extension");
   ASSERT_FALSE(ImportLines().empty());
   EXPECT_EQ(ImportLines().back(), (ImportLine{"Net List imported ok.", kImportLogSuccess}));
-  EXPECT_TRUE(Logged("Netlist imported from file \"" + path + "\".", 2));
+  // The log names the file as a person writes its path.
+  EXPECT_TRUE(Logged("Netlist imported from file \"" + install + "/board.net\".", 2));
   EXPECT_EQ(LogLines().back().text, "Netlist imported ok.");
 }
 
@@ -455,8 +457,8 @@ TEST_F(NetlistImport, TheImportPluginsFillTheBoardsNetlist) {
       {"wystan.plx", "Wystan Net Import Extension", "[R1,AXIAL,10k]\n[Q1,TO92,BC547]\n(\nSIG,\nR1,2\nQ1,B\n)\n",
        {"WARNING: unable to open designator map file.\n", "Net List imported ok."}, 2},
       {"wystan.plx", "Wystan Net Import Extension", "[R1,AXIAL,10k]\nstray\n",
-       {"WARNING: unable to open designator map file.\n", "PARSE ERROR: (\"" + ProgramPath(install + "/board.net") +
-        "\":2) unidentified line.",
+       {"WARNING: unable to open designator map file.\n",
+        "PARSE ERROR: (\"" + install + "/board.net\":2) unidentified line.",
         "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported."},
        0},
   };
@@ -585,7 +587,8 @@ TEST_F(NetlistImport, CentroidsWritesThePlacedSymbolsThroughTheExportPlugin) {
   EXPECT_EQ(top, "R1                  X00110000           Y00050000           R00000\t\t10k\r\n");
   EXPECT_EQ(bottom, "C1                  X00200000           Y00010000           R09000\t\t\r\n");
   ASSERT_FALSE(pl3::ResponderRecords().empty());
-  EXPECT_NE(pl3::ResponderRecords().back().text.find("The centroids of 2 symbols were written to"), std::string::npos);
+  EXPECT_EQ(pl3::ResponderRecords().back().text, "The centroids of 2 symbols were written to " + output +
+                                                      "/board_top.pck and " + output + "/board_bottom.pck.");
 }
 
 // A symbol whose definition has no centroid marker is picked at its origin;
@@ -701,9 +704,8 @@ TEST_F(NetlistImport, OpenNetExplainsWhatIsMissing) {
   std::vector<std::string> boxes;
   for (const auto& r : pl3::ResponderRecords())
     if (r.kind == pl3::ResponderKind::MessageBox) boxes.push_back(r.caption + ": " + r.text);
-  const std::string path = ProgramPath(install + "/board.net");
   EXPECT_EQ(boxes, (std::vector<std::string>{
-                       "Open Net Error: File \"" + path + "\" no longer exists or has been moved.",
+                       "Open Net Error: File \"" + install + "/board.net\" no longer exists or has been moved.",
                        "Open Net Error: The required plugin \"Other\" has not been installed.",
                        "Open Net Error: The required plugin \"Wystan Net Import Extension\" has not been installed.",
                    }));
@@ -721,7 +723,7 @@ TEST_F(NetlistImport, OpenNetReadsTheFileAgainWithItsPlugin) {
   EXPECT_EQ(r2, nullptr);
   Release(r2);
   ReleaseAll(groups);
-  const std::string path = ProgramPath(install + "/board.net");
+  const std::string path = install + "/board.net";
   EXPECT_EQ(ImportLines().front(), (ImportLine{"Importing net .\"" + path + ".\"...", kImportLogSuccess}));
   EXPECT_TRUE(Logged("Importing net \"" + path + "\".", 0));
 }
@@ -816,7 +818,8 @@ TEST_F(NetlistReconcile, AnUnwritableOutputFolderIsLoggedAndReconcileGoesOn) {
   const std::string missing = ProgramPath(output + "/missing/folder");
   Settings->OutputPath = strdup(missing.c_str());
   Import("C R2|res|22k\nN SIG|R2.2\n");
-  EXPECT_TRUE(ImportLogged("WARNING: The mapping log \"" + missing + "\\pl3_mappings.txt\" could not be created.",
+  EXPECT_TRUE(ImportLogged("WARNING: The mapping log \"" + output +
+                               "/missing/folder/pl3_mappings.txt\" could not be created.",
                            kImportLogWarning));
   EXPECT_FALSE(IsPlaced("R1"));
   EXPECT_TRUE(Logged("Placed symbol \"R1\" has been deleted, does not exist in new netlist.", 258));
@@ -1011,12 +1014,13 @@ TEST_F(MappedReconcile, ASymbolThatCannotBeLoadedOrFailedItsCheckIsNotMapped) {
   LoadTestPlugin();
   Import(MappedNetlist("Failed"));
   EXPECT_EQ(MappedRef(), 0u);
-  EXPECT_TRUE(Logged("Symbol \"R1\" new definition \"" + library + "\\Lib\\Failed\" has not passed it's drc and has not "
-                     "been loaded.", 2));
+  EXPECT_TRUE(Logged("Symbol \"R1\" new definition \"" + pl3::DisplayPath(library) +
+                         "/Lib/Failed\" has not passed it's drc and has not been loaded.",
+                     2));
   EXPECT_TRUE(netlisttest::DefinitionRefs(block->design).empty()) << "the failed definition went again";
   Import(MappedNetlist("Gone"));
   EXPECT_EQ(MappedRef(), 0u);
-  EXPECT_TRUE(Logged("Failed to map symbol \"R1\" to \"Lib\\Gone\".", 2));
+  EXPECT_TRUE(Logged("Failed to map symbol \"R1\" to \"Lib/Gone\".", 2));
 }
 
 TEST_F(MappedReconcile, WithoutAMappingTextTheEarlierMappingIsKept) {
@@ -1050,8 +1054,8 @@ TEST_F(MappedReconcile, AMappingThatNoLongerLoadsKeepsOnlyASymbolWithThePins) {
     const ImportContext context{newGroup, ImportLog(), block, nullptr};
     ReconcilePlacedSymbols(context, newGroup, oldGroup);
     EXPECT_EQ(IsPlaced("R1"), c.kept);
-    EXPECT_TRUE(ImportLogged("WARNING: placed symbol \"R1\" could not be mapped to new definition \"" + library +
-                                 "Gone\", file could not be found.",
+    EXPECT_TRUE(ImportLogged("WARNING: placed symbol \"R1\" could not be mapped to new definition \"" +
+                                 pl3::DisplayPath(library) + "Gone\", file could not be found.",
                              kImportLogWarning));
     EXPECT_EQ(Logged("Placed symbol \"R1\" has been returned to the component bin, required pins do not exist.", 258),
               !c.kept);

@@ -39,7 +39,8 @@ TEST(Pl2ImportWindow, TheNewDesignHasItsSheetOriginLayersRulesAndDescription) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(Text(block->design, Type_Name), "Amp.PCB") << "the name part, after the last backslash or colon";
   EXPECT_EQ(Text(block->design, Type_Description),
-            "Tracks, vias, nets and text imported from \r\nPelmora 2 pcb\r\nC:\\boards\\Old:Amp.PCB");
+            "Tracks, vias, nets and text imported from \r\nPelmora 2 pcb\r\n/boards/Old:Amp.PCB")
+      << "the file as a person writes its path";
   EXPECT_EQ(block->WorkingArea[0], 1000u);
   EXPECT_EQ(block->WorkingArea[1], 2000u);
   EXPECT_EQ(block->WorkingArea[2], 1463040000u);

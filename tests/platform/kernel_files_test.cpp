@@ -139,6 +139,8 @@ TEST(ProgramPaths, DisplayFormsDropTheDriveAndTurnTheSeparators) {
       {"a.p3p", "a.p3p"},
       {"C:\\home\\ren\xE9\\caf\xE9.p3p", "/home/ren\xE9/caf\xE9.p3p"},  // Windows-1252 names unchanged
       {"C:\\home\\ann\\a.p3p\\Main?pcb", "/home/ann/a.p3p/Main?pcb"},  // an item inside a container
+      {"C:\\x\\a.p3p?pcb\\Main", "/x/a.p3p?pcb/Main"},        // a container's item path with its type
+      {"\\Lib\\SO8?package", "/Lib/SO8?package"},              // an item path within its container
       {"/home/ann/a.p3p", "/home/ann/a.p3p"},  // already in display form
       {"", ""},
   };

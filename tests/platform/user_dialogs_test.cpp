@@ -394,6 +394,45 @@ TEST(Dialogs, ModelessDialogItemsAndTabOrder) {
   DestroyWindow(dlg);
 }
 
+// A path field shows the program's path as a person writes it and reads back
+// the program's form, whichever form was typed; a text left as shown gives
+// the stored path back unchanged.
+TEST(Dialogs, PathFieldsShowTheHostsFormAndReadEitherFormBack) {
+  Params p;
+  HWND dlg = CreateDialogParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&p));
+  ASSERT_NE(dlg, nullptr);
+  auto shown = [dlg] {
+    char text[256] = {};
+    GetDlgItemTextA(dlg, kName, text, sizeof text);
+    return std::string(text);
+  };
+  struct Case {
+    const char* stored;
+    const char* shown;
+    const char* typed;  // null: left as shown
+    const char* read;
+  };
+  const Case cases[] = {
+      {"C:\\home\\ann\\a.p3s", "/home/ann/a.p3s", nullptr, "C:\\home\\ann\\a.p3s"},
+      {"c:\\Old\\\\Output\\", "/Old/Output/", nullptr, "c:\\Old\\\\Output\\"},  // kept byte for byte
+      {"C:\\home\\ann\\a.p3s", "/home/ann/a.p3s", "/home/bob/b.p3s", "C:\\home\\bob\\b.p3s"},
+      {"", "", "D:\\x/y.p3s", "D:\\x\\y.p3s"},  // the program's form, its drive kept
+      {"", "", "\\srv\\a.p3s", "C:\\srv\\a.p3s"},  // absolute without a drive: the host's root
+      {"", "", "sub/a.pdf", "sub\\a.pdf"},          // relative stays relative
+      {"C:\\x", "/x", "", ""},
+      {"", "", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(pl3::SetDlgItemPath(dlg, kName, c.stored));
+    EXPECT_EQ(shown(), c.shown) << c.stored;
+    if (c.typed) SetDlgItemTextA(dlg, kName, c.typed);
+    EXPECT_EQ(pl3::GetDlgItemPath(dlg, kName, c.stored), c.read)
+        << c.stored << " / " << (c.typed ? c.typed : "as shown");
+  }
+  EXPECT_EQ(pl3::GetDlgItemPath(dlg, 999, "C:\\x"), "") << "no such item reads empty";
+  DestroyWindow(dlg);
+}
+
 // A modeless dialog that destroys itself on hearing one notification code
 // from one control, while that control is still handling the input.
 struct Doom {

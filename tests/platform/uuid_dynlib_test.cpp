@@ -112,7 +112,7 @@ TEST(Dynlib, AMissingLibraryFailsWithAReason) {
   EXPECT_EQ(LoadLibrary("\\nowhere\\dalvery.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   const std::string& reason = pl3::LastDynlibError();
-  EXPECT_EQ(reason.rfind("cannot load library \\nowhere\\dalvery.dll: ", 0), 0u) << reason;
+  EXPECT_EQ(reason.rfind("cannot load library /nowhere/dalvery.dll: ", 0), 0u) << reason;
   EXPECT_NE(reason.find("/nowhere/dalvery.dll"), std::string::npos) << reason;
   EXPECT_EQ(LoadLibrary(""), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "x"), nullptr);
@@ -159,7 +159,7 @@ TEST(Dynlib, ABuiltInLibraryThatCannotOpenFailsWithItsReason) {
   openResult = false;
   EXPECT_EQ(LoadLibrary("\\x\\refusing.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  EXPECT_EQ(pl3::LastDynlibError().rfind("cannot load library \\x\\refusing.dll: cannot load library /nowhere/libnothing.so.9: ", 0), 0u)
+  EXPECT_EQ(pl3::LastDynlibError().rfind("cannot load library /x/refusing.dll: cannot load library /nowhere/libnothing.so.9: ", 0), 0u)
       << pl3::LastDynlibError();
   openResult = true;
 }

@@ -41,6 +41,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
@@ -1060,7 +1061,9 @@ class DropTest : public OpenSchematicTest {
     filingtest::PutStream(tree, "\\Lib\\Bad?schematicsymbol\\data",
                           LibraryItemStream(Type_SchematicSymbolDefinition, false));
     filingtest::PutStream(tree, "\\Lib\\SO8?package\\data", LibraryItemStream(Type_PackageDefinition));
-    library = filingtest::WriteTree(dir + "/Parts.p3l", tree);
+    // The program names the library in its own form; the log shows the host's.
+    hostLibrary = filingtest::WriteTree(dir + "/Parts.p3l", tree);
+    library = pl3::ProgramPath(hostLibrary);
     // Not maximised: a maximised child's menu records outlive the bar's
     // rebuilds that the drop's cancel makes.
     SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(window), 0);
@@ -1080,7 +1083,7 @@ class DropTest : public OpenSchematicTest {
   }
   bool Changed() { return GetEntityData(schematic, kRecordModifiedNote) != nullptr; }
 
-  std::string library;
+  std::string hostLibrary, library;
   Tower* schematic = nullptr;
 };
 
@@ -1130,7 +1133,7 @@ TEST_F(DropTest, ADroppedPackageIsLoadedAndLoggedAMissingOneBeeps) {
   ASSERT_NE(FindNextEntity(package), nullptr);
   EXPECT_EQ(CountChildren(package, Type_PackagePin), 1);
   ReleaseTower(&package);
-  EXPECT_EQ(LastLogLine(b), "Package definition \"" + library + "\\\\Lib\\SO8\" loaded.");
+  EXPECT_EQ(LastLogLine(b), "Package definition \"" + hostLibrary + "/Lib/SO8\" loaded.");
   EXPECT_TRUE(Changed());
   EXPECT_TRUE(schematictest::DroppedSymbolCalls().empty());
 
@@ -1140,7 +1143,7 @@ TEST_F(DropTest, ADroppedPackageIsLoadedAndLoggedAMissingOneBeeps) {
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
   EXPECT_EQ(CountChildren(schematic, Type_PackageDefinition), 1);
   EXPECT_FALSE(Changed());
-  EXPECT_EQ(LastLogLine(b), "Package definition \"" + library + "\\\\Lib\\SO8\" loaded.") << "no second line";
+  EXPECT_EQ(LastLogLine(b), "Package definition \"" + hostLibrary + "/Lib/SO8\" loaded.") << "no second line";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/kernel_files.h"
 #include "store/netfs_writer.h"
 #include "store/safe_file.h"
 #include "tests/store/netfs_fixtures.h"
@@ -47,6 +48,15 @@ class ContainerStoreTest : public testing::Test {
 };
 
 }  // namespace
+
+// A file that cannot be written is named in the reason as a person writes its
+// path, though the program names it in its own form.
+TEST(SafeFile, AFailureNamesTheFileAsAPersonWritesItsPath) {
+  const std::string dir = pl3test::MakeTempDir("safefile");
+  std::string error;
+  EXPECT_FALSE(WriteBytesSafely(pl3::ProgramPath(dir) + "\\missing\\a.p3p", {1, 2, 3}, &error));
+  EXPECT_EQ(error.rfind("cannot create " + dir + "/missing/a.p3p.saving (error ", 0), 0u) << error;
+}
 
 TEST(ContainerStoreBare, CallsBeforeInitialisingFailWithError1) {
   EXPECT_EQ(NetFS_OpenContainer("/nowhere.p3p", "Administrator", ""), nullptr);

@@ -354,8 +354,8 @@ TEST_F(ConfigurationSheet, BrowseButtonsFillTheirEditsAndACancelKeepsThem) {
               pl3::ClickDialogButton(sheet, IDOK);
             }),
             1);
-  EXPECT_EQ(pcbShown, "C:\\old\\board.p3s");
-  EXPECT_EQ(shapeShown, "C:\\chosen\\shape.p3s");
+  EXPECT_EQ(pcbShown, "/old/board.p3s") << "as a person writes the path";
+  EXPECT_EQ(shapeShown, "/chosen/shape.p3s");
   EXPECT_EQ(Str(block->ShapeSizeFile), "C:\\chosen\\shape.p3s");
   EXPECT_EQ(Str(block->PCBSizeFile), "C:\\old\\board.p3s");
   EXPECT_EQ(Str(block->PadStackSizeFile), "") << "an empty edit stores an empty text";
@@ -368,6 +368,42 @@ TEST_F(ConfigurationSheet, BrowseButtonsFillTheirEditsAndACancelKeepsThem) {
   EXPECT_EQ(records[0].initial.substr(0, configFolder.size()), configFolder);
   EXPECT_EQ(records[2].kind, pl3::ResponderKind::BrowseFolder);
   EXPECT_EQ(records[2].text, "Select Directory...");
+}
+
+// The pages show every path as a person writes it; what is typed, in either
+// form, is stored in the program's form, and a path left as shown keeps its
+// stored text.
+TEST_F(ConfigurationSheet, PathsAreShownInTheHostsFormAndTypedInEitherForm) {
+  block->OutputPath = DuplicateString("c:\\Old\\Output\\");
+  static std::vector<std::string> opened, applied;
+  opened.clear();
+  applied.clear();
+  EXPECT_EQ(Run([](HWND sheet) {
+              HWND folders = ShowPage(sheet, Directories);
+              for (int i : {0, 1, 2}) opened.push_back(Text(folders, kFolderEdits + i));
+              pl3::TypeDialogText(folders, kFolderEdits + 0, "/home/ann/Boards");
+              pl3::TypeDialogText(folders, kFolderEdits + 1, "C:\\home\\ann\\Libraries");
+              pl3::TypeDialogText(folders, kFolderEdits + 3, "nets/local");
+              pl3::ClickDialogButton(sheet, ID_APPLY_NOW);
+              for (int i : {0, 1, 3}) applied.push_back(Text(folders, kFolderEdits + i));
+              HWND sizes = ShowPage(sheet, Sizes);
+              opened.push_back(Text(sizes, kSizeFileEdits + 3));
+              pl3::TypeDialogText(sizes, kSizeFileEdits + 0, "/home/ann/shape.p3s");
+              pl3::ClickDialogButton(sheet, IDOK);
+            }),
+            1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"/old/projects", "/old/libraries", "/Old/Output/", "/old/board.p3s"}));
+  EXPECT_EQ(applied, (std::vector<std::string>{"/home/ann/Boards", "/home/ann/Libraries", "nets/local"}))
+      << "shown back in the host's form";
+  EXPECT_EQ(Str(block->ProjectPath), "C:\\home\\ann\\Boards");
+  EXPECT_EQ(Str(block->LibraryPath), "C:\\home\\ann\\Libraries");
+  EXPECT_EQ(Str(block->NetPath), "nets\\local") << "a relative path stays relative";
+  EXPECT_EQ(Str(block->OutputPath), "c:\\Old\\Output\\") << "left as shown: stored as it was";
+  EXPECT_EQ(Str(block->ShapeSizeFile), "C:\\home\\ann\\shape.p3s");
+  EXPECT_EQ(Str(block->PCBSizeFile), "C:\\old\\board.p3s");
+  EXPECT_STREQ(DirectoryBuffer(ProjectFolder), "C:\\home\\ann\\Boards");
+  EXPECT_EQ(pl3test::GetStored("Directories", "ProjectPath").Text(), "C:\\home\\ann\\Boards");
+  EXPECT_EQ(pl3test::GetStored("Directories", "LibraryPath").Text(), "C:\\home\\ann\\Libraries");
 }
 
 // ---- Applying through the sibling query -------------------------------------------------
