@@ -145,6 +145,16 @@ PPID1=
 [ -s "$XDG_CONFIG_HOME/pelmora3/PL3.CFG" ] || { echo "FAIL: no PL3.CFG written"; exit 1; }
 grep -q "DefaultWindowPlacement" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" || { echo "FAIL: no placement written"; exit 1; }
 echo "passed: File, Exit ended the program with 0, PL3.CFG and the placement written"
+# The install folder is the one beside the program (the build's staged
+# folder, or an installed one): what the program writes there never lands
+# in the source tree.
+INSTALL_FOLDER=$(cd "$(dirname "$PL3")/../share/pelmora3" 2>/dev/null && pwd)
+[ -n "$INSTALL_FOLDER" ] && [ -d "$INSTALL_FOLDER/Auto Backups" ] ||
+  { echo "FAIL: no \"Auto Backups\" in the install folder beside the program"; exit 1; }
+stored=$(printf 'C:%s' "$INSTALL_FOLDER" | tr '/' '\\')
+grep -qF "name=\"InstallPath\" type=\"REG_SZ\" data=\"$stored\"" "$XDG_CONFIG_HOME/pelmora3/registry-user.xml" ||
+  { echo "FAIL: InstallPath is not $INSTALL_FOLDER:"; grep InstallPath "$XDG_CONFIG_HOME/pelmora3/registry-user.xml"; exit 1; }
+echo "passed: the install folder is $INSTALL_FOLDER, beside the program"
 
 # The next start reads its configuration: no box, the frame, and SIGTERM ends it.
 "$PL3" >"$WORK/third.out" 2>&1 &
