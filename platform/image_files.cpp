@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/file_checks.h"
+#include "platform/image_headers.h"
+
 namespace pl3 {
 
 namespace {
@@ -23,6 +26,128 @@ FIBITMAP* BitmapOfPixels(const std::uint32_t* pixels, int width, int height, std
   }
   return image;
 }
+
+// A loaded bitmap unloaded with its scope.
+struct LoadedImage {
+  FIBITMAP* image = nullptr;
+  ~LoadedImage() {
+    if (image) FreeImage_Unload(image);
+  }
+};
+
+bool Readable(int format) {
+  return format >= 0 && format < FreeImage_GetFIFCount() &&
+         FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
+}
+
+void Say(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+}
+
+constexpr const char* kNotAnImage = "it is not an image this program can read";
+
+// An image's bytes under the library's memory stream, which reads them
+// without owning them, and the format they are read as.
+struct HeldImage {
+  std::string file;  // the bytes of a file read here
+  const void* bytes = nullptr;
+  std::size_t size = 0;
+  FIMEMORY* memory = nullptr;
+  FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+  HeldImage() = default;
+  HeldImage(const HeldImage&) = delete;
+  HeldImage& operator=(const HeldImage&) = delete;
+  ~HeldImage() {
+    if (memory) FreeImage_CloseMemory(memory);
+  }
+};
+
+// Opens the stream over the bytes; the format is `format` when it can be
+// read, else the one the bytes show, else the one `name` suggests.
+bool HoldBytes(HeldImage& held, const void* bytes, std::size_t size, int format, const char* name, std::string* why) {
+  if (!bytes || size == 0 || size > 0x7FFFFFFF) {
+    Say(why, kNotAnImage);
+    return false;
+  }
+  held.bytes = bytes;
+  held.size = size;
+  held.memory = FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
+  if (!held.memory) {
+    Say(why, kNotAnImage);
+    return false;
+  }
+  held.format = static_cast<FREE_IMAGE_FORMAT>(format);
+  if (!Readable(format)) held.format = FreeImage_GetFileTypeFromMemory(held.memory, 0);
+  if (held.format == FIF_UNKNOWN && name) held.format = FreeImage_GetFIFFromFilename(name);
+  if (!Readable(held.format)) {
+    Say(why, kNotAnImage);
+    return false;
+  }
+  return true;
+}
+
+// The file's bytes, read only when it is a regular file within the bound
+// (never a device, a FIFO or a folder), then held as above.
+bool HoldImageFile(const char* path, int format, HeldImage& held, std::string* why) {
+  const FileCheck check = ReadRegularFile(path ? path : "", kMaxImageFileBytes, held.file);
+  if (!check) {
+    Say(why, FileProblemText(check));
+    return false;
+  }
+  return HoldBytes(held, held.file.data(), held.file.size(), format, path, why);
+}
+
+// The image's size as its header gives it, before any pixel is decoded: read
+// here for the formats the library cannot stop after the header of (or
+// reads a cut header of as if whole), else by the library's header-only load.
+bool HeaderSize(HeldImage& held, std::uint64_t& width, std::uint64_t& height, std::string* why) {
+  ImageHeaderSize size = ReadImageHeaderSize(held.format, static_cast<const std::uint8_t*>(held.bytes), held.size);
+  if (size.kind == HeaderSizeKind::kNotRead && FreeImage_FIFSupportsNoPixels(held.format)) {
+    FIBITMAP* header = FreeImage_LoadFromMemory(held.format, held.memory, FIF_LOAD_NOPIXELS);
+    FreeImage_SeekMemory(held.memory, 0, SEEK_SET);
+    if (!header) {
+      Say(why, kNotAnImage);
+      return false;
+    }
+    size = {HeaderSizeKind::kFound, FreeImage_GetWidth(header), FreeImage_GetHeight(header)};
+    FreeImage_Unload(header);
+  }
+  if (size.kind == HeaderSizeKind::kDamaged) {
+    Say(why, "its header is damaged or cut short");
+    return false;
+  }
+  width = size.width;
+  height = size.height;
+  return true;
+}
+
+bool PixelsFit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels, std::string* why) {
+  if (width == 0 || height <= maxPixels / width) return true;
+  Say(why, "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+               std::to_string(maxPixels) + " pixels an image may have");
+  return false;
+}
+
+// The whole image, once its header's size is within maxPixels.
+FIBITMAP* LoadHeld(HeldImage& held, std::uint64_t maxPixels, std::string* why) {
+  std::uint64_t width = 0, height = 0;
+  if (!HeaderSize(held, width, height, why) || !PixelsFit(width, height, maxPixels, why)) return nullptr;
+  FIBITMAP* image = FreeImage_LoadFromMemory(held.format, held.memory, 0);
+  if (!image) Say(why, kNotAnImage);
+  return image;
+}
+
+// The file loaded in the format (kImageFormatUnknown: the one it shows),
+// within maxPixels; null when refused.
+FIBITMAP* LoadFileAs(const char* path, int format, std::uint64_t maxPixels, std::string* why) {
+  if (format != kImageFormatUnknown && !Readable(format)) {
+    Say(why, kNotAnImage);
+    return nullptr;
+  }
+  HeldImage held;
+  return HoldImageFile(path, format, held, why) ? LoadHeld(held, maxPixels, why) : nullptr;
+}
+
 }  // namespace
 
 bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path) {
@@ -53,14 +178,9 @@ bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptr
 }
 
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height) {
-  if (!path) return false;
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
-  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
-  FIBITMAP* loaded = FreeImage_Load(format, path, 0);
-  if (!loaded) return false;
-  FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded);
-  FreeImage_Unload(loaded);
+  LoadedImage loaded{LoadFileAs(path, kImageFormatUnknown, kMaxImagePixels, nullptr)};
+  if (!loaded.image) return false;
+  FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded.image);
   if (!image) return false;
   width = static_cast<int>(FreeImage_GetWidth(image));
   height = static_cast<int>(FreeImage_GetHeight(image));
@@ -78,31 +198,18 @@ bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& wi
 
 namespace {
 
-// FreeImage reads memory through a handle it does not own; the handle goes
-// with the decoder's scope.
-struct MemoryImage {
-  FIMEMORY* memory = nullptr;
-  FIBITMAP* image = nullptr;
-  ~MemoryImage() {
-    if (image) FreeImage_Unload(image);
-    if (memory) FreeImage_CloseMemory(memory);
-  }
-};
-
-}  // namespace
-
-namespace {
-
-// Decodes bytes of any format FreeImage knows, or of PNG only.
+// Decodes bytes of any format FreeImage knows, or of PNG only; the header's
+// size is checked against the side limit before any pixel is decoded.
 bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngOnly) {
   out = DecodedPng{};
-  if (!bytes || size == 0 || size > 0x7FFFFFFF) return false;
-  MemoryImage m;
-  m.memory = FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
-  if (!m.memory) return false;
-  const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(m.memory, 0);
-  if (format == FIF_UNKNOWN || (pngOnly && format != FIF_PNG) || !FreeImage_FIFSupportsReading(format)) return false;
-  m.image = FreeImage_LoadFromMemory(format, m.memory, 0);
+  HeldImage held;
+  if (!HoldBytes(held, bytes, size, kImageFormatUnknown, nullptr, nullptr)) return false;
+  if (pngOnly && held.format != FIF_PNG) return false;
+  std::uint64_t headerWidth = 0, headerHeight = 0;
+  if (!HeaderSize(held, headerWidth, headerHeight, nullptr) || headerWidth > kMaxDecodedPngSide ||
+      headerHeight > kMaxDecodedPngSide)
+    return false;
+  LoadedImage m{FreeImage_LoadFromMemory(held.format, held.memory, 0)};
   if (!m.image) return false;
   const unsigned width = FreeImage_GetWidth(m.image);
   const unsigned height = FreeImage_GetHeight(m.image);
@@ -143,24 +250,6 @@ bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out) {
 
 namespace {
 
-// A loaded bitmap unloaded with its scope.
-struct LoadedImage {
-  FIBITMAP* image = nullptr;
-  ~LoadedImage() {
-    if (image) FreeImage_Unload(image);
-  }
-};
-
-bool Readable(int format) {
-  return format >= 0 && format < FreeImage_GetFIFCount() &&
-         FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
-}
-
-FIBITMAP* LoadAs(const char* path, int format) {
-  if (!path || !Readable(format)) return nullptr;
-  return FreeImage_Load(static_cast<FREE_IMAGE_FORMAT>(format), path, 0);
-}
-
 ImageMessageHandler g_messageHandler = nullptr;
 void ForwardMessage(FREE_IMAGE_FORMAT format, const char* message) {
   if (g_messageHandler) g_messageHandler(static_cast<int>(format), message ? message : "");
@@ -181,15 +270,13 @@ std::vector<ImageFormatInfo> ReadableImageFormats() {
   return formats;
 }
 
-int ImageFileFormat(const char* path) {
-  if (!path) return kImageFormatUnknown;
-  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
-  return Readable(format) ? static_cast<int>(format) : kImageFormatUnknown;
+int ImageFileFormat(const char* path, std::string* why) {
+  HeldImage held;
+  return HoldImageFile(path, kImageFormatUnknown, held, why) ? static_cast<int>(held.format) : kImageFormatUnknown;
 }
 
-bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info) {
-  LoadedImage loaded{LoadAs(path, format)};
+bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::string* why) {
+  LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
   if (!loaded.image) return false;
   info.width = static_cast<int>(FreeImage_GetWidth(loaded.image));
   info.height = static_cast<int>(FreeImage_GetHeight(loaded.image));
@@ -198,9 +285,9 @@ bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info) {
   return true;
 }
 
-bool LoadOneBitImage(const char* path, int format, OneBitImage& out) {
+bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string* why) {
   out = OneBitImage{};
-  LoadedImage loaded{LoadAs(path, format)};
+  LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
   if (!loaded.image) return false;
   if (FreeImage_GetBPP(loaded.image) != 1) {
     FIBITMAP* threshold = FreeImage_Threshold(loaded.image, 128);

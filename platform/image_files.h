@@ -14,7 +14,22 @@ bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdi
 bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
                     std::vector<std::uint8_t>& out);
 
-// Reads any image FreeImage knows into top-down 0x00RRGGBB pixels.
+// Image files are read only when they are regular files of at most this
+// many bytes (never a device, a FIFO or a folder), and decoded only when
+// their header's width x height is within the reader's pixel limit: the
+// header is read first, by the library's header-only load or, for the
+// formats it cannot stop after the header of (or would read cut short as if
+// whole: ICO, BMP, GIF and the rarer ones), from the file's own bytes
+// (platform/image_headers.h). Paths below are host paths; where a `why` is
+// given it receives the reason a file is refused ("it is a FIFO (a named
+// pipe), not a file", "it is 1 x 2147483647 pixels, more than the 268435456
+// pixels an image may have", "its header is damaged or cut short", "it is
+// not an image this program can read"), for a message that names the file.
+inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
+
+// Reads any image FreeImage knows into top-down 0x00RRGGBB pixels; at most
+// kMaxImagePixels of them.
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
 // A PNG decoded from memory: blue, green, red and alpha bytes per pixel,
@@ -29,7 +44,8 @@ struct DecodedPng {
 };
 inline constexpr int kMaxDecodedPngSide = 4096;
 // False, with `out` emptied, for bytes that are not a PNG, fail to decode or
-// give a side larger than kMaxDecodedPngSide.
+// give a side larger than kMaxDecodedPngSide (refused from the header,
+// before any pixel is decoded).
 bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out);
 // The same for any image format FreeImage reads (BMP, PNG, JPEG ...).
 bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out);
@@ -52,8 +68,9 @@ struct ImageFormatInfo {
 std::vector<ImageFormatInfo> ReadableImageFormats();
 
 // The file's format from its contents or, when they are not recognised, from
-// its name; kImageFormatUnknown when neither says or the format cannot be read.
-int ImageFileFormat(const char* path);
+// its name; kImageFormatUnknown when neither says, the format cannot be read
+// or the path is refused.
+int ImageFileFormat(const char* path, std::string* why = nullptr);
 
 // What the vectorising dialog shows of a file.
 struct ImageFileInfo {
@@ -62,8 +79,9 @@ struct ImageFileInfo {
   int bitsPerPixel = 0;
   unsigned dotsPerMetreX = 0;
 };
-// Loads the file in the format and reads its size, depth and resolution.
-bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info);
+// Loads the file in the format and reads its size, depth and resolution;
+// an image past kMaxOneBitPixels is refused, as vectorising would refuse it.
+bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::string* why = nullptr);
 
 // An image reduced to one bit per pixel: the file loaded, thresholded at 128
 // unless it has one bit per pixel already. Scan line 0 is the bottom row;
@@ -81,7 +99,7 @@ struct OneBitImage {
 // Images whose pixel count passes this are refused (the vectorised size
 // cannot hold them in any case).
 inline constexpr long long kMaxOneBitPixels = 1LL << 28;
-bool LoadOneBitImage(const char* path, int format, OneBitImage& out);
+bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string* why = nullptr);
 
 // Messages FreeImage reports while it encodes go to this handler (none: dropped).
 using ImageMessageHandler = void (*)(int format, const char* message);

@@ -164,6 +164,16 @@ DWORD ErrorForPath(int error, const std::string& hostPath) {
   return error == ENOENT ? MissingError(hostPath) : ErrorFromErrno(error);
 }
 
+// A descriptor opened with O_NONBLOCK: true, blocking again, when it is a
+// regular file; otherwise it is closed and false.
+bool StayRegular(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    return true;
+  close(fd);
+  return false;
+}
+
 // ---- Open files and their share modes -------------------------------------------
 
 struct OpenFile;
@@ -299,8 +309,9 @@ bool NextFound(FindSearch& search, LPWIN32_FIND_DATA data) {
 // ---- Copy -----------------------------------------------------------------------
 
 bool CopyContents(const std::string& from, const std::string& to, const struct stat& st) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return Fail(ErrorForPath(errno, from));
+  if (!StayRegular(in)) return Fail(ERROR_ACCESS_DENIED);
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
     int e = errno;
@@ -543,7 +554,9 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBU
   const std::string host = HostPath(name);
   struct stat before;
   const bool existed = stat(host.c_str(), &before) == 0;
-  if (existed && S_ISDIR(before.st_mode)) {
+  // A folder, a device, a FIFO or a socket is no file to open: a FIFO would
+  // make the open wait for its other end, a device would be read for ever.
+  if (existed && !S_ISREG(before.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
@@ -568,9 +581,15 @@ HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBU
   if (!existed) flags |= O_CREAT | O_EXCL;
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   if ((flags & O_ACCMODE) == O_RDONLY && !existed) flags = (flags & ~O_ACCMODE) | O_RDWR;  // a new file, no access asked
-  int fd = open(host.c_str(), flags, mode);
+  // Opened without waiting, so that a FIFO put in the file's place since the
+  // look above is refused rather than waited on.
+  int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) {
     SetLastError(ErrorForPath(errno, host));
+    return INVALID_HANDLE_VALUE;
+  }
+  if (!StayRegular(fd)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   auto file = std::make_shared<OpenFile>();
@@ -761,12 +780,12 @@ BOOL CopyFile(LPCSTR existing, LPCSTR newName, BOOL failIfExists) {
   std::string from = HostPath(existing), to = HostPath(newName);
   struct stat src, dst;
   if (stat(from.c_str(), &src) != 0) return Fail(ErrorForPath(errno, from));
-  if (S_ISDIR(src.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (!S_ISREG(src.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (!HoldersShare(src, FILE_SHARE_READ)) return Fail(ERROR_SHARING_VIOLATION);
   if (stat(to.c_str(), &dst) == 0) {
     if (failIfExists) return Fail(ERROR_FILE_EXISTS);
     if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Fail(ERROR_SHARING_VIOLATION);
-    if (S_ISDIR(dst.st_mode) || ReadOnly(dst)) return Fail(ERROR_ACCESS_DENIED);
+    if (!S_ISREG(dst.st_mode) || ReadOnly(dst)) return Fail(ERROR_ACCESS_DENIED);
     if (!HoldersShare(dst, FILE_SHARE_WRITE)) return Fail(ERROR_SHARING_VIOLATION);
   }
   return CopyContents(from, to, src) ? TRUE : FALSE;

@@ -24,6 +24,11 @@
 // Read-only. FILE_ATTRIBUTE_READONLY is the absence of the owner's write
 // permission. Opening such a file for writing, or deleting it, fails with
 // ERROR_ACCESS_DENIED even where the host would allow it (as root).
+//
+// Only regular files. CreateFile and CopyFile refuse a folder, a device, a
+// FIFO or a socket with ERROR_ACCESS_DENIED, without waiting on it (a FIFO
+// swapped in between the look and the open is refused too);
+// platform/file_checks.h tells which of them a path is.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,0 +1,256 @@
+#include "platform/image_headers.h"
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace pl3 {
+namespace {
+
+// Bytes read only within the file; a read past its end is the header cut short.
+struct Bytes {
+  const std::uint8_t* data;
+  std::size_t size;
+
+  bool Has(std::size_t at, std::size_t n) const { return at <= size && n <= size - at; }
+  std::uint32_t Le16(std::size_t at) const { return data[at] | (data[at + 1] << 8); }
+  std::uint32_t Le32(std::size_t at) const {
+    return data[at] | (data[at + 1] << 8) | (data[at + 2] << 16) | (std::uint32_t{data[at + 3]} << 24);
+  }
+  std::uint32_t Be16(std::size_t at) const { return (data[at] << 8) | data[at + 1]; }
+  std::uint32_t Be32(std::size_t at) const {
+    return (std::uint32_t{data[at]} << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
+  }
+  bool Is(std::size_t at, const char* text) const {
+    const std::size_t n = std::strlen(text);
+    return Has(at, n) && std::memcmp(data + at, text, n) == 0;
+  }
+};
+
+constexpr ImageHeaderSize kDamaged{HeaderSizeKind::kDamaged, 0, 0};
+
+ImageHeaderSize Found(std::uint64_t width, std::uint64_t height) { return {HeaderSizeKind::kFound, width, height}; }
+
+std::uint64_t Magnitude(std::uint32_t value) {
+  const auto signedValue = static_cast<std::int32_t>(value);
+  return signedValue < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(signedValue)) : value;
+}
+
+// A file header, then an info header of 12 bytes (16-bit sizes) or more
+// (signed 32-bit sizes, a negative height for rows top down).
+ImageHeaderSize Bmp(const Bytes& b) {
+  if (!b.Has(0, 18)) return kDamaged;
+  const std::uint32_t infoSize = b.Le32(14);
+  if (infoSize == 12) return b.Has(14, 12) ? Found(b.Le16(18), b.Le16(20)) : kDamaged;
+  if (infoSize < 16 || !b.Has(14, infoSize < 40 ? infoSize : 40)) return kDamaged;
+  return Found(Magnitude(b.Le32(18)), Magnitude(b.Le32(22)));
+}
+
+// A PNG's IHDR at `at`, the signature first.
+ImageHeaderSize PngAt(const Bytes& b, std::size_t at) {
+  if (!b.Has(at, 24) || !b.Is(at + 12, "IHDR")) return kDamaged;
+  return Found(b.Be32(at + 16), b.Be32(at + 20));
+}
+
+bool IsPngAt(const Bytes& b, std::size_t at) { return b.Is(at, "\x89PNG\r\n\x1a\n"); }
+
+// The directory, each entry's image within the file, and the first image's
+// own header (a PNG or an info header whose height counts the mask too).
+ImageHeaderSize Ico(const Bytes& b) {
+  if (!b.Has(0, 6) || b.Le16(0) != 0 || (b.Le16(2) != 1 && b.Le16(2) != 2)) return kDamaged;
+  const std::uint32_t count = b.Le16(4);
+  if (count == 0 || !b.Has(6, std::size_t{16} * count)) return kDamaged;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 6 + std::size_t{16} * i;
+    if (!b.Has(b.Le32(entry + 12), b.Le32(entry + 8))) return kDamaged;
+  }
+  const std::size_t image = b.Le32(6 + 12);
+  const std::size_t imageBytes = b.Le32(6 + 8);
+  const Bytes first{b.data + image, imageBytes};
+  if (IsPngAt(first, 0)) return PngAt(first, 0);
+  if (!first.Has(0, 40) || first.Le32(0) < 40) return kDamaged;
+  return Found(Magnitude(first.Le32(4)), Magnitude(first.Le32(8)) / 2);
+}
+
+// The first image descriptor, past the colour table and the extensions.
+ImageHeaderSize Gif(const Bytes& b) {
+  if (!b.Has(0, 13) || !b.Is(0, "GIF")) return kDamaged;
+  std::size_t at = 13;
+  if (b.data[10] & 0x80) at += std::size_t{3} << ((b.data[10] & 7) + 1);
+  while (b.Has(at, 1)) {
+    const std::uint8_t kind = b.data[at];
+    if (kind == 0x2C) {
+      if (!b.Has(at, 10)) return kDamaged;
+      const std::uint64_t screen = std::uint64_t{b.Le16(6)} * b.Le16(8);
+      const std::uint64_t frame = std::uint64_t{b.Le16(at + 5)} * b.Le16(at + 7);
+      // The larger of the screen and the frame: either may be allocated.
+      return screen > frame ? Found(b.Le16(6), b.Le16(8)) : Found(b.Le16(at + 5), b.Le16(at + 7));
+    }
+    if (kind != 0x21 || !b.Has(at, 2)) return kDamaged;
+    at += 2;
+    while (b.Has(at, 1) && b.data[at] != 0) at += 1 + std::size_t{b.data[at]};
+    ++at;
+  }
+  return kDamaged;
+}
+
+// The library reads the whole 512-byte header.
+ImageHeaderSize Sgi(const Bytes& b) {
+  if (!b.Has(0, 512) || b.Be16(0) != 474) return kDamaged;
+  return Found(b.Be16(6), b.Be16(4) == 1 ? 1 : b.Be16(8));
+}
+
+ImageHeaderSize Dds(const Bytes& b) {
+  if (!b.Has(0, 128) || !b.Is(0, "DDS ")) return kDamaged;
+  return Found(b.Le32(16), b.Le32(12));
+}
+
+// The first IHDR (a PNG image) or JHDR (a JNG image) among the chunks.
+ImageHeaderSize Mng(const Bytes& b) {
+  std::size_t at = 8;
+  while (b.Has(at, 8)) {
+    const std::size_t length = b.Be32(at);
+    if (b.Is(at + 4, "IHDR") || b.Is(at + 4, "JHDR"))
+      return b.Has(at + 8, 8) ? Found(b.Be32(at + 8), b.Be32(at + 12)) : kDamaged;
+    if (b.Is(at + 4, "MEND") || !b.Has(at + 8, length)) break;
+    at += 12 + length;
+  }
+  return kDamaged;
+}
+
+// A JPEG 2000 code stream: SIZ right after SOC.
+ImageHeaderSize J2kAt(const Bytes& b, std::size_t at) {
+  if (!b.Has(at, 24) || b.Be16(at) != 0xFF4F || b.Be16(at + 2) != 0xFF51) return kDamaged;
+  const std::uint32_t x = b.Be32(at + 8), y = b.Be32(at + 12), x0 = b.Be32(at + 16), y0 = b.Be32(at + 20);
+  if (x0 > x || y0 > y) return kDamaged;
+  return Found(x - x0, y - y0);
+}
+
+// A box at `at` of the file: its type and where its contents start and end.
+struct Box {
+  bool ok = false;
+  std::size_t contents = 0;
+  std::size_t end = 0;
+  const char* type = nullptr;
+};
+
+Box BoxAt(const Bytes& b, std::size_t at, std::size_t limit) {
+  Box box;
+  if (!b.Has(at, 8) || at + 8 > limit) return box;
+  std::uint64_t length = b.Be32(at);
+  box.contents = at + 8;
+  if (length == 1) {
+    if (!b.Has(at, 16)) return box;
+    length = (std::uint64_t{b.Be32(at + 8)} << 32) | b.Be32(at + 12);
+    box.contents = at + 16;
+  } else if (length == 0) {
+    length = limit - at;
+  }
+  if (length < box.contents - at || length > limit - at) return box;
+  box.end = at + static_cast<std::size_t>(length);
+  box.type = reinterpret_cast<const char*>(b.data + at + 4);
+  box.ok = true;
+  return box;
+}
+
+// The image header box inside the JP2 header box, or a bare code stream.
+ImageHeaderSize Jp2(const Bytes& b) {
+  if (b.Has(0, 2) && b.Be16(0) == 0xFF4F) return J2kAt(b, 0);
+  for (Box top = BoxAt(b, 0, b.size); top.ok; top = BoxAt(b, top.end, b.size)) {
+    if (std::memcmp(top.type, "jp2h", 4) != 0) continue;
+    for (Box inner = BoxAt(b, top.contents, top.end); inner.ok; inner = BoxAt(b, inner.end, top.end))
+      if (std::memcmp(inner.type, "ihdr", 4) == 0)
+        return inner.end - inner.contents >= 8 ? Found(b.Be32(inner.contents + 4), b.Be32(inner.contents))
+                                                : kDamaged;
+    return kDamaged;
+  }
+  return kDamaged;
+}
+
+// Multi-byte integers of seven bits a byte, the top bit saying more follow.
+bool WbmpNumber(const Bytes& b, std::size_t& at, std::uint64_t& value) {
+  value = 0;
+  for (int n = 0; n < 5; ++n) {
+    if (!b.Has(at, 1)) return false;
+    const std::uint8_t byte = b.data[at++];
+    value = (value << 7) | (byte & 0x7F);
+    if (!(byte & 0x80)) return true;
+  }
+  return false;
+}
+
+ImageHeaderSize Wbmp(const Bytes& b) {
+  std::size_t at = 0;
+  std::uint64_t type = 0, width = 0, height = 0;
+  if (!WbmpNumber(b, at, type) || type != 0 || !b.Has(at, 1)) return kDamaged;
+  // The fixed header field, and the extension bytes it announces.
+  for (bool more = (b.data[at++] & 0x80) != 0; more; more = (b.data[at++] & 0x80) != 0)
+    if (!b.Has(at, 1)) return kDamaged;
+  if (!WbmpNumber(b, at, width) || !WbmpNumber(b, at, height)) return kDamaged;
+  return Found(width, height);
+}
+
+// The picture frame after the 512-byte header and the size word.
+ImageHeaderSize Pict(const Bytes& b) {
+  if (!b.Has(0, 522)) return kDamaged;
+  const auto top = static_cast<std::int16_t>(b.Be16(514)), left = static_cast<std::int16_t>(b.Be16(516));
+  const auto bottom = static_cast<std::int16_t>(b.Be16(518)), right = static_cast<std::int16_t>(b.Be16(520));
+  if (bottom < top || right < left) return kDamaged;
+  return Found(static_cast<std::uint64_t>(right - left), static_cast<std::uint64_t>(bottom - top));
+}
+
+// The bitmap header chunk of an interleaved or planar bitmap form.
+ImageHeaderSize Iff(const Bytes& b) {
+  if (!b.Is(0, "FORM") || !b.Has(0, 12)) return kDamaged;
+  std::size_t at = 12;
+  while (b.Has(at, 8)) {
+    const std::size_t length = b.Be32(at + 4);
+    if (b.Is(at, "BMHD")) return b.Has(at + 8, 4) ? Found(b.Be16(at + 8), b.Be16(at + 10)) : kDamaged;
+    if (!b.Has(at + 8, length)) break;
+    at += 8 + length + (length & 1);
+  }
+  return kDamaged;
+}
+
+// "#define name_width 16" and "#define name_height 16" in the text's start.
+ImageHeaderSize Xbm(const Bytes& b) {
+  const std::string text(reinterpret_cast<const char*>(b.data), b.size < 4096 ? b.size : 4096);
+  auto number = [&text](const char* key, std::uint64_t& value) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return false;
+    const char* start = text.c_str() + at + std::strlen(key);
+    char* end = nullptr;
+    value = std::strtoull(start, &end, 10);
+    return end != start;
+  };
+  std::uint64_t width = 0, height = 0;
+  if (!number("_width", width) || !number("_height", height)) return kDamaged;
+  return Found(width, height);
+}
+
+}  // namespace
+
+ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes) return kDamaged;
+  const Bytes b{bytes, size};
+  switch (format) {
+    case FIF_BMP: return Bmp(b);
+    case FIF_ICO: return Ico(b);
+    case FIF_GIF: return Gif(b);
+    case FIF_SGI: return Sgi(b);
+    case FIF_DDS: return Dds(b);
+    case FIF_MNG: return Mng(b);
+    case FIF_J2K: return J2kAt(b, 0);
+    case FIF_JP2: return Jp2(b);
+    case FIF_WBMP: return Wbmp(b);
+    case FIF_PICT: return Pict(b);
+    case FIF_IFF: return Iff(b);
+    case FIF_XBM: return Xbm(b);
+    case FIF_KOALA: return Found(320, 200);  // the format has one size
+    default: return {};
+  }
+}
+
+}  // namespace pl3
