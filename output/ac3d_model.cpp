@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <climits>
 #include <numbers>
 
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 
@@ -26,6 +26,8 @@ constexpr std::size_t kACLineChars = 254;
 // Kids within kids deeper than this end the object: no model nests so deep,
 // and the reader's recursion stays small.
 constexpr int kACMaxDepth = 200;
+// A model file is read whole; a larger one is refused unread.
+constexpr std::uint64_t kACMaxFileBytes = std::uint64_t{256} << 20;
 
 struct MaterialPalette {
   std::array<ACMaterial, kACMaxMaterials> materials{};
@@ -79,7 +81,13 @@ struct ACReader {
 
   bool Is(const char* word) const { return tokenCount > 0 && std::strcmp(tokens[0], word) == 0; }
   float Float(int i) const { return i < tokenCount ? static_cast<float>(std::atof(tokens[i])) : 0.0f; }
-  int Int(int i) const { return i < tokenCount ? std::atoi(tokens[i]) : 0; }
+  // A number past the range of int reads as the nearest end of it, which
+  // every check of a count or an index then refuses.
+  int Int(int i) const {
+    if (i >= tokenCount) return 0;
+    const long value = std::strtol(tokens[i], nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+  }
 };
 
 // A count read from the file is sound when it is not negative and no larger
@@ -138,6 +146,17 @@ void ac_surface_normal(const ACObject& ob, ACSurface* s) {
   std::copy(n, n + 3, s->normal);
 }
 
+// A surface's palette index: the file's material number counted from the
+// file's first material. A number naming no material the file has put in the
+// palette draws with entry 0, as numbers past the palette do.
+int MaterialIndex(const ACReader& r) {
+  const int number = r.Int(1);
+  const MaterialPalette& p = ThePalette();
+  if (number >= 0 && number < p.count - p.startIndex) return p.startIndex + number;
+  std::printf("material %d at line %d is not in the palette, drawn with the first\n", number, r.line);
+  return 0;
+}
+
 enum class SurfaceRead { kDone, kDropped, kEnded, kEndOfFile };
 
 // One surface: SURF, mat and refs lines; the refs line and its references
@@ -152,7 +171,7 @@ SurfaceRead ac_read_surface(ACReader& r, ACSurface* surface, const ACObject& ob)
       else
         surface->flags = static_cast<int>(std::strtol(r.tokens[1], nullptr, 0));
     } else if (r.Is("mat")) {
-      surface->mat = r.Int(1) + ThePalette().startIndex;
+      surface->mat = MaterialIndex(r);
     } else if (r.Is("refs")) {
       const int n = r.Int(1);
       if (!ACCountIsSound(r, n, "refs")) return SurfaceRead::kEnded;
@@ -451,12 +470,18 @@ ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* mode
 }
 
 ACObject* ac_load_ac(const char* fileName) {
-  std::ifstream in(pl3::HostPath(fileName), std::ios::binary);
-  if (!in) {
-    std::printf("can't open %s\n", fileName);
+  // Read only when it is a regular file within the bound: a device or a
+  // FIFO would never end or never start.
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(fileName ? fileName : "", kACMaxFileBytes, bytes);
+  if (check.problem == pl3::FileProblem::kMissing) {
+    std::printf("can't open %s\n", fileName ? fileName : "");
     return nullptr;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!check) {
+    std::printf("can't open %s: %s\n", pl3::DisplayPath(fileName).c_str(), pl3::FileProblemText(check).c_str());
+    return nullptr;
+  }
   std::string folder = fileName;
   const std::size_t slash = folder.find_last_of("/\\");
   folder = slash == std::string::npos ? std::string{} : folder.substr(0, slash);

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <new>
+#include <string>
 
-#include "platform/kernel_files.h"
+#include "platform/file_checks.h"
 #include "platform/reset_hooks.h"
 
 namespace {
@@ -21,6 +20,10 @@ constexpr std::size_t kSgiHeaderBytes = 512;
 // A texture larger than this is not one the 3D view can use; refusing it
 // keeps a header's sizes from asking for gigabytes.
 constexpr std::size_t kSgiMaxPixelBytes = std::size_t{64} << 20;
+// A file is read whole: the header, the run tables (2 MB at most) and the
+// rows, which run-length coding makes at most a little longer than stored
+// verbatim. A larger file is refused unread.
+constexpr std::uint64_t kSgiMaxFileBytes = 2 * kSgiMaxPixelBytes;
 
 std::array<TextureEntry, MAX_TEXTURES>& TextureTable() {
   static std::array<TextureEntry, MAX_TEXTURES> table;
@@ -100,10 +103,16 @@ SgiImage* rgb_open_image_bytes(const std::uint8_t* bytes, std::size_t size) {
 }
 
 SgiImage* rgb_open_image(const char* fileName) {
-  std::ifstream in(pl3::HostPath(fileName ? fileName : ""), std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return rgb_open_image_bytes(bytes.data(), bytes.size());
+  // A texture line may name a device, a FIFO or a folder: refused unread,
+  // with the reason, before the loader's own message.
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(fileName ? fileName : "", kSgiMaxFileBytes, bytes);
+  if (!check) {
+    if (check.problem != pl3::FileProblem::kMissing)
+      std::fprintf(stderr, "%s\n", pl3::FileRefusal(fileName ? fileName : "", check).c_str());
+    return nullptr;
+  }
+  return rgb_open_image_bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool rgb_read_row(SgiImage* image, std::uint8_t* buffer, int y, int z) {

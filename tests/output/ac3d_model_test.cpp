@@ -15,7 +15,9 @@
 
 #include "output/sgi_image.h"
 #include "platform/gl_context.h"
+#include "platform/file_checks.h"
 #include "platform/user.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -217,6 +219,55 @@ TEST_F(Ac3dTest, MaterialsPastThePalettesSizeAreNotStored) {
   ASSERT_TRUE(root);
   EXPECT_EQ(ac_palette_count(), kACMaxMaterials);
   EXPECT_EQ(ac_palette()[kACMaxMaterials - 1].name, "m254");
+}
+
+TEST_F(Ac3dTest, MaterialNumbersNamingNoMaterialOfTheFileDrawWithTheFirst) {
+  const std::string blue = "MATERIAL \"blue\" rgb 0 0 1  amb 0 0 0  emis 0 0 0  spec 0 0 0  shi 1  trans 0\n";
+  // A first file, so that the second one's numbers are counted from 2.
+  ASSERT_TRUE(Load(World(kRedMaterial + blue, "")));
+  // The file's own number, or -1 where it names no material of the file.
+  const struct {
+    const char* number;
+    int own;
+  } cases[] = {{"0", 0},          {"1", 1},           {"2", -1},          {"-1", -1},
+               {"2147483647", -1}, {"-2147483648", -1}, {"99999999999", -1}, {"2147483646", -1}};
+  for (const auto& c : cases) {
+    const int start = ac_palette_count();
+    testing::internal::CaptureStdout();
+    Tree root = Load(World(kRedMaterial + blue, kSquare + "numsurf 1\nSURF 0x10\nmat " + c.number + "\n" + kSquareRefs));
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(root) << c.number;
+    ASSERT_EQ(root->kids[0]->num_surf, 1) << c.number;
+    EXPECT_EQ(root->kids[0]->surfaces[0].mat, c.own < 0 ? 0 : start + c.own) << c.number;
+    EXPECT_EQ(said.find("is not in the palette, drawn with the first") != std::string::npos, c.own < 0) << said;
+  }
+}
+
+TEST_F(Ac3dTest, ModelsAndTexturesThatAreNoFileAreRefusedWithTheirReason) {
+  const pl3test::HangGuard guard;
+  const std::string dir = pl3test::MakeTempDir("bad-textures");
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("bad-models", std::uint64_t{300} << 20)) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ac_load_ac(bad.path.c_str()), nullptr) << bad.what;
+    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string reason = pl3::FileProblemText({bad.problem, std::uint64_t{300} << 20, std::uint64_t{256} << 20});
+    EXPECT_EQ(said, "can't open " + bad.path + ": " + reason + "\n") << bad.what;
+    // A model whose texture line names it: the object stays untextured, and
+    // the texture's refusal names it.
+    const std::string model = dir + "/textured.ac";
+    pl3test::WriteFileBytes(model, World("", "texture \"" + bad.path + "\"\n" + kSquare + "numsurf 1\n" +
+                                                  Surface("0x10", 0, kSquareRefs)));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    Tree root(ac_load_ac(model.c_str()));
+    testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(root) << bad.what;
+    EXPECT_EQ(root->kids[0]->texture, -1) << bad.what;
+    if (bad.problem == pl3::FileProblem::kFolder) continue;  // not taken for a texture: no such file
+    EXPECT_NE(errors.find(bad.path + " cannot be read: it is"), std::string::npos) << bad.what << ": " << errors;
+    EXPECT_NE(errors.find("error opening rgb file"), std::string::npos) << bad.what;
+  }
 }
 
 TEST_F(Ac3dTest, BadCountsAndIndicesEndTheObjectOrDropTheSurface) {
