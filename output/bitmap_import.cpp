@@ -113,6 +113,12 @@ BitmapImportBlock* BlockOf(HWND dialog) {
   return reinterpret_cast<BitmapImportBlock*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
 }
 
+// "<file> cannot be read: <reason>." in a box over the dialog.
+void ShowImageRefusal(HWND owner, const char* path, const std::string& why) {
+  const std::string text = pl3::DisplayPath(path ? path : "") + " cannot be read: " + why + ".";
+  MessageBox(owner, text.c_str(), "Import Vectorized Bitmap", MB_OK | MB_ICONEXCLAMATION);
+}
+
 void Browse(HWND dialog, BitmapImportBlock& block) {
   std::string filter;
   BuildImageFilter(filter);
@@ -126,7 +132,8 @@ void Browse(HWND dialog, BitmapImportBlock& block) {
   ofn.nMaxFile = sizeof path;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
   if (!GetOpenFileName(&ofn)) return;
-  LoadBitmapImportFile(block, path);
+  std::string why;
+  if (!LoadBitmapImportFile(block, path, &why)) ShowImageRefusal(dialog, path, why);
   UpdateBitmapImportDialog(dialog, block, kBitmapWidthField | kBitmapHeightField | kBitmapScaleField);
 }
 
@@ -189,14 +196,18 @@ std::int32_t BitmapDpi(unsigned dotsPerMetre) {
   return dpi < 1 ? 72 : dpi;
 }
 
-bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path) {
+bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path, std::string* why) {
   // The image reader opens host paths; the program hands over its own form.
   const std::string host = path ? pl3::HostPath(path) : std::string();
-  const int format = path ? pl3::ImageFileFormat(host.c_str()) : pl3::kImageFormatUnknown;
+  std::string reason;
+  const int format = path ? pl3::ImageFileFormat(host.c_str(), &reason) : pl3::kImageFormatUnknown;
   pl3::ImageFileInfo info;
-  if (format == pl3::kImageFormatUnknown || !pl3::ReadImageFileInfo(host.c_str(), format, info) || info.width <= 0 ||
-      info.height <= 0 || std::strlen(path) >= sizeof block.fileName) {
+  const bool read = format != pl3::kImageFormatUnknown && pl3::ReadImageFileInfo(host.c_str(), format, info, &reason);
+  if (read && (info.width <= 0 || info.height <= 0)) reason = "it holds no pixels";
+  if (read && std::strlen(path) >= sizeof block.fileName) reason = "its path is too long";
+  if (!read || !reason.empty()) {
     block = BitmapImportBlock{};
+    if (why) *why = reason.empty() ? std::string("it is not an image this program can read") : reason;
     return false;
   }
   block.format = format;
@@ -376,7 +387,12 @@ int ImportVectorizedBitmap(const Tower* design) {
                      reinterpret_cast<LPARAM>(block.get())) != 1)
     return 0;
   pl3::OneBitImage image;
-  if (!pl3::LoadOneBitImage(pl3::HostPath(block->fileName).c_str(), block->format, image)) return 0;
+  std::string why;
+  if (!pl3::LoadOneBitImage(pl3::HostPath(block->fileName).c_str(), block->format, image, &why)) {
+    // Changed or replaced since it was chosen.
+    ShowImageRefusal(owner, block->fileName, why);
+    return 0;
+  }
   const pl3::Point origin = ActiveWindowData ? ActiveWindowData->CoordinateOrigin : pl3::Point{};
   VectoriseOneBitImage(design, origin, image, block->unitsPerPixel);
   return 1;

@@ -48,8 +48,11 @@ std::int32_t BitmapDpi(unsigned dotsPerMetre);
 
 // Fills the block from the file ("Browse..."): format from the contents or
 // the name, size, depth, resolution, scale 1 and the vectorised size. Any
-// failure clears the whole block. True when an image was read.
-bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path);
+// failure clears the whole block and gives the reason in `why` ("it is a
+// FIFO (a named pipe), not a file", "it is 1 x 2147483647 pixels, more than
+// ..."; platform/image_files.h), which "Browse..." shows in a box naming
+// the file. True when an image was read.
+bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path, std::string* why = nullptr);
 // Scale 1 and the sizes recomputed ("Reset").
 void ResetBitmapImportScale(BitmapImportBlock& block);
 // The three edits: the vectorised width (3622) or height (3623) as a length

@@ -20,6 +20,7 @@
 #include "platform/responder.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -226,7 +227,9 @@ TEST_F(ImageTest, AFileThatIsNoImageClearsTheBlock) {
   pl3test::WriteFileBytes(path, "not an image at all");
   BitmapImportBlock block;
   ASSERT_TRUE(LoadBitmapImportFile(block, OneBitPng("first", {"#"}, true).c_str()));
-  EXPECT_FALSE(LoadBitmapImportFile(block, path.c_str()));
+  std::string why;
+  EXPECT_FALSE(LoadBitmapImportFile(block, path.c_str(), &why));
+  EXPECT_EQ(why, "it is not an image this program can read");
   EXPECT_EQ(block.hasImage, 0u);
   EXPECT_EQ(block.valid, 0u);
   EXPECT_EQ(block.fileName[0], '\0');
@@ -343,6 +346,46 @@ TEST_F(ImageTest, TheDialogLoadsSizesAndImportsAtTheOrigin) {
   const std::vector<Rect> rects = Rectangles();
   ASSERT_EQ(rects.size(), 50u);  // one run per row
   EXPECT_EQ(rects.front(), (Rect{1000, 2000, 1000 + 36576000, 2000 + 365760}));
+}
+
+// Browsing to a path that is no image file to read: a box names it and the
+// reason, at once, and the dialog stays empty; the image chosen before is
+// forgotten as for any file that cannot be read.
+TEST_F(ImageTest, BrowsingToAPathThatIsNoFileShowsWhyAndKeepsTheDialogEmpty) {
+  const pl3test::HangGuard guard;
+  std::vector<pl3test::BadFile> bad = pl3test::MakeBadFiles("browse-bad", pl3::kMaxImageFileBytes + 1);
+  // A BMP whose header promises 1 x 2147483647 pixels.
+  std::string tall(62, '\0');
+  const unsigned char header[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                  1,   0,   0,  0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 24, 0};
+  std::copy(std::begin(header), std::end(header), tall.begin());
+  const std::string tallPath = pl3test::MakeTempDir("browse-tall") + "/tall.bmp";
+  pl3test::WriteFileBytes(tallPath, tall);
+  bad.push_back({"a BMP of 1 x 2147483647 pixels", tallPath, pl3::FileProblem::kNone});
+  static const pl3test::BadFile* current = nullptr;
+  static bool emptyAfter = false;
+  for (const pl3test::BadFile& b : bad) {
+    current = &b;
+    pl3::ClearResponderRecords();
+    pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+      pl3::PushPathAnswer(pl3::ProgramPath(current->path));
+      EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+      emptyAfter = Field(dialog, 349).empty() && Field(dialog, 3620).empty() && !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+      EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(ImportVectorizedBitmap(design), 0) << b.what;
+    EXPECT_TRUE(emptyAfter) << b.what;
+    const std::string reason =
+        b.problem == pl3::FileProblem::kNone
+            ? "it is 1 x 2147483647 pixels, more than the 268435456 pixels an image may have"
+            : pl3::FileProblemText({b.problem, pl3::kMaxImageFileBytes + 1, pl3::kMaxImageFileBytes});
+    bool told = false;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      told = told || (r.kind == pl3::ResponderKind::MessageBox && r.caption == "Import Vectorized Bitmap" &&
+                      r.text == b.path + " cannot be read: " + reason + ".");
+    EXPECT_TRUE(told) << b.what;
+  }
+  EXPECT_TRUE(Rectangles().empty());
 }
 
 TEST_F(ImageTest, CancellingTheDialogImportsNothing) {
