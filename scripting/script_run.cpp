@@ -8,16 +8,11 @@
 #include "lua.h"
 #include "lualib.h"
 #include "objects/view_seams.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "scripting/script_module.h"
 #include "scripting/script_watchdog.h"
-
-namespace {
-
-struct ScriptMemory {
-  std::size_t used = 0;
-};
 
 void* AllocateForScript(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* memory = static_cast<ScriptMemory*>(data);
@@ -26,12 +21,16 @@ void* AllocateForScript(void* data, void* block, std::size_t oldSize, std::size_
     memory->used -= oldSize;
     return nullptr;
   }
-  if (newSize > oldSize && memory->used - oldSize + newSize > kScriptMemoryLimit) return nullptr;
+  // The growth against the room left, so that a huge request cannot wrap
+  // the sum around (what is used never passes the limit).
+  if (newSize > oldSize && newSize - oldSize > kScriptMemoryLimit - memory->used) return nullptr;
   void* grown = std::realloc(block, newSize);
   if (!grown) return nullptr;
   memory->used = memory->used - oldSize + newSize;
   return grown;
 }
+
+namespace {
 
 int RefuseOsExit(lua_State* L) { return luaL_error(L, "%s", kOsExitText); }
 
@@ -94,6 +93,15 @@ void Run(lua_State* L, const char* path) {
     return;
   }
   ScriptWatchdog watchdog(L);
+  // A device or a FIFO would be read for ever or waited on: refused, with the
+  // file and the reason, as a script that cannot be loaded. A missing file
+  // keeps Lua's own message.
+  const pl3::FileCheck check = pl3::CheckRegularFile(path ? path : "", kScriptMaxFileBytes);
+  if (!check && check.problem != pl3::FileProblem::kMissing) {
+    lua_pushstring(L, pl3::FileRefusal(path ? path : "", check).c_str());
+    WriteScriptError(L);
+    return;
+  }
   if (luaL_loadfile(L, pl3::HostPath(path ? path : "").c_str()) != 0) {
     WriteScriptError(L);
     return;

@@ -3,7 +3,20 @@
 // command table's tests fake it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // The memory one run may take; an allocation past it fails as Lua's "not
 // enough memory" error, which ends the script like any other.
 inline constexpr std::size_t kScriptMemoryLimit = 256u << 20;
+// A script file larger than this is refused unread, as is a path naming a
+// device, a FIFO or a folder.
+inline constexpr std::uint64_t kScriptMaxFileBytes = std::uint64_t{16} << 20;
+
+// What one run's Lua state holds, in bytes.
+struct ScriptMemory {
+  std::size_t used = 0;
+};
+// The run's allocator (Lua's lua_Alloc, with a ScriptMemory as its data): a
+// growth that would take `used` past kScriptMemoryLimit fails, however
+// large the request.
+void* AllocateForScript(void* data, void* block, std::size_t oldSize, std::size_t newSize);

@@ -9,9 +9,12 @@
 #include "platform/controls.h"
 #include "platform/kernel_files.h"
 #include "platform/user.h"
+#include "platform/file_checks.h"
 #include "scripting/script_module.h"
+#include "scripting/script_run.h"
 #include "scripting/script_watchdog.h"
 #include "tests/scripting/script_fixture.h"
+#include "tests/support/bad_files.h"
 
 namespace {
 
@@ -49,6 +52,43 @@ TEST_F(ScriptRunner, AMissingFileIsOneErrorLine) {
   RunScript((InstallFolder() + "\\Scripts\\pcb\\absent.lua").c_str());
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Lines()[0].flags, kScriptErrorLineFlags);
+}
+
+TEST_F(ScriptRunner, APathThatIsNoScriptFileIsOneErrorLineNamingItAndWhy) {
+  const pl3test::HangGuard guard;
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("scripts", kScriptMaxFileBytes + 1)) {
+    RunScript(pl3::ProgramPath(bad.path).c_str());
+    const std::string reason = pl3::FileProblemText({bad.problem, kScriptMaxFileBytes + 1, kScriptMaxFileBytes});
+    ASSERT_FALSE(Lines().empty()) << bad.what;
+    EXPECT_EQ(Lines().back().text, bad.path + " cannot be read: " + reason) << bad.what;
+    EXPECT_EQ(Lines().back().flags, kScriptErrorLineFlags) << bad.what;
+  }
+  EXPECT_EQ(Lines().size(), 4u);
+}
+
+// The limit holds for any request: the growth is measured against the room
+// left, so a request near the largest size cannot wrap the sum round.
+TEST(ScriptMemoryLimit, AGrowthPastTheLimitFailsHoweverLargeAndShrinkingFreesRoom) {
+  ScriptMemory memory;
+  void* block = AllocateForScript(&memory, nullptr, 0, 64);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(memory.used, 64u);
+  // New blocks: one byte past the room, and sizes whose sum with what is
+  // held passes the largest size.
+  for (std::size_t huge : {kScriptMemoryLimit - 63, SIZE_MAX - 10, SIZE_MAX})
+    EXPECT_EQ(AllocateForScript(&memory, nullptr, 0, huge), nullptr) << huge;
+  EXPECT_EQ(AllocateForScript(&memory, block, 64, kScriptMemoryLimit + 1), nullptr);
+  EXPECT_EQ(memory.used, 64u) << "a refused growth changes nothing";
+  // Up to the limit exactly, then not one byte more.
+  void* whole = AllocateForScript(&memory, nullptr, 0, kScriptMemoryLimit - 64);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(AllocateForScript(&memory, nullptr, 0, 1), nullptr);
+  block = AllocateForScript(&memory, block, 64, 32);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(memory.used, kScriptMemoryLimit - 32);
+  EXPECT_EQ(AllocateForScript(&memory, whole, kScriptMemoryLimit - 64, 0), nullptr);
+  EXPECT_EQ(AllocateForScript(&memory, block, 32, 0), nullptr);
+  EXPECT_EQ(memory.used, 0u);
 }
 
 TEST_F(ScriptRunner, ARunTimeErrorAfterAChangeKeepsTheChangeAndRebuildsTheView) {
