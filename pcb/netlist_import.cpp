@@ -38,6 +38,7 @@
 #include "pcb/symbol_definitions.h"
 #include "platform/dialogs.h"
 #include "platform/dynlib.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
@@ -266,6 +267,18 @@ int ImportNetlistFile(const PluginNode* node, const char* path) {
 
 std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord& record, const char* path,
                                bool reimport) {
+  // The plug-in reads the file whole: a device or a FIFO would hang it and a
+  // huge file fill the memory. Refused before anything of the design is
+  // touched, in the import log and the console, the file named. A missing
+  // file is the plug-in's to report, as before.
+  const pl3::FileCheck check = pl3::CheckRegularFile(path ? path : "", kNetlistMaxFileBytes);
+  if (!check && check.problem != pl3::FileProblem::kMissing) {
+    const std::string refusal = pl3::FileRefusal(path ? path : "", check);
+    OpenImportLog();
+    AddImportLogLine(&gLog, kImportLogError, "FATAL ERROR: %s.", refusal.c_str());
+    AddConsoleMessage(static_cast<ConsolePane*>(w.Console), 3, 0, 0, 0, 1, "%s.", refusal.c_str());
+    return kImportFatal;
+  }
   ClearUndoHistory(w.design);
   w.ImportState = 1;
   ImportExtensionRecord copy = record;

@@ -85,8 +85,12 @@ int ImportNetlistWithPlugin(const PluginNode* node);
 // Imports the file as a re-import (Open Net): its own log lines, no per-net
 // settings copied, the net connectivity renewed.
 int ImportNetlistFile(const PluginNode* node, const char* path);
+// A netlist file larger than this is refused unread, as is a path naming a
+// device, a FIFO or a folder.
+inline constexpr std::uint64_t kNetlistMaxFileBytes = std::uint64_t{256} << 20;
 // The steps of one import into the window's design after the file is known:
-// returns the plug-in's result code.
+// returns the plug-in's result code (kImportFatal for a refused path, the
+// design untouched).
 std::uint32_t RunNetlistImport(CurrentWindowData& window, const ImportExtensionRecord& record, const char* path,
                                bool reimport);
 

@@ -7,6 +7,10 @@
 
 // ---- Lines -----------------------------------------------------------------------------------
 
+namespace {
+constexpr DWORD kMostNetlistBytes = 256u << 20;
+}  // namespace
+
 LineReader* OpenLineReader(const char* path) {
   if (!path) return nullptr;
   HANDLE file = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -14,8 +18,11 @@ LineReader* OpenLineReader(const char* path) {
   auto reader = std::make_unique<LineReader>();
   reader->file = file;
   reader->fileName = path;
-  const DWORD size = GetFileSize(file, nullptr);
-  if (size == INVALID_FILE_SIZE) {
+  // The host refuses larger files before the import; one grown since is
+  // refused here rather than read in part.
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE || high != 0 || size > kMostNetlistBytes) {
     FreeLineReader(reader.release());
     return nullptr;
   }

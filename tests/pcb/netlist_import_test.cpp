@@ -50,6 +50,7 @@
 #include "tests/store/filing_fixture.h"
 #include "tests/pcb/netlist_records.h"
 #include "tests/pcb/pcb_window_fixture.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -353,6 +354,33 @@ TEST_F(NetlistImport, FailedImportsLeaveThePreviousNetlistUntouched) {
     EXPECT_EQ(ImportLines().back(), (ImportLine{c.line, kImportLogError}));
     EXPECT_EQ(Logged("The netlist file could not be imported, check that the file is valid.", 1),
               std::string(c.result) == "1002");
+  }
+}
+
+// A path that is no netlist file to read is refused before the plug-in is
+// called: at once, in both logs with the file and the reason, and the
+// netlist the board had stays.
+TEST_F(NetlistImport, APathThatIsNoFileIsRefusedBeforeThePluginRuns) {
+  const pl3test::HangGuard guard;
+  LoadTestPlugin();
+  Import(kTwoResistors, "first.net");
+  Tower* before = Group();
+  const auto fileName = BytesOf(block->design, Type_NetFileName);
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("netlists", kNetlistMaxFileBytes + 1)) {
+    SCOPED_TRACE(bad.what);
+    pl3::PushPathAnswer(ProgramPath(bad.path));
+    firstLog = LogLines().size();
+    ImportNetCommand(0);
+    const std::string refusal =
+        bad.path + " cannot be read: " +
+        pl3::FileProblemText({bad.problem, kNetlistMaxFileBytes + 1, kNetlistMaxFileBytes}) + ".";
+    EXPECT_EQ(ImportLines().back(), (ImportLine{"FATAL ERROR: " + refusal, kImportLogError}));
+    EXPECT_TRUE(Logged(refusal, 1));
+    std::vector<Tower*> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(TowerEntity(groups[0]), TowerEntity(before));
+    ReleaseAll(groups);
+    EXPECT_EQ(BytesOf(block->design, Type_NetFileName), fileName);
   }
 }
 
