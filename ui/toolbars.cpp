@@ -391,7 +391,8 @@ CommandBar* BarOf(const ToolbarListEntry* e) {
 
 std::uint32_t PlacementOfEdge(int edge) { return static_cast<std::uint32_t>(edge); }
 
-// A floating frame's top-left inside the virtual screen.
+// A floating or hidden frame's top-left inside the virtual screen, whatever
+// the file said.
 POINT InsideScreen(HWND window, int left, int top) {
   RECT r{};
   if (window) GetWindowRect(window, &r);
@@ -402,6 +403,15 @@ POINT InsideScreen(HWND window, int left, int top) {
   const int x = std::max(vx, std::min(left, vx + vw - std::max(width, 1)));
   const int y = std::max(vy, std::min(top, vy + vh - std::max(height, 1)));
   return POINT{x, y};
+}
+
+// How far along a dock's edge a bar may start: the desktop's width for the
+// top and bottom docks, its height for the side docks. A file's position past
+// it would only overflow the dock's arithmetic; the dock's reflow moves a
+// bar past the strip's end to the next row in any case.
+int DesktopExtent(std::uint32_t placement) {
+  const bool side = placement == kPlaceLeft || placement == kPlaceRight;
+  return std::max(0, GetSystemMetrics(side ? SM_CYVIRTUALSCREEN : SM_CXVIRTUALSCREEN));
 }
 
 void ApplyRecord(const ToolbarLayoutRecord& rec) {
@@ -415,7 +425,8 @@ void ApplyRecord(const ToolbarLayoutRecord& rec) {
     case kPlaceTop:
     case kPlaceBottom:
       if (rec.rowOrTop < 0 || rec.offsetOrLeft < 0) return;
-      DockCommandBar(bar, static_cast<int>(rec.placement), rec.rowOrTop, rec.offsetOrLeft);
+      DockCommandBar(bar, static_cast<int>(rec.placement), rec.rowOrTop,
+                     std::min(rec.offsetOrLeft, DesktopExtent(rec.placement)));
       return;
     case kPlaceFloating: {
       if (bar->state != kBarFloating && bar->state != kBarHidden) FloatCommandBar(bar, 0, 0, SW_HIDE);
@@ -423,9 +434,11 @@ void ApplyRecord(const ToolbarLayoutRecord& rec) {
       FloatCommandBar(bar, at.x, at.y, SW_SHOW);
       return;
     }
-    case kPlaceHidden:
-      FloatCommandBar(bar, rec.offsetOrLeft, rec.rowOrTop, SW_HIDE);
+    case kPlaceHidden: {
+      const POINT at = InsideScreen(bar->window, rec.offsetOrLeft, rec.rowOrTop);
+      FloatCommandBar(bar, at.x, at.y, SW_HIDE);
       return;
+    }
     default: return;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,6 +232,41 @@ TEST_F(Bars, AFloatingBarOutsideTheScreenComesBackInside) {
   EXPECT_GE(r.left, vx);
   EXPECT_LE(r.right, vx + GetSystemMetrics(SM_CXVIRTUALSCREEN));
   EXPECT_TRUE(IsWindowVisible(BarOfId(4)->window));
+}
+
+// Positions at the ends of the range, floating, hidden or docked: every bar
+// comes within the desktop, and nothing overflows on the way (the sanitizer
+// build stops at the first overflow).
+TEST_F(Bars, PositionsAtTheEndsOfTheRangeComeWithinTheDesktop) {
+  const std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const std::vector<ToolbarLayoutRecord> extreme{
+      {1, kPlaceFloating, lo, hi, 0}, {2, kPlaceFloating, hi, lo, 0}, {3, kPlaceHidden, hi, hi, 0},
+      {4, kPlaceHidden, lo, lo, 0},   {5, kPlaceTop, hi, hi, 0},      {6, kPlaceLeft, 1, hi, 0},
+      {7, kPlaceBottom, 1, hi - 1, 0}, {8, kPlaceRight, hi, 0, 0}};
+  const std::string dir = pl3test::MakeTempDir("extreme");
+  pl3test::WriteFileBytes(dir + "/Toolbars.CFG", Bytes(extreme, static_cast<std::uint32_t>(extreme.size())));
+  LoadToolbarLayoutFile((dir + "/Toolbars.CFG").c_str());
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  for (int id : {1, 2, 3, 4}) {
+    RECT r{};
+    GetWindowRect(BarOfId(id)->window, &r);
+    EXPECT_GE(r.left, vx) << id;
+    EXPECT_GE(r.top, vy) << id;
+    EXPECT_LE(r.left, vx + vw) << id;
+    EXPECT_LE(r.top, vy + vh) << id;
+  }
+  EXPECT_EQ(BarOfId(3)->state, kBarHidden);
+  for (int id : {5, 6, 7, 8}) {
+    EXPECT_NE(Place(id), 0) << id;
+    EXPECT_GE(BarOfId(id)->offset, 0) << id;
+    EXPECT_LE(BarOfId(id)->offset, std::max(vw, vh)) << id;
+  }
+  // What is written back is within the desktop too.
+  for (const ToolbarLayoutRecord& r : Saved()) {
+    EXPECT_LE(r.rowOrTop, std::max(vh, 10) + vy) << r.id;
+    EXPECT_LE(r.offsetOrLeft, std::max(vw, vh) + vx) << r.id;
+  }
 }
 
 // ---- Button states --------------------------------------------------------------------------
