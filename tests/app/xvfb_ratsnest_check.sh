@@ -126,12 +126,8 @@ if [ "${STALE:-1}" -eq 0 ]; then
 else
   failed "after the move $STALE pixels of the view differ from a full redraw"
 fi
-# The cross-hair lines run across the whole view: a row or column through the
-# last place of the mouse over the view mostly white is one left behind.
-crosshair_left() {
-  [ "$(count_colour "$VX" "$NEWY" "$VW" 1 FFFFFF)" -gt $((VW / 2)) ] ||
-    [ "$(count_colour "$NEWX" "$VY" 1 "$VH" FFFFFF)" -gt $((VH / 2)) ]
-}
+# Cross-hair lines through the last place of the mouse over the view are ones left behind.
+crosshair_left() { crosshair_through "$NEWX" "$NEWY"; }
 for shot in moved full; do
   cp "$WORK/$shot.png" "$WORK/shot.png"
   if crosshair_left; then failed "a cross-hair stays in the view ($shot)"; else passed "no cross-hair stays in the view ($shot)"; fi
