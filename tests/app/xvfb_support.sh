@@ -245,12 +245,7 @@ open_tools_menu() {
 # File, Save of the open board, waited for, then its log lines read back by
 # pl3_projectgen into "$WORK/log" and shown. Needs PROJECT and PROJECTGEN.
 save_and_read_log() {
-  before=$(cksum <"$PROJECT")
-  open_file_menu document
-  xdotool key s
-  saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
-  wait_for 100 "the board was not saved" saved
-  sleep 0.5
+  save_open_board
   "$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
   cat "$WORK/log"
 }
@@ -752,4 +747,17 @@ check_crosshair_leaves() {
   shoot
   ! crosshair_through "$1" "$2" || fail "the cross-hair stayed in the view after the mouse left it"
   echo "passed: the cross-hair goes when the mouse leaves the view"
+}
+
+# ---- Saving the open board (picking a track over a plane) ----------------------------------
+
+# File, Save of the open board (a maximised document window), waited for
+# until PROJECT has changed.
+save_open_board() {
+  before=$(cksum <"$PROJECT")
+  open_file_menu document
+  xdotool key s
+  saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
+  wait_for 100 "the board was not saved" saved
+  sleep 0.5
 }
