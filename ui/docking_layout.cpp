@@ -143,7 +143,9 @@ struct Loader {
   bool Placed(const DockingPane* p) const { return std::find(placed.begin(), placed.end(), p) != placed.end(); }
 
   // A floating rectangle with no part on the screens, or with no width or
-  // height, floats where the pane menu would put it.
+  // height, floats where the pane menu would put it; one wider or taller
+  // than the screens keeps the part of it on them (a frame of the file's
+  // size would ask for a surface of gigabytes).
   static void Float(DockingPane* pane, XmlHandle* e) {
     const std::int64_t x = Int(e, "fx"), y = Int(e, "fy"), w = Int(e, "fw"), h = Int(e, "fh");
     const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
@@ -156,7 +158,8 @@ struct Loader {
       Docking_ShowPaneFloating(pane);
       return;
     }
-    const RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
+    RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
+    if (w > screen.right - screen.left || h > screen.bottom - screen.top) IntersectRect(&r, &r, &screen);
     Docking_FloatPane(pane, &r);
   }
 
@@ -317,15 +320,17 @@ void ResetArrangement() {
   Docking.root = nullptr;
   Discard(root, &ignored);
   const std::vector<DockingPane*> floating = Docking.floating;
+  // A floating frame goes before its record: freeing a tab group leaves its
+  // frame alone, and the frame would then speak of a record that is gone.
   for (DockingPane* pane : floating) {
-    if (pane->kind == kPaneTabGroup) {
-      Discard(pane, &ignored);
-    } else {
+    if (pane->kind == kPaneTabGroup)
+      for (DockingPane* m : pane->members) Docking_ParkClient(m->client);
+    else
       Docking_ParkClient(pane->client);
-      if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
-      pane->window = nullptr;
-      pane->state = kPaneHidden;
-    }
+    if (pane->window && IsWindow(pane->window)) DestroyWindow(pane->window);
+    pane->window = nullptr;
+    if (pane->kind == kPaneTabGroup) Discard(pane, &ignored);
+    else pane->state = kPaneHidden;
   }
   Docking.floating.clear();
   if (Docking.document) Docking.document->parent = nullptr;

@@ -197,6 +197,8 @@ TEST_F(DockingLayoutFile, AFloatingPaneReopensAtItsRectangleOrWhereThePaneMenuPu
   RECT frame{};
   GetWindowRect(host, &frame);
   const RECT fallback{frame.left + 30, frame.top + 30, frame.left + 180, frame.top + 180};
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const RECT desktop{vx, vy, vx + GetSystemMetrics(SM_CXVIRTUALSCREEN), vy + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   struct Case {
     const char* what;
     const char* attributes;
@@ -209,6 +211,11 @@ TEST_F(DockingLayoutFile, AFloatingPaneReopensAtItsRectangleOrWhereThePaneMenuPu
       {"far off the screen", R"(fx="90000" fy="140" fw="300" fh="200")", fallback},
       {"left of the screen", R"(fx="-5000" fy="140" fw="300" fh="200")", fallback},
       {"overflowing", R"(fx="2147483000" fy="0" fw="2147483000" fh="200")", fallback},
+      // A frame larger than the desktop keeps the part of it on the desktop.
+      {"larger than the desktop", R"(fx="-2147483000" fy="-1" fw="2147483647" fh="2147483647")",
+       {desktop.left, desktop.top, 647, desktop.bottom}},
+      {"wider than the desktop", R"(fx="-1" fy="140" fw="2147483647" fh="200")",
+       {desktop.left, 140, desktop.right, 340}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,6 +329,84 @@ TEST_F(DockingLayoutFile, EachKindWritesItsAttributesInItsOrder) {
             std::string::npos);
   EXPECT_NE(text.find(R"(type="2" state="1" flags="8" size="260" rcleft="0" rctop="0" rcright="1000" rcbottom="600")"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Numbers at the ends of the range in every attribute: the file loads, the
+// panes are laid out inside the host and floating frames inside the
+// desktop, and nothing overflows on the way (the sanitizer build stops at
+// the first overflow).
+TEST_F(DockingLayoutFile, NumbersAtTheEndsOfTheRangeLoadWithinTheHostAndTheDesktop) {
+  const char* ends[] = {"2147483647", "-2147483648", "4294967295", "-1"};
+  for (const char* lo : ends) {
+    for (const char* hi : ends) {
+      SCOPED_TRACE(std::string(lo) + " " + hi);
+      auto a = [&](const char* name, const char* v) { return std::string(" ") + name + "=\"" + v + "\""; };
+      const std::string sizes = a("lph", lo) + a("lpw", hi) + a("fx", lo) + a("fy", lo) + a("fw", hi) + a("fh", hi);
+      const std::string text = "<root><pane type=\"2\" state=\"1\" flags=\"2\"" + a("size", hi) + a("rcleft", lo) +
+                               a("rctop", lo) + a("rcright", hi) + a("rcbottom", hi) + "><pane type=\"4\" state=\"1\"/>" +
+                               "<pane type=\"2\" state=\"1\" flags=\"4\"" + a("size", lo) + ">" +
+                               "<pane type=\"1\" state=\"1\" id=\"4\" pl=\"1\"" + sizes + "/>" +
+                               "<pane type=\"3\" state=\"1\" pl=\"1\"" + a("at", hi) + sizes +
+                               "><pane type=\"1\" id=\"5\" pl=\"1\"/><pane type=\"1\" id=\"6\" pl=\"1\"/></pane>" +
+                               "</pane></pane>" + "<pane type=\"1\" state=\"2\" id=\"8\" pl=\"1\"" + sizes + "/>" +
+                               "<pane type=\"3\" state=\"2\" pl=\"1\"" + sizes +
+                               "><pane type=\"1\" id=\"3\" pl=\"1\"/><pane type=\"1\" id=\"10\" pl=\"1\"/></pane></root>";
+      ASSERT_EQ(Load(text), 1);
+      for (const auto& [id, caption] : dockingtest::kFramePanes) {
+        const DockingPane* p = Pane(id);
+        if (p->state == kPaneDocked && p->window) {
+          const RECT r = InHost(p->window);
+          EXPECT_GE(r.left, area.left) << caption;
+          EXPECT_GE(r.top, area.top) << caption;
+          EXPECT_LE(r.right, area.right) << caption;
+          EXPECT_LE(r.bottom, area.bottom) << caption;
+        }
+      }
+      const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+      const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+      for (const DockingPane* f : Docking.floating) {
+        RECT r{};
+        GetWindowRect(f->window, &r);
+        EXPECT_GE(r.left, vx);
+        EXPECT_GE(r.top, vy);
+        EXPECT_LE(r.right, vx + vw);
+        EXPECT_LE(r.bottom, vy + vh);
+      }
+      Docking_SaveLayout(path.c_str());
+      EXPECT_EQ(Docking_LoadLayout(path.c_str()), 1) << "what is saved back loads";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reading the file again while a tab group floats takes the old frame down
+// with its group: one frame afterwards, holding the members.
+TEST_F(DockingLayoutFile, AFloatingTabGroupReadTwiceLeavesOneFrameHoldingItsMembers) {
+  const std::string text = R"(<root><pane type="4" state="1"/>
+    <pane type="3" state="2" pl="1" at="1" fx="100" fy="120" fw="300" fh="200">
+      <pane type="1" id="3" pl="1"/><pane type="1" id="10" pl="1"/></pane></root>)";
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(Load(text), 1);
+    ASSERT_EQ(Docking.floating.size(), 1u);
+    const DockingPane* group = Docking.floating.front();
+    EXPECT_EQ(group->kind, kPaneTabGroup);
+    ASSERT_NE(group->window, nullptr);
+    RECT r{};
+    GetWindowRect(group->window, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(GetParent(Pane(3)->client), group->window);
+    EXPECT_EQ(GetParent(Pane(10)->client), group->window);
+  }
 }
 
 }  // namespace
