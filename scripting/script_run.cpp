@@ -1,6 +1,8 @@
 #include "scripting/script_run.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/script_seams.h"
 #include "edit/window_data.h"
@@ -87,22 +89,32 @@ int OpenLibraries(lua_State* L) {
   return 0;
 }
 
+// The script file onto the stack as a chunk, as the interpreter's own
+// loader would put it there, but read at most kScriptMaxFileBytes: a device
+// or a FIFO would be read for ever or waited on, so it is refused with the
+// file and the reason. A missing file keeps the interpreter's own message.
+int LoadScript(lua_State* L, const char* path) {
+  const std::string host = pl3::HostPath(path);
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(path, kScriptMaxFileBytes, bytes);
+  if (check.problem == pl3::FileProblem::kMissing) return luaL_loadfile(L, host.c_str());
+  if (!check) {
+    lua_pushstring(L, pl3::FileRefusal(path, check).c_str());
+    return LUA_ERRFILE;
+  }
+  // A first line starting with '#' (an interpreter line) is skipped, its
+  // line end kept so that line numbers in messages stay the file's.
+  if (!bytes.empty() && bytes[0] == '#') bytes.erase(0, std::min(bytes.find('\n'), bytes.size()));
+  return luaL_loadbuffer(L, bytes.data(), bytes.size(), ("@" + host).c_str());
+}
+
 void Run(lua_State* L, const char* path) {
   if (lua_cpcall(L, &OpenLibraries, nullptr) != 0) {
     WriteScriptError(L);
     return;
   }
   ScriptWatchdog watchdog(L);
-  // A device or a FIFO would be read for ever or waited on: refused, with the
-  // file and the reason, as a script that cannot be loaded. A missing file
-  // keeps Lua's own message.
-  const pl3::FileCheck check = pl3::CheckRegularFile(path ? path : "", kScriptMaxFileBytes);
-  if (!check && check.problem != pl3::FileProblem::kMissing) {
-    lua_pushstring(L, pl3::FileRefusal(path ? path : "", check).c_str());
-    WriteScriptError(L);
-    return;
-  }
-  if (luaL_loadfile(L, pl3::HostPath(path ? path : "").c_str()) != 0) {
+  if (LoadScript(L, path ? path : "") != 0) {
     WriteScriptError(L);
     return;
   }

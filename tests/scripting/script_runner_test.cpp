@@ -48,6 +48,26 @@ TEST_F(ScriptRunner, ASyntaxErrorWritesOneErrorLineAndRunsNothing) {
   EXPECT_EQ(block->Display, nullptr);  // a load error redraws nothing of the design
 }
 
+// Messages name the script file and the line as it stands in the file; a
+// first line starting with '#' is skipped but still counted.
+TEST_F(ScriptRunner, ErrorsNameTheFileAndItsLineAndAnInterpreterLineIsSkipped) {
+  const struct {
+    const char* script;
+    const char* where;
+  } cases[] = {
+      {"print('a')\nprint('b')\nerror('stop')\n", "lines.lua:3: stop"},
+      {"#!/usr/bin/lua\nprint('a')\nprint('b')\nerror('stop')\n", "lines.lua:4: stop"},
+      {"# a comment\r\nprint('a')\nprint('b')\nlocal x = = 1\n", "lines.lua:4:"},
+  };
+  for (const auto& c : cases) {
+    Run(c.script, "lines.lua");
+    const std::vector<Line> lines = Lines();
+    ASSERT_FALSE(lines.empty()) << c.script;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags) << c.script;
+    EXPECT_NE(lines.back().text.find(c.where), std::string::npos) << lines.back().text;
+  }
+}
+
 TEST_F(ScriptRunner, AMissingFileIsOneErrorLine) {
   RunScript((InstallFolder() + "\\Scripts\\pcb\\absent.lua").c_str());
   ASSERT_EQ(Lines().size(), 1u);
