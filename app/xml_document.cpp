@@ -6,14 +6,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "store/safe_file.h"
 
@@ -98,10 +97,11 @@ bool LoadXmlDocumentText(XmlHandle* document, const void* text, std::size_t size
 
 bool LoadXmlDocument(XmlHandle* document, const char* path) {
   if (!document || !path) return false;
-  std::ifstream in(pl3::HostPath(path), std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // Read only when it is a regular file within the bound: a FIFO would be
+  // waited on, a device read for ever. Such a path loads nothing, as a
+  // missing file does.
+  std::string bytes;
+  if (!pl3::ReadRegularFile(path, kXmlMaxFileBytes, bytes)) return false;
   return LoadXmlDocumentText(document, bytes.data(), bytes.size());
 }
 

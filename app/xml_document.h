@@ -21,7 +21,11 @@ struct XmlHandle;
 void CreateXmlDocument(XmlHandle** document);
 void FreeXmlHandle(XmlHandle* handle);
 
+// A document file larger than this is not read.
+inline constexpr std::uint64_t kXmlMaxFileBytes = std::uint64_t{64} << 20;
 // True only when the file was read and parsed; the document then holds it.
+// A path naming a folder, a device or a FIFO, or a file past
+// kXmlMaxFileBytes, is not read and gives false.
 bool LoadXmlDocument(XmlHandle* document, const char* path);
 // The same from text in memory (UTF-8, or any encoding its declaration or
 // byte-order mark names).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kernel_files.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -106,6 +107,18 @@ TEST(XmlDocument, MissingOrMalformedFilesDoNotLoad) {
   EXPECT_FALSE(LoadXmlDocument(nullptr, (dir + "/bad.xml").c_str()));
   Handle empty(GetXmlDocumentElement(doc.get()));
   EXPECT_EQ(empty, nullptr);
+}
+
+// A FIFO, a device, a folder or a file past the bound loads nothing, and
+// nothing waits on it.
+TEST(XmlDocument, PathsThatAreNoFileToReadLoadNothingWithoutWaiting) {
+  const pl3test::HangGuard guard;
+  Handle doc = NewDocument();
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("xmlbad", kXmlMaxFileBytes + 1)) {
+    EXPECT_FALSE(LoadXmlDocument(doc.get(), pl3::ProgramPath(bad.path).c_str())) << bad.what;
+    Handle top(GetXmlDocumentElement(doc.get()));
+    EXPECT_EQ(top, nullptr) << bad.what;
+  }
 }
 
 TEST(XmlDocument, ExternalEntitiesAndDtdsAreNeverFetched) {
