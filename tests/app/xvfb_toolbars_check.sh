@@ -3,7 +3,9 @@
 # start the ten bars float over the frame; "Navigation" is dragged by its
 # caption to the top of the frame's client area and docks there in a new
 # strip, the frame's panes moving down; after "File", "Exit" and a second
-# start it is docked there again, read back from "Toolbars.CFG".
+# start it is docked there again, read back from "Toolbars.CFG". A third
+# start reads a "Toolbars.CFG" whose positions are at the ends of the number
+# range: the bars come within the screen.
 #   usage: xvfb_toolbars_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -74,4 +76,36 @@ navigation_docked || fail "Navigation floats again after the restart"
 drawn=$(strip_pixels "$BACK")
 [ "${drawn:-0}" -ge 100 ] || fail "after the restart the top strip shows $drawn pixels of #$BACK"
 passed "after the restart Navigation is docked in the top strip again"
+
+# The file's numbers as four little-endian bytes each.
+le32() {
+  v=$(($1 & 0xFFFFFFFF))
+  printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255)))"
+}
+open_file_menu
+xdotool key x
+wait_for_exit
+CFG=$(find "$WORK/config" -name Toolbars.CFG | head -n 1)
+# Two records (id, placement, top or row, left or offset, reserved):
+# "Standard" floating past the screen's far corner, "Navigation" docked in
+# the top strip's first row at the largest offset.
+{
+  le32 2
+  le32 0; le32 16; le32 2147483647; le32 2147483647; le32 0
+  le32 4; le32 4; le32 1; le32 2147483647; le32 0
+} >"$CFG"
+start_program
+sleep 1
+shoot
+SCREEN_W=$(xdotool getdisplaygeometry | cut -d' ' -f1) SCREEN_H=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+window_named "^Standard$" || fail "the Standard bar does not float after reading extreme positions"
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name "^Standard$" | head -n 1)" | sed 's/^/STD_/')"
+echo "Standard at $STD_X,$STD_Y (${STD_WIDTH}x$STD_HEIGHT) on a ${SCREEN_W}x$SCREEN_H screen"
+[ "$STD_X" -ge 0 ] && [ "$STD_Y" -ge 0 ] && [ $((STD_X + STD_WIDTH)) -le "$SCREEN_W" ] &&
+  [ $((STD_Y + STD_HEIGHT)) -le "$SCREEN_H" ] || fail "the Standard bar is not within the screen"
+navigation_docked || fail "Navigation floats after reading a docked position at the largest offset"
+passed "bars read at positions at the ends of the number range are within the screen"
+open_file_menu
+xdotool key x
+wait_for_exit
 finish_checks
