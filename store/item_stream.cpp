@@ -223,8 +223,10 @@ struct StreamReader {
       if (!firstTower) return Fail("its item cannot be inserted");
       node = firstEntity = TowerEntity(firstTower);
     } else {
+      // The node is as large as its working size, whatever the stream held:
+      // a smaller size would give back less than was taken when it is freed.
       node = Alloc(room);
-      *node = TowerNode{0, code, 0, 0, copied, 0};
+      *node = TowerNode{0, code, 0, 0, room, 0};
       std::uint8_t* payload = EntityPayload(node);
       if (copied) std::memcpy(payload, data + pos, copied);
       if (room > copied) std::memset(payload + copied, 0, room - copied);

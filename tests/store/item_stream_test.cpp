@@ -115,7 +115,7 @@ TEST_F(ItemStreamTest, ReferenceConditionsByType) {
   ASSERT_NE(doc, nullptr);
   const Entity* pcb = TowerEntity(doc);
   const Entity* locator = FirstOfCode(pcb, 20);
-  EXPECT_EQ(locator->payloadSize, 10u);
+  EXPECT_EQ(locator->payloadSize, 96u) << "the node holds its working size";
   EXPECT_EQ(EntityPayload(locator)[9], 0x11);
   for (std::uint32_t i = 10; i < 96; ++i) ASSERT_EQ(EntityPayload(locator)[i], 0) << i;
   EXPECT_EQ(WordAt(FirstOfCode(pcb, 117), 272), 0x50u);
@@ -523,4 +523,30 @@ TEST_F(ItemStreamTest, LargestPayloadRoundTrips) {
   std::string error;
   EXPECT_EQ(Parse(StreamBytes(1).Entity(0, 0, 0, 102, Bytes(largest + 1, 0)).b, &error), nullptr);
   EXPECT_NE(error.find("larger than the store can hold"), std::string::npos) << error;
+}
+
+// Entities of the two codes with a larger working size stored shorter: each
+// node holds its whole working size, the stored bytes first and zeros after,
+// and deleting what was loaded gives back every byte it took.
+TEST_F(ItemStreamTest, ShortPayloadsOfTheWideCodesTakeTheirWorkingSize) {
+  for (std::uint16_t code : {std::uint16_t{20}, std::uint16_t{310}}) {
+    SCOPED_TRACE(code);
+    StreamBytes s(3);
+    s.Entity(0x04, 0, 0, 104, {}).Group(0x04).Entity(0x01, 0, 0, code, {}).Entity(0x02, 0, 0, code, {7, 8, 9});
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    Tower* copy = Parse(s.b);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ExpectWellFormed(TowerEntity(copy)), 2u);
+    const Entity* newest = NodeAt<Entity>(NodeAt<TypeGroup>(TowerEntity(copy)->firstChild)->firstChild);
+    ASSERT_NE(newest, nullptr);
+    const Entity* older = NodeAt<Entity>(newest->next);
+    const std::uint32_t working = code == 20 ? 96 : 32;
+    for (const Entity* e : {newest, older}) EXPECT_EQ(e->payloadSize, working);
+    const std::uint8_t* payload = EntityPayload(older);
+    EXPECT_EQ(Bytes(payload, payload + 4), (Bytes{7, 8, 9, 0}));
+    EXPECT_EQ(Bytes(payload + 3, payload + working), Bytes(working - 3, 0));
+    DeleteEntity(copy);
+    ReleaseTower(&copy);
+    EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+  }
 }
