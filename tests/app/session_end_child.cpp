@@ -101,14 +101,6 @@ void Fail(const std::string& why) {
 
 void Activate(HWND window) { SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0); }
 
-// Line n drawn on what the active window shows, as a change.
-void DrawLine(const sessionkinds::Kind& kind, int n) {
-  const pl3::TrackLayout t = sessionkinds::ChangeLine(n);
-  Tower* line = InsertEntity(ActiveWindowData->design, sizeof t, kind.line, &t);
-  ReleaseTower(&line);
-  RecordDesignChange();
-}
-
 // Line n pasted and still on the cursor: its working copy stands in what the
 // window shows, and no change is recorded until it is put down.
 void PasteInHand(const sessionkinds::Kind& kind, int n) {
@@ -122,47 +114,24 @@ void PasteInHand(const sessionkinds::Kind& kind, int n) {
   block->EditMode = Mode_EditSelection;
 }
 
-// The document a window holds (a schematic for a schematic window's page).
-std::string ContentsOf(HWND window) {
-  Tower* document = BackedUpDocument(GetDocumentWindowDesign(window));
-  const std::string contents = sessionkinds::Contents(document);
-  ReleaseTower(&document);
-  return contents;
-}
-
-HWND OpenKind(HWND frame, const sessionkinds::Kind& kind) {
-  if (kind.file) {
-    const std::string container = pl3::ProgramPath(gFolder + "/" + kind.file);
-    SendOpenCommand(frame, container.c_str(), kind.item, kind.type);
-  } else {
-    SendMessageA(frame, WM_COMMAND, kind.newCommand, 0);
-  }
-  HWND window = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
-  const Tower* design = window ? GetDocumentWindowDesign(window) : nullptr;
-  Tower* document = design ? BackedUpDocument(design) : nullptr;
-  const bool right = document && TowerEntity(document)->typeCode == kind.type;
-  ReleaseTower(&document);
-  return right ? window : nullptr;
-}
-
 void WorkOnEveryKind(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
   SaveShowInitialiseWindowValue(0);  // a new item asks for no description
   std::vector<HWND> windows;
   for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
-    HWND window = OpenKind(frame, kind);
+    HWND window = sessionkinds::OpenKind(frame, gFolder, kind);
     if (!window) return Fail(std::string("no ") + kind.name);
     windows.push_back(window);
-    DrawLine(kind, 1);
+    sessionkinds::DrawLine(kind, 1);
   }
   BackupChangedDocuments(nullptr);
   for (std::size_t i = 0; i < windows.size(); ++i) {
     Activate(windows[i]);
     if (sessionkinds::kKinds[i].type == kItemSchematic) SendMessageA(windows[i], WM_COMMAND, 2289, 0);  // New Page
-    DrawLine(sessionkinds::kKinds[i], 2);
+    sessionkinds::DrawLine(sessionkinds::kKinds[i], 2);
   }
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    const std::string contents = ContentsOf(windows[i]);
+    const std::string contents = sessionkinds::ContentsOf(windows[i]);
     std::FILE* f = std::fopen(sessionkinds::ContentsFile(gFolder, sessionkinds::kKinds[i]).c_str(), "wb");
     if (!f || std::fwrite(contents.data(), 1, contents.size(), f) != contents.size()) return Fail("not written");
     std::fclose(f);

@@ -10,9 +10,17 @@
 #include <vector>
 
 #include "app/consoles.h"
+#include "app/document_open.h"
+#include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/design_walks.h"
 #include "objects/type_codes.h"
+#include "platform/kernel_files.h"
+#include "platform/mdi.h"
+#include "platform/user.h"
+#include "store/document_backups.h"
 #include "store/document_filing.h"
+#include "store/filing_seams.h"
 #include "store/tower.h"
 
 namespace sessionkinds {
@@ -109,6 +117,39 @@ inline std::string Contents(const Tower* document) {
 // the session ended.
 inline std::string ContentsFile(const std::string& folder, const Kind& kind) {
   return folder + "/" + std::to_string(kind.type) + ".contents";
+}
+
+// What a window holds (a schematic for a schematic window's page).
+inline std::string ContentsOf(HWND window) {
+  Tower* document = BackedUpDocument(GetDocumentWindowDesign(window));
+  const std::string contents = Contents(document);
+  ReleaseTower(&document);
+  return contents;
+}
+
+// A kind's document opened from the folder's file (or made by its New
+// command): its window, active; null when what opened is not of the kind.
+inline HWND OpenKind(HWND frame, const std::string& folder, const Kind& kind) {
+  if (kind.file) {
+    const std::string container = pl3::ProgramPath(folder + "/" + kind.file);
+    SendOpenCommand(frame, container.c_str(), kind.item, kind.type);
+  } else {
+    SendMessageA(frame, WM_COMMAND, kind.newCommand, 0);
+  }
+  HWND window = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
+  const Tower* design = window ? GetDocumentWindowDesign(window) : nullptr;
+  Tower* document = design ? BackedUpDocument(design) : nullptr;
+  const bool right = document && TowerEntity(document)->typeCode == kind.type;
+  ReleaseTower(&document);
+  return right ? window : nullptr;
+}
+
+// Line n drawn on what the active window shows, as a change.
+inline void DrawLine(const Kind& kind, int n) {
+  const pl3::TrackLayout t = ChangeLine(n);
+  Tower* line = InsertEntity(ActiveWindowData->design, sizeof t, kind.line, &t);
+  ReleaseTower(&line);
+  RecordDesignChange();
 }
 
 }  // namespace sessionkinds

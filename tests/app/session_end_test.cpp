@@ -38,6 +38,7 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/document_backups.h"
+#include "store/filing_settings.h"
 #include "store/filing_seams.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
@@ -127,10 +128,10 @@ int WaitEnd(const Child& child, std::chrono::milliseconds* took) {
   return status;
 }
 
-// SIGTERM, as a session's end sends it: the child ends with 0 within five
+// A session's end (SIGTERM, or SIGHUP): the child ends with 0 within five
 // seconds.
-void EndWithSigterm(const Child& child) {
-  kill(child.pid, SIGTERM);
+void EndWithSignal(const Child& child, int signal) {
+  kill(child.pid, signal);
   std::chrono::milliseconds took{};
   const int status = WaitEnd(child, &took);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
@@ -241,7 +242,7 @@ TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecovers
   Child child = ReadyChild(5);
   ASSERT_GT(child.pid, 0);
   const std::string saved = pl3test::ReadFileBytes(project);
-  ASSERT_NO_FATAL_FAILURE(EndWithSigterm(child));
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, SIGTERM));
   EXPECT_EQ(pl3test::ReadFileBytes(project), saved) << "the user's project is as saved";
   const std::vector<std::string> files = BackupFiles();
   ASSERT_FALSE(files.empty()) << "no backup";
@@ -341,6 +342,21 @@ void SaveNewLibraryItems(HWND frame, const std::string& library) {
   }
 }
 
+// What a document holds, read from its item data stream; empty when it
+// cannot be read.
+std::string ContentsOfStream(const ByteBuffer& stream) {
+  Tower* parent = NewTower(0);
+  LastLevel(parent).typeCode = 800;
+  InsertAtLastLevel(parent, 0);
+  Tower* document = ParseRecordStream(stream.data(), stream.size(), parent, nullptr);
+  const std::string contents = document ? sessionkinds::Contents(document) : "";
+  if (document) DeleteEntity(document);
+  ReleaseTower(&document);
+  DeleteEntity(parent);
+  ReleaseTower(&parent);
+  return contents;
+}
+
 // What a document of a saved item holds, read from its file; empty when it
 // cannot be read.
 std::string ContentsOfSavedItem(const std::string& file, const std::string& item) {
@@ -349,16 +365,7 @@ std::string ContentsOfSavedItem(const std::string& file, const std::string& item
   ByteBuffer content;
   if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, item + "\\data", content, nullptr) != NetfsResult::Ok)
     return "";
-  Tower* parent = NewTower(0);
-  LastLevel(parent).typeCode = 800;
-  InsertAtLastLevel(parent, 0);
-  Tower* document = ParseRecordStream(content.data(), content.size(), parent, nullptr);
-  const std::string contents = document ? sessionkinds::Contents(document) : "";
-  if (document) DeleteEntity(document);
-  ReleaseTower(&document);
-  DeleteEntity(parent);
-  ReleaseTower(&parent);
-  return contents;
+  return ContentsOfStream(content);
 }
 
 // A recovered document as the next start shows it, and whether Save wrote it
@@ -401,30 +408,43 @@ void LookAtEveryRecoveredKind(HWND frame, UINT, UINT_PTR id, DWORD) {
   PostMessageA(frame, WM_CLOSE, 0, 0);
 }
 
-// A board, a schematic and the items of a library, each saved, and a shape
-// never saved: each is changed, SIGTERM ends the program, and the next start
-// offers each back. Each comes back as it was changed, every page of the
-// schematic, nothing of the paste still in hand; each saved one is tied to
-// its item again, so that Save writes it there.
-TEST(SessionEndKinds, EveryKindOfDocumentComesBackAsItWasChanged) {
-  const std::string dir = pl3test::MakeTempDir("session_kinds");
-  ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "write", dir + "/Board.p3p", "Main"));
-  ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "packagesymbol", dir + "/Sheet.p3p", "Sheet"));
+// A folder with a board, a schematic and a library of every library item
+// kind, each saved, as the documents of every kind open from; the
+// configuration a start looks for written, and no backups left. Empty when
+// it could not be made.
+std::string MakeFolderOfEveryKind(const char* name) {
+  const std::string dir = pl3test::MakeTempDir(name);
+  if (!pl3test::GenerateProject(PL3_PROJECTGEN, "write", dir + "/Board.p3p", "Main") ||
+      !pl3test::GenerateProject(PL3_PROJECTGEN, "packagesymbol", dir + "/Sheet.p3p", "Sheet"))
+    return "";
   // A first start (which writes the configuration a start looks for) makes
   // the library.
   static std::string library;
   library = dir + "/Library.p3l";
-  ASSERT_TRUE(pl3test::RunProgramWith([](HWND frame) { SaveNewLibraryItems(frame, library); }, 0));
+  if (!pl3test::RunProgramWith([](HWND frame) { SaveNewLibraryItems(frame, library); }, 0)) return "";
   fs::remove_all(BackupsRoot());
+  return pl3test::ReadFileBytes(library).empty() ? "" : dir;
+}
+
+// A board, a schematic and the items of a library, each saved, and a shape
+// never saved: each is changed, a session's end (SIGTERM, or SIGHUP as a lost
+// terminal sends it) ends the program, and the next start offers each back.
+// Each comes back as it was changed, every page of the schematic, nothing of
+// the paste still in hand; each saved one is tied to its item again, so that
+// Save writes it there.
+class SessionEndKinds : public testing::TestWithParam<int> {};
+
+TEST_P(SessionEndKinds, EveryKindOfDocumentComesBackAsItWasChanged) {
+  const std::string dir = MakeFolderOfEveryKind("session_kinds");
+  ASSERT_FALSE(dir.empty()) << "the documents were not made";
   std::map<std::string, std::string> saved;
   for (const sessionkinds::Kind& kind : sessionkinds::kKinds)
     if (kind.file) saved[kind.file] = pl3test::ReadFileBytes(dir + "/" + kind.file);
-  ASSERT_FALSE(saved["Library.p3l"].empty()) << "the library was not saved";
 
   Child child = StartChild({"kinds", dir});
   ASSERT_GT(child.pid, 0);
   ASSERT_TRUE(WaitReady(child));
-  ASSERT_NO_FATAL_FAILURE(EndWithSigterm(child));
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, GetParam()));
   for (const auto& [file, bytes] : saved)
     EXPECT_EQ(pl3test::ReadFileBytes(dir + "/" + file), bytes) << file << " is as the user saved it";
 
@@ -461,6 +481,70 @@ TEST(SessionEndKinds, EveryKindOfDocumentComesBackAsItWasChanged) {
     EXPECT_EQ(ContentsOfSavedItem(dir + "/" + kind.file, kind.item), changed) << "the saved item holds the change";
   }
   EXPECT_TRUE(BackupFiles().empty()) << "each saved one took its backup, the shape closed unsaved took its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEndKinds, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup");
+                         });
+
+// What the auto-backup timer wrote of each kind while the program ran: the
+// contents of each backup by its document's type, the changed contents of
+// each window, and the backups written before the interval had passed.
+struct TimerBackups {
+  std::string folder;
+  std::map<std::uint16_t, std::string> changed;
+  std::map<std::uint16_t, std::string> backedUp;
+  std::size_t early = 0;
+};
+TimerBackups gTimer;
+
+// Every kind opened and changed, then the message clock moved on to just
+// before the interval and past it: the timer, no command, writes the backups.
+void ChangeEveryKindAndLetTheTimerRun(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  SaveShowInitialiseWindowValue(0);
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    HWND window = sessionkinds::OpenKind(frame, gTimer.folder, kind);
+    if (!window) continue;
+    sessionkinds::DrawLine(kind, 1);
+    gTimer.changed[kind.type] = sessionkinds::ContentsOf(window);
+  }
+  const std::uint32_t interval = std::max(1u, GetAutoBackup().interval) * 60000u;
+  pl3::AdvanceTestClock(interval - 1);
+  pl3::PumpMessages();
+  gTimer.early = BackupFiles().size();
+  pl3::AdvanceTestClock(1);
+  pl3::PumpMessages();
+  for (const std::string& file : BackupFiles()) {
+    BackupFile backup;
+    std::string error;
+    if (ReadBackupFile(pl3::ProgramPath(file), backup, &error))
+      gTimer.backedUp[backup.origin.itemType] = ContentsOfStream(backup.stream);
+  }
+  for (std::size_t i = 0; i < std::size(sessionkinds::kKinds); ++i) pl3::PushButtonAnswer(IDNO);
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+// With no signal and no command, the timer writes a backup of every changed
+// document of every kind once the auto-backup interval has passed.
+TEST(SessionEndKindsTimer, TheTimerBacksUpEveryKindOfDocument) {
+  gTimer = TimerBackups{};
+  gTimer.folder = MakeFolderOfEveryKind("session_timer");
+  ASSERT_FALSE(gTimer.folder.empty()) << "the documents were not made";
+  pl3::ResetGlobalStateForTests();
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &ChangeEveryKindAndLetTheTimerRun); };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  FrameReadyHook = nullptr;
+  EXPECT_EQ(gTimer.early, 0u) << "nothing is written before the interval";
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(gTimer.changed.count(kind.type)) << "not opened";
+    const auto found = gTimer.backedUp.find(kind.type);
+    ASSERT_NE(found, gTimer.backedUp.end()) << "no backup";
+    EXPECT_EQ(found->second, gTimer.changed[kind.type]);
+  }
 }
 
 }  // namespace
