@@ -101,6 +101,23 @@ start_asking() {
   sleep 0.5
 }
 
+# The next start asked, Enter answers Yes: the frame and then the recovered
+# document's view (of the KIND named in a failure) on the screen; a busy
+# machine takes a while. recover_with_yes KIND
+recover_with_yes() {
+  start_asking
+  box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+  xdotool windowfocus "$box" 2>/dev/null
+  sleep 0.3
+  xdotool key Return
+  wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
+  wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
+  FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+  wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+  wait_for 100 "no $1 view after the recovery" view_shown
+}
+
 # A session that ends while the question is up, nobody there to answer: the
 # box's own loop hears SIGTERM, the program ends with 0 within five seconds,
 # and the backup stays for the next start.
@@ -112,18 +129,7 @@ end_by_sigterm "during the question"
 cmp -s "$backup" "$WORK/backup.p3b" || fail "the backup did not stay as it was"
 echo "passed: SIGTERM while the recovery question was up ended the program with 0 and kept the backup"
 
-start_asking
-box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$box" 2>/dev/null
-sleep 0.3
-xdotool key Return
-wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
-FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$FRAME")"
-wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
-# The recovered board opens after the frame; a busy machine takes a while.
-wait_for 100 "no board view after the recovery" view_shown
+recover_with_yes board
 sleep 1
 echo "passed: the next start asked about the backup, and Enter answered Yes"
 
@@ -172,15 +178,7 @@ end_by_sigterm "with a changed PCB symbol"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup of the PCB symbol"
 echo "passed: SIGTERM kept the unsaved PCB symbol in a backup"
 
-start_asking
-box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$box" 2>/dev/null
-sleep 0.3
-xdotool key Return
-wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
-wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
-wait_for 100 "no symbol view after the recovery" view_shown
+recover_with_yes symbol
 sleep 1
 find_view
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
