@@ -15,7 +15,11 @@ namespace {
 HWND Box = nullptr;
 UINT_PTR BoxTimer = 0;
 bool StopRequested = false;
+const char* StopReason = kScriptStoppedText;
 std::uint32_t HookCalls = 0;
+bool Watching = false;
+std::uint32_t ConsoleLines = 0;
+std::size_t ConsoleBytes = 0;
 
 const DialogControl kBoxControls[] = {
     {"STATIC", 100, "The script is still running.", 7, 7, 130, 10, SS_LEFT},
@@ -68,23 +72,31 @@ void PumpMessages() {
   }
 }
 
+void CountHook(lua_State* L, lua_Debug*);
+
+// From now on every instruction raises, so that a script catching the
+// error with pcall is stopped at its next instruction outside the call.
+void RaiseAtEveryInstruction(lua_State* L) { lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1); }
+
 void CountHook(lua_State* L, lua_Debug*) {
   if (!StopRequested) {
     PumpMessages();
     if (ScriptHookCallLimit && ++HookCalls >= ScriptHookCallLimit) StopRequested = true;
     if (!StopRequested) return;
-    // From now on every instruction raises, so that a script catching the
-    // error with pcall is stopped at its next instruction outside the call.
-    lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+    RaiseAtEveryInstruction(L);
   }
-  luaL_error(L, "%s", kScriptStoppedText);
+  luaL_error(L, "%s", StopReason);
 }
 
 }  // namespace
 
 ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   StopRequested = false;
+  StopReason = kScriptStoppedText;
   HookCalls = 0;
+  Watching = true;
+  ConsoleLines = 0;
+  ConsoleBytes = 0;
   lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
   BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
 }
@@ -96,6 +108,19 @@ ScriptWatchdog::~ScriptWatchdog() {
   if (Box) DestroyWindow(Box);
   Box = nullptr;
   StopRequested = false;
+  Watching = false;
+}
+
+void CountScriptConsoleLine(lua_State* L, std::size_t bytes) {
+  if (!Watching) return;
+  if (!StopRequested && ++ConsoleLines <= kScriptConsoleLineLimit && (ConsoleBytes += bytes) <= kScriptConsoleByteLimit)
+    return;
+  if (!StopRequested) {
+    StopRequested = true;
+    StopReason = kScriptConsoleFullText;
+    RaiseAtEveryInstruction(L);
+  }
+  luaL_error(L, "%s", StopReason);
 }
 
 void* ScriptRunningBox() { return Box; }

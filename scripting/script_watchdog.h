@@ -1,8 +1,11 @@
 // Keeps a running script from hanging the program: while it runs, the
 // message queue is pumped every 10,000 Lua instructions, and a script still
 // running after two seconds shows the modeless "Script running" box, whose
-// "Stop" (or Escape) ends the script with a Lua error.
+// "Stop" (or Escape) ends the script with a Lua error. A script that writes
+// more to the console than a run may is stopped the same way, with a line
+// that says so.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "lua.h"
@@ -12,6 +15,13 @@ inline constexpr const char* kScriptRunningCaption = "Script running";
 inline constexpr int kScriptStopButton = 2;  // IDCANCEL, so that Escape presses it
 inline constexpr int kScriptHookInstructions = 10000;
 inline constexpr unsigned kScriptBoxDelayMs = 2000;
+
+// The console output of one run: print and pl.writeconsole lines past either
+// bound stop the script.
+inline constexpr std::uint32_t kScriptConsoleLineLimit = 10000;
+inline constexpr std::size_t kScriptConsoleByteLimit = 1u << 20;
+inline constexpr const char* kScriptConsoleFullText =
+    "script stopped: it wrote more than 10000 lines or 1 MB to the console";
 
 // After this many hook calls a run stops as if Stop had been pressed; 0 (the
 // program's setting) never. The fuzz target sets it low.
@@ -29,6 +39,13 @@ class ScriptWatchdog {
  private:
   lua_State* state_;
 };
+
+// Counts a console line of `bytes` characters for the running script. Past
+// the run's bounds, or once the script is stopped, it raises instead: the
+// line is not written, and from then on every instruction of the script
+// raises kScriptConsoleFullText (as after Stop, so that a pcall cannot keep
+// it writing). Outside a run it only returns.
+void CountScriptConsoleLine(lua_State* L, std::size_t bytes);
 
 // The box while it is shown, else null.
 void* ScriptRunningBox();
