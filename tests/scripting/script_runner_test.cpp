@@ -272,7 +272,7 @@ TEST_F(ScriptGuards, AnEndlessPrintIsStoppedPastTheOutputBound) {
   };
   // Should the bound fail, the hook's own limit ends the loop: a failure, not a hang.
   struct HookLimit {
-    HookLimit() { ScriptHookCallLimit = 5000; }
+    HookLimit() { ScriptHookCallLimit = 50; }
     ~HookLimit() { ScriptHookCallLimit = 0; }
   } limit;
   const Case cases[] = {
