@@ -10,7 +10,9 @@
 #include "lauxlib.h"
 #include "lualib.h"
 #include "platform/kernel_files.h"
+#include "platform/shell_execute.h"
 #include "scripting/script_guards.h"
+#include "scripting/script_watchdog.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ int ReadFileMethod(lua_State* L) {
 
 int RefusePopen(lua_State* L) { return luaL_error(L, "%s", kPopenText); }
 
+// os.execute, bounded by the time the script has left: a command still
+// running then is killed and the script stopped with the time-up line.
+int ExecuteWithinScriptTime(lua_State* L) {
+  const char* command = luaL_optstring(L, 1, nullptr);
+  if (!command) {
+    lua_pushinteger(L, 1);  // a shell is there
+    return 1;
+  }
+  bool timedOut = false;
+  const int status = pl3::RunShellCommandWithin(command, ScriptTimeLeftMs(), &timedOut);
+  if (timedOut) StopScriptForTime(L);
+  lua_pushinteger(L, status);
+  return 1;
+}
+
 }  // namespace
 
 bool IsProgramPath(const char* text) {
@@ -148,5 +165,7 @@ void GuardScriptFiles(lua_State* L) {
   lua_getglobal(L, "os");
   Wrap(L, "remove", &CallWithHostPaths, {1, kNoCheck});
   Wrap(L, "rename", &CallWithHostPaths, {2, kNoCheck});
+  lua_pushcfunction(L, &ExecuteWithinScriptTime);
+  lua_setfield(L, -2, "execute");
   lua_pop(L, 1);
 }

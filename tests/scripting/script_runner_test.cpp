@@ -3,6 +3,7 @@
 // refusal of os.exit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/consoles.h"
@@ -295,6 +296,45 @@ TEST_F(ScriptGuards, AnEndlessPrintIsStoppedPastTheOutputBound) {
   Run("for i = 1, 3 do print(i) end");
   const std::vector<std::string> texts = Texts();
   EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// A run past its time is stopped with a line that says why, whether it spins
+// in Lua, hides in a pcall or waits in a command it started; and the next run
+// has its whole time again.
+TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
+  struct ShortLimit {
+    // Should the time bound fail, the hook's own limit ends the loops: a
+    // failure, not a hang.
+    ShortLimit() {
+      ScriptTimeLimitMs = 300;
+      ScriptHookCallLimit = 100000;
+    }
+    ~ShortLimit() {
+      ScriptTimeLimitMs = kScriptTimeLimitMs;
+      ScriptHookCallLimit = 0;
+    }
+  } limit;
+  const char* const scripts[] = {
+      "print('start') while true do end",
+      "print('start') while true do pcall(function() while true do end end) end",
+      "print('start') os.execute('sleep 30') print('after the command')",
+      "print('start') while true do pcall(os.execute, 'sleep 30') end",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    const std::size_t before = Lines().size();
+    const auto started = std::chrono::steady_clock::now();
+    Run(script);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before].text, "start");
+    EXPECT_NE(lines.back().text.find(kScriptTimeUpText), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
+  // A command that ends in time gives its status, and the run goes on.
+  Run("print(os.execute('exit 3'), os.execute() ~= 0)");
+  EXPECT_EQ(Texts().back(), "768true");
 }
 
 // A window that plays the user: it moves the clock past the box's delay,
