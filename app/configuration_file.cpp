@@ -334,7 +334,9 @@ Tower* BuildConfigurationTree() {
 int LoadConfiguration(const char* path) {
   Tower* root = NewTower(0);
   const bool loaded = path && LoadDOSFile(path, root);
-  if (!loaded || TowerEntity(root)->typeCode != kRoot) {  // unreadable, or another kind of tower file
+  // Unreadable, or another kind of tower file: its header or its top entity
+  // names another code.
+  if (!loaded || LastLevel(root).typeCode != kRoot || TowerEntity(root)->typeCode != kRoot) {
     if (loaded) DeleteEntity(root);
     ReleaseTower(&root);
     char* text = FormatNewString("Unable to load configuration file \"%s\". Using defaults",

@@ -72,6 +72,9 @@ void Error(std::uint16_t number) {
   // The store's state cannot be trusted after one of its errors: end here,
   // without running exit handlers that might walk it.
   std::fflush(nullptr);
+#ifdef PL3_FATAL_ERROR_ABORTS
+  std::abort();
+#endif
   std::_Exit(1);
 }
 

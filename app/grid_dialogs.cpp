@@ -505,8 +505,10 @@ int SelectGridFileToSave(HWND owner, GridFileRecord* record) {
 int LoadGridFileDialog(HWND owner, GridSet** set, GridFileRecord* record) {
   if (!record) record = &GridFileChoice;
   if (!SelectGridFileToOpen(owner, 1, record)) return 0;
-  if (LoadGridList(record->path, set)) return 1;
-  ReportFile(owner, "The grid file \"%s\" could not be read.", record->path, "Load Grids");
+  std::string reason;
+  if (LoadGridList(record->path, set, &reason)) return 1;
+  const std::string format = "The grid file \"%s\" could not be read: " + reason + ".";
+  ReportFile(owner, format.c_str(), record->path, "Load Grids");
   return 0;
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kernel_files.h"
 #include "store/safe_file.h"
 #include "store/scratch_entity.h"
+#include "store/seams.h"
 #include "store/tower.h"
 #include "store/tower_file.h"
 
@@ -149,17 +151,25 @@ GridSet* FromGridList(const Tower* list) {
   return set;
 }
 
+void SetReason(std::string* reason, const char* text) {
+  if (reason) *reason = text;
+}
+
 // Takes the grid records of the entity a load left `loaded` standing on into
 // the sets, then deletes the entity and releases the Tower.
-int AdoptLoadedGrids(Tower** loaded, GridSet** set) {
+int AdoptLoadedGrids(Tower** loaded, GridSet** set, std::string* reason) {
   GridSet* forDefault = ReadStoredGridSet(*loaded);
   DeleteTopLevelEntity(loaded);
-  if (!forDefault) return 0;
+  if (!forDefault) {
+    SetReason(reason, "it holds no grid list");
+    return 0;
+  }
   GridSet* forVariable = nullptr;
   if (set && set != &DefaultGridSet) {
     forVariable = DuplicateGridSet(forDefault);
     if (!forVariable) {
       std::free(forDefault);
+      SetReason(reason, "there is not enough memory for its grids");
       return 0;
     }
     std::free(*set);
@@ -225,23 +235,23 @@ int SaveGridList(const char* path, const GridSet* set) {
   return saved;
 }
 
-int LoadGridList(const char* path, GridSet** set) {
+int LoadGridList(const char* path, GridSet** set, std::string* reason) {
   if (!path) return 0;
   Tower* t = NewTower(0);
-  if (!LoadDOSFile(path, t)) {
+  if (!LoadDOSFile(path, t, reason)) {
     ReleaseTower(&t);
     return 0;
   }
-  return AdoptLoadedGrids(&t, set);
+  return AdoptLoadedGrids(&t, set, reason);
 }
 
-int LoadGridListFromMemory(const void* image, std::size_t size, GridSet** set) {
+int LoadGridListFromMemory(const void* image, std::size_t size, GridSet** set, std::string* reason) {
   Tower* t = NewTower(0);
-  if (!LoadDOSFileFromMemory(image, size, t)) {
+  if (!LoadDOSFileFromMemory(image, size, t, reason)) {
     ReleaseTower(&t);
     return 0;
   }
-  return AdoptLoadedGrids(&t, set);
+  return AdoptLoadedGrids(&t, set, reason);
 }
 
 void CreateGridList() {
@@ -251,13 +261,18 @@ void CreateGridList() {
 
 void LoadGridsFile(const char* path) {
   if (!path || !*path) return;
-  if (LoadGridList(path, &DefaultGridSet)) return;
+  std::string reason;
+  if (LoadGridList(path, &DefaultGridSet, &reason)) return;
   const DWORD attributes = GetFileAttributes(path);
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     // Something is there that is not a grid file: the user's bytes are kept
     // aside before the built-in set takes the name, and a folder is left be.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-    if (SetFileAside(path).empty()) return;
+    const std::string aside = SetFileAside(path);
+    if (aside.empty()) return;
+    const std::string text = "The grid file \"" + pl3::DisplayPath(path) + "\" could not be read: " + reason +
+                              ".\nIt was kept as \"" + pl3::DisplayPath(aside) + "\" and the built-in grids are used.";
+    ShowMessage(nullptr, text.c_str(), "Grids");
   }
   SaveGridList(path, EnsureDefaultGridSet());
 }

@@ -27,6 +27,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "objects/grid_sets.h"
 #include "objects/type_codes.h"
@@ -85,18 +86,20 @@ int SaveGridList(const char* path, const GridSet* set);
 // Reads a grid file. On success DefaultGridSet and *set (when set is not
 // null; it may be &DefaultGridSet) are each replaced by a set read from the
 // file, the sets they held freed, and 1 returned. A file that cannot be read
-// or holds no grid records returns 0 and changes neither set.
-int LoadGridList(const char* path, GridSet** set);
+// or holds no grid records returns 0, changes neither set nor the store, and
+// says in `reason` (when given) what is wrong with it.
+int LoadGridList(const char* path, GridSet** set, std::string* reason = nullptr);
 // The same from a complete grid file image in memory.
-int LoadGridListFromMemory(const void* image, std::size_t size, GridSet** set);
+int LoadGridListFromMemory(const void* image, std::size_t size, GridSet** set, std::string* reason = nullptr);
 
 // Start-up: DefaultGridSet becomes the built-in set (the old one freed).
 void CreateGridList();
 // Start-up, after the store is started: loads the grids file into
 // DefaultGridSet. When it cannot be read the built-in set is written to the
 // path, an existing unreadable file first being set aside as
-// "<path>.corrupt" (".corrupt.1", ...) so that it is not lost; a file that
-// cannot be set aside is left alone and not written.
+// "<path>.corrupt" (".corrupt.1", ...) so that it is not lost, and a message
+// naming both files and what is wrong is shown; a file that cannot be set
+// aside is left alone and not written.
 void LoadGridsFile(const char* path);
 // Exit: frees DefaultGridSet.
 void FreeGridList();

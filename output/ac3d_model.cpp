@@ -54,6 +54,15 @@ struct ACReader {
   char* tokens[kACMaxTokens] = {};
   int tokenCount = 0;
   int depth = 0;
+  int pending = 1;    // objects announced (the root, then kids) whose kids line is not read yet
+  int announced = 1;  // the root and every kid announced
+  bool countPastEnd = false;  // a count asked for more than the bytes left could hold
+
+  // The number of the file's last line.
+  int LastLine() const {
+    const auto feeds = static_cast<int>(std::count(at, end, '\n'));
+    return line + feeds + (at < end && end[-1] != '\n' ? 1 : 0);
+  }
 
   std::size_t Remaining() const { return static_cast<std::size_t>(end - at); }
 
@@ -92,9 +101,10 @@ struct ACReader {
 
 // A count read from the file is sound when it is not negative and no larger
 // than the bytes left (each counted item takes at least one byte).
-bool ACCountIsSound(const ACReader& r, int count, const char* word) {
+bool ACCountIsSound(ACReader& r, int count, const char* word) {
   if (count >= 0 && static_cast<std::size_t>(count) <= r.Remaining()) return true;
   std::printf("bad count %d after \"%s\" at line %d\n", count, word, r.line);
+  if (count > 0) r.countPastEnd = true;
   return false;
 }
 
@@ -299,11 +309,14 @@ ACObject* ac_read_object(ACReader& r);
 // with those read so far.
 void ReadKids(ACReader& r, ACObject* ob) {
   const int n = r.Int(1);
+  --r.pending;  // this object's own kids line
   if (!ACCountIsSound(r, n, "kids")) return;
   if (n > 0 && r.depth >= kACMaxDepth) {
     std::printf("objects nested too deep at line %d\n", r.line);
     return;
   }
+  r.pending += n;
+  r.announced += n;
   ++r.depth;
   for (int i = 0; i < n; ++i) {
     ACObject* kid = ac_read_object(r);
@@ -413,7 +426,15 @@ void ac_smooth_normals(ACObject* ob) {
   }
 }
 
-ACObject* LoadFromBytes(const char* bytes, std::size_t size, const char* name, const char* modelFolder) {
+int CountObjects(const ACObject* object) {
+  if (!object) return 0;
+  int n = 1;
+  for (const ACObject* kid : object->kids) n += CountObjects(kid);
+  return n;
+}
+
+ACObject* LoadFromBytes(const char* bytes, std::size_t size, const char* name, const char* modelFolder,
+                        ACLoadReport* report) {
   ACReader r;
   r.at = bytes;
   r.end = bytes + size;
@@ -425,6 +446,15 @@ ACObject* LoadFromBytes(const char* bytes, std::size_t size, const char* name, c
   ThePalette().startIndex = ThePalette().count;
   ACObject* root = ac_read_object(r);
   ac_smooth_normals_tree(root);
+  if (report) {
+    // Objects still owed when the bytes ran out, or a count the rest of the
+    // file cannot hold: the file ends before its tree does. (Owed with bytes
+    // left, reading stopped at another fault, reported as read.)
+    const bool cut = (r.pending > 0 && r.Remaining() == 0) || r.countPastEnd;
+    report->cutShortLine = cut ? r.LastLine() : 0;
+    report->objectsRead = CountObjects(root);
+    report->objectsAnnounced = r.announced;
+  }
   return root;
 }
 
@@ -465,11 +495,18 @@ void ac_smooth_normals_tree(ACObject* object) {
   for (ACObject* kid : object->kids) ac_smooth_normals_tree(kid);
 }
 
-ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* modelFolder) {
-  return LoadFromBytes(bytes, size, "(memory)", modelFolder);
+ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* modelFolder, ACLoadReport* report) {
+  return LoadFromBytes(bytes, size, "(memory)", modelFolder, report);
 }
 
-ACObject* ac_load_ac(const char* fileName) {
+std::string ac_cut_short_text(const char* fileName, const ACLoadReport& report) {
+  char text[160];
+  std::snprintf(text, sizeof text, "\" ends at line %d before its last object: it looks cut short. %d of %d objects "
+                "were read and are drawn.", report.cutShortLine, report.objectsRead, report.objectsAnnounced);
+  return "The 3D model \"" + pl3::DisplayPath(fileName ? fileName : "") + text;
+}
+
+ACObject* ac_load_ac(const char* fileName, ACLoadReport* report) {
   // Read only when it is a regular file within the bound: a device or a
   // FIFO would never end or never start.
   std::string bytes;
@@ -485,7 +522,7 @@ ACObject* ac_load_ac(const char* fileName) {
   std::string folder = fileName;
   const std::size_t slash = folder.find_last_of("/\\");
   folder = slash == std::string::npos ? std::string{} : folder.substr(0, slash);
-  return LoadFromBytes(bytes.data(), bytes.size(), fileName, folder.c_str());
+  return LoadFromBytes(bytes.data(), bytes.size(), fileName, folder.c_str(), report);
 }
 
 void ac_free_object_tree(ACObject* object) {

@@ -67,14 +67,31 @@ struct ACObject {
   int texture = -1;  // texture table index, -1 none
 };
 
+// How a model file ended. A file whose bytes end before its object tree does
+// (an object without its "kids" line, vertices or a surface cut off, fewer
+// kids than announced, a count larger than the rest of the file could hold)
+// was cut short: cutShortLine is then its last line.
+// objectsRead counts the objects of the tree returned, objectsAnnounced the
+// root and every kid the kids lines read announced.
+struct ACLoadReport {
+  int cutShortLine = 0;  // 0: the file held its whole tree (or stopped for another fault)
+  int objectsRead = 0;
+  int objectsAnnounced = 0;
+};
+
 // Reads a model file; its root object, or null (with a message: "can't open
 // %s", not an AC3D file). Textures are looked for as named, then in the
-// model's folder by the name's last component.
-ACObject* ac_load_ac(const char* fileName);
+// model's folder by the name's last component. With a report, how the file
+// ended goes there.
+ACObject* ac_load_ac(const char* fileName, ACLoadReport* report = nullptr);
 // The same over bytes in memory. Textures are looked for as named, then in
 // modelFolder; a null modelFolder loads no texture (texture lines are read,
 // their objects stay untextured).
-ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* modelFolder);
+ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* modelFolder,
+                           ACLoadReport* report = nullptr);
+// The warning for a model file that was cut short, naming the file, its last
+// line and the objects taken.
+std::string ac_cut_short_text(const char* fileName, const ACLoadReport& report);
 // Frees an object, its kids and everything they hold; null is allowed.
 void ac_free_object_tree(ACObject* object);
 // Draws the tree (immediate mode) with its vertices scaled by scale; loc is

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/command_seams.h"
+#include "app/consoles.h"
 #include "draw/entity_geometry.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/raster_state.h"
 #include "objects/entity_record.h"
+#include "objects/console_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_sides.h"
 #include "objects/type_codes.h"
@@ -174,6 +176,8 @@ struct Import {
   DXFGroup group;
   DXFImportResult result;
   bool stopped = false;
+  bool inEntities = false;
+  std::string section;  // the name of the section being read; empty outside
 
   // Reads the next group, passing over groups whose code is outside the
   // table; false (and the import stops) at the end of the data or at a line
@@ -184,6 +188,10 @@ struct Import {
       if (r == DXFRead_Group) return true;
       if (r == DXFRead_UnknownCode) continue;
       if (r == DXFRead_Unreadable) result.unreadableLine = group.linesRead;
+      if (r == DXFRead_End && !section.empty()) {
+        result.cutShortLine = group.linesRead;
+        result.cutShortSection = section;
+      }
       pl3::DebugTrace("error reading.\n");
       stopped = true;
       return false;
@@ -391,17 +399,19 @@ struct Import {
   }
 
   void Run() {
-    bool inEntities = false;
     bool pending = false;
     for (;;) {
       if (!pending && !Next()) return;
       pending = false;
       if (!AtCodeZero()) continue;  // a value outside any entity
       if (IsDXFText(group, "SECTION")) {
+        section = "(unnamed)";  // until its name is read
         if (!Next()) return;
         inEntities = IsDXFText(group, "ENTITIES");
+        if (group.type == 1) section = group.text;
       } else if (IsDXFText(group, "ENDSEC")) {
         inEntities = false;
+        section.clear();
       } else if (IsDXFText(group, "EOF")) {
         return;
       } else if (inEntities) {
@@ -494,7 +504,7 @@ bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int3
 }
 
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader) {
-  Import import{design, origin, reader, {}, {}};
+  Import import{design, origin, reader, {}, {}, false, false, {}};
   import.result.opened = true;
   import.Run();
   return import.result;
@@ -506,7 +516,19 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* pa
   return ImportDXF(design, origin, *reader);
 }
 
-void ReportDXFImport(HWND owner, const DXFImportResult& result) {
+namespace {
+
+// A box and a warning line in the log, both naming the file.
+void WarnAboutDXFFile(HWND owner, const std::string& text) {
+  const CurrentWindowData* w = ActiveWindowData;
+  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
+  AddConsoleMessage(pane, kConsoleImport, 0, 0, 0, kConsoleIconWarning, "%s", text.c_str());
+  ShowMessage(owner, text.c_str(), "Insert DXF");
+}
+
+}  // namespace
+
+void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result) {
   char text[256];
   if (result.skipped) {
     std::snprintf(text, sizeof text,
@@ -515,11 +537,17 @@ void ReportDXFImport(HWND owner, const DXFImportResult& result) {
                   result.skipped);
     ShowMessage(owner, text, "Insert DXF");
   }
+  const std::string file = pl3::DisplayPath(path ? path : "");
+  char took[96];
+  std::snprintf(took, sizeof took, "%u lines and %u arcs were imported from it.", result.lines, result.arcs);
   if (result.unreadableLine) {
-    std::snprintf(text, sizeof text,
-                  "The DXF file could not be read past line %u; what came before it was imported.",
-                  result.unreadableLine);
-    ShowMessage(owner, text, "Insert DXF");
+    std::snprintf(text, sizeof text, " could not be read past line %u; ", result.unreadableLine);
+    WarnAboutDXFFile(owner, "The DXF file \"" + file + "\"" + text + took);
+  }
+  if (result.cutShortLine) {
+    std::snprintf(text, sizeof text, " ends at line %u, inside its %.40s section: it looks cut short. ",
+                  result.cutShortLine, result.cutShortSection.c_str());
+    WarnAboutDXFFile(owner, "The DXF file \"" + file + "\"" + text + took);
   }
 }
 
@@ -538,6 +566,6 @@ int ImportDXFCommand(HWND window) {
     return 0;
   }
   const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
-  ReportDXFImport(window, result);
+  ReportDXFImport(window, path->c_str(), result);
   return result.lines + result.arcs > 0 ? 1 : 0;
 }

@@ -70,6 +70,10 @@ struct DXFImportResult {
   std::uint32_t arcs = 0;       // board outline arcs stored
   std::uint32_t skipped = 0;    // pieces whose coordinates lie outside the world range (or have no radius)
   std::uint32_t unreadableLine = 0;  // 1-based line where reading stopped early, 0 when it ran to the end
+  // The file's last line when its data ended inside a section (before the
+  // section's ENDSEC): the file was cut short. 0 otherwise.
+  std::uint32_t cutShortLine = 0;
+  std::string cutShortSection;  // the name of that section ("ENTITIES", "BLOCKS" ...)
 };
 
 // Imports the file's entities into the design with the coordinate origin.
@@ -77,9 +81,12 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* pa
 // The same from a reader already open (a memory reader for tests and fuzzing).
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader);
 
-// The messages after an import: how many pieces were skipped, and where
-// reading stopped early. Nothing when neither happened.
-void ReportDXFImport(HWND owner, const DXFImportResult& result);
+// The messages after an import of the file at `path`: how many pieces were
+// skipped, and where reading stopped early or the file ended before its
+// ENTITIES section did, with what was imported. The last two also go to the
+// active document's log (else the program's) as warnings naming the file.
+// Nothing when none of these happened.
+void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result);
 
 // "Insert DXF": asks for the file and imports it into the window's design at
 // the window's coordinate origin. 1 when something was made.

@@ -147,6 +147,15 @@ void LoadBoardTextures(View3DState& s) {
   glEnable(GL_NORMALIZE);
 }
 
+// A model file cut short is drawn with what it held, and said in the
+// document's log (else the program's) as a warning.
+void LogCutShortModel(const std::string& path, const ACLoadReport& report) {
+  const CurrentWindowData* w = ActiveWindowData;
+  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
+  AddConsoleMessage(pane, kConsoleGeneral, 0, 0, 0, kConsoleIconWarning, "%s",
+                    ac_cut_short_text(path.c_str(), report).c_str());
+}
+
 // Step 6: one display list per model name (compared without case); the list
 // of each name, or -1 when its file does not load.
 std::vector<std::pair<std::string, std::uint32_t>> CompileModels(View3DState& s) {
@@ -162,7 +171,10 @@ std::vector<std::pair<std::string, std::uint32_t>> CompileModels(View3DState& s)
   s.firstList = glGenLists(static_cast<GLsizei>(s.listCount));
   const char* folder = Settings && Settings->ModelPath3D ? Settings->ModelPath3D : ".";
   for (std::uint32_t i = 0; i < names.size(); ++i) {
-    ACObject* model = ac_load_ac(View3DModelPath(folder, names[i].first.c_str()).c_str());
+    const std::string path = View3DModelPath(folder, names[i].first.c_str());
+    ACLoadReport report;
+    ACObject* model = ac_load_ac(path.c_str(), &report);
+    if (report.cutShortLine) LogCutShortModel(path, report);
     if (!model || s.firstList == 0) {
       ac_free_object_tree(model);
       continue;

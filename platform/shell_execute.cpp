@@ -1,6 +1,8 @@
 #include "platform/shell_execute.h"
 
+#include <signal.h>
 #include <spawn.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -65,6 +67,37 @@ bool OpenWithDesktop(const std::string& target) {
   if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
   gOpeners.push_back(child);
   return true;
+}
+
+int RunShellCommandWithin(const char* command, std::uint32_t limitMs, bool* timedOut) {
+  *timedOut = false;
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // A group of its own, so that a kill reaches what the shell started too.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  char shell[] = "/bin/sh";
+  char dashC[] = "-c";
+  std::string text = command;
+  char* argv[] = {shell, dashC, text.data(), nullptr};
+  pid_t child = 0;
+  const int failed = posix_spawn(&child, shell, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (failed) return -1;
+  const timespec pause{0, 10 * 1000 * 1000};
+  for (std::uint32_t waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return status;
+    if (ended < 0) return -1;
+    if (waited >= limitMs) break;
+    nanosleep(&pause, nullptr);
+  }
+  *timedOut = true;
+  kill(-child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
 }
 
 }  // namespace pl3

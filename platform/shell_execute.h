@@ -6,6 +6,7 @@
 // directly (no shell reads the name) and not waited for; the headless
 // backend records the call and starts nothing.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/win_types.h"
@@ -35,5 +36,11 @@ inline INT ShellExecuteResult(HINSTANCE result) {
 // Starts the desktop's opener on a host path or an address, without a shell
 // and without waiting for it; false when it could not be started.
 bool OpenWithDesktop(const std::string& target);
+
+// Runs `command` through "/bin/sh -c" and waits for it, at most `limitMs`
+// milliseconds: past that the command and everything it started are killed
+// and `timedOut` is set. Returns the wait status as system() does, or -1
+// when the shell could not be started.
+int RunShellCommandWithin(const char* command, std::uint32_t limitMs, bool* timedOut);
 
 }  // namespace pl3

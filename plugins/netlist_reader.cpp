@@ -228,6 +228,31 @@ void TakeAnswer(GrammarRun& run, std::uint32_t answer) {
   if (answer == kImportFatal) SkipRestOfLine(run.cursor);
 }
 
+void TakeComponentAnswer(GrammarRun& run, std::uint32_t answer) {
+  ++run.componentsSent;
+  TakeAnswer(run, answer);
+}
+
+void TakeNetAnswer(GrammarRun& run, std::uint32_t answer) {
+  ++run.netsSent;
+  TakeAnswer(run, answer);
+}
+
+void FailCutShort(GrammarRun& run, const char* what) {
+  if (run.result == kImportFatal) return;
+  const LineReader* reader = run.reader;
+  // The last line's number, counted from 1 whether or not a line end closes it.
+  const bool open = reader->size > 0 && reader->contents[reader->size - 1] != '\n';
+  const std::uint32_t lineNumber = reader->lineFeeds + (open ? 1 : 0);
+  const std::string text = "the file ends inside a " + std::string(what) + " definition (components read: " +
+                           std::to_string(run.componentsSent) + ", nets read: " + std::to_string(run.netsSent) +
+                           "); the netlist looks cut short.";
+  const PluginMessage report{kPluginMessageParseError, text.c_str(), lineNumber, reader->line.c_str(),
+                             reader->fileName.c_str()};
+  run.record->ReportMessage(&report, run.user);
+  run.result = kImportFatal;
+}
+
 std::uint32_t GuardedImport(ImportExtensionRecord* record, const char* path, void* user, NetlistParser parse) {
   if (!record || !record->AddComponent || !record->AddNet || !record->ReportMessage) return kImportInitialiseFailed;
   try {

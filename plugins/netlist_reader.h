@@ -152,6 +152,8 @@ struct GrammarRun {
   std::uint32_t returnState = 1;
   std::uint32_t result = kImportOk;
   const void* grammarData = nullptr;
+  std::uint32_t componentsSent = 0;  // what the grammar has handed on so far
+  std::uint32_t netsSent = 0;
 };
 
 // Takes every token of every line in the current state and hands it to
@@ -163,6 +165,15 @@ std::uint32_t RunGrammar(GrammarRun& run, const TokenRule* table, std::size_t ro
 void FailParse(GrammarRun& run, const char* message);
 // A callback's answer becomes the result; a fatal one ends the line.
 void TakeAnswer(GrammarRun& run, std::uint32_t answer);
+// TakeAnswer for the answer to a component, or a net, just sent; counted.
+void TakeComponentAnswer(GrammarRun& run, std::uint32_t answer);
+void TakeNetAnswer(GrammarRun& run, std::uint32_t answer);
+// A file that ends inside a definition (`what`: "component", "net") was cut
+// short: a parse error on its last line names what had been read, and the
+// import fails, so that the design keeps the netlist it has rather than
+// taking part of one (which would drop the missing parts from the board).
+// Called after RunGrammar; nothing happens when the run already failed.
+void FailCutShort(GrammarRun& run, const char* what);
 
 // An import entry's frame: 0x1000 at once when a host slot is empty (no
 // file opened), else the parse's result; nothing thrown crosses back into

@@ -32,6 +32,7 @@
 #include "schematic/schematic_records.h"
 #include "scripting/script_design.h"
 #include "scripting/script_module.h"
+#include "scripting/script_watchdog.h"
 #include "store/file_dialogs.h"
 #include "store/tower.h"
 #include "ui/size_dialogs.h"
@@ -75,6 +76,7 @@ int SelectScriptSize(lua_State* L) {
   for (const SizeKindName& k : kSelectSizeKinds) {
     if (!pl3::EqualsNoCase(name, k.name)) continue;
     std::uint32_t index = 0;
+    const ScriptClockPause waitingForTheUser;
     if (!ShowSelectSizeDialogWithCaption(FrameWindow, k.kind, &index, title)) return 0;
     lua_pushnumber(L, index);
     return 1;
@@ -92,6 +94,7 @@ int SelectScriptLayer(lua_State* L) {
   block->table = w->layerTable;
   for (LayerRecord& layer : block->table.layers)
     if (layer.flags & kLayerPresent) layer.flags |= kLayerVisible | kLayerSelectable;
+  const ScriptClockPause waitingForTheUser;
   if (!ShowSelectLayerDialog(FrameWindow, block.get())) return 0;
   lua_pushstring(L, w->layerTable.layers[block->chosenLayer].name);
   return 1;
@@ -222,7 +225,11 @@ int BrowseForScriptFile(lua_State* L) {
 
   SetupOpenFileName(View(), filter.c_str(), extension.c_str(), folder.c_str());
   SharedOpenFileName.lpstrTitle = title.c_str();
-  const std::optional<std::string> chosen = ShowSaveFileDialog(View(), name.c_str());
+  std::optional<std::string> chosen;
+  {
+    const ScriptClockPause waitingForTheUser;
+    chosen = ShowSaveFileDialog(View(), name.c_str());
+  }
   SharedOpenFileName.lpstrTitle = nullptr;
   if (!chosen) return 0;
   if (schematic) {

@@ -2,6 +2,7 @@
 
 #include "app/consoles.h"
 #include "edit/window_data.h"
+#include "scripting/script_watchdog.h"
 #include "store/tower.h"
 
 namespace {
@@ -38,6 +39,9 @@ void WriteLine(lua_State* L, std::uint32_t flags) {
   bool contributed = false;
   const std::string text = ScriptValuesText(L, &contributed);
   if (!contributed || !ActiveWindowData) return;
+  // The script's own lines count towards the run's bound; the error line
+  // that ends a run does not.
+  if (flags != kScriptErrorLineFlags) CountScriptConsoleLine(L, text.size());
   // The text is the script's own: never a format.
   AddConsoleMessage(static_cast<ConsolePane*>(ActiveWindowData->Console), kConsoleGeneral, 0, 0, 0, flags, "%s",
                     text.c_str());

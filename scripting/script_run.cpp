@@ -1,8 +1,6 @@
 #include "scripting/script_run.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <string>
 
 #include "app/script_seams.h"
 #include "edit/window_data.h"
@@ -10,9 +8,8 @@
 #include "lua.h"
 #include "lualib.h"
 #include "objects/view_seams.h"
-#include "platform/file_checks.h"
-#include "platform/kernel_files.h"
 #include "platform/user.h"
+#include "scripting/script_guards.h"
 #include "scripting/script_module.h"
 #include "scripting/script_watchdog.h"
 
@@ -36,40 +33,9 @@ namespace {
 
 int RefuseOsExit(lua_State* L) { return luaL_error(L, "%s", kOsExitText); }
 
-// A path in the program's own form: a drive and a colon, or a leading
-// backslash ("C:\\home\\ann\\bom.csv", as browseforfile and splitpath give).
-bool IsProgramPath(const char* text) {
-  const bool drive = ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) && text[1] == ':';
-  return drive || text[0] == '\\';
-}
-
-// The file functions take paths in the program's form as well as the
-// host's: the first `paths` string arguments in the program's form are
-// turned into host paths before the library's own function runs.
-int CallWithHostPaths(lua_State* L) {
-  const int paths = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
-  for (int i = 1; i <= paths && i <= lua_gettop(L); ++i) {
-    if (lua_type(L, i) != LUA_TSTRING || !IsProgramPath(lua_tostring(L, i))) continue;
-    lua_pushstring(L, pl3::HostPath(lua_tostring(L, i)).c_str());
-    lua_replace(L, i);
-  }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-  return lua_gettop(L);
-}
-
-void TakeProgramPaths(lua_State* L, const char* library, const char* name, int paths) {
-  lua_getglobal(L, library);
-  lua_getfield(L, -1, name);
-  lua_pushinteger(L, paths);
-  lua_pushcclosure(L, &CallWithHostPaths, 2);
-  lua_setfield(L, -2, name);
-  lua_pop(L, 1);
-}
-
 // The libraries in their order, each opened through lua_call; os.exit would
 // end the whole program without asking to save, so scripts get a refusal.
+// Then the loaders and the file functions get their guards.
 int OpenLibraries(lua_State* L) {
   for (lua_CFunction open : {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math, &luaopen_io,
                              &luaopen_os}) {
@@ -81,31 +47,11 @@ int OpenLibraries(lua_State* L) {
   lua_pushcfunction(L, &RefuseOsExit);
   lua_rawset(L, -3);
   lua_settop(L, 0);
-  for (const char* name : {"open", "lines", "input", "output"}) TakeProgramPaths(L, "io", name, 1);
-  TakeProgramPaths(L, "os", "remove", 1);
-  TakeProgramPaths(L, "os", "rename", 2);
+  GuardScriptLoaders(L);
+  GuardScriptFiles(L);
   OpenScriptModule(L);
   lua_settop(L, 0);
   return 0;
-}
-
-// The script file onto the stack as a chunk, as the interpreter's own
-// loader would put it there, but read at most kScriptMaxFileBytes: a device
-// or a FIFO would be read for ever or waited on, so it is refused with the
-// file and the reason. A missing file keeps the interpreter's own message.
-int LoadScript(lua_State* L, const char* path) {
-  const std::string host = pl3::HostPath(path);
-  std::string bytes;
-  const pl3::FileCheck check = pl3::ReadRegularFile(path, kScriptMaxFileBytes, bytes);
-  if (check.problem == pl3::FileProblem::kMissing) return luaL_loadfile(L, host.c_str());
-  if (!check) {
-    lua_pushstring(L, pl3::FileRefusal(path, check).c_str());
-    return LUA_ERRFILE;
-  }
-  // A first line starting with '#' (an interpreter line) is skipped, its
-  // line end kept so that line numbers in messages stay the file's.
-  if (!bytes.empty() && bytes[0] == '#') bytes.erase(0, std::min(bytes.find('\n'), bytes.size()));
-  return luaL_loadbuffer(L, bytes.data(), bytes.size(), ("@" + host).c_str());
 }
 
 void Run(lua_State* L, const char* path) {
@@ -114,7 +60,7 @@ void Run(lua_State* L, const char* path) {
     return;
   }
   ScriptWatchdog watchdog(L);
-  if (LoadScript(L, path ? path : "") != 0) {
+  if (LoadScriptFile(L, path) != 0) {
     WriteScriptError(L);
     return;
   }

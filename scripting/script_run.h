@@ -3,14 +3,10 @@
 // command table's tests fake it.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 
 // The memory one run may take; an allocation past it fails as Lua's "not
 // enough memory" error, which ends the script like any other.
 inline constexpr std::size_t kScriptMemoryLimit = 256u << 20;
-// A script file larger than this is refused unread, as is a path naming a
-// device, a FIFO or a folder.
-inline constexpr std::uint64_t kScriptMaxFileBytes = std::uint64_t{16} << 20;
 
 // What one run's Lua state holds, in bytes.
 struct ScriptMemory {

@@ -4,10 +4,12 @@
 #include "lauxlib.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 #include "scripting/script_module.h"
 
 std::uint32_t ScriptHookCallLimit = 0;
+std::uint32_t ScriptTimeLimitMs = kScriptTimeLimitMs;
 
 namespace {
 
@@ -15,7 +17,17 @@ namespace {
 HWND Box = nullptr;
 UINT_PTR BoxTimer = 0;
 bool StopRequested = false;
+const char* StopReason = kScriptStoppedText;
 std::uint32_t HookCalls = 0;
+bool Watching = false;
+std::uint32_t ConsoleLines = 0;
+std::size_t ConsoleBytes = 0;
+ULONGLONG RunStarted = 0;
+ULONGLONG PausedMs = 0;
+
+ULONGLONG ElapsedMs() { return GetTickCount64() - RunStarted - PausedMs; }
+
+bool TimeIsUp() { return Watching && ElapsedMs() > ScriptTimeLimitMs; }
 
 const DialogControl kBoxControls[] = {
     {"STATIC", 100, "The script is still running.", 7, 7, 130, 10, SS_LEFT},
@@ -68,23 +80,37 @@ void PumpMessages() {
   }
 }
 
+void CountHook(lua_State* L, lua_Debug*);
+
+// From now on every instruction raises, so that a script catching the
+// error with pcall is stopped at its next instruction outside the call.
+void RaiseAtEveryInstruction(lua_State* L) { lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1); }
+
 void CountHook(lua_State* L, lua_Debug*) {
   if (!StopRequested) {
     PumpMessages();
     if (ScriptHookCallLimit && ++HookCalls >= ScriptHookCallLimit) StopRequested = true;
+    if (!StopRequested && TimeIsUp()) {
+      StopRequested = true;
+      StopReason = kScriptTimeUpText;
+    }
     if (!StopRequested) return;
-    // From now on every instruction raises, so that a script catching the
-    // error with pcall is stopped at its next instruction outside the call.
-    lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+    RaiseAtEveryInstruction(L);
   }
-  luaL_error(L, "%s", kScriptStoppedText);
+  luaL_error(L, "%s", StopReason);
 }
 
 }  // namespace
 
 ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   StopRequested = false;
+  StopReason = kScriptStoppedText;
   HookCalls = 0;
+  Watching = true;
+  ConsoleLines = 0;
+  ConsoleBytes = 0;
+  RunStarted = GetTickCount64();
+  PausedMs = 0;
   lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
   BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
 }
@@ -96,6 +122,41 @@ ScriptWatchdog::~ScriptWatchdog() {
   if (Box) DestroyWindow(Box);
   Box = nullptr;
   StopRequested = false;
+  Watching = false;
+}
+
+void CountScriptConsoleLine(lua_State* L, std::size_t bytes) {
+  if (!Watching) return;
+  if (!StopRequested && ++ConsoleLines <= kScriptConsoleLineLimit && (ConsoleBytes += bytes) <= kScriptConsoleByteLimit)
+    return;
+  if (!StopRequested) {
+    StopRequested = true;
+    StopReason = kScriptConsoleFullText;
+    RaiseAtEveryInstruction(L);
+  }
+  luaL_error(L, "%s", StopReason);
+}
+
+std::uint32_t ScriptTimeLeftMs() {
+  if (!Watching) return ScriptTimeLimitMs;
+  const ULONGLONG elapsed = ElapsedMs();
+  return elapsed >= ScriptTimeLimitMs ? 0 : static_cast<std::uint32_t>(ScriptTimeLimitMs - elapsed);
+}
+
+void StopScriptForTime(lua_State* L) {
+  if (!Watching) return;
+  if (!StopRequested) {
+    StopRequested = true;
+    StopReason = kScriptTimeUpText;
+    RaiseAtEveryInstruction(L);
+  }
+  luaL_error(L, "%s", StopReason);
+}
+
+ScriptClockPause::ScriptClockPause() : started_(GetTickCount64()) {}
+
+ScriptClockPause::~ScriptClockPause() {
+  if (Watching) PausedMs += GetTickCount64() - started_;
 }
 
 void* ScriptRunningBox() { return Box; }

@@ -1,8 +1,12 @@
 // Keeps a running script from hanging the program: while it runs, the
 // message queue is pumped every 10,000 Lua instructions, and a script still
 // running after two seconds shows the modeless "Script running" box, whose
-// "Stop" (or Escape) ends the script with a Lua error.
+// "Stop" (or Escape) ends the script with a Lua error. A script that writes
+// more to the console than a run may, or that runs longer than a run may
+// (time spent waiting for the user in the program's own dialogs not
+// counted), is stopped the same way, with a line that says so.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "lua.h"
@@ -12,6 +16,42 @@ inline constexpr const char* kScriptRunningCaption = "Script running";
 inline constexpr int kScriptStopButton = 2;  // IDCANCEL, so that Escape presses it
 inline constexpr int kScriptHookInstructions = 10000;
 inline constexpr unsigned kScriptBoxDelayMs = 2000;
+
+// The console output of one run: print and pl.writeconsole lines past either
+// bound stop the script.
+inline constexpr std::uint32_t kScriptConsoleLineLimit = 10000;
+inline constexpr std::size_t kScriptConsoleByteLimit = 1u << 20;
+inline constexpr const char* kScriptConsoleFullText =
+    "script stopped: it wrote more than 10000 lines or 1 MB to the console";
+
+// The time one run may take. A script past it is stopped at its next hook
+// call, and a command it runs through os.execute is killed then.
+inline constexpr std::uint32_t kScriptTimeLimitMs = 60000;
+inline constexpr const char* kScriptTimeUpText = "script stopped: it ran for more than 60 seconds";
+
+// The time limit the runs use: kScriptTimeLimitMs, lowered by tests.
+extern std::uint32_t ScriptTimeLimitMs;
+
+// The milliseconds the running script has left (0 once past its limit);
+// outside a run, the whole limit.
+std::uint32_t ScriptTimeLeftMs();
+
+// Stops the running script because its time is up: raises
+// kScriptTimeUpText, as the hook does. Outside a run it only returns.
+void StopScriptForTime(lua_State* L);
+
+// Held while a script waits for the user in a dialog of the program
+// (selectsize, selectlayer, browseforfile): that time does not count.
+class ScriptClockPause {
+ public:
+  ScriptClockPause();
+  ~ScriptClockPause();
+  ScriptClockPause(const ScriptClockPause&) = delete;
+  ScriptClockPause& operator=(const ScriptClockPause&) = delete;
+
+ private:
+  unsigned long long started_;
+};
 
 // After this many hook calls a run stops as if Stop had been pressed; 0 (the
 // program's setting) never. The fuzz target sets it low.
@@ -29,6 +69,13 @@ class ScriptWatchdog {
  private:
   lua_State* state_;
 };
+
+// Counts a console line of `bytes` characters for the running script. Past
+// the run's bounds, or once the script is stopped, it raises instead: the
+// line is not written, and from then on every instruction of the script
+// raises kScriptConsoleFullText (as after Stop, so that a pcall cannot keep
+// it writing). Outside a run it only returns.
+void CountScriptConsoleLine(lua_State* L, std::size_t bytes);
 
 // The box while it is shown, else null.
 void* ScriptRunningBox();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/kernel_files.h"
 #include "platform/text_case.h"
@@ -88,6 +90,17 @@ bool GetValueRecord(const Tower* document, std::uint16_t code, T& value) {
   std::memcpy(&value, payload, sizeof value);
   return true;
 }
+
+// Keeps the store's last error and its reason across the calls made while it
+// lives: a close after a refused read would clear them.
+struct LastErrorKept {
+  std::uint32_t error = NetFS_GetLastError();
+  std::string why = NetFS_GetLastErrorText();
+  LastErrorKept() = default;
+  LastErrorKept(const LastErrorKept&) = delete;
+  LastErrorKept& operator=(const LastErrorKept&) = delete;
+  ~LastErrorKept() { NetFS_SetLastError(error, why); }
+};
 
 // Reads, expands, loads and converts an item's data stream under the parent.
 // A stream that cannot be read gives null and the store's last error 13
@@ -357,7 +370,12 @@ Tower* FilingSystem_LoadItem(ContainerRecord* record, const char* dataPath, cons
   Tower* document = ReadItem(record, dataPath, parent);
   if (document) SetDocumentItemPath(document, ContainerPathOf(record).c_str(), dataPath);
   --record->useCount;
-  if (!held) NetFS_CloseFile(record->handle, dataPath);
+  if (!held) {
+    // The close succeeds: a refused item's reason stays for the caller.
+    std::optional<LastErrorKept> kept;
+    if (!document) kept.emplace();
+    NetFS_CloseFile(record->handle, dataPath);
+  }
   return document;
 }
 
@@ -407,10 +425,8 @@ Tower* FilingSystem_OpenDocument(ContainerRecord* record, const char* itemPath, 
   if (!document) {
     // Nothing to edit: the open file made here does not stay behind (one
     // that was open before stays, with its lock), and the reason stays.
-    const std::uint32_t error = NetFS_GetLastError();
-    const std::string why = NetFS_GetLastErrorText();
+    const LastErrorKept kept;
     if (!wasOpen) FilingSystem_CloseFile(record, dataPath.c_str());
-    NetFS_SetLastError(error, why);
     return nullptr;
   }
   if (gFiling.alreadyOpen) return document;

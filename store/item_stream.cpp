@@ -151,8 +151,15 @@ namespace {
 // Where a list stands in the store's two-level layout.
 enum class ListKind { Top, Groups, Entities };
 
-// Deeper lists than the store can address are damage, not designs.
-constexpr int kMaxListDepth = 2 * 33;
+// The deepest list a stream loaded under `parent` may hold: its item stands
+// one level below the parent, and no entity lies deeper than a Tower reaches.
+// Lists alternate, groups at odd depths and entities at even ones: an entity
+// j levels below the item stands in the list of depth 2j. Deeper lists are
+// damage, not designs; -1 when the item itself has no room.
+int DeepestList(const Tower* parent) {
+  const int itemLevel = parent ? parent->lastLevel + 1 : 0;
+  return itemLevel < kTowerMaxLevels ? 2 * (kTowerMaxLevels - 1 - itemLevel) : -1;
+}
 // The largest payload the store inserts (it rounds payloads up to 16
 // bytes): whatever the store holds, and so the writer writes, reads back.
 constexpr std::uint32_t kMaxPayload = (kPoolBlockUsable - kTowerNodeHeaderSize) & ~15u;
@@ -165,6 +172,7 @@ struct StreamReader {
   std::size_t pos = 4;
   std::uint32_t remaining = 0;
   const Tower* parent = nullptr;
+  int deepestList = 0;
   RepointTable* table = nullptr;
   Tower* firstTower = nullptr;
   Entity* firstEntity = nullptr;
@@ -215,8 +223,10 @@ struct StreamReader {
       if (!firstTower) return Fail("its item cannot be inserted");
       node = firstEntity = TowerEntity(firstTower);
     } else {
+      // The node is as large as its working size, whatever the stream held:
+      // a smaller size would give back less than was taken when it is freed.
       node = Alloc(room);
-      *node = TowerNode{0, code, 0, 0, copied, 0};
+      *node = TowerNode{0, code, 0, 0, room, 0};
       std::uint8_t* payload = EntityPayload(node);
       if (copied) std::memcpy(payload, data + pos, copied);
       if (room > copied) std::memset(payload + copied, 0, room - copied);
@@ -232,9 +242,9 @@ struct StreamReader {
   // Reads one list and returns its head (0 for an empty list).
   bool ReadList(ListKind kind, std::uint16_t groupCode, int depth, NodeRef& head) {
     head = 0;
-    if (depth > kMaxListDepth) return Fail("its lists nest deeper than the store allows");
     TowerNode* previous = nullptr;
     while (remaining > 0) {
+      if (depth > deepestList) return Fail("its lists nest deeper than the store allows");
       if (pos >= size) return Fail("it ends before its count of records");
       const std::uint8_t f = data[pos++];
       TowerNode* node = nullptr;
@@ -301,6 +311,7 @@ Tower* ParseRecordStream(const std::uint8_t* stream, std::size_t size, const Tow
   reader.data = stream;
   reader.size = size;
   reader.parent = parent;
+  reader.deepestList = DeepestList(parent);
   std::memcpy(&reader.remaining, stream, 4);
   // A count larger than the stream could hold would only size the table.
   const auto capacity =

@@ -46,6 +46,18 @@ TypeGroup* FindGroup(NodeRef list, std::uint16_t code) {
   return NewestOfCode(list, code, &group) ? NodeAt<TypeGroup>(group) : nullptr;
 }
 
+// The group of a list whose newest entity is `head`, or null. The group of
+// the entity's own code comes first; the whole list is looked at only when
+// that group is headed by another entity: a tower file's top entity keeps
+// its own code in the group its file's header names.
+TypeGroup* GroupHeadedBy(NodeRef list, const Entity* head) {
+  const NodeRef ref = NodeRefOf(head);
+  if (TypeGroup* group = FindGroup(list, head->typeCode); group && group->firstChild == ref) return group;
+  for (NodeRef g = list; g; g = NodeAt<TypeGroup>(g)->next)
+    if (NodeAt<TypeGroup>(g)->firstChild == ref) return NodeAt<TypeGroup>(g);
+  return nullptr;
+}
+
 // An any-level taking the newest entity of a group and recording it.
 NodeRef EnterGroup(TowerLevel& level, NodeRef group) {
   if (!group) return 0;
@@ -346,20 +358,23 @@ void DeleteEntity(Tower* t) {
 
   NodeRef topLevel = 0;
   NodeRef* head = ParentListSlot(t, n, &topLevel);
-  TypeGroup* group = FindGroup(*head, target->typeCode);
+  // Only the newest entity of a group is known to its group: an older one is
+  // unlinked from its neighbours alone. An entity that heads no group of the
+  // list is not where the Tower says, and nothing is deleted.
+  TypeGroup* group = target->previous ? nullptr : GroupHeadedBy(*head, target);
+  if (!target->previous && !group) return;
   // The "Null Entry" and its RootGroup live as long as the store.
-  if (!group || (group == RootGroup() && group->firstChild == NodeRefOf(target) && !target->next)) return;
+  if (group == RootGroup() && !target->next) return;
 
   FreeSubTree(target);
   if (target->firstChild) RaiseTowerError(kTowerErrorDelete);
-  const NodeRef ref = NodeRefOf(target);
-  if (group->firstChild == ref && !target->next) {
+  if (group && !target->next) {
     if (group->previous) NodeAt<TypeGroup>(group->previous)->next = group->next;
     if (group->next) NodeAt<TypeGroup>(group->next)->previous = group->previous;
     if (*head == NodeRefOf(group)) *head = group->next;
     FreeNode(group, kTowerNodeHeaderSize);
   } else {
-    if (group->firstChild == ref) group->firstChild = target->next;
+    if (group) group->firstChild = target->next;
     if (target->previous) NodeAt<Entity>(target->previous)->next = target->next;
     if (target->next) NodeAt<Entity>(target->next)->previous = target->previous;
   }

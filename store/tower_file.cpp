@@ -272,6 +272,12 @@ struct LoadedNodes {
   // Entities whose code has a reference field, so that re-pointing visits
   // only them and not every node of a large file again.
   std::vector<NodeRef> withReference;
+  // What is wrong with the file, once something is.
+  const char* damage = nullptr;
+  std::nullptr_t Damaged(const char* why) {
+    if (!damage) damage = why;
+    return nullptr;
+  }
   void Discard() {
     for (auto& [chunk, size] : chunks) FreeNode(chunk, size);
     chunks.clear();
@@ -292,16 +298,20 @@ struct ListFrame {
 TowerNode* ReadNodeRecord(LoadedNodes& loaded, bool expectGroup, std::uint32_t* savedNext,
                           std::uint32_t* savedFirstChild) {
   std::uint8_t head[12];  // entity number, saved address, node size
-  if (!ReadBytes(head, sizeof head)) return nullptr;
+  if (!ReadBytes(head, sizeof head)) return loaded.Damaged("it ends before its last record");
   const std::uint32_t number = LoadU32(head), saved = LoadU32(head + 4), size = LoadU32(head + 8);
-  if (size < kTowerNodeHeaderSize || size > kPoolBlockUsable || size > RemainingBytes()) return nullptr;
+  if (size < kTowerNodeHeaderSize) return loaded.Damaged("a record is shorter than a node");
+  if (size > kPoolBlockUsable || size > RemainingBytes()) return loaded.Damaged("a record is longer than the file");
   TowerNode* node = static_cast<TowerNode*>(AllocNode(size));
   loaded.chunks.emplace_back(node, size);
-  if (!ReadBytes(node, size)) return nullptr;
+  if (!ReadBytes(node, size)) return loaded.Damaged("it ends inside a record");
   const bool group = node->flags & kNodeIsTypeGroup;
-  if (group != expectGroup || node->payloadSize != size - kTowerNodeHeaderSize) return nullptr;
+  if (group && !expectGroup) return loaded.Damaged("a group stands where an entity belongs");
+  if (!group && expectGroup) return loaded.Damaged("an entity stands where a group belongs");
+  if (node->payloadSize != size - kTowerNodeHeaderSize) return loaded.Damaged("a node's size is not its record's");
   // Entities are numbered, groups are not, and a group is never empty.
-  if ((number == 0) != group || (group && !node->firstChild)) return nullptr;
+  if ((number == 0) != group) return loaded.Damaged(group ? "a group has an entity number" : "an entity has no number");
+  if (group && !node->firstChild) return loaded.Damaged("a group holds no entities");
   *savedNext = node->next;
   *savedFirstChild = node->firstChild;
   node->next = node->previous = node->firstChild = 0;
@@ -316,9 +326,15 @@ TowerNode* ReadNodeRecord(LoadedNodes& loaded, bool expectGroup, std::uint32_t* 
 
 // Whether a node may follow `last` in a list under `parent`: groups of one
 // parent in strictly ascending code, entities of a group of the group's code.
-bool FitsList(const TowerNode* parent, const TowerNode* last, const TowerNode* node) {
-  if (node->flags & kNodeIsTypeGroup) return !last || last->typeCode < node->typeCode;
-  return parent->typeCode == node->typeCode;
+bool FitsList(LoadedNodes& loaded, const TowerNode* parent, const TowerNode* last, const TowerNode* node) {
+  if (node->flags & kNodeIsTypeGroup) {
+    if (!last || last->typeCode < node->typeCode) return true;
+    loaded.Damaged("its groups are out of order");
+    return false;
+  }
+  if (parent->typeCode == node->typeCode) return true;
+  loaded.Damaged("an entity stands in a group of another code");
+  return false;
 }
 
 void Link(ListFrame& list, TowerNode* node) {
@@ -337,11 +353,12 @@ void Link(ListFrame& list, TowerNode* node) {
 Entity* ReadSubTree(LoadedNodes& loaded, int maxDepth) {
   std::uint32_t next = 0, firstChild = 0;
   Entity* top = ReadNodeRecord(loaded, false, &next, &firstChild);
-  if (!top || next != 0) return nullptr;
+  if (!top) return nullptr;
+  if (next != 0) return loaded.Damaged("its top entity has a sibling");
   // The header's code only places the entity (its group's code); the entity
   // keeps its own record's code, so that saving it again writes what was read.
   if (!firstChild) return top;
-  if (maxDepth < 1) return nullptr;
+  if (maxDepth < 1) return loaded.Damaged("it nests deeper than the store allows");
 
   std::vector<ListFrame> stack;
   stack.push_back({top, nullptr, false, 1});
@@ -349,12 +366,12 @@ Entity* ReadSubTree(LoadedNodes& loaded, int maxDepth) {
     ListFrame& list = stack.back();
     const bool groupList = !(list.parent->flags & kNodeIsTypeGroup);
     TowerNode* node = ReadNodeRecord(loaded, groupList, &next, &firstChild);
-    if (!node || !FitsList(list.parent, list.last, node)) return nullptr;
+    if (!node || !FitsList(loaded, list.parent, list.last, node)) return nullptr;
     Link(list, node);
     list.lastHasNext = next != 0;
     if (firstChild) {
       const int depth = list.entityDepth + (groupList ? 0 : 1);
-      if (!groupList && depth > maxDepth) return nullptr;
+      if (!groupList && depth > maxDepth) return loaded.Damaged("it nests deeper than the store allows");
       stack.push_back({node, nullptr, false, depth});
       continue;
     }
@@ -418,9 +435,20 @@ std::uint32_t InitialTableCapacity(std::uint32_t count, std::uint64_t bytes) {
   return static_cast<std::uint32_t>((sized / kRepointTableGrowth + 1) * kRepointTableGrowth);
 }
 
-Tower* LoadTowerFile(Tower* t) {
+void SetReason(std::string* reason, const char* text) {
+  if (reason) *reason = text;
+}
+
+Tower* LoadTowerFile(Tower* t, std::string* reason) {
   std::uint32_t count = 0, topCode = 0;
-  if (!ReadU32(&count) || !ReadU32(&topCode) || topCode > 0xFFFF) return nullptr;
+  if (!ReadU32(&count) || !ReadU32(&topCode)) {
+    SetReason(reason, gSink.failed ? "it cannot be read" : "it is shorter than its header");
+    return nullptr;
+  }
+  if (topCode > 0xFFFF) {
+    SetReason(reason, "its header names no type code");
+    return nullptr;
+  }
   LoadedNodes loaded;
   const std::uint32_t capacity = InitialTableCapacity(count, RemainingBytes());
   loaded.table = NewRepointTable(capacity);
@@ -429,6 +457,7 @@ Tower* LoadTowerFile(Tower* t) {
   const int maxDepth = kTowerMaxLevels - 1 - t->lastLevel;
   Entity* top = ReadSubTree(loaded, maxDepth);
   if (!top || gSink.failed) {
+    SetReason(reason, gSink.failed ? "it cannot be read" : loaded.damage ? loaded.damage : "it is damaged");
     loaded.Discard();
     return nullptr;
   }
@@ -482,27 +511,30 @@ int SaveDOSFile(const Tower* t, const char* path) {
   return WriteFileSafely(path, write, nullptr) ? 1 : 0;
 }
 
-Tower* LoadDOSFile(const char* path, Tower* t) {
+Tower* LoadDOSFile(const char* path, Tower* t, std::string* reason) {
   if (!path || !t) return nullptr;
   HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS,
                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (file == INVALID_HANDLE_VALUE) {
+    SetReason(reason, "it cannot be opened");
+    return nullptr;
+  }
   StartSink(SinkMode::File, file, kSerialiserReadBufferSize);
   DWORD high = 0;
   const DWORD low = GetFileSize(file, &high);
   gSink.total = (std::uint64_t{high} << 32) | low;
-  Tower* result = LoadTowerFile(t);
+  Tower* result = LoadTowerFile(t, reason);
   StopSink();
   return result;
 }
 
-Tower* LoadDOSFileFromMemory(const void* image, std::size_t size, Tower* t) {
+Tower* LoadDOSFileFromMemory(const void* image, std::size_t size, Tower* t, std::string* reason) {
   if (!image || !t) return nullptr;
   StartSink(SinkMode::Memory, INVALID_HANDLE_VALUE, kSerialiserReadBufferSize);
   gSink.image = static_cast<const std::uint8_t*>(image);
   gSink.imageSize = size;
   gSink.total = size;
-  Tower* result = LoadTowerFile(t);
+  Tower* result = LoadTowerFile(t, reason);
   StopSink();
   return result;
 }

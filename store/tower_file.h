@@ -20,6 +20,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "store/tower.h"
 
@@ -53,10 +54,14 @@ int SaveDOSFile(const Tower* t, const char* path);
 // Loads a tower file as the newest entity of the header's code at t's last
 // level (under the entity at level n - 1, or at the top level for a one-level
 // t). Returns t standing on the loaded entity, or null when the file cannot
-// be opened or is damaged, in which case nothing is linked into the store.
-Tower* LoadDOSFile(const char* path, Tower* t);
+// be opened or is damaged. A refused file leaves the store as it was: the
+// tree is read aside and linked in only once the whole file has been read,
+// every node of a refused one goes back to the pool, and the repoint table
+// of the last load stays. `reason`, when given, then says what is wrong
+// ("a record is longer than the file", ...).
+Tower* LoadDOSFile(const char* path, Tower* t, std::string* reason = nullptr);
 // The same from a complete tower-file image of `size` bytes in memory.
-Tower* LoadDOSFileFromMemory(const void* image, std::size_t size, Tower* t);
+Tower* LoadDOSFileFromMemory(const void* image, std::size_t size, Tower* t, std::string* reason = nullptr);
 
 // The table of the last load, or null.
 const FileRepointTable* CurrentFileRepointTable();

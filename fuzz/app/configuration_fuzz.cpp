@@ -1,6 +1,8 @@
 // LoadConfiguration over tower files made from fuzzer bytes: missing, short,
-// repeated and oversized nodes, other versions. No crash, no sanitizer
-// report, and the read tree never stays in the store.
+// repeated and oversized nodes, other versions, other codes. No crash, no
+// sanitizer report, and the store is left exactly as it was (but for the
+// tower file reader's repoint table when the file was read): the read tree
+// never stays, and a refused file leaves no trace.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,17 +13,9 @@
 #include "app/configuration_options.h"
 #include "platform/responder.h"
 #include "store/tower.h"
+#include "tests/store/store_snapshot.h"
 
 namespace {
-
-int TopLevelCount() {
-  Tower* all = NewTower(0);
-  ResetTowerSearch(all, kSearchAny);
-  int count = 0;
-  while (FindNextEntity(all)) ++count;
-  ReleaseTower(&all);
-  return count;
-}
 
 const std::string& FilePath() {
   static const std::string path = [] {
@@ -45,10 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   SetBuiltInConfigurationOptions();
-  const int before = TopLevelCount();
+  const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
   LoadConfiguration(FilePath().c_str());
-  if (TopLevelCount() != before) {
-    std::fprintf(stderr, "configuration fuzz: the read tree stayed in the store\n");
+  storetest::StoreSnapshot after = storetest::StoreSnapshot::Take();
+  after.repointTable = before.repointTable;
+  after.repointCount = before.repointCount;
+  const std::string difference = storetest::SnapshotDifference(before, after);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "configuration fuzz: the store was changed: %s\n", difference.c_str());
     std::abort();
   }
   pl3::ClearResponderRecords();

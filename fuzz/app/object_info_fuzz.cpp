@@ -6,12 +6,15 @@
 // FillObjectInfoList in both list forms, and a find of a fixed designator
 // over the placed symbols the bytes made. Short payloads, missing children
 // and sizes past the table must give a missing line or a replacement text,
-// never a crash or an over-read.
+// never a crash or an over-read. Records nested deeper than the store allows
+// refuse the input, and the store is left as it was.
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/find_component.h"
@@ -26,6 +29,7 @@
 #include "platform/user.h"
 #include "store/tower.h"
 #include "tests/app/object_info_support.h"
+#include "tests/store/store_snapshot.h"
 
 namespace {
 
@@ -60,6 +64,23 @@ void FillSizeTable(FuzzInput& in, SizeTable& table) {
   }
 }
 
+// Every record through DescribeSize, every informative one through both
+// list forms, and a find over the placed symbols.
+void Describe(const std::vector<Tower*>& records) {
+  HitEntry* hits = nullptr;
+  for (const Tower* t : records) {
+    std::free(DescribeSize(t));
+    hits = AppendHit(hits, t);
+    if (!IsInformativeObject(t)) continue;
+    for (int withType : {0, 1}) FillObjectInfoList(gDialog, t, kListId, withType);
+  }
+  if (CountInformativeObjects(hits) > static_cast<int>(records.size())) std::abort();
+  FreeHitList(hits);
+  char designator[] = "r1";
+  Tower* found = FindPlacedSymbolByDesignator(designator);
+  ReleaseTower(&found);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -70,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
   FuzzInput in{data, size};
   const std::uint32_t kind = kEditorKinds[in.Byte() % 4];
   auto window = std::make_unique<CurrentWindowData>(kind);
@@ -90,9 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Each record: a code byte (an index into the codes), a parent byte (0 the
   // design, n the n-th newest record), a length byte and that many payload
-  // bytes, cut where the input ends.
+  // bytes, cut where the input ends. A record nested deeper than the store
+  // allows refuses the whole input, as a reader refuses such a file: the
+  // records built go again and nothing is described.
   std::vector<Tower*> records;
-  while (in.size >= 3) {
+  bool refused = false;
+  while (in.size >= 3 && !refused) {
     const std::uint16_t code = kCodes[in.Byte() % kCodeCount];
     const std::uint8_t parentIndex = in.Byte();
     std::uint8_t length = in.Byte();
@@ -101,25 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.Take(payload, length);
     const Tower* parent =
         parentIndex == 0 || records.empty() ? design : records[records.size() - 1 - (parentIndex - 1u) % records.size()];
-    records.push_back(InsertEntity(parent, length, code, payload));
+    refused = parent->lastLevel + 1 >= kTowerMaxLevels;
+    if (!refused) records.push_back(InsertEntity(parent, length, code, payload));
   }
 
-  HitEntry* hits = nullptr;
-  for (const Tower* t : records) {
-    std::free(DescribeSize(t));
-    hits = AppendHit(hits, t);
-    if (!IsInformativeObject(t)) continue;
-    for (int withType : {0, 1}) FillObjectInfoList(gDialog, t, kListId, withType);
-  }
-  if (CountInformativeObjects(hits) > static_cast<int>(records.size())) std::abort();
-  hits = FreeHitList(hits);
-  char designator[] = "r1";
-  Tower* found = FindPlacedSymbolByDesignator(designator);
-  ReleaseTower(&found);
-
+  if (!refused) Describe(records);
   for (Tower*& t : records) ReleaseTower(&t);
   ActiveWindowData = nullptr;
   DeleteEntity(design);
   ReleaseTower(&design);
+  // Describing reads and never writes; what was built is gone again.
+  const std::string difference = storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take());
+  if (!difference.empty()) {
+    std::fprintf(stderr, "object info fuzz: the store was changed: %s\n", difference.c_str());
+    std::abort();
+  }
   return 0;
 }

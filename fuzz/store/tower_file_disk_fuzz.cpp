@@ -1,6 +1,7 @@
 // Tower files from disk: no crash, no sanitizer report, a refused file leaves
-// the store as it was, and a file that loads saves and loads again, the
-// second save giving the same bytes as the first.
+// the store exactly as it was, and a file that loads saves and loads again,
+// the second save giving the same bytes as the first, and leaves nothing
+// behind once deleted.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -30,16 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input = ScratchPath("input.twr");
   std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  Tower* loaded = towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFile(input.c_str(), t) != nullptr; });
-  if (!loaded) return 0;
   const std::string first = ScratchPath("first.twr");
   const std::string second = ScratchPath("second.twr");
-  if (!SaveDOSFile(loaded, first.c_str())) towerfuzz::Fail("a loaded tree does not save");
-  Tower* again = towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFile(first.c_str(), t) != nullptr; });
-  if (!again) towerfuzz::Fail("a saved tree does not load");
-  if (!SaveDOSFile(again, second.c_str())) towerfuzz::Fail("a reloaded tree does not save");
-  if (ReadAll(first) != ReadAll(second)) towerfuzz::Fail("the second save differs from the first");
-  towerfuzz::DeleteLoaded(&again);
-  towerfuzz::DeleteLoaded(&loaded);
+  towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFile(input.c_str(), t) != nullptr; },
+                         [&](Tower* loaded) {
+                           if (!SaveDOSFile(loaded, first.c_str())) towerfuzz::Fail("a loaded tree does not save");
+                           bool reloaded = false;
+                           towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFile(first.c_str(), t) != nullptr; },
+                                                  [&](Tower* again) {
+                                                    reloaded = true;
+                                                    if (!SaveDOSFile(again, second.c_str()))
+                                                      towerfuzz::Fail("a reloaded tree does not save");
+                                                  });
+                           if (!reloaded) towerfuzz::Fail("a saved tree does not load");
+                           if (ReadAll(first) != ReadAll(second))
+                             towerfuzz::Fail("the second save differs from the first");
+                         });
   return 0;
 }

@@ -1,5 +1,6 @@
-// Tower-file images from memory: no crash, no sanitizer report, and a refused
-// image leaves the store as it was.
+// Tower-file images from memory: no crash, no sanitizer report, a refused
+// image leaves the store exactly as it was and a loaded one, deleted again,
+// leaves nothing behind.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   towerfuzz::StartStoreOnce();
-  Tower* loaded = towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFileFromMemory(data, size, t) != nullptr; });
-  if (loaded) towerfuzz::DeleteLoaded(&loaded);
+  towerfuzz::CheckedLoad([&](Tower* t) { return LoadDOSFileFromMemory(data, size, t) != nullptr; }, [](Tower*) {});
   return 0;
 }

@@ -1,12 +1,12 @@
-// What the tower-file fuzz targets share: starting the store once, and a
-// snapshot of what a refused load must leave as it was.
+// What the tower-file fuzz targets share: starting the store once, and the
+// check that a load keeps the store whole.
 #pragma once
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 #include "store/tower_file.h"
+#include "tests/store/store_snapshot.h"
 
 namespace towerfuzz {
 
@@ -14,44 +14,34 @@ inline void StartStoreOnce() {
   if (!RootGroup()) InitTowerStore();
 }
 
-struct StoreSnapshot {
-  std::vector<std::uint16_t> topCodes;
-  std::uint64_t freeBytes = 0;
-  const FileRepointTable* table = nullptr;
-
-  static StoreSnapshot Take() {
-    StoreSnapshot s;
-    for (NodeRef g = NodeRefOf(RootGroup()); g; g = NodeAt<TypeGroup>(g)->next)
-      s.topCodes.push_back(NodeAt<TypeGroup>(g)->typeCode);
-    for (int k = 1; k <= kPoolClassCount; ++k)
-      for (NodeRef r = PoolClass(k).freeList; r; r = NodeAt<FreeChunk>(r)->next) s.freeBytes += NodeAt<FreeChunk>(r)->size;
-    s.table = CurrentFileRepointTable();
-    return s;
-  }
-  bool operator==(const StoreSnapshot&) const = default;
-};
-
-[[noreturn]] inline void Fail(const char* what) {
-  std::fprintf(stderr, "tower file fuzz: %s\n", what);
+[[noreturn]] inline void Fail(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "tower file fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
   std::abort();
 }
 
-// Loads through `load`; a refusal must leave the store as it was, and a
-// loaded entity is deleted again. Returns the Tower on the loaded entity
-// (still in the store) or null.
-template <typename Load>
-Tower* CheckedLoad(Load load) {
-  const StoreSnapshot before = StoreSnapshot::Take();
+// Loads through `load` (given a one-level Tower, returning whether the load
+// took) and checks what the store keeps. A refused load must leave the
+// store exactly as it was, repoint table and all. A loaded entity is handed
+// to `use` and deleted again, after which the store must be as it was but
+// for the repoint table the load made.
+template <typename Load, typename Use>
+void CheckedLoad(Load load, Use use) {
+  const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
   Tower* t = NewTower(0);
-  if (load(t)) return t;
+  if (!load(t)) {
+    ReleaseTower(&t);
+    const std::string difference = storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take());
+    if (!difference.empty()) Fail("a refused load changed the store", difference);
+    return;
+  }
+  use(t);
+  DeleteEntity(t);
   ReleaseTower(&t);
-  if (!(StoreSnapshot::Take() == before)) Fail("a refused load changed the store");
-  return nullptr;
-}
-
-inline void DeleteLoaded(Tower** t) {
-  DeleteEntity(*t);
-  ReleaseTower(t);
+  storetest::StoreSnapshot after = storetest::StoreSnapshot::Take();
+  after.repointTable = before.repointTable;
+  after.repointCount = before.repointCount;
+  const std::string difference = storetest::SnapshotDifference(before, after);
+  if (!difference.empty()) Fail("a loaded tree, deleted, left the store changed", difference);
 }
 
 }  // namespace towerfuzz

@@ -86,6 +86,8 @@ bool InComponent(std::uint32_t s) {
          s == kSecondExtraLine || s == kThirdExtraLine;
 }
 
+bool InNet(std::uint32_t s) { return s == kNetName || s == kNodeDesignator || s == kNodePin || s == kAfterNode; }
+
 // A line of a component block: its field or an ignored extra line, by state.
 bool TakeComponentLine(GrammarRun& p) {
   switch (p.state) {
@@ -133,7 +135,7 @@ void ApplyToken(GrammarRun& p) {
     SkipRestOfLine(p.cursor);
     p.state = kDesignatorLine;
   } else if (id == kCloseComponent && InComponent(s)) {
-    TakeAnswer(p, SendTangoComponent(p.record, p.fields, p.user));
+    TakeComponentAnswer(p, SendTangoComponent(p.record, p.fields, p.user));
     SkipRestOfLine(p.cursor);
     p.state = kAfterComponent;
   } else if (id == kOpenNet && (s == kAfterComponent || s == kAfterNet)) {
@@ -148,7 +150,7 @@ void ApplyToken(GrammarRun& p) {
     AppendField(p.fields, p.cursor->token);
     p.state = kNodePin;
   } else if (id == kCloseNet && s == kAfterNode) {
-    TakeAnswer(p, SendTangoNet(p.record, p.fields, p.user));
+    TakeNetAnswer(p, SendTangoNet(p.record, p.fields, p.user));
     p.state = kAfterNet;
   } else if (id == kOpenComponent) {
     FailParse(p, "unexpected component definition.");
@@ -174,7 +176,10 @@ std::uint32_t ParseTangoNetlist(ImportExtensionRecord* record, const char* path,
   run.reader = reader.get();
   run.fields = fields.get();
   run.state = run.returnState = kBeforeComponents;
-  return RunGrammar(run, kTangoTokens, std::size(kTangoTokens), &ApplyToken);
+  RunGrammar(run, kTangoTokens, std::size(kTangoTokens), &ApplyToken);
+  if (run.state == kDesignatorLine || InComponent(run.state)) FailCutShort(run, "component");
+  if (InNet(run.state)) FailCutShort(run, "net");
+  return run.result;
 }
 
 std::uint32_t ImportNetlist(ImportExtensionRecord* record, const char* path, void* user) {

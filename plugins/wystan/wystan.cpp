@@ -166,11 +166,11 @@ void ApplyToken(GrammarRun& p) {
     AppendField(p.fields, text);
     AppendField(p.fields, "");
     p.state = kAfterComponent;
-    TakeAnswer(p, SendImportedComponent(map, p.record, p.fields, p.user));
+    TakeComponentAnswer(p, SendImportedComponent(map, p.record, p.fields, p.user));
   } else if (id == kCloseComponent && s == kValueField) {
     AppendField(p.fields, text);
     p.state = kAfterComponent;
-    TakeAnswer(p, SendImportedComponent(map, p.record, p.fields, p.user));
+    TakeComponentAnswer(p, SendImportedComponent(map, p.record, p.fields, p.user));
   } else if (id == kOpenNet && (s == kAfterComponent || s == kAfterNet)) {
     SkipRestOfLine(p.cursor);
     p.returnState = kAfterNet;
@@ -188,7 +188,7 @@ void ApplyToken(GrammarRun& p) {
     p.state = kAfterNode;
   } else if (id == kCloseNet && s == kAfterNode) {
     p.state = kAfterNet;
-    TakeAnswer(p, SendImportedNet(p.record, p.fields, p.user));
+    TakeNetAnswer(p, SendImportedNet(p.record, p.fields, p.user));
   } else if (id == kTracks && s == kAfterNet) {
     p.state = kInTracks;
   } else if (id == kVias && s == kAfterNet) {
@@ -230,7 +230,11 @@ std::uint32_t ParseNetlistFile(ImportExtensionRecord* record, const char* path, 
   run.grammarData = map.get();
   FieldListHolder fields(NewFieldList());
   run.fields = fields.get();
-  return RunGrammar(run, kNetTokens, std::size(kNetTokens), &ApplyToken);
+  RunGrammar(run, kNetTokens, std::size(kNetTokens), &ApplyToken);
+  const std::uint32_t s = run.state;
+  if (s == kDesignatorField || s == kNameField || s == kValueField) FailCutShort(run, "component");
+  if (s == kNetName || s == kNodeDesignator || s == kNodePin || s == kAfterNode) FailCutShort(run, "net");
+  return run.result;
 }
 
 std::uint32_t ImportNetlist(ImportExtensionRecord* record, const char* path, void* user) {

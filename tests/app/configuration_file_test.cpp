@@ -30,6 +30,8 @@
 #include "store/tower_file.h"
 #include "tests/app/pending_fakes.h"
 #include "tests/app/settings_test_support.h"
+#include "tests/store/store_snapshot.h"
+#include "tests/store/tower_test_support.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -375,6 +377,81 @@ TEST_F(ConfigurationFile, UnreadableFilesGiveTheBuiltInColoursAndAMessage) {
     EXPECT_STREQ(NamedColours.entries[29].name, "Chevron Colour");
   }
   EXPECT_EQ(TopLevelEntities(), 1) << "nothing read stays in the store";
+}
+
+// A damaged PL3.CFG gives the message and the built-in values, and leaves
+// the store exactly as it was, whatever the damage: cut anywhere, a record
+// longer than the file, nesting past the store's limit, or a sound tree
+// whose header or top entity names another code (the one beside a top-level
+// entity of that code, which the store keeps, and the one of the Null
+// Entry's code). A walk over the top level afterwards finds what was there.
+TEST_F(ConfigurationFile, DamagedFilesLeaveTheStoreExactlyAsItWas) {
+  WriteTree(Path("good.cfg"), [](Tower* root) {
+    AddVersion(root, "B0.01");
+    Tower* editing = Add(root, 10300);
+    AddWord(editing, 10301, 3);
+    ReleaseTower(&editing);
+  });
+  const std::string good = pl3test::ReadFileBytes(Path("good.cfg"));
+  // The top record's code field: header 8, record head 12, node flags 2.
+  constexpr std::size_t kTopCode = 8 + 12 + 2;
+  const auto with = [&good](std::size_t offset, std::uint32_t value, std::size_t width = 4) {
+    std::string bytes = good;
+    std::memcpy(bytes.data() + offset, &value, width);
+    return bytes;
+  };
+  WriteTree(Path("deep.cfg"), [](Tower* root) {
+    Tower* level = DuplicateTower(root);
+    for (int depth = 1; depth <= 32; ++depth) {
+      Tower* deeper = Add(level, 10300);
+      ReleaseTower(&level);
+      level = deeper;
+    }
+    // One more level than a Tower reaches, linked by hand.
+    auto* group = static_cast<TypeGroup*>(AllocNode(kTowerNodeHeaderSize));
+    auto* child = static_cast<Entity*>(AllocNode(kTowerNodeHeaderSize));
+    *group = TowerNode{kNodeIsTypeGroup, 10301, 0, 0, 0, NodeRefOf(child)};
+    *child = TowerNode{0, 10301, 0, 0, 0, 0};
+    TowerEntity(level)->firstChild = NodeRefOf(group);
+    ReleaseTower(&level);
+  });
+  const std::string deep = pl3test::ReadFileBytes(Path("deep.cfg"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut in the header", good.substr(0, 5)},
+      {"cut in the first record", good.substr(0, 8 + 20)},
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"cut in the last payload", good.substr(0, good.size() - 2)},
+      {"a record longer than the file", with(8 + 8, 0x10000)},
+      {"nesting past the limit", deep},
+      {"a top entity of another code", with(kTopCode, 211, 2)},
+      {"a top entity of the Null Entry's code", with(kTopCode, 0, 2)},
+      {"a header of another code", with(4, 211)},
+  };
+  Tower* program = towertest::NewTopLevelEntity(211);  // as the program's own top-level entity
+  AddWord(program, 5, 7);
+  const int topLevel = TopLevelEntities();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3test::WriteFileBytes(Path("PL3.CFG"), c.bytes);
+    pl3::ClearResponderRecords();
+    PickDistance = 12;
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    EXPECT_EQ(LoadConfiguration(pl3::ProgramPath(Path("PL3.CFG")).c_str()), 0);
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(pl3::ResponderRecords()[0].text,
+              "Unable to load configuration file \"" + Path("PL3.CFG") + "\". Using defaults");
+    EXPECT_EQ(PickDistance, 12u);
+    storetest::StoreSnapshot after = storetest::StoreSnapshot::Take();
+    after.repointTable = before.repointTable;  // a sound tree of another code was read, and left
+    after.repointCount = before.repointCount;
+    EXPECT_EQ(storetest::SnapshotDifference(before, after), "");
+    EXPECT_EQ(TopLevelEntities(), topLevel);
+  }
+  ReleaseTower(&program);
 }
 
 TEST_F(ConfigurationFile, AnUnwritableFileIsReportedAndTheRegistryStillWritten) {

@@ -352,7 +352,8 @@ TEST_F(SelectGrid, AFileThatIsNoGridFileIsReportedAndChangesNothing) {
   });
   Run();
   ASSERT_FALSE(Messages().empty());
-  EXPECT_EQ(Messages().back(), "Load Grids: The grid file \"" + dir + "/junk.grd\" could not be read.");
+  EXPECT_EQ(Messages().back(),
+            "Load Grids: The grid file \"" + dir + "/junk.grd\" could not be read: it is shorter than its header.");
 }
 
 TEST_F(SelectGrid, SaveGridsAndSaveAsDefaultWriteTheDialogsSet) {

@@ -30,8 +30,11 @@
 #include "platform/mdi.h"
 #include "platform/registry.h"
 #include "platform/reset_hooks.h"
+#include "platform/responder.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
+#include "store/tower.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -198,6 +201,85 @@ TEST(Quit, ADocumentThatRefusesToCloseKeepsTheFrameAndNothingIsSaved) {
   EXPECT_TRUE(gRefusalChecked);
   ASSERT_FALSE(Followed().empty());
   EXPECT_EQ(Followed().front(), "docking");
+}
+
+// A PL3.CFG image of one top entity of `code` under a header naming `headerCode`,
+// cut to `length` bytes (all of it when longer).
+std::string ConfigurationImage(std::uint16_t headerCode, std::uint16_t code, std::size_t length) {
+  std::string bytes(8 + 12 + 20 + 16, '\0');
+  const auto put = [&bytes](std::size_t at, std::uint32_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put(0, 1, 4);           // entity count
+  put(4, headerCode, 4);  // the code the top entity is filed under
+  put(8, 1, 4);           // entity number
+  put(12, 0x10, 4);       // its saved address
+  put(16, 36, 4);         // record size: node header and payload
+  put(20 + 2, code, 2);
+  put(20 + 12, 16, 4);  // payload size
+  return bytes.substr(0, length);
+}
+
+// Entities of `code` at the top level, found by a walk as any later one goes.
+int TopLevelEntitiesOf(std::uint16_t code) {
+  Tower* search = NewTower(0);
+  LastLevel(search).typeCode = code;
+  ResetTowerSearch(search, kSearchMatch);
+  int count = 0;
+  while (FindNextEntity(search)) ++count;
+  ReleaseTower(&search);
+  return count;
+}
+
+// A damaged PL3.CFG at start-up: the message and the built-in options, the
+// start goes on, nothing of the file stays in the store, and walks over the
+// store afterwards find what they should (a top entity of another code
+// filed under the configuration's code once stayed, or was freed and left
+// linked, so that the next walk read a freed node).
+TEST(ProgramRun, ADamagedConfigurationFileLeavesTheStoreWhole) {
+  static std::string path;
+  FrameReadyHook = [](HWND frame) {
+    path = pl3::HostPath(std::string(DirectoryBuffer(ConfigurationFolder)) + "\\PL3.CFG");
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+  };
+  char line[] = "";
+  ASSERT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  ASSERT_FALSE(path.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a top entity of another code", ConfigurationImage(10000, 9876, 100)},
+      {"a top entity of the Null Entry's code", ConfigurationImage(10000, 0, 100)},
+      {"cut inside its record", ConfigurationImage(10000, 10000, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3::ResetGlobalStateForTests();  // each run starts as the program does
+    pl3test::WriteFileBytes(path, c.bytes);
+    static bool walked = false;
+    walked = false;
+    FrameReadyHook = [](HWND frame) {
+      const auto& records = pl3::ResponderRecords();
+      EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const pl3::ResponderRecord& r) {
+        return r.text.rfind("Unable to load configuration file \"", 0) == 0 &&
+               r.text.find("\". Using defaults") != std::string::npos;
+      }));
+      EXPECT_EQ(TopLevelEntitiesOf(10000), 0);
+      EXPECT_EQ(TopLevelEntitiesOf(9876), 0);
+      Tower* all = NewTower(0);
+      ResetTowerSearch(all, kSearchAny);
+      while (FindNextEntity(all)) {
+      }
+      ReleaseTower(&all);
+      walked = true;
+      PostMessageA(frame, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+    EXPECT_TRUE(walked);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # Ctrl+Shift+Z: no menu holds it) asks for the file in "Select DXF File",
 # answered by typing the path; after "Fit To Window" the square and circles
 # of the drawing are drawn in the view, the small circle in the upper left
-# quarter, where DXF's upward y puts it.
+# quarter, where DXF's upward y puts it. A copy cut short inside its
+# ENTITIES section is imported next: an "Insert DXF" box says so.
 #   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -59,4 +60,22 @@ lower=$(count_colour "$VX" $((VY + VH / 2)) $((VW / 2)) $((VH - VH / 2)) "$colou
 [ "$upper" -gt $((lower + 20)) ] ||
   fail "the small circle is not in the upper left quarter ($upper pixels there, $lower in the lower left)"
 echo "passed: DXF's y axis points up on the symbol ($upper pixels in the upper left quarter, $lower below)"
+
+# The same drawing cut short inside its ENTITIES section: the import keeps
+# the square it could read and says so in an "Insert DXF" box, which closes
+# on Enter.
+CUT="$WORK/cut.dxf"
+head -c "$(grep -b -m 1 'CIRCLE' "$DXF" | cut -d: -f1)" "$DXF" >"$CUT"
+printf 'CIRCLE\n10\n127\n' >>"$CUT"
+focus_frame
+xdotool key ctrl+shift+z
+wait_for 50 "no \"Select DXF File\" dialog for the cut file" window_named "^Select DXF File$"
+xdotool type --delay 10 "$CUT"
+xdotool key Return
+find_dialog "^Insert DXF$"
+shoot
+check_dialog_drawn 200
+xdotool key Return
+wait_for 50 "the Insert DXF box stayed after Enter" no_window_named "^Insert DXF$"
+passed "a DXF file cut short is reported in the \"Insert DXF\" box"
 finish_checks

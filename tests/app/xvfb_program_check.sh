@@ -173,3 +173,51 @@ rc=$?
 PPID1=
 [ $rc -eq 0 ] || { echo "FAIL: the next start ended with $rc after SIGTERM"; cat "$WORK/third.out"; exit 1; }
 echo "passed: the next start asked nothing"
+
+# A start over a DEFAULT.GRD that is no grid file and a cut PL3.CFG: the
+# "Grids" box (the file, why, and the name it is kept under) comes first,
+# then the configuration's "Error" box; each is answered with Return, the
+# frame comes with the built-in values, and the user's bytes are kept aside.
+CONFIG_DIR="$XDG_CONFIG_HOME/pelmora3"
+[ -s "$CONFIG_DIR/DEFAULT.GRD" ] || { echo "FAIL: the earlier starts wrote no DEFAULT.GRD"; exit 1; }
+printf 'no grids here' >"$CONFIG_DIR/DEFAULT.GRD"
+head -c 30 "$CONFIG_DIR/PL3.CFG" >"$WORK/cut.cfg" && mv "$WORK/cut.cfg" "$CONFIG_DIR/PL3.CFG"
+"$PL3" >"$WORK/fourth.out" 2>&1 &
+PPID1=$!
+answer_damaged_start_box() {  # title: waits for the box, checks its text is drawn, answers it
+  i=0
+  box=
+  until [ -n "$box" ]; do
+    box=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: no \"$1\" box at the damaged start"; cat "$WORK/fourth.out"; exit 1; }
+    sleep 0.1
+  done
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B_/')"
+  import -window root "$WORK/shot.png" 2>/dev/null
+  [ "$(colours "$B_X" "$B_Y" "$B_WIDTH" "$B_HEIGHT")" -gt 2 ] || { echo "FAIL: the \"$1\" box shows no text"; exit 1; }
+  cp "$WORK/shot.png" "$WORK/$1_box.png"
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  xdotool key Return
+  i=0
+  while xdotool search --name "^$1\$" >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: Return did not answer the \"$1\" box"; exit 1; }
+    sleep 0.1
+  done
+}
+answer_damaged_start_box Grids
+[ "$(cat "$CONFIG_DIR/DEFAULT.GRD.corrupt")" = "no grids here" ] ||
+  { echo "FAIL: the damaged DEFAULT.GRD was not kept as DEFAULT.GRD.corrupt"; exit 1; }
+answer_damaged_start_box Error
+i=0
+until xdotool search --name "^Pelmora 3$" >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the damaged start showed no frame"; cat "$WORK/fourth.out"; exit 1; }
+  sleep 0.1
+done
+sleep 1
+kill -TERM "$PPID1"
+wait "$PPID1"
+rc=$?
+PPID1=
+[ $rc -eq 0 ] || { echo "FAIL: the damaged start ended with $rc after SIGTERM"; cat "$WORK/fourth.out"; exit 1; }
+echo "passed: a damaged DEFAULT.GRD and PL3.CFG each gave their box, the grids were kept aside, the frame came"

@@ -21,6 +21,7 @@
 #include "store/tower_file.h"
 #include "tests/draw/grid_test_entries.h"
 #include "tests/geometry/raster_fixture.h"
+#include "tests/store/store_snapshot.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -303,6 +304,53 @@ TEST_F(GridFiles, AFileThatIsNoGridFileChangesNeitherSet) {
   EXPECT_EQ(variable.set, variableBefore);
 }
 
+// A damaged grid file is refused with what is wrong with it; neither set
+// changes and the store is exactly as it was. A sound tower file that holds
+// no grids is read and let go again.
+TEST_F(GridFiles, DamagedGridFilesAreRefusedWithTheirReasonAndTheStoreExactlyAsItWas) {
+  SetHolder saved{MakeSet({Cartesian(kGridUnitMm, 1, 2), Polar(kGridUnitThou, 25.0, kAngleEveryDegrees, 15.0)}, 1)};
+  ASSERT_EQ(SaveGridList(Path("good.grd").c_str(), saved.set), 1);
+  const std::string good = pl3test::ReadFileBytes(Path("good.grd"));
+  std::string longer = good;
+  const std::uint32_t huge = 0x100000;
+  std::memcpy(longer.data() + 8 + 8, &huge, 4);  // the top record's node size
+  Tower* other = NewTopLevelEntity(10000);
+  ASSERT_EQ(SaveDOSFile(other, Path("other.grd").c_str()), 1);
+  DeleteTopLevelEntity(&other);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut in the header", good.substr(0, 7), "it is shorter than its header"},
+      {"cut after the first record", good.substr(0, 8 + 12 + 20), "it ends before its last record"},
+      {"cut in the last payload", good.substr(0, good.size() - 3), "a record is longer than the file"},
+      {"a record longer than the file", longer, "a record is longer than the file"},
+      {"no grids", pl3test::ReadFileBytes(Path("other.grd")), "it holds no grid list"},
+  };
+  const GridSet* defaultBefore = EnsureDefaultGridSet();
+  SetHolder variable{MakeSet({Cartesian(kGridUnitMm, 1, 1)}, 0)};
+  GridSet* const variableBefore = variable.set;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3test::WriteFileBytes(Path("damaged.grd"), c.bytes);
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    std::string reason;
+    EXPECT_EQ(LoadGridList(Path("damaged.grd").c_str(), &variable.set, &reason), 0);
+    EXPECT_EQ(reason, c.reason);
+    reason.clear();
+    EXPECT_EQ(LoadGridListFromMemory(c.bytes.data(), c.bytes.size(), &variable.set, &reason), 0);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(DefaultGridSet, defaultBefore);
+    EXPECT_EQ(variable.set, variableBefore);
+    storetest::StoreSnapshot after = storetest::StoreSnapshot::Take();
+    after.repointTable = before.repointTable;  // the tree without grids was read
+    after.repointCount = before.repointCount;
+    EXPECT_EQ(storetest::SnapshotDifference(before, after), "");
+  }
+}
+
 // ---- Start-up ----------------------------------------------------------------------
 
 TEST_F(GridFiles, StartUpWritesTheBuiltInSetWhenThereIsNoGridsFile) {
@@ -324,8 +372,15 @@ TEST_F(GridFiles, StartUpKeepsAnUnreadableGridsFileAsideBeforeWritingTheBuiltInS
   const std::string second = "and a second one";
   pl3test::WriteFileBytes(path, first);
   CreateGridList();
+  pl3::ClearResponderRecords();
   LoadGridsFile(path.c_str());
   EXPECT_EQ(pl3test::ReadFileBytes(path + ".corrupt"), first);
+  // The user is told which file could not be read, why, and where it is kept.
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text,
+            "The grid file \"" + path + "\" could not be read: its header names no type code.\nIt was kept as \"" +
+                path + ".corrupt\" and the built-in grids are used.");
+  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Grids");
   SetHolder back{nullptr};
   EXPECT_EQ(LoadGridList(path.c_str(), &back.set), 1) << "the built-in set took its place";
   pl3test::WriteFileBytes(path, second);

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +307,37 @@ TEST_F(Ac3dTest, BadCountsAndIndicesEndTheObjectOrDropTheSurface) {
   EXPECT_LT(depth, 5000);
 }
 
+// Bytes that end before the object tree does were cut short: the report
+// gives the last line and the objects read against those announced. A
+// negative count with bytes left is another fault, and a whole file none.
+TEST_F(Ac3dTest, AFileEndingBeforeItsTreeIsReportedAsCutShort) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line, read, announced;
+  };
+  const Case cases[] = {
+      {"whole", World("", kSquare + "numsurf 1\n" + Surface("0x10", 0, kSquareRefs)), 0, 2, 2},
+      {"whole without a last line end", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nkids 0", 0, 2, 2},
+      {"fewer kids than announced", "AC3Db\nOBJECT world\nkids 3\nOBJECT poly\nkids 0\n", 5, 2, 4},
+      {"cut in the vertices", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nnumvert 4\n0 0 0\n1 0", 7, 1, 2},
+      {"cut in a surface", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\n" + kSquare + "numsurf 1\nSURF 0x10\nrefs 4\n0 0 0\n",
+       13, 1, 2},
+      {"an object without its kids line", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\n" + kSquare, 9, 2, 2},
+      {"the header alone", "AC3Db\n", 1, 0, 1},
+      {"a count more than the file holds", World("", kSquare + "numsurf 99999999\n"), 11, 1, 2},
+      {"a negative count, with bytes left", World("", kSquare + "numsurf -1\n"), 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACLoadReport report;
+    Tree root(ac_load_ac_bytes(c.text.data(), c.text.size(), nullptr, &report));
+    EXPECT_EQ(report.cutShortLine, c.line);
+    EXPECT_EQ(report.objectsRead, c.read);
+    EXPECT_EQ(report.objectsAnnounced, c.announced);
+  }
+}
+
 TEST_F(Ac3dTest, TheCreaseDecidesWhichNeighboursSmoothANormal) {
   // Two triangles folded along the edge 0-1 at a right angle: one faces +z,
   // the other +y.
@@ -370,6 +402,38 @@ TEST_F(Ac3dTest, EverySharedModelLoadsAsItsFileSays) {
   EXPECT_EQ(ac_palette()[ac_palette_count() - 1].name, "");
   EXPECT_EQ(closed->kids[0]->surfaces[0].flags, 0x21);
   EXPECT_EQ(closed->kids[0]->name, "rect");
+}
+
+// A real model cut at run time inside its 5th object (the 3rd of the
+// group's 4 polys): 4 of its 6 objects are read, every whole shared model
+// reports no cut, and the warning names the file, its last line and the count.
+TEST_F(Ac3dTest, ARealModelCutShortSaysWhereItEndedAndWhatWasRead) {
+  const std::string dir = Ac3dDir();
+  if (dir.empty()) GTEST_SKIP() << "../shared/testdata is absent: the shared AC3D models are not checked";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    ACLoadReport whole;
+    Tree root(ac_load_ac(entry.path().c_str(), &whole));
+    EXPECT_EQ(whole.cutShortLine, 0) << entry.path();
+    EXPECT_EQ(whole.objectsRead, whole.objectsAnnounced) << entry.path();
+  }
+  const std::string bytes = pl3test::ReadFileBytes(dir + "/parachute.ac");
+  std::size_t at = 0;
+  for (int i = 0; i < 5; ++i) at = bytes.find("OBJECT ", at + 1);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t cutAt = bytes.find("numsurf", at) + 20;  // into the 5th object's surfaces
+  const std::string part = bytes.substr(0, cutAt);
+  const std::string path = pl3test::MakeTempDir("ac3d_cut") + "/parachute.ac";
+  pl3test::WriteFileBytes(path, part);
+  ACLoadReport report;
+  Tree root(ac_load_ac(path.c_str(), &report));
+  ASSERT_TRUE(root);
+  const int lines = static_cast<int>(std::count(part.begin(), part.end(), '\n')) + (part.back() == '\n' ? 0 : 1);
+  EXPECT_EQ(report.cutShortLine, lines);
+  EXPECT_EQ(report.objectsRead, 4);
+  EXPECT_EQ(report.objectsAnnounced, 6);
+  EXPECT_EQ(ac_cut_short_text(path.c_str(), report),
+            "The 3D model \"" + path + "\" ends at line " + std::to_string(lines) +
+                " before its last object: it looks cut short. 4 of 6 objects were read and are drawn.");
 }
 
 TEST_F(Ac3dTest, TexturesAreFoundAsNamedOrBesideTheModel) {

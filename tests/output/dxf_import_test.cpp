@@ -12,7 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include "app/consoles.h"
 #include "edit/window_data.h"
+#include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
 #include "output/dxf_import.h"
@@ -55,11 +57,33 @@ class DxfImportTest : public testing::Test {
     window->CoordinateOrigin = {kOx, kOy};
     design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
     window->design = design;
+    consoleLines = InsertEmptyEntity(design, Type_ConsoleLines);
+    pane.lines = consoleLines;
+    window->Console = &pane;
     ActiveWindowData = window.get();
   }
   void TearDown() override {
     ActiveWindowData = nullptr;
+    window->Console = nullptr;
+    ReleaseTower(&consoleLines);
     ReleaseTower(&design);
+  }
+
+  // The document log's lines (text and flags), sorted.
+  std::vector<std::pair<std::string, std::uint32_t>> LogLines() {
+    std::vector<std::pair<std::string, std::uint32_t>> out;
+    Tower* t = GetChildTower(consoleLines, Type_ConsoleLine);
+    while (t && FindNextEntity(t)) {
+      const char* text = GetNewestChildText(t, Type_ConsoleLineText);
+      Tower* flags = GetChildTower(t, Type_ConsoleLineFlags);
+      std::uint32_t value = 0;
+      if (flags && FindNextEntity(flags)) std::memcpy(&value, TowerPayload(flags), sizeof value);
+      ReleaseTower(&flags);
+      out.emplace_back(text ? text : "", value);
+    }
+    ReleaseTower(&t);
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   DXFImportResult Import(const std::string& text, pl3::Point origin = {kOx, kOy}) {
@@ -95,6 +119,8 @@ class DxfImportTest : public testing::Test {
   }
 
   std::unique_ptr<CurrentWindowData> window;
+  Tower* consoleLines = nullptr;
+  ConsolePane pane{};
   Tower* design = nullptr;
 };
 
@@ -317,8 +343,37 @@ TEST_F(DxfImportTest, AFileEndingMidEntityKeepsWhatWasMade) {
   EXPECT_EQ(r.lines, 1u);
   EXPECT_EQ(r.arcs, 1u);
   EXPECT_EQ(r.unreadableLine, 0u);
+  EXPECT_EQ(r.cutShortLine, 16u);  // its last line: the section never ended
+  EXPECT_EQ(r.cutShortSection, "ENTITIES");
   EXPECT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Arcs().size(), 1u);
+}
+
+// Where the data ends tells whether the file was cut short: inside a section
+// it was; after an ENDSEC (with or without the EOF group) it was not.
+TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::uint32_t line;
+    const char* section;
+  };
+  const Case cases[] = {
+      {"whole, with EOF", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"}), 0,
+       ""},
+      {"whole, without EOF", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}), 0, ""},
+      {"cut at a group's end in ENTITIES", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1"}), 8,
+       "ENTITIES"},
+      {"cut in the HEADER", Dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014"}), 8, "HEADER"},
+      {"cut after SECTION", Dxf({"0", "SECTION"}), 2, "(unnamed)"},
+      {"an entity after the last ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "LINE"}), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DXFImportResult r = Import(c.text);
+    EXPECT_EQ(r.cutShortLine, c.line);
+    EXPECT_EQ(r.cutShortSection, c.section);
+  }
 }
 
 TEST_F(DxfImportTest, AMissingValueLineAtTheEndIsReportedWithItsLine) {
@@ -357,14 +412,28 @@ TEST_F(DxfImportTest, PiecesPastTheWorldRangeAreSkippedAndCounted) {
 }
 
 TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
+  const char* path = "/home/ann/board.dxf";
   pl3::ClearResponderRecords();
-  ReportDXFImport(nullptr, DXFImportResult{true, 3, 0, 0, 0});
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 0, 0, 0, ""});
   EXPECT_TRUE(pl3::ResponderRecords().empty());
-  ReportDXFImport(nullptr, DXFImportResult{true, 3, 0, 8, 41});
+  EXPECT_TRUE(LogLines().empty());
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 8, 41, 0, ""});
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 2, 0, 0, 57, "ENTITIES"});
   const auto& records = pl3::ResponderRecords();
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_NE(records[0].text.find("8 lines and arcs"), std::string::npos) << records[0].text;
-  EXPECT_NE(records[1].text.find("line 41"), std::string::npos) << records[1].text;
+  const std::string stopped =
+      "The DXF file \"/home/ann/board.dxf\" could not be read past line 41; 3 lines and 0 arcs were imported "
+      "from it.";
+  const std::string cut =
+      "The DXF file \"/home/ann/board.dxf\" ends at line 57, inside its ENTITIES section: it looks cut short. 3 "
+      "lines and 2 arcs were imported from it.";
+  EXPECT_EQ(records[1].text, stopped);
+  EXPECT_EQ(records[2].text, cut);
+  // The two that name the file are warnings in the document's log too.
+  const std::vector<std::pair<std::string, std::uint32_t>> expected = {{stopped, kConsoleIconWarning},
+                                                                       {cut, kConsoleIconWarning}};
+  EXPECT_EQ(LogLines(), expected);
 }
 
 // ---- The command ----------------------------------------------------------------
@@ -513,6 +582,7 @@ TEST_F(DxfImportTest, RealFilesGiveTheLinesAndArcsOfTheirEntitiesSection) {
     const DXFImportResult r = ImportDXF(design, {kOx, kOy}, path.c_str());
     EXPECT_TRUE(r.opened) << name;
     EXPECT_EQ(r.unreadableLine, 0u) << name;
+    EXPECT_EQ(r.cutShortLine, 0u) << name;
     // Every piece is made or, when it passes the coordinate range (more
     // than about 1.49 m from the origin), skipped and counted.
     EXPECT_EQ(r.lines + r.arcs + r.skipped, expected.lines + expected.arcs) << name;
@@ -561,6 +631,36 @@ TEST_F(DxfImportTest, CrlfFilesImportLikeTheirLfCopies) {
     EXPECT_EQ(linesA, Lines()) << name;
     EXPECT_EQ(arcsA, Arcs().size()) << name;
   }
+}
+
+// A real drawing of 8 LINEs cut at run time after the group that ends its
+// 4th (the 5th LINE's name, whose values are gone): the command imports the 4,
+// and the box and the log say where the file ended and what was taken.
+TEST_F(DxfImportTest, ARealFileCutInItsEntitiesSaysWhereItEndedAndWhatItTook) {
+  const std::vector<std::string> files = SharedDxfFiles();
+  if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";
+  const std::string whole = pl3test::ReadFileBytes(pl3test::SharedTestDataDir() + "/dxf/dxfparser__extendeddata.dxf");
+  const std::size_t entities = whole.find("ENTITIES");
+  ASSERT_NE(entities, std::string::npos);
+  std::size_t at = entities;
+  for (int i = 0; i < 5; ++i) at = whole.find("\nLINE\r\n", at + 1);
+  ASSERT_NE(at, std::string::npos);
+  const std::string part = whole.substr(0, at + 7);  // through the 5th "LINE" and its line end
+  const std::string path = pl3test::MakeTempDir("dxf_cut") + "/cut.dxf";
+  pl3test::WriteFileBytes(path, part);
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 1);
+  EXPECT_EQ(Lines().size(), 4u);
+  const auto lines = static_cast<std::uint32_t>(std::count(part.begin(), part.end(), '\n'));
+  const std::string said = "The DXF file \"" + path + "\" ends at line " + std::to_string(lines) +
+                           ", inside its ENTITIES section: it looks cut short. 4 lines and 0 arcs were imported "
+                           "from it.";
+  const auto& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].text, said);
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(LogLines()[0].first, said);
 }
 
 TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {

@@ -19,6 +19,8 @@
 #include "app/settings_block.h"
 #include "app/startup_seams.h"
 #include "edit/window_data.h"
+#include "objects/console_seams.h"
+#include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
@@ -114,6 +116,20 @@ struct SceneBuilder {
     ReleaseTower(&a);
     ReleaseTower(&c);
   }
+};
+
+// The settings' model folder set to `dir` while it lives.
+struct ModelFolder {
+  explicit ModelFolder(const std::string& dir) : folder(dir), saved(Settings) {
+    settings.ModelPath3D = folder.data();
+    Settings = &settings;
+  }
+  ~ModelFolder() { Settings = saved; }
+  ModelFolder(const ModelFolder&) = delete;
+  ModelFolder& operator=(const ModelFolder&) = delete;
+  SettingsBlock settings{};
+  std::string folder;
+  SettingsBlock* saved;
 };
 
 class View3DWindowTest : public testing::Test {
@@ -274,18 +290,16 @@ TEST_F(View3DWindowTest, ModelNamesDifferingInCaseShareOneList) {
              "OBJECT world\nkids 1\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\nmat 0\n"
              "refs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n";
   }
-  SettingsBlock settings{};
-  std::string folder = dir;
-  settings.ModelPath3D = folder.data();
-  SettingsBlock* saved = Settings;
-  Settings = &settings;
   SceneBuilder b(40, 40);
   b.Component(5, 5, 2, 2, 1, kSideTop, "Box.ac");
   b.Component(10, 5, 2, 2, 1, kSideTop, "BOX.AC");
   b.Component(15, 5, 2, 2, 1, kSideBottom, "missing.ac");
   b.Component(20, 5, 2, 2, 1, kSideTop);
-  HWND w = Open(b);
-  Settings = saved;
+  HWND w = nullptr;
+  {
+    const ModelFolder models(dir);
+    w = Open(b);
+  }
   View3DState* s = View3DStateOf(w);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->listCount, 2u) << "Box.ac and missing.ac";
@@ -302,6 +316,53 @@ TEST_F(View3DWindowTest, ModelNamesDifferingInCaseShareOneList) {
     EXPECT_DOUBLE_EQ(c.placement.modelScale, 0.05 * 0.1);
     EXPECT_NEAR(c.placement.y, 5 * 0.05, 1e-12);
   }
+}
+
+// A model cut short is drawn with what it holds, and the log says so with
+// the file, its last line and the objects read.
+TEST_F(View3DWindowTest, AModelCutShortIsDrawnAndLoggedAsAWarning) {
+  const std::string dir = pl3test::MakeTempDir("view3d_cut");
+  {
+    std::ofstream model(dir + "/Cut.ac");
+    model << "AC3Db\nOBJECT world\nkids 2\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\n"
+             "mat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\nOBJECT poly\nnumvert 3\n0 0";
+  }
+  Tower* holder = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+  Tower* lines = InsertEmptyEntity(holder, Type_ConsoleLines);
+  ConsolePane pane{};
+  pane.lines = lines;
+  ConsolePane* savedLog = ProgramLogPane;
+  ProgramLogPane = &pane;
+  SceneBuilder b(40, 40);
+  b.Component(5, 5, 2, 2, 1, kSideTop, "Cut.ac");
+  HWND w = nullptr;
+  {
+    const ModelFolder models(dir);
+    w = Open(b);
+  }
+  ProgramLogPane = savedLog;
+  View3DState* s = View3DStateOf(w);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->scene.components.size(), 1u);
+  EXPECT_NE(s->scene.components[0].placement.displayList, 0xFFFFFFFFu) << "drawn with what it holds";
+  std::vector<std::pair<std::string, std::uint32_t>> logged;
+  Tower* line = GetChildTower(lines, Type_ConsoleLine);
+  while (line && FindNextEntity(line)) {
+    const char* text = GetNewestChildText(line, Type_ConsoleLineText);
+    Tower* flags = GetChildTower(line, Type_ConsoleLineFlags);
+    std::uint32_t value = 0;
+    if (flags && FindNextEntity(flags)) std::memcpy(&value, TowerPayload(flags), sizeof value);
+    ReleaseTower(&flags);
+    if (text && std::strstr(text, "3D model")) logged.emplace_back(text, value & kConsoleIconMask);
+  }
+  ReleaseTower(&line);
+  ReleaseTower(&lines);
+  ReleaseTower(&holder);
+  const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+      {"The 3D model \"" + dir + "/Cut.ac\" ends at line 19 before its last object: it looks cut short. 2 of 3 "
+       "objects were read and are drawn.",
+       kConsoleIconWarning}};
+  EXPECT_EQ(logged, expected);
 }
 
 TEST_F(View3DWindowTest, MenuChecksFollowTheMode) {

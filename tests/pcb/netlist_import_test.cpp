@@ -489,6 +489,13 @@ TEST_F(NetlistImport, TheImportPluginsFillTheBoardsNetlist) {
         "PARSE ERROR: (\"" + install + "/board.net\":2) unidentified line.",
         "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported."},
        0},
+      // A netlist cut short is not taken in part: the board keeps what it has.
+      {"tango.plx", "Tango Net Import Extension", "[\nR1\nAXIAL\n10k\n]\n[\nQ1\nTO9",
+       {"PARSE ERROR: (\"" + install +
+            "/board.net\":8) the file ends inside a component definition (components read: 1, nets read: 0); the "
+            "netlist looks cut short.",
+        "FATAL ERROR: A fatal error occured while importing the netlist, netlist not imported."},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.plugin) + ": " + c.netlist);

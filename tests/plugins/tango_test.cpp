@@ -2,6 +2,7 @@
 // on the real files of the shared test data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ TEST_F(Tango, BlocksOfTheGrammar) {
        "unexpected end of component definition.", 6},
       {"\"[\" inside a component", "[\nR1\n[\n", kImportFatal, {}, {}, "unexpected component definition.", 3},
       {"comments", "; first\n[ ; open\nR1\nA\n1k\n] ; close\n", 0, {{"R1", "A", "1k"}}, {}, nullptr, 0},
+      // A file that ends inside a block was cut short: nothing of it is taken.
+      {"cut inside a component", "[\nR1\nA\n1k\n]\n[\nR2\nAX", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a component definition (components read: 1, nets read: 0); the netlist looks cut short.",
+       8},
+      {"cut after a component's \"[\"", "[\nR1\nA\n1k\n]\n[\n", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a component definition (components read: 1, nets read: 0); the netlist looks cut short.",
+       6},
+      {"cut inside a net", "[\nR1\nA\n1k\n]\n(\nN\nR1,1\n)\n(\nM\nR1,2\n", kImportFatal, {{"R1", "A", "1k"}},
+       {{"N", "R1", "1"}},
+       "the file ends inside a net definition (components read: 1, nets read: 1); the netlist looks cut short.", 12},
+      {"cut after a net's \"(\"", "[\nR1\nA\n1k\n]\n(", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +159,59 @@ TEST(TangoRealFiles, EachTangoFileImportsWithItsCounts) {
         EXPECT_TRUE(known) << designator << "-" << pin << " in " << net.name;
         EXPECT_FALSE(pin.empty());
       }
+  }
+}
+
+// A real netlist cut short, in its components or in its nets, at run time
+// into a file of its own: the import fails with one parse error naming that
+// file, its last line, and what had been read; the host then keeps the
+// netlist the board has. Both grammars refuse it.
+TEST(TangoRealFiles, ACutShortFileFailsNamingWhereItEndedAndWhatWasRead) {
+  const std::string data = TangoDataDir();
+  if (data.empty() || !std::filesystem::exists(data)) GTEST_SKIP() << "shared test data not found: ../shared/testdata/tango";
+  const std::string whole = pl3test::ReadFileBytes(data + "/lepton__TwoStageAmp-tango.net");
+  ASSERT_FALSE(whole.empty());
+  // The cut falls a character into the 21st "[" block, and into the 5th "(" block.
+  // Where the n-th line holding just `opener` starts.
+  const std::string padded = "\n" + whole;
+  auto nth = [&](char opener, int n) {
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) at = padded.find(std::string("\n") + opener + "\n", at + 1);
+    return at;
+  };
+  struct Cut {
+    const char* what;
+    std::size_t at;
+    const char* expected;
+    std::size_t components, nets;
+  };
+  const Cut cuts[] = {
+      {"in the components", nth('[', 21) + 3,
+       "the file ends inside a component definition (components read: 20, nets read: 0); the netlist looks cut short.",
+       20, 0},
+      {"in the nets", nth('(', 5) + 3,
+       "the file ends inside a net definition (components read: 23, nets read: 4); the netlist looks cut short.", 23,
+       4},
+  };
+  const std::string dir = pl3test::MakeTempDir("tango_cut");
+  LoadedPlugin plugin("tango.plx");
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    ASSERT_LT(cut.at, whole.size());
+    const std::string part = whole.substr(0, cut.at);
+    const std::string path = dir + "/cut.net";
+    pl3test::WriteFileBytes(path, part);
+    ImportRecording r;
+    EXPECT_EQ(RunImport(plugin, path, r), kImportFatal);
+    EXPECT_EQ(r.components.size(), cut.components);
+    EXPECT_EQ(r.nets.size(), cut.nets);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0].kind, kPluginMessageParseError);
+    EXPECT_EQ(r.messages[0].text, cut.expected);
+    EXPECT_EQ(r.messages[0].fileName, pl3::ProgramPath(path));
+    const std::size_t lines = static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')) + 1;
+    EXPECT_EQ(r.messages[0].line, lines);
+    EXPECT_EQ(r.messages[0].lineText, part.substr(part.rfind('\n') + 1));
   }
 }
 

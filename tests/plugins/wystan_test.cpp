@@ -94,6 +94,12 @@ TEST_F(Wystan, LinesOfTheGrammar) {
        {{"N", {{"C1", "1"}}}}, "unexpected field.", 7},
       {"blank lines raise the line number", "[C1,CAP,100nF]\n\n\n?\n", kImportFatal, {c1}, {}, "unidentified line.", 4},
       {"a tracks section before any net", "[C1,CAP,100nF]\n%%TRACKS\n", kImportFatal, {c1}, {}, "unidentified line.", 2},
+      // A file that ends inside a definition was cut short: nothing of it is taken.
+      {"cut after a component's field", "[C1,CAP,100nF]\n[R1,", kImportFatal, {c1}, {},
+       "the file ends inside a component definition (components read: 1, nets read: 0); the netlist looks cut short.",
+       2},
+      {"cut inside a net", "[C1,CAP,100nF]\n(\nN,\nC1,1\n", kImportFatal, {c1}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 4},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);

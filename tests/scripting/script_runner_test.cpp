@@ -3,6 +3,9 @@
 // refusal of os.exit.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "app/consoles.h"
 #include "app/script_seams.h"
 #include "objects/graphic_records.h"
@@ -10,11 +13,13 @@
 #include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "platform/file_checks.h"
+#include "scripting/script_guards.h"
 #include "scripting/script_module.h"
 #include "scripting/script_run.h"
 #include "scripting/script_watchdog.h"
 #include "tests/scripting/script_fixture.h"
 #include "tests/support/bad_files.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -74,13 +79,15 @@ TEST_F(ScriptRunner, AMissingFileIsOneErrorLine) {
   EXPECT_EQ(Lines()[0].flags, kScriptErrorLineFlags);
 }
 
+// The runner's own path: a FIFO, a device, a folder or a file past the
+// limit is one error line naming it and why, and nothing waits on it.
 TEST_F(ScriptRunner, APathThatIsNoScriptFileIsOneErrorLineNamingItAndWhy) {
   const pl3test::HangGuard guard;
-  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("scripts", kScriptMaxFileBytes + 1)) {
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("scripts", kScriptFileLimit + 1)) {
     RunScript(pl3::ProgramPath(bad.path).c_str());
-    const std::string reason = pl3::FileProblemText({bad.problem, kScriptMaxFileBytes + 1, kScriptMaxFileBytes});
+    const char* reason = bad.problem == pl3::FileProblem::kTooLarge ? kFileTooLargeText : kNotRegularFileText;
     ASSERT_FALSE(Lines().empty()) << bad.what;
-    EXPECT_EQ(Lines().back().text, bad.path + " cannot be read: " + reason) << bad.what;
+    EXPECT_EQ(Lines().back().text, bad.path + ": " + reason) << bad.what;
     EXPECT_EQ(Lines().back().flags, kScriptErrorLineFlags) << bad.what;
   }
   EXPECT_EQ(Lines().size(), 4u);
@@ -189,6 +196,207 @@ TEST_F(ScriptRunner, DeepRecursionAndHugeStringsEndWithAnErrorLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].flags, kScriptErrorLineFlags);
   EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
+}
+
+// ---- What a script may load and read ---------------------------------------------
+
+class ScriptGuards : public ScriptRunner {
+ protected:
+  // A file of the install folder by its host path, in Lua's long brackets.
+  std::string HostFile(const std::string& name) const { return pl3::HostPath(InstallFolder()) + "/" + name; }
+  std::string Quoted(const std::string& name) const { return "[[" + HostFile(name) + "]]"; }
+  // Writes the bytecode of a function that prints "compiled ran" to the file.
+  void WriteCompiledChunk(const std::string& name) {
+    Run("local f = assert(io.open(" + Quoted(name) + ", 'wb'))\n"
+        "f:write(string.dump(function() print('compiled ran') end)) f:close()");
+    ASSERT_TRUE(Lines().empty()) << Lines()[0].text;
+  }
+};
+
+TEST_F(ScriptGuards, APrecompiledScriptFileIsRefusedWithAMessage) {
+  WriteCompiledChunk("compiled.lua");
+  const std::string compiled = pl3test::ReadFileBytes(HostFile("compiled.lua"));
+  ASSERT_EQ(compiled.rfind("\x1bLua", 0), 0u);
+  // Behind a "#!" line too: the loader skips that line before it looks.
+  WriteInstallFile("Scripts\\pcb\\shebang.lua", "#!/usr/bin/lua\n" + compiled);
+  for (const char* name : {"compiled.lua", "shebang.lua"}) {
+    SCOPED_TRACE(name);
+    const std::string path = name == std::string("compiled.lua") ? InstallFolder() + "\\compiled.lua"
+                                                                  : InstallFolder() + "\\Scripts\\pcb\\shebang.lua";
+    const std::size_t before = Lines().size();
+    RunScript(path.c_str());
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().text.find(kPrecompiledChunkText), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
+  // The same source, as text, runs.
+  WriteInstallFile("Scripts\\pcb\\source.lua", "#!/usr/bin/lua\nprint('source ran')");
+  RunScript((InstallFolder() + "\\Scripts\\pcb\\source.lua").c_str());
+  EXPECT_EQ(Texts().back(), "source ran");
+}
+
+TEST_F(ScriptGuards, EveryLoaderRefusesBytecodeAndTakesSourceText) {
+  WriteCompiledChunk("compiled.lua");
+  WriteInstallFile("source.lua", "return 'file source'");
+  struct Case {
+    const char* what;
+    std::string loads;  // an expression giving the loader's answers: the chunk, or nil and a message
+  };
+  const std::string pieces =
+      "local function pieces(s) local at = 1 return function() local p = s:sub(at, at + 2) at = at + 3 "
+      "if p ~= '' then return p end end end\n";
+  const std::string dumped = "string.dump(function() print('compiled ran') end)";
+  const Case refused[] = {
+      {"loadstring", "loadstring(" + dumped + ")"},
+      {"loadstring with a name", "loadstring(" + dumped + ", 'named')"},
+      {"load by pieces", "load(pieces(" + dumped + "))"},
+      {"loadfile", "loadfile(" + Quoted("compiled.lua") + ")"},
+      {"dofile", "pcall(dofile, " + Quoted("compiled.lua") + ")"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = Lines().size();
+    Run(pieces + "local f, m = " + c.loads + "\nprint(f == nil or f == false, ' ', m)\n"
+        "if f then f() end");
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), before + 1);
+    EXPECT_EQ(texts.back().rfind("true ", 0), 0u) << texts.back();
+    EXPECT_NE(texts.back().find(kPrecompiledChunkText), std::string::npos) << texts.back();
+  }
+  Run(pieces + "print(loadstring('return 1 + 1')(), ' ', load(pieces('return \"by pieces\"'))(), ' ', "
+      "loadfile(" + Quoted("source.lua") + ")(), ' ', dofile(" + Quoted("source.lua") + "))\n"
+      "print(load(function() return {} end))\n"
+      "print(type(require), ' ', type(package))");
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[texts.size() - 3], "2 by pieces file source file source");
+  EXPECT_NE(texts[texts.size() - 2].find("reader function must return a string"), std::string::npos);
+  // No module loader to reach a library or a chunk by another way.
+  EXPECT_EQ(texts.back(), "nil nil");
+}
+
+// A device, the standard input or a pipe could keep a read waiting inside
+// one C call, where the watchdog never runs: they are refused before
+// anything is read, and the script ends with the reason (or, for io.open,
+// gets it as the failure to open).
+TEST_F(ScriptGuards, ReadsOfDevicesTheStandardInputAndHugeFilesAreRefused) {
+  // A sparse file one byte past the limit costs no disk.
+  pl3test::WriteFileBytes(HostFile("huge.txt"), "");
+  std::filesystem::resize_file(HostFile("huge.txt"), kScriptFileLimit + 1);
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* reason;  // in the one line written
+    bool error;          // the script ended with it
+  };
+  const Case cases[] = {
+      {"io.open on /dev/zero", "local f, m = io.open('/dev/zero') print(m) if f then f:read('*a') end",
+       kNotRegularFileText, false},
+      {"io.open on /dev/zero to write", "local f, m = io.open('/dev/zero', 'w') print(m)", kNotRegularFileText, false},
+      {"io.lines on /dev/zero", "for l in io.lines('/dev/zero') do end", kNotRegularFileText, true},
+      {"io.input on /dev/zero", "io.input('/dev/zero') print(io.read('*a'))", kNotRegularFileText, true},
+      {"io.output on /dev/zero", "io.output('/dev/zero')", kNotRegularFileText, true},
+      {"a folder", "local f, m = io.open(" + Quoted("") + ") print(m)", kNotRegularFileText, false},
+      {"dofile on /dev/zero", "dofile('/dev/zero')", kNotRegularFileText, true},
+      {"a file past the limit", "local f, m = io.open(" + Quoted("huge.txt") + ") print(m)", kFileTooLargeText, false},
+      {"a file past the limit, by io.lines", "for l in io.lines(" + Quoted("huge.txt") + ") do end",
+       kFileTooLargeText, true},
+      {"io.read of the standard input", "print(io.read('*a'))", kStandardInputText, true},
+      {"io.lines of the standard input", "for l in io.lines() do end", kStandardInputText, true},
+      {"the standard input's own read", "print(io.stdin:read(2^40))", kStandardInputText, true},
+      {"io.popen", "io.popen('cat /dev/zero'):read('*a')", kPopenText, true},
+      {"dofile without a name", "dofile()", kStandardInputText, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = Lines().size();
+    Run(c.script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().text.find(c.reason), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, c.error ? kScriptErrorLineFlags : 0u);
+  }
+  // A file the script may write opens for writing when it is there, and
+  // when it is not; the huge file may be written without being read.
+  Run("local f = assert(io.open(" + Quoted("huge.txt") + ", 'a')) f:close()\n"
+      "f = assert(io.open(" + Quoted("new.txt") + ", 'w')) f:write('x') f:close()\n"
+      "for l in io.lines(" + Quoted("new.txt") + ") do print('read ', l) end");
+  EXPECT_EQ(Texts().back(), "read x");
+}
+
+// print and pl.writeconsole lines past the run's bound: the script is stopped
+// with a line that says why, and a pcall does not keep it writing.
+TEST_F(ScriptGuards, AnEndlessPrintIsStoppedPastTheOutputBound) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::size_t written;  // lines before the one that says why
+  };
+  // Should the bound fail, the hook's own limit ends the loop: a failure, not a hang.
+  struct HookLimit {
+    HookLimit() { ScriptHookCallLimit = 50; }
+    ~HookLimit() { ScriptHookCallLimit = 0; }
+  } limit;
+  const Case cases[] = {
+      {"short lines", "local n = 0 while true do n = n + 1 print(n) end", kScriptConsoleLineLimit},
+      {"empty lines", "while true do pl.writeconsole('') end", kScriptConsoleLineLimit},
+      {"caught in a pcall", "while true do pcall(print, 'x') end", kScriptConsoleLineLimit},
+      {"long lines", "local s = string.rep('y', 4000) while true do print(s) end", kScriptConsoleByteLimit / 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = Lines().size();
+    Run(c.script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + c.written + 1);
+    EXPECT_EQ(lines[lines.size() - 2].flags, 0u);
+    EXPECT_NE(lines.back().text.find(kScriptConsoleFullText), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
+  // The next run has its whole bound again.
+  Run("for i = 1, 3 do print(i) end");
+  const std::vector<std::string> texts = Texts();
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// A run past its time is stopped with a line that says why, whether it spins
+// in Lua, hides in a pcall or waits in a command it started; and the next run
+// has its whole time again.
+TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
+  struct ShortLimit {
+    // Should the time bound fail, the hook's own limit ends the loops: a
+    // failure, not a hang.
+    ShortLimit() {
+      ScriptTimeLimitMs = 300;
+      ScriptHookCallLimit = 100000;
+    }
+    ~ShortLimit() {
+      ScriptTimeLimitMs = kScriptTimeLimitMs;
+      ScriptHookCallLimit = 0;
+    }
+  } limit;
+  const char* const scripts[] = {
+      "print('start') while true do end",
+      "print('start') while true do pcall(function() while true do end end) end",
+      "print('start') os.execute('sleep 30') print('after the command')",
+      "print('start') while true do pcall(os.execute, 'sleep 30') end",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    const std::size_t before = Lines().size();
+    const auto started = std::chrono::steady_clock::now();
+    Run(script);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before].text, "start");
+    EXPECT_NE(lines.back().text.find(kScriptTimeUpText), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
+  // A command that ends in time gives its status, and the run goes on.
+  Run("print(os.execute('exit 3'), os.execute() ~= 0)");
+  EXPECT_EQ(Texts().back(), "768true");
 }
 
 // A window that plays the user: it moves the clock past the box's delay,

@@ -15,6 +15,7 @@
 #include "store/tower.h"
 #include "tests/store/filing_fixture.h"
 #include "tests/store/filing_seam_fakes.h"
+#include "tests/store/store_snapshot.h"
 #include "tests/store/tower_test_support.h"
 #include "tests/support/test_paths.h"
 
@@ -158,6 +159,78 @@ TEST_F(FilingTest, DamagedItemLeavesNoOpenFile) {
   EXPECT_EQ(record->useCount, 1u);
   EXPECT_EQ(NetFS_OpenFile(record->handle, "\\Designs\\Broken?pcb\\data", kLockEditing), 0);
   EXPECT_EQ(NetFS_GetLastError(), 9u) << "the edit lock is still held";
+}
+
+// An item stream with a chain of `levels` entities below its PCB.
+std::vector<std::uint8_t> ChainedPcbStream(int levels) {
+  std::vector<std::uint8_t> b;
+  const auto u32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const auto entity = [&b, &u32](std::uint8_t flag, std::uint16_t code) {
+    b.insert(b.end(), {flag, 0, 0, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)});
+    u32(0);
+  };
+  u32(static_cast<std::uint32_t>(levels) + 1);
+  entity(levels ? 0x04 : 0, kItemPcb);
+  for (int i = 1; i <= levels; ++i) {
+    b.push_back(0x14);
+    entity(i < levels ? 0x04 : 0, 50);
+  }
+  return b;
+}
+
+// A damaged item opened for editing, loaded, or reloaded over its open
+// document is refused with what is wrong with its stream, and the store is
+// exactly as it was: nothing of the new document stays, no open file of it
+// stays, and a reloaded document stays as it was.
+TEST_F(FilingTest, DamagedItemsAreRefusedWithTheirReasonAndTheStoreExactlyAsItWas) {
+  const std::vector<std::uint8_t> good = PcbStream(1);
+  const auto cut = [&good](std::size_t size) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(size)); };
+  std::vector<std::uint8_t> smallCount = good;
+  smallCount[0] = 2;
+  std::vector<std::uint8_t> longer = good;
+  ASSERT_EQ(longer[4] & 0x08, 0) << "the PCB record carries no saved address: its length is at byte 9";
+  longer[11] = 1;  // 64 KB more than the stream holds
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut after the count", cut(4), "it ends before its count of records"},
+      {"cut in the last payload", cut(good.size() - 1), "a payload runs past its end"},
+      {"a count below its records", smallCount, "its records run on past its count"},
+      {"a record longer than the stream", longer, "a payload runs past its end"},
+      {"nesting past the limit", ChainedPcbStream(32), "its lists nest deeper than the store allows"},
+  };
+  ContainerRecord* record = OpenAs("Administrator");
+  ASSERT_NE(record, nullptr);
+  Tower* open = FilingSystem_OpenDocument(record, "\\Designs\\Amp?pcb", parent);
+  ASSERT_NE(open, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string expected = std::string("damaged (the item's data cannot be read: damaged item stream: ") + c.reason + ")";
+    ASSERT_EQ(NetFS_WriteFile(record->handle, "\\Designs\\Bad?pcb\\data", c.stream.data(),
+                              static_cast<std::uint32_t>(c.stream.size())), 1);
+    ASSERT_EQ(NetFS_WriteFile(record->handle, "\\Designs\\Amp?pcb\\data", c.stream.data(),
+                              static_cast<std::uint32_t>(c.stream.size())), 1);
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    EXPECT_EQ(FilingSystem_OpenDocument(record, "\\Designs\\Bad?pcb", parent), nullptr);
+    EXPECT_EQ(NetFS_GetLastError(), 13u);
+    EXPECT_EQ(NetFS_GetLastErrorText(), expected);
+    EXPECT_EQ(FilingSystem_LoadItem(record, "\\Designs\\Bad?pcb\\data", parent), nullptr);
+    EXPECT_EQ(NetFS_GetLastErrorText(), expected);
+    EXPECT_EQ(FilingSystem_ReloadDocument(record, 0), nullptr);
+    EXPECT_EQ(NetFS_GetLastErrorText(), expected);
+    EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+    ASSERT_EQ(record->entries.size(), 1u) << "only the open document's file";
+    EXPECT_EQ(TowerEntity(record->entries[0].document), TowerEntity(open));
+    EXPECT_EQ(record->useCount, 1u);
+  }
+  ReleaseTower(&open);
+  FilingSystem_CloseFile(record, "\\Designs\\Amp?pcb\\data");
+  FilingSystem_CloseContainer(record);
 }
 
 TEST_F(FilingTest, ReadOnlyContainersOpenThroughTheirOwnTemporaryCopies) {

@@ -7,6 +7,7 @@
 
 #include "platform/responder.h"
 #include "store/tower.h"
+#include "tests/store/store_snapshot.h"
 #include "tests/store/tower_test_support.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(ItemStreamTest, ReferenceConditionsByType) {
   ASSERT_NE(doc, nullptr);
   const Entity* pcb = TowerEntity(doc);
   const Entity* locator = FirstOfCode(pcb, 20);
-  EXPECT_EQ(locator->payloadSize, 10u);
+  EXPECT_EQ(locator->payloadSize, 96u) << "the node holds its working size";
   EXPECT_EQ(EntityPayload(locator)[9], 0x11);
   for (std::uint32_t i = 10; i < 96; ++i) ASSERT_EQ(EntityPayload(locator)[i], 0) << i;
   EXPECT_EQ(WordAt(FirstOfCode(pcb, 117), 272), 0x50u);
@@ -208,6 +209,111 @@ TEST_F(ItemStreamTest, DamagedStreamsLoadNothing) {
   for (int i = 0; i < 100; ++i) deep.Entity(0x04, 0, 0, 50, {}).Group(0x04);
   EXPECT_EQ(Parse(deep.b), nullptr);
   EXPECT_EQ(TowerEntity(parent)->firstChild, 0u);
+}
+
+// An item with a chain of `levels` entities below it, each the only child
+// of the one above.
+Bytes ChainStream(int levels) {
+  StreamBytes s(static_cast<std::uint32_t>(levels) + 1);
+  s.Entity(levels ? 0x04 : 0, 0, 0, 102, {});
+  for (int i = 1; i <= levels; ++i) s.Group(0x04).Entity(i < levels ? 0x04 : 0, 0, 0, 50, {});
+  return s.b;
+}
+
+// A Tower standing `depth` levels below the top level, on a chain of new
+// entities under a new top-level entity.
+Tower* TowerAtDepth(int depth) {
+  Tower* t = towertest::NewTopLevelEntity(701);
+  for (int i = 0; i < depth; ++i) {
+    Tower* deeper = InsertEmptyEntity(t, 50);
+    ReleaseTower(&t);
+    t = deeper;
+  }
+  return t;
+}
+
+// Each damaged stream is refused with what is wrong and leaves the store
+// exactly as it was: no node kept, no group left under the parent, nothing
+// moved. A count above the records the stream's flags hold and a reference
+// to a node the stream does not hold load, the reference made 0.
+TEST_F(ItemStreamTest, DamagedStreamsAreRefusedWithTheirReasonAndTheStoreExactlyAsItWas) {
+  const Bytes good = HandBuiltStream().b;
+  const auto cut = [&good](std::size_t size) { return Bytes(good.begin(), good.begin() + static_cast<long>(size)); };
+  Bytes smallCount = good;
+  smallCount[0] = 3;
+  Bytes bigCount = good;
+  bigCount[0] = 200;
+  StreamBytes nowhere(2);
+  nowhere.Entity(0x04, 0, 0, 102, {}).Group(0x04).Entity(0, 0, 0, 113, Words({7, 0x7777}));
+  struct Case {
+    const char* what;
+    Bytes stream;
+    const char* error;  // null: the stream loads
+    bool refersNowhere = false;
+  };
+  const Case cases[] = {
+      {"no count", cut(3), "damaged item stream: it has no record count"},
+      {"cut after the count", cut(4), "damaged item stream: it ends before its count of records"},
+      {"cut in a record's head", cut(4 + 7), "damaged item stream: it ends inside a record"},
+      {"cut in a payload", cut(4 + 13 + 2), "damaged item stream: a payload runs past its end"},
+      {"cut before the last record", cut(good.size() - 17),
+       "damaged item stream: it ends before its count of records"},
+      {"cut in the last payload", cut(good.size() - 1), "damaged item stream: a payload runs past its end"},
+      {"a count below its records", smallCount, "damaged item stream: its records run on past its count"},
+      {"a record longer than the stream", StreamBytes(1).U8(0).U16(0).U16(102).U32(1000).U32(7).b,
+       "damaged item stream: a payload runs past its end"},
+      {"nesting past the limit", ChainStream(32), "damaged item stream: its lists nest deeper than the store allows"},
+      {"nesting to the limit", ChainStream(31), nullptr},
+      {"a count above its records", bigCount, nullptr},
+      {"a reference to nowhere", nowhere.b, nullptr, true},
+  };
+  Tower* other = InsertEntity(parent, 4, 102, "old");  // a document already there
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    std::string error;
+    Tower* doc = Parse(c.stream, &error);
+    if (c.error) {
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+      continue;
+    }
+    ASSERT_NE(doc, nullptr) << error;
+    if (c.refersNowhere) {
+      ASSERT_NE(FirstOfCode(TowerEntity(doc), 113), nullptr);
+      EXPECT_EQ(WordAt(FirstOfCode(TowerEntity(doc), 113), 4), 0u);
+    }
+    DeleteEntity(doc);
+    ReleaseTower(&doc);
+    EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+  }
+  ReleaseTower(&other);
+}
+
+// How deep a stream may nest depends on where it is loaded: no entity may
+// lie deeper than a Tower reaches. Under a parent at the deepest level the
+// item itself has no room: the stream is refused, not the program ended.
+TEST_F(ItemStreamTest, NestingIsBoundByTheParentsDepth) {
+  for (int depth : {0, 10, 30, 31, kTowerMaxLevels - 1}) {
+    SCOPED_TRACE(depth);
+    Tower* deepParent = TowerAtDepth(depth);
+    const int room = kTowerMaxLevels - 2 - depth;  // entity levels below the item
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    std::string error;
+    if (room >= 0) {
+      const Bytes fits = ChainStream(room);
+      Tower* doc = ParseRecordStream(fits.data(), fits.size(), deepParent, &error);
+      ASSERT_NE(doc, nullptr) << error;
+      DeleteEntity(doc);
+      ReleaseTower(&doc);
+    }
+    const Bytes tooDeep = ChainStream(room + 1);
+    EXPECT_EQ(ParseRecordStream(tooDeep.data(), tooDeep.size(), deepParent, &error), nullptr);
+    EXPECT_EQ(error, "damaged item stream: its lists nest deeper than the store allows");
+    EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+    ReleaseTower(&deepParent);
+  }
 }
 
 // Checks the store's shape below an entity: its groups strictly ascending,
@@ -417,4 +523,30 @@ TEST_F(ItemStreamTest, LargestPayloadRoundTrips) {
   std::string error;
   EXPECT_EQ(Parse(StreamBytes(1).Entity(0, 0, 0, 102, Bytes(largest + 1, 0)).b, &error), nullptr);
   EXPECT_NE(error.find("larger than the store can hold"), std::string::npos) << error;
+}
+
+// Entities of the two codes with a larger working size stored shorter: each
+// node holds its whole working size, the stored bytes first and zeros after,
+// and deleting what was loaded gives back every byte it took.
+TEST_F(ItemStreamTest, ShortPayloadsOfTheWideCodesTakeTheirWorkingSize) {
+  for (std::uint16_t code : {std::uint16_t{20}, std::uint16_t{310}}) {
+    SCOPED_TRACE(code);
+    StreamBytes s(3);
+    s.Entity(0x04, 0, 0, 104, {}).Group(0x04).Entity(0x01, 0, 0, code, {}).Entity(0x02, 0, 0, code, {7, 8, 9});
+    const storetest::StoreSnapshot before = storetest::StoreSnapshot::Take();
+    Tower* copy = Parse(s.b);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ExpectWellFormed(TowerEntity(copy)), 2u);
+    const Entity* newest = NodeAt<Entity>(NodeAt<TypeGroup>(TowerEntity(copy)->firstChild)->firstChild);
+    ASSERT_NE(newest, nullptr);
+    const Entity* older = NodeAt<Entity>(newest->next);
+    const std::uint32_t working = code == 20 ? 96 : 32;
+    for (const Entity* e : {newest, older}) EXPECT_EQ(e->payloadSize, working);
+    const std::uint8_t* payload = EntityPayload(older);
+    EXPECT_EQ(Bytes(payload, payload + 4), (Bytes{7, 8, 9, 0}));
+    EXPECT_EQ(Bytes(payload + 3, payload + working), Bytes(working - 3, 0));
+    DeleteEntity(copy);
+    ReleaseTower(&copy);
+    EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
+  }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/responder.h"
+#include "tests/store/store_snapshot.h"
 #include "tests/store/tower_test_support.h"
 #include "tests/support/test_paths.h"
 
@@ -258,19 +259,10 @@ TEST_F(TowerFileTest, RepointTableIsSizedInStepsOf1024) {
   EXPECT_EQ(CurrentFileRepointTable(), nullptr);
 }
 
-// What a refused load must leave: the same top-level groups, the same free
-// bytes in the pool, the same repoint table and the Tower as it was.
-struct StoreSnapshot {
-  std::vector<std::uint16_t> topCodes;
-  std::uint64_t freeBytes;
-  const FileRepointTable* table;
-  static StoreSnapshot Take() {
-    TowerNode holder{};
-    holder.firstChild = NodeRefOf(RootGroup());
-    return {GroupCodes(&holder), towertest::PoolFreeBytes(), CurrentFileRepointTable()};
-  }
-  bool operator==(const StoreSnapshot&) const = default;
-};
+// What a refused load must leave: every node as it was, no chunk kept, the
+// same repoint table.
+using storetest::StoreSnapshot;
+using storetest::SnapshotDifference;
 
 TEST_F(TowerFileTest, EveryTruncationIsRefusedWithoutDamage) {
   ReferenceFixture f;
@@ -359,6 +351,124 @@ TEST_F(TowerFileTest, TreesDeeperThanATowerReachesAreRefused) {
   EXPECT_EQ(LoadDOSFileFromMemory(bytes.data(), bytes.size(), place), nullptr) << "one level deeper does not";
   EXPECT_TRUE(StoreSnapshot::Take() == before);
   for (Tower** t : {&top, &parent, &place}) ReleaseTower(t);
+}
+
+// A tree 33 entity levels deep below its top: one more than a top-level
+// entity may hold.
+Tower* TooDeepTree() {
+  Tower* top = NewTopLevelEntity(714);
+  Tower* level = DuplicateTower(top);
+  for (int depth = 1; depth <= 32; ++depth) {
+    Tower* deeper = InsertEntity(level, 0, 5, nullptr);
+    ReleaseTower(&level);
+    level = deeper;
+  }
+  // The 33rd level cannot be inserted through a Tower: it is linked by hand.
+  Entity* deepest = TowerEntity(level);
+  auto* group = static_cast<TypeGroup*>(AllocNode(kTowerNodeHeaderSize));
+  auto* child = static_cast<Entity*>(AllocNode(kTowerNodeHeaderSize));
+  *group = TowerNode{kNodeIsTypeGroup, 6, 0, 0, 0, NodeRefOf(child)};
+  *child = TowerNode{0, 6, 0, 0, 0, 0};
+  deepest->firstChild = NodeRefOf(group);
+  ReleaseTower(&level);
+  return top;
+}
+
+// Every reader of tower files (memory and disk) meets each damaged file the
+// same way: refused, with what is wrong, and the store exactly as it was
+// (every node, every chunk, the repoint table of the last load). Damage the
+// format tolerates (a count that is not the number of entities, a
+// reference to a node the file does not hold) loads, and the loaded tree,
+// deleted, leaves the store as it was but for its repoint table.
+TEST_F(TowerFileTest, DamagedFilesAreRefusedWithTheirReasonAndTheStoreExactlyAsItWas) {
+  Tower* top = NewTopLevelEntity(707);
+  Tower* mid = InsertEntity(top, 16, 5, "abcdefghijklmno");
+  InsertTagged(mid, 8, 1);
+  InsertPayload(top, 113, PayloadWith(16, 4, NodeRefOf(TowerEntity(mid))));
+  ReleaseTower(&mid);
+  const std::string good = Save(top, "good.twr");
+  DeleteEntity(top);
+  ReleaseTower(&top);
+  // Records: top entity at 8, its group 5 at 40, mid at 72, mid's group 8 at
+  // 120, its child at 152, the group 113 at 200, its child at 232.
+  ASSERT_EQ(good.size(), 232u + 12 + 36);
+  const std::uint32_t midId = U32At(good, 72 + 4);
+  Tower* deepTop = TooDeepTree();
+  const std::string deep = Save(deepTop, "deep.twr");
+  DeleteEntity(deepTop);
+  ReleaseTower(&deepTop);
+
+  const auto with = [&good](std::size_t offset, std::uint32_t value) {
+    std::string bytes = good;
+    PutU32(bytes, offset, value);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // null: the file loads
+    bool refersNowhere = false;
+  };
+  const Case cases[] = {
+      {"empty", "", "it is shorter than its header"},
+      {"cut in the header", good.substr(0, 6), "it is shorter than its header"},
+      {"cut after the header", good.substr(0, 8), "it ends before its last record"},
+      {"cut in a record's head", good.substr(0, 72 + 7), "it ends before its last record"},
+      {"cut in a payload", good.substr(0, 72 + 12 + 24), "a record is longer than the file"},
+      {"cut before the last record", good.substr(0, 232), "it ends before its last record"},
+      {"cut in the last payload", good.substr(0, good.size() - 1), "a record is longer than the file"},
+      {"a record longer than the file", with(72 + 8, 5000), "a record is longer than the file"},
+      {"a record shorter than a node", with(72 + 8, 12), "a record is shorter than a node"},
+      {"a group where an entity belongs", with(72 + 12, 0x00050001), "a group stands where an entity belongs"},
+      {"an empty group", with(40 + 12 + 16, 0), "a group holds no entities"},
+      {"a code past 16 bits", with(4, 0x10000 + 707), "its header names no type code"},
+      {"nesting past the limit", deep, "it nests deeper than the store allows"},
+      {"a bad count", with(0, 0xFFFFFFFF), nullptr},
+      {"a count of none", with(0, 0), nullptr},
+      {"a reference to nowhere", with(232 + 12 + 20 + 4, midId + 1000), nullptr, true},
+  };
+  Tower* keep = LoadTop(good);  // leaves a repoint table that a refusal keeps
+  ASSERT_NE(keep, nullptr);
+  const std::string path = PathOf("damaged.twr");
+  for (bool fromDisk : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(fromDisk ? "disk: " : "memory: ") + c.what);
+      const StoreSnapshot before = StoreSnapshot::Take();
+      Tower* t = NewTower(0);
+      std::string reason;
+      Tower* loaded = nullptr;
+      if (fromDisk) {
+        pl3test::WriteFileBytes(path, c.bytes);
+        loaded = LoadDOSFile(path.c_str(), t, &reason);
+      } else {
+        loaded = LoadDOSFileFromMemory(c.bytes.data(), c.bytes.size(), t, &reason);
+      }
+      if (c.reason) {
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(TowerEntity(t), nullptr) << "the Tower stands on nothing";
+        ReleaseTower(&t);
+        EXPECT_EQ(SnapshotDifference(before, StoreSnapshot::Take()), "");
+        continue;
+      }
+      ASSERT_EQ(loaded, t);
+      const Entity* info = NewestChild(TowerEntity(t), 113);
+      ASSERT_NE(info, nullptr);
+      EXPECT_EQ(FieldOf(info, 4), c.refersNowhere ? 0u : NodeRefOf(NewestChild(TowerEntity(t), 5)));
+      EXPECT_LT(CurrentFileRepointTable()->capacity, 0xFFFFFFFFu / 8) << "a bad count only sizes the table";
+      DeleteEntity(t);
+      ReleaseTower(&t);
+      StoreSnapshot after = StoreSnapshot::Take();
+      after.repointTable = before.repointTable;
+      after.repointCount = before.repointCount;
+      EXPECT_EQ(SnapshotDifference(before, after), "");
+    }
+  }
+  Tower* t = NewTower(0);
+  std::string reason;
+  EXPECT_EQ(LoadDOSFile(PathOf("absent.twr").c_str(), t, &reason), nullptr);
+  EXPECT_EQ(reason, "it cannot be opened");
+  for (Tower** k : {&t, &keep}) ReleaseTower(k);
 }
 
 TEST_F(TowerFileTest, NothingToSaveIsShown) {
@@ -458,6 +568,50 @@ TEST_F(TowerFileTest, AHeaderNamingAnotherCodeLoadsAndSavesBackTheSameRecords) {
   // own code again.
   EXPECT_EQ(Save(loaded, "again.twr"), saved);
   ReleaseTower(&loaded);
+}
+
+// A file whose header names another code than its top entity's puts the
+// entity in the header's group. Deleting it takes it out of that group,
+// whether it is the group's newest or not, even when a group of its own code
+// stands beside: nothing else is touched and nothing stays.
+TEST_F(TowerFileTest, AnEntityLoadedUnderAnotherCodeIsDeletedWhole) {
+  FileBuilder file(2, 612);
+  file.Record(1, 0x10, 0, 611, 0, 0x20);
+  file.Record(0, 0x20, 1, 5, 0, 0x30);
+  file.Record(2, 0x30, 0, 5, 0, 0, PayloadWith(16, 0, 7));
+  Tower* stranger = NewTopLevelEntity(611);
+  Tower* placeholder = NewTopLevelEntity(0);  // a second entity of the RootGroup's code
+  const StoreSnapshot before = StoreSnapshot::Take();
+  for (bool newestFirst : {true, false}) {
+    SCOPED_TRACE(newestFirst ? "newest first" : "oldest first");
+    Tower* older = LoadTop(file.bytes);
+    Tower* newer = LoadTop(file.bytes);
+    ASSERT_NE(older, nullptr);
+    ASSERT_NE(newer, nullptr);
+    ASSERT_EQ(TowerEntity(newer)->next, LastLevel(older).entity);
+    for (Tower** t : newestFirst ? std::vector<Tower**>{&newer, &older} : std::vector<Tower**>{&older, &newer}) {
+      DeleteEntity(*t);
+      ReleaseTower(t);
+    }
+    StoreSnapshot after = StoreSnapshot::Take();
+    after.repointTable = before.repointTable;
+    after.repointCount = before.repointCount;
+    EXPECT_EQ(SnapshotDifference(before, after), "");
+  }
+  // The same through a search Tower over the top level, as a walk finds it.
+  Tower* loaded = LoadTop(file.bytes);
+  ReleaseTower(&loaded);
+  Tower* search = NewTower(0);
+  LastLevel(search).typeCode = 612;
+  ResetTowerSearch(search, kSearchMatch);
+  ASSERT_NE(FindNextEntity(search), nullptr);
+  DeleteEntity(search);
+  ReleaseTower(&search);
+  StoreSnapshot after = StoreSnapshot::Take();
+  after.repointTable = before.repointTable;
+  after.repointCount = before.repointCount;
+  EXPECT_EQ(SnapshotDifference(before, after), "");
+  for (Tower** t : {&stranger, &placeholder}) ReleaseTower(t);
 }
 
 TEST_F(TowerFileTest, RepointTableCapacityFollowsTheHeadersCount) {
