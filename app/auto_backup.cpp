@@ -6,7 +6,9 @@
 #include "app/application_globals.h"
 #include "app/document_open.h"
 #include "app/frame_window.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/schematic_window_seams.h"
 #include "app/settings_block.h"
 #include "objects/console_seams.h"
 #include "platform/kernel_files.h"
@@ -24,22 +26,31 @@ namespace {
 
 constexpr char kCaption[] = "Pelmora3";
 
-// A document window that can be backed up (a board): its design and the
-// working copies of the edit in hand, which the backup leaves out.
+// A document window's design as its backup takes it (a schematic window's
+// page stands for its schematic) and the working copies of the edit in hand,
+// which the backup leaves out.
 struct OpenDocument {
   const Tower* design;
   std::vector<NodeRef> inHand;
 };
 
+// Every kind of document window a user changes: boards, schematics and the
+// library item editors.
+const Tower* WindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand) {
+  if (!IsDocumentWindowClass(window)) return nullptr;
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (pl3::EqualsNoCase(name, "PCB_CHILD")) return PCBWindowDesignForBackup(window, inHand);
+  if (pl3::EqualsNoCase(name, "SCHEMATIC_CHILD")) return SchematicWindowDesignForBackup(window, inHand);
+  return LibraryWindowDesignForBackup(window, inHand);
+}
+
 std::vector<OpenDocument> OpenDocuments() {
   std::vector<OpenDocument> documents;
   if (!MDIClientWindow || !IsWindow(MDIClientWindow)) return documents;
   for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char name[32] = {};
-    GetClassNameA(child, name, sizeof name);
-    if (!pl3::EqualsNoCase(name, "PCB_CHILD")) continue;
     OpenDocument document{nullptr, {}};
-    document.design = PCBWindowDesignForBackup(child, &document.inHand);
+    document.design = WindowDesignForBackup(child, &document.inHand);
     if (document.design) documents.push_back(std::move(document));
   }
   return documents;
@@ -74,18 +85,19 @@ void RefuseBackup(HWND frame, const std::string& path, const std::string& reason
   MessageBox(frame, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Opens a recovered document in its editor window; false (the document
-// dropped) when no window could take it.
-bool OpenRecovered(Tower*& document, const BackupOrigin& origin) {
+// Opens a recovered document in its editor window, which takes it (a
+// schematic window keeps a handle of its own and lets the given one go): the
+// window, or null (the document dropped) when no window could take it.
+HWND OpenRecovered(Tower*& document, const BackupOrigin& origin) {
   AttachRecoveredDocument(document, origin);
   const UINT command = OpenCommandOfType(origin.itemType);
   HWND window = command ? CreateDocumentWindow(command, document, ProgramInstance) : nullptr;
   if (!window) {
     DropDocument(document);
-    return false;
+    return nullptr;
   }
-  UpdateDocumentWindowTitle(document);
-  return true;
+  document = nullptr;
+  return window;
 }
 
 // One document's backups, newest first: the newest that can be read is
@@ -109,9 +121,11 @@ void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files) {
     const std::string question = "Recover the unsaved changes of " + pl3::DisplayPath(BackupDocumentName(backup.origin)) + "?";
     switch (MessageBox(frame, question.c_str(), kCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case IDYES:
-        if (OpenRecovered(document, backup.origin)) {
-          // The window owns the document from here on.
-          AdoptBackupFile(files[i], document);
+        if (HWND window = OpenRecovered(document, backup.origin)) {
+          Tower* shown = BackedUpDocument(GetDocumentWindowDesign(window));
+          UpdateDocumentWindowTitle(shown);
+          AdoptBackupFile(files[i], shown);
+          ReleaseTower(&shown);
           RemoveFiles(files, i + 1);
         }
         return;
@@ -144,10 +158,13 @@ void StartAutoBackup(HWND frame) {
 bool BackupChangedDocuments(void (*report)(const std::string& text)) {
   bool safe = true;
   for (const OpenDocument& document : OpenDocuments()) {
+    Tower* backedUp = BackedUpDocument(document.design);
     char title[512] = {};
-    FormTabCaption(document.design, title, sizeof title);
+    FormTabCaption(backedUp, title, sizeof title);
     std::string error;
-    if (WriteDocumentBackup(document.design, title, &error, document.inHand)) continue;
+    const bool written = WriteDocumentBackup(backedUp, title, &error, document.inHand);
+    ReleaseTower(&backedUp);
+    if (written) continue;
     safe = false;
     if (report) report(std::string("Unable to write a backup of ") + title + ": " + error);
   }

@@ -10,6 +10,7 @@
 #include "app/recent_projects.h"
 #include "draw/grid_files.h"
 #include "edit/saved_state.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "objects/size_files.h"
 #include "objects/type_codes.h"
@@ -228,4 +229,17 @@ void StoreViewState(CurrentWindowData& block) {
     StoreSizeTable(group, *block.sizeTable);
   }
   ReleaseTower(&group);
+}
+
+const Tower* DesignForBackup(CurrentWindowData& block, void (*storeView)(CurrentWindowData& block),
+                             std::vector<NodeRef>* inHand) {
+  if (!block.design || !TowerEntity(block.design)) return nullptr;
+  Tower* document = BackedUpDocument(block.design);
+  if (GetEntityData(document, kRecordModifiedNote)) storeView(block);
+  ReleaseTower(&document);
+  if (inHand) {
+    const std::vector<NodeRef> copies = SelectionWorkingCopies(block.SelectionList);
+    inHand->insert(inHand->end(), copies.begin(), copies.end());
+  }
+  return block.design;
 }

@@ -5,8 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
+#include "store/node_pool.h"
 
 struct ContainerRecord;
 struct CurrentWindowData;
@@ -62,3 +64,12 @@ int AskSaveChanges(HWND window, const Tower* document);
 // The view state, grid set and size lists of an editor window written into
 // its design's group 242, so that the design opens again as it was left.
 void StoreViewState(CurrentWindowData& block);
+
+// An editor window's design as a backup takes it: when its document has
+// unsaved changes, `storeView` first writes the view state as Save does, so
+// that the recovered document opens as it was left. The working copies of
+// the selection in hand (a move, a copy, a paste not yet put down) are added
+// to `inHand`, for the backup to leave out. Null when the window holds no
+// design.
+const Tower* DesignForBackup(CurrentWindowData& block, void (*storeView)(CurrentWindowData& block),
+                             std::vector<NodeRef>* inHand);

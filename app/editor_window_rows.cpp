@@ -6,6 +6,7 @@
 #include "app/core_utilities.h"
 #include "app/editor_support.h"
 #include "app/editor_window_services.h"
+#include "draw/crosshair.h"
 #include "draw/view_redraw.h"
 #include "draw/view_scroll.h"
 #include "edit/engine_seams.h"
@@ -102,6 +103,15 @@ HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi) {
   return MDIClientWindow
              ? reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi)))
              : nullptr;
+}
+
+void TrackViewLeave(HWND window) {
+  TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, window, 0};
+  TrackMouseEvent(&leave);
+}
+
+void EraseCrosshairOnLeave(HWND window, CurrentWindowData* block) {
+  if (block && block == ActiveWindowData) EraseCrosshair(window, &block->Crosshair);
 }
 
 int TakeEditorMouseMove(HWND window, const CurrentWindowData* block) {

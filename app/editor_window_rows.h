@@ -49,6 +49,12 @@ void ResetFrameOnDeactivation(LPARAM activated);
 // Creates an editor window through the MDI client, maximised when the active
 // child is; the new window, or null.
 HWND CreateEditorMDIChild(MDICREATESTRUCTA& mdi);
+// After a mouse move run over an editor view: WM_MOUSELEAVE is asked for,
+// so that the crosshair follows the mouse only while it is over the view.
+void TrackViewLeave(HWND window);
+// WM_MOUSELEAVE of an editor view (the mouse left it for a menu, a pane or
+// another window): the active view's crosshair lines go with it.
+void EraseCrosshairOnLeave(HWND window, CurrentWindowData* block);
 // WM_MOUSEMOVE over an editor view: 1 when the move is this active window's
 // to run (its cursor set); otherwise the arrow, or the "no" cursor over
 // another view while the active one runs a mode, and 0.

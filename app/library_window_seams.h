@@ -1,8 +1,14 @@
-// The library editor windows as Save All (4004) reaches them: every changed
-// schematic symbol, shape, pad stack and PCB symbol window is saved with the
-// boards and schematics. Defined by the library editors (library/).
+// The library editor windows as Save All (4004) and the backups reach them:
+// every changed schematic symbol, shape, pad stack, PCB symbol and package
+// window is saved with the boards and schematics, and backed up with them.
+// Defined by the library editors (library/).
 #pragma once
+#include <vector>
+
 #include "platform/win_types.h"
+#include "store/node_pool.h"
+
+struct Tower;
 
 // Registers the schematic symbol editor's class "LIBRARY_CHILD" at start-up;
 // the class atom, 0 on failure.
@@ -21,6 +27,12 @@ int SaveChangedShapeWindow(HWND window);
 int SaveChangedPadStackWindow(HWND window);
 int SaveChangedPCBSymbolWindow(HWND window);
 int SaveChangedPackageWindow(HWND window);
+
+// The item of an MDI child of one of the library classes, for a backup: its
+// view state stored first as Save stores it when it has unsaved changes, and
+// the working copies of the selection in hand added to `inHand` for the
+// backup to leave out. Null when the window holds no item.
+const Tower* LibraryWindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand);
 
 // The shape and pad-stack editors' window classes, registered at start-up.
 ATOM RegisterShapeWindowClass(HINSTANCE instance);

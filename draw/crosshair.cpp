@@ -42,10 +42,14 @@ void DrawCrosshair(HWND window, const CrosshairRecord* record) {
   DrawLinesAt(window, record->position.x, record->position.y);
 }
 
+bool IsCrosshairOffView(const CrosshairRecord& record) {
+  return record.position.x == kCrosshairOffView.x && record.position.y == kCrosshairOffView.y;
+}
+
 void EraseCrosshair(HWND window, CrosshairRecord* record) {
   if (!record) return;
   DrawCrosshair(window, record);
-  record->position = {-1, -1};
+  record->position = kCrosshairOffView;
 }
 
 void MoveCrosshair(HWND window, CrosshairRecord* record, std::int32_t x, std::int32_t y) {

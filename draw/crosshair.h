@@ -23,6 +23,12 @@ bool CrosshairHiddenInMode(std::uint8_t mode);
 // style changed): they are drawn once more at the record's position, which
 // then lies outside the view, so that the next move only draws new lines.
 void EraseCrosshair(HWND window, CrosshairRecord* record);
+// The record's position while its lines are off the view.
+inline constexpr pl3::Point kCrosshairOffView{-1, -1};
+// 1 when the lines were taken off the view by EraseCrosshair and no move
+// has drawn them since: SetEditCursor (objects/editor_seams.h) then leaves
+// them off, and the next mouse move over the view draws them.
+bool IsCrosshairOffView(const CrosshairRecord& record);
 
 // The cursor resources of a kind: the name used with style 1 (target mark)
 // and the one used with crosshair lines (null: no cursor image).

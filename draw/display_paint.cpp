@@ -1,4 +1,5 @@
 #include "draw/display_paint.h"
+#include "draw/plane_copper.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -404,7 +405,9 @@ void PaintDisplayList(const pl3::Box* box, DisplayList* list) {
   const pl3::TowerRef callers = g_raster.currentEntity;
   bool stale = false;
   TowerValidityCache valid;
+  const bool withoutPlanes = ArePlanesLeftOut() != 0;
   for (int k = 0; k < (firstThreeOnly ? 3 : 7); ++k) {
+    if (withoutPlanes && order[k] == DisplayList_Planes) continue;
     DisplayNode* head = list->lists[order[k]];
     for (DisplayNode* node = head; node; node = node->next) {
       DisplayItem* item = node->item;

@@ -39,7 +39,8 @@ void RenderDisplayList(const pl3::Box* box, DisplayList* list, int partial);
 // The plain paint of the items in a box, into whatever span target is current.
 // A hit on a pad's items reports the placed symbol, or, while the window's
 // StateFlags hold kStateNoPadInstance, the placed pad (117) itself (holes,
-// slots and the general list alone are painted then).
+// slots and the general list alone are painted then). While a PlanesLeftOut
+// (draw/plane_copper.h) lives the planes are not painted.
 void PaintDisplayList(const pl3::Box* box, DisplayList* list);
 constexpr std::uint32_t kStateNoPadInstance = 0x200;  // StateFlags bit 9
 void RenderBoardImage(const pl3::Box* box, DisplayList* list);

@@ -74,6 +74,8 @@ void SetEditCursor(std::uint32_t kind) {
   if (!block) return;
   block->CursorKind = kind;
   SetCursor(LoadEditCursor(&block->Crosshair));
-  if (block->Window)
+  // Lines taken off the view (the mouse left it for a menu, a pane or
+  // another window) come back with the mouse, not where it last was.
+  if (block->Window && !IsCrosshairOffView(block->Crosshair))
     MoveCrosshair(static_cast<HWND>(block->Window), &block->Crosshair, block->MousePixel.x, block->MousePixel.y);
 }

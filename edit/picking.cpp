@@ -6,6 +6,7 @@
 
 #include "draw/display_paint.h"
 #include "draw/item_search_seams.h"
+#include "draw/plane_copper.h"
 #include "draw/raster_callbacks.h"
 #include "edit/edit_modes.h"
 #include "edit/key_command_seams.h"
@@ -180,11 +181,24 @@ int ActOn(HWND window, const Tower* item, int purpose, int add) {
   }
 }
 
+pl3::Box PixelSquare(std::int32_t x, std::int32_t y) {
+  return {x - kPickHalfSide, y - kPickHalfSide, x + kPickHalfSide, y + kPickHalfSide};
+}
+
 // The wider second search, when the click offered nothing: the nearest item
-// within the aperture, which a delete pick leaves alone.
-int ActOnNearest(HWND window, const CurrentWindowData& w, pl3::Point world, int purpose) {
+// within the aperture, which a delete pick leaves alone. A plane that the
+// view shows cut away under the click (its clearance round a track, a via
+// or a pad) is not what was clicked: the nearest other item is taken.
+int ActOnNearest(HWND window, const CurrentWindowData& w, pl3::Point pixel, pl3::Point world, int purpose) {
   if (purpose == kPickDelete) return 0;
   Tower* item = FindItemsNearPoint(world.x, world.y, 1, 1);
+  if (item && IsPlaneCutAwayAt(item, PixelSquare(pixel.x, pixel.y))) {
+    const PlanesLeftOut withoutPlanes;
+    if (Tower* other = FindItemsNearPoint(world.x, world.y, 1, 1)) {
+      ReleaseTower(&item);
+      item = other;
+    }
+  }
   if (!item) return 0;
   const std::uint16_t code = CodeOf(item);
   int result = 0;
@@ -193,10 +207,6 @@ int ActOnNearest(HWND window, const CurrentWindowData& w, pl3::Point world, int 
   if (!select || !refused) result = ActOn(window, item, purpose, 0);
   ReleaseTower(&item);
   return result;
-}
-
-pl3::Box PixelSquare(std::int32_t x, std::int32_t y) {
-  return {x - kPickHalfSide, y - kPickHalfSide, x + kPickHalfSide, y + kPickHalfSide};
 }
 
 // The objects drawn into the pixel area: the area pick of the raster kernel
@@ -234,6 +244,22 @@ pl3::Point ClientToWorld(std::int32_t x, std::int32_t y) {
   pl3::Box box{x, y, x, y};
   pl3::ViewBoxToWorld(&box);
   return {box.xmin, box.ymin};
+}
+
+// The hits of a click without the planes the view shows cut away under it:
+// the click fell in a plane's clearance, where no plane copper is drawn.
+HitEntry* DropCutAwayPlanes(HitEntry* list, const pl3::Box& area) {
+  HitEntry** link = &list;
+  while (HitEntry* h = *link) {
+    if (!IsPlaneCutAwayAt(h->item, area)) {
+      link = &h->next;
+      continue;
+    }
+    *link = h->next;
+    h->next = nullptr;
+    FreeHitList(h);
+  }
+  return list;
 }
 
 void ShowChoiceMenu(HWND window) {
@@ -289,7 +315,8 @@ int PickObjectAtCursor(HWND window, ButtonRecord* button, int purpose) {
   CurrentHitList = FreeHitList(CurrentHitList);
   ClearFoundFlags(w->design);
   int count = 0;
-  CurrentHitList = OfferedFor(purpose, CollectHitsAt(pixel.x, pixel.y), &count);
+  CurrentHitList = OfferedFor(purpose, DropCutAwayPlanes(CollectHitsAt(pixel.x, pixel.y), PixelSquare(pixel.x, pixel.y)),
+                              &count);
   const bool plainSelect = purpose == kPickSelect || purpose == kPickSelectAlso;
   if (plainSelect && count > 1) {
     CurrentHitList = RemoveDuplicateHits(CurrentHitList);
@@ -309,7 +336,7 @@ int PickObjectAtCursor(HWND window, ButtonRecord* button, int purpose) {
   } else if (count == 1) {
     result = ActOn(window, CurrentHitList->item, purpose, 0);
   } else {
-    result = ActOnNearest(window, *w, world, purpose);
+    result = ActOnNearest(window, *w, pixel, world, purpose);
   }
   CurrentHitList = FreeHitList(CurrentHitList);
   SetCursor(previous);

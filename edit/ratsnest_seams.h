@@ -5,6 +5,8 @@
 // and tests link recording fakes.
 #pragma once
 
+#include "geometry/types.h"
+
 struct Tower;
 
 // Empties the active window's changed-net list (frees it, count 0).
@@ -13,8 +15,11 @@ void EmptyChangedNets();
 // list, sorted and without duplicates.
 void MarkSymbolNetsChanged(const Tower* instance);
 // Rebuilds the ratsnest members of the nets in the changed-net list and
-// frees the ratsnest lines.
-void UpdateChangedNetMembers(int flags);
+// frees the ratsnest lines. `redraw`, when given, is widened to take in the
+// screen area of every stored line the rebuild took away or made (an empty
+// box, low side above high side, takes the first): a moved symbol's old
+// lines and crosses go from the view only when that area is redrawn.
+void UpdateChangedNetMembers(pl3::Box* redraw);
 // Rebuilds the stored ratsnest lines of every net of the active window's
 // design and empties the changed-net list (a design rule check's last step).
 void RebuildNetMembers();

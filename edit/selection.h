@@ -16,6 +16,7 @@
 
 #include "geometry/types.h"
 #include "platform/win_types.h"
+#include "store/node_pool.h"
 
 struct SelectionInfo;
 struct Tower;
@@ -46,6 +47,10 @@ constexpr std::uint16_t kEntityCopyFlags = 0x24;  // selected and working copy
 
 // ---- The list (edit/selection_list.cpp) ----------------------------------------
 
+// The working copies of a selection in hand (a move, a copy or a paste not
+// yet put down): they stand in the design beside the items they stand for
+// until the edit is accepted, and a backup leaves them out.
+std::vector<NodeRef> SelectionWorkingCopies(const SelectionInfo* list);
 // A zeroed record linked at the head of *list.
 SelectionInfo* NewSelectionInfo(SelectionInfo** list);
 // Symbol instances, schematic symbols and pad stacks: a record at the head

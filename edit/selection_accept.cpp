@@ -72,7 +72,8 @@ void AcceptSelectionArray(HWND window) {
   FreeBlockOrigin(*w, "AcceptSelectionArray");
   if (w->editorKind == kEditorSchematic && NetNameUpdateOption()) UpdateNetNameLocators(w->design, 0);
   ClearToolMode(window);
-  UpdateChangedNetMembers(0);
+  // The moved symbols' old ratsnest lines go and their new ones come.
+  UpdateChangedNetMembers(box);
   TakeFullRedraw(*w, box);
   if (!IsEmptySelectionBox(*box)) RedrawViewRect(window, box, 1);
   std::free(box);
@@ -93,7 +94,7 @@ void CancelSelectionArray(HWND window) {
     RemoveSelectionInfo(&w->SelectionList, s);
   }
   FreeBlockOrigin(*w, "CancelSelectionArray");
-  UpdateChangedNetMembers(0);
+  UpdateChangedNetMembers(&box);
   TakeFullRedraw(*w, &box);
   ClearToolMode(window);
   if (!IsEmptySelectionBox(box)) RedrawViewRect(window, &box, 1);

@@ -384,6 +384,8 @@ pl3::Box* Commit(SelectionInfo* s) {
     GiveCopiedLocatorItsOwnAttribute(s->workingCopy);
   } else if (type == Type_SymbolInstance) {
     CommitSymbolDesignators(s);
+    // The place the symbol left is redrawn with the place it came to.
+    box = BoxOf(s->original);
   }
   if (Display()) PutEntityOnDisplayList(Display(), s->workingCopy);
   // A placed symbol's pads and outlines reach past its box: the view is drawn

@@ -166,7 +166,8 @@ int DeleteSelectionArray(HWND window, int ask) {
   std::free(w->OriginalBlockOrigin);
   w->OriginalBlockOrigin = nullptr;
   if (w->editorKind == kEditorSchematic && NetNameUpdateOption()) UpdateNetNameLocators(w->design, 0);
-  UpdateChangedNetMembers(0);
+  // A deleted symbol's ratsnest lines go with it.
+  UpdateChangedNetMembers(box);
   if (!IsEmptySelectionBox(*box)) RedrawViewRect(window, box, 1);
   std::free(box);
   SetSelectionAndOptionsMenus(0);

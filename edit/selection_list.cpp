@@ -55,6 +55,13 @@ std::uint16_t SelectionItemType(const SelectionInfo* s) {
   return e ? e->typeCode : 0;
 }
 
+std::vector<NodeRef> SelectionWorkingCopies(const SelectionInfo* list) {
+  std::vector<NodeRef> copies;
+  for (const SelectionInfo* s = list; s; s = s->next)
+    if (const Entity* copy = TowerEntity(s->workingCopy)) copies.push_back(NodeRefOf(copy));
+  return copies;
+}
+
 SelectionInfo* NewSelectionInfo(SelectionInfo** list) {
   auto* s = static_cast<SelectionInfo*>(std::calloc(1, sizeof(SelectionInfo)));
   if (!s) return nullptr;

@@ -6,6 +6,7 @@
 #include "app/library_window_seams.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
+#include "library/library_window.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
@@ -64,4 +65,9 @@ int SaveLibraryWindowIfChanged(HWND window) {
   if (pl3::EqualsNoCase(name, "SYMBOL_CHILD")) return SaveChangedPCBSymbolWindow(window);
   if (pl3::EqualsNoCase(name, "PACKAGE_CHILD")) return SaveChangedPackageWindow(window);
   return 1;
+}
+
+const Tower* LibraryWindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand) {
+  CurrentWindowData* block = LibraryWindowData(window);
+  return block ? DesignForBackup(*block, &StoreViewState, inHand) : nullptr;
 }

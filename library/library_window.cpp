@@ -119,6 +119,7 @@ LRESULT OnLibraryMouseMove(HWND window, CurrentWindowData* block) {
   HDC dc = GetViewDC(window);
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
+  TrackViewLeave(window);
   return 0;
 }
 
@@ -251,6 +252,9 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_MOUSEMOVE:
       return OnLibraryMouseMove(window, block);
+    case WM_MOUSELEAVE:
+      EraseCrosshairOnLeave(window, block);
+      return 0;
     case WM_MOUSEWHEEL:
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));

@@ -45,6 +45,7 @@ int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin) {
 void AcceptPinPlacement(HWND window, const Tower* pin) {
   if (!TowerEntity(pin)) return;
   RecordDesignChange();
-  RedrawView(window);
   AutoLabelPin(pin);
+  // Drawn once its labels are added: the pin shows with them at once.
+  RedrawView(window);
 }

@@ -34,7 +34,8 @@ void MakeDirectionTransform(pl3::Transform* out, pl3::Point direction, double an
 
 // Rebuilds the Selection and Options menus for a selection-menu kind (0 for nothing).
 void SetSelectionAndOptionsMenus(std::uint32_t kind);
-// Makes a cursor kind current in the active window (0 the default cursor).
+// Makes a cursor kind current in the active window (0 the default cursor);
+// its crosshair lines move to the mouse unless the mouse has left the view.
 void SetEditCursor(std::uint32_t kind);
 // Re-renders a world rectangle of the view.
 void RedrawViewRect(void* window, const pl3::Box* box, int flag);

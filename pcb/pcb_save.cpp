@@ -10,7 +10,6 @@
 #include "app/pcb_window_seams.h"
 #include "app/schematic_window_seams.h"
 #include "edit/engine_seams.h"
-#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
 #include "pcb/pcb_window.h"
@@ -75,13 +74,7 @@ int SaveAllPCBWindows() {
 
 const Tower* PCBWindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand) {
   CurrentWindowData* block = PCBWindowData(window);
-  if (!block || !block->design || !TowerEntity(block->design)) return nullptr;
-  if (GetEntityData(block->design, kRecordModifiedNote)) StoreViewState(*block);
-  // The selection's working copies stand in the design beside the items they
-  // stand for until the edit is accepted; cancelled, they go.
-  for (const SelectionInfo* s = block->SelectionList; inHand && s; s = s->next)
-    if (const Entity* copy = TowerEntity(s->workingCopy)) inHand->push_back(NodeRefOf(copy));
-  return block->design;
+  return block ? DesignForBackup(*block, &StoreViewState, inHand) : nullptr;
 }
 
 int ConfirmPCBWindowClose(HWND window) {

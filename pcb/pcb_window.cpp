@@ -251,16 +251,8 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SelectObject(dc, GetStockObject(BLACK_PEN));
   ReleaseViewDC(window, dc);
-  // The crosshair follows the mouse only while it is over the view.
-  TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, window, 0};
-  TrackMouseEvent(&leave);
+  TrackViewLeave(window);
   return 0;
-}
-
-// The mouse left the view (for a menu, a pane, another window): its
-// crosshair lines go with it rather than stay behind.
-void OnMouseLeave(HWND window, CurrentWindowData* block) {
-  if (block && block == ActiveWindowData) EraseCrosshair(window, &block->Crosshair);
 }
 
 void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
@@ -434,7 +426,7 @@ LRESULT CALLBACK PCBWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEMOVE:
       return OnMouseMove(window, block);
     case WM_MOUSELEAVE:
-      OnMouseLeave(window, block);
+      EraseCrosshairOnLeave(window, block);
       return 0;
     case WM_MOUSEWHEEL:
       OnMouseWheel(window, block, wParam);

@@ -175,9 +175,20 @@ std::size_t BuildNetMembers(const std::vector<CollectedPadPoint>& points, std::s
 void RebuildNetMembers();
 // The full rebuild when asked for, else the rebuild of the changed nets;
 // `visible`, when given, receives the visible area in world units.
-void UpdateChangedNetMembersInto(pl3::Box* visible);
+// `redraw`, when given, is widened to take in every line the rebuild took
+// away or stored (its area on the screen, the line's end crosses with it),
+// so that the caller redraws what changed; an empty box (low side above its
+// high side) takes the first line's area.
+void UpdateChangedNetMembersInto(pl3::Box* visible, pl3::Box* redraw = nullptr);
 // Draws the stored lines of one net into the view being rendered.
 void DrawNetRatsnest(const Tower* net);
+// The area in world units a stored line is drawn over: the box of its ends
+// grown by the largest end cross and two of the window's pixels (a thick
+// cross stroke), its low sides held at 0.
+pl3::Box RatsnestLineArea(const CurrentWindowData& w, const RatsNestInfo& line);
+// Widens `area` (empty: low side above high side) by the area of every
+// stored line of the net, shown or hidden.
+void UniteNetLineBoxes(const CurrentWindowData& w, const Tower* net, pl3::Box* area);
 // Sets (show non-zero) or clears the net's shown bit and unhides its lines.
 void ShowNetRatsnest(std::uint32_t netId, int show);
 // Clear (show) or set (hide) the hidden bits of both ends of every line.

@@ -224,6 +224,11 @@ void VisibleArea(const CurrentWindowData& w, pl3::Box* box) {
   box->ymax = box->ymin + client.bottom * zoom;
 }
 
+void UniteAllNetLineBoxes(const CurrentWindowData& w, pl3::Box* area) {
+  const NetTable table(w.design);
+  for (const Tower* net : table.All()) UniteNetLineBoxes(w, net, area);
+}
+
 }  // namespace
 
 void RebuildNetMembers() {
@@ -237,13 +242,17 @@ void RebuildNetMembers() {
   EmptyChangedNets();
 }
 
-void UpdateChangedNetMembersInto(pl3::Box* visible) {
+void UpdateChangedNetMembersInto(pl3::Box* visible, pl3::Box* redraw) {
   CurrentWindowData* w = RatsnestWindow();
   if (!w) return;
   RatsnestState* s = RatsnestOf(w);
   if (s->fullRebuild) {
     s->fullRebuild = 0;
+    // Every net's lines may change: the old ones and the new ones are redrawn.
+    const bool any = redraw && HasNetlist(w->design);
+    if (any) UniteAllNetLineBoxes(*w, redraw);
     RebuildNetMembers();
+    if (any) UniteAllNetLineBoxes(*w, redraw);
   } else if (!s->changed.empty()) {
     if (HasNetlist(w->design)) {
       const NetTable table(w->design);
@@ -251,13 +260,21 @@ void UpdateChangedNetMembersInto(pl3::Box* visible) {
       const std::vector<CollectedPadPoint> points =
           CollectPadPoints(static_cast<DisplayList*>(w->Display), table, &runNets, &s->changed);
       for (const RatsChangedNet& c : s->changed) {
-        if (Tower* net = table.Find(c.netId)) DeleteChildEntities(net, Type_RatsNestInfo);
+        Tower* net = table.Find(c.netId);
+        if (!net) continue;
+        if (redraw) UniteNetLineBoxes(*w, net, redraw);
+        DeleteChildEntities(net, Type_RatsNestInfo);
       }
       // Both lists ascend by net id: walk them together.
       std::size_t i = 0;
       for (const RatsChangedNet& c : s->changed) {
         while (i < points.size() && points[i].net < c.netId) i = RunEnd(points, i);
         if (i < points.size() && points[i].net == c.netId) i = BuildNetMembers(points, i, runNets);
+      }
+      if (redraw) {
+        for (const RatsChangedNet& c : s->changed) {
+          if (const Tower* net = table.Find(c.netId)) UniteNetLineBoxes(*w, net, redraw);
+        }
       }
     }
     s->changed.clear();

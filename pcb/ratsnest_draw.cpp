@@ -1,9 +1,11 @@
 // Drawing a net's stored ratsnest lines, with the crosses at their ends,
 // while the view renders.
+#include <algorithm>
 #include <cstring>
 
 #include "draw/display_list_seams.h"
 #include "edit/window_data.h"
+#include "geometry/box_margins.h"
 #include "geometry/raster_state.h"
 #include "geometry/rasterise.h"
 #include "geometry/view_mapping.h"
@@ -63,27 +65,55 @@ void DrawCross(const CurrentWindowData& w, const RatsNestEnd& end) {
   Stroke(Offset(end.x, -c.hx), Offset(end.y, c.hy), Offset(end.x, c.hx), Offset(end.y, -c.hy), c.thickness);
 }
 
-}  // namespace
-
-void DrawNetRatsnest(const Tower* net) {
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w || !net) return;
-  const std::uint32_t savedColour = pl3::g_raster.fillValue;
-  const bool crosses = (w->RatsnestDisplay[kRatsFlags] & kRatsShowCrosses) != 0;
+// Calls `visit` with each stored line of the net, in store order.
+template <typename Visit>
+void ForEachStoredLine(const Tower* net, Visit visit) {
   Tower* lines = GetChildTower(net, Type_RatsNestInfo);
   while (lines && FindNextEntity(lines)) {
     const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(lines), sizeof(RatsNestInfo));
     if (!p) continue;
     RatsNestInfo line;
     std::memcpy(&line, p, sizeof line);
-    if (line.a.flags & kRatsEndHidden) continue;
+    visit(line);
+  }
+  ReleaseTower(&lines);
+}
+
+}  // namespace
+
+pl3::Box RatsnestLineArea(const CurrentWindowData& w, const RatsNestInfo& line) {
+  pl3::Box area{std::min(line.a.x, line.b.x), std::min(line.a.y, line.b.y), std::max(line.a.x, line.b.x),
+                std::max(line.a.y, line.b.y)};
+  const auto pixel = static_cast<std::int32_t>(std::min<std::uint32_t>(w.Zoom, 0x10000000));
+  pl3::InflateBox(&area, kElevenThou + 2 * pixel);
+  return area;
+}
+
+void UniteNetLineBoxes(const CurrentWindowData& w, const Tower* net, pl3::Box* area) {
+  if (!net || !area) return;
+  ForEachStoredLine(net, [&](const RatsNestInfo& line) {
+    const pl3::Box drawn = RatsnestLineArea(w, line);
+    const bool empty = area->xmin > area->xmax || area->ymin > area->ymax;
+    area->xmin = empty ? drawn.xmin : std::min(area->xmin, drawn.xmin);
+    area->ymin = empty ? drawn.ymin : std::min(area->ymin, drawn.ymin);
+    area->xmax = empty ? drawn.xmax : std::max(area->xmax, drawn.xmax);
+    area->ymax = empty ? drawn.ymax : std::max(area->ymax, drawn.ymax);
+  });
+}
+
+void DrawNetRatsnest(const Tower* net) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || !net) return;
+  const std::uint32_t savedColour = pl3::g_raster.fillValue;
+  const bool crosses = (w->RatsnestDisplay[kRatsFlags] & kRatsShowCrosses) != 0;
+  ForEachStoredLine(net, [&](const RatsNestInfo& line) {
+    if (line.a.flags & kRatsEndHidden) return;
     pl3::g_raster.fillValue = kAllLayers;
     pl3::DrawWorldLine(line.a.x, line.a.y, line.b.x, line.b.y);
     if (crosses) {
       DrawCross(*w, line.a);
       DrawCross(*w, line.b);
     }
-  }
-  ReleaseTower(&lines);
+  });
   pl3::g_raster.fillValue = savedColour;
 }

@@ -16,7 +16,7 @@
 #include "platform/user.h"
 #include "store/tower.h"
 
-void UpdateChangedNetMembers(int) { UpdateChangedNetMembersInto(nullptr); }
+void UpdateChangedNetMembers(pl3::Box* redraw) { UpdateChangedNetMembersInto(nullptr, redraw); }
 
 void EmptyChangedNets() {
   if (CurrentWindowData* w = ActiveWindowData; w && w->Ratsnest.state) {

@@ -9,8 +9,8 @@
 
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
+#include "draw/private_raster.h"
 #include "edit/window_data.h"
-#include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
@@ -30,57 +30,6 @@ std::uint32_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 std::uint32_t Scaled(std::int32_t v, std::uint32_t factor) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(Unsigned(v)) * factor) >> 32);
 }
-
-// The window's view and the kernel's binding while the raster is drawn,
-// put back when it ends.
-class RasterBinding {
- public:
-  RasterBinding(CurrentWindowData& w, ThermalRaster& raster)
-      : w_(w), view_(w.View), singleLayer_(w.SingleLayer), onlyHighlighted_(w.ShowOnlyHighlighted), kernel_(pl3::g_raster) {
-    clip_ = {0, 0, static_cast<std::int32_t>(raster.width) - 1, static_cast<std::int32_t>(raster.height) - 1,
-             static_cast<std::int32_t>(raster.width), static_cast<std::int32_t>(raster.height)};
-    w.View = {raster.originX, raster.originY, raster.resolution};
-    // Every item in its own colour, whatever is highlighted.
-    w.ShowOnlyHighlighted = 1;
-    pl3::RasterState& k = pl3::g_raster;
-    k.plane = raster.words.data();
-    k.colourBuffer = nullptr;
-    k.width = raster.width;
-    k.height = raster.height;
-    k.clip = &clip_;
-    k.view = &w.View;
-    k.viewFactor = raster.factor;
-    k.spanTarget = pl3::kTargetPlane;
-    k.signedScale = 0;
-  }
-  ~RasterBinding() {
-    w_.View = view_;
-    w_.SingleLayer = singleLayer_;
-    w_.ShowOnlyHighlighted = onlyHighlighted_;
-    pl3::RasterState& k = pl3::g_raster;
-    k.plane = kernel_.plane;
-    k.colourBuffer = kernel_.colourBuffer;
-    k.width = kernel_.width;
-    k.height = kernel_.height;
-    k.clip = kernel_.clip;
-    k.view = kernel_.view;
-    k.viewFactor = kernel_.viewFactor;
-    k.spanTarget = kernel_.spanTarget;
-    k.signedScale = kernel_.signedScale;
-    k.rasterOp = kernel_.rasterOp;
-    k.fillValue = kernel_.fillValue;
-  }
-  RasterBinding(const RasterBinding&) = delete;
-  RasterBinding& operator=(const RasterBinding&) = delete;
-
- private:
-  CurrentWindowData& w_;
-  pl3::ViewMapping view_;
-  std::int32_t singleLayer_;
-  std::uint32_t onlyHighlighted_;
-  pl3::RasterState kernel_;
-  pl3::ViewClip clip_{};
-};
 
 // The drawn words of the kernel's plane as the layer's bits, row by view row.
 void KeepLayerBits(ThermalRaster& raster, int layer) {
@@ -159,7 +108,8 @@ void RasterisePlanesOfNet(ThermalRaster& raster, DisplayList* list, std::uint32_
   CurrentWindowData* w = ActiveWindowData;
   if (!w || w->editorKind != kEditorPcb || !list || raster.words.empty()) return;
   const std::uint64_t layers = PlaneLayersOfNet(list, net);
-  const RasterBinding binding(*w, raster);
+  const PrivateRasterBinding binding(*w, raster.words.data(), raster.width, raster.height,
+                                     {raster.originX, raster.originY, raster.resolution}, raster.factor);
   for (int layer = 1; layer <= 32; ++layer) {
     if (!(layers & (std::uint64_t{1} << layer))) continue;
     std::fill(raster.words.begin(), raster.words.end(), 0u);

@@ -45,6 +45,11 @@ void StoreSchematicView(CurrentWindowData& block) {
   ReleaseTower(&schematic);
 }
 
+const Tower* SchematicWindowDesignForBackup(HWND window, std::vector<NodeRef>* inHand) {
+  CurrentWindowData* block = SchematicWindowData(window);
+  return block ? DesignForBackup(*block, &StoreSchematicView, inHand) : nullptr;
+}
+
 int SchematicWindowChanged(HWND window) {
   const CurrentWindowData* block = SchematicWindowData(window);
   if (!block) return 0;

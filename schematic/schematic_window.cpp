@@ -200,6 +200,7 @@ LRESULT OnMouseMove(HWND window, CurrentWindowData* block) {
   SetCursor(static_cast<HCURSOR>(block->CursorHandle));
   DoMouseMove(window, &block->Button, &block->PendingRecord, 0);
   ReleaseViewDC(window, dc);
+  TrackViewLeave(window);
   return 0;
 }
 
@@ -370,6 +371,9 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MOUSEMOVE:
       return OnMouseMove(window, block);
+    case WM_MOUSELEAVE:
+      EraseCrosshairOnLeave(window, block);
+      return 0;
     case WM_MOUSEWHEEL:
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));

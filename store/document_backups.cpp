@@ -60,13 +60,6 @@ std::uint64_t NowFileTime() {
   return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }
 
-// The design a backup is of: a schematic page stands for its schematic.
-Tower* DesignOf(const Tower* document) {
-  if (TowerEntity(document)->typeCode == kItemSchematicPage)
-    if (Tower* schematic = GetAncestorTower(document, kItemSchematic)) return schematic;
-  return DuplicateTower(document);
-}
-
 // Copies a text into a fixed field; false (the field left empty) when it
 // does not fit, since a path cut short would name another file.
 bool CopyField(char* field, std::size_t size, const std::string& text) {
@@ -173,6 +166,13 @@ bool HoldsBackups(const std::string& folder) {
 
 // ---- This run's backups ------------------------------------------------------------
 
+Tower* BackedUpDocument(const Tower* design) {
+  if (!design || !TowerEntity(design)) return nullptr;
+  if (TowerEntity(design)->typeCode == kItemSchematicPage)
+    if (Tower* schematic = GetAncestorTower(design, kItemSchematic)) return schematic;
+  return DuplicateTower(design);
+}
+
 bool StartBackupSession(const std::string& backupsFolder, HWND timerWindow, void (*onTimer)()) {
   ResetBackups();
   SYSTEMTIME t{};
@@ -222,7 +222,7 @@ void NoteDocumentChanged() {
 bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error,
                          const std::vector<NodeRef>& leftOut) {
   if (!document || !TowerEntity(document)) return true;
-  Tower* design = DesignOf(document);
+  Tower* design = BackedUpDocument(document);
   bool safe = true;
   if (GetEntityData(design, kRecordModifiedNote)) {
     if (!gSession.running) {
@@ -257,7 +257,7 @@ bool WriteDocumentBackup(const Tower* document, const std::string& title, std::s
 
 void DiscardDocumentBackups(const Tower* document) {
   if (!document || !TowerEntity(document)) return;
-  Tower* design = DesignOf(document);
+  Tower* design = BackedUpDocument(document);
   const auto found = gSession.documents.find(TowerEntity(design));
   if (found != gSession.documents.end()) DeleteFiles(found->second);
   ReleaseTower(&design);
@@ -265,7 +265,7 @@ void DiscardDocumentBackups(const Tower* document) {
 
 void ForgetDocumentBackups(const Tower* document) {
   if (gSession.keep || !document || !TowerEntity(document)) return;
-  Tower* design = DesignOf(document);
+  Tower* design = BackedUpDocument(document);
   const auto found = gSession.documents.find(TowerEntity(design));
   if (found != gSession.documents.end()) {
     DeleteFiles(found->second);
@@ -277,7 +277,7 @@ void ForgetDocumentBackups(const Tower* document) {
 std::vector<std::string> DocumentBackupFiles(const Tower* document) {
   std::vector<std::string> files;
   if (!document || !TowerEntity(document)) return files;
-  Tower* design = DesignOf(document);
+  Tower* design = BackedUpDocument(document);
   const auto found = gSession.documents.find(TowerEntity(design));
   if (found != gSession.documents.end()) files.assign(found->second.files.begin(), found->second.files.end());
   ReleaseTower(&design);
@@ -402,7 +402,7 @@ void AttachRecoveredDocument(const Tower* document, const BackupOrigin& origin) 
 
 bool AdoptBackupFile(const std::string& path, const Tower* document) {
   if (!gSession.running || !document || !TowerEntity(document)) return false;
-  Tower* design = DesignOf(document);
+  Tower* design = BackedUpDocument(document);
   DocumentBackups& slot = SlotOf(TowerEntity(design));
   ReleaseTower(&design);
   const std::string adopted = NextPath(slot);

@@ -81,6 +81,11 @@ bool SessionEnded();
 // interval.
 void NoteDocumentChanged();
 
+// The document a backup of an editor's design is of, a new Tower the caller
+// releases: a schematic page stands for its schematic (every page is in its
+// backup), anything else for itself; null for none.
+Tower* BackedUpDocument(const Tower* design);
+
 // Writes a backup of a document (a schematic page stands for its schematic)
 // when it has unsaved changes that no backup of this run holds yet. True when
 // the document's work is safe (written now or before, or nothing unsaved);

@@ -8,7 +8,9 @@
 #include "app/frame_command_hub.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_operation_seams.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/schematic_window_seams.h"
 #include "edit/rotate_commands.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
@@ -58,8 +60,10 @@ HWND MakeWindow(const char* name) {
 }  // namespace
 
 HWND CreatePCBWindow(HINSTANCE) { return MakeWindow("CreatePCBWindow"); }
-// The fake document windows are no boards: none has a design to back up.
+// The fake document windows are no editors: none has a design to back up.
 const Tower* PCBWindowDesignForBackup(HWND, std::vector<NodeRef>*) { return nullptr; }
+const Tower* SchematicWindowDesignForBackup(HWND, std::vector<NodeRef>*) { return nullptr; }
+const Tower* LibraryWindowDesignForBackup(HWND, std::vector<NodeRef>*) { return nullptr; }
 void PcbWindowAfterLoad(HWND, Tower*) { Call("PcbWindowAfterLoad"); }
 void PrepareDesignConnectivity(Tower*) { Call("PrepareDesignConnectivity"); }
 Tower* AskSchematicSetup(void*) {

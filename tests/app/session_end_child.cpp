@@ -4,18 +4,29 @@
 // done by this program instead of a mouse.
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks>
+//   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
 // command does, draws <tracks> tracks on it, writes a first backup, draws one
 // more track (a change only the next backup holds) and prints "ready". Then
 // it runs until it is stopped; Ctrl+C and kill reach it as they reach pl3.
+//
+// With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
+// from the folder's files, and New Shape: it draws a line on each, writes a
+// first backup, then changes each once more (the schematic gets a new page
+// with a line), writes what each document holds into the folder, and leaves
+// a pasted line in hand on each (not put down, so in no backup) before it
+// prints "ready".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/auto_backup.h"
+#include "app/core_utilities.h"
 #include "app/document_open.h"
 #include "app/win_main.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/design_walks.h"
@@ -23,8 +34,13 @@
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
+#include "objects/editor_modes.h"
+#include "platform/mdi.h"
 #include "platform/user.h"
+#include "store/document_backups.h"
+#include "store/filing_seams.h"
 #include "store/tower.h"
+#include "tests/app/session_end_kinds.h"
 #include "ui/column_sets.h"
 
 namespace {
@@ -73,16 +89,73 @@ void Work(HWND frame, UINT, UINT_PTR id, DWORD) {
   std::fflush(stdout);
 }
 
+// ---- Every kind of document -----------------------------------------------------------
+
+std::string gFolder;
+
+void Fail(const std::string& why) {
+  std::printf("%s\n", why.c_str());
+  std::fflush(stdout);
+  PostQuitMessage(3);
+}
+
+void Activate(HWND window) { SendMessageA(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0); }
+
+// Line n pasted and still on the cursor: its working copy stands in what the
+// window shows, and no change is recorded until it is put down.
+void PasteInHand(const sessionkinds::Kind& kind, int n) {
+  CurrentWindowData* block = ActiveWindowData;
+  const pl3::TrackLayout t = sessionkinds::ChangeLine(n);
+  Tower* copy = InsertEntity(block->design, sizeof t, kind.line, &t);
+  TowerEntity(copy)->flags |= kEntityCopyFlags;
+  SelectionInfo* paste = NewSelectionInfo(&block->SelectionList);
+  paste->workingCopy = copy;
+  paste->flags = kSelectionPrimary;
+  block->EditMode = Mode_EditSelection;
+}
+
+void WorkOnEveryKind(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  SaveShowInitialiseWindowValue(0);  // a new item asks for no description
+  std::vector<HWND> windows;
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    HWND window = sessionkinds::OpenKind(frame, gFolder, kind);
+    if (!window) return Fail(std::string("no ") + kind.name);
+    windows.push_back(window);
+    sessionkinds::DrawLine(kind, 1);
+  }
+  BackupChangedDocuments(nullptr);
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    Activate(windows[i]);
+    if (sessionkinds::kKinds[i].type == kItemSchematic) SendMessageA(windows[i], WM_COMMAND, 2289, 0);  // New Page
+    sessionkinds::DrawLine(sessionkinds::kKinds[i], 2);
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const std::string contents = sessionkinds::ContentsOf(windows[i]);
+    std::FILE* f = std::fopen(sessionkinds::ContentsFile(gFolder, sessionkinds::kKinds[i]).c_str(), "wb");
+    if (!f || std::fwrite(contents.data(), 1, contents.size(), f) != contents.size()) return Fail("not written");
+    std::fclose(f);
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    Activate(windows[i]);
+    PasteInHand(sessionkinds::kKinds[i], 3);
+  }
+  std::puts("ready");
+  std::fflush(stdout);
+}
+
 void Ready(HWND frame) {
   pl3::CloseWindowOnSignals(frame);
-  SetTimer(frame, 77, 10, &Work);
+  SetTimer(frame, 77, 10, gFolder.empty() ? &Work : &WorkOnEveryKind);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks>\n", stderr);
+  const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
+  if (argc != 4 && !kinds) {
+    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks>\n"
+               "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
   pl3::SetProgramArguments(1, argv);
@@ -90,9 +163,13 @@ int main(int argc, char** argv) {
     std::fputs(pl3::WindowBackendError(), stderr);
     return 2;
   }
-  gProject = pl3::ProgramPath(argv[1]);
-  gItem = argv[2];
-  gTracks = std::atoi(argv[3]);
+  if (kinds) {
+    gFolder = argv[2];
+  } else {
+    gProject = pl3::ProgramPath(argv[1]);
+    gItem = argv[2];
+    gTracks = std::atoi(argv[3]);
+  }
   FrameReadyHook = &Ready;
   char commandLine[] = "";
   const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);

@@ -17,26 +17,34 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/core_utilities.h"
 #include "app/frame_window.h"
+#include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/schematic_window_seams.h"
 #include "app/win_main.h"
 #include "edit/window_data.h"
+#include "library/package_editor.h"
 #include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/document_backups.h"
+#include "store/filing_settings.h"
 #include "store/filing_seams.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
 #include "store/tower.h"
 #include "tests/app/program_start_support.h"
+#include "tests/app/session_end_kinds.h"
 #include "tests/support/test_paths.h"
 
 extern char** environ;
@@ -54,7 +62,7 @@ struct Child {
   int output = -1;
 };
 
-Child StartChild(const std::string& project, int tracks) {
+Child StartChild(std::vector<std::string> arguments) {
   Child child;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return child;
@@ -72,10 +80,11 @@ Child StartChild(const std::string& project, int tracks) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string count = std::to_string(tracks);
-  std::string program = PL3_SESSION_END_CHILD, item = "Main", file = project, n = count;
-  char* argv[] = {program.data(), file.data(), item.data(), n.data(), nullptr};
-  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) child.pid = -1;
+  std::string program = PL3_SESSION_END_CHILD;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   child.output = pipeFds[0];
@@ -117,6 +126,17 @@ int WaitEnd(const Child& child, std::chrono::milliseconds* took) {
   if (took) *took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   close(child.output);
   return status;
+}
+
+// A session's end (SIGTERM, or SIGHUP): the child ends with 0 within five
+// seconds.
+void EndWithSignal(const Child& child, int signal) {
+  kill(child.pid, signal);
+  std::chrono::milliseconds took{};
+  const int status = WaitEnd(child, &took);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(took.count(), 5000) << "the program must end within five seconds";
 }
 
 std::string BackupsRoot() { return pl3::ConfigFolder() + "/backups"; }
@@ -183,7 +203,7 @@ class SessionEnd : public testing::Test {
   // earlier round gone, so that it is offered none.
   Child ReadyChild(int tracks) {
     fs::remove_all(BackupsRoot());
-    Child child = StartChild(project, tracks);
+    Child child = StartChild({project, "Main", std::to_string(tracks)});
     if (child.pid <= 0) ADD_FAILURE() << "the child did not start";
     if (child.pid > 0 && !WaitReady(child)) child.pid = -1;
     return child;
@@ -222,12 +242,7 @@ TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecovers
   Child child = ReadyChild(5);
   ASSERT_GT(child.pid, 0);
   const std::string saved = pl3test::ReadFileBytes(project);
-  kill(child.pid, SIGTERM);
-  std::chrono::milliseconds took{};
-  const int status = WaitEnd(child, &took);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_LT(took.count(), 5000) << "the program must end within five seconds";
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, SIGTERM));
   EXPECT_EQ(pl3test::ReadFileBytes(project), saved) << "the user's project is as saved";
   const std::vector<std::string> files = BackupFiles();
   ASSERT_FALSE(files.empty()) << "no backup";
@@ -298,6 +313,238 @@ TEST_F(SessionEnd, AKillAtAnyMomentOfTheBackupLeavesEveryBackupWhole) {
       EXPECT_EQ(fs::path(other).extension(), ".saving") << "only a cut write is left beside them";
   }
   EXPECT_GT(newest, 0) << "some run finished its backup before the kill";
+}
+
+// ---- Every kind of document a user changes ---------------------------------------------
+
+// The library items as a user makes them: each kind's New, then Save As into
+// the library under the kind's item name.
+void SaveNewLibraryItems(HWND frame, const std::string& library) {
+  static std::string typed;
+  SaveShowInitialiseWindowValue(0);
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    if (!kind.file || !kind.newCommand) continue;
+    pl3::SetDialogHook(kPackageInfoDialogId, [](HWND dialog) {
+      pl3::TypeDialogText(dialog, kPackageInfoName, "DIL");
+      pl3::TypeDialogText(dialog, kPackageInfoDesignator, "U");
+      pl3::TypeDialogText(dialog, kPackageInfoPins, "3");
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    SendMessageA(frame, WM_COMMAND, kind.newCommand, 0);
+    typed = std::string(kind.item).substr(1, std::string(kind.item).find('?') - 1);
+    pl3::PushPathAnswer(library);
+    pl3::SetDialogHook("EnterTextDlg", [](HWND dialog) {
+      pl3::TypeDialogText(dialog, 72, typed.c_str());
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    SendMessageA(frame, WM_COMMAND, 334, 0);  // Save As
+    pl3::ClearDialogHooks();
+  }
+}
+
+// What a document holds, read from its item data stream; empty when it
+// cannot be read.
+std::string ContentsOfStream(const ByteBuffer& stream) {
+  Tower* parent = NewTower(0);
+  LastLevel(parent).typeCode = 800;
+  InsertAtLastLevel(parent, 0);
+  Tower* document = ParseRecordStream(stream.data(), stream.size(), parent, nullptr);
+  const std::string contents = document ? sessionkinds::Contents(document) : "";
+  if (document) DeleteEntity(document);
+  ReleaseTower(&document);
+  DeleteEntity(parent);
+  ReleaseTower(&parent);
+  return contents;
+}
+
+// What a document of a saved item holds, read from its file; empty when it
+// cannot be read.
+std::string ContentsOfSavedItem(const std::string& file, const std::string& item) {
+  const std::string image = pl3test::ReadFileBytes(file);
+  NetfsVolume v = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+  ByteBuffer content;
+  if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, item + "\\data", content, nullptr) != NetfsResult::Ok)
+    return "";
+  return ContentsOfStream(content);
+}
+
+// A recovered document as the next start shows it, and whether Save wrote it
+// into its item.
+struct RecoveredDocument {
+  std::string title;
+  std::string contents;
+  int saved = -1;
+};
+std::map<std::uint16_t, RecoveredDocument> gRecoveredKinds;
+std::vector<std::string> gShown;
+
+int SaveWindow(HWND window, std::uint16_t type) {
+  if (type == kItemPcb) return SavePCBWindow(window);
+  if (type == kItemSchematic) return SaveSchematicWindow(window);
+  return SaveLibraryWindowIfChanged(window);
+}
+
+// Every recovered window looked at, each saved item saved; the new shape
+// closed unsaved (No), and the end.
+void LookAtEveryRecoveredKind(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) gShown.push_back(r.text);
+  std::vector<HWND> windows;
+  for (HWND c = GetWindow(MDIClientWindow, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) windows.push_back(c);
+  for (HWND window : windows) {
+    Tower* document = BackedUpDocument(GetDocumentWindowDesign(window));
+    if (!document) continue;
+    const std::uint16_t type = TowerEntity(document)->typeCode;
+    RecoveredDocument& seen = gRecoveredKinds[type];
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof title);
+    seen.title = title;
+    seen.contents = sessionkinds::Contents(document);
+    ReleaseTower(&document);
+    const sessionkinds::Kind* kind = sessionkinds::KindOfType(type);
+    if (kind && kind->file) seen.saved = SaveWindow(window, type);
+  }
+  pl3::PushButtonAnswer(IDNO);
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+// A folder with a board, a schematic and a library of every library item
+// kind, each saved, as the documents of every kind open from; the
+// configuration a start looks for written, and no backups left. Empty when
+// it could not be made.
+std::string MakeFolderOfEveryKind(const char* name) {
+  const std::string dir = pl3test::MakeTempDir(name);
+  if (!pl3test::GenerateProject(PL3_PROJECTGEN, "write", dir + "/Board.p3p", "Main") ||
+      !pl3test::GenerateProject(PL3_PROJECTGEN, "packagesymbol", dir + "/Sheet.p3p", "Sheet"))
+    return "";
+  // A first start (which writes the configuration a start looks for) makes
+  // the library.
+  static std::string library;
+  library = dir + "/Library.p3l";
+  if (!pl3test::RunProgramWith([](HWND frame) { SaveNewLibraryItems(frame, library); }, 0)) return "";
+  fs::remove_all(BackupsRoot());
+  return pl3test::ReadFileBytes(library).empty() ? "" : dir;
+}
+
+// A board, a schematic and the items of a library, each saved, and a shape
+// never saved: each is changed, a session's end (SIGTERM, or SIGHUP as a lost
+// terminal sends it) ends the program, and the next start offers each back.
+// Each comes back as it was changed, every page of the schematic, nothing of
+// the paste still in hand; each saved one is tied to its item again, so that
+// Save writes it there.
+class SessionEndKinds : public testing::TestWithParam<int> {};
+
+TEST_P(SessionEndKinds, EveryKindOfDocumentComesBackAsItWasChanged) {
+  const std::string dir = MakeFolderOfEveryKind("session_kinds");
+  ASSERT_FALSE(dir.empty()) << "the documents were not made";
+  std::map<std::string, std::string> saved;
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds)
+    if (kind.file) saved[kind.file] = pl3test::ReadFileBytes(dir + "/" + kind.file);
+
+  Child child = StartChild({"kinds", dir});
+  ASSERT_GT(child.pid, 0);
+  ASSERT_TRUE(WaitReady(child));
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, GetParam()));
+  for (const auto& [file, bytes] : saved)
+    EXPECT_EQ(pl3test::ReadFileBytes(dir + "/" + file), bytes) << file << " is as the user saved it";
+
+  // The next start: Yes to every question.
+  pl3::ResetGlobalStateForTests();
+  gRecoveredKinds.clear();
+  gShown.clear();
+  for (std::size_t i = 0; i < std::size(sessionkinds::kKinds); ++i) pl3::PushButtonAnswer(IDYES);
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &LookAtEveryRecoveredKind); };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  FrameReadyHook = nullptr;
+  std::size_t questions = 0;
+  for (const std::string& text : gShown) {
+    questions += text.rfind("Recover the unsaved changes of ", 0) == 0;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+  }
+  EXPECT_EQ(questions, std::size(sessionkinds::kKinds)) << "one question a document";
+
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto found = gRecoveredKinds.find(kind.type);
+    if (found == gRecoveredKinds.end()) {
+      ADD_FAILURE() << "not recovered";
+      continue;
+    }
+    const RecoveredDocument& seen = found->second;
+    const std::string changed = pl3test::ReadFileBytes(sessionkinds::ContentsFile(dir, kind));
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(seen.contents, changed) << "recovered as it was changed";
+    EXPECT_NE(seen.title.find("(Recovered)"), std::string::npos) << seen.title;
+    if (!kind.file) continue;
+    EXPECT_EQ(seen.saved, 1) << "saved into its item, unasked";
+    EXPECT_EQ(ContentsOfSavedItem(dir + "/" + kind.file, kind.item), changed) << "the saved item holds the change";
+  }
+  EXPECT_TRUE(BackupFiles().empty()) << "each saved one took its backup, the shape closed unsaved took its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEndKinds, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup");
+                         });
+
+// What the auto-backup timer wrote of each kind while the program ran: the
+// contents of each backup by its document's type, the changed contents of
+// each window, and the backups written before the interval had passed.
+struct TimerBackups {
+  std::string folder;
+  std::map<std::uint16_t, std::string> changed;
+  std::map<std::uint16_t, std::string> backedUp;
+  std::size_t early = 0;
+};
+TimerBackups gTimer;
+
+// Every kind opened and changed, then the message clock moved on to just
+// before the interval and past it: the timer, no command, writes the backups.
+void ChangeEveryKindAndLetTheTimerRun(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  SaveShowInitialiseWindowValue(0);
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    HWND window = sessionkinds::OpenKind(frame, gTimer.folder, kind);
+    if (!window) continue;
+    sessionkinds::DrawLine(kind, 1);
+    gTimer.changed[kind.type] = sessionkinds::ContentsOf(window);
+  }
+  const std::uint32_t interval = std::max(1u, GetAutoBackup().interval) * 60000u;
+  pl3::AdvanceTestClock(interval - 1);
+  pl3::PumpMessages();
+  gTimer.early = BackupFiles().size();
+  pl3::AdvanceTestClock(1);
+  pl3::PumpMessages();
+  for (const std::string& file : BackupFiles()) {
+    BackupFile backup;
+    std::string error;
+    if (ReadBackupFile(pl3::ProgramPath(file), backup, &error))
+      gTimer.backedUp[backup.origin.itemType] = ContentsOfStream(backup.stream);
+  }
+  for (std::size_t i = 0; i < std::size(sessionkinds::kKinds); ++i) pl3::PushButtonAnswer(IDNO);
+  PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+// With no signal and no command, the timer writes a backup of every changed
+// document of every kind once the auto-backup interval has passed.
+TEST(SessionEndKindsTimer, TheTimerBacksUpEveryKindOfDocument) {
+  gTimer = TimerBackups{};
+  gTimer.folder = MakeFolderOfEveryKind("session_timer");
+  ASSERT_FALSE(gTimer.folder.empty()) << "the documents were not made";
+  pl3::ResetGlobalStateForTests();
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &ChangeEveryKindAndLetTheTimerRun); };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  FrameReadyHook = nullptr;
+  EXPECT_EQ(gTimer.early, 0u) << "nothing is written before the interval";
+  for (const sessionkinds::Kind& kind : sessionkinds::kKinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(gTimer.changed.count(kind.type)) << "not opened";
+    const auto found = gTimer.backedUp.find(kind.type);
+    ASSERT_NE(found, gTimer.backedUp.end()) << "no backup";
+    EXPECT_EQ(found->second, gTimer.changed[kind.type]);
+  }
 }
 
 }  // namespace

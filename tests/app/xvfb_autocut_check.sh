@@ -11,7 +11,11 @@
 #   - dialog "Auto Cut" shows "10 thou" and "5 thou"; Enter is OK: the two
 #     5-thou strips are cut out (black), the 15-thou strip keeps its plane;
 #   - "Planes", "Remove Auto Placed Cuts" takes the cuts away: both strips
-#     show the plane again.
+#     show the plane again;
+#   - a click just off the track's edge, in the void the plane leaves round
+#     it, picks the track, and Delete deletes it; "File", "Save" writes a
+#     board that pl3_projectgen reads back with no track and the plane as it
+#     was.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_autocut_check.png in OUTPUT_DIR, and XVFB_SHOTS
 # names a folder that keeps all of them.
@@ -148,5 +152,40 @@ if within 100 restored; then
   passed "\"Remove Auto Placed Cuts\" gives the strips their plane back (narrow $NARROW, track $TRACK, wide $WIDE)"
 else
   failed "after Remove the strips show narrow ${NARROW:-?}, track ${TRACK:-?}, wide ${WIDE:-?} of 80 plane pixels"
+fi
+
+# ---- A click on the track, Delete -------------------------------------------------------------------
+# The track (10 thou wide) runs 17.5 thou above the track strip's middle; the
+# plane keeps 10 thou clear round it. A click 2 thou off the track's edge
+# lands where the view shows the track's void, not the plane: it picks the
+# track, and Delete deletes the track alone. Saved, the board holds no
+# track and the plane as it was, all its corners.
+"$PROJECTGEN" planes "$PROJECT" Main >"$WORK/planes.before" || fail "the board's planes could not be read"
+CY=$((TY - 35))
+VOIDY=$((CY + 20))
+shoot
+[ "$(pixel_colour "$TX" "$VOIDY")" = 000000 ] || failed "no void drawn round the track"
+xdotool mousemove "$TX" $((CY + 14))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool key Delete
+sleep 0.5
+mouse_off_view
+void_filled() { shoot && [ "$(pixel_colour "$TX" "$VOIDY")" = "$PLANE" ]; }
+if within 30 void_filled; then
+  passed "a click beside the track and Delete deleted the track (the plane fills its void)"
+else
+  failed "after the click and Delete the track's void shows #$(pixel_colour "$TX" "$VOIDY")"
+fi
+save_open_board
+list_tracks "$PROJECT" Main
+"$PROJECTGEN" planes "$PROJECT" Main >"$WORK/planes.after" || fail "the saved board's planes could not be read"
+cat "$WORK/planes.after"
+if [ "$(track_count)" -eq 0 ]; then passed "the saved board holds no track"; else failed "the saved board holds $(track_count) tracks"; fi
+if grep -q '^plane ' "$WORK/planes.after" && cmp -s "$WORK/planes.before" "$WORK/planes.after"; then
+  passed "the plane is saved as it was, with all its corners"
+else
+  failed "the plane changed: $(cat "$WORK/planes.before") became $(cat "$WORK/planes.after")"
 fi
 finish_checks

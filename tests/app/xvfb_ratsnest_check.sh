@@ -6,7 +6,10 @@
 # straight line between the two pads is drawn in one colour along its
 # length, over the black background, and nothing is drawn just above or
 # below it. "DRC", "Display..." opens the "Rats Nest Configuration" dialog,
-# and Escape closes it.
+# and Escape closes it. A part moved with two clicks leaves the view as
+# Shift+F12 redraws it (its old pad, line and crosses gone), with no
+# cross-hair left once the mouse is off the view, nor after a tool is taken
+# from a menu meanwhile.
 #   usage: xvfb_ratsnest_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -74,5 +77,74 @@ cp "$WORK/shot.png" "$WORK/dialog.png"
 xdotool key Escape
 wait_for 100 "the dialog stayed after Cancel" no_window_named "^Rats Nest Configuration$"
 echo "passed: DRC, Display... opened the Rats Nest Configuration dialog and Cancel closed it"
-cp "$WORK/dialog.png" "$WORK/shot.png"
+
+# ---- A moved part leaves the view as a full redraw draws it ---------------------------------
+# "Select" (Space over an empty spot) makes clicks pick; a click on the left
+# pad holds its part, a click up and right puts it down. With the mouse off
+# the view the screen is kept, then Shift+F12 redraws all of it: the two are
+# the same pixels (the old pad, its ratsnest line and the line's crosses are
+# gone, the new line is drawn, no cross-hair stays behind).
+OFFX=$((X + 4)) OFFY=$((Y + HEIGHT - 4))
+VIEW="${VW}x${VH}+${VX}+${VY}"
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + 40))
+sleep 0.3
+xdotool key space
+sleep 0.4
+xdotool mousemove "$LEFT" "$LINEY"
+sleep 0.3
+xdotool click 1
+sleep 0.4
+NEWX=$((LEFT + 40)) NEWY=$((LINEY - 60))
+xdotool mousemove $((LEFT + 20)) $((LINEY - 30))
+sleep 0.2
+xdotool mousemove "$NEWX" "$NEWY"
+sleep 0.3
+xdotool click 1
+sleep 0.4
+xdotool mousemove "$OFFX" "$OFFY"
+sleep 0.6
+shoot
+cp "$WORK/shot.png" "$WORK/moved.png"
+focus_frame
+xdotool key shift+F12
+sleep 1
+shoot
+cp "$WORK/shot.png" "$WORK/full.png"
+PAD=$(pixel_colour "$RIGHT" $((LINEY + 4)))
+near() { count_colour $(($1 - 8)) $(($2 - 8)) 17 17 "$PAD"; }
+echo "the pads are #$PAD: $(near "$LEFT" "$LINEY") pixels at the old place, $(near "$NEWX" "$NEWY") at the new"
+if [ "$(near "$LEFT" "$LINEY")" -lt 5 ] && [ "$(near "$NEWX" "$NEWY")" -gt 40 ]; then
+  passed "the part was moved up and right"
+else
+  failed "the part was not moved"
+fi
+STALE=$(convert "$WORK/moved.png" "$WORK/full.png" -crop "$VIEW" +repage -compose difference -composite \
+  -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+if [ "${STALE:-1}" -eq 0 ]; then
+  passed "after the move the view holds what a full redraw draws"
+else
+  failed "after the move $STALE pixels of the view differ from a full redraw"
+fi
+# Cross-hair lines through the last place of the mouse over the view are ones left behind.
+crosshair_left() { crosshair_through "$NEWX" "$NEWY"; }
+for shot in moved full; do
+  cp "$WORK/$shot.png" "$WORK/shot.png"
+  if crosshair_left; then failed "a cross-hair stays in the view ($shot)"; else passed "no cross-hair stays in the view ($shot)"; fi
+done
+# A tool taken from a menu with the mouse off the view draws no cross-hair
+# where the mouse last was over it.
+choose_insert t
+xdotool mousemove "$OFFX" "$OFFY"
+sleep 0.5
+shoot
+if crosshair_left; then
+  failed "a tool taken from a menu drew a cross-hair where the mouse last was"
+else
+  passed "a tool taken from a menu draws no cross-hair while the mouse is off the view"
+fi
+focus_frame
+xdotool key Escape
+sleep 0.3
+cp "$WORK/full.png" "$WORK/shot.png"
 finish_checks

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A schematic as a designer makes it, checked on a private X server by the
 # pixels of screenshots: "File", "New", "New Schematic..." opens a schematic
-# window; "Insert", "Wire" and two clicks across the view draw a wire; "New
+# window; "Insert", "Wire" and two clicks across the view draw a wire; the
+# cross-hair goes when the mouse leaves the view; "New
 # Page" shows an empty page; "Goto Previous Page" shows the wire again;
 # "Save As" writes the project; a new start opens it from the recent list
 # with its wire drawn.
@@ -38,6 +39,8 @@ drawn=$(wire_pixels)
 [ "$drawn" -gt 100 ] || fail "no wire drawn in the view ($drawn pixels)"
 cp "$WORK/shot.png" "$WORK/wire.png"
 echo "passed: Insert, Wire and two clicks drew a wire ($drawn pixels)"
+
+check_crosshair_leaves $((VX + 70)) $((VY + 50))
 
 # Schematic, New Page: the new page shows nothing; Goto Previous Page shows the wire.
 focus_frame

@@ -10,7 +10,9 @@
 # (Yes) opens the board with both tracks, its title marked "(Recovered)" (the
 # "&Window" menu lists the document by its title: that entry is wider by the
 # mark than before the kill), and "File", "Save" writes both tracks into the
-# project and clears the backup.
+# project and clears the backup. A library item comes back the same way: a
+# new PCB symbol with a line, never saved, is offered after SIGTERM and opens
+# with its line, its title marked "(Recovered)".
 #   usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -27,8 +29,12 @@ backups() { find "$XDG_CONFIG_HOME/pelmora3/backups" -name '*.p3b' 2>/dev/null; 
 
 # The "&Window" menu opened (Alt+W), shot and closed: the dark (text) pixels
 # of its last entry, the one document's title ("1 <title>", the ninth row of
-# the drop-down below the item "Window" of a board's menu bar).
+# the drop-down below the item "Window"), from LEFT pixels right of the
+# frame's edge, WIDE pixels wide (by default the part of the row where a
+# board's title goes on).
+# window_menu_title [LEFT WIDE]
 window_menu_title() {
+  left=${1:-462} wide=${2:-$((WIDTH - 464))}
   focus_frame
   xdotool key alt+w
   sleep 0.8
@@ -38,7 +44,7 @@ window_menu_title() {
   sleep 0.3
   xdotool key Escape
   sleep 0.3
-  convert "$WORK/window_menu.png" -crop "$((WIDTH - 464))x16+$((X + 462))+$((Y + 186))" +repage -colorspace Gray \
+  convert "$WORK/window_menu.png" -crop "${wide}x16+$((X + left))+$((Y + 186))" +repage -colorspace Gray \
     -threshold 60% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
@@ -95,6 +101,23 @@ start_asking() {
   sleep 0.5
 }
 
+# The next start asked, Enter answers Yes: the frame and then the recovered
+# document's view (of the KIND named in a failure) on the screen; a busy
+# machine takes a while. recover_with_yes KIND
+recover_with_yes() {
+  start_asking
+  box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+  xdotool windowfocus "$box" 2>/dev/null
+  sleep 0.3
+  xdotool key Return
+  wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
+  wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
+  FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+  wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+  wait_for 100 "no $1 view after the recovery" view_shown
+}
+
 # A session that ends while the question is up, nobody there to answer: the
 # box's own loop hears SIGTERM, the program ends with 0 within five seconds,
 # and the backup stays for the next start.
@@ -106,18 +129,7 @@ end_by_sigterm "during the question"
 cmp -s "$backup" "$WORK/backup.p3b" || fail "the backup did not stay as it was"
 echo "passed: SIGTERM while the recovery question was up ended the program with 0 and kept the backup"
 
-start_asking
-box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$box" 2>/dev/null
-sleep 0.3
-xdotool key Return
-wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
-FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$FRAME")"
-wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
-# The recovered board opens after the frame; a busy machine takes a while.
-wait_for 100 "no board view after the recovery" view_shown
+recover_with_yes board
 sleep 1
 echo "passed: the next start asked about the backup, and Enter answered Yes"
 
@@ -144,3 +156,38 @@ open_file_menu document
 xdotool key x
 wait_for_exit
 echo "passed: Exit after saving ended the program with 0"
+
+# A library item comes back as a board does: a new PCB symbol ("File",
+# "New", "New PCB Symbol...") with a line drawn across it ("Insert",
+# "Straight Line"), never saved, is in a backup after SIGTERM; the next start
+# asks about it, and Yes shows the symbol with its line, its title marked
+# "(Recovered)".
+start_program
+new_empty_pcb_symbol
+choose_from_insert l
+click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+drawn=$(drawn_pixels)
+[ "$drawn" -gt 100 ] || fail "no line drawn in the symbol ($drawn pixels)"
+# The symbol's title in the Window menu (below "Window" of a symbol's menu
+# bar), left of the panes' text.
+before=$(window_menu_title 352 178)
+[ "${before:-0}" -gt 100 ] || fail "no symbol entry in the Window menu ($before text pixels)"
+end_by_sigterm "with a changed PCB symbol"
+[ -n "$(backups)" ] || fail "SIGTERM left no backup of the PCB symbol"
+echo "passed: SIGTERM kept the unsaved PCB symbol in a backup"
+
+recover_with_yes symbol
+sleep 1
+find_view
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.3
+back=$(drawn_pixels)
+[ "$back" -gt $((drawn / 2)) ] || fail "the recovered PCB symbol lacks its line ($drawn -> $back pixels)"
+echo "passed: the PCB symbol came back with its line ($drawn -> $back pixels)"
+after=$(window_menu_title 352 178)
+[ "$after" -gt $((before + 80)) ] ||
+  fail "the symbol's entry in the Window menu did not grow by \"(Recovered)\" ($before -> $after text pixels)"
+echo "passed: the PCB symbol's title is marked \"(Recovered)\" ($before -> $after text pixels)"
+end_by_sigterm "with the recovered PCB symbol"

@@ -245,12 +245,7 @@ open_tools_menu() {
 # File, Save of the open board, waited for, then its log lines read back by
 # pl3_projectgen into "$WORK/log" and shown. Needs PROJECT and PROJECTGEN.
 save_and_read_log() {
-  before=$(cksum <"$PROJECT")
-  open_file_menu document
-  xdotool key s
-  saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
-  wait_for 100 "the board was not saved" saved
-  sleep 0.5
+  save_open_board
   "$PROJECTGEN" loglines "$PROJECT" Main >"$WORK/log" || fail "the saved board's log could not be read"
   cat "$WORK/log"
 }
@@ -728,4 +723,41 @@ install_program() {
   [ -x "$PL3" ] && [ -s "$INSTALL/Libraries/Parts.p3l" ] && [ -s "$INSTALL/Examples/First Design.net" ] ||
     fail "the install holds no program, parts library or netlist"
   export PL3 INSTALL
+}
+
+# ---- The cross-hair and the mouse leaving the view ----------------------------------------
+
+# A row or a column of the view through screen point x y mostly white, in the
+# last screenshot: the cross-hair lines run across the whole view.
+crosshair_through() {
+  [ "$(count_colour "$VX" "$2" "$VW" 1 FFFFFF)" -gt $((VW / 2)) ] ||
+    [ "$(count_colour "$1" "$VY" 1 "$VH" FFFFFF)" -gt $((VH / 2)) ]
+}
+# The mouse over the view at screen point x y draws the cross-hair through
+# it; moved off the view, over the frame's status bar, the lines go.
+check_crosshair_leaves() {
+  xdotool mousemove $(($1 - 10)) $(($2 + 10))
+  sleep 0.2
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  shoot
+  crosshair_through "$1" "$2" || fail "no cross-hair line through the mouse over the view"
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.5
+  shoot
+  ! crosshair_through "$1" "$2" || fail "the cross-hair stayed in the view after the mouse left it"
+  echo "passed: the cross-hair goes when the mouse leaves the view"
+}
+
+# ---- Saving the open board (picking a track over a plane) ----------------------------------
+
+# File, Save of the open board (a maximised document window), waited for
+# until PROJECT has changed.
+save_open_board() {
+  before=$(cksum <"$PROJECT")
+  open_file_menu document
+  xdotool key s
+  saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
+  wait_for 100 "the board was not saved" saved
+  sleep 0.5
 }

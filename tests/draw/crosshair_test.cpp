@@ -145,6 +145,29 @@ TEST_F(CrosshairTest, SetEditCursorMovesTheCrosshairToTheMouse) {
   EXPECT_TRUE(Drawn(150, 20));
 }
 
+TEST_F(CrosshairTest, LinesErasedWhenTheMouseLeftStayOffUntilItMovesOverTheViewAgain) {
+  const auto blank = Pixels();
+  block.CrosshairPos = kCrosshairOffView;  // as a new view starts
+  MoveCrosshair(window, &block.Crosshair, 40, 30);
+  EXPECT_TRUE(Drawn(100, 30));
+  block.MousePixel = {40, 30};
+  EraseCrosshair(window, &block.Crosshair);  // the mouse left the view
+  EXPECT_EQ(Pixels(), blank);
+  EXPECT_TRUE(IsCrosshairOffView(block.Crosshair));
+  // A tool taken from a menu, or a full redraw, while the mouse is elsewhere.
+  SetEditCursor(6);
+  EXPECT_EQ(block.CursorKind, 6u);
+  EXPECT_EQ(Pixels(), blank) << "no lines where the mouse last was over the view";
+  EXPECT_TRUE(IsCrosshairOffView(block.Crosshair));
+  // The mouse comes back: its move draws the lines, and a tool then follows it.
+  MoveCrosshair(window, &block.Crosshair, 60, 50);
+  EXPECT_TRUE(Drawn(100, 50));
+  block.MousePixel = {80, 55};
+  SetEditCursor(0);
+  EXPECT_FALSE(Drawn(100, 50));
+  EXPECT_TRUE(Drawn(100, 55));
+}
+
 // ---- Window operations ---------------------------------------------------------
 
 Tower* NewDesign() {

@@ -1,5 +1,6 @@
 #include "tests/edit/engine_fakes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "edit/engine_seams.h"
@@ -19,12 +20,14 @@ namespace enginefakes {
 std::vector<std::string> calls;
 int deleteSelectionArrayAnswer = 1;
 int deleteSelectionAnswer = 1;
+pl3::Box ratsnestLines{1, 1, 0, 0};
 
 namespace {
 void Reset() {
   calls.clear();
   deleteSelectionArrayAnswer = 1;
   deleteSelectionAnswer = 1;
+  ratsnestLines = {1, 1, 0, 0};
 }
 const bool gRegistered = pl3::RegisterGlobalReset(&Reset);
 }  // namespace
@@ -94,7 +97,19 @@ void DoScroll(void*, std::uint32_t, std::uint32_t) {}
 // The ratsnest.
 void EmptyChangedNets() { Note("nets emptied"); }
 void MarkSymbolNetsChanged(const Tower* instance) { Note("nets of " + Describe(instance)); }
-void UpdateChangedNetMembers(int) { Note("nets updated"); }
+void UpdateChangedNetMembers(pl3::Box* redraw) {
+  Note("nets updated");
+  const pl3::Box& lines = enginefakes::ratsnestLines;
+  if (!redraw || lines.xmin > lines.xmax) return;
+  if (redraw->xmin > redraw->xmax || redraw->ymin > redraw->ymax) {
+    *redraw = lines;
+    return;
+  }
+  redraw->xmin = std::min(redraw->xmin, lines.xmin);
+  redraw->ymin = std::min(redraw->ymin, lines.ymin);
+  redraw->xmax = std::max(redraw->xmax, lines.xmax);
+  redraw->ymax = std::max(redraw->ymax, lines.ymax);
+}
 void RemoveMovingPoints(const Tower* item) { Note("moving points dropped " + Describe(item)); }
 void AddSymbolMovingPoints(const Tower* symbol) { Note("moving points of " + Describe(symbol)); }
 

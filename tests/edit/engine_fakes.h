@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/types.h"
+
 namespace enginefakes {
 
 extern std::vector<std::string> calls;
@@ -16,5 +18,8 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // What the fakes answer.
 extern int deleteSelectionArrayAnswer;   // DeleteSelectionArray
 extern int deleteSelectionAnswer;        // DeleteSelection
+// The area UpdateChangedNetMembers reports its rebuilt lines in (none when
+// empty, low side above high side).
+extern pl3::Box ratsnestLines;
 
 }  // namespace enginefakes

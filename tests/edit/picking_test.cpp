@@ -19,6 +19,7 @@
 #include "objects/designators.h"
 #include "objects/frame_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/plane_clearances.h"
 #include "platform/dialog_hooks.h"
 #include "platform/menus.h"
 #include "platform/user.h"
@@ -221,6 +222,69 @@ TEST_F(Picking, AClickNextToATrackFindsItByTheApertureButADeleteDoesNot) {
   gHanded.clear();
   Click(60000, 60000, kPickDelete);
   EXPECT_TRUE(gHanded.empty());
+}
+
+// A track across the middle of the plane. The layer's plane clearance is 8
+// pixels: the view shows the plane cut away about 2 + 8 pixels either side of
+// the track's centre line, the track (2 pixels each side) drawn in that void.
+class TrackOnPlane : public Picking {
+ protected:
+  void SetUp() override {
+    Picking::SetUp();
+    PickDistance = 8;  // the search's box stays clear of the origin
+    std::strcpy(window->layerTable.layers[Layer_Bottom].name, "Bottom Copper");
+    struct {
+      PlaneClearanceTable head;
+      PlaneClearanceEntry entry;
+    } table{{0, 1}, {Layer_Top, {}, 8000}};
+    Add(design, kTypePlaneClearanceTable, table);
+    plane = PutPlane(false);
+    track = PutTrack(15000, 35000, 55000, 35000);
+  }
+  Tower* plane = nullptr;
+  Tower* track = nullptr;
+};
+
+TEST_F(TrackOnPlane, AClickOnTheTrackPicksTheTrackTheViewShowsThePlaneCutAwayThere) {
+  pl3::SetMenuHook([](HMENU, HWND) { ADD_FAILURE() << "no plane copper is drawn under the click"; });
+  EXPECT_EQ(Click(30000, 35000, kPickSelect), 1);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].item, TowerEntity(track));
+}
+
+TEST_F(TrackOnPlane, AClickInTheVoidBesideTheTrackPicksTheTrackNeverThePlane) {
+  pl3::SetMenuHook([](HMENU, HWND) { ADD_FAILURE() << "the plane is not under the click"; });
+  // Six pixels below the centre line: off the track's pixels, in the void.
+  EXPECT_EQ(Click(30000, 41000, kPickSelect), 1);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].item, TowerEntity(track));
+  // The delete click there deletes nothing: the nearest search is no delete's.
+  gHanded.clear();
+  Click(30000, 41000, kPickDelete);
+  EXPECT_TRUE(gHanded.empty()) << "the plane is not deleted";
+}
+
+TEST_F(TrackOnPlane, ATrackOnAnotherLayerOverThePlaneIsOfferedFirstThenThePlane) {
+  // The bottom layer's track cuts nothing from the top layer's plane.
+  Tower* below = Add(design, Type_Track, Track(Layer_Bottom, 30000, 15000, 30000, 55000, 2000));
+  Put(below);
+  ChooseLine(0);
+  EXPECT_EQ(Click(30000, 20000, kPickSelect), 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"2050 Track - Bottom Copper", "2051 Plane - Top Copper"}));
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].item, TowerEntity(below));
+}
+
+TEST_F(TrackOnPlane, AClickOnThePlanesCopperPicksThePlane) {
+  // Twelve pixels above the track, clear of its void.
+  EXPECT_EQ(Click(30000, 23000, kPickSelect), 1);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].item, TowerEntity(plane));
+  gHanded.clear();
+  Click(30000, 23000, kPickDelete);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].what, "delete");
+  EXPECT_EQ(gHanded[0].item, TowerEntity(plane));
 }
 
 // ---- What each purpose offers ----------------------------------------------------------------------

@@ -1548,6 +1548,34 @@ TEST_F(SelectionTest, ASelectedSymbolGhostsThroughItsInstanceCopies) {
   EXPECT_EQ(selectionfakes::log.back(), "instance ghost 106 at " + std::to_string(kBase + 5) + "," + std::to_string(kBase + 7));
 }
 
+TEST_F(SelectionTest, AcceptingAMovedSymbolRedrawsItsOldAndNewPlaceAndItsRatsnestAfterTheRebuild) {
+  const PaddedSymbol placed = StorePaddedSymbol(design, {1}, {kBase, kBase});
+  Own(placed.definition);
+  Own(placed.instance);
+  const pl3::Box drawn{-2000, -1000, 3000, 1500};  // the definition's stored box
+  Own(InsertEntity(placed.definition, sizeof drawn, Type_BoundingBox, &drawn));
+  int list = 0;  // the fakes only pass the display list on
+  w->Display = &list;
+  SelectSymbol(placed.instance);
+  MoveTo({kBase + 20000, kBase + 10000});
+  // The rebuilt nets' old and new lines reach far left of both places.
+  enginefakes::ratsnestLines = {kBase - 50000, kBase, kBase - 40000, kBase + 500};
+  enginefakes::calls.clear();
+  AcceptSelectionArray(view);
+  w->Display = nullptr;
+  const std::vector<std::string>& calls = enginefakes::calls;
+  const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  const auto put = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("put 106", 0) == 0; });
+  ASSERT_NE(put, calls.end());
+  EXPECT_LT(put - calls.begin(), at("redraw view")) << "the view is redrawn once the symbol is drawn at its new place";
+  const std::vector<std::string> boxes = enginefakes::CallsStartingWith("redraw box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_LT(at("nets updated"), at(boxes[0])) << "the box is redrawn after the ratsnest is rebuilt";
+  // The old place, the new place (20,000 right, 10,000 down) and the lines.
+  EXPECT_EQ(boxes[0], "redraw box " + std::to_string(kBase - 50000) + " " + std::to_string(kBase - 1000) + " " +
+                          std::to_string(kBase + 23000) + " " + std::to_string(kBase + 11500));
+}
+
 TEST_F(SelectionTest, ADesignatorChangedOnlyInCaseIsNoRename) {
   Tower* symbol = StoreSymbol("r1");
   SelectionInfo* s = SelectSymbol(symbol);

@@ -11,7 +11,7 @@
 
 void EmptyChangedNets() {}
 void MarkSymbolNetsChanged(const Tower*) {}
-void UpdateChangedNetMembers(int) {}
+void UpdateChangedNetMembers(pl3::Box*) {}
 void RemoveMovingPoints(const Tower*) {}
 void AddSymbolMovingPoints(const Tower*) {}
 void FreeRatsnestLines(void*) {}

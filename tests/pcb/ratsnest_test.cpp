@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "drc/net_connectivity.h"
 #include "edit/ratsnest_seams.h"
@@ -181,6 +182,57 @@ TEST_F(StoredRatsnest, OnlyTheChangedNetsAreRebuiltAndOthersKeepTheirRecords) {
   ASSERT_EQ(Lines(other).size(), 1u);
   EXPECT_EQ(Lines(other)[0].a.x, 7) << "a net not changed is not touched";
   EXPECT_TRUE(window->Ratsnest.state->changed.empty());
+}
+
+// The area a line is drawn over at 1,000 units a pixel: its ends' box grown
+// by the largest cross (11 thou) and two pixels.
+pl3::Box LineArea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  constexpr std::int32_t kReach = 402336 + 2 * 1000;
+  return {std::min(x1, x2) - kReach, std::min(y1, y2) - kReach, std::max(x1, x2) + kReach, std::max(y1, y2) + kReach};
+}
+std::string Text(const pl3::Box& b) {
+  return std::to_string(b.xmin) + " " + std::to_string(b.ymin) + " " + std::to_string(b.xmax) + " " + std::to_string(b.ymax);
+}
+pl3::Box United(pl3::Box a, const pl3::Box& b) {
+  return {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+}
+
+TEST_F(StoredRatsnest, ARebuildWidensTheRedrawAreaByTheLinesItTookAwayAndTheLinesItMade) {
+  window->Zoom = 1000;
+  Net(1, "N1", 2);
+  Net(2, "N2", 2);
+  Place(single, 1000000, 1000000, {{1, 1}});
+  Tower* moved = Place(single, 2000000, 1000000, {{1, 2}});
+  Place(single, 5000000, 6000000, {{2, 1}});
+  Tower* second = Place(single, 6000000, 6000000, {{2, 2}});
+  RebuildNetMembers();
+  const auto move = [&](Tower* symbol, std::int32_t x, std::int32_t y) {
+    RemoveFromDisplayList(window->Display, symbol);
+    pl3::Transform t = pl3::kIdentityTransform;
+    t.tx = x;
+    t.ty = y;
+    std::memcpy(ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t), &t, sizeof t);
+    Put(symbol);
+  };
+  // The second pad of N1 goes down and left: its old line reaches further right than the new one.
+  move(moved, 1500000, 3000000);
+  MarkSymbolNetsChanged(moved);
+  pl3::Box area{1, 1, 0, 0};
+  UpdateChangedNetMembers(&area);
+  EXPECT_EQ(Text(area), Text(United(LineArea(1000000, 1000000, 2000000, 1000000), LineArea(1000000, 1000000, 1500000, 3000000))))
+      << "the old line and the new one, not the lines of N2";
+
+  // Nothing changed: the area is left as it was.
+  pl3::Box given{10, 20, 30, 40};
+  UpdateChangedNetMembers(&given);
+  EXPECT_EQ(Text(given), "10 20 30 40");
+
+  // A full rebuild takes in every net's old and new lines, added to what the box held.
+  move(second, 6000000, 9000000);
+  RatsnestOf(window.get())->fullRebuild = 1;
+  UpdateChangedNetMembers(&given);
+  EXPECT_EQ(Text(given), Text(United(United({10, 20, 30, 40}, LineArea(1000000, 1000000, 1500000, 3000000)),
+                                       LineArea(5000000, 6000000, 6000000, 9000000))));
 }
 
 TEST_F(StoredRatsnest, TheFullRebuildFlagRebuildsEveryNetOnce) {

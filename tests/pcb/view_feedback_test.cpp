@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/display_paint.h"
 #include "draw/view_redraw.h"
 #include "edit/window_data.h"
 #include "platform/user.h"
@@ -138,6 +139,11 @@ TEST_F(ViewFeedback, TheCrosshairGoesWhenTheMouseLeavesTheView) {
   RedrawView(window);
   pl3::PumpMessages();
   EXPECT_EQ(StrayPixel(POINT{-1, -1}), "");
+  // Nor the full redraw of Shift+F12, whose rebuild sets the edit cursor again.
+  b->Display = RebuildDisplayList(b->design, static_cast<DisplayList*>(b->Display));
+  RedrawView(window);
+  pl3::PumpMessages();
+  EXPECT_EQ(StrayPixel(POINT{-1, -1}), "") << "lines drawn where the mouse last was over the view";
   // Back over the view: one crosshair again.
   MouseAt(90, 60);
   EXPECT_EQ(StrayPixel(Lines()), "");

@@ -248,6 +248,11 @@ Tower* PadSymbolDefinition(const Tower* design) {
   Tower* pad = GeneratePad(definition, stack, 1, {0, 0});
   SetPadLabel(pad, "1");
   for (Tower** t : {&pad, &stack}) ReleaseTower(t);
+  // The box of its contents (the line and the pad of 12 pixels), as a
+  // definition saved by the symbol editor keeps it: a placed symbol's box
+  // (what a move redraws) is measured by it.
+  const pl3::Box box{-21 * kPixel, -16 * kPixel, 21 * kPixel, 7 * kPixel};
+  InsertAndRelease(definition, Type_BoundingBox, &box, sizeof box);
   return definition;
 }
 
