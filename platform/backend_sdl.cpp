@@ -21,7 +21,7 @@
 
 namespace pl3 {
 void IgnoreX11ProtocolErrors();  // x11_errors.cpp
-int WaitForX11Input(SDL_Window* window, int timeoutMs);  // x11_wait.cpp
+int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd);  // x11_wait.cpp
 void RingX11Bell(SDL_Window* window);                   // x11_bell.cpp
 }
 
@@ -416,7 +416,7 @@ bool NextEvent(SDL_Event& e, int timeoutMs) {
   if (SDL_PollEvent(&e)) return true;
   if (timeoutMs <= 0) return false;
   SDL_Window* any = Windows().empty() ? nullptr : Windows().begin()->second;
-  const int waited = pl3::WaitForX11Input(any, timeoutMs);
+  const int waited = pl3::WaitForX11Input(any, timeoutMs, user::UiThreadWakeFd());
   if (waited < 0) return SDL_WaitEventTimeout(&e, timeoutMs);
   return waited > 0 && SDL_PollEvent(&e);
 }

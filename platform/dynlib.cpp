@@ -1,6 +1,8 @@
 #include "platform/dynlib.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -106,6 +108,25 @@ bool EndsWithDll(const std::string& name) {
   return name.size() >= 4 && pl3::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".dll");
 }
 
+// A load that failed, for the reason given.
+HMODULE LoadFailed(const std::string& name, const std::string& reason) {
+  lastError = "cannot load library " + pl3::DisplayPath(name) + ": " + reason;
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+// A host library loaded under the name asked for, counted for FreeLibrary.
+HMODULE LoadSucceeded(void* handle, const std::string& name) {
+  {
+    std::lock_guard<std::mutex> guard(Libraries().lock);
+    Library& entry = Libraries().names[handle];
+    if (entry.loads++ == 0) entry.name = name;
+  }
+  lastError.clear();
+  SetLastError(ERROR_SUCCESS);
+  return reinterpret_cast<HMODULE>(handle);
+}
+
 }  // namespace
 
 HMODULE LoadLibrary(LPCSTR name) {
@@ -118,12 +139,7 @@ HMODULE LoadLibrary(LPCSTR name) {
   if (BuiltInModule* module = FindBuiltIn(asked)) {
     bool (*open)() = module->library.open;
     lastError.clear();
-    if (open && !open()) {
-      lastError = "cannot load library " + pl3::DisplayPath(asked) + ": " +
-                  std::string(lastError.empty() ? "unknown reason" : lastError);
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return nullptr;
-    }
+    if (open && !open()) return LoadFailed(asked, lastError.empty() ? "unknown reason" : std::string(lastError));
     std::lock_guard<std::mutex> guard(Libraries().lock);
     Library& entry = Libraries().names[module];
     if (entry.loads++ == 0) entry.name = module->library.name, entry.builtIn = true;
@@ -140,19 +156,8 @@ HMODULE LoadLibrary(LPCSTR name) {
       if (!handle) DlError();  // keep the first reason, which names the file asked for
     }
   }
-  if (!handle) {
-    lastError = "cannot load library " + pl3::DisplayPath(asked) + ": " + reason;
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
-  {
-    std::lock_guard<std::mutex> guard(Libraries().lock);
-    Library& entry = Libraries().names[handle];
-    if (entry.loads++ == 0) entry.name = asked;
-  }
-  lastError.clear();
-  SetLastError(ERROR_SUCCESS);
-  return reinterpret_cast<HMODULE>(handle);
+  if (!handle) return LoadFailed(asked, reason);
+  return LoadSucceeded(handle, asked);
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
@@ -210,10 +215,37 @@ const std::string& LastDynlibError() { return lastError; }
 #if defined(__SANITIZE_ADDRESS__)
 UntrackedAllocations::UntrackedAllocations() { __lsan_disable(); }
 UntrackedAllocations::~UntrackedAllocations() { __lsan_enable(); }
+void UntrackThisThread() { __lsan_disable(); }
 #else
 UntrackedAllocations::UntrackedAllocations() {}
 UntrackedAllocations::~UntrackedAllocations() {}
+void UntrackThisThread() {}
 #endif
+
+HMODULE LoadLibraryCopy(LPCSTR name) {
+  // The file the name stands for, from a load of it that is let go again.
+  HMODULE probe = LoadLibrary(name);
+  if (!probe) return nullptr;
+  std::string file;
+  link_map* map = nullptr;
+  if (!FindBuiltIn(name) && dlinfo(probe, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) file = map->l_name;
+  FreeLibrary(probe);
+  if (file.empty()) return LoadFailed(name, "no file of its own to copy");
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  std::string copy = (folder / "pl3-library-XXXXXX").string();
+  const int fd = error ? -1 : mkstemp(copy.data());
+  if (fd >= 0) close(fd);
+  if (fd < 0 || !std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, error)) {
+    if (fd >= 0) std::filesystem::remove(copy, error);
+    return LoadFailed(name, "no copy could be made in the temporary folder");
+  }
+  void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string reason = handle ? std::string() : DlError();
+  std::filesystem::remove(copy, error);  // the loaded copy stays mapped
+  if (!handle) return LoadFailed(name, reason);
+  return LoadSucceeded(handle, name);
+}
 
 void RegisterBuiltInLibrary(const BuiltInLibrary& library) {
   std::lock_guard<std::mutex> guard(BuiltInModules().lock);

@@ -59,5 +59,17 @@ struct UntrackedAllocations {
   UntrackedAllocations(const UntrackedAllocations&) = delete;
   UntrackedAllocations& operator=(const UntrackedAllocations&) = delete;
 };
+// The same for the rest of the calling thread's life: for a library's own
+// worker thread, called from the library's first callback on it.
+void UntrackThisThread();
+
+// Loads a copy of the library with state of its own, apart from every load
+// of it made before (LoadLibrary of the same name gives the one loaded
+// already): its file, found as LoadLibrary finds it, is copied to the
+// temporary folder, loaded from there and the copy removed again. For a
+// library whose state is lost to a thread of its own that never ends (the
+// simulator's). Null on failure, with the reason as for LoadLibrary; not for
+// built-in libraries. FreeLibrary frees it as any other.
+HMODULE LoadLibraryCopy(LPCSTR name);
 
 }  // namespace pl3

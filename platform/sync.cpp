@@ -1,5 +1,12 @@
 #include "platform/sync.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
@@ -214,6 +221,27 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 }
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+
+void pl3::SetThreadIdle(DWORD threadId) {
+  if (threadId == 0) return;
+  const sched_param none{};
+  // Linux takes a thread's number where a process's is asked for.
+  if (sched_setscheduler(static_cast<pid_t>(threadId), SCHED_IDLE, &none) != 0)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), 19);
+}
+
+bool pl3::WaitForThreadEnd(DWORD threadId, DWORD milliseconds) {
+  if (threadId == 0) return true;
+  const ULONGLONG until = GetTickCount64() + milliseconds;
+  // Signal 0 only asks whether the thread is there.
+  while (syscall(SYS_tgkill, getpid(), static_cast<pid_t>(threadId), 0) == 0 || errno != ESRCH) {
+    if (GetTickCount64() >= until) return false;
+    Sleep(1);
+  }
+  return true;
+}
 
 ULONGLONG GetTickCount64() {
   return static_cast<ULONGLONG>(

@@ -39,6 +39,19 @@ BOOL ResetEvent(HANDLE event);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 void Sleep(DWORD milliseconds);
+// The system's number for the calling thread, unique while it runs.
+DWORD GetCurrentThreadId();
+
+namespace pl3 {
+// Not an emulation: the thread (a GetCurrentThreadId number of this process)
+// gets the processor only when nothing else wants it. For a library's worker
+// that cannot be stopped and is left to run on.
+void SetThreadIdle(DWORD threadId);
+// Waits until the thread (a GetCurrentThreadId number of this process) has
+// ended, `milliseconds` at most; whether it has. For a library's worker that
+// must be gone before the library is unloaded.
+bool WaitForThreadEnd(DWORD threadId, DWORD milliseconds);
+}  // namespace pl3
 // Milliseconds since an arbitrary start, wrapping at 2^32.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();

@@ -455,6 +455,17 @@ void InjectWindowState(HWND top, int showCommand, const RECT* rect);
 // (`top`), or away from all of them (null).
 void InjectAppActivation(HWND top);
 
+// ---- Calls from other threads -------------------------------------------------------------------
+// The one window call that any thread may make: call(context) runs later on
+// the user-interface thread, when a message loop (the main one or a modal
+// one) dispatches it: the calls in the order they were posted, each after
+// the messages already posted when the loop takes it; a loop waiting for
+// input wakes for it. On the headless backend a loop that finds
+// nothing else does not wait for calls still to come: tests pump
+// (pl3::PumpMessages) until what they wait for has come.
+using UiThreadCall = void (*)(void* context);
+void PostUiThreadCall(UiThreadCall call, void* context);
+
 // ---- Test clock and message pumping -------------------------------------------------------------
 // The message clock in milliseconds since start (GetMessageTime reads it).
 std::uint64_t MessageClockNow();

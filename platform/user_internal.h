@@ -220,6 +220,15 @@ std::uint64_t Now();
 // WM_QUIT.
 bool RunModalLoop(HWND dialog, bool (*done)(void*), void* context, void (*idle)(void*));
 
+// Calls other threads hand to this one (ui_thread_calls.cpp): they wait as
+// posted thread messages of this number, wParam the function and lParam its
+// context, which DispatchMessage runs.
+constexpr UINT kUiThreadCallMessage = 0x03FE;
+// Moves the calls waiting into the message queue.
+void TakeUiThreadCalls();
+// Readable while calls wait to be taken (or -1): the wait for input watches it.
+int UiThreadWakeFd();
+
 // Timers and carets (user_timers.cpp).
 bool FindDueTimer(HWND filter, MSG* out, bool remove);
 bool AnyTimerPending();

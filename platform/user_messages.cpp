@@ -71,6 +71,7 @@ bool Retrieve(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   backend::Active().pollEvents(0);
   handover::Poll();
   DeliverCloseSignal();
+  TakeUiThreadCalls();
   CaretBlink();
   bool got = TakePosted(out, filter, lo, hi, remove);
   // The quit message ends every loop, whatever range it waits for.
@@ -292,6 +293,13 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  if (msg->message == kUiThreadCallMessage && !msg->hwnd && msg->wParam) {
+    auto call = reinterpret_cast<pl3::UiThreadCall>(msg->wParam);
+    S().sendDepth++;
+    call(reinterpret_cast<void*>(msg->lParam));
+    S().sendDepth--;
+    return 0;
+  }
   if ((msg->message == WM_TIMER || msg->message == 0x0118 /* system timer */) && msg->lParam) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     S().sendDepth++;

@@ -16,9 +16,10 @@
 namespace pl3 {
 
 // -1 when the window is not on X (the caller waits as SDL does), else 1 when
-// input is there, or 0 when the time ran out or a signal came first (the
-// message loop then looks at what the signal asked for).
-int WaitForX11Input(SDL_Window* window, int timeoutMs) {
+// input is there, or 0 when the time ran out, a signal came first or `wakeFd`
+// (when not -1) became readable (the message loop then looks at what the
+// signal asked for, or takes the calls another thread handed over).
+int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
@@ -27,8 +28,9 @@ int WaitForX11Input(SDL_Window* window, int timeoutMs) {
   // Sends what is buffered and takes in what has come: events read while
   // answering some earlier request wait in the library, not on the socket.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return 1;
-  pollfd fd{ConnectionNumber(display), POLLIN, 0};
-  return poll(&fd, 1, timeoutMs) > 0 ? 1 : 0;
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs) <= 0) return 0;
+  return (fds[0].revents & POLLIN) ? 1 : 0;
 }
 
 }  // namespace pl3

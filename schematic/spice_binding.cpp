@@ -1,5 +1,6 @@
 #include "schematic/spice_binding.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -11,6 +12,9 @@
 #include "platform/dynlib.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
+#include "platform/reset_hooks.h"
+#include "platform/sync.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -30,7 +34,8 @@ struct NgVectorInfo {
 };
 using NgPrint = int (*)(char*, int, void*);
 using NgExit = int (*)(int, bool, bool, int, void*);
-using NgInit = int (*)(NgPrint, void*, NgExit, void*, void*, void*, void*);
+using NgBackground = int (*)(bool, int, void*);
+using NgInit = int (*)(NgPrint, void*, NgExit, void*, void*, NgBackground, void*);
 using NgCommand = int (*)(char*);
 using NgVectorInfoOf = NgVectorInfo* (*)(char*);
 using NgCircuit = int (*)(char**);
@@ -41,8 +46,20 @@ using NgAllVectors = char** (*)(char*);
 constexpr int kScaleTypeTime = 1;
 constexpr int kScaleTypeFrequency = 2;
 
+// What one loaded simulator's callbacks tell, from whichever thread they
+// come: its records are never freed, as a thread of a simulator that was let
+// go may still call back.
+struct Instance {
+  std::atomic<bool> live{true};     // false once unloaded or let go: its callbacks are ignored
+  std::atomic<unsigned> starts{0};  // background commands it started
+  std::atomic<unsigned> ends{0};    // background commands it ended
+  std::atomic<DWORD> threadId{0};   // its background thread, the last one started
+  std::atomic<bool> quitRequested{false};
+};
+
 struct Simulator {
   HMODULE module = nullptr;
+  Instance* instance = nullptr;
   NgInit init = nullptr;
   NgCommand command = nullptr;
   NgVectorInfoOf vectorInfo = nullptr;
@@ -51,6 +68,12 @@ struct Simulator {
   NgAllVectors allVectors = nullptr;
 };
 
+// Shown once a command has run this long in the background.
+constexpr UINT kAnnounceAfterMs = 300;
+// Lines handed to the console at one wake of the user-interface thread, so
+// that a simulator that prints without end leaves the program its input.
+constexpr size_t kLinesPerWake = 1000;
+
 struct Binding {
   std::string hostPath = "libngspice.so.0";
   Simulator simulator;
@@ -58,16 +81,33 @@ struct Binding {
   SpiceNewViewportProc newViewport = nullptr;
   std::string libraryFolder;
   bool initialised = false;
-  bool quitRequested = false;
   std::thread::id uiThread = std::this_thread::get_id();
   std::mutex queueLock;
   std::deque<std::pair<int, std::string>> queue;
+  std::atomic<bool> wakePosted{false};
+  std::vector<std::unique_ptr<Instance>> instances;
+  // The command under way in the simulator's background thread, and the
+  // commands typed meanwhile (user-interface thread only).
+  bool running = false;
+  unsigned startsAtStart = 0;
+  unsigned endsAtStart = 0;
+  bool announced = false;
+  UINT_PTR announceTimer = 0;
+  std::deque<std::string> waiting;
+  // While set, the library's notes on its own thread are not shown.
+  bool quietThreadNotes = false;
+  // Simulators let go with a thread that would not stop; the next one is
+  // loaded from a copy of the library.
+  int abandoned = 0;
+  bool replaceAbandoned = false;
   // Every plot made, alive to the end: the windows hold their addresses.
   std::vector<std::unique_ptr<SpiceViewport>> viewports;
 };
 
+// Never destroyed: a simulator's thread may call back while the program's
+// statics are destroyed at its end.
 Binding& State() {
-  static Binding binding;
+  static Binding& binding = *new Binding;
   return binding;
 }
 
@@ -80,27 +120,45 @@ void Deliver(int stream, const char* text) {
 
 bool OnUiThread() { return std::this_thread::get_id() == State().uiThread; }
 
-// Delivers what other threads queued; only on the user-interface thread.
-void DrainQueue() {
-  if (!OnUiThread()) return;
-  for (;;) {
+// Delivers what other threads queued, up to `limit` lines; only on the
+// user-interface thread. True when lines are left.
+bool DrainQueue(size_t limit = SIZE_MAX) {
+  if (!OnUiThread()) return false;
+  for (size_t n = 0; n < limit; ++n) {
     std::pair<int, std::string> line;
     {
       std::lock_guard<std::mutex> guard(State().queueLock);
-      if (State().queue.empty()) return;
+      if (State().queue.empty()) return false;
       line = std::move(State().queue.front());
       State().queue.pop_front();
     }
     Deliver(line.first, line.second.c_str());
   }
+  std::lock_guard<std::mutex> guard(State().queueLock);
+  return !State().queue.empty();
 }
+
+void OnWake(void*);
+
+// Has the user-interface thread look at the queue and the run, once for
+// however many calls come before it does.
+void Wake() {
+  if (!State().wakePosted.exchange(true)) pl3::PostUiThreadCall(&OnWake, nullptr);
+}
+
+// A wake lost to a test's reset must not keep the next test's away.
+void ResetWake() { State().wakePosted = false; }
+const bool gResetRegistered = pl3::RegisterGlobalReset(&ResetWake);
 
 // Sends a line to a stream in order with the rest: at once on the
 // user-interface thread, else through the queue.
 void Say(int stream, const std::string& text) {
   if (!OnUiThread()) {
-    std::lock_guard<std::mutex> guard(State().queueLock);
-    State().queue.emplace_back(stream, text);
+    {
+      std::lock_guard<std::mutex> guard(State().queueLock);
+      State().queue.emplace_back(stream, text);
+    }
+    Wake();
     return;
   }
   DrainQueue();
@@ -109,8 +167,16 @@ void Say(int stream, const std::string& text) {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-int OnPrint(char* text, int, void*) {
-  if (!text) return 0;
+// The library's notes on its own background thread, which say nothing of
+// the user's simulation.
+bool IsThreadNote(const char* line) {
+  return StartsWith(line, "Background thread stopped") || StartsWith(line, "Spice not running");
+}
+
+bool Live(void* user) { return !user || static_cast<Instance*>(user)->live; }
+
+int OnPrint(char* text, int, void* user) {
+  if (!text || !Live(user)) return 0;
   int stream = 0;
   const char* line = text;
   if (StartsWith(line, "stdout ")) {
@@ -119,14 +185,33 @@ int OnPrint(char* text, int, void*) {
     line += 7;
     stream = 1;
   }
+  if (State().quietThreadNotes && OnUiThread() && IsThreadNote(line)) return 0;
   Say(stream, line);
   return 0;
 }
 
 // The simulator asks to end ("quit", or a fatal error): the program goes on
-// and the simulator is reset once the call in progress returns.
-int OnExit(int, bool, bool, int, void*) {
-  State().quitRequested = true;
+// and the simulator is reset once the command in progress has ended.
+int OnExit(int, bool, bool, int, void* user) {
+  if (!user) return 0;
+  static_cast<Instance*>(user)->quitRequested = true;
+  if (Live(user)) Wake();
+  return 0;
+}
+
+// Called on the simulator's background thread as it starts and as it ends.
+int OnBackground(bool ended, int, void* user) {
+  auto* instance = static_cast<Instance*>(user);
+  if (!instance) return 0;
+  if (!ended) {
+    // The simulation's memory is the library's, kept past its unloading.
+    pl3::UntrackThisThread();
+    instance->threadId = GetCurrentThreadId();
+    ++instance->starts;
+    return 0;
+  }
+  ++instance->ends;
+  if (instance->live) Wake();
   return 0;
 }
 
@@ -138,13 +223,16 @@ bool Bind(HMODULE module, const char* name, T* slot) {
   return *slot != nullptr;
 }
 
+// Loads the library, or, once a simulator was let go with its thread
+// running in it, a copy with state of its own.
 bool LoadSimulator() {
   Simulator& s = State().simulator;
   if (s.module) return true;
   HMODULE module = nullptr;
   {
     pl3::UntrackedAllocations simulatorMemory;
-    module = LoadLibrary(State().hostPath.c_str());
+    const char* path = State().hostPath.c_str();
+    module = State().abandoned > 0 ? pl3::LoadLibraryCopy(path) : LoadLibrary(path);
   }
   if (!module) return false;
   Simulator bound;
@@ -159,11 +247,45 @@ bool LoadSimulator() {
   return true;
 }
 
+int RunCommand(const char* command) {
+  std::string copy = command;
+  pl3::UntrackedAllocations simulatorMemory;
+  return State().simulator.command(copy.data());
+}
+
+// The library's own "bg_halt", its notes on its thread not shown: it stops
+// the background thread, waiting about a second at most.
+void HaltBackgroundThread() {
+  Binding& b = State();
+  b.quietThreadNotes = true;
+  RunCommand("bg_halt");
+  b.quietThreadNotes = false;
+}
+
+void StopRun(bool tell);
+
+void AbandonSimulator();
+
 void UnloadSimulator() {
-  Simulator& s = State().simulator;
+  Binding& b = State();
+  // No thread may run in a library that is unloaded: a run is halted, and
+  // the library's last thread, which still unwinds through its code after
+  // saying it ended, is waited for. One that does not end keeps the library.
+  // Commands waiting for a run that ended by itself ("quit" in a deck) go
+  // to the fresh simulator; those waiting for one halted here are dropped.
+  if (b.running) {
+    StopRun(false);
+    b.waiting.clear();
+  }
+  Simulator& s = b.simulator;
+  if (s.instance && !pl3::WaitForThreadEnd(s.instance->threadId, 2000)) {
+    AbandonSimulator();
+    return;
+  }
+  if (s.instance) s.instance->live = false;
   if (s.module) FreeLibrary(s.module);
   s = Simulator{};
-  State().initialised = false;
+  b.initialised = false;
 }
 
 // The library folder's host path, with SPICE_LIB_DIR and SPICE_SCRIPTS
@@ -185,24 +307,21 @@ void PrepareLibraryFolder() {
   SetEnvironmentVariable("SPICE_SCRIPTS", host.c_str());
 }
 
-int RunCommand(const char* command) {
-  std::string copy = command;
-  pl3::UntrackedAllocations simulatorMemory;
-  return State().simulator.command(copy.data());
-}
-
 int Initialise() {
   Binding& b = State();
   b.uiThread = std::this_thread::get_id();
+  b.replaceAbandoned = false;
   if (!LoadSimulator()) {
     Say(1, "SPICE simulator not available: " + pl3::LastDynlibError() + ".");
     return 1;
   }
   PrepareLibraryFolder();
-  b.quitRequested = false;
+  b.instances.push_back(std::make_unique<Instance>());
+  b.simulator.instance = b.instances.back().get();
   {
     pl3::UntrackedAllocations simulatorMemory;
-    if (b.simulator.init(&OnPrint, nullptr, &OnExit, nullptr, nullptr, nullptr, nullptr) != 0) return 1;
+    if (b.simulator.init(&OnPrint, nullptr, &OnExit, nullptr, nullptr, &OnBackground, b.simulator.instance) != 0)
+      return 1;
   }
   b.initialised = true;
   RunCommand("set num_threads=1");
@@ -329,6 +448,178 @@ std::string FirstWord(const std::string& line, size_t* rest) {
   return line.substr(start, end - start);
 }
 
+// ---- Commands and the background run -------------------------------------------------------------
+//
+// Every command the simulator runs itself runs in the library's background
+// thread ("bg_" before it), so that no deck, analysis or .control loop holds
+// the user-interface thread. One runs at a time: a command typed meanwhile
+// waits for it, in order. Once a command has run a moment the console says
+// so; its end is the library's own last lines, a halt says "Simulation
+// halted.".
+
+constexpr const char* kRunningLine = "Simulation running... (Escape halts it)";
+
+bool RunEnded() {
+  const Binding& b = State();
+  return b.running && b.simulator.instance && b.simulator.instance->ends != b.endsAtStart;
+}
+
+void EndRun() {
+  Binding& b = State();
+  b.running = false;
+  if (b.announceTimer) KillTimer(nullptr, b.announceTimer);
+  b.announceTimer = 0;
+}
+
+// The simulator is let go with its thread still running (a .control loop
+// does not heed "bg_halt"): its callbacks are ignored from now on, its
+// thread runs at idle priority, its library stays loaded as the thread runs
+// in it, and the next command loads a simulator of its own.
+void AbandonSimulator() {
+  Binding& b = State();
+  Simulator& s = b.simulator;
+  if (s.instance) {
+    s.instance->live = false;
+    pl3::SetThreadIdle(s.instance->threadId);
+  }
+  s = Simulator{};
+  b.initialised = false;
+  ++b.abandoned;
+  b.replaceAbandoned = true;
+}
+
+// Halts the run under way. The library waits for its thread a second at
+// most; a thread that does not stop by then is left to itself.
+void StopRun(bool tell) {
+  Binding& b = State();
+  Instance* instance = b.simulator.instance;
+  DrainQueue();
+  // A thread asked for a moment ago may not have begun: the library's halt
+  // would not see it.
+  for (int waited = 0; instance && waited < 1000 && instance->starts == b.startsAtStart &&
+                       instance->ends == b.endsAtStart;
+       ++waited)
+    Sleep(1);
+  HaltBackgroundThread();
+  EndRun();
+  if (instance && instance->ends != b.endsAtStart) {
+    DrainQueue();
+    if (tell) Say(0, "Simulation halted.");
+    return;
+  }
+  AbandonSimulator();
+  if (tell)
+    Say(1, "Simulation abandoned: the simulator did not stop, so a new one takes the next commands "
+           "(the old one runs on at idle priority until the program ends).");
+}
+
+void AnnounceRun(HWND, UINT, UINT_PTR id, DWORD) {
+  Binding& b = State();
+  KillTimer(nullptr, id);
+  if (id == b.announceTimer) b.announceTimer = 0;
+  if (!b.running || b.announced || RunEnded()) return;
+  b.announced = true;
+  Say(0, kRunningLine);
+}
+
+int StartRun(const std::string& command) {
+  Binding& b = State();
+  b.startsAtStart = b.simulator.instance->starts;
+  b.endsAtStart = b.simulator.instance->ends;
+  b.running = true;
+  b.announced = false;
+  b.announceTimer = SetTimer(nullptr, 0, kAnnounceAfterMs, &AnnounceRun);
+  // Starting lets go of the thread the last command ended, with a note.
+  b.quietThreadNotes = true;
+  const int result = RunCommand(command.c_str());
+  b.quietThreadNotes = false;
+  if (result != 0) EndRun();
+  return result;
+}
+
+// After a command: a simulator that asked to end is loaded afresh.
+void ResetIfQuitRequested() {
+  const Binding& b = State();
+  if (!b.running && b.simulator.instance && b.simulator.instance->quitRequested) ResetSimulator();
+}
+
+// Runs one command line now: "quit" and "plot" in the program, the
+// library's "bg_ctrl" and "bg_pstop" (which start no thread) at once, every
+// other command in the background.
+int Run(const std::string& line) {
+  size_t rest = 0;
+  const std::string word = FirstWord(line, &rest);
+  // The simulator's own "quit" only ends its state, which a fresh load does
+  // too; the program goes on.
+  if (word == "quit" || word == "exit") {
+    ResetSimulator();
+    return 0;
+  }
+  int result = 0;
+  if (word == "plot") {
+    result = Plot(line.substr(rest));
+  } else if (word == "bg_ctrl" || word == "bg_pstop") {
+    result = RunCommand(line.c_str());
+  } else {
+    const std::string command = line.substr(line.find_first_not_of(" \t"));
+    return StartRun(StartsWith(command.c_str(), "bg_") ? command : "bg_" + command);
+  }
+  DrainQueue();
+  ResetIfQuitRequested();
+  return result;
+}
+
+// Notices the end of the run under way and starts what waits after it.
+void CheckRun() {
+  static bool checking = false;
+  if (checking) return;  // a plot window being made; the outer check goes on
+  checking = true;
+  Binding& b = State();
+  for (;;) {
+    if (b.running && !RunEnded()) break;
+    if (b.running) {
+      EndRun();
+      DrainQueue();
+    }
+    ResetIfQuitRequested();
+    if (b.waiting.empty() || !b.initialised) break;
+    const std::string next = b.waiting.front();
+    b.waiting.pop_front();
+    Run(next);
+  }
+  checking = false;
+}
+
+void OnWake(void*) {
+  State().wakePosted = false;
+  if (DrainQueue(kLinesPerWake)) Wake();
+  CheckRun();
+}
+
+// Whether a simulator takes commands; the one after a simulator that was let
+// go is loaded here.
+bool Ready() {
+  Binding& b = State();
+  if (!b.initialised && b.replaceAbandoned) Initialise();
+  return b.initialised;
+}
+
+// "bg_halt", typed or Escape: the run under way is halted and the commands
+// waiting are dropped, each named. False when there was neither.
+bool Halt() {
+  Binding& b = State();
+  if (RunEnded()) {
+    EndRun();
+    DrainQueue();
+  }
+  const bool halted = b.running;
+  if (halted) StopRun(true);
+  for (const std::string& line : b.waiting) Say(0, "Not run: " + line);
+  const bool dropped = !b.waiting.empty();
+  b.waiting.clear();
+  return halted || dropped;
+}
+
 // ---- The built-in library ----------------------------------------------------------------------
 
 bool OpenBinding() { return LoadSimulator(); }
@@ -373,32 +664,29 @@ int Spice_Initialise() {
 int Spice_ExecuteCommand(const char* command) {
   Binding& b = State();
   DrainQueue();
-  if (!command || !b.initialised) return 1;
+  if (!command) return 1;
   const std::string line = command;
   size_t rest = 0;
   const std::string word = FirstWord(line, &rest);
-  int result = 0;
-  // The simulator's own "quit" only ends its state, which a fresh load does
-  // too; the program goes on.
-  if (word == "quit" || word == "exit") {
-    ResetSimulator();
+  if (word == "bg_halt") return Halt() ? 0 : 1;
+  if (!Ready() || word.empty()) return 1;
+  CheckRun();
+  if (b.running) {
+    b.waiting.push_back(line);
+    Say(0, "Queued until the simulation ends (Escape halts it).");
     return 0;
   }
-  if (word == "plot") {
-    result = Plot(line.substr(rest));
-  } else if (word == "bg_run") {
-    result = RunCommand(("run" + line.substr(rest)).c_str());
-  } else {
-    result = RunCommand(line.c_str());
-  }
-  DrainQueue();
-  if (b.quitRequested) ResetSimulator();
-  return result;
+  return Run(line);
 }
 
 int Spice_SetSourceCircuit(const char* deck) {
   Binding& b = State();
-  if (!deck || !b.initialised) return 1;
+  if (!deck || !Ready()) return 1;
+  CheckRun();
+  if (b.running) {
+    Say(1, "A simulation is running: Escape halts it.");
+    return 1;
+  }
   std::vector<std::string> cards;
   const char* start = deck;
   for (const char* p = deck;; ++p) {
@@ -419,7 +707,7 @@ int Spice_SetSourceCircuit(const char* deck) {
     result = b.simulator.circuit(lines.data());
   }
   DrainQueue();
-  if (b.quitRequested) ResetSimulator();
+  ResetIfQuitRequested();
   return result;
 }
 

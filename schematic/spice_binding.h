@@ -1,8 +1,10 @@
 // The SPICE simulator binding: the eleven entries the program binds by name
 // from the built-in library "ngspice.dll" (registered by
 // pl3::RegisterSpiceBinding), over libngspice loaded at run time. All calls
-// are made on the user-interface thread; output the simulator prints on any
-// other thread is queued and handed over by pl3::DeliverSpiceOutput.
+// are made on the user-interface thread. The simulator runs each command in
+// its own background thread, one at a time; what that thread prints waits in
+// a queue, and the user-interface thread is woken (pl3::PostUiThreadCall) to
+// hand it to the stream callbacks and to start the next command.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,9 +25,18 @@ int Spice_SetLibraryFolder(const char* folder);
 int Spice_SetNewViewportCreateProc(SpiceNewViewportProc proc);
 // Starts the simulator; 0 on success.
 int Spice_Initialise();
-// Runs one command line to its end; 0 when the simulator accepted it.
+// Starts one command line in the simulator's background thread, or, while
+// one runs, queues it after that one ("Queued until the simulation ends
+// (Escape halts it)."); "plot", "quit" and "exit" run in the program when
+// their turn comes. A run going on a moment is shown as "Simulation
+// running... (Escape halts it)". "bg_halt" halts the run ("Simulation
+// halted.", or, for a simulator whose thread does not stop, a new simulator
+// for the next commands) and drops the commands queued ("Not run: ...").
+// 0 when the command was taken; for "bg_halt", 0 when there was a run or a
+// queued command to end.
 int Spice_ExecuteCommand(const char* command);
-// Loads a circuit given as text, one card per line; 0 on success.
+// Loads a circuit given as text, one card per line, at once; 0 on success,
+// 1 while a run goes on.
 int Spice_SetSourceCircuit(const char* deck);
 void Spice_Redraw(HDC dc, void* viewport);
 void Spice_Resize(const RECT* client, void* viewport);
@@ -57,7 +68,8 @@ void RegisterSpiceBinding();
 // The host library the binding loads, "libngspice.so.0" unless set (tests).
 void SetSpiceSimulatorPath(const char* hostPath);
 // Hands output queued by other threads to the stream callbacks; call on the
-// user-interface thread. Each Spice_ExecuteCommand delivers it too.
+// user-interface thread. Each Spice_ExecuteCommand and each wake of that
+// thread delivers it too.
 void DeliverSpiceOutput();
 // The library folder last given to Spice_SetLibraryFolder.
 const std::string& SpiceLibraryFolder();

@@ -184,6 +184,9 @@ LRESULT OnKeyDown(HWND window, SpiceConsoleState& s, WPARAM key) {
   const int length = CommandLength(s);
   switch (key) {
     case VK_ESCAPE:
+      // A simulation under way takes the Escape: it is halted and the
+      // console keeps the focus. Otherwise the pane hears of it.
+      if (SpiceEntries.ExecuteCommand && SpiceEntries.ExecuteCommand("bg_halt") == 0) return 1;
       SendMessageA(GetParent(window), kSpiceConsoleEscape, 27, 0);
       return 1;
     case VK_HOME: s.caret = 0; break;
@@ -267,6 +270,9 @@ void OnChar(HWND window, SpiceConsoleState& s, WPARAM code) {
 }
 
 void OnDestroy(HWND window, SpiceConsoleState* s) {
+  // The console goes with the program: a simulation it started does not
+  // outlive it, nor hold up the program's end (the halt waits a second at most).
+  if (SpiceEntries.ExecuteCommand) SpiceEntries.ExecuteCommand("bg_halt");
   if (s->font) DeleteObject(s->font);
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   delete s;

@@ -2,7 +2,9 @@
 // simulator's output as lines of text and one command line under a numbered
 // prompt "Spice %d>", with a history and insert or overwrite typing. Enter
 // echoes the line and hands it to the simulator's Spice_ExecuteCommand when
-// that entry is bound; without it the line is still echoed and kept.
+// that entry is bound; without it the line is still echoed and kept. Escape
+// halts a simulation under way ("bg_halt"); with none it goes to the parent.
+// Destroying the console halts a simulation under way.
 #pragma once
 #include <cstdint>
 #include <string>

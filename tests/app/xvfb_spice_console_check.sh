@@ -4,7 +4,12 @@
 # commands; an RC step (1 V through 1 kOhm into 1 uF) is sourced, run and
 # measured there, and the console's pixels show its text. "plot v(2)" then
 # opens a plot window whose trace passes through (1 ms, 0.632 V), found by
-# the pixels of the trace's colour.
+# the pixels of the trace's colour. A femtosecond step over a second then
+# runs in the simulator's thread while the program answers: its File menu
+# opens, and Escape in the console halts the run (the program's processor
+# time stops growing). A .control loop that never ends runs too, the console
+# takes typing meanwhile, and the program ends within five seconds of
+# SIGTERM.
 #   usage: xvfb_spice_console_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -16,6 +21,9 @@ SHOT=xvfb_spice_console_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 
 printf 'rc step\nV1 1 0 PULSE(0 1 0 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.end\n' >"$WORK/rc.cir"
+printf 'endless tran\nV1 1 0 PULSE(0 1 0 1f 1f 1n 2n)\nR1 1 2 1k\nC1 2 0 1p\n.tran 1f 1\n.end\n' >"$WORK/tran.cir"
+printf 'endless loop\nV1 1 0 DC 1\nR1 1 0 1k\n.control\nlet i = 0\nwhile 1\n  let i = i + 1\nend\n.endc\n.end\n' \
+  >"$WORK/loop.cir"
 
 # The toolbars' menu over the empty document area, its last item "Windows",
 # and in that the eighth pane, "Spice Console" (two up from the first).
@@ -99,5 +107,48 @@ else
   line=$(count_colour $((PX - 3)) $((LY - 3)) 7 7 0000FF)
   [ "${line:-0}" -eq 0 ] && passed "the trace bends as the RC charge does" || failed "trace pixels on the straight line at $PX,$LY"
 fi
-end_by_sigterm "after the plot"
+
+# The program's processor time in clock ticks (user and system, of all its
+# threads) over the next second.
+ticks_now() { awk '{ print $14 + $15 }' "/proc/$PROGRAM_PID/stat"; }
+ticks_in_a_second() {
+  t0=$(ticks_now)
+  sleep 1
+  echo $(($(ticks_now) - t0))
+}
+console_command "source $WORK/tran.cir" 0.3
+console_command "run" 1
+busy=$(ticks_in_a_second)
+echo "processor ticks in a second of the endless analysis: $busy"
+[ "${busy:-0}" -ge 30 ] && passed "the analysis runs" || failed "the analysis does not run ($busy ticks in a second)"
+# The plot window is maximised: the File menu stands after its system menu.
+xdotool mousemove $((X + 33)) $((Y + 9)) click 1
+if within 50 menu_shown $((X + 33)); then
+  passed "the File menu opens while the simulation runs"
+else
+  failed "the File menu did not open while the simulation runs"
+fi
+xdotool key Escape
+sleep 0.3
+xdotool mousemove $((CX + 60)) $((CY + 60)) click 1
+sleep 0.2
+xdotool key Escape
+sleep 0.5
+idle=$(ticks_in_a_second)
+echo "processor ticks in a second after Escape in the console: $idle"
+[ "${idle:-100}" -le 10 ] && passed "Escape in the console halts the simulation" ||
+  failed "the simulation went on after Escape ($idle ticks in a second)"
+
+console_command "source $WORK/loop.cir" 1
+shoot
+before=$(console_ink)
+xdotool type --delay 15 "echo typed while the loop runs"
+sleep 0.5
+shoot
+typed=$(console_ink)
+echo "console ink: $before before typing, $typed after"
+[ "${typed:-0}" -gt $((${before:-0} + 200)) ] && passed "the console takes typing while a .control loop runs" ||
+  failed "the typing does not show while a .control loop runs ($before then $typed pixels)"
+end_by_sigterm "while a .control loop runs"
+passed "the program ended within five seconds of SIGTERM while a .control loop ran"
 finish_checks

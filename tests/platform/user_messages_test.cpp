@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -172,6 +173,38 @@ TEST_F(WindowTest, PostedMessagesArriveInOrderBeforePaintAndQuit) {
   // Posted messages first, in order; the quit only when none is left; the paint never (quit came first).
   EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 4, WM_USER + 5, WM_USER + 6}));
   EXPECT_EQ(WM_USER + 4, 1028u);
+}
+
+// Calls another thread hands over run on this thread, in their order, after
+// the messages already posted and only when a loop dispatches them.
+std::vector<std::string> g_calls;
+std::thread::id g_callThread;
+void RecordCall(void* context) {
+  g_calls.push_back(static_cast<const char*>(context));
+  g_callThread = std::this_thread::get_id();
+  g_log.push_back(Heard{nullptr, 0, 0, 0});
+}
+
+TEST_F(WindowTest, CallsFromAnotherThreadRunOnThisOneWhenALoopDispatchesThem) {
+  HWND h = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  g_log.clear();
+  g_calls.clear();
+  PostMessageA(h, WM_USER + 4, 0, 0);
+  static const char* const names[] = {"first", "second"};
+  std::thread worker([] {
+    for (const char* name : names) pl3::PostUiThreadCall(&RecordCall, const_cast<char*>(name));
+  });
+  worker.join();
+  PostMessageA(h, WM_USER + 5, 0, 0);
+  EXPECT_TRUE(g_calls.empty()) << "ran before a loop dispatched it";
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(g_callThread, std::this_thread::get_id());
+  // The calls come after the posted messages, before the paint.
+  const std::vector<UINT> heard = Messages();
+  ASSERT_GE(heard.size(), 4u);
+  EXPECT_EQ(std::vector<UINT>(heard.begin(), heard.begin() + 4), (std::vector<UINT>{WM_USER + 4, WM_USER + 5, 0, 0}));
 }
 
 // What a signal left in the queue: (window, message, wParam, lParam).

@@ -1,11 +1,17 @@
 // The SPICE binding over the real libngspice: a circuit run end to end, the
-// routing of its two output streams, "quit" and a fresh simulator, plots
-// copied and drawn, and StartSpice's loading and binding of "ngspice.dll".
+// routing of its two output streams, "quit" and a fresh simulator, commands
+// run in the simulator's background thread while the user-interface thread
+// goes on, "bg_halt" for an endless analysis and an endless .control loop,
+// a deck that fails, plots copied and drawn, and StartSpice's loading and
+// binding of "ngspice.dll".
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,10 +21,13 @@
 #include "platform/dynlib.h"
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
+#include "platform/sync.h"
+#include "platform/user.h"
 #include "schematic/spice_binding.h"
 #include "schematic/spice_start.h"
 #include "tests/schematic/spice_decks.h"
 #include "tests/schematic/spice_window_fake.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -47,6 +56,14 @@ std::string ScratchFolder(const char* name) {
   return p.string();
 }
 
+// Milliseconds of real time since `start`.
+long long MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Pumps for `ms` of real time, for what must not come.
+void PumpFor(int ms) { PumpMessagesUntil([] { return false; }, ms); }
+
 // The index of the first line of the stream holding the text, or -1.
 int Find(int stream, const std::string& text) {
   for (size_t i = 0; i < streams[stream].size(); ++i)
@@ -63,6 +80,16 @@ double ValueOf(int stream, const std::string& name) {
   return eq == std::string::npos ? NAN : std::strtod(line.c_str() + eq + 1, nullptr);
 }
 
+// Waits until every command given so far has run: a mark echoed after them
+// comes back (and is taken out again).
+void Finish() {
+  static int marks = 0;
+  const std::string mark = "finished-" + std::to_string(++marks);
+  Spice_ExecuteCommand(("echo " + mark).c_str());
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Find(0, mark) >= 0; })) << "the commands did not end";
+  streams[0].erase(streams[0].begin() + Find(0, mark));
+}
+
 class SpiceBinding : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,7 +102,20 @@ class SpiceBinding : public ::testing::Test {
     ASSERT_EQ(Spice_Initialise(), 0);
     Clear();
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void TearDown() override {
+    // What the simulator said, to read when a test failed.
+    if (HasFailure())
+      for (int stream = 0; stream < 2; ++stream)
+        for (const std::string& line : streams[stream]) std::fprintf(stderr, "stream %d| %s\n", stream, line.c_str());
+    Spice_ExecuteCommand("bg_halt");  // nothing of a test runs on into the next
+    std::filesystem::remove_all(folder);
+  }
+  // A deck file in the test's folder; its host path, as "source" takes it.
+  std::string Deck(const char* name, const char* text) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
   static void Clear() {
     streams[0].clear();
     streams[1].clear();
@@ -84,6 +124,7 @@ class SpiceBinding : public ::testing::Test {
   static void RunRc() {
     ASSERT_EQ(Spice_SetSourceCircuit(kRcDeck), 0);
     ASSERT_EQ(Spice_ExecuteCommand("tran 10u 5m"), 0);
+    Finish();
   }
   std::string folder;
 };
@@ -92,6 +133,7 @@ TEST_F(SpiceBinding, RcStepMeasuresOneTimeConstantOnStreamZero) {
   RunRc();
   Clear();
   Spice_ExecuteCommand("meas tran vtau find v(2) at=1m");
+  Finish();
   const double expected = 1 - std::exp(-1.0);
   const double measured = ValueOf(0, "vtau");
   EXPECT_NEAR(measured, expected, expected * 0.01);
@@ -116,6 +158,7 @@ TEST_F(SpiceBinding, StandardOutputGoesToStreamZeroAndErrorsToStreamOne) {
   for (const Case& c : cases) {
     Clear();
     Spice_ExecuteCommand(c.command);
+    Finish();
     EXPECT_GE(Find(c.stream, c.text), 0) << c.command;
     EXPECT_EQ(Find(1 - c.stream, c.text), -1) << c.command;
   }
@@ -132,25 +175,134 @@ TEST_F(SpiceBinding, QuitResetsTheSimulatorAndANewDeckRuns) {
   ASSERT_EQ(Spice_ExecuteCommand("op"), 0);
   Clear();
   Spice_ExecuteCommand("print v(2)");
+  Finish();
   EXPECT_NEAR(ValueOf(0, "v(2)"), 2.0, 1e-6);
 }
 
-TEST_F(SpiceBinding, OutputOfAnotherThreadWaitsForTheUiThread) {
-  std::thread worker([] { Spice_ExecuteCommand("echo from-the-worker"); });
-  worker.join();
-  EXPECT_EQ(Find(0, "from-the-worker"), -1);
+TEST_F(SpiceBinding, OutputOfTheBackgroundThreadWaitsForTheUiThread) {
+  EXPECT_EQ(Spice_ExecuteCommand("echo from-the-background"), 0);
+  Sleep(200);  // long done in the simulator's thread
+  EXPECT_EQ(Find(0, "from-the-background"), -1);
   pl3::DeliverSpiceOutput();
-  EXPECT_GE(Find(0, "from-the-worker"), 0);
+  EXPECT_GE(Find(0, "from-the-background"), 0);
+  // A short command says nothing of running.
+  PumpFor(50);
+  EXPECT_EQ(Find(0, "Simulation running"), -1);
 }
 
-TEST_F(SpiceBinding, BgRunRunsInTheForeground) {
-  ASSERT_EQ(Spice_SetSourceCircuit(kRcDeck), 0);
-  Spice_ExecuteCommand("tran 10u 5m");  // sets the analysis; bg_run below reruns it
-  Spice_ExecuteCommand("bg_run");
+int timerTicks = 0;
+void CountTick(HWND, UINT, UINT_PTR, DWORD) { ++timerTicks; }
+
+TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Spice_ExecuteCommand(("source " + Deck("tran.cir", kEndlessTranDeck)).c_str()), 0);
+  ASSERT_EQ(Spice_ExecuteCommand("run"), 0);
+  EXPECT_LT(MsSince(start), 500) << "the commands held the caller";
+  EXPECT_GE(Find(0, "Queued until the simulation ends (Escape halts it)."), 0);
+  ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Initial Transient Solution") >= 0; }, 3000));
+  // The user-interface thread goes on: its timers fire, and after a moment
+  // the console says that the simulation runs.
+  EXPECT_EQ(Find(0, "Simulation running"), -1);
+  timerTicks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &CountTick);
+  pl3::AdvanceTestClock(400);
+  ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Simulation running... (Escape halts it)") >= 0; }, 3000));
+  KillTimer(nullptr, timer);
+  EXPECT_GE(timerTicks, 1);
+  const int running = Find(0, "Simulation running");
+  EXPECT_GT(running, Find(0, "Circuit: endless tran"));
+  EXPECT_EQ(Find(0, "Simulation halted."), -1);
+  // Commands typed meanwhile wait for it.
+  ASSERT_EQ(Spice_ExecuteCommand("echo waits-for-the-run"), 0);
+  PumpFor(200);
+  EXPECT_EQ(Find(0, "waits-for-the-run"), -1);
+
+  const auto halting = std::chrono::steady_clock::now();
+  EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
+  EXPECT_LT(MsSince(halting), 1000);
+  const int halted = Find(0, "Simulation halted.");
+  EXPECT_GT(halted, running);
+  // Dropped, not run: the only line naming it says so.
+  EXPECT_GT(Find(0, "Not run: echo waits-for-the-run"), halted);
+  EXPECT_EQ(Find(0, "waits-for-the-run"), Find(0, "Not run: echo waits-for-the-run"));
+  EXPECT_EQ(Find(1, "abandoned"), -1);
+  for (const auto& stream : streams)
+    for (const std::string& line : stream) EXPECT_EQ(line.find("Background thread"), std::string::npos) << line;
+  // The same simulator goes on: the halted run's circuit is still there.
   Clear();
-  // Finished on return: the measurement is there at once.
+  Spice_ExecuteCommand("echo after-the-halt");
+  Finish();
+  EXPECT_GE(Find(0, "after-the-halt"), 0);
+  EXPECT_NE(Spice_ExecuteCommand("bg_halt"), 0) << "nothing left to halt";
+}
+
+TEST_F(SpiceBinding, AnEndlessControlLoopIsLeftAndANewSimulatorTakesOver) {
+  ASSERT_EQ(Spice_ExecuteCommand(("source " + Deck("loop.cir", kEndlessLoopDeck)).c_str()), 0);
+  ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Circuit: endless loop") >= 0; }, 3000));
+  pl3::AdvanceTestClock(400);
+  ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Simulation running") >= 0; }, 3000));
+  const auto halting = std::chrono::steady_clock::now();
+  EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
+  EXPECT_LT(MsSince(halting), 3000);
+  EXPECT_GE(Find(1, "Simulation abandoned: the simulator did not stop, so a new one takes the next commands"), 0);
+  EXPECT_EQ(Find(0, "Simulation halted."), -1);
+  // The next commands run on a simulator of their own.
+  Clear();
+  RunRc();
   Spice_ExecuteCommand("meas tran vtau find v(2) at=1m");
+  Finish();
   EXPECT_NEAR(ValueOf(0, "vtau"), 1 - std::exp(-1.0), 0.01);
+  // "quit" loads it afresh once more, and that one runs too.
+  Spice_ExecuteCommand("quit");
+  Clear();
+  Spice_ExecuteCommand("echo after-quit");
+  Finish();
+  EXPECT_GE(Find(0, "after-quit"), 0);
+}
+
+TEST_F(SpiceBinding, ADeckThatFailsGivesItsErrorLines) {
+  const char* const bad =
+      "bad deck\n"
+      "V1 1 0 DC 1\n"
+      "R1 1 2 1k\n"
+      "Q7 1 2 3 nomodel\n"
+      ".tran 1u 1m\n"
+      ".end\n";
+  Spice_ExecuteCommand(("source " + Deck("bad.cir", bad)).c_str());
+  Spice_ExecuteCommand("run");
+  Finish();
+  EXPECT_GE(Find(1, "q7 1 2 3 nomodel"), 0);
+  EXPECT_GE(Find(1, "could not find a valid modelname"), 0);
+  EXPECT_GE(Find(1, "Error: circuit not parsed."), 0);
+  // The simulator stays usable.
+  Clear();
+  RunRc();
+  Spice_ExecuteCommand("print v(2)[10]");
+  Finish();
+  EXPECT_GE(Find(0, "v(2)[10] = "), 0);
+}
+
+TEST_F(SpiceBinding, QuitInADecksControlLoadsTheSimulatorAfreshAfterTheRun) {
+  const char* const quitting =
+      "quitting\n"
+      "V1 1 0 DC 3\n"
+      "R1 1 2 1k\n"
+      "R2 2 0 2k\n"
+      ".control\n"
+      "op\n"
+      "print v(2)\n"
+      "quit\n"
+      ".endc\n"
+      ".end\n";
+  Spice_ExecuteCommand(("source " + Deck("quit.cir", quitting)).c_str());
+  Finish();
+  EXPECT_NEAR(ValueOf(0, "v(2)"), 2.0, 1e-6);
+  Clear();
+  // Loaded afresh: the run's vectors went with the old simulator.
+  EXPECT_TRUE(PumpMessagesUntil([] { return Spice_ExecuteCommand("plot v(2)") != 0; }, 3000));
+  Spice_ExecuteCommand("echo still-here");
+  Finish();
+  EXPECT_GE(Find(0, "still-here"), 0);
 }
 
 TEST_F(SpiceBinding, PlotCopiesTheVectorsAndOpensAViewport) {
@@ -174,6 +326,7 @@ TEST_F(SpiceBinding, PlotCopiesTheVectorsAndOpensAViewport) {
 TEST_F(SpiceBinding, AComplexVectorPlotsItsMagnitudeOverFrequency) {
   ASSERT_EQ(Spice_SetSourceCircuit("rc ac\nV1 1 0 DC 0 AC 1\nR1 1 2 1k\nC1 2 0 1u\n.end\n"), 0);
   Spice_ExecuteCommand("ac dec 10 1 100k");
+  Finish();
   ASSERT_EQ(Spice_ExecuteCommand("plot v(2)"), 0);
   ASSERT_EQ(opened.size(), 1u);
   const SpiceViewport& view = *opened[0];
@@ -375,6 +528,10 @@ class StartSpiceTest : public ::testing::Test {
     pl3::SetSpiceSimulatorPath(nullptr);  // not yet started, as at the program's start
   }
   void TearDown() override {
+    // What the simulator said, to read when a test failed.
+    if (HasFailure())
+      for (int stream = 0; stream < 2; ++stream)
+        for (const std::string& line : streams[stream]) std::fprintf(stderr, "stream %d| %s\n", stream, line.c_str());
     Settings = saved;
     pl3::SetSpiceSimulatorPath(nullptr);
     pl3::RegisterSpiceBinding();
@@ -404,6 +561,7 @@ TEST_F(StartSpiceTest, BindsAllElevenSetsTheLibraryFolderAndRoutesOutputToTheCon
   EXPECT_EQ(std::filesystem::file_size(host + "/spinit"), 0u);
   SpiceWindows().consoleLines.clear();
   SpiceEntries.ExecuteCommand("echo to-the-console");
+  ASSERT_TRUE(PumpMessagesUntil([] { return !SpiceWindows().consoleLines.empty(); }));
   EXPECT_EQ(SpiceWindows().consoleLines, std::vector<std::string>{"to-the-console"});
 }
 
@@ -413,6 +571,7 @@ TEST_F(StartSpiceTest, APlotBecomesASpicePlotItemAndAWindow) {
   ASSERT_EQ(SpiceEntries.SetSourceCircuit(kRcDeck), 0);
   SpiceEntries.ExecuteCommand("tran 10u 5m");
   SpiceEntries.ExecuteCommand("plot v(2)");
+  ASSERT_TRUE(PumpMessagesUntil([] { return !SpiceWindows().viewports.empty(); }));
   ASSERT_EQ(SpiceWindows().viewports.size(), 1u);
   EXPECT_EQ(SpiceWindows().itemTypes[0], 8009u);
   const auto* view = static_cast<const SpiceViewport*>(SpiceWindows().viewports[0]);

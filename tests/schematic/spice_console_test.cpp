@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/consoles.h"
@@ -24,6 +23,7 @@
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
 #include "platform/scroll.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 #include "schematic/spice_binding.h"
 #include "schematic/spice_console.h"
@@ -36,6 +36,7 @@
 #include "tests/schematic/schematic_frame_support.h"
 #include "tests/schematic/spice_decks.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -454,6 +455,9 @@ TEST_F(SpiceConsoleSimulation, ARcStepTypedIntoTheConsoleMeasuresAndPlots) {
   Enter(console, "tran 10u 5m");
   Enter(console, "meas tran vtau find v(2) at=1m");
   EXPECT_GE(FindLine(console, "Spice 3>meas tran vtau"), 0);
+  // The simulator's thread runs the commands in turn; the loop hands over
+  // their output.
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !std::isnan(MeasuredValue(console, "vtau")); }));
   const double expected = 1 - std::exp(-1.0);
   EXPECT_NEAR(MeasuredValue(console, "vtau"), expected, expected * 0.01);
   EXPECT_EQ(State(console).promptNumber, 4);
@@ -515,6 +519,8 @@ TEST_F(SpiceConsoleSimulation, ThePlotWindowHandsSizeZoomAndResetToTheSimulator)
   Enter(console, "source " + RcDeckFile());
   Enter(console, "tran 10u 5m");
   Enter(console, "plot v(2)");
+  // The plot waits for the analysis.
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !PlotWindows().empty(); }));
   ASSERT_EQ(PlotWindows().size(), 1u);
   HWND plot = PlotWindows()[0];
   auto* block = reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(plot, GWLP_USERDATA));
@@ -571,20 +577,53 @@ TEST_F(SpiceConsoleSimulation, QuitResetsTheSimulatorAndTheConsoleGoesOn) {
   Enter(console, "source " + divider);
   Enter(console, "op");
   Enter(console, "print v(2)");
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !std::isnan(MeasuredValue(console, "v(2)")); }));
   EXPECT_NEAR(MeasuredValue(console, "v(2)"), 2.0, 1e-6);
   EXPECT_EQ(State(console).promptNumber, 6);
 }
 
-TEST_F(SpiceConsoleSimulation, OutputOfAWorkerThreadWaitsForTheUserInterfaceThread) {
+TEST_F(SpiceConsoleSimulation, OutputOfTheSimulatorsThreadReachesTheConsoleThroughTheMessageLoop) {
   StartSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
-  const size_t before = State(console).lines.size();
-  std::thread worker([] { SpiceEntries.ExecuteCommand("echo from-the-worker"); });
-  worker.join();
-  EXPECT_EQ(State(console).lines.size(), before);
-  EXPECT_EQ(FindLine(console, "from-the-worker", true), -1);
-  pl3::DeliverSpiceOutput();
-  EXPECT_GE(FindLine(console, "from-the-worker", true), 0);
+  Enter(console, "echo from-the-background");
+  // Printed on the simulator's thread, the line waits for the loop.
+  EXPECT_EQ(FindLine(console, "from-the-background", true), -1);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "from-the-background", true) >= 0; }));
+}
+
+TEST_F(SpiceConsoleSimulation, EscapeHaltsARunAndTheConsoleGoesOn) {
+  StartSpice();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  const std::string deck = install + "/endless.cir";
+  std::ofstream(deck) << kEndlessTranDeck;
+  Enter(console, "source " + deck);
+  Enter(console, "run");
+  ASSERT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "Initial Transient Solution", true) >= 0; }));
+  pl3::AdvanceTestClock(400);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "Simulation running... (Escape halts it)") >= 0; }));
+  // Typing goes on meanwhile.
+  Type(console, "echo after");
+  EXPECT_STREQ(State(console).command, "echo after");
+  Key(console, VK_ESCAPE);
+  EXPECT_GE(FindLine(console, "Simulation halted."), 0);
+  EXPECT_STREQ(State(console).command, "echo after");
+  SendMessageA(console, WM_CHAR, 13, 0);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "after", true) >= 0; }));
+}
+
+TEST_F(SpiceConsoleSimulation, ClosingTheConsoleHaltsItsRun) {
+  StartSpice();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  const std::string deck = install + "/loop.cir";
+  std::ofstream(deck) << kEndlessLoopDeck;
+  Enter(console, "source " + deck);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "Circuit: endless loop", true) >= 0; }));
+  const ULONGLONG start = GetTickCount64();
+  SetPaneClientWindow(8, nullptr);
+  DestroyWindow(console);
+  console = nullptr;
+  EXPECT_LT(GetTickCount64() - start, 4000u) << "closing waited on the simulator";
+  EXPECT_NE(SpiceEntries.ExecuteCommand("bg_halt"), 0) << "a run went on";
 }
 
 TEST_F(SpiceConsoleSimulation, WithoutTheLibraryCommandsAreEchoedAndKeptButNotSent) {

@@ -2,6 +2,7 @@
 
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 
 HWND MakeTestParentWindow(const char* className) {
@@ -37,4 +38,14 @@ std::vector<TestHeaderColumn> TestHeaderColumns(HWND header) {
     out.push_back({text, item.cxy});
   }
   return out;
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, int ms) {
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ms);
+  for (;;) {
+    pl3::PumpMessages();
+    if (done()) return true;
+    if (GetTickCount64() >= until) return false;
+    Sleep(2);
+  }
 }

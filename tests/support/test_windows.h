@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,8 @@ struct TestHeaderColumn {
 // The titles and widths of a header's columns, in header order; none for a
 // null header.
 std::vector<TestHeaderColumn> TestHeaderColumns(HWND header);
+
+// Pumps the user-interface thread's messages, as its loop does, until
+// `done` holds or `ms` of real time have passed; whether it held. For what
+// another thread hands over (pl3::PostUiThreadCall).
+bool PumpMessagesUntil(const std::function<bool()>& done, int ms = 10000);
