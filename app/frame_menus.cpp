@@ -117,12 +117,7 @@ void AppendKindPopups(HMENU bar, std::uint32_t kind, HWND frame) {
       AppendPopup(bar, Load("PCB_PLANE_MENU"), "P&lanes");
       AppendPopup(bar, Load("PCB_DRC_MENU"), "&DRC");
       HMENU nets = Load("PCB_NET_MENU");
-      if (nets) {
-        // The import pop-up is made here: it holds only what the plug-ins give it.
-        HMENU import = CreatePopupMenu();
-        InsertMenuA(nets, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(import), "&Import Net");
-        BuildImportNetMenu(import);
-      }
+      if (nets) BuildImportNetMenu(nets);
       AppendPopup(bar, nets, "&Nets");
       if (!b || !HasNetHierGroup(b->design)) EnableMenuItem(bar, 2010, MF_BYCOMMAND | MF_GRAYED);
       CheckMenuItem(bar, 2022, b && !(b->StateFlags & kStatePlaneOutlines) ? kChecked : kUnchecked);

@@ -22,8 +22,10 @@ struct PluginCredit {
 };
 std::uint32_t LoadedPluginCount();
 bool GetLoadedPluginCredit(std::uint32_t index, PluginCredit* out);
-// Fills the "Import Net" pop-up of the PCB net menu with the netlist plug-ins.
-void BuildImportNetMenu(HMENU netMenu);
+// Makes the "Import Net" pop-up of the netlist plug-ins and inserts it at the
+// top of the PCB net menu; the pop-up, or null (nothing inserted) for a menu
+// that is none.
+HMENU BuildImportNetMenu(HMENU netMenu);
 
 // ---- SPICE ----------------------------------------------------------------------------------------
 

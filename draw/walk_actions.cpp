@@ -11,6 +11,7 @@
 #include "draw/display_list_seams.h"
 #include "draw/entity_drawing.h"
 #include "draw/layer_drawing.h"
+#include "draw/marker_list.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/transform.h"
@@ -189,7 +190,8 @@ std::int32_t DrawForPass(const pl3::Transform* transform, Tower* entity, void* p
       return WalkContainerEntity(transform, entity, param, mode, action, result);
     case Type_InfoBoxHier:
       if (WalkDrawPass == 3 || (w.ViewFlags & kViewRegionRender) || (DisplayOptions & kDisplayHideMarkers)) return 0;
-      DrawMarkerEntity(entity, transform, action);
+      if (!PutMarkerAside(entity, action, !transform || pl3::IsIdentityTransform(*transform)))
+        DrawMarkerEntity(entity, transform, action);
       return 1;
     default:
       return DrawPrimitive(transform, entity, param, mode, action, result);

@@ -28,6 +28,12 @@ std::uint32_t SchematicDrawState();
 void DrawSchematicExtraItems(const pl3::Box* box, const Tower* design, const pl3::Transform* transform,
                              std::uint8_t action);
 
+// The drawing code's marker list (draw/marker_list.h): a search opens it
+// before its passes and has it drawn, and emptied, after them. A search
+// inside another leaves its markers to the outer one.
+void OpenBoxWalkMarkers();
+void DrawBoxWalkMarkers(int drawMode);
+
 // The design objects' info-box pass of the PCB-symbol editor's label pass
 // (DrawInfoBoxesInBox, objects/info_boxes.h), put here when the program
 // starts so that the box search does not draw in the design objects' whole

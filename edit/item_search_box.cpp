@@ -139,6 +139,12 @@ void FindItemsInBox(const pl3::Box* box, const Tower* design, const pl3::Transfo
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !design || !TowerEntity(design) || mode >= sizeof kActions) return;
   const BoxWalk b{box, design, transform, kActions[mode]};
+  // Markers met while drawing wait for the end of every pass.
+  struct MarkersOpen {
+    int action;
+    MarkersOpen(int a) : action(a) { OpenBoxWalkMarkers(); }
+    ~MarkersOpen() { DrawBoxWalkMarkers(action); }
+  } const markers{b.action};
   if (w->editorKind == kEditorSchematicSymbol || w->editorKind == kEditorSchematic) {
     SchematicPasses(b, w);
   } else if (mode == 0 || mode == 3 || mode == 4) {

@@ -141,8 +141,10 @@ bool GetLoadedPluginCredit(std::uint32_t index, PluginCredit* out) {
   return true;
 }
 
-void BuildImportNetMenu(HMENU popup) {
-  if (!popup) return;
+HMENU BuildImportNetMenu(HMENU netMenu) {
+  if (!netMenu || !IsMenu(netMenu)) return nullptr;
+  HMENU popup = CreatePopupMenu();
+  if (!popup) return nullptr;
   struct Item {
     std::string text;
     std::uint32_t position;
@@ -156,5 +158,10 @@ void BuildImportNetMenu(HMENU popup) {
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.text < b.text; });
   for (const Item& item : items) AppendMenuA(popup, MF_STRING, kImportNetFirstId + item.position, item.text.c_str());
+  if (!InsertMenuA(netMenu, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), "Import Net")) {
+    DestroyMenu(popup);
+    return nullptr;
+  }
+  return popup;
 }
 

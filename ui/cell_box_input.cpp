@@ -281,8 +281,10 @@ LRESULT CALLBACK CellBoxRowListProc(HWND list, UINT message, WPARAM wParam, LPAR
     case WM_HSCROLL: {
       const WORD code = LOWORD(wParam);
       if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK || code == SB_ENDSCROLL) {
+        // The rows follow the thumb as the header does.
+        const LRESULT result = CallWindowProcA(original, list, message, wParam, lParam);
         SendMessageA(grid, kCellBoxScrolled, wParam, 0);
-        return 0;
+        return result;
       }
       LockWindowUpdate(list);
       const LRESULT result = CallWindowProcA(original, list, message, wParam, lParam);

@@ -1,6 +1,7 @@
 // The LISTBOX control: single, multiple and extended selection, sorted lists,
 // item data, owner-drawn fixed and variable items (WM_MEASUREITEM,
-// WM_DRAWITEM, WM_COMPAREITEM, WM_DELETEITEM), LBN_SELCHANGE and LBN_DBLCLK.
+// WM_DRAWITEM, WM_COMPAREITEM, WM_DELETEITEM), LBN_SELCHANGE and LBN_DBLCLK,
+// and sideways scrolling over the horizontal extent its owner sets.
 #include <algorithm>
 
 #include "platform/controls/control_common.h"
@@ -18,9 +19,14 @@ struct ListBoxState : user::WindowState {
   bool focused = false;
   bool tracking = false;
   bool scrollBar = false;  // made with WS_VSCROLL: the bar shows while the items overflow
+  bool sideBar = false;    // made with WS_HSCROLL: the bar shows while the extent is wider than the list
   HFONT font = nullptr;
-  int horizontalExtent = 0;  // kept for its owner; the list does not scroll sideways
+  int horizontalExtent = 0;  // pixels; the list scrolls sideways over it when made with WS_HSCROLL
+  int left = 0;              // pixels scrolled sideways
 };
+
+// A press on a side arrow moves this many pixels.
+constexpr int kSideLine = 8;
 
 ListBoxState* StateOf(HWND hwnd) {
   user::WindowRecord* w = user::Find(hwnd);
@@ -39,11 +45,15 @@ int ItemTop(ListBoxState& st, int index) {
   return y;
 }
 
+// A row in the list's own coordinates, which start at the text's left edge:
+// scrolled sideways, the visible part begins `left` pixels in, so the row
+// runs to the client width past that.
 RECT ItemRect(HWND hwnd, ListBoxState& st, int index) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   int y = ItemTop(st, index);
-  return RECT{0, y, rc.right, y + (st.list.Valid(index) ? st.list.items[static_cast<size_t>(index)].height : st.list.itemHeight)};
+  return RECT{0, y, rc.right + st.left,
+              y + (st.list.Valid(index) ? st.list.items[static_cast<size_t>(index)].height : st.list.itemHeight)};
 }
 
 int ItemAt(HWND hwnd, ListBoxState& st, POINT p) {
@@ -64,13 +74,39 @@ int VisibleCount(HWND hwnd, ListBoxState& st) {
   return std::max(1, (rc.bottom - rc.top) / std::max(1, st.list.itemHeight));
 }
 
+int ClientWidth(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  return std::max(0, static_cast<int>(rc.right));
+}
+
+// The furthest the list scrolls sideways: the extent's last page.
+int LastLeft(HWND hwnd, const ListBoxState& st) {
+  return st.sideBar ? std::max(0, st.horizontalExtent - ClientWidth(hwnd)) : 0;
+}
+
+// The side bar: a position per pixel of the extent, a page of the client
+// width. Showing or hiding it changes the client area; the WM_SIZE that
+// follows syncs the bars again.
+void SyncSideBar(HWND hwnd) {
+  ListBoxState* st = StateOf(hwnd);
+  if (!st || !st->sideBar) return;
+  st->left = std::clamp(st->left, 0, LastLeft(hwnd, *st));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, st->horizontalExtent - 1),
+                static_cast<UINT>(ClientWidth(hwnd)), st->left, 0};
+  SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
 // The vertical bar: a position per item, a page of the rows that fit.
 void SyncScrollBar(HWND hwnd) {
   ListBoxState* st = StateOf(hwnd);
-  if (!st || !st->scrollBar) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, st->list.Count() - 1),
-                static_cast<UINT>(VisibleCount(hwnd, *st)), st->top, 0};
-  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  if (!st) return;
+  if (st->scrollBar) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, st->list.Count() - 1),
+                  static_cast<UINT>(VisibleCount(hwnd, *st)), st->top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  }
+  SyncSideBar(hwnd);
 }
 
 void Redraw(HWND hwnd) {
@@ -106,6 +142,21 @@ void OnVScroll(HWND hwnd, ListBoxState& st, WORD code) {
   }
 }
 
+void ScrollSideways(HWND hwnd, ListBoxState& st, int left) {
+  left = std::clamp(left, 0, LastLeft(hwnd, st));
+  if (left == st.left) return;
+  st.left = left;
+  Redraw(hwnd);
+}
+
+void OnHScroll(HWND hwnd, ListBoxState& st, WORD code) {
+  int left = st.left;
+  if (code == SB_RIGHT)
+    ScrollSideways(hwnd, st, LastLeft(hwnd, st));  // however wide the extent
+  else if (ScrollCodePosition(hwnd, SB_HORZ, code, kSideLine, std::max(kSideLine, ClientWidth(hwnd)), left))
+    ScrollSideways(hwnd, st, left);
+}
+
 void EnsureVisible(HWND hwnd, ListBoxState& st, int index) {
   if (!st.list.Valid(index)) return;
   if (index < st.top) {
@@ -129,6 +180,11 @@ void Paint(HWND hwnd, HDC dc) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   FillRect(dc, &rc, brush);
+  // The rows are drawn in the list's own coordinates: scrolled sideways, the
+  // device context's origin moves so that every owner draws as it always does.
+  POINT origin{};
+  SetWindowOrgEx(dc, st->left, 0, &origin);
+  OffsetRect(&rc, st->left, 0);
   for (int i = st->top; i < st->list.Count(); ++i) {
     RECT r = ItemRect(hwnd, *st, i);
     if (r.top >= rc.bottom) break;
@@ -139,6 +195,7 @@ void Paint(HWND hwnd, HDC dc) {
     RECT r = ItemRect(hwnd, *st, 0);
     DrawListItem(st->list, dc, -1, r, false, true, 0, brush);
   }
+  SetWindowOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
 void SelectSingle(HWND hwnd, ListBoxState& st, int index, bool notify) {
@@ -207,6 +264,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         s->list.sorted = style & LBS_SORT;
         s->list.noData = (style & LBS_NODATA) && (style & LBS_OWNERDRAWFIXED) && !(style & LBS_SORT);
         s->scrollBar = style & WS_VSCROLL;
+        s->sideBar = style & WS_HSCROLL;
         w->state = std::move(s);
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -228,6 +286,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT: return PaintControl(hwnd, &Paint);
     case WM_VSCROLL:
       if (st) OnVScroll(hwnd, *st, LOWORD(wParam));
+      return 0;
+    case WM_HSCROLL:
+      if (st) OnHScroll(hwnd, *st, LOWORD(wParam));
       return 0;
     case WM_SIZE:
       SyncScrollBar(hwnd);
@@ -484,7 +545,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     }
     case LB_SETHORIZONTALEXTENT:
-      if (st) st->horizontalExtent = static_cast<int>(wParam);
+      // A width past what a position can hold is taken as the widest there is.
+      if (st) {
+        st->horizontalExtent = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+        Redraw(hwnd);
+      }
       return 0;
     case LB_SETCOLUMNWIDTH:
     case LB_SETTABSTOPS:

@@ -16,6 +16,7 @@
 #include "objects/size_table.h"
 #include "objects/symbol_instances.h"
 #include "platform/controls.h"
+#include "platform/scroll.h"
 #include "platform/dialog_hooks.h"
 #include "platform/user.h"
 #include "tests/app/object_info_support.h"
@@ -312,6 +313,14 @@ TEST_F(ObjectInformation, ExtentFitsTheWidestLine) {
   const LRESULT wide = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
   EXPECT_GT(narrow, GetSystemMetrics(SM_CXHSCROLL));
   EXPECT_GT(wide, narrow);
+  // A list narrower than its widest line scrolls sideways to that line's end.
+  MoveWindow(list, 0, 0, 60, 200, FALSE);
+  FitListBoxExtent(list);
+  ASSERT_NE(GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL, 0);
+  RECT client;
+  GetClientRect(list, &client);
+  SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), wide - client.right);
 }
 
 }  // namespace

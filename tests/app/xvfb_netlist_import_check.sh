@@ -6,7 +6,9 @@
 # registry's InstallPath. On a new board "Nets", "Import Net" lists the
 # plug-in; its open dialog takes the netlist's path, and the "Net Import
 # Progress" dialog shows the plug-in's warning (its navy tag colour) and
-# "Net List imported ok." (its green one).
+# "Net List imported ok." (its green one). Closed, the Diagram Console shows
+# the import's lines; the one naming the netlist's long path runs past the
+# console's edge, and its bar scrolls the lines sideways.
 #   usage: xvfb_netlist_import_check.sh PL3 PLUGIN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -19,7 +21,10 @@ SHOT=xvfb_netlist_import_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-NETLIST="$WORK/board.net"
+# A folder name long enough that the console's line naming the file runs past its edge.
+LONG="$WORK/a_folder_whose_name_is_long_enough_to_run_past_the_console_edge"
+mkdir -p "$LONG"
+NETLIST="$LONG/board.net"
 printf 'C R1|res|10k\nC R2|res|22k\nN SIG|R1.1 R2.2\nM 3|R2 has no footprint yet|0|~|~\n' >"$NETLIST"
 
 start_xvfb
@@ -56,4 +61,37 @@ echo "second row at y $ROW: #$SELECTION over $band of $LW pixels, $white white t
 # Below them the list is empty.
 empty=$(count_colour "$LX" $((LY + 40)) "$LW" 60 FFFFFF)
 [ "${empty:-0}" -ge $((LW * 60 * 95 / 100)) ] && passed "nothing else is listed" || failed "more lines than expected ($empty white)"
+
+# ---- The Diagram Console scrolled sideways ----------------------------------------------------
+# Below the board view (the frame's default panes): the lines "Diagram
+# started.", the long "Netlist imported from file ...", the plug-in's "R2 has
+# no footprint yet" and "Net List imported ok.", each after a 16-pixel icon
+# (the warnings' amber); the side bar under them.
+xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+# The dialog is kept, hidden, for the next import.
+progress_shown() { xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+progress_hidden() { ! progress_shown; }
+wait_for 100 "the progress dialog stayed open" progress_hidden
+sleep 0.5
+CX=$((X + 201)) CY=$((Y + 431)) CW=300
+AMBER=E8B020
+row_ink() { count_other "$CX" $((CY + 16 * $1 + 2)) "$CW" 12 FFFFFF E8E8D0 "$AMBER"; }
+shoot
+icons=$(count_colour "$CX" "$CY" 20 64 "$AMBER")
+short=$(row_ink 2)
+echo "before: $icons amber icon pixels, $short pixels of \"R2 has no footprint yet\""
+[ "${icons:-0}" -gt 300 ] && [ "${short:-0}" -gt 40 ] && passed "the console lists the import's lines with their icons" ||
+  failed "the console's lines are not where they should be ($icons icon pixels, $short text pixels)"
+# A press on the bar's trough right of its thumb moves the lines a page left.
+xdotool mousemove $((CX + 230)) $((Y + 518)) click 1
+sleep 0.5
+shoot
+icons=$(count_colour "$CX" "$CY" 20 64 "$AMBER")
+short=$(row_ink 2)
+long=$(row_ink 1)
+echo "after: $icons icon pixels, $short pixels of the short line, $long of the long one"
+[ "${icons:-1}" -eq 0 ] && [ "${short:-1}" -lt 5 ] && [ "${long:-0}" -gt 40 ] &&
+  passed "scrolled sideways, the long line's end shows where the short lines have ended" ||
+  failed "the console did not scroll sideways ($icons icon pixels, short line $short, long line $long)"
+cp "$WORK/shot.png" "$OUT/xvfb_netlist_import_console.png" 2>/dev/null
 finish_checks

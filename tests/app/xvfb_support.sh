@@ -647,7 +647,11 @@ import_net_from_menu() {
   nets=$((X + 403))
   xdotool mousemove "$nets" $((Y + 9)) click 1
   wait_for 150 "the Nets menu did not open" menu_shown "$nets"
-  xdotool key i
+  # "Import Net" is the menu's first item and has no mnemonic: Down selects
+  # it, Right opens it on its first plug-in.
+  xdotool key Down
+  sleep 0.3
+  xdotool key Right
   sleep 0.5
   xdotool key Return
   wait_for 100 "no open dialog for the netlist" window_named "^Open$"

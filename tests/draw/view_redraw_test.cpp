@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "draw/layer_drawing.h"
+#include "draw/marker_list.h"
 #include "edit/window_data.h"
+#include "objects/info_boxes.h"
+#include "store/node_pool.h"
 #include "tests/draw/view_fixture.h"
 
 namespace {
@@ -121,6 +124,64 @@ TEST_F(ViewRedraw, AWindowThatIsNotTheActiveOneIsNotDrawn) {
   const pl3::Box box{W(10), W(10), W(20), W(20)};
   RedrawViewRect(reinterpret_cast<void*>(0x1234), &box, 1);
   EXPECT_LT(Touched().right, 0);
+}
+
+// A marker with its one point at view pixel (x, y); its label lies an
+// eighth of an inch away, far off the view, so only its leader shows.
+Tower* MarkerAt(const Tower* design, int x, int y) {
+  Tower* marker = CreateInfoBox(design, "Fault", 1);
+  AddInfoBoxPoint(marker, W(x), W(y));
+  PlaceInfoBoxLabel(marker);
+  return marker;
+}
+
+// A redraw of a window that draws by walking its design puts the markers it
+// meets on the marker list and draws them after its last pass, in all planes.
+TEST_F(ViewRedraw, MarkersMetByARedrawAreDrawnFromTheMarkerListAfterIt) {
+  window->editorKind = kEditorShape;
+  Tower* marker = MarkerAt(design, 10, 60);
+  ReleaseTower(&marker);
+  RedrawView(view);
+  EXPECT_EQ(PlaneAt(10, 60), 0xFFFFu);
+  EXPECT_EQ(ListedMarkerCount(), 0u);
+}
+
+TEST_F(ViewRedraw, TheMarkerListsDrawTheUnselectedAndTheSelectedMarkersApart) {
+  window->editorKind = kEditorShape;
+  Tower* plain = MarkerAt(design, 10, 60);
+  Tower* selected = MarkerAt(design, 60, 10);
+  TowerEntity(selected)->flags |= kEntitySelected;
+  EXPECT_FALSE(PutMarkerAside(plain, 0, true)) << "no search has the list open";
+  OpenMarkerList();
+  EXPECT_TRUE(PutMarkerAside(plain, 0, true));
+  EXPECT_TRUE(PutMarkerAside(selected, 24, true));
+  EXPECT_FALSE(PutMarkerAside(plain, 27, true)) << "a walk action the list does not draw";
+  EXPECT_FALSE(PutMarkerAside(plain, 0, false)) << "a marker under a placement";
+  EXPECT_EQ(ListedMarkerCount(), 2u);
+  struct Case {
+    void (*draw)(int);
+    int mode;
+    bool plainShown, selectedShown;
+  };
+  const Case cases[] = {{&DrawMarkerList, 0, true, false},         {&DrawSelectedMarkerList, 24, false, true},
+                        {&DrawMarkerList, 33, true, false},        {&DrawSelectedMarkerList, 32, false, true},
+                        {&DrawMarkerList, 27, false, false},       {&DrawSelectedMarkerList, 37, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Fill(kStale);
+    c.draw(c.mode);
+    EXPECT_EQ(PlaneAt(10, 60) != kStale, c.plainShown);
+    EXPECT_EQ(PlaneAt(60, 10) != kStale, c.selectedShown);
+  }
+  // The search's end draws both and empties the list.
+  Fill(kStale);
+  DrawAndEmptyMarkerList(0);
+  EXPECT_NE(PlaneAt(10, 60), kStale);
+  EXPECT_NE(PlaneAt(60, 10), kStale);
+  EXPECT_EQ(ListedMarkerCount(), 0u);
+  EXPECT_FALSE(PutMarkerAside(plain, 0, true)) << "closed again";
+  ReleaseTower(&plain);
+  ReleaseTower(&selected);
 }
 
 }  // namespace

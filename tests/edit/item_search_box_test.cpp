@@ -18,6 +18,7 @@ namespace {
 // walked item, "holes <value>" for the hole passes, and so on.
 std::vector<std::string> gLog;
 std::uint32_t gSchematicState = 0;
+bool gLogMarkers = false;  // the marker list's opening and drawing go to the log too
 
 std::int32_t RecordPass(const pl3::Transform*, Tower* entity, void*, std::uint8_t, std::uint8_t action, std::int32_t*) {
   const std::uint16_t code = TowerEntity(entity)->typeCode;
@@ -37,6 +38,12 @@ std::uint32_t SchematicDrawState() { return gSchematicState; }
 void DrawSchematicExtraItems(const pl3::Box*, const Tower*, const pl3::Transform*, std::uint8_t) {
   gLog.push_back("extras");
 }
+void OpenBoxWalkMarkers() {
+  if (gLogMarkers) gLog.push_back("markers open");
+}
+void DrawBoxWalkMarkers(int drawMode) {
+  if (gLogMarkers) gLog.push_back("markers " + std::to_string(drawMode));
+}
 
 namespace {
 
@@ -48,6 +55,7 @@ class BoxSearch : public walktest::WalkTest {
     walktest::WalkTest::SetUp();
     gLog.clear();
     gSchematicState = 0;
+    gLogMarkers = false;
     WalkHandlers.drawWalkedEntity = &RecordPass;
     WalkHandlers.extendBoxByEntity = &RecordPass;
     window->HitMode = 0;
@@ -174,6 +182,34 @@ TEST_F(BoxSearch, ADrawingWalkFreesTheTemporaryTowersAtTheEnd) {
     EXPECT_EQ(TemporaryTowers == nullptr, mode == 1 || mode == 2) << mode;
     FreeTemporaryTowers();
   }
+}
+
+// The markers a search meets wait on the drawing code's list: it is opened
+// before the first pass and drawn, in the search's walk action, after the last.
+TEST_F(BoxSearch, TheMarkerListIsOpenedBeforeThePassesAndDrawnAfterTheLast) {
+  Store({Type_Track, Type_Wire});
+  gLogMarkers = true;
+  struct Case {
+    std::uint32_t kind, mode;
+    Log log;
+  };
+  const Case cases[] = {
+      {kEditorSchematic, 0, {"markers open", "draw mode 4", "1:1", "28:1", "extras", "draw mode 0", "markers 0"}},
+      {kEditorSchematic, 2, {"markers open", "draw mode 4", "1:1/24", "28:1/24", "extras", "draw mode 0", "markers 24"}},
+      {kEditorPcb, 0, {"markers open", "1:1", "28:1", "markers 0"}},
+      {kEditorPcb, 9, {}},  // an unknown mode walks nothing and opens nothing
+  };
+  for (const Case& c : cases) {
+    gLog.clear();
+    window->editorKind = c.kind;
+    EXPECT_EQ(Search(c.mode), c.log) << c.kind << " " << c.mode;
+  }
+  gLog.clear();
+  window->editorKind = kEditorPcbSymbol;
+  const Log log = Search(1);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.front(), "markers open");
+  EXPECT_EQ(Log(log.end() - 2, log.end()), (Log{"holes 65", "markers 0"})) << "after the last hole pass";
 }
 
 }  // namespace

@@ -78,6 +78,28 @@ std::string ProgramPath(const std::string& host) {
 
 void Release(Tower* t) { ReleaseTower(&t); }
 
+// What BuildImportNetMenu gives a Nets menu that holds one item of its own:
+// its "Import Net" pop-up at the top, and that pop-up's texts and ids.
+std::vector<std::pair<std::string, UINT>> ImportNetItems() {
+  std::vector<std::pair<std::string, UINT>> items;
+  HMENU nets = CreatePopupMenu();
+  AppendMenuA(nets, MF_STRING, 2010, "&Re-import Current Netlist");
+  HMENU popup = BuildImportNetMenu(nets);
+  EXPECT_NE(popup, nullptr);
+  EXPECT_EQ(GetMenuItemCount(nets), 2);
+  EXPECT_EQ(GetSubMenu(nets, 0), popup);
+  char text[64] = {};
+  GetMenuStringA(nets, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "Import Net");
+  EXPECT_EQ(GetMenuItemID(nets, 1), 2010u) << "the menu's own items follow the pop-up";
+  for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
+    GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    items.emplace_back(text, GetMenuItemID(popup, i));
+  }
+  DestroyMenu(nets);
+  return items;
+}
+
 std::vector<Tower*> Children(const Tower* parent, std::uint16_t code) {
   std::vector<Tower*> out;
   Tower* all = parent ? GetChildTower(parent, code) : nullptr;
@@ -556,13 +578,9 @@ TEST_F(NetlistImport, TheExportPluginIsCreditedAndOfferedNoImport) {
     EXPECT_NE(std::string(credit.copyright).find("centroid"), std::string::npos);
   }
   EXPECT_TRUE(creditedExport);
-  HMENU popup = CreatePopupMenu();
-  BuildImportNetMenu(popup);
-  ASSERT_EQ(GetMenuItemCount(popup), 1);
-  char text[64] = {};
-  GetMenuStringA(popup, 0, text, sizeof text, MF_BYPOSITION);
-  EXPECT_STREQ(text, "Tango...");
-  DestroyMenu(popup);
+  const auto items = ImportNetItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].first, "Tango...");
 }
 
 // Centroids... through the real centroid export: with no export plug-in it
@@ -685,10 +703,12 @@ TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
   EXPECT_EQ(said[2], folder + "null_header.plx\" is not loaded: its header says it is no valid plug-in.");
   EXPECT_EQ(said[3].rfind(folder + "text.plx\" is not loaded: ", 0), 0u) << said[3];
   EXPECT_GT(said[3].size(), (folder + "text.plx\" is not loaded: .").size()) << "the loader's own reason";
-  HMENU popup = CreatePopupMenu();
-  BuildImportNetMenu(popup);
-  EXPECT_EQ(GetMenuItemCount(popup), 0);
-  DestroyMenu(popup);
+  EXPECT_TRUE(ImportNetItems().empty()) << "the pop-up is inserted empty";
+  // A menu that is none gets nothing and gives no pop-up.
+  EXPECT_EQ(BuildImportNetMenu(nullptr), nullptr);
+  HMENU gone = CreatePopupMenu();
+  DestroyMenu(gone);
+  EXPECT_EQ(BuildImportNetMenu(gone), nullptr);
   // No folder at all loads nothing either.
   LoadPluginsFrom(ProgramPath(install + "/missing").c_str());
   EXPECT_EQ(LoadedPluginCount(), 0u);
@@ -700,16 +720,7 @@ TEST_F(NetlistImport, MenuIdsFollowListPositionsAndTextsAreSorted) {
   ASSERT_NE(LoadPlugin(ProgramPath(dir + "/test_netlist.plx").c_str()), nullptr);
   ASSERT_NE(LoadPlugin(ProgramPath(dir + "/export.plx").c_str()), nullptr);
   ASSERT_NE(LoadPlugin(ProgramPath(dir + "/alpha_netlist.plx").c_str()), nullptr);
-  HMENU popup = CreatePopupMenu();
-  BuildImportNetMenu(popup);
-  ASSERT_EQ(GetMenuItemCount(popup), 2);
-  std::vector<std::pair<std::string, UINT>> items;
-  for (int i = 0; i < 2; ++i) {
-    char text[64] = {};
-    GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-    items.emplace_back(text, GetMenuItemID(popup, i));
-  }
-  DestroyMenu(popup);
+  const auto items = ImportNetItems();
   EXPECT_EQ(items, (std::vector<std::pair<std::string, UINT>>{{"Alpha Netlist...", 20000}, {"Test Netlist...", 20002}}));
   // The about box lists them in load order.
   PluginCredit credit{};

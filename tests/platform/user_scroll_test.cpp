@@ -345,6 +345,104 @@ TEST_F(ScrollTest, ListBoxShowsItsBarWhileItsItemsOverflow) {
   EXPECT_EQ(c.right, 120);
 }
 
+// A list made with WS_HSCROLL scrolls sideways over the extent its owner
+// sets: the bar shows only while the extent is wider than the list, its
+// arrow, codes and thumb move the rows' text, and a row keeps the list's
+// own coordinates (LB_GETITEMRECT starts at the text's left edge).
+TEST_F(ScrollTest, ListBoxScrollsSidewaysOverItsHorizontalExtent) {
+  HWND list = CreateWindowExA(0, "LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 220, 10, 150,
+                              100, top, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("            X"));
+  auto hasBar = [&] { return (GetWindowLongPtrA(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+  auto clientHeight = [&] {
+    RECT c;
+    GetClientRect(list, &c);
+    return static_cast<int>(c.bottom);
+  };
+  // The first column of the row with a dark pixel, in client x; -1 for none.
+  const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  auto firstDark = [&] {
+    pl3::PumpMessages();
+    HDC dc = GetDC(list);
+    int found = -1;
+    for (int x = 0; x < 150 && found < 0; ++x)
+      for (int y = 0; y < rowHeight && found < 0; ++y) {
+        const COLORREF p = GetPixel(dc, x, y);
+        if (GetRValue(p) < 128 && GetGValue(p) < 128 && GetBValue(p) < 128) found = x;
+      }
+    ReleaseDC(list, dc);
+    return found;
+  };
+  EXPECT_FALSE(hasBar()) << "no extent: no side bar";
+  EXPECT_EQ(clientHeight(), 100);
+  const int x0 = firstDark();
+  ASSERT_GT(x0, 20);
+
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, 400, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  ASSERT_TRUE(hasBar());
+  EXPECT_EQ(clientHeight(), 100 - GetSystemMetrics(SM_CYHSCROLL));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(list, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax, 399);
+  EXPECT_EQ(si.nPage, 150u);
+  pl3::PumpMessages();
+
+  // The bar's right arrow moves the text left by a step.
+  POINT arrow{148, clientHeight() + 2};
+  ClientToScreen(list, &arrow);
+  ClickAt(arrow);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 8);
+  EXPECT_EQ(firstDark(), x0 - 8);
+  RECT row;
+  ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), 1);
+  EXPECT_EQ(row.left, 0);
+  EXPECT_EQ(row.right, 150 + 8) << "the row reaches the list's right edge";
+
+  // Each code from where the one before left it; the last page starts at 250.
+  const std::pair<WORD, int> codes[] = {{SB_PAGERIGHT, 158}, {SB_RIGHT, 250}, {SB_LINERIGHT, 250}, {SB_LINELEFT, 242},
+                                        {SB_PAGELEFT, 92},   {SB_LEFT, 0},     {SB_LINELEFT, 0},    {SB_ENDSCROLL, 0}};
+  for (const auto& [code, want] : codes) {
+    SendMessageA(list, WM_HSCROLL, code, 0);
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), want) << code;
+  }
+  EXPECT_EQ(firstDark(), x0);
+
+  // The thumb dragged to the far right shows the extent's last page.
+  POINT thumb{GetSystemMetrics(SM_CYHSCROLL) + 3, clientHeight() + 2};
+  ClientToScreen(list, &thumb);
+  pl3::InjectMouseMove(thumb);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, thumb);
+  pl3::InjectMouseMove(POINT{thumb.x + 500, thumb.y});
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, POINT{thumb.x + 500, thumb.y});
+  pl3::PumpMessages();
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 250);
+  EXPECT_EQ(firstDark(), x0 > 250 ? x0 - 250 : -1);
+
+  // A narrower extent than the list: the bar goes and the text is back home.
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, 100, 0);
+  EXPECT_FALSE(hasBar());
+  EXPECT_EQ(clientHeight(), 100);
+  EXPECT_EQ(firstDark(), x0);
+  // An extent past what a position holds is the widest there is.
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), 0x7FFFFFFF);
+  SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0x7FFFFFFF - 150);
+
+  // A list made without the bar keeps its extent for its owner and never moves.
+  HWND plain = CreateWindowExA(0, "LISTBOX", nullptr, WS_CHILD | WS_VISIBLE, 220, 120, 150, 100, top, nullptr, nullptr,
+                               nullptr);
+  SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("X"));
+  SendMessageA(plain, LB_SETHORIZONTALEXTENT, 400, 0);
+  SendMessageA(plain, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(SendMessageA(plain, LB_GETHORIZONTALEXTENT, 0, 0), 400);
+  ASSERT_EQ(SendMessageA(plain, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), 1);
+  EXPECT_EQ(row.left, 0);
+  EXPECT_EQ(row.right, 150);
+}
+
 TEST_F(ScrollTest, NoDataListTakesACountAndShowsItsBarWhileTheRowsOverflow) {
   HWND list = CreateWindowExA(0, "LISTBOX", nullptr,
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA, 220, 10, 120, 100,

@@ -10,6 +10,8 @@
 #include "edit/status_seams.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/scroll.h"
+#include "platform/user.h"
 #include "platform/user_constants.h"
 
 namespace {
@@ -692,6 +694,67 @@ TEST_F(CellBoxTest, HeaderClicksAndWidthsReachTheGrid) {
   CellBoxGetColumnWidth(grid, &width);
   EXPECT_EQ(width.width, 130);
   EXPECT_EQ(SendMessageA(List(), LB_GETHORIZONTALEXTENT, 0, 0), 210);
+}
+
+// Columns wider than the grid scroll sideways: the row list's bar moves the
+// rows and the header together, by its codes and by its thumb, and a click
+// takes the column under the pointer where the rows stand.
+TEST_F(CellBoxTest, WideColumnsScrollSidewaysWithTheirHeader) {
+  Make(std::vector<std::uint32_t>(9, kCellText), 3);
+  HWND header = GetDlgItem(grid, kCellBoxHeaderId);
+  ASSERT_NE(GetWindowLongPtrA(List(), GWL_STYLE) & WS_HSCROLL, 0) << "720 pixels of columns in a narrower list";
+  RECT client;
+  GetClientRect(List(), &client);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(List(), SB_HORZ, &si);
+  EXPECT_EQ(si.nMax, 719);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+  auto headerX = [&] {
+    RECT r;
+    GetWindowRect(header, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(grid, &p);
+    return static_cast<int>(p.x);
+  };
+  EXPECT_EQ(headerX(), 0);
+  SendMessageA(List(), WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(GetScrollPos(List(), SB_HORZ), 8);
+  EXPECT_EQ(headerX(), -8);
+  const int last = 720 - client.right;
+  SendMessageA(List(), WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(List(), SB_HORZ), last);
+  EXPECT_EQ(headerX(), -last);
+
+  // The last column's current cell is on the screen, where the rows stand.
+  Current(8, 0);
+  InvalidateRect(List(), nullptr, FALSE);
+  UpdateWindow(List());
+  RECT row;
+  SendMessageA(List(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  HDC dc = GetDC(List());
+  EXPECT_EQ(GetPixel(dc, 8 * 80 + 40 - last, row.top + 3), GetSysColor(COLOR_HIGHLIGHT)) << "the current cell";
+  EXPECT_EQ(GetPixel(dc, 7 * 80 + 40 - last, row.top + 3), GetSysColor(COLOR_WINDOW)) << "the cell before it";
+  EXPECT_EQ(GetPixel(dc, 8 * 80 - last, row.top + 3), GetSysColor(COLOR_BTNFACE)) << "the frame between them";
+  ReleaseDC(List(), dc);
+  SendMessageA(List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, row.top + 2));
+  SendMessageA(List(), WM_LBUTTONUP, 0, MAKELPARAM(10, row.top + 2));
+  EXPECT_EQ(CellBoxGetCurrentCell(grid), (10 + last) / 80);
+
+  // The thumb dragged back to the start takes the rows and the header along.
+  pl3::PumpMessages();
+  const int arrow = GetSystemMetrics(SM_CYHSCROLL);
+  POINT thumb{client.right - arrow - 3, client.bottom + arrow / 2};
+  ClientToScreen(List(), &thumb);
+  pl3::InjectMouseMove(thumb);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, thumb);
+  pl3::InjectMouseMove(POINT{thumb.x - 600, thumb.y});
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, POINT{thumb.x - 600, thumb.y});
+  pl3::PumpMessages();
+  EXPECT_EQ(GetScrollPos(List(), SB_HORZ), 0);
+  EXPECT_EQ(headerX(), 0);
+  SendMessageA(List(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, row.top + 2));
+  SendMessageA(List(), WM_LBUTTONUP, 0, MAKELPARAM(10, row.top + 2));
+  EXPECT_EQ(CellBoxGetCurrentCell(grid), 0);
 }
 
 TEST_F(CellBoxTest, ABorderFrameTakesTheControlsPlaceAndTheControlMovesInside) {
