@@ -403,6 +403,15 @@ TEST_F(ItemChecks, ShapesTouchingAtAnEdgeAreConnectedAndApartAreNot) {
   EXPECT_EQ(CountDRCObjects(design), 0u);
 }
 
+TEST_F(ItemChecks, AShapeWhoseOriginLiesOffItsCopperSetsBit10) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  PlaceOrigin(2 * M, M);  // the rectangle's box reaches some 10 thou past its corners
+  Store(design, Type_Rectangle, drctest::Rectangle(1, M - 1000, M - 1000, M + 1000, M + 1000));
+  EXPECT_EQ(CheckShapeItem(), 0x400u);
+  ItemCheckErrorMask &= ~0x800000u;  // bit 10 is looked at only while bit 23 is an error
+  EXPECT_EQ(CheckShapeItem(), 0u);
+}
+
 struct PadStackCase {
   const char* what;
   bool surfaceMount;
