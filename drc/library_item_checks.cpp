@@ -103,8 +103,10 @@ bool ReadOrigin(const Tower* item, pl3::Point* at) {
   return true;
 }
 
-// Bits 22 and 14 of the symbol's pins. A pin without an origin is reported
-// and passed over; the pins after it are still examined.
+// Bits 22 and 14 of the symbol's pins, newest first. The scan stops at the
+// first pin without an origin: the pins after it are not examined, so their
+// missing gate or function names and their origins wait for a run in which
+// every pin before them has been placed.
 std::uint32_t CheckPins(const Tower* symbol, std::vector<pl3::Point>* origins) {
   std::uint32_t bits = 0;
   Tower* pins = GetChildTower(symbol, Type_SymbolPin);
@@ -113,7 +115,7 @@ std::uint32_t CheckPins(const Tower* symbol, std::vector<pl3::Point>* origins) {
     pl3::Point origin{};
     if (!ReadOrigin(pins, &origin)) {
       bits |= kItemCheckPinNotPlaced;
-      continue;
+      break;
     }
     origins->push_back(origin);
   }

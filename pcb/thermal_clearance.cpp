@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "draw/display_list.h"
+#include "drc/clearance_check.h"
 #include "drc/connection_check.h"
+#include "drc/design_rule_check.h"
 #include "drc/drc_bins.h"
 #include "drc/drc_rules.h"
 #include "drc/net_connectivity.h"
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr std::uint32_t kClassBoardOutline = 7;
-constexpr std::uint32_t kViolationMarkerKind = 1;
 
 // The u32 of every child of the code (each payload at least 4 bytes), sorted.
 std::vector<std::uint32_t> ChildWords(const Tower* parent, std::uint16_t code, std::uint32_t size) {
@@ -83,39 +84,6 @@ bool PairKeepsClearance(const ThermalClearanceRules& rules, std::uint8_t layer, 
   if (!required || !BoxesOverlapWithMargin(a->box, b->box, static_cast<std::int32_t>(std::min<std::uint32_t>(required, 0x7FFFFFFF))))
     return true;
   return GetPrimitiveGap(a, b) >= required;
-}
-
-void MarkTooClose(const Tower* design, const DisplayItem* a, const DisplayItem* b, const char* rule) {
-  char text[300];
-  std::snprintf(text, sizeof text, "Too close (%.280s)", rule ? rule : "");
-  if (Tower* box = CreateInfoBox(design, text, kViolationMarkerKind)) {
-    AddInfoBoxBoxCentre(box, &a->box);
-    AddInfoBoxBoxCentre(box, &b->box);
-    PlaceInfoBoxLabel(box);
-    ReleaseTower(&box);
-  }
-}
-
-// Every pair of members of one layer, each pair once, until one is too close.
-bool LayerKeepsClearances(const Tower* design, const ThermalClearanceRules& rules, int layer) {
-  const auto margin = static_cast<std::int32_t>(std::min<std::uint32_t>(rules.largest, 0x7FFFFFFF));
-  for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
-    for (DRCMember* m = cell->first; m; m = m->next) {
-      const std::uint32_t netM = NetOf(m->item);
-      for (DRCCell* other = DRCBins.layers[layer]; other; other = other->next) {
-        if (!BoxesOverlapWithMargin(other->box, m->item->box, margin)) continue;
-        for (DRCMember* n = other->first; n; n = n->next) {
-          if (n == m || n->item <= m->item) continue;
-          const char* name = nullptr;
-          if (PairKeepsClearance(rules, static_cast<std::uint8_t>(layer), m->item, netM, n->item, NetOf(n->item), &name))
-            continue;
-          MarkTooClose(design, m->item, n->item, name);
-          return false;
-        }
-      }
-    }
-  }
-  return true;
 }
 
 // The connection check over every pad of layers 1 and 32 that has a net,
@@ -205,8 +173,7 @@ int KeepsClearanceInBins(const ThermalClearanceRules& rules, const DisplayItem* 
   return 1;
 }
 
-int CheckBoardForThermals(const Tower* design, const ThermalClearanceRules& rules,
-                          std::vector<ThermalNetGroups>* groups) {
+int CheckBoardForThermals(const Tower* design, std::vector<ThermalNetGroups>* groups) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !design || !w->Display) return 0;
   InitNetConnectivity(design);
@@ -215,8 +182,10 @@ int CheckBoardForThermals(const Tower* design, const ThermalClearanceRules& rule
   FreeDRCBins();
   ClearDRCBins();
   BuildDRCBins(static_cast<const DisplayList*>(w->Display), &w->layerTable);
-  int result = CheckConnections(groups);
-  for (int layer = 1; result && layer <= 32; ++layer)
-    if (!LayerKeepsClearances(design, rules, layer)) result = 0;
-  return result;
+  if (!CheckConnections(groups)) return 0;
+  // The rule checker's own clearance check, every rule of the board with it
+  // (those naming nets, groups or components too): a board it passes keeps
+  // passing once the prongs are in. Its markers and console lines say where.
+  ResetViolationMarkers();
+  return CheckClearances(nullptr, nullptr);
 }

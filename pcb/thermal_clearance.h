@@ -1,12 +1,11 @@
-// The clearances Auto Thermal Break keeps: the board's own clearance rules
-// (7000 to 7024) compiled for one run, the check the run makes before it
-// places anything (connectivity from copper, the connection check, every pair
-// of copper items on a layer against its rule) and the test of one prong
+// The clearances Auto Thermal Break keeps: the check the run makes before it
+// places anything (connectivity from copper, the connection check and the
+// rule checker's clearance check with every rule of the board), and the
+// board's clearance rules (7000 to 7024) compiled for the test of one prong
 // against the copper index.
 //
-// The rules are matched by net mode, layers and object classes; a rule whose
-// sides name nets or components takes no part (the rule checker's full check
-// matches those).
+// For the prongs the rules are matched by net mode, layers and object
+// classes; a rule whose sides name nets or components takes no part there.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,9 +59,9 @@ struct ThermalNetGroups {
 // The check before a run, on the active PCB window: each net's connection
 // groups recomputed from copper, the check markers removed, the copper index
 // built (left built for the run), the connection check over every pad with a
-// net and a clearance pass over every pair on each layer. 1 when nothing is
-// wrong; 0 at a violation, with a marker ("Too close (rule)" for a
-// clearance) where it lies. The groups of every net are copied into `groups`
+// net, then the design rule check's clearance check over every pair on each
+// layer with all the board's rules. 1 when nothing is wrong; 0 at a
+// violation, with a marker where it lies ("Too close (rule)" and a console
+// line for a clearance). The groups of every net are copied into `groups`
 // (indexed by net id) before the node table goes.
-int CheckBoardForThermals(const Tower* design, const ThermalClearanceRules& rules,
-                          std::vector<ThermalNetGroups>* groups);
+int CheckBoardForThermals(const Tower* design, std::vector<ThermalNetGroups>* groups);

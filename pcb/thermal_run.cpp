@@ -446,7 +446,7 @@ int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
   {
     const FrameHeld held;
     HWND progress = OpenThermalProgress(FrameWindow);
-    if (CheckBoardForThermals(run.design, run.clearances, &run.groups)) {
+    if (CheckBoardForThermals(run.design, &run.groups)) {
       run.halfWidth = LineHalfWidth(*run.w, &run.widthIndex);
       run.threshold = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(run.halfWidth) / run.raster.resolution);
       PlaceChosenNets(run, block, progress);

@@ -13,7 +13,11 @@
 #     GND; Run draws four prongs across the void about each pad, in the
 #     plane's colour, at 0, 90, 180 and 270 degrees, none at 45;
 #   - "Remove Auto Placed Thermal Breaks" takes them away: the voids are
-#     whole again.
+#     whole again;
+#   - on a second board (pl3_projectgen thermal ... tight: the plane GND's
+#     already, a pad of net SIG 5 thou off a GND pad) Run is refused: the box
+#     "Cannot auto place thermal breaks, design rule violations are present"
+#     is drawn, and after it no prong.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_thermal_check.png in OUTPUT_DIR, and XVFB_SHOTS
 # names a folder that keeps all of them.
@@ -91,13 +95,17 @@ planes_item() {
 
 # ---- Auto Thermal Break before the plane has a net ------------------------------------------------------
 planes_item 7
-if within 100 window_named "^Pelmora3$"; then
-  passed "without a plane net, Auto Place Thermal Breaks says so"
-  BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
+# Enter on the message box "Pelmora3" ($BOX); it must go.
+close_message_box() {
   xdotool windowfocus "$BOX" 2>/dev/null
   sleep 0.2
   xdotool key Return
   within 50 window_gone "^Pelmora3$" || failed "the message box stayed after Enter"
+}
+if within 100 window_named "^Pelmora3$"; then
+  passed "without a plane net, Auto Place Thermal Breaks says so"
+  BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
+  close_message_box
 else
   failed "no \"No planes with nets assigned\" box"
 fi
@@ -192,4 +200,54 @@ if within 100 prongs_gone; then
 else
   failed "the prongs stayed (${GONE:-no} plane pixels, before $BEFORE)"
 fi
+# ---- A board with a violation: the run is refused ------------------------------------------------------
+"$PROJECTGEN" thermal "$WORK/Tight.p3p" Main tight >/dev/null || fail "the board with a violation could not be written"
+# "File" of the board's menu bar, "Open General...".
+open_file_menu document
+xdotool key g
+wait_for 50 "no open dialog over the board" window_named "^Open$"
+xdotool type --delay 10 "$WORK/Tight.p3p"
+xdotool key Return
+wait_for 50 "no explorer over the board" window_named "^Exploring "
+open_first_explorer_item
+mouse_off_view
+shoot
+TIGHT=$(pad_plane)
+planes_item 7
+if within 100 window_named "^Auto Thermal Break$"; then
+  D=$(xdotool search --name "^Auto Thermal Break$" | head -n 1)
+  xdotool windowfocus "$D" 2>/dev/null
+  sleep 0.2
+  xdotool key Return
+else
+  failed "no \"Auto Thermal Break\" dialog on the board with a violation"
+fi
+if within 150 window_named "^Pelmora3$"; then
+  BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$BOX" | sed 's/^/B_/')"
+  sleep 0.3
+  shoot
+  # The box is drawn: its face (the dialog grey) and the dark strokes of its text.
+  FACE=$(pixel_colour $((B_X + 4)) $((B_Y + B_HEIGHT / 2)))
+  INK=$(count_other "$B_X" "$B_Y" "$B_WIDTH" "$B_HEIGHT" "$FACE")
+  echo "refusal box ${B_WIDTH}x${B_HEIGHT} at $B_X,$B_Y: face #$FACE, $INK other pixels"
+  if [ -n "$FACE" ] && [ "$FACE" != "000000" ] && [ "${INK:-0}" -gt 200 ] && [ "$B_WIDTH" -gt 300 ]; then
+    passed "a board breaking a clearance rule gets the refusal box"
+  else
+    failed "the refusal box is not drawn (${B_WIDTH}x${B_HEIGHT}, face #$FACE, $INK other pixels)"
+  fi
+  close_message_box
+else
+  failed "no refusal box on a board with a violation"
+fi
+mouse_off_view
+shoot
+# No void crossed by prongs (they add some 80 plane pixels a pad; the
+# marker's white leader may take a few).
+NOW=$(pad_plane)
+set -- $TIGHT
+for n in $NOW; do
+  [ "$n" -le $(($1 + 20)) ] || { failed "prongs were drawn on the refused board ($NOW, before $TIGHT)"; break; }
+  shift
+done
 finish_checks

@@ -85,19 +85,22 @@ TEST_F(ClearanceCheck, PairsAreMeasuredAgainstTheirRule) {
   struct Case {
     const char* name;
     std::uint32_t netA, netB;
-    std::int32_t apart;  // centre lines, thou
+    std::int32_t apart;  // centre lines, world units (the tracks have no width)
     bool outlineRuleOnly;
     std::uint32_t excludedFlag;
     std::vector<std::string> boxes;
     std::vector<std::string> lines;
   } cases[] = {
-      {"different nets 7 thou", 7, 8, 7, false, 0, {"Too close (Default Rule)"},
+      {"different nets 7 thou", 7, 8, 7 * kThou, false, 0, {"Too close (Default Rule)"},
        {"Too close \"Default Rule\" (Nets A and B)"}},
-      {"different nets 9 thou", 7, 8, 9, false, 0, {}, {}},
+      {"different nets one unit under the 8 thou", 7, 8, 8 * kThou - 1, false, 0, {"Too close (Default Rule)"},
+       {"Too close \"Default Rule\" (Nets A and B)"}},
+      {"different nets exactly 8 thou", 7, 8, 8 * kThou, false, 0, {}, {}},
+      {"different nets 9 thou", 7, 8, 9 * kThou, false, 0, {}, {}},
       {"same net touching", 7, 7, 0, false, 0, {}, {}},
-      {"no rule matches", 7, 8, 9, true, 0, {"Too close (No matching rule)"},
+      {"no rule matches", 7, 8, 9 * kThou, true, 0, {"Too close (No matching rule)"},
        {"Too close \"No matching rule\" (Nets A and B)"}},
-      {"one item out of the checks", 7, 8, 7, false, kItemKeepout, {}, {}},
+      {"one item out of the checks", 7, 8, 7 * kThou, false, kItemKeepout, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +113,7 @@ TEST_F(ClearanceCheck, PairsAreMeasuredAgainstTheirRule) {
     if (c.outlineRuleOnly) OutlineRuleOnly();
     else CreateDefaultDRCRules(design);
     DisplayItem* a = PutTrack(1, M, 2 * M, 3 * M, 2 * M, 0, c.netA, 1);
-    PutTrack(1, M, 2 * M + c.apart * kThou, 3 * M, 2 * M + c.apart * kThou, 0, c.netB, 1);
+    PutTrack(1, M, 2 * M + c.apart, 3 * M, 2 * M + c.apart, 0, c.netB, 1);
     a->flags |= c.excludedFlag;
     EXPECT_EQ(Check(), c.boxes.empty() ? 1 : 0);
     EXPECT_EQ(Boxes(), c.boxes) << "each pair once";

@@ -244,6 +244,76 @@ TEST_F(DesignRuleCheck, ACleanBoardRunsEveryStepAndEndsIncompleteForThePlanes) {
   EXPECT_EQ(FindWindowA(nullptr, kDialogCaption), nullptr) << "the dialog is gone";
 }
 
+// The steps after the clearance check: routing, vias, placement and the
+// netlist against the placed symbols, each with its console and report lines.
+struct LaterStepsCase {
+  const char* what;
+  bool routed, layerPairs, placedInNetlist;
+  std::vector<std::pair<std::string, long long>> log;  // in order, with their flags
+  std::vector<std::string> report;                     // in order
+  std::vector<std::string> absent;                     // in neither
+};
+void PrintTo(const LaterStepsCase& c, std::ostream* out) { *out << c.what; }
+
+class LaterSteps : public DesignRuleCheck, public testing::WithParamInterface<LaterStepsCase> {};
+
+TEST_P(LaterSteps, EachReportsItsVerdict) {
+  const LaterStepsCase& c = GetParam();
+  Rules();
+  if (c.layerPairs) {
+    Tower* setup = Own(InsertEmptyEntity(design, 13200));
+    const std::uint8_t pair[2] = {1, 32};
+    Add(Own(InsertEmptyEntity(setup, 13201)), 13202, pair);
+  }
+  AddNet("SIG", 7, 2);
+  PutPad(1, M, M, 20000, 7, 1);
+  PutPad(1, 3 * M, M, 20000, 7, 2);
+  if (c.routed) PutTrack(1, M, M, 3 * M, M, 5000);
+  AddText(Own(InsertEmptyEntity(symbol, Type_Designator)), Type_DesignatorString, c.placedInNetlist ? "R1" : "R2");
+  AddText(Own(InsertEmptyEntity(Group(), Type_ImportedSymbol)), Type_ImportedDesignator, "R1");
+  Run();
+  const std::vector<std::string> log = LogTexts();
+  std::vector<std::string> texts;
+  for (const auto& [text, flags] : c.log) {
+    texts.push_back(text);
+    EXPECT_EQ(FlagsOf(text), flags) << text;
+  }
+  EXPECT_TRUE(InOrder(log, texts)) << testing::PrintToString(log);
+  EXPECT_TRUE(InOrder(seen.report, c.report)) << testing::PrintToString(seen.report);
+  for (const std::string& text : c.absent) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), text), 0) << text;
+    EXPECT_EQ(std::count(seen.report.begin(), seen.report.end(), text), 0) << text;
+  }
+  EXPECT_EQ(seen.status, "DRC Incomplete");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LaterSteps,
+    testing::Values(
+        LaterStepsCase{"everything as it should be", true, true, true,
+                       {{"All nets have been routed.", 4}, {"Via check passed.", 4}, {"Placement check passed.", 4}},
+                       {"All nets routed", "Via check passed", "Placement  passed"},
+                       {"Not all routes have been completed.", "Via check failed.", "Via check failed",
+                        "Not all symbols in the netlist have been placed.",
+                        "Symbols have been placed which do not appear in the netlist."}},
+        LaterStepsCase{"a net not routed", false, true, true,
+                       {{"Net \"SIG\" not fully routed.", 0},
+                        {"Not all routes have been completed.", 1},
+                        {"Via check passed.", 4}},
+                       {"Net SIG not fully routed", "Via check passed", "Placement  passed"},
+                       {"All nets have been routed.", "All nets routed"}},
+        LaterStepsCase{"no layer-pair list: the via check fails", true, false, true,
+                       {{"All nets have been routed.", 4}, {"Via check failed.", 1}, {"Placement check passed.", 4}},
+                       {"All nets routed", "Via check failed", "Placement  passed"},
+                       {"Via check passed.", "Via check passed"}},
+        LaterStepsCase{"R1 of the netlist not placed, R2 placed but not in it", true, true, false,
+                       {{"All nets have been routed.", 4},
+                        {"\"R1\" has not been placed.", 1},
+                        {"\"R2\" has been placed but does not exist in the netlist.", 257}},
+                       {"All nets routed", "Placement  passed", "Not all symbols in the netlist have been placed.",
+                        "Symbols have been placed which do not appear in the netlist."},
+                       {}}));
+
 TEST_F(DesignRuleCheck, WithTheClearanceOptionOffTheCheckIsSkipped) {
   Rules();
   SetOption(1007, 1);

@@ -131,7 +131,10 @@ TEST_F(ItemCheckResults, PerformDRCInThePadStackEditorStoresTheWordAndListsIt) {
   CompletionInfoRecord r;
   std::memcpy(&r, p, sizeof r);
   EXPECT_EQ(+r.itemType, Type_PadStackDefinition);
-  EXPECT_EQ(+r.failureBits & 0x1000002u, 0x1000000u) << "resist on one side only";
+  // Copper on three layers that no plated hole joins (bit 0), the origin at
+  // the pads' centre, off the top and bottom edges (bit 10), resist on one
+  // side only (bit 24).
+  EXPECT_EQ(+r.failureBits, 0x1u | 0x400u | 0x1000000u);
   EXPECT_EQ(+r.errorMask, 0x00A18064u);
   EXPECT_EQ(+r.warningMask, 0x031E0808u);
   EXPECT_NE(std::find(shown.lines.begin(), shown.lines.end(), "Warning \t- Padstack is missing a solder resist layer"),

@@ -57,6 +57,12 @@ class ItemChecks : public itemtest::ItemCheckTest {
   std::uint32_t Gap(const DRCObject& a, const DRCObject& b) {
     return GetObjectGap(a, b, &pl3::kIdentityTransform, &pl3::kIdentityTransform);
   }
+  // The item's origin as the editor shows it: a check stores the window's
+  // origin into the item before it reads it.
+  void PlaceOrigin(std::int32_t x, std::int32_t y) {
+    Store(design, Type_Origin, OriginRecord{x, y, 0});
+    window->CoordinateOrigin = {x, y};
+  }
   std::uint32_t keptMasks[2]{};
 };
 
@@ -386,15 +392,24 @@ TEST_F(ItemChecks, AShapeWithoutTopCopperGivesOnlyNoCopper) {
 
 TEST_F(ItemChecks, ShapesTouchingAtAnEdgeAreConnectedAndApartAreNot) {
   UseItem(Type_ShapeDefinition, kEditorShape);
-  Store(design, Type_Origin, OriginRecord{M, M, 0});
+  PlaceOrigin(M, M);
   Store(design, Type_Rectangle, drctest::Rectangle(1, M - 1000, M - 1000, M + 1000, M + 1000));
   Tower* touching = Store(design, Type_Rectangle, drctest::Rectangle(1, M + 1000, M - 1000, M + 3000, M + 1000));
-  EXPECT_EQ(CheckShapeItem() & 0x800000, 0u);
+  EXPECT_EQ(CheckShapeItem(), 0u);
   Tower* apart = Store(design, Type_Circle, Circle(1, M + 9000, M, 500));
-  EXPECT_EQ(CheckShapeItem() & 0x800000, 0x800000u);
+  EXPECT_EQ(CheckShapeItem(), 0x800000u);
   EXPECT_NE(TowerEntity(apart)->flags & kEntityHighlighted, 0) << "the unreached shape is marked";
   EXPECT_EQ(TowerEntity(touching)->flags & kEntityHighlighted, 0);
   EXPECT_EQ(CountDRCObjects(design), 0u);
+}
+
+TEST_F(ItemChecks, AShapeWhoseOriginLiesOffItsCopperSetsBit10) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  PlaceOrigin(2 * M, M);  // the rectangle's box reaches some 10 thou past its corners
+  Store(design, Type_Rectangle, drctest::Rectangle(1, M - 1000, M - 1000, M + 1000, M + 1000));
+  EXPECT_EQ(CheckShapeItem(), 0x400u);
+  ItemCheckErrorMask &= ~0x800000u;  // bit 10 is looked at only while bit 23 is an error
+  EXPECT_EQ(CheckShapeItem(), 0u);
 }
 
 struct PadStackCase {
@@ -482,13 +497,13 @@ TEST_F(ItemChecks, ASymbolWithoutCopperGivesOnlyNoCopper) {
 
 TEST_F(ItemChecks, TouchingPadsAreNamedAndMarked) {
   UseItem(Type_SymbolDefinition, kEditorPcbSymbol);
-  Store(design, Type_Origin, OriginRecord{M, M, 0});
+  PlaceOrigin(M, M);
   Tower* stack = AddPadStack(design, false, {{1}, {2}, {32}}, 1000);
   Tower* a = AddPad(design, stack, M, M, "A1");
   Tower* b = AddPad(design, stack, M + 1900, M, "A2");
   Tower* c = AddPad(design, stack, M + 9000, M, "A3");
   const std::uint32_t bits = CheckPCBSymbolItem();
-  EXPECT_EQ(bits & 0x4, 0x4u);
+  EXPECT_EQ(bits, 0x4u | 0x10u) << "pads touching, no designator";
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0] == "Perform DRC: Pads A1 and A2 touch" || boxes[0] == "Perform DRC: Pads A2 and A1 touch")
@@ -496,7 +511,6 @@ TEST_F(ItemChecks, TouchingPadsAreNamedAndMarked) {
   EXPECT_NE(TowerEntity(a)->flags & kEntityHighlighted, 0);
   EXPECT_NE(TowerEntity(b)->flags & kEntityHighlighted, 0);
   EXPECT_EQ(TowerEntity(c)->flags & kEntityHighlighted, 0);
-  EXPECT_EQ(bits & 0x10, 0x10u) << "no designator";
   EXPECT_EQ(CountDRCObjects(design), 0u);
 }
 
@@ -505,9 +519,9 @@ TEST_F(ItemChecks, ASymbolMarkedNotElectricalSkipsTheCopperDesignatorAndNameTest
   const std::uint32_t options = 1;  // not electrical
   Store(design, Type_SymbolOptions, options);
   EXPECT_EQ(GetSymbolOptions(design) & 1, 1u);
-  Store(design, Type_Origin, OriginRecord{M, M, 0});
+  PlaceOrigin(M, M);
   Store(design, Type_Track, Track(1, M - 10, M, M + 10, M, 10));
-  EXPECT_EQ(CheckPCBSymbolItem() & 0x390u, 0u) << "no copper, designator or pad-name bits";
+  EXPECT_EQ(CheckPCBSymbolItem(), 0u) << "no copper, designator or pad-name bits";
 }
 
 TEST_F(ItemChecks, PadsApartPassTheContactTest) {
@@ -515,7 +529,7 @@ TEST_F(ItemChecks, PadsApartPassTheContactTest) {
   Tower* stack = AddPadStack(design, false, {{1}, {2}, {32}}, 1000);
   AddPad(design, stack, M, M, "1");
   AddPad(design, stack, M + 2001, M, "2");
-  EXPECT_EQ(CheckPCBSymbolItem() & 0x4, 0u);
+  EXPECT_EQ(CheckPCBSymbolItem(), 0x10u | 0x8u) << "no contact; no designator, origin (0, 0) off the pads";
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -530,7 +544,7 @@ TEST_F(ItemChecks, SurfaceMountPadsOnBothSidesAndMixedKindsAreReported) {
   EXPECT_EQ(BothSymbolSurfacesUsed(design), 1);
   AddPad(design, through, M + 20000, M, "3");
   EXPECT_EQ(HasMixedPadKinds(design), 1);
-  EXPECT_EQ(CheckPCBSymbolItem() & 0x60, 0x60u);
+  EXPECT_EQ(CheckPCBSymbolItem(), 0x60u | 0x10u | 0x8u) << "both sides, mixed; no designator, origin off the pads";
 }
 
 // ---- Schematic symbols ------------------------------------------------------------------------
@@ -602,11 +616,38 @@ TEST_F(SchematicSymbolChecks, APinNumberOffItsPinGetsANoPinMarker) {
   EXPECT_EQ(Markers(), std::vector<std::string>{"No Pin"});
 }
 
-TEST_F(SchematicSymbolChecks, APinWithoutOriginDoesNotHideTheDefectsOfOtherPins) {
-  const pl3::Point origin{M, M};
-  AddPin(&origin, true, false);  // no gate; the oldest, so visited last
-  AddPin(nullptr);               // newest: visited first
-  EXPECT_EQ(CheckSchematicSymbolItem(), 0x4000u | 0x400000u);
+// The pins are scanned newest first and the scan stops at the first pin
+// without an origin: what is wrong with the pins after it waits for a later
+// run, and their origins are not known to the pin-number locators.
+TEST_F(SchematicSymbolChecks, ThePinScanStopsAtThePinWithoutAnOrigin) {
+  const pl3::Point origin{M, M}, other{2 * M, M};
+  struct PinCase {
+    const pl3::Point* at;  // null: no origin
+    bool hasGate;
+  };
+  const struct {
+    const char* what;
+    PinCase oldest, newest;  // the newest is visited first
+    std::uint32_t bits;
+    std::vector<std::string> markers;
+  } cases[] = {
+      {"the newest unplaced hides the oldest's missing gate and origin", {&origin, false}, {nullptr, true},
+       0x4000u | 0x1000u, {"No Pin"}},
+      {"the newest's missing gate, then the oldest unplaced", {nullptr, true}, {&other, false},
+       0x4000u | 0x400000u | 0x1000u, {"No Pin"}},
+      {"the newest unplaced and without a gate", {&origin, true}, {nullptr, false}, 0x4000u | 0x400000u | 0x1000u,
+       {"No Pin"}},
+      {"every pin placed and named", {&origin, true}, {&other, true}, 0u, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewSymbol();
+    AddPin(c.oldest.at, true, c.oldest.hasGate);
+    AddPin(c.newest.at, true, c.newest.hasGate);
+    AddLocator(1, M, M);  // the number of the pin placed at (M, M)
+    EXPECT_EQ(CheckSchematicSymbolItem(), c.bits);
+    EXPECT_EQ(Markers(), c.markers);
+  }
 }
 
 }  // namespace

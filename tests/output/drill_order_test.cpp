@@ -219,6 +219,24 @@ TEST(OrderDrillGroup, RelinksTheSameNodesWithFreshIndexesAndBoxes) {
   FreeDrillNodeList(ordered);
 }
 
+// The tree's walk over these four, with its crossing undone, is longer than
+// the tour given (68.7 against 60.9 units): the order given stands. A pass
+// that copied its result back always would make the path longer.
+TEST(OrderDrillPath, AnOrderThePassWouldLengthenIsKept) {
+  const std::vector<P> points = {{19, 5}, {20, 19}, {0, 5}, {9, 11}};
+  auto n = Nodes(points);
+  const std::vector<std::uint32_t> parent = BuildDrillTree(n.data(), n.size());
+  std::vector<std::uint32_t> walk;
+  AppendTreePreorder(0, MakeDrillTree(parent), &walk);
+  std::vector<DrillNode> pass;
+  for (std::uint32_t k : walk) pass.push_back(n[k]);
+  RemovePathCrossings(pass.data(), pass.size());
+  ASSERT_GT(DrillPathLength(pass.data(), pass.size()), DrillPathLength(n.data(), n.size()) * 1.1)
+      << "the pass on its own lengthens this tour";
+  OrderDrillPath(n.data(), n.size());
+  EXPECT_EQ(Positions(n), Positions(Nodes(points)));
+}
+
 TEST(OrderDrillPath, TheClosedLengthNeverGrowsAcrossPasses) {
   std::mt19937 random(71);
   for (int set = 0; set < 20; ++set) {

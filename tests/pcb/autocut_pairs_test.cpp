@@ -85,6 +85,26 @@ TEST_F(AutocutPairs, EachPairRuleCutsTheNarrowStripBetweenTwoItems) {
                           f.TrackItem(At(0, 80 * T), At(100 * T, 80 * T), 5 * T)};
        },
        1, {}, pl3::Box{O.x - 15 * T, O.y + 50 * T, O.x + 115 * T, O.y + 80 * T}},
+      // Rectangle against rectangle is cut edge by edge (the pair table's
+      // rectangle-polygon cell read as rectangle-rectangle): the facing edges
+      // leave one cut, lengthened by c at each end.
+      {"two rectangles one above the other: one cut between the facing edges",
+       [](AutocutPairs& f) {
+         return std::pair{f.Rect(O, At(100 * T, 50 * T)), f.Rect(At(0, 75 * T), At(100 * T, 125 * T))};
+       },
+       1, {}, pl3::Box{O.x - 10 * T, O.y + 50 * T, O.x + 110 * T, O.y + 75 * T}},
+      {"a rectangle and a polygon: no rule, nothing",
+       [](AutocutPairs& f) {
+         return std::pair{f.Rect(O, At(100 * T, 50 * T)),
+                          f.Outline({At(0, 75 * T), At(100 * T, 75 * T), At(100 * T, 125 * T), At(0, 125 * T)})};
+       },
+       0, {}, std::nullopt},
+      {"a polygon and a rectangle: no rule, nothing",
+       [](AutocutPairs& f) {
+         return std::pair{f.Outline({At(0, 75 * T), At(100 * T, 75 * T), At(100 * T, 125 * T), At(0, 125 * T)}),
+                          f.Rect(O, At(100 * T, 50 * T))};
+       },
+       0, {}, std::nullopt},
   };
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.name);

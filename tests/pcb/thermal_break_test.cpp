@@ -38,7 +38,26 @@ std::vector<Break> Sorted(std::vector<Break> b) {
   return b;
 }
 
-class AutoThermal : public ThermalTest {};
+class AutoThermal : public ThermalTest {
+ protected:
+  void Text(const Tower* parent, std::uint16_t code, const std::string& text) {
+    AddBytes(parent, code, std::vector<std::uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
+  }
+  // An active rule tried before the board's own, asking `thou` between the
+  // copper of two nets named on its sides.
+  Tower* NetsRule(const char* name, const char* source, const char* target, std::uint32_t thou) {
+    Tower* set = OpenChildTower(design, Type_DRCRuleSet);
+    EXPECT_NE(set, nullptr);
+    const DRCRule rule{0, kRuleDifferentNets, 1, kRuleUnitThou};
+    Tower* added = Add(set, Type_DRCRule, rule);
+    Add(added, Type_DRCRuleClearance, thou * T);
+    Text(added, Type_Name, name);
+    Text(Own(InsertEmptyEntity(added, Type_DRCRuleSources)), Type_DRCRuleNet, source);
+    Text(Own(InsertEmptyEntity(added, Type_DRCRuleTargets)), Type_DRCRuleNet, target);
+    ReleaseTower(&set);
+    return added;
+  }
+};
 
 TEST_F(AutoThermal, APadUnderItsNetsPlaneGetsFourProngsAtTheRightAngles) {
   Net(1, "GND", 1);
@@ -81,9 +100,13 @@ TEST_F(AutoThermal, AViolationRefusesTheRunAndMarksIt) {
     const char* what;
     std::int32_t gap;  // from the pad's edge to the track's, thou
     const char* marker;
-  } cases[] = {{"touching", 0, "Net Conflict"}, {"closer than 8 thou", 5, "Too close (Default Rule)"}};
+    bool netRule;  // a rule asking 20 thou between GND and SIG by name
+  } cases[] = {{"touching", 0, "Net Conflict", false},
+               {"closer than 8 thou", 5, "Too close (Default Rule)", false},
+               {"12 thou, under a rule naming both nets", 12, "Too close (GND to SIG)", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    Tower* rule = c.netRule ? NetsRule("GND to SIG", "GND", "SIG", 20) : nullptr;
     Tower* net = Net(1, "GND", 1);
     Tower* other = Net(2, "SIG", 1);
     Tower* pad = Pad(1, 1, C, C);
@@ -101,8 +124,25 @@ TEST_F(AutoThermal, AViolationRefusesTheRunAndMarksIt) {
       RemoveFromDisplayList(List(), t);
       DeleteEntity(t);
     }
+    if (rule) DeleteEntity(rule);
     RemoveCheckInfoBoxes(design);
   }
+}
+
+// A track 14 thou off the pad keeps the 10 thou a rule naming both nets
+// asks: the prongs are placed.
+TEST_F(AutoThermal, CopperTheRulesAllowLetsTheRunGoOn) {
+  Net(1, "GND", 1);
+  Net(2, "SIG", 1);
+  Pad(1, 1, C, C);
+  Pad(2, 1, C + 200 * T, C);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  TrackOf(Layer_Top, {C + kPadRadius + 14 * T, C}, {C + 200 * T, C}, 2 * T, 2, 1);
+  NetsRule("GND to SIG", "GND", "SIG", 10);
+  Run();
+  EXPECT_TRUE(ratstest::g_messages.empty());
+  EXPECT_FALSE(Breaks().empty());
+  EXPECT_EQ(InfoBoxes(), std::vector<std::string>{});
 }
 
 // The direction 0 degrees is blocked by a track of another net that the pad

@@ -523,6 +523,8 @@ int main(int argc, char** argv) {
     return projectgen::WritePackageSchematic(argv[2], argv[3], nullptr, true);
   if (argc == 4 && std::strcmp(argv[1], "pinswap") == 0) return projectgen::WritePinSwapSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "thermal") == 0 && std::strcmp(argv[4], "tight") == 0)
+    return projectgen::WriteThermalBoard(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "drc") == 0) return projectgen::WriteDRCBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "coppernet") == 0) return projectgen::WriteCopperNetlistBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);

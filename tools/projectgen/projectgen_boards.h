@@ -83,7 +83,7 @@ int WriteDRCBoard(const char* file, const char* item);
 // The coppernet mode (tools/projectgen/copper_netlist_board.cpp).
 int WriteCopperNetlistBoard(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
-int WriteThermalBoard(const char* file, const char* item);
+int WriteThermalBoard(const char* file, const char* item, bool tight = false);
 
 // The autocut mode (tools/projectgen/autocut_board.cpp).
 int WriteAutocutBoard(const char* file, const char* item);

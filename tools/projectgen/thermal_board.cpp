@@ -3,6 +3,9 @@
 // round through pad each, the four nodes of net "GND", on a top-layer plane
 // that has no net yet; its thermal settings ask for 15-thou prongs. Prints
 // the view, "plane <x1> <y1> <x2> <y2>" and "pad <x> <y>" for each pad.
+// With "tight" the plane is GND's already and a fifth pad, the one node of
+// net "SIG", stands 5 thou off the first pad's edge, under the board's
+// 8 thou: a board the design rule check refuses.
 #include <cstdio>
 
 #include "edit/window_data.h"
@@ -15,7 +18,7 @@
 
 namespace projectgen {
 
-int WriteThermalBoard(const char* file, const char* item) {
+int WriteThermalBoard(const char* file, const char* item, bool tight) {
   CurrentWindowData* block = NewBoard(2);
   if (!block) return 1;
   const Tower* design = block->design;
@@ -30,9 +33,15 @@ int WriteThermalBoard(const char* file, const char* item) {
     Tower* symbol = GeneratePlacedSymbol(design, definition, pads[node - 1].x, pads[node - 1].y, {{1, node}});
     ReleaseTower(&symbol);
   }
+  if (tight) {
+    Tower* signal = GenerateNet(netlist, 2, "SIG", 1, 0);
+    Tower* symbol = GeneratePlacedSymbol(design, definition, pads[0].x + 18 * kPixel, pads[0].y, {{2, 1}});
+    ReleaseTower(&symbol);
+    ReleaseTower(&signal);
+  }
   const pl3::Box plane{kCentreX - 110 * kPixel, kCentreY - 110 * kPixel, kCentreX + 110 * kPixel,
                        kCentreY + 110 * kPixel};
-  Tower* made = GeneratePlane(design, Layer_Top, plane, 0);
+  Tower* made = GeneratePlane(design, Layer_Top, plane, tight ? 1 : 0);
   // Line size 5 is 15 thou.
   ThermalSettings settings = kDefaultThermalSettings;
   settings.widthIndex = 5;
