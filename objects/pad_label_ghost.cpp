@@ -10,5 +10,5 @@ void GhostPadLabel(void* dc, const PadLabelHead* label) {
   const PlacedText text{reinterpret_cast<const char*>(label + 1), label->transform.tx, label->transform.ty,
                         label->display & kVertical, label->display & kHorizontal,
                         static_cast<std::int32_t>(label->sizeIndex), label->flags & kSizeFromList};
-  DrawTextAt(dc, text);
+  GhostTextOnLayer(dc, text, label->layer);  // in its layer's colour
 }
