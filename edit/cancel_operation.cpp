@@ -1,6 +1,7 @@
 // Cancel: whatever the active editor window is doing ends, by its edit mode.
 // The mode's ghost is erased, the temporary changes of the mode undone, the
 // record in hand freed, and the window returns to idle.
+#include <cstdlib>
 #include <vector>
 
 #include "edit/edit_modes.h"
@@ -192,7 +193,9 @@ void CancelCurrentOperation(HWND window, void* block) {
       EnterEditSelectionMode(window);
       return;
     case Mode_MovePadName:
-      GhostCurrentMode(window);
+      GhostCurrentMode(window);  // the name's ghost at the cursor
+      std::free(w.PadLabelInHand);
+      w.PadLabelInHand = nullptr;
       ClearFlags(w.TemporaryEntity, kSelectedFlags);
       ReleaseTower(&w.TemporaryEntity);
       RedrawItemBox(window, w.Selection);

@@ -14,6 +14,7 @@
 #include "objects/cursor_zoom.h"
 #include "objects/designators.h"
 #include "objects/editor_seams.h"
+#include "objects/pad_names.h"
 #include "objects/selection_seams.h"
 #include "platform/user.h"
 
@@ -61,6 +62,7 @@ void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item) {
       break;
     // The new pin of the symbol library editor: the square at its origin.
     case ModeGhost::Locator: GhostNewPin(dc); break;
+    case ModeGhost::PadName: GhostPadLabel(dc, w->PadLabelInHand); break;
     default: break;
   }
   ReleaseDC(hwnd, dc);

@@ -7,6 +7,7 @@
 #include "edit/edit_modes.h"
 #include "edit/drag_frames.h"
 #include "edit/stacked_pin_seams.h"
+#include "edit/symbol_origin_seams.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
@@ -100,9 +101,9 @@ bool CommitBelongsToTool(std::uint8_t m) {
   switch (m) {
     case 1: case 104: case 2: case 3: case 108: case 8: case 11: case 22: case 13: case 14: case 15: case 38:
     case 18: case 20: case 24: case 25: case 26: case 27: case 28: case 29: case 31: case 33: case 110:
-    case 39: case 45: case 70: case 40: case 41: case 48: case 68: case 69: case 49: case 50: case 59:
+    case 39: case 45: case 70: case 40: case 41: case 42: case 48: case 68: case 69: case 49: case 50: case 59:
     case 51: case 60: case 61: case 64: case 65: case 66: case 67: case 71: case 74: case 75: case 76: case 77:
-    case 78: case 79: case 80: case 81: case 82: case 86: case 87: case 107: case 111: case 85: case 113:
+    case 78: case 79: case 80: case 81: case 82: case 86: case 87: case 107: case 111: case 113:
       return true;
     default:
       return false;
@@ -180,6 +181,15 @@ void HighlightRow(HWND window, std::uint8_t mode, ButtonRecord* button) {
     RunHighlightTool(mode, window, button);
   SetCursor(previous);
   RedrawView(window);
+}
+
+// The symbol origin tool (85), by its click or the Accept command: the
+// tool ends with its marker, and the symbol's origin goes to the cursor. A
+// window whose symbol cannot take it beeps, its design unchanged.
+void AcceptSymbolOrigin(HWND window, CurrentWindowData& b) {
+  const pl3::Point at = b.Cursor;
+  CancelCurrentOperation(window, &b);
+  if (!SetSchematicSymbolOriginAt(window, at)) MessageBeep(MB_ICONEXCLAMATION);
 }
 
 void CentreOnPad(HWND window, CurrentWindowData& b, ButtonRecord* button) {
@@ -478,6 +488,9 @@ void AcceptCurrentEdit(HWND window, ButtonRecord* button, EntityRecord** slot) {
       return;
     case Mode_CentreView:
       CentreViewOnPoint(window, b->Cursor);
+      return;
+    case Mode_MoveSymbolOrigin:
+      AcceptSymbolOrigin(window, *b);
       return;
     case Mode_StartInsert:
       if (DragBoxExceedsTolerance())

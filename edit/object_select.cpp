@@ -119,6 +119,9 @@ int TakeUpLabel(CurrentWindowData* w, const Tower* label) {
   std::free(w->PadNameText);
   w->PadNameText = HeapText(text);
   RedrawItemBox(w, label);
+  // The whole view is painted again so that the name's ghost at the cursor
+  // is drawn once, wherever it reaches beyond the label's box.
+  InvalidateRect(ActiveView(w), nullptr, FALSE);
   return 1;
 }
 

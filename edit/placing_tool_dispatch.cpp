@@ -4,6 +4,7 @@
 // insertion type. A mode without a ghost of its own draws none; a commit
 // the mode does not have is refused with a beep; an insertion type the
 // window's kind does not place starts nothing.
+#include <cstdlib>
 #include <memory>
 
 #include "edit/centroids.h"
@@ -37,6 +38,7 @@
 #include "objects/view_seams.h"
 #include "objects/pad_names.h"
 #include "platform/user.h"
+#include "store/tower.h"
 
 namespace {
 
@@ -110,6 +112,26 @@ void RemovePickedPadName(HWND window, CurrentWindowData& w) {
     RedrawViewRect(window, &box, 1);
   else
     RedrawView(window);
+}
+
+// The pad name being moved (42) is put down where its ghost stands: the pad
+// keeps its name at the new place and the tool ends. The window's pad-name
+// text, which the naming tools step on, is left as it was.
+void PutDownMovedPadName(HWND window, CurrentWindowData& w) {
+  if (!w.PadLabelInHand || !w.Selection) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  GhostCurrentMode(window);
+  char* naming = w.PadNameText;
+  w.PadNameText = nullptr;
+  AcceptPadName(window, nullptr);
+  std::free(w.PadNameText);
+  w.PadNameText = naming;
+  ReleaseTower(&w.TemporaryEntity);  // the old label, replaced
+  ReleaseTower(&w.Selection);
+  RecordDesignChange();
+  ClearToolMode(window);
 }
 
 // The net-editing tool's click on its own record (mode 111, and the
@@ -193,9 +215,14 @@ void UpdateModeGhost(GhostKind kind, HDC dc, ButtonRecord* button, EntityRecord*
       }
       return;
     case GhostKind::PadNameMoving:
-      // The name in hand follows the cursor (its place is what the click keeps).
-      if (button && ActiveWindowData && ActiveWindowData->PadLabelInHand)
-        MoveLabelToMouse(ActiveWindowData->PadLabelInHand, button->Cursor);
+      // The name in hand follows the cursor (its place is what the click
+      // keeps): its ghost is erased, moved and drawn again.
+      if (button && ActiveWindowData && ActiveWindowData->PadLabelInHand) {
+        PadLabelHead* label = ActiveWindowData->PadLabelInHand;
+        GhostPadLabel(dc, label);
+        MoveLabelToMouse(label, button->Cursor);
+        GhostPadLabel(dc, label);
+      }
       return;
     case GhostKind::Centroid:
       if (button && ActiveWindowData) UpdateCentroidGhost(ActiveWindowData->EditMode, dc, pending, button->Cursor);
@@ -223,6 +250,8 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
     AcceptPadName(window, pendingSlot);
   } else if (mode == kModeRemovePadName) {
     if (ActiveWindowData) RemovePickedPadName(window, *ActiveWindowData);
+  } else if (mode == Mode_MovePadName) {
+    if (ActiveWindowData) PutDownMovedPadName(window, *ActiveWindowData);
   } else if (mode == Mode_PlaceDesignator || mode == Mode_PlaceAttributeLocator) {
     if (ActiveWindowData) CommitPlacedCopy(window, *ActiveWindowData);
   } else if (mode == Mode_AddNewCentroid) {

@@ -1,7 +1,5 @@
 #include "library/schematic_symbol_window.h"
 
-#include "edit/engine_seams.h"
-#include "edit/mouse_road.h"
 #include "edit/saved_state.h"
 #include "edit/tool_commands.h"
 #include "edit/window_data.h"
@@ -26,16 +24,6 @@ ATOM SymbolWindowClass = 0;
 void ResetSymbolWindowGlobals() { SymbolWindowClass = 0; }
 const bool gRegistered = pl3::RegisterGlobalReset(&ResetSymbolWindowGlobals);
 
-// The symbol origin tool (mode 85) ends on the click's release at the cursor.
-int EndOriginTool(HWND window, CurrentWindowData* block, UINT message) {
-  constexpr std::uint8_t kModeMoveSymbolOrigin = 85;
-  if (message != WM_LBUTTONUP || !block || block->EditMode != kModeMoveSymbolOrigin || !ButtonDownFlag) return 0;
-  ButtonDownFlag = 0;
-  CancelCurrentOperation(window, block);
-  SetSchematicSymbolOriginAt(window, block->Cursor);
-  return 1;
-}
-
 // A new or opened symbol: nothing in progress, its origin on the fine grid.
 void PrepareSymbol(CurrentWindowData& block) {
   block.PendingRecord = nullptr;
@@ -47,8 +35,7 @@ void PrepareSymbol(CurrentWindowData& block) {
 const LibraryWindowKind kSchematicSymbolWindow{
     .editorKind = kEditorSchematicSymbol, .createNew = &CreateSchematicSymbolData,
     .retrieve = &RetrieveSchematicSymbolData, .makeCurrent = &MakeShapeWindowCurrent, .afterCreate = &PrepareSymbol,
-    .item = &kSchematicSymbolItem, .command = &SchematicSymbolCommand, .takeMessage = &EndOriginTool,
-    .refreshStatusOnActivate = false};
+    .item = &kSchematicSymbolItem, .command = &SchematicSymbolCommand, .refreshStatusOnActivate = false};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "edit/symbol_origin_seams.h"
 #include "geometry/types.h"
 #include "objects/version_records.h"
 #include "platform/user.h"
@@ -38,8 +39,8 @@ ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance);
 // ShowInitialiseWindow is on; its Cancel makes nothing. The window, or null.
 HWND NewSchematicSymbolWindow(HINSTANCE instance);
 // The library windows' shared rows (library/library_window.h) with the
-// symbol's kind: the origin tool ends on the click's release before them,
-// dropped items only beep.
+// symbol's kind: dropped items only beep (the origin tool's click is the
+// editing engine's accept, as Enter and Accept are).
 LRESULT CALLBACK SchematicSymbolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The block of a symbol window, or null.
 inline CurrentWindowData* SchematicSymbolWindowData(HWND window) {
@@ -57,11 +58,9 @@ void EnsureSymbolOrigin(const Tower* design);
 // The window's WM_COMMAND handler (481 and 483 answered by the shared rows); 0.
 LRESULT SchematicSymbolCommand(HWND window, WPARAM wParam, LPARAM lParam = 0);
 
-// The symbol origin tool's click: the point, snapped to the fine grid,
-// replaces the 11028 origin, the view is redrawn and the change recorded;
-// nothing happens for a symbol without an origin. SetSchematicSymbolOrigin
-// (app/command_seams.h) does the same at the window's cursor.
-void SetSchematicSymbolOriginAt(HWND window, pl3::Point point);
+// The symbol origin tool's accept, SetSchematicSymbolOriginAt, is declared
+// in edit/symbol_origin_seams.h; SetSchematicSymbolOrigin (app/command_seams.h)
+// does the same at the window's cursor.
 // Save and Save As of a symbol window (library/library_item_save.h), and
 // what they and the close question name.
 int SaveSchematicSymbolWindow(HWND window);

@@ -145,7 +145,9 @@ ModeGhost GhostOfMode(std::uint8_t mode, bool* none) {
       return ModeGhost::Locator;
     case Mode_EditSelection: case Mode_AddNewPad: case Mode_AddNewSymbol:
       return ModeGhost::Selection;
-    case Mode_Idle: case Mode_PlacePadName: case Mode_MovePadName:
+    case Mode_PlacePadName: case Mode_MovePadName:
+      return ModeGhost::PadName;
+    case Mode_Idle:
       *none = true;
       return ModeGhost::Item;
     default:

@@ -50,6 +50,7 @@ enum class ModeGhost : std::uint8_t {
   Locator,              // the attribute locator being placed
   Selection,            // the working copies of the selection
   Item,                 // the given item (the record in hand)
+  PadName,              // the pad name being placed or moved (32, 42)
 };
 void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item);
 

@@ -195,6 +195,8 @@ int GetTextItemBox(const TextPayload* item, pl3::Box* box);
 int GetTextBoxAt(const PlacedText& text, pl3::Box* box);
 // Renders the text with the identity transform (mode 0, XOR into the context).
 void DrawTextAt(void* dc, const PlacedText& text);
+// The same in the XOR pen of a layer (the colour class in schematic windows).
+void GhostTextOnLayer(void* dc, const PlacedText& text, std::uint8_t layer);
 // Renders the text in the colour class, in the mode of the class (24: 11 or 5
 // by LocatorDebugDrawing, 32: 6, 33: 7, else 1), with the mirror walk flag
 // cleared and the temporary-drawing state flag set meanwhile.

@@ -150,8 +150,10 @@ int GetTextItemBox(const TextPayload* item, pl3::Box* box) {
 
 int GetTextBoxAt(const PlacedText& text, pl3::Box* box) { return GrownBoxOf(SpecOf(text, 0), box); }
 
-void DrawTextAt(void* dc, const PlacedText& text) {
-  TextItem item = BuildTextItem(SpecOf(text, 0));
+void DrawTextAt(void* dc, const PlacedText& text) { GhostTextOnLayer(dc, text, 0); }
+
+void GhostTextOnLayer(void* dc, const PlacedText& text, std::uint8_t layer) {
+  TextItem item = BuildTextItem(SpecOf(text, layer));
   Render(dc, item.get(), 0);
 }
 

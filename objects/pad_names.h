@@ -75,6 +75,10 @@ void EndPadNaming();
 int DrawPadLabel(void* dc, const Tower* label);
 // One step of moving a pad name with the mouse (world point).
 void MoveLabelToMouse(PadLabelHead* label, pl3::Point mouse);
+// The XOR ghost of a pad name being placed or moved (edit modes 32 and 42):
+// its name in the label's font size and justification about the label's
+// translation, a world point. A second call erases it; nothing for null.
+void GhostPadLabel(void* dc, const PadLabelHead* label);
 
 // The Symbol Definition the imported netlist maps to the designator; the
 // designator's case is set from the netlist. Null with a message otherwise.

@@ -19,6 +19,7 @@
 #include "objects/entity_record.h"
 #include "objects/graphic_boxes.h"
 #include "objects/graphic_records.h"
+#include "objects/item_sides.h"
 #include "objects/selection_menus.h"
 #include "objects/type_codes.h"
 #include "objects/undo_seams.h"
@@ -76,8 +77,11 @@ int CommitWireSegment(std::uint16_t type, const EntityRecord& segment) {
   record->header.recordType = type;
   const auto& l = record->as<LinePayload>();
   if (l.x1 == l.x2 && l.y1 == l.y2) return 0;
-  Tower* stored = InsertEntityWithUndo(record.get(), w->design);
+  // The leg is its own undo step under the tool's caption (the generic
+  // insert would close a step of its own and leave this caption on an empty one).
+  Tower* stored = StoreGraphicRecord(w->design, record.get(), 1);
   if (!stored) return 0;
+  RecordUndoInsert(NodeRefOf(TowerEntity(stored)), w->UndoStep);
   ReleaseTower(&stored);
   CloseUndoStep(*w, type == Type_Wire ? "New Wire" : "New Bus");
   RecordDesignChange();

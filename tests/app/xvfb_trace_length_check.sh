@@ -4,16 +4,17 @@
 # track to a via, a bottom track to a second via and a top track on to R2)
 # is opened through "File", "Open General..." and the explorer; then, with
 # the mouse and keys through xdotool:
-#   - "Tools", "Trace Length" (the menu checked on screen), a click on R1's
-#     pad: the report runs and the board is drawn as before, its tracks and
-#     vias in their own colours (the copper it highlighted for the report
-#     has its colours back);
-#   - a click on the board beside every pad: the board stays as it is;
+#   - the mouse on R1's pad, then "Tools", "Trace Length" (the menu checked
+#     on screen): the report runs at once from the pad at the cursor and the
+#     board is drawn as before, its tracks and vias in their own colours (the
+#     copper it highlighted for the report has its colours back);
+#   - the mouse on the board beside every pad, "Trace Length" again: the
+#     board stays as it is;
 #   - "File", "Save": the board's log, read back from the saved project by
 #     pl3_projectgen, holds the report's two lines (kind 6, flags 260, each
 #     at its pad), "Trace lengths from "R1" pin "1". (Net "SIG")" and R2's
-#     route along the copper and through the board at each via, and the click
-#     beside the pads added none.
+#     route along the copper and through the board at each via, and the
+#     report beside the pads added none.
 # The board's log pane stands behind the "System Console" tab while the
 # docking panes are stand-ins, so its lines are read from the saved board.
 # Every check runs and reports; the test fails when any failed. The last
@@ -79,41 +80,37 @@ as_before() {
     [ "$(count_colour $ROW "$BOTTOM")" -ge $((bottomOwn * 9 / 10)) ]
 }
 
-# ---- Tools, Trace Length, and a click on R1 ----------------------------------------------------
-open_tools_menu
-# "Check Rou&te" and "&Trace Length" share their letter: the second press
-# reaches Trace Length, Enter chooses it.
-xdotool key t
-sleep 0.3
-xdotool key t
-sleep 0.3
-xdotool key Return
-sleep 0.5
-xdotool mousemove "$P1X" "$P1Y"
-sleep 0.3
-xdotool click 1
-sleep 0.5
-mouse_off
+# ---- The cursor on R1, then Tools, Trace Length ---------------------------------------------------
+# The mouse rests on a point of the view (the cursor stays there while the
+# mouse jumps to the menu bar); "Check Rou&te" and "&Trace Length" share
+# their letter: the second press reaches Trace Length, Enter chooses it.
+trace_length_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  open_tools_menu
+  xdotool key t
+  sleep 0.3
+  xdotool key t
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  mouse_off
+}
+trace_length_at "$P1X" "$P1Y"
 if within 50 as_before; then
   passed "after the report on R1 the tracks and vias are drawn in their own colours"
 else
   failed "the board did not come back to its own colours ($(count_colour $ROW "$TOP") of $topOwn top pixels)"
 fi
 
-# ---- A click beside every pad ---------------------------------------------------------------------
-xdotool mousemove "$TOPX" $((P1Y + 60))
-sleep 0.3
-xdotool click 1
-sleep 0.5
-mouse_off
+# ---- Trace Length beside every pad ------------------------------------------------------------------
+trace_length_at "$TOPX" $((P1Y + 60))
 if within 30 as_before; then
-  passed "a click beside every pad leaves the board as it is"
+  passed "Trace Length beside every pad leaves the board as it is"
 else
-  failed "the board changed after a click beside the pads"
+  failed "the board changed after Trace Length beside the pads"
 fi
 focus_frame
-xdotool key Escape
-sleep 0.3
 
 # ---- The report in the board's log ------------------------------------------------------------------
 save_and_read_log
@@ -138,7 +135,7 @@ else
 fi
 reported=$(grep -c '^log 6 260 ' "$WORK/lines")
 if [ "$reported" -eq 2 ]; then
-  passed "the click beside the pads logged nothing"
+  passed "Trace Length beside the pads logged nothing"
 else
   failed "$reported report lines in the log, not 2"
 fi

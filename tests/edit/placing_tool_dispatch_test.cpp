@@ -19,6 +19,7 @@
 #include "objects/attribute_locators.h"
 #include "objects/datums.h"
 #include "objects/designators.h"
+#include "objects/dimensioner_seams.h"
 #include "objects/dimensioners.h"
 #include "objects/graphic_records.h"
 #include "objects/pad_names.h"
@@ -447,6 +448,48 @@ TEST_F(PlacingToolRoad, RemovePadNameTakesTheNameOfThePickedPad) {
   EXPECT_EQ(pl3::BeepCount(), beeps + 1) << "no pad under the cursor";
 }
 
+// A pad name taken up (mode 42) follows the mouse and a click puts it down:
+// the pad keeps its name at the new place, relative to the pad's centre,
+// and the tool ends with the naming tools' text as it was. With nothing in
+// hand the click beeps.
+TEST_F(PlacingToolRoad, AMovedPadNameFollowsTheMouseAndAClickPutsItDown) {
+  window->editorKind = kEditorPcbSymbol;
+  Tower* pad = InsertEmptyEntity(design, Type_PadStackInstanceHier);
+  SetPadLabel(pad, "A3");
+  window->EditMode = Mode_MovePadName;
+  window->Selection = DuplicateTower(pad);
+  window->PadLabelInHand = NewPadLabel("A3");
+  window->PadNameText = static_cast<char*>(std::malloc(3));
+  std::memcpy(window->PadNameText, "A3", 3);
+  pl3::Box box{};  // a pad without a stack has no box: its centre is 0, 0
+  GetBox(pad, &box);
+  const pl3::Point centre{static_cast<std::int32_t>((std::int64_t{box.xmin} + box.xmax) / 2),
+                          static_cast<std::int32_t>((std::int64_t{box.ymin} + box.ymax) / 2)};
+  const pl3::Point to{centre.x + 2000000, centre.y - 1000000};
+  Move(to);
+  EXPECT_EQ(window->PadLabelInHand->transform.tx, to.x) << "the name follows the mouse";
+  EXPECT_EQ(window->PadLabelInHand->transform.ty, to.y);
+  const int beeps = pl3::BeepCount();
+  Click(to);
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  EXPECT_EQ(window->EditMode, 0) << "the tool ends";
+  EXPECT_EQ(window->PadLabelInHand, nullptr);
+  EXPECT_EQ(window->Selection, nullptr);
+  EXPECT_STREQ(window->PadNameText, "A3");
+  ASSERT_STREQ(GetPadLabelName(pad), "A3");
+  const auto* stored = reinterpret_cast<const PadLabelHead*>(GetPadStackInstanceLabel(pad));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->transform.tx, to.x - centre.x);
+  EXPECT_EQ(stored->transform.ty, to.y - centre.y);
+  window->EditMode = Mode_MovePadName;
+  Click(to);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1) << "nothing in hand";
+  window->EditMode = 0;
+  std::free(window->PadNameText);
+  window->PadNameText = nullptr;
+  ReleaseTower(&pad);
+}
+
 // The net-editing tool armed (insertion type 168): a click in an idle board
 // starts it again with the operation it last ran, a removal excepted.
 int g_netEditStarts = 0;
@@ -515,7 +558,7 @@ TEST_F(PlacingToolRoad, WhatNoToolTakesStartsNothingAndAnAcceptBeeps) {
   EXPECT_EQ(pl3::BeepCount(), beeps);
   EXPECT_EQ(window->EditMode, 0);
   EXPECT_EQ(window->PendingRecord, nullptr);
-  window->EditMode = Mode_MoveSymbolOrigin;  // its click is its window's own
+  window->EditMode = Mode_MoveSymbolOrigin;  // no symbol window to take the origin
   beeps = pl3::BeepCount();
   AcceptCurrentEdit(nullptr, &window->Button, &window->PendingRecord);
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_operations.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
+#include "app/frame_editing_commands.h"
 #include "app/frame_menus.h"
 #include "app/library_window_seams.h"
 #include "app/open_requests.h"
@@ -332,21 +334,41 @@ TEST_F(SchematicSymbolWindowTest, TheOriginToolMovesTheOriginToTheFineGrid) {
   EXPECT_EQ(x, origin.x);
   EXPECT_EQ(y, origin.y);
   EXPECT_TRUE(Modified(w));
-  // The origin tool (mode 85) ends on the button's release at the cursor.
-  ClearModified(w);
-  b->EditMode = 85;
-  b->Cursor = {1005840000 - 3657600, 1005840000 + 3657600};
-  ButtonDownFlag = 1;
-  SendMessageA(w, WM_LBUTTONUP, 0, 0);
-  std::memcpy(&origin, GetEntityData(b->design, kTypeSymbolOrigin), sizeof origin);
-  EXPECT_EQ(origin.x, 1005840000 - 3657600);
-  EXPECT_EQ(origin.y, 1005840000 + 3657600);
-  EXPECT_EQ(b->EditMode, 0);
-  EXPECT_TRUE(Modified(w));
-  // Without an origin record nothing happens.
+  // The origin tool (mode 85) ends at the cursor, setting the origin there,
+  // on the button's release, on Enter ("edit.accept") and on Accept (425).
+  struct Road {
+    const char* name;
+    void (*accept)(HWND w, CurrentWindowData* b);
+  };
+  const Road roads[] = {
+      {"click", [](HWND w, CurrentWindowData*) {
+         ButtonDownFlag = 1;
+         SendMessageA(w, WM_LBUTTONUP, 0, 0);
+       }},
+      {"Enter", [](HWND w, CurrentWindowData* b) { FindCommandOperation("edit.accept")(w, *b, 0); }},
+      {"Accept", [](HWND w, CurrentWindowData* b) { RunFrameEditingCommand(FrameWindow, w, b, 425); }},
+  };
+  std::int32_t step = 0;
+  for (const Road& road : roads) {
+    step += 3657600;
+    ClearModified(w);
+    b->EditMode = 85;
+    b->Cursor = {1005840000 - step, 1005840000 + step};
+    road.accept(w, b);
+    std::memcpy(&origin, GetEntityData(b->design, kTypeSymbolOrigin), sizeof origin);
+    EXPECT_EQ(origin.x, 1005840000 - step) << road.name;
+    EXPECT_EQ(origin.y, 1005840000 + step) << road.name;
+    EXPECT_EQ(b->EditMode, 0) << road.name;
+    EXPECT_TRUE(Modified(w)) << road.name;
+  }
+  // Without an origin record nothing happens; the tool's accept beeps.
   DeleteChildEntities(b->design, kTypeSymbolOrigin);
   ClearModified(w);
-  SetSchematicSymbolOriginAt(w, {0, 0});
+  EXPECT_EQ(SetSchematicSymbolOriginAt(w, {0, 0}), 0);
+  b->EditMode = 85;
+  const int beeps = pl3::BeepCount();
+  AcceptCurrentEdit(w, &b->Button, &b->PendingRecord);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
   EXPECT_EQ(GetEntityData(b->design, kTypeSymbolOrigin), nullptr);
   EXPECT_FALSE(Modified(w));
 }

@@ -398,7 +398,7 @@ TEST_F(EditorInput, GhostOfEachMode) {
     int ghost;  // ModeGhost, -1 none
   };
   const Case cases[] = {
-      {Mode_Idle, -1}, {Mode_PlacePadName, -1}, {Mode_MovePadName, -1},
+      {Mode_Idle, -1}, {Mode_PlacePadName, 8}, {Mode_MovePadName, 8},
       {Mode_NewSymbol, 2}, {Mode_PlaceShape, 2}, {Mode_PlaceDesignator, 3}, {Mode_PlaceAttributeLocator, 3},
       {Mode_MoveOrigin, 4}, {Mode_SetBlockOrigin, 4}, {Mode_NewPin, 5},
       {Mode_EditSelection, 6}, {Mode_AddNewPad, 6}, {Mode_AddNewSymbol, 6},

@@ -618,6 +618,13 @@ class WireToolTest : public OpenSchematicTest {
     ReleaseTower(&t);
     return lines;
   }
+  // The caption of an undo step, or "" when it has none.
+  static std::string Caption(std::uint32_t step) {
+    Tower* caption = FindUndoStepCaption(step);
+    std::string text = caption ? reinterpret_cast<const char*>(TowerPayload(caption)) : "";
+    ReleaseTower(&caption);
+    return text;
+  }
   // A placed symbol whose one pin stands at the point.
   void PlacePinAt(std::int32_t x, std::int32_t y) {
     Tower* s = Schematic(window);
@@ -668,13 +675,32 @@ TEST_F(WireToolTest, EachModeCommitsItsLegsOneUndoStepEach) {
     const std::uint32_t step = b->UndoStep;
     EXPECT_EQ(Click(Type_Wire, X, Y), 1) << int(c.mode);
     EXPECT_EQ(Lines(Type_Wire), c.afterFirst) << "mode " << int(c.mode);
-    // Each leg closes its own undo step: the window moves on to a new one.
+    // Each leg closes its own undo step: the window moves on to the next one.
     const std::uint32_t afterFirst = b->UndoStep;
-    EXPECT_GT(afterFirst, step) << "one step per leg";
+    EXPECT_EQ(afterFirst, step + 1) << "one step per leg";
+    EXPECT_EQ(Caption(step), "New Wire");
     if (c.mode == 0) continue;
     EXPECT_EQ(Click(Type_Wire, X, Y), 1);
     EXPECT_EQ(Lines(Type_Wire), c.afterSecond) << "mode " << int(c.mode);
-    EXPECT_GT(b->UndoStep, afterFirst);
+    EXPECT_EQ(b->UndoStep, afterFirst + 1);
+    EXPECT_EQ(Caption(afterFirst), "New Wire");
+  }
+}
+
+TEST_F(WireToolTest, UndoTakesBackOneLegWhoseStepIsCaptionedNewWireOrNewBus) {
+  const std::int32_t X = 5000000, Y = 3000000;
+  b->AngleAssist = 1;
+  for (std::uint16_t type : {Type_Wire, Type_Bus}) {
+    Begin(type, 0, 0);
+    ASSERT_EQ(Click(type, X, Y), 1);
+    const std::uint32_t second = b->UndoStep;
+    ASSERT_EQ(Click(type, X, Y), 1);
+    ASSERT_EQ(Lines(type).size(), 2u);
+    EXPECT_EQ(Caption(second), type == Type_Wire ? "New Wire" : "New Bus");
+    EXPECT_EQ(CountUndoStepEntries(0), 1u) << "the last step holds the last leg";
+    UndoLastStep();
+    EXPECT_EQ(Lines(type), (std::vector<std::array<std::int32_t, 4>>{{0, 0, X, 0}})) << "the first leg stays";
+    CancelCurrentOperation(window, b);
   }
 }
 
