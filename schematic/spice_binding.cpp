@@ -102,6 +102,11 @@ struct Binding {
   bool replaceAbandoned = false;
   // Every plot made, alive to the end: the windows hold their addresses.
   std::vector<std::unique_ptr<SpiceViewport>> viewports;
+  // The entries "ngspice.dll" exports: those whose simulator functions the
+  // library has. Registered with the built-in library, so kept to the end.
+  std::vector<pl3::BuiltInSymbol> exported;
+  // Why functions of the library are missing, for stream 1 once it is set.
+  std::vector<std::string> missingNotes;
 };
 
 // Never destroyed: a simulator's thread may call back while the program's
@@ -217,10 +222,12 @@ int OnBackground(bool ended, int, void* user) {
 
 // ---- Loading -----------------------------------------------------------------------------------
 
+// Looks a function up; a missing one stays null, and only what needs it is
+// not available.
 template <typename T>
-bool Bind(HMODULE module, const char* name, T* slot) {
+void Bind(HMODULE module, const char* name, T* slot, std::vector<std::string>* missing) {
   *slot = reinterpret_cast<T>(GetProcAddress(module, name));
-  return *slot != nullptr;
+  if (!*slot) missing->push_back("SPICE simulator: " + pl3::LastDynlibError() + ".");
 }
 
 // Loads the library, or, once a simulator was let go with its thread
@@ -237,17 +244,20 @@ bool LoadSimulator() {
   if (!module) return false;
   Simulator bound;
   bound.module = module;
-  if (!Bind(module, "ngSpice_Init", &bound.init) || !Bind(module, "ngSpice_Command", &bound.command) ||
-      !Bind(module, "ngGet_Vec_Info", &bound.vectorInfo) || !Bind(module, "ngSpice_Circ", &bound.circuit) ||
-      !Bind(module, "ngSpice_CurPlot", &bound.currentPlot) || !Bind(module, "ngSpice_AllVecs", &bound.allVectors)) {
-    FreeLibrary(module);
-    return false;
-  }
+  std::vector<std::string> missing;
+  Bind(module, "ngSpice_Init", &bound.init, &missing);
+  Bind(module, "ngSpice_Command", &bound.command, &missing);
+  Bind(module, "ngGet_Vec_Info", &bound.vectorInfo, &missing);
+  Bind(module, "ngSpice_Circ", &bound.circuit, &missing);
+  Bind(module, "ngSpice_CurPlot", &bound.currentPlot, &missing);
+  Bind(module, "ngSpice_AllVecs", &bound.allVectors, &missing);
   s = bound;
+  State().missingNotes = std::move(missing);
   return true;
 }
 
 int RunCommand(const char* command) {
+  if (!State().simulator.command) return 1;
   std::string copy = command;
   pl3::UntrackedAllocations simulatorMemory;
   return State().simulator.command(copy.data());
@@ -315,6 +325,7 @@ int Initialise() {
     Say(1, "SPICE simulator not available: " + pl3::LastDynlibError() + ".");
     return 1;
   }
+  if (!b.simulator.init) return 1;
   PrepareLibraryFolder();
   b.instances.push_back(std::make_unique<Instance>());
   b.simulator.instance = b.instances.back().get();
@@ -385,7 +396,7 @@ bool CopyVector(const std::string& name, std::vector<double>* values, int* type)
 void CopyScale(SpiceViewport* view, size_t length) {
   Simulator& s = State().simulator;
   pl3::UntrackedAllocations simulatorMemory;
-  char* plot = s.currentPlot();
+  char* plot = s.currentPlot && s.allVectors ? s.currentPlot() : nullptr;
   std::vector<std::string> names;
   if (plot) {
     if (char** all = s.allVectors(plot))
@@ -409,6 +420,10 @@ void CopyScale(SpiceViewport* view, size_t length) {
 
 int Plot(const std::string& arguments) {
   Binding& b = State();
+  if (!b.simulator.vectorInfo) {
+    Say(1, "plot: not available, the simulator library has no ngGet_Vec_Info");
+    return 1;
+  }
   auto view = std::make_unique<SpiceViewport>();
   for (const std::string& name : PlotArguments(arguments)) {
     SpiceTrace trace{name, {}};
@@ -622,8 +637,6 @@ bool Halt() {
 
 // ---- The built-in library ----------------------------------------------------------------------
 
-bool OpenBinding() { return LoadSimulator(); }
-
 const pl3::BuiltInSymbol kEntries[] = {
     {"Spice_RedirectIO", reinterpret_cast<FARPROC>(&Spice_RedirectIO)},
     {"Spice_Initialise", reinterpret_cast<FARPROC>(&Spice_Initialise)},
@@ -637,12 +650,42 @@ const pl3::BuiltInSymbol kEntries[] = {
     {"Spice_ResetView", reinterpret_cast<FARPROC>(&Spice_ResetView)},
     {"Spice_SetLibraryFolder", reinterpret_cast<FARPROC>(&Spice_SetLibraryFolder)},
 };
+constexpr int kEntryCount = static_cast<int>(sizeof kEntries / sizeof kEntries[0]);
+
+// Whether the loaded simulator has what the entry needs of it.
+bool EntryWorks(const char* name) {
+  const Simulator& s = State().simulator;
+  if (std::strcmp(name, "Spice_Initialise") == 0) return s.init != nullptr;
+  if (std::strcmp(name, "Spice_ExecuteCommand") == 0) return s.command != nullptr;
+  if (std::strcmp(name, "Spice_SetSourceCircuit") == 0) return s.circuit != nullptr;
+  return true;
+}
+
+// Loading "ngspice.dll" loads the simulator; the library then exports the
+// entries that work with it, so that one the simulator cannot serve is
+// missing and only the calls through it are not made.
+bool OpenBinding() {
+  if (!LoadSimulator()) return false;
+  std::vector<pl3::BuiltInSymbol>& exported = State().exported;
+  exported.clear();
+  exported.reserve(kEntryCount);  // the registered table never moves
+  for (const pl3::BuiltInSymbol& entry : kEntries)
+    if (EntryWorks(entry.name)) exported.push_back(entry);
+  pl3::RegisterBuiltInLibrary({"ngspice.dll", exported.data(), static_cast<int>(exported.size()), &OpenBinding});
+  return true;
+}
 
 }  // namespace
 
 int Spice_RedirectIO(int stream, SpiceOutputProc output) {
   if (stream != 0 && stream != 1) return 1;
-  State().streams[stream] = output;
+  Binding& b = State();
+  b.streams[stream] = output;
+  // What the simulator lacks is said once its error stream has a listener.
+  if (stream == 1 && output) {
+    for (const std::string& note : b.missingNotes) Say(1, note);
+    b.missingNotes.clear();
+  }
   return 0;
 }
 
@@ -698,6 +741,7 @@ int Spice_SetSourceCircuit(const char* deck) {
       start = p + 1;
     }
   }
+  if (!b.simulator.circuit) return 1;
   std::vector<char*> lines;
   for (std::string& card : cards) lines.push_back(card.data());
   lines.push_back(nullptr);
@@ -714,7 +758,7 @@ int Spice_SetSourceCircuit(const char* deck) {
 namespace pl3 {
 
 void RegisterSpiceBinding() {
-  RegisterBuiltInLibrary({"ngspice.dll", kEntries, static_cast<int>(sizeof kEntries / sizeof kEntries[0]), &OpenBinding});
+  RegisterBuiltInLibrary({"ngspice.dll", kEntries, kEntryCount, &OpenBinding});
 }
 
 void SetSpiceSimulatorPath(const char* hostPath) {

@@ -63,7 +63,11 @@ namespace pl3 {
 
 // Registers "ngspice.dll" as a built-in library exporting the eleven entries;
 // loading it loads libngspice (LoadLibrary fails with the reason when that
-// or one of its entries is missing).
+// is missing). A libngspice without some of its functions leaves out the
+// entries that need them (Spice_Initialise needs ngSpice_Init,
+// Spice_ExecuteCommand ngSpice_Command, Spice_SetSourceCircuit ngSpice_Circ;
+// "plot" says it is not available without ngGet_Vec_Info); what it lacks is
+// said on stream 1 once that is redirected.
 void RegisterSpiceBinding();
 // The host library the binding loads, "libngspice.so.0" unless set (tests).
 void SetSpiceSimulatorPath(const char* hostPath);

@@ -22,26 +22,29 @@ void ReportUnavailable(const std::string& reason) {
   AppendSpiceConsoleText(line.c_str());
 }
 
+// Looks an entry up; a missing one stays null and is named on the console,
+// and only the calls through it are not made.
 template <typename T>
-bool BindEntry(HMODULE module, const char* name, T* slot) {
+void BindEntry(HMODULE module, const char* name, T* slot) {
   *slot = reinterpret_cast<T>(GetProcAddress(module, name));
-  return *slot != nullptr;
+  if (!*slot) AppendSpiceConsoleText(("SPICE simulator entry missing: " + pl3::LastDynlibError() + ".").c_str());
 }
 
-// Looks the entries up in their fixed order; all of them, or none.
-bool BindEntries(HMODULE module, SpiceEntryPoints* out) {
+// Looks the entries up in their fixed order.
+SpiceEntryPoints BindEntries(HMODULE module) {
   SpiceEntryPoints e{};
-  const bool all = BindEntry(module, "Spice_RedirectIO", &e.RedirectIO) &&
-                   BindEntry(module, "Spice_Initialise", &e.Initialise) &&
-                   BindEntry(module, "Spice_ExecuteCommand", &e.ExecuteCommand) &&
-                   BindEntry(module, "Spice_SetSourceCircuit", &e.SetSourceCircuit) &&
-                   BindEntry(module, "Spice_SetNewViewportCreateProc", &e.SetNewViewportCreateProc) &&
-                   BindEntry(module, "Spice_Redraw", &e.Redraw) && BindEntry(module, "Spice_Resize", &e.Resize) &&
-                   BindEntry(module, "Spice_ZoomIn", &e.ZoomIn) && BindEntry(module, "Spice_ZoomOut", &e.ZoomOut) &&
-                   BindEntry(module, "Spice_ResetView", &e.ResetView) &&
-                   BindEntry(module, "Spice_SetLibraryFolder", &e.SetLibraryFolder);
-  if (all) *out = e;
-  return all;
+  BindEntry(module, "Spice_RedirectIO", &e.RedirectIO);
+  BindEntry(module, "Spice_Initialise", &e.Initialise);
+  BindEntry(module, "Spice_ExecuteCommand", &e.ExecuteCommand);
+  BindEntry(module, "Spice_SetSourceCircuit", &e.SetSourceCircuit);
+  BindEntry(module, "Spice_SetNewViewportCreateProc", &e.SetNewViewportCreateProc);
+  BindEntry(module, "Spice_Redraw", &e.Redraw);
+  BindEntry(module, "Spice_Resize", &e.Resize);
+  BindEntry(module, "Spice_ZoomIn", &e.ZoomIn);
+  BindEntry(module, "Spice_ZoomOut", &e.ZoomOut);
+  BindEntry(module, "Spice_ResetView", &e.ResetView);
+  BindEntry(module, "Spice_SetLibraryFolder", &e.SetLibraryFolder);
+  return e;
 }
 
 }  // namespace
@@ -58,21 +61,20 @@ void StartSpice() {
     ReportUnavailable(pl3::LastDynlibError());
     return;
   }
-  SpiceEntryPoints entries{};
-  if (!BindEntries(module, &entries)) {
-    ReportUnavailable(pl3::LastDynlibError());
-    FreeLibrary(module);
-    return;
+  // The library stays loaded for the rest of the run, whatever entries it has.
+  SpiceEntries = BindEntries(module);
+  const SpiceEntryPoints& e = SpiceEntries;
+  if (e.RedirectIO) {
+    e.RedirectIO(0, &SpiceOutputCallback);
+    e.RedirectIO(1, &SpiceOutputCallback);
   }
-  // The library stays loaded for the rest of the run.
-  SpiceEntries = entries;
-  SpiceEntries.RedirectIO(0, &SpiceOutputCallback);
-  SpiceEntries.RedirectIO(1, &SpiceOutputCallback);
-  char* folder = FormatNewString("%s\\Spice\\Lib", InstallFolder());
-  SpiceEntries.SetLibraryFolder(folder);
-  std::free(folder);
-  SpiceEntries.SetNewViewportCreateProc(&SpiceNewViewportCallback);
-  SpiceEntries.Initialise();
+  if (e.SetLibraryFolder) {
+    char* folder = FormatNewString("%s\\Spice\\Lib", InstallFolder());
+    e.SetLibraryFolder(folder);
+    std::free(folder);
+  }
+  if (e.SetNewViewportCreateProc) e.SetNewViewportCreateProc(&SpiceNewViewportCallback);
+  if (e.Initialise) e.Initialise();
 }
 
 int SpiceOutputCallback(const char* text) {

@@ -24,8 +24,10 @@ extern SpiceEntryPoints SpiceEntries;
 // Loads "%s\ngspice.dll" of the install folder, binds the eleven entries in
 // their order, routes both output streams to the console, sets the library
 // folder "%s\Spice\Lib" and the viewport callback, and starts the simulator.
-// When the library or an entry is missing the console shows "SPICE simulator
-// not available: <reason>." and nothing is bound. (Declared for start-up in
+// When the library is missing the console shows "SPICE simulator not
+// available: <reason>." and nothing is bound; an entry that is missing is
+// named ("SPICE simulator entry missing: <reason>.") and only the calls
+// through it are not made. (Declared for start-up in
 // app/startup_seams.h.)
 void StartSpice();
 // The simulator's output: appended to the "Spice Console"; 1 back.

@@ -13,6 +13,9 @@
 #include "objects/payload_access.h"
 #include "pcb/ratsnest.h"
 #include "tests/pcb/ratsnest_fixture.h"
+#include "tests/geometry/raster_fixture.h"
+#include "geometry/view_mapping.h"
+#include "edit/picking_tool_seams.h"
 
 namespace {
 
@@ -156,6 +159,56 @@ TEST_F(StoredRatsnest, ShowNetRatsnestSetsOrClearsTheShownBitAndUnhidesTheLines)
   EXPECT_EQ(Lines(net)[0].a.flags, 0u);
   ShowNetRatsnest(3, 0);
   EXPECT_EQ(ReadU32(ChildPayloadOfAtLeast(net, Type_NetInfo, 8), 4) & kNetRatsnestShown, 0u);
+}
+
+// Hide and Show Ratsnest By Symbol, clicked on a symbol: every line with one
+// of its pins goes or comes, whichever end the pin is at, and a line of
+// another net between nodes of the same numbers as its pins stays.
+TEST_F(StoredRatsnest, BySymbolHidesAndShowsTheLinesOfItsPinsAtEitherEnd) {
+  window->Zoom = 1000;  // world units per pixel
+  geomtest::Plane plane(200, 120);
+  UpdateViewGlobals();
+  Tower* pair = Definition({{-40'000, 0}, {40'000, 0}});
+  Tower* one = Net(1, "N1", 2);
+  Tower* two = Net(2, "N2", 3);
+  Place(single, 30'000, 30'000, {{1, 1}});               // A
+  Place(pair, 110'000, 30'000, {{1, 2}, {2, 1}});        // S: pads at x 70,000 and 150,000
+  Place(single, 150'000, 90'000, {{2, 2}});              // C, nearest S's second pad
+  Place(single, 30'000, 90'000, {{2, 3}});               // D
+  RebuildNetMembers();
+  ASSERT_EQ(Pairs(Lines(one)), (NodePairs{{1, 2}}));
+  ASSERT_EQ(Pairs(Lines(two)), (NodePairs{{1, 2}, {2, 3}}));
+  // A and S are at the two ends of net 1's line, so one of them is at end B.
+  // "net: low-high" of each hidden line.
+  auto hidden = [&] {
+    std::vector<std::string> out;
+    for (const Tower* net : {one, two})
+      for (const RatsNestInfo& l : Lines(net))
+        if (l.a.flags & kRatsEndHidden)
+          out.push_back(std::string(net == one ? "1" : "2") + ": " + std::to_string(std::min(l.a.node, l.b.node)) +
+                        "-" + std::to_string(std::max(l.a.node, l.b.node)));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  struct Case {
+    const char* symbol;
+    pl3::Point at;
+    std::vector<std::string> hidden;
+  } cases[] = {
+      {"A", {30'000, 30'000}, {"1: 1-2"}},
+      {"S", {70'000, 30'000}, {"1: 1-2", "2: 1-2"}},
+      {"D", {30'000, 90'000}, {"2: 2-3"}},
+  };
+  for (const Case& c : cases) {
+    std::int32_t x = c.at.x, y = c.at.y;
+    pl3::WorldToView(x, y);
+    window->MousePixel = {x, y};
+    ShowHideRatsnestBySymbol(nullptr, nullptr, 0);
+    EXPECT_EQ(hidden(), c.hidden) << c.symbol;
+    ShowHideRatsnestBySymbol(nullptr, nullptr, 1);
+    EXPECT_TRUE(hidden().empty()) << c.symbol;
+  }
+  pl3::g_raster.view = nullptr;
 }
 
 // ---- Changed nets --------------------------------------------------------------------------------------

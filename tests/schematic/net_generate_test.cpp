@@ -144,6 +144,46 @@ TEST_F(NetRun, TheDialogShowsCaptionStatusProgressAndTheFinalButton) {
   }
 }
 
+// What a run tells its dialog of the progress bar: "range N" and each position.
+std::vector<std::string> progressSteps;
+LRESULT CALLBACK RecordProgress(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == kNetRunSetProgress || message == kNetRunSetRange) && wParam == kNetRunProgress)
+    progressSteps.push_back((message == kNetRunSetRange ? "range " : "") + std::to_string(lParam));
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(NetRun, ProgressRunsOneToTenWithoutSixAndAnEarlyErrorJumpsToTen) {
+  WNDCLASSA type{};
+  type.lpfnWndProc = &RecordProgress;
+  type.lpszClassName = "NetRunProgressRecorder";
+  ASSERT_NE(RegisterClassA(&type), 0);
+  struct Case {
+    const char* what;
+    bool packaged;
+    int stopped;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"a clean run", true, 0, {"range 10", "1", "2", "3", "4", "5", "7", "8", "9", "10"}},
+      {"an unpackaged symbol", false, 0, {"range 10", "10"}},
+      {"stopped from the start", true, 1, {"range 10", "1", "2", "10"}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Tower* page = Page();
+    WiredPins(page, "U1", "U2");
+    if (!c.packaged) Symbol(page, {{0, 500, "1"}}, nullptr);
+    HWND dialog = CreateWindowExA(0, "NetRunProgressRecorder", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    progressSteps.clear();
+    int stopped = c.stopped;
+    Run(kNetCheckMode, dialog, &stopped);
+    EXPECT_EQ(progressSteps, c.steps) << c.what;
+    DestroyWindow(dialog);
+  }
+  UnregisterClassA("NetRunProgressRecorder", nullptr);
+}
+
 TEST_F(NetRun, TheButtonStopsTheRunThroughTheFlagAndReportLinesReachTheList) {
   HWND dialog = OpenOutputNetlistDialog(nullptr);
   ASSERT_NE(dialog, nullptr);

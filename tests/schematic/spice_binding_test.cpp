@@ -6,6 +6,7 @@
 // binding of "ngspice.dll".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -590,22 +591,134 @@ TEST_F(StartSpiceTest, AMissingSimulatorIsReportedOnceAndNothingIsBound) {
   EXPECT_FALSE(AnyEntryBound());
 }
 
-void Nothing() {}
+// Stand-ins for the eleven entries that note each start-up call.
+std::vector<std::string> startCalls;
+int StubRedirectIO(int stream, SpiceOutputProc output) {
+  startCalls.push_back("RedirectIO " + std::to_string(stream) + (output == &SpiceOutputCallback ? " console" : ""));
+  return 0;
+}
+int StubInitialise() {
+  startCalls.emplace_back("Initialise");
+  return 0;
+}
+int StubExecuteCommand(const char*) { return 0; }
+int StubSetSourceCircuit(const char*) { return 0; }
+int StubSetNewViewportCreateProc(SpiceNewViewportProc proc) {
+  startCalls.emplace_back(proc == &SpiceNewViewportCallback ? "SetNewViewportCreateProc callback" : "other");
+  return 0;
+}
+void StubRedraw(HDC, void*) {}
+void StubResize(const RECT*, void*) {}
+void StubZoom(void*, const POINT*) {}
+void StubResetView(void*) {}
+int StubSetLibraryFolder(const char* folder) {
+  startCalls.push_back(std::string("SetLibraryFolder ") + folder);
+  return 0;
+}
+const pl3::BuiltInSymbol kStubs[] = {
+    {"Spice_RedirectIO", reinterpret_cast<FARPROC>(&StubRedirectIO)},
+    {"Spice_Initialise", reinterpret_cast<FARPROC>(&StubInitialise)},
+    {"Spice_ExecuteCommand", reinterpret_cast<FARPROC>(&StubExecuteCommand)},
+    {"Spice_SetSourceCircuit", reinterpret_cast<FARPROC>(&StubSetSourceCircuit)},
+    {"Spice_SetNewViewportCreateProc", reinterpret_cast<FARPROC>(&StubSetNewViewportCreateProc)},
+    {"Spice_Redraw", reinterpret_cast<FARPROC>(&StubRedraw)},
+    {"Spice_Resize", reinterpret_cast<FARPROC>(&StubResize)},
+    {"Spice_ZoomIn", reinterpret_cast<FARPROC>(&StubZoom)},
+    {"Spice_ZoomOut", reinterpret_cast<FARPROC>(&StubZoom)},
+    {"Spice_ResetView", reinterpret_cast<FARPROC>(&StubResetView)},
+    {"Spice_SetLibraryFolder", reinterpret_cast<FARPROC>(&StubSetLibraryFolder)},
+};
 
-TEST_F(StartSpiceTest, EntriesAreLookedUpInTheirOrderAndOneMissingBindsNone) {
+// The slots of SpiceEntries in the order of kEntryOrder, bound or not.
+std::vector<bool> BoundSlots() {
+  const SpiceEntryPoints& e = SpiceEntries;
+  return {e.RedirectIO != nullptr, e.Initialise != nullptr, e.ExecuteCommand != nullptr,
+          e.SetSourceCircuit != nullptr, e.SetNewViewportCreateProc != nullptr, e.Redraw != nullptr,
+          e.Resize != nullptr, e.ZoomIn != nullptr, e.ZoomOut != nullptr,
+          e.ResetView != nullptr, e.SetLibraryFolder != nullptr};
+}
+
+TEST_F(StartSpiceTest, AMissingEntryDisablesOnlyItsOwnCalls) {
   StartSpice();  // the real library registered once, then replaced below
+  const std::string folderCall = "SetLibraryFolder " + installProgram + "\\Spice\\Lib";
+  // The start-up calls each entry makes, in their order.
+  const std::vector<std::pair<int, std::vector<std::string>>> callsOf = {
+      {0, {"RedirectIO 0 console", "RedirectIO 1 console"}},
+      {10, {folderCall}},
+      {4, {"SetNewViewportCreateProc callback"}},
+      {1, {"Initialise"}}};
   static std::vector<pl3::BuiltInSymbol> symbols;
-  for (int present = 0; present < 11; ++present) {
-    symbols.clear();
-    for (int i = 0; i < present; ++i) symbols.push_back({kEntryOrder[i], &Nothing});
-    pl3::RegisterBuiltInLibrary({"ngspice.dll", symbols.data(), present, nullptr});
+  for (int missing = 0; missing < 11; ++missing) {
+    symbols.assign(std::begin(kStubs), std::end(kStubs));
+    symbols.erase(symbols.begin() + missing);
+    pl3::RegisterBuiltInLibrary({"ngspice.dll", symbols.data(), 10, nullptr});
     SpiceWindows().consoleLines.clear();
+    startCalls.clear();
     StartSpice();
-    ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u) << present;
-    const std::string expected = std::string("SPICE simulator not available: symbol ") + kEntryOrder[present] + " not found";
+    ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u) << kEntryOrder[missing];
+    const std::string expected =
+        std::string("SPICE simulator entry missing: symbol ") + kEntryOrder[missing] + " not found in ngspice.dll";
     EXPECT_EQ(SpiceWindows().consoleLines[0].rfind(expected, 0), 0u) << SpiceWindows().consoleLines[0];
-    EXPECT_FALSE(AnyEntryBound()) << present;
+    std::vector<bool> bound(11, true);
+    bound[missing] = false;
+    EXPECT_EQ(BoundSlots(), bound) << kEntryOrder[missing];
+    std::vector<std::string> calls;
+    for (const auto& [entry, made] : callsOf)
+      if (entry != missing) calls.insert(calls.end(), made.begin(), made.end());
+    EXPECT_EQ(startCalls, calls) << kEntryOrder[missing];
   }
+}
+
+TEST_F(StartSpiceTest, ALibraryWithoutEntriesNamesEachInItsOrderAndMakesNoCall) {
+  StartSpice();
+  pl3::RegisterBuiltInLibrary({"ngspice.dll", kStubs, 0, nullptr});
+  SpiceWindows().consoleLines.clear();
+  startCalls.clear();
+  StartSpice();
+  ASSERT_EQ(SpiceWindows().consoleLines.size(), 11u);
+  for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(SpiceWindows().consoleLines[i].rfind(std::string("SPICE simulator entry missing: symbol ") +
+                                                       kEntryOrder[i] + " not found",
+                                                   0),
+              0u)
+        << SpiceWindows().consoleLines[i];
+  EXPECT_FALSE(AnyEntryBound());
+  EXPECT_TRUE(startCalls.empty());
+}
+
+// A simulator library that has only ngSpice_Init and ngSpice_Command, built
+// for the test and loaded as the real one is: "ngspice.dll" then lacks only
+// Spice_SetSourceCircuit, the console says why, and commands still run.
+TEST_F(StartSpiceTest, ASimulatorWithSomeFunctionsLeavesOutOnlyTheEntriesThatNeedTheOthers) {
+  pl3::SetSpiceSimulatorPath(PL3_SPICE_STAND_IN);
+  StartSpice();
+  std::vector<bool> bound(11, true);
+  bound[3] = false;  // Spice_SetSourceCircuit needs ngSpice_Circ
+  EXPECT_EQ(BoundSlots(), bound);
+  const std::vector<std::string>& lines = SpiceWindows().consoleLines;
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind("SPICE simulator entry missing: symbol Spice_SetSourceCircuit not found in ngspice.dll", 0),
+            0u)
+      << lines[0];
+  // Then, on the error stream, each function the library lacks.
+  for (const char* function : {"ngGet_Vec_Info", "ngSpice_Circ", "ngSpice_CurPlot", "ngSpice_AllVecs"}) {
+    const std::string note = std::string("SPICE simulator: symbol ") + function + " not found in ";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(note, 0) == 0; }),
+              lines.end())
+        << function;
+  }
+  SpiceWindows().consoleLines.clear();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  EXPECT_EQ(SpiceEntries.ExecuteCommand("tran 1u 1m"), 0);
+  ASSERT_TRUE(PumpMessagesUntil([] { return !SpiceWindows().consoleLines.empty(); }));
+  EXPECT_EQ(SpiceWindows().consoleLines, std::vector<std::string>{"stand-in ran: tran 1u 1m"});
+  // "plot" needs the vectors the library cannot give: it says so and opens nothing.
+  SpiceWindows().consoleLines.clear();
+  PumpFor(50);
+  EXPECT_NE(SpiceEntries.ExecuteCommand("plot v(1)"), 0);
+  ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u);
+  EXPECT_EQ(SpiceWindows().consoleLines[0], "plot: not available, the simulator library has no ngGet_Vec_Info");
+  EXPECT_TRUE(SpiceWindows().viewports.empty());
 }
 
 }  // namespace

@@ -591,6 +591,22 @@ TEST_F(SpiceConsoleSimulation, OutputOfTheSimulatorsThreadReachesTheConsoleThrou
   EXPECT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "from-the-background", true) >= 0; }));
 }
 
+// What the simulator says on its error stream reaches the console as its
+// standard output does: its own complaint, and the binding's of a plot.
+TEST_F(SpiceConsoleSimulation, TheSimulatorsErrorStreamReachesTheConsole) {
+  StartSpice();
+  ASSERT_TRUE(SpiceEntries.ExecuteCommand);
+  struct Case {
+    const char* command;
+    const char* said;
+  } cases[] = {{"no_such_command_here", "no_such_command_here"},
+               {"plot no_such_vector", "plot: no such vector no_such_vector"}};
+  for (const Case& c : cases) {
+    Enter(console, c.command);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return FindLine(console, c.said, true) >= 0; })) << c.command;
+  }
+}
+
 TEST_F(SpiceConsoleSimulation, EscapeHaltsARunAndTheConsoleGoesOn) {
   StartSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
