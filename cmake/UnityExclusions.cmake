@@ -64,6 +64,7 @@ set(PL3_UNITY_EXCLUDED
   app/text_edit_command.cpp
   app/win_main.cpp
   app/xml_document.cpp
+  draw/marker_list.cpp
   draw/auto_pan.cpp
   draw/auto_pan_options.cpp
   draw/display_arena.cpp
@@ -218,6 +219,7 @@ set(PL3_UNITY_EXCLUDED
   platform/gdi_raster.cpp
   platform/gdi_region.cpp
   platform/image_files.cpp
+  platform/image_headers.cpp
   platform/kernel_base.cpp
   platform/kernel_files.cpp
   platform/resource_images.cpp
