@@ -26,6 +26,10 @@ fi
 source_dir=$(cd "$(dirname "$0")" && pwd)
 results=${RESULTS:-$(mktemp -d /tmp/pl3-fuzz-XXXXXX)}
 mkdir -p "$results"
+# The targets' scratch files go to memory where it can: the program flushes
+# every file it saves to disk, which would cost more than the input's work.
+scratch_base=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
 
 # folder target corpus: the seeds are fuzz/<folder>/corpus/<corpus>; a target
 # whose build writes more seeds finds them in <folder>/generated_corpus.
@@ -101,12 +105,12 @@ run_one() {
     echo "$target not-built - -" >"$out/line"
     return
   fi
-  scratch=$(mktemp -d /tmp/pl3-fuzz-run-XXXXXX)
+  scratch=$(mktemp -d "$scratch_base/pl3-fuzz-run-XXXXXX")
   mkdir -p "$scratch/corpus"
   for seeds in "$source_dir/$folder/corpus/$corpus" "$target_dir/$folder/generated_corpus"; do
     [ -d "$seeds" ] && cp -R "$seeds/." "$scratch/corpus/"
   done
-  (cd "$scratch" && SDL_VIDEODRIVER=dummy "$binary" corpus -max_total_time=$seconds -timeout=30 \
+  (cd "$scratch" && TMPDIR=$scratch SDL_VIDEODRIVER=dummy "$binary" corpus -max_total_time=$seconds -timeout=30 \
     -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$out/" >"$out/log" 2>&1)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/log" | tail -1)
