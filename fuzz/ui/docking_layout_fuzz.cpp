@@ -73,6 +73,14 @@ bool LoadAndLayOut(Frame& f, const std::string& path) {
   return true;
 }
 
+// The queue emptied as the program's loop would: the windows an input closed
+// (floating bars and panes moved into new ones) are freed the next time a
+// message is taken, and would otherwise pile up from input to input.
+void EmptyQueue() {
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,11 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(files.first, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  if (!LoadAndLayOut(frame, files.first)) return 0;
+  if (!LoadAndLayOut(frame, files.first)) {
+    EmptyQueue();
+    return 0;
+  }
   Docking_SaveLayout(files.second.c_str());
   const std::string saved = Slurp(files.second);
   if (saved.empty() || !LoadAndLayOut(frame, files.second)) std::abort();
   Docking_SaveLayout(files.second.c_str());
   if (Slurp(files.second) != saved) std::abort();
+  EmptyQueue();
   return 0;
 }
