@@ -5,7 +5,7 @@
 // text, other roots, missing names, duplicate keys and deep nesting must be
 // read and walked without a fault, and freed whole.
 // The same bytes are then the simulator's output: cut at NUL bytes into
-// fragments, each added to a "Spice Console" window with
+// fragments, each of the first 16 added to a small "Spice Console" window with
 // AddSpiceConsoleText, which must keep every byte between the line feeds as
 // its lines, and the console is painted and scrolled to its top.
 #include <cstddef>
