@@ -74,7 +74,7 @@ Point PointAtRadius(std::int32_t major, std::int32_t minor, std::int32_t r) {
   std::int64_t b = swapped ? major : minor;
   // Along an axis; tested after the swap, so that (0, m) gives (0, r).
   if (b == 0) return swapped ? Point{0, r} : Point{r, 0};
-  const std::int64_t t = static_cast<std::int64_t>(r) * (r + 1);
+  const std::int64_t t = static_cast<std::int64_t>(r) * (static_cast<std::int64_t>(r) + 1);
   Point result;
   if (a == b && r >= 11) {
     const std::int64_t s = static_cast<std::int64_t>((static_cast<std::uint64_t>(r) * 0xB504F334u) >> 32);

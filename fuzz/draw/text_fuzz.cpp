@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tower* font = BuildFont(in);
 
   CurrentWindowData w((pick & 0x80) ? kEditorSchematic : kEditorPcb);
-  std::vector<std::uint32_t> colours(65536, 0x404040);
+  // One colour table for the run: filling it anew cost more than the input.
+  static std::vector<std::uint32_t> colours(65536, 0x404040);
   w.ColourTable = colours.data();
   w.Zoom = 1u + (pick & 0x70) * 100000u;
   for (auto& l : w.layerTable.layers) l.planeBit = 1;

@@ -2,8 +2,9 @@
 // (a selector byte, a length byte and that many payload bytes; records of up
 // to 12 bytes keep their exact size), with a netlist of nets and designators
 // named by the bytes; then the rule editor opens it into its working copy,
-// and for some of its rules "Configure Rule" shows every page, clicks lines
-// and boxes the bytes choose, and is confirmed; the list is confirmed too.
+// and for one rule the bytes choose, or a new one, "Configure Rule" shows
+// every page, clicks lines and boxes the bytes choose, and is confirmed; the
+// list is confirmed too.
 // The stored set must compile, and opening and confirming it again must
 // leave it byte for byte as it was.
 #include <cstddef>
@@ -114,13 +115,17 @@ void WorkTheSheet(HWND sheet) {
   if (IsWindowVisible(sheet)) pl3::ClickDialogButton(sheet, IDCANCEL);
 }
 
+// One sheet an input at most, each sheet being most of an input's work: a
+// rule the bytes choose is edited, or a new one made, or neither.
 void WorkTheList(HWND dialog) {
   const int n = static_cast<int>(SendDlgItemMessageA(dialog, kRuleList, LB_GETCOUNT, 0, 0));
-  for (int k = 0; k < n && k < 3; ++k) {
-    pl3::PickDialogListItem(dialog, kRuleList, k);
+  const std::uint8_t choice = g_choices.Byte();
+  if (choice % 4 == 1 && n > 0) {
+    pl3::PickDialogListItem(dialog, kRuleList, (choice / 4) % n);
     pl3::ClickDialogButton(dialog, kRuleEditButton);
+  } else if (choice % 4 == 2) {
+    pl3::ClickDialogButton(dialog, kRuleNewButton);
   }
-  if (g_choices.Byte() & 1) pl3::ClickDialogButton(dialog, kRuleNewButton);
   pl3::ClickDialogButton(dialog, IDOK);
 }
 

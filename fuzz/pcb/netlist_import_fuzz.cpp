@@ -23,9 +23,11 @@
 #include "app/application_globals.h"
 #include "app/progress_log_dialog.h"
 #include "app/settings_block.h"
+#include "draw/display_list.h"
 #include "edit/window_data.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
+#include "objects/window_state.h"
 #include "pcb/board_generator.h"
 #include "pcb/netlist_import.h"
 #include "platform/responder.h"
@@ -141,7 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ActiveWindowData = nullptr;
   DeleteEntity(window.design);
+  // The board window's own close frees what the import's result steps built.
+  FreeDisplayList(static_cast<DisplayList*>(window.Display));
+  window.Display = nullptr;
   ReleaseTower(&window.design);
+  FreeWindowData(window);
   CloseImportLog();
   pl3::ClearResponderRecords();
   // The queue emptied as the program's loop would: the closed log's

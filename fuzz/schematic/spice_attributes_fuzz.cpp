@@ -5,7 +5,7 @@
 // text, other roots, missing names, duplicate keys and deep nesting must be
 // read and walked without a fault, and freed whole.
 // The same bytes are then the simulator's output: cut at NUL bytes into
-// fragments, each added to a "Spice Console" window with
+// fragments, each of the first 16 added to a small "Spice Console" window with
 // AddSpiceConsoleText, which must keep every byte between the line feeds as
 // its lines, and the console is painted and scrolled to its top.
 #include <cstddef>
@@ -23,6 +23,10 @@
 namespace {
 
 HWND gParent = nullptr;
+constexpr std::size_t kLargestInput = 1 << 16;
+constexpr int kMostFragments = 16;
+// Small, since each paint fills it whole: still a few lines and a scroll bar.
+constexpr int kConsoleWidth = 160, kConsoleHeight = 80;
 
 // The fragment again from the lines it added: the lines joined by line feeds.
 bool FragmentKept(const SpiceConsoleState& s, std::size_t before, const std::string& fragment) {
@@ -38,12 +42,14 @@ bool FragmentKept(const SpiceConsoleState& s, std::size_t before, const std::str
 }
 
 void FeedConsole(const std::uint8_t* data, std::size_t size) {
-  HWND console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, gParent, nullptr,
-                                 nullptr, nullptr);
+  HWND console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, kConsoleWidth,
+                                 kConsoleHeight, gParent, nullptr, nullptr, nullptr);
   SpiceConsoleState* s = SpiceConsoleOf(console);
   if (!s) __builtin_trap();
   const char* text = reinterpret_cast<const char*>(data);
-  for (std::size_t at = 0; at <= size;) {
+  // Each fragment repaints the console: a bounded number of them per input.
+  int fragments = 0;
+  for (std::size_t at = 0; at <= size && fragments < kMostFragments; ++fragments) {
     std::size_t end = at;
     while (end < size && text[end] != '\0') ++end;
     const std::string fragment(text + at, end - at);
@@ -54,7 +60,7 @@ void FeedConsole(const std::uint8_t* data, std::size_t size) {
     at = end + 1;
   }
   HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, 300, 200);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kConsoleWidth, kConsoleHeight);
   HBITMAP old = SelectObject(dc, bitmap);
   SendMessageA(console, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
   SendMessageA(console, WM_VSCROLL, SB_TOP, 0);
@@ -63,9 +69,13 @@ void FeedConsole(const std::uint8_t* data, std::size_t size) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   DestroyWindow(console);
+  // The queue emptied as the program's loop would: the closed console is
+  // freed the next time a message is taken, and would otherwise pile up.
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
 }
 
-constexpr std::size_t kLargestInput = 1 << 16;
+
 
 void Walk(SpiceAttributeType* type) {
   ResetSpiceOptionValues(type->options);

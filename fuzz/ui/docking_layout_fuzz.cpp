@@ -1,6 +1,8 @@
 // "dockingwindows.xml" from any bytes, loaded into a headless frame with the
 // nine panes, saved and loaded again: no crash, no sanitizer report, and
-// whatever loads saves to a file that loads back to the same file.
+// whatever loads saves to a file that loads back to the same file. The frame
+// is made once: each input starts from the layout the fresh frame saved, so
+// that no input inherits the panes of the one before it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,17 +22,18 @@ const char* const kCaptions[] = {"System Console", "Diagram Console", "Workspace
 
 // Where the layout files go, one folder for the run.
 struct Files {
-  std::string first, second;
+  std::string first, second, fresh;
   Files() {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("docking_layout_fuzz_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(folder);
     first = (folder / "dockingwindows.xml").string();
     second = (folder / "saved.xml").string();
+    fresh = (folder / "fresh.xml").string();
   }
 };
 
-// A frame with the nine panes for one input, taken down after it.
+// A frame with the nine panes, made once and taken down at exit.
 struct Frame {
   HWND host = nullptr;
   RECT area{0, 0, 1000, 600};
@@ -70,20 +73,39 @@ bool LoadAndLayOut(Frame& f, const std::string& path) {
   return true;
 }
 
+// The queue emptied as the program's loop would: the windows an input closed
+// (floating bars and panes moved into new ones) are freed the next time a
+// message is taken, and would otherwise pile up from input to input.
+void EmptyQueue() {
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Files files;
+  static Frame frame;
+  static const std::string fresh = [] {
+    Docking_InitLayout(&frame.area);
+    Docking_SetDockArea(&frame.area);
+    Docking_SaveLayout(files.fresh.c_str());
+    return Slurp(files.fresh);
+  }();
+  if (fresh.empty() || !LoadAndLayOut(frame, files.fresh)) std::abort();
   {
     std::ofstream out(files.first, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  Frame frame;
-  if (!LoadAndLayOut(frame, files.first)) return 0;
+  if (!LoadAndLayOut(frame, files.first)) {
+    EmptyQueue();
+    return 0;
+  }
   Docking_SaveLayout(files.second.c_str());
   const std::string saved = Slurp(files.second);
   if (saved.empty() || !LoadAndLayOut(frame, files.second)) std::abort();
   Docking_SaveLayout(files.second.c_str());
   if (Slurp(files.second) != saved) std::abort();
+  EmptyQueue();
   return 0;
 }

@@ -38,6 +38,14 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// The queue emptied as the program's loop would: the windows an input closed
+// (floating bars and panes moved into new ones) are freed the next time a
+// message is taken, and would otherwise pile up from input to input.
+void EmptyQueue() {
+  MSG m{};
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,9 +61,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  InitCommandBars(gFrame);
-  for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
-    Check(CreateToolbar(id, ToolbarCaption(id), ToolbarButtons(id), ToolbarIcons(id)) != nullptr);
+  // The bars are made once; each input starts from the layout they had then,
+  // so that none inherits the placements of the one before it.
+  static const std::vector<ToolbarLayoutRecord> fresh = [] {
+    InitCommandBars(gFrame);
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
+      Check(CreateToolbar(id, ToolbarCaption(id), ToolbarButtons(id), ToolbarIcons(id)) != nullptr);
+    std::atexit(&FreeToolbars);
+    return Saved();
+  }();
+  ApplyToolbarLayout(fresh.data(), static_cast<std::uint32_t>(fresh.size()));
+  Check(Saved().size() == fresh.size());
   const std::vector<ToolbarLayoutRecord> read = ParseToolbarLayout(data, size);
   Check(read.size() <= (size < 4 ? 0 : (size - 4) / sizeof(ToolbarLayoutRecord)));
   ApplyToolbarLayout(read.data(), static_cast<std::uint32_t>(read.size()));
@@ -77,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<ToolbarLayoutRecord> second = Saved();
   Check(second.size() == first.size());
   Check(std::memcmp(second.data(), first.data(), first.size() * sizeof(ToolbarLayoutRecord)) == 0);
-  FreeToolbars();
+  EmptyQueue();
   return 0;
 }

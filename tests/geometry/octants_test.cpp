@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "geometry/octants.h"
 #include "geometry/raster_state.h"
@@ -88,6 +89,20 @@ TEST(Lattice, PointsLieOnTheRimAlongTheRay) {
                          std::hypot(major, minor);
       EXPECT_LT(off, 2.0) << "r " << r << " minor " << minor;
     }
+  }
+}
+
+// The largest radius a file can give (an arc of a damaged symbol) is still
+// measured in 64 bits: on the diagonal, off it and along the floating-point
+// path alike.
+TEST(Lattice, LargestRadiusStaysOnTheRim) {
+  constexpr std::int32_t r = 2147483647;
+  for (const auto& [major, minor] : {std::pair{1, 1}, std::pair{16, 5}, std::pair{5, 16}, std::pair{1000, 1}}) {
+    const pl3::Point p = pl3::PointAtRadius(major, minor, r);
+    const double d = std::hypot(static_cast<double>(p.x), static_cast<double>(p.y));
+    EXPECT_LT(std::fabs(d - r), 1.5) << major << "," << minor;
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
   }
 }
 

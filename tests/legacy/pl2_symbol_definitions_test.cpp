@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "geometry/box_margins.h"
 #include "objects/designators.h"
 #include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
@@ -92,6 +94,22 @@ TEST_F(Definitions, SilkscreenLinesBecomeTracksThatBoxTheDefinitionAndCopperLine
   EXPECT_EQ(box.xmax, C + Pl2Length(100) + w);
   EXPECT_EQ(box.ymin, C - Pl2Length(50) - w);
   EXPECT_EQ(box.ymax, C + w);
+}
+
+// A file coordinate of -32768 lies further out than a world coordinate
+// reaches: its length saturates, and turned upward it saturates the other way
+// instead of overflowing.
+TEST_F(Definitions, TheFarthestLineEndsSaturateWhenTurnedUpward) {
+  Load(OneSymbol("EDGE", SymbolBody({{{-32768, -32768, 2, 0}, {32767, 32767, 2, 0}}}, {}, {})));
+  Tower* definition = Convert(0);
+  ASSERT_NE(definition, nullptr);
+  const std::vector<Stored> tracks = Of(definition, Type_Track);
+  ASSERT_EQ(tracks.size(), 1u);
+  const auto t = tracks[0].as<LinePayload>();
+  EXPECT_EQ(t.x1, pl3::WrappedAdd(C, INT32_MIN));
+  EXPECT_EQ(t.y1, pl3::WrappedAdd(C, INT32_MAX));
+  EXPECT_EQ(t.x2, pl3::WrappedAdd(C, Pl2Length(32767)));
+  EXPECT_EQ(t.y2, pl3::WrappedAdd(C, -Pl2Length(32767)));
 }
 
 TEST_F(Definitions, AThroughPadIsAPadStackOnThreeCopperLayersAndBothResists) {
