@@ -12,7 +12,10 @@ constexpr FrameOperationRow kRows[] = {
     // Editor dialogs.
     {302, W | C | D | R}, {2260, W | C | D | R}, {2255, W | C | D | R}, {304, W | C | R},
     {463, W | C | B | D | R}, {2334, W | C | D | R}, {2426, W | D}, {2603, W}, {2394, W | C}, {2348, W | C},
-    {2430, W}, {2539, W}, {2594, W}, {2425, W | D}, {2658, W | D}, {2571, W | C}, {2690, W | C | B},
+    {2430, W}, {2539, W}, {2594, W}, {2425, W | D}, {2658, W | D}, {2571, W | C},
+    // Generate CNC Isolation rebuilds the board's list itself before the view
+    // opens: once the view is active a rebuild would be the view's, not the board's.
+    {2690, W | C},
     // Edit menu and the selection.
     {2270, W}, {2268, W}, {2269, W}, {438, W}, {2049, W}, {2545, W},
     // Options of the edit modes.

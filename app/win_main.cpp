@@ -198,6 +198,69 @@ int RunMessageLoop() {
   return static_cast<int>(msg.wParam);
 }
 
+// "RESIZE_CLASS" keeps its place in the start-up order, but no window of it
+// is ever made: it is a plain class, erased on every paint.
+ATOM RegisterResizeClass(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.hInstance = instance;
+  wc.lpszClassName = kResizeClassName;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+  return RegisterClassA(&wc);
+}
+
+template <auto Register>
+bool Registers(HINSTANCE instance) {
+  return Register(instance) != 0;
+}
+
+// 17. The window classes in their start-up order, each owner's routine with
+// the names it registers; shutdown unregisters the same names.
+struct WindowClassGroup {
+  bool (*registerClasses)(HINSTANCE);
+  const char* names[3];
+};
+const WindowClassGroup kWindowClasses[] = {
+    {&Registers<RegisterFrameClass>, {kFrameClassName}},
+    {&Registers<RegisterPCBWindowClass>, {"PCB_CHILD"}},
+    {&Registers<RegisterShapeWindowClass>, {"SHAPE_CHILD"}},
+    {&Registers<RegisterPadStackWindowClass>, {"PAD_STACK_CHILD"}},
+    {&Registers<RegisterSymbolWindowClass>, {"SYMBOL_CHILD"}},
+    {&Registers<RegisterResizeClass>, {kResizeClassName}},
+    {&Registers<RegisterSchematicSymbolWindowClass>, {"LIBRARY_CHILD"}},
+    {&Registers<RegisterSchematicWindowClass>, {"SCHEMATIC_CHILD"}},
+    {&Registers<RegisterCellBoxClass>, {"CELLBOX"}},
+    {&Registers<RegisterPackageClass>, {"PACKAGE_CHILD"}},
+    {&Registers<RegisterCommandBarClasses>, {"COMMANDBARDOCK", "COMMANDBARCLIENT", "COMMANDBAR"}},
+    {&Registers<RegisterProjectWindowClass>, {"PROJECTCLASS"}},
+    {&Registers<RegisterConsoleClass>, {"CONSOLECLASS"}},
+    {&Registers<RegisterComponentBin>, {"COMPONENTBINCLASS"}},
+    {&Registers<RegisterLayerControlClass>, {"LAYERCONTROLCLASS"}},
+    {&Registers<RegisterGridControl>, {"GRIDCONTROLCLASS"}},
+    {&Registers<RegisterInfoControlClass>, {"InfoControlCLASS"}},
+    {&Registers<RegisterSpicePlotClass>, {"SPICEPLOT_CHILD"}},
+    {&Registers<RegisterSpiceConsoleClass>, {"SPICECONSOLECLASS"}},
+    {&Registers<RegisterPropertyGridClasses>, {"PROPERTYGRIDCOMBOBOX", "PROPERTYGRID"}},
+    {&Registers<RegisterToolsPaneClass>, {"TOOLSPANECLASS"}},
+    {&Registers<RegisterView3DClass>, {"VIEW3D_CHILD"}},
+    {&Registers<RegisterContourViewClass>, {"CONTOUR_CHILD"}},
+    {&Registers<RegisterLayerStackupClass>, {"LAYERSTACKUP"}},
+    {&Registers<RegisterAcceleratorEditClass>, {"ACCELERATOREDIT"}},
+};
+
+// Stops at the first class that cannot be registered.
+bool RegisterWindowClasses(HINSTANCE instance) {
+  for (const WindowClassGroup& group : kWindowClasses)
+    if (!group.registerClasses(instance)) return false;
+  return true;
+}
+
+void UnregisterWindowClasses(HINSTANCE instance) {
+  for (const WindowClassGroup& group : kWindowClasses)
+    for (const char* name : group.names)
+      if (name) UnregisterClassA(name, instance);
+}
+
 void Shutdown(HINSTANCE instance) {
   // A run ended before the splash's timer fired leaves it standing.
   if (SplashWindow && IsWindow(SplashWindow)) DestroyWindow(SplashWindow);
@@ -218,14 +281,7 @@ void Shutdown(HINSTANCE instance) {
   ProgramIconCache = nullptr;
   if (RichEditModule) FreeLibrary(RichEditModule);
   RichEditModule = nullptr;
-  UnregisterClassA(kFrameClassName, instance);
-  UnregisterClassA("PCB_CHILD", instance);
-  UnregisterClassA(kResizeClassName, instance);
-  UnregisterClassA("VIEW3D_CHILD", instance);
-  UnregisterClassA("PROJECTCLASS", instance);
-  UnregisterClassA("CONSOLECLASS", instance);
-  UnregisterClassA("ACCELERATOREDIT", instance);
-  UnregisterClassA("CELLBOX", instance);
+  UnregisterWindowClasses(instance);
   SaveMRUList();
   FreePlugins();
   FreeSpiceAttributes(SpiceAttributes);
@@ -371,17 +427,6 @@ int CommandLineDocumentKind(const char* path) {
 
 namespace {
 
-// "RESIZE_CLASS" keeps its place in the start-up order, but no window of it
-// is ever made: it is a plain class, erased on every paint.
-ATOM RegisterResizeClass(HINSTANCE instance) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &DefWindowProcA;
-  wc.hInstance = instance;
-  wc.lpszClassName = kResizeClassName;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
-  return RegisterClassA(&wc);
-}
-
 // A start that ends before the frame exists frees the menu images it loaded.
 void DropProgramIconCache() {
   DestroyImageCache(ProgramIconCache);
@@ -439,21 +484,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   ClearMRUList();
   ProgramInstance = instance;
   // 17.
-  if (!RegisterFrameClass(instance) || !RegisterPCBWindowClass(instance) || !RegisterResizeClass(instance) ||
-      !RegisterView3DClass(instance) ||
-      !RegisterProjectWindowClass(instance) ||
-      !RegisterCommandBarClasses(instance) || !RegisterSchematicWindowClass(instance) ||
-      !RegisterSpiceConsoleClass(instance) || !RegisterSpicePlotClass(instance) ||
-      !RegisterShapeWindowClass(instance) || !RegisterPadStackWindowClass(instance) ||
-      !RegisterSchematicSymbolWindowClass(instance) ||
-      !RegisterSymbolWindowClass(instance) || !RegisterPackageClass(instance) ||
-      !RegisterConsoleClass(instance) ||
-      !RegisterAcceleratorEditClass(instance) || !RegisterGridControl(instance) || !RegisterComponentBin(instance) ||
-      !RegisterCellBoxClass(instance) || !RegisterPropertyGridClasses(instance) ||
-      !RegisterInfoControlClass(instance) ||
-      !RegisterLayerControlClass(instance) || !RegisterLayerStackupClass(instance) ||
-      !RegisterToolsPaneClass(instance) || !RegisterContourViewClass(instance))
+  if (!RegisterWindowClasses(instance)) {
+    std::free(CommandLineCopy);
+    CommandLineCopy = nullptr;
+    FreeSettings(Settings);
+    Settings = nullptr;
+    DropProgramIconCache();
     return 0;
+  }
   // 18, 19.
   SplashWindow = CreateDialogParamA(instance, "ABOUTDLG", nullptr, &SplashDlgProc, 0);
   if (SplashWindow) {

@@ -560,7 +560,11 @@ void ClearHighlightFlags(const Tower* design) {
 }  // namespace
 
 DisplayList* RebuildDisplayList(const Tower* design, DisplayList* old) {
-  if (!IsPcbWindow()) return nullptr;
+  // The caller's list is replaced by the result, here by none.
+  if (!IsPcbWindow()) {
+    FreeDisplayList(old);
+    return nullptr;
+  }
   CurrentWindowData& w = Window();
   LoadPadResistOptions(design);
   w.CursorHandle = LoadCursor(nullptr, IDC_WAIT);

@@ -47,7 +47,7 @@ void RenderBoardImage(const pl3::Box* box, DisplayList* list);
 void RenderPlaneClearances(const pl3::Box* box, DisplayList* list, std::uint32_t netId);
 
 // Builds a new list from the design, frees the old one and returns the new
-// (null outside a PCB window).
+// (outside a PCB window the old one is freed all the same and null returned).
 DisplayList* RebuildDisplayList(const Tower* design, DisplayList* old);
 void RecolourDisplayList(DisplayList* list);
 std::uint32_t GetInnerLayersColour();

@@ -16,9 +16,11 @@
 #include "objects/item_helpers.h"
 #include "objects/item_layers.h"
 #include "objects/layer_table.h"
+#include "objects/old_size_records.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/size_files.h"
+#include "objects/size_text.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "app/core_utilities.h"
@@ -99,6 +101,27 @@ void PairMechanicalLayers(LayerTable& table) {
   InitialiseLayerPairs(table);
 }
 
+// The editor kind whose built-in sizes an item of the type starts from.
+std::uint32_t ItemEditorKind(std::uint16_t type) {
+  switch (type) {
+    case Type_PCB: return kEditorPcb;
+    case Type_ShapeDefinition: return kEditorShape;
+    case Type_SymbolDefinition: return kEditorPcbSymbol;
+    case Type_PadStackDefinition: return kEditorPadStack;
+    case Type_Schematic: return kEditorSchematic;
+    default: return kEditorSchematicSymbol;
+  }
+}
+
+// The old size records converted onto the window's sizes, or onto the
+// built-in sizes of the item's kind when no window has any.
+bool ConvertOldSizes(const Tower* item, const Tower* group, const SizeTable* window) {
+  if (window) return ConvertOldSizeRecords(item, group, *window);
+  const char* text = DefaultSizeText(ItemEditorKind(LastLevel(item).typeCode));
+  const std::unique_ptr<SizeTable> builtIn = ParseSizeText(text, text ? std::strlen(text) : 0);
+  return builtIn && ConvertOldSizeRecords(item, group, *builtIn);
+}
+
 }  // namespace
 
 // ---- Shorthands ----------------------------------------------------------------------
@@ -117,9 +140,11 @@ void StoreItemSizeTable(const Tower* item, std::uint16_t outsideCode) {
   Tower* group = GetChildTower(item, Type_DontReloadGroup);
   if (group && FindNextEntity(group)) {
     LastLevel(group).flags = kLevelLast | kLevelPositioned;
-    // The window's sizes go in only where the item keeps none of its own.
-    if (ActiveWindowData && ActiveWindowData->sizeTable && !GetEntityData(group, Type_SizeTableRecord))
-      StoreSizeTable(group, *ActiveWindowData->sizeTable);
+    // The window's sizes go in only where the item keeps none of its own;
+    // the font sizes of an earlier release take the place of the window's.
+    const SizeTable* window = ActiveWindowData ? ActiveWindowData->sizeTable : nullptr;
+    if (!GetEntityData(group, Type_SizeTableRecord) && !ConvertOldSizes(item, group, window) && window)
+      StoreSizeTable(group, *window);
   }
   ReleaseTower(&group);
 }

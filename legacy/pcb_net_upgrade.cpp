@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFontSlotsOffset = kFontSizeOrderBytes - kFontSizeEntryCount * 4;
-constexpr std::uint32_t kFontEntryNameOffset = 20;
-constexpr std::uint32_t kFontEntryNameSize = kFontSizeEntryBytes - kFontEntryNameOffset;
 constexpr char kDatumSizeName[] = "Datum Size";
 
 // The PCB's Net Hier Group (the newest), or null.
@@ -150,11 +147,7 @@ void AddDatumFontSize(const Tower* pcb) {
   std::vector<std::uint8_t> fonts(kFontSizesBytes, 0);
   // An empty record gives no bytes to copy (and no address to copy from).
   if (!old.empty()) std::memcpy(fonts.data(), old.data(), std::min<std::size_t>(old.size(), kFontSizesBytes));
-  const std::uint32_t stored = old.size() >= 8 ? static_cast<std::uint32_t>(
-                                                     std::min<std::size_t>(old.size(), kFontSizesBytes) - 8) /
-                                                     kFontSizeEntryBytes
-                                               : 0;
-  const std::uint32_t count = std::min({ReadU32(fonts.data(), 4), stored, kFontSizeEntryCount});
+  const std::uint32_t count = OldFontSizeCount(old.data(), static_cast<std::uint32_t>(old.size()));
   WriteU32(fonts.data(), 4, count);
   std::uint32_t index = FindDatumEntry(fonts, count);
   const bool append = index == count;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/old_size_records.h"
 #include "platform/win_types.h"
 
 struct Tower;
@@ -12,11 +13,6 @@ constexpr int kLayoutUpgradeDialogId = 1398;
 constexpr int kLayoutUpgradeProgressId = 3363;
 constexpr std::uint16_t kTypeImportedValue = 282;  // an Imported Symbol's value text, in earlier releases
 constexpr std::uint16_t kTypeOldNetOption = 1013;  // a PCB without a Net Hier Group, in earlier releases
-constexpr std::uint16_t kTypeFontSizeOrder = 284;
-constexpr std::uint32_t kFontSizeOrderBytes = 6144;
-constexpr std::uint32_t kFontSizesBytes = 25608;
-constexpr std::uint32_t kFontSizeEntryBytes = 100;
-constexpr std::uint32_t kFontSizeEntryCount = 256;
 
 // Step 7: repeated rule Xrefs of the Net Hier Group go, the HWM becomes the largest.
 void DropRepeatedRuleXrefs(const Tower* pcb);

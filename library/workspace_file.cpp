@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "app/core_utilities.h"
+#include "app/document_save.h"
 #include "app/ui_seams.h"
 #include "library/project_tree.h"
 #include "platform/commctrl.h"
@@ -186,8 +188,13 @@ void SaveWorkspace(HWND treeWindow, const char* path) {
       if (IsExpanded(tree, each)) root.expanded.push_back(GetTreeItemPath(tree, each));
     roots.push_back(std::move(root));
   }
+  // The file is replaced only once the new one is whole: a failure keeps the
+  // workspace saved before, and says which file and why.
   std::string error;
-  WriteBytesSafely(path, FormatWorkspace(roots), &error);
+  if (!WriteBytesSafely(path, FormatWorkspace(roots), &error)) {
+    const std::string text = FileFailureText("Unable to create file", path, WriteFailureText(GetLastError()));
+    MessageBox(FrameWindow, text.c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 void LoadWorkspace(HWND treeWindow, const char* path) {

@@ -37,7 +37,9 @@ std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& root
 
 // The project tree's roots in tree order with their expanded items, written
 // to `path` (replacing it safely). `treeWindow` is the project tree's
-// tree-view control or the window holding it.
+// tree-view control or the window holding it. A file that cannot be written
+// shows "Unable to create file" with its path and the reason (caption
+// "Pelmora3") and leaves the file that was there as it was.
 void SaveWorkspace(HWND treeWindow, const char* path);
 // Adds the roots of the workspace file at `path` to the project tree and
 // expands the items it lists. A root whose container file is missing or will

@@ -175,6 +175,19 @@ void RemapSizeIndices(const Tower* node, const SizeRemap& remap) {
   VisitSizeIndices(node, remapIndex);
 }
 
+std::uint32_t RemapDesignSizeList(const Tower* design, std::uint32_t kind, const std::vector<std::uint32_t>& newOfOld) {
+  std::uint32_t dropped = 0;
+  auto remapIndex = [&](std::uint32_t itemKind, std::uint8_t* index) {
+    if (itemKind != kind) return;
+    const std::uint32_t old = LoadU32(index, 0);
+    const std::uint32_t moved = old < newOfOld.size() ? newOfOld[old] : kNewSizeEntry;
+    if (moved == kNewSizeEntry) ++dropped;
+    StoreU32(index, 0, moved == kNewSizeEntry ? 0 : moved);
+  };
+  VisitDesignSizeIndices(design, remapIndex);
+  return dropped;
+}
+
 void MarkIndexedSizesInUse(const Tower* design) {
   auto mark = [](std::uint32_t kind, std::uint8_t* index) { MarkActiveSizeEntry(kind, LoadU32(index, 0), false); };
   VisitDesignSizeIndices(design, mark);

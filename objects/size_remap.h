@@ -47,6 +47,12 @@ std::uint32_t RemapSettingSizeIndex(const SizeRemap& remap, std::uint32_t kind, 
 // Vias indices of its 13040 list (count in 13041).
 void RemapSizeIndices(const Tower* node, const SizeRemap& remap);
 
+// Re-indexes one list's items over a design (every page of a schematic) by
+// a table of new positions by old index: an item whose index the table does
+// not hold, or holds as kNewSizeEntry, takes entry 0. Returns the number of
+// items that did.
+std::uint32_t RemapDesignSizeList(const Tower* design, std::uint32_t kind, const std::vector<std::uint32_t>& newOfOld);
+
 // Marks in use (kSizeEntryInUse) every entry of the active window's table
 // that one of the stored indices RemapSizeIndices would re-index names, over
 // the whole design (every page of a schematic), whatever the view shows. An

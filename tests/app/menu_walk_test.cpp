@@ -1,6 +1,7 @@
 // The menu walk: the program linked as it is shipped (its own definitions, no
-// recording fakes) opens each kind of document, walks every item of the
-// frame's menu bar through its pop-ups and sends each as a click would. Each
+// recording fakes) opens each kind of document and each view (a board's 3D
+// and contour views, a SPICE plot), walks every item of the frame's menu bar
+// through its pop-ups and sends each as a click would. Each
 // item acts (the document, the window's state or the menus changed), opens
 // a dialog or window (closed again), refuses (a beep), or shows nothing.
 // No item may refuse unless menu_walk_known_refusals.h names it; the table of
@@ -28,6 +29,7 @@
 #include "platform/menus.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "schematic/spice_window_seams.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
 #include "tests/app/menu_walk_known_refusals.h"
@@ -43,18 +45,19 @@ struct Skipped {
 constexpr Skipped kSkipped[] = {
     {283, "Exit ends the program under the walk"},
     {327, "Close is sent last, on its own: it takes the walked document away"},
-    {2690, "Generate CNC Isolation leaves the board's rebuilt display list unfreed (a leak in the contour view's "
-           "opening, left to its owner); the contour view has its own tests"},
 };
 
 struct DocumentKind {
   const char* name;
-  UINT newCommand;  // File, New ...; 0 for the frame with no document
+  UINT newCommand;       // File, New ...; 0 for the frame with no document
+  UINT viewCommand = 0;  // the command that opens a view of the new document
+  bool spicePlot = false;  // a plot window, as the simulator opens one
 };
 constexpr DocumentKind kKinds[] = {
     {"no document", 0},      {"PCB", 284},          {"schematic", 285},
     {"PCB symbol", 292},     {"pad stack", 293},    {"shape", 294},
     {"schematic symbol", 2282}, {"schematic package", 2326},
+    {"3D view", 284, 2571},  {"contour view", 284, 2690}, {"SPICE plot view", 0, 0, true},
 };
 
 struct Item {
@@ -240,6 +243,33 @@ HWND OpenDocument(HWND frame, const DocumentKind& kind) {
   return child;
 }
 
+const CurrentWindowData* BlockOf(HWND window) {
+  return reinterpret_cast<const CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// The kind's view, walked in place of its document: the board's 3D or
+// contour view opened by its command (the board stays open behind it), or a
+// plot window. Null when none opened.
+HWND OpenView(HWND frame, HWND document, const DocumentKind& kind) {
+  const std::vector<HWND> before = Children();
+  if (kind.spicePlot) {
+    CreateSpicePlotWindow(ProgramInstance, nullptr, nullptr);
+  } else {
+    if (!document) return nullptr;
+    SendMessageA(frame, WM_COMMAND, kind.viewCommand, 0);
+  }
+  pl3::PumpMessages();
+  HWND view = ActiveChild();
+  if (!view || std::find(before.begin(), before.end(), view) != before.end()) return nullptr;
+  // The board the view was made from keeps the list it was made from.
+  if (document) {
+    EXPECT_NE(BlockOf(document)->Display, nullptr) << kind.name << ": the board lost its display list";
+  }
+  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(view), 0);
+  SetFocus(view);
+  return view;
+}
+
 // Puts the walk back where it was: new windows and documents closed without
 // saving, the document active and idle.
 void Restore(HWND document, const std::vector<HWND>& children, const std::vector<HWND>& topLevel) {
@@ -318,7 +348,8 @@ TEST(MenuWalk, EveryItemOfEveryDocumentKindActsOrOpensADialogOrIsAKnownRefusal) 
     ASSERT_NE(LoadPlugin(pl3::ProgramPath(PL3_PLUGIN_DIR "/torvex.plx").c_str()), nullptr);
     for (const DocumentKind& kind : kKinds) {
       HWND document = OpenDocument(frame, kind);
-      if (kind.newCommand && !document) {
+      if (kind.viewCommand || kind.spicePlot) document = OpenView(frame, document, kind);
+      if ((kind.newCommand || kind.spicePlot) && !document) {
         unopened.insert(kind.name);
         continue;
       }

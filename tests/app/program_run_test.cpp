@@ -18,6 +18,7 @@
 #include "app/core_utilities.h"
 #include "app/frame_window.h"
 #include "app/registry_values.h"
+#include "app/settings_block.h"
 #include "app/about_box.h"
 #include "app/recent_projects.h"
 #include "app/start_values.h"
@@ -172,6 +173,73 @@ TEST(ProgramRun, TheResizeClassLivesAsLongAsTheProgram) {
   EXPECT_TRUE(registered);
   WNDCLASSA after{};
   EXPECT_FALSE(GetClassInfoA(ProgramInstance, "RESIZE_CLASS", &after));
+}
+
+// The window classes in the order the start registers them.
+const char* const kClassOrder[] = {
+    "PCB_EDITOR",     "PCB_CHILD",        "SHAPE_CHILD",       "PAD_STACK_CHILD",  "SYMBOL_CHILD",
+    "RESIZE_CLASS",   "LIBRARY_CHILD",    "SCHEMATIC_CHILD",   "CELLBOX",          "PACKAGE_CHILD",
+    "COMMANDBARDOCK", "COMMANDBARCLIENT", "COMMANDBAR",        "PROJECTCLASS",     "CONSOLECLASS",
+    "COMPONENTBINCLASS", "LAYERCONTROLCLASS", "GRIDCONTROLCLASS", "InfoControlCLASS", "SPICEPLOT_CHILD",
+    "SPICECONSOLECLASS", "PROPERTYGRIDCOMBOBOX", "PROPERTYGRID", "TOOLSPANECLASS",  "VIEW3D_CHILD",
+    "CONTOUR_CHILD",  "LAYERSTACKUP",     "ACCELERATOREDIT"};
+
+bool ClassRegistered(const char* name) {
+  WNDCLASSA wc{};
+  return GetClassInfoA(ProgramInstance, name, &wc) != 0;
+}
+
+// Every class of the start is registered while the program runs and none is
+// left at its end.
+TEST(ProgramRun, EveryWindowClassLivesAsLongAsTheProgram) {
+  static std::vector<std::string> missing;
+  missing.clear();
+  FrameReadyHook = [](HWND frame) {
+    for (const char* name : kClassOrder)
+      if (!ClassRegistered(name)) missing.push_back(name);
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+  };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  EXPECT_TRUE(missing.empty()) << missing.front();
+  for (const char* name : kClassOrder) EXPECT_FALSE(ClassRegistered(name)) << name << " outlives the program";
+}
+
+// A class that cannot be registered (its name taken) ends the start at once
+// with 0 and no message: the classes before it in the order are registered,
+// none after it, and no frame is made. The classes that share one routine
+// (the command bars, the property grid) are left out as blockers.
+TEST(ProgramRun, AClassThatCannotBeRegisteredEndsTheStartWhereItStandsInTheOrder) {
+  const std::size_t count = std::size(kClassOrder);
+  for (std::size_t blocked = 0; blocked < count; ++blocked) {
+    const std::string name = kClassOrder[blocked];
+    if (name.rfind("COMMANDBAR", 0) == 0 || name.rfind("PROPERTYGRID", 0) == 0) continue;
+    SCOPED_TRACE(name);
+    pl3::ResetGlobalStateForTests();
+    WNDCLASSA taken{};
+    taken.lpfnWndProc = &DefWindowProcA;
+    taken.lpszClassName = name.c_str();
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    static bool framed;
+    framed = false;
+    FrameReadyHook = [](HWND frame) {
+      framed = true;
+      PostMessageA(frame, WM_CLOSE, 0, 0);
+    };
+    pl3::ClearResponderRecords();
+    char line[] = "";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+    EXPECT_FALSE(framed);
+    EXPECT_TRUE(pl3::ResponderRecords().empty()) << "no message";
+    EXPECT_EQ(CommandLineCopy, nullptr);
+    EXPECT_EQ(Settings, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i == blocked) continue;
+      EXPECT_EQ(ClassRegistered(kClassOrder[i]), i < blocked) << kClassOrder[i];
+    }
+    for (const char* n : kClassOrder) UnregisterClassA(n, nullptr);
+  }
+  FrameReadyHook = nullptr;
 }
 
 TEST(Quit, ADocumentThatRefusesToCloseKeepsTheFrameAndNothingIsSaved) {

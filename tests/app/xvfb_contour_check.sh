@@ -5,7 +5,7 @@
 # CNC Isolation" opens the contour view, whose two sides, red (top) and blue
 # (bottom), are ORed into magenta over the whole view where the board was
 # black; the Tools pane, empty before, lists the view's tools and the default
-# bit.
+# bit. The board's tab brings the board back, drawn as before.
 #   usage: xvfb_contour_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -52,6 +52,7 @@ empty=$(pane_ink)
 open_through_explorer "$PROJECT"
 echo "board view ${VW}x${VH} at $VX,$VY"
 before=$(count_colour "$VX" "$VY" "$VW" "$VH" FF00FF)
+board=$(count_other "$VX" "$VY" "$VW" "$VH" 000000 FFFFFF)
 cp "$WORK/shot.png" "$WORK/board.png"
 
 # Tools, "Generate CNC Isolation": the 22nd item, which has no key letter.
@@ -74,5 +75,21 @@ if [ "$filled" -gt $((empty + 200)) ]; then
   passed "the Tools pane lists the view's tools and bit ($filled drawn pixels, $empty before)"
 else
   failed "the Tools pane stayed empty ($filled drawn pixels, $empty before)"
+fi
+
+# Back to the board through its tab, the first of the tab bar over the view:
+# it is drawn as before the view was made from it.
+xdotool mousemove $((VX + 16)) $((VY - 10)) click 1
+sleep 1
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5
+shoot
+cp "$WORK/shot.png" "$OUT/xvfb_contour_check_board.png" 2>/dev/null
+again=$(count_other "$VX" "$VY" "$VW" "$VH" 000000 FFFFFF)
+magenta=$(count_colour "$VX" "$VY" "$VW" "$VH" FF00FF)
+if [ "$board" -gt 500 ] && [ "$again" -ge $((board * 9 / 10)) ] && [ "$magenta" -le $((before + 100)) ]; then
+  passed "the board is drawn again behind its contour view ($again drawn pixels, $board before)"
+else
+  failed "the board is not drawn as before ($again drawn pixels, $board before, $magenta magenta)"
 fi
 finish_checks

@@ -5,7 +5,9 @@
 # board (pixels of the two rows); a double click on the board's row opens it
 # in a board window showing its tracks. "Create Folder" on the project's row
 # adds a folder row; after Exit "default.p3w" in the configuration folder
-# names the project, and the next start shows it in the tree again.
+# names the project, and the next start shows it in the tree again. A
+# workspace that cannot be written at the next Exit is told in a box, and the
+# one saved before is kept.
 #   usage: xvfb_project_tree_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -85,7 +87,23 @@ sleep 0.5
 shoot
 project_rows_shown "at the next start"
 echo "passed: the next start showed the project and its board again ($root, $board)"
+
+# A workspace that cannot be written at Exit (a folder stands where its new
+# copy is made first): a box captioned "Pelmora3" names the file and why, its
+# OK ends the program, and the workspace saved before stays as it was.
+cp "$WORKSPACE" "$WORK/workspace.before"
+mkdir "$WORKSPACE.saving"
 open_file_menu
 xdotool key x
+wait_for 50 "no box for the workspace that could not be written" window_named "^Pelmora3$"
+sleep 0.5
+shoot
+cp "$WORK/shot.png" "$OUT/xvfb_project_tree_check_workspace_box.png" 2>/dev/null
+echo "passed: a box told that the workspace could not be written"
+xdotool windowfocus "$(xdotool search --name "^Pelmora3$" | head -n 1)" 2>/dev/null
+sleep 0.2
+xdotool key Return
 wait_for_exit
+cmp -s "$WORKSPACE" "$WORK/workspace.before" || fail "the workspace saved before changed"
+echo "passed: the workspace saved before stayed as it was"
 finish_checks

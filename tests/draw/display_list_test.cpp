@@ -303,6 +303,9 @@ TEST_F(DisplayList_, OnlyPcbWindowsKeepAList) {
   EXPECT_EQ(TotalItems(), 0u);
   EXPECT_EQ(RemoveFromDisplayList(List(), track), nullptr);
   EXPECT_EQ(RebuildDisplayList(design, nullptr), nullptr);
+  // A list handed in is freed all the same: its caller keeps the null (the
+  // leak sanitizer of the dev build sees one that is not).
+  EXPECT_EQ(RebuildDisplayList(design, NewDisplayList()), nullptr);
 }
 
 TEST_F(DisplayList_, HoldKeepsItemsOnRemoval) {

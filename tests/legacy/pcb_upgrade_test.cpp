@@ -9,6 +9,8 @@
 #include "objects/layer_table.h"
 #include "objects/size_files.h"
 #include "objects/size_table.h"
+#include "objects/size_text.h"
+#include "objects/version_records.h"
 #include "objects/net_ids.h"
 #include "pcb/netlist_fields.h"
 #include "platform/user.h"
@@ -250,6 +252,132 @@ TEST_F(PcbUpgrade, AnEmptyFontSizesRecordTakesTheDatumSizeAsItsOnlyEntry) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntityPayload(fonts) + 8 + 20)), "Datum Size");
   EXPECT_EQ(Word(Child(pcb, Type_Datum), 4), 0u);
   ReleaseTower(&group);
+}
+
+// A Font Sizes entry of an earlier release: kind 5, key, unit none, size.
+std::vector<std::uint8_t> OldFontEntry(const char* name, std::uint32_t points, char key = 0) {
+  std::vector<std::uint8_t> entry = Words({5, static_cast<std::uint8_t>(key), 255, points, points});
+  entry.resize(100, 0);
+  std::memcpy(entry.data() + 20, name, std::strlen(name));
+  return entry;
+}
+
+// A text on a font size: indexed or given outright.
+void AddText(const Tower* parent, std::uint32_t index, bool indexed = true) {
+  std::vector<std::uint8_t> text = Zeros(100);
+  const std::uint16_t flags = indexed ? kSizeByIndex : 0;
+  std::memcpy(text.data() + 2, &flags, 2);
+  std::memcpy(text.data() + 4, &index, 4);
+  AddRecord(parent, Type_Text, text);
+}
+
+std::vector<std::uint32_t> TextIndices(const Tower* parent) {
+  std::vector<std::uint32_t> out;
+  for (int i = 0; i < Count(parent, Type_Text); ++i) {
+    OwnedTower text = ChildTower(parent, Type_Text, i);
+    out.push_back(ReadU32(EntityPayload(TowerEntity(text.get())), 4));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> FontList(const SizeTable& table) {
+  std::vector<std::string> out;
+  for (const SizeEntry& e : table[SizeKind_Fonts].entries)
+    out.push_back(std::string(e.name) + " " + std::to_string(e.value1) + (e.key ? std::string(" ") + char(e.key) : "") +
+                  (e.flags & kSizeEntryOn ? "" : " off") + (e.unit == kSizeUnitNone ? "" : " unit?"));
+  return out;
+}
+
+// A board of an earlier release keeps its font sizes in a Font Sizes record
+// (239) shown in the order of its order record (284). Brought up to date, its
+// size record (288) lists the fonts the order names, in slot order, with the
+// Datum Size the upgrade adds, and every text follows its font there. A text
+// on a font the order does not name takes the first font, with the message.
+TEST_F(PcbUpgrade, OldFontSizesBecomeTheFontsOfTheSizeRecord) {
+  for (const bool withWindow : {true, false}) {
+    SCOPED_TRACE(withWindow ? "the window's sizes" : "no window: the built-in board sizes");
+    Boxes().clear();
+    ActiveWindowData = withWindow ? &block : nullptr;
+    Tower* pcb = Pcb(15);
+    Tower* group = Add(pcb, Type_DontReloadGroup);
+    std::vector<std::uint8_t> fonts = Words({0, 4});
+    for (const auto& e : {OldFontEntry("Small", 8), OldFontEntry("Designator", 32, 'D'), OldFontEntry("Unlisted", 12),
+                          OldFontEntry("Board \"Label\"", 64)})
+      fonts.insert(fonts.end(), e.begin(), e.end());
+    std::vector<std::uint8_t> order(6144, 0xFF);
+    const std::uint32_t slots[] = {3, 0, 3, 1};  // a repeated slot shows its entry once
+    std::memcpy(order.data() + 5120, slots, sizeof slots);
+    AddRecord(group, Type_FontSizes, fonts);
+    AddRecord(group, kTypeFontSizeOrder, order);
+    AddText(pcb, 1);
+    AddText(pcb, 3);
+    AddText(pcb, 7, false);  // a size given outright stays
+    Tower* instance = Add(pcb, Type_SymbolInstance);
+    AddVersionRecord(instance, 4);
+    AddText(instance, 0);
+    AddRecord(pcb, Type_Datum, Zeros(68));
+    ConvertPl2ProjectTree(pcb);
+
+    const std::unique_ptr<SizeTable> table = LoadStoredSizeTable(group);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(FontList(*table),
+              (std::vector<std::string>{"Board Label 64", "Small 8", "Designator 32 D", "Datum Size 16"}));
+    EXPECT_EQ((*table)[SizeKind_Lines].count(), withWindow ? 0u : 36u) << "the other lists are the base's";
+    EXPECT_EQ((*table)[SizeKind_Dots].count(), 2u);
+    EXPECT_EQ(TextIndices(pcb), (std::vector<std::uint32_t>{0, 2, 7}));
+    EXPECT_EQ(TextIndices(instance), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(Word(Child(pcb, Type_Datum), 4), 3u);
+    EXPECT_TRUE(Boxes().empty());
+    ReleaseTower(&instance);
+    ReleaseTower(&group);
+  }
+}
+
+TEST_F(PcbUpgrade, ATextOnAnOldFontThatIsNotCarriedOverTakesTheFirstFont) {
+  Tower* pcb = Pcb(17);
+  Tower* group = Add(pcb, Type_DontReloadGroup);
+  std::vector<std::uint8_t> fonts = Words({0, 2});
+  for (const auto& e : {OldFontEntry("Kept", 20), OldFontEntry("Unlisted", 12)})
+    fonts.insert(fonts.end(), e.begin(), e.end());
+  std::vector<std::uint8_t> order(6144, 0xFF);
+  std::memset(order.data() + 5120, 0, 4);
+  AddRecord(group, Type_FontSizes, fonts);
+  AddRecord(group, kTypeFontSizeOrder, order);
+  AddText(pcb, 1);
+  AddText(pcb, 0);
+  AddText(pcb, 40);  // past the old record's entries
+  ConvertPl2ProjectTree(pcb);
+  const std::unique_ptr<SizeTable> table = LoadStoredSizeTable(group);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(FontList(*table), std::vector<std::string>{"Kept 20"});
+  EXPECT_EQ(TextIndices(pcb), (std::vector<std::uint32_t>{0, 0, 0}));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "Error|Problem importing old size, offending size has been moved to first size entry"});
+  ReleaseTower(&group);
+}
+
+TEST_F(PcbUpgrade, AShortOrderRecordOrAStoredSizeRecordLeavesTheOldFontsAlone) {
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "a size record already stored" : "an order record cut short");
+    Tower* pcb = Pcb(17);
+    Tower* group = Add(pcb, Type_DontReloadGroup);
+    std::vector<std::uint8_t> fonts = Words({0, 1});
+    const std::vector<std::uint8_t> entry = OldFontEntry("Old", 20);
+    fonts.insert(fonts.end(), entry.begin(), entry.end());
+    AddRecord(group, Type_FontSizes, fonts);
+    AddRecord(group, kTypeFontSizeOrder, std::vector<std::uint8_t>(stored ? 6144 : 6000, 0));
+    const std::string mine = "[Fonts]\r\n\"10\"\t\"\"\t\"Y\"\t\"Mine\"\r\n";
+    if (stored) StoreSizeTable(group, *ParseSizeText(mine.c_str(), mine.size()));
+    AddText(pcb, 5);
+    ConvertPl2ProjectTree(pcb);
+    const std::unique_ptr<SizeTable> table = LoadStoredSizeTable(group);
+    ASSERT_NE(table, nullptr) << "the window's sizes are stored";
+    EXPECT_EQ(FontList(*table), stored ? std::vector<std::string>{"Mine 10"} : std::vector<std::string>{});
+    EXPECT_EQ(Count(group, Type_SizeTableRecord), 1);
+    EXPECT_EQ(TextIndices(pcb), std::vector<std::uint32_t>{5});
+    ReleaseTower(&group);
+  }
 }
 
 TEST_F(PcbUpgrade, ImportedNamesAndValuesBecomeImportedAttributes) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "library/project_tree_internal.h"
 #include "platform/responder.h"
 #include "platform/commctrl.h"
+#include "platform/kernel_files.h"
 #include "platform/resources.h"
 #include "platform/user.h"
 #include "store/container_store.h"
@@ -150,6 +152,48 @@ TEST_F(WorkspaceTreeTest, TwoRootsWithANestedFolderExpandedComeBackAsTheyWere) {
   EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
   EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
   EXPECT_EQ(ExpandedBelow("Beta.p3l"), (std::vector<std::string>{"\\Parts"}));
+}
+
+// A workspace that cannot be written says which file and why, and the one
+// saved before stays whole: the folder is gone, or the file beside it that
+// the new one is written to first cannot be made.
+TEST_F(WorkspaceTreeTest, AWorkspaceThatCannotBeWrittenSaysWhichAndWhyAndKeepsTheOldOne) {
+  ASSERT_NE(Add(alpha), nullptr);
+  struct Case {
+    const char* what;
+    std::string file;
+    bool blockTheNewFile;
+  };
+  const Case cases[] = {
+      {"the folder is gone", dir + "/no such folder/default.p3w", false},
+      {"the new file cannot be made", dir + "/kept.p3w", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> before = FormatWorkspace({{"C:\\earlier.p3p", {""}}});
+    if (c.blockTheNewFile) {
+      WriteWorkspace(c.file, before);
+      std::filesystem::create_directory(c.file + ".saving");
+    }
+    pl3::ClearResponderRecords();
+    SaveWorkspace(tree, c.file.c_str());
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    const pl3::ResponderRecord& told = pl3::ResponderRecords()[0];
+    EXPECT_EQ(told.caption, "Pelmora3");
+    const std::string named = "Unable to create file\n" + pl3::DisplayPath(c.file) + ": ";
+    EXPECT_EQ(told.text.rfind(named, 0), 0u) << told.text;
+    EXPECT_GT(told.text.size(), named.size() + 10) << "a reason follows";
+    if (c.blockTheNewFile) {
+      EXPECT_EQ(pl3test::ReadFileBytes(c.file), std::string(before.begin(), before.end()));
+    } else {
+      EXPECT_NE(told.text.find("its folder is gone"), std::string::npos) << told.text;
+    }
+  }
+  pl3::ClearResponderRecords();
+  const std::string written = dir + "/written.p3w";
+  SaveWorkspace(tree, written.c_str());
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << "a file written says nothing";
+  EXPECT_EQ(ReadWorkspace(written).size(), 1u);
 }
 
 // "Save workspace..." and "Load workspace..." of the tree's menu ask for the
