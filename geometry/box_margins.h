@@ -1,6 +1,7 @@
 // Growing a box by a margin and mapping a box through a transform: the two
 // steps every item box goes through before it is used for redraws and hits.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "geometry/types.h"
@@ -14,6 +15,13 @@ inline std::int32_t WrappedSub(std::int32_t v, std::int32_t d) {
 }
 inline std::int32_t WrappedAdd(std::int32_t v, std::int32_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
+// A coordinate worked out in 64 bits, held at the nearest end of the range:
+// a point past the range's edge stays past everything a view or a board
+// shows, where a wrapped one would land on the far side.
+inline std::int32_t Saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Moves each side out by the margin. A low side that is not above the margin

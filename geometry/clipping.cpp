@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/box_margins.h"
 #include "geometry/raster_state.h"
 
 namespace pl3 {
@@ -21,10 +22,6 @@ std::uint32_t Diff(std::int32_t hi, std::int32_t lo) {
 std::uint32_t Cut(std::uint32_t d, std::uint32_t num, std::uint32_t den) {
   if (den == 0) return 0;
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(d) * num / den);
-}
-
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // The four cuts of a sloped segment whose x falls as y rises (y1 < y2, x1 > x2).

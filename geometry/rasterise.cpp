@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
 #include "geometry/arcs.h"
+#include "geometry/box_margins.h"
 #include "geometry/clipping.h"
 #include "geometry/edge_walker.h"
 #include "geometry/octants.h"
@@ -115,6 +117,32 @@ void FillQuadrant(std::int32_t cx, std::int32_t cy, std::int32_t r, int sx, int 
 Point Sub(Point a, Point b) { return {Wrap(static_cast<std::int64_t>(a.x) - b.x), Wrap(static_cast<std::int64_t>(a.y) - b.y)}; }
 Point Add(Point a, Point b) { return {Wrap(static_cast<std::int64_t>(a.x) + b.x), Wrap(static_cast<std::int64_t>(a.y) + b.y)}; }
 Point Negate(Point v) { return {Wrap(-static_cast<std::int64_t>(v.x)), Wrap(-static_cast<std::int64_t>(v.y))}; }
+
+// The end `e` of a thick line, pulled back along the line toward its other
+// end `o` until both of its corners e +- p lie inside the coordinate range;
+// unchanged when they do already. A track reaching past the edge of the
+// range keeps the sides it shows in the view: only its far end moves.
+Point PulledIn(Point e, Point o, Point p) {
+  double t = 0;
+  const auto need = [&t](std::int64_t from, std::int64_t to, std::int64_t margin) {
+    const std::int64_t hi = INT32_MAX - margin, lo = INT32_MIN + margin;
+    if (from > hi && to < from) t = std::max(t, static_cast<double>(from - hi) / static_cast<double>(from - to));
+    if (from < lo && to > from) t = std::max(t, static_cast<double>(lo - from) / static_cast<double>(to - from));
+  };
+  need(e.x, o.x, std::llabs(p.x));
+  need(e.y, o.y, std::llabs(p.y));
+  if (t == 0) return e;
+  t = std::min(t, 1.0);
+  const auto along = [t](std::int64_t from, std::int64_t to) {
+    return Saturate(std::llround(static_cast<double>(from) + t * static_cast<double>(to - from)));
+  };
+  return {along(e.x, o.x), along(e.y, o.y)};
+}
+
+// The corner e + sign * p, computed in 64 bits and held inside the range.
+Point Offset(Point e, Point p, int sign) {
+  return {Saturate(std::int64_t{e.x} + sign * std::int64_t{p.x}), Saturate(std::int64_t{e.y} + sign * std::int64_t{p.y})};
+}
 
 // Multiplies a component by a 0.32 fraction, rounding half up by magnitude.
 std::int32_t MulFraction(std::int32_t v, std::uint32_t k) {
@@ -241,10 +269,17 @@ void DrawThickViewLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     dx = g_raster.highlightDirX;
     dy = g_raster.highlightDirY;
   }
+  // A track spanning more than half the range has a direction wider than a
+  // coordinate: halved together, the two keep their direction.
+  while (std::llabs(dx) > INT32_MAX || std::llabs(dy) > INT32_MAX) {
+    dx /= 2;
+    dy /= 2;
+  }
   const Point l = LatticeVector(Wrap(std::llabs(dx)), Wrap(std::llabs(dy)), w);
   const Point along = {dx < 0 ? -l.x : l.x, dy < 0 ? -l.y : l.y};
   const Point p = TurnQuarter(along);
-  const Point quad[4] = {{x1 + p.x, y1 + p.y}, {x2 + p.x, y2 + p.y}, {x2 - p.x, y2 - p.y}, {x1 - p.x, y1 - p.y}};
+  const Point a = PulledIn({x1, y1}, {x2, y2}, p), b = PulledIn({x2, y2}, {x1, y1}, p);
+  const Point quad[4] = {Offset(a, p, 1), Offset(b, p, 1), Offset(b, p, -1), Offset(a, p, -1)};
   FillConvexPolygon(quad, 4);
 }
 

@@ -48,6 +48,13 @@ struct PadBuild {
   pl3::Point position{};  // the pad's position: its first primitive's first two values
 };
 
+// The move from the pad's position onto the stack's origin. It wraps as the
+// coordinates do, so that the instance's move back lands exactly on the
+// position even for a pad at the bottom of the range.
+pl3::Point ToStackOrigin(const PadBuild& pad) {
+  return {pl3::WrappedSub(0, pad.position.x), pl3::WrappedSub(0, pad.position.y)};
+}
+
 // A new Shape Definition under the pad stack, its origin at `origin`.
 OwnedTower NewGeneratedShape(const Tower* stack, pl3::Point origin) {
   OwnedTower shape(InsertEmptyEntity(stack, Type_ShapeDefinition));
@@ -83,7 +90,8 @@ void AddLayerRecord(PadBuild& pad, std::uint8_t layer, std::size_t shapeSlot, pl
   record.padKind = layer == kInnerLayers ? kPadKindInner : kPadKindPlain;
   record.flags = layer == kInnerLayers ? kPadLayerAllInner : 0;
   record.shape = RefOf(shape);
-  record.transform = Translation(-pad.position.x, -pad.position.y);
+  const pl3::Point back = ToStackOrigin(pad);
+  record.transform = Translation(back.x, back.y);
   AddPlacedRecord(pad.stack.get(), Type_PadStackLayerInfo, record);
   pl3::Box box = pad.shapeBoxes[shapeSlot];
   if (box.xmin <= box.xmax) {
@@ -149,10 +157,11 @@ void GeneratePad(Pl2ImportContext* context, const GeneratedSymbolEntry& entry, c
   // Holes sit relative to the pad; their boxes join the stack's.
   pl3::Box stackBox = kNoBox;
   Tower* holes = GetChildTower(pad.stack.get(), Type_Hole);
+  const pl3::Point back = ToStackOrigin(pad);
   while (holes && FindNextEntity(holes)) {
     auto* h = reinterpret_cast<HolePayload*>(TowerPayload(holes));
-    h->hole.centreX = pl3::WrappedAdd(h->hole.centreX, -pad.position.x);
-    h->hole.centreY = pl3::WrappedAdd(h->hole.centreY, -pad.position.y);
+    h->hole.centreX = pl3::WrappedAdd(h->hole.centreX, back.x);
+    h->hole.centreY = pl3::WrappedAdd(h->hole.centreY, back.y);
     ImportPrimitive moved{};
     moved.kind = kImportHole;
     std::memcpy(moved.payload, h, sizeof *h);

@@ -3,7 +3,6 @@
 // its pads as generated pad stacks, and the checksum by which the user's
 // answer to "Import PL2 Symbol" is remembered.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -132,10 +131,7 @@ bool ReadSymbolBody(const Pl2ImportContext& context, std::uint32_t n, SymbolBody
 std::int32_t X(std::int32_t v) { return Pl2Length(v); }
 // Upward on the board; a length saturated at the bottom of the range turns
 // into the top of it.
-std::int32_t Y(std::int32_t v) {
-  const std::int32_t length = Pl2Length(v);
-  return length == INT32_MIN ? INT32_MAX : -length;
-}
+std::int32_t Y(std::int32_t v) { return pl3::Saturate(-static_cast<std::int64_t>(Pl2Length(v))); }
 std::int32_t Centred(std::int32_t v) { return pl3::WrappedAdd(v, kPl2SymbolCentre); }
 
 void AddTrack(const Tower* definition, const BodySegment& s, std::uint8_t layer, pl3::Box* box) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/window_data.h"
+#include "geometry/box_margins.h"
 #include "geometry/raster_state.h"
 #include "geometry/rasterise.h"
 #include "objects/display_list_seams.h"
@@ -68,8 +69,9 @@ void PlaceInfoBoxLabel(const Tower* infoBox) {
     sy += points[i].y;
   }
   pl3::Transform at = pl3::kIdentityTransform;
-  at.tx = static_cast<std::int32_t>(sx / n) + kInfoBoxLabelOffset;
-  at.ty = static_cast<std::int32_t>(sy / n) + kInfoBoxLabelOffset;
+  // Points near the top of the range keep their label at its end.
+  at.tx = pl3::Saturate(static_cast<std::int64_t>(sx / n) + kInfoBoxLabelOffset);
+  at.ty = pl3::Saturate(static_cast<std::int64_t>(sy / n) + kInfoBoxLabelOffset);
   const std::string text = InfoBoxText(infoBox);
   std::unique_ptr<TextPayload, FreeDeleter> item(CreateTextItemEx(text.c_str(), kInfoBoxLabelSize, 0, &at, 0, kLabelFont));
   if (!item) return;

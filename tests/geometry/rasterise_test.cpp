@@ -180,6 +180,48 @@ TEST(Tracks, SlopedThickSegmentStaysWithinItsWidthAndCoversItsCentreLine) {
   EXPECT_TRUE(WritesEachPixelOnce(plane, [] { pl3::DrawThickViewLine(10, 12, 60, 47, 5); }));
 }
 
+// Tracks whose corners would lie past the ends of the coordinate range: the
+// view shows what a shorter track along the same line shows, and one wholly
+// outside leaves the view alone (the sanitizer build stops at an overflow).
+// The tracks are wide and run at a slope of one half above the view, so that
+// the side crossing the view is the one whose far corner passes the range: a
+// corner merely held at the range's end would tilt that side.
+TEST(Tracks, ThickLinesReachingPastTheRangeDrawInTheViewAsAShorterOneOnTheirLine) {
+  Plane plane(64, 48);
+  constexpr std::int32_t kFar = INT32_MAX - 3, kAbove = 2246, kWidth = 2000;
+  // The point at s along the centre line, rising to the right or mirrored.
+  const auto at = [](std::int32_t s, bool mirrored) {
+    const std::int32_t x = 2 * s + 1;
+    return pl3::Point{mirrored ? 63 - x : x, s + kAbove};
+  };
+  const struct {
+    const char* what;
+    std::int32_t from, to;
+    bool mirrored;
+  } cases[] = {
+      {"one end past the range", -700, kFar / 2 - 1, false},
+      {"both ends past it", -kFar / 2, kFar / 2 - 1, false},
+      {"both ends past it, rising to the left", -kFar / 2 + 32, kFar / 2 - 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plane.Clear();
+    const pl3::Point r1 = at(-700, c.mirrored), r2 = at(-200, c.mirrored);
+    pl3::DrawThickViewLine(r1.x, r1.y, r2.x, r2.y, kWidth);
+    const PixelSet reference = plane.Lit();
+    ASSERT_FALSE(reference.empty());
+    ASSERT_LT(reference.size(), 64u * 48u) << "a side crosses the view";
+    plane.Clear();
+    const pl3::Point p1 = at(c.from, c.mirrored), p2 = at(c.to, c.mirrored);
+    pl3::DrawThickViewLine(p1.x, p1.y, p2.x, p2.y, kWidth);
+    EXPECT_EQ(plane.Lit(), reference);
+  }
+  plane.Clear();
+  pl3::DrawThickViewLine(kFar - 100, kFar - 50, kFar, kFar, 20);
+  pl3::DrawThickViewLine(-kFar, 500, -kFar + 100, kFar, 20);
+  EXPECT_TRUE(plane.Lit().empty());
+}
+
 TEST(Tracks, OutlineModeDrawsTheSidesAndEndCapsOnly) {
   Plane plane(60, 40);
   g_raster.trackOutlineMode = 1;

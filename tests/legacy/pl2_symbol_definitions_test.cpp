@@ -170,6 +170,41 @@ TEST_F(Definitions, AThroughPadIsAPadStackOnThreeCopperLayersAndBothResists) {
   EXPECT_EQ(asked, 0);
 }
 
+// A pad at the file's lowest coordinate lies at the bottom of the world's
+// range. Its stack still holds the pad on the stack's origin (the hole
+// there too), and the instance moves it back to where the file put it,
+// exactly, as the coordinates wrap; the sanitizer build stops at an overflow.
+TEST_F(Definitions, APadAtTheLowestCoordinateSitsOnItsStacksOriginAndPlacesBackExactly) {
+  const struct {
+    const char* what;
+    BodyPad pad;
+    std::size_t holes;
+  } cases[] = {{"through", ThroughPad(-32768, 20), 1}, {"surface", SurfacePad(-32768, 20), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(OneSymbol("EDGE", SymbolBody({}, {Pin("1", "", -32768, 20, 1)}, {c.pad})));
+    Tower* definition = Convert(0);
+    ASSERT_NE(definition, nullptr);
+    const std::vector<Tower*> stacks = Children(definition, Type_PadStackDefinition);
+    ASSERT_EQ(stacks.size(), 1u);
+    const pl3::Point pad = {pl3::WrappedAdd(C, INT32_MIN), C - Pl2Length(20)};
+    for (const Stored& s : Of(stacks[0], Type_PadStackLayerInfo)) {
+      const auto r = s.as<PadStackLayerRecord>();
+      EXPECT_EQ(pl3::WrappedAdd(pad.x, r.transform.tx), C) << "the shape's origin moves onto the stack's";
+      EXPECT_EQ(pl3::WrappedAdd(pad.y, r.transform.ty), C);
+    }
+    const std::vector<Stored> holes = Of(stacks[0], Type_Hole);
+    ASSERT_EQ(holes.size(), c.holes);
+    for (const Stored& h : holes) EXPECT_EQ(h.as<HolePayload>().hole.centreX, C);
+    const std::vector<Tower*> pads = Children(definition, Type_PadStackInstanceHier);
+    ASSERT_EQ(pads.size(), 1u);
+    pl3::Point centre{};
+    ASSERT_EQ(GetPadCentre(pads[0], &centre), 1);
+    EXPECT_EQ(centre.x, pad.x);
+    EXPECT_EQ(centre.y, pad.y);
+  }
+}
+
 TEST_F(Definitions, ASurfacePadIsItsOuterLayerWithPasteAndResist) {
   struct Case {
     std::uint8_t layerCode;

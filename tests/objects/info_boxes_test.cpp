@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,6 +233,25 @@ TEST_F(InfoBoxTest, TheLabelStandsAnEighthInchFromTheMeanPoint) {
   ReleaseTower(&single);
   ReleaseTower(&two);
   ReleaseTower(&none);
+}
+
+// Points near the top of the coordinate range: the label stays at the range's
+// end instead of overflowing (the sanitizer build stops at an overflow), and
+// one below it still stands its eighth inch away.
+TEST_F(InfoBoxTest, TheLabelOfPointsNearTheRangesEndStaysAtTheEnd) {
+  Tower* box = Box("edge", 1, {{INT32_MAX - 10, 2147000000}, {INT32_MAX, INT32_MIN + 5}});
+  PlaceInfoBoxLabel(box);
+  const TextPayload* label = Label(box);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textTransform.tx, INT32_MAX);
+  EXPECT_EQ(label->textTransform.ty, (2147000000 + (INT32_MIN + 5)) / 2 + 4572000);
+  Tower* top = Box("top", 1, {{5, 2147000000}});
+  PlaceInfoBoxLabel(top);
+  ASSERT_NE(Label(top), nullptr);
+  EXPECT_EQ(Label(top)->textTransform.tx, 5 + 4572000);
+  EXPECT_EQ(Label(top)->textTransform.ty, INT32_MAX);
+  ReleaseTower(&box);
+  ReleaseTower(&top);
 }
 
 TEST_F(InfoBoxTest, LookUpsByTextAndKind) {

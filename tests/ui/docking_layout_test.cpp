@@ -216,6 +216,9 @@ TEST_F(DockingLayoutFile, AFloatingPaneReopensAtItsRectangleOrWhereThePaneMenuPu
        {desktop.left, desktop.top, 647, desktop.bottom}},
       {"wider than the desktop", R"(fx="-1" fy="140" fw="2147483647" fh="200")",
        {desktop.left, 140, desktop.right, 340}},
+      // A width of more digits than a number holds reads as the largest one.
+      {"a width past every number", R"(fx="-5000" fy="140" fw="303333333333333333333330" fh="200")",
+       {desktop.left, 140, desktop.right, 340}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
