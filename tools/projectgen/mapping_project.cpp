@@ -20,6 +20,7 @@
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "geometry/raster_state.h"
 #include "library/library_export.h"
 #include "objects/version_records.h"
 #include "objects/graphic_records.h"
@@ -223,7 +224,11 @@ std::vector<std::uint8_t> LibraryItemStream(const Tower* item) {
                              : type == kItemSchematicSymbol ? kEditorSchematicSymbol
                                                             : kEditorPcbSymbol;
   Tower* windowData = SeedDefaultSizes(item);
+  // The seeding binds the drawing kernel to a window of its own, which it
+  // frees: the kernel goes back to the board the mode may be drawing.
+  const pl3::RasterState raster = pl3::g_raster;
   SeedDefaultViewState(nullptr, windowData, kind);
+  pl3::g_raster = raster;
   std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(item));
   DeleteEntity(windowData);
   ReleaseTower(&windowData);
