@@ -9,6 +9,7 @@
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/display_list_seams.h"
+#include "draw/display_painters.h"
 #include "draw/entity_drawing.h"
 #include "draw/layer_drawing.h"
 #include "draw/marker_list.h"
@@ -331,7 +332,9 @@ std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity,
       }
       return DrawPl2SymbolSlot(transform, entity, param, mode, action, result);
     case Type_Label:
-      return DrawPadLabel(param, entity);
+      // The walk's parameter is its box, not a drawing context: the name
+      // goes into the view's plane (none in a hit test).
+      return DrawPadLabel(AcquirePlaneDC(), entity);
     case Type_DesignatorData:
       return ProcessCopyText(entity, transform, action, false);
     case kTypeAttributeDisplay:

@@ -323,7 +323,9 @@ void UpdateAfterSelectionChange(void* window, const pl3::Box* box, int redraw) {
       if (box) JoinBox(area, *box);
       RedrawViewRect(window, &area, 1);
     }
-  } else {
+  } else if (w->EditMode != Mode_MovePadName || !w->PadLabelInHand) {
+    // A pad name just taken up (42) is in hand, not in the selection: it
+    // stays on the cursor until a click puts it down or Escape drops it.
     w->EditMode = Mode_Idle;
     w->SubMode = 0;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "edit/window_data.h"
+#include "geometry/raster_state.h"
 #include "objects/attribute_services.h"
 #include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
@@ -275,6 +276,16 @@ void EndPadNaming() {
   w->EditMode = 0;
 }
 
+namespace {
+
+// A hit test of the view: the name's text box is run through the kernel as
+// the drawn items are, so that a click on the name finds the label.
+bool HitTesting() {
+  return pl3::g_raster.spanTarget == pl3::kTargetNearestHit || pl3::g_raster.spanTarget == pl3::kTargetAreaPick;
+}
+
+}  // namespace
+
 int DrawPadLabel(void* dc, const Tower* label) {
   Entity* e = TowerEntity(label);
   if (!e || !e->payloadSize) return 0;
@@ -283,21 +294,39 @@ int DrawPadLabel(void* dc, const Tower* label) {
   pl3::Box box{};
   const bool boxed = name && pad && GetPadStackInstanceBox(pad, &box);
   ReleaseTower(&pad);
-  if (!boxed) return 1;
+  const bool hitTest = HitTesting();
+  if (!boxed || (!dc && !hitTest)) return 1;
   BoxToView(&box);
   NormaliseBox(&box);
-  HDC hdc = static_cast<HDC>(dc);
+  // A hit test has no drawing context: the name is measured in a memory one.
+  HDC measuring = dc ? nullptr : CreateCompatibleDC(nullptr);
+  HDC hdc = dc ? static_cast<HDC>(dc) : measuring;
+  // The view's plane holds colour words, which a smoothed edge would turn
+  // into stray layer colours: the name's font is not antialiased.
+  HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                           "MS Sans Serif");
+  HFONT oldFont = hdc && font ? SelectObject(hdc, font) : nullptr;
   SIZE size{};
-  if (!GetTextExtentPoint32(hdc, name, static_cast<int>(std::strlen(name)), &size)) return 1;
+  const bool measured = hdc && GetTextExtentPoint32(hdc, name, static_cast<int>(std::strlen(name)), &size);
   const std::int64_t boxWidth = static_cast<std::int64_t>(box.xmax) - box.xmin;
   const std::int64_t boxHeight = static_cast<std::int64_t>(box.ymax) - box.ymin;
-  if (size.cx >= boxWidth || size.cy >= boxHeight) return 1;
-  const int oldMode = SetBkMode(hdc, TRANSPARENT);
-  const COLORREF oldColour = SetTextColor(hdc, kPadNameColour);
-  RECT rc{box.xmin, box.ymin, box.xmax, box.ymax};
-  DrawText(hdc, name, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SetTextColor(hdc, oldColour);
-  SetBkMode(hdc, oldMode);
+  if (!measured || size.cx >= boxWidth || size.cy >= boxHeight) {
+    // Nothing, also for a name wider or higher than its pad on the screen.
+  } else if (hitTest) {
+    const auto left = static_cast<std::int32_t>(box.xmin + (boxWidth - size.cx) / 2);
+    const auto top = static_cast<std::int32_t>(box.ymin + (boxHeight - size.cy) / 2);
+    for (std::int32_t y = top; y < top + size.cy; ++y) pl3::HorizontalRun(left, left + size.cx - 1, y);
+  } else {
+    const int oldMode = SetBkMode(hdc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(hdc, kPadNameColour);
+    RECT rc{box.xmin, box.ymin, box.xmax, box.ymax};
+    DrawText(hdc, name, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetTextColor(hdc, oldColour);
+    SetBkMode(hdc, oldMode);
+  }
+  if (oldFont) SelectObject(hdc, oldFont);
+  if (font) DeleteObject(font);
+  if (measuring) DeleteDC(measuring);
   return 1;
 }
 

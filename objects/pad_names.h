@@ -71,7 +71,9 @@ int DecrementNameSuffix(char* name);
 // free()) when the user gave a name.
 int EditPadName(const Tower* pad, PadLabelHead** label);
 void EndPadNaming();
-// The walker's draw handler of a Label: the name, centred in its pad when it fits.
+// The walker's draw handler of a Label: the name, centred in its pad when it
+// fits, drawn into the context (the view's plane). In a hit test of the
+// kernel (no context needed) the name's text box is run instead.
 int DrawPadLabel(void* dc, const Tower* label);
 // One step of moving a pad name with the mouse (world point).
 void MoveLabelToMouse(PadLabelHead* label, pl3::Point mouse);

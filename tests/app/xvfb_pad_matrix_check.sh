@@ -6,7 +6,10 @@
 # six pads appear about the point where the mouse stood, two columns of three
 # whose spacing follows the pitches (counted as blobs of the pads' colour).
 # "Save As" writes the symbol into a new library, and our tool reads its six
-# pads back.
+# pads back. The pads dragged round and named through "Options", "Name
+# Pad(s)..." (first name 1, second 2) show their names; a click on pad 1's
+# name and "Label" in the menu of what stands there take the name up: it
+# leaves the pad and rides on the cursor as a ghost, and a click puts it down.
 #   usage: xvfb_pad_matrix_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -155,5 +158,83 @@ else
   failed "the saved pads span $saved_wide by $saved_high units, not 14400000 by 7315200"
 fi
 
-cp "$WORK/pads.png" "$WORK/shot.png"
+# ---- Pad names ----------------------------------------------------------------------------------
+# White pixels (the names' colour on the screen) in the 14 by 14 pixels about
+# a pad's middle, and the pixels neither black nor white (the ghost, just
+# above the cursor, and the grid's dots) in 20 by 20 about a point: in the
+# last screenshot.
+name_pixels() { count_colour $(($1 - 7)) $(($2 - 7)) 14 14 FFFFFF; }
+ghost_pixels() { count_other $(($1 - 10)) $(($2 - 16)) 20 20 000000 FFFFFF; }
+# Pad 1 is the top left one (named left to right, top to bottom).
+set -- $(awk '{ print $1 + $2, $1, $2 }' "$WORK/blobs" | sort -n | head -n 1)
+P1X=$(($2 + VX)) P1Y=$(($3 + VY))
+focus_frame
+xdotool mousemove $((VX + cx - wide / 2 - 40)) $((VY + cy - high / 2 - 30))
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove $((VX + cx)) $((VY + cy))
+sleep 0.2
+xdotool mousemove $((VX + cx + wide / 2 + 40)) $((VY + cy + high / 2 + 30))
+sleep 0.3
+xdotool mouseup 1
+sleep 0.6
+choose_from_menu 177 Options n
+wait_for 50 "no Name Pads dialog" window_named "^Name Pads$"
+xdotool windowfocus "$(xdotool search --name "^Name Pads$" | head -n 1)" 2>/dev/null
+sleep 0.2
+xdotool type --delay 10 1
+xdotool key Tab
+xdotool type --delay 10 2
+xdotool key Return
+wait_for 50 "the Name Pads dialog stayed" no_window_named "^Name Pads$"
+focus_frame
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.8
+shoot
+named=0
+while read -r bx by area; do
+  [ "$(name_pixels $((bx + VX)) $((by + VY)))" -ge 4 ] && named=$((named + 1))
+done <"$WORK/blobs"
+[ "$named" -eq 6 ] && passed "Name Pad(s)... named the six pads: each shows its name" ||
+  failed "$named of six pads show a name after Name Pad(s)..."
+GX=$((P1X + 60)) GY=$((P1Y - 40))
+before=$(ghost_pixels "$GX" "$GY")
+cp "$WORK/shot.png" "$WORK/named.png"
+
+# A click on pad 1's name offers the pad and its label; "Label" takes it up.
+xdotool mousemove "$P1X" "$P1Y"
+sleep 0.3
+xdotool click 1
+sleep 0.6
+xdotool mousemove $((P1X + 37)) $((P1Y + 31))
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool mousemove $((GX - 20)) $((GY + 10))
+sleep 0.2
+xdotool mousemove "$GX" "$GY"
+sleep 0.6
+shoot
+cp "$WORK/shot.png" "$WORK/ghost.png"
+ghost=$(ghost_pixels "$GX" "$GY") left=$(name_pixels "$P1X" "$P1Y")
+if [ "$ghost" -ge $((before + 3)) ] && [ "$left" -lt 2 ]; then
+  passed "pad 1's name taken up rides on the cursor as a ghost ($ghost ghost pixels, $before before)"
+else
+  failed "no ghost of the name at the cursor ($ghost pixels, $before before) or the name stayed on its pad ($left)"
+fi
+# A click puts it down: the pad shows its name again and the ghost is gone.
+xdotool click 1
+sleep 0.5
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.6
+shoot
+back=$(name_pixels "$P1X" "$P1Y") after=$(ghost_pixels "$GX" "$GY")
+if [ "$back" -ge 4 ] && [ "$after" -le "$before" ]; then
+  passed "a click put the name down: pad 1 shows it again and no ghost is left"
+else
+  failed "after the click pad 1 shows $back name pixels and $after ghost pixels stay ($before before)"
+fi
+
+cp "$WORK/ghost.png" "$WORK/shot.png"
 finish_checks

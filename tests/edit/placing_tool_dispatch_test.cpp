@@ -2,9 +2,11 @@
 // reach the tools' own steps, and the item lands in the design.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "objects/grid_sets.h"
 #include "objects/window_state.h"
@@ -27,9 +29,16 @@
 #include "platform/dialog_hooks.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
+#include "platform/surface.h"
+#include "geometry/raster_state.h"
+#include "objects/builtin_fonts.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
 #include "store/tower.h"
+
+// The font numbers' records (geometry/glyph_fonts.h, whose type names clash
+// with the design objects').
+void SetFontRecord(std::uint32_t number, TowerNode* font);
 
 namespace {
 
@@ -488,6 +497,52 @@ TEST_F(PlacingToolRoad, AMovedPadNameFollowsTheMouseAndAClickPutsItDown) {
   std::free(window->PadNameText);
   window->PadNameText = nullptr;
   ReleaseTower(&pad);
+}
+
+// The name in hand is drawn as an XOR ghost about its translation, in its
+// size from the window's font list; a PCB symbol window, which keeps no font
+// list, still shows it. A second draw takes it away.
+TEST_F(PlacingToolRoad, APadNameGhostDrawsAndASecondDrawErasesIt) {
+  constexpr int kSide = 160;
+  std::vector<std::uint32_t> pixels(kSide * kSide, 0);
+  std::vector<std::uint32_t> colours(65536, 0xFFFFFF);
+  colours[0] = 0;
+  pl3::PixelSurface surface{pixels.data(), kSide, kSide, kSide};
+  HDC dc = pl3::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSide, kSide});
+  pl3::ViewClip clip{0, 0, kSide - 1, kSide - 1, kSide, kSide};
+  window->ColourTable = colours.data();
+  window->Zoom = 20000;
+  window->ViewOriginX = window->ViewOriginY = 0;
+  UpdateViewGlobals();
+  pl3::g_raster.clip = &clip;
+  Tower* fonts = NewTower(0);
+  LastLevel(fonts).typeCode = 305;
+  InsertAtLastLevel(fonts, 0);
+  LoadBuiltInFonts(fonts);
+  PadLabelHead* label = NewPadLabel("A3");
+  ASSERT_NE(label, nullptr);
+  for (auto& layer : window->layerTable.layers) layer.planeBit = 1;
+  label->transform.tx = 80 * 20000;
+  label->transform.ty = 80 * 20000;
+  const auto lit = [&] { return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; }); };
+  SizeTable empty{};
+  for (SizeTable* table : {sizes.get(), &empty}) {
+    SCOPED_TRACE(table == &empty ? "no font list" : "a font list");
+    window->sizeTable = table;
+    GhostPadLabel(dc, label);
+    EXPECT_GT(lit(), 8) << "the name is drawn";
+    GhostPadLabel(dc, label);
+    EXPECT_EQ(lit(), 0) << "drawn again, it is gone";
+  }
+  window->sizeTable = sizes.get();
+  std::free(label);
+  SetFontRecord(2, nullptr);
+  SetFontRecord(3, nullptr);
+  DeleteEntity(fonts);
+  ReleaseTower(&fonts);
+  pl3::g_raster.clip = nullptr;
+  window->ColourTable = nullptr;
+  pl3::DeleteSurfaceDC(dc);
 }
 
 // The net-editing tool armed (insertion type 168): a click in an idle board

@@ -13,6 +13,7 @@
 #include "objects/item_helpers.h"
 #include "objects/item_sides.h"
 #include "objects/layer_sets.h"
+#include "objects/pad_names.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/selection_menus.h"
 #include "objects/type_codes.h"
@@ -390,6 +391,18 @@ TEST_F(EditorInput, SelectionChangeSetsModeMenusAndBox) {
   EXPECT_EQ(w_.EditMode, Mode_Idle);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(gCommands, std::vector<WPARAM>{484});
+
+  // A pad name just taken up (42) is in hand, not selected: the move goes
+  // on; without the name the mode ends as any other.
+  PadLabelHead inHand{};
+  for (PadLabelHead* held : {&inHand, static_cast<PadLabelHead*>(nullptr)}) {
+    w_.EditMode = Mode_MovePadName;
+    w_.PadLabelInHand = held;
+    UpdateAfterSelectionChange(hwnd_, nullptr, 0);
+    EXPECT_EQ(w_.EditMode, held ? Mode_MovePadName : Mode_Idle);
+  }
+  w_.PadLabelInHand = nullptr;
+  w_.EditMode = Mode_Idle;
 }
 
 TEST_F(EditorInput, GhostOfEachMode) {

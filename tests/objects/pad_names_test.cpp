@@ -286,6 +286,42 @@ TEST_F(PadNames, DrawPadLabelOnlyWhenTheNameFits) {
   pl3::g_raster.view = nullptr;
 }
 
+// In a hit test of the view (no drawing context) the name's text box is run
+// through the kernel: a click on the name's middle finds it, one beside the
+// pad does not, nor one on a name too wide to be drawn.
+TEST_F(PadNames, AClickOnADrawnNameHitsIt) {
+  Tower* pad = NamedPad("WIDE");
+  Tower* label = ChildOn(ChildOn(pad, Type_LabelHier), Type_Label);
+  constexpr int kSide = 120;
+  pl3::ViewMapping view{0, 0, 10};
+  pl3::ViewClip clip{0, 0, kSide - 1, kSide - 1, kSide, kSide};
+  pl3::g_raster.view = &view;
+  pl3::g_raster.clip = &clip;
+  pl3::g_raster.spanTarget = pl3::kTargetNearestHit;
+  pl3::g_raster.maxDistanceSquared = 4;
+  struct Case {
+    std::uint32_t zoom;
+    std::int32_t x, y;  // the click in view pixels
+    bool hit;
+  };
+  // The pad's box is 100 x 40 pixels at zoom 10, its middle at (50, 20).
+  for (const Case c : {Case{10, 50, 20, true}, Case{10, 5, 38, false}, Case{100, 5, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.zoom << " " << c.x << "," << c.y);
+    view.zoom = c.zoom;
+    pl3::g_raster.viewFactor = pl3::ViewFactorForZoom(c.zoom);
+    pl3::g_raster.hitX = c.x;
+    pl3::g_raster.hitY = c.y;
+    pl3::g_raster.bestDistanceSquared = UINT32_MAX;
+    pl3::g_raster.hitFound = 0;
+    EXPECT_EQ(DrawPadLabel(nullptr, label), 1);
+    EXPECT_EQ(pl3::g_raster.hitFound != 0, c.hit);
+  }
+  pl3::g_raster.spanTarget = pl3::kTargetPlane;
+  pl3::g_raster.hitFound = 0;
+  pl3::g_raster.clip = nullptr;
+  pl3::g_raster.view = nullptr;
+}
+
 TEST_F(PadNames, MoveLabelToMouseByViewPixels) {
   PadLabelHead* label = NewPadLabel("X");
   label->transform.tx = 1000;

@@ -108,7 +108,7 @@ std::vector<std::uint8_t> LibrarySymbolStream(pl3::Point pad, pl3::Box box) {
   AddSilk(definition, {box.xmin, box.ymax}, {box.xmin, box.ymin});
   const CompletionInfoRecord passed{Type_SymbolDefinition, 0, 0, 0, 0};
   Add(definition, 212, &passed, sizeof passed);
-  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(definition));
+  const std::vector<std::uint8_t> stream = projectgen::LibraryItemStream(definition);
   ReleaseTower(&definition);
   DeleteEntity(scratch);
   ReleaseTower(&scratch);

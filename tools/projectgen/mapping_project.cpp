@@ -20,6 +20,8 @@
 #include "draw/display_builders.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "geometry/raster_state.h"
+#include "library/library_export.h"
 #include "objects/version_records.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
@@ -149,7 +151,7 @@ int WriteLibrary(const char* file) {
                                                                                  {"SOT23", {"1", "2", "3"}}};
   for (const auto& [name, pads] : symbols) {
     Tower* symbol = projectgen::PadRowSymbol(scratch, pads);
-    items.emplace_back(projectgen::ItemDataPath(name, kItemPcbSymbol), WriteRecordStream(TowerEntity(symbol)));
+    items.emplace_back(projectgen::ItemDataPath(name, kItemPcbSymbol), projectgen::LibraryItemStream(symbol));
     ReleaseTower(&symbol);
   }
   DeleteTopLevelEntity(&scratch);
@@ -214,6 +216,23 @@ bool WriteContainerItems(const char* file,
 
 std::string ItemDataPath(const char* item, std::uint16_t type) {
   return std::string("\\") + item + "?" + ItemTypeName(type) + "\\data";
+}
+
+std::vector<std::uint8_t> LibraryItemStream(const Tower* item) {
+  const std::uint16_t type = TowerEntity(item)->typeCode;
+  const std::uint32_t kind = type == kItemPadStack          ? kEditorPadStack
+                             : type == kItemSchematicSymbol ? kEditorSchematicSymbol
+                                                            : kEditorPcbSymbol;
+  Tower* windowData = SeedDefaultSizes(item);
+  // The seeding binds the drawing kernel to a window of its own, which it
+  // frees: the kernel goes back to the board the mode may be drawing.
+  const pl3::RasterState raster = pl3::g_raster;
+  SeedDefaultViewState(nullptr, windowData, kind);
+  pl3::g_raster = raster;
+  std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(item));
+  DeleteEntity(windowData);
+  ReleaseTower(&windowData);
+  return stream;
 }
 
 }  // namespace projectgen

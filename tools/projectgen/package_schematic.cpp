@@ -300,14 +300,14 @@ int WritePartsLibrary(const char* file) {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items;
   for (const LibraryPart& part : parts) {
     Tower* symbol = LibrarySchematicSymbol(scratch, part);
-    items.emplace_back(ItemDataPath(part.name, kItemSchematicSymbol), WriteRecordStream(TowerEntity(symbol)));
+    items.emplace_back(ItemDataPath(part.name, kItemSchematicSymbol), LibraryItemStream(symbol));
     ReleaseTower(&symbol);
     Tower* package = GatePackage(scratch, part.name, {"A"}, kTwoPins, part.designator);
     items.emplace_back(ItemDataPath(part.name, kItemPackage), WriteRecordStream(TowerEntity(package)));
     ReleaseTower(&package);
     // Through pads: a plane on either side reaches them.
     Tower* footprint = PadRowSymbol(scratch, {"1", "2"}, true);
-    items.emplace_back(ItemDataPath(part.name, kItemPcbSymbol), WriteRecordStream(TowerEntity(footprint)));
+    items.emplace_back(ItemDataPath(part.name, kItemPcbSymbol), LibraryItemStream(footprint));
     ReleaseTower(&footprint);
   }
   DeleteTopLevelEntity(&scratch);

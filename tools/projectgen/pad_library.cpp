@@ -32,7 +32,7 @@ int WritePadLibrary(const char* file, const char* item) {
   Tower* check = InsertEntity(stack, sizeof passed, Type_CompletionInfo, &passed);
   ReleaseTower(&check);
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
-      {ItemDataPath(item, kItemPadStack), WriteRecordStream(TowerEntity(stack))}};
+      {ItemDataPath(item, kItemPadStack), LibraryItemStream(stack)}};
   ReleaseTower(&stack);
   DeleteTopLevelEntity(&scratch);
   return WriteContainerItems(file, items) ? 0 : 1;

@@ -42,6 +42,11 @@ bool WriteContainerItems(const char* file,
                          const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& items);
 // The data path of the item of the type in a container.
 std::string ItemDataPath(const char* item, std::uint16_t type);
+// The record stream of a PCB symbol, pad stack or schematic symbol as the
+// program's library export writes it: with its window data (242), the
+// default sizes and the saved view state that its editor opens it with.
+// The item itself is left as it was.
+std::vector<std::uint8_t> LibraryItemStream(const Tower* item);
 // ReadSavedItem of a board item.
 Tower* ReadSavedBoard(const char* file, const char* item, Tower** parent);
 // A symbol definition: a silkscreen line and one through-hole pad "1" (Xref

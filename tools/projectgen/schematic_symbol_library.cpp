@@ -51,7 +51,7 @@ int WriteSchematicSymbolLibrary(const char* file, const char* item) {
   schematictest::AddRecord(pin, Type_Origin, pinOrigin);
   ReleaseTower(&pin);
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
-      {ItemDataPath(item, kItemSchematicSymbol), WriteRecordStream(TowerEntity(symbol))}};
+      {ItemDataPath(item, kItemSchematicSymbol), LibraryItemStream(symbol)}};
   ReleaseTower(&symbol);
   DeleteTopLevelEntity(&scratch);
   return WriteContainerItems(file, items) ? 0 : 1;
