@@ -93,12 +93,22 @@ double WholeWorldUnits(const pl3::LengthValue& length) {
 
 }  // namespace
 
+namespace {
+
+std::uint32_t DeleteAutoCuts(const Tower* design) {
+  return DeleteMarkedChildren(design, Type_PlaneCutout, kAutocutMark) +
+         DeleteMarkedChildren(design, Type_LinkedCut, kAutocutMark);
+}
+
+}  // namespace
+
 void RemoveAutoCuts(const Tower* design) {
   if (!design) return;
-  const std::uint32_t removed = DeleteMarkedChildren(design, Type_PlaneCutout, kAutocutMark) +
-                                DeleteMarkedChildren(design, Type_LinkedCut, kAutocutMark);
+  const std::uint32_t removed = DeleteAutoCuts(design);
   if (!IsActiveDesign(design)) return;
-  RebuildList(ActiveWindowData);
+  // Only the cut-out list holds what went: the rest of the list stays, and a
+  // rebuild would walk every placed pad of the board again.
+  RefreshCutoutList(ActiveWindowData);
   if (removed) RecordDesignChange();
 }
 
@@ -106,10 +116,13 @@ void PerformAutocut(const AutocutParameters& parameters) {
   CurrentWindowData* w = ActiveWindowData;
   if (!IsBoardWindow(w)) return;
   AutocutOutOfMemory = 0;
-  // The removal rebuilds the whole list; after it only cut-outs change.
-  RemoveAutoCuts(w->design);
+  // The earlier runs' cuts go, and the list is rebuilt once, whole, so that
+  // the passes read the board as it is; between the passes only cut-outs
+  // change, so only the cut-out list is refreshed.
+  if (DeleteAutoCuts(w->design)) RecordDesignChange();
   const DWORD started = GetTickCount();
 
+  RebuildList(w);
   BuildCopperIndex(w);
   CutNarrowGaps(WholeWorldUnits(parameters.MinimumGap));
   FreeDRCBins();

@@ -24,6 +24,9 @@ struct DisplayItem;
 struct DRCCell;
 struct DRCMember;
 struct Tower;
+namespace autocut {
+class LayerCells;
+}
 
 // The node flag of every entity Autocut stores.
 constexpr std::uint16_t kAutocutMark = 0x4000;
@@ -63,10 +66,18 @@ int AskAutocutParameters(HWND owner, AutocutParameters* parameters);
 
 // ---- The clipper ----------------------------------------------------------------------------
 
-// Every clip of a run goes through here (pcb/autocut_clip.cpp, a file of its
-// own: tests and the benchmark stand in for it).
+// Every clip of a run goes through here: the clipper, or the stand-in set
+// in AutocutClipper.
 pl3::ClipResult ClipForAutocut(pl3::ClipOperation op, const pl3::ClipPolygon& subject, const pl3::ClipPolygon& clip,
                                pl3::ClipPolygon* result, std::size_t maxVertices);
+// Null for the clipper itself; tests set a stand-in that fails a chosen call
+// and the benchmark one that records the calls. A pointer set at run time, not
+// a second definition at link time, so that it holds however the libraries
+// are batched.
+using AutocutClipFunction = pl3::ClipResult (*)(pl3::ClipOperation op, const pl3::ClipPolygon& subject,
+                                                const pl3::ClipPolygon& clip, pl3::ClipPolygon* result,
+                                                std::size_t maxVertices);
+extern AutocutClipFunction AutocutClipper;
 // Set when a clip ran out of memory; the passes then stop. Cleared when a run
 // starts.
 extern std::uint8_t AutocutOutOfMemory;
@@ -142,6 +153,9 @@ void MergeCutouts();
 // into the last group (a new group on the same layer when a union would grow
 // too long), marking each in the index. Depth first in index order.
 void MergeTouchingCutouts(DRCMember* start, DRCCell* layerCells, std::vector<CutoutGroup>* groups);
+// The same with the layer's cells already gathered (MergeCutouts gathers
+// them once a layer).
+void MergeTouchingCutouts(DRCMember* start, const autocut::LayerCells& cells, std::vector<CutoutGroup>* groups);
 
 // ---- Island pass -----------------------------------------------------------------------------------
 

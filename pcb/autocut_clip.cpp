@@ -1,9 +1,11 @@
-// The clipper call of every Autocut step, in a file of its own so that the
-// tests and the benchmark can stand in for it (to fail it, or to record the
-// calls a run makes).
+// The clipper call of every Autocut step, and the stand-in the tests and the
+// benchmark put in its place (to fail it, or to record the calls a run makes).
 #include "pcb/autocut.h"
+
+AutocutClipFunction AutocutClipper = nullptr;
 
 pl3::ClipResult ClipForAutocut(pl3::ClipOperation op, const pl3::ClipPolygon& subject, const pl3::ClipPolygon& clip,
                                pl3::ClipPolygon* result, std::size_t maxVertices) {
+  if (AutocutClipper) return AutocutClipper(op, subject, clip, result, maxVertices);
   return pl3::ClipPolygons(op, subject, clip, result, maxVertices);
 }

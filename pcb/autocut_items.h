@@ -9,6 +9,7 @@
 #include "geometry/types.h"
 
 struct DisplayItem;
+struct DRCCell;
 struct Tower;
 
 namespace autocut {
@@ -48,5 +49,25 @@ int UnionInto(pl3::ClipPolygon* polygon, const pl3::ClipPolygon& shapes, std::si
 
 // Whether the points, in order, form an outline whose edges cross.
 bool OutlineCrosses(const std::vector<pl3::ClipVertex>& points);
+
+// The cells of one layer of the copper index, found by box without walking
+// the layer's whole cell list: a grid of buckets over the cells' boxes.
+// Near() gives the same cells, in the same (list) order, as a walk of the
+// list keeping those whose box meets the box with the margin
+// (BoxesOverlapWithMargin). The cells must not change while it is in use.
+class LayerCells {
+ public:
+  explicit LayerCells(DRCCell* first);
+  void Near(const pl3::Box& box, std::int32_t margin, std::vector<DRCCell*>* out) const;
+
+ private:
+  std::vector<DRCCell*> cells_;      // in list order
+  std::vector<std::uint32_t> odd_;   // cells whose box the grid cannot place: always tried
+  std::vector<std::vector<std::uint32_t>> buckets_;
+  double x0_ = 0, y0_ = 0, size_ = 1;
+  std::int64_t columns_ = 0, rows_ = 0;
+  mutable std::vector<std::uint32_t> seen_;  // the query each cell was last added for
+  mutable std::uint32_t query_ = 0;
+};
 
 }  // namespace autocut

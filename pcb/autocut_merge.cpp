@@ -2,6 +2,7 @@
 // gathered through the copper index into groups and unioned, then stored
 // again as one cut-out per outer contour. Cut-outs drawn by hand carry no
 // mark: they neither merge nor go.
+#include <utility>
 #include <vector>
 
 #include "draw/display_list.h"
@@ -33,39 +34,42 @@ void AddToGroup(const DRCMember* member, std::vector<CutoutGroup>* groups) {
   AddPointsToClipPolygon(&groups->back().polygon, points.data(), points.size());
 }
 
-// One member being visited: where its search of the layer has reached.
+// One member being visited: the cells of the layer that meet its box, in
+// list order, and where its search of them has reached.
 struct Visit {
   DRCMember* member;
-  DRCCell* cell;
+  std::vector<DRCCell*> cells;
+  std::size_t cell;
   DRCMember* next;
 };
-
-// The next cell from `cell` on whose box meets the member's box, or null.
-DRCCell* NextNearCell(DRCCell* cell, const DRCMember* member) {
-  while (cell && !BoxesOverlapWithMargin(cell->box, member->item->box, 0)) cell = cell->next;
-  return cell;
-}
 
 }  // namespace
 
 void MergeTouchingCutouts(DRCMember* start, DRCCell* layerCells, std::vector<CutoutGroup>* groups) {
+  const autocut::LayerCells cells(layerCells);
+  MergeTouchingCutouts(start, cells, groups);
+}
+
+void MergeTouchingCutouts(DRCMember* start, const autocut::LayerCells& cells, std::vector<CutoutGroup>* groups) {
   // Depth first, as a recursion into each touching member in index order
   // would go, with the visits held on the heap.
   std::vector<Visit> stack;
   const auto enter = [&](DRCMember* member) {
     AddToGroup(member, groups);
     member->visited = 1;
-    DRCCell* cell = NextNearCell(layerCells, member);
-    stack.push_back({member, cell, cell ? cell->first : nullptr});
+    Visit v{member, {}, 0, nullptr};
+    cells.Near(member->item->box, 0, &v.cells);
+    if (!v.cells.empty()) v.next = v.cells[0]->first;
+    stack.push_back(std::move(v));
   };
   enter(start);
   while (!stack.empty() && !AutocutOutOfMemory) {
     Visit& v = stack.back();
     DRCMember* touching = nullptr;
-    while (v.cell && !touching) {
+    while (v.cell < v.cells.size() && !touching) {
       if (!v.next) {
-        v.cell = NextNearCell(v.cell->next, v.member);
-        v.next = v.cell ? v.cell->first : nullptr;
+        ++v.cell;
+        v.next = v.cell < v.cells.size() ? v.cells[v.cell]->first : nullptr;
         continue;
       }
       DRCMember* candidate = v.next;
@@ -92,11 +96,12 @@ void MergeCutouts() {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next)
       for (DRCMember* m = cell->first; m; m = m->next)
         if (!Marked(m->item)) m->visited = 1;
+    const autocut::LayerCells cells(DRCBins.layers[layer]);
     for (DRCCell* cell = DRCBins.layers[layer]; cell && !AutocutOutOfMemory; cell = cell->next) {
       for (DRCMember* m = cell->first; m && !AutocutOutOfMemory; m = m->next) {
         if (m->visited) continue;
         groups.push_back({{}, static_cast<std::uint8_t>(layer)});
-        MergeTouchingCutouts(m, DRCBins.layers[layer], &groups);
+        MergeTouchingCutouts(m, cells, &groups);
       }
     }
   }

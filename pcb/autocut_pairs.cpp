@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
@@ -297,12 +298,14 @@ void CutNarrowGaps(double gap) {
     const double clearance = U(GetPlaneClearance(w->design, static_cast<std::uint8_t>(layer)));
     const double reach = std::min(clearance + gap, 2147483647.0);
     const auto margin = static_cast<std::int32_t>(reach);
+    const autocut::LayerCells cells(DRCBins.layers[layer]);
+    std::vector<DRCCell*> nearCells;
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       for (DRCMember* a = cell->first; a; a = a->next) {
         if (a->visited) continue;
         a->visited = 1;
-        for (DRCCell* near = DRCBins.layers[layer]; near; near = near->next) {
-          if (!BoxesOverlapWithMargin(a->item->box, near->box, margin)) continue;
+        cells.Near(a->item->box, margin, &nearCells);
+        for (DRCCell* near : nearCells) {
           for (DRCMember* b = near->first; b; b = b->next) {
             if (b->visited || !BoxesOverlapWithMargin(a->item->box, b->item->box, margin)) continue;
             CutPairByKinds(a->item, b->item, gap, clearance, static_cast<std::uint8_t>(layer));
