@@ -1,12 +1,11 @@
 // Autocut on generated boards (tracks, vias, pads in placed symbols, planes
-// on the top and bottom layers) at fixed seeds: the cuts each stage stores
-// are the ones recorded from the run that clipped every plane whole and
-// rebuilt the whole display list between the passes. The gap pass and the
-// first merge store the same records in the same order; the island pass and
-// the last merge the same shapes (each cut-out's outline and each linked
-// cut's ends), in an order that follows the pieces of plane it clips.
-#include <cinttypes>
+// on the top and bottom layers) at fixed seeds: each stage stores the same
+// records in the same order as the run recorded before the copper index was
+// searched through buckets and the display list was no longer rebuilt whole
+// between the passes (counts, a hash of the records in store order and one
+// of the same shapes in a fixed order).
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -124,7 +123,7 @@ struct ScaleCase {
   CutRecords afterRun;           // as shapes: PerformAutocut whole
 };
 
-// Recorded from the run that clipped each plane whole against all its copper.
+// Recorded from the run that walked every cell of a layer for every item.
 const ScaleCase kCases[] = {
     {600,
      3,
