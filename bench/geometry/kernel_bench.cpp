@@ -4,6 +4,9 @@
 //                          10,000 polygons into a 3840 x 2160 layer plane,
 //                          against cairo drawing the same shapes without
 //                          antialiasing into an image surface of that size;
+//                          both start from the outlines (ours triangulates
+//                          inside the timing as cairo tessellates), and both
+//                          pictures must cover the same pixels within 2%;
 //   TriangulateVsGlu/N     polygons of N points (8, 64, 255) through the
 //                          triangulation, against the GLU tessellator told
 //                          the outlines' normal (its fast path); both must
@@ -18,7 +21,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
@@ -46,7 +51,6 @@ struct Track {
 
 struct Polygon {
   std::vector<pl3::Point> points;
-  std::vector<std::uint8_t> triangles;
 };
 
 // A simple star-shaped polygon of n points around (cx, cy).
@@ -90,8 +94,6 @@ const Scene& TheScene() {
     for (int i = 0; i < 10000; ++i) {
       Polygon p;
       p.points = Star(npick(random), x(random), y(random), radius(random), random);
-      p.triangles.resize(3 * p.points.size());
-      pl3::TriangulatePolygon(static_cast<int>(p.points.size()), p.points.data(), p.triangles.data());
       s.polygons.push_back(std::move(p));
     }
     return s;
@@ -99,16 +101,30 @@ const Scene& TheScene() {
   return scene;
 }
 
-void DrawSceneWithKernel(const Scene& s) {
+// Each outline is triangulated here, as cairo tessellates each path it
+// fills; `triangles` is room for the largest outline's, made by the caller.
+void DrawSceneWithKernel(const Scene& s, std::vector<std::uint8_t>& triangles) {
   for (const Track& t : s.tracks) pl3::DrawTrack(t.x1, t.y1, t.x2, t.y2, t.w);
   for (const Polygon& p : s.polygons) {
-    for (std::size_t k = 0; k + 2 < p.points.size(); ++k) {
-      const pl3::Point& a = p.points[p.triangles[3 * k]];
-      const pl3::Point& b = p.points[p.triangles[3 * k + 1]];
-      const pl3::Point& c = p.points[p.triangles[3 * k + 2]];
+    const int written = pl3::TriangulatePolygon(static_cast<int>(p.points.size()), p.points.data(), triangles.data());
+    for (int k = 0; k < written; ++k) {
+      const pl3::Point& a = p.points[triangles[3 * k]];
+      const pl3::Point& b = p.points[triangles[3 * k + 1]];
+      const pl3::Point& c = p.points[triangles[3 * k + 2]];
       pl3::FillTriangle(a.x, a.y, b.x, b.y, c.x, c.y);
     }
   }
+}
+
+// The share of the pixels lit by either picture that only one of them lit.
+double CoverageDifference(const std::uint32_t* plane, const std::uint32_t* cairo) {
+  std::size_t either = 0, one = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
+    const bool a = plane[i] != 0, b = cairo[i] != 0;
+    either += a || b;
+    one += a != b;
+  }
+  return either ? static_cast<double>(one) / static_cast<double>(either) : 1.0;
 }
 
 void DrawSceneWithCairo(cairo_t* cr, const Scene& s) {
@@ -160,14 +176,25 @@ void RasteriseVsCairo(benchmark::State& state) {
   // cairo's opaque OVER, only writes.
   // The context is made once, outside the timed loop, as the plane is.
   cairo_t* cr = cairo_create(surface);
+  std::size_t most = 0;
+  for (const Polygon& p : scene.polygons) most = std::max(most, p.points.size());
+  std::vector<std::uint8_t> triangles(3 * most);
+  // The same picture from both, before anything is timed.
+  pl3::g_raster.rasterOp = pl3::kRasterSet;
+  DrawSceneWithKernel(scene, triangles);
+  DrawSceneWithCairo(cr, scene);
+  cairo_surface_flush(surface);
+  const double difference = CoverageDifference(plane, cairoBuffer.words);
+  state.counters["pixels_differing"] = difference;
+  if (difference > 0.02) state.SkipWithError("the kernel and cairo drew different pictures");
   Clock::duration kernelOr{}, kernelSet{}, cairo{};
   for (auto _ : state) {
     pl3::g_raster.rasterOp = pl3::kRasterOr;
     auto t0 = Clock::now();
-    DrawSceneWithKernel(scene);
+    DrawSceneWithKernel(scene, triangles);
     auto t1 = Clock::now();
     pl3::g_raster.rasterOp = pl3::kRasterSet;
-    DrawSceneWithKernel(scene);
+    DrawSceneWithKernel(scene, triangles);
     auto t2 = Clock::now();
     DrawSceneWithCairo(cr, scene);
     cairo_surface_flush(surface);
@@ -186,6 +213,9 @@ void RasteriseVsCairo(benchmark::State& state) {
   state.counters["cairo_ms"] = Seconds(cairo) * 1e3 / n;
   state.counters["cairo_over_kernel_or"] = Seconds(cairo) / Seconds(kernelOr);
   state.counters["cairo_over_kernel_set"] = Seconds(cairo) / Seconds(kernelSet);
+  std::printf("rasterise 100,000 tracks and 10,000 outlines: cairo / kernel OR %.2f, cairo / kernel SET %.2f; %.2f%% "
+              "of the lit pixels differ\n",
+              Seconds(cairo) / Seconds(kernelOr), Seconds(cairo) / Seconds(kernelSet), 100 * difference);
 }
 BENCHMARK(RasteriseVsCairo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
