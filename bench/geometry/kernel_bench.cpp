@@ -6,7 +6,9 @@
 //                          antialiasing into an image surface of that size;
 //                          both start from the outlines (ours triangulates
 //                          inside the timing as cairo tessellates), and both
-//                          pictures must cover the same pixels within 2%;
+//                          pictures of a part of the scene must cover the
+//                          same pixels within 3% (1.7% when this was
+//                          written: the two round edges differently);
 //   TriangulateVsGlu/N     polygons of N points (8, 64, 255) through the
 //                          triangulation, against the GLU tessellator told
 //                          the outlines' normal (its fast path); both must
@@ -116,14 +118,16 @@ void DrawSceneWithKernel(const Scene& s, std::vector<std::uint8_t>& triangles) {
   }
 }
 
-// The share of the pixels lit by either picture that only one of them lit.
+// The share of the pixels lit by either picture that only one of them lit
+// (the plane's rows run bottom-up, the image surface's top-down).
 double CoverageDifference(const std::uint32_t* plane, const std::uint32_t* cairo) {
   std::size_t either = 0, one = 0;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
-    const bool a = plane[i] != 0, b = cairo[i] != 0;
-    either += a || b;
-    one += a != b;
-  }
+  for (std::size_t y = 0; y < static_cast<std::size_t>(kHeight); ++y)
+    for (std::size_t x = 0; x < static_cast<std::size_t>(kWidth); ++x) {
+      const bool a = plane[(kHeight - 1 - y) * kWidth + x] != 0, b = cairo[y * kWidth + x] != 0;
+      either += a || b;
+      one += a != b;
+    }
   return either ? static_cast<double>(one) / static_cast<double>(either) : 1.0;
 }
 
@@ -179,14 +183,26 @@ void RasteriseVsCairo(benchmark::State& state) {
   std::size_t most = 0;
   for (const Polygon& p : scene.polygons) most = std::max(most, p.points.size());
   std::vector<std::uint8_t> triangles(3 * most);
-  // The same picture from both, before anything is timed.
+  // The same picture from both, before anything is timed: of a part of the
+  // scene, since the whole covers nearly every pixel and would hide a shape
+  // one side left out (half the triangles left out, or tracks a pixel
+  // wider, make 11 to 16% of the lit pixels differ).
+  Scene sample;
+  sample.tracks.assign(scene.tracks.begin(), scene.tracks.begin() + 1000);
+  sample.polygons.assign(scene.polygons.begin(), scene.polygons.begin() + 300);
   pl3::g_raster.rasterOp = pl3::kRasterSet;
-  DrawSceneWithKernel(scene, triangles);
-  DrawSceneWithCairo(cr, scene);
+  DrawSceneWithKernel(sample, triangles);
+  DrawSceneWithCairo(cr, sample);
   cairo_surface_flush(surface);
   const double difference = CoverageDifference(plane, cairoBuffer.words);
   state.counters["pixels_differing"] = difference;
-  if (difference > 0.02) state.SkipWithError("the kernel and cairo drew different pictures");
+  if (difference > 0.03) {
+    state.SkipWithError("the kernel and cairo drew different pictures");
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    pl3::g_raster = pl3::RasterState{};
+    return;
+  }
   Clock::duration kernelOr{}, kernelSet{}, cairo{};
   for (auto _ : state) {
     pl3::g_raster.rasterOp = pl3::kRasterOr;
