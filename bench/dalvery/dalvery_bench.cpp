@@ -47,40 +47,71 @@ void WriteSetting(HKEY key, const char* name, const std::string& text) {
   RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), static_cast<DWORD>(text.size()));
 }
 
-void Lookups(benchmark::State& state) {
-  // A configuration folder of the benchmark's own: the registry is written.
-  const std::string scratch = std::filesystem::temp_directory_path().string() + "/pl3-dalvery-bench-" +
-                              std::to_string(getpid());
-  std::filesystem::create_directories(scratch + "/config");
-  std::filesystem::create_directories(scratch + "/Sheets/sub");
-  std::FILE* pdf = std::fopen((scratch + "/Sheets/sub/a.pdf").c_str(), "w");
-  if (pdf) std::fclose(pdf);
-  setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
-  setenv("PL3_BACKEND", "headless", 1);
-
+// The server, the library and the kept connection, made once for the
+// process: the client library reads where the server's socket is (the
+// environment's MYSQL_UNIX_PORT) once, at its first connection, so a second
+// server on another socket would never be reached by the library's calls.
+// Every repetition of the benchmark uses this one; it is stopped at exit.
+struct Setup {
+  std::string scratch, folder, why;
   pl3test::MariaDbServer server;
-  if (!server.Start()) {
-    state.SkipWithError(("no MariaDB server: " + server.Why()).c_str());
-    return;
-  }
-  for (int i = 0; i < kEntries; ++i)
-    server.Run("INSERT INTO datasheets VALUES(\"" + Attribute(i) + "\",\"sub\\\\a.pdf\")");
-  HKEY key = nullptr;
-  RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Corvane\\Pelmora3\\Dalvery", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                 &key, nullptr);
-  WriteSetting(key, "MySQL_Server", "localhost");
-  WriteSetting(key, "MySQL_User", "root");
-  WriteSetting(key, "MySQL_Database", pl3test::MariaDbServer::kDatabase);
-  RegCloseKey(key);
+  HMODULE library = nullptr;
+  LookUp dalvery = nullptr;
+  MYSQL* db = nullptr;
 
-  HMODULE library = LoadLibrary(DALVERY_LIBRARY);
-  LookUp dalvery = library ? reinterpret_cast<LookUp>(GetProcAddress(library, "Dalvery")) : nullptr;
-  MYSQL* db = server.Connect();
-  if (!dalvery || !db) {
-    state.SkipWithError(("cannot load the library or connect: " + pl3::LastDynlibError()).c_str());
+  Setup() {
+    // A configuration folder of the benchmark's own: the registry is written.
+    scratch = std::filesystem::temp_directory_path().string() + "/pl3-dalvery-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(scratch + "/config");
+    std::filesystem::create_directories(scratch + "/Sheets/sub");
+    std::FILE* pdf = std::fopen((scratch + "/Sheets/sub/a.pdf").c_str(), "w");
+    if (pdf) std::fclose(pdf);
+    setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+    setenv("PL3_BACKEND", "headless", 1);
+    folder = pl3::ProgramPath(scratch) + "\\Sheets";
+    if (!server.Start()) {
+      why = "no MariaDB server: " + server.Why();
+      return;
+    }
+    for (int i = 0; i < kEntries; ++i)
+      server.Run("INSERT INTO datasheets VALUES(\"" + Attribute(i) + "\",\"sub\\\\a.pdf\")");
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Corvane\\Pelmora3\\Dalvery", 0, nullptr, 0, KEY_ALL_ACCESS,
+                   nullptr, &key, nullptr);
+    WriteSetting(key, "MySQL_Server", "localhost");
+    WriteSetting(key, "MySQL_User", "root");
+    WriteSetting(key, "MySQL_Database", pl3test::MariaDbServer::kDatabase);
+    RegCloseKey(key);
+    library = LoadLibrary(DALVERY_LIBRARY);
+    dalvery = library ? reinterpret_cast<LookUp>(GetProcAddress(library, "Dalvery")) : nullptr;
+    db = server.Connect();
+    if (!dalvery || !db) why = "cannot load the library or connect: " + pl3::LastDynlibError();
+  }
+  ~Setup() {
+    if (db) mysql_close(db);
+    if (library) FreeLibrary(library);
+    server.Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  }
+  Setup(const Setup&) = delete;
+  Setup& operator=(const Setup&) = delete;
+};
+
+Setup& Once() {
+  static Setup setup;
+  return setup;
+}
+
+void Lookups(benchmark::State& state) {
+  Setup& setup = Once();
+  if (!setup.why.empty()) {
+    state.SkipWithError(setup.why.c_str());
     return;
   }
-  const std::string folder = pl3::ProgramPath(scratch) + "\\Sheets";
+  LookUp dalvery = setup.dalvery;
+  MYSQL* db = setup.db;
+  const std::string& folder = setup.folder;
   // Both sides find every entry before anything is timed.
   for (int i = 0; i < kEntries; ++i) {
     pl3::ClearResponderRecords();
@@ -112,10 +143,6 @@ void Lookups(benchmark::State& state) {
   state.counters["ms_per_call"] = perCallMs;
   std::printf("datasheet look-ups: the library takes %.2f times the kept connection's SELECT, %.3f ms a call (goal: under 10 ms)\n",
               ratio, perCallMs);
-  mysql_close(db);
-  FreeLibrary(library);
-  server.Stop();
-  std::filesystem::remove_all(scratch);
 }
 BENCHMARK(Lookups)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -69,4 +69,30 @@ double SecondsPerCall(Fn fn, int reps) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
 }
 
+// The benchmark's loop running a pair alternately on the same inputs: each
+// iteration times `reps` calls of one side, then of the other, the side that
+// goes first swapped every iteration. The seconds of each side are added.
+template <class A, class B>
+void TimeAlternately(benchmark::State& state, A a, B b, int reps, double* aSeconds, double* bSeconds) {
+  const auto timed = [reps](auto& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; ++i) {
+      fn();
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  bool aFirst = true;
+  for (auto _ : state) {
+    if (aFirst) {
+      *aSeconds += timed(a);
+      *bSeconds += timed(b);
+    } else {
+      *bSeconds += timed(b);
+      *aSeconds += timed(a);
+    }
+    aFirst = !aFirst;
+  }
+}
+
 }  // namespace drawbench

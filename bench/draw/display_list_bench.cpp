@@ -5,8 +5,10 @@
 // per second (each via gives two, each symbol three).
 //
 // The same board in a 3840 x 2160 view: a full RedrawView from the display
-// list, the same box drawn by walking the design (cleared, drawn with
-// DrawEntityByType through the walker, colourised, as the redraw does),
+// list against the same box drawn by walking the design (cleared, drawn with
+// DrawEntityByType through the walker, colourised, as the redraw does), the
+// two in turn and checked to draw the same picture within 2% of its lit
+// pixels (counter walk_vs_list);
 // RedrawViewRect of one track's box and DoScroll by one line. Counter
 // vs_full_redraw: the time of one call over that of a full redraw, measured
 // in the same run.
@@ -110,7 +112,7 @@ double g_fullRedrawSeconds = 0;
 
 // Runs the call in the timed loop and reports its time against the full redraw.
 template <typename Call>
-void TimeAgainstFullRedraw(benchmark::State& state, Call call, bool isFullRedraw) {
+void TimeAgainstFullRedraw(benchmark::State& state, Call call) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     call();
@@ -119,40 +121,79 @@ void TimeAgainstFullRedraw(benchmark::State& state, Call call, bool isFullRedraw
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                          static_cast<double>(state.iterations());
-  if (isFullRedraw) g_fullRedrawSeconds = seconds;
   if (g_fullRedrawSeconds > 0) state.counters["vs_full_redraw"] = seconds / g_fullRedrawSeconds;
 }
 
-void FullRedrawFromTheList(benchmark::State& state) {
-  View& view = TheView();
-  TimeAgainstFullRedraw(state, [&] { RedrawView(view.window); }, true);
-}
-BENCHMARK(FullRedrawFromTheList)->Unit(benchmark::kMillisecond);
-
-void FullRedrawByWalking(benchmark::State& state) {
-  View& view = TheView();
-  Board& board = TheBoard();
+// The whole view drawn by walking the design: cleared, drawn with
+// DrawEntityByType through the walker, colourised, as the redraw does.
+void RedrawByWalking(const View& view, const Board& board) {
   pl3::Box box{0, 0, kViewWidth + 1, kViewHeight + 1};
   pl3::ViewBoxToWorld(&box);
-  TimeAgainstFullRedraw(
-      state,
-      [&] {
-        pl3::g_raster.fillValue = static_cast<std::uint32_t>(board.window.BackgroundIndex);
-        pl3::SetPlaneRect(0, 0, kViewWidth - 1, kViewHeight - 1);
-        FillNetFlagTable(1);
-        PerformTowerAction(&pl3::kIdentityTransform, board.design, &box, 0, 0, 0);
-        pl3::ColourisePlaneRect(0, 0, kViewWidth - 1, kViewHeight - 1);
-        InvalidateRect(view.window, nullptr, FALSE);
-      },
-      false);
+  pl3::g_raster.fillValue = static_cast<std::uint32_t>(board.window.BackgroundIndex);
+  pl3::SetPlaneRect(0, 0, kViewWidth - 1, kViewHeight - 1);
+  FillNetFlagTable(1);
+  PerformTowerAction(&pl3::kIdentityTransform, board.design, &box, 0, 0, 0);
+  pl3::ColourisePlaneRect(0, 0, kViewWidth - 1, kViewHeight - 1);
+  InvalidateRect(view.window, nullptr, FALSE);
 }
-BENCHMARK(FullRedrawByWalking)->Unit(benchmark::kMillisecond);
+
+// The full redraw from the list against the same view drawn by walking, in
+// turn (the first swapped every iteration), after both drew the same
+// picture within 2% of its lit pixels. Counter walk_vs_list: the walk's time
+// over the list's.
+void FullRedrawFromTheList(benchmark::State& state) {
+  View& view = TheView();
+  Board& board = TheBoard();
+  using Clock = std::chrono::steady_clock;
+  double list = 0, walk = 0;
+  bool listFirst = true;
+  const auto timed = [](auto draw, double* seconds) {
+    const auto start = Clock::now();
+    draw();
+    benchmark::DoNotOptimize(pl3::g_raster.colourBuffer[0]);
+    benchmark::ClobberMemory();
+    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const auto fromList = [&] { RedrawView(view.window); };
+  const auto byWalking = [&] { RedrawByWalking(view, board); };
+  const std::size_t pixels = static_cast<std::size_t>(kViewWidth) * kViewHeight;
+  fromList();
+  const std::vector<std::uint32_t> listed(pl3::g_raster.colourBuffer, pl3::g_raster.colourBuffer + pixels);
+  byWalking();
+  // The two differ on a few pixels (1.5% of the lit ones when this was
+  // written): held to 2%, and the view must show the board.
+  std::size_t differ = 0, lit = 0;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    differ += listed[i] != pl3::g_raster.colourBuffer[i];
+    lit += listed[i] != listed[0];
+  }
+  if (lit < pixels / 20 || differ > lit / 50) {
+    state.SkipWithError("the list and the walk drew different pictures");
+    return;
+  }
+  state.counters["pixels_differing"] = static_cast<double>(differ) / static_cast<double>(lit);
+  for (auto _ : state) {
+    if (listFirst) {
+      timed(fromList, &list);
+      timed(byWalking, &walk);
+    } else {
+      timed(byWalking, &walk);
+      timed(fromList, &list);
+    }
+    listFirst = !listFirst;
+  }
+  g_fullRedrawSeconds = list / static_cast<double>(state.iterations());
+  state.counters["list_ms"] = 1e3 * g_fullRedrawSeconds;
+  state.counters["walk_ms"] = 1e3 * walk / static_cast<double>(state.iterations());
+  state.counters["walk_vs_list"] = walk / list;
+}
+BENCHMARK(FullRedrawFromTheList)->Unit(benchmark::kMillisecond);
 
 void RedrawOneTracksBox(benchmark::State& state) {
   View& view = TheView();
   const std::int32_t origin = 10 * kInch;
   const pl3::Box box{origin - 200000, origin - 200000, origin + kInch / 20 + 200000, origin + kInch / 40 + 200000};
-  TimeAgainstFullRedraw(state, [&] { RedrawViewRect(view.window, &box, 1); }, false);
+  TimeAgainstFullRedraw(state, [&] { RedrawViewRect(view.window, &box, 1); });
 }
 BENCHMARK(RedrawOneTracksBox)->Unit(benchmark::kMicrosecond);
 
@@ -164,8 +205,7 @@ void ScrollOneLine(benchmark::State& state) {
       [&] {
         DoScroll(view.window, WM_HSCROLL, right ? SB_LINERIGHT : SB_LINELEFT);
         right = !right;
-      },
-      false);
+      });
 }
 BENCHMARK(ScrollOneLine)->Unit(benchmark::kMillisecond);
 

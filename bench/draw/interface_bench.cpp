@@ -5,20 +5,21 @@
 //   blended onto a 1024 x 1024 memory context, against cairo compositing the
 //   same premultiplied image with CAIRO_OPERATOR_OVER into an image surface
 //   of the same size. Both outputs are compared first (cairo rounds where
-//   the cache truncates, so channels may differ by 1). Counter x_cairo: the
+//   the cache truncates, so channels may differ by 1); then the two draw in
+//   turn, the same number of times each iteration. Counter x_cairo: the
 //   cache's time over cairo's.
 //
-//   AutoPanStep: one 12-pixel pan step of a 3840 x 2160 PCB view holding
-//   100,000 tracks (shift of surface and screen, render of the strip that
-//   came into view, overlays), against redrawing the whole view the way the
-//   program draws views without a display list: clear the plane, draw every
-//   item by its type, colourise, copy to the window. Its picture is checked
+//   AutoPanStep: one 12-pixel pan step of a 3840 x 2160 PCB view of a design
+//   of 100,000 tracks on the window's display list (shift of surface and
+//   screen, the program's render of the strip that came into view,
+//   overlays), against the program's whole redraw of the view (RedrawView,
+//   then the copy to the window), the two in turn. Its picture is checked
 //   against the whole redraw's first. Counter x_redraw: the step's time over
 //   the redraw's (far below 1 expected).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,34 +28,29 @@
 #include <random>
 #include <vector>
 
+#include "app/application_globals.h"
+#include "bench/draw/bench_view.h"
 #include "draw/auto_pan.h"
-#include "draw/auto_pan_seams.h"
-#include "draw/entity_drawing.h"
+#include "draw/display_builders.h"
+#include "draw/display_list.h"
+#include "draw/display_paint.h"
 #include "draw/image_cache.h"
+#include "draw/view_redraw.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "geometry/plane_bitmaps.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
 #include "objects/layer_table.h"
+#include "objects/type_codes.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "store/tower.h"
 
 namespace {
 
 // The views are measured off screen, whatever display the shell has.
 const bool kHeadless = setenv("PL3_BACKEND", "headless", 1) == 0;
-
-template <class Fn>
-double SecondsPerCall(Fn fn, int reps) {
-  fn();
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) {
-    fn();
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
-}
 
 // ---- DrawCachedImage against cairo -----------------------------------------------------------
 
@@ -145,13 +141,9 @@ void BM_DrawCachedImage(benchmark::State& state) {
     }
   if (worst > 2) state.SkipWithError("the cache and cairo drew different pictures");
 
-  for (auto _ : state) {
-    drawCache();
-    benchmark::ClobberMemory();
-  }
-  const int reps = side <= 32 ? 20000 : 500;
-  const double ours = SecondsPerCall(drawCache, reps);
-  const double theirs = SecondsPerCall(drawCairo, reps);
+  const int reps = side <= 32 ? 200 : 10;
+  double ours = 0, theirs = 0;
+  drawbench::TimeAlternately(state, drawCache, drawCairo, reps, &ours, &theirs);
   state.counters["x_cairo"] = ours / theirs;
   state.counters["max_channel_difference"] = worst;
   std::printf("DrawCachedImage %d x %d: cache / cairo = %.2f\n", side, side, ours / theirs);
@@ -174,29 +166,12 @@ constexpr int kItems = 100000;
 constexpr std::int32_t kZoom = 16000;
 constexpr std::int32_t kOrigin = 20000;
 
-struct Item {
-  pl3::TrackLayout track;
-  pl3::Box box;  // world box, widened by half the width
-};
-std::vector<Item> g_items;
-
-// Draws the items that meet a world box into the plane, clipped to its pixels.
-void RenderItems(const pl3::Box& world, const RECT& pixels) {
-  pl3::ViewClip clip{pixels.left, pixels.top, pixels.right - 1, pixels.bottom - 1,
-                     static_cast<std::int32_t>(pl3::g_raster.width), static_cast<std::int32_t>(pl3::g_raster.height)};
-  pl3::ViewClip* saved = pl3::g_raster.clip;
-  pl3::g_raster.clip = &clip;
-  pl3::g_raster.fillValue = 0;
-  pl3::SetPlaneRect(pixels.left, pixels.top, pixels.right - 1, pixels.bottom - 1);
-  for (const Item& item : g_items)
-    if (item.box.xmax >= world.xmin && item.box.xmin <= world.xmax && item.box.ymax >= world.ymin &&
-        item.box.ymin <= world.ymax)
-      DrawEntityByType(&item.track, 1, &pl3::kIdentityTransform, kDrawPassNormal);
-  pl3::g_raster.clip = saved;
-}
-
+// A PCB window over a design of 100,000 short tracks scattered over the view
+// and a little beyond, every track on the window's display list: the program's
+// own redraw and strip render draw it.
 struct PanView {
   HWND window = nullptr;
+  Tower* design = nullptr;
   std::unique_ptr<CurrentWindowData> block = std::make_unique<CurrentWindowData>(kEditorPcb);
   std::vector<std::uint32_t> colours = std::vector<std::uint32_t>(65536);
 
@@ -213,6 +188,7 @@ struct PanView {
     for (auto& r : w.layerTable.layers) r.oppositeLayer = kNoOppositeLayer;
     LayerRecord& top = w.layerTable.layers[Layer_Top];
     top.flags = kLayerPresent | kLayerVisible;
+    top.kind = LayerKind_Copper;
     top.planeBit = 1;
     w.Window = window;
     w.Zoom = kZoom;
@@ -227,27 +203,28 @@ struct PanView {
     pl3::AttachRasterToBitmap(&w.Surface, &w.SurfaceClip);
     ActiveWindowData = &w;
     UpdateViewGlobals();
+    RegisterProgramWalkHandlers();
 
+    design = NewTower(0);
+    LastLevel(design).typeCode = Type_PCB;
+    InsertAtLastLevel(design, 0);
+    w.design = design;
     std::mt19937 random(27);
     std::uniform_int_distribution<int> px(-40, kViewWidth + 40), py(-40, kViewHeight + 40), step(-30, 30);
-    g_items.resize(kItems);
-    for (Item& item : g_items) {
+    for (int i = 0; i < kItems; ++i) {
       const std::int32_t x1 = (kOrigin + px(random)) * kZoom, y1 = (kOrigin + py(random)) * kZoom;
       const std::int32_t x2 = x1 + step(random) * kZoom, y2 = y1 + step(random) * kZoom;
-      const std::int32_t width = 3 * kZoom;
-      item.track = pl3::TrackLayout{};
-      item.track.head.layer = Layer_Top;
-      item.track.head.transform = pl3::kIdentityTransform;
-      item.track.width = width;
-      item.track.x1 = x1;
-      item.track.y1 = y1;
-      item.track.x2 = x2;
-      item.track.y2 = y2;
-      item.box = {std::min(x1, x2) - width, std::min(y1, y2) - width, std::max(x1, x2) + width,
-                  std::max(y1, y2) + width};
+      const pl3::TrackLayout track = MakeTrackRecord(Layer_Top, {x1, y1}, {x2, y2}, 3 * kZoom);
+      Tower* t = InsertEntity(design, sizeof track, Type_Track, &track);
+      ReleaseTower(&t);
     }
+    w.Display = RebuildDisplayList(design, nullptr);
   }
   ~PanView() {
+    FreeDisplayList(static_cast<DisplayList*>(block->Display));
+    block->Display = nullptr;
+    DeleteEntity(design);
+    ReleaseTower(&design);
     pl3::FreePlaneBitmap(&block->Surface);
     pl3::g_raster.colourBuffer = nullptr;
     pl3::g_raster.plane = nullptr;
@@ -256,13 +233,13 @@ struct PanView {
     ActiveWindowData = nullptr;
     DestroyWindow(window);
   }
+  PanView(const PanView&) = delete;
+  PanView& operator=(const PanView&) = delete;
 
-  // The whole view: every item drawn, the plane colourised, copied to the window.
+  // The whole view redrawn from the display list and copied to the window,
+  // as its paint copies it.
   void Redraw() {
-    pl3::Box world{0, 0, kViewWidth, kViewHeight};
-    pl3::ViewBoxToWorld(&world);
-    RenderItems(world, RECT{0, 0, kViewWidth, kViewHeight});
-    pl3::ColourisePlane();
+    RedrawView(window);
     HDC dc = GetDC(window);
     BitBlt(dc, 0, 0, kViewWidth, kViewHeight, block->Surface.memoryDC, 0, 0, SRCCOPY);
     ReleaseDC(window, dc);
@@ -270,21 +247,11 @@ struct PanView {
   std::vector<std::uint32_t> Picture() const {
     return {pl3::g_raster.colourBuffer, pl3::g_raster.colourBuffer + static_cast<std::size_t>(kViewWidth) * kViewHeight};
   }
+  // The view's lit pixels: a picture of nothing but background would match too.
+  static std::size_t Lit(const std::vector<std::uint32_t>& picture) {
+    return static_cast<std::size_t>(std::count_if(picture.begin(), picture.end(), [](std::uint32_t p) { return p != 0; }));
+  }
 };
-
-}  // namespace
-
-// The strip render that auto-pan calls, drawn as the whole redraw draws.
-void RenderViewRect(void*, const pl3::Box* box, int) {
-  const pl3::ViewMapping& v = pl3::ActiveViewMapping();
-  const RECT pixels{box->xmin / kZoom - v.originX, box->ymin / kZoom - v.originY,
-                    std::min<LONG>(box->xmax / kZoom - v.originX, kViewWidth),
-                    std::min<LONG>(box->ymax / kZoom - v.originY, kViewHeight)};
-  RenderItems(*box, pixels);
-}
-void UpdateViewScrollBars(HWND) {}
-
-namespace {
 
 void BM_AutoPanStep(benchmark::State& state) {
   PanView view;
@@ -294,21 +261,23 @@ void BM_AutoPanStep(benchmark::State& state) {
   const std::vector<std::uint32_t> stepped = view.Picture();
   view.Redraw();
   if (view.Picture() != stepped) state.SkipWithError("the pan step and the whole redraw drew different pictures");
+  const std::size_t lit = PanView::Lit(stepped);
+  if (lit < stepped.size() / 10) state.SkipWithError("the view shows too few of the tracks");
   if (view.block->ViewOriginX != kOrigin + 12) state.SkipWithError("the view did not pan");
 
+  // Two steps, right and back, against one whole redraw at the same origin.
   const auto twoSteps = [&] {
     AutoPanScroll(view.window, kPanRight);
     AutoPanScroll(view.window, kPanLeft);
   };
-  for (auto _ : state) {
-    twoSteps();
-    benchmark::ClobberMemory();
-  }
-  const double step = SecondsPerCall(twoSteps, 20) / 2;
-  const double redraw = SecondsPerCall([&] { view.Redraw(); }, 10);
+  double steps = 0, redraws = 0;
+  drawbench::TimeAlternately(state, twoSteps, [&] { view.Redraw(); }, 1, &steps, &redraws);
+  const double step = steps / 2 / static_cast<double>(state.iterations());
+  const double redraw = redraws / static_cast<double>(state.iterations());
   state.counters["step_ms"] = step * 1e3;
   state.counters["redraw_ms"] = redraw * 1e3;
   state.counters["x_redraw"] = step / redraw;
+  state.counters["lit_pixels"] = static_cast<double>(lit);
   std::printf("auto-pan step of 12 pixels / whole redraw of %d items on %d x %d = %.3f\n", kItems, kViewWidth,
               kViewHeight, step / redraw);
 }

@@ -1,17 +1,18 @@
 // Benchmarks of picking with the mouse in a PCB window whose display list
 // holds a grid of 100,000 tracks:
-//   PickAtPoint       a click on one track (PickObjectAtCursor with the
-//                     select purpose: the found marks cleared, the area pick
-//                     over the display list, the one hit handed to a counting
-//                     SelectObject), against a bare walk over the design's
-//                     tracks testing every track's box against the click's
-//                     square (counter walk_over_pick).
-//   SelectRectangle   a drag rectangle holding 10,000 of the tracks
-//                     (SelectItemsInRectangle, each hit handed to a counting
-//                     SelectObject), against a bare walk testing every
-//                     track's box against the same rectangle (counter
-//                     walk_over_rectangle).
-// Both sides of each pair must find the same number of tracks.
+//   PickAtPoint       the finding step of a click on one track, as
+//                     PickObjectAtCursor takes it for a select: the found
+//                     marks cleared, the area pick over the display list
+//                     (CollectHitsAt) and the hits a select may act on
+//                     (CountSelectableHits), against a bare walk over the
+//                     design's tracks testing every track's box against the
+//                     click's square (counter walk_over_pick).
+//   SelectRectangle   the same step for a drag rectangle holding 10,000 of
+//                     the tracks (CollectDisplayHitsInArea), against a bare
+//                     walk testing every track's box against the same
+//                     rectangle (counter walk_over_rectangle).
+// Both sides of each pair run in turn and must find the same tracks' count.
+// What a pick then hands its hits to, the selection, is not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,9 +26,7 @@
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/walk_actions.h"
-#include "edit/pick_action_seams.h"
 #include "edit/pick_hits.h"
-#include "edit/selection_engine_seams.h"
 #include "edit/picking.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
@@ -39,21 +38,6 @@
 #include "objects/pad_stacks.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
-
-namespace {
-
-std::uint32_t gSelected = 0;
-
-}  // namespace
-
-// The selection takes nothing here; the rectangle's hits are only counted.
-int SelectObject(const Tower*, std::uint8_t) {
-  ++gSelected;
-  return 1;
-}
-void CopyPickedItem(HWND, const Tower*) {}
-void CopyPickedItemStep(HWND, const Tower*, int) {}
-int PickDesignatorsOfFixedSymbols() { return 0; }
 
 namespace {
 
@@ -139,66 +123,78 @@ pl3::Box WorldOf(pl3::Box pixels) {
   return pixels;
 }
 
+// The program's finding step against the bare walk over the same box, the
+// two in turn (the first swapped every iteration); both must find `expected`
+// tracks every time.
+template <class Find>
+void FindAgainstWalk(benchmark::State& state, const char* name, Find find, const Tower* root, const pl3::Box& box,
+                     std::uint32_t expected, const char* counter) {
+  using Clock = std::chrono::steady_clock;
+  double findSeconds = 0, walkSeconds = 0;
+  bool findFirst = true;
+  for (auto _ : state) {
+    std::uint32_t found = 0, walked = 0;
+    const auto timeFind = [&] {
+      const auto start = Clock::now();
+      found = find();
+      findSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto timeWalk = [&] {
+      const auto start = Clock::now();
+      walked = WalkTracksMeeting(root, box);
+      walkSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    if (findFirst) {
+      timeFind();
+      timeWalk();
+    } else {
+      timeWalk();
+      timeFind();
+    }
+    findFirst = !findFirst;
+    if (found != expected || walked != expected) {
+      state.SkipWithError("the program and the walk found different tracks");
+      return;
+    }
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters[counter] = walkSeconds / findSeconds;
+  std::printf("%s: %u track(s); the program %.2f us, bare walk %.2f us, walk / program %.2f\n", name, expected,
+              1e6 * findSeconds / n, 1e6 * walkSeconds / n, walkSeconds / findSeconds);
+}
+
+// The hits a select may act on, counted; the list freed as the pick frees it.
+std::uint32_t CountOffered(HitEntry* hits) {
+  int count = 0;
+  hits = CountSelectableHits(hits, &count);
+  FreeHitList(hits);
+  return static_cast<std::uint32_t>(count);
+}
+
 void PickAtPoint(benchmark::State& state) {
   Board board(100000);
   // A pixel on the track of row 40, column 50.
   const std::int32_t px = (50 * kPitch + kPitch + kLength / 2) / kZoom;
   const std::int32_t py = (40 * kPitch + kPitch) / kZoom;
   const pl3::Box square = WorldOf({px - kPickHalfSide, py - kPickHalfSide, px + kPickHalfSide, py + kPickHalfSide});
-  ButtonRecord click{};
-  click.MousePixel = {px, py};
-  double pickSeconds = 0, walkSeconds = 0;
-  std::uint32_t walked = 0;
-  for (auto _ : state) {
-    gSelected = 0;
-    auto start = std::chrono::steady_clock::now();
-    const int result = PickObjectAtCursor(nullptr, &click, kPickSelect);
-    auto middle = std::chrono::steady_clock::now();
-    walked = WalkTracksMeeting(board.root, square);
-    auto end = std::chrono::steady_clock::now();
-    pickSeconds += std::chrono::duration<double>(middle - start).count();
-    walkSeconds += std::chrono::duration<double>(end - middle).count();
-    benchmark::DoNotOptimize(result);
-    benchmark::DoNotOptimize(walked);
-  }
-  if (gSelected != walked || walked != 1) {
-    state.SkipWithError("the pick and the walk found different tracks");
-    return;
-  }
-  state.counters["walk_over_pick"] = walkSeconds / pickSeconds;
-  std::printf("PickAtPoint: %u track(s); pick %.2f us, bare walk %.2f us, walk/pick %.2f\n", walked,
-              1e6 * pickSeconds / static_cast<double>(state.iterations()),
-              1e6 * walkSeconds / static_cast<double>(state.iterations()), walkSeconds / pickSeconds);
+  FindAgainstWalk(
+      state, "PickAtPoint",
+      [&] {
+        ClearFoundFlags(board.root);
+        return CountOffered(CollectHitsAt(px, py));
+      },
+      board.root, square, 1, "walk_over_pick");
 }
 BENCHMARK(PickAtPoint)->Unit(benchmark::kMicrosecond);
 
 void SelectRectangle(benchmark::State& state) {
   Board board(100000);
   // Rows 0 to 99, every column: 10,000 tracks wholly inside, within the plane.
-  const RECT r{kPitch / kZoom - 2, kPitch / kZoom - 5, (kColumns * kPitch + kPitch) / kZoom,
-               (99 * kPitch + kPitch) / kZoom + 5};
-  const pl3::Box area = WorldOf({r.left, r.top, r.right, r.bottom});
-  double pickSeconds = 0, walkSeconds = 0;
-  std::uint32_t walked = 0;
-  for (auto _ : state) {
-    gSelected = 0;
-    auto start = std::chrono::steady_clock::now();
-    SelectItemsInRectangle(&r);
-    auto middle = std::chrono::steady_clock::now();
-    walked = WalkTracksMeeting(board.root, area);
-    auto end = std::chrono::steady_clock::now();
-    pickSeconds += std::chrono::duration<double>(middle - start).count();
-    walkSeconds += std::chrono::duration<double>(end - middle).count();
-    benchmark::DoNotOptimize(walked);
-  }
-  if (gSelected != walked || walked != 10000) {
-    state.SkipWithError("the rectangle and the walk found different tracks");
-    return;
-  }
-  state.counters["walk_over_rectangle"] = walkSeconds / pickSeconds;
-  std::printf("SelectRectangle: %u tracks; rectangle %.2f ms, bare walk %.2f ms, walk/rectangle %.2f\n", walked,
-              1e3 * pickSeconds / static_cast<double>(state.iterations()),
-              1e3 * walkSeconds / static_cast<double>(state.iterations()), walkSeconds / pickSeconds);
+  const pl3::Box pixels{kPitch / kZoom - 2, kPitch / kZoom - 5, (kColumns * kPitch + kPitch) / kZoom,
+                        (99 * kPitch + kPitch) / kZoom + 5};
+  FindAgainstWalk(
+      state, "SelectRectangle", [&] { return CountOffered(CollectDisplayHitsInArea(pixels, nullptr)); }, board.root,
+      WorldOf(pixels), 10000, "walk_over_rectangle");
 }
 BENCHMARK(SelectRectangle)->Unit(benchmark::kMillisecond);
 

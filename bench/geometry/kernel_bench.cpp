@@ -4,6 +4,11 @@
 //                          10,000 polygons into a 3840 x 2160 layer plane,
 //                          against cairo drawing the same shapes without
 //                          antialiasing into an image surface of that size;
+//                          both start from the outlines (ours triangulates
+//                          inside the timing as cairo tessellates), and both
+//                          pictures of a part of the scene must cover the
+//                          same pixels within 3% (1.7% when this was
+//                          written: the two round edges differently);
 //   TriangulateVsGlu/N     polygons of N points (8, 64, 255) through the
 //                          triangulation, against the GLU tessellator told
 //                          the outlines' normal (its fast path); both must
@@ -18,7 +23,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
@@ -46,7 +53,6 @@ struct Track {
 
 struct Polygon {
   std::vector<pl3::Point> points;
-  std::vector<std::uint8_t> triangles;
 };
 
 // A simple star-shaped polygon of n points around (cx, cy).
@@ -90,8 +96,6 @@ const Scene& TheScene() {
     for (int i = 0; i < 10000; ++i) {
       Polygon p;
       p.points = Star(npick(random), x(random), y(random), radius(random), random);
-      p.triangles.resize(3 * p.points.size());
-      pl3::TriangulatePolygon(static_cast<int>(p.points.size()), p.points.data(), p.triangles.data());
       s.polygons.push_back(std::move(p));
     }
     return s;
@@ -99,16 +103,32 @@ const Scene& TheScene() {
   return scene;
 }
 
-void DrawSceneWithKernel(const Scene& s) {
+// Each outline is triangulated here, as cairo tessellates each path it
+// fills; `triangles` is room for the largest outline's, made by the caller.
+void DrawSceneWithKernel(const Scene& s, std::vector<std::uint8_t>& triangles) {
   for (const Track& t : s.tracks) pl3::DrawTrack(t.x1, t.y1, t.x2, t.y2, t.w);
   for (const Polygon& p : s.polygons) {
-    for (std::size_t k = 0; k + 2 < p.points.size(); ++k) {
-      const pl3::Point& a = p.points[p.triangles[3 * k]];
-      const pl3::Point& b = p.points[p.triangles[3 * k + 1]];
-      const pl3::Point& c = p.points[p.triangles[3 * k + 2]];
+    const int written = pl3::TriangulatePolygon(static_cast<int>(p.points.size()), p.points.data(), triangles.data());
+    for (int k = 0; k < written; ++k) {
+      const pl3::Point& a = p.points[triangles[3 * k]];
+      const pl3::Point& b = p.points[triangles[3 * k + 1]];
+      const pl3::Point& c = p.points[triangles[3 * k + 2]];
       pl3::FillTriangle(a.x, a.y, b.x, b.y, c.x, c.y);
     }
   }
+}
+
+// The share of the pixels lit by either picture that only one of them lit
+// (the plane's rows run bottom-up, the image surface's top-down).
+double CoverageDifference(const std::uint32_t* plane, const std::uint32_t* cairo) {
+  std::size_t either = 0, one = 0;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(kHeight); ++y)
+    for (std::size_t x = 0; x < static_cast<std::size_t>(kWidth); ++x) {
+      const bool a = plane[(kHeight - 1 - y) * kWidth + x] != 0, b = cairo[y * kWidth + x] != 0;
+      either += a || b;
+      one += a != b;
+    }
+  return either ? static_cast<double>(one) / static_cast<double>(either) : 1.0;
 }
 
 void DrawSceneWithCairo(cairo_t* cr, const Scene& s) {
@@ -160,14 +180,37 @@ void RasteriseVsCairo(benchmark::State& state) {
   // cairo's opaque OVER, only writes.
   // The context is made once, outside the timed loop, as the plane is.
   cairo_t* cr = cairo_create(surface);
+  std::size_t most = 0;
+  for (const Polygon& p : scene.polygons) most = std::max(most, p.points.size());
+  std::vector<std::uint8_t> triangles(3 * most);
+  // The same picture from both, before anything is timed: of a part of the
+  // scene, since the whole covers nearly every pixel and would hide a shape
+  // one side left out (half the triangles left out, or tracks a pixel
+  // wider, make 11 to 16% of the lit pixels differ).
+  Scene sample;
+  sample.tracks.assign(scene.tracks.begin(), scene.tracks.begin() + 1000);
+  sample.polygons.assign(scene.polygons.begin(), scene.polygons.begin() + 300);
+  pl3::g_raster.rasterOp = pl3::kRasterSet;
+  DrawSceneWithKernel(sample, triangles);
+  DrawSceneWithCairo(cr, sample);
+  cairo_surface_flush(surface);
+  const double difference = CoverageDifference(plane, cairoBuffer.words);
+  state.counters["pixels_differing"] = difference;
+  if (difference > 0.03) {
+    state.SkipWithError("the kernel and cairo drew different pictures");
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    pl3::g_raster = pl3::RasterState{};
+    return;
+  }
   Clock::duration kernelOr{}, kernelSet{}, cairo{};
   for (auto _ : state) {
     pl3::g_raster.rasterOp = pl3::kRasterOr;
     auto t0 = Clock::now();
-    DrawSceneWithKernel(scene);
+    DrawSceneWithKernel(scene, triangles);
     auto t1 = Clock::now();
     pl3::g_raster.rasterOp = pl3::kRasterSet;
-    DrawSceneWithKernel(scene);
+    DrawSceneWithKernel(scene, triangles);
     auto t2 = Clock::now();
     DrawSceneWithCairo(cr, scene);
     cairo_surface_flush(surface);
@@ -186,6 +229,9 @@ void RasteriseVsCairo(benchmark::State& state) {
   state.counters["cairo_ms"] = Seconds(cairo) * 1e3 / n;
   state.counters["cairo_over_kernel_or"] = Seconds(cairo) / Seconds(kernelOr);
   state.counters["cairo_over_kernel_set"] = Seconds(cairo) / Seconds(kernelSet);
+  std::printf("rasterise 100,000 tracks and 10,000 outlines: cairo / kernel OR %.2f, cairo / kernel SET %.2f; %.2f%% "
+              "of the lit pixels differ\n",
+              Seconds(cairo) / Seconds(kernelOr), Seconds(cairo) / Seconds(kernelSet), 100 * difference);
 }
 BENCHMARK(RasteriseVsCairo)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -27,11 +27,6 @@
 #include "store/seams.h"
 #include "store/tower.h"
 
-// Store seams owned by the schematic and PCB editors, unused here.
-int IsSpecialFunctionSymbol(const Tower*) { return 0; }
-int IsNetNameGraphicSymbol(const Tower*) { return 0; }
-void ComputeNetRatsnest(const Tower*, void*) {}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -4,14 +4,15 @@
 // ShowSchematicPage and redrawn with RedrawView, against the same page tower
 // found bare (FindPage) and drawn straight into the same surface by the box
 // walk, with no view saved or loaded. Before timing, each page is drawn both
-// ways and the two pictures must be the same pixels, and not empty. Counter
-// switch_vs_bare: the time of one switch and redraw over that of one bare
-// drawing, measured in the same run.
+// ways and the two pictures must be the same pixels, and not empty; then the
+// two run in turn in one loop. Counter switch_vs_bare: the time of one switch
+// and redraw over that of one bare drawing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -247,10 +248,9 @@ bool SameDrawing(Sheets& s) {
   return pictures[0] != pictures[1];
 }
 
-double g_bareSeconds = 0;
-
-template <typename Call>
-void TimePages(benchmark::State& state, Call call, bool bare) {
+// The switch and redraw against the bare drawing, in turn (the first swapped
+// every iteration), each showing the other page from the one it last drew.
+void PageSwitchAgainstBare(benchmark::State& state) {
   Sheets& s = TheSheets();
   if (!s.ready) {
     state.SkipWithError("the schematic window could not be made");
@@ -260,24 +260,34 @@ void TimePages(benchmark::State& state, Call call, bool bare) {
     state.SkipWithError("the window and the bare walk drew different pictures");
     return;
   }
+  using Clock = std::chrono::steady_clock;
+  double switchSeconds = 0, bareSeconds = 0;
   int number = 1;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  bool switchFirst = true;
+  const auto timed = [&](void (*call)(Sheets&, int), double* seconds) {
     number = 3 - number;
+    const auto start = Clock::now();
     call(s, number);
     benchmark::DoNotOptimize(s.block->Surface.colourBuffer[s.pixels / 2]);
     benchmark::ClobberMemory();
+    *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    if (switchFirst) {
+      timed(&SwitchAndRedraw, &switchSeconds);
+      timed(&DrawBare, &bareSeconds);
+    } else {
+      timed(&DrawBare, &bareSeconds);
+      timed(&SwitchAndRedraw, &switchSeconds);
+    }
+    switchFirst = !switchFirst;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
-  if (bare) g_bareSeconds = seconds;
-  if (g_bareSeconds > 0) state.counters["switch_vs_bare"] = seconds / g_bareSeconds;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["switch_ms"] = 1e3 * switchSeconds / n;
+  state.counters["bare_ms"] = 1e3 * bareSeconds / n;
+  state.counters["switch_vs_bare"] = switchSeconds / bareSeconds;
+  std::printf("page switch and redraw / bare drawing = %.2f\n", switchSeconds / bareSeconds);
 }
-
-void BarePageDrawing(benchmark::State& state) { TimePages(state, &DrawBare, true); }
-BENCHMARK(BarePageDrawing)->Unit(benchmark::kMillisecond);
-
-void PageSwitchAndRedraw(benchmark::State& state) { TimePages(state, &SwitchAndRedraw, false); }
-BENCHMARK(PageSwitchAndRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageSwitchAgainstBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace
