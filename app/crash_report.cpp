@@ -14,6 +14,7 @@
 #include "app/settings_block.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/first_use_library.h"
 #include "platform/kernel_files.h"
 #include "platform/registry.h"
 #include "platform/reset_hooks.h"
@@ -198,7 +199,8 @@ void SendFromDialog(HWND dialog) {
     return;
   }
   EnableWindow(dialog, FALSE);
-  MessageBox(nullptr, kServerFailure, "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+  const std::string* noLibrary = CrashReportLibraryFailure();
+  MessageBox(nullptr, noLibrary ? noLibrary->c_str() : kServerFailure, "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
   EnableWindow(dialog, TRUE);
   EnableButtons(dialog, TRUE);
 }
@@ -245,6 +247,44 @@ std::size_t TakeReply(char* data, std::size_t size, std::size_t count, void* use
 
 }  // namespace
 
+// ---- libcurl, loaded at the first report sent -----------------------------------------
+// It brings TLS, LDAP and Kerberos stacks the program's start should not pay
+// for; a crash report is the only network use.
+
+namespace {
+
+#define PL3_CURL_CALLS(X) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_cleanup) X(slist_append) X(slist_free_all)
+#define PL3_CURL_SLOT(name) decltype(&::curl_##name) name = nullptr;
+struct CurlCalls {
+  PL3_CURL_CALLS(PL3_CURL_SLOT)
+};
+#undef PL3_CURL_SLOT
+
+pl3::LibraryOnFirstUse gCurlLibrary{"libcurl.so.4"};
+CurlCalls gCurlCalls;
+const CurlCalls& curl = gCurlCalls;
+
+bool BindCurl(void* module) {
+  bool bound = true;
+#define PL3_BIND(name) bound = bound && pl3::BindSymbol(module, "curl_" #name, &gCurlCalls.name);
+  PL3_CURL_CALLS(PL3_BIND)
+#undef PL3_BIND
+  if (!bound) gCurlCalls = CurlCalls{};
+  return bound;
+}
+
+bool LoadCurl() { return pl3::LoadOnFirstUse(gCurlLibrary, &BindCurl); }
+
+}  // namespace
+
+void SetCrashReportLibraryName(const char* name) {
+  if (!gCurlLibrary.tried) gCurlLibrary.name = name;
+}
+
+const std::string* CrashReportLibraryFailure() {
+  return gCurlLibrary.tried && !gCurlLibrary.loaded ? &gCurlLibrary.why : nullptr;
+}
+
 struct CrashReportRequest {
   CURL* session = nullptr;
   curl_slist* headers = nullptr;
@@ -252,22 +292,22 @@ struct CrashReportRequest {
 
 CrashReportRequest* OpenCrashReportRequest(const char* server) {
   const std::string url = ReportUrl(server);
-  if (url.empty()) return nullptr;
-  CURL* session = curl_easy_init();
+  if (url.empty() || !LoadCurl()) return nullptr;
+  CURL* session = curl.easy_init();
   if (!session) return nullptr;
   auto* request = new CrashReportRequest{session, nullptr};
   // No accept types, no 100-continue wait: the body goes in one write.
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: CorvanePelmora3DebugReport");
-  if (headers) headers = curl_slist_append(headers, "Accept:");
-  if (headers) headers = curl_slist_append(headers, "Expect:");
+  curl_slist* headers = curl.slist_append(nullptr, "Content-Type: CorvanePelmora3DebugReport");
+  if (headers) headers = curl.slist_append(headers, "Accept:");
+  if (headers) headers = curl.slist_append(headers, "Expect:");
   request->headers = headers;
-  const bool ready = headers && curl_easy_setopt(session, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_USERAGENT, "Pelmora3") == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_TIMEOUT, 10L) == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-                     curl_easy_setopt(session, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+  const bool ready = headers && curl.easy_setopt(session, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_USERAGENT, "Pelmora3") == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_TIMEOUT, 10L) == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                     curl.easy_setopt(session, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
   if (!ready) {
     CloseCrashReportRequest(request);
     return nullptr;
@@ -277,8 +317,8 @@ CrashReportRequest* OpenCrashReportRequest(const char* server) {
 
 void CloseCrashReportRequest(CrashReportRequest* request) {
   if (!request) return;
-  curl_slist_free_all(request->headers);
-  curl_easy_cleanup(request->session);
+  curl.slist_free_all(request->headers);
+  curl.easy_cleanup(request->session);
   delete request;
 }
 
@@ -291,12 +331,12 @@ int PostCrashReport(CrashReportRequest* request, const char* format, ...) {
   va_end(args);
   Reply reply;
   CURL* session = request->session;
-  curl_easy_setopt(session, CURLOPT_POST, 1L);
-  curl_easy_setopt(session, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(session, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(session, CURLOPT_WRITEFUNCTION, &TakeReply);
-  curl_easy_setopt(session, CURLOPT_WRITEDATA, &reply);
-  const CURLcode done = curl_easy_perform(session);
+  curl.easy_setopt(session, CURLOPT_POST, 1L);
+  curl.easy_setopt(session, CURLOPT_POSTFIELDS, body.data());
+  curl.easy_setopt(session, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl.easy_setopt(session, CURLOPT_WRITEFUNCTION, &TakeReply);
+  curl.easy_setopt(session, CURLOPT_WRITEDATA, &reply);
+  const CURLcode done = curl.easy_perform(session);
   // Stopping at the reply's 1,023rd byte ends the transfer early; what was
   // read still decides.
   if (done != CURLE_OK && !(done == CURLE_WRITE_ERROR && reply.length == kReplyCapacity)) return 0;

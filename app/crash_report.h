@@ -41,6 +41,13 @@ void CloseCrashReportRequest(CrashReportRequest* request);
 // Formats the body and posts it in one write: 1 when the reply begins with
 // the expected page.
 int PostCrashReport(CrashReportRequest* request, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// libcurl is loaded when the first request is opened. When it could not be:
+// "cannot load library <name>: <reason>", shown in place of the server
+// failure; null when it loaded or was not needed yet.
+const std::string* CrashReportLibraryFailure();
+// The name libcurl is loaded by ("libcurl.so.4"); for tests of a missing
+// library, before the first request.
+void SetCrashReportLibraryName(const char* name);
 // 1 when a reply (read at most 1,023 bytes of it) begins with the 28
 // characters "<html><body>OK</body></html>".
 int IsCrashReplyAccepted(const char* reply, std::size_t length);

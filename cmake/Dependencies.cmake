@@ -15,6 +15,9 @@ pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 # Polygon union and difference for plane cutting (Clipper 6).
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 find_package(pugixml REQUIRED)
+# libcurl, for the crash report's POST: the program loads it at the first
+# report (only its headers are used); benchmarks link it as their peer.
+find_package(CURL REQUIRED)
 # The MariaDB client, linked into the datasheet library alone (dalvery/).
 pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 # Lua 5.1 compiled as C++: a script error unwinds the program's frames with

@@ -176,9 +176,11 @@ int AddBitmapToImageCache(ImageCache* cache, std::uint32_t bitmapId, int width, 
   BITMAPINFO info{};
   info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<std::uint8_t> bgrx(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  HDC screen = GetDC(nullptr);
-  const int rows = w > 0 && h > 0 ? GetDIBits(screen, loaded, 0, static_cast<UINT>(h), bgrx.data(), &info, DIB_RGB_COLORS) : 0;
-  ReleaseDC(nullptr, screen);
+  // A memory context serves the read: the screen's would copy the whole
+  // screen, at start once for every toolbar.
+  HDC memory = CreateCompatibleDC(nullptr);
+  const int rows = w > 0 && h > 0 ? GetDIBits(memory, loaded, 0, static_cast<UINT>(h), bgrx.data(), &info, DIB_RGB_COLORS) : 0;
+  DeleteDC(memory);
   DeleteObject(loaded);
   if (rows != h || w <= 0) return 0;
   const std::uint8_t keyBlue = keyColour & 0xFF, keyGreen = (keyColour >> 8) & 0xFF, keyRed = (keyColour >> 16) & 0xFF;

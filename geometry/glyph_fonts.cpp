@@ -1,13 +1,13 @@
 #include "geometry/glyph_fonts.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "geometry/types.h"
+#include "platform/gl_calls.h"
 #include "platform/reset_hooks.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
@@ -15,6 +15,8 @@
 
 Tower* ProgramTower = nullptr;
 Tower* FontRecordsTower = nullptr;
+
+using pl3::glu;
 
 namespace {
 
@@ -158,10 +160,21 @@ void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** made,
 void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
 void GLAPIENTRY OnError(GLenum, void*) {}
 
+// GLU is loaded at the first glyph filled; without it glyphs keep their
+// outlines and no triangles, and the reason is told once.
+GLUtesselator* NewTessellator() {
+  static bool told = false;
+  std::string why;
+  if (pl3::LoadGlu(&why)) return glu.NewTess();
+  if (!told) std::fprintf(stderr, "glyphs are not filled: %s\n", why.c_str());
+  told = true;
+  return nullptr;
+}
+
 struct Tessellator {
-  GLUtesselator* tess = gluNewTess();
+  GLUtesselator* tess = NewTessellator();
   ~Tessellator() {
-    if (tess) gluDeleteTess(tess);
+    if (tess) glu.DeleteTess(tess);
   }
 };
 
@@ -374,11 +387,11 @@ void TriangulateGlyphOutline(GlyphOutline& outline) {
   Tessellator t;
   if (!t.tess) return;
   using Callback = void(GLAPIENTRY*)();
-  gluTessProperty(t.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-  gluTessCallback(t.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
-  gluTessCallback(t.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
-  gluTessCallback(t.tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&OnEdgeFlag));
-  gluTessCallback(t.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&OnError));
+  glu.TessProperty(t.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+  glu.TessCallback(t.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
+  glu.TessCallback(t.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
+  glu.TessCallback(t.tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&OnEdgeFlag));
+  glu.TessCallback(t.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&OnError));
   // The tessellator keeps the coordinates' addresses until the polygon ends.
   std::vector<GLdouble> coords(outline.points.size() * 3);
   for (std::size_t k = 0; k < outline.points.size(); ++k) {
@@ -388,14 +401,14 @@ void TriangulateGlyphOutline(GlyphOutline& outline) {
   }
   const std::vector<GlyphContour> contours = outline.contours;
   outline.nextCorner = 0;
-  gluTessBeginPolygon(t.tess, &outline);
+  glu.TessBeginPolygon(t.tess, &outline);
   for (const GlyphContour& c : contours) {
     if (c.last < c.first || c.last >= coords.size() / 3) continue;
-    gluTessBeginContour(t.tess);
-    for (std::uint32_t k = c.first; k <= c.last; ++k) gluTessVertex(t.tess, &coords[3 * k], IndexData(k));
-    gluTessEndContour(t.tess);
+    glu.TessBeginContour(t.tess);
+    for (std::uint32_t k = c.first; k <= c.last; ++k) glu.TessVertex(t.tess, &coords[3 * k], IndexData(k));
+    glu.TessEndContour(t.tess);
   }
-  gluTessEndPolygon(t.tess);
+  glu.TessEndPolygon(t.tess);
   // A triangle left unfinished by a tessellator error is dropped.
   if (outline.nextCorner != 0) outline.triangles.pop_back();
   outline.nextCorner = 0;

@@ -53,10 +53,12 @@ HPALETTE CreatePaletteFromColours(const RGBQUAD* quads, std::uint32_t count) {
   palette->palVersion = 0x300;
   palette->palNumEntries = kPaletteSize;
   PALETTEENTRY* entries = palette->palPalEntry;
-  HDC screen = GetDC(nullptr);
+  // The system palette is the same on every context: a memory context
+  // serves, where the screen's would copy the whole screen at the start.
+  HDC screen = CreateCompatibleDC(nullptr);
   if (GetSystemPaletteEntries(screen, 0, kPaletteSize, entries) != kPaletteSize)
     std::fill_n(entries, kPaletteSize, PALETTEENTRY{0, 0, 0, 0});
-  ReleaseDC(nullptr, screen);
+  DeleteDC(screen);
   for (std::uint32_t i = 0; i < kPaletteSize; ++i) entries[i].peFlags = 0;
   const std::uint32_t n = std::min(count, kPaletteSize - 2 * kFirstFreeSlot);
   for (std::uint32_t i = 0; i < n; ++i)

@@ -20,6 +20,9 @@ struct SharedPlane {
   std::uint32_t* bits = nullptr;
   std::uint32_t words = 0;
   std::vector<PlaneBitmap*> users;
+  // Zero as made and not yet attached: no user was bound to it when it was
+  // made, so nothing can have drawn into it.
+  bool untouched = false;
 };
 SharedPlane gShared;
 
@@ -95,6 +98,7 @@ bool EnsureSharedPlane(HDC dc, const BITMAPINFO& like, std::uint32_t words) {
   gShared.previous = SelectObject(memory, bitmap);
   gShared.bits = static_cast<std::uint32_t*>(bits);
   gShared.words = words;
+  gShared.untouched = users.empty();
   gShared.users = std::move(users);
   for (PlaneBitmap* user : gShared.users) {
     if (g_raster.plane == user->plane) g_raster.plane = gShared.bits;
@@ -190,7 +194,13 @@ int AttachRasterToBitmap(PlaneBitmap* s, ViewClip* clip) {
   g_raster.height = s->header ? static_cast<std::uint32_t>(s->header->bmiHeader.biHeight) : s->height;
   g_raster.rasterOp = 0;
   g_raster.trackOutlineMode = 0;
-  if (s->plane) ClearPlaneToBackground();
+  // A shared plane still as it was made is all zero: clearing it to a zero
+  // background would only touch every page of it (a screen's worth, at the
+  // program's start for its default window block).
+  const bool shared = s->plane && s->plane == gShared.bits;
+  const bool zeroAlready = shared && gShared.untouched && !(g_raster.background && *g_raster.background);
+  if (s->plane && !zeroAlready) ClearPlaneToBackground();
+  if (shared) gShared.untouched = false;
   return 1;
 }
 

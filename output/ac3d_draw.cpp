@@ -1,9 +1,10 @@
 // Drawing an AC3D object tree in immediate mode (compiled into a display
 // list by the 3D view).
-#include <GL/gl.h>
-
 #include "output/ac3d_model.h"
 #include "output/sgi_image.h"
+#include "platform/gl_calls.h"
+
+using pl3::gl;
 
 namespace {
 
@@ -21,44 +22,44 @@ const float* SurfaceColour(int material) {
 void DrawSurface(const ACObject& ob, const ACSurface& s, float scale) {
   const int type = s.flags & 0xF;
   if (type == kACSurfaceClosedLine) {
-    glDisable(GL_LIGHTING);
-    glBegin(GL_LINE_LOOP);
+    gl.Disable(GL_LIGHTING);
+    gl.Begin(GL_LINE_LOOP);
   } else if (type == kACSurfaceLineStrip) {
-    glDisable(GL_LIGHTING);
-    glBegin(GL_LINE_STRIP);
+    gl.Disable(GL_LIGHTING);
+    gl.Begin(GL_LINE_STRIP);
   } else {
-    glEnable(GL_LIGHTING);
-    glBegin(s.numvert == 3 ? GL_TRIANGLE_STRIP : GL_POLYGON);
+    gl.Enable(GL_LIGHTING);
+    gl.Begin(s.numvert == 3 ? GL_TRIANGLE_STRIP : GL_POLYGON);
   }
-  glColor4fv(SurfaceColour(s.mat));
+  gl.Color4fv(SurfaceColour(s.mat));
   const bool textured = ob.texture >= 0;
   for (std::size_t i = 0; i < s.vertref.size(); ++i) {
     const ACVertex& v = ob.vertices[static_cast<std::size_t>(s.vertref[i])];
     if (textured)
-      glTexCoord2f(s.uvs[2 * i] * ob.texture_repeat_x + ob.texture_offset_x,
+      gl.TexCoord2f(s.uvs[2 * i] * ob.texture_repeat_x + ob.texture_offset_x,
                    s.uvs[2 * i + 1] * ob.texture_repeat_y + ob.texture_offset_y);
-    if (s.normals.size() >= 3 * i + 3) glNormal3fv(&s.normals[3 * i]);
-    glVertex3f(v.x * scale, v.y * scale, v.z * scale);
+    if (s.normals.size() >= 3 * i + 3) gl.Normal3fv(&s.normals[3 * i]);
+    gl.Vertex3f(v.x * scale, v.y * scale, v.z * scale);
   }
-  glEnd();
+  gl.End();
 }
 
 void DrawTree(const ACObject& ob, float scale) {
-  glPushMatrix();
-  glTranslatef(ob.loc[0], ob.loc[1], ob.loc[2]);
+  gl.PushMatrix();
+  gl.Translatef(ob.loc[0], ob.loc[1], ob.loc[2]);
   if (ob.texture >= 0) {
-    glEnable(GL_TEXTURE_2D);
+    gl.Enable(GL_TEXTURE_2D);
     if (ob.texture != gLastBoundTexture) {
       const TextureEntry* entry = TextureTableEntry(ob.texture);
-      glBindTexture(GL_TEXTURE_2D, entry ? entry->textureObject : 0);
+      gl.BindTexture(GL_TEXTURE_2D, entry ? entry->textureObject : 0);
       gLastBoundTexture = ob.texture;
     }
   } else {
-    glDisable(GL_TEXTURE_2D);
+    gl.Disable(GL_TEXTURE_2D);
   }
   for (const ACSurface& s : ob.surfaces) DrawSurface(ob, s, scale);
   for (const ACObject* kid : ob.kids) DrawTree(*kid, scale);
-  glPopMatrix();
+  gl.PopMatrix();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The OpenGL half of the texture table: a loaded SGI image made into a
 // mipmapped texture of the current context.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include "output/ac3d_model.h"
 #include "output/sgi_image.h"
+#include "platform/gl_calls.h"
+
+using pl3::gl;
+using pl3::glu;
 
 namespace {
 
@@ -23,17 +24,20 @@ int ac_bind_texture(const char* fileName) {
   const int index = rgb_load_texture(fileName);
   TextureEntry* entry = TextureTableEntry(index);
   if (!entry) return -1;
+  // A model read before any 3D view loaded OpenGL keeps its image without a
+  // texture object, as it would without a current context.
+  if (!gl.GenTextures) return index;
   GLuint name = 0;
-  glGenTextures(1, &name);
+  gl.GenTextures(1, &name);
   entry->textureObject = name;
-  glBindTexture(GL_TEXTURE_2D, name);
+  gl.BindTexture(GL_TEXTURE_2D, name);
   // Rows are packed: a width times components need not be a multiple of 4.
   GLint alignment = 4;
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, entry->components, entry->width, entry->height, TextureFormatOf(entry->components),
+  gl.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glu.Build2DMipmaps(GL_TEXTURE_2D, entry->components, entry->width, entry->height, TextureFormatOf(entry->components),
                     GL_UNSIGNED_BYTE, entry->pixels.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   return index;
 }
 
@@ -42,7 +46,7 @@ void ac_release_texture(int index) {
   if (!entry) return;
   if (entry->textureObject) {
     const GLuint name = entry->textureObject;
-    glDeleteTextures(1, &name);
+    gl.DeleteTextures(1, &name);
   }
   rgb_free_texture(index);
 }

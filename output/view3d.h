@@ -103,6 +103,10 @@ bool ReadView3DScene(const Tower* scene, View3DScene* out);
 // ---- The window --------------------------------------------------------------------------------
 
 ATOM RegisterView3DClass(HINSTANCE instance);
+// The OpenGL libraries loaded at the first 3D view; when they cannot be,
+// the reason naming the library is shown to `owner` and false returned, and
+// no view opens.
+bool LoadView3DLibraries(HWND owner);
 // Opens a 3D view of the scene (a duplicate of it is kept), or of a new
 // empty scene; the window or null.
 HWND CreateView3DWindow(HINSTANCE instance, const Tower* scene);

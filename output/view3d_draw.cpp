@@ -2,9 +2,6 @@
 // with its image textures and edge, the components as model display lists or
 // extruded body outlines by view mode, and the axis indicator in the lower
 // left corner.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +9,11 @@
 
 #include "objects/payload_access.h"
 #include "output/view3d.h"
+#include "platform/gl_calls.h"
 #include "platform/user.h"
+
+using pl3::gl;
+using pl3::glu;
 
 namespace {
 
@@ -30,30 +31,30 @@ std::uint32_t TextureAt(const View3DState& s, std::uint32_t index) {
 }
 
 void BeginView(const View3DState& s) {
-  glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, s.zoom);
-  glMultMatrixf(s.Transform.m);
+  gl.LoadIdentity();
+  gl.Translatef(0.0f, 0.0f, s.zoom);
+  gl.MultMatrixf(s.Transform.m);
 }
 
 void DrawBoardPieces(const View3DState& s, double t) {
   const std::uint32_t nn = s.scene.header.tiles * s.scene.header.tiles;
   for (const View3DPiece& piece : s.scene.pieces) {
-    glBindTexture(GL_TEXTURE_2D, TextureAt(s, piece.tile));
-    glBegin(GL_POLYGON);
-    glNormal3f(0, 0, 1);
+    gl.BindTexture(GL_TEXTURE_2D, TextureAt(s, piece.tile));
+    gl.Begin(GL_POLYGON);
+    gl.Normal3f(0, 0, 1);
     for (const Scene3DVertex& v : piece.vertices) {
-      glTexCoord2d(v.u, v.v);
-      glVertex3d(v.x, v.y, t);
+      gl.TexCoord2d(v.u, v.v);
+      gl.Vertex3d(v.x, v.y, t);
     }
-    glEnd();
-    glBindTexture(GL_TEXTURE_2D, TextureAt(s, piece.tile + nn));
-    glBegin(GL_POLYGON);
-    glNormal3f(0, 0, -1);
+    gl.End();
+    gl.BindTexture(GL_TEXTURE_2D, TextureAt(s, piece.tile + nn));
+    gl.Begin(GL_POLYGON);
+    gl.Normal3f(0, 0, -1);
     for (const Scene3DVertex& v : piece.vertices) {
-      glTexCoord2d(v.u, v.v);
-      glVertex3d(v.x, v.y, -t);
+      gl.TexCoord2d(v.u, v.v);
+      gl.Vertex3d(v.x, v.y, -t);
     }
-    glEnd();
+    gl.End();
   }
 }
 
@@ -68,32 +69,32 @@ void DrawBoardGrid(const View3DState& s, const View3DExtents& e, double t) {
       const double y1 = e.sy - r * ch, y0 = y1 - ch;
       for (int side = 0; side < 2; ++side) {
         const double z = side == 0 ? t : -t;
-        glBindTexture(GL_TEXTURE_2D, TextureAt(s, side == 0 ? r * n + c : (n + r) * n + c));
-        glBegin(GL_QUADS);
-        glNormal3f(0, 0, side == 0 ? 1.0f : -1.0f);
-        glTexCoord2d(0, 1 - e.fy);
-        glVertex3d(x0, y0, z);
-        glTexCoord2d(e.fx, 1 - e.fy);
-        glVertex3d(x1, y0, z);
-        glTexCoord2d(e.fx, 1);
-        glVertex3d(x1, y1, z);
-        glTexCoord2d(0, 1);
-        glVertex3d(x0, y1, z);
-        glEnd();
+        gl.BindTexture(GL_TEXTURE_2D, TextureAt(s, side == 0 ? r * n + c : (n + r) * n + c));
+        gl.Begin(GL_QUADS);
+        gl.Normal3f(0, 0, side == 0 ? 1.0f : -1.0f);
+        gl.TexCoord2d(0, 1 - e.fy);
+        gl.Vertex3d(x0, y0, z);
+        gl.TexCoord2d(e.fx, 1 - e.fy);
+        gl.Vertex3d(x1, y0, z);
+        gl.TexCoord2d(e.fx, 1);
+        gl.Vertex3d(x1, y1, z);
+        gl.TexCoord2d(0, 1);
+        gl.Vertex3d(x0, y1, z);
+        gl.End();
       }
     }
 }
 
 void EdgeQuad(double ax, double ay, double bx, double by, double nx, double ny, double t) {
-  glNormal3d(nx, ny, 0);
-  glVertex3d(ax, ay, -t);
-  glVertex3d(bx, by, -t);
-  glVertex3d(bx, by, t);
-  glVertex3d(ax, ay, t);
+  gl.Normal3d(nx, ny, 0);
+  gl.Vertex3d(ax, ay, -t);
+  gl.Vertex3d(bx, by, -t);
+  gl.Vertex3d(bx, by, t);
+  gl.Vertex3d(ax, ay, t);
 }
 
 void DrawBoardEdge(const View3DState& s, const View3DExtents& e, double t) {
-  glBegin(GL_QUADS);
+  gl.Begin(GL_QUADS);
   const std::vector<Scene3DVertex>& p = s.scene.outline;
   if (!p.empty()) {
     for (std::size_t i = 1; i <= p.size(); ++i) {
@@ -109,37 +110,37 @@ void DrawBoardEdge(const View3DState& s, const View3DExtents& e, double t) {
     EdgeQuad(e.sx, -e.sy, e.sx, e.sy, 1, 0, t);
     EdgeQuad(-e.sx, e.sy, -e.sx, -e.sy, -1, 0, t);
   }
-  glEnd();
+  gl.End();
 }
 
 bool HasModel(const View3DComponent& c) { return c.placement.displayList != 0xFFFFFFFFu; }
 
 void DrawModels(const View3DState& s, const View3DExtents& e, double t) {
-  glColor3fv(kModelGrey);
+  gl.Color3fv(kModelGrey);
   for (const View3DComponent& c : s.scene.components) {
     if (!HasModel(c)) continue;
     const bool bottom = c.placement.side == kSideBottom;
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslated(c.placement.x - e.sx, c.placement.y - e.sy, bottom ? -t : t);
-    glTranslated(s.panX, s.panY, 0);
-    glScaled(c.placement.modelScale, c.placement.modelScale, c.placement.modelScale);
-    glRotated(c.placement.rotation, 0, 0, -1);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.Translated(c.placement.x - e.sx, c.placement.y - e.sy, bottom ? -t : t);
+    gl.Translated(s.panX, s.panY, 0);
+    gl.Scaled(c.placement.modelScale, c.placement.modelScale, c.placement.modelScale);
+    gl.Rotated(c.placement.rotation, 0, 0, -1);
     GLfloat placed[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, placed);
+    gl.GetFloatv(GL_MODELVIEW_MATRIX, placed);
     BeginView(s);
-    glMultMatrixf(placed);
-    glRotatef(90.0f, 1, 0, 0);
-    if (bottom) glRotatef(180.0f, 0, 0, 1);
-    glCallList(c.placement.displayList);
-    glPopMatrix();
+    gl.MultMatrixf(placed);
+    gl.Rotatef(90.0f, 1, 0, 0);
+    if (bottom) gl.Rotatef(180.0f, 0, 0, 1);
+    gl.CallList(c.placement.displayList);
+    gl.PopMatrix();
   }
 }
 
 void DrawOutlines(const View3DState& s, const View3DExtents& e, double t) {
   BeginView(s);
-  glTranslated(s.panX, s.panY, 0);
-  glColor3fv(kOutlineRed);
+  gl.Translated(s.panX, s.panY, 0);
+  gl.Color3fv(kOutlineRed);
   for (const View3DComponent& c : s.scene.components) {
     if (s.mode == View3D_Mixed && HasModel(c)) continue;
     for (const std::vector<std::uint8_t>& outline : c.outlines)
@@ -148,64 +149,64 @@ void DrawOutlines(const View3DState& s, const View3DExtents& e, double t) {
 }
 
 void DrawArrow() {
-  GLUquadric* q = gluNewQuadric();
+  GLUquadric* q = glu.NewQuadric();
   if (!q) return;
-  gluQuadricDrawStyle(q, GLU_FILL);
-  gluQuadricNormals(q, GLU_SMOOTH);
-  gluQuadricOrientation(q, GLU_OUTSIDE);
-  gluCylinder(q, 0.15, 0.15, 0.8, 20, 1);
-  glTranslatef(0, 0, 0.8f);
-  gluCylinder(q, 0.3, 0.0, 0.5, 20, 1);
-  gluQuadricOrientation(q, GLU_INSIDE);
-  gluDisk(q, 0.0, 0.3, 20, 1);
-  gluQuadricOrientation(q, GLU_OUTSIDE);
-  gluDeleteQuadric(q);
+  glu.QuadricDrawStyle(q, GLU_FILL);
+  glu.QuadricNormals(q, GLU_SMOOTH);
+  glu.QuadricOrientation(q, GLU_OUTSIDE);
+  glu.Cylinder(q, 0.15, 0.15, 0.8, 20, 1);
+  gl.Translatef(0, 0, 0.8f);
+  glu.Cylinder(q, 0.3, 0.0, 0.5, 20, 1);
+  glu.QuadricOrientation(q, GLU_INSIDE);
+  glu.Disk(q, 0.0, 0.3, 20, 1);
+  glu.QuadricOrientation(q, GLU_OUTSIDE);
+  glu.DeleteQuadric(q);
 }
 
 void DrawAxisIndicator(const View3DState& s) {
-  GLUquadric* q = gluNewQuadric();
+  GLUquadric* q = glu.NewQuadric();
   if (!q) return;
-  glViewport(0, 0, 120, 120);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, 1.0, 0.1, 100.0);
-  glMatrixMode(GL_MODELVIEW);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(0, 0, -4.0f);
-  glMultMatrixf(s.Transform.m);
-  glColor3fv(kModelGrey);
-  gluQuadricDrawStyle(q, GLU_FILL);
-  gluQuadricNormals(q, GLU_SMOOTH);
-  gluQuadricOrientation(q, GLU_OUTSIDE);
-  gluSphere(q, 0.3, 20, 20);
-  gluDeleteQuadric(q);
+  gl.Viewport(0, 0, 120, 120);
+  gl.MatrixMode(GL_PROJECTION);
+  gl.LoadIdentity();
+  glu.Perspective(45.0, 1.0, 0.1, 100.0);
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.Clear(GL_DEPTH_BUFFER_BIT);
+  gl.PushMatrix();
+  gl.LoadIdentity();
+  gl.Translatef(0, 0, -4.0f);
+  gl.MultMatrixf(s.Transform.m);
+  gl.Color3fv(kModelGrey);
+  glu.QuadricDrawStyle(q, GLU_FILL);
+  glu.QuadricNormals(q, GLU_SMOOTH);
+  glu.QuadricOrientation(q, GLU_OUTSIDE);
+  glu.Sphere(q, 0.3, 20, 20);
+  glu.DeleteQuadric(q);
   struct Axis {
     GLfloat colour[3];
     GLfloat angle, x, y;
   };
   const Axis axes[] = {{{1, 0, 0}, 0, 0, 0}, {{0, 1, 0}, 90, 1, 0}, {{0, 0, 1}, 90, 0, 1}};
   for (const Axis& a : axes) {
-    glPushMatrix();
-    glColor3fv(a.colour);
-    if (a.angle != 0) glRotatef(a.angle, a.x, a.y, 0);
+    gl.PushMatrix();
+    gl.Color3fv(a.colour);
+    if (a.angle != 0) gl.Rotatef(a.angle, a.x, a.y, 0);
     DrawArrow();
-    glPopMatrix();
+    gl.PopMatrix();
   }
-  glPopMatrix();
-  glFlush();
+  gl.PopMatrix();
+  gl.Flush();
 }
 
 }  // namespace
 
 void SetView3DProjection(int width, int height) {
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 100.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  gl.Viewport(0, 0, width, height);
+  gl.MatrixMode(GL_PROJECTION);
+  gl.LoadIdentity();
+  glu.Perspective(45.0, static_cast<double>(width) / height, 0.1, 100.0);
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.LoadIdentity();
 }
 
 void WallNormal(double x2, double y2, double x1, double y1, double* nx, double* ny, double* nz) {
@@ -235,35 +236,35 @@ void DrawExtrudedOutline(const Scene3DHeader& header, const std::uint8_t* outlin
     px[i] = SceneLength(header, ReadI32(outline, 68 + 8 * i)) - sx;
     py[i] = SceneLength(header, ReadI32(outline, 72 + 8 * i)) - sy;
   }
-  glBegin(GL_QUADS);
+  gl.Begin(GL_QUADS);
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t j = (i + 1) % n;
     double nx, ny, nz;
     WallNormal(px[j], py[j], px[i], py[i], &nx, &ny, &nz);
-    glNormal3d(nx, ny, nz);
-    glVertex3d(px[i], py[i], z0);
-    glVertex3d(px[j], py[j], z0);
-    glVertex3d(px[j], py[j], z1);
-    glVertex3d(px[i], py[i], z1);
+    gl.Normal3d(nx, ny, nz);
+    gl.Vertex3d(px[i], py[i], z0);
+    gl.Vertex3d(px[j], py[j], z0);
+    gl.Vertex3d(px[j], py[j], z1);
+    gl.Vertex3d(px[i], py[i], z1);
   }
-  glEnd();
+  gl.End();
   const std::uint8_t* triangles = outline + 68 + 8 * n;
-  glBegin(GL_TRIANGLES);
+  gl.Begin(GL_TRIANGLES);
   for (std::uint32_t k = 0; k + 2 < n; ++k) {
     const std::uint8_t* tri = triangles + 3 * k;
     if (tri[0] >= n || tri[1] >= n || tri[2] >= n) continue;
-    glNormal3d(0, 0, z1);
+    gl.Normal3d(0, 0, z1);
     bool overhangs = false;
     for (int v = 0; v < 3; ++v) {
-      glVertex3d(px[tri[v]], py[tri[v]], z1);
+      gl.Vertex3d(px[tri[v]], py[tri[v]], z1);
       overhangs = overhangs || std::fabs(px[tri[v]]) > sx || std::fabs(py[tri[v]]) > sy;
     }
     if (overhangs) {
-      glNormal3d(0, 0, -z1);
-      for (int v = 0; v < 3; ++v) glVertex3d(px[tri[v]], py[tri[v]], z0);
+      gl.Normal3d(0, 0, -z1);
+      for (int v = 0; v < 3; ++v) gl.Vertex3d(px[tri[v]], py[tri[v]], z0);
     }
   }
-  glEnd();
+  gl.End();
 }
 
 int DrawView3DScene(HWND window, HDC dc, HGLRC context, View3DState& s, int withIndicator, int withSwap) {
@@ -276,25 +277,25 @@ int DrawView3DScene(HWND window, HDC dc, HGLRC context, View3DState& s, int with
   const int w = std::max<int>(1, client.right), h = std::max<int>(1, client.bottom);
   SetView3DProjection(w, h);
 
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   BeginView(s);
-  glTranslated(s.panX, s.panY, 0);
-  glColor3f(1, 1, 1);
-  glEnable(GL_TEXTURE_2D);
+  gl.Translated(s.panX, s.panY, 0);
+  gl.Color3f(1, 1, 1);
+  gl.Enable(GL_TEXTURE_2D);
   const View3DExtents e = SceneExtents(s.scene.header);
   const double t = s.halfThickness;
   if (!s.scene.pieces.empty())
     DrawBoardPieces(s, t);
   else
     DrawBoardGrid(s, e, t);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glColor3fv(kBoardEdge);
+  gl.Disable(GL_TEXTURE_2D);
+  gl.Disable(GL_BLEND);
+  gl.Color3fv(kBoardEdge);
   DrawBoardEdge(s, e, t);
 
   if (s.mode == View3D_Symbols || s.mode == View3D_Mixed) DrawModels(s, e, t);
   if (s.mode == View3D_IDF || s.mode == View3D_Mixed) DrawOutlines(s, e, t);
-  glFlush();
+  gl.Flush();
   if (withIndicator) DrawAxisIndicator(s);
   if (withSwap) SwapBuffers(dc);
   if (!wglMakeCurrent(nullptr, nullptr)) {

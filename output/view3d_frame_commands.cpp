@@ -27,6 +27,8 @@ int OpenView3DCommand(HWND) {
     MessageBeep(0);
     return 0;
   }
+  // Refused before the scene is built, which takes a while on a large board.
+  if (!LoadView3DLibraries(FrameWindow)) return 1;
   Tower* scene = NewTopLevelEntity(Type_View3D);
   if (!scene) return 0;
   BuildScene3D(w->design, scene);

@@ -1,15 +1,14 @@
 // The 3D view window: its class, its creation from a scene, its state (the
 // GL context, the board textures and the model display lists), its messages
 // and the centre pick.
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/consoles.h"
+#include "app/core_utilities.h"
 #include "app/editor_window_rows.h"
 #include "app/editor_window_services.h"
 #include "app/frame_menus.h"
@@ -25,6 +24,7 @@
 #include "objects/window_state.h"
 #include "output/ac3d_model.h"
 #include "output/view3d.h"
+#include "platform/gl_calls.h"
 #include "platform/image_files.h"
 #include "platform/mdi.h"
 #include "platform/resource_images.h"
@@ -33,6 +33,9 @@
 #include "store/document_titles.h"
 #include "store/filing_seams.h"
 #include "store/scratch_entity.h"
+
+using pl3::gl;
+using pl3::glu;
 
 namespace {
 
@@ -93,24 +96,24 @@ bool SetupGLContext(View3DState& s) {
     std::puts(kNoContextText);
     return false;
   }
-  const auto* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* vendor = reinterpret_cast<const char*>(gl.GetString(GL_VENDOR));
+  const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
   if (ProgramLogPane)
     AddConsoleMessage(ProgramLogPane, 6, 0, 0, 0, 4, "Open GL - %s %s", vendor ? vendor : "", renderer ? renderer : "");
   return true;
 }
 
 void SetGLState() {
-  glClearColor(0.97647059f, 0.93725491f, 0.73333335f, 0.5f);
-  glClearDepth(1.0);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glShadeModel(GL_SMOOTH);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_COLOR_MATERIAL);
-  glEnable(GL_TEXTURE_2D);
+  gl.ClearColor(0.97647059f, 0.93725491f, 0.73333335f, 0.5f);
+  gl.ClearDepth(1.0);
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_LEQUAL);
+  gl.ShadeModel(GL_SMOOTH);
+  gl.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  gl.Enable(GL_LIGHT0);
+  gl.Enable(GL_LIGHTING);
+  gl.Enable(GL_COLOR_MATERIAL);
+  gl.Enable(GL_TEXTURE_2D);
 }
 
 // Step 5: the tiles' PNG images as textures, by their texture index; a tile
@@ -133,18 +136,18 @@ void LoadBoardTextures(View3DState& s) {
   ReleaseTower(&tiles);
   ReleaseTower(&set);
   s.textures.assign(count, 0);
-  glGenTextures(static_cast<GLsizei>(count), s.textures.data());
+  gl.GenTextures(static_cast<GLsizei>(count), s.textures.data());
   for (std::uint32_t i = 0; i < count; ++i) {
-    glBindTexture(GL_TEXTURE_2D, s.textures[i]);
+    gl.BindTexture(GL_TEXTURE_2D, s.textures[i]);
     if (!images[i].bgra.empty())
-      glTexImage2D(GL_TEXTURE_2D, 0, 3, images[i].width, images[i].height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+      gl.TexImage2D(GL_TEXTURE_2D, 0, 3, images[i].width, images[i].height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                    images[i].bgra.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  glEnable(GL_NORMALIZE);
+  gl.Enable(GL_NORMALIZE);
 }
 
 // A model file cut short is drawn with what it held, and said in the
@@ -168,7 +171,7 @@ std::vector<std::pair<std::string, std::uint32_t>> CompileModels(View3DState& s)
   }
   if (names.empty()) return names;
   s.listCount = static_cast<std::uint32_t>(names.size());
-  s.firstList = glGenLists(static_cast<GLsizei>(s.listCount));
+  s.firstList = gl.GenLists(static_cast<GLsizei>(s.listCount));
   const char* folder = Settings && Settings->ModelPath3D ? Settings->ModelPath3D : ".";
   for (std::uint32_t i = 0; i < names.size(); ++i) {
     const std::string path = View3DModelPath(folder, names[i].first.c_str());
@@ -179,9 +182,9 @@ std::vector<std::pair<std::string, std::uint32_t>> CompileModels(View3DState& s)
       ac_free_object_tree(model);
       continue;
     }
-    glNewList(s.firstList + i, GL_COMPILE);
+    gl.NewList(s.firstList + i, GL_COMPILE);
     ac_draw_object(model, 1.0f);
-    glEndList();
+    gl.EndList();
     ac_tree_textures(model, &s.modelTextures);
     ac_free_object_tree(model);
     names[i].second = s.firstList + i;
@@ -211,8 +214,8 @@ void PlaceComponents(View3DState& s, const std::vector<std::pair<std::string, st
 
 void ReleaseGL(View3DState& s) {
   if (s.context && wglMakeCurrent(s.dc, s.context)) {
-    if (s.listCount) glDeleteLists(s.firstList, static_cast<GLsizei>(s.listCount));
-    if (!s.textures.empty()) glDeleteTextures(static_cast<GLsizei>(s.textures.size()), s.textures.data());
+    if (s.listCount) gl.DeleteLists(s.firstList, static_cast<GLsizei>(s.listCount));
+    if (!s.textures.empty()) gl.DeleteTextures(static_cast<GLsizei>(s.textures.size()), s.textures.data());
     for (int index : s.modelTextures) ac_release_texture(index);
     wglMakeCurrent(nullptr, nullptr);
   }
@@ -228,6 +231,10 @@ void ReleaseGL(View3DState& s) {
 void Invalidate(HWND window, BOOL erase) { InvalidateRect(window, nullptr, erase); }
 
 LRESULT OnCreate(HWND window, LPARAM lParam) {
+  if (!LoadView3DLibraries(FrameWindow)) {
+    DefMDIChildProc(window, WM_CREATE, 0, lParam);
+    return -1;
+  }
   const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
   const auto* mdi = cs ? static_cast<const MDICREATESTRUCTA*>(cs->lpCreateParams) : nullptr;
   Tower* const* param = mdi ? reinterpret_cast<Tower* const*>(mdi->lParam) : nullptr;
@@ -411,6 +418,13 @@ View3DState* AllocateView3DWindowData(HWND window, Tower* design) {
   return s;
 }
 
+bool LoadView3DLibraries(HWND owner) {
+  std::string why;
+  if (pl3::LoadOpenGl(&why)) return true;
+  ShowMessage(owner, why.c_str(), "View In 3D");
+  return false;
+}
+
 ATOM RegisterView3DClass(HINSTANCE instance) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
@@ -448,22 +462,22 @@ int PickView3DCentre(HWND window, View3DState& s) {
     std::puts(kNoContextText);
     return 0;
   }
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslatef(0, 0, s.zoom);
-  glMultMatrixf(s.Transform.m);
-  glTranslated(s.panX, s.panY, 0);
-  glRotatef(90.0f, 1, 0, 0);
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.LoadIdentity();
+  gl.Translatef(0, 0, s.zoom);
+  gl.MultMatrixf(s.Transform.m);
+  gl.Translated(s.panX, s.panY, 0);
+  gl.Rotatef(90.0f, 1, 0, 0);
   GLdouble model[16], projection[16];
   GLint viewport[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, model);
-  glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  gl.GetDoublev(GL_MODELVIEW_MATRIX, model);
+  gl.GetDoublev(GL_PROJECTION_MATRIX, projection);
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
   const double winX = cursor.x, winY = viewport[3] - cursor.y;
   GLfloat depth = 1.0f;
-  glReadPixels(cursor.x, static_cast<GLint>(winY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  gl.ReadPixels(cursor.x, static_cast<GLint>(winY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   GLdouble ox = 0, oy = 0, oz = 0;
-  const bool ok = gluUnProject(winX, winY, depth, model, projection, viewport, &ox, &oy, &oz) == GL_TRUE;
+  const bool ok = glu.UnProject(winX, winY, depth, model, projection, viewport, &ox, &oy, &oz) == GL_TRUE;
   if (!wglMakeCurrent(nullptr, nullptr)) {
     std::puts("unable to unselect current window as the gl context");
     return 0;

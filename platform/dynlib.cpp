@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/first_use_library.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/text_case.h"
@@ -257,4 +258,26 @@ void RegisterBuiltInLibrary(const BuiltInLibrary& library) {
   }
   BuiltInModules().modules.push_back({library});
 }
+
+bool LoadOnFirstUse(LibraryOnFirstUse& library, bool (*bind)(void* library)) {
+  if (library.tried) return library.loaded;
+  library.tried = true;
+  HMODULE module = LoadLibrary(library.name.c_str());
+  if (!module) {
+    library.why = LastDynlibError();
+    return false;
+  }
+  if (!bind(module)) {
+    library.why = "cannot load library " + DisplayPath(library.name) + ": " + LastDynlibError();
+    FreeLibrary(module);
+    return false;
+  }
+  library.loaded = true;
+  return true;
+}
+
+void* FindLibrarySymbol(void* library, const char* symbol) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), symbol));
+}
+
 }  // namespace pl3

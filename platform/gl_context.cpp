@@ -2,14 +2,19 @@
 #include "platform/gl_context.h"
 
 #include <GL/osmesa.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/gl_calls.h"
+#include "platform/kernel_base.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 
@@ -21,7 +26,102 @@ struct HGLRC__ {
   std::vector<std::uint32_t> pixels;  // BGRA words, bottom row first
 };
 
+namespace pl3 {
+GlCalls gl;
+GluCalls glu;
+}  // namespace pl3
+
 namespace {
+
+// ---- The libraries, loaded at first use ------------------------------------------------
+
+#define PL3_OSMESA_CALLS(X) X(CreateContextExt) X(DestroyContext) X(MakeCurrent)
+#define PL3_OSMESA_SLOT(name) decltype(&::OSMesa##name) name = nullptr;
+struct OsMesaCalls {
+  PL3_OSMESA_CALLS(PL3_OSMESA_SLOT)
+};
+#undef PL3_OSMESA_SLOT
+OsMesaCalls osmesa;
+
+// One library: the name it is loaded by and the outcome of the one try.
+struct LibraryLoad {
+  explicit LibraryLoad(std::string fileName) : name(std::move(fileName)) {}
+  std::string name;
+  bool tried = false;
+  void* handle = nullptr;
+  std::string why;
+};
+LibraryLoad gOsMesaLoad("libOSMesa.so.8");
+LibraryLoad gGluLoad("libGLU.so.1");
+
+// Finds every symbol of a table; the first missing one fails the library.
+template <typename T>
+bool Bind(LibraryLoad& load, const std::string& symbol, T* slot) {
+  *slot = reinterpret_cast<T>(dlsym(load.handle, symbol.c_str()));
+  if (*slot) return true;
+  load.why = "cannot load library " + load.name + ": symbol " + symbol + " is missing";
+  return false;
+}
+
+// Opens the library on the first call; then the outcome (the reason in *why).
+bool Opened(LibraryLoad& load, int flags) {
+  if (!load.tried) {
+    load.tried = true;
+    load.handle = dlopen(load.name.c_str(), flags);
+    const char* reason = load.handle ? nullptr : dlerror();
+    if (!load.handle) load.why = "cannot load library " + load.name + ": " + (reason ? reason : "unknown reason");
+  }
+  return load.handle != nullptr;
+}
+
+bool Report(const LibraryLoad& load, std::string* why) {
+  if (why) *why = load.why;
+  if (!load.handle) SetLastError(ERROR_MOD_NOT_FOUND);
+  return load.handle != nullptr;
+}
+
+// OSMesa's symbols join the global scope, so that GLU, loaded after it or
+// binding its gl* calls later, finds its gl* calls there (and never the
+// vendor-neutral dispatch library GLU itself depends on, which draws nothing
+// without a vendor).
+bool LoadOsMesa(std::string* why) {
+  LibraryLoad& load = gOsMesaLoad;
+  if (!load.tried && Opened(load, RTLD_NOW | RTLD_GLOBAL)) {
+    bool bound = true;
+#define PL3_BIND(name) bound = bound && Bind(load, "OSMesa" #name, &osmesa.name);
+    PL3_OSMESA_CALLS(PL3_BIND)
+#undef PL3_BIND
+#define PL3_BIND(name) bound = bound && Bind(load, "gl" #name, &pl3::gl.name);
+    PL3_GL_CALLS(PL3_BIND)
+#undef PL3_BIND
+    if (!bound) {
+      osmesa = OsMesaCalls{};
+      pl3::gl = pl3::GlCalls{};
+      load.handle = nullptr;  // kept loaded: its symbols may already serve GLU
+    }
+  }
+  return Report(load, why);
+}
+
+// Lazy binding: GLU's own gl* calls are looked up when first made, by then
+// in OSMesa (the 3D view loads it first).
+bool LoadGluLibrary(std::string* why) {
+  LibraryLoad& load = gGluLoad;
+  if (!load.tried && Opened(load, RTLD_LAZY | RTLD_LOCAL)) {
+    bool bound = true;
+#define PL3_BIND(name) bound = bound && Bind(load, "glu" #name, &pl3::glu.name);
+    PL3_GLU_CALLS(PL3_BIND)
+#undef PL3_BIND
+    if (!bound) {
+      pl3::glu = pl3::GluCalls{};
+      dlclose(load.handle);
+      load.handle = nullptr;
+    }
+  }
+  return Report(load, why);
+}
+
+// ---- Contexts -----------------------------------------------------------------------------
 
 constexpr int kGlOnlyFormat = 1;
 constexpr GLint kGlDepthBits = 16;
@@ -52,15 +152,28 @@ bool GlBind(HGLRC rc) {
     rc->height = size.cy;
     rc->pixels.assign(static_cast<std::size_t>(rc->width) * static_cast<std::size_t>(rc->height), 0);
   }
-  return OSMesaMakeCurrent(rc->mesa, rc->pixels.data(), GL_UNSIGNED_BYTE, rc->width, rc->height) == GL_TRUE;
+  return osmesa.MakeCurrent(rc->mesa, rc->pixels.data(), GL_UNSIGNED_BYTE, rc->width, rc->height) == GL_TRUE;
 }
 
 void GlRelease() {
-  OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+  if (osmesa.MakeCurrent) osmesa.MakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
   gCurrent = nullptr;
 }
 
 }  // namespace
+
+namespace pl3 {
+
+bool LoadOpenGl(std::string* why) { return LoadOsMesa(why) && LoadGluLibrary(why); }
+
+bool LoadGlu(std::string* why) { return LoadGluLibrary(why); }
+
+void SetOpenGlLibraryNames(const char* osmesaName, const char* gluName) {
+  if (!gOsMesaLoad.tried) gOsMesaLoad.name = osmesaName;
+  if (!gGluLoad.tried) gGluLoad.name = gluName;
+}
+
+}  // namespace pl3
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) {
   if (!dc || !pfd || !WindowFromDC(dc)) return 0;
@@ -79,7 +192,8 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
 HGLRC wglCreateContext(HDC dc) {
   HWND window = dc ? WindowFromDC(dc) : nullptr;
   if (!window || !GlPixelFormats().contains(window)) return nullptr;
-  OSMesaContext mesa = OSMesaCreateContextExt(OSMESA_BGRA, kGlDepthBits, 0, 0, nullptr);
+  if (!pl3::LoadOpenGl()) return nullptr;
+  OSMesaContext mesa = osmesa.CreateContextExt(OSMESA_BGRA, kGlDepthBits, 0, 0, nullptr);
   if (!mesa) return nullptr;
   auto rc = std::make_unique<HGLRC__>();
   rc->mesa = mesa;
@@ -100,7 +214,7 @@ BOOL wglMakeCurrent(HDC, HGLRC rc) {
 BOOL wglDeleteContext(HGLRC rc) {
   if (!rc) return FALSE;
   if (gCurrent == rc) GlRelease();
-  OSMesaDestroyContext(rc->mesa);
+  osmesa.DestroyContext(rc->mesa);
   delete rc;
   return TRUE;
 }
@@ -110,7 +224,7 @@ HGLRC wglGetCurrentContext() { return gCurrent; }
 BOOL SwapBuffers(HDC dc) {
   HGLRC rc = gCurrent;
   if (!dc || !rc || WindowFromDC(dc) != rc->window) return FALSE;
-  glFinish();
+  pl3::gl.Finish();
   // The buffer is bottom row first, as a bottom-up 32-bit DIB is.
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -5,18 +5,56 @@
 #include <algorithm>
 
 #include "platform/file_checks.h"
+#include "platform/first_use_library.h"
 #include "platform/image_headers.h"
 
 namespace pl3 {
 
 namespace {
+
+// ---- FreeImage, loaded at the first image read or written ---------------------------
+// With its codecs (OpenEXR, JPEG XR, raw camera files, TIFF, WebP ...) it
+// costs the start much and is used only where images are.
+
+#define PL3_FREEIMAGE_CALLS(X)                                                                                  \
+  X(AcquireMemory) X(Allocate) X(CloseMemory) X(ConvertTo24Bits) X(ConvertTo32Bits) X(FIFSupportsNoPixels)    \
+  X(FIFSupportsReading) X(FIFSupportsWriting) X(GetBPP) X(GetColorType) X(GetDotsPerMeterX) X(GetFIFCount)     \
+  X(GetFIFDescription) X(GetFIFExtensionList) X(GetFIFFromFilename) X(GetFileTypeFromMemory) X(GetHeight)      \
+  X(GetPalette) X(GetScanLine) X(GetWidth) X(IsTransparent) X(LoadFromMemory) X(OpenMemory) X(Save)            \
+  X(SaveToMemory) X(SeekMemory) X(SetOutputMessage) X(Threshold) X(Unload)
+#define PL3_FREEIMAGE_SLOT(name) decltype(&::FreeImage_##name) name = nullptr;
+struct FreeImageCalls {
+  PL3_FREEIMAGE_CALLS(PL3_FREEIMAGE_SLOT)
+};
+#undef PL3_FREEIMAGE_SLOT
+
+LibraryOnFirstUse gFreeImageLibrary{"libfreeimage.so.3"};
+FreeImageCalls gFreeImageCalls;
+const FreeImageCalls& fi = gFreeImageCalls;
+
+bool BindFreeImage(void* module) {
+  bool bound = true;
+#define PL3_BIND(name) bound = bound && BindSymbol(module, "FreeImage_" #name, &gFreeImageCalls.name);
+  PL3_FREEIMAGE_CALLS(PL3_BIND)
+#undef PL3_BIND
+  if (!bound) gFreeImageCalls = FreeImageCalls{};
+  return bound;
+}
+
+// False, with the reason in *why, when it did not load.
+bool LoadFreeImage(std::string* why = nullptr) {
+  if (LoadOnFirstUse(gFreeImageLibrary, &BindFreeImage)) return true;
+  if (why) *why = gFreeImageLibrary.why;
+  return false;
+}
+
 // A 24-bit FreeImage bitmap of 0x00RRGGBB rows (row 0 at the top), or null.
 FIBITMAP* BitmapOfPixels(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride) {
   if (!pixels || width <= 0 || height <= 0) return nullptr;
-  FIBITMAP* image = FreeImage_Allocate(width, height, 24);
+  FIBITMAP* image = fi.Allocate(width, height, 24, 0, 0, 0);
   if (!image) return nullptr;
   for (int y = 0; y < height; ++y) {
-    BYTE* line = FreeImage_GetScanLine(image, height - 1 - y);  // FreeImage rows run bottom-up
+    BYTE* line = fi.GetScanLine(image, height - 1 - y);  // FreeImage rows run bottom-up
     const std::uint32_t* row = pixels + y * stride;
     for (int x = 0; x < width; ++x) {
       line[3 * x + FI_RGBA_RED] = static_cast<BYTE>(row[x] >> 16);
@@ -31,13 +69,13 @@ FIBITMAP* BitmapOfPixels(const std::uint32_t* pixels, int width, int height, std
 struct LoadedImage {
   FIBITMAP* image = nullptr;
   ~LoadedImage() {
-    if (image) FreeImage_Unload(image);
+    if (image) fi.Unload(image);
   }
 };
 
 bool Readable(int format) {
-  return format >= 0 && format < FreeImage_GetFIFCount() &&
-         FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
+  return format >= 0 && format < fi.GetFIFCount() &&
+         fi.FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
 }
 
 void Say(std::string* why, std::string text) {
@@ -58,7 +96,7 @@ struct HeldImage {
   HeldImage(const HeldImage&) = delete;
   HeldImage& operator=(const HeldImage&) = delete;
   ~HeldImage() {
-    if (memory) FreeImage_CloseMemory(memory);
+    if (memory) fi.CloseMemory(memory);
   }
 };
 
@@ -71,14 +109,14 @@ bool HoldBytes(HeldImage& held, const void* bytes, std::size_t size, int format,
   }
   held.bytes = bytes;
   held.size = size;
-  held.memory = FreeImage_OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
+  held.memory = fi.OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
   if (!held.memory) {
     Say(why, kNotAnImage);
     return false;
   }
   held.format = static_cast<FREE_IMAGE_FORMAT>(format);
-  if (!Readable(format)) held.format = FreeImage_GetFileTypeFromMemory(held.memory, 0);
-  if (held.format == FIF_UNKNOWN && name) held.format = FreeImage_GetFIFFromFilename(name);
+  if (!Readable(format)) held.format = fi.GetFileTypeFromMemory(held.memory, 0);
+  if (held.format == FIF_UNKNOWN && name) held.format = fi.GetFIFFromFilename(name);
   if (!Readable(held.format)) {
     Say(why, kNotAnImage);
     return false;
@@ -102,15 +140,15 @@ bool HoldImageFile(const char* path, int format, HeldImage& held, std::string* w
 // reads a cut header of as if whole), else by the library's header-only load.
 bool HeaderSize(HeldImage& held, std::uint64_t& width, std::uint64_t& height, std::string* why) {
   ImageHeaderSize size = ReadImageHeaderSize(held.format, static_cast<const std::uint8_t*>(held.bytes), held.size);
-  if (size.kind == HeaderSizeKind::kNotRead && FreeImage_FIFSupportsNoPixels(held.format)) {
-    FIBITMAP* header = FreeImage_LoadFromMemory(held.format, held.memory, FIF_LOAD_NOPIXELS);
-    FreeImage_SeekMemory(held.memory, 0, SEEK_SET);
+  if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(held.format)) {
+    FIBITMAP* header = fi.LoadFromMemory(held.format, held.memory, FIF_LOAD_NOPIXELS);
+    fi.SeekMemory(held.memory, 0, SEEK_SET);
     if (!header) {
       Say(why, kNotAnImage);
       return false;
     }
-    size = {HeaderSizeKind::kFound, FreeImage_GetWidth(header), FreeImage_GetHeight(header)};
-    FreeImage_Unload(header);
+    size = {HeaderSizeKind::kFound, fi.GetWidth(header), fi.GetHeight(header)};
+    fi.Unload(header);
   }
   if (size.kind == HeaderSizeKind::kDamaged) {
     Say(why, "its header is damaged or cut short");
@@ -132,7 +170,7 @@ bool PixelsFit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixel
 FIBITMAP* LoadHeld(HeldImage& held, std::uint64_t maxPixels, std::string* why) {
   std::uint64_t width = 0, height = 0;
   if (!HeaderSize(held, width, height, why) || !PixelsFit(width, height, maxPixels, why)) return nullptr;
-  FIBITMAP* image = FreeImage_LoadFromMemory(held.format, held.memory, 0);
+  FIBITMAP* image = fi.LoadFromMemory(held.format, held.memory, 0);
   if (!image) Say(why, kNotAnImage);
   return image;
 }
@@ -151,48 +189,50 @@ FIBITMAP* LoadFileAs(const char* path, int format, std::uint64_t maxPixels, std:
 }  // namespace
 
 bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path) {
-  if (!path) return false;
+  if (!path || !LoadFreeImage()) return false;
   FIBITMAP* image = BitmapOfPixels(pixels, width, height, stride);
   if (!image) return false;
-  const bool ok = FreeImage_Save(FIF_PNG, image, path, PNG_DEFAULT) != 0;
-  FreeImage_Unload(image);
+  const bool ok = fi.Save(FIF_PNG, image, path, PNG_DEFAULT) != 0;
+  fi.Unload(image);
   return ok;
 }
 
 bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
                     std::vector<std::uint8_t>& out) {
   out.clear();
+  if (!LoadFreeImage()) return false;
   FIBITMAP* image = BitmapOfPixels(pixels, width, height, stride);
   if (!image) return false;
-  FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
-  bool ok = stream && FreeImage_SaveToMemory(FIF_PNG, image, stream, PNG_DEFAULT);
+  FIMEMORY* stream = fi.OpenMemory(nullptr, 0);
+  bool ok = stream && fi.SaveToMemory(FIF_PNG, image, stream, PNG_DEFAULT);
   BYTE* data = nullptr;
   DWORD size = 0;
-  if (ok && FreeImage_AcquireMemory(stream, &data, &size) && data && size)
+  if (ok && fi.AcquireMemory(stream, &data, &size) && data && size)
     out.assign(data, data + size);
   else
     ok = false;
-  if (stream) FreeImage_CloseMemory(stream);
-  FreeImage_Unload(image);
+  if (stream) fi.CloseMemory(stream);
+  fi.Unload(image);
   return ok;
 }
 
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  if (!LoadFreeImage()) return false;
   LoadedImage loaded{LoadFileAs(path, kImageFormatUnknown, kMaxImagePixels, nullptr)};
   if (!loaded.image) return false;
-  FIBITMAP* image = FreeImage_ConvertTo32Bits(loaded.image);
+  FIBITMAP* image = fi.ConvertTo32Bits(loaded.image);
   if (!image) return false;
-  width = static_cast<int>(FreeImage_GetWidth(image));
-  height = static_cast<int>(FreeImage_GetHeight(image));
+  width = static_cast<int>(fi.GetWidth(image));
+  height = static_cast<int>(fi.GetHeight(image));
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
   for (int y = 0; y < height; ++y) {
-    const BYTE* line = FreeImage_GetScanLine(image, height - 1 - y);
+    const BYTE* line = fi.GetScanLine(image, height - 1 - y);
     for (int x = 0; x < width; ++x) {
       pixels[static_cast<std::size_t>(y) * width + x] =
           (line[4 * x + FI_RGBA_RED] << 16) | (line[4 * x + FI_RGBA_GREEN] << 8) | line[4 * x + FI_RGBA_BLUE];
     }
   }
-  FreeImage_Unload(image);
+  fi.Unload(image);
   return true;
 }
 
@@ -202,6 +242,7 @@ namespace {
 // size is checked against the side limit before any pixel is decoded.
 bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngOnly) {
   out = DecodedPng{};
+  if (!LoadFreeImage()) return false;
   HeldImage held;
   if (!HoldBytes(held, bytes, size, kImageFormatUnknown, nullptr, nullptr)) return false;
   if (pngOnly && held.format != FIF_PNG) return false;
@@ -209,14 +250,14 @@ bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngO
   if (!HeaderSize(held, headerWidth, headerHeight, nullptr) || headerWidth > kMaxDecodedPngSide ||
       headerHeight > kMaxDecodedPngSide)
     return false;
-  LoadedImage m{FreeImage_LoadFromMemory(held.format, held.memory, 0)};
+  LoadedImage m{fi.LoadFromMemory(held.format, held.memory, 0)};
   if (!m.image) return false;
-  const unsigned width = FreeImage_GetWidth(m.image);
-  const unsigned height = FreeImage_GetHeight(m.image);
+  const unsigned width = fi.GetWidth(m.image);
+  const unsigned height = fi.GetHeight(m.image);
   if (width == 0 || height == 0 || width > kMaxDecodedPngSide || height > kMaxDecodedPngSide) return false;
-  const bool alpha = FreeImage_GetBPP(m.image) == 32 || FreeImage_GetColorType(m.image) == FIC_RGBALPHA ||
-                     FreeImage_IsTransparent(m.image);
-  FIBITMAP* converted = alpha ? FreeImage_ConvertTo32Bits(m.image) : FreeImage_ConvertTo24Bits(m.image);
+  const bool alpha = fi.GetBPP(m.image) == 32 || fi.GetColorType(m.image) == FIC_RGBALPHA ||
+                     fi.IsTransparent(m.image);
+  FIBITMAP* converted = alpha ? fi.ConvertTo32Bits(m.image) : fi.ConvertTo24Bits(m.image);
   if (!converted) return false;
   const unsigned step = alpha ? 4 : 3;
   out.width = static_cast<int>(width);
@@ -225,7 +266,7 @@ bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngO
   out.bgra.resize(static_cast<std::size_t>(width) * height * 4);
   std::uint8_t* to = out.bgra.data();
   for (unsigned y = 0; y < height; ++y) {
-    const BYTE* line = FreeImage_GetScanLine(converted, static_cast<int>(y));
+    const BYTE* line = fi.GetScanLine(converted, static_cast<int>(y));
     for (unsigned x = 0; x < width; ++x, to += 4) {
       const BYTE* p = line + step * x;
       to[0] = p[FI_RGBA_BLUE];
@@ -234,7 +275,7 @@ bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngO
       to[3] = alpha ? p[FI_RGBA_ALPHA] : 255;
     }
   }
-  FreeImage_Unload(converted);
+  fi.Unload(converted);
   return true;
 }
 
@@ -259,53 +300,57 @@ void ForwardMessage(FREE_IMAGE_FORMAT format, const char* message) {
 
 std::vector<ImageFormatInfo> ReadableImageFormats() {
   std::vector<ImageFormatInfo> formats;
-  const int count = FreeImage_GetFIFCount();
+  if (!LoadFreeImage()) return formats;
+  const int count = fi.GetFIFCount();
   for (int i = 0; i < count; ++i) {
     const auto format = static_cast<FREE_IMAGE_FORMAT>(i);
-    if (!FreeImage_FIFSupportsReading(format)) continue;
-    const char* description = FreeImage_GetFIFDescription(format);
-    const char* extensions = FreeImage_GetFIFExtensionList(format);
+    if (!fi.FIFSupportsReading(format)) continue;
+    const char* description = fi.GetFIFDescription(format);
+    const char* extensions = fi.GetFIFExtensionList(format);
     formats.push_back({i, description ? description : "", extensions ? extensions : ""});
   }
   return formats;
 }
 
 int ImageFileFormat(const char* path, std::string* why) {
+  if (!LoadFreeImage(why)) return kImageFormatUnknown;
   HeldImage held;
   return HoldImageFile(path, kImageFormatUnknown, held, why) ? static_cast<int>(held.format) : kImageFormatUnknown;
 }
 
 bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::string* why) {
+  if (!LoadFreeImage(why)) return false;
   LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
   if (!loaded.image) return false;
-  info.width = static_cast<int>(FreeImage_GetWidth(loaded.image));
-  info.height = static_cast<int>(FreeImage_GetHeight(loaded.image));
-  info.bitsPerPixel = static_cast<int>(FreeImage_GetBPP(loaded.image));
-  info.dotsPerMetreX = FreeImage_GetDotsPerMeterX(loaded.image);
+  info.width = static_cast<int>(fi.GetWidth(loaded.image));
+  info.height = static_cast<int>(fi.GetHeight(loaded.image));
+  info.bitsPerPixel = static_cast<int>(fi.GetBPP(loaded.image));
+  info.dotsPerMetreX = fi.GetDotsPerMeterX(loaded.image);
   return true;
 }
 
 bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string* why) {
   out = OneBitImage{};
+  if (!LoadFreeImage(why)) return false;
   LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
   if (!loaded.image) return false;
-  if (FreeImage_GetBPP(loaded.image) != 1) {
-    FIBITMAP* threshold = FreeImage_Threshold(loaded.image, 128);
-    FreeImage_Unload(loaded.image);
+  if (fi.GetBPP(loaded.image) != 1) {
+    FIBITMAP* threshold = fi.Threshold(loaded.image, 128);
+    fi.Unload(loaded.image);
     loaded.image = threshold;
     if (!loaded.image) return false;
   }
-  const int width = static_cast<int>(FreeImage_GetWidth(loaded.image));
-  const int height = static_cast<int>(FreeImage_GetHeight(loaded.image));
+  const int width = static_cast<int>(fi.GetWidth(loaded.image));
+  const int height = static_cast<int>(fi.GetHeight(loaded.image));
   if (width < 0 || height < 0 || static_cast<long long>(width) * height > kMaxOneBitPixels) return false;
-  const RGBQUAD* palette = FreeImage_GetPalette(loaded.image);
+  const RGBQUAD* palette = fi.GetPalette(loaded.image);
   out.paletteZeroIsBlack = palette && palette[0].rgbRed == 0 && palette[0].rgbGreen == 0 && palette[0].rgbBlue == 0;
   out.width = width;
   out.height = height;
   out.pitch = (width + 7) / 8;
   out.bits.assign(static_cast<std::size_t>(out.pitch) * height, 0);
   for (int y = 0; y < height; ++y) {
-    const BYTE* line = FreeImage_GetScanLine(loaded.image, y);
+    const BYTE* line = fi.GetScanLine(loaded.image, y);
     if (line) std::copy(line, line + out.pitch, out.bits.begin() + static_cast<std::ptrdiff_t>(y) * out.pitch);
   }
   return true;
@@ -314,16 +359,16 @@ bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string
 bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,
                      ImageMessageHandler onMessage, std::vector<std::uint8_t>& out) {
   out.clear();
-  if (width < 0 || height < 0 || (!rows && width > 0 && height > 0)) return false;
+  if (width < 0 || height < 0 || (!rows && width > 0 && height > 0) || !LoadFreeImage()) return false;
   const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
-  if (format < 0 || format >= FreeImage_GetFIFCount() || !FreeImage_FIFSupportsWriting(fif)) return false;
+  if (format < 0 || format >= fi.GetFIFCount() || !fi.FIFSupportsWriting(fif)) return false;
   g_messageHandler = onMessage;
-  FreeImage_SetOutputMessage(&ForwardMessage);
-  LoadedImage image{FreeImage_Allocate(width, height, 24)};
+  fi.SetOutputMessage(&ForwardMessage);
+  LoadedImage image{fi.Allocate(width, height, 24, 0, 0, 0)};
   bool ok = false;
   if (image.image) {
     for (int y = 0; y < height; ++y) {
-      BYTE* line = FreeImage_GetScanLine(image.image, y);
+      BYTE* line = fi.GetScanLine(image.image, y);
       const std::uint8_t* from = rows + static_cast<std::size_t>(y) * rowBytes;
       for (int x = 0; x < width; ++x) {
         line[3 * x + FI_RGBA_BLUE] = from[3 * x];
@@ -331,22 +376,30 @@ bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_
         line[3 * x + FI_RGBA_RED] = from[3 * x + 2];
       }
     }
-    FIMEMORY* memory = FreeImage_OpenMemory(nullptr, 0);
+    FIMEMORY* memory = fi.OpenMemory(nullptr, 0);
     if (memory) {
-      if (FreeImage_SaveToMemory(fif, image.image, memory, 0)) {
+      if (fi.SaveToMemory(fif, image.image, memory, 0)) {
         BYTE* data = nullptr;
         DWORD size = 0;
-        if (FreeImage_AcquireMemory(memory, &data, &size)) {
+        if (fi.AcquireMemory(memory, &data, &size)) {
           out.assign(data, data + size);
           ok = true;
         }
       }
-      FreeImage_CloseMemory(memory);
+      fi.CloseMemory(memory);
     }
   }
-  FreeImage_SetOutputMessage(nullptr);
+  fi.SetOutputMessage(nullptr);
   g_messageHandler = nullptr;
   return ok;
+}
+
+const std::string* ImageLibraryFailure() {
+  return gFreeImageLibrary.tried && !gFreeImageLibrary.loaded ? &gFreeImageLibrary.why : nullptr;
+}
+
+void SetImageLibraryName(const char* name) {
+  if (!gFreeImageLibrary.tried) gFreeImageLibrary.name = name;
 }
 
 }  // namespace pl3

@@ -109,4 +109,13 @@ using ImageMessageHandler = void (*)(int format, const char* message);
 bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,
                      ImageMessageHandler onMessage, std::vector<std::uint8_t>& out);
 
+// FreeImage is loaded at the first image read or written; when it cannot be,
+// every function above fails, those with a reason giving "cannot load
+// library <name>: <reason>". That reason, or null when it loaded or was not
+// needed yet.
+const std::string* ImageLibraryFailure();
+// The name FreeImage is loaded by ("libfreeimage.so.3"); for tests of a
+// missing library, before the first image.
+void SetImageLibraryName(const char* name);
+
 }  // namespace pl3

@@ -273,8 +273,9 @@ void StartToFrame(benchmark::State& state) {
   state.counters["peer_median_ms"] = p.median;
   state.counters["ratio"] = p.median / o.median;
   std::printf("Start to frame under Xvfb, %d runs each: pl3 min %.0f ms, median %.0f ms; "
-              "one bare SDL window min %.0f ms, median %.0f ms; peer/ours %.2f (min) %.2f (median)\n",
-              kRuns, o.min, o.median, p.min, p.median, p.min / o.min, p.median / o.median);
+              "one bare SDL window min %.0f ms, median %.0f ms; peer/ours %.2f (min) %.2f (median); "
+              "pl3 takes %.2fx the bare window's time (median; goal at most 1.5x)\n",
+              kRuns, o.min, o.median, p.min, p.median, p.min / o.min, p.median / o.median, o.median / p.median);
 }
 BENCHMARK(StartToFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,7 +8,9 @@
 #include <sys/mman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -474,6 +476,36 @@ TEST_F(CrashReportTest, AFailedSendKeepsTheDialogOpenForAnotherTry) {
   const std::vector<pl3test::HttpRequest> sent = good.requests();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_NE(sent[0].body.find("User message\r\n\r\nMoved a symbol\r\n"), std::string::npos);
+}
+
+// libcurl is loaded at the first send: when it cannot be, the box names the
+// library and the reason in place of the server text, the dialog stays
+// usable and the report is kept. In a process of its own: the library is
+// tried once per process.
+TEST_F(CrashReportTest, ASendWithoutTheNetworkLibrarySaysWhichAndWhy) {
+  const auto child = [&] {
+    SetCrashReportLibraryName("/nonexistent/libcurl.so.4");
+    pl3test::LocalHttpServer good(kOk);
+    UseServer(good.server());
+    pl3::ClearResponderRecords();
+    Fault fault;
+    bool enabledAfterFailure = false;
+    pl3::SetDialogHook(kCrashDialog, [&](HWND dialog) {
+      pl3::ClickDialogButton(dialog, IDOK);
+      enabledAfterFailure = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+      pl3::ClickDialogButton(dialog, IDCANCEL);
+    });
+    const INT_PTR ended = DialogBoxParamA(nullptr, MAKEINTRESOURCE(kCrashDialog), nullptr, &CrashDlgProc,
+                                          reinterpret_cast<LPARAM>(&fault.pointers));
+    const auto& boxes = pl3::ResponderRecords();
+    const bool kept = !KeptCrashReportPath().empty() && std::filesystem::exists(pl3::HostPath(KeptCrashReportPath()));
+    const bool ok = ended == 0 && enabledAfterFailure && boxes.size() == 1 && good.requests().empty() && kept &&
+                    CrashReportLibraryFailure() && boxes[0].text == *CrashReportLibraryFailure();
+    std::fprintf(stderr, "%s\n", boxes.empty() ? "no box" : boxes[0].text.c_str());
+    std::exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0),
+              "cannot load library /nonexistent/libcurl.so.4: .*No such file or directory");
 }
 
 TEST_F(CrashReportTest, TheDialogWithoutItsParameterSaysSo) {

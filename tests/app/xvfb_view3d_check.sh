@@ -3,6 +3,7 @@
 # PCB..." and a track drawn; "Tools", "View In 3D" opens the 3D view, whose
 # screenshot shows its clear colour round the board and the board's colours
 # on it; a drag with the left button turns the board and the picture changes.
+# OSMesa (and LLVM behind it) is loaded by the 3D view, not at the start.
 #   usage: xvfb_view3d_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -18,6 +19,9 @@ CLEAR=F9EFBB    # the 3D view's clear colour (0.976, 0.937, 0.733)
 BARE=196106     # bare board
 COPPER=29B404   # copper under resist
 
+# The program's mapped libraries matching the pattern, one name a line.
+mapped() { grep -oE "[^/ ]*($1)[^/ ]*\$" "/proc/$PROGRAM_PID/maps" | sort -u; }
+
 frame_pixels() { count_colour "$X" "$Y" "$WIDTH" "$HEIGHT" "$1"; }
 shown_3d() {
   shoot
@@ -26,6 +30,9 @@ shown_3d() {
 
 start_with_board_track
 draw_track $((VX + VW / 2)) $((VY + VH / 4)) $((VX + VW / 2)) $((VY + 3 * VH / 4))
+early=$(mapped 'libOSMesa|libLLVM|libcurl|libfreeimage')
+[ -z "$early" ] || fail "loaded before their first use:" $early
+passed "a board drawn with neither OSMesa, libcurl nor FreeImage loaded"
 
 open_tools_menu
 xdotool key 3
@@ -36,6 +43,7 @@ copper=$(frame_pixels $COPPER)
 echo "clear $clear, bare board $bare, copper $copper pixels"
 [ "$bare" -gt 500 ] || [ "$copper" -gt 200 ] || fail "no board colour in the 3D view"
 passed "View In 3D showed the clear colour and the board"
+[ -n "$(mapped libOSMesa)" ] || failed "the 3D view drew without OSMesa mapped"
 cp "$WORK/shot.png" "$WORK/before.png"
 
 # A drag from the middle of the view to the right and down turns the board.

@@ -113,6 +113,41 @@ TEST_F(PlaneBitmaps, AttachSetsTheKernelAndClearsToTheBackground) {
   pl3::FreePlaneBitmap(&s);
 }
 
+// The shared plane is cleared on every attach but the first one after it was
+// made (it is zero then), unless the background is not zero: what one view
+// drew never shows in the next.
+TEST_F(PlaneBitmaps, TheSharedPlaneIsClearedWheneverItMayHoldADrawing) {
+  struct Row {
+    const char* what;
+    std::uint32_t background;
+  };
+  for (const Row row : {Row{"zero background", 0}, Row{"background 0x20", 0x20}}) {
+    pl3::g_raster.background = &row.background;
+    PlaneBitmap first = Sized(16, 8);
+    ASSERT_EQ(pl3::CreatePlaneDIBSection(screen_, &first, 0, 32, 0), 1) << row.what;
+    pl3::ViewClip clip{};
+    ASSERT_EQ(pl3::AttachRasterToBitmap(&first, &clip), 1);
+    for (int i = 0; i < 16 * 8; ++i) ASSERT_EQ(first.plane[i], row.background) << row.what << " " << i;
+    for (int i = 0; i < 16 * 8; ++i) first.plane[i] = 0x77;  // drawn
+    // The same surface attached again, then a second one on the same plane,
+    // then a larger one for which the plane grows under the first two.
+    PlaneBitmap second = Sized(16, 8), larger = Sized(32, 16);
+    for (PlaneBitmap* s : {&first, &second, &larger}) {
+      if (s != &first) {
+        ASSERT_EQ(pl3::CreatePlaneDIBSection(screen_, s, 0, 32, 0), 1) << row.what;
+      }
+      ASSERT_EQ(pl3::AttachRasterToBitmap(s, &clip), 1);
+      const int words = static_cast<int>(s->width * s->height);
+      for (int i = 0; i < words; ++i) ASSERT_EQ(s->plane[i], row.background) << row.what << " " << i;
+      for (int i = 0; i < words; ++i) s->plane[i] = 0x77;
+    }
+    pl3::FreePlaneBitmap(&larger);
+    pl3::FreePlaneBitmap(&second);
+    pl3::FreePlaneBitmap(&first);
+    pl3::g_raster = pl3::RasterState{};
+  }
+}
+
 TEST_F(PlaneBitmaps, BlitCopiesTheColourBuffer) {
   PlaneBitmap s = Sized(4, 2);
   ASSERT_EQ(pl3::CreatePlaneDIBSection(screen_, &s, 0, 32, 0), 1);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -27,9 +29,11 @@
 #include "output/output_commands.h"
 #include "output/view3d.h"
 #include "platform/dialog_hooks.h"
+#include "platform/gl_calls.h"
 #include "platform/image_files.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"
+#include "platform/responder.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
 #include "store/scratch_entity.h"
@@ -231,6 +235,26 @@ TEST_F(View3DWindowTest, PaintShowsTheClearColourRoundTheBoardAndItsTopImage) {
   // The axis indicator sits in the lower left 120 x 120 square: its sphere is grey.
   EXPECT_NE(At(w, 60, r.bottom - 60), kClear);
   EXPECT_EQ(At(w, 125, r.bottom - 60), kClear);
+}
+
+// OSMesa is loaded at the first 3D view: when it cannot be, no view opens and
+// the box names the library and the reason. In a process of its own: the
+// library is tried once per process.
+TEST_F(View3DWindowTest, WithoutOsMesaNoViewOpensAndTheBoxSaysWhichLibraryAndWhy) {
+  const auto child = [&] {
+    pl3::SetOpenGlLibraryNames("/nonexistent/libOSMesa.so.8", "libGLU.so.1");
+    pl3::ClearResponderRecords();
+    SceneBuilder b(100, 50);
+    HWND w = CreateView3DWindow(nullptr, b.scene);
+    ReleaseTower(&b.scene);
+    const auto& boxes = pl3::ResponderRecords();
+    const bool ok = w == nullptr && GetWindow(MDIClientWindow, GW_CHILD) == nullptr && boxes.size() == 1 &&
+                    boxes[0].caption == "View In 3D" && boxes[0].owner == frame;
+    std::fprintf(stderr, "%s\n", boxes.empty() ? "no box" : boxes[0].text.c_str());
+    std::exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0),
+              "cannot load library /nonexistent/libOSMesa.so.8: .*No such file or directory");
 }
 
 TEST_F(View3DWindowTest, TurnedOverTheBoardShowsItsBottomImage) {
