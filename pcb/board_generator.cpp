@@ -197,12 +197,30 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
   return block;
 }
 
+namespace {
+
+// The side of the square the items are scattered over: it grows with their
+// number (and a pad's share of board is 64 tracks'), so a large board stays
+// about as dense as a small one.
+std::uint64_t SquareSide(const BoardRequest& r) {
+  const double share = static_cast<double>(r.tracks) + 64.0 * static_cast<double>(r.pads);
+  return (400 + static_cast<std::uint64_t>(std::sqrt(share)) * 4) * kUnit;
+}
+// How far the planes reach past the square.
+constexpr std::int32_t kPlaneMargin = 20 * kUnit;
+
+}  // namespace
+
 std::string BoardRequestProblem(const BoardRequest& r) {
   const auto n = [](std::uint64_t v) { return std::to_string(v); };
   if (r.tracks > kMaxGeneratedTracks || r.vias > kMaxGeneratedVias || r.pads > kMaxGeneratedPads ||
       r.layers > kMaxGeneratedLayers || r.nets > kMaxGeneratedNets)
     return "the board asked for is larger than a generated board may be";
   if (r.layers < 1) return "a board needs one copper layer or more";
+  // Coordinates below 0 or past twice the middle are off the world.
+  if (SquareSide(r) / 2 + kPlaneMargin > static_cast<std::uint64_t>(kCentreX))
+    return n(r.tracks) + " tracks and " + n(r.pads) +
+           " pads would spread the board past the edge of the world (a pad takes the room of 64 tracks)";
   if (r.planes > r.layers)
     return n(r.planes) + " planes asked for on " + n(r.layers) + " copper layers: at most one plane a layer";
   if (r.symbols > r.pads)
@@ -222,13 +240,8 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
   }
   Numbers numbers{request.seed};
   const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
-  // Short tracks over a square that grows with their number (and a pad's
-  // share of board is 64 tracks'), so a large board stays about as dense as a
-  // small one; at the most tracks it still lies well inside the world's
-  // coordinates.
-  const double share = static_cast<double>(request.tracks) + 64.0 * static_cast<double>(request.pads);
-  const auto side =
-      static_cast<std::uint32_t>((400 + static_cast<std::uint64_t>(std::sqrt(share)) * 4) * kUnit);
+  // Short tracks over the square, which lies inside the world's coordinates.
+  const auto side = static_cast<std::uint32_t>(SquareSide(request));
   const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
   const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
   for (std::uint64_t i = 0; i < request.tracks; ++i) {
@@ -261,7 +274,7 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
     return false;
   }
   // The planes reach a little past the square.
-  const std::int32_t margin = 20 * kUnit;
+  const std::int32_t margin = kPlaneMargin;
   const pl3::Box square{left - margin, top - margin, left + static_cast<std::int32_t>(side) + margin,
                         top + static_cast<std::int32_t>(side) + margin};
   std::vector<std::uint8_t> planeLayers{layers.front()};

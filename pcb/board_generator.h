@@ -14,7 +14,9 @@ struct CurrentWindowData;
 struct Tower;
 
 // What a generated board may hold: far more than any real board, and still a
-// few hundred megabytes of memory at most.
+// few hundred megabytes of memory at most. Tracks and pads together are held
+// further to the room the world's coordinates give the square they are
+// scattered over (a pad takes the room of 64 tracks: about 60,000 pads alone).
 constexpr std::uint64_t kMaxGeneratedTracks = 2'000'000;
 constexpr std::uint64_t kMaxGeneratedVias = 500'000;
 constexpr std::uint64_t kMaxGeneratedLayers = 32;

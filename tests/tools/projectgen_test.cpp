@@ -218,6 +218,8 @@ TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
       {"--tracks 5 --pads 9 --nets 5", "5 nets asked for with 9 pads: each net needs two pads"},
       {"--tracks 5 --planes 3", "3 planes asked for on 2 copper layers: at most one plane a layer"},
       {"--tracks 5 --planes 33", "--planes needs a whole number from 0 to 32, not 33"},
+      // A pad takes the room of 64 tracks: the board would leave the world.
+      {"--tracks 2000000 --pads 100000", "2000000 tracks and 100000 pads would spread the board past the edge"},
       {"--tracks 5 --pads", "--pads needs a whole number from 0 to 500000, not nothing"},
   };
   for (const Case& c : cases) {
