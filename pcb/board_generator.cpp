@@ -96,26 +96,86 @@ constexpr std::int32_t kThou = 36576;
 constexpr int kPadsInRow = 8;
 constexpr std::int32_t kPadPitch = 100 * kThou;
 
-bool InsertPads(const CurrentWindowData& block, std::uint64_t pads, Numbers& numbers, std::int32_t left,
-                std::int32_t top, std::uint32_t side) {
-  if (pads == 0) return true;
+// How the pads are shared over the placed symbols: how many symbols, and
+// the pads of each (its definition's and the pins it carries; the last row
+// of eight, as a row of its own, carries fewer pins than its definition has).
+struct PadShare {
+  std::uint64_t pads, symbols;
+  bool rows;  // rows of eight, each a symbol
+  static PadShare Of(const BoardRequest& r) {
+    if (r.symbols == 0) return {r.pads, (r.pads + kPadsInRow - 1) / kPadsInRow, true};
+    return {r.pads, r.symbols, false};
+  }
+  std::uint32_t DefinitionPads(std::uint64_t s) const {
+    if (rows) return kPadsInRow;
+    return static_cast<std::uint32_t>(pads / symbols + (s < pads % symbols ? 1 : 0));
+  }
+  std::uint32_t Pins(std::uint64_t s) const {
+    if (rows) return static_cast<std::uint32_t>(std::min<std::uint64_t>(kPadsInRow, pads - s * kPadsInRow));
+    return DefinitionPads(s);
+  }
+};
+
+// A definition of `count` pads in rows of eight, 100 thou apart both ways.
+Tower* RowsOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count) {
   Tower* definition = InsertEntity(block.design, 0, Type_SymbolDefinition, nullptr);
   Tower* stack = GeneratePadStack(definition, 15 * kThou, 15 * kThou);
-  for (int k = 0; k < kPadsInRow; ++k) {
-    Tower* pad = GeneratePad(definition, stack, static_cast<std::uint32_t>(k + 1), {k * kPadPitch, 0});
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const pl3::Point at{static_cast<std::int32_t>(k % kPadsInRow) * kPadPitch,
+                        static_cast<std::int32_t>(k / kPadsInRow) * kPadPitch};
+    Tower* pad = GeneratePad(definition, stack, k + 1, at);
     ReleaseTower(&pad);
   }
   ReleaseTower(&stack);
-  const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - kPadsInRow * kPadPitch));
+  return definition;
+}
+
+// The netlist of nets "N1" to "N<nets>", each with the nodes of the pads
+// dealt to it.
+bool InsertNetlist(const CurrentWindowData& block, std::uint64_t nets, std::uint64_t pads) {
+  if (nets == 0) return true;
+  Tower* netlist = InsertEntity(block.design, 0, Type_NetHierGroup, nullptr);
+  bool done = netlist != nullptr;
+  for (std::uint64_t n = 0; n < nets && done; ++n) {
+    const std::string name = "N" + std::to_string(n + 1);
+    const auto nodes = static_cast<std::uint32_t>(pads / nets + (n < pads % nets ? 1 : 0));
+    Tower* net = GenerateNet(netlist, static_cast<std::uint32_t>(n + 1), name.c_str(), nodes);
+    done = net != nullptr;
+    ReleaseTower(&net);
+  }
+  ReleaseTower(&netlist);
+  return done;
+}
+
+bool InsertPads(const CurrentWindowData& block, const BoardRequest& request, Numbers& numbers, std::int32_t left,
+                std::int32_t top, std::uint32_t side) {
+  if (request.pads == 0) return true;
+  if (!InsertNetlist(block, request.nets, request.pads)) return false;
+  const PadShare share = PadShare::Of(request);
+  // One definition for each number of pads, made when first placed.
+  std::vector<std::pair<std::uint32_t, Tower*>> definitions;
+  std::uint64_t pad = 0;  // the pads placed so far, which the nets are dealt by
   bool done = true;
-  for (std::uint64_t placed = 0; placed < pads && done; placed += kPadsInRow) {
-    const std::vector<GeneratedPin> pins(static_cast<std::size_t>(std::min<std::uint64_t>(kPadsInRow, pads - placed)));
-    const std::int32_t x = left + numbers.Below(reach), y = top + numbers.Below(side);
-    Tower* symbol = GeneratePlacedSymbol(block.design, definition, x, y, pins);
+  for (std::uint64_t s = 0; s < share.symbols && done; ++s) {
+    const std::uint32_t count = share.DefinitionPads(s);
+    auto found = std::find_if(definitions.begin(), definitions.end(), [&](const auto& d) { return d.first == count; });
+    if (found == definitions.end()) found = definitions.insert(definitions.end(), {count, RowsOfPadsDefinition(block, count)});
+    std::vector<GeneratedPin> pins(share.Pins(s));
+    for (GeneratedPin& pin : pins) {
+      if (request.nets) pin = {static_cast<std::uint32_t>(pad % request.nets + 1), static_cast<std::uint32_t>(pad / request.nets + 1)};
+      ++pad;
+    }
+    // The block of rows lies within the square where it can.
+    const std::int64_t width = std::int64_t{std::min<std::uint32_t>(count, kPadsInRow)} * kPadPitch;
+    const std::int64_t height = std::int64_t{(count - 1) / kPadsInRow} * kPadPitch;
+    const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - width));
+    const auto rise = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - height));
+    const std::int32_t x = left + numbers.Below(reach), y = top + numbers.Below(rise);
+    Tower* symbol = GeneratePlacedSymbol(block.design, found->second, x, y, pins);
     done = symbol != nullptr;
     ReleaseTower(&symbol);
   }
-  ReleaseTower(&definition);
+  for (auto& d : definitions) ReleaseTower(&d.second);
   return done;
 }
 
@@ -137,21 +197,51 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers) {
   return block;
 }
 
+namespace {
+
+// The side of the square the items are scattered over: it grows with their
+// number (and a pad's share of board is 64 tracks'), so a large board stays
+// about as dense as a small one.
+std::uint64_t SquareSide(const BoardRequest& r) {
+  const double share = static_cast<double>(r.tracks) + 64.0 * static_cast<double>(r.pads);
+  return (400 + static_cast<std::uint64_t>(std::sqrt(share)) * 4) * kUnit;
+}
+// How far the planes reach past the square.
+constexpr std::int32_t kPlaneMargin = 20 * kUnit;
+
+}  // namespace
+
+std::string BoardRequestProblem(const BoardRequest& r) {
+  const auto n = [](std::uint64_t v) { return std::to_string(v); };
+  if (r.tracks > kMaxGeneratedTracks || r.vias > kMaxGeneratedVias || r.pads > kMaxGeneratedPads ||
+      r.layers > kMaxGeneratedLayers || r.nets > kMaxGeneratedNets)
+    return "the board asked for is larger than a generated board may be";
+  if (r.layers < 1) return "a board needs one copper layer or more";
+  // Coordinates below 0 or past twice the middle are off the world.
+  if (SquareSide(r) / 2 + kPlaneMargin > static_cast<std::uint64_t>(kCentreX))
+    return n(r.tracks) + " tracks and " + n(r.pads) +
+           " pads would spread the board past the edge of the world (a pad takes the room of 64 tracks)";
+  if (r.planes > r.layers)
+    return n(r.planes) + " planes asked for on " + n(r.layers) + " copper layers: at most one plane a layer";
+  if (r.symbols > r.pads)
+    return n(r.symbols) + " placed symbols asked for with " + n(r.pads) + " pads: each symbol needs a pad";
+  if (r.symbols && (r.pads + r.symbols - 1) / r.symbols > kMaxPadsInGeneratedSymbol)
+    return n(r.pads) + " pads over " + n(r.symbols) + " placed symbols: at most " + n(kMaxPadsInGeneratedSymbol) +
+           " pads a symbol";
+  if (r.nets && r.pads < 2 * r.nets)
+    return n(r.nets) + " nets asked for with " + n(r.pads) + " pads: each net needs two pads";
+  return {};
+}
+
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
-  if (request.tracks > kMaxGeneratedTracks || request.vias > kMaxGeneratedVias || request.layers < 1 ||
-      request.layers > kMaxGeneratedLayers || request.pads > kMaxGeneratedPads || request.planes > request.layers) {
-    *error = "the board asked for is larger than a generated board may be";
+  if (std::string problem = BoardRequestProblem(request); !problem.empty()) {
+    *error = std::move(problem);
     return false;
   }
   Numbers numbers{request.seed};
   const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
-  // Short tracks over a square that grows with their number (and a pad's
-  // share of board is 64 tracks'), so a large board stays about as dense as a
-  // small one; at the most tracks it still lies well inside the world's
-  // coordinates.
-  const double share = static_cast<double>(request.tracks) + 64.0 * static_cast<double>(request.pads);
-  const auto side =
-      static_cast<std::uint32_t>((400 + static_cast<std::uint64_t>(std::sqrt(share)) * 4) * kUnit);
+  // Short tracks over the square, which lies inside the world's coordinates.
+  const auto side = static_cast<std::uint32_t>(SquareSide(request));
   const std::int32_t left = kCentreX - static_cast<std::int32_t>(side / 2);
   const std::int32_t top = kCentreY - static_cast<std::int32_t>(side / 2);
   for (std::uint64_t i = 0; i < request.tracks; ++i) {
@@ -179,12 +269,12 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
       return false;
     }
   }
-  if (!InsertPads(block, request.pads, numbers, left, top, side)) {
+  if (!InsertPads(block, request, numbers, left, top, side)) {
     *error = "the store is full";
     return false;
   }
   // The planes reach a little past the square.
-  const std::int32_t margin = 20 * kUnit;
+  const std::int32_t margin = kPlaneMargin;
   const pl3::Box square{left - margin, top - margin, left + static_cast<std::int32_t>(side) + margin,
                         top + static_cast<std::int32_t>(side) + margin};
   std::vector<std::uint8_t> planeLayers{layers.front()};

@@ -14,11 +14,18 @@ struct CurrentWindowData;
 struct Tower;
 
 // What a generated board may hold: far more than any real board, and still a
-// few hundred megabytes of memory at most.
+// few hundred megabytes of memory at most. Tracks and pads together are held
+// further to the room the world's coordinates give the square they are
+// scattered over (a pad takes the room of 64 tracks: about 60,000 pads alone).
 constexpr std::uint64_t kMaxGeneratedTracks = 2'000'000;
 constexpr std::uint64_t kMaxGeneratedVias = 500'000;
 constexpr std::uint64_t kMaxGeneratedLayers = 32;
 constexpr std::uint64_t kMaxGeneratedPads = 500'000;
+// A placed symbol of a generated board holds at most this many pads (32 rows
+// of eight: a large grid array), so that it fits on the board.
+constexpr std::uint64_t kMaxPadsInGeneratedSymbol = 256;
+// Every net of a generated netlist joins two pads or more.
+constexpr std::uint64_t kMaxGeneratedNets = kMaxGeneratedPads / 2;
 
 struct BoardRequest {
   std::uint64_t tracks = 0;
@@ -31,7 +38,18 @@ struct BoardRequest {
   // Planes over the whole square: the top layer's first, then the bottom's,
   // then the inner layers' (at most one a layer).
   std::uint64_t planes = 0;
+  // The placed symbols the pads are shared over, one definition for each
+  // number of pads a symbol holds (the first pads % symbols hold one more),
+  // its pads in rows of eight. 0: rows of eight, each row a symbol, as above.
+  std::uint64_t symbols = 0;
+  // Nets "N1", "N2", ... of a netlist the pads are dealt to in placing order
+  // (pad i on net i % nets + 1, its node i / nets + 1). 0: no netlist and
+  // pads on no net. The tracks, vias and planes carry no net.
+  std::uint64_t nets = 0;
 };
+
+// Why the request cannot be generated, in a sentence; empty when it can.
+std::string BoardRequestProblem(const BoardRequest& request);
 
 // A new board as New PCB makes it with `layers` copper layers, its window's
 // size lists loaded (a saved board keeps them with its view) and its creation
@@ -43,7 +61,8 @@ CurrentWindowData* NewGeneratedBoard(std::uint32_t layers);
 // the board of `block`, spread over the copper layers the request names (at
 // most the board's).
 // False, with the reason in `error`, when the board has no via size for the
-// vias asked for or the request is out of range; the tracks made before stay.
+// vias asked for or the request is out of range (BoardRequestProblem, checked
+// before anything is made); the tracks made before a full store stay.
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error);
 
 // ---- Placed pads and their nets ------------------------------------------------------------------

@@ -13,8 +13,13 @@
 #include "app/core_utilities.h"
 #include "app/open_requests.h"
 #include "app/settings_block.h"
+#include "drc/drc_progress_dialog.h"
+#include "draw/display_list.h"
 #include "objects/new_documents.h"
+#include "objects/type_codes.h"
+#include "pcb/board_generator.h"
 #include "pcb/pcb_window.h"
+#include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/mdi.h"
 #include "platform/responder.h"
@@ -26,6 +31,57 @@
 #include "store/tower.h"
 
 namespace benchframe {
+
+// A realistic board of that many items: 80% tracks, 10% routing vias, 10%
+// pads in placed symbols (rows of eight), two planes, four copper layers
+// and one net per 100 items, the pads dealt to the nets.
+inline BoardRequest RealisticBoard(std::uint64_t items) {
+  BoardRequest r;
+  r.tracks = items * 8 / 10;
+  r.vias = items / 10;
+  r.pads = items / 10;
+  r.planes = 2;
+  r.layers = 4;
+  r.nets = items / 100;
+  r.seed = 97;
+  return r;
+}
+
+// The children of that type code under the entity.
+inline std::uint64_t CountChildren(const Tower* t, std::uint16_t code) {
+  std::uint64_t n = 0;
+  Tower* children = GetChildTower(t, code);
+  while (children && FindNextEntity(children)) ++n;
+  ReleaseTower(&children);
+  return n;
+}
+
+// A timer's callback that presses Close (or Cancel) of the design rule
+// check's progress dialog, so that a check run headless returns: set it
+// with SetTimer(nullptr, 0, 1, &PressDesignRuleCheckClose) before the run.
+inline void CALLBACK PressDesignRuleCheckClose(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND dialog = FindWindowA(nullptr, "Design rule check progress"))
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+}
+
+// The track items of a display list: a generated board's tracks and the
+// copper of each of its placed pads (a track of the pad stack).
+inline std::uint64_t TrackItems(const DisplayList* list) {
+  std::uint64_t n = 0;
+  for (const DisplayNode* head : list->lists)
+    for (const DisplayNode* node = head; node; node = node->next) n += node->item->kind == Type_Track;
+  return n;
+}
+
+// The pads of a display list drawn with the name of their net: every placed
+// pad on a net, its symbol expanded and its net found.
+inline std::uint64_t PadsOnNets(const DisplayList* list) {
+  std::uint64_t n = 0;
+  for (const DisplayNode* node = list->lists[DisplayList_PinLabels]; node; node = node->next)
+    n += ItemAs<PinLabelItem>(node->item)->netName != nullptr;
+  return n;
+}
 
 // The store, the walk handlers, the settings and a frame window of the class
 // name with its MDI client and console, as the program makes them at start.

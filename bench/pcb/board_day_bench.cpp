@@ -123,24 +123,10 @@ Day& TheDay() {
   return *day;
 }
 
-void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  if (HWND dialog = FindWindowA(nullptr, "Design rule check progress"))
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
-}
-
 std::uint64_t DisplayItemCount(const DisplayList* list) {
   std::uint64_t n = 0;
   for (const DisplayNode* head : list->lists)
     for (const DisplayNode* node = head; node; node = node->next) ++n;
-  return n;
-}
-
-std::uint64_t CountChildren(const Tower* t, std::uint16_t code) {
-  std::uint64_t n = 0;
-  Tower* children = GetChildTower(t, code);
-  while (children && FindNextEntity(children)) ++n;
-  ReleaseTower(&children);
   return n;
 }
 
@@ -171,14 +157,14 @@ void OpenCheckOutput(benchmark::State& state) {
     ActiveWindowData = block;
     items = DisplayItemCount(static_cast<const DisplayList*>(block->Display));
 
-    SetTimer(nullptr, 0, 1, &PressClose);
+    SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
     t0 = Clock::now();
     const std::clock_t c0 = std::clock();
     RunDesignRuleCheck(view);  // the question after 100 markers answered No
     checkCpu += std::clock() - c0;
     t1 = Clock::now();
     check += t1 - t0;
-    markers = CountChildren(block->design, Type_InfoBoxHier);
+    markers = benchframe::CountChildren(block->design, Type_InfoBoxHier);
 
     t0 = Clock::now();
     const int saved = SavePCBWindow(view);

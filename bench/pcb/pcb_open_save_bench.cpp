@@ -1,5 +1,6 @@
-// A generated board of 100,000 tracks over four copper layers saved as a
-// project item, then:
+// A realistic generated board of 100,000 items (80,000 tracks, 10,000 vias,
+// 10,000 pads in placed symbols dealt to 1,000 nets, two planes, four copper
+// layers) saved as a project item, then:
 // - opened in a PCB window as the open command does it (the item loaded,
 //   the window created from it with its display list, the first paint),
 //   with the walk handlers the program registers at start-up, against
@@ -9,7 +10,9 @@
 //   same container bare (NetFS_WriteFile).
 // Counter vs_bare: the window road's time over the bare road's, both
 // measured in the same iterations; window_ms and bare_ms: each road's time
-// per iteration. The window's display list must hold every track.
+// per iteration. The window's display list must hold every track and every
+// pad with its net. bench/pcb/board_scale_bench.cpp times the same at 1,000
+// and 10,000 items too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,16 +53,10 @@ constexpr char kItemData[] = "\\Bench?pcb\\data";
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// The board's tracks; its window's display list holds one track item for
-// each, beside the items of the new board's own records.
-constexpr std::uint64_t kTracks = 100'000;
-
-std::uint64_t TrackItemCount(const DisplayList* list) {
-  std::uint64_t n = 0;
-  for (const DisplayNode* head : list->lists)
-    for (const DisplayNode* node = head; node; node = node->next) n += node->item->kind == Type_Track;
-  return n;
-}
+// The board; its window's display list holds one track item for each of
+// its tracks and pads (a pad's copper is a track of its stack) and a pad with
+// a net for each of its pads, beside the items of the new board's own records.
+const BoardRequest kBoard = benchframe::RealisticBoard(100'000);
 
 struct Bench {
   std::string container;
@@ -76,11 +73,8 @@ Bench& TheBench() {
     b->container = (dir / "Bench.p3p").string();
     std::filesystem::remove(b->container);
     HWND window = benchframe::NewBoardWindow("Bench");
-    BoardRequest request;
-    request.tracks = kTracks;
-    request.layers = 4;
     std::string error;
-    if (!GenerateBoardItems(*PCBWindowData(window), request, &error)) std::abort();
+    if (!GenerateBoardItems(*PCBWindowData(window), kBoard, &error)) std::abort();
     benchframe::SaveAndCloseBoardWindow(window, b->container, "Bench");
     return b;
   }();
@@ -109,8 +103,9 @@ void OpenBoardInWindow(benchmark::State& state) {
     }
     UpdateWindow(view);
     window += Seconds(start);
-    if (TrackItemCount(static_cast<DisplayList*>(PCBWindowData(view)->Display)) != kTracks) {
-      state.SkipWithError("the display list does not hold every track");
+    const auto* list = static_cast<const DisplayList*>(PCBWindowData(view)->Display);
+    if (benchframe::TrackItems(list) != kBoard.tracks + kBoard.pads || benchframe::PadsOnNets(list) != kBoard.pads) {
+      state.SkipWithError("the display list does not hold every track and every pad on its net");
       break;
     }
     SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);

@@ -1,13 +1,17 @@
-// The board generator run as a user runs it: the tracks it was asked for are
-// on the board, the same seed gives the same file, and absurd sizes are
-// refused with a message and no file.
+// The board generator run as a user runs it: the tracks, pads, placed
+// symbols, planes and nets it was asked for are on the board, the same seed
+// gives the same file, and absurd sizes are refused with a message and no
+// file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_paths.h"
 
@@ -74,6 +78,84 @@ TEST(ProjectGenBoard, HoldsTheTracksAskedForOnItsCopperLayers) {
   }
 }
 
+// What the nets, symbols and planes listings of a generated board say.
+struct Contents {
+  std::size_t symbols = 0;
+  std::vector<int> planeLayers;  // sorted
+  std::size_t nets = 0;
+  bool nodesArePins = true;  // every net's nodes are the pins carrying it, one each
+  std::size_t fewestPins = SIZE_MAX, mostPins = 0;  // of a net
+  std::size_t pins = 0, pinsOnNoNet = 0, mostInSymbol = 0;
+};
+
+Contents ListContents(const std::string& dir, const std::string& file) {
+  Contents c;
+  const ToolRun planes = RunGenerator(dir, "planes '" + file + "' Main");
+  EXPECT_EQ(planes.status, 0) << planes.errors;
+  std::istringstream planeLines(planes.out);
+  std::string word;
+  for (std::string line; std::getline(planeLines, line);) {
+    std::istringstream fields(line);
+    int layer = 0;
+    if (fields >> word >> layer && word == "plane") c.planeLayers.push_back(layer);
+  }
+  std::sort(c.planeLayers.begin(), c.planeLayers.end());
+  const ToolRun nets = RunGenerator(dir, "nets '" + file + "' Main");
+  EXPECT_EQ(nets.status, 0) << nets.errors;
+  std::istringstream netLines(nets.out);
+  for (std::string line; std::getline(netLines, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    std::size_t nodes = 0, pins = 0, reached = 0;
+    if (line.rfind("net ", 0) == 0 && fields >> word >> name >> nodes >> pins >> reached) {
+      ++c.nets;
+      c.nodesArePins = c.nodesArePins && nodes == pins && reached == nodes;
+      c.fewestPins = std::min(c.fewestPins, pins);
+      c.mostPins = std::max(c.mostPins, pins);
+    } else if (line.rfind("pins ", 0) == 0) {
+      fields >> word >> c.pins >> c.pinsOnNoNet >> c.mostInSymbol >> c.symbols;
+    }
+  }
+  return c;
+}
+
+TEST(ProjectGenBoard, HoldsThePadsSymbolsPlanesAndNetsAskedFor) {
+  struct Case {
+    const char* options;
+    std::size_t symbols;
+    std::vector<int> planeLayers;
+    std::size_t nets, fewestPins, mostPins;  // pins of a net
+    std::size_t pins, pinsOnNoNet, mostInSymbol;
+  };
+  const Case cases[] = {
+      // Rows of eight, each a placed symbol, on no net.
+      {"--tracks 10 --pads 24", 3, {}, 0, SIZE_MAX, 0, 24, 24, 8},
+      // Ten pads over three symbols: one of four, two of three.
+      {"--tracks 10 --pads 10 --symbols 3", 3, {}, 0, SIZE_MAX, 0, 10, 10, 4},
+      {"--tracks 10 --pads 256 --symbols 1 --nets 1 --layers 1 --planes 1", 1, {1}, 1, 256, 256, 256, 0, 256},
+      // 1,000 pads dealt to 100 nets of ten, 300 to 7 nets of 42 or 43.
+      {"--tracks 800 --vias 100 --pads 1000 --nets 100 --layers 4 --planes 2", 125, {1, 32}, 100, 10, 10, 1000, 0, 8},
+      {"--tracks 10 --pads 300 --symbols 7 --nets 7 --layers 3 --planes 3", 7, {1, 2, 32}, 7, 42, 43, 300, 0, 43},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const std::string dir = pl3test::MakeTempDir("projectgen_contents");
+    const std::string file = dir + "/Board.p3p";
+    const ToolRun made = RunGenerator(dir, "board '" + file + "' Main " + c.options);
+    ASSERT_EQ(made.status, 0) << made.errors;
+    const Contents got = ListContents(dir, file);
+    EXPECT_EQ(got.symbols, c.symbols);
+    EXPECT_EQ(got.planeLayers, c.planeLayers);
+    EXPECT_EQ(got.nets, c.nets);
+    EXPECT_TRUE(got.nodesArePins);
+    EXPECT_EQ(got.fewestPins, c.fewestPins);
+    EXPECT_EQ(got.mostPins, c.mostPins);
+    EXPECT_EQ(got.pins, c.pins);
+    EXPECT_EQ(got.pinsOnNoNet, c.pinsOnNoNet);
+    EXPECT_EQ(got.mostInSymbol, c.mostInSymbol);
+  }
+}
+
 TEST(ProjectGenBoard, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
   const std::string dir = pl3test::MakeTempDir("projectgen_seed");
   const std::string options = " Main --tracks 500 --vias 40 --layers 6";
@@ -89,6 +171,25 @@ TEST(ProjectGenBoard, TheSameSeedGivesTheSameBytesAndAnotherSeedOthers) {
   EXPECT_NE(a, pl3test::ReadFileBytes(dir + "/d.p3p"));
   EXPECT_EQ(RunGenerator(dir, "tracks '" + dir + "/a.p3p' Main").out,
             RunGenerator(dir, "tracks '" + dir + "/d.p3p' Main").out);
+}
+
+TEST(ProjectGenBoard, ARealisticBoardIsTheSameForTheSameSeed) {
+  const std::string dir = pl3test::MakeTempDir("projectgen_realistic");
+  const std::string options = " Main --tracks 800 --vias 100 --pads 100 --planes 2 --layers 4 --nets 10";
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/a.p3p'" + options + " --seed 5").status, 0);
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/b.p3p'" + options + " --seed 5").status, 0);
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/c.p3p'" + options + " --seed 6").status, 0);
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/d.p3p'" + options + " --seed 5 --symbols 20").status, 0);
+  const std::string a = pl3test::ReadFileBytes(dir + "/a.p3p");
+  EXPECT_EQ(a, pl3test::ReadFileBytes(dir + "/b.p3p"));
+  EXPECT_NE(a, pl3test::ReadFileBytes(dir + "/c.p3p"));
+  // Other symbols, the same tracks.
+  EXPECT_NE(a, pl3test::ReadFileBytes(dir + "/d.p3p"));
+  EXPECT_EQ(RunGenerator(dir, "tracks '" + dir + "/a.p3p' Main").out,
+            RunGenerator(dir, "tracks '" + dir + "/d.p3p' Main").out);
+  // The placed symbols' places are drawn from the seed too.
+  EXPECT_NE(RunGenerator(dir, "placed '" + dir + "/a.p3p' Main").out,
+            RunGenerator(dir, "placed '" + dir + "/c.p3p' Main").out);
 }
 
 TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
@@ -109,7 +210,17 @@ TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
       {"--tracks", "not nothing"},
       {"--vias 4", "board needs --tracks N"},
       {"--tracks 5 --colour red", "unknown option --colour"},
-      {"--tracks 5 --pads 3", "makes no pads or placed symbols"},
+      {"--tracks 5 --pads 500001", "--pads needs a whole number from 0 to 500000, not 500001"},
+      {"--tracks 5 --pads 8 --symbols 0", "--symbols needs a whole number from 1 to 500000, not 0"},
+      {"--tracks 5 --pads 8 --symbols 9", "9 placed symbols asked for with 8 pads: each symbol needs a pad"},
+      {"--tracks 5 --pads 1000 --symbols 3", "1000 pads over 3 placed symbols: at most 256 pads a symbol"},
+      {"--tracks 5 --pads 8 --nets 0", "--nets needs a whole number from 1 to 250000, not 0"},
+      {"--tracks 5 --pads 9 --nets 5", "5 nets asked for with 9 pads: each net needs two pads"},
+      {"--tracks 5 --planes 3", "3 planes asked for on 2 copper layers: at most one plane a layer"},
+      {"--tracks 5 --planes 33", "--planes needs a whole number from 0 to 32, not 33"},
+      // A pad takes the room of 64 tracks: the board would leave the world.
+      {"--tracks 2000000 --pads 100000", "2000000 tracks and 100000 pads would spread the board past the edge"},
+      {"--tracks 5 --pads", "--pads needs a whole number from 0 to 500000, not nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

@@ -13,9 +13,15 @@
 //       <xmin> <ymin> <xmax> <ymax>" for each plane of a board (<net> the
 //       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
 //       <y2> <half-width>" for each thermal break.
+//   pl3_projectgen nets <file.p3p> <item>  "net <name> <nodes> <pins>
+//       <reached>" for each net of a board (the nodes its record holds, the
+//       pins of placed symbols that carry it, the nodes of it those pins name
+//       that it holds, each once), then "pins <count> <on no net> <most in one
+//       symbol> <placed symbols>" over the pins of every placed symbol.
 //   pl3_projectgen merge <out.p3p> <in.p3p>...  a new project holding the
 //       items of the given ones (a board and a schematic written by two
 //       other modes, say), each item's data as it was.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -182,6 +188,59 @@ std::string NetNameById(const Tower* design, std::uint32_t id) {
   }
   ReleaseTower(&all);
   return found;
+}
+
+int ListNets(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  std::vector<std::vector<std::uint32_t>> nodesOfNet;  // the pins' nodes, by net id
+  std::uint64_t pins = 0, noNet = 0, most = 0, symbols = 0;
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  while (instances && FindNextEntity(instances)) {
+    std::uint64_t own = 0;
+    ++symbols;
+    Tower* infos = GetChildTower(instances, Type_PadStackInstanceInfo);
+    while (infos && FindNextEntity(infos)) {
+      const Entity* e = TowerEntity(infos);
+      if (e->payloadSize < 16) continue;
+      const std::uint32_t net = ReadU32(EntityPayload(e), 8), node = ReadU32(EntityPayload(e), 12);
+      ++own;
+      if (net == 0) {
+        ++noNet;
+        continue;
+      }
+      if (net >= nodesOfNet.size()) nodesOfNet.resize(net + 1);
+      nodesOfNet[net].push_back(node);
+    }
+    ReleaseTower(&infos);
+    pins += own;
+    most = std::max(most, own);
+  }
+  ReleaseTower(&instances);
+  Tower* nets = GetAllNetsTower(design);
+  while (nets && FindNextEntity(nets)) {
+    const std::uint8_t* info = ChildPayloadOfAtLeast(nets, Type_NetInfo, 4);
+    const std::uint32_t id = info ? ReadU32(info, 0) : 0;
+    std::uint64_t nodes = 0;
+    Tower* hiers = GetChildTower(nets, Type_SubNetHier);
+    while (hiers && FindNextEntity(hiers)) ++nodes;
+    ReleaseTower(&hiers);
+    std::vector<std::uint32_t> named = id < nodesOfNet.size() ? nodesOfNet[id] : std::vector<std::uint32_t>{};
+    const std::size_t carried = named.size();
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    const auto reached = std::count_if(named.begin(), named.end(), [&](std::uint32_t n) { return n >= 1 && n <= nodes; });
+    std::printf("net %s %llu %llu %llu\n", NetNameById(design, id).c_str(), static_cast<unsigned long long>(nodes),
+                static_cast<unsigned long long>(carried), static_cast<unsigned long long>(reached));
+  }
+  ReleaseTower(&nets);
+  std::printf("pins %llu %llu %llu %llu\n", static_cast<unsigned long long>(pins),
+              static_cast<unsigned long long>(noNet), static_cast<unsigned long long>(most),
+              static_cast<unsigned long long>(symbols));
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
+  return 0;
 }
 
 int ListPlanes(const char* file, const char* item) {

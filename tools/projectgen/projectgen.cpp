@@ -4,10 +4,14 @@
 //       item made as New PCB makes it (two copper layers), with three tracks
 //       and a view that shows them; prints the view and the tracks.
 //   pl3_projectgen board <file.p3p> <item> --tracks N [--vias N]
-//       [--layers L] [--seed S]
+//       [--layers L] [--seed S] [--pads N [--symbols N] [--nets N]]
+//       [--planes N]
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
-//       given), the same bytes for the same seed; for trying large boards.
+//       given), N top-layer pads in placed symbols (rows of eight, each a
+//       symbol, or shared over --symbols N), dealt to the --nets N nets of a
+//       netlist, and N planes over the board; the same bytes for the same
+//       seed; for trying large boards (pcb/board_generator.h).
 //       With --layout-version V (1 to 36) the board carries that layout
 //       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
@@ -52,7 +56,8 @@
 //   pl3_projectgen items <file>               lists a container's items and
 //       the records each parses into; symbols <file.p3p> <item> lists a
 //       board's placed symbols (placed <file.p3p> <item> with their places); planes <file.p3p> <item> its planes (layer,
-//       net, box) and thermal breaks; merge <out.p3p> <in.p3p>... puts the items
+//       net, box) and thermal breaks; nets <file.p3p> <item> its nets and
+//       the placed pins carrying them; merge <out.p3p> <in.p3p>... puts the items
 //       of several projects into one (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
@@ -384,6 +389,10 @@ constexpr BoardOption kBoardOptions[] = {
     {"--vias", &BoardRequest::vias, 0, kMaxGeneratedVias},
     {"--layers", &BoardRequest::layers, 1, kMaxGeneratedLayers},
     {"--seed", &BoardRequest::seed, 0, UINT64_MAX},
+    {"--pads", &BoardRequest::pads, 0, kMaxGeneratedPads},
+    {"--symbols", &BoardRequest::symbols, 1, kMaxGeneratedPads},
+    {"--planes", &BoardRequest::planes, 0, kMaxGeneratedLayers},
+    {"--nets", &BoardRequest::nets, 1, kMaxGeneratedNets},
 };
 
 // The options after the item; a message on the error stream and nothing
@@ -396,10 +405,7 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
     for (const BoardOption& o : kBoardOptions)
       if (std::strcmp(argv[i], o.name) == 0) option = &o;
     if (!option) {
-      if (std::strcmp(argv[i], "--pads") == 0 || std::strcmp(argv[i], "--symbols") == 0)
-        std::fprintf(stderr, "pl3_projectgen: %s: this generator makes no pads or placed symbols yet\n", argv[i]);
-      else
-        std::fprintf(stderr, "pl3_projectgen: unknown option %s\n", argv[i]);
+      std::fprintf(stderr, "pl3_projectgen: unknown option %s\n", argv[i]);
       return std::nullopt;
     }
     const char* text = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -415,6 +421,10 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
   }
   if (!tracksGiven) {
     std::fprintf(stderr, "pl3_projectgen: board needs --tracks N\n");
+    return std::nullopt;
+  }
+  if (const std::string problem = BoardRequestProblem(request); !problem.empty()) {
+    std::fprintf(stderr, "pl3_projectgen: %s\n", problem.c_str());
     return std::nullopt;
   }
   return request;
@@ -534,6 +544,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "symbols") == 0) return projectgen::ListSymbols(argv[2], argv[3], false);
   if (argc == 4 && std::strcmp(argv[1], "placed") == 0) return projectgen::ListSymbols(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "planes") == 0) return projectgen::ListPlanes(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
@@ -549,7 +560,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
-               "                            [--layout-version V]\n"
+               "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n");

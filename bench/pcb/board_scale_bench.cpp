@@ -1,0 +1,404 @@
+// The board operations a user waits for, timed on realistic generated boards
+// of 1,000, 10,000 and 100,000 items: 80% tracks, 10% routing vias, 10% pads
+// in placed symbols (rows of eight, each row a symbol), two planes, four
+// copper layers and one net per 100 items, the pads dealt to the nets. Each
+// board is made once and saved as a project item before anything is timed.
+//   open    the item opened for editing and shown in a PCB window, as the
+//           open command does (load, display list, first paint);
+//   save    Save of the opened board back into its project;
+//   drc     the whole design rule check (fresh board each run, markers
+//           capped by answering No, Close pressed by a timer);
+//   autocut Autocut with the dialog's first lengths (fresh board each run);
+//   ratsnest RebuildNetMembers over the opened board;
+//   view3d  View In 3D: the scene built from the board and its first frame
+//           drawn in the new 3D window.
+// Each run's result is checked (every track and every pad on a net in the
+// display list, the saved size, markers placed, cut-outs made, ratsnest
+// lines, one 3D component per placed symbol) and the run stops with an error
+// when it is wrong. Counters: cpu_ms, the least processor time of the runs
+// (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
+// run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench/pcb/bench_frame.h"
+#include "app/application_globals.h"
+#include "app/open_requests.h"
+#include "draw/display_list.h"
+#include "edit/window_data.h"
+#include "objects/type_codes.h"
+#include "output/output_commands.h"
+#include "output/scene3d.h"
+#include "output/view3d.h"
+#include "pcb/autocut.h"
+#include "pcb/board_generator.h"
+#include "pcb/pcb_command_seams.h"
+#include "pcb/pcb_save.h"
+#include "pcb/pcb_window.h"
+#include "pcb/ratsnest.h"
+#include "platform/mdi.h"
+#include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/tower.h"
+#include "store/tower_queries.h"
+
+namespace {
+
+constexpr char kItem[] = "\\Scale?pcb";
+
+using benchframe::CountChildren;
+using benchframe::PadsOnNets;
+using benchframe::RealisticBoard;
+using benchframe::TrackItems;
+
+struct Bench {
+  Tower* parent = nullptr;
+  std::map<std::uint64_t, std::string> files;  // by items
+};
+
+Bench& TheBench() {
+  static Bench* bench = [] {
+    auto* b = new Bench;
+    benchframe::MakeFrame("ScaleBenchFrame");
+    RegisterView3DClass(nullptr);
+    b->parent = benchframe::NewItemParent();
+    return b;
+  }();
+  return *bench;
+}
+
+// The project file of the board of that many items, made on first use.
+const std::string& BoardFile(std::uint64_t items) {
+  Bench& b = TheBench();
+  std::string& file = b.files[items];
+  if (file.empty()) {
+    const std::filesystem::path dir = benchframe::ScratchFolder("pl3_board_scale_bench");
+    file = (dir / ("Scale" + std::to_string(items) + ".p3p")).string();
+    std::filesystem::remove(file);
+    HWND window = benchframe::NewBoardWindow("Scale");
+    std::string error;
+    if (!GenerateBoardItems(*PCBWindowData(window), RealisticBoard(items), &error)) {
+      std::fprintf(stderr, "board_scale_bench: %s\n", error.c_str());
+      std::abort();
+    }
+    benchframe::SaveAndCloseBoardWindow(window, file, "Scale");
+  }
+  return file;
+}
+
+// ---- Timing ------------------------------------------------------------------------------------
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The least processor and wall time of the timed parts of a benchmark's runs.
+struct Timing {
+  double cpu = 1e300, wall = 1e300;
+  double cpuStart = 0, wallStart = 0;
+  void Start() {
+    cpuStart = CpuSeconds();
+    wallStart = WallSeconds();
+  }
+  void Stop() {
+    cpu = std::min(cpu, CpuSeconds() - cpuStart);
+    wall = std::min(wall, WallSeconds() - wallStart);
+  }
+};
+
+// The least processor time of each operation by items, for the growth line.
+std::map<std::string, std::map<std::uint64_t, double>>& Least() {
+  static std::map<std::string, std::map<std::uint64_t, double>> least;
+  return least;
+}
+
+void Report(benchmark::State& state, const char* operation, const Timing& t) {
+  if (state.error_occurred() || t.cpu > 1e299) return;  // no figure from a run that went wrong
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  state.counters["cpu_ms"] = 1e3 * t.cpu;
+  state.counters["wall_ms"] = 1e3 * t.wall;
+  auto& least = Least()[operation];
+  least[items] = t.cpu;
+  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs)\n", operation,
+              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()));
+  if (items == 100'000 && least.count(10'000)) {
+    const double growth = t.cpu / least[10'000];
+    state.counters["growth"] = growth;
+    std::printf("%s: growth 10k->100k: x%.1f (n^%.2f; linear is x10)\n", operation, growth, std::log10(growth));
+  }
+  std::fflush(stdout);
+}
+
+// ---- What is checked ---------------------------------------------------------------------------
+
+const DisplayList* ListOf(HWND view) { return static_cast<const DisplayList*>(PCBWindowData(view)->Display); }
+
+std::uint64_t RatsnestLines(const Tower* design) {
+  std::uint64_t n = 0;
+  Tower* nets = GetAllNetsTower(design);
+  while (nets && FindNextEntity(nets)) n += CountChildren(nets, Type_RatsNestInfo);
+  ReleaseTower(&nets);
+  return n;
+}
+
+void ClearRatsnest(const Tower* design) {
+  Tower* nets = GetAllNetsTower(design);
+  while (nets && FindNextEntity(nets)) DeleteChildEntities(nets, Type_RatsNestInfo);
+  ReleaseTower(&nets);
+}
+
+// ---- The board in a window ---------------------------------------------------------------------
+
+// The board opened for editing, shown and painted once, the active window;
+// null when it does not open.
+HWND OpenBoard(std::uint64_t items) {
+  HWND view = benchframe::OpenBoardForEditing(BoardFile(items), kItem, TheBench().parent);
+  if (!view) return nullptr;
+  UpdateWindow(view);
+  ActiveWindowData = PCBWindowData(view);
+  return view;
+}
+
+void CloseWindow(HWND view) {
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
+  ActiveWindowData = nullptr;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+// ---- The operations ----------------------------------------------------------------------------
+
+void BM_OpenAndFirstPaint(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const BoardRequest request = RealisticBoard(items);
+  BoardFile(items);
+  Timing t;
+  for (auto _ : state) {
+    t.Start();
+    HWND view = OpenBoard(items);
+    t.Stop();
+    if (!view) {
+      state.SkipWithError("the board does not open");
+      break;
+    }
+    const std::uint64_t tracks = TrackItems(ListOf(view)), pads = PadsOnNets(ListOf(view));
+    CloseWindow(view);
+    if (tracks != request.tracks + request.pads || pads != request.pads) {
+      state.SkipWithError(("the display list holds " + std::to_string(tracks) + " tracks and " + std::to_string(pads) +
+                           " pads on nets").c_str());
+      break;
+    }
+  }
+  Report(state, "open + first paint", t);
+}
+BENCHMARK(BM_OpenAndFirstPaint)->Apply(Sizes);
+
+void BM_Save(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  HWND view = OpenBoard(items);
+  if (!view) {
+    state.SkipWithError("the board does not open");
+    return;
+  }
+  const std::string& file = BoardFile(items);
+  Timing t;
+  std::uintmax_t first = 0;
+  for (auto _ : state) {
+    t.Start();
+    const int saved = SavePCBWindow(view);
+    t.Stop();
+    const std::uintmax_t size = std::filesystem::file_size(file);
+    if (!first) first = size;
+    // A save of an unchanged board writes the same size again.
+    if (!saved || size != first) {
+      state.SkipWithError(("the save failed or wrote " + std::to_string(size) + " bytes").c_str());
+      break;
+    }
+  }
+  state.counters["file_mb"] = static_cast<double>(first) / 1e6;
+  CloseWindow(view);
+  // What was saved loads back with every track.
+  Tower* loaded = FilingSystem_OpenAndLoad(file.c_str(), kItem, TheBench().parent);
+  const std::uint64_t tracks = loaded ? CountChildren(loaded, Type_Track) : 0;
+  if (loaded) {
+    DeleteEntity(loaded);
+    ReleaseTower(&loaded);
+  }
+  if (!state.error_occurred() && tracks != RealisticBoard(items).tracks)
+    state.SkipWithError(("the saved board loads back with " + std::to_string(tracks) + " tracks").c_str());
+  Report(state, "save", t);
+}
+BENCHMARK(BM_Save)->Apply(Sizes);
+
+// Each run opens the board afresh (not timed), times `operation` on it and
+// counts the records of `code` it leaves; every run must leave the same
+// number, and more than none. The count, or 0 after an error.
+template <typename Operation>
+std::uint64_t TimeOnFreshBoards(benchmark::State& state, Timing& t, Operation operation, std::uint16_t code,
+                                const char* what) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  std::uint64_t first = 0;
+  for (auto _ : state) {
+    HWND view = OpenBoard(items);
+    if (!view) {
+      state.SkipWithError("the board does not open");
+      return 0;
+    }
+    t.Start();
+    operation(view);
+    t.Stop();
+    const std::uint64_t count = CountChildren(PCBWindowData(view)->design, code);
+    CloseWindow(view);
+    if (!first) first = count;
+    if (count == 0 || count != first) {
+      state.SkipWithError(("the run left " + std::to_string(count) + " " + what).c_str());
+      return 0;
+    }
+  }
+  return first;
+}
+
+void BM_FullDesignRuleCheck(benchmark::State& state) {
+  Timing t;
+  // Random tracks cross each other: a check that ran places markers, the
+  // question after 100 of them answered No.
+  const std::uint64_t markers = TimeOnFreshBoards(
+      state, t,
+      [](HWND view) {
+        SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
+        RunDesignRuleCheck(view);
+      },
+      Type_InfoBoxHier, "markers");
+  state.counters["markers"] = static_cast<double>(markers);
+  Report(state, "full design rule check", t);
+}
+BENCHMARK(BM_FullDesignRuleCheck)->Apply(Sizes);
+
+void BM_Autocut(benchmark::State& state) {
+  Timing t;
+  // Vias and pads stand inside the planes: every run cuts them out alike.
+  const std::uint64_t cutouts =
+      TimeOnFreshBoards(state, t, [](HWND) { PerformAutocut(AutocutParameters{}); }, Type_PlaneCutout, "cut-outs");
+  state.counters["cutouts"] = static_cast<double>(cutouts);
+  Report(state, "autocut", t);
+}
+BENCHMARK(BM_Autocut)->Apply(Sizes);
+
+void BM_Ratsnest(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const BoardRequest request = RealisticBoard(items);
+  HWND view = OpenBoard(items);
+  if (!view) {
+    state.SkipWithError("the board does not open");
+    return;
+  }
+  const Tower* design = PCBWindowData(view)->design;
+  Timing t;
+  std::uint64_t lines = 0, first = 0;
+  for (auto _ : state) {
+    ClearRatsnest(design);  // not timed: the lines counted below are the rebuild's own
+    t.Start();
+    RebuildNetMembers();
+    t.Stop();
+    lines = RatsnestLines(design);
+    if (!first) first = lines;
+    // At most a spanning tree of each net's pads; fewer where copper joins
+    // some of them already.
+    if (lines == 0 || lines > request.pads - request.nets || lines != first) {
+      state.SkipWithError(("the ratsnest holds " + std::to_string(lines) + " lines").c_str());
+      break;
+    }
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  CloseWindow(view);
+  Report(state, "ratsnest", t);
+}
+BENCHMARK(BM_Ratsnest)->Apply(Sizes);
+
+// The pixels of the window's client area unlike its top left one: the
+// drawing of a frame.
+std::uint64_t DrawnPixels(HWND window) {
+  const pl3::PixelSurface* surface = pl3::WindowSurface(window);
+  RECT client{}, top{};
+  GetClientRect(window, &client);
+  GetWindowRect(FrameWindow, &top);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int left = origin.x - top.left, up = origin.y - top.top;
+  if (!surface || left < 0 || up < 0) return 0;
+  const auto at = [&](int x, int y) {
+    return surface->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->stride) +
+                           static_cast<std::size_t>(x)] & 0xFFFFFFu;
+  };
+  const std::uint32_t corner = at(left, up);
+  std::uint64_t n = 0;
+  for (int y = up; y < std::min(surface->height, up + client.bottom); ++y)
+    for (int x = left; x < std::min(surface->width, left + client.right); ++x) n += at(x, y) != corner;
+  return n;
+}
+
+// The 3D view opened by the command, or null.
+HWND ActiveView3D() {
+  auto child = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
+  return child && View3DStateOf(child) ? child : nullptr;
+}
+
+void BM_View3DFirstFrame(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  HWND view = OpenBoard(items);
+  if (!view) {
+    state.SkipWithError("the board does not open");
+    return;
+  }
+  const std::uint64_t symbols = CountChildren(PCBWindowData(view)->design, Type_SymbolInstance);
+  Timing t;
+  std::size_t components = 0, textures = 0;
+  std::uint64_t drawn = 0;
+  for (auto _ : state) {
+    ActiveWindowData = PCBWindowData(view);
+    t.Start();
+    const int opened = OpenView3DCommand(view);
+    HWND view3d = opened ? ActiveView3D() : nullptr;
+    if (view3d) UpdateWindow(view3d);
+    t.Stop();
+    if (!view3d) {
+      state.SkipWithError("no 3D view opened");
+      break;
+    }
+    const View3DState* s = View3DStateOf(view3d);
+    components = s->scene.components.size();
+    textures = s->textures.size();
+    drawn = DrawnPixels(view3d);
+    SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view3d), 0);
+    if (components != symbols || textures != 2 * kSceneTilesPerSide * kSceneTilesPerSide || drawn == 0) {
+      state.SkipWithError(("the scene holds " + std::to_string(components) + " components of " +
+                           std::to_string(symbols) + " placed symbols and " + std::to_string(textures) +
+                           " textures; its frame drew " + std::to_string(drawn) + " pixels")
+                              .c_str());
+      break;
+    }
+  }
+  state.counters["components"] = static_cast<double>(components);
+  state.counters["drawn_pixels"] = static_cast<double>(drawn);
+  CloseWindow(view);
+  Report(state, "3D view first frame", t);
+}
+BENCHMARK(BM_View3DFirstFrame)->Apply(Sizes);
+
+}  // namespace
