@@ -177,6 +177,14 @@ void FreeDisplayNode(DisplayList* list, DisplayNode* node) {
   ArenaFree(list->arena, node, kNodeClass);
 }
 
+void FreeDisplayNodes(DisplayList* list, DisplayNode* first) {
+  while (first) {
+    DisplayNode* next = first->next;
+    FreeDisplayNode(list, first);
+    first = next;
+  }
+}
+
 int FreeDisplayList(DisplayList* list) {
   if (!list) return 0;
   for (DisplayNode*& head : list->lists) {

@@ -308,6 +308,9 @@ DisplayItem* NewDisplayItemMemory(DisplayList* list, std::size_t size);
 void FreeDisplayItem(DisplayList* list, DisplayItem* item);
 // Frees a node unlinked from the list, and its item.
 void FreeDisplayNode(DisplayList* list, DisplayNode* node);
+// Frees one list: the first node and every node after it, each with its
+// item. The caller clears the head that pointed at it. Null is ignored.
+void FreeDisplayNodes(DisplayList* list, DisplayNode* first);
 
 // Pushes a node for the list code at the head of its kind list; returns the
 // node's item slot, where the builder stores its item.

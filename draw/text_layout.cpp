@@ -194,6 +194,11 @@ pl3::Box StoredStringBox(const TextPayload* text) {
   return box;
 }
 
+bool HasFontRecord(std::uint32_t font) {
+  const Entity* entity = FontRecordOf(font);
+  return entity && entity->typeCode == Type_Font;
+}
+
 Tower* GetFontTower(std::uint32_t font) {
   Entity* entity = FontRecordOf(font);
   if (!entity || entity->typeCode != Type_Font) entity = FontRecordOf(kFallbackFont);

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "draw/text_layout.h"
 #include "edit/status_seams.h"
 #include "objects/designators.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_seams.h"
+#include "objects/text_item_services.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
 
@@ -72,13 +74,23 @@ pl3::Box AddShownCopyRecords(const Tower* group, std::uint16_t copyCode, std::ui
   return box;
 }
 
+std::uint32_t ResolveTextFont(DesignatorInfo* info) {
+  if (!info) return 0;
+  if (HasFontRecord(info->font)) return kTextFontFound;
+  info->font = kFallbackFont;
+  return kTextFontDefault;
+}
+
 pl3::Box AddShownCopy(const Tower* group, const Tower* source, std::uint16_t copyCode, std::uint16_t infoCode) {
   pl3::Transform transform;
   DesignatorInfo info;
   const std::uint8_t* t = ChildPayloadOfAtLeast(source, Type_Transform, sizeof transform);
   const std::uint8_t* i = ChildPayloadOfAtLeast(source, infoCode, sizeof info);
   if (t) std::memcpy(&transform, t, sizeof transform);
-  if (i) std::memcpy(&info, i, sizeof info);
+  if (i) {
+    std::memcpy(&info, i, sizeof info);
+    ResolveTextFont(&info);
+  }
   return AddShownCopyRecords(group, copyCode, infoCode, t ? &transform : nullptr, i ? &info : nullptr);
 }
 

@@ -31,12 +31,26 @@ std::string PlacedChildText(const Tower* parent, std::uint16_t code);
 // Unites b into a; an empty box (all zero, or {-1, -1, 0, 0}) takes no part.
 void GrowPlacedBox(pl3::Box& a, const pl3::Box& b);
 
+// What ResolveTextFont found: the font stands in the program's font table,
+// or it does not and the copy takes the default font.
+constexpr std::uint32_t kTextFontFound = 0x1;
+constexpr std::uint32_t kTextFontDefault = 0x2;
+// Looks the copy's font number up in the program's font table (the table
+// every text is drawn from). A number with no font there (a definition kept
+// from another run, a damaged file) becomes the default font, so that the
+// copy cannot take whatever font is given that number later in the run.
+// The result is returned, not kept in the info's flags: there bits 0 and 1
+// say how the size is read, and writing them would change the text's size.
+// 0 for a null info.
+std::uint32_t ResolveTextFont(DesignatorInfo* info);
+
 // One shown copy (copyCode 234 or 309) under the group with the transform and
 // info given (each left out when null), its measured box and a zero offset.
 // Returns the copy's box.
 pl3::Box AddShownCopyRecords(const Tower* group, std::uint16_t copyCode, std::uint16_t infoCode,
                              const pl3::Transform* transform, const DesignatorInfo* info);
-// The same copying the source copy's Transform and info (233 or 310).
+// The same copying the source copy's Transform and info (233 or 310), its
+// font resolved (ResolveTextFont).
 pl3::Box AddShownCopy(const Tower* group, const Tower* source, std::uint16_t copyCode, std::uint16_t infoCode);
 
 // For every attribute group (306) of the source whose name the Imported

@@ -23,6 +23,8 @@ TextPayload* CreateTextItemEx(const char* text, std::int32_t size, std::uint8_t 
 // A new Tower on a font's entity (font 3 for a number without one); null when
 // neither exists. The caller releases it.
 Tower* GetFontTower(std::uint32_t font);
+// True when the number names a font of the program's font table (no fallback).
+bool HasFontRecord(std::uint32_t font);
 // Lays the item out: its string box (payload bytes 56 to 71) and extents.
 void SetStringBox(TextPayload* item);
 // The offset from the item's anchor to its drawing origin for its

@@ -669,6 +669,24 @@ TEST_F(DisplayList_, RemovedItemsMemoryIsReusedAndLargeItemsLiveApart) {
   EXPECT_EQ(TotalItems(), 2u);
 }
 
+// Freeing one list gives its nodes and items back to the arena and leaves
+// the other lists as they were.
+TEST_F(DisplayList_, FreeingOneListGivesItsMemoryBackAndKeepsTheOthers) {
+  Put(Add(design, Type_Track, Track(Layer_Top, 1000000, 1000000, 2000000, 1000000, 1000)));
+  Put(Add(design, Type_Track, Track(Layer_Top, 1000000, 2000000, 2000000, 2000000, 1000)));
+  Put(AddBytes(design, Type_Polygon, Polygon(Layer_Top, {{0, 0}, {4000000, 0}, {0, 4000000}})));
+  const std::vector<DisplayItem*> general = Items(DisplayList_General);
+  ASSERT_EQ(general.size(), 3u);
+  const std::size_t others = TotalItems() - general.size();
+  FreeDisplayNodes(List(), List()->lists[DisplayList_General]);
+  List()->lists[DisplayList_General] = nullptr;
+  EXPECT_EQ(TotalItems(), others);
+  FreeDisplayNodes(List(), nullptr);
+  Put(Add(design, Type_Track, Track(Layer_Bottom, 3000000, 3000000, 4000000, 3000000, 2000)));
+  const DisplayItem* reused = Items(DisplayList_General).at(0);
+  EXPECT_NE(std::find(general.begin(), general.end(), reused), general.end()) << "a freed chunk is handed out again";
+}
+
 // A rebuild reads the clearance table once for all its items and still
 // gives each layer its own value; a table changed between rebuilds is seen
 // by the next one, and asks about another design inside a rebuild get that

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include "edit/attribute_choice.h"
 #include "edit/edit_modes.h"
 #include "edit/insertion_array.h"
+#include "edit/placed_symbol_parts.h"
 #include "edit/placing_seams.h"
 #include "edit/status_seams.h"
 #include "edit/undo_history.h"
@@ -41,6 +43,8 @@ int IsDesignatorImported(const char* designator) {
     if (d == designator) return 1;
   return 0;
 }
+// The program's font table (its header's type codes clash with the store's).
+void SetFontRecord(std::uint32_t number, TowerNode* font);
 void CopyImportedAttributes(const Tower*, const Tower*) { g_copied.push_back("copied"); }
 const char* GetImportedSymbolValue(const Tower*, const char* name) {
   const auto found = g_values.find(name);
@@ -651,3 +655,63 @@ TEST_F(SymbolInsertion, APadNameIsStoredRelativeToThePadsCentreAndTheNextNamePro
 }
 
 }  // namespace
+
+// Every shown copy a placed symbol takes from its definition has its font
+// looked up: a font the program has stays, a number no font answers to
+// becomes the default font. The size reading (flags, index, explicit size)
+// is copied untouched.
+TEST_F(SymbolInsertion, ShownCopiesKeepAKnownFontAndTakeTheDefaultForAnUnknownOne) {
+  constexpr std::uint32_t kKnown = 7, kUnknown = 9, kUnknownAttribute = 11;
+  Tower* font = Own(InsertEntity(design, 0, Type_Font, nullptr));
+  SetFontRecord(kKnown, TowerEntity(font));
+  struct Restore {
+    ~Restore() { SetFontRecord(kKnown, nullptr); }
+  } restore;
+  Tower* own = Own(InsertEmptyEntity(definition, Type_Designator));
+  SetDesignatorText(own, "U1");
+  const std::uint16_t flags[2] = {kDesignatorSizeIndexed, 0x2};
+  const std::uint32_t fonts[2] = {kKnown, kUnknown};
+  for (int k = 0; k < 2; ++k) {
+    Tower* copy = Own(InsertEmptyEntity(own, Type_DesignatorData));
+    Add(copy, Type_Transform, pl3::kIdentityTransform);
+    DesignatorInfo info{};
+    info.flags = flags[k];
+    info.explicitSize = 12;
+    info.font = fonts[k];
+    Add(copy, Type_DesignatorInfo, info);
+  }
+  g_values = {{"VALUE", "10k"}};
+  Own(InsertEmptyEntity(design, Type_NetHierGroup));
+  Tower* group = Own(InsertEmptyEntity(definition, kTypeAttributeGroup));
+  Own(InsertEntity(group, 6, kTypeAttributeName, "VALUE"));
+  Tower* shown = Own(InsertEmptyEntity(group, kTypeAttributeLocatorGroup));
+  DesignatorInfo attribute{};
+  attribute.explicitSize = 8;
+  attribute.font = kUnknownAttribute;
+  Add(shown, kTypeAttributeLocatorInfo, attribute);
+
+  AnswerDesignatorDialogs({"U2"});
+  Tower* placed = Own(InsertSymbol({0, 0}, definition));
+  ASSERT_NE(placed, nullptr);
+  const std::vector<Tower*> copies = Kids(Kids(placed, Type_Designator).at(0), Type_DesignatorData);
+  ASSERT_EQ(copies.size(), 2u);
+  std::vector<std::tuple<std::uint16_t, std::int32_t, std::uint32_t>> seen;
+  for (Tower* copy : copies) {
+    const auto* info = static_cast<const DesignatorInfo*>(GetEntityData(copy, Type_DesignatorInfo));
+    ASSERT_NE(info, nullptr);
+    seen.emplace_back(info->flags, info->explicitSize, info->font);
+  }
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::tuple<std::uint16_t, std::int32_t, std::uint32_t>> expected = {
+      {kDesignatorSizeIndexed, 12, kKnown}, {0x2, 12, 3}};
+  EXPECT_EQ(seen, expected);
+  const std::vector<Tower*> groups = Kids(placed, kTypeAttributeGroup);
+  ASSERT_EQ(groups.size(), 1u);
+  const auto* shownInfo = static_cast<const DesignatorInfo*>(
+      GetEntityData(Kids(groups[0], kTypeAttributeLocatorGroup).at(0), kTypeAttributeLocatorInfo));
+  ASSERT_NE(shownInfo, nullptr);
+  EXPECT_EQ(shownInfo->font, 3u);
+  EXPECT_EQ(shownInfo->explicitSize, 8);
+}
+
+TEST(ResolveTextFont, ANullInfoIsLeftAlone) { EXPECT_EQ(ResolveTextFont(nullptr), 0u); }
