@@ -8,39 +8,28 @@
 
 namespace {
 
-// One level of the walk: the member being spread from, where its scan of the
-// nearby cells stands, and the ring being walked after a touching member.
+// One level of the walk: the member being spread from, its candidates (the
+// members near it in the order a walk of its layer's cells meets them, kept
+// in the flood's shared stack of candidates) and how far they are tried, and
+// the ring being walked after a touching member.
 struct Frame {
   DRCMember* m;
-  DRCCell* cell;       // the cell being scanned
-  DRCMember* x;        // the last candidate taken in it, null before the first
+  std::size_t next;    // the next candidate to try
+  std::size_t end;     // one past its last candidate
+  std::size_t begin;   // its first candidate: the stack is cut back to it when the frame ends
   DRCMember* ringOf;   // the touching member whose other layers are being walked
   DRCMember* ring;     // the next of them to try
 };
 
-bool Near(const DRCMember* m, const pl3::Box& box) {
-  return BoxesOverlapWithMargin(m->item->box, box, kDRCSearchMargin) != 0;
-}
-
-DRCCell* NextNearCell(DRCCell* cell, const pl3::Box& box) {
-  while (cell && !BoxesOverlapWithMargin(cell->box, box, kDRCSearchMargin)) cell = cell->next;
-  return cell;
-}
-
-// The next member of the frame's scan that is not visited, not m, near m and
-// touching it; null when the scan is done.
-DRCMember* NextTouching(Frame& f) {
+// The next candidate of the frame that is not visited, not m and touching
+// it; null when they are all tried.
+DRCMember* NextTouching(Frame& f, const std::vector<DRCMember*>& candidates) {
   const DisplayItem* item = f.m->item;
-  while (f.cell) {
-    DRCMember* x = f.x ? f.x->next : f.cell->first;
-    for (; x; x = x->next) {
-      if (x->visited || x == f.m || !Near(x, item->box)) continue;
-      if (GetPrimitiveGap(item, x->item) != 0) continue;
-      f.x = x;
-      return x;
-    }
-    f.cell = NextNearCell(f.cell->next, item->box);
-    f.x = nullptr;
+  while (f.next < f.end) {
+    DRCMember* x = candidates[f.next++];
+    if (x->visited || x == f.m) continue;
+    if (GetPrimitiveGap(item, x->item) != 0) continue;
+    return x;
   }
   return nullptr;
 }
@@ -49,10 +38,13 @@ DRCMember* NextTouching(Frame& f) {
 
 void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
   std::vector<Frame> frames;
+  std::vector<DRCMember*> candidates;
   const auto enter = [&](DRCMember* m) {
     m->visited = 1;
     if (hooks.enter && !hooks.enter(m, hooks.context)) return;
-    frames.push_back({m, NextNearCell(DRCBins.layers[m->layer], m->item->box), nullptr, nullptr, nullptr});
+    const std::size_t begin = candidates.size();
+    AppendNearDRCMembers(m->layer, m->item->box, &candidates);
+    frames.push_back({m, begin, candidates.size(), begin, nullptr, nullptr});
   };
   enter(start);
   // The start's own other layers are walked first, as a touching member's are.
@@ -72,8 +64,9 @@ void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
       }
       frames[top].ringOf = nullptr;
     }
-    DRCMember* x = NextTouching(frames[top]);
+    DRCMember* x = NextTouching(frames[top], candidates);
     if (!x) {
+      candidates.resize(frames[top].begin);
       frames.pop_back();
       continue;
     }

@@ -1,5 +1,8 @@
 #include "drc/drc_bins.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
@@ -12,12 +15,105 @@ DRCObjectIndex DRCBins{};
 
 namespace {
 
+// ---- The grid behind AppendNearDRCMembers ------------------------------------------------------
+// Each layer's members in the order a walk of its cells meets them (their
+// rank), entered by rank into the square buckets their item boxes cover;
+// a member covering many buckets (a plane, a board edge) or whose box is
+// odd is kept apart and tried for every question.
+struct LayerGrid {
+  bool made = false;
+  std::vector<DRCMember*> members;  // by rank
+  std::vector<DRCCell*> cells;      // each member's cell, by rank
+  std::vector<std::uint32_t> apart;  // ranks of the members kept apart, ascending
+  std::vector<std::uint32_t> start;  // bucket b holds entries[start[b] .. start[b + 1])
+  std::vector<std::uint32_t> entries;
+  std::int64_t x0 = 0, y0 = 0, stepX = 1, stepY = 1;
+  std::int64_t columns = 0, rows = 0;
+  std::vector<std::uint8_t> seen;  // scratch of a question: 1 for a rank taken
+};
+LayerGrid g_grids[kDRCLayerHeads];
+
+void ForgetGrids() {
+  for (LayerGrid& g : g_grids) g = LayerGrid{};
+}
+
 [[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] {
   FreeDRCBins();
   DRCBins.cellAreaLimit = 0;
 });
 
 std::uint32_t U(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+// A box as the overlap test reads it: unsigned bounds, in 64 bits.
+struct WideBox {
+  std::int64_t xmin, ymin, xmax, ymax;
+};
+WideBox Wide(const pl3::Box& b) { return {U(b.xmin), U(b.ymin), U(b.xmax), U(b.ymax)}; }
+bool Upright(const WideBox& b) { return b.xmin <= b.xmax && b.ymin <= b.ymax; }
+
+// The buckets a wide box covers, clamped to the grid.
+struct BucketSpan {
+  std::int64_t c0, c1, r0, r1;
+  std::int64_t Count() const { return (c1 - c0 + 1) * (r1 - r0 + 1); }
+};
+BucketSpan SpanOf(const LayerGrid& g, const WideBox& b) {
+  const auto clamp = [](std::int64_t v, std::int64_t n) { return std::min(std::max<std::int64_t>(v, 0), n - 1); };
+  return {clamp((b.xmin - g.x0) / g.stepX, g.columns), clamp((b.xmax - g.x0) / g.stepX, g.columns),
+          clamp((b.ymin - g.y0) / g.stepY, g.rows), clamp((b.ymax - g.y0) / g.stepY, g.rows)};
+}
+
+// Beyond this many buckets a member is kept apart.
+constexpr std::int64_t kMostBuckets = 16;
+
+void MakeGrid(int layer, LayerGrid& g) {
+  g = LayerGrid{};
+  g.made = true;
+  for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next)
+    for (DRCMember* m = cell->first; m; m = m->next) {
+      g.members.push_back(m);
+      g.cells.push_back(cell);
+    }
+  const std::size_t n = g.members.size();
+  g.seen.assign(n, 0);
+  WideBox bounds{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (const DRCMember* m : g.members) {
+    const WideBox b = Wide(m->item->box);
+    if (!Upright(b)) continue;
+    bounds = {std::min(bounds.xmin, b.xmin), std::min(bounds.ymin, b.ymin), std::max(bounds.xmax, b.xmax),
+              std::max(bounds.ymax, b.ymax)};
+  }
+  const auto side = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+  g.columns = g.rows = std::clamp<std::int64_t>(side, 1, 2048);
+  if (Upright(bounds)) {
+    g.x0 = bounds.xmin;
+    g.y0 = bounds.ymin;
+    g.stepX = (bounds.xmax - bounds.xmin) / g.columns + 1;
+    g.stepY = (bounds.ymax - bounds.ymin) / g.rows + 1;
+  }
+  // Counted, then filled: each bucket's ranks ascend.
+  std::vector<BucketSpan> spans(n);
+  g.start.assign(static_cast<std::size_t>(g.columns * g.rows) + 1, 0);
+  for (std::size_t r = 0; r < n; ++r) {
+    const WideBox b = Wide(g.members[r]->item->box);
+    spans[r] = SpanOf(g, b);
+    if (!Upright(b) || spans[r].Count() > kMostBuckets) {
+      spans[r].c0 = -1;
+      g.apart.push_back(static_cast<std::uint32_t>(r));
+      continue;
+    }
+    for (std::int64_t row = spans[r].r0; row <= spans[r].r1; ++row)
+      for (std::int64_t c = spans[r].c0; c <= spans[r].c1; ++c) ++g.start[static_cast<std::size_t>(row * g.columns + c + 1)];
+  }
+  for (std::size_t b = 1; b < g.start.size(); ++b) g.start[b] += g.start[b - 1];
+  g.entries.resize(g.start.back());
+  std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+  for (std::size_t r = 0; r < n; ++r) {
+    if (spans[r].c0 < 0) continue;
+    for (std::int64_t row = spans[r].r0; row <= spans[r].r1; ++row)
+      for (std::int64_t c = spans[r].c0; c <= spans[r].c1; ++c)
+        g.entries[fill[static_cast<std::size_t>(row * g.columns + c)]++] = static_cast<std::uint32_t>(r);
+  }
+}
 
 bool LayerInUse(const LayerTable* layers, int layer) {
   return !layers || (layers->layers[layer].flags & kLayerPresent) != 0;
@@ -105,10 +201,12 @@ void AddItem(DisplayItem* item, const LayerTable* layers) {
 }  // namespace
 
 void ClearDRCBins() {
+  ForgetGrids();
   for (DRCCell*& head : DRCBins.layers) head = nullptr;
 }
 
 void BuildDRCBins(const DisplayList* list, const LayerTable* layers) {
+  ForgetGrids();
   if (!list) return;
   DRCBins.cellAreaLimit = CellAreaLimit(list);
   for (DisplayListIndex index : {DisplayList_Holes, DisplayList_Planes, DisplayList_General}) {
@@ -121,6 +219,7 @@ void BuildDRCBins(const DisplayList* list, const LayerTable* layers) {
 }
 
 void BuildPlaneCutoutBins(const DisplayList* list, const LayerTable* layers) {
+  ForgetGrids();
   if (!list) return;
   DRCBins.cellAreaLimit = CellAreaLimit(list);
   for (DisplayNode* n = list->lists[DisplayList_Cutouts]; n; n = n->next) {
@@ -131,6 +230,7 @@ void BuildPlaneCutoutBins(const DisplayList* list, const LayerTable* layers) {
 }
 
 void FreeDRCBins() {
+  ForgetGrids();
   for (DRCCell*& head : DRCBins.layers) {
     while (DRCCell* cell = head) {
       head = cell->next;
@@ -153,6 +253,49 @@ DRCMember* FindInDRCBins(const DisplayItem* item) {
     }
   }
   return nullptr;
+}
+
+void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*>* out) {
+  if (layer < 1 || layer > 32) return;
+  LayerGrid& g = g_grids[layer];
+  if (!g.made) MakeGrid(layer, g);
+  const std::size_t n = g.members.size();
+  const auto near = [&](std::uint32_t r) {
+    return BoxesOverlapWithMargin(g.cells[r]->box, box, kDRCSearchMargin) &&
+           BoxesOverlapWithMargin(g.members[r]->item->box, box, kDRCSearchMargin);
+  };
+  // Two boxes each grown by the margin meet when one grown by twice the
+  // margin meets the other.
+  const WideBox b = Wide(box);
+  const std::int64_t reach = 2 * std::int64_t{kDRCSearchMargin};
+  const BucketSpan span = SpanOf(g, {b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach});
+  std::size_t gathered = g.apart.size();
+  if (Upright(b))
+    for (std::int64_t row = span.r0; row <= span.r1 && gathered <= n; ++row)
+      gathered += g.start[static_cast<std::size_t>(row * g.columns + span.c1 + 1)] -
+                  g.start[static_cast<std::size_t>(row * g.columns + span.c0)];
+  if (!Upright(b) || gathered > n / 2) {
+    // A question about much of the layer: the walk itself is as quick.
+    for (std::uint32_t r = 0; r < n; ++r)
+      if (near(r)) out->push_back(g.members[r]);
+    return;
+  }
+  // A member in several buckets is taken once; the marks are cleared after.
+  std::vector<std::uint32_t> taken, ranks;
+  const auto take = [&](std::uint32_t r) {
+    if (g.seen[r]) return;
+    g.seen[r] = 1;
+    taken.push_back(r);
+    if (near(r)) ranks.push_back(r);
+  };
+  for (std::uint32_t r : g.apart) take(r);
+  for (std::int64_t row = span.r0; row <= span.r1; ++row)
+    for (std::size_t e = g.start[static_cast<std::size_t>(row * g.columns + span.c0)];
+         e < g.start[static_cast<std::size_t>(row * g.columns + span.c1 + 1)]; ++e)
+      take(g.entries[e]);
+  for (std::uint32_t r : taken) g.seen[r] = 0;
+  std::sort(ranks.begin(), ranks.end());
+  for (std::uint32_t r : ranks) out->push_back(g.members[r]);
 }
 
 void ClearDRCVisitedMarks() {

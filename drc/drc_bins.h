@@ -5,6 +5,7 @@
 // a check, a flood or a plane pass clears it, builds it, uses it and frees it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "geometry/types.h"
 
@@ -61,6 +62,14 @@ void FreeDRCBins();
 // The member of the item on the first layer that holds it (searching cells
 // within one thou of its box), or null.
 DRCMember* FindInDRCBins(const DisplayItem* item);
+// Appends to `out` the members of the layer (1 to 32) that a walk of its
+// cells from the head meets near the box: those whose cell and whose item
+// box each lie within one thou of it, in the walk's order (cells in list
+// order, members in cell order). Answered from a grid over the layer's
+// members that is made on the first question after the index changes, so a
+// flood over the board asks in time that grows with what it finds, not with
+// the board.
+void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*>* out);
 // Clears both marks (and the run index) of every member of layers 1 to 32.
 void ClearDRCVisitedMarks();
 // The number of members on a layer (1 to 32), 0 for other layers.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "draw/display_list.h"
@@ -97,21 +98,31 @@ bool IdfHeight(const std::string& text, std::uint32_t* height) {
   return true;
 }
 
-bool SameEntity(const Tower* a, const Tower* b) { return a && b && TowerEntity(a) == TowerEntity(b); }
+// The display list's body outlines (45) by the placed symbol that owns them,
+// each symbol's in list order: gathered in one walk of the list, so that the
+// components of a large board do not each walk it again. Keyed by the
+// symbol's node reference, which stays put while the scene grows.
+using BodyOutlinesByOwner = std::unordered_map<NodeRef, std::vector<const DisplayItem*>>;
 
-// Copies of the instance's body outlines (45) from the display list, shifted
-// into the box frame, counter-clockwise, with the height asked for.
-void AddBodyOutlines(const DisplayList* list, const Tower* instance, const Tower* component, const pl3::Box& box,
-                     const std::string& idfHeight) {
-  std::uint32_t height = 0;
-  const bool hasHeight = IdfHeight(idfHeight, &height);
+BodyOutlinesByOwner GatherBodyOutlines(const DisplayList* list) {
+  BodyOutlinesByOwner byOwner;
   for (const DisplayNode* n = list->lists[DisplayList_General]; n; n = n->next) {
     const DisplayItem* item = n->item;
     if (!item || item->kind != Type_ComponentBodyOutline || !item->entity) continue;
     Tower* owner = GetAncestorTower(item->entity, Type_SymbolInstance);
-    const bool mine = SameEntity(owner, instance);
+    if (owner) byOwner[NodeRefOf(TowerEntity(owner))].push_back(item);
     ReleaseTower(&owner);
-    if (!mine) continue;
+  }
+  return byOwner;
+}
+
+// Copies of the instance's body outlines, shifted into the box frame,
+// counter-clockwise, with the height asked for.
+void AddBodyOutlines(const std::vector<const DisplayItem*>& outlines, const Tower* component, const pl3::Box& box,
+                     const std::string& idfHeight) {
+  std::uint32_t height = 0;
+  const bool hasHeight = IdfHeight(idfHeight, &height);
+  for (const DisplayItem* item : outlines) {
     const auto* record = reinterpret_cast<const std::uint8_t*>(PolygonItemRecord(reinterpret_cast<const PolygonItem*>(item)));
     const std::uint32_t size = PolygonEntitySize(record);
     if (record[48] < 3 || size > reinterpret_cast<const PolygonItem*>(item)->recordSize) continue;
@@ -130,7 +141,7 @@ void AddBodyOutlines(const DisplayList* list, const Tower* instance, const Tower
   }
 }
 
-void AddComponent(const DisplayList* list, Tower* instance, Tower* scene, const pl3::Box& box) {
+void AddComponent(const BodyOutlinesByOwner& outlines, Tower* instance, Tower* scene, const pl3::Box& box) {
   const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, sizeof(SymbolInstanceInfo));
   const std::uint8_t* transform = ChildPayloadOfAtLeast(instance, Type_Transform, sizeof(pl3::Transform));
   if (!info) return;
@@ -159,7 +170,8 @@ void AddComponent(const DisplayList* list, Tower* instance, Tower* scene, const 
                                  model.c_str());
       ReleaseTower(&name);
     }
-    AddBodyOutlines(list, instance, component, box, UserAttribute(instance, "IDFHeight"));
+    const auto mine = outlines.find(NodeRefOf(TowerEntity(instance)));
+    if (mine != outlines.end()) AddBodyOutlines(mine->second, component, box, UserAttribute(instance, "IDFHeight"));
   }
   ReleaseTower(&component);
   ReleaseTower(&definition);
@@ -204,10 +216,11 @@ void BuildScene3D(Tower* design, Tower* scene) {
     header.heightMm = Mm(static_cast<std::uint32_t>(box.ymax) - static_cast<std::uint32_t>(box.ymin));
   }
 
+  const BodyOutlinesByOwner outlines = GatherBodyOutlines(list);
   Tower* instances = GetChildTower(design, Type_SymbolInstance);
   while (instances && FindNextEntity(instances)) {
     LastLevel(instances).flags |= kLevelPositioned;
-    AddComponent(list, instances, scene, box);
+    AddComponent(outlines, instances, scene, box);
   }
   ReleaseTower(&instances);
 

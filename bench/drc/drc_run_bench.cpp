@@ -14,17 +14,28 @@
 //   SerpentineFlood  the connection check over one net of 200,000 chained
 //                    track segments: it must finish (the flood's frames live
 //                    on the heap).
+//   RealisticRun     RunDesignRuleCheck headless on realistic boards of 1,000,
+//                    10,000 and 100,000 items (bench/drc/realistic_board.h:
+//                    tracks, vias, pads in placed symbols, two planes, nets):
+//                    processor time of the first run on each board (a later
+//                    run first removes the markers of the one before, which
+//                    is timed by nothing here), and the growth from 10,000
+//                    to 100,000 items (goal: 100,000 under 3 s and within 12
+//                    times 10,000). Take the least of several program runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "bench/drc/clearance_board.h"
+#include "bench/drc/realistic_board.h"
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/walk_actions.h"
@@ -343,5 +354,33 @@ void SerpentineFlood(benchmark::State& state) {
   if (reached != kSegments + 1) state.SkipWithError("the flood did not reach the whole serpentine");
 }
 BENCHMARK(SerpentineFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The processor time of a whole run at each size, for the growth line.
+std::map<std::int64_t, double> g_realisticCpu;
+
+void RealisticRun(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t items = state.range(0);
+  CurrentWindowData* block = realboard::Make(static_cast<std::uint64_t>(items));
+  double seconds = 0;
+  for (auto _ : state) {
+    SetTimer(nullptr, 0, 1, &PressClose);
+    const std::clock_t c0 = std::clock();
+    RunDesignRuleCheck(nullptr);
+    seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  }
+  const std::size_t markers = MarkerPairs(block->design).size();
+  state.counters["run_cpu_ms"] = seconds * 1e3;
+  state.counters["markers"] = static_cast<double>(markers);
+  g_realisticCpu[items] = seconds;
+  std::printf("design rule check of the realistic %lld-item board: %.0f ms of processor time, %zu markers\n",
+              static_cast<long long>(items), seconds * 1e3, markers);
+  if (g_realisticCpu.count(10000) && g_realisticCpu.count(100000))
+    std::printf("growth from 10,000 to 100,000 items: %.1f times (goal at most 12; 100,000 under 3,000 ms)\n",
+                g_realisticCpu[100000] / g_realisticCpu[10000]);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(RealisticRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -5,15 +5,28 @@
 // mode, with the same state and textures, into a buffer of the same size.
 // Both leave out the axis indicator and the swap: the drawing alone is
 // compared. The ratio (ours / minimal) is printed; the goal is 1.5 at most.
+//
+// RealisticFirstFrame: View In 3D's work on realistic boards of 1,000, 10,000
+// and 100,000 items (bench/drc/realistic_board.h: tracks, vias, pads in
+// placed symbols whose definition has a body outline, two planes, nets):
+// the scene built from the board (BuildScene3D), the view's state made from
+// it and its first frame drawn, in processor time, with the growth from
+// 10,000 to 100,000 items (goal: 100,000 under 2 s and within 12 times
+// 10,000). The scene's component and body outline counts are printed.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "app/application_globals.h"
+#include "bench/drc/realistic_board.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
@@ -257,5 +270,65 @@ void Ratio(benchmark::State& state) {
   if (g_minimalSeconds > 0) state.counters["ours_vs_minimal"] = g_oursSeconds / g_minimalSeconds;
 }
 BENCHMARK(Ratio)->Iterations(1);
+
+// ---- The first frame on realistic boards -------------------------------------------------------
+
+std::map<std::int64_t, double> g_firstFrameCpu;
+
+std::size_t CountChildren(const Tower* parent, std::uint16_t code, std::uint16_t grandchild, std::size_t* inner) {
+  std::size_t n = 0;
+  Tower* t = GetChildTower(parent, code);
+  while (t && FindNextEntity(t)) {
+    ++n;
+    Tower* g = GetChildTower(t, grandchild);
+    while (g && FindNextEntity(g)) ++*inner;
+    ReleaseTower(&g);
+  }
+  ReleaseTower(&t);
+  return n;
+}
+
+void RealisticFirstFrame(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  Fixture& f = TheFixture();  // the window class
+  const std::int64_t items = state.range(0);
+  CurrentWindowData* block = realboard::Make(static_cast<std::uint64_t>(items));
+  HWND window = CreateWindowExA(0, "View3DBench", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                nullptr, nullptr);
+  double seconds = 0, buildSeconds = 0;
+  std::size_t components = 0, outlines = 0;
+  for (auto _ : state) {
+    const std::clock_t c0 = std::clock();
+    Tower* scene = NewTopLevelEntity(Type_View3D);
+    BuildScene3D(block->design, scene);
+    const std::clock_t c1 = std::clock();
+    View3DState* s = CreateView3DWindowData(window, scene);
+    if (s) DrawView3DScene(window, s->dc, s->context, *s, 0, 0);
+    const std::clock_t c2 = std::clock();
+    seconds = static_cast<double>(c2 - c0) / CLOCKS_PER_SEC;
+    buildSeconds = static_cast<double>(c1 - c0) / CLOCKS_PER_SEC;
+    outlines = 0;
+    components = CountChildren(scene, Type_Scene3DComponent, Type_ComponentBodyOutline, &outlines);
+    if (!s) state.SkipWithError("no view state was made");
+    DeleteEntity(scene);
+    ReleaseTower(&scene);
+  }
+  (void)f;
+  DestroyWindow(window);
+  state.counters["first_frame_cpu_ms"] = seconds * 1e3;
+  state.counters["scene_build_cpu_ms"] = buildSeconds * 1e3;
+  state.counters["components"] = static_cast<double>(components);
+  state.counters["body_outlines"] = static_cast<double>(outlines);
+  g_firstFrameCpu[items] = seconds;
+  std::printf("3D first frame of the realistic %lld-item board: %.0f ms of processor time (scene %.0f ms), "
+              "%zu components, %zu body outlines\n",
+              static_cast<long long>(items), seconds * 1e3, buildSeconds * 1e3, components, outlines);
+  if (g_firstFrameCpu.count(10000) && g_firstFrameCpu.count(100000))
+    std::printf("growth from 10,000 to 100,000 items: %.1f times (goal at most 12; 100,000 under 2,000 ms)\n",
+                g_firstFrameCpu[100000] / g_firstFrameCpu[10000]);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(RealisticFirstFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

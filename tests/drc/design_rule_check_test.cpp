@@ -548,3 +548,87 @@ TEST_F(DesignRuleCheck, UnroutedCopperIsHighlightedOnlyOnCopperLayersAndWithoutA
 }
 
 }  // namespace runtest
+
+namespace runtest {
+
+// A whole run over a crowded random board (a fixed seed): pads of six nets
+// under a placed symbol, tracks, vias, a plane and long inner tracks over
+// three copper layers.
+// Everything the run leaves is written out and compared with what the run
+// left before its flood asked the copper index through a grid: every console
+// line (text, kind, flags, place, entities attached), every marker (text and
+// points), the report, and the net every item ends on.
+class DesignRuleCheckRecorded : public DesignRuleCheck {
+ protected:
+  void RandomBoard(std::uint64_t seed, int items, std::int32_t side) {
+    Numbers n{seed};
+    for (std::uint32_t net = 1; net <= 6; ++net) AddNet(("N" + std::to_string(net)).c_str(), net, 40);
+    const auto at = [&] { return static_cast<std::int32_t>(M + n.Below(static_cast<std::uint32_t>(side))); };
+    const std::uint8_t layers[3] = {1, 2, 32};
+    std::uint32_t node[7] = {};
+    for (int k = 0; k < items; ++k) {
+      const std::uint32_t what = n.Below(20);
+      const std::int32_t x = at(), y = at();
+      if (what < 14) {
+        const std::int32_t length = 50000 + static_cast<std::int32_t>(n.Below(1500000));
+        const bool across = n.Below(2) != 0;
+        PutTrack(layers[n.Below(3)], x, y, across ? x + length : x, across ? y : y + length,
+                 2000 + static_cast<std::int32_t>(n.Below(8000)));
+      } else if (what < 17) {
+        const std::uint32_t net = 1 + n.Below(6);
+        PutPad(n.Below(2) ? 1 : 32, x, y, 15000 + static_cast<std::int32_t>(n.Below(20000)), net,
+               ++node[net] > 40 ? 40 : node[net]);
+      } else {
+        PutVia(x, y, 12000, 25000);
+      }
+    }
+    PutPolygon(Type_Plane, 32, {{M, M}, {M + side, M}, {M + side, M + side / 2}, {M, M + side / 2}});
+    // Long inner-layer tracks across the board, joining what they cross.
+    for (int k = 1; k <= 3; ++k) PutTrack(2, M, M + k * side / 4, M + side, M + k * side / 4, 20000);
+  }
+  std::string Written() {
+    std::string out;
+    for (const LogLine& l : Log())
+      out += "log " + l.text + " " + std::to_string(l.kind) + " " + std::to_string(l.flags) + " " +
+             std::to_string(l.x) + "," + std::to_string(l.y) + " " + std::to_string(l.attached) + "\n";
+    Tower* boxes = GetChildTower(design, Type_InfoBoxHier);
+    while (boxes && FindNextEntity(boxes)) {
+      out += "marker " + InfoBoxText(boxes);
+      pl3::Point p[8];
+      const std::uint32_t count = GetInfoBoxPoints(boxes, p, 8);
+      for (std::uint32_t i = 0; i < count && i < 8; ++i) out += " " + std::to_string(p[i].x) + "," + std::to_string(p[i].y);
+      out += "\n";
+    }
+    ReleaseTower(&boxes);
+    for (const std::string& r : seen.report) out += "report " + r + "\n";
+    for (int k : {DisplayList_Holes, DisplayList_Planes, DisplayList_General})
+      for (DisplayNode* d = List()->lists[k]; d; d = d->next)
+        if (d->item) out += "net " + std::to_string(d->item->work[0]) + "\n";
+    return out;
+  }
+  static std::uint64_t Fnv(const std::string& s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+};
+
+TEST_F(DesignRuleCheckRecorded, ACrowdedBoardGivesTheMarkersLinesAndNetsItGaveBefore) {
+  Rules();
+  RandomBoard(97, 900, 14 * M);
+  pl3::PushButtonAnswer(IDYES);  // every marker placed
+  Run();
+  const std::string written = Written();
+  std::size_t markers = 0, lines = 0;
+  for (std::size_t at = 0; (at = written.find("\nmarker ", at)) != std::string::npos; ++at) ++markers;
+  for (std::size_t at = 0; (at = written.find("log ", at)) != std::string::npos; ++at) ++lines;
+  std::printf("recorded run: %zu markers, %zu console lines, %zu bytes, digest %llu\n", markers, lines, written.size(),
+              static_cast<unsigned long long>(Fnv(written)));
+  // Recorded from the run whose flood walked each layer's cells from the head.
+  EXPECT_EQ(markers, 489u);
+  EXPECT_EQ(lines, 503u);
+  EXPECT_EQ(written.size(), 98508u);
+  EXPECT_EQ(Fnv(written), 614563918509064698ull) << written.substr(0, 3000);
+}
+
+}  // namespace runtest

@@ -67,6 +67,15 @@ inline RectanglePayload Rectangle(std::uint8_t layer, std::int32_t x1, std::int3
   return r;
 }
 
+// A deterministic stream of numbers for the random boards of the tests.
+struct Numbers {
+  std::uint64_t state;
+  std::uint32_t Below(std::uint32_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>((state >> 33) % n);
+  }
+};
+
 class DrcTest : public displaytest::DisplayTest {
  protected:
   // Puts the entity on the display list and returns its newest item.

@@ -559,3 +559,59 @@ TEST_F(Scene3DComponents, BodyOutlinesAreShiftedTurnedAndGivenTheirHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many placed symbols of two definitions (one with a clockwise outline, one
+// with a counter-clockwise and a clockwise outline), turned, mirrored, on
+// either side, some with their own height, and a body outline of the board's
+// own that belongs to no symbol: every component record's bytes, in order,
+// are those the build gave when it walked the whole list for each symbol.
+TEST_F(Scene3DComponents, ManySymbolsGiveTheComponentsTheyGaveBefore) {
+  Tower* second = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+  const std::int32_t origin[3] = {0, 0, 0};
+  Add(second, Type_Origin, origin);
+  std::vector<std::uint8_t> ccw =
+      Polygon(Layer_TopSilkscreen, {{0, 0}, {3 * kMm, 0}, {3 * kMm, 2 * kMm}, {kMm, 3 * kMm}, {0, 2 * kMm}});
+  WriteU32(ccw.data(), kBodyOutlineHeight, 2000);
+  AddBytes(second, Type_ComponentBodyOutline, ccw);
+  std::vector<std::uint8_t> cw = Polygon(Layer_BottomSilkscreen, {{0, 0}, {0, kMm}, {kMm, kMm}, {kMm, 0}});
+  WriteU32(cw.data(), kBodyOutlineHeight, 3000);
+  AddBytes(second, Type_ComponentBodyOutline, cw);
+  Put(AddBytes(design, Type_ComponentBodyOutline, cw));  // the board's own
+  for (int k = 0; k < 24; ++k) {
+    Tower* instance = Own(InsertEntity(design, 0, Type_SymbolInstance, nullptr));
+    const std::uint32_t info[2] = {k % 3 == 0 ? 2u : 0u, NodeRefOf(TowerEntity(k % 2 ? second : definition))};
+    Add(instance, Type_SymbolInstanceInfo, info);
+    Add(instance, Type_Transform, At(15.0 * k, k % 4 == 1, kLeft + (5 + 3 * k) * kMm, kBottom + (5 + k % 7) * kMm));
+    if (k % 5 == 2) {
+      Tower* a = SetUserAttribute(instance, "IDFHeight", k % 2 ? "1.5 mm" : "40 thou");
+      ReleaseTower(&a);
+    }
+    if (k % 6 != 5) Put(instance);  // a symbol not on the list has no outline
+  }
+  BuildScene3D(design, scene);
+  std::string bytes;
+  std::size_t outlines = 0;
+  const auto components = Components();
+  for (const Component& c : components) {
+    bytes.append(reinterpret_cast<const char*>(&c.placement), sizeof c.placement);
+    bytes += c.model + '\n';
+    for (const auto& o : c.outlines) {
+      bytes.append(o.begin(), o.end());
+      ++outlines;
+    }
+    bytes += '\n';
+  }
+  std::uint64_t digest = 14695981039346656037ull;
+  for (unsigned char ch : bytes) digest = (digest ^ ch) * 1099511628211ull;
+  std::printf("recorded scene: %zu components, %zu outlines, %zu bytes, digest %llu\n", components.size(), outlines,
+              bytes.size(), static_cast<unsigned long long>(digest));
+  // Recorded from the build that walked the whole list for each symbol.
+  EXPECT_EQ(components.size(), 24u);
+  EXPECT_EQ(outlines, 28u);
+  EXPECT_EQ(bytes.size(), 4256u);
+  EXPECT_EQ(digest, 8227233162563508687ull);
+}
+
+}  // namespace
