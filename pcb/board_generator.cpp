@@ -137,9 +137,10 @@ bool InsertNetlist(const CurrentWindowData& block, std::uint64_t nets, std::uint
   Tower* netlist = InsertEntity(block.design, 0, Type_NetHierGroup, nullptr);
   bool done = netlist != nullptr;
   for (std::uint64_t n = 0; n < nets && done; ++n) {
-    const std::string name = "N" + std::to_string(n + 1);
+    char name[24];
+    std::snprintf(name, sizeof name, "N%llu", static_cast<unsigned long long>(n + 1));
     const auto nodes = static_cast<std::uint32_t>(pads / nets + (n < pads % nets ? 1 : 0));
-    Tower* net = GenerateNet(netlist, static_cast<std::uint32_t>(n + 1), name.c_str(), nodes);
+    Tower* net = GenerateNet(netlist, static_cast<std::uint32_t>(n + 1), name, nodes);
     done = net != nullptr;
     ReleaseTower(&net);
   }
