@@ -208,32 +208,44 @@ void TowerFileVsPlainIo(benchmark::State& state) {
     buffer.resize(saved.size());
     if (ReadPlainInto(towerPath, saved) != saved.size()) state.SkipWithError("plain read failed");
   }
+  // The writes first, then the two reads of the same file in the same state,
+  // taking turns at going first so that neither finds the other's traces.
+  std::int64_t round = 0;
   for (auto _ : state) {
     double start = CpuSeconds();
     if (!SaveDOSFile(top, towerPath.c_str())) state.SkipWithError("save failed");
     save += CpuSeconds() - start;
     megabytes += static_cast<double>(std::filesystem::file_size(towerPath)) / 1e6;
-
-    start = CpuSeconds();
-    auto wallStart = Clock::now();
-    Tower* loaded = NewTower(0);
-    if (!LoadDOSFile(towerPath.c_str(), loaded)) state.SkipWithError("load failed");
-    load += CpuSeconds() - start;
-    loadWall += Seconds(Clock::now() - wallStart);
-    if (TreeDigest(TowerEntity(loaded)) != digest) state.SkipWithError("the load gave another tree");
-    DeleteAndRelease(&loaded);
-
     start = CpuSeconds();
     if (!WritePlain(plainPath, saved)) state.SkipWithError("plain write failed");
     write += CpuSeconds() - start;
 
-    start = CpuSeconds();
-    wallStart = Clock::now();
-    const std::size_t got = ReadPlainInto(towerPath, buffer);
-    read += CpuSeconds() - start;
-    readWall += Seconds(Clock::now() - wallStart);
-    if (got != saved.size() || std::memcmp(buffer.data(), saved.data(), got) != 0)
-      state.SkipWithError("plain read gave other bytes");
+    const auto timeLoad = [&] {
+      const double from = CpuSeconds();
+      const auto wallFrom = Clock::now();
+      Tower* loaded = NewTower(0);
+      if (!LoadDOSFile(towerPath.c_str(), loaded)) state.SkipWithError("load failed");
+      load += CpuSeconds() - from;
+      loadWall += Seconds(Clock::now() - wallFrom);
+      if (TreeDigest(TowerEntity(loaded)) != digest) state.SkipWithError("the load gave another tree");
+      DeleteAndRelease(&loaded);
+    };
+    const auto timeRead = [&] {
+      const double from = CpuSeconds();
+      const auto wallFrom = Clock::now();
+      const std::size_t got = ReadPlainInto(towerPath, buffer);
+      read += CpuSeconds() - from;
+      readWall += Seconds(Clock::now() - wallFrom);
+      if (got != saved.size() || std::memcmp(buffer.data(), saved.data(), got) != 0)
+        state.SkipWithError("plain read gave other bytes");
+    };
+    if (round++ % 2 == 0) {
+      timeLoad();
+      timeRead();
+    } else {
+      timeRead();
+      timeLoad();
+    }
   }
   // Speeds relative to the peer: plain time over our time, so that 1.0 means
   // as fast as the plain file operation and 0.5 half as fast.
