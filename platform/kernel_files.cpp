@@ -308,6 +308,51 @@ bool NextFound(FindSearch& search, LPWIN32_FIND_DATA data) {
 
 // ---- Copy -----------------------------------------------------------------------
 
+// Copies the bytes of `in` to `out` inside the kernel (the page cache to the
+// page cache, or shared extents where the file system can): no pass through
+// a user buffer. False with `error` 0 when the kernel cannot copy between
+// these files at all or copied nothing, so that the caller copies by hand;
+// false with an error when the copy failed part way.
+bool CopyInKernel(int in, int out, int& error) {
+  bool any = false;
+  for (;;) {
+    const ssize_t put = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    if (put < 0 && errno == EINTR) continue;
+    // Nothing at the first call: an empty file, or one whose size the file
+    // system does not know (/proc); the copy by hand tells the two apart.
+    if (put == 0) return any;
+    if (put < 0) {
+      const bool unsupported =
+          errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF;
+      error = any || !unsupported ? errno : 0;
+      return false;
+    }
+    any = true;
+  }
+}
+
+// Copies through a user buffer: any pair of regular files.
+bool CopyByHand(int in, int out, int& error) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      return got == 0;
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) {
+        error = errno;
+        return false;
+      }
+      done += put;
+    }
+  }
+}
+
 bool CopyContents(const std::string& from, const std::string& to, const struct stat& st) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return Fail(ErrorForPath(errno, from));
@@ -318,28 +363,9 @@ bool CopyContents(const std::string& from, const std::string& to, const struct s
     close(in);
     return Fail(ErrorForPath(e, to));
   }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
   int error = 0;
-  for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) ok = false, error = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) {
-        ok = false;
-        error = errno;
-        break;
-      }
-      done += put;
-    }
-    if (!ok) break;
-  }
+  bool ok = CopyInKernel(in, out, error);
+  if (!ok && error == 0) ok = CopyByHand(in, out, error);
   // The copy keeps the original's last-write time and read-only attribute.
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (ok) futimens(out, times);

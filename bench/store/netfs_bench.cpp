@@ -3,8 +3,9 @@
 //                            through the container store and reading and
 //                            expanding every item, against plain uncompress
 //                            of the same stored objects into a buffer
-//                            allocated once (counter plain_over_store; 1.0
-//                            would mean the store adds nothing);
+//                            allocated once, in CPU time, both sides' bytes
+//                            checked equal first (counter plain_over_store;
+//                            1.0 would mean the store adds nothing);
 //   SaveEveryItem            laying out about 50 MB of items as a new
 //                            container and saving it safely, against compress2
 //                            at level 1 of the same bytes (plain_over_store).
@@ -14,7 +15,9 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,6 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// CPU time of this process: the machine is shared, wall time is not the work done.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 constexpr std::size_t kItemBytes = 320 * 1024;
 
@@ -69,10 +74,35 @@ struct Fixture {
   int Items() const { return static_cast<int>(stored.size()); }
 };
 
+// Expands item i's stored object with zlib's uncompress into `out`, which
+// holds the raw length already: the peer's fast path, one call, no allocation.
+bool PlainUncompress(const ByteBuffer& stored, ByteBuffer& out) {
+  StoredObjectHeader head;
+  std::memcpy(&head, stored.data(), sizeof head);
+  uLongf n = out.size();
+  return uncompress(out.data(), &n, stored.data() + sizeof head, head.storedLength) == Z_OK && n == head.rawLength;
+}
+
+// Opens the container and reads and expands every item; false when one did
+// not load. `use` is handed each item's content.
+template <typename Use>
+bool LoadEveryItem(const std::string& path, int items, Use use) {
+  NetFSHandle* h = NetFS_OpenContainer(path.c_str(), "Administrator", "");
+  if (!h) return false;
+  bool ok = true;
+  for (int i = 0; i < items && ok; ++i) {
+    std::optional<ByteBuffer> b = NetFS_ReadFile(h, ItemPath(i).c_str());
+    ok = b && DecompressStoredFile(*b);
+    if (ok) use(i, *b);
+  }
+  NetFS_CloseContainer(h);
+  return ok;
+}
+
 void OpenAndLoadEveryItem(benchmark::State& state) {
   const double megabytes = static_cast<double>(state.range(0));
   const std::string path = ContainerPath("pl3-netfs-bench-load.p3p");
-  Clock::duration store{}, plain{};
+  double store = 0, plain = 0;
   std::size_t items = 0;
   {
     Fixture fixture(megabytes);
@@ -80,40 +110,43 @@ void OpenAndLoadEveryItem(benchmark::State& state) {
     if (!WriteBytesSafely(path, NetfsBuildImage(fixture.tree), nullptr)) state.SkipWithError("cannot write fixture");
     NetFS_Initialise();
     ByteBuffer out(kItemBytes);  // the peer's one buffer
-    std::size_t loaded = 0;
+    // Both sides give the same bytes: checked once, untimed, item by item.
+    const bool same = LoadEveryItem(path, fixture.Items(), [&](int i, const ByteBuffer& content) {
+      if (!PlainUncompress(fixture.stored[static_cast<std::size_t>(i)], out) || content != out)
+        state.SkipWithError("the store and uncompress gave different bytes");
+    });
+    if (!same) state.SkipWithError("an item did not load");
+    std::size_t consumed = 0;
     for (auto _ : state) {
-      auto start = Clock::now();
-      NetFSHandle* h = NetFS_OpenContainer(path.c_str(), "Administrator", "");
-      for (int i = 0; i < fixture.Items(); ++i) {
-        std::optional<ByteBuffer> b = NetFS_ReadFile(h, ItemPath(i).c_str());
-        if (!b || !DecompressStoredFile(*b)) state.SkipWithError("an item did not load");
-        loaded += b ? static_cast<std::size_t>((*b)[i % kItemBytes]) + b->size() : 0;
-      }
-      NetFS_CloseContainer(h);
-      store += Clock::now() - start;
+      double start = CpuSeconds();
+      if (!LoadEveryItem(path, fixture.Items(), [&](int i, const ByteBuffer& content) {
+            consumed += content[static_cast<std::size_t>(i) % content.size()] + content.size();
+          }))
+        state.SkipWithError("an item did not load");
+      store += CpuSeconds() - start;
 
-      start = Clock::now();
+      start = CpuSeconds();
       for (const ByteBuffer& s : fixture.stored) {
-        std::uint32_t head[2];
-        std::memcpy(head, s.data(), 8);
-        uLongf n = out.size();
-        if (uncompress(out.data(), &n, s.data() + 8, head[1]) != Z_OK) state.SkipWithError("uncompress failed");
-        loaded += out[n / 2] + n;
+        if (!PlainUncompress(s, out)) state.SkipWithError("uncompress failed");
+        consumed += out[out.size() / 2] + out.size();
       }
-      plain += Clock::now() - start;
+      plain += CpuSeconds() - start;
     }
-    benchmark::DoNotOptimize(loaded);
+    benchmark::DoNotOptimize(consumed);
     state.counters["container_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
   }
   std::filesystem::remove(path);
+  const double rounds = static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(items);
-  state.counters["store_s"] = Seconds(store) / static_cast<double>(state.iterations());
-  state.counters["plain_s"] = Seconds(plain) / static_cast<double>(state.iterations());
-  state.counters["plain_over_store"] = Seconds(plain) / Seconds(store);
+  state.counters["store_cpu_s"] = store / rounds;
+  state.counters["plain_cpu_s"] = plain / rounds;
+  state.counters["plain_over_store"] = plain / store;
+  std::printf("container %.0f MB: load %.1f ms, uncompress %.1f ms (CPU, per round): load at %.2f of uncompress\n",
+              megabytes, store * 1e3 / rounds, plain * 1e3 / rounds, plain / store);
 }
 BENCHMARK(OpenAndLoadEveryItem)->Unit(benchmark::kMillisecond)->Arg(5)->Iterations(10);
 BENCHMARK(OpenAndLoadEveryItem)->Unit(benchmark::kMillisecond)->Arg(50)->Iterations(3);
-BENCHMARK(OpenAndLoadEveryItem)->Unit(benchmark::kMillisecond)->Arg(500)->Iterations(1);
+BENCHMARK(OpenAndLoadEveryItem)->Unit(benchmark::kMillisecond)->Arg(500)->Iterations(3);
 
 void SaveEveryItem(benchmark::State& state) {
   const std::string path = ContainerPath("pl3-netfs-bench-save.p3p");

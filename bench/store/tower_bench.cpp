@@ -2,13 +2,16 @@
 //   AllocNodeVsMalloc   pool allocation and free of a realistic mix of sizes
 //                       against glibc malloc and free of the same sizes;
 //   BuildAndSearch      1,000,000 entities under 100 codes, then a full search;
-//   TowerFileVsPlainIo  saving and loading a 100 MB tower file against a plain
-//                       write and read of the same file's bytes, the read into
-//                       a buffer allocated once outside the timed loop.
+//   TowerFileVsPlainIo/MB saving and loading a tower file of about 5, 50 or
+//                       500 MB against a plain write and read of the same
+//                       bytes, in CPU time; load_speed_of_plain_read is the
+//                       plain read's time over the load's (1.0: as fast).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,7 +135,7 @@ void BuildAndSearch(benchmark::State& state) {
 }
 BENCHMARK(BuildAndSearch)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-bool WritePlain(const std::string& path, const std::string& bytes) {
+bool WritePlain(const std::string& path, const std::vector<char>& bytes) {
   HANDLE f = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
@@ -151,24 +154,48 @@ std::size_t ReadPlainInto(const std::string& path, std::vector<char>& buffer) {
   return read;
 }
 
+// A digest of a loaded tree: the entities, their codes and their payloads'
+// first words, so that a load that dropped or garbled a node shows.
+std::uint64_t TreeDigest(const Entity* top) {
+  std::uint64_t digest = top->typeCode, entities = 0;
+  for (NodeRef g = top->firstChild; g; g = NodeAt<TypeGroup>(g)->next)
+    for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
+      const Entity* entity = NodeAt<Entity>(e);
+      std::uint32_t first = 0;
+      std::memcpy(&first, EntityPayload(entity), sizeof first);
+      digest = digest * 1099511628211ull + (std::uint64_t{entity->typeCode} << 32 | first) + entity->payloadSize;
+      ++entities;
+    }
+  return digest ^ entities << 40;
+}
+
+// CPU time of this process: the machine is shared, wall time is not the work done.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// A tower file of about `megabytes` (entities of 480 payload bytes under 50
+// codes: records of 512 bytes) saved and loaded against a plain write and a
+// plain read of the same bytes, the four interleaved in each round; the plain
+// side reads into and writes from a buffer allocated once, outside the timed
+// loop, as the pool reuses the chunks the last load freed. Every load's tree
+// and every plain read's bytes are checked against what was saved.
 void TowerFileVsPlainIo(benchmark::State& state) {
   StartStore();
-  // 200,000 entities of 480 payload bytes: records of 512 bytes, about 100 MB.
+  const auto entities = static_cast<std::uint32_t>(state.range(0) * 1000000 / 512);
   Tower* top = NewTopLevelEntity(901);
   std::vector<std::uint8_t> payload(480, 0x5A);
-  for (std::uint32_t i = 0; i < 200000; ++i) {
+  for (std::uint32_t i = 0; i < entities; ++i) {
     std::memcpy(payload.data(), &i, sizeof i);
     Tower* t = InsertEntity(top, static_cast<std::uint32_t>(payload.size()), static_cast<std::uint16_t>(1 + i % 50),
                             payload.data());
     ReleaseTower(&t);
   }
+  const std::uint64_t digest = TreeDigest(TowerEntity(top));
   const std::string dir = (std::filesystem::temp_directory_path() / "pl3-tower-bench").string();
   std::filesystem::create_directories(dir);
   const std::string towerPath = dir + "/big.twr";
   const std::string plainPath = dir + "/plain.bin";
-  Clock::duration save{}, load{}, write{}, read{};
-  double megabytes = 0;
-  std::vector<char> buffer;
+  double save = 0, load = 0, write = 0, read = 0, megabytes = 0, loadWall = 0, readWall = 0;
+  std::vector<char> saved, buffer;
   // One untimed save and load first: the pool then reuses the chunks a load
   // freed, as the plain read reuses its buffer; neither side pays for memory
   // fresh from the system inside the timed loop.
@@ -177,42 +204,65 @@ void TowerFileVsPlainIo(benchmark::State& state) {
     Tower* warm = NewTower(0);
     if (!LoadDOSFile(towerPath.c_str(), warm)) state.SkipWithError("load failed");
     DeleteAndRelease(&warm);
-    buffer.resize(std::filesystem::file_size(towerPath));
+    saved.resize(std::filesystem::file_size(towerPath));
+    buffer.resize(saved.size());
+    if (ReadPlainInto(towerPath, saved) != saved.size()) state.SkipWithError("plain read failed");
   }
+  // The writes first, then the two reads of the same file in the same state,
+  // taking turns at going first so that neither finds the other's traces.
+  std::int64_t round = 0;
   for (auto _ : state) {
-    auto start = Clock::now();
+    double start = CpuSeconds();
     if (!SaveDOSFile(top, towerPath.c_str())) state.SkipWithError("save failed");
-    save += Clock::now() - start;
-    const std::uintmax_t size = std::filesystem::file_size(towerPath);
-    megabytes += static_cast<double>(size) / 1e6;
+    save += CpuSeconds() - start;
+    megabytes += static_cast<double>(std::filesystem::file_size(towerPath)) / 1e6;
+    start = CpuSeconds();
+    if (!WritePlain(plainPath, saved)) state.SkipWithError("plain write failed");
+    write += CpuSeconds() - start;
 
-    start = Clock::now();
-    Tower* loaded = NewTower(0);
-    if (!LoadDOSFile(towerPath.c_str(), loaded)) state.SkipWithError("load failed");
-    load += Clock::now() - start;
-    DeleteAndRelease(&loaded);
-
-    // The peers move the same bytes through a buffer allocated once, as
-    // the pool reuses the chunks the last load freed.
-    const std::size_t got = ReadPlainInto(towerPath, buffer);
-    const std::string bytes(buffer.data(), got);
-    start = Clock::now();
-    if (!WritePlain(plainPath, bytes)) state.SkipWithError("plain write failed");
-    write += Clock::now() - start;
-    start = Clock::now();
-    if (ReadPlainInto(towerPath, buffer) != size) state.SkipWithError("plain read failed");
-    benchmark::DoNotOptimize(buffer.data());
-    benchmark::ClobberMemory();
-    read += Clock::now() - start;
+    const auto timeLoad = [&] {
+      const double from = CpuSeconds();
+      const auto wallFrom = Clock::now();
+      Tower* loaded = NewTower(0);
+      if (!LoadDOSFile(towerPath.c_str(), loaded)) state.SkipWithError("load failed");
+      load += CpuSeconds() - from;
+      loadWall += Seconds(Clock::now() - wallFrom);
+      if (TreeDigest(TowerEntity(loaded)) != digest) state.SkipWithError("the load gave another tree");
+      DeleteAndRelease(&loaded);
+    };
+    const auto timeRead = [&] {
+      const double from = CpuSeconds();
+      const auto wallFrom = Clock::now();
+      const std::size_t got = ReadPlainInto(towerPath, buffer);
+      read += CpuSeconds() - from;
+      readWall += Seconds(Clock::now() - wallFrom);
+      if (got != saved.size() || std::memcmp(buffer.data(), saved.data(), got) != 0)
+        state.SkipWithError("plain read gave other bytes");
+    };
+    if (round++ % 2 == 0) {
+      timeLoad();
+      timeRead();
+    } else {
+      timeRead();
+      timeLoad();
+    }
   }
+  // Speeds relative to the peer: plain time over our time, so that 1.0 means
+  // as fast as the plain file operation and 0.5 half as fast.
   state.counters["file_MB"] = megabytes / static_cast<double>(state.iterations());
-  state.counters["save_MB_per_s"] = megabytes / Seconds(save);
-  state.counters["load_MB_per_s"] = megabytes / Seconds(load);
-  state.counters["save_over_plain_write"] = Seconds(write) / Seconds(save);
-  state.counters["load_over_plain_read"] = Seconds(read) / Seconds(load);
+  state.counters["save_MB_per_cpu_s"] = megabytes / save;
+  state.counters["load_MB_per_cpu_s"] = megabytes / load;
+  state.counters["save_speed_of_plain_write"] = write / save;
+  state.counters["load_speed_of_plain_read"] = read / load;
+  state.counters["load_speed_of_plain_read_wall"] = readWall / loadWall;
+  std::printf("tower file %.0f MB: load %.1f ms, plain read %.1f ms (CPU, per round): load at %.2f of a plain read\n",
+              megabytes / static_cast<double>(state.iterations()), load * 1e3 / static_cast<double>(state.iterations()),
+              read * 1e3 / static_cast<double>(state.iterations()), read / load);
   std::filesystem::remove_all(dir);
   DeleteAndRelease(&top);
 }
-BENCHMARK(TowerFileVsPlainIo)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TowerFileVsPlainIo)->Unit(benchmark::kMillisecond)->Arg(5)->Iterations(20);
+BENCHMARK(TowerFileVsPlainIo)->Unit(benchmark::kMillisecond)->Arg(50)->Iterations(5);
+BENCHMARK(TowerFileVsPlainIo)->Unit(benchmark::kMillisecond)->Arg(500)->Iterations(3);
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "objects/grid_sets.h"
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
+#include "store/tower_file.h"
 #include "pcb/board_generator.h"
 #include "pcb/pcb_save.h"
 #include "pcb/pcb_window.h"
@@ -349,6 +350,36 @@ Drawn DrawnOfDisplayList(const DisplayList* list) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// A generated board with placed pads, planes and vias, written as a tower
+// file and loaded back, is the board again node for node: written once
+// more it gives the very same bytes (references inside the board re-pointed
+// to the loaded nodes, those outside it null both times).
+TEST_F(PcbSaveTest, AGeneratedBoardLoadsFromATowerFileNodeForNode) {
+  RegisterProgramWalkHandlers();
+  HWND window = NewBoard("4");
+  ASSERT_NE(window, nullptr);
+  BoardRequest request;
+  request.tracks = 2'000;
+  request.vias = 250;
+  request.pads = 240;
+  request.planes = 2;
+  request.layers = 4;
+  request.seed = 5;
+  std::string error;
+  ASSERT_TRUE(GenerateBoardItems(*Block(window), request, &error)) << error;
+  const std::string file = dir + "/board.twr";
+  ASSERT_EQ(SaveDOSFile(Block(window)->design, file.c_str()), 1);
+  const std::string bytes = pl3test::ReadFileBytes(file);
+  ASSERT_GT(bytes.size(), 200'000u);
+  Tower* loaded = NewTower(0);
+  ASSERT_EQ(LoadDOSFile(file.c_str(), loaded), loaded);
+  ASSERT_EQ(SaveDOSFile(loaded, (dir + "/again.twr").c_str()), 1);
+  EXPECT_TRUE(pl3test::ReadFileBytes(dir + "/again.twr") == bytes);
+  DeleteEntity(loaded);
+  ReleaseTower(&loaded);
+  SendMessageA(window, WM_CLOSE, 0, 0);
 }
 
 // A generated board of 100,000 tracks and 1,000 vias opens in its window

@@ -414,6 +414,29 @@ TEST_F(Files, LastWriteTimeIsSetAndReadBack) {
   EXPECT_EQ(CompareFileTime(&written, &when), 0);
 }
 
+// A copy holds exactly the original's bytes, however the kernel moves them:
+// an empty file, one larger than any single step, one replacing a longer
+// file, and a file whose size the system reports as 0 although it has
+// content (/proc), which the in-kernel copy cannot see.
+TEST_F(Files, CopiesHoldExactlyTheOriginalsBytes) {
+  std::string large(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131 + i / 4096);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string before;  // what the target held
+  };
+  for (const Case& c : {Case{"empty", "", ""}, Case{"large", large, ""}, Case{"over a longer file", "ab", large}}) {
+    SCOPED_TRACE(c.what);
+    pl3test::WriteFileBytes(host_ + "/from.bin", c.bytes);
+    pl3test::WriteFileBytes(host_ + "/to.bin", c.before);
+    ASSERT_TRUE(CopyFile(P("from.bin").c_str(), P("to.bin").c_str(), FALSE));
+    EXPECT_TRUE(pl3test::ReadFileBytes(host_ + "/to.bin") == c.bytes);
+  }
+  ASSERT_TRUE(CopyFile("/proc/self/status", P("status.txt").c_str(), FALSE));
+  EXPECT_NE(pl3test::ReadFileBytes(host_ + "/status.txt").find("Name:"), std::string::npos);
+}
+
 TEST_F(Files, CopyMoveAndDelete) {
   Make("src.txt", "source");
   Make("dst.txt", "old");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/responder.h"
+#include "tests/store/loaded_tree_digest.h"
 #include "tests/store/store_snapshot.h"
 #include "tests/store/tower_test_support.h"
 #include "tests/support/test_paths.h"
@@ -724,6 +726,80 @@ TEST_F(TowerFileTest, FilesLargerThanTheBuffersRoundTrip) {
   ASSERT_NE(fromMemory, nullptr);
   EXPECT_EQ(Save(fromMemory, "large-memory.twr"), bytes);
   for (Tower** t : {&fromFile, &fromMemory, &top}) ReleaseTower(t);
+}
+
+// A tree as designs hold them, the same for the same seed: entities of many
+// codes, sizes from empty to larger than the read buffer, nested four deep,
+// and every kind of stored reference, pointing inside the tree, outside it,
+// or holding the values that are not references.
+Tower* GeneratedTree(std::uint32_t seed, std::uint32_t entities, const Tower* outside) {
+  std::mt19937 random(seed);
+  const std::uint16_t referenceCodes[] = {20, 32, 113, 111, 116, 117, 164, 283, 11002, 11010, 11015, 11016};
+  Tower* top = NewTopLevelEntity(static_cast<std::uint16_t>(700 + seed % 50));
+  std::vector<Tower*> parents{top};
+  std::vector<NodeRef> made{NodeRefOf(TowerEntity(outside))};
+  for (std::uint32_t i = 0; i < entities; ++i) {
+    const Tower* parent = parents[random() % parents.size()];
+    const bool reference = random() % 4 == 0;
+    const std::uint16_t code = reference ? referenceCodes[random() % std::size(referenceCodes)]
+                                         : static_cast<std::uint16_t>(1 + random() % 60);
+    std::uint32_t size = random() % 8 == 0 ? 0 : 4 * (1 + random() % 80);
+    if (random() % 500 == 0) size = kSerialiserReadBufferSize + 4 * (random() % 1000);
+    if (reference) size = std::max<std::uint32_t>(size, 296);
+    std::vector<std::uint8_t> payload(size);
+    for (auto& b : payload) b = static_cast<std::uint8_t>(random());
+    if (reference) {
+      const int field = RepointFieldOffset(code);
+      const std::uint32_t pick = static_cast<std::uint32_t>(random() % 8);
+      std::uint32_t value = pick == 0 ? 0 : pick == 1 ? 0xFFFFFFFFu : made[random() % made.size()];
+      std::memcpy(payload.data() + field, &value, 4);
+      payload[0] = static_cast<std::uint8_t>(random() % 2 ? 0x04 : 0x00);
+    }
+    Tower* t = InsertEntity(parent, size, code, payload.data());
+    made.push_back(NodeRefOf(TowerEntity(t)));
+    if (parents.size() < 40 && t->lastLevel < 4 && random() % 10 == 0) parents.push_back(t);
+    else ReleaseTower(&t);
+  }
+  for (std::size_t i = 1; i < parents.size(); ++i) ReleaseTower(&parents[i]);
+  return top;
+}
+
+// The loaded tree, node for node, is what the loader gave before it was made
+// faster: digests recorded from the earlier loader on fixed trees, loaded from
+// a file and from memory into a fresh store (so the very same chunks), and
+// the fixture of stored references.
+TEST_F(TowerFileTest, LoadsGiveTheTreesRecordedFromTheEarlierLoader) {
+  struct Case {
+    std::uint32_t seed;
+    std::uint32_t entities;
+    std::uint64_t digest;
+  };
+  for (const Case& c : {Case{1, 50, 15864436978137020506ull}, Case{2, 3000, 14171735702136524732ull},
+                        Case{3, 20000, 11176127676961315921ull}}) {
+    SCOPED_TRACE(c.seed);
+    pl3::ResetGlobalStateForTests();
+    Tower* outside = NewTopLevelEntity(601);
+    InsertTagged(outside, 5, 1);
+    Tower* top = GeneratedTree(c.seed, c.entities, outside);
+    const std::string bytes = Save(top, "generated.twr");
+    Tower* fromFile = NewTower(0);
+    ASSERT_EQ(LoadDOSFile(PathOf("generated.twr").c_str(), fromFile), fromFile);
+    const std::uint64_t digest = storetest::LoadedTreeDigest(TowerEntity(fromFile), true);
+    EXPECT_EQ(digest, c.digest) << std::hex << digest;
+    EXPECT_EQ(CurrentFileRepointTable()->count, c.entities + 1) << "every entity of the file, the top too";
+    Tower* fromMemory = LoadTop(bytes);
+    ASSERT_NE(fromMemory, nullptr);
+    EXPECT_EQ(storetest::LoadedTreeDigest(TowerEntity(fromMemory)),
+              storetest::LoadedTreeDigest(TowerEntity(fromFile)));
+    for (Tower** t : {&fromMemory, &fromFile, &top, &outside}) ReleaseTower(t);
+  }
+  pl3::ResetGlobalStateForTests();
+  ReferenceFixture f;
+  Tower* loaded = LoadTop(Save(f.design, "fixture.twr"));
+  ASSERT_NE(loaded, nullptr);
+  const std::uint64_t digest = storetest::LoadedTreeDigest(TowerEntity(loaded), true);
+  EXPECT_EQ(digest, 3932540582511631801ull) << std::hex << digest;
+  ReleaseTower(&loaded);
 }
 
 TEST(TowerFileFields, ReferenceFieldsByTypeCode) {
