@@ -7,18 +7,11 @@
 #include "geometry/transform.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "store/child_references.h"
 #include "store/seams.h"
 
 Tower* FindChildByReference(const Tower* t, std::uint16_t code, std::uint32_t reference) {
-  Tower* children = t && reference ? GetChildTower(t, code) : nullptr;
-  while (children && FindNextEntity(children)) {
-    if (NodeRefOf(TowerEntity(children)) == reference) {
-      LastLevel(children).flags = kLevelLast | kLevelPositioned;
-      return children;
-    }
-  }
-  ReleaseTower(&children);
-  return nullptr;
+  return ChildTowerByReference(t, code, reference);
 }
 
 void RotateXYAboutOrigin(std::int32_t* x, std::int32_t* y, const pl3::Transform& t) {

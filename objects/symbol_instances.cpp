@@ -14,6 +14,7 @@
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "objects/walker.h"
+#include "store/child_references.h"
 #include "store/filing_seams.h"
 #include "store/seams.h"
 #include "store/tower.h"
@@ -104,19 +105,11 @@ pl3::Transform* OffsetTransform(const Tower* item, std::int32_t dx, std::int32_t
 pl3::Transform* OffsetTransform(const Tower* item, pl3::Point delta) { return OffsetTransform(item, delta.x, delta.y); }
 
 Tower* ResolveReferenceUnder(const Tower* parent, std::uint32_t reference) {
-  if (!parent || !reference || !TowerEntity(parent)) return nullptr;
   // The reference must name a child of the parent: a stale or foreign one
-  // from a damaged file is never followed.
-  Tower* search = GetAllChildrenTower(parent);
-  if (!search) return nullptr;
-  while (Entity* e = FindNextEntity(search)) {
-    if (NodeRefOf(e) == reference) {
-      LastLevel(search).flags = kLevelLast | kLevelPositioned;
-      return search;
-    }
-  }
-  ReleaseTower(&search);
-  return nullptr;
+  // from a damaged file is never followed. The store's index of children
+  // answers without walking the parent's children again for every look-up
+  // (two for each placed pad as the display list is built).
+  return ChildTowerByReference(parent, reference);
 }
 
 Tower* GetInfoSymbolDef(const std::uint8_t* symbolInstanceInfo) {

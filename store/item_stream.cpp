@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "store/child_references.h"
 #include "store/seams.h"
 #include "store/tower.h"
 
@@ -319,6 +320,8 @@ Tower* ParseRecordStream(const std::uint8_t* stream, std::size_t size, const Tow
   reader.table = CreateRepointTable(capacity);
   NodeRef head = 0;
   const bool ok = reader.ReadList(ListKind::Top, 0, 0, head);
+  // The records were linked under the inserted item as they were read.
+  NoteStoreLinksChanged();
   if (!ok) {
     reader.Undo();
     FreeRepointTable(reader.table);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/reset_hooks.h"
+#include "store/child_references.h"
 #include "store/seams.h"
 #include "store/tower_file.h"
 
@@ -339,7 +340,16 @@ bool FreeNode(void* chunk, std::uint32_t size) {
   return true;
 }
 
+namespace {
+// Never reset, so that a restarted store does not meet a count of the last one.
+std::uint64_t gLinkGeneration = 1;
+}  // namespace
+
+std::uint64_t StoreLinkGeneration() { return gLinkGeneration; }
+void NoteStoreLinksChanged() { ++gLinkGeneration; }
+
 void InitTowerStore() {
+  NoteStoreLinksChanged();
   gPool = PoolState{};
   TypeGroup* group = static_cast<TypeGroup*>(AllocNode(kTowerNodeHeaderSize));
   Entity* entry = static_cast<Entity*>(AllocNode(kTowerNodeHeaderSize));
@@ -349,6 +359,7 @@ void InitTowerStore() {
 }
 
 void ReleaseTowerStore() {
+  NoteStoreLinksChanged();
   for (NodeRef r = gPool.blocks; r;) {
     PoolBlock* b = NodeAt<PoolBlock>(r);
     r = b->next;

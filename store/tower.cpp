@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "store/child_references.h"
 #include "store/seams.h"
 
 namespace {
@@ -287,6 +288,7 @@ void MarkTowerPathPositioned(Tower* t) {
 }
 
 Entity* InsertAtLastLevel(Tower* t, std::uint32_t size) {
+  NoteStoreLinksChanged();
   const int n = t->lastLevel;
   for (int k = 0; k < n; ++k) t->levels[k].flags &= ~(kLevelModeBits | kLevelAdvance);
   TowerLevel& last = t->levels[n];
@@ -366,6 +368,7 @@ void DeleteEntity(Tower* t) {
   // The "Null Entry" and its RootGroup live as long as the store.
   if (group == RootGroup() && !target->next) return;
 
+  NoteStoreLinksChanged();
   FreeSubTree(target);
   if (target->firstChild) RaiseTowerError(kTowerErrorDelete);
   if (group && !target->next) {

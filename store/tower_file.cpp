@@ -11,6 +11,7 @@
 
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
+#include "store/child_references.h"
 #include "store/safe_file.h"
 #include "store/seams.h"
 
@@ -395,6 +396,7 @@ void SpliceLoadedEntity(Tower* t, std::uint16_t code, Entity* loaded) {
   if (placeholder->next) NodeAt<Entity>(placeholder->next)->previous = ref;
   if (placeholder->previous) NodeAt<Entity>(placeholder->previous)->next = ref;
   if (group->firstChild == NodeRefOf(placeholder)) group->firstChild = ref;
+  NoteStoreLinksChanged();
   last.entity = ref;
   FreeNode(placeholder, RoundUp16(kTowerNodeHeaderSize));
 }

@@ -150,6 +150,21 @@ inline std::filesystem::path ScratchFolder(const char* name) {
   return dir;
 }
 
+// The item loaded and shown in a PCB window as the open command does it,
+// painted once; null when it does not load (`loaded` false) or no window
+// takes it.
+inline HWND OpenBoardAndPaint(const std::string& container, const char* item, const Tower* parent, bool* loaded) {
+  Tower* design = FilingSystem_OpenAndLoad(container.c_str(), item, parent);
+  *loaded = design != nullptr;
+  PendingItemTower = design;
+  OpenRequestFlags = kOpenTakePendingItem;
+  HWND view = design ? CreatePCBWindow(nullptr) : nullptr;
+  OpenRequestFlags = 0;
+  PendingItemTower = nullptr;
+  if (view) UpdateWindow(view);
+  return view;
+}
+
 // The item opened for editing and shown in a PCB window, as the frame's open
 // command does; null when it does not open.
 inline HWND OpenBoardForEditing(const std::string& container, const char* item, const Tower* parent) {

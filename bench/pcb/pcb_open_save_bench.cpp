@@ -91,17 +91,12 @@ void OpenBoardInWindow(benchmark::State& state) {
   double window = 0, bare = 0;
   for (auto _ : state) {
     auto start = Clock::now();
-    Tower* design = FilingSystem_OpenAndLoad(b.container.c_str(), kItem, b.parent);
-    PendingItemTower = design;
-    OpenRequestFlags = kOpenTakePendingItem;
-    HWND view = design ? CreatePCBWindow(nullptr) : nullptr;
-    OpenRequestFlags = 0;
-    PendingItemTower = nullptr;
+    bool opened = false;
+    HWND view = benchframe::OpenBoardAndPaint(b.container, kItem, b.parent, &opened);
     if (!view) {
-      state.SkipWithError(design ? "no window for the board" : "the board does not load");
+      state.SkipWithError(opened ? "no window for the board" : "the board does not load");
       break;
     }
-    UpdateWindow(view);
     window += Seconds(start);
     const auto* list = static_cast<const DisplayList*>(PCBWindowData(view)->Display);
     if (benchframe::TrackItems(list) != kBoard.tracks + kBoard.pads || benchframe::PadsOnNets(list) != kBoard.pads) {
