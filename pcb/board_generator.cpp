@@ -234,6 +234,18 @@ std::string BoardRequestProblem(const BoardRequest& r) {
   return {};
 }
 
+BoardRequest RealisticBoardRequest(std::uint64_t items, std::uint64_t seed) {
+  BoardRequest r;
+  r.tracks = items * 8 / 10;
+  r.vias = items / 10;
+  r.pads = items / 10;
+  r.planes = 2;
+  r.layers = 4;
+  r.nets = items / 100;
+  r.seed = seed;
+  return r;
+}
+
 bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
   if (std::string problem = BoardRequestProblem(request); !problem.empty()) {
     *error = std::move(problem);

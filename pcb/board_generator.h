@@ -51,6 +51,11 @@ struct BoardRequest {
 // Why the request cannot be generated, in a sentence; empty when it can.
 std::string BoardRequestProblem(const BoardRequest& request);
 
+// The realistic board the benchmarks time: of `items` items, 80% tracks, 10%
+// routing vias and 10% pads in placed symbols (rows of eight) over four copper
+// layers, two planes, and one net per 100 items with the pads dealt to them.
+BoardRequest RealisticBoardRequest(std::uint64_t items, std::uint64_t seed);
+
 // A new board as New PCB makes it with `layers` copper layers, its window's
 // size lists loaded (a saved board keeps them with its view) and its creation
 // date fixed, so that two runs write the same bytes. The program's start-up

@@ -75,13 +75,8 @@ inline void AddNets(const Tower* design, std::uint32_t nets) {
 inline CurrentWindowData* Make(std::uint64_t items, std::uint64_t seed = 97) {
   CurrentWindowData* block = NewGeneratedBoard(4);
   if (!block) std::abort();
-  BoardRequest request;
-  request.layers = 4;
-  request.tracks = items * 8 / 10;
-  request.vias = items / 10;
-  request.pads = items / 10;
-  request.planes = 2;
-  request.seed = seed;
+  BoardRequest request = RealisticBoardRequest(items, seed);
+  request.nets = 0;  // AddNets below deals the pads to nets of its own
   std::string error;
   if (!GenerateBoardItems(*block, request, &error)) std::abort();
   Tower* definition = GetChildTower(block->design, Type_SymbolDefinition);

@@ -56,13 +56,7 @@ CurrentWindowData* Board(std::uint64_t items) {
     (void)started;
     block = NewGeneratedBoard(4);
     if (!block) std::abort();
-    BoardRequest request;
-    request.layers = 4;
-    request.tracks = items * 8 / 10;
-    request.vias = items / 10;
-    request.pads = items / 10;
-    request.planes = 2;
-    request.seed = 47;
+    const BoardRequest request = RealisticBoardRequest(items, 47);
     std::string error;
     if (!GenerateBoardItems(*block, request, &error)) {
       std::fprintf(stderr, "autocut_bench: %s\n", error.c_str());

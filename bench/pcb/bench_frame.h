@@ -35,17 +35,7 @@ namespace benchframe {
 // A realistic board of that many items: 80% tracks, 10% routing vias, 10%
 // pads in placed symbols (rows of eight), two planes, four copper layers
 // and one net per 100 items, the pads dealt to the nets.
-inline BoardRequest RealisticBoard(std::uint64_t items) {
-  BoardRequest r;
-  r.tracks = items * 8 / 10;
-  r.vias = items / 10;
-  r.pads = items / 10;
-  r.planes = 2;
-  r.layers = 4;
-  r.nets = items / 100;
-  r.seed = 97;
-  return r;
-}
+inline BoardRequest RealisticBoard(std::uint64_t items) { return RealisticBoardRequest(items, 97); }
 
 // The children of that type code under the entity.
 inline std::uint64_t CountChildren(const Tower* t, std::uint16_t code) {

@@ -54,12 +54,8 @@ const SavedBoard& BoardOf(std::uint64_t items) {
   b.container = (benchframe::ScratchFolder("pl3_placed_pads_bench") / (name + ".p3p")).string();
   std::filesystem::remove(b.container);
   HWND window = benchframe::NewBoardWindow(name.c_str());
-  BoardRequest request;
-  request.tracks = items * 8 / 10;
-  request.vias = items / 10;
-  request.pads = items / 10;
-  request.planes = 2;
-  request.layers = 4;
+  BoardRequest request = RealisticBoardRequest(items, 1);
+  request.nets = 0;  // the open is timed as it was first measured: pads on no net
   std::string error;
   if (!GenerateBoardItems(*PCBWindowData(window), request, &error)) std::abort();
   benchframe::SaveAndCloseBoardWindow(window, b.container, "Board");
