@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/pane_clients.h"
@@ -98,8 +99,12 @@ bool RunLine(HWND console, const std::string& line) {
   const auto deadline = std::chrono::steady_clock::now() + kCommandDeadline;
   while (pl3::SpiceBusy()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    WaitMessage();  // with a display, sleeps until the binding's wake; headless, returns at once
+    // With a display the loop sleeps until the binding's wake, as the
+    // program's own does; headless it returns at once, and the simulator's
+    // thread is let have the processor on a loaded machine.
+    WaitMessage();
     pl3::PumpMessages();
+    std::this_thread::yield();
   }
   return true;
 }
@@ -181,7 +186,8 @@ void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
   }
   const double ratio = direct > 0 ? console / direct : 0;
   state.counters["console_vs_direct"] = ratio;
-  std::printf("console + binding / ngSpice_Command: %.2f (goal: within 1.5)\n", ratio);
+  std::printf("%d commands: console + binding %.1f ms, ngSpice_Command %.1f ms; ratio %.2f (goal: within 1.5)\n",
+              kCommands, console * 1e3, direct * 1e3, ratio);
 }
 BENCHMARK(BM_SpiceConsoleVersusDirectCommands)->Unit(benchmark::kMillisecond)->Iterations(5);
 
