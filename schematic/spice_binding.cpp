@@ -768,6 +768,13 @@ void SetSpiceSimulatorPath(const char* hostPath) {
 
 void DeliverSpiceOutput() { DrainQueue(); }
 
+bool SpiceBusy() {
+  Binding& b = State();
+  if (b.running || !b.waiting.empty()) return true;
+  std::lock_guard<std::mutex> guard(b.queueLock);
+  return !b.queue.empty();
+}
+
 const std::string& SpiceLibraryFolder() { return State().libraryFolder; }
 
 }  // namespace pl3

@@ -75,6 +75,11 @@ void SetSpiceSimulatorPath(const char* hostPath);
 // user-interface thread. Each Spice_ExecuteCommand and each wake of that
 // thread delivers it too.
 void DeliverSpiceOutput();
+// Whether the simulator still has work of the program's: a command running
+// in its background thread or waiting for one, or output not yet handed to
+// the stream callbacks. Only the user-interface thread's message loop ends
+// it, as it hears of a run's end there.
+bool SpiceBusy();
 // The library folder last given to Spice_SetLibraryFolder.
 const std::string& SpiceLibraryFolder();
 // The plot area of a viewport in client coordinates (inside its margins).

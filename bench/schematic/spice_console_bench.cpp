@@ -2,10 +2,16 @@
 // (a) 1,000 "print v(2)" commands typed into the "Spice Console" and run
 // through the binding, their output added to the console, against the same
 // 1,000 commands given to the simulator's ngSpice_Command directly with a
-// print callback that only counts lines. Both sides run on the same loaded
+// print callback that only counts lines. The binding runs each command in the
+// simulator's background thread and hears of its end through the message
+// loop: the console side runs that loop after each command until the binding
+// is idle (pl3::SpiceBusy), as a user reads a command's answer before typing
+// the next, so that no command is queued behind another and every line has
+// arrived when the lines are counted. Both sides run on the same loaded
 // simulator with the same circuit and must see the same number of output
-// lines. Counter console_vs_direct: the console's quickest round over the
-// direct side's quickest round.
+// lines; the console must also hold one echo per command and nothing else.
+// Counter console_vs_direct: the console's quickest round over the direct
+// side's quickest round.
 // (b) Spice_Redraw of a 100,000-point trace (with its grid, axes and labels)
 // against a plain Polyline of the same points, already mapped, into the same
 // 800 x 600 framebuffer. Before timing, both must leave trace pixels. Counter
@@ -20,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/pane_clients.h"
@@ -80,14 +87,40 @@ double DirectSeconds(const std::string& deck, long* lines) {
   return seconds;
 }
 
-void TypeLine(HWND console, const std::string& line) {
+// Longest wait for one command; a simulator that has not ended by then fails the round.
+constexpr auto kCommandDeadline = std::chrono::seconds(10);
+
+// Types the line and Enter, then runs the message loop until the binding has
+// heard the command end and handed all its output to the console. False when
+// it has not ended by the deadline.
+bool RunLine(HWND console, const std::string& line) {
   for (char c : line) SendMessageA(console, WM_CHAR, static_cast<unsigned char>(c), 0);
   SendMessageA(console, WM_CHAR, 13, 0);
+  const auto deadline = std::chrono::steady_clock::now() + kCommandDeadline;
+  while (pl3::SpiceBusy()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    // With a display the loop sleeps until the binding's wake, as the
+    // program's own does; headless it returns at once, and the simulator's
+    // thread is let have the processor on a loaded machine.
+    WaitMessage();
+    pl3::PumpMessages();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+bool IsEcho(const std::string& line, const std::string& command) {
+  return line.rfind("Spice ", 0) == 0 && line.size() > command.size() &&
+         line.compare(line.size() - command.size() - 1, std::string::npos, ">" + command) == 0;
 }
 
 // The console side: StartSpice binds the simulator as the program does, the
 // console is the "Spice Console" pane's window; kCommands prints typed.
-double ConsoleSeconds(const std::string& folder, const std::string& deck, long* lines) {
+// Every line the console added during the timed commands is counted, as an
+// echo or as output; -1 when the simulator could not be loaded or a command
+// did not end.
+double ConsoleSeconds(const std::string& folder, const std::string& deck, long* lines, long* echoes) {
+  *lines = *echoes = 0;
   static std::string install;
   install = pl3::ProgramPath(folder);
   SettingsBlock settings{};
@@ -100,15 +133,24 @@ double ConsoleSeconds(const std::string& folder, const std::string& deck, long* 
   SetPaneClientWindow(8, console);
   StartSpice();
   double seconds = -1;
-  if (SpiceEntries.ExecuteCommand && SpiceConsoleOf(console)) {
-    TypeLine(console, "source " + deck);
-    TypeLine(console, "op");
+  if (SpiceEntries.ExecuteCommand && SpiceConsoleOf(console) && RunLine(console, "source " + deck) &&
+      RunLine(console, "op")) {
+    const std::string print = "print v(2)";
     const size_t before = SpiceConsoleOf(console)->lines.size();
+    bool ended = true;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCommands; ++i) TypeLine(console, "print v(2)");
+    for (int i = 0; i < kCommands && ended; ++i) ended = RunLine(console, print);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Less the echoed command lines: the simulator's own output.
-    *lines = static_cast<long>(SpiceConsoleOf(console)->lines.size() - before) - kCommands;
+    // The echoed command lines apart, the simulator's own output.
+    const std::vector<std::string>& all = SpiceConsoleOf(console)->lines;
+    for (size_t i = before; i < all.size(); ++i) {
+      if (IsEcho(all[i], print)) {
+        ++*echoes;
+      } else {
+        ++*lines;
+      }
+    }
+    if (!ended) seconds = -1;
   }
   // Unloaded, so that the next round starts both sides afresh.
   pl3::SetSpiceSimulatorPath(nullptr);
@@ -124,15 +166,17 @@ void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
   const std::string hostDeck = folder + "/divider.cir";
   // The quickest round of each side: the machine's other load only adds.
   double direct = 1e9, console = 1e9;
-  long directCount = 0, consoleCount = 0;
+  long directCount = 0, consoleCount = 0, echoes = 0;
   for (auto _ : state) {
     const double d = DirectSeconds(hostDeck, &directCount);
-    const double c = ConsoleSeconds(folder, hostDeck, &consoleCount);
+    const double c = ConsoleSeconds(folder, hostDeck, &consoleCount, &echoes);
     if (d < 0 || c < 0) {
-      state.SkipWithError("the simulator could not be loaded");
+      state.SkipWithError("the simulator could not be loaded or a command did not end");
       return;
     }
-    if (directCount != consoleCount || directCount < kCommands) {
+    if (directCount != consoleCount || directCount < kCommands || echoes != kCommands) {
+      std::printf("direct side %ld lines; console %ld lines and %ld echoes of %d commands\n", directCount,
+                  consoleCount, echoes, kCommands);
       state.SkipWithError("the two sides saw different output");
       return;
     }
@@ -142,7 +186,8 @@ void BM_SpiceConsoleVersusDirectCommands(benchmark::State& state) {
   }
   const double ratio = direct > 0 ? console / direct : 0;
   state.counters["console_vs_direct"] = ratio;
-  std::printf("console + binding / ngSpice_Command: %.2f (goal: within 1.5)\n", ratio);
+  std::printf("%d commands: console + binding %.1f ms, ngSpice_Command %.1f ms; ratio %.2f (goal: within 1.5)\n",
+              kCommands, console * 1e3, direct * 1e3, ratio);
 }
 BENCHMARK(BM_SpiceConsoleVersusDirectCommands)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -191,6 +191,27 @@ TEST_F(SpiceBinding, OutputOfTheBackgroundThreadWaitsForTheUiThread) {
   EXPECT_EQ(Find(0, "Simulation running"), -1);
 }
 
+TEST_F(SpiceBinding, BusyUntilEveryCommandHasEndedAndItsOutputArrived) {
+  EXPECT_FALSE(pl3::SpiceBusy());
+  ASSERT_EQ(Spice_ExecuteCommand("echo busy-first"), 0);
+  ASSERT_EQ(Spice_ExecuteCommand("echo busy-second"), 0);  // after the first
+  Sleep(200);  // what runs is long done in the simulator's thread
+  // Only the message loop hears of a run's end.
+  EXPECT_TRUE(pl3::SpiceBusy());
+  pl3::DeliverSpiceOutput();
+  EXPECT_TRUE(pl3::SpiceBusy());
+  ASSERT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 3000));
+  const int first = Find(0, "busy-first");
+  const int second = Find(0, "busy-second");
+  EXPECT_GE(first, 0);
+  EXPECT_GT(second, first);
+  // Nothing of the two comes after.
+  const size_t lines = streams[0].size() + streams[1].size();
+  PumpFor(50);
+  EXPECT_EQ(streams[0].size() + streams[1].size(), lines);
+  EXPECT_FALSE(pl3::SpiceBusy());
+}
+
 int timerTicks = 0;
 void CountTick(HWND, UINT, UINT_PTR, DWORD) { ++timerTicks; }
 
