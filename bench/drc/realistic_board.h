@@ -44,45 +44,18 @@ inline void AddBodyOutline(const Tower* definition) {
   ReleaseTower(&t);
 }
 
-// Deals the placed pads out over `nets` nets (pad k: net k mod nets + 1) and
-// writes the netlist.
-inline void AddNets(const Tower* design, std::uint32_t nets) {
-  std::vector<std::uint32_t> nodes(nets + 1, 0);
-  std::uint64_t k = 0;
-  Tower* instance = GetChildTower(design, Type_SymbolInstance);
-  while (instance && FindNextEntity(instance)) {
-    Tower* pin = GetChildTower(instance, Type_PadStackInstanceInfo);
-    while (pin && FindNextEntity(pin)) {
-      auto* info = reinterpret_cast<PadStackInstanceInfo*>(TowerPayload(pin));
-      const auto net = static_cast<std::uint32_t>(k++ % nets + 1);
-      info->netIds[0] = net;
-      info->netIds[1] = ++nodes[net];
-    }
-    ReleaseTower(&pin);
-  }
-  ReleaseTower(&instance);
-  Tower* netlist = InsertEntity(design, 0, Type_NetHierGroup, nullptr);
-  for (std::uint32_t net = 1; net <= nets; ++net) {
-    const std::string name = "N" + std::to_string(net);
-    Tower* t = GenerateNet(netlist, net, name.c_str(), nodes[net]);
-    ReleaseTower(&t);
-  }
-  ReleaseTower(&netlist);
-}
-
 // A new board in its own window data, made the active window, with its
 // display list built.
 inline CurrentWindowData* Make(std::uint64_t items, std::uint64_t seed = 97) {
   CurrentWindowData* block = NewGeneratedBoard(4);
   if (!block) std::abort();
   BoardRequest request = RealisticBoardRequest(items, seed);
-  request.nets = 0;  // AddNets below deals the pads to nets of its own
+  if (!request.nets) request.nets = 1;
   std::string error;
   if (!GenerateBoardItems(*block, request, &error)) std::abort();
   Tower* definition = GetChildTower(block->design, Type_SymbolDefinition);
   while (definition && FindNextEntity(definition)) AddBodyOutline(definition);
   ReleaseTower(&definition);
-  AddNets(block->design, static_cast<std::uint32_t>(items / 100 ? items / 100 : 1));
   ActiveWindowData = block;
   block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
   return block;
