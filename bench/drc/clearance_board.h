@@ -195,7 +195,7 @@ struct RuleDesign {
       const std::uint32_t info[2] = {n, 0};
       Tower* i = InsertEntity(net, sizeof info, Type_NetInfo, info);
       ReleaseTower(&i);
-      Text(net, Type_NetName, "N" + std::to_string(n));
+      Text(net, Type_NetName, std::string(1, 'N').append(std::to_string(n)));
       ReleaseTower(&net);
     }
     ReleaseTower(&netlist);
