@@ -274,6 +274,8 @@ set(PL3_UNITY_EXCLUDED
   tests/app/options_menus_test.cpp
   tests/app/pending_fakes.cpp
   tests/app/program_run_test.cpp
+  tests/draw/builtin_text_pixels_test.cpp
+  tests/drc/geometry_kernel_test.cpp
   tests/draw/display_paint_test.cpp
   tests/draw/grid_files_test.cpp
   tests/draw/image_cache_test.cpp
@@ -282,6 +284,11 @@ set(PL3_UNITY_EXCLUDED
   tests/draw/text_render_test.cpp
   tests/draw/view_markers_test.cpp
   tests/edit/measure_tool_test.cpp
+  tests/library/function_table_test.cpp
+  tests/library/pin_editor_test.cpp
+  tests/library/project_tree_test.cpp
+  tests/library/workspace_tree_test.cpp
+  tests/library/pad_stack_instances_test.cpp
   tests/objects/builtin_fonts_test.cpp
   tests/edit/select_steps_test.cpp
   tests/edit/selection_test.cpp
@@ -292,6 +299,7 @@ set(PL3_UNITY_EXCLUDED
   tests/objects/io_ports_test.cpp
   tests/objects/locator_text_test.cpp
   tests/pcb/board_setup_dialog_test.cpp
+  tests/output/view3d_window_test.cpp
   tests/platform/controls/image_list_test.cpp
   tests/platform/controls/property_sheet_test.cpp
   tests/platform/controls/rich_edit_test.cpp
@@ -313,6 +321,10 @@ set(PL3_UNITY_EXCLUDED
   tests/schematic/schematic_window_test.cpp
   tests/schematic/spice_attributes_test.cpp
   tests/schematic/symbol_placement_test.cpp
+  tests/tools/projectgen_test.cpp
+  tests/ui/configuration_sheet_test.cpp
+  tests/ui/info_control_test.cpp
+  tests/ui/property_grid_test.cpp
   tests/store/container_store_test.cpp
   tests/store/document_titles_test.cpp
   tests/store/filing_seam_fakes.cpp
