@@ -65,9 +65,17 @@ function(pl3_unoptimised_test_code target)
 endfunction()
 
 # pl3_test(NAME SOURCES ... [LIBS ...])
-#   A GoogleTest executable, one ctest entry. It links the shared test main,
-#   which runs every test on the headless platform with a private
-#   configuration folder and resets global state between tests.
+#   A GoogleTest program. It links the shared test main, which runs every
+#   test on the headless platform with a private configuration folder and
+#   resets global state between tests. The tests of a folder share one
+#   program where they can (linking a program under the sanitizers costs more
+#   than compiling most test files); a test that replaces a function of the
+#   libraries with a recording fake links a program of its own.
+#   Each test file is one ctest entry, FOLDER.STEM (tests/edit/
+#   picking_test.cpp runs as edit.picking), which runs the program on the
+#   suites that file defines: the files of a program run in parallel, each in
+#   a process of its own, and a failing test is found by its file's name.
+#   The entries carry the program's name as their label: `ctest -L NAME`.
 function(pl3_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -79,13 +87,67 @@ function(pl3_test name)
   if(PL3_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  # One ctest entry per program: its tests run in one process, each from a
-  # reset state and a configuration folder of its own (tests/support/
-  # test_main.cpp), which spares a sanitizer start per test. A single test
-  # runs as `<program> --gtest_filter=Suite.Name` in the program's folder.
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PL3_SOURCE_DIR=${PROJECT_SOURCE_DIR};PL3_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;${PL3_LSAN_ENVIRONMENT}")
+  pl3_test_entries(${name} ${A_SOURCES})
+endfunction()
+
+# The environment of every test entry.
+set(PL3_TEST_ENVIRONMENT
+  "PL3_SOURCE_DIR=${PROJECT_SOURCE_DIR};PL3_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;${PL3_LSAN_ENVIRONMENT}")
+
+# One ctest entry per test file of program NAME: the suites the file's
+# TEST, TEST_F and TEST_P lines name, as a --gtest_filter. A suite whose tests
+# are spread over several files runs with the first of them. NAME.others runs
+# whatever no file claimed (a test declared in a way these patterns miss), so
+# no test is left out. The entries are kept in the program's PL3_TESTS
+# property (pl3_test_properties).
+function(pl3_test_entries name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "." folder "${folder}")
+  set(claimed)
+  set(entries)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE)
+    file(STRINGS ${path} lines REGEX "^(TEST|TEST_F|TEST_P) *\\( *[A-Za-z0-9_]+ *,")
+    set(filter)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^(TEST|TEST_F|TEST_P) *\\( *([A-Za-z0-9_]+).*" "\\2" suite "${line}")
+      if(line MATCHES "^TEST_P")
+        set(pattern "*/${suite}.*")
+      else()
+        set(pattern "${suite}.*")
+      endif()
+      if(NOT pattern IN_LIST claimed)
+        list(APPEND claimed ${pattern})
+        list(APPEND filter ${pattern})
+      endif()
+    endforeach()
+    if(NOT filter)
+      continue()
+    endif()
+    get_filename_component(stem ${source} NAME_WE)
+    string(REGEX REPLACE "_test$" "" stem "${stem}")
+    set(entry ${folder}.${stem})
+    if(TEST ${entry})
+      set(entry ${folder}.${stem}.${name})
+    endif()
+    list(JOIN filter ":" filter)
+    add_test(NAME ${entry} COMMAND ${name} --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND entries ${entry})
+  endforeach()
+  list(JOIN claimed ":" claimed)
+  add_test(NAME ${name}.others COMMAND ${name} --gtest_filter=-${claimed}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  list(APPEND entries ${name}.others)
+  set_tests_properties(${entries} PROPERTIES ENVIRONMENT "${PL3_TEST_ENVIRONMENT}" LABELS ${name})
+  set_property(TARGET ${name} PROPERTY PL3_TESTS ${entries})
+endfunction()
+
+# pl3_test_properties(NAME PROPERTIES ...): set_tests_properties on every
+# entry of test program NAME.
+function(pl3_test_properties name)
+  get_target_property(entries ${name} PL3_TESTS)
+  set_tests_properties(${entries} ${ARGN})
 endfunction()
 
 # pl3_benchmark(NAME SOURCES ... [LIBS ...])

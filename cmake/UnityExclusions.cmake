@@ -261,39 +261,70 @@ set(PL3_UNITY_EXCLUDED
   store/netfs_writer.cpp
   store/safe_file.cpp
   store/scratch_entity.cpp
+  tests/app/command_line_test.cpp
   tests/app/datum_dialogs_test.cpp
   tests/app/dialog_routines_test.cpp
   tests/app/document_open_test.cpp
   tests/app/edit_mode_options_test.cpp
   tests/app/frame_menus_test.cpp
+  tests/app/menu_walk_test.cpp
   tests/app/new_grid_dialog_test.cpp
+  tests/app/object_information_test.cpp
   tests/app/option_dialogs_test.cpp
   tests/app/options_menus_test.cpp
   tests/app/pending_fakes.cpp
   tests/app/program_run_test.cpp
+  tests/draw/builtin_text_pixels_test.cpp
+  tests/drc/geometry_kernel_test.cpp
+  tests/draw/display_paint_test.cpp
   tests/draw/grid_files_test.cpp
   tests/draw/image_cache_test.cpp
   tests/draw/pick_candidates_test.cpp
+  tests/draw/text_layout_test.cpp
+  tests/draw/text_render_test.cpp
+  tests/draw/view_markers_test.cpp
+  tests/edit/measure_tool_test.cpp
+  tests/library/function_table_test.cpp
+  tests/library/pin_editor_test.cpp
+  tests/library/project_tree_test.cpp
+  tests/library/workspace_tree_test.cpp
+  tests/library/pad_stack_instances_test.cpp
+  tests/objects/builtin_fonts_test.cpp
   tests/edit/select_steps_test.cpp
   tests/edit/selection_test.cpp
+  tests/geometry/glyph_fonts_test.cpp
   tests/objects/attribute_locators_test.cpp
   tests/objects/indexed_sizes_test.cpp
   tests/objects/info_box_fakes.cpp
   tests/objects/io_ports_test.cpp
   tests/objects/locator_text_test.cpp
+  tests/pcb/board_setup_dialog_test.cpp
+  tests/output/view3d_window_test.cpp
+  tests/platform/controls/image_list_test.cpp
   tests/platform/controls/property_sheet_test.cpp
   tests/platform/controls/rich_edit_test.cpp
   tests/platform/controls/small_bars_test.cpp
   tests/platform/controls/toolbar_test.cpp
+  tests/platform/controls/status_bar_test.cpp
+  tests/platform/controls/tab_control_test.cpp
   tests/platform/controls/tooltip_test.cpp
   tests/platform/controls/tree_view_test.cpp
+  tests/platform/resources_test.cpp
   tests/platform/user_clipboard_test.cpp
   tests/platform/user_input_test.cpp
   tests/platform/user_mdi_test.cpp
   tests/platform/user_menus_test.cpp
   tests/platform/user_nonclient_test.cpp
   tests/platform/user_scroll_test.cpp
+  tests/schematic/packaging_test.cpp
+  tests/schematic/schematic_records_test.cpp
   tests/schematic/schematic_window_test.cpp
+  tests/schematic/spice_attributes_test.cpp
+  tests/schematic/symbol_placement_test.cpp
+  tests/tools/projectgen_test.cpp
+  tests/ui/configuration_sheet_test.cpp
+  tests/ui/info_control_test.cpp
+  tests/ui/property_grid_test.cpp
   tests/store/container_store_test.cpp
   tests/store/document_titles_test.cpp
   tests/store/filing_seam_fakes.cpp

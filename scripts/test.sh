@@ -12,7 +12,10 @@ jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 cmake --preset release -DPL3_WERROR=ON >/dev/null
-cmake --build --preset release -j "$jobs"
+# Of the release tree the window checks run only the program (with the
+# plug-ins and tools it builds); `cmake --build --preset release` still
+# builds every target.
+cmake --build --preset release -j "$jobs" --target pl3
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
 ctest --preset dev -j "$jobs"
