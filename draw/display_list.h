@@ -18,6 +18,7 @@
 #include "objects/display_list_seams.h"
 #include "platform/win_types.h"
 
+struct TowerNode;
 struct Tower;
 
 // ---- Lists ----------------------------------------------------------------------------
@@ -315,6 +316,26 @@ void FreeDisplayNodes(DisplayList* list, DisplayNode* first);
 // Pushes a node for the list code at the head of its kind list; returns the
 // node's item slot, where the builder stores its item.
 DisplayItem** NewDisplayNode(DisplayList* list, std::uint16_t listCode);
+
+// Removals gathered into one pass. While held, RemoveFromDisplayList notes the
+// entity and changes nothing yet; ApplyHeldDisplayListRemovals then takes off
+// every noted entity's items in one walk of each list, so that removing k
+// entities costs one walk instead of k. The lists that remain are the same
+// as if each removal had been made at once, in the same order. A put, a
+// removal from another list, and the end of the hold apply what is noted
+// first; a caller that reads the list in between applies it itself.
+void HoldDisplayListRemovals();
+// RemoveFromDisplayList's step for a PCB window's list: the entity's items
+// taken off, or noted while held.
+void RemoveEntityItems(DisplayList* list, const TowerNode* target);
+void ApplyHeldDisplayListRemovals();
+void EndDisplayListRemovalHold();
+struct DisplayListRemovalHold {
+  DisplayListRemovalHold() { HoldDisplayListRemovals(); }
+  ~DisplayListRemovalHold() { EndDisplayListRemovalHold(); }
+  DisplayListRemovalHold(const DisplayListRemovalHold&) = delete;
+  DisplayListRemovalHold& operator=(const DisplayListRemovalHold&) = delete;
+};
 
 // PutEntityOnDisplayList and RemoveFromDisplayList (objects/display_list_seams.h)
 // take the list as the window block's `Display`. Put adds the entity's items:

@@ -166,23 +166,12 @@ int TakeUpTextItem(CurrentWindowData* w, const Tower* item, std::uint16_t type) 
   return 1;
 }
 
-bool IsGenericType(std::uint16_t type) {
-  switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-    case 18: case 19: case 23: case 24: case 28: case 29: case 35:
-    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 49:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Step 5: by the item's type.
 int SelectByType(CurrentWindowData* w, const Tower* item, std::uint16_t type, std::uint8_t add) {
   const std::uint8_t mode = w->EditMode;
   const bool idle = mode == 0;
   const bool genericMode = idle || mode == kModeEditSelection || mode == kModeHeldItems;
-  if (IsGenericType(type) || type == Type_Datum) return genericMode ? SelectGraphic(item, 0) : 0;
+  if (IsPlainGraphicType(type) || type == Type_Datum) return genericMode ? SelectGraphic(item, 0) : 0;
   switch (type) {
     case Type_AttributeLocator: {
       if (idle) return SelectGraphic(item, 0);

@@ -53,6 +53,26 @@ int SelectPadStackInstance(const Tower* item, std::int32_t flags);
 // The common step: add as a symbol (AddSymbolToSelection) or as a graphic.
 int SelectItemAsSymbol(const Tower* item, std::int32_t flags);
 
+// The types SelectObject takes by its graphic step in idle, Edit Selection
+// and held-items modes (datums too).
+inline bool IsPlainGraphicType(std::uint16_t type) {
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
+    case 18: case 19: case 23: case 24: case 28: case 29: case 35:
+    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 49:
+      return true;
+    default:
+      return false;
+  }
+}
+// Whether SelectObject takes an item of the type by its graphic step alone
+// (or not at all): a record and working copy made and the original taken off
+// the display list, with nothing in between that draws or reads the list.
+// Datums (34), attribute locators (20) and dimensioners (21, 22) go the same way.
+inline bool SelectedAsPlainGraphic(std::uint16_t type) {
+  return IsPlainGraphicType(type) || type == 34 || type == 20 || type == 21 || type == 22;
+}
+
 // Makes the item the selection (or, already selected and without add,
 // takes it out). 1 when the selection changed, 0 when nothing was done.
 // Shares its name with the GDI call; the argument types tell them apart.

@@ -4,16 +4,19 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "draw/display_list.h"
 #include "draw/display_paint.h"
 #include "draw/item_search_seams.h"
 #include "draw/plane_copper.h"
 #include "draw/raster_callbacks.h"
 #include "edit/edit_modes.h"
 #include "edit/key_command_seams.h"
+#include "edit/object_select.h"
 #include "edit/pick_action_seams.h"
 #include "edit/pick_hits.h"
 #include "edit/picked_delete.h"
 #include "edit/placing_seams.h"
+#include "edit/selection.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/selection_filter_dialog.h"
 #include "edit/selection_services.h"
@@ -411,10 +414,23 @@ int SelectItemsInRectangle(const RECT* rectangle) {
   int count = 0;
   HitEntry* hits = Offered(CollectHitsInArea(area, 1), &OfferForRectangle, &count);
   int selected = 0;
-  for (const HitEntry* h = hits; h; h = h->next) {
-    if (!TakenByRectangle(*w, h->item, count)) continue;
-    if (filtered && count > 1 && !PassesSelectionFilter(CurrentSelectionFilter, h->item)) continue;
-    if (SelectObject(h->item, 1)) selected = 1;
+  {
+    // The originals of plain graphics leave the display list in one pass at
+    // the end rather than a walk of the list each; before any other kind,
+    // whose selecting may draw or read the list, the removals so far are made.
+    // Each select also walks the selection list for arcs held by one end:
+    // the run makes it walk only the records added since.
+    const DisplayListRemovalHold hold;
+    const ArcGrabRun run;
+    for (const HitEntry* h = hits; h; h = h->next) {
+      if (!TakenByRectangle(*w, h->item, count)) continue;
+      if (filtered && count > 1 && !PassesSelectionFilter(CurrentSelectionFilter, h->item)) continue;
+      if (!w->SelectionList || !SelectedAsPlainGraphic(CodeOf(h->item))) ApplyHeldDisplayListRemovals();
+      // A second select of a selected item may change its record's grab.
+      if (!SelectedAsPlainGraphic(CodeOf(h->item)) || (TowerEntity(h->item)->flags & kEntitySelected))
+        ForgetArcGrabsReset();
+      if (SelectObject(h->item, 1)) selected = 1;
+    }
   }
   FreeHitList(hits);
   CurrentSelectionFilter = SelectionFilter{};

@@ -91,6 +91,20 @@ constexpr std::int32_t kSizeIndexNoSizes = -3;       // a type without a size li
 constexpr std::int32_t kSizeIndexNotIndexed = -4;    // a size not taken from the size table
 std::int32_t GetSelectionSizeIndex(const SelectionInfo* list);
 void ResetArcEndGrabs(SelectionInfo* list);
+// A run of selections that only link records at the head (a rectangle
+// selection): while it is open, ResetArcEndGrabs walks only the records
+// linked since its last walk. A removed or appended record, and
+// ForgetArcGrabsReset (for any other change of a record's grabbed part),
+// make the next walk whole again.
+void OpenArcGrabRun();
+void CloseArcGrabRun();
+void ForgetArcGrabsReset();
+struct ArcGrabRun {
+  ArcGrabRun() { OpenArcGrabRun(); }
+  ~ArcGrabRun() { CloseArcGrabRun(); }
+  ArcGrabRun(const ArcGrabRun&) = delete;
+  ArcGrabRun& operator=(const ArcGrabRun&) = delete;
+};
 // Move: every primary record takes the whole item again (grab 0); the
 // attached tracks keep the end that follows the move.
 void ResetSelectionGrab(SelectionInfo* list);

@@ -73,6 +73,7 @@ SelectionInfo* NewSelectionInfo(SelectionInfo** list) {
 
 SelectionInfo* AppendSecondarySelection(const Tower* item, SelectionInfo** list, std::uint16_t part, std::int32_t x,
                                         std::int32_t y) {
+  ForgetArcGrabsReset();
   SelectionInfo* const head = *list;
   SelectionInfo* s = AddGraphicToSelection(list, item, part, &pl3::kIdentityTransform, x, y);
   // An item selected already keeps its record where and what it is.
@@ -92,6 +93,7 @@ SelectionInfo* AppendSecondarySelection(const Tower* item, SelectionInfo** list,
 
 SelectionInfo* RemoveSelectionInfo(SelectionInfo** list, SelectionInfo* s) {
   if (!s) return nullptr;
+  ForgetArcGrabsReset();
   SelectionInfo* next = s->next;
   if (s->prev) s->prev->next = next;
   else if (list && *list == s) *list = next;
@@ -220,8 +222,32 @@ int IsSelectionVia(const SelectionInfo* list) {
   return 0;
 }
 
+namespace {
+
+// While a run is open: the head of the list at the last ResetArcEndGrabs,
+// from which on no arc is held by one end (null: not known).
+int gArcRunDepth = 0;
+const SelectionInfo* gArcGrabsResetFrom = nullptr;
+
+}  // namespace
+
+void OpenArcGrabRun() {
+  ++gArcRunDepth;
+  gArcGrabsResetFrom = nullptr;
+}
+
+void CloseArcGrabRun() {
+  if (gArcRunDepth > 0) --gArcRunDepth;
+  gArcGrabsResetFrom = nullptr;
+}
+
+void ForgetArcGrabsReset() { gArcGrabsResetFrom = nullptr; }
+
 void ResetArcEndGrabs(SelectionInfo* list) {
-  for (SelectionInfo* s = list; s; s = s->next) {
+  // Records are linked at the head: the walk stops where the last one ended.
+  const SelectionInfo* const resetBefore = gArcGrabsResetFrom;
+  if (gArcRunDepth > 0) gArcGrabsResetFrom = list;
+  for (SelectionInfo* s = list; s && s != resetBefore; s = s->next) {
     const std::uint16_t t = SelectionItemType(s);
     const bool arc = t == Type_Arc || t == Type_BoardOutlineArc || t == Type_ThinArc;
     if (arc && (s->grabbedPart == kGrabFirstEnd || s->grabbedPart == kGrabSecondEnd)) s->grabbedPart = kGrabWhole;

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/edit/track_grid_board.h"
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/walk_actions.h"
@@ -41,63 +42,14 @@
 
 namespace {
 
-constexpr std::int32_t kZoom = 10000;       // world units per pixel
-constexpr std::int32_t kPitch = 200000;     // 20 pixels between tracks
-constexpr std::int32_t kLength = 100000;    // 10 pixels long
-constexpr std::int32_t kWidth = 20000;      // 2 pixels wide
+constexpr std::int32_t kZoom = 10000;  // world units per pixel: 20 pixels between tracks, 10 long, 2 wide
 constexpr std::int32_t kColumns = 100;
-constexpr int kPlaneSide = 2048;
+using benchboard::kLength;
+using benchboard::kPitch;
 
-// A PCB window over a board of `count` horizontal tracks in rows of 100,
-// every track on the display list, drawn into a plane of its own.
-struct Board {
-  std::unique_ptr<CurrentWindowData> window = std::make_unique<CurrentWindowData>(kEditorPcb);
-  Tower* root = nullptr;
-  std::vector<std::uint32_t> words, colours;
-  pl3::ViewClip clip{};
-
-  explicit Board(std::uint32_t count) : words(kPlaneSide * kPlaneSide), colours(words.size()) {
-    if (!RootGroup()) InitTowerStore();
-    root = NewTower(0);
-    LastLevel(root).typeCode = Type_PCB;
-    InsertAtLastLevel(root, 0);
-    LayerRecord& top = window->layerTable.layers[Layer_Top];
-    top.flags = kLayerPresent | kLayerVisible;
-    top.kind = LayerKind_Copper;
-    top.planeBit = 1;
-    window->design = root;
-    window->Zoom = kZoom;
-    ActiveWindowData = window.get();
-    RegisterSymbolWalkHandlers();
-    RegisterDrawWalkHandlers();
-    window->Display = NewDisplayList();
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::int32_t x = static_cast<std::int32_t>(i % kColumns) * kPitch + kPitch;
-      const std::int32_t y = static_cast<std::int32_t>(i / kColumns) * kPitch + kPitch;
-      const pl3::TrackLayout line = MakeTrackRecord(Layer_Top, {x, y}, {x + kLength, y}, kWidth);
-      Tower* t = InsertEntity(root, sizeof line, Type_Track, &line);
-      PutEntityOnDisplayList(window->Display, t);
-      ReleaseTower(&t);
-    }
-    clip = {0, 0, kPlaneSide - 1, kPlaneSide - 1, kPlaneSide, kPlaneSide};
-    pl3::g_raster.plane = words.data();
-    pl3::g_raster.colourBuffer = colours.data();
-    pl3::g_raster.width = kPlaneSide;
-    pl3::g_raster.height = kPlaneSide;
-    pl3::g_raster.clip = &clip;
-    UpdateViewGlobals();
-  }
-  ~Board() {
-    FreeDisplayList(static_cast<DisplayList*>(window->Display));
-    window->Display = nullptr;
-    pl3::g_raster.plane = nullptr;
-    pl3::g_raster.colourBuffer = nullptr;
-    pl3::g_raster.clip = nullptr;
-    pl3::g_raster.view = nullptr;
-    ActiveWindowData = nullptr;
-    DeleteEntity(root);
-    ReleaseTower(&root);
-  }
+// A PCB window over a board of `count` horizontal tracks in rows of 100.
+struct Board : benchboard::TrackGridBoard {
+  explicit Board(std::uint32_t count) : TrackGridBoard(count, kColumns, kZoom) {}
 };
 
 // The tracks of the design whose body meets the world box: the box widened

@@ -1,4 +1,4 @@
-// Benchmark of the selection's move and accept of many tracks:
+// Benchmarks of the selection. Its move and accept of many tracks:
 //   MoveAndAcceptTracks  10,000 tracks selected, moved one grid step and
 //                        accepted (working copies, undo entries, commit),
 //                        against copying each track with CopyAndInsertEntity,
@@ -8,20 +8,37 @@
 //                        aim above 0.5).
 // The design is laid anew outside the timed part of each iteration, and both
 // sides must leave the same 10,000 moved tracks; both record one undo entry per track.
+//
+// And selecting with a dragged rectangle in a PCB window whose
+// display list holds a grid of N tracks, all inside the rectangle:
+//   SelectTracksInRectangle/N  SelectItemsInRectangle from the area pick to
+//                              the last track made a selection record (its
+//                              working copy inserted, the original taken off
+//                              the display list), at N = 1,000, 10,000 and
+//                              100,000; the growth from 10k to 100k printed
+//                              (linear is 10).
+// The board is laid anew outside the timed part of every iteration, and
+// every iteration must leave N primary selection records.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "bench/edit/track_grid_board.h"
 #include "edit/key_command_seams.h"
+#include "edit/picking.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
 #include "objects/engine_item_seams.h"
 #include "objects/entity_copy.h"
 #include "objects/graphic_records.h"
+#include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "objects/undo_seams.h"
 #include "store/tower.h"
@@ -134,5 +151,54 @@ void MoveAndAcceptTracks(benchmark::State& state) {
   std::printf("10,000 tracks moved and accepted: direct / selection = %.2f\n", Seconds(direct) / Seconds(selection));
 }
 BENCHMARK(MoveAndAcceptTracks)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+namespace {
+
+using benchboard::kPitch;
+using benchboard::kPlaneSide;
+
+// `count` tracks in a square grid, zoomed so that the whole grid lies within the plane.
+struct Board : benchboard::TrackGridBoard {
+  static std::int32_t Columns(std::uint32_t count) {
+    return static_cast<std::int32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+  }
+  explicit Board(std::uint32_t count)
+      : TrackGridBoard(count, Columns(count), (Columns(count) + 2) * kPitch / (kPlaneSide - 8) + 1) {}
+  RECT Everything() const { return RECT{1, 1, kPlaneSide - 2, kPlaneSide - 2}; }
+};
+
+std::map<std::int64_t, double> gSeconds;
+
+void SelectTracksInRectangle(benchmark::State& state) {
+  const auto count = static_cast<std::uint32_t>(state.range(0));
+  double fastest = 1e30;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto board = std::make_unique<Board>(count);
+    const RECT r = board->Everything();
+    state.ResumeTiming();
+    const std::clock_t start = std::clock();
+    const int selected = SelectItemsInRectangle(&r);
+    fastest = std::min(fastest, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    const std::uint32_t records = static_cast<std::uint32_t>(CountSelections(board->window->SelectionList, 1));
+    state.PauseTiming();
+    board.reset();
+    state.ResumeTiming();
+    if (selected != 1 || records != count) {
+      state.SkipWithError("the rectangle did not select every track");
+      return;
+    }
+  }
+  // The fastest of the runs: the machine is shared.
+  const double each = fastest;
+  state.counters["min_cpu_s"] = each;
+  gSeconds[state.range(0)] = each;
+  std::printf("SelectTracksInRectangle/%u: %.4f s CPU (min)\n", count, each);
+  if (gSeconds.count(10000) && gSeconds.count(100000))
+    std::printf("growth 10k -> 100k: %.1f (linear 10)\n", gSeconds[100000] / gSeconds[10000]);
+}
+BENCHMARK(SelectTracksInRectangle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -358,6 +358,53 @@ TEST_F(SelectionTest, SelectionTypeIsNoneForSecondariesOnlyAndMixedForATrackAndA
   EXPECT_EQ(GetSelectionType(w->SelectionList), 0xFFFFFFFFu);
 }
 
+// A run of selects (a dragged rectangle) resets the arcs held by one end
+// as a select each would: each reset takes every arc added since, and a
+// record removed or appended, or a grab changed and forgotten, makes the
+// next reset walk the whole list again.
+TEST_F(SelectionTest, ARunOfSelectsResetsEveryArcHeldByOneEndAsSingleSelectsWould) {
+  const auto arcAt = [&](std::int32_t x, std::uint16_t part) {
+    ArcPayload arc{};
+    arc.head.transform = pl3::kIdentityTransform;
+    arc.radius = 1000;
+    arc.centreX = x;
+    arc.centreY = kBase;
+    return Select(Own(InsertEntity(design, sizeof arc, Type_Arc, &arc)), part);
+  };
+  const ArcGrabRun run;
+  SelectionInfo* first = arcAt(kBase, kGrabFirstEnd);
+  ResetArcEndGrabs(w->SelectionList);
+  EXPECT_EQ(first->grabbedPart, kGrabWhole);
+  SelectionInfo* second = arcAt(kBase + 5000, kGrabSecondEnd);
+  SelectionInfo* third = arcAt(kBase + 10000, kGrabFirstEnd);
+  ResetArcEndGrabs(w->SelectionList);
+  EXPECT_EQ(second->grabbedPart, kGrabWhole);  // both added since the last reset
+  EXPECT_EQ(third->grabbedPart, kGrabWhole);
+  // A grab changed behind the last reset is found once it is forgotten.
+  first->grabbedPart = kGrabSecondEnd;
+  ForgetArcGrabsReset();
+  ResetArcEndGrabs(w->SelectionList);
+  EXPECT_EQ(first->grabbedPart, kGrabWhole);
+  // A record appended at the tail, behind the last reset, is reset too.
+  ArcPayload arc{};
+  arc.head.transform = pl3::kIdentityTransform;
+  arc.radius = 1000;
+  arc.centreX = kBase + 20000;
+  arc.centreY = kBase;
+  SelectionInfo* appended = AppendSecondarySelection(Own(InsertEntity(design, sizeof arc, Type_Arc, &arc)),
+                                                     &w->SelectionList, kGrabFirstEnd, kBase, kBase);
+  ASSERT_NE(appended, nullptr);
+  ASSERT_EQ(appended->next, nullptr);
+  ResetArcEndGrabs(w->SelectionList);
+  EXPECT_EQ(appended->grabbedPart, kGrabWhole);
+  // A removed record: the next reset walks whole again.
+  first->grabbedPart = kGrabFirstEnd;
+  RemoveSelectionInfo(&w->SelectionList, third);
+  ResetArcEndGrabs(w->SelectionList);
+  EXPECT_EQ(first->grabbedPart, kGrabWhole);
+  EXPECT_EQ(second->grabbedPart, kGrabWhole);
+}
+
 TEST_F(SelectionTest, RemovingARecordDeletesWhatItStillHoldsAndNothingItReleased) {
   Tower* kept = StoreTrack({kBase, kBase, kBase + 1000, kBase});
   Tower* gone = StoreTrack({kBase, kBase + 5000, kBase + 1000, kBase + 5000});
