@@ -2,7 +2,10 @@
 // file of their own: tests of the design objects that record these calls
 // still link the dispatcher that the drawing code needs.
 #include <cstdlib>
-#include <initializer_list>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "draw/display_list.h"
 #include "edit/window_data.h"
@@ -35,21 +38,37 @@ void PutEntityOnDisplayList(void* displayList, const Tower* entity) {
 
 namespace {
 
-bool ReachesEntity(const Tower* t, const Entity* target) { return t && TowerEntity(t) == target; }
-
-bool ItemBelongsTo(const DisplayItem* item, const Entity* target, std::uint16_t code) {
-  if (ReachesEntity(item->owner, target)) return true;
-  if (!item->entity) return false;
-  Tower* cut = GetAncestorTower(item->entity, code);
-  const bool hit = ReachesEntity(cut, target);
-  ReleaseTower(&cut);
-  return hit;
+// The entity of the deepest level of the Tower with the code, or of its root
+// level when no level has it: what the Tower cut back to that level reaches,
+// read without making the cut copy.
+const Entity* AncestorEntity(const Tower* t, std::uint16_t code) {
+  for (int k = t->lastLevel; k >= 1; --k) {
+    if (t->levels[k].typeCode == code) return LevelEntity(t->levels[k]);
+  }
+  return LevelEntity(t->levels[0]);
 }
 
-void RemoveFromList(DisplayList* list, DisplayNode** head, const Entity* target, std::uint16_t code) {
+// The entities whose items one list is searched for, by type code: an item
+// is theirs when its owner reaches one of them, or its entity Tower cut back
+// to that code's level does.
+struct ListTargets {
+  std::unordered_set<const Entity*> all;
+  std::unordered_map<std::uint16_t, std::unordered_set<const Entity*>> byCode;
+};
+
+bool ItemBelongsTo(const DisplayItem* item, const ListTargets& targets) {
+  if (item->owner && targets.all.count(TowerEntity(item->owner))) return true;
+  if (!item->entity) return false;
+  for (const auto& [code, entities] : targets.byCode) {
+    if (entities.count(AncestorEntity(item->entity, code))) return true;
+  }
+  return false;
+}
+
+void RemoveFromList(DisplayList* list, DisplayNode** head, const ListTargets& targets) {
   for (DisplayNode** link = head; *link;) {
     DisplayNode* node = *link;
-    if (node->item && ItemBelongsTo(node->item, target, code)) {
+    if (node->item && ItemBelongsTo(node->item, targets)) {
       *link = node->next;
       FreeDisplayNode(list, node);
     } else {
@@ -58,30 +77,43 @@ void RemoveFromList(DisplayList* list, DisplayNode** head, const Entity* target,
   }
 }
 
+// The lists searched for the items of an entity of the type code.
+std::vector<DisplayListIndex> ListsOfCode(std::uint16_t code) {
+  switch (code) {
+    case 7: return {DisplayList_Holes};
+    case 8: return {DisplayList_Planes};
+    case 9: case 35: return {DisplayList_Cutouts};
+    case 34: return {DisplayList_Datums};
+    case 46: case 47: return {DisplayList_Slots};
+    case Type_InfoBoxHier: return {DisplayList_Markers};
+    case Type_SymbolInstance: case Type_Pl2Symbol:
+      return {DisplayList_Holes, DisplayList_General, DisplayList_PinLabels, DisplayList_PreRoutes, DisplayList_Slots};
+    default: return {DisplayList_General};
+  }
+}
+
 }  // namespace
 
-void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
+void* RemoveEntitiesFromDisplayList(void* displayList, const Tower* const* entities, std::size_t count) {
   auto* list = static_cast<DisplayList*>(displayList);
   if (DisplayListHold) return list;
   if (!IsPcbWindow()) return nullptr;
-  const Entity* target = TowerEntity(entity);
-  if (!list || !target) return list;
-  const std::uint16_t code = target->typeCode;
-  auto search = [&](DisplayListIndex index) { RemoveFromList(list, &list->lists[index], target, code); };
-  switch (code) {
-    case 7: search(DisplayList_Holes); break;
-    case 8: search(DisplayList_Planes); break;
-    case 9: case 35: search(DisplayList_Cutouts); break;
-    case 34: search(DisplayList_Datums); break;
-    case 46: case 47: search(DisplayList_Slots); break;
-    case Type_InfoBoxHier: search(DisplayList_Markers); break;
-    case Type_SymbolInstance: case Type_Pl2Symbol:
-      for (DisplayListIndex index : {DisplayList_Holes, DisplayList_General, DisplayList_PinLabels,
-                                     DisplayList_PreRoutes, DisplayList_Slots}) {
-        search(index);
-      }
-      break;
-    default: search(DisplayList_General); break;
+  if (!list) return list;
+  // One pass over each list that any of the entities is searched in.
+  std::map<DisplayListIndex, ListTargets> byList;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entity* target = TowerEntity(entities[i]);
+    if (!target) continue;
+    for (DisplayListIndex index : ListsOfCode(target->typeCode)) {
+      ListTargets& targets = byList[index];
+      targets.all.insert(target);
+      targets.byCode[target->typeCode].insert(target);
+    }
   }
+  for (const auto& [index, targets] : byList) RemoveFromList(list, &list->lists[index], targets);
   return list;
+}
+
+void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
+  return RemoveEntitiesFromDisplayList(displayList, &entity, 1);
 }
