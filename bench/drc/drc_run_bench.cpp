@@ -18,8 +18,8 @@
 //                    10,000 and 100,000 items (bench/drc/realistic_board.h:
 //                    tracks, vias, pads in placed symbols, two planes, nets):
 //                    processor time of the first run on each board (a later
-//                    run first removes the markers of the one before, which
-//                    is timed by nothing here), and the growth from 10,000
+//                    run first removes the markers of the one before: that
+//                    is RealisticRerun), and the growth from 10,000
 //                    to 100,000 items (goal: 100,000 under 3 s and within 12
 //                    times 10,000). Take the least of several program runs.
 //   RealisticRerun   a second run on each realistic board after an untimed
