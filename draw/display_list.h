@@ -12,6 +12,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/graphic_layouts.h"
 #include "geometry/types.h"
@@ -329,6 +330,9 @@ void HoldDisplayListRemovals();
 // taken off, or noted while held.
 void RemoveEntityItems(DisplayList* list, const TowerNode* target);
 void ApplyHeldDisplayListRemovals();
+// Takes the items of all the entities off the list in one pass over each kind
+// list (what removing them one by one leaves), after any held removals.
+void RemoveEntitiesItems(DisplayList* list, const std::vector<const TowerNode*>& targets);
 void EndDisplayListRemovalHold();
 struct DisplayListRemovalHold {
   DisplayListRemovalHold() { HoldDisplayListRemovals(); }

@@ -2,7 +2,7 @@
 // file of their own: tests of the design objects that record these calls
 // still link the dispatcher that the drawing code needs.
 #include <cstdlib>
-#include <initializer_list>
+#include <vector>
 
 #include "draw/display_list.h"
 #include "edit/window_data.h"
@@ -34,12 +34,23 @@ void PutEntityOnDisplayList(void* displayList, const Tower* entity) {
 
 // ---- Removal: draw/display_list_removals.cpp ------------------------------------------------
 
-void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
+void* RemoveEntitiesFromDisplayList(void* displayList, const Tower* const* entities, std::size_t count) {
   auto* list = static_cast<DisplayList*>(displayList);
   if (DisplayListHold) return list;
   if (!IsPcbWindow()) return nullptr;
-  const Entity* target = TowerEntity(entity);
-  if (!list || !target) return list;
-  RemoveEntityItems(list, target);
+  if (!list) return list;
+  std::vector<const Entity*> targets;
+  targets.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (const Entity* target = TowerEntity(entities[i])) targets.push_back(target);
+  if (targets.size() == 1) {
+    RemoveEntityItems(list, targets[0]);  // noted while removals are held
+  } else if (!targets.empty()) {
+    RemoveEntitiesItems(list, targets);
+  }
   return list;
+}
+
+void* RemoveFromDisplayList(void* displayList, const Tower* entity) {
+  return RemoveEntitiesFromDisplayList(displayList, &entity, 1);
 }

@@ -84,19 +84,8 @@ bool BelongsToAny(const DisplayItem* item, const ListTargets& t) {
   return false;
 }
 
-}  // namespace
-
-void HoldDisplayListRemovals() { ++gHeld.depth; }
-
-void ApplyHeldDisplayListRemovals() {
-  if (gHeld.targets.empty()) return;
-  std::vector<const Entity*> targets;
-  targets.swap(gHeld.targets);
-  DisplayList* list = gHeld.list;
-  gHeld.list = nullptr;
-  // A list the window no longer shows was rebuilt or freed in between: its
-  // items went with it.
-  if (!ActiveWindowData || ActiveWindowData->Display != list) return;
+// Takes off the items of every target in one pass over each kind list.
+void RemoveItemsOfAll(DisplayList* list, const std::vector<const Entity*>& targets) {
   ListTargets byList[kDisplayListCount];
   for (const Entity* target : targets) {
     for (DisplayListIndex index : ListsOfCode(target->typeCode)) {
@@ -111,6 +100,27 @@ void ApplyHeldDisplayListRemovals() {
     if (t.entities.empty()) continue;
     RemoveWhere(list, &list->lists[index], [&t](const DisplayItem* item) { return BelongsToAny(item, t); });
   }
+}
+
+}  // namespace
+
+void HoldDisplayListRemovals() { ++gHeld.depth; }
+
+void ApplyHeldDisplayListRemovals() {
+  if (gHeld.targets.empty()) return;
+  std::vector<const Entity*> targets;
+  targets.swap(gHeld.targets);
+  DisplayList* list = gHeld.list;
+  gHeld.list = nullptr;
+  // A list the window no longer shows was rebuilt or freed in between: its
+  // items went with it.
+  if (!ActiveWindowData || ActiveWindowData->Display != list) return;
+  RemoveItemsOfAll(list, targets);
+}
+
+void RemoveEntitiesItems(DisplayList* list, const std::vector<const Entity*>& targets) {
+  ApplyHeldDisplayListRemovals();
+  RemoveItemsOfAll(list, targets);
 }
 
 void EndDisplayListRemovalHold() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "edit/window_data.h"
@@ -195,6 +196,22 @@ int HasInfoBoxOfKind(const Tower* container, std::uint32_t kind) {
   return 0;
 }
 
+namespace {
+// Takes the info boxes' items off the display list together: one pass over
+// the markers list, however many boxes a check run left.
+void UndisplayAll(void* display, const Tower* container, const std::vector<Entity*>& boxes) {
+  std::vector<OwnedTower> towers;
+  std::vector<const Tower*> raw;
+  for (Entity* e : boxes) {
+    OwnedTower t = TowerOn(container, e);
+    if (!t) continue;
+    raw.push_back(t.get());
+    towers.push_back(std::move(t));
+  }
+  RemoveEntitiesFromDisplayList(display, raw.data(), raw.size());
+}
+}  // namespace
+
 int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
   std::vector<Entity*> taken;
   for (Entity* e : InfoBoxesOf(container)) {
@@ -211,12 +228,12 @@ int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
       break;
     }
   }
+  if (undisplay && w) UndisplayAll(w->Display, container, taken);
   for (Entity* e : taken) {
     OwnedTower t = TowerOn(container, e);
     if (!t) continue;
     pl3::Box box = pl3::kEmptyBox;
     const int hasBox = GetInfoBoxBox(t.get(), &box);
-    if (undisplay && w) RemoveFromDisplayList(w->Display, t.get());
     if (e == gLastVisited) gLastVisited = nullptr;
     Tower* doomed = t.release();
     DeleteEntity(doomed);

@@ -18,10 +18,15 @@
 //                    10,000 and 100,000 items (bench/drc/realistic_board.h:
 //                    tracks, vias, pads in placed symbols, two planes, nets):
 //                    processor time of the first run on each board (a later
-//                    run first removes the markers of the one before, which
-//                    is timed by nothing here), and the growth from 10,000
+//                    run first removes the markers of the one before: that
+//                    is RealisticRerun), and the growth from 10,000
 //                    to 100,000 items (goal: 100,000 under 3 s and within 12
 //                    times 10,000). Take the least of several program runs.
+//   RealisticRerun   a second run on each realistic board after an untimed
+//                    first one: it starts by removing the first run's
+//                    markers from the design and the display list, so its
+//                    processor time shows what that removal costs beside the
+//                    checks themselves; the removal is also timed alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -382,5 +387,47 @@ void RealisticRun(benchmark::State& state) {
   ActiveWindowData = nullptr;
 }
 BENCHMARK(RealisticRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::map<std::int64_t, double> g_rerunCpu;
+
+double CpuSeconds(std::clock_t since) { return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC; }
+
+void RealisticRerun(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t items = state.range(0);
+  CurrentWindowData* block = realboard::Make(static_cast<std::uint64_t>(items));
+  SetTimer(nullptr, 0, 1, &PressClose);
+  std::clock_t c0 = std::clock();
+  RunDesignRuleCheck(nullptr);  // untimed: leaves the markers the timed run removes
+  const double first = CpuSeconds(c0);
+  const std::size_t firstMarkers = MarkerPairs(block->design).size();
+  double seconds = 0;
+  for (auto _ : state) {
+    SetTimer(nullptr, 0, 1, &PressClose);
+    c0 = std::clock();
+    RunDesignRuleCheck(nullptr);
+    seconds = CpuSeconds(c0);
+  }
+  const std::size_t markers = MarkerPairs(block->design).size();
+  // The removal alone, as the next run would start.
+  c0 = std::clock();
+  const int removed = RemoveInfoBoxes(block->design, -4, 1);
+  const double removal = CpuSeconds(c0);
+  state.counters["first_cpu_ms"] = first * 1e3;
+  state.counters["rerun_cpu_ms"] = seconds * 1e3;
+  state.counters["removal_cpu_ms"] = removal * 1e3;
+  state.counters["markers"] = static_cast<double>(markers);
+  g_rerunCpu[items] = seconds;
+  std::printf("repeated design rule check of the realistic %lld-item board: first %.0f ms, second %.0f ms of processor "
+              "time, removing its %d info boxes %.0f ms; %zu markers each time\n",
+              static_cast<long long>(items), first * 1e3, seconds * 1e3, removed, removal * 1e3, markers);
+  if (markers != firstMarkers) state.SkipWithError("the second run left other markers than the first");
+  if (g_rerunCpu.count(10000) && g_rerunCpu.count(100000))
+    std::printf("growth of the second run from 10,000 to 100,000 items: %.1f times\n",
+                g_rerunCpu[100000] / g_rerunCpu[10000]);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(RealisticRerun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "store/filing_seams.h"
 #include "store/tower.h"
 #include "tests/support/test_windows.h"
+#include "tests/support/remove_each_fake.h"
 
 // The display list is built elsewhere: record what the designator bits do to it.
 namespace {

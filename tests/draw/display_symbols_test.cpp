@@ -9,12 +9,14 @@
 #include "draw/display_list.h"
 #include "draw/display_list_seams.h"
 #include "draw/display_paint.h"
+#include "objects/display_list_seams.h"
 #include "draw/layer_drawing.h"
 #include "objects/design_helpers.h"
 #include "draw/walk_actions.h"
 #include "edit/box_walk_seams.h"
 #include "objects/walker.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/draw/one_by_one_removal.h"
 #include "tests/geometry/raster_fixture.h"
 
 namespace {
@@ -316,6 +318,33 @@ TEST_F(DisplaySymbols, QueryActionsDrawNothing) {
     EXPECT_EQ(DrawWalkedEntity(&pl3::kIdentityTransform, track, nullptr, 0, action, &result), 0);
   }
   EXPECT_EQ(TotalItems(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Placed symbols (graphics, pad copper, pin labels) among top-level tracks on
+// one list: removing some instances and some tracks together leaves, in every
+// list and in order, what removing them one at a time left.
+TEST_F(DisplaySymbols, RemovingSymbolsAndTracksAtOnceLeavesWhatOneByOneLeft) {
+  std::vector<const Tower*> doomed;
+  for (int k = 0; k < 40; ++k) {
+    Tower* instance = Place(k * 500000, 0);
+    Put(instance);
+    Tower* track = Add(design, Type_Track, Track(Layer_Top, k * 500000, 900000, k * 500000 + 300000, 900000, 1000));
+    Put(track);
+    if (k % 3 == 0) doomed.push_back(instance);
+    if (k % 4 == 1) doomed.push_back(track);
+  }
+  const onebyone::Lists expected = onebyone::Removal(List(), doomed);
+  const onebyone::Lists before = onebyone::Snapshot(List());
+  for (int index : {DisplayList_General, DisplayList_PinLabels})
+    ASSERT_LT(expected[index].size(), before[index].size()) << index;
+  RemoveEntitiesFromDisplayList(List(), doomed.data(), doomed.size());
+  EXPECT_EQ(onebyone::Snapshot(List()), expected);
+  RemoveFromDisplayList(List(), doomed.front());  // already gone: nothing more leaves
+  EXPECT_EQ(onebyone::Snapshot(List()), expected);
 }
 
 }  // namespace

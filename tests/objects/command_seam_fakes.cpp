@@ -22,6 +22,7 @@
 #include "objects/undo_seams.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
+#include "tests/support/remove_each_fake.h"
 
 using editorfakes::calls;
 

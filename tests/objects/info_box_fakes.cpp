@@ -70,6 +70,10 @@ void* RemoveFromDisplayList(void* list, const Tower* entity) {
   Recorded().removed.push_back(TowerEntity(entity));
   return list;
 }
+void* RemoveEntitiesFromDisplayList(void* list, const Tower* const* entities, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Recorded().removed.push_back(TowerEntity(entities[i]));
+  return list;
+}
 void AddTrackToDisplayList(const void* track, const pl3::Transform*, int, const Tower* owner, int) {
   LinePayload line;
   std::memcpy(&line, track, sizeof line);

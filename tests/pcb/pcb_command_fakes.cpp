@@ -14,6 +14,7 @@
 #include "output/output_commands.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
+#include "tests/support/remove_each_fake.h"
 
 namespace pcbfakes {
 
