@@ -9,6 +9,7 @@
 #include "app/command_seams.h"
 #include "app/configuration_options.h"
 #include "drc/item_check_results.h"
+#include "edit/item_boxes.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
