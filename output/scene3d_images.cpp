@@ -64,7 +64,11 @@ std::vector<std::uint32_t> TilePixels() {
 void StoreTile(Tower* imageSet, std::uint32_t index) {
   std::vector<std::uint8_t> png;
   const std::vector<std::uint32_t> pixels = TilePixels();
-  if (!pl3::EncodePngBytes(pixels.data(), kSceneTileSide, kSceneTileSide, kSceneTileSide, png)) return;
+  // The fastest level: the tiles are made while the user waits for the view,
+  // and are read back only by it.
+  if (!pl3::EncodePngBytes(pixels.data(), kSceneTileSide, kSceneTileSide, kSceneTileSide, png,
+                           pl3::PngCompression::Fastest))
+    return;
   Tower* tile = InsertEmptyEntity(imageSet, Type_Scene3DImageTile);
   if (!tile) return;
   Tower* image = InsertEntity(tile, static_cast<std::uint32_t>(png.size()), Type_Scene3DTileImage, png.data());

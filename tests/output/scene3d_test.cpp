@@ -632,8 +632,8 @@ TEST_F(Scene3DComponents, ManySymbolsGiveTheComponentsTheyGaveBefore) {
 // planes, nets) whose definitions carry body outlines of either turn and
 // some of whose symbols ask for a height or a model: the components, and the
 // pixels of every tile, are those the build gave before it read the symbols
-// in one pass ahead of inserting them and kept the tiles' pixels beside
-// their images.
+// in one pass ahead of inserting them and encoded its tiles at zlib's
+// fastest level.
 TEST_F(Scene3DComponents, GeneratedBoardGivesTheSceneItGaveBefore) {
   BoardRequest request;
   request.layers = 2;
