@@ -235,6 +235,7 @@ void BuildScene3D(Tower* design, Tower* scene) {
   if (!GetBoardOutlineBox(list, &box)) GetDisplayListBox(list, &box);
 
   Scene3DHeader header;
+  ForgetBuiltTiles();
   {
     const LayerVisibilitySave save(*w);
     ShowOnlyLayers(*w, {Layer_TopSilkscreen, Layer_Top, Layer_TopSolderResist});

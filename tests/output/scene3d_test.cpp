@@ -680,10 +680,21 @@ TEST_F(Scene3DComponents, GeneratedBoardGivesTheSceneItGaveBefore) {
   const ComponentBytes recorded = RecordedComponents(Components());
   std::uint64_t pixels = 14695981039346656037ull;
   std::size_t tiles = 0, copper = 0;
-  for (const auto& [index, png] : Tiles()) {
+  const auto stored = Tiles();
+  ASSERT_FALSE(stored.empty());
+  std::vector<std::uint8_t> altered = stored.begin()->second, kept;
+  altered[altered.size() / 2] ^= 1;
+  EXPECT_FALSE(TakeBuiltTilePixels(stored.begin()->first, altered.data(), static_cast<std::uint32_t>(altered.size()), &kept))
+      << "bytes other than those stored get no kept pixels";
+  EXPECT_FALSE(TakeBuiltTilePixels(99, altered.data(), static_cast<std::uint32_t>(altered.size()), &kept));
+  for (const auto& [index, png] : stored) {
     pl3::DecodedPng image;
     ASSERT_TRUE(pl3::DecodePngBytes(png.data(), png.size(), image)) << "tile " << index;
     ASSERT_EQ(image.width * image.height, 512 * 512);
+    const auto length = static_cast<std::uint32_t>(png.size());
+    ASSERT_TRUE(TakeBuiltTilePixels(index, png.data(), length, &kept)) << "tile " << index;
+    EXPECT_TRUE(kept == image.bgra) << "the kept pixels of tile " << index << " are those its PNG decodes to";
+    EXPECT_FALSE(TakeBuiltTilePixels(index, png.data(), length, &kept)) << "taken once";
     pixels = (pixels ^ index) * 1099511628211ull;
     for (std::uint8_t b : image.bgra) pixels = (pixels ^ b) * 1099511628211ull;
     for (std::size_t i = 0; i < image.bgra.size(); i += 4) copper += image.bgra[i + 1] == 180 || image.bgra[i + 1] == 199;
