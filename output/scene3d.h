@@ -103,6 +103,19 @@ void BuildScene3D(Tower* design, Tower* scene);
 // output" ("BMP Output") and no tile.
 void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower* scene, std::uint32_t n,
                            std::uint32_t* width, std::uint32_t* height, std::uint32_t side);
+// The pixels of the tiles the last build stored, kept so that the view it
+// is built for need not decode the PNGs it has just encoded: each tile's
+// image bytes beside its pixels as decoding those bytes gives them (blue,
+// green, red, 255; bottom row first). A build forgets the last build's.
+struct BuiltTile {
+  std::vector<std::uint8_t> png;
+  std::vector<std::uint8_t> bgra;
+};
+// The decoded pixels of tile `index` when the last build stored exactly
+// these bytes for it, moved out (a second call gets nothing); false otherwise.
+bool TakeBuiltTilePixels(std::uint32_t index, const std::uint8_t* png, std::uint32_t length,
+                         std::vector<std::uint8_t>* bgra);
+void ForgetBuiltTiles();
 // The raster plane's layer bits turned into the board colours of one side.
 void ColourBoardImage(int top);
 // The colour (0x00RRGGBB) of one plane word of a side, by the side's

@@ -116,10 +116,20 @@ BodyOutlinesByOwner GatherBodyOutlines(const DisplayList* list) {
   return byOwner;
 }
 
+// One placed symbol's record as the scene keeps it, worked out before any of
+// it is inserted: an insert moves the store's links on, and each look-up of a
+// definition after that would index the design's children again.
+struct SceneComponent {
+  Scene3DPlacement placement;
+  std::string model;
+  std::vector<std::vector<std::uint8_t>> outlines;
+};
+
 // Copies of the instance's body outlines, shifted into the box frame,
 // counter-clockwise, with the height asked for.
-void AddBodyOutlines(const std::vector<const DisplayItem*>& outlines, const Tower* component, const pl3::Box& box,
-                     const std::string& idfHeight) {
+std::vector<std::vector<std::uint8_t>> BodyOutlineCopies(const std::vector<const DisplayItem*>& outlines,
+                                                         const pl3::Box& box, const std::string& idfHeight) {
+  std::vector<std::vector<std::uint8_t>> copies;
   std::uint32_t height = 0;
   const bool hasHeight = IdfHeight(idfHeight, &height);
   for (const DisplayItem* item : outlines) {
@@ -136,45 +146,71 @@ void AddBodyOutlines(const std::vector<const DisplayItem*>& outlines, const Towe
                                                               static_cast<std::uint32_t>(ReadI32(copy.data(), at + 4))));
     }
     if (hasHeight) WriteU32(copy.data(), kBodyOutlineHeight, height);
-    Tower* t = InsertEntity(component, size, Type_ComponentBodyOutline, copy.data());
-    ReleaseTower(&t);
+    copies.push_back(std::move(copy));
   }
+  return copies;
 }
 
-void AddComponent(const BodyOutlinesByOwner& outlines, Tower* instance, Tower* scene, const pl3::Box& box) {
+// The instance's record; false for an instance without its info record.
+bool ReadComponent(const BodyOutlinesByOwner& outlines, const Tower* instance, const pl3::Box& box,
+                   SceneComponent* component) {
   const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, sizeof(SymbolInstanceInfo));
   const std::uint8_t* transform = ChildPayloadOfAtLeast(instance, Type_Transform, sizeof(pl3::Transform));
-  if (!info) return;
+  if (!info) return false;
   const bool otherSide = (ReadU32(info, 0) & kSymbolInstanceOtherSide) != 0;
   pl3::Transform t = pl3::kIdentityTransform;
   if (transform) std::memcpy(&t, transform, sizeof t);
   std::int32_t X = t.tx, Y = t.ty;
   GetSymbolInstanceOrigin(instance, &X, &Y);
-  Tower* definition = GetInfoSymbolDef(info);
 
-  Scene3DPlacement placement;
+  Scene3DPlacement& placement = component->placement;
   placement.x = static_cast<float>(Mm(static_cast<std::int32_t>(static_cast<std::uint32_t>(X) -
                                                                   static_cast<std::uint32_t>(box.xmin))));
   placement.y = static_cast<float>(Mm(static_cast<std::int32_t>(static_cast<std::uint32_t>(box.ymax) -
                                                                   static_cast<std::uint32_t>(Y))));
   placement.rotation = PlacementRotation(t, otherSide);
   placement.side = otherSide ? kSideBottom : kSideTop;
+  component->model = UserAttribute(instance, "3DMODEL");
+  if (component->model.empty()) {
+    Tower* definition = GetInfoSymbolDef(info);
+    component->model = UserAttribute(definition, "3DMODEL");
+    ReleaseTower(&definition);
+  }
+  const auto mine = outlines.find(NodeRefOf(TowerEntity(instance)));
+  if (mine != outlines.end()) component->outlines = BodyOutlineCopies(mine->second, box, UserAttribute(instance, "IDFHeight"));
+  return true;
+}
+
+void InsertComponent(Tower* scene, const SceneComponent& record) {
   Tower* component = InsertEmptyEntity(scene, Type_Scene3DComponent);
-  if (component) {
-    Tower* p = InsertEntity(component, sizeof placement, Type_Scene3DPlacement, &placement);
-    ReleaseTower(&p);
-    std::string model = UserAttribute(instance, "3DMODEL");
-    if (model.empty()) model = UserAttribute(definition, "3DMODEL");
-    if (!model.empty()) {
-      Tower* name = InsertEntity(component, static_cast<std::uint32_t>(model.size() + 1), Type_Scene3DModelName,
-                                 model.c_str());
-      ReleaseTower(&name);
-    }
-    const auto mine = outlines.find(NodeRefOf(TowerEntity(instance)));
-    if (mine != outlines.end()) AddBodyOutlines(mine->second, component, box, UserAttribute(instance, "IDFHeight"));
+  if (!component) return;
+  Tower* p = InsertEntity(component, sizeof record.placement, Type_Scene3DPlacement, &record.placement);
+  ReleaseTower(&p);
+  if (!record.model.empty()) {
+    Tower* name = InsertEntity(component, static_cast<std::uint32_t>(record.model.size() + 1), Type_Scene3DModelName,
+                               record.model.c_str());
+    ReleaseTower(&name);
+  }
+  for (const std::vector<std::uint8_t>& copy : record.outlines) {
+    Tower* t = InsertEntity(component, static_cast<std::uint32_t>(copy.size()), Type_ComponentBodyOutline, copy.data());
+    ReleaseTower(&t);
   }
   ReleaseTower(&component);
-  ReleaseTower(&definition);
+}
+
+// Every placed symbol's record, read in one pass over the design while its
+// links stand still, then inserted in the same order.
+void AddComponents(Tower* design, Tower* scene, const DisplayList* list, const pl3::Box& box) {
+  const BodyOutlinesByOwner outlines = GatherBodyOutlines(list);
+  std::vector<SceneComponent> components;
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  while (instances && FindNextEntity(instances)) {
+    LastLevel(instances).flags |= kLevelPositioned;
+    SceneComponent record;
+    if (ReadComponent(outlines, instances, box, &record)) components.push_back(std::move(record));
+  }
+  ReleaseTower(&instances);
+  for (const SceneComponent& record : components) InsertComponent(scene, record);
 }
 
 }  // namespace
@@ -199,6 +235,7 @@ void BuildScene3D(Tower* design, Tower* scene) {
   if (!GetBoardOutlineBox(list, &box)) GetDisplayListBox(list, &box);
 
   Scene3DHeader header;
+  ForgetBuiltTiles();
   {
     const LayerVisibilitySave save(*w);
     ShowOnlyLayers(*w, {Layer_TopSilkscreen, Layer_Top, Layer_TopSolderResist});
@@ -216,13 +253,7 @@ void BuildScene3D(Tower* design, Tower* scene) {
     header.heightMm = Mm(static_cast<std::uint32_t>(box.ymax) - static_cast<std::uint32_t>(box.ymin));
   }
 
-  const BodyOutlinesByOwner outlines = GatherBodyOutlines(list);
-  Tower* instances = GetChildTower(design, Type_SymbolInstance);
-  while (instances && FindNextEntity(instances)) {
-    LastLevel(instances).flags |= kLevelPositioned;
-    AddComponent(outlines, instances, scene, box);
-  }
-  ReleaseTower(&instances);
+  AddComponents(design, scene, list, box);
 
   Tower* polygon = BuildBoardOutlinePolygon(design, list);
   if (polygon) {

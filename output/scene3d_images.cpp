@@ -61,10 +61,35 @@ std::vector<std::uint32_t> TilePixels() {
   return pixels;
 }
 
+std::vector<BuiltTile>& BuiltTiles() {
+  static std::vector<BuiltTile> tiles;
+  return tiles;
+}
+
+// The tile's pixels as decoding its PNG gives them: bottom row first, blue,
+// green, red and an opaque alpha byte.
+std::vector<std::uint8_t> DecodedTilePixels(const std::vector<std::uint32_t>& pixels) {
+  std::vector<std::uint8_t> bgra(4 * pixels.size());
+  std::uint8_t* to = bgra.data();
+  for (std::uint32_t row = kSceneTileSide; row-- > 0;)
+    for (std::uint32_t x = 0; x < kSceneTileSide; ++x, to += 4) {
+      const std::uint32_t p = pixels[row * kSceneTileSide + x];
+      to[0] = static_cast<std::uint8_t>(p);
+      to[1] = static_cast<std::uint8_t>(p >> 8);
+      to[2] = static_cast<std::uint8_t>(p >> 16);
+      to[3] = 255;
+    }
+  return bgra;
+}
+
 void StoreTile(Tower* imageSet, std::uint32_t index) {
   std::vector<std::uint8_t> png;
   const std::vector<std::uint32_t> pixels = TilePixels();
-  if (!pl3::EncodePngBytes(pixels.data(), kSceneTileSide, kSceneTileSide, kSceneTileSide, png)) return;
+  // The fastest level: the tiles are made while the user waits for the view,
+  // and are read back only by it.
+  if (!pl3::EncodePngBytes(pixels.data(), kSceneTileSide, kSceneTileSide, kSceneTileSide, png,
+                           pl3::PngCompression::Fastest))
+    return;
   Tower* tile = InsertEmptyEntity(imageSet, Type_Scene3DImageTile);
   if (!tile) return;
   Tower* image = InsertEntity(tile, static_cast<std::uint32_t>(png.size()), Type_Scene3DTileImage, png.data());
@@ -73,9 +98,25 @@ void StoreTile(Tower* imageSet, std::uint32_t index) {
   ReleaseTower(&image);
   ReleaseTower(&infoTower);
   ReleaseTower(&tile);
+  std::vector<BuiltTile>& built = BuiltTiles();
+  if (built.size() <= index) built.resize(index + 1);
+  built[index] = BuiltTile{std::move(png), DecodedTilePixels(pixels)};
 }
 
 }  // namespace
+
+bool TakeBuiltTilePixels(std::uint32_t index, const std::uint8_t* png, std::uint32_t length,
+                         std::vector<std::uint8_t>* bgra) {
+  std::vector<BuiltTile>& built = BuiltTiles();
+  if (index >= built.size() || built[index].bgra.empty() || built[index].png.size() != length ||
+      !std::equal(built[index].png.begin(), built[index].png.end(), png))
+    return false;
+  *bgra = std::move(built[index].bgra);
+  built[index] = BuiltTile{};
+  return true;
+}
+
+void ForgetBuiltTiles() { BuiltTiles() = {}; }
 
 std::uint32_t BoardImageColour(std::uint32_t value, std::uint32_t silk, std::uint32_t copper, std::uint32_t resist) {
   if (value > 0xFFFFFFu) return 0x000000;

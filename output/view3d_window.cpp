@@ -116,7 +116,9 @@ void SetGLState() {
   gl.Enable(GL_TEXTURE_2D);
 }
 
-// Step 5: the tiles' PNG images as textures, by their texture index; a tile
+// Step 5: the tiles' PNG images as textures, by their texture index (a tile
+// whose bytes are those the build has just stored takes the pixels the build
+// kept instead of decoding them again: the same pixels, sooner); a tile
 // whose length runs past its image, or whose index is past the table, is left out.
 void LoadBoardTextures(View3DState& s) {
   const std::uint32_t n = s.scene.header.tiles;
@@ -130,11 +132,18 @@ void LoadBoardTextures(View3DState& s) {
     Tower* image = info ? GetChildTower(tiles, Type_Scene3DTileImage) : nullptr;
     const Entity* e = image ? FindNextEntity(image) : nullptr;
     const std::uint32_t index = info ? ReadU32(info, 0) : count, length = info ? ReadU32(info, 8) : 0;
-    if (e && index < count && length <= e->payloadSize) pl3::DecodePngBytes(EntityPayload(e), length, images[index]);
+    if (e && index < count && length <= e->payloadSize) {
+      pl3::DecodedPng& to = images[index];
+      if (TakeBuiltTilePixels(index, EntityPayload(e), length, &to.bgra))
+        to.width = to.height = static_cast<int>(kSceneTileSide);
+      else
+        pl3::DecodePngBytes(EntityPayload(e), length, to);
+    }
     ReleaseTower(&image);
   }
   ReleaseTower(&tiles);
   ReleaseTower(&set);
+  ForgetBuiltTiles();
   s.textures.assign(count, 0);
   gl.GenTextures(static_cast<GLsizei>(count), s.textures.data());
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -198,13 +198,14 @@ bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdi
 }
 
 bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
-                    std::vector<std::uint8_t>& out) {
+                    std::vector<std::uint8_t>& out, PngCompression compression) {
   out.clear();
   if (!LoadFreeImage()) return false;
   FIBITMAP* image = BitmapOfPixels(pixels, width, height, stride);
   if (!image) return false;
   FIMEMORY* stream = fi.OpenMemory(nullptr, 0);
-  bool ok = stream && fi.SaveToMemory(FIF_PNG, image, stream, PNG_DEFAULT);
+  const int flags = compression == PngCompression::Fastest ? PNG_Z_BEST_SPEED : PNG_DEFAULT;
+  bool ok = stream && fi.SaveToMemory(FIF_PNG, image, stream, flags);
   BYTE* data = nullptr;
   DWORD size = 0;
   if (ok && fi.AcquireMemory(stream, &data, &size) && data && size)

@@ -10,9 +10,12 @@ namespace pl3 {
 
 // Writes 0x00RRGGBB rows (row 0 at the top, `stride` pixels apart) as a PNG.
 bool WritePngFile(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride, const char* path);
+// How hard a PNG's bytes are compressed: the library's default, or zlib's
+// fastest level (the same pixels in somewhat more bytes, several times sooner).
+enum class PngCompression { Default, Fastest };
 // The same PNG file's bytes in memory; false (out empty) when it cannot be made.
 bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride,
-                    std::vector<std::uint8_t>& out);
+                    std::vector<std::uint8_t>& out, PngCompression compression = PngCompression::Default);
 
 // Image files are read only when they are regular files of at most this
 // many bytes (never a device, a FIFO or a folder), and decoded only when

@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "draw/display_paint.h"
 #include "edit/angle_entry.h"
 #include "geometry/length_units.h"
 #include "objects/attribute_services.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
 #include "output/scene3d.h"
+#include "pcb/board_generator.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_files.h"
 #include "platform/responder.h"
@@ -562,6 +564,33 @@ TEST_F(Scene3DComponents, BodyOutlinesAreShiftedTurnedAndGivenTheirHeight) {
 
 namespace {
 
+// Every component record's bytes in order (placement, model name, body
+// outlines), counted and hashed.
+struct ComponentBytes {
+  std::size_t components = 0;
+  std::size_t outlines = 0;
+  std::size_t bytes = 0;
+  std::uint64_t digest = 14695981039346656037ull;
+};
+template <typename Component>
+ComponentBytes RecordedComponents(const std::vector<Component>& components) {
+  std::string bytes;
+  ComponentBytes out;
+  for (const Component& c : components) {
+    bytes.append(reinterpret_cast<const char*>(&c.placement), sizeof c.placement);
+    bytes += c.model + '\n';
+    for (const auto& o : c.outlines) {
+      bytes.append(o.begin(), o.end());
+      ++out.outlines;
+    }
+    bytes += '\n';
+  }
+  for (unsigned char ch : bytes) out.digest = (out.digest ^ ch) * 1099511628211ull;
+  out.components = components.size();
+  out.bytes = bytes.size();
+  return out;
+}
+
 // Many placed symbols of two definitions (one with a clockwise outline, one
 // with a counter-clockwise and a clockwise outline), turned, mirrored, on
 // either side, some with their own height, and a body outline of the board's
@@ -591,27 +620,102 @@ TEST_F(Scene3DComponents, ManySymbolsGiveTheComponentsTheyGaveBefore) {
     if (k % 6 != 5) Put(instance);  // a symbol not on the list has no outline
   }
   BuildScene3D(design, scene);
-  std::string bytes;
-  std::size_t outlines = 0;
-  const auto components = Components();
-  for (const Component& c : components) {
-    bytes.append(reinterpret_cast<const char*>(&c.placement), sizeof c.placement);
-    bytes += c.model + '\n';
-    for (const auto& o : c.outlines) {
-      bytes.append(o.begin(), o.end());
-      ++outlines;
-    }
-    bytes += '\n';
-  }
-  std::uint64_t digest = 14695981039346656037ull;
-  for (unsigned char ch : bytes) digest = (digest ^ ch) * 1099511628211ull;
-  std::printf("recorded scene: %zu components, %zu outlines, %zu bytes, digest %llu\n", components.size(), outlines,
-              bytes.size(), static_cast<unsigned long long>(digest));
+  const ComponentBytes recorded = RecordedComponents(Components());
   // Recorded from the build that walked the whole list for each symbol.
-  EXPECT_EQ(components.size(), 24u);
-  EXPECT_EQ(outlines, 28u);
-  EXPECT_EQ(bytes.size(), 4256u);
-  EXPECT_EQ(digest, 8227233162563508687ull);
+  EXPECT_EQ(recorded.components, 24u);
+  EXPECT_EQ(recorded.outlines, 28u);
+  EXPECT_EQ(recorded.bytes, 4256u);
+  EXPECT_EQ(recorded.digest, 8227233162563508687ull);
+}
+
+// A generated board (tracks, pads in placed symbols of several definitions,
+// planes, nets) whose definitions carry body outlines of either turn and
+// some of whose symbols ask for a height or a model: the components, and the
+// pixels of every tile, are those the build gave before it read the symbols
+// in one pass ahead of inserting them and encoded its tiles at zlib's
+// fastest level.
+TEST_F(Scene3DComponents, GeneratedBoardGivesTheSceneItGaveBefore) {
+  BoardRequest request;
+  request.layers = 2;
+  request.tracks = 1600;
+  request.pads = 200;
+  request.symbols = 30;
+  request.planes = 2;
+  request.nets = 20;
+  request.seed = 7;
+  std::string error;
+  ASSERT_TRUE(GenerateBoardItems(*window, request, &error)) << error;
+  int k = 0;
+  Tower* definitions = GetChildTower(design, Type_SymbolDefinition);
+  while (definitions && FindNextEntity(definitions)) {
+    const std::int32_t s = (1 + k % 3) * kMm;
+    std::vector<pl3::Point> square{{-s, -s}, {-s, s}, {s, s}, {s, -s}};
+    if (k % 2) std::reverse(square.begin() + 1, square.end());
+    std::vector<std::uint8_t> body = Polygon(k % 4 == 3 ? Layer_BottomSilkscreen : Layer_TopSilkscreen, square);
+    WriteU32(body.data(), kBodyOutlineHeight, 1000u * (k + 1));
+    AddBytes(definitions, Type_ComponentBodyOutline, body);
+    if (k % 3 == 1) {
+      Tower* a = SetUserAttribute(definitions, "3DMODEL", "part.ac");
+      ReleaseTower(&a);
+    }
+    ++k;
+  }
+  ReleaseTower(&definitions);
+  k = 0;
+  Tower* instances = GetChildTower(design, Type_SymbolInstance);
+  while (instances && FindNextEntity(instances)) {
+    LastLevel(instances).flags |= kLevelPositioned;
+    const char* height = k % 5 == 2 ? "1.5 mm" : k % 7 == 3 ? "40 thou" : nullptr;
+    Tower* a = height ? SetUserAttribute(instances, "IDFHeight", height) : nullptr;
+    ReleaseTower(&a);
+    Tower* m = k % 9 == 4 ? SetUserAttribute(instances, "3DMODEL", "own.ac") : nullptr;
+    ReleaseTower(&m);
+    ++k;
+  }
+  ReleaseTower(&instances);
+  DeleteChildEntities(design, Type_BoardOutlineLine);  // the images cover the generated square
+  window->Display = RebuildDisplayList(design, List());
+  BuildScene3D(design, scene);
+
+  const ComponentBytes recorded = RecordedComponents(Components());
+  std::uint64_t pixels = 14695981039346656037ull;
+  std::size_t tiles = 0, copper = 0;
+  const auto stored = Tiles();
+  ASSERT_FALSE(stored.empty());
+  std::vector<std::uint8_t> altered = stored.begin()->second, kept;
+  altered[altered.size() / 2] ^= 1;
+  EXPECT_FALSE(TakeBuiltTilePixels(stored.begin()->first, altered.data(), static_cast<std::uint32_t>(altered.size()), &kept))
+      << "bytes other than those stored get no kept pixels";
+  EXPECT_FALSE(TakeBuiltTilePixels(99, altered.data(), static_cast<std::uint32_t>(altered.size()), &kept));
+  for (const auto& [index, png] : stored) {
+    pl3::DecodedPng image;
+    ASSERT_TRUE(pl3::DecodePngBytes(png.data(), png.size(), image)) << "tile " << index;
+    ASSERT_EQ(image.width * image.height, 512 * 512);
+    const auto length = static_cast<std::uint32_t>(png.size());
+    ASSERT_TRUE(TakeBuiltTilePixels(index, png.data(), length, &kept)) << "tile " << index;
+    EXPECT_TRUE(kept == image.bgra) << "the kept pixels of tile " << index << " are those its PNG decodes to";
+    EXPECT_FALSE(TakeBuiltTilePixels(index, png.data(), length, &kept)) << "taken once";
+    pixels = (pixels ^ index) * 1099511628211ull;
+    for (std::uint8_t b : image.bgra) pixels = (pixels ^ b) * 1099511628211ull;
+    for (std::size_t i = 0; i < image.bgra.size(); i += 4) copper += image.bgra[i + 1] == 180 || image.bgra[i + 1] == 199;
+    ++tiles;
+  }
+  Scene3DHeader h;
+  ASSERT_TRUE(ReadScene3DHeader(scene, &h));
+  std::printf("recorded scene: %zu components, %zu outlines, %zu bytes, digest %llu; %zu tiles %u x %u, %zu copper, pixels %llu\n",
+              recorded.components, recorded.outlines, recorded.bytes, static_cast<unsigned long long>(recorded.digest),
+              tiles, h.imageWidth, h.imageHeight, copper, static_cast<unsigned long long>(pixels));
+  // Recorded from the build that looked each symbol's definition up between
+  // inserts and encoded each tile at the library's default compression.
+  EXPECT_EQ(recorded.components, 30u);
+  EXPECT_EQ(recorded.outlines, 30u);
+  EXPECT_EQ(recorded.bytes, 4824u);
+  EXPECT_EQ(recorded.digest, 14432050472824157117ull);
+  EXPECT_EQ(tiles, 32u);
+  EXPECT_EQ(h.imageWidth, 2032u);
+  EXPECT_EQ(h.imageHeight, 2048u);
+  EXPECT_EQ(copper, 5768731u);
+  EXPECT_EQ(pixels, 6885016337867384700ull);
 }
 
 }  // namespace

@@ -134,3 +134,37 @@ TEST(EncodePngBytes, RoundTripsThroughTheDecoder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both compressions give back the pixels they were given; the fastest one
+// really is another encoding (the zlib level reaches the library), not the
+// default's bytes again.
+TEST(EncodePngBytes, FastestCompressionKeepsThePixels) {
+  constexpr int kSide = 96;
+  std::vector<std::uint32_t> pixels(kSide * kSide);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    pixels[i] = (i / 7) % 3 == 0 ? 0x196106u : (state >> 8) & 0xFFFFFFu;
+  }
+  Bytes fast, usual;
+  ASSERT_TRUE(pl3::EncodePngBytes(pixels.data(), kSide, kSide, kSide, fast, pl3::PngCompression::Fastest));
+  ASSERT_TRUE(pl3::EncodePngBytes(pixels.data(), kSide, kSide, kSide, usual));
+  EXPECT_NE(fast, usual);
+  for (const Bytes* png : {&fast, &usual}) {
+    pl3::DecodedPng out;
+    ASSERT_TRUE(pl3::DecodePngBytes(png->data(), png->size(), out));
+    ASSERT_EQ(out.width, kSide);
+    ASSERT_EQ(out.height, kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kSide + x];
+        ASSERT_EQ(Pixel(out, x, y), (std::vector<int>{static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                                      static_cast<int>(p >> 16), 255}))
+            << x << ", " << y;
+      }
+  }
+}
+
+}  // namespace
