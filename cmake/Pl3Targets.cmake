@@ -80,6 +80,9 @@ function(pl3_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE pl3_options pl3_test_main ${A_LIBS} GTest::gtest GTest::gmock)
+  # Test programs start hundreds of times a run: a fixed-address program skips
+  # most of the start-up relocations of these large sanitized executables.
+  target_link_options(${name} PRIVATE -no-pie)
   pl3_unity(${name})
   pl3_unoptimised_test_code(${name})
   # A batch includes its test files, and GCC then takes a fixture kept in an
