@@ -31,16 +31,9 @@ namespace {
 using pcbtest::PcbWindowTest;
 
 using childscan::Bytes;
+using childscan::ChildRefs;
 using childscan::ScanChild;
 using childscan::ScanChildOfCode;
-
-std::vector<std::uint32_t> ChildRefs(const Tower* parent) {
-  std::vector<std::uint32_t> refs;
-  Tower* t = GetAllChildrenTower(parent);
-  while (t && FindNextEntity(t)) refs.push_back(NodeRefOf(TowerEntity(t)));
-  ReleaseTower(&t);
-  return refs;
-}
 
 // A new Tower on every child of the code under the parent.
 std::vector<Tower*> Children(const Tower* parent, std::uint16_t code) {

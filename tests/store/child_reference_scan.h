@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/tower.h"
 
@@ -41,6 +42,15 @@ inline std::string Bytes(Tower* t) {
   std::string s(reinterpret_cast<const char*>(t), offsetof(Tower, levels) + sizeof(TowerLevel) * (t->lastLevel + 1u));
   ReleaseTower(&t);
   return s;
+}
+
+// The node references of every child of the parent, in walk order.
+inline std::vector<std::uint32_t> ChildRefs(const Tower* parent) {
+  std::vector<std::uint32_t> refs;
+  Tower* t = GetAllChildrenTower(parent);
+  while (t && FindNextEntity(t)) refs.push_back(NodeRefOf(TowerEntity(t)));
+  ReleaseTower(&t);
+  return refs;
 }
 
 }  // namespace childscan

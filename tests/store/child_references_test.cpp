@@ -18,16 +18,9 @@
 namespace {
 
 using childscan::Bytes;
+using childscan::ChildRefs;
 using towertest::InsertTagged;
 using towertest::NewTopLevelEntity;
-
-std::vector<std::uint32_t> ChildRefs(const Tower* parent) {
-  std::vector<std::uint32_t> refs;
-  Tower* t = GetAllChildrenTower(parent);
-  while (t && FindNextEntity(t)) refs.push_back(NodeRefOf(TowerEntity(t)));
-  ReleaseTower(&t);
-  return refs;
-}
 
 class ChildReferencesTest : public testing::Test {
  protected:
