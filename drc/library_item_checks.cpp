@@ -107,7 +107,7 @@ bool ReadOrigin(const Tower* item, pl3::Point* at) {
 // first pin without an origin: the pins after it are not examined, so their
 // missing gate or function names and their origins wait for a run in which
 // every pin before them has been placed.
-std::uint32_t CheckPins(const Tower* symbol, std::vector<pl3::Point>* origins) {
+std::uint32_t CheckPins(const Tower* symbol) {
   std::uint32_t bits = 0;
   Tower* pins = GetChildTower(symbol, Type_SymbolPin);
   while (pins && FindNextEntity(pins)) {
@@ -117,10 +117,23 @@ std::uint32_t CheckPins(const Tower* symbol, std::vector<pl3::Point>* origins) {
       bits |= kItemCheckPinNotPlaced;
       break;
     }
-    origins->push_back(origin);
   }
   ReleaseTower(&pins);
   return bits;
+}
+
+// The origins of every placed pin. A pin-number or pin-name locator is
+// matched against all of them: the stop of the pin scan only holds back the
+// attribute defects of the later pins, not their places.
+std::vector<pl3::Point> PinOrigins(const Tower* symbol) {
+  std::vector<pl3::Point> origins;
+  Tower* pins = GetChildTower(symbol, Type_SymbolPin);
+  while (pins && FindNextEntity(pins)) {
+    pl3::Point origin{};
+    if (ReadOrigin(pins, &origin)) origins.push_back(origin);
+  }
+  ReleaseTower(&pins);
+  return origins;
 }
 
 pl3::Box SymbolBox(const Tower* symbol) {
@@ -235,8 +248,7 @@ std::uint32_t CheckSchematicSymbolItem() {
   const Tower* design = ActiveDesign();
   if (!design) return 0;
   WaitCursor wait;
-  std::vector<pl3::Point> pinOrigins;
-  std::uint32_t bits = CheckPins(design, &pinOrigins);
-  bits |= CheckLocators(design, pinOrigins, SymbolBox(design));
+  std::uint32_t bits = CheckPins(design);
+  bits |= CheckLocators(design, PinOrigins(design), SymbolBox(design));
   return bits;
 }

@@ -618,7 +618,8 @@ TEST_F(SchematicSymbolChecks, APinNumberOffItsPinGetsANoPinMarker) {
 
 // The pins are scanned newest first and the scan stops at the first pin
 // without an origin: what is wrong with the pins after it waits for a later
-// run, and their origins are not known to the pin-number locators.
+// run. Their places still count: a pin number standing on a later pin's
+// origin has its pin.
 TEST_F(SchematicSymbolChecks, ThePinScanStopsAtThePinWithoutAnOrigin) {
   const pl3::Point origin{M, M}, other{2 * M, M};
   struct PinCase {
@@ -631,12 +632,11 @@ TEST_F(SchematicSymbolChecks, ThePinScanStopsAtThePinWithoutAnOrigin) {
     std::uint32_t bits;
     std::vector<std::string> markers;
   } cases[] = {
-      {"the newest unplaced hides the oldest's missing gate and origin", {&origin, false}, {nullptr, true},
-       0x4000u | 0x1000u, {"No Pin"}},
+      {"the newest unplaced hides the oldest's missing gate but not its origin", {&origin, false}, {nullptr, true},
+       0x4000u, {}},
       {"the newest's missing gate, then the oldest unplaced", {nullptr, true}, {&other, false},
        0x4000u | 0x400000u | 0x1000u, {"No Pin"}},
-      {"the newest unplaced and without a gate", {&origin, true}, {nullptr, false}, 0x4000u | 0x400000u | 0x1000u,
-       {"No Pin"}},
+      {"the newest unplaced and without a gate", {&origin, true}, {nullptr, false}, 0x4000u | 0x400000u, {}},
       {"every pin placed and named", {&origin, true}, {&other, true}, 0u, {}},
   };
   for (const auto& c : cases) {
