@@ -58,8 +58,6 @@ void PrepareItem(DisplayItem* item, bool padsKeepTheirNet) {
   item->checkOwner = OwningSymbol(item);
 }
 
-DRCRuleItem RuleItemOf(const DisplayItem* item) { return {item->work[0], item->checkOwner, item->checkClass}; }
-
 void MarkTooClose(HWND dialog, const DisplayItem* a, const DisplayItem* b, int report) {
   const char* rule = CurrentRuleName();
   if (report && dialog) SendReportLine(dialog, "Too close (%s)", rule);
@@ -99,6 +97,8 @@ const char* CurrentRuleName() {
   return CompiledDRCRules.currentRuleName ? CompiledDRCRules.currentRuleName : "";
 }
 
+DRCRuleItem DRCRuleItemOf(const DisplayItem* item) { return {item->work[0], item->checkOwner, item->checkClass}; }
+
 void PrepareDRCItems() {
   const CurrentWindowData* w = ActiveWindowData;
   const auto* list = w ? static_cast<const DisplayList*>(w->Display) : nullptr;
@@ -122,7 +122,7 @@ void CheckClearancePairs(HWND dialog, DRCCell* cells, DRCMember* m, int layer, i
       if (!allPairs && !(a < b)) continue;
       if (n == m || !BoxesOverlapWithMargin(a->box, b->box, margin)) continue;
       const std::uint32_t gap = GetPrimitiveGap(a, b);
-      const std::uint32_t required = FindClearanceRule(static_cast<std::uint32_t>(layer), RuleItemOf(a), RuleItemOf(b));
+      const std::uint32_t required = FindClearanceRule(static_cast<std::uint32_t>(layer), DRCRuleItemOf(a), DRCRuleItemOf(b));
       if (gap >= required) continue;
       *result = 0;
       MarkTooClose(dialog, a, b, report);

@@ -5,10 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "drc/drc_rule_lookup.h"
 #include "platform/win_types.h"
 
 struct DRCCell;
 struct DRCMember;
+struct DisplayItem;
 
 // The reach of the neighbour search: the largest clearance of the compiled
 // rules (module state, set by each check).
@@ -21,6 +23,9 @@ const char* CurrentRuleName();
 // read: a pad the net of its placed pad, or none while that is 0 unless
 // option 1016 lets it keep what it has; any other item its entity's.
 void PrepareDRCItems();
+// An item as the rules see it: the net and owner PrepareDRCItems gave it and
+// its object class.
+DRCRuleItem DRCRuleItemOf(const DisplayItem* item);
 
 // The run's check over layers 1 to 32, every pair once, items flagged out of
 // the checks (0x200) skipped: progress bar 3346 moves and the queue is pumped

@@ -1,52 +1,35 @@
 // The clearances Auto Thermal Break keeps: the check the run makes before it
 // places anything (connectivity from copper, the connection check and the
-// rule checker's clearance check with every rule of the board), and the
-// board's clearance rules (7000 to 7024) compiled for the test of one prong
-// against the copper index.
-//
-// For the prongs the rules are matched by net mode, layers and object
-// classes; a rule whose sides name nets or components takes no part there.
+// rule checker's clearance check with every rule of the board), and the test
+// of one prong against the copper index with the same rules, compiled and
+// looked up by the rule checker itself (drc/drc_rule_lookup.h): a rule whose
+// sides name nets, groups or components holds a prong back as it holds back
+// any other copper.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct DisplayItem;
 struct Tower;
 
-struct ThermalClearanceRule {
-  std::string name;
-  std::uint32_t order = 0;
-  std::uint32_t netMode = 0;  // 1 same net only, 2 different nets only, else either
-  std::uint32_t clearance = 0;
-  std::vector<std::uint32_t> layers;   // empty: every layer
-  std::vector<std::uint32_t> sources;  // object classes; empty: any
-  std::vector<std::uint32_t> targets;
+// The board's rules compiled for the prongs of one run, freed with the
+// holder. Built after the check (whose clearance check frees its own table):
+// every item of the display list is given the net, owner and class the rules
+// read. A board without a rule set, which the check has already reported,
+// keeps an empty table.
+class ThermalRulesHeld {
+ public:
+  explicit ThermalRulesHeld(const Tower* design);
+  ~ThermalRulesHeld();
+  ThermalRulesHeld(const ThermalRulesHeld&) = delete;
+  ThermalRulesHeld& operator=(const ThermalRulesHeld&) = delete;
 };
 
-struct ThermalClearanceRules {
-  std::vector<ThermalClearanceRule> rules;  // active rules by order
-  std::uint32_t largest = 0;                // of every active rule: the search margin and fallback
-};
-
-// The active rules of the design's newest rule set, in ascending order.
-ThermalClearanceRules CompileThermalClearanceRules(const Tower* design);
-
-// The rule checker's object class of an item (1 copper ... 7 board outline).
-std::uint32_t ItemObjectClass(const DisplayItem* item);
-
-// The clearance two items on the layer must keep: the first rule (by order)
-// that passes its net test, holds the layer and whose sides take the items'
-// classes either way round; none: 0 on one net, else the largest clearance
-// ("No matching rule"). *name (when asked) names the rule.
-std::uint32_t RequiredClearance(const ThermalClearanceRules& rules, std::uint8_t layer, const DisplayItem* a,
-                                std::uint32_t netA, const DisplayItem* b, std::uint32_t netB,
-                                const char** name = nullptr);
-
-// 1 when the item (a prong of the net, not in the index) keeps its clearance
-// from every member of the copper index on its layer; 0 at the first that is
-// too close.
-int KeepsClearanceInBins(const ThermalClearanceRules& rules, const DisplayItem* item, std::uint32_t net);
+// 1 when the item (a prong of the net, not in the index) keeps from every
+// member of the copper index on its layer the clearance the first matching
+// rule asks (FindClearanceRule); 0 at the first that is too close. The rules
+// must be held and the index's items prepared (PrepareDRCItems).
+int KeepsClearanceInBins(const DisplayItem* item, std::uint32_t net);
 
 // Node groups of one net as the check left them: the root of each node
 // (0 to count) and its flags (bit 0: reached through a thermal break, bit 1:

@@ -9,6 +9,7 @@
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
+#include "drc/clearance_check.h"
 #include "drc/drc_bins.h"
 #include "drc/net_connectivity.h"
 #include "drc/net_names.h"
@@ -44,7 +45,6 @@ struct ThermalRun {
   std::int32_t clearance[33] = {};
   std::vector<std::uint8_t> innerLayers;
   ThermalRaster raster;
-  ThermalClearanceRules clearances;
   std::uint32_t widthIndex = 0;
   std::int32_t halfWidth = 0;
   std::uint32_t threshold = 1;
@@ -214,7 +214,7 @@ ProngTally PlaceThermalProngs(const ThermalRun& run, ThermalLayerEntry& entry, s
     if (CountPlanePixels(run.raster, prong.layer, prong.box) < run.threshold) continue;
     ++tally.landed;
     const LineItem item = ProngItem(prong);
-    allowed[k] = KeepsClearanceInBins(run.clearances, &item.head, net) != 0;
+    allowed[k] = KeepsClearanceInBins(&item.head, net) != 0;
     tally.allowed += allowed[k];
   }
   entry.prongCount = static_cast<std::uint8_t>(ChooseProngAngles(allowed, run.rules, entry.angles));
@@ -344,10 +344,13 @@ void PlaceThermalsForGroup(ThermalRun& run, std::uint32_t net, std::uint32_t gro
   }
 }
 
+// The index again with the prongs stored so far, which are given the net
+// and class the rules read.
 void RebuildIndex(const ThermalRun& run) {
   FreeDRCBins();
   ClearDRCBins();
   BuildDRCBins(run.list, &run.w->layerTable);
+  PrepareDRCItems();
 }
 
 // A group that reaches the plane through a thermal break already: each of
@@ -429,7 +432,6 @@ bool PrepareRun(ThermalRun& run, const ThermalDialogBlock& block) {
   pl3::Box extent{};
   GetDisplayListBox(run.list, &extent);
   if (!PrepareThermalRaster(run.raster, extent, ThermalRasterResolution(run.design))) return false;
-  run.clearances = CompileThermalClearanceRules(run.design);
   run.groups.resize(block.netCount + 1);
   return true;
 }
@@ -447,6 +449,7 @@ int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
     const FrameHeld held;
     HWND progress = OpenThermalProgress(FrameWindow);
     if (CheckBoardForThermals(run.design, &run.groups)) {
+      const ThermalRulesHeld rules(run.design);
       run.halfWidth = LineHalfWidth(*run.w, &run.widthIndex);
       run.threshold = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(run.halfWidth) / run.raster.resolution);
       PlaceChosenNets(run, block, progress);

@@ -43,18 +43,24 @@ class AutoThermal : public ThermalTest {
   void Text(const Tower* parent, std::uint16_t code, const std::string& text) {
     AddBytes(parent, code, std::vector<std::uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
   }
-  // An active rule tried before the board's own, asking `thou` between the
-  // copper of two nets named on its sides.
-  Tower* NetsRule(const char* name, const char* source, const char* target, std::uint32_t thou) {
+  // An active rule (by default tried before the board's own) asking `thou`
+  // between any copper of different nets.
+  Tower* PlainRule(const char* name, std::uint32_t thou, std::uint32_t order = 0) {
     Tower* set = OpenChildTower(design, Type_DRCRuleSet);
     EXPECT_NE(set, nullptr);
-    const DRCRule rule{0, kRuleDifferentNets, 1, kRuleUnitThou};
+    const DRCRule rule{order, kRuleDifferentNets, 1, kRuleUnitThou};
     Tower* added = Add(set, Type_DRCRule, rule);
     Add(added, Type_DRCRuleClearance, thou * T);
     Text(added, Type_Name, name);
+    ReleaseTower(&set);
+    return added;
+  }
+  // The same between the copper of two nets named on its sides.
+  Tower* NetsRule(const char* name, const char* source, const char* target, std::uint32_t thou,
+                  std::uint32_t order = 0) {
+    Tower* added = PlainRule(name, thou, order);
     Text(Own(InsertEmptyEntity(added, Type_DRCRuleSources)), Type_DRCRuleNet, source);
     Text(Own(InsertEmptyEntity(added, Type_DRCRuleTargets)), Type_DRCRuleNet, target);
-    ReleaseTower(&set);
     return added;
   }
 };
@@ -320,14 +326,7 @@ TEST_F(AutoThermal, TheChosenWidthIsTheProngsIndexedSize) {
 // A rule of the board asking 20 thou between nets: the track to the right
 // leaves the plane copper there but holds the 0-degree prong back.
 TEST_F(AutoThermal, TheBoardsClearanceRulesHoldProngsBack) {
-  Tower* set = OpenChildTower(design, Type_DRCRuleSet);
-  ASSERT_NE(set, nullptr);
-  const DRCRule wide{0, kRuleDifferentNets, 1, kRuleUnitThou};
-  Tower* rule = Add(set, Type_DRCRule, wide);
-  const std::uint32_t clearance = 20 * T;
-  Add(rule, Type_DRCRuleClearance, clearance);
-  Add(rule, Type_Name, "Wide");
-  ReleaseTower(&set);
+  PlainRule("Wide", 20);
   Net(1, "GND", 1);
   Net(2, "SIG", 2);
   Pad(1, 1, C, C);
@@ -338,6 +337,75 @@ TEST_F(AutoThermal, TheBoardsClearanceRulesHoldProngsBack) {
   Settings() = {6, 6, 6, 3, 0};
   Run();
   EXPECT_EQ(Breaks(), Sorted(Expected({C, C}, Layer_Top, 1, 1, {6, 12, 18})));
+}
+
+// The prongs are held to the rules as the rule checker reads them: a rule
+// whose sides name nets takes part, matched by the nets of the prong (the
+// pad's) and of the copper it nears, in its order among the others. The
+// track to the right is 15 thou from the 0-degree prong, 29 from the pad.
+TEST_F(AutoThermal, RulesNamingNetsHoldProngsBackOrLetThemThrough) {
+  Net(1, "GND", 1);
+  Net(2, "SIG", 2);
+  Net(3, "VCC", 1);
+  Pad(1, 1, C, C);
+  Pad(2, 1, C + 61 * T, C + 120 * T);
+  Pad(2, 2, C + 61 * T, C - 120 * T);
+  Pad(3, 1, C - 300 * T, C + 300 * T);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  TrackOf(Layer_Top, {C + 61 * T, C - 120 * T}, {C + 61 * T, C + 120 * T}, 2 * T, 2, 1);
+  Settings() = {6, 6, 6, 3, 0};
+  const std::vector<Break> all = Sorted(Expected({C, C}, Layer_Top, 1, 1, {0, 6, 12, 18}));
+  const std::vector<Break> heldBack = Sorted(Expected({C, C}, Layer_Top, 1, 1, {6, 12, 18}));
+  const struct {
+    const char* what;
+    std::uint32_t netRule;  // thou between the named nets, order 0; 0: none
+    const char* source;
+    std::uint32_t plainRule;  // thou between any two nets, order 1; 0: none
+    const std::vector<Break>& breaks;
+  } cases[] = {
+      {"GND to SIG asks 20 where the default asks 8", 20, "GND", 0, heldBack},
+      {"VCC to SIG asks 20 but the prong is on GND", 20, "VCC", 0, all},
+      {"GND to SIG asks 10 before a plain rule asking 20", 10, "GND", 20, all},
+      {"a plain rule asking 20, no net named", 0, "GND", 20, heldBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tower* netRule = c.netRule ? NetsRule("Named", c.source, "SIG", c.netRule, 0) : nullptr;
+    Tower* plainRule = c.plainRule ? PlainRule("Wide", c.plainRule, 1) : nullptr;
+    ratstest::g_messages.clear();
+    Run();
+    EXPECT_TRUE(ratstest::g_messages.empty());
+    EXPECT_EQ(Breaks(), c.breaks);
+    DeleteAutoThermalBreaks(design);
+    for (Tower* rule : {netRule, plainRule})
+      if (rule) DeleteEntity(rule);
+  }
+}
+
+// The prongs placed for one net are copper of that net when the next net's
+// are tested: GND's 0-degree prong and SIG's 180-degree one would end 12 thou
+// apart, which the default rule allows and a rule naming both nets does not.
+TEST_F(AutoThermal, ProngsOfAnEarlierNetAreHeldToTheRulesNamingIt) {
+  Net(1, "GND", 1);
+  Net(2, "SIG", 1);
+  Pad(1, 1, C, C);
+  Pad(2, 1, C + 100 * T, C);
+  Plane(Layer_Top, {C - 400 * T, C - 400 * T, C + 48 * T, C + 400 * T}, 1);
+  Plane(Layer_Top, {C + 52 * T, C - 400 * T, C + 500 * T, C + 400 * T}, 2);
+  Settings() = {6, 6, 6, 2, 0};
+  const pl3::Point sig{C + 100 * T, C};
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "GND to SIG asks 20" : "the default rule alone");
+    Tower* rule = named ? NetsRule("GND to SIG", "GND", "SIG", 20) : nullptr;
+    Run();
+    EXPECT_TRUE(ratstest::g_messages.empty());
+    std::vector<Break> expected = Expected({C, C}, Layer_Top, 1, 1, {0, 6, 12, 18});
+    for (int k : named ? std::vector<int>{0, 6, 18} : std::vector<int>{0, 6, 12, 18})
+      expected.push_back({Layer_Top, sig, End(sig.x, sig.y, kProngLength, k), 2, 1, true, 4 * T, 0});
+    EXPECT_EQ(Breaks(), Sorted(expected));
+    DeleteAutoThermalBreaks(design);
+    if (rule) DeleteEntity(rule);
+  }
 }
 
 // ---- The pads left without thermal breaks are named in the board's log ---------------------------
