@@ -112,9 +112,9 @@ void MakeElectrical(const Context& c) {
                MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  // A net name graphic becomes electrical too.
-  if (!DesignHasChild(c.design, kTypeSpecialFunctionSymbol) && !DesignHasChild(c.design, kTypeNetNameGraphicSymbol))
-    return;
+  // Only a special function symbol turns back into a component here; a net
+  // name graphic goes by way of "Special function symbol".
+  if (!DesignHasChild(c.design, kTypeSpecialFunctionSymbol)) return;
   SetMarker(c.design, 0, kTypeSpecialFunctionSymbol);
   SetMarker(c.design, 0, kTypeNetNameGraphicSymbol);
   TypeChanged(c);

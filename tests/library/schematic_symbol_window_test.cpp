@@ -220,6 +220,36 @@ TEST_F(SchematicSymbolWindowTest, SpecialFunctionTwiceAddsOneMarkerAndTheTypesEx
   EXPECT_EQ(CountOf(Design(w), kTypeNetNameGraphicSymbol), 0);
 }
 
+// "Electrical component" takes back only the special function marker: a net
+// name graphic stays one (it becomes a component by way of "Special function
+// symbol"), and a component is left as it is.
+TEST_F(SchematicSymbolWindowTest, ElectricalComponentTurnsBackOnlyASpecialFunctionSymbol) {
+  const struct {
+    const char* what;
+    UINT typeCommand;  // 0: none, a new symbol is a component
+    int special, netName;  // the markers after 2347
+    bool changed;
+  } cases[] = {
+      {"special function symbol", 2328, 0, 0, true},
+      {"net name graphic", 2449, 0, 1, false},
+      {"electrical component", 0, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND w = NewSymbol();
+    ASSERT_NE(w, nullptr);
+    if (c.typeCommand) Command(w, c.typeCommand);
+    ClearModified(w);
+    pl3::ClearResponderRecords();
+    Command(w, 2347);
+    EXPECT_EQ(CountOf(Design(w), kTypeSpecialFunctionSymbol), c.special);
+    EXPECT_EQ(CountOf(Design(w), kTypeNetNameGraphicSymbol), c.netName);
+    EXPECT_EQ(Modified(w), c.changed);
+    EXPECT_TRUE(pl3::ResponderRecords().empty());
+    SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+  }
+}
+
 TEST_F(SchematicSymbolWindowTest, TypeChangesAreRefusedWithTheirReasons) {
   struct Case {
     UINT id;
