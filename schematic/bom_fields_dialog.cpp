@@ -1,6 +1,7 @@
 // Dialog 1054 "Bill Of Materials": the available fields (DESIGNATOR, VALUE
 // and the user attribute names of the packages and their instances) and the
-// ordered output fields.
+// ordered output fields. Without a schematic (a script run from another
+// window) only the two fixed fields are offered and nothing is written.
 #include "schematic/bom_fields_dialog.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void AddUserAttributeNames(HWND list, const Tower* item) {
 void FillAvailable(HWND list, const Tower* schematic) {
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DESIGNATOR"));
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("VALUE"));
+  if (!TowerEntity(schematic)) return;
   std::vector<OwnedTower> instances;
   Tower* t = GetChildTower(schematic, Type_PackageInstance);
   while (t && FindNextEntity(t)) instances.insert(instances.begin(), OwnedTower(DuplicateTower(t)));
@@ -112,8 +114,8 @@ void Initialise(HWND dialog, const Tower* schematic) {
   SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(schematic));
   HWND available = GetDlgItem(dialog, kBomAvailableList);
   HWND output = GetDlgItem(dialog, kBomOutputList);
-  if (!TowerEntity(schematic)) return;
   FillAvailable(available, schematic);
+  if (!TowerEntity(schematic)) return;
   for (const std::string& name : StoredFields(schematic)) {
     const std::string upper = Upper(name);
     const LRESULT index = FindEntry(available, upper);

@@ -15,5 +15,6 @@ constexpr int kBomRemoveAllButton = 3170;
 constexpr int kBomAddAllButton = 3171;
 
 // Runs the dialog on the schematic: 1 after "Export..." (the list written
-// anew), 0 after Cancel or close (nothing written).
+// anew), 0 after Cancel or close (nothing written). A null schematic offers
+// DESIGNATOR and VALUE alone and keeps no choice.
 int ChooseBomFields(HWND owner, const Tower* schematic);

@@ -144,8 +144,10 @@ std::string FirstCapital(const char* text) {
 }
 
 int GetScriptBomFields(lua_State* L) {
+  // The dialog comes first, with or without a schematic to keep its choice:
+  // a script run outside a schematic shows it and then gets nothing.
   OwnedTower schematic(ActiveSchematic());
-  if (!schematic || !ChooseBomFields(FrameWindow, schematic.get())) return 0;
+  if (!ChooseBomFields(FrameWindow, schematic.get()) || !schematic) return 0;
   OwnedTower set(NewestChildTower(schematic.get(), Type_BomFieldList));
   if (!set) return 0;
   lua_newtable(L);

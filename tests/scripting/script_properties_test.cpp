@@ -250,6 +250,19 @@ TEST_F(ScriptPackages, APackageWithoutUserAttributesHasNone) {
 namespace {
 
 class ScriptSchematicDialogs : public ScriptPackages {};
+class ScriptBoardDialogs : public scripttest::ScriptBoard {};
+
+// The texts of the dialog's "Available fields" list.
+std::vector<std::string> AvailableBomFields(HWND dialog) {
+  std::vector<std::string> out;
+  const LRESULT n = SendDlgItemMessage(dialog, 3167, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char text[64] = {};
+    SendDlgItemMessage(dialog, 3167, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.emplace_back(text);
+  }
+  return out;
+}
 
 TEST_F(ScriptSchematicDialogs, BomFieldsComeBackFromTheDialogAsCapitalisedNamesByPosition) {
   Tower* set = Keep(InsertEmptyEntity(schematic, Type_BomFieldList));
@@ -269,6 +282,24 @@ TEST_F(ScriptSchematicDialogs, BomFieldsComeBackFromTheDialogAsCapitalisedNamesB
   Run("print(select('#', pl.getbomfields()))");
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"2 Value Foot", "0"}));
+}
+
+// Outside a schematic the dialog is still shown, with the two fixed fields,
+// and the script gets nothing whichever way it ends.
+TEST_F(ScriptBoardDialogs, BomFieldsOnABoardShowTheDialogAndGiveNothing) {
+  static std::vector<std::vector<std::string>> available;
+  for (const int button : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(button);
+    available.clear();
+    pl3::SetDialogHook(1054, [button](HWND dialog) {
+      available.push_back(AvailableBomFields(dialog));
+      if (button == IDOK) pl3::ClickDialogButton(dialog, 3171);  // ">>", so that Export ends the dialog
+      pl3::ClickDialogButton(dialog, button);
+    });
+    Run("print(select('#', pl.getbomfields()))");
+    EXPECT_EQ(available, (std::vector<std::vector<std::string>>{{"DESIGNATOR", "VALUE"}}));
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "0"}));
 }
 
 TEST_F(ScriptSchematicDialogs, BrowseForFileProposesASafeNameAndRemembersTheChoice) {
