@@ -114,6 +114,16 @@ void EraseCrosshairOnLeave(HWND window, CurrentWindowData* block) {
   if (block && block == ActiveWindowData) EraseCrosshair(window, &block->Crosshair);
 }
 
+void KeepCrosshairWithMouse(HWND window, CurrentWindowData* block) {
+  if (!block || block != ActiveWindowData) return;
+  const bool followsMouse =
+      ActiveMDIChild() == window && GetFocus() == window && GetActiveWindow() == FrameWindow;
+  if (followsMouse)
+    TrackViewLeave(window);
+  else
+    EraseCrosshair(window, &block->Crosshair);
+}
+
 int TakeEditorMouseMove(HWND window, const CurrentWindowData* block) {
   const HWND active = ActiveMDIChild();
   if (GetFocus() != active || GetActiveWindow() != FrameWindow) {

@@ -55,6 +55,12 @@ void TrackViewLeave(HWND window);
 // WM_MOUSELEAVE of an editor view (the mouse left it for a menu, a pane or
 // another window): the active view's crosshair lines go with it.
 void EraseCrosshairOnLeave(HWND window, CurrentWindowData* block);
+// After a wheel zoom of an editor view, which moved the crosshair with the
+// mouse to the view's middle: while the view runs the mouse moves over it
+// (active, with the keyboard focus, in the active frame) WM_MOUSELEAVE is
+// asked for, so that the lines go when the mouse leaves; otherwise the moves
+// draw no lines, and the lines the zoom drew go at once.
+void KeepCrosshairWithMouse(HWND window, CurrentWindowData* block);
 // WM_MOUSEMOVE over an editor view: 1 when the move is this active window's
 // to run (its cursor set); otherwise the arrow, or the "no" cursor over
 // another view while the active one runs a mode, and 0.

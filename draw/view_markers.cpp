@@ -1,5 +1,5 @@
 // Kept apart from the other drawing code: tests of the design objects bring
-// their own GhostOriginMarkerOnDC and DrawDatumMarker.
+// their own GhostOriginMarkerOnDC, DrawOriginMarker and DrawDatumMarker.
 #include "draw/view_markers.h"
 
 #include "draw/gdi_shapes.h"
@@ -99,7 +99,7 @@ void WithGhostPen(void* window, Draw draw) {
 }  // namespace
 
 void GhostOriginMarker(void* window, const MarkerDrag& record) {
-  WithGhostPen(window, [&](HDC dc) { GhostOriginMarkerOnDC(dc, record.marker.x, record.marker.y); });
+  WithGhostPen(window, [&](HDC dc) { DrawOriginMarker(dc, record.marker.x, record.marker.y); });
 }
 
 void GhostCrossMarker(void* window, const MarkerDrag& record) {
@@ -119,10 +119,15 @@ void DrawDatumMarker(void* dc, std::int32_t x, std::int32_t y) {
   SelectObject(context, oldBrush);
 }
 
-void GhostOriginMarkerOnDC(void* dc, std::int32_t x, std::int32_t y) {
+void DrawOriginMarker(void* dc, std::int32_t x, std::int32_t y) {
   std::int32_t px = 0, py = 0;
   if (!MarkerPixel(x, y, &px, &py)) return;
   DrawArrowPair(static_cast<HDC>(dc), px, py, kOriginArrow, kOriginTail, kOriginHead);
+}
+
+void GhostOriginMarkerOnDC(void* dc, std::int32_t x, std::int32_t y) {
+  if (!dc) return;
+  WithPen(static_cast<HDC>(dc), kWhite, R2_XORPEN, [&](HDC context) { DrawOriginMarker(context, x, y); });
 }
 
 void DrawSizedOriginMarker(void* dc, std::int32_t x, std::int32_t y, std::int32_t length) {
@@ -134,7 +139,7 @@ void DrawSizedOriginMarker(void* dc, std::int32_t x, std::int32_t y, std::int32_
 }
 
 void ShowOriginMarker(void* window, std::int32_t x, std::int32_t y) {
-  WithCopyPen(window, kWhite, [&](HDC dc) { GhostOriginMarkerOnDC(dc, x, y); });
+  WithCopyPen(window, kWhite, [&](HDC dc) { DrawOriginMarker(dc, x, y); });
 }
 
 void ShowDatumMarker(void* window, const DatumPayload* datum) {

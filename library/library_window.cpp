@@ -259,6 +259,7 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
         RedrawView(window);
+        KeepCrosshairWithMouse(window, block);
       }
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:

@@ -203,6 +203,6 @@ void ResetCoordinateOrigin(void* window) {
   AfterOriginChange(window);
 }
 
-void DragOriginMarker(void* window, MarkerDrag& record) { DragMarker(window, record, &GhostOriginMarkerOnDC); }
+void DragOriginMarker(void* window, MarkerDrag& record) { DragMarker(window, record, &DrawOriginMarker); }
 
 void DragDatumMarker(void* window, MarkerDrag& record) { DragMarker(window, record, &DrawDatumMarker); }

@@ -55,5 +55,9 @@ enum class ModeGhost : std::uint8_t {
 void DrawModeGhost(void* window, ModeGhost ghost, const EntityRecord* item);
 
 // The origin and datum markers at a world point, with the context's pen and raster operation.
-void GhostOriginMarkerOnDC(void* dc, std::int32_t x, std::int32_t y);
+void DrawOriginMarker(void* dc, std::int32_t x, std::int32_t y);
 void DrawDatumMarker(void* dc, std::int32_t x, std::int32_t y);
+// The block-origin marker: the origin marker XOR-drawn with a white pen of
+// its own, whatever pen the context holds, so that a second call erases it
+// and nothing under it is painted over.
+void GhostOriginMarkerOnDC(void* dc, std::int32_t x, std::int32_t y);

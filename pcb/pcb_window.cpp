@@ -268,6 +268,7 @@ void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
   if (!block->ShowOnlyHighlighted) ShowOriginMarker(window, block->CoordinateOrigin.x, block->CoordinateOrigin.y);
   DrawCrosshair(window, &block->Crosshair);
   ReleaseViewDC(window, dc);
+  KeepCrosshairWithMouse(window, block);
 }
 
 void SendPaneRefresh(CurrentWindowData* block) {

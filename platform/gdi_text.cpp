@@ -242,7 +242,16 @@ int Advance(const Sized& s, unsigned char c) {
   return Scale(static_cast<long>(it->second), s.ppemX, s.upem);
 }
 
+// A line-end character (the carriage return a "\r\n" line end or a lone
+// "\r" leaves at the end of a line, a line feed) has no ink: its cell stays
+// blank, as a font's non-marking return leaves it, where a font without one
+// would draw its missing-glyph box. Other control characters keep the box
+// (an unexpanded tab shows as one).
+bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
 const Glyph& GlyphOf(const Sized& s, unsigned char c) {
+  static const Glyph kNoInk{};
+  if (IsLineEnd(c)) return kNoInk;
   const FT_UInt index = FT_Get_Char_Index(s.face, CodePoint(c));
   auto& cache = Fonts().glyphs;
   const auto key = std::make_tuple(s.face, s.ppemX, s.ppemY, s.mono, index);

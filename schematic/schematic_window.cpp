@@ -378,6 +378,7 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       if (block && block == ActiveWindowData) {
         EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
         RedrawView(window);
+        KeepCrosshairWithMouse(window, block);
       }
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:

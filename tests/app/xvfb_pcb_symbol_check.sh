@@ -3,7 +3,7 @@
 # pixels of screenshots: "File", "New", "New PCB Symbol..." and the "Create
 # New PCB Symbol" dialog open an empty symbol window; "Insert" (Alt+I),
 # "Straight Line" and two clicks across the view draw a line there; the
-# cross-hair goes when the mouse leaves the view.
+# cross-hair goes when the mouse leaves the view, after a wheel zoom too.
 #   usage: xvfb_pcb_symbol_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -30,6 +30,7 @@ drawn=$(drawn_pixels)
 cp "$WORK/shot.png" "$WORK/line.png"
 echo "passed: Insert, Straight Line and two clicks drew a line in the symbol ($drawn pixels)"
 check_crosshair_leaves $((VX + 70)) $((VY + 50))
+check_crosshair_leaves_after_wheel $((VX + VW / 2)) $((VY + VH / 2))
 
 cp "$WORK/line.png" "$WORK/shot.png"
 finish_checks

@@ -9,7 +9,7 @@
 # and Escape closes it. A part moved with two clicks leaves the view as
 # Shift+F12 redraws it (its old pad, line and crosses gone), with no
 # cross-hair left once the mouse is off the view, nor after a tool is taken
-# from a menu meanwhile.
+# from a menu meanwhile, nor after a wheel zoom.
 #   usage: xvfb_ratsnest_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -146,5 +146,6 @@ fi
 focus_frame
 xdotool key Escape
 sleep 0.3
+check_crosshair_leaves_after_wheel $((VX + VW / 2)) $((VY + VH / 2))
 cp "$WORK/full.png" "$WORK/shot.png"
 finish_checks

@@ -2,7 +2,8 @@
 # A schematic as a designer makes it, checked on a private X server by the
 # pixels of screenshots: "File", "New", "New Schematic..." opens a schematic
 # window; "Insert", "Wire" and two clicks across the view draw a wire; the
-# cross-hair goes when the mouse leaves the view; "New
+# cross-hair goes when the mouse leaves the view, after a wheel zoom too,
+# and none stays from a zoom while another window has the keyboard; "New
 # Page" shows an empty page; "Goto Previous Page" shows the wire again;
 # "Save As" writes the project; a new start opens it from the recent list
 # with its wire drawn.
@@ -41,6 +42,7 @@ cp "$WORK/shot.png" "$WORK/wire.png"
 echo "passed: Insert, Wire and two clicks drew a wire ($drawn pixels)"
 
 check_crosshair_leaves $((VX + 70)) $((VY + 50))
+check_crosshair_leaves_after_wheel $((VX + VW / 2)) $((VY + VH / 2))
 
 # Schematic, New Page: the new page shows nothing; Goto Previous Page shows the wire.
 focus_frame

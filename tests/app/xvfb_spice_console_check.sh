@@ -2,7 +2,9 @@
 # The "Spice Console" on a private X server: over a new schematic the pane is
 # brought back from the toolbars' "Windows" menu, floats, and takes typed
 # commands; an RC step (1 V through 1 kOhm into 1 uF) is sourced, run and
-# measured there, and the console's pixels show its text. "plot v(2)" then
+# measured there, and the console's pixels show its text, with no line
+# ending in a box glyph (the carriage return of the simulator's progress
+# line is not drawn). "plot v(2)" then
 # opens a plot window whose trace passes through (1 ms, 0.632 V), found by
 # the pixels of the trace's colour. A femtosecond step over a second then
 # runs in the simulator's thread while the program answers: its File menu
@@ -49,6 +51,50 @@ console_command() {
 # Text drawn in the console: pixels neither the window colour nor its frame.
 console_ink() { count_other "$CX" $((CY + 24)) "$CW" $((CH - 30)) FFFFFF F0F0F0 A0A0A0 99B4D1; }
 
+# The console lines of the last screenshot that end in a missing-glyph box
+# (a hollow rectangle, as a font draws a character it has no glyph for):
+# in each band of text rows, the last glyph (the run of inked columns at the
+# right end) whose outline is all ink and whose inside is all paper. Prints
+# their count, and "box at X,Y" for each on the standard error.
+boxed_line_ends() {
+  convert "$WORK/shot.png" -crop "$((CW - 30))x$((CH - 34))+$((CX + 5))+$((CY + 24))" +repage -colorspace Gray \
+    txt:- 2>/dev/null | awk -F'[ ,:()]+' -v left=$((CX + 5)) -v top=$((CY + 24)) '
+    NR > 1 {
+      if ($3 + 0 < 200) { ink[$1, $2] = 1; row[$2] = 1 }
+      if ($1 > w) w = $1
+      if ($2 > h) h = $2
+    }
+    function box(l, r, t, b,   x, y) {
+      if (r - l < 2 || b - t < 5) return 0
+      for (x = l; x <= r; x++) if (!ink[x, t] || !ink[x, b]) return 0
+      for (y = t; y <= b; y++) if (!ink[l, y] || !ink[r, y]) return 0
+      for (x = l + 1; x < r; x++) for (y = t + 1; y < b; y++) if (ink[x, y]) return 0
+      return 1
+    }
+    END {
+      n = 0
+      for (y = 0; y <= h + 1; y++) {
+        if (row[y] && start == "") start = y
+        if (row[y] || start == "") continue
+        # A band of text rows from start to y - 1: its last glyph.
+        r = -1
+        for (x = w; x >= 0 && r < 0; x--) for (yy = start; yy < y; yy++) if (ink[x, yy]) { r = x; break }
+        l = r
+        for (x = r - 1; x >= 0; x--) {
+          inked = 0
+          for (yy = start; yy < y; yy++) if (ink[x, yy]) { inked = 1; break }
+          if (!inked) break
+          l = x
+        }
+        t = -1
+        for (yy = start; yy < y; yy++) for (x = l; x <= r; x++) if (ink[x, yy]) { if (t < 0) t = yy; b = yy }
+        if (box(l, r, t, b)) { n++; printf "box at %d,%d\n", left + l, top + t > "/dev/stderr" }
+        start = ""
+      }
+      print n
+    }'
+}
+
 start_xvfb
 start_program
 show_spice_console
@@ -70,6 +116,11 @@ after=$(console_ink)
 echo "console ink: $before before the commands, $after after"
 [ "${after:-0}" -gt $((${before:-0} + 400)) ] || failed "the console shows no new text ($before then $after pixels)"
 [ "${after:-0}" -gt $((${before:-0} + 400)) ] && passed "the console shows the commands and the measurement"
+# The simulator ends its progress line ("Reference value : ...") with a
+# lone carriage return: no console line shows it as a glyph.
+boxes=$(boxed_line_ends)
+[ "${boxes:-1}" -eq 0 ] && passed "no console line ends in a box glyph" ||
+  failed "${boxes:-?} console lines end in a box glyph (a carriage return drawn)"
 cp "$WORK/shot.png" "$WORK/console.png"
 
 console_command "plot v(2)" 1.5

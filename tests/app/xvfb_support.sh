@@ -753,6 +753,58 @@ check_crosshair_leaves() {
   echo "passed: the cross-hair goes when the mouse leaves the view"
 }
 
+# Rows and columns of the view mostly white in the last screenshot: cross-hair
+# lines wherever they stand (a wheel zoom puts the mouse in the view's middle).
+crosshair_lines() {
+  rows=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque white \
+    -scale "1x${VH}!" -threshold 50% -format "%[fx:int(mean*h+0.5)]" info: 2>/dev/null)
+  columns=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque white \
+    -scale "${VW}x1!" -threshold 50% -format "%[fx:int(mean*w+0.5)]" info: 2>/dev/null)
+  echo $((${rows:-0} + ${columns:-0}))
+}
+# A wheel zoom (a turn away, then back, about the mouse: at the view's middle
+# the view shows what it showed) with the mouse over the view at screen
+# point x y: the cross-hair follows the mouse, and moved off the view the
+# lines go. Then the same while another window holds the keyboard (the
+# root window is given it, as when the user clicked another program): the
+# view draws no lines for the mouse, and none stay after the zoom and the
+# mouse leaving. The frame has the keyboard again afterwards.
+check_crosshair_leaves_after_wheel() {
+  for keyboard in "the view" "another window"; do
+    focus_frame
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    if [ "$keyboard" = "another window" ]; then
+      xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+      sleep 0.3
+      xdotool windowfocus "$(xdotool search --maxdepth 0 --name "" | head -n 1)"
+      sleep 0.3
+      xdotool mousemove "$1" "$2"
+      sleep 0.3
+    fi
+    xdotool mousemove $(($1 + 4)) $(($2 + 3))
+    sleep 0.3
+    xdotool click 4
+    sleep 0.6
+    xdotool click 5
+    sleep 0.6
+    xdotool mousemove $(($1 + 8)) $(($2 + 6))
+    sleep 0.3
+    if [ "$keyboard" = "the view" ]; then
+      shoot
+      [ "$(crosshair_lines)" -gt 0 ] || failed "no cross-hair in the view after a wheel zoom"
+    fi
+    xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+    gone() { shoot; [ "$(crosshair_lines)" -eq 0 ]; }
+    if within 30 gone; then
+      passed "after a wheel zoom with the keyboard in $keyboard the cross-hair goes with the mouse"
+    else
+      failed "after a wheel zoom with the keyboard in $keyboard the cross-hair stayed ($(crosshair_lines) lines)"
+    fi
+  done
+  focus_frame
+}
+
 # ---- Saving the open board (picking a track over a plane) ----------------------------------
 
 # File, Save of the open board (a maximised document window), waited for

@@ -58,7 +58,7 @@ struct Surface {
 TEST(ViewMarkers, EachMarkerDrawnTwiceRestoresTheWindow) {
   const std::pair<const char*, std::function<void(HDC)>> markers[] = {
       {"datum", [](HDC dc) { DrawDatumMarker(dc, 41, 41); }},
-      {"origin", [](HDC dc) { GhostOriginMarkerOnDC(dc, 41, 41); }},
+      {"origin", [](HDC dc) { DrawOriginMarker(dc, 41, 41); }},
       {"sized origin", [](HDC dc) { DrawSizedOriginMarker(dc, 41, 41, 31); }},
   };
   for (const auto& [name, draw] : markers) {
@@ -76,6 +76,7 @@ TEST(ViewMarkers, NothingLeftOfOrAboveTheViewOrigin) {
   for (const auto& [x, y] : points) {
     Surface s(90, 90, 20, 20);
     DrawDatumMarker(s.dc, x, y);
+    DrawOriginMarker(s.dc, x, y);
     GhostOriginMarkerOnDC(s.dc, x, y);
     DrawSizedOriginMarker(s.dc, x, y, 31);
     EXPECT_EQ(s.MarkedCount(), 0) << x << "," << y;
@@ -84,6 +85,32 @@ TEST(ViewMarkers, NothingLeftOfOrAboveTheViewOrigin) {
   DrawDatumMarker(s.dc, 41, 41);  // lands on pixel (20, 20)
   EXPECT_TRUE(s.Marked(20, 20));
   EXPECT_TRUE(s.Marked(5, 20)) << "the arm reaches left of the point";
+}
+
+// The block-origin marker brings its own XOR pen: over a context holding a
+// black copy pen (a fresh window context's) it inverts what lies under it
+// instead of painting it black, a second call puts every pixel back, and the
+// context's pen and raster operation are as they were.
+TEST(ViewMarkers, TheBlockOriginMarkerIsXorDrawnWhateverPenTheContextHolds) {
+  Surface s(90, 90);
+  HPEN black = CreatePen(PS_SOLID, 1, 0x000000);
+  HPEN xorPen = SelectObject(s.dc, black);
+  SetROP2(s.dc, R2_COPYPEN);
+  GhostOriginMarkerOnDC(s.dc, 41, 41);
+  int inverted = 0, other = 0;
+  for (std::uint32_t p : s.pixels) {
+    if (p == (kPaper ^ 0xFFFFFFu)) ++inverted;
+    else if (p != kPaper) ++other;
+  }
+  EXPECT_GT(inverted, 40);
+  EXPECT_EQ(other, 0) << "every marker pixel is the paper inverted";
+  EXPECT_TRUE(s.Marked(40, 40));
+  EXPECT_EQ(GetROP2(s.dc), R2_COPYPEN);
+  EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), reinterpret_cast<HGDIOBJ>(black));
+  GhostOriginMarkerOnDC(s.dc, 41, 41);
+  EXPECT_EQ(s.MarkedCount(), 0);
+  SelectObject(s.dc, xorPen);
+  DeleteObject(black);
 }
 
 TEST(ViewMarkers, DatumIsACrossAndACircleOfTwentyPixels) {
@@ -119,7 +146,7 @@ TEST(ViewMarkers, OriginArrowsAndTheSizedFigure) {
     if (c.length) {
       DrawSizedOriginMarker(s.dc, 41, 41, c.length);
     } else {
-      GhostOriginMarkerOnDC(s.dc, 41, 41);
+      DrawOriginMarker(s.dc, 41, 41);
     }
     EXPECT_TRUE(s.Marked(40 - c.tail, 40)) << c.arrow;
     EXPECT_FALSE(s.Marked(40 - c.tail - 1, 40)) << c.arrow;

@@ -226,6 +226,48 @@ TEST_F(GdiText, TextDrawsInsideItsCellInTheTextColour) {
   EXPECT_EQ(canvas_.At(20 + s.cx, 30), 0xFFFFFFu);
 }
 
+// A carriage return left at a line's end (a "\r\n" or a lone "\r" of a
+// program's output) and a line feed draw no glyph: a font without one would
+// show its missing-glyph box. The text before them draws as it does alone,
+// in a monospaced face as in a proportional one; a tab keeps its box.
+TEST_F(GdiText, LineEndCharactersDrawNoInk) {
+  SetTextColor(canvas_.dc(), RGB(0, 0, 0));
+  SetBkMode(canvas_.dc(), TRANSPARENT);
+  HFONT mono = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, ANTIALIASED_QUALITY, "Courier New");
+  for (HFONT font : {font_, mono}) {
+    SelectObject(canvas_.dc(), font);
+    canvas_.FillSolid(0xFFFFFF);
+    TextOut(canvas_.dc(), 10, 10, "ab", 2);
+    const auto alone = canvas_.Pixels();
+    for (const char* text : {"ab\r", "ab\r\n", "ab\n\r", "ab\r\r\r", "a\rb"}) {
+      canvas_.FillSolid(0xFFFFFF);
+      const auto blank = canvas_.Pixels();
+      const int length = static_cast<int>(std::strlen(text));
+      TextOut(canvas_.dc(), 10, 10, text, length);
+      if (text[1] != '\r') {
+        EXPECT_EQ(canvas_.Pixels(), alone) << "after \"ab\": " << length - 2 << " line-end characters";
+        continue;
+      }
+      // A lone return in the middle: "a", its blank cell, then "b".
+      const auto drawn = canvas_.Pixels();
+      canvas_.FillSolid(0xFFFFFF);
+      TextOut(canvas_.dc(), 10, 10, "a", 1);
+      TextOut(canvas_.dc(), 10 + Extent("a\r").cx, 10, "b", 1);
+      EXPECT_EQ(drawn, canvas_.Pixels()) << "a lone return between two letters";
+      EXPECT_NE(drawn, blank);
+    }
+    // A return alone draws nothing at all; a tab draws its box.
+    canvas_.FillSolid(0xFFFFFF);
+    const auto blank = canvas_.Pixels();
+    TextOut(canvas_.dc(), 10, 10, "\r", 1);
+    EXPECT_EQ(canvas_.Pixels(), blank);
+    TextOut(canvas_.dc(), 10, 10, "\t", 1);
+    EXPECT_NE(canvas_.Pixels(), blank);
+  }
+  SelectObject(canvas_.dc(), font_);
+  DeleteObject(mono);
+}
+
 TEST_F(GdiText, AlignmentAndCentring) {
   SetBkMode(canvas_.dc(), OPAQUE);
   SetBkColor(canvas_.dc(), RGB(0, 0, 0));
