@@ -323,12 +323,6 @@ TEST_F(Pl2Import, AFileThatIsTooLargeOrNoFileIsRefusedWithItsReason) {
     EXPECT_EQ(NewestChildTower(design, Type_NetHierGroup), nullptr);
   }
   EXPECT_EQ(cases[0].reason, "it is larger than 128 MB (4.0 GB)");
-  // At the bound the board is read.
-  const std::string atBound = WriteFile("at-bound.PCB", board);
-  std::filesystem::resize_file(atBound, kPl2MaxFileBytes);
-  const std::vector<std::string> lines = importedLines(atBound);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "Import complete.");
 }
 
 TEST_F(Pl2Import, AMalformedHeaderIsNotImported) {

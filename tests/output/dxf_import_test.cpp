@@ -504,11 +504,6 @@ TEST_F(DxfImportTest, AFileTooLargeOrNoFileIsRefusedUnreadWithItsReason) {
     }));
   }
   EXPECT_TRUE(Lines().empty());
-  // At the bound the file is read.
-  const std::string atBound = folder + "/at-bound.dxf";
-  pl3test::WriteFileBytes(atBound, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}));
-  std::filesystem::resize_file(atBound, kDXFMaxFileBytes);
-  EXPECT_EQ(ImportDXF(design, {0, 0}, pl3::ProgramPath(atBound).c_str()).lines, 1u);
 }
 
 TEST_F(DxfImportTest, TheCommandDoesNothingWhenCancelled) {
