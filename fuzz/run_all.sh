@@ -73,6 +73,7 @@ pcb pcb_item_fuzz pcb_item_fuzz
 pcb trace_segments_fuzz trace_segments_fuzz
 platform platform_handover_reader_fuzz platform_handover_reader_fuzz
 platform platform_registry_fuzz platform_registry_fuzz
+platform platform_psd_image_fuzz platform_psd_image_fuzz
 plugins netlist_plugin_fuzz netlist_plugin_fuzz
 schematic net_build_fuzz net_build_fuzz
 schematic package_attributes_fuzz package_attributes_fuzz

@@ -1,25 +1,26 @@
 // Reading an earlier-generation file whole into an import context.
 #include <cstring>
 
+#include "legacy/pl2_ghost_symbols.h"
 #include "legacy/pl2_reader.h"
-#include "platform/kernel_files.h"
+#include "platform/file_checks.h"
 
-bool ReadPl2File(Pl2ImportContext* context, const char* path) {
+bool ReadPl2File(Pl2ImportContext* context, const char* path, std::string* why) {
   Pl2ImportContext& x = *context;
-  HANDLE file = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE || !file) return false;
-  const DWORD size = GetFileSize(file, nullptr);
-  bool whole = size != INVALID_FILE_SIZE;
-  if (whole) {
-    x.buffer.assign(size, 0);
-    DWORD read = 0;
-    // One read; fewer bytes than the size promised is a file that changed
-    // or broke under us, and nothing of it is taken.
-    whole = ReadFile(file, x.buffer.data(), size, &read, nullptr) && read == size;
-  }
-  CloseHandle(file);
-  if (!whole) x.buffer.clear();
+  x.buffer.clear();
   x.cursor = 0;
+  if (!path) return false;
   x.fileName.assign(path, path + std::strlen(path) + 1);
-  return whole;
+  // Its size is taken whole (64 bits) and checked before anything is read: a
+  // file past the bound, or that grows past it as it is read, is refused
+  // rather than taken as its first bytes.
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(path, kPl2MaxFileBytes, bytes);
+  if (!check) {
+    const bool found = check.problem != pl3::FileProblem::kMissing && check.problem != pl3::FileProblem::kUnreachable;
+    if (why && found) *why = pl3::FileProblemText(check);
+    return false;
+  }
+  x.buffer.assign(bytes.begin(), bytes.end());
+  return true;
 }

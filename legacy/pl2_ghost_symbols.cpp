@@ -17,6 +17,7 @@
 #include "objects/pl2_ghost_records.h"
 #include "objects/type_codes.h"
 #include "platform/dialogs.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/tower.h"
 
@@ -187,7 +188,13 @@ void PlaceChosenDefinition(Pl2ImportContext* context, std::uint32_t n) {
 
 void ImportPl2Symbols(const char* path) {
   Pl2ImportContext context;
-  if (!ReadPl2File(&context, path)) return;
+  std::string why;
+  if (!ReadPl2File(&context, path, &why)) {
+    // A file that cannot be opened ends the command silently; one that is
+    // there but refused (too large, not a file) says why.
+    if (!why.empty()) ShowError((pl3::DisplayPath(path) + " cannot be read: " + why + ".").c_str());
+    return;
+  }
   std::uint32_t magic = 0;
   if (context.buffer.size() >= 4) std::memcpy(&magic, context.buffer.data(), 4);
   if (magic == kPl2LibraryMagic) {

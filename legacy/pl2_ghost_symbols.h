@@ -4,6 +4,7 @@
 // (162 to 167) are in objects/type_codes.h and objects/pl2_ghost_records.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "geometry/types.h"
 #include "legacy/pl2_reader.h"
@@ -11,8 +12,11 @@
 struct Tower;
 
 // Reads the file whole into the context (buffer, file name); false when it
-// cannot be opened or gives fewer bytes than its size.
-bool ReadPl2File(Pl2ImportContext* context, const char* path);
+// is missing, no regular file, larger than kPl2MaxFileBytes or cannot be
+// read whole. A file that is there but refused gives the reason in *why
+// ("it is larger than 128 MB (5.0 GB)", "it is a folder"); one that cannot
+// be opened leaves *why as it was.
+bool ReadPl2File(Pl2ImportContext* context, const char* path, std::string* why = nullptr);
 
 // Converts definition n (from 0) under `parent`, or under a new ghost symbol
 // definition (162) of the active design when `parent` is null: its lines as

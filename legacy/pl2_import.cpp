@@ -56,8 +56,12 @@ void ImportPl2Pcb(const char* path, UINT mode) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design || !path) return;
   Pl2ImportContext context;
-  if (!ReadPl2File(&context, path)) {
-    SayFile(kConsoleFailure, "Pelmora PCB \"%s\" could not be loaded.", path);
+  std::string why;
+  if (!ReadPl2File(&context, path, &why)) {
+    // A file refused for its size or kind says why, in the one line.
+    const std::string line = why.empty() ? "Pelmora PCB \"%s\" could not be loaded."
+                                         : "Pelmora PCB \"%s\" could not be loaded: " + why + ".";
+    SayFile(kConsoleFailure, line.c_str(), path);
     return;
   }
   ImportPl2PcbBuffer(&context, path, mode);

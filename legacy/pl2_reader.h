@@ -37,6 +37,11 @@ Pl2Cursor MakePl2Cursor(const std::vector<std::uint8_t>& buffer, std::uint64_t p
 constexpr std::uint32_t kPl2MaxComponents = 2000;
 constexpr std::uint32_t kPl2MaxSymbols = 250;
 constexpr std::uint32_t kPl2MaxLibraryBytes = 70000;
+// Files larger than this are refused before they are read. The sections a
+// header's counts can describe come to under 70 MB (32,767 polylines of 255
+// points are 42 MB of them); only a net table could be larger, far beyond
+// any board of that generation.
+constexpr std::uint64_t kPl2MaxFileBytes = std::uint64_t{128} << 20;
 constexpr std::uint32_t kPl2HeaderSize = 16;
 constexpr std::uint32_t kPl2SizeBlockSize = 40;
 constexpr std::uint32_t kPl2PadEntrySize = 5;

@@ -10,6 +10,7 @@
 #include "app/ui_seams.h"
 #include "library/project_tree.h"
 #include "platform/commctrl.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
@@ -133,17 +134,6 @@ bool IsExpanded(HWND tree, HTREEITEM item) {
   return TreeView_GetItem(tree, &query) && (query.state & TVIS_EXPANDED) != 0;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
-  HANDLE file = CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[8192];
-  DWORD got = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  CloseHandle(file);
-  return bytes;
-}
-
 bool ListedPath(const std::vector<std::string>& paths, const std::string& path) {
   for (const std::string& p : paths)
     if (pl3::EqualsNoCase(p, path)) return true;
@@ -200,9 +190,19 @@ void SaveWorkspace(HWND treeWindow, const char* path) {
 void LoadWorkspace(HWND treeWindow, const char* path) {
   HWND tree = TreeControl(treeWindow);
   if (!tree || !path || !*path) return;
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-  if (!bytes) return;
-  for (const WorkspaceRoot& root : ParseWorkspace(bytes->data(), bytes->size())) LoadWorkspaceRoot(tree, root);
+  // Read only when it is a regular file within the bound; a missing one (the
+  // first start) is no news, any other refusal names the file and why.
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(path, kWorkspaceMaxFileBytes, bytes);
+  if (!check) {
+    if (check.problem != pl3::FileProblem::kMissing) {
+      const std::string text = pl3::FileRefusal(path, check) + ".";
+      MessageBox(FrameWindow, text.c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return;
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (const WorkspaceRoot& root : ParseWorkspace(data, bytes.size())) LoadWorkspaceRoot(tree, root);
 }
 
 void LoadWorkspace(const char* path) { LoadWorkspace(ProjectTreeView(), path); }

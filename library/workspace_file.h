@@ -43,5 +43,9 @@ std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& root
 void SaveWorkspace(HWND treeWindow, const char* path);
 // Adds the roots of the workspace file at `path` to the project tree and
 // expands the items it lists. A root whose container file is missing or will
-// not open is skipped whole; the others still load.
+// not open is skipped whole; the others still load. A missing workspace file
+// loads nothing; one that is no regular file or is larger than
+// kWorkspaceMaxFileBytes is not read, and a box names it and why ("... cannot
+// be read: it is larger than 16 MB (3 GB).", caption "Pelmora3").
+inline constexpr std::uint64_t kWorkspaceMaxFileBytes = std::uint64_t{16} << 20;
 void LoadWorkspace(HWND treeWindow, const char* path);

@@ -38,9 +38,10 @@ std::unique_ptr<SizeTable> LoadSizeFile(const char* path) {
   FileHandle file(CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr));
   if (!file.ok()) return nullptr;
+  // A size file is a few kilobytes of text; one past the bound is not read.
   DWORD high = 0;
   const DWORD size = GetFileSize(file.handle, &high);
-  if (size == INVALID_FILE_SIZE || high != 0) return nullptr;
+  if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxSizeFileBytes) return nullptr;
   std::string data(size, '\0');
   DWORD read = 0;
   if (size > 0 && (!ReadFile(file.handle, data.data(), size, &read, nullptr) || read != size)) return nullptr;

@@ -9,7 +9,8 @@
 struct Tower;
 
 // Reads the whole file (shared for reading) and parses it; none when the file
-// cannot be opened.
+// cannot be opened or is larger than kMaxSizeFileBytes.
+inline constexpr std::uint32_t kMaxSizeFileBytes = 16u << 20;
 std::unique_ptr<SizeTable> LoadSizeFile(const char* path);
 // Writes the size text and its terminating NUL to a file created or
 // replaced. 1 when written, 0 when the file cannot be created or written.

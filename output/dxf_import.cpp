@@ -511,8 +511,9 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& re
 }
 
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* path) {
-  TextReaderPtr reader = OpenTextReader(path);
-  if (!reader) return {};
+  DXFImportResult refused;
+  TextReaderPtr reader = OpenTextReader(path, kDXFMaxFileBytes, &refused.refusal);
+  if (!reader) return refused;
   return ImportDXF(design, origin, *reader);
 }
 
@@ -529,6 +530,11 @@ void WarnAboutDXFFile(HWND owner, const std::string& text) {
 }  // namespace
 
 void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result) {
+  if (!result.refusal.empty()) {
+    WarnAboutDXFFile(owner, "The DXF file \"" + pl3::DisplayPath(path ? path : "") + "\" cannot be read: " +
+                                result.refusal + ".");
+    return;
+  }
   char text[256];
   if (result.skipped) {
     std::snprintf(text, sizeof text,

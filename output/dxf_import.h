@@ -74,18 +74,25 @@ struct DXFImportResult {
   // section's ENDSEC): the file was cut short. 0 otherwise.
   std::uint32_t cutShortLine = 0;
   std::string cutShortSection;  // the name of that section ("ENTITIES", "BLOCKS" ...)
+  // Why the file was not read at all when it was refused before reading: no
+  // regular file, or larger than kDXFMaxFileBytes ("it is larger than ...").
+  std::string refusal;
 };
+
+// DXF files larger than this are not read.
+inline constexpr std::uint64_t kDXFMaxFileBytes = std::uint64_t{256} << 20;
 
 // Imports the file's entities into the design with the coordinate origin.
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* path);
 // The same from a reader already open (a memory reader for tests and fuzzing).
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader);
 
-// The messages after an import of the file at `path`: how many pieces were
-// skipped, and where reading stopped early or the file ended before its
-// ENTITIES section did, with what was imported. The last two also go to the
-// active document's log (else the program's) as warnings naming the file.
-// Nothing when none of these happened.
+// The messages after an import of the file at `path`: that it was refused
+// unread and why, how many pieces were skipped, and where reading stopped
+// early or the file ended before its ENTITIES section did, with what was
+// imported. All but the skipped count also go to the active document's log
+// (else the program's) as warnings naming the file. Nothing when none of
+// these happened.
 void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result);
 
 // "Insert DXF": asks for the file and imports it into the window's design at

@@ -137,7 +137,8 @@ bool HoldImageFile(const char* path, int format, HeldImage& held, std::string* w
 
 // The image's size as its header gives it, before any pixel is decoded: read
 // here for the formats the library cannot stop after the header of (or
-// reads a cut header of as if whole), else by the library's header-only load.
+// reads a cut header of as if whole, or whose damaged data it trusts), else
+// by the library's header-only load.
 bool HeaderSize(HeldImage& held, std::uint64_t& width, std::uint64_t& height, std::string* why) {
   ImageHeaderSize size = ReadImageHeaderSize(held.format, static_cast<const std::uint8_t*>(held.bytes), held.size);
   if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(held.format)) {
@@ -152,6 +153,10 @@ bool HeaderSize(HeldImage& held, std::uint64_t& width, std::uint64_t& height, st
   }
   if (size.kind == HeaderSizeKind::kDamaged) {
     Say(why, "its header is damaged or cut short");
+    return false;
+  }
+  if (size.kind == HeaderSizeKind::kDamagedData) {
+    Say(why, "its image data is damaged or cut short");
     return false;
   }
   width = size.width;

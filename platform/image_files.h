@@ -26,8 +26,10 @@ bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptr
 // (platform/image_headers.h). Paths below are host paths; where a `why` is
 // given it receives the reason a file is refused ("it is a FIFO (a named
 // pipe), not a file", "it is 1 x 2147483647 pixels, more than the 268435456
-// pixels an image may have", "its header is damaged or cut short", "it is
-// not an image this program can read"), for a message that names the file.
+// pixels an image may have", "its header is damaged or cut short", "its
+// image data is damaged or cut short" (a Photoshop document, walked whole
+// first), "it is not an image this program can read"), for a message that
+// names the file.
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
 

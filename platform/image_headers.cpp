@@ -30,6 +30,7 @@ struct Bytes {
 };
 
 constexpr ImageHeaderSize kDamaged{HeaderSizeKind::kDamaged, 0, 0};
+constexpr ImageHeaderSize kDamagedData{HeaderSizeKind::kDamagedData, 0, 0};
 
 ImageHeaderSize Found(std::uint64_t width, std::uint64_t height) { return {HeaderSizeKind::kFound, width, height}; }
 
@@ -230,6 +231,115 @@ ImageHeaderSize Xbm(const Bytes& b) {
   return Found(width, height);
 }
 
+// ---- Photoshop documents ------------------------------------------------------------------------
+// The library trusts every length and run of the file (a damaged one makes
+// it copy a negative number of bytes), so the whole file is walked here as
+// it would read it: header, colour data, resources, layers and each row of
+// the merged image, which must decode to exactly its width.
+
+constexpr std::uint64_t kPsdMaxSide = 30000;
+constexpr std::uint64_t kPsbMaxSide = 300000;
+
+bool PsdModeFits(std::uint32_t mode, std::uint32_t depth, std::uint32_t channels) {
+  switch (mode) {
+    case 0: return depth == 1 && channels == 1;  // bitmap
+    case 2: return depth == 8;                   // indexed
+    case 1: case 3: case 4: case 7: case 8: case 9: return depth != 1;
+    default: return false;
+  }
+}
+
+// A section whose length leads it, 4 bytes (or 8 for a large document's
+// layers): its contents' start and end, or false when it passes the file.
+bool PsdSection(const Bytes& b, std::size_t& at, std::size_t lengthBytes, std::size_t& start, std::size_t& end) {
+  if (!b.Has(at, lengthBytes)) return false;
+  std::uint64_t length = b.Be32(at);
+  if (lengthBytes == 8) length = (length << 32) | b.Be32(at + 4);
+  start = at + lengthBytes;
+  if (length > b.size - start) return false;
+  end = start + static_cast<std::size_t>(length);
+  at = end;
+  return true;
+}
+
+// The resource blocks fill their section exactly: a signature, an id, an
+// even-padded name, a size and even-padded data. Those the library reads
+// for itself must hold what it reads.
+bool PsdResources(const Bytes& b, std::size_t at, std::size_t end) {
+  const Bytes section{b.data, end};
+  while (at < end) {
+    if (!section.Has(at, 7)) return false;
+    if (!section.Is(at, "8BIM") && !section.Is(at, "MeSa") && !section.Is(at, "AgHg") && !section.Is(at, "PHUT") &&
+        !section.Is(at, "DCSR"))
+      return false;
+    const std::uint32_t id = section.Be16(at + 4);
+    const std::size_t name = (1 + std::size_t{section.data[at + 6]} + 1) & ~std::size_t{1};
+    at += 6 + name;
+    if (!section.Has(at, 4)) return false;
+    const std::size_t size = section.Be32(at);
+    at += 4;
+    if (!section.Has(at, size)) return false;
+    if (id == 1005 && size < 16) return false;  // resolution
+    if ((id == 1033 || id == 1036) && (size < 28 || section.Be32(at + 20) > size - 28)) return false;  // thumbnail
+    at += (size + 1) & ~std::size_t{1};
+  }
+  return at == end;
+}
+
+// One row of PackBits runs: its bytes decode to exactly rowBytes bytes.
+bool PsdRunRow(const std::uint8_t* row, std::size_t size, std::uint64_t rowBytes) {
+  std::uint64_t out = 0;
+  for (std::size_t at = 0; at < size;) {
+    const std::uint8_t code = row[at++];
+    if (code == 128) return false;  // no writer makes it, and readers differ on it
+    const std::size_t take = code < 128 ? code + 1u : 1u;
+    const std::uint64_t makes = code < 128 ? code + 1u : 257u - code;
+    if (take > size - at || makes > rowBytes - out) return false;
+    at += take;
+    out += makes;
+  }
+  return out == rowBytes;
+}
+
+// The merged image: raw rows, or a table of row lengths and their runs.
+bool PsdImageData(const Bytes& b, std::size_t at, std::uint64_t rows, std::uint64_t rowBytes, bool large) {
+  if (!b.Has(at, 2)) return false;
+  const std::uint32_t compression = b.Be16(at);
+  at += 2;
+  if (compression == 0) return rowBytes == 0 || rows <= (b.size - at) / rowBytes;
+  if (compression != 1) return false;
+  const std::size_t countBytes = large ? 4 : 2;
+  if (rows > (b.size - at) / countBytes) return false;
+  std::size_t data = at + static_cast<std::size_t>(rows) * countBytes;
+  for (std::uint64_t row = 0; row < rows; ++row, at += countBytes) {
+    const std::size_t size = large ? b.Be32(at) : b.Be16(at);
+    if (!b.Has(data, size) || !PsdRunRow(b.data + data, size, rowBytes)) return false;
+    data += size;
+  }
+  return true;
+}
+
+ImageHeaderSize Psd(const Bytes& b) {
+  if (!b.Has(0, 26) || !b.Is(0, "8BPS")) return kDamaged;
+  const std::uint32_t version = b.Be16(4);
+  const bool large = version == 2;
+  const std::uint32_t channels = b.Be16(12), depth = b.Be16(22), mode = b.Be16(24);
+  const std::uint64_t height = b.Be32(14), width = b.Be32(18);
+  const std::uint64_t maxSide = large ? kPsbMaxSide : kPsdMaxSide;
+  if ((version != 1 && !large) || channels < 1 || channels > 56 || width < 1 || height < 1 || width > maxSide ||
+      height > maxSide || (depth != 1 && depth != 8 && depth != 16 && depth != 32) || !PsdModeFits(mode, depth, channels))
+    return kDamaged;
+  for (std::size_t i = 6; i < 12; ++i)
+    if (b.data[i] != 0) return kDamaged;
+  std::size_t at = 26, start = 0, end = 0;
+  if (!PsdSection(b, at, 4, start, end) || (mode == 2 && end - start != 768)) return kDamaged;
+  if (!PsdSection(b, at, 4, start, end) || !PsdResources(b, start, end)) return kDamagedData;
+  if (!PsdSection(b, at, large ? 8 : 4, start, end)) return kDamagedData;
+  const std::uint64_t rowBytes = (width * depth + 7) / 8;
+  if (!PsdImageData(b, at, std::uint64_t{channels} * height, rowBytes, large)) return kDamagedData;
+  return Found(width, height);
+}
+
 }  // namespace
 
 ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::size_t size) {
@@ -249,6 +359,7 @@ ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::
     case FIF_IFF: return Iff(b);
     case FIF_XBM: return Xbm(b);
     case FIF_KOALA: return Found(320, 200);  // the format has one size
+    case FIF_PSD: return Psd(b);
     default: return {};
   }
 }

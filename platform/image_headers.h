@@ -14,7 +14,8 @@ namespace pl3 {
 enum class HeaderSizeKind {
   kFound,     // width and height are the header's
   kNotRead,   // the format's header is not read here
-  kDamaged    // the header is cut short or does not hold together
+  kDamaged,   // the header is cut short or does not hold together
+  kDamagedData  // the header holds, but what it describes is cut short or does not hold together
 };
 
 struct ImageHeaderSize {
@@ -24,7 +25,9 @@ struct ImageHeaderSize {
 };
 
 // The size of the image the library would load first (page 0) from bytes of
-// the format (the library's format number).
+// the format (the library's format number). A Photoshop document is walked
+// whole, its resources and every row of its merged image, since the
+// library's reader trusts each length and run it finds.
 ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace pl3

@@ -15,6 +15,7 @@
 #include "platform/reset_hooks.h"
 #include "platform/sync.h"
 #include "platform/user.h"
+#include "schematic/spice_deck_check.h"
 
 namespace {
 
@@ -453,6 +454,12 @@ int Plot(const std::string& arguments) {
   return 0;
 }
 
+// Where a deck's relative paths are looked for besides the current folder.
+pl3::SpiceDeckPlaces DeckPlaces() {
+  const std::string& folder = State().libraryFolder;
+  return {folder.empty() ? std::string() : pl3::HostPath(folder)};
+}
+
 // The first word of a command line and where the rest starts.
 std::string FirstWord(const std::string& line, size_t* rest) {
   size_t start = line.find_first_not_of(" \t");
@@ -576,8 +583,17 @@ int Run(const std::string& line) {
   } else if (word == "bg_ctrl" || word == "bg_pstop") {
     result = RunCommand(line.c_str());
   } else {
-    const std::string command = line.substr(line.find_first_not_of(" \t"));
-    return StartRun(StartsWith(command.c_str(), "bg_") ? command : "bg_" + command);
+    // The library's lexer and its reading of decks end the program on some
+    // inputs (schematic/spice_deck_check.h): those are refused here, and a
+    // deck path it would misread is handed over in a form it reads whole.
+    std::string command = line.substr(line.find_first_not_of(" \t"));
+    if (StartsWith(command.c_str(), "bg_")) command.erase(0, 3);
+    const pl3::SpiceCommandCheck check = pl3::CheckSpiceCommand(command, DeckPlaces());
+    if (check.refused) {
+      Say(1, check.message);
+      return 1;
+    }
+    return StartRun("bg_" + check.line);
   }
   DrainQueue();
   ResetIfQuitRequested();
@@ -742,6 +758,11 @@ int Spice_SetSourceCircuit(const char* deck) {
     }
   }
   if (!b.simulator.circuit) return 1;
+  const std::string problem = pl3::CheckSpiceDeckText(deck, DeckPlaces());
+  if (!problem.empty()) {
+    Say(1, problem);
+    return 1;
+  }
   std::vector<char*> lines;
   for (std::string& card : cards) lines.push_back(card.data());
   lines.push_back(nullptr);

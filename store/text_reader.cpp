@@ -1,7 +1,9 @@
 #include "store/text_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/file_checks.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 
@@ -18,15 +20,29 @@ TextReader::~TextReader() {
   if (file && file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
-TextReaderPtr OpenTextReader(const char* path) {
+TextReaderPtr OpenTextReader(const char* path, std::uint64_t maxBytes, std::string* why) {
   if (!path) return nullptr;
+  maxBytes = std::min<std::uint64_t>(maxBytes, 0xFFFFFFFEu);
+  const pl3::FileCheck check = pl3::CheckRegularFile(path, maxBytes);
+  if (!check) {
+    if (why) *why = pl3::FileProblemText(check);
+    return nullptr;
+  }
   HANDLE file = CreateFile(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   auto reader = std::make_unique<TextReader>();
   reader->file = file;
+  // Looked at again once open, whole: a file grown past the bound since is
+  // refused, never read as its first bytes.
   DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  if (size == INVALID_FILE_SIZE || high != 0) return nullptr;
+  const DWORD low = GetFileSize(file, &high);
+  const std::uint64_t whole = (std::uint64_t{high} << 32) | low;
+  if (low == INVALID_FILE_SIZE && high == 0) return nullptr;
+  if (whole > maxBytes) {
+    if (why) *why = pl3::FileProblemText({pl3::FileProblem::kTooLarge, whole, maxBytes});
+    return nullptr;
+  }
+  const DWORD size = low;
   reader->data.resize(size);
   DWORD read = 0;
   if (size > 0 && (!ReadFile(file, reader->data.data(), size, &read, nullptr) || read != size)) return nullptr;

@@ -26,9 +26,14 @@ struct TextReader {
 
 using TextReaderPtr = std::unique_ptr<TextReader>;
 
-// Opens an existing file for reading, unshared, and reads it whole; null when
-// it cannot be opened or read (the caller reports it).
-TextReaderPtr OpenTextReader(const char* path);
+// Text files larger than this are not read, unless a reader gives its own bound.
+inline constexpr std::uint64_t kTextReaderMaxBytes = std::uint64_t{256} << 20;
+// Opens an existing regular file of at most maxBytes (at most 4 GiB - 1) for
+// reading, unshared, and reads it whole; null when it cannot be opened or
+// read (the caller reports it), with the reason in *why when one is known
+// ("it is larger than 256 MB (3 GB)", "it is a FIFO (a named pipe), not a
+// file"). Its size is looked at before anything is read.
+TextReaderPtr OpenTextReader(const char* path, std::uint64_t maxBytes = kTextReaderMaxBytes, std::string* why = nullptr);
 // A reader over a copy of the block.
 TextReaderPtr OpenTextReaderFromMemory(const void* block, std::size_t size);
 

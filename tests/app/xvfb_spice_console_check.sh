@@ -1,7 +1,8 @@
 #!/bin/sh
 # The "Spice Console" on a private X server: over a new schematic the pane is
 # brought back from the toolbars' "Windows" menu, floats, and takes typed
-# commands; an RC step (1 V through 1 kOhm into 1 uF) is sourced, run and
+# commands; an RC step (1 V through 1 kOhm into 1 uF) is sourced (from a
+# path of 64 characters, after a deck that includes itself), run and
 # measured there, and the console's pixels show its text, with no line
 # ending in a box glyph (the carriage return of the simulator's progress
 # line is not drawn). "plot v(2)" then
@@ -22,7 +23,12 @@ SHOT=xvfb_spice_console_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-printf 'rc step\nV1 1 0 PULSE(0 1 0 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.end\n' >"$WORK/rc.cir"
+# The RC step is sourced from a path of 64 characters, which the simulator's
+# lexer once read past, after a deck that includes itself, which once ended
+# the program inside the simulator: the console refuses that one and goes on.
+LONG="$WORK/$(printf '%0*d' $((64 - ${#WORK} - 5)) 0).cir"
+printf 'rc step\nV1 1 0 PULSE(0 1 0 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.end\n' >"$LONG"
+printf 'self\n.include %s\n.end\n' "$WORK/self.cir" >"$WORK/self.cir"
 printf 'endless tran\nV1 1 0 PULSE(0 1 0 1f 1f 1n 2n)\nR1 1 2 1k\nC1 2 0 1p\n.tran 1f 1\n.end\n' >"$WORK/tran.cir"
 printf 'endless loop\nV1 1 0 DC 1\nR1 1 0 1k\n.control\nlet i = 0\nwhile 1\n  let i = i + 1\nend\n.endc\n.end\n' \
   >"$WORK/loop.cir"
@@ -108,7 +114,11 @@ echo "console ${CW}x${CH} at $CX,$CY"
 new_schematic
 shoot
 before=$(console_ink)
-console_command "source $WORK/rc.cir"
+[ ${#LONG} -eq 64 ] || failed "the deck's path is ${#LONG} characters, not 64"
+console_command "source $WORK/self.cir"
+kill -0 "$PROGRAM_PID" 2>/dev/null && passed "a deck that includes itself leaves the program running" ||
+  fail "the program ended on a deck that includes itself"
+console_command "source $LONG"
 console_command "tran 10u 5m" 1.5
 console_command "meas tran vtau find v(2) at=1m" 1
 shoot

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,14 @@ TEST_F(Pl2Ghosts, FilesThatHoldNothingToPlaceAreRefusedWithTheirMessage) {
   pl2test::MessageBoxes().clear();
   ImportPl2Symbols((testing::TempDir() + "no such file.pcb").c_str());
   EXPECT_TRUE(pl2test::MessageBoxes().empty()) << "a file that does not open ends the command without a word";
+  // One that is there but past the bound says so, unread (a sparse file).
+  const std::string giant = WriteFile("giant.pcb", BoardWith({{"A", SymbolBody({}, {}, {})}}).Write());
+  std::filesystem::resize_file(giant, kPl2MaxFileBytes + 1);
+  pl2test::MessageBoxes().clear();
+  ImportPl2Symbols(giant.c_str());
+  EXPECT_EQ(pl2test::MessageBoxes(),
+            std::vector<std::string>{"Error: " + giant + " cannot be read: it is larger than 128 MB (128.0 MB)."});
+  EXPECT_EQ(Count(design, Type_Pl2Symbol), 0u);
 }
 
 TEST_F(Pl2Ghosts, TheMagicDecidesTheKindAndTheChosenDefinitionIsPlacedWithAFlagPerPin) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tests/draw/display_fixture.h"
 #include "tests/legacy/pl2_fixture.h"
 #include "tests/legacy/pl2_writer.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace pl2importtest {
@@ -286,6 +288,41 @@ TEST_F(Pl2Import, AnUnreadablePathGivesOneLineAndNoImport) {
   ImportPl2Pcb(pl3::ProgramPath(path).c_str(), kPl2ModeSymbolFlags);
   EXPECT_EQ(Lines(), std::vector<std::string>{"Pelmora PCB \"" + path + "\" could not be loaded."});
   EXPECT_EQ(NewestChildTower(design, Type_NetHierGroup), nullptr);
+}
+
+// A file past the bound is refused with its size in the one line, never read
+// in part: a whole board followed by 4 GiB of zeros was once taken as its
+// first bytes (its size read as 32 bits). Paths that are no file say what
+// they are. Sparse files cost no disk.
+TEST_F(Pl2Import, AFileThatIsTooLargeOrNoFileIsRefusedWithItsReason) {
+  const pl3test::HangGuard guard;
+  const Bytes board = Board().Write();
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases;
+  for (const std::uint64_t size : {(std::uint64_t{1} << 32) + board.size(), std::uint64_t{5} << 30,
+                                   kPl2MaxFileBytes + 1}) {
+    const std::string path = WriteFile("giant-" + std::to_string(size) + ".PCB", board);
+    std::filesystem::resize_file(path, size);
+    cases.push_back({path, pl3::FileProblemText({pl3::FileProblem::kTooLarge, size, kPl2MaxFileBytes})});
+  }
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("pl2-bad", kPl2MaxFileBytes + 1))
+    cases.push_back({bad.path, pl3::FileProblemText({bad.problem, kPl2MaxFileBytes + 1, kPl2MaxFileBytes})});
+  auto importedLines = [this](const std::string& path) {
+    const std::size_t before = Lines().size();
+    ImportPl2Pcb(pl3::ProgramPath(path).c_str(), kPl2ModeSymbolFlags);
+    std::vector<std::string> lines = Lines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+    return lines;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(importedLines(c.path), std::vector<std::string>{"Pelmora PCB \"" + c.path + "\" could not be loaded: " + c.reason + "."});
+    EXPECT_EQ(NewestChildTower(design, Type_NetHierGroup), nullptr);
+  }
+  EXPECT_EQ(cases[0].reason, "it is larger than 128 MB (4.0 GB)");
 }
 
 TEST_F(Pl2Import, AMalformedHeaderIsNotImported) {

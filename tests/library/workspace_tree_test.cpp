@@ -15,12 +15,14 @@
 #include "library/project_tree_internal.h"
 #include "platform/responder.h"
 #include "platform/commctrl.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/resources.h"
 #include "platform/user.h"
 #include "store/container_store.h"
 #include "store/document_filing.h"
 #include "store/netfs_writer.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -266,6 +268,47 @@ TEST_F(WorkspaceTreeTest, TheFramesFormsUseTheProjectTree) {
   LoadWorkspace(file.c_str());
   EXPECT_EQ(RootTexts(tree), std::vector<std::string>{"Alpha.p3p"});
   EXPECT_EQ(ExpandedBelow("Alpha.p3p"), std::vector<std::string>{""});
+}
+
+// A workspace file past the bound is not read (a 3 GB one once took half a
+// minute); a box names it and why, as for a path that is no file. A missing
+// one (the first start) says nothing. Sparse files cost no disk.
+TEST_F(WorkspaceTreeTest, AGiantWorkspaceOrOneThatIsNoFileIsRefusedWithItsReason) {
+  const pl3test::HangGuard guard;
+  Add(beta);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases;
+  const std::vector<std::uint8_t> bytes = FormatWorkspace({{alpha, {""}}});
+  for (const std::uint64_t size : {std::uint64_t{3} << 30, kWorkspaceMaxFileBytes + 1}) {
+    const std::string file = dir + "/giant-" + std::to_string(size) + ".p3w";
+    WriteWorkspace(file, bytes);
+    std::filesystem::resize_file(file, size);
+    cases.push_back({file, pl3::FileProblemText({pl3::FileProblem::kTooLarge, size, kWorkspaceMaxFileBytes})});
+  }
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("workspace-bad", kWorkspaceMaxFileBytes + 1))
+    cases.push_back({bad.path, pl3::FileProblemText({bad.problem, kWorkspaceMaxFileBytes + 1, kWorkspaceMaxFileBytes})});
+  ASSERT_EQ(cases[0].reason, "it is larger than 16 MB (3 GB)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pl3::ClearResponderRecords();
+    LoadWorkspace(tree, c.path.c_str());
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+    EXPECT_EQ(pl3::ResponderRecords()[0].text, c.path + " cannot be read: " + c.reason + ".");
+  }
+  pl3::ClearResponderRecords();
+  LoadWorkspace(tree, (dir + "/none.p3w").c_str());
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(RootTexts(tree), std::vector<std::string>{"Beta.p3l"});
+  // At the bound it is read (the zeros after the roots end the list).
+  const std::string atBound = dir + "/at-bound.p3w";
+  WriteWorkspace(atBound, bytes);
+  std::filesystem::resize_file(atBound, kWorkspaceMaxFileBytes);
+  LoadWorkspace(tree, atBound.c_str());
+  EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
 }
 
 TEST_F(WorkspaceTreeTest, AFileWithAnotherTagChangesNothing) {

@@ -18,11 +18,13 @@
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
 #include "output/dxf_import.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "store/text_reader.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -414,11 +416,11 @@ TEST_F(DxfImportTest, PiecesPastTheWorldRangeAreSkippedAndCounted) {
 TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
   const char* path = "/home/ann/board.dxf";
   pl3::ClearResponderRecords();
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 0, 0, 0, ""});
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 0, 0, 0, "", ""});
   EXPECT_TRUE(pl3::ResponderRecords().empty());
   EXPECT_TRUE(LogLines().empty());
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 8, 41, 0, ""});
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 2, 0, 0, 57, "ENTITIES"});
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 8, 41, 0, "", ""});
+  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 2, 0, 0, 57, "ENTITIES", ""});
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_NE(records[0].text.find("8 lines and arcs"), std::string::npos) << records[0].text;
@@ -462,6 +464,46 @@ TEST_F(DxfImportTest, AFileThatDoesNotExistIsReported) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].caption, "Open DXF Error");
   EXPECT_EQ(records[1].text, "File \"" + path + "\" does not exist.");
+}
+
+// A giant file is refused unread, with its size, in a box and the log: a
+// 3 GB drawing was once read whole (3.6 GB resident, past five minutes).
+// Paths that are no file say what they are. Sparse files cost no disk.
+TEST_F(DxfImportTest, AFileTooLargeOrNoFileIsRefusedUnreadWithItsReason) {
+  const pl3test::HangGuard guard;
+  const std::string folder = pl3test::MakeTempDir("dxf_giant");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Case> cases;
+  for (const std::uint64_t size : {std::uint64_t{3} << 30, kDXFMaxFileBytes + 1}) {
+    const std::string path = folder + "/giant-" + std::to_string(size) + ".dxf";
+    pl3test::WriteFileBytes(path, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}));
+    std::filesystem::resize_file(path, size);
+    cases.push_back({path, pl3::FileProblemText({pl3::FileProblem::kTooLarge, size, kDXFMaxFileBytes})});
+  }
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("dxf-bad", kDXFMaxFileBytes + 1))
+    cases.push_back({bad.path, pl3::FileProblemText({bad.problem, kDXFMaxFileBytes + 1, kDXFMaxFileBytes})});
+  ASSERT_EQ(cases[0].reason, "it is larger than 256 MB (3 GB)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pl3::ClearResponderRecords();
+    const std::size_t logged = LogLines().size();
+    const DXFImportResult result = ImportDXF(design, {0, 0}, pl3::ProgramPath(c.path).c_str());
+    EXPECT_EQ(result.refusal, c.reason);
+    EXPECT_EQ(result.lines + result.arcs, 0u);
+    ReportDXFImport(nullptr, pl3::ProgramPath(c.path).c_str(), result);
+    const std::string said = "The DXF file \"" + c.path + "\" cannot be read: " + c.reason + ".";
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(pl3::ResponderRecords()[0].text, said);
+    const auto log = LogLines();
+    ASSERT_EQ(log.size(), logged + 1);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const auto& line) {
+      return line.first == said && line.second == kConsoleIconWarning;
+    }));
+  }
+  EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(DxfImportTest, TheCommandDoesNothingWhenCancelled) {

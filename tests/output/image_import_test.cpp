@@ -21,6 +21,7 @@
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
 #include "tests/support/bad_files.h"
+#include "tests/support/psd_bytes.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -362,6 +363,13 @@ TEST_F(ImageTest, BrowsingToAPathThatIsNoFileShowsWhyAndKeepsTheDialogEmpty) {
   const std::string tallPath = pl3test::MakeTempDir("browse-tall") + "/tall.bmp";
   pl3test::WriteFileBytes(tallPath, tall);
   bad.push_back({"a BMP of 1 x 2147483647 pixels", tallPath, pl3::FileProblem::kNone});
+  // A Photoshop document whose first run passes its row: the image library
+  // would copy a negative number of bytes.
+  pl3test::PsdBytes psd = pl3test::MakePsd({});
+  psd.bytes[psd.firstRow] = 0x7F;
+  const std::string psdPath = pl3test::MakeTempDir("browse-psd") + "/damaged.psd";
+  pl3test::WriteFileBytes(psdPath, psd.bytes);
+  bad.push_back({"a damaged PSD", psdPath, pl3::FileProblem::kNone});
   static const pl3test::BadFile* current = nullptr;
   static bool emptyAfter = false;
   for (const pl3test::BadFile& b : bad) {
@@ -376,7 +384,8 @@ TEST_F(ImageTest, BrowsingToAPathThatIsNoFileShowsWhyAndKeepsTheDialogEmpty) {
     EXPECT_EQ(ImportVectorizedBitmap(design), 0) << b.what;
     EXPECT_TRUE(emptyAfter) << b.what;
     const std::string reason =
-        b.problem == pl3::FileProblem::kNone
+        b.path == psdPath ? "its image data is damaged or cut short"
+        : b.problem == pl3::FileProblem::kNone
             ? "it is 1 x 2147483647 pixels, more than the 268435456 pixels an image may have"
             : pl3::FileProblemText({b.problem, pl3::kMaxImageFileBytes + 1, pl3::kMaxImageFileBytes});
     bool told = false;

@@ -10,6 +10,7 @@
 #include "platform/image_files.h"
 #include "platform/image_headers.h"
 #include "tests/support/bad_files.h"
+#include "tests/support/psd_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -210,6 +211,100 @@ TEST(ImageLimits, OwnHeaderReadersFindTheSizeAndRefuseCutHeaders) {
     // Every cut of the header is damaged (or, for text, has no size).
     for (std::size_t cut = 0; cut + 1 < c.bytes.size() && c.format != 22; cut += 3)
       EXPECT_EQ(pl3::ReadImageHeaderSize(c.format, c.bytes.data(), cut).kind, damaged) << c.format << " cut " << cut;
+  }
+}
+
+// A Photoshop document is walked whole before the library sees it: the
+// library copies a negative number of bytes for a run past its row or a
+// length past the file. Documents of each kind load; each damage is refused
+// with its reason (under the address checker a damage that reached the
+// library would end the test).
+TEST(ImageLimits, APhotoshopDocumentIsWalkedWholeAndADamagedOneNeverReachesTheLibrary) {
+  constexpr int kPsd = 20;  // the library's format number
+  using pl3test::PsdShape;
+  const PsdShape kinds[] = {
+      {6, 4, 3, 8, 3, true},   {6, 4, 3, 8, 3, false}, {300, 2, 4, 8, 3, true}, {5, 3, 1, 16, 1, true},
+      {13, 3, 1, 1, 0, true},  {7, 2, 1, 8, 2, false}, {4, 4, 4, 8, 4, true},
+  };
+  for (const PsdShape& kind : kinds) {
+    const std::string bytes = pl3test::MakePsd(kind).bytes;
+    const std::string name = "whole-" + std::to_string(kind.width) + "-" + std::to_string(kind.mode) + ".psd";
+    SCOPED_TRACE(name);
+    const pl3::ImageHeaderSize size =
+        pl3::ReadImageHeaderSize(kPsd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(size.kind, pl3::HeaderSizeKind::kFound);
+    EXPECT_EQ(size.width, kind.width);
+    EXPECT_EQ(size.height, kind.height);
+    const std::string path = WriteFixture(name, Bytes(bytes.begin(), bytes.end()));
+    pl3::ImageFileInfo info;
+    std::string why;
+    ASSERT_EQ(pl3::ImageFileFormat(path.c_str(), &why), kPsd) << why;
+    ASSERT_TRUE(pl3::ReadImageFileInfo(path.c_str(), kPsd, info, &why)) << why;
+    EXPECT_EQ(info.width, static_cast<int>(kind.width));
+    EXPECT_EQ(info.height, static_cast<int>(kind.height));
+  }
+
+  const PsdShape rgb;  // 6 x 4, three channels, rows of 6 bytes in runs
+  const pl3test::PsdBytes psd = pl3test::MakePsd(rgb);
+  const PsdShape rawShape{6, 4, 3, 8, 3, false};
+  const pl3test::PsdBytes raw = pl3test::MakePsd(rawShape);
+  const std::string header = "its header is damaged or cut short";
+  const std::string data = "its image data is damaged or cut short";
+  auto with = [](std::string bytes, std::size_t at, std::initializer_list<int> values) {
+    for (int v : values) bytes[at++] = static_cast<char>(v);
+    return bytes;
+  };
+  auto cut = [](std::string bytes, std::size_t size) { return bytes.substr(0, size); };
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string why;
+  } damaged[] = {
+      {"a literal run past its row", with(psd.bytes, psd.firstRow, {0x7F}), data},
+      {"a repeat run past its row", with(psd.bytes, psd.firstRow + 5, {0x81}), data},
+      {"a repeat run one byte long", with(psd.bytes, psd.firstRow + 5, {0xFC}), data},
+      {"a row one byte short", with(psd.bytes, psd.firstRow, {0x02}), data},
+      {"the run code 128", with(psd.bytes, psd.firstRow + 5, {0x80}), data},
+      {"a row length past the file", with(psd.bytes, psd.imageData + 2, {0x7F, 0xFF}), data},
+      {"row lengths cut short", cut(psd.bytes, psd.imageData + 5), data},
+      {"runs cut short", cut(psd.bytes, psd.bytes.size() - 1), data},
+      {"raw rows cut short", cut(raw.bytes, raw.bytes.size() - 1), data},
+      {"no image data", cut(psd.bytes, psd.imageData), data},
+      {"compressed with zip", with(psd.bytes, psd.imageData, {0, 2}), data},
+      {"resources past the file", with(psd.bytes, psd.resources, {0x7F, 0xFF, 0xFF, 0xFF}), data},
+      {"a resource past its section", with(psd.bytes, psd.resources + 14, {0, 0, 0, 40}), data},
+      {"a resolution resource of 4 bytes", with(psd.bytes, psd.resources + 14, {0, 0, 0, 4}), data},
+      {"a resource without its signature", with(psd.bytes, psd.resources + 4, {'x'}), data},
+      {"layers past the file", with(psd.bytes, psd.imageData - 4, {0x7F, 0, 0, 0}), data},
+      {"no channel", with(psd.bytes, 12, {0, 0}), header},
+      {"57 channels", with(psd.bytes, 12, {0, 57}), header},
+      {"no width", with(psd.bytes, 18, {0, 0, 0, 0}), header},
+      {"a width of 30001", with(psd.bytes, 18, {0, 0, 0x75, 0x31}), header},
+      {"a depth of 7 bits", with(psd.bytes, 22, {0, 7}), header},
+      {"a bitmap of 8 bits", with(psd.bytes, 24, {0, 0}), header},
+      {"version 3", with(psd.bytes, 4, {0, 3}), header},
+      {"a reserved byte set", with(psd.bytes, 9, {1}), header},
+      {"an indexed document without its palette", with(psd.bytes, 24, {0, 2}), header},
+      {"colour data past the file", with(psd.bytes, 26, {0x7F, 0, 0, 0}), header},
+      {"a header cut short", cut(psd.bytes, 25), header},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    const pl3::ImageHeaderSize size =
+        pl3::ReadImageHeaderSize(kPsd, reinterpret_cast<const std::uint8_t*>(d.bytes.data()), d.bytes.size());
+    EXPECT_NE(size.kind, pl3::HeaderSizeKind::kFound);
+    const std::string path = WriteFixture("damaged.psd", Bytes(d.bytes.begin(), d.bytes.end()));
+    pl3::ImageFileInfo info;
+    std::string why;
+    EXPECT_FALSE(pl3::ReadImageFileInfo(path.c_str(), kPsd, info, &why));
+    EXPECT_EQ(why, d.why);
+    pl3::OneBitImage oneBit;
+    EXPECT_FALSE(pl3::LoadOneBitImage(path.c_str(), pl3::kImageFormatUnknown, oneBit));
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_FALSE(pl3::ReadImageFile(path.c_str(), pixels, w, h));
+    pl3::DecodedPng decoded;
+    EXPECT_FALSE(pl3::DecodeImageBytes(d.bytes.data(), d.bytes.size(), decoded));
   }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/sync.h"
 #include "platform/user.h"
 #include "schematic/spice_binding.h"
+#include "schematic/spice_deck_check.h"
 #include "schematic/spice_start.h"
 #include "tests/schematic/spice_decks.h"
 #include "tests/schematic/spice_window_fake.h"
@@ -302,6 +303,121 @@ TEST_F(SpiceBinding, ADeckThatFailsGivesItsErrorLines) {
   Spice_ExecuteCommand("print v(2)[10]");
   Finish();
   EXPECT_GE(Find(0, "v(2)[10] = "), 0);
+}
+
+// The library's lexer reads one byte past its buffer for a word of 64, 128,
+// 256 or 512 characters (a sourced deck's path among them): such a path is
+// handed over two characters longer and the deck runs; its neighbours run
+// as they are. Under the address checker a byte read past would end the test.
+TEST_F(SpiceBinding, ADeckPathOfALengthTheLibraryMisreadsStillRunsTheDeck) {
+  const char* const deck =
+      "divider\n"
+      "V1 1 0 DC 3\n"
+      "R1 1 2 1k\n"
+      "R2 2 0 2k\n"
+      ".control\n"
+      "op\n"
+      "print v(2)\n"
+      ".endc\n"
+      ".end\n";
+  for (const std::size_t length : {63, 64, 65, 128, 256}) {
+    SCOPED_TRACE(length);
+    const std::size_t name = length - folder.size() - 1;
+    const std::string path = Deck((std::string(name - 4, 'd') + ".cir").c_str(), deck);
+    ASSERT_EQ(path.size(), length);
+    Clear();
+    EXPECT_EQ(Spice_ExecuteCommand(("source " + path).c_str()), 0);
+    Finish();
+    EXPECT_NEAR(ValueOf(0, "v(2)"), 2.0, 1e-6);
+    EXPECT_TRUE(streams[1].empty()) << streams[1].front();
+  }
+}
+
+TEST_F(SpiceBinding, AnyOtherWordOfAMisreadLengthIsRefusedWithItsReason) {
+  for (const std::size_t length : {63, 64, 65, 127, 128, 512}) {
+    SCOPED_TRACE(length);
+    Clear();
+    const std::string word(length, 'w');
+    const int result = Spice_ExecuteCommand(("echo " + word).c_str());
+    Finish();
+    if (length == 64 || length == 128 || length == 512) {
+      EXPECT_EQ(result, 1);
+      EXPECT_GE(Find(1, "Not run: a word of " + std::to_string(length) + " characters"), 0);
+      EXPECT_LT(Find(0, word), 0);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_GE(Find(0, word), 0);
+    }
+  }
+  // Quotes count as the library counts them: 62 characters in double quotes
+  // are 64 to it; in single quotes 62.
+  Clear();
+  EXPECT_EQ(Spice_ExecuteCommand(("echo \"" + std::string(62, 'q') + "\"").c_str()), 1);
+  EXPECT_EQ(Spice_ExecuteCommand(("echo '" + std::string(62, 'q') + "'").c_str()), 0);
+  Finish();
+  EXPECT_GE(Find(0, std::string(62, 'q')), 0);
+}
+
+// The library follows includes without end: a deck that includes itself,
+// directly or through another file, or a .lib section that names itself,
+// is refused with the file and line, and the simulator goes on.
+TEST_F(SpiceBinding, ADeckThatIncludesItselfIsRefusedAndTheSimulatorGoesOn) {
+  const std::string self = folder + "/self.cir";
+  Deck("self.cir", ("self\n.include " + self + "\n.end\n").c_str());
+  const std::string a = folder + "/a.cir", b = folder + "/b.inc";
+  Deck("a.cir", "a\n.include b.inc\n.end\n");
+  Deck("b.inc", ("* b\n.include " + a + "\n").c_str());
+  const std::string lib = folder + "/loop.lib";
+  Deck("loop.lib", ".lib tt\n.lib 'loop.lib' tt\n.endl tt\n");
+  Deck("top.cir", "top\n.lib loop.lib tt\n.end\n");
+  const struct {
+    std::string deck;
+    std::string message;
+  } cases[] = {
+      {self, "source: not run: " + self + " line 2 includes " + self + " again while reading it: a loop of includes."},
+      {a, "source: not run: " + b + " line 2 includes " + a + " again while reading it: a loop of includes."},
+      {folder + "/top.cir", "source: not run: " + lib + " line 2 includes " + lib +
+                                " again while reading it: a loop of includes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deck);
+    Clear();
+    EXPECT_EQ(Spice_ExecuteCommand(("source " + c.deck).c_str()), 1);
+    Finish();
+    ASSERT_EQ(streams[1].size(), 1u);
+    EXPECT_EQ(streams[1][0], c.message);
+  }
+  Clear();
+  EXPECT_EQ(Spice_SetSourceCircuit(("circuit\n.include " + self + "\n.end\n").c_str()), 1);
+  EXPECT_GE(Find(1, "circuit: not loaded: " + self + " line 2 includes " + self + " again"), 0);
+  Clear();
+  RunRc();
+  Spice_ExecuteCommand("print v(2)[10]");
+  Finish();
+  EXPECT_GE(Find(0, "v(2)[10] = "), 0);
+}
+
+// Includes nested as deep as allowed run; a .control line holding a word of
+// a misread length refuses its deck.
+TEST_F(SpiceBinding, DeepIncludesRunAndAMisreadControlWordRefusesItsDeck) {
+  for (int i = 2; i <= pl3::kSpiceMaxIncludeDepth; ++i) {
+    const std::string next = i < pl3::kSpiceMaxIncludeDepth ? ".include n" + std::to_string(i + 1) + ".inc\n"
+                                                            : "R2 2 0 2k\n";
+    Deck(("n" + std::to_string(i) + ".inc").c_str(), ("* level\n" + next).c_str());
+  }
+  const std::string top = Deck("deep.cir",
+                               "deep\nV1 1 0 DC 3\nR1 1 2 1k\n.include n2.inc\n"
+                               ".control\nop\nprint v(2)\n.endc\n.end\n");
+  EXPECT_EQ(Spice_ExecuteCommand(("source " + top).c_str()), 0);
+  Finish();
+  EXPECT_NEAR(ValueOf(0, "v(2)"), 2.0, 1e-6);
+
+  Clear();
+  const std::string echo = Deck("echo.cir", ("echo\nV1 1 0 DC 1\nR1 1 0 1k\n.control\necho " +
+                                             std::string(64, 'e') + "\n.endc\n.end\n").c_str());
+  EXPECT_EQ(Spice_ExecuteCommand(("source " + echo).c_str()), 1);
+  Finish();
+  EXPECT_GE(Find(1, "source: not run: " + echo + " line 5 has a word of 64 characters"), 0);
 }
 
 TEST_F(SpiceBinding, QuitInADecksControlLoadsTheSimulatorAfreshAfterTheRun) {
