@@ -1,7 +1,16 @@
 #include "tests/support/child_process.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
 
 namespace pl3test {
 
@@ -23,6 +32,66 @@ pid_t ForkWaitingChild(const std::function<bool()>& act) {
   if (told && done) return child;
   waitpid(child, nullptr, 0);
   return -1;
+}
+
+TakeInOrphans::TakeInOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+TakeInOrphans::~TakeInOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A process's state letter and parent from /proc/<pid>/stat; false when it
+// is gone (a process may end while it is read).
+bool ReadState(const std::string& pid, char* state, int* parent) {
+  std::ifstream file("/proc/" + pid + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", state, parent) == 2;
+}
+
+// Waits, ten seconds at most, until `done` holds; whether it did.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto limit = Clock::now() + std::chrono::seconds(10);
+  while (!done() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+std::vector<pid_t> LiveChildren() {
+  std::vector<pid_t> alive;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    char state = 0;
+    int parent = 0;
+    if (name.find_first_not_of("0123456789") != std::string::npos || !ReadState(name, &state, &parent) ||
+        parent != getpid())
+      continue;
+    if (state == 'Z')
+      waitpid(std::stoi(name), nullptr, WNOHANG);
+    else
+      alive.push_back(std::stoi(name));
+  }
+  return alive;
+}
+
+}  // namespace
+
+bool ProcessRuns(pid_t pid) {
+  char state = 0;
+  int parent = 0;
+  return ReadState(std::to_string(pid), &state, &parent) && state != 'Z';
+}
+
+bool ProcessEnds(pid_t pid) {
+  return WaitUntil([pid] { return !ProcessRuns(pid); });
+}
+
+std::vector<pid_t> ChildProcessesLeft() {
+  std::vector<pid_t> left;
+  WaitUntil([&] { return (left = LiveChildren()).empty(); });
+  return left;
 }
 
 }  // namespace pl3test
