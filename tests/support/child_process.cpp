@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace pl3test {
@@ -59,10 +60,14 @@ bool WaitUntil(Done done) {
   return done();
 }
 
-std::vector<pid_t> LiveChildren() {
-  std::vector<pid_t> alive;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
+// One look through /proc; false when the listing failed part way (processes
+// come and go while it is read), to be looked through again.
+bool LookForLiveChildren(std::vector<pid_t>* alive) {
+  alive->clear();
+  std::error_code error;
+  std::filesystem::directory_iterator entry("/proc", error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename();
     char state = 0;
     int parent = 0;
     if (name.find_first_not_of("0123456789") != std::string::npos || !ReadState(name, &state, &parent) ||
@@ -71,7 +76,14 @@ std::vector<pid_t> LiveChildren() {
     if (state == 'Z')
       waitpid(std::stoi(name), nullptr, WNOHANG);
     else
-      alive.push_back(std::stoi(name));
+      alive->push_back(std::stoi(name));
+  }
+  return !error;
+}
+
+std::vector<pid_t> LiveChildren() {
+  std::vector<pid_t> alive;
+  for (int look = 0; look < 100 && !LookForLiveChildren(&alive); ++look) {
   }
   return alive;
 }
