@@ -75,7 +75,7 @@ TEST_F(ChildProcesses, EveryDescendantInTheSessionEndsAndAProcessInASessionOfIts
   // grandchild would still show here.
   const pl3test::TakeInOrphans takeIn;
   const pid_t shell = Started(StartShell("sleep 100 & echo $! > '" + dir_ + "/grandchild'; wait", 0));
-  const pid_t away = Started(StartShell("sleep 100", POSIX_SPAWN_SETSID));
+  const pid_t away = Started(StartShell("exec sleep 100", POSIX_SPAWN_SETSID));
   ASSERT_GT(shell, 0);
   ASSERT_GT(away, 0);
   const pid_t grandchild = Started(IdWrittenTo(dir_ + "/grandchild"));
