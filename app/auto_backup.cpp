@@ -62,7 +62,7 @@ void ReportToProgramLog(const std::string& text) {
 
 void ReportToStandardError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-void TimerDue() { BackupChangedDocuments(&ReportToProgramLog); }
+void TimerDue() { BackupChangedDocumentsNow(); }
 
 // Takes a loaded document out of the store again, with the item it was tied to.
 void DropDocument(Tower*& document) {
@@ -170,6 +170,8 @@ bool BackupChangedDocuments(void (*report)(const std::string& text)) {
   }
   return safe;
 }
+
+bool BackupChangedDocumentsNow() { return BackupChangedDocuments(&ReportToProgramLog); }
 
 void EndSessionWithBackups() {
   BackupChangedDocuments(&ReportToStandardError);

@@ -26,6 +26,9 @@ void StartAutoBackup(HWND frame);
 // holds yet; a failure is told through `report` ("Unable to write a backup
 // of %s: %s"). True when every document's work is safe.
 bool BackupChangedDocuments(void (*report)(const std::string& text));
+// The same at once, as the timer does it: a failure is told in the program
+// log. Run before a script, which may hold the program for long.
+bool BackupChangedDocumentsNow();
 // WM_ENDSESSION of the frame: backups of every changed document, then the
 // message loops are told to quit; closing then asks nothing.
 void EndSessionWithBackups();

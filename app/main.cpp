@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/win_main.h"
+#include "platform/child_processes.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
 #include "platform/user.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   gBackend = backend;
   FrameReadyHook = &FrameReady;
   const int exitCode = WinMain(nullptr, nullptr, const_cast<char*>(ArgumentsOf(GetCommandLine())), SW_SHOWDEFAULT);
+  // Nothing the program started outlives it (a simulator's shell command).
+  pl3::EndChildProcesses();
   // The run is over: the signals' watchdog has nothing more to guard.
   pl3::CloseWindowOnSignals(nullptr);
   FreeAllColumnLayouts();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/child_processes.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
@@ -63,14 +64,21 @@ std::string HostFolder(const std::string& host) {
 bool OpenWithDesktop(const std::string& target) {
   ReapOpeners();
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Not one of the children the program ends as it ends.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  const int failed =
+      posix_spawnp(&child, "xdg-open", nullptr, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (failed) return false;
   gOpeners.push_back(child);
   return true;
 }
 
-int RunShellCommandWithin(const char* command, std::uint32_t limitMs, bool* timedOut) {
-  *timedOut = false;
+int RunShellCommandWithin(const char* command, std::uint32_t limitMs, CommandEnd* end, bool (*keepWaiting)()) {
+  *end = CommandEnd::Finished;
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // A group of its own, so that a kill reaches what the shell started too.
@@ -84,16 +92,28 @@ int RunShellCommandWithin(const char* command, std::uint32_t limitMs, bool* time
   const int failed = posix_spawn(&child, shell, nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (failed) return -1;
+  NoteCommandGroup(child);
   const timespec pause{0, 10 * 1000 * 1000};
-  for (std::uint32_t waited = 0;; waited += 10) {
+  timespec started{};
+  clock_gettime(CLOCK_MONOTONIC, &started);
+  for (;;) {
     int status = 0;
     const pid_t ended = waitpid(child, &status, WNOHANG);
     if (ended == child) return status;
     if (ended < 0) return -1;
-    if (waited >= limitMs) break;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t waited = (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+    if (waited >= static_cast<std::int64_t>(limitMs)) {
+      *end = CommandEnd::TimedOut;
+      break;
+    }
+    if (keepWaiting && !keepWaiting()) {
+      *end = CommandEnd::Stopped;
+      break;
+    }
     nanosleep(&pause, nullptr);
   }
-  *timedOut = true;
   kill(-child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

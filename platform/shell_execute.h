@@ -34,13 +34,23 @@ inline INT ShellExecuteResult(HINSTANCE result) {
 }
 
 // Starts the desktop's opener on a host path or an address, without a shell
-// and without waiting for it; false when it could not be started.
+// and without waiting for it; false when it could not be started. The opener
+// runs in a session of its own: what it opens is the user's and outlives the
+// program.
 bool OpenWithDesktop(const std::string& target);
 
-// Runs `command` through "/bin/sh -c" and waits for it, at most `limitMs`
-// milliseconds: past that the command and everything it started are killed
-// and `timedOut` is set. Returns the wait status as system() does, or -1
+// How a command of RunShellCommandWithin ended.
+enum class CommandEnd { Finished, TimedOut, Stopped };
+
+// Runs `command` through "/bin/sh -c" in a process group of its own (noted,
+// platform/child_processes.h, so that jobs it leaves in the background end
+// with the program) and waits for it, at most `limitMs` milliseconds.
+// `keepWaiting`, when given, is called about every 10 ms while it runs (a
+// script's watchdog pumps the messages there); false from it ends the wait
+// as the limit does. A command still running then is killed with
+// everything it started. Returns the wait status as system() does, or -1
 // when the shell could not be started.
-int RunShellCommandWithin(const char* command, std::uint32_t limitMs, bool* timedOut);
+int RunShellCommandWithin(const char* command, std::uint32_t limitMs, CommandEnd* end,
+                          bool (*keepWaiting)() = nullptr);
 
 }  // namespace pl3

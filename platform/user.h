@@ -416,8 +416,26 @@ const char* WindowBackendError();
 // for SIGTERM, ENDSESSION_LOGOFF for SIGHUP) posted to it, once per run, and
 // should the process still run four seconds after the signal it is ended with
 // status 1. Null gives the signals back their default action and stops that
-// watchdog.
+// watchdog. The processes the program started are ended with it
+// (platform/child_processes.h).
 void CloseWindowOnSignals(HWND window);
+// Held while the user-interface thread runs something that may not come back
+// to a message loop for a long time (a script, which can sit inside one
+// long call), with `backedUp` true when every changed document was written
+// to a backup just before. A session's end that the thread has not answered
+// two seconds after the signal then ends the process with status 0, the
+// work being in those backups. Without them the four seconds and status 1
+// above stand.
+class WorkBackedUpGuard {
+ public:
+  explicit WorkBackedUpGuard(bool backedUp);
+  ~WorkBackedUpGuard();
+  WorkBackedUpGuard(const WorkBackedUpGuard&) = delete;
+  WorkBackedUpGuard& operator=(const WorkBackedUpGuard&) = delete;
+
+ private:
+  bool counted_;
+};
 
 // ---- Test and backend input ------------------------------------------------------------------
 // Input arrives as the backend (or a test) reports it, in screen coordinates;

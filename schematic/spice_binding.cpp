@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/child_processes.h"
 #include "platform/dynlib.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
@@ -174,9 +175,10 @@ void Say(int stream, const std::string& text) {
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // The library's notes on its own background thread, which say nothing of
-// the user's simulation.
+// the user's simulation (a halt says what became of it).
 bool IsThreadNote(const char* line) {
-  return StartsWith(line, "Background thread stopped") || StartsWith(line, "Spice not running");
+  return StartsWith(line, "Background thread stopped") || StartsWith(line, "Spice not running") ||
+         StartsWith(line, "Error: Couldn't stop ngspice");
 }
 
 bool Live(void* user) { return !user || static_cast<Instance*>(user)->live; }
@@ -511,7 +513,10 @@ void AbandonSimulator() {
 }
 
 // Halts the run under way. The library waits for its thread a second at
-// most; a thread that does not stop by then is left to itself.
+// most. A thread still running then may be waiting for a command it started
+// through its shell ("shell sleep 100"), which no halt reaches: the
+// program's children end, with what they started, and the thread is given
+// a second more. One that does not stop even so is left to itself.
 void StopRun(bool tell) {
   Binding& b = State();
   Instance* instance = b.simulator.instance;
@@ -523,6 +528,8 @@ void StopRun(bool tell) {
        ++waited)
     Sleep(1);
   HaltBackgroundThread();
+  if (instance && instance->ends == b.endsAtStart && pl3::EndChildProcesses() > 0)
+    for (int waited = 0; waited < 1000 && instance->ends == b.endsAtStart; ++waited) Sleep(1);
   EndRun();
   if (instance && instance->ends != b.endsAtStart) {
     DrainQueue();

@@ -102,16 +102,19 @@ int ReadFileMethod(lua_State* L) {
 int RefusePopen(lua_State* L) { return luaL_error(L, "%s", kPopenText); }
 
 // os.execute, bounded by the time the script has left: a command still
-// running then is killed and the script stopped with the time-up line.
+// running then is killed and the script stopped with the time-up line. While
+// it waits the watchdog goes on, so that Stop (or the session's end) kills
+// the command and stops the script as well.
 int ExecuteWithinScriptTime(lua_State* L) {
   const char* command = luaL_optstring(L, 1, nullptr);
   if (!command) {
     lua_pushinteger(L, 1);  // a shell is there
     return 1;
   }
-  bool timedOut = false;
-  const int status = pl3::RunShellCommandWithin(command, ScriptTimeLeftMs(), &timedOut);
-  if (timedOut) StopScriptForTime(L);
+  pl3::CommandEnd end = pl3::CommandEnd::Finished;
+  const int status = pl3::RunShellCommandWithin(command, ScriptTimeLeftMs(), &end, &KeepScriptWaiting);
+  if (end == pl3::CommandEnd::TimedOut) StopScriptForTime(L);
+  if (end == pl3::CommandEnd::Stopped) RaiseScriptStop(L);
   lua_pushinteger(L, status);
   return 1;
 }

@@ -34,6 +34,7 @@ inline constexpr const char* kScriptStoppedText = "script stopped by the user";
 // The flags word of a script's error line in the console.
 inline constexpr std::uint32_t kScriptErrorLineFlags = 2;
 inline constexpr const char* kOsExitText = "os.exit is not available in scripts";
+inline constexpr const char* kNewproxyText = "newproxy is not available in scripts";
 
 // Registers "pl" (18 functions and pi = 3.14), Graphic and Package; returns 1.
 int OpenScriptModule(lua_State* L);

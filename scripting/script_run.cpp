@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/auto_backup.h"
 #include "app/script_seams.h"
 #include "edit/window_data.h"
 #include "lauxlib.h"
@@ -33,9 +34,14 @@ namespace {
 
 int RefuseOsExit(lua_State* L) { return luaL_error(L, "%s", kOsExitText); }
 
+int RefuseNewproxy(lua_State* L) { return luaL_error(L, "%s", kNewproxyText); }
+
 // The libraries in their order, each opened through lua_call; os.exit would
 // end the whole program without asking to save, so scripts get a refusal.
-// Then the loaders and the file functions get their guards.
+// So does newproxy, the one way a script could set a finaliser of its own:
+// Lua runs finalisers with the hooks off, so one that loops would hold the
+// program where the watchdog cannot reach it. Then the loaders and the file
+// functions get their guards.
 int OpenLibraries(lua_State* L) {
   for (lua_CFunction open : {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math, &luaopen_io,
                              &luaopen_os}) {
@@ -47,6 +53,8 @@ int OpenLibraries(lua_State* L) {
   lua_pushcfunction(L, &RefuseOsExit);
   lua_rawset(L, -3);
   lua_settop(L, 0);
+  lua_pushcfunction(L, &RefuseNewproxy);
+  lua_setglobal(L, "newproxy");
   GuardScriptLoaders(L);
   GuardScriptFiles(L);
   OpenScriptModule(L);
@@ -77,6 +85,11 @@ void Run(lua_State* L, const char* path) {
 }  // namespace
 
 void RunScript(const char* path) {
+  // A script can hold the program inside one long call (a pattern search
+  // that backtracks for minutes), where no hook runs and nothing else
+  // does: the user's work goes to backups first, so that the session's end
+  // finds it safe whatever the script does next.
+  const pl3::WorkBackedUpGuard backedUp(BackupChangedDocumentsNow());
   ScriptMemory memory;
   lua_State* L = lua_newstate(&AllocateForScript, &memory);
   if (L) {

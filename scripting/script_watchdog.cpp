@@ -143,6 +143,22 @@ std::uint32_t ScriptTimeLeftMs() {
   return elapsed >= ScriptTimeLimitMs ? 0 : static_cast<std::uint32_t>(ScriptTimeLimitMs - elapsed);
 }
 
+bool KeepScriptWaiting() {
+  if (!Watching) return true;
+  if (!StopRequested) PumpMessages();
+  if (!StopRequested && TimeIsUp()) {
+    StopRequested = true;
+    StopReason = kScriptTimeUpText;
+  }
+  return !StopRequested;
+}
+
+void RaiseScriptStop(lua_State* L) {
+  if (!Watching || !StopRequested) return;
+  RaiseAtEveryInstruction(L);
+  luaL_error(L, "%s", StopReason);
+}
+
 void StopScriptForTime(lua_State* L) {
   if (!Watching) return;
   if (!StopRequested) {

@@ -70,6 +70,15 @@ class ScriptWatchdog {
   lua_State* state_;
 };
 
+// While a script waits for a command it started (os.execute): pumps the
+// messages as the hook does, so that the box shows and its Stop, Escape and
+// the session's end are heard, and checks the run's time. False once the
+// script is to stop; outside a run, true.
+bool KeepScriptWaiting();
+// Raises the reason the script was stopped, and from then on every
+// instruction raises it too (as after Stop). Returns when it was not stopped.
+void RaiseScriptStop(lua_State* L);
+
 // Counts a console line of `bytes` characters for the running script. Past
 // the run's bounds, or once the script is stopped, it raises instead: the
 // line is not written, and from then on every instruction of the script

@@ -3,13 +3,15 @@
 // tests, so that it waits for signals in real time), with the user's work
 // done by this program instead of a mouse.
 //
-//   pl3_session_end_child <project.p3p> <item> <tracks>
+//   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
 // command does, draws <tracks> tracks on it, writes a first backup, draws one
 // more track (a change only the next backup holds) and prints "ready". Then
 // it runs until it is stopped; Ctrl+C and kill reach it as they reach pl3.
+// With a script it then runs the script as the script commands do; with
+// "spice" it types the command into the "Spice Console" and presses Enter.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -25,6 +27,7 @@
 #include "app/auto_backup.h"
 #include "app/core_utilities.h"
 #include "app/document_open.h"
+#include "app/script_seams.h"
 #include "app/win_main.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
@@ -32,6 +35,7 @@
 #include "objects/design_walks.h"
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
+#include "platform/child_processes.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
 #include "objects/editor_modes.h"
@@ -48,6 +52,10 @@ namespace {
 std::string gProject;
 std::string gItem;
 int gTracks = 0;
+// What runs once the board is changed: a script's path, or "spice" and a
+// console command.
+std::string gScript;
+std::string gSpiceCommand;
 
 // Track n of the board, a short one of its own place.
 void DrawTrack(const Tower* design, int n) {
@@ -61,6 +69,32 @@ void DrawTrack(const Tower* design, int n) {
   t.y2 = t.y1;
   Tower* stored = InsertEntity(design, sizeof t, Type_Track, &t);
   ReleaseTower(&stored);
+}
+
+BOOL CALLBACK FindSpiceConsole(HWND window, LPARAM found) {
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "SPICECONSOLECLASS") return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// The script, or the console command typed as a user types it.
+void RunWork(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  if (!gScript.empty()) {
+    RunScript(gScript.c_str());
+    return;
+  }
+  HWND console = nullptr;
+  EnumChildWindows(frame, &FindSpiceConsole, reinterpret_cast<LPARAM>(&console));
+  if (!console) {
+    std::puts("no spice console");
+    std::fflush(stdout);
+    return;
+  }
+  for (char c : gSpiceCommand) SendMessageA(console, WM_CHAR, static_cast<unsigned char>(c), 0);
+  SendMessageA(console, WM_CHAR, '\r', 0);
 }
 
 // The user's work, once the loop runs (the run's backups have started by then).
@@ -87,6 +121,7 @@ void Work(HWND frame, UINT, UINT_PTR id, DWORD) {
   RecordDesignChange();
   std::puts("ready");
   std::fflush(stdout);
+  if (!gScript.empty() || !gSpiceCommand.empty()) SetTimer(frame, 78, 10, &RunWork);
 }
 
 // ---- Every kind of document -----------------------------------------------------------
@@ -153,8 +188,9 @@ void Ready(HWND frame) {
 
 int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
-  if (argc != 4 && !kinds) {
-    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks>\n"
+  const bool spice = argc == 6 && std::string(argv[4]) == "spice";
+  if ((argc < 4 || argc > 5) && !kinds && !spice) {
+    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -169,10 +205,13 @@ int main(int argc, char** argv) {
     gProject = pl3::ProgramPath(argv[1]);
     gItem = argv[2];
     gTracks = std::atoi(argv[3]);
+    if (spice) gSpiceCommand = argv[5];
+    else if (argc == 5) gScript = argv[4];
   }
   FrameReadyHook = &Ready;
   char commandLine[] = "";
   const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
+  pl3::EndChildProcesses();
   pl3::CloseWindowOnSignals(nullptr);
   FreeAllColumnLayouts();
   return exitCode;

@@ -5,8 +5,9 @@
 // saved; the next start (this process, headless) offers the backup, and the
 // board it opens has every track and says "(Recovered)". A second SIGTERM
 // during the backup changes nothing, and a kill at any moment of it leaves
-// every backup file whole. The test drives real processes, so it uses the
-// host's process calls directly.
+// every backup file whole. The same holds while a script or a simulation
+// holds the program, and nothing the program started outlives it. The test
+// drives real processes, so it uses the host's process calls directly.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +46,7 @@
 #include "store/tower.h"
 #include "tests/app/program_start_support.h"
 #include "tests/app/session_end_kinds.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
 extern char** environ;
@@ -200,10 +202,13 @@ class SessionEnd : public testing::Test {
   }
   void TearDown() override { fs::remove_all(BackupsRoot()); }
   // A child whose board has `tracks` tracks more, ready; the backups of an
-  // earlier round gone, so that it is offered none.
-  Child ReadyChild(int tracks) {
+  // earlier round gone, so that it is offered none. `work` follows the
+  // board's change (a script, or "spice" and a console command).
+  Child ReadyChild(int tracks, std::vector<std::string> work = {}) {
     fs::remove_all(BackupsRoot());
-    Child child = StartChild({project, "Main", std::to_string(tracks)});
+    std::vector<std::string> arguments{project, "Main", std::to_string(tracks)};
+    arguments.insert(arguments.end(), work.begin(), work.end());
+    Child child = StartChild(arguments);
     if (child.pid <= 0) ADD_FAILURE() << "the child did not start";
     if (child.pid > 0 && !WaitReady(child)) child.pid = -1;
     return child;
@@ -238,6 +243,19 @@ void LookAtRecoveredBoard(HWND frame, UINT, UINT_PTR id, DWORD) {
   PostMessageA(frame, WM_CLOSE, 0, 0);
 }
 
+// The next start (the program's state of the first start gone, as between
+// two processes): Yes to the question; what it showed is in gRecovery.
+void StartAgainAndRecover() {
+  pl3::ResetGlobalStateForTests();
+  gRecovery = Recovery{};
+  pl3::PushButtonAnswer(IDYES);
+  // The backups are offered once the frame is ready; the board is looked at
+  // when the loop runs.
+  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &LookAtRecoveredBoard); };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+}
+
 TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecoversIt) {
   Child child = ReadyChild(5);
   ASSERT_GT(child.pid, 0);
@@ -248,16 +266,8 @@ TEST_F(SessionEnd, SigtermKeepsTheWorkInABackupEndsAtOnceAndTheNextStartRecovers
   ASSERT_FALSE(files.empty()) << "no backup";
   EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + 1) << "the newest backup holds every track";
 
-  // The next start: the question, Yes, the board as it was left. (The
-  // program's state of the first start goes, as between two processes.)
-  pl3::ResetGlobalStateForTests();
-  gRecovery = Recovery{};
-  pl3::PushButtonAnswer(IDYES);
-  // The backups are offered once the frame is ready; the board is looked at
-  // when the loop runs.
-  FrameReadyHook = [](HWND frame) { SetTimer(frame, 77, 10, &LookAtRecoveredBoard); };
-  char line[] = "";
-  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  // The next start: the question, Yes, the board as it was left.
+  StartAgainAndRecover();
   EXPECT_TRUE(gRecovery.asked);
   // The board is named as a person writes its path.
   EXPECT_EQ(gRecovery.question.find(project + "/"), std::string("Recover the unsaved changes of ").size())
@@ -314,6 +324,89 @@ TEST_F(SessionEnd, AKillAtAnyMomentOfTheBackupLeavesEveryBackupWhole) {
   }
   EXPECT_GT(newest, 0) << "some run finished its backup before the kill";
 }
+
+// ---- A script or a simulation holding the program --------------------------------------
+
+// What holds the program when the session ends: a script (its first line
+// writes the marker file, so the test knows it runs), or a command typed
+// into the "Spice Console" that writes the marker through the simulator's
+// shell.
+struct HeldCase {
+  const char* name;
+  const char* script;  // MARK stands for the line that writes the marker
+  const char* spice;   // a console command; MARKER stands for the marker's path
+};
+
+const HeldCase kHeldCases[] = {
+    // One call of the string library: no hook runs inside it.
+    {"PatternSearch", "MARK return string.rep('a', 20000):find('.-.-.-.-.-b')", nullptr},
+    // A finaliser, which Lua runs with the hooks off, that loops at the close.
+    {"LoopingFinaliser", "MARK local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
+     nullptr},
+    {"ShellCommand", "MARK os.execute('sleep 100')", nullptr},
+    // A job left in the background, its shell gone, then a pattern search.
+    {"BackgroundJobThenPatternSearch",
+     "os.execute('sleep 100 &') MARK return string.rep('a', 20000):find('.-.-.-.-.-b')", nullptr},
+    {"Popen", "MARK local f = io.popen('sleep 100') f:read('*a')", nullptr},
+    {"EndlessLoop", "MARK while true do end", nullptr},
+    {"SpiceShell", nullptr, "shell touch MARKER & sleep 100"},
+};
+
+// Named in a failure by its case.
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
+// This process takes in what the child's descendants leave behind, so that
+// a command the child started that outlives it shows here.
+class SessionEndWhileHeld : public SessionEnd, public testing::WithParamInterface<HeldCase> {
+ protected:
+  void TearDown() override {
+    for (pid_t left : pl3test::ChildProcessesLeft()) kill(left, SIGKILL);
+    SessionEnd::TearDown();
+  }
+  pl3test::TakeInOrphans takeIn;
+};
+
+// SIGTERM while a script or a simulation holds the program, however it
+// holds it: the program ends with 0 within five seconds, the board's work
+// is in a backup that the next start offers and recovers, and no process
+// it started is left running.
+TEST_P(SessionEndWhileHeld, SigtermEndsItInTimeWithTheWorkInABackupAndNoChildLeft) {
+  const HeldCase& c = GetParam();
+  const std::string marker = dir + "/held.marker";
+  std::vector<std::string> work;
+  if (c.script) {
+    const std::string script = dir + "/held.lua";
+    pl3test::WriteFileBytes(script, Replaced(c.script, "MARK", "assert(io.open([[" + marker + "]], 'w')):close()"));
+    work = {script};
+  } else {
+    work = {"spice", Replaced(c.spice, "MARKER", marker)};
+  }
+  Child child = ReadyChild(5, work);
+  ASSERT_GT(child.pid, 0);
+  const auto limit = Clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(marker) && Clock::now() < limit && waitpid(child.pid, nullptr, WNOHANG) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(fs::exists(marker)) << "the work did not start";
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, SIGTERM));
+
+  const std::vector<std::string> files = BackupFiles();
+  ASSERT_FALSE(files.empty()) << "no backup";
+  EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + 1) << "the newest backup holds every track";
+  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty()) << "a process the program started outlived it";
+
+  StartAgainAndRecover();
+  EXPECT_TRUE(gRecovery.asked);
+  EXPECT_NE(gRecovery.title.find("(Recovered)"), std::string::npos) << gRecovery.title;
+  EXPECT_EQ(gRecovery.tracks, kProjectTracks + 5 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileHeld, testing::ValuesIn(kHeldCases),
+                         [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 // ---- Every kind of document a user changes ---------------------------------------------
 

@@ -1,7 +1,9 @@
 #include "platform/shell_execute.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,9 +118,63 @@ TEST_F(FakeOpener, TheTargetIsOneArgumentThatNoShellReads) {
   EXPECT_FALSE(fs::exists(host_ + "/ran"));
 }
 
+// What the opener opens is the user's and outlives the program, so the
+// opener runs in a session of its own: not one of the program's children
+// that end with it.
+TEST_F(FakeOpener, TheOpenerRunsInASessionOfItsOwn) {
+  pl3test::WriteFileBytes(host_ + "/bin/xdg-open", "#!/bin/sh\nread -r line < /proc/$$/stat\nset -- $line\necho $6 > '" +
+                                                       log_ + ".part'\nmv '" + log_ + ".part' '" + log_ + "'\n");
+  ASSERT_TRUE(pl3::OpenWithDesktop(host_ + "/Sheets/Sub/LM317.pdf"));
+  const std::string session = Opened();
+  ASSERT_FALSE(session.empty());
+  EXPECT_NE(std::stoi(session), getsid(0));
+}
+
 TEST_F(FakeOpener, AMissingOpenerIsReported) {
   setenv("PATH", (host_ + "/empty").c_str(), 1);
   EXPECT_FALSE(pl3::OpenWithDesktop(host_ + "/Sheets/Sub/LM317.pdf"));
+}
+
+// A command ends by itself (its status as system() gives it), past its time,
+// or when the caller, asked every few milliseconds while it waits, says no;
+// a command cut short is killed with what it started.
+bool gAnswer = true;
+int gAsked = 0;
+bool AskedAndAnswered() {
+  ++gAsked;
+  return gAnswer;
+}
+
+TEST(RunShellCommandWithin, ACommandEndsByItselfPastItsTimeOrWhenTheCallerSaysNo) {
+  const struct {
+    const char* command;
+    std::uint32_t limitMs;
+    bool answer;
+    pl3::CommandEnd end;
+    int exitCode;  // -1: killed
+  } cases[] = {
+      {"exit 3", 60000, true, pl3::CommandEnd::Finished, 3},
+      {"sleep 30", 100, true, pl3::CommandEnd::TimedOut, -1},
+      {"sleep 30", 60000, false, pl3::CommandEnd::Stopped, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    gAnswer = c.answer;
+    gAsked = 0;
+    pl3::CommandEnd end = pl3::CommandEnd::Finished;
+    const auto started = std::chrono::steady_clock::now();
+    const int status = pl3::RunShellCommandWithin(c.command, c.limitMs, &end, &AskedAndAnswered);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(end, c.end);
+    if (c.exitCode >= 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    if (c.end == pl3::CommandEnd::Stopped) {
+      EXPECT_EQ(gAsked, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -299,6 +299,28 @@ TEST(SessionEndDeathTest, AProgramThatDoesNotEndInTimeIsEnded) {
       testing::ExitedWithCode(1), "did not end in time");
 }
 
+// Held inside one long call with the work in backups written before it: the
+// program is ended, with success, since nothing is lost. Backups that could
+// not be written leave the failure above.
+TEST(SessionEndDeathTest, AThreadHeldWithTheWorkInBackupsIsEndedWithSuccess) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Held"));
+        const pl3::WorkBackedUpGuard held(true);
+        raise(SIGTERM);
+        for (;;) pause();
+      },
+      testing::ExitedWithCode(0), "while a script held the program");
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Held"));
+        const pl3::WorkBackedUpGuard held(false);
+        raise(SIGTERM);
+        for (;;) pause();
+      },
+      testing::ExitedWithCode(1), "did not end in time");
+}
+
 TEST_F(WindowTest, PeekMessageFiltersByWindowAndRangeAndLeavesOrRemoves) {
   HWND a = MakeTop();
   HWND b = MakeTop();

@@ -29,6 +29,7 @@
 #include "schematic/spice_start.h"
 #include "tests/schematic/spice_decks.h"
 #include "tests/schematic/spice_window_fake.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_windows.h"
 
 namespace {
@@ -281,6 +282,31 @@ TEST_F(SpiceBinding, AnEndlessControlLoopIsLeftAndANewSimulatorTakesOver) {
   Spice_ExecuteCommand("echo after-quit");
   Finish();
   EXPECT_GE(Find(0, "after-quit"), 0);
+}
+
+// A command the simulator runs through its shell holds its thread where the
+// library's halt does not reach: the halt ends the command with what it
+// started, so the simulation is halted, not abandoned, and nothing of the
+// command runs on. (This process takes in what the shell leaves, so that
+// a sleep outliving it would show.)
+TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
+  const pl3test::TakeInOrphans takeIn;
+  const std::string marker = folder + "/shell-ran";
+  ASSERT_EQ(Spice_ExecuteCommand(("shell touch " + marker + " & sleep 100").c_str()), 0);
+  for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i) PumpFor(10);
+  ASSERT_TRUE(std::filesystem::exists(marker)) << "the shell command did not start";
+  const auto halting = std::chrono::steady_clock::now();
+  EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
+  EXPECT_LT(MsSince(halting), 5000);
+  EXPECT_GE(Find(0, "Simulation halted."), 0);
+  EXPECT_EQ(Find(1, "abandoned"), -1);
+  EXPECT_EQ(Find(1, "stop"), -1) << "the library's word on its thread is not the user's";
+  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty()) << "the shell command runs on";
+  // The same simulator takes the next command.
+  Clear();
+  Spice_ExecuteCommand("echo after-the-shell");
+  Finish();
+  EXPECT_GE(Find(0, "after-the-shell"), 0);
 }
 
 TEST_F(SpiceBinding, ADeckThatFailsGivesItsErrorLines) {

@@ -1,6 +1,6 @@
 // The runner and the module's frame: print to the console, errors, fresh
 // states, the two types' metatables, the stop of a runaway script and the
-// refusal of os.exit.
+// refusals of os.exit and newproxy.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "scripting/script_watchdog.h"
 #include "tests/scripting/script_fixture.h"
 #include "tests/support/bad_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -163,13 +164,27 @@ TEST_F(ScriptRunner, TheTypesHideTheirMetatablesAndNameThemselves) {
   EXPECT_EQ(texts[2].rfind("true", 0), 0u) << texts[2];
 }
 
-TEST_F(ScriptRunner, OsExitEndsOnlyTheScript) {
-  Run("print('a')\nos.exit(3)\nprint('b')");
-  const std::vector<Line> lines = Lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "a");
-  EXPECT_NE(lines[1].text.find(kOsExitText), std::string::npos);
-  EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
+// os.exit would end the program unasked, and a finaliser of the script's own
+// (newproxy's) would run with the hooks off, where neither Stop nor the time
+// limit reaches one that loops: each is refused, and only the script ends.
+TEST_F(ScriptRunner, OsExitAndNewproxyEndOnlyTheScript) {
+  const struct {
+    const char* call;
+    const char* refusal;
+  } cases[] = {
+      {"os.exit(3)", kOsExitText},
+      {"local p = newproxy(true)\ngetmetatable(p).__gc = function() while true do end end", kNewproxyText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::size_t before = Lines().size();
+    Run(std::string("print('a')\n") + c.call + "\nprint('b')");
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before].text, "a");
+    EXPECT_NE(lines[before + 1].text.find(c.refusal), std::string::npos) << lines[before + 1].text;
+    EXPECT_EQ(lines[before + 1].flags, kScriptErrorLineFlags);
+  }
 }
 
 // browseforfile and splitpath give paths in the program's own form: the
@@ -464,6 +479,26 @@ TEST_F(ScriptRunaway, EscapeInTheBoxStopsTheScriptToo) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_NE(Lines()[0].text.find(kScriptStoppedText), std::string::npos);
   EXPECT_EQ(StopPresses, 1);
+}
+
+// A script waiting for a command it started still hears the box: the box
+// shows, and Escape kills the command with what it started and stops the
+// script, a pcall round it notwithstanding, long before the command would
+// have ended. (This process takes in what the command's shell leaves, so
+// that a sleep outliving it would show.)
+TEST_F(ScriptRunaway, EscapeStopsAScriptWaitingForItsShellCommand) {
+  PressEscape = true;
+  const pl3test::TakeInOrphans takeIn;
+  const auto started = std::chrono::steady_clock::now();
+  Run("print('start')\nwhile true do pcall(os.execute, 'sleep 30; sleep 30') end");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(StopPresses, 1);
+  const std::vector<Line> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "start");
+  EXPECT_NE(lines[1].text.find(kScriptStoppedText), std::string::npos) << lines[1].text;
+  EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
+  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty()) << "the command still runs";
 }
 
 }  // namespace

@@ -1,7 +1,17 @@
 #include "tests/support/child_process.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace pl3test {
 
@@ -23,6 +33,77 @@ pid_t ForkWaitingChild(const std::function<bool()>& act) {
   if (told && done) return child;
   waitpid(child, nullptr, 0);
   return -1;
+}
+
+TakeInOrphans::TakeInOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+TakeInOrphans::~TakeInOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A process's state letter and parent from /proc/<pid>/stat; false when it
+// is gone (a process may end while it is read).
+bool ReadState(const std::string& pid, char* state, int* parent) {
+  std::ifstream file("/proc/" + pid + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", state, parent) == 2;
+}
+
+// Waits, ten seconds at most, until `done` holds; whether it did.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto limit = Clock::now() + std::chrono::seconds(10);
+  while (!done() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+// One look through /proc; false when the listing failed part way (processes
+// come and go while it is read), to be looked through again.
+bool LookForLiveChildren(std::vector<pid_t>* alive) {
+  alive->clear();
+  std::error_code error;
+  std::filesystem::directory_iterator entry("/proc", error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename();
+    char state = 0;
+    int parent = 0;
+    if (name.find_first_not_of("0123456789") != std::string::npos || !ReadState(name, &state, &parent) ||
+        parent != getpid())
+      continue;
+    if (state == 'Z')
+      waitpid(std::stoi(name), nullptr, WNOHANG);
+    else
+      alive->push_back(std::stoi(name));
+  }
+  return !error;
+}
+
+std::vector<pid_t> LiveChildren() {
+  std::vector<pid_t> alive;
+  for (int look = 0; look < 100 && !LookForLiveChildren(&alive); ++look) {
+  }
+  return alive;
+}
+
+}  // namespace
+
+bool ProcessRuns(pid_t pid) {
+  char state = 0;
+  int parent = 0;
+  return ReadState(std::to_string(pid), &state, &parent) && state != 'Z';
+}
+
+bool ProcessEnds(pid_t pid) {
+  return WaitUntil([pid] { return !ProcessRuns(pid); });
+}
+
+std::vector<pid_t> ChildProcessesLeft() {
+  std::vector<pid_t> left;
+  WaitUntil([&] { return (left = LiveChildren()).empty(); });
+  return left;
 }
 
 }  // namespace pl3test
