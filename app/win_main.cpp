@@ -539,6 +539,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   StartSpice();
   LoadLastDirectories(Settings ? Settings->ProjectPath : nullptr, Settings ? Settings->LibraryPath : nullptr);
   ReadAutoBackupSettings();
+  // The frame stands painted whole before a document named on the command
+  // line holds the thread for its load.
+  UpdateWindow(frame);
   OpenCommandLineDocument(frame, documentKind);
   char spice[2200];
   std::snprintf(spice, sizeof spice, "%s\\spiceattributes.xml", Settings && Settings->SpiceFolder ? Settings->SpiceFolder : "");
