@@ -170,6 +170,9 @@ void CreatePanes(HWND frame, const char* layoutPath) {
 // 31. The command-line document, or the default workspace.
 void OpenCommandLineDocument(HWND frame, int documentKind) {
   if (documentKind == 1 || documentKind == 2) {
+    // The frame stands painted whole before the document holds the thread
+    // for its load.
+    UpdateWindow(frame);
     SendMessageA(frame, kOpenContainerMessage, reinterpret_cast<WPARAM>(CommandLineCopy), 1);
     return;
   }
@@ -539,9 +542,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   StartSpice();
   LoadLastDirectories(Settings ? Settings->ProjectPath : nullptr, Settings ? Settings->LibraryPath : nullptr);
   ReadAutoBackupSettings();
-  // The frame stands painted whole before a document named on the command
-  // line holds the thread for its load.
-  UpdateWindow(frame);
   OpenCommandLineDocument(frame, documentKind);
   char spice[2200];
   std::snprintf(spice, sizeof spice, "%s\\spiceattributes.xml", Settings && Settings->SpiceFolder ? Settings->SpiceFolder : "");
