@@ -11,6 +11,7 @@
 #include "app/core_utilities.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_window.h"
+#include "app/open_progress.h"
 #include "app/owner_drawn_menus.h"
 #include "app/recent_projects.h"
 #include "app/settings_block.h"
@@ -157,7 +158,7 @@ const char* ChooserTypes(UINT id) {
   }
 }
 
-StoreItemChoice* FindItem(HWND frame, UINT id) {
+StoreItemChoice* FindItem(HWND frame, UINT id, OpenProgress& progress) {
   if (OpenRequestFlags & (kOpenTakePendingItem | kOpenNamedOrImport)) {
     if (!PendingContainerPath || !PendingItemPath) return nullptr;
     const std::vector<ContainerRecord*> before = FilingContainerRecords();
@@ -165,6 +166,7 @@ StoreItemChoice* FindItem(HWND frame, UINT id) {
     StoreItemChoice* choice = OpenStoreItemChoice(record, PendingItemPath, ProgramTower);
     if (!choice) {
       const std::string item = PendingItemPath;
+      CloseOpenProgress(progress);
       TellOpenFailure(frame, std::string(PendingContainerPath) + (record ? item.substr(0, item.find('?')) : ""));
       CloseIfOpenedHere(record, before);
       return nullptr;
@@ -247,13 +249,14 @@ std::uint16_t DesignOfCommand(UINT id) {
 // An item whose data holds another design than its command edits is not
 // opened: its editor could neither show nor save it back. The message names
 // the item and what it holds; the item is let go again.
-bool RefuseForeignDesign(HWND frame, UINT id, StoreItemChoice& choice) {
+bool RefuseForeignDesign(HWND frame, UINT id, StoreItemChoice& choice, OpenProgress& progress) {
   const std::uint16_t wanted = DesignOfCommand(id);
   const std::uint16_t held = TowerEntity(choice.document)->typeCode;
   if (!wanted || held == wanted) return false;
   const std::string item = choice.name + "?" + choice.type;
   const std::string name = ItemTypeName(held);
   const std::string what = name == "unknown" ? "records of type " + std::to_string(held) : "a " + name;
+  CloseOpenProgress(progress);
   ShowMessageEx(frame,
                 FileFailureText("Unable to open file", (choice.containerPath + item).c_str(),
                                 "the item holds " + what + ", not " + (wanted == kItemPcb ? "a PCB design" : "a schematic"))
@@ -269,7 +272,11 @@ bool RefuseForeignDesign(HWND frame, UINT id, StoreItemChoice& choice) {
 
 // 280, 282 and 464.
 DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
-  StoreItemChoice* choice = FindItem(frame, id);
+  // Reading the item fills the first part of the bar, building its window
+  // and view the rest.
+  OpenProgress progress(frame);
+  SetOpenProgressPhase(progress, 0, 60);
+  StoreItemChoice* choice = FindItem(frame, id, progress);
   if (!choice || !choice->document) {
     FreeStoreItemChoice(choice);
     if (id != 464) MessageBeep(MB_ICONEXCLAMATION);
@@ -283,7 +290,7 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
     FreeStoreItemChoice(choice);
     return DocumentEnding::Forward;
   }
-  if (RefuseForeignDesign(frame, id, *choice)) {
+  if (RefuseForeignDesign(frame, id, *choice, progress)) {
     FreeStoreItemChoice(choice);
     return DocumentEnding::Forward;
   }
@@ -293,6 +300,7 @@ DocumentEnding OpenItem(HWND frame, UINT id, HINSTANCE instance, HWND* made) {
   AddFileToWorkspace(choice->containerPath.c_str(), choice->name.c_str(), choice->type.c_str());
   const bool temporary = choice->record && (choice->record->flags & kContainerTemporaryCopy);
   if (!temporary) AddToMRUList(choice->containerPath.c_str(), choice->name.c_str(), choice->type.c_str());
+  SetOpenProgressPhase(progress, 60, 95);
   HWND window = CreateDocumentWindow(id, document, instance);
   // The window made keeps the design it took as its own: releasing it here
   // would leave the window naming nothing.

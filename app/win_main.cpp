@@ -170,6 +170,9 @@ void CreatePanes(HWND frame, const char* layoutPath) {
 // 31. The command-line document, or the default workspace.
 void OpenCommandLineDocument(HWND frame, int documentKind) {
   if (documentKind == 1 || documentKind == 2) {
+    // The frame stands painted whole before the document holds the thread
+    // for its load.
+    UpdateWindow(frame);
     SendMessageA(frame, kOpenContainerMessage, reinterpret_cast<WPARAM>(CommandLineCopy), 1);
     return;
   }

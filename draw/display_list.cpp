@@ -11,6 +11,7 @@
 #include "objects/dimensioners.h"
 #include "objects/plane_clearances.h"
 #include "objects/type_codes.h"
+#include "platform/long_work.h"
 #include "platform/responder.h"
 #include "store/tower.h"
 
@@ -98,6 +99,7 @@ void RunDisplayBuild(const Tower* entity, std::uint8_t layer, const pl3::Transfo
 void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_t code,
                             const pl3::Transform* transform, std::uint8_t action) {
   if (!CanBuild()) return;
+  pl3::LongWorkTick();
   const pl3::Transform* placement = transform ? transform : &pl3::kIdentityTransform;
   const Tower* current = CurrentDisplayEntity;
   const DisplayBuild build = MakeDisplayBuild(RecordLayer(record, size), code, placement, action);

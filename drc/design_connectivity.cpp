@@ -1,12 +1,14 @@
 // A file of its own: the frame's tests record this call with a fake.
 #include "app/frame_hub_seams.h"
 #include "drc/net_connectivity.h"
+#include "platform/long_work.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 
 void PrepareDesignConnectivity(Tower* design) {
   Tower* nets = design ? GetAllNetsTower(design) : nullptr;
   while (nets && FindNextEntity(nets)) {
+    pl3::LongWorkTick();
     SubNetList list;
     EnsureSubNetList(nets, &list);
   }

@@ -11,6 +11,7 @@
 #include "objects/type_codes.h"
 #include "objects/version_records.h"
 #include "pcb/netlist_fields.h"
+#include "platform/long_work.h"
 #include "platform/user.h"
 #include "store/child_records.h"
 #include "store/filing_seams.h"
@@ -68,7 +69,10 @@ bool AllAtFinalVersion(const Tower* item, std::uint16_t code) {
 void WalkChildren(const Tower* item) {
   for (std::uint16_t code : kWalkedCodes) {
     if (OnlyVersioned(code) && AllAtFinalVersion(item, code)) continue;
-    for (const OwnedTower& child : OwnedChildTowers(item, code)) ConvertItem(child.get());
+    for (const OwnedTower& child : OwnedChildTowers(item, code)) {
+      pl3::LongWorkTick();
+      ConvertItem(child.get());
+    }
   }
 }
 

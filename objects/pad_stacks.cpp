@@ -18,6 +18,7 @@
 #include "objects/walker_actions.h"
 #include "platform/reset_hooks.h"
 #include "platform/text_case.h"
+#include "store/child_references.h"
 #include "store/filing_seams.h"
 #include "store/seams.h"
 #include "store/tower.h"
@@ -126,7 +127,11 @@ Tower* FindDefinitionPadStackInstance(const Tower* padStackInstanceInfo, const T
   if (!info || !design) return nullptr;
   Tower* instance = GetEnclosingTower(padStackInstanceInfo, Type_SymbolInstance);
   const std::uint8_t* symbolInfo = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, 8);
-  Tower* definition = symbolInfo ? ResolveReferenceUnder(design, ReadU32(symbolInfo, 4)) : nullptr;
+  // Only the design's symbol definitions are searched: the look-up stays
+  // short however many tracks and vias the design holds, also while a load
+  // upgrades placed symbols one by one and every change drops the store's
+  // index of children.
+  Tower* definition = symbolInfo ? ChildTowerByReference(design, Type_SymbolDefinition, ReadU32(symbolInfo, 4)) : nullptr;
   ReleaseTower(&instance);
   if (!definition) return nullptr;
   const std::uint32_t xref = ReadU32(info, 4);

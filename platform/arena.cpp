@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/huge_pages.h"
+
 namespace pl3 {
 
 std::uint8_t* gArenaBase = nullptr;
@@ -34,17 +36,36 @@ std::size_t PageSize() {
   return page;
 }
 
+// Huge pages are this large: a committed range that holds whole ones of
+// them, on their boundaries, is offered to the kernel for huge pages.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 bool Reserve() {
   if (gArenaBase) return true;
-  void* p = mmap(nullptr, kArenaSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // The base is placed so that the first block (at one page) starts on a huge
+  // page boundary, and with it every 16 MB block after it: the offsets stay
+  // those of a base on any page. The slack around it goes back.
+  const std::size_t page = PageSize();
+  void* p = mmap(nullptr, kArenaSize + kHugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return false;
-  gArenaBase = static_cast<std::uint8_t*>(p);
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t base = ((start + page + kHugePage - 1) & ~(kHugePage - 1)) - page;
+  if (base > start) munmap(p, base - start);
+  if (const std::uintptr_t tail = start + kArenaSize + kHugePage - (base + kArenaSize))
+    munmap(reinterpret_cast<void*>(base + kArenaSize), tail);
+  gArenaBase = reinterpret_cast<std::uint8_t*>(base);
   // The first page stays unused so that offset 0 can mean "none".
   State().freeRanges[PageSize()] = kArenaSize - PageSize();
   return true;
 }
 
 }  // namespace
+
+void AdviseHugePages(void* p, std::size_t size) {
+  const auto from = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kHugePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void* ArenaCommit(std::size_t size) {
   if (size == 0 || !Reserve()) return nullptr;
@@ -63,6 +84,10 @@ void* ArenaCommit(std::size_t size) {
       s.freeRanges[offset] = size;
       return nullptr;
     }
+    // A fresh block is touched page by page as the pool carves it; in huge
+    // pages that costs a fault every 2 MB instead of every 4 KB, which is
+    // most of what the first load of a large design pays.
+    AdviseHugePages(p, size);
     s.committed[offset] = size;
     s.committedBytes += size;
     return p;

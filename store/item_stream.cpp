@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/long_work.h"
 #include "store/child_references.h"
 #include "store/seams.h"
 #include "store/tower.h"
@@ -237,6 +238,7 @@ struct StreamReader {
     AddRepointEntry(table, saved, NodeRefOf(node));
     pos += length;
     --remaining;
+    pl3::LongWorkTick(pos, size);
     return true;
   }
 

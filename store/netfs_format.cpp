@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/huge_pages.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/text_case.h"
@@ -104,6 +105,10 @@ bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
     SetError(error, "stored object's raw length does not fit its compressed data");
     return false;
   }
+  // A large design's stream is megabytes, written once by zlib and read once
+  // by the parser: in huge pages its first touch costs a few faults.
+  buffer.reserve(head.rawLength);
+  pl3::AdviseHugePages(buffer.data(), head.rawLength);
   buffer.assign(head.rawLength, 0);
   uLongf produced = head.rawLength;
   const int rc = uncompress(buffer.data(), &produced, stored.data() + sizeof head, head.storedLength);

@@ -12,6 +12,12 @@
 //   ratsnest RebuildNetMembers over the opened board;
 //   view3d  View In 3D: the scene built from the board and its first frame
 //           drawn in the new 3D window.
+//   first open in a fresh program
+//           the same open and first paint, timed in a new process that has
+//           opened nothing before (this program started again with
+//           --first-open FILE): what a user meets who starts the program on
+//           the board, first-touch page faults of its memory and all; printed
+//           with how many times a later open in one process it costs.
 // Each run's result is checked (every track and every pad on a net in the
 // display list, the saved size, markers placed, cut-outs made, ratsnest
 // lines, one 3D component per placed symbol) and the run stops with an error
@@ -19,12 +25,14 @@
 // (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -163,15 +171,17 @@ void ClearRatsnest(const Tower* design) {
 
 // ---- The board in a window ---------------------------------------------------------------------
 
-// The board opened for editing, shown and painted once, the active window;
-// null when it does not open.
-HWND OpenBoard(std::uint64_t items) {
-  HWND view = benchframe::OpenBoardForEditing(BoardFile(items), kItem, TheBench().parent);
+// The board of the file opened for editing, shown and painted once, the
+// active window; null when it does not open.
+HWND OpenBoardFile(const std::string& file) {
+  HWND view = benchframe::OpenBoardForEditing(file, kItem, TheBench().parent);
   if (!view) return nullptr;
   UpdateWindow(view);
   ActiveWindowData = PCBWindowData(view);
   return view;
 }
+
+HWND OpenBoard(std::uint64_t items) { return OpenBoardFile(BoardFile(items)); }
 
 void CloseWindow(HWND view) {
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
@@ -208,6 +218,88 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
   Report(state, "open + first paint", t);
 }
 BENCHMARK(BM_OpenAndFirstPaint)->Apply(Sizes);
+
+// ---- A fresh program -------------------------------------------------------------------------
+
+// What a fresh process measured of its first open.
+struct FirstOpen {
+  double cpu = 0, wall = 0;
+  unsigned long long tracks = 0, pads = 0;
+  bool ok = false;
+};
+
+// This program started again to open the file once; its report line.
+FirstOpen RunFirstOpen(const std::string& file) {
+  FirstOpen result;
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return result;
+  // Appended piece by piece: the optimiser warns about a chain of + here.
+  std::string command = "'";
+  command.append(self, static_cast<std::size_t>(n));
+  command += "' --first-open '";
+  command += file;
+  command += "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return result;
+  char line[512];
+  while (std::fgets(line, sizeof line, child))
+    if (std::sscanf(line, "first-open %lf %lf %llu %llu", &result.cpu, &result.wall, &result.tracks, &result.pads) == 4)
+      result.ok = true;
+  result.ok = pclose(child) == 0 && result.ok;
+  return result;
+}
+
+// The child's side: the frame made as above (not timed), then the one open
+// and first paint of the board, timed, and the line the parent reads.
+int FirstOpenChild(const char* file) {
+  TheBench();
+  const double cpu = CpuSeconds(), wall = WallSeconds();
+  HWND view = OpenBoardFile(file);
+  const double cpuTaken = CpuSeconds() - cpu, wallTaken = WallSeconds() - wall;
+  if (!view) {
+    std::fprintf(stderr, "board_scale_bench: %s does not open\n", file);
+    return 1;
+  }
+  std::printf("first-open %.6f %.6f %llu %llu\n", cpuTaken, wallTaken,
+              static_cast<unsigned long long>(TrackItems(ListOf(view))),
+              static_cast<unsigned long long>(PadsOnNets(ListOf(view))));
+  std::fflush(stdout);
+  // The process ends here: the frame and the board go with it.
+  std::_Exit(0);
+}
+
+void BM_FirstOpenInFreshProgram(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const BoardRequest request = RealisticBoard(items);
+  const std::string& file = BoardFile(items);
+  Timing t;
+  for (auto _ : state) {
+    const FirstOpen run = RunFirstOpen(file);
+    if (!run.ok) {
+      state.SkipWithError("the fresh program did not open the board");
+      break;
+    }
+    if (run.tracks != request.tracks + request.pads || run.pads != request.pads) {
+      state.SkipWithError(("the fresh program's display list holds " + std::to_string(run.tracks) + " tracks and " +
+                           std::to_string(run.pads) + " pads on nets")
+                              .c_str());
+      break;
+    }
+    t.cpu = std::min(t.cpu, run.cpu);
+    t.wall = std::min(t.wall, run.wall);
+  }
+  Report(state, "first open in a fresh program", t);
+  const auto& later = Least()["open + first paint"];
+  if (!state.error_occurred() && later.count(items) && later.at(items) > 0) {
+    state.counters["vs_later_open"] = t.cpu / later.at(items);
+    std::printf("first open in a fresh program, %llu items: %.2f ms of processor time, %.2f ms wall; %.1f times a "
+                "later open\n",
+                static_cast<unsigned long long>(items), 1e3 * t.cpu, 1e3 * t.wall, t.cpu / later.at(items));
+    std::fflush(stdout);
+  }
+}
+BENCHMARK(BM_FirstOpenInFreshProgram)->Apply(Sizes);
 
 void BM_Save(benchmark::State& state) {
   const auto items = static_cast<std::uint64_t>(state.range(0));
@@ -402,3 +494,14 @@ void BM_View3DFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_View3DFirstFrame)->Apply(Sizes);
 
 }  // namespace
+
+// The benchmarks, or with --first-open FILE the one timed open of a fresh
+// program (BM_FirstOpenInFreshProgram starts it).
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) return FirstOpenChild(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -262,4 +262,40 @@ TEST_F(ReferenceIndexTest, ResolvesAsTheSearchDidThroughInsertDeleteUndoRedoAndR
   ReleaseTower(&root);
 }
 
+// A placed pad's definition is a symbol definition of the design: a placed
+// symbol whose reference names another child that holds a pad of the same
+// Xref (a pad stack definition given one here) finds no pad, however the
+// design's other children lie in the store's index.
+TEST_F(ReferenceIndexTest, APlacedPadFindsItsPadOnlyInASymbolDefinition) {
+  CurrentWindowData* w = Block(board);
+  std::vector<Tower*> placed = Children(w->design, Type_SymbolInstance);
+  ASSERT_FALSE(placed.empty());
+  std::vector<Tower*> pads = Children(placed[0], Type_PadStackInstanceInfo);
+  ASSERT_FALSE(pads.empty());
+  Tower* hier = FindDefinitionPadStackInstance(pads[0], w->design);
+  ASSERT_NE(hier, nullptr) << "through its symbol definition";
+  const std::uint32_t xref = ReadU32(ChildPayloadOfAtLeast(hier, Type_PadStackInfo, 8), 4);
+  ReleaseTower(&hier);
+
+  Tower* stranger = InsertEntity(w->design, 0, Type_PadStackDefinition, nullptr);
+  Tower* pad = InsertEntity(stranger, 0, Type_PadStackInstanceHier, nullptr);
+  std::uint8_t padInfo[36] = {};
+  std::memcpy(padInfo + 4, &xref, 4);
+  Tower* info = InsertEntity(pad, sizeof padInfo, Type_PadStackInfo, padInfo);
+  std::uint8_t* symbolInfo = ChildPayloadOfAtLeast(placed[0], Type_SymbolInstanceInfo, 8);
+  ASSERT_NE(symbolInfo, nullptr);
+  const std::uint32_t definition = ReadU32(symbolInfo, 4);
+  WriteU32(symbolInfo, 4, LastLevel(stranger).entity);
+  EXPECT_NE(Bytes(ResolveReferenceUnder(w->design, LastLevel(stranger).entity)), "null") << "a child of the design";
+  EXPECT_EQ(Bytes(FindDefinitionPadStackInstance(pads[0], w->design)), "null");
+  WriteU32(symbolInfo, 4, definition);
+  EXPECT_NE(Bytes(FindDefinitionPadStackInstance(pads[0], w->design)), "null");
+
+  for (Tower* t : {info, pad}) ReleaseTower(&t);
+  DeleteEntity(stranger);
+  ReleaseTower(&stranger);
+  for (auto* list : {&placed, &pads})
+    for (Tower*& t : *list) ReleaseTower(&t);
+}
+
 }  // namespace

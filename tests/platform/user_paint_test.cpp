@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "tests/support/test_paths.h"

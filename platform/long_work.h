@@ -1,0 +1,37 @@
+// Work that holds the user-interface thread for long (the open of a large
+// design: reading its records, building its view) counts its units here, so
+// that whoever started it can show the user that it is working. The code that
+// starts such work installs a handler for its length; the counting code knows
+// nothing of it. A tick is an increment and a test, cheap enough for every
+// record of a load; the handler runs once every kLongWorkTicksPerCall ticks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace pl3 {
+
+constexpr std::uint32_t kLongWorkTicksPerCall = 1024;
+
+// `done` and `total` say how far the present step of the work has come, in
+// whatever units it counts (bytes of a stream, say); both 0 when it cannot
+// tell.
+using LongWorkHandler = void (*)(void* context, std::size_t done, std::size_t total);
+
+// Installs the handler (null removes it) and returns the one it replaced, so
+// that work started inside other work can put the outer handler back.
+struct LongWorkHook {
+  LongWorkHandler handler = nullptr;
+  void* context = nullptr;
+};
+LongWorkHook SetLongWorkHook(LongWorkHook hook);
+
+void RunLongWorkHandler(std::size_t done, std::size_t total);
+
+extern std::uint32_t gLongWorkCountdown;
+
+// One unit of long work.
+inline void LongWorkTick(std::size_t done = 0, std::size_t total = 0) {
+  if (--gLongWorkCountdown == 0) RunLongWorkHandler(done, total);
+}
+
+}  // namespace pl3
