@@ -76,7 +76,6 @@ ButtonRecord* Button(CurrentWindowData& w) { return &w.Button; }
 // Edit modes and document kinds the handlers test that have no name elsewhere.
 constexpr std::uint8_t kModePlacePadName = 32;
 constexpr std::uint8_t kModeCentroidSelected = 18;  // a selected centroid is dragged
-constexpr std::uint32_t kKind3DView = 256;
 
 bool Has(const Tower* design, std::uint16_t code) { return design && GetEntityData(design, code) != nullptr; }
 
@@ -776,15 +775,6 @@ std::uint32_t RemoveAllInfoBoxes(HWND view, CurrentWindowData& w, std::uint32_t)
   return 1;
 }
 
-// Reset Origin; a 3D view puts its own view offsets back.
-std::uint32_t ResetOrigin(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (w.editorKind == kKind3DView)
-    ResetView3DOffsets(view);
-  else
-    FrameEditing(view, w, 461);
-  return 1;
-}
-
 std::uint32_t Select(HWND view, CurrentWindowData& w, std::uint32_t) {
   DoSelect(view, Button(w), &w.PendingRecord);
   RedrawView(view);
@@ -793,7 +783,7 @@ std::uint32_t Select(HWND view, CurrentWindowData& w, std::uint32_t) {
 
 // Set Origin at the cursor; a 3D view centres itself on the board point there.
 std::uint32_t SetOrigin(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (w.editorKind == kKind3DView) {
+  if (w.editorKind == kEditorView3D) {
     SetView3DOrigin(view);
     return 1;
   }
@@ -1005,7 +995,7 @@ constexpr OperationRow kOperations[] = {
     {"tools.removeallinfoboxes", &RemoveAllInfoBoxes},
     {"tools.removenetnode", &NetEdit<3>},
     {"tools.renamenetnode", &NetEdit<4>},
-    {"tools.resetorigin", &ResetOrigin},
+    {"tools.resetorigin", &FrameStep<461>},
     {"tools.runsimulation", &RunSimulation},
     {"tools.select", &Select},
     {"tools.setorigin", &SetOrigin},
