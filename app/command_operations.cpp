@@ -6,7 +6,6 @@
 
 #include "app/about_box.h"
 #include "app/command_seams.h"
-#include "app/command_refusals.h"
 #include "app/core_utilities.h"
 #include "app/datum_dialogs.h"
 #include "app/edit_mode_options.h"
@@ -15,6 +14,7 @@
 #include "app/frame_hub_seams.h"
 #include "app/frame_menus.h"
 #include "app/frame_operation_seams.h"
+#include "app/linked_editor.h"
 #include "edit/insert_pin_seams.h"
 #include "edit/item_key_commands.h"
 #include "edit/locator_insertion.h"
@@ -775,6 +775,12 @@ std::uint32_t RemoveAllInfoBoxes(HWND view, CurrentWindowData& w, std::uint32_t)
   return 1;
 }
 
+// The board's schematic, or the schematic's board, to the front.
+std::uint32_t LinkedEditor(HWND, CurrentWindowData& w, std::uint32_t) {
+  ActivateLinkedEditor(FrameWindow, w);
+  return 1;
+}
+
 std::uint32_t Select(HWND view, CurrentWindowData& w, std::uint32_t) {
   DoSelect(view, Button(w), &w.PendingRecord);
   RedrawView(view);
@@ -949,7 +955,7 @@ constexpr OperationRow kOperations[] = {
     {"edit.unnameselectedpads", &PadNames<439>},
     {"edit.width", &EditSize},
     // Tools, views and navigation.
-    {"tools.activatelinkededitor", &OnView<&RefuseLinkedDocumentCommand>},
+    {"tools.activatelinkededitor", &LinkedEditor},
     {"tools.addnetnode", &NetEdit<1>},
     {"tools.centreoncursor", &CentreOnCursor},
     {"tools.clearhighlights", &FrameStep<450>},
