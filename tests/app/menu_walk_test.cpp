@@ -197,7 +197,7 @@ constexpr pl3::Point kStrayOrigin{300000000, 300000000};
 constexpr pl3::Point kGridOrigin{365760000, 365760000};
 constexpr pl3::Point kGridCursor{548640000, 548640000};
 
-CurrentWindowData* MutableBlock(HWND window) {
+CurrentWindowData* WindowBlock(HWND window) {
   return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
@@ -249,31 +249,30 @@ std::string ModeNot(HWND view) {
 // Editors: Reset Origin takes a board's origin to its "MASTER" datum and
 // any other editor's away from where it was put.
 void OriginAway(HWND view) {
-  if (CurrentWindowData* w = MutableBlock(view)) w->CoordinateOrigin = kStrayOrigin;
+  if (CurrentWindowData* w = WindowBlock(view)) w->CoordinateOrigin = kStrayOrigin;
 }
 std::string OriginNotReset(HWND view) {
-  const CurrentWindowData* w = MutableBlock(view);
+  const CurrentWindowData* w = WindowBlock(view);
   if (!w) return "no window state";
   if (w->editorKind == kEditorPcb) {
     const DatumPayload* master = FindDatumByName(w->design, kMasterDatumName);
     if (!master) return "the board has no MASTER datum";
     const pl3::Point at{master->x, master->y};
-    return Same(w->CoordinateOrigin, at) ? ""
-                                     : "the origin is " + PointText(w->CoordinateOrigin) + ", not the MASTER datum " +
-                                           PointText(at);
+    if (Same(w->CoordinateOrigin, at)) return "";
+    return "the origin is " + PointText(w->CoordinateOrigin) + ", not the MASTER datum " + PointText(at);
   }
   return !Same(w->CoordinateOrigin, kStrayOrigin) ? "" : "the origin stayed where it was put";
 }
 
 // Goto Origin: the cursor goes to the coordinate origin.
 void CursorAway(HWND view) {
-  if (CurrentWindowData* w = MutableBlock(view)) {
+  if (CurrentWindowData* w = WindowBlock(view)) {
     w->CoordinateOrigin = kGridOrigin;
     w->Cursor = kGridCursor;
   }
 }
 std::string CursorNotAtOrigin(HWND view) {
-  const CurrentWindowData* w = MutableBlock(view);
+  const CurrentWindowData* w = WindowBlock(view);
   if (!w) return "no window state";
   return Same(w->Cursor, w->CoordinateOrigin)
              ? ""
@@ -284,7 +283,7 @@ std::string CursorNotAtOrigin(HWND view) {
 void Idle(HWND) {}
 template <std::uint8_t Mode>
 std::string EditModeNot(HWND view) {
-  const CurrentWindowData* w = MutableBlock(view);
+  const CurrentWindowData* w = WindowBlock(view);
   if (!w) return "no window state";
   return w->EditMode == Mode ? "" : "the edit mode is " + std::to_string(w->EditMode) + ", not " + std::to_string(Mode);
 }
