@@ -31,8 +31,8 @@ std::string ContainerPathOf(const Tower* design) {
 
 // The link's text as a path in the project: from its root folder.
 std::string ProjectPath(const char* linked) {
-  std::string path = linked;
-  if (path.empty() || path.front() != '\\') path.insert(0, "\\");
+  std::string path(linked[0] == '\\' ? "" : "\\");
+  path += linked;
   return path;
 }
 

@@ -82,6 +82,9 @@ start_program
 [ "$(wc -l <"$KEYS")" -gt 100 ] || fail "the program did not take the key bindings of $KEYS"
 grep -q '^tools.activatelinkededitor=0x0011,0x00c0$' "$KEYS" || fail "the program dropped the binding of $KEYS"
 
+# A first start's box that came up late is answered before the File menu.
+answer_first_start_box
+focus_frame
 open_item Main pcb
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.3

@@ -185,7 +185,7 @@ int LinkItem(const char* file, const char* item, const char* linked) {
   InitTowerStore();
   Tower* scratch = NewScratchEntity();
   Tower* link = InsertEntity(scratch, static_cast<std::uint32_t>(std::strlen(linked) + 1), kRecordLinkFile, linked);
-  items.emplace_back("\\" + std::string(item) + "\\linkfile", WriteRecordStream(TowerEntity(link)));
+  items.emplace_back(std::string("\\") + item + "\\linkfile", WriteRecordStream(TowerEntity(link)));
   ReleaseTower(&link);
   DeleteTopLevelEntity(&scratch);
   return WriteContainerItems(file, items) ? 0 : 1;
