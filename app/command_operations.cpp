@@ -6,7 +6,6 @@
 
 #include "app/about_box.h"
 #include "app/command_seams.h"
-#include "app/command_refusals.h"
 #include "app/core_utilities.h"
 #include "app/datum_dialogs.h"
 #include "app/edit_mode_options.h"
@@ -15,6 +14,7 @@
 #include "app/frame_hub_seams.h"
 #include "app/frame_menus.h"
 #include "app/frame_operation_seams.h"
+#include "app/linked_editor.h"
 #include "edit/insert_pin_seams.h"
 #include "edit/item_key_commands.h"
 #include "edit/locator_insertion.h"
@@ -76,7 +76,6 @@ ButtonRecord* Button(CurrentWindowData& w) { return &w.Button; }
 // Edit modes and document kinds the handlers test that have no name elsewhere.
 constexpr std::uint8_t kModePlacePadName = 32;
 constexpr std::uint8_t kModeCentroidSelected = 18;  // a selected centroid is dragged
-constexpr std::uint32_t kKind3DView = 256;
 
 bool Has(const Tower* design, std::uint16_t code) { return design && GetEntityData(design, code) != nullptr; }
 
@@ -776,12 +775,9 @@ std::uint32_t RemoveAllInfoBoxes(HWND view, CurrentWindowData& w, std::uint32_t)
   return 1;
 }
 
-// Reset Origin; a 3D view puts its own view offsets back.
-std::uint32_t ResetOrigin(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (w.editorKind == kKind3DView)
-    ResetView3DOffsets(view);
-  else
-    FrameEditing(view, w, 461);
+// The board's schematic, or the schematic's board, to the front.
+std::uint32_t LinkedEditor(HWND, CurrentWindowData& w, std::uint32_t) {
+  ActivateLinkedEditor(FrameWindow, w);
   return 1;
 }
 
@@ -793,7 +789,7 @@ std::uint32_t Select(HWND view, CurrentWindowData& w, std::uint32_t) {
 
 // Set Origin at the cursor; a 3D view centres itself on the board point there.
 std::uint32_t SetOrigin(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (w.editorKind == kKind3DView) {
+  if (w.editorKind == kEditorView3D) {
     SetView3DOrigin(view);
     return 1;
   }
@@ -959,7 +955,7 @@ constexpr OperationRow kOperations[] = {
     {"edit.unnameselectedpads", &PadNames<439>},
     {"edit.width", &EditSize},
     // Tools, views and navigation.
-    {"tools.activatelinkededitor", &OnView<&RefuseLinkedDocumentCommand>},
+    {"tools.activatelinkededitor", &LinkedEditor},
     {"tools.addnetnode", &NetEdit<1>},
     {"tools.centreoncursor", &CentreOnCursor},
     {"tools.clearhighlights", &FrameStep<450>},
@@ -1005,7 +1001,7 @@ constexpr OperationRow kOperations[] = {
     {"tools.removeallinfoboxes", &RemoveAllInfoBoxes},
     {"tools.removenetnode", &NetEdit<3>},
     {"tools.renamenetnode", &NetEdit<4>},
-    {"tools.resetorigin", &ResetOrigin},
+    {"tools.resetorigin", &FrameStep<461>},
     {"tools.runsimulation", &RunSimulation},
     {"tools.select", &Select},
     {"tools.setorigin", &SetOrigin},

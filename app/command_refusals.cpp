@@ -9,4 +9,4 @@ void RefuseCommand(const char* reason) {
   if (HWND bar = FrameStatusBar()) SendMessageA(bar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>(reason));
 }
 
-void RefuseLinkedDocumentCommand(HWND) { RefuseCommand(kNoLinkedDocumentsText); }
+void RefuseLinkUpdateCommand(HWND) { RefuseCommand(kNoLinkUpdateText); }

@@ -4,9 +4,13 @@
 #pragma once
 #include "platform/win_types.h"
 
-// Boards and schematics are not linked to each other: no command makes a
-// link ("Link with PCB...", "Create New Linked PCB" stay grey).
-constexpr char kNoLinkedDocumentsText[] = "Boards and schematics are not linked in this system";
+// "Component Renumber & Update Link...": no command makes or updates a link
+// ("Link with PCB...", "Create New Linked PCB" stay grey); links that arrive
+// in files are followed by Activate Linked Editor.
+constexpr char kNoLinkUpdateText[] = "Component Renumber & Update Link is not available in this system";
+// Activate Linked Editor on a design whose project holds no link for it.
+constexpr char kBoardNotLinkedText[] = "This board is not linked to a schematic";
+constexpr char kSchematicNotLinkedText[] = "This schematic is not linked to a PCB";
 // The schematic's "Attribute Control..." dialog (1190) is not built.
 constexpr char kNoAttributeControlText[] = "Attribute Control is not available in this system";
 // "Convert PL2 Symbols..." (2536): what it would turn the earlier
@@ -16,5 +20,5 @@ constexpr char kNoPl2SymbolConversionText[] = "Convert PL2 Symbols is not availa
 
 // The beep and the reason.
 void RefuseCommand(const char* reason);
-// "Activate Linked Editor" and "Component Renumber & Update Link...".
-void RefuseLinkedDocumentCommand(HWND window);
+// "Component Renumber & Update Link...".
+void RefuseLinkUpdateCommand(HWND window);

@@ -4,6 +4,7 @@
 // origin and the print zone, and the pick modes of the Edit menu.
 #include "app/frame_editing_commands.h"
 
+#include "app/command_seams.h"
 #include "app/datum_dialogs.h"
 #include "app/frame_hub_seams.h"
 #include "app/frame_menus.h"
@@ -289,7 +290,10 @@ bool RunFrameEditingCommand(HWND frame, HWND child, CurrentWindowData* state, UI
       ShowGotoPointDialog(child);
       return true;
     case 461:
-      if (w.editorKind == kEditorPcb)
+      // A 3D view has no coordinate origin of its own: its pan goes back.
+      if (w.editorKind == kEditorView3D)
+        ResetView3DOffsets(child);
+      else if (w.editorKind == kEditorPcb)
         ResetOriginToMaster(child);
       else
         ResetCoordinateOrigin(child);

@@ -100,6 +100,7 @@ constexpr std::uint32_t kEditorSchematicSymbol = 16;
 constexpr std::uint32_t kEditorSchematic = 32;
 constexpr std::uint32_t kEditorPackage = 64;
 constexpr std::uint32_t kEditorSpicePlot = 128;  // a SPICE plot window, drawn by the simulator
+constexpr std::uint32_t kEditorView3D = 256;     // a 3D view of a board (output/view3d.h)
 
 // The button record: the part of the block from MousePixel through
 // LastMouseLParam, handed to the mouse road and stored whole in a saved view.

@@ -24,7 +24,6 @@ constexpr int kPreviewWidth = 200;
 constexpr std::uint16_t kRecordDescriptionText = 121;
 constexpr std::uint16_t kRecordBitmap = 201;
 constexpr std::uint16_t kRecordCompletionInfo = 212;
-constexpr std::uint16_t kRecordLinkFile = 20039;
 constexpr std::uint16_t kItemTypePcb = 102;
 constexpr std::uint16_t kItemTypeSchematic = 103;
 

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t kRecordLinkFile = 20039;
-
-// The text a loaded link file holds: its own payload, or its newest 20039.
+// The text a loaded link file holds: its own payload, or its newest link record.
 char* LinkText(const Tower* item) {
   const Entity* e = TowerEntity(item);
   const char* text = nullptr;

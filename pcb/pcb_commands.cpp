@@ -320,7 +320,7 @@ void DispatchRow(HWND window, std::uint32_t id, CurrentWindowData& b) {
     case 236: case 446: case 336: case 338: case 2372: case 2601: case 2641: RunOutputCommand(id, window); break;
     case 2265: case 2370: case 2678: RunExportCommand(id, window, b.design); break;
     case 2536: RefuseCommand(kNoPl2SymbolConversionText); break;
-    case 2286: RefuseLinkedDocumentCommand(window); break;
+    case 2286: RefuseLinkUpdateCommand(window); break;
     case 2444: BeginPinSwap(window); break;
     // View upkeep.
     case 481: RedrawWhileInactive(window, b); break;

@@ -28,6 +28,7 @@ constexpr std::uint16_t kRecordDocumentWindow = 6004;     // HWND of the documen
 constexpr std::uint16_t kRecordContainerRecord = 6005;    // ContainerRecord*
 constexpr std::uint16_t kRecordRecovered = 6007;
 constexpr std::uint16_t kRecordItemPath = 20037;          // item path without its type
+constexpr std::uint16_t kRecordLinkFile = 20039;          // a "linkfile": the linked item's path without its type
 // (Type_FileName, Type_LibraryName, Type_Name, Type_IDInfo, Type_ModifiedNote
 // of the design objects' type codes.)
 constexpr std::uint16_t kRecordFileName = 214;      // the item's name

@@ -31,7 +31,7 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     {"PCB", 2664, "no autorouter"},
     // Commands this system does not have (README "What the system does not do").
     {"PCB", 2536, "Convert PL2 Symbols: what it converts to is not defined"},
-    {"PCB", 2286, "Component Renumber & Update Link: boards and schematics are not linked"},
+    {"PCB", 2286, "Component Renumber & Update Link: no command makes or updates a link"},
     {"schematic", 2493, "Attribute Control: its dialog is not defined"},
     // The command's own refusal on the walked document, new and empty:
     // nothing there for it to act on.

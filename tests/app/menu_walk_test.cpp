@@ -5,7 +5,8 @@
 // item acts (the document, the window's state or the menus changed), opens
 // a dialog or window (closed again), refuses (a beep), or shows nothing.
 // No item may refuse unless menu_walk_known_refusals.h names it; the table of
-// every item is printed.
+// every item is printed. The view commands whose state can be read back are
+// checked for what they act on, not only for a change (kViewEffects).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
 #include "library/package_editor.h"
+#include "objects/datums.h"
+#include "objects/graphic_records.h"
+#include "output/view3d.h"
 #include "pcb/netlist_import.h"
 #include "pcb/new_pcb_dialog.h"
 #include "platform/dialog_hooks.h"
@@ -182,6 +186,133 @@ std::string StateOf(HWND frame) {
   return s;
 }
 
+// ---- What the view commands act on ----------------------------------------------------
+
+// A coordinate origin no command chooses, put in place before a command that
+// must leave it (or replace it).
+constexpr pl3::Point kStrayOrigin{300000000, 300000000};
+// Goto Origin's origin and the cursor it starts from: inside the drawing
+// area (5 to 50 inches) and on the inch and millimetre grids alike (5 inch
+// steps), so that the cursor can stand at the origin whatever the grid.
+constexpr pl3::Point kGridOrigin{365760000, 365760000};
+constexpr pl3::Point kGridCursor{548640000, 548640000};
+
+CurrentWindowData* WindowBlock(HWND window) {
+  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// The state a view command acts on, put away from where the command leaves
+// it before it is sent (`arrange`), and read back after (`unmet`: what is
+// wrong, empty when the command did what it should).
+struct ViewEffect {
+  const char* kind;  // the walk's kind, or "2D" for every editor with the View menu
+  UINT id;
+  void (*arrange)(HWND view);
+  std::string (*unmet)(HWND view);
+};
+
+std::string PointText(pl3::Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+bool Same(pl3::Point a, pl3::Point b) { return a.x == b.x && a.y == b.y; }
+
+// 3D view: Reset Origin puts the view's pan back to 0 and leaves the
+// coordinate origin of the window's block alone.
+void PanAway(HWND view) {
+  View3DState* s = View3DStateOf(view);
+  if (!s) return;
+  s->panX = 0.25;
+  s->panY = -0.5;
+  s->block.CoordinateOrigin = kStrayOrigin;
+}
+std::string PanNotReset(HWND view) {
+  const View3DState* s = View3DStateOf(view);
+  if (!s) return "no 3D view state";
+  std::string wrong;
+  if (s->panX != 0.0 || s->panY != 0.0)
+    wrong += "the pan stayed " + std::to_string(s->panX) + "," + std::to_string(s->panY) + "; ";
+  if (!Same(s->block.CoordinateOrigin, kStrayOrigin))
+    wrong += "the coordinate origin moved to " + PointText(s->block.CoordinateOrigin) + "; ";
+  return wrong;
+}
+
+// 3D view modes: each item's mode, arranged from another one.
+template <std::uint32_t From>
+void ModeFrom(HWND view) {
+  if (View3DState* s = View3DStateOf(view)) s->mode = From;
+}
+template <std::uint32_t Mode>
+std::string ModeNot(HWND view) {
+  const View3DState* s = View3DStateOf(view);
+  if (!s) return "no 3D view state";
+  return s->mode == Mode ? "" : "the view mode is " + std::to_string(s->mode) + ", not " + std::to_string(Mode);
+}
+
+// Editors: Reset Origin takes a board's origin to its "MASTER" datum and
+// any other editor's away from where it was put.
+void OriginAway(HWND view) {
+  if (CurrentWindowData* w = WindowBlock(view)) w->CoordinateOrigin = kStrayOrigin;
+}
+std::string OriginNotReset(HWND view) {
+  const CurrentWindowData* w = WindowBlock(view);
+  if (!w) return "no window state";
+  if (w->editorKind == kEditorPcb) {
+    const DatumPayload* master = FindDatumByName(w->design, kMasterDatumName);
+    if (!master) return "the board has no MASTER datum";
+    const pl3::Point at{master->x, master->y};
+    if (Same(w->CoordinateOrigin, at)) return "";
+    return "the origin is " + PointText(w->CoordinateOrigin) + ", not the MASTER datum " + PointText(at);
+  }
+  return !Same(w->CoordinateOrigin, kStrayOrigin) ? "" : "the origin stayed where it was put";
+}
+
+// Goto Origin: the cursor goes to the coordinate origin.
+void CursorAway(HWND view) {
+  if (CurrentWindowData* w = WindowBlock(view)) {
+    w->CoordinateOrigin = kGridOrigin;
+    w->Cursor = kGridCursor;
+  }
+}
+std::string CursorNotAtOrigin(HWND view) {
+  const CurrentWindowData* w = WindowBlock(view);
+  if (!w) return "no window state";
+  return Same(w->Cursor, w->CoordinateOrigin)
+             ? ""
+             : "the cursor is at " + PointText(w->Cursor) + ", the origin at " + PointText(w->CoordinateOrigin);
+}
+
+// Zoom, Unzoom, Pan and Set Origin: the edit mode each enters from idle.
+void Idle(HWND) {}
+template <std::uint8_t Mode>
+std::string EditModeNot(HWND view) {
+  const CurrentWindowData* w = WindowBlock(view);
+  if (!w) return "no window state";
+  return w->EditMode == Mode ? "" : "the edit mode is " + std::to_string(w->EditMode) + ", not " + std::to_string(Mode);
+}
+
+constexpr ViewEffect kViewEffects[] = {
+    {"3D view", 461, &PanAway, &PanNotReset},
+    {"3D view", 2619, &ModeFrom<View3D_Mixed>, &ModeNot<View3D_Symbols>},
+    {"3D view", 2599, &ModeFrom<View3D_Mixed>, &ModeNot<View3D_IDF>},
+    {"3D view", 2617, &ModeFrom<View3D_Symbols>, &ModeNot<View3D_Mixed>},
+    {"3D view", 2621, &ModeFrom<View3D_Mixed>, &ModeNot<View3D_NoComponents>},
+    {"2D", 461, &OriginAway, &OriginNotReset},
+    {"2D", 266, &CursorAway, &CursorNotAtOrigin},
+    {"2D", 259, &Idle, &EditModeNot<34>},
+    {"2D", 260, &Idle, &EditModeNot<35>},
+    {"2D", 261, &Idle, &EditModeNot<36>},
+    {"2D", 262, &Idle, &EditModeNot<37>},
+};
+
+bool HasViewMenu(const std::string& kind) {
+  for (const char* k : {"PCB", "schematic", "PCB symbol", "pad stack", "shape", "schematic symbol"})
+    if (kind == k) return true;
+  return false;
+}
+const ViewEffect* ViewEffectOf(const std::string& kind, UINT id) {
+  for (const ViewEffect& e : kViewEffects)
+    if (e.id == id && (kind == e.kind || (std::strcmp(e.kind, "2D") == 0 && HasViewMenu(kind)))) return &e;
+  return nullptr;
+}
+
 const char* KnownRefusalReason(const std::string& kind, UINT id) {
   for (const menuwalk::KnownRefusal& r : menuwalk::kKnownRefusals)
     if (r.id == id && (std::strcmp(r.kind, "*") == 0 || kind == r.kind)) return r.reason;
@@ -198,6 +329,8 @@ struct Row {
   UINT id;
   Outcome outcome;
   std::string detail;
+  bool effectChecked = false;
+  std::string effectUnmet;  // what a view command left undone (kViewEffects)
 };
 
 int gDialogs = 0;
@@ -299,7 +432,7 @@ void Restore(HWND document, const std::vector<HWND>& children, const std::vector
 }
 
 Row Send(HWND frame, HWND document, const std::string& kind, const Item& item) {
-  Row row{kind, item.path, item.id, Outcome::Quiet, ""};
+  Row row{kind, item.path, item.id, Outcome::Quiet, "", false, ""};
   if (item.greyed) {
     row.outcome = Outcome::Greyed;
     return row;
@@ -310,6 +443,8 @@ Row Send(HWND frame, HWND document, const std::string& kind, const Item& item) {
     return row;
   }
   const std::vector<HWND> children = Children(), topLevel = TopLevelWindows();
+  const ViewEffect* effect = document ? ViewEffectOf(kind, item.id) : nullptr;
+  if (effect) effect->arrange(document);
   const std::string before = StateOf(frame);
   const int beeps = pl3::BeepCount();
   pl3::ClearResponderRecords();
@@ -320,6 +455,10 @@ Row Send(HWND frame, HWND document, const std::string& kind, const Item& item) {
   pl3::PumpMessages();
   const std::vector<HWND> childrenAfter = Children(), topLevelAfter = TopLevelWindows();
   const std::string after = StateOf(frame);
+  if (effect) {
+    row.effectChecked = true;
+    row.effectUnmet = IsWindow(document) ? effect->unmet(document) : "the window closed";
+  }
   std::string boxes;
   for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
     boxes += std::string(boxes.empty() ? "" : ", ") + "\"" + r.caption + ": " + r.text.substr(0, 60) + "\"";
@@ -369,7 +508,7 @@ TEST(MenuWalk, EveryItemOfEveryDocumentKindActsOrOpensADialogOrIsAKnownRefusal) 
       SendMessageA(frame, WM_COMMAND, 327, 0);
       pl3::PumpMessages();
       while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNOCANCEL);
-      rows.push_back({kind.name, "&File > &Close", 327, Children().size() < open ? Outcome::Acts : Outcome::Quiet, ""});
+      rows.push_back({kind.name, "&File > &Close", 327, Children().size() < open ? Outcome::Acts : Outcome::Quiet, "", false, ""});
       // Whatever else is still open goes too, so that each kind starts alone.
       Restore(nullptr, {}, TopLevelWindows());
     }
@@ -387,6 +526,16 @@ TEST(MenuWalk, EveryItemOfEveryDocumentKindActsOrOpensADialogOrIsAKnownRefusal) 
         << r.kind << ": " << r.path << " (" << r.id << ") refuses and is not a known refusal";
   }
   std::printf("%zu items, %d refusals\n", rows.size(), refusals);
+  // The view commands did what they do to the state they act on; each row
+  // of the table was met by the walk.
+  for (const Row& r : rows)
+    EXPECT_TRUE(r.effectUnmet.empty()) << r.kind << ": " << r.path << " (" << r.id << "): " << r.effectUnmet;
+  for (const ViewEffect& e : kViewEffects) {
+    const bool met = std::any_of(rows.begin(), rows.end(), [&](const Row& r) {
+      return r.effectChecked && r.id == e.id && (r.kind == e.kind || std::strcmp(e.kind, "2D") == 0);
+    });
+    EXPECT_TRUE(met) << e.kind << " " << e.id << ": the walk never sent it";
+  }
   // Every row of the known list is still met somewhere: a row whose owner
   // landed is taken out of the list.
   for (const menuwalk::KnownRefusal& k : menuwalk::kKnownRefusals) {

@@ -397,7 +397,7 @@ TEST(ProgramKeys, MenuItemsWithoutTheirOwnerBeepOnceAndChangeNothing) {
     char text[128] = {};
     ASSERT_NE(FrameStatusBar(), nullptr);
     SendMessageA(FrameStatusBar(), SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, kNoLinkedDocumentsText);
+    EXPECT_STREQ(text, kNoLinkUpdateText);
   });
 }
 

@@ -3,6 +3,9 @@
 # PCB..." and a track drawn; "Tools", "View In 3D" opens the 3D view, whose
 # screenshot shows its clear colour round the board and the board's colours
 # on it; a drag with the left button turns the board and the picture changes.
+# Set Origin ("o") over a board point off the centre moves the board under
+# the mouse; "Tools", "Reset Origin" puts the view's pan back, and the
+# picture is the turned one again (the turn and the zoom kept).
 # OSMesa (and LLVM behind it) is loaded by the 3D view, not at the start.
 #   usage: xvfb_view3d_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
@@ -70,4 +73,53 @@ else
   failed "the drag changed nothing (${CHANGED:-?} pixels)"
 fi
 [ "$(frame_pixels $CLEAR)" -gt 20000 ] || failed "the turned view lost its clear colour"
+cp "$WORK/shot.png" "$WORK/turned.png"
+
+# Pixels of a new screenshot that differ from a kept one: differs_from NAME.
+differs_from() {
+  shoot
+  convert "$WORK/$1.png" "$WORK/shot.png" -compose difference -composite -threshold 0 \
+    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+picked() {
+  CHANGED=$(differs_from turned)
+  [ "${CHANGED:-0}" -gt 2000 ]
+}
+back_as_turned() {
+  CHANGED=$(differs_from turned)
+  [ "${CHANGED:-1}" -eq 0 ]
+}
+# The view (its clear colour's bounds) and in it the board (the largest
+# patch of other colours; the axis indicator is smaller): "o" a quarter of
+# the board's width right of its centroid.
+VIEW=$(convert "$WORK/shot.png" -fill black +opaque "#$CLEAR" -fill white -opaque "#$CLEAR" -format %@ info: 2>/dev/null)
+set -- $(convert "$WORK/shot.png" -crop "$VIEW" +repage -fill white +opaque "#$CLEAR" -fill black -opaque "#$CLEAR" \
+  -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  awk '$NF ~ /255,255,255|gray\(255\)|white/ && $4 > area { area = $4; split($2, g, /[x+]/); split($3, c, ","); w = g[1]
+         cx = int(c[1]); cy = int(c[2]) } END { print w, cx, cy }')
+[ $# -eq 3 ] || fail "no board found in the 3D view ($VIEW)"
+rest=${VIEW#*+}
+PICKX=$((${rest%%+*} + $2 + $1 / 4))
+PICKY=$((${rest#*+} + $3))
+xdotool mousemove "$PICKX" "$PICKY"
+sleep 0.3
+xdotool key o
+if within 100 picked; then
+  passed "Set Origin over a board point moved the board ($CHANGED pixels changed)"
+else
+  fail "Set Origin changed nothing (${CHANGED:-?} pixels)"
+fi
+# "Tools" by its key: the 3D view's menu bar is "File", "Tools", "Help".
+xdotool keydown alt
+sleep 0.2
+xdotool key t
+sleep 0.3
+xdotool keyup alt
+sleep 0.5
+xdotool key r
+if within 100 back_as_turned; then
+  passed "Tools, Reset Origin put the board back where the turn left it"
+else
+  failed "Tools, Reset Origin left the board moved (${CHANGED:-?} pixels differ from the turned view)"
+fi
 finish_checks

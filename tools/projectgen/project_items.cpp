@@ -21,6 +21,12 @@
 //   pl3_projectgen merge <out.p3p> <in.p3p>...  a new project holding the
 //       items of the given ones (a board and a schematic written by two
 //       other modes, say), each item's data as it was.
+//   pl3_projectgen link <file.p3p> <name?type> <linked>  the project written
+//       again (each item's data and link) with a "linkfile" in the item's
+//       folder: the stream of one link record (20039) holding <linked>, the
+//       path of the document the item is linked to in the project without its
+//       type ("\Amp" for a board linked to the schematic "\Amp?schematic"),
+//       as a linked design carries it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +43,7 @@
 #include "store/document_filing.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
+#include "store/scratch_entity.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
 #include "tools/projectgen/projectgen_boards.h"
@@ -148,6 +155,40 @@ int MergeProjects(int count, char** files) {
     }
   }
   return WriteContainerItems(files[0], items) ? 0 : 1;
+}
+
+// What the link mode keeps of each item folder: its data and its link (other
+// streams, such as a description, are not written again).
+constexpr const char* kCopiedStreams[] = {"data", "linkfile"};
+
+int LinkItem(const char* file, const char* item, const char* linked) {
+  std::vector<std::uint8_t> image;
+  NetfsVolume volume;
+  DirectoryListing root;
+  if (!OpenContainer(file, image, volume, root)) return 1;
+  const std::vector<std::string> folders = ItemFolders(root);
+  if (std::find(folders.begin(), folders.end(), item) == folders.end()) {
+    std::fprintf(stderr, "pl3_projectgen: %s holds no item %s\n", file, item);
+    return 1;
+  }
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items;
+  for (const std::string& name : folders) {
+    for (const char* stream : kCopiedStreams) {
+      const std::string path = "\\" + name + "\\" + stream;
+      if (name == item && std::strcmp(stream, "linkfile") == 0) continue;
+      ByteBuffer content;
+      std::string error;
+      if (NetfsReadFileContent(volume, path, content, &error) == NetfsResult::Ok)
+        items.emplace_back(path, std::move(content));
+    }
+  }
+  InitTowerStore();
+  Tower* scratch = NewScratchEntity();
+  Tower* link = InsertEntity(scratch, static_cast<std::uint32_t>(std::strlen(linked) + 1), kRecordLinkFile, linked);
+  items.emplace_back(std::string("\\") + item + "\\linkfile", WriteRecordStream(TowerEntity(link)));
+  ReleaseTower(&link);
+  DeleteTopLevelEntity(&scratch);
+  return WriteContainerItems(file, items) ? 0 : 1;
 }
 
 int ListSymbols(const char* file, const char* item, bool placed) {

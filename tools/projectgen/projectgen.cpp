@@ -58,7 +58,9 @@
 //       board's placed symbols (placed <file.p3p> <item> with their places); planes <file.p3p> <item> its planes (layer,
 //       net, box) and thermal breaks; nets <file.p3p> <item> its nets and
 //       the placed pins carrying them; merge <out.p3p> <in.p3p>... puts the items
-//       of several projects into one (tools/projectgen/project_items.cpp).
+//       of several projects into one; link <file.p3p> <name?type> <linked>
+//       gives an item the "linkfile" of a linked design
+//       (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
 //   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
@@ -546,6 +548,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "planes") == 0) return projectgen::ListPlanes(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
+  if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
   if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
@@ -563,6 +566,7 @@ int main(int argc, char** argv) {
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
-               "       pl3_projectgen merge <out.p3p> <in.p3p>...\n");
+               "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
+               "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");
   return 2;
 }

@@ -103,5 +103,8 @@ int ListPlanes(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
+// The project written again with a "linkfile" of the text in the item's
+// ("name?type") folder.
+int LinkItem(const char* file, const char* item, const char* linked);
 
 }  // namespace projectgen
