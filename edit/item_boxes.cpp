@@ -459,6 +459,20 @@ int GetSchematicSymbolBodyBox(const Tower* symbol, pl3::Box* box) {
   return 1;
 }
 
+int GetPlacedSymbolBodyBox(const Tower* instance, pl3::Box* box) {
+  const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, 8);
+  pl3::Transform t{};
+  if (!info || !OwnTransform(instance, &t)) return 0;
+  Tower* definition = GetInfoSymbolDef(info);
+  pl3::Box body{};
+  const bool found = definition && GetItemBox(definition, &body) && !IsEmpty(body);
+  ReleaseTower(&definition);
+  if (!found) return 0;
+  GetRectangleBox(&body, &t);
+  *box = body;
+  return 1;
+}
+
 int LocatorWithinReach(const SelectionInfo* selection, pl3::Point point) {
   const SelectionInfo* primary = nullptr;
   int primaries = 0;

@@ -10,6 +10,7 @@
 #include "draw/plane_copper.h"
 #include "draw/raster_callbacks.h"
 #include "edit/edit_modes.h"
+#include "edit/item_boxes.h"
 #include "edit/key_command_seams.h"
 #include "edit/object_select.h"
 #include "edit/pick_action_seams.h"
@@ -265,6 +266,33 @@ HitEntry* DropCutAwayPlanes(HitEntry* list, const pl3::Box& area) {
   return list;
 }
 
+// A click on a placed part's body where the view shows nothing of the part
+// (between its pads) but a plane under it: the part is what the user
+// pointed at, as its pads and outline would be, not the plane's nearest
+// corner. When every hit is a plane and the point lies inside the body of
+// one or more placed symbols (not those in the selection), those symbols
+// stand in place of the planes.
+HitEntry* PartsOverPlanes(const CurrentWindowData& w, HitEntry* list, pl3::Point world) {
+  if (!list || w.editorKind != kEditorPcb) return list;
+  for (const HitEntry* h = list; h; h = h->next)
+    if (CodeOf(h->item) != Type_Plane) return list;
+  HitEntry* parts = nullptr;
+  HitEntry** tail = &parts;
+  Tower* symbols = GetChildTower(w.design, Type_SymbolInstance);
+  while (symbols && FindNextEntity(symbols)) {
+    if (TowerEntity(symbols)->flags & kEntitySelected) continue;
+    pl3::Box body{};
+    if (!GetPlacedSymbolBodyBox(symbols, &body)) continue;
+    if (world.x < body.xmin || world.x > body.xmax || world.y < body.ymin || world.y > body.ymax) continue;
+    *tail = new HitEntry{DuplicateTower(symbols), nullptr};
+    tail = &(*tail)->next;
+  }
+  ReleaseTower(&symbols);
+  if (!parts) return list;
+  FreeHitList(list);
+  return parts;
+}
+
 void ShowChoiceMenu(HWND window) {
   HMENU menu = BuildPickChoiceMenu(CurrentHitList);
   if (!menu) return;
@@ -318,8 +346,8 @@ int PickObjectAtCursor(HWND window, ButtonRecord* button, int purpose) {
   CurrentHitList = FreeHitList(CurrentHitList);
   ClearFoundFlags(w->design);
   int count = 0;
-  CurrentHitList = OfferedFor(purpose, DropCutAwayPlanes(CollectHitsAt(pixel.x, pixel.y), PixelSquare(pixel.x, pixel.y)),
-                              &count);
+  HitEntry* hits = DropCutAwayPlanes(CollectHitsAt(pixel.x, pixel.y), PixelSquare(pixel.x, pixel.y));
+  CurrentHitList = OfferedFor(purpose, PartsOverPlanes(*w, hits, world), &count);
   const bool plainSelect = purpose == kPickSelect || purpose == kPickSelectAlso;
   if (plainSelect && count > 1) {
     CurrentHitList = RemoveDuplicateHits(CurrentHitList);

@@ -31,6 +31,10 @@
 #     joins R1.1 and C1.1, and one joint to the plane serves both) and names
 #     the other in the Diagram Console; pl3_projectgen planes and loglines
 #     read them back;
+#   - after "Select" (Space), a click on R2's body over the plane takes the
+#     part in hand, not the plane's nearest corner, and Escape puts it back:
+#     the view is as it was; VIN's left leg widened to 50 thou ("Edit Size")
+#     is drawn in its copper's colour over the plane;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
 #     program with 0.
 # Every step prints its time ("step NAME: 1.23 s"). The last screenshot is
@@ -101,6 +105,23 @@ click_at() {
   sleep 0.25
   xdotool click 1
   sleep 0.35
+}
+# A click that picks at X Y: where more than one item stands there, a menu
+# of them opens at the mouse, and its first line (a track before the plane
+# or the text under it) is chosen.
+pick_first_at() {
+  PICKX=$1 PICKY=$2
+  click_at "$1" "$2"
+  if within 20 pick_menu_shown; then
+    xdotool mousemove $(($1 + 40)) $(($2 + 12))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+  fi
+}
+pick_menu_shown() {
+  shoot
+  [ "$(count_colour $((PICKX + 6)) $((PICKY + 4)) 80 30 F0F0F0)" -gt 1200 ]
 }
 # The library chosen in the open dialog, then the explorer's row: pick_from_library ROW
 # (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
@@ -597,17 +618,7 @@ xdotool mousemove $((VX + VW / 2)) $((VY + VH - 40))
 sleep 0.3
 xdotool key space
 sleep 0.4
-click_at "$STRAYX" "$C11Y"
-pick_menu() {
-  shoot
-  [ "$(count_colour $((STRAYX + 6)) $((C11Y + 4)) 80 30 F0F0F0)" -gt 1200 ]
-}
-if within 20 pick_menu; then
-  xdotool mousemove $((STRAYX + 40)) $((C11Y + 12))
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-fi
+pick_first_at "$STRAYX" "$C11Y"
 xdotool mousemove "$STRAYX" $((C11Y - 14))
 sleep 0.2
 click_at "$STRAYX" $((C11Y - 28))
@@ -765,6 +776,107 @@ else
   failed "the Diagram Console shows no new warning line after the run ($ICONS then $AFTER_ICONS icon pixels)"
 fi
 cp "$WORK/shot.png" "$WORK/thermals.png"
+step_end
+
+step_begin "escape"
+# "Select" (Space over an empty spot, above the plane and away from the
+# view's edges, where the view would scroll) makes clicks pick.
+select_tool() {
+  focus_frame
+  xdotool mousemove "$MIDX" $((PY0 - 50))
+  sleep 0.3
+  xdotool key space
+  sleep 0.4
+}
+# Then a click on R2's body, between its pads and below its name, over the
+# plane, picks the part, not the plane's nearest corner: the part follows
+# the mouse, and Escape puts it back. The view is then as it was: the part
+# and every corner of the plane where they were.
+mouse_away
+shoot
+cp "$WORK/shot.png" "$WORK/before_escape.png"
+# Pixels of a box of the screen (x y w h) that differ from before_escape.png.
+changed_in() {
+  convert "$WORK/before_escape.png" "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage \
+    -compose difference -composite -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+changed_pixels() { changed_in "$VX" "$VY" "$VW" "$VH"; }
+select_tool
+BODYX=$(((R21X + R22X) / 2)) BODYY=$((R21Y + 7))
+click_at "$BODYX" "$BODYY"
+xdotool mousemove $((BODYX + 30)) $((BODYY + 42))
+sleep 0.2
+xdotool mousemove $((BODYX + 31)) $((BODYY + 43))
+# The part in hand: R2's pads have left their places, and every corner of
+# the plane stands where it stood (a corner in hand moves two edges).
+part_in_hand() {
+  shoot
+  LEFT=$(($(changed_in $((R21X - 4)) $((R21Y - 4)) 9 9) + $(changed_in $((R22X - 4)) $((R22Y - 4)) 9 9)))
+  CORNERS=0
+  for c in "$PX0 $PY0" "$PX1 $PY0" "$PX1 $PY1" "$PX0 $PY1"; do
+    set -- $c
+    CORNERS=$((CORNERS + $(changed_in $(($1 - 6)) $(($2 - 6)) 13 13)))
+  done
+  [ "$LEFT" -gt 20 ] && [ "$CORNERS" -eq 0 ]
+}
+if within 50 part_in_hand; then
+  passed "a click on R2's body over the plane takes the part in hand, the plane's corners stay ($LEFT pixels left by its pads)"
+else
+  failed "a click on R2's body over the plane did not take the part alone in hand ($LEFT pixels changed at its pads, $CORNERS at the plane's corners)"
+fi
+xdotool key Escape
+sleep 0.3
+mouse_away
+as_before() {
+  shoot
+  [ "$(changed_pixels)" -le 20 ]
+}
+if within 50 as_before; then
+  passed "Escape puts R2 back and leaves the plane as it was"
+else
+  failed "after Escape the view differs from before in $(changed_pixels) pixels"
+fi
+step_end
+
+step_begin "widen"
+# VIN's left leg, picked (a menu of it and the plane under it: the track is
+# its first line) and widened to 50 thou with "Edit Size" (W, the eleventh
+# row of "Select Size"), then put down where it is. Its copper is drawn
+# over the plane: the middle of the leg, where the thin leg's copper was
+# drawn, shows the same colour, not the black of the plane's cut-away.
+LEGX=$(((R12X + MIDX) / 2))
+mouse_away
+shoot
+THIN=$(pixel_colour "$LEGX" "$R12Y")
+[ "$THIN" != 000000 ] || failed "the thin leg shows no copper at $LEGX,$R12Y before it is widened"
+select_tool
+pick_first_at "$LEGX" "$R12Y"
+xdotool mousemove "$LEGX" "$R12Y"
+sleep 0.3
+xdotool key w
+if within 50 window_named "^Select Size$"; then
+  xdotool windowfocus "$(xdotool search --name "^Select Size$" | head -n 1)" 2>/dev/null
+  sleep 0.2
+  xdotool key Home Down Down Down Down Down Down Down Down Down Down
+  sleep 0.2
+  xdotool key Return
+  within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
+else
+  failed "W on the picked leg opened no \"Select Size\""
+fi
+click_at "$LEGX" "$R12Y"
+mouse_away
+wide_copper() {
+  shoot
+  WIDE=$(pixel_colour "$LEGX" "$R12Y")
+  EDGE=$(pixel_colour "$LEGX" $((R12Y + 5)))
+  [ "$WIDE" = "$THIN" ] && [ "$EDGE" = "$THIN" ]
+}
+if within 50 wide_copper; then
+  passed "the leg widened to 50 thou is drawn in its copper's colour over the plane (#$WIDE, as the thin leg's #$THIN)"
+else
+  failed "the leg widened to 50 thou shows #$WIDE at its middle and #$EDGE 5 pixels off it, not its copper's #$THIN"
+fi
 step_end
 
 step_begin "save board"

@@ -11,7 +11,9 @@
 #include "draw/raster_callbacks.h"
 #include "geometry/view_mapping.h"
 #include "objects/item_helpers.h"
+#include "objects/display_list_seams.h"
 #include "objects/plane_clearances.h"
+#include "objects/size_table.h"
 #include "tests/draw/display_fixture.h"
 #include "tests/geometry/raster_fixture.h"
 
@@ -76,6 +78,42 @@ TEST_F(DisplayPaint, PlaneShowsAVoidOfWidthPlusClearanceWithTheTrackOverIt) {
   EXPECT_EQ(At(100000, 75000), kTopBit);   // the plane again
   EXPECT_EQ(At(20000, 60000), kTopBit);
   EXPECT_EQ(g_raster.rasterOp, pl3::kRasterOr);
+}
+
+// A track whose width comes from the size table, as Edit Size leaves it,
+// widened over a plane of its own layer and over one of the other side: its
+// copper is drawn over the plane's cut-away, the cut-away only round it.
+TEST_F(DisplayPaint, ATrackWidenedBySizeIndexIsDrawnOverThePlanesCutAway) {
+  auto sizes = NewSizeTable();
+  SizeEntry thin{};
+  thin.flags = kSizeEntryOn;
+  thin.value1 = 2000;
+  SizeEntry wide = thin;
+  wide.value1 = 12000;  // the half width
+  (*sizes)[SizeKind_Lines].entries = {thin, wide};
+  window->sizeTable = sizes.get();
+  for (const std::uint8_t planeLayer : {Layer_Top, Layer_Bottom}) {
+    SCOPED_TRACE(planeLayer == Layer_Top ? "plane on the track's layer" : "plane on the other side");
+    const std::uint32_t copper = planeLayer == Layer_Top ? kTopBit : kTopBit | kBottomBit;
+    const std::uint32_t cutAway = planeLayer == Layer_Top ? 0u : kBottomBit;
+    std::fill(plane->words.begin(), plane->words.end(), 0u);
+    SetClearance(planeLayer, 6000);
+    Tower* board = AddPlane(planeLayer);
+    Put(board);
+    pl3::TrackLayout track = Track(Layer_Top, 40000, 60000, 160000, 60000, 0);
+    track.head.sizeFlags = kSizeByIndex;
+    track.head.sizeIndex = 1;
+    Tower* widened = Add(design, Type_Track, track);
+    Put(widened);
+    RenderDisplayList(nullptr, List(), 0);
+    EXPECT_EQ(At(100000, 60000), copper) << "the middle";
+    EXPECT_EQ(At(100000, 70000), copper) << "within the half width";
+    EXPECT_EQ(At(100000, 75000), cutAway) << "beyond it, within the clearance";
+    EXPECT_EQ(At(100000, 85000), planeLayer == Layer_Top ? kTopBit : kBottomBit) << "the plane";
+    RemoveFromDisplayList(List(), widened);
+    RemoveFromDisplayList(List(), board);
+  }
+  window->sizeTable = nullptr;
 }
 
 // A board outline clears the plane round it by the layer's clearance only

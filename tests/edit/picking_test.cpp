@@ -287,6 +287,79 @@ TEST_F(TrackOnPlane, AClickOnThePlanesCopperPicksThePlane) {
   EXPECT_EQ(gHanded[0].item, TowerEntity(plane));
 }
 
+// A placed part over the plane: its body 20 x 8 pixels about (35, 35), its
+// outline's top edge the only line of it the view draws. Between its edges
+// the view shows the plane's copper, which the pick finds.
+class PartOnPlane : public Picking {
+ protected:
+  void SetUp() override {
+    Picking::SetUp();
+    plane = PutPlane(false);
+    definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+    Add(definition, Type_BoundingBox, pl3::Box{-10000, -4000, 10000, 4000});
+    Add(definition, Type_Track, Track(Layer_TopSilkscreen, -10000, -4000, 10000, -4000, 500));
+    part = Place(35000, 35000);
+  }
+  Tower* Place(std::int32_t x, std::int32_t y) {
+    Tower* instance = Own(InsertEntity(design, 0, Type_SymbolInstance, nullptr));
+    const std::uint32_t info[2] = {0, NodeRefOf(TowerEntity(definition))};
+    Add(instance, Type_SymbolInstanceInfo, info);
+    pl3::Transform at = pl3::kIdentityTransform;
+    at.tx = x;
+    at.ty = y;
+    Add(instance, Type_Transform, at);
+    Put(instance);
+    return instance;
+  }
+  Tower* definition = nullptr;
+  Tower* plane = nullptr;
+  Tower* part = nullptr;
+};
+
+TEST_F(PartOnPlane, AClickOnThePartsBodyPicksThePartToSelectOrDeleteNotThePlane) {
+  pl3::SetMenuHook([](HMENU, HWND) { ADD_FAILURE() << "the part alone is offered"; });
+  const struct {
+    int purpose;
+    const char* what;
+  } cases[] = {{kPickSelect, "select"}, {kPickSelectAlso, "select"}, {kPickDelete, "delete"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gHanded.clear();
+    Click(35000, 36000, c.purpose);
+    ASSERT_EQ(gHanded.size(), 1u);
+    EXPECT_EQ(gHanded[0].what, c.what);
+    EXPECT_EQ(gHanded[0].item, TowerEntity(part));
+  }
+}
+
+TEST_F(PartOnPlane, AClickOnThePlaneOutsideThePartsBodyPicksThePlane) {
+  // A pixel past the body's right edge, and one below it.
+  for (const pl3::Point at : {pl3::Point{46000, 35000}, pl3::Point{35000, 40000}}) {
+    gHanded.clear();
+    EXPECT_EQ(Click(at.x, at.y, kPickSelect), 1);
+    ASSERT_EQ(gHanded.size(), 1u);
+    EXPECT_EQ(gHanded[0].item, TowerEntity(plane)) << at.x << "," << at.y;
+  }
+}
+
+TEST_F(PartOnPlane, TwoPartsWhoseBodiesOverlapAreOfferedInAMenuAndASelectedOneIsNot) {
+  Tower* other = Place(40000, 37000);
+  for (UINT line : {0u, 1u}) {
+    ChooseLine(line);
+    EXPECT_EQ(Click(38000, 36000, kPickSelect), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"2050 Symbol [] - Top Copper", "2051 Symbol [] - Top Copper"}));
+  }
+  ASSERT_EQ(gHanded.size(), 2u);
+  EXPECT_NE(gHanded[0].item, gHanded[1].item);
+  for (const Handed& h : gHanded) EXPECT_TRUE(h.item == TowerEntity(part) || h.item == TowerEntity(other));
+  // A part in the selection is the moving one: the click finds the other.
+  gHanded.clear();
+  TowerEntity(part)->flags |= kEntitySelected;
+  EXPECT_EQ(Click(38000, 36000, kPickSelect), 1);
+  ASSERT_EQ(gHanded.size(), 1u);
+  EXPECT_EQ(gHanded[0].item, TowerEntity(other));
+}
+
 // ---- What each purpose offers ----------------------------------------------------------------------
 
 class PickOffers : public DisplayTest {

@@ -1,0 +1,47 @@
+// Escape on the one polygon-like item in hand, a plane whose corner was
+// moved, is Accept Polygon: the corner stays where it was put (a program
+// run of its own, on the board of tests/app/escape_board.h).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "edit/edit_modes.h"
+#include "geometry/graphic_layouts.h"
+#include "objects/type_codes.h"
+#include "platform/responder.h"
+#include "store/tower.h"
+#include "tests/app/escape_board.h"
+
+namespace escapetest {
+
+// Escape on the one selected plane whose corner is in hand is Accept
+// Polygon: the corner stays where it was put.
+TEST(ProgramEscapePolygon, EscapeKeepsAPlanesMovedCornerAsAcceptPolygon) {
+  OnBoardWithItems([](Board& b) {
+    const std::vector<std::uint8_t> before = b.Bytes();
+    PickAt(b, 450, 170);  // plane copper near its first corner
+    EXPECT_EQ(b.w->EditMode, Mode_EditSelection);
+    Drag(b, 440, 160, 330, 50);  // more than a grid step up and left
+    pl3::ClearResponderRecords();
+    const int beeps = pl3::BeepCount();
+    Press(b, VK_ESCAPE);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+    EXPECT_EQ(pl3::BeepCount(), beeps);
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    EXPECT_FALSE(b.Bytes() == before);
+    Tower* plane = NewestChildTower(b.w->design, Type_Plane);
+    ASSERT_NE(plane, nullptr);
+    const auto* stored = reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(TowerEntity(plane)));
+    // The corner went up and left, to the grid point nearest the mouse; the
+    // others stayed.
+    const pl3::Point* corners = pl3::PolygonPoints(stored);
+    const pl3::Point was = b.World(440, 160), far = b.World(660, 360);
+    EXPECT_LT(corners[0].x, was.x);
+    EXPECT_LT(corners[0].y, was.y);
+    EXPECT_EQ(corners[2].x, far.x);
+    EXPECT_EQ(corners[2].y, far.y);
+    ReleaseTower(&plane);
+  });
+}
+
+}  // namespace escapetest
