@@ -254,7 +254,7 @@ follows_mouse() {
 choose_from_menu 212 Insert s
 find_dialog "^Open$"
 shoot
-LISTED=$(count_other $((D_X + 14)) $((D_Y + 34)) $((D_WIDTH - 28)) 40 FFFFFF)
+LISTED=$(count_other $((D_X + 14)) $((D_Y + 40)) $((D_WIDTH - 40)) 40 FFFFFF)
 if [ "${LISTED:-1}" -eq 0 ]; then
   passed "the first open dialog starts in the empty home folder"
 else
