@@ -53,8 +53,9 @@ void FormTabCaption(const Tower* design, char* out, std::size_t size) {
 void FormTabText(const Tower* design, char* out, std::size_t size) {
   char caption[512];
   FormTabCaption(design, caption, sizeof caption);
-  const bool recovered = design && GetEntityData(design, kRecordRecovered);
-  std::snprintf(out, size, "%s%s", caption, recovered ? " (Recovered)" : "");
+  std::string text = caption;
+  if (design && GetEntityData(design, kRecordRecovered)) text += " (Recovered)";
+  std::snprintf(out, size, "%s", text.c_str());
 }
 
 TabStrip* MDITabStrip(HWND client) { return static_cast<TabStrip*>(GetPropA(client, "TabData")); }
