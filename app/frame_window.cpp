@@ -349,7 +349,7 @@ void AddMDITab(HWND client, HWND documentWindow, const Tower* design) {
   TabStrip* tabs = TabsOf(client);
   if (!tabs) return;
   char caption[512];
-  FormTabCaption(design, caption, sizeof caption);
+  FormTabText(design, caption, sizeof caption);
   TabStripTab* tab = TabStrip_AddTab(tabs, caption, documentWindow);
   TabStrip_SetIcon(tab, reinterpret_cast<HICON>(GetClassLongPtrA(documentWindow, GCLP_HICONSM)));
   RecomputeFrame(client);

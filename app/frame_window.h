@@ -51,6 +51,10 @@ void RemoveMDITab(HWND client, HWND documentWindow);
 void SelectMDITab(HWND client);
 // The caption of a design's tab: stored location text, File Name, Name, or "New %s".
 void FormTabCaption(const Tower* design, char* out, std::size_t size);
+// What the tab shows: the caption, then " (Recovered)" while the document is
+// a recovered one not yet saved, as its title says; with the documents
+// maximised the tab is the one title a person sees.
+void FormTabText(const Tower* design, char* out, std::size_t size);
 // The tab list of the MDI client, or null.
 TabStrip* MDITabStrip(HWND client);
 LRESULT CALLBACK MDIClientTabProc(HWND client, UINT message, WPARAM wParam, LPARAM lParam);

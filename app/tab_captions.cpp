@@ -10,6 +10,7 @@
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
 #include "platform/user.h"
+#include "store/document_filing.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
 
@@ -49,17 +50,30 @@ void FormTabCaption(const Tower* design, char* out, std::size_t size) {
   std::snprintf(out, size, "New %s", GetTypeName(root ? root->typeCode : 0));
 }
 
+void FormTabText(const Tower* design, char* out, std::size_t size) {
+  char caption[512];
+  FormTabCaption(design, caption, sizeof caption);
+  std::string text = caption;
+  if (design && GetEntityData(design, kRecordRecovered)) text += " (Recovered)";
+  std::snprintf(out, size, "%s", text.c_str());
+}
+
 TabStrip* MDITabStrip(HWND client) { return static_cast<TabStrip*>(GetPropA(client, "TabData")); }
 
 void UpdateMDITabCaption(HWND client, const Tower* design) {
   TabStrip* tabs = MDITabStrip(client);
   if (!tabs || !design) return;
+  // The design's document window names its tab: a schematic's window shows
+  // one of its pages, not the schematic itself.
+  HWND window = nullptr;
+  if (const void* record = GetEntityData(design, kRecordDocumentWindow)) std::memcpy(&window, record, sizeof window);
   for (TabStripTab* t = tabs->first; t; t = t->next) {
     // Handles are copies: two name the same design when they stand on one node.
     const Tower* shown = GetDocumentWindowDesign(static_cast<HWND>(t->key));
-    if (!shown || TowerEntity(shown) != TowerEntity(design)) continue;
+    const bool ofDesign = (window && t->key == window) || (shown && TowerEntity(shown) == TowerEntity(design));
+    if (!ofDesign) continue;
     char caption[512];
-    FormTabCaption(design, caption, sizeof caption);
+    FormTabText(design, caption, sizeof caption);
     if (std::strcmp(caption, t->text) != 0) {
       std::free(t->text);
       t->text = strdup(caption);

@@ -180,12 +180,23 @@ void OpenCommandLineDocument(HWND frame, int documentKind) {
   LoadWorkspace(DefaultWorkspacePath().c_str());
 }
 
+// A modeless dialog standing on its own (the netlist import's log) takes its
+// keys as a modal one does: Enter presses its default button, Escape
+// cancels, Tab moves between its controls.
+bool ModelessDialogMessage(MSG& msg) {
+  HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  char name[16] = {};
+  if (!top || GetClassNameA(top, name, sizeof name) <= 0 || std::strcmp(name, WC_DIALOG) != 0) return false;
+  return IsDialogMessageA(top, &msg) != FALSE;
+}
+
 int RunMessageLoop() {
   MSG msg{};
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got < 0) break;
     if (MDIClientWindow && TranslateMDISysAccel(MDIClientWindow, &msg)) continue;
+    if (ModelessDialogMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

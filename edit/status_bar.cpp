@@ -613,12 +613,29 @@ void LayerNameText(const CurrentWindowData& block, char* text) {
   if (record.flags & kLayerPresent) std::snprintf(text, kStatusTextSize, "%.*s", static_cast<int>(kLayerNameSize), record.name);
 }
 
+// A track tool (the straight or the arced track) taken up on a board, its
+// first click not yet given: the width its track will be drawn with, as the
+// track shows it once started, so that the layer and the width stand in the
+// status bar for as long as the tool is in hand.
+void ArmedToolText(const CurrentWindowData& block, char* text) {
+  if (!IsPcbWindow(block) || !block.sizeTable || (block.InsertType != 1 && block.InsertType != 2)) return;
+  StatusItem item{};
+  item.type = block.InsertType;
+  item.sized = 1;
+  item.sizeIndex = (*block.sizeTable)[SizeKind_Lines].defaultIndex;
+  item.layer = -1;
+  DescribeSizedItemText(text, item);
+}
+
 void SelectionText(const CurrentWindowData& block, char* text) {
   text[0] = 0;
   const std::uint8_t mode = block.EditMode;
   switch (mode) {
     case Mode_Idle:
     case Mode_EditNet:
+      return;
+    case Mode_StartInsert:
+      ArmedToolText(block, text);
       return;
     case Mode_NewSymbol:
       DescribeSymbolText(text, block.Selection, block.Selection ? TowerEntity(block.Selection)->typeCode : 0);

@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/gdi.h"
+#include "platform/home_folders.h"
 #include "platform/kernel_files.h"
 #include "platform/resources.h"
 #include "platform/text_case.h"
@@ -592,6 +593,7 @@ std::string pl3::GetDlgItemPath(HWND dialog, int id, const std::string& stored) 
   const int length = c ? GetWindowTextA(c, typed.data(), static_cast<int>(typed.size())) : 0;
   typed.resize(static_cast<std::size_t>(std::max(0, length)));
   if (typed == DisplayPath(stored)) return stored;
+  typed = ExpandHomeFolder(typed);
   // Pure text, as DisplayPath is: "/" separates as "\" does, and an absolute
   // path without a drive is on the host's root, drive C:. A relative path
   // stays relative to whatever folder its reader joins it to.

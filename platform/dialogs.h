@@ -104,7 +104,8 @@ std::vector<const DialogTemplate*>& RegisteredDialogTemplates();
 // shows `stored` as SetDlgItemPath showed it gives `stored` unchanged; a path
 // typed in either form ("/home/ann/a.p3s" or "C:\home\ann\a.p3s") gives
 // the program's form ("C:\home\ann\a.p3s"; a relative path stays relative,
-// "sub/a.pdf" gives "sub\a.pdf"); nothing is looked up.
+// "sub/a.pdf" gives "sub\a.pdf"), and a leading "~" is the home folder
+// ("~/a.pdf" gives "C:\home\ann\a.pdf"); nothing is looked up.
 BOOL SetDlgItemPath(HWND dialog, int id, const std::string& programPath);
 std::string GetDlgItemPath(HWND dialog, int id, const std::string& stored);
 

@@ -2,7 +2,6 @@
 // match the chosen filter, navigation by the path combo, Up, a double click or
 // a folder typed in the name box, and the checks the dialog's flags ask for.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,7 +12,9 @@
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/home_folders.h"
 #include "platform/kernel_files.h"
+#include "platform/reset_hooks.h"
 #include "platform/text_case.h"
 
 namespace pl3 {
@@ -100,10 +101,11 @@ bool Matches(const std::vector<std::string>& patterns, const std::string& name) 
 // it back in this form or the program's own.
 std::string Shown(const std::string& hostPath) { return DisplayPath(ProgramPath(hostPath)); }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/";
-}
+// The folder of the last file chosen in either dialog (host form), where the
+// next dialog starts when its caller names no folder.
+std::string g_lastFolder;
+void ForgetLastFolder() { g_lastFolder.clear(); }
+const bool kResetRegistered = RegisterGlobalReset(&ForgetLastFolder);
 
 bool IsFolder(const std::string& hostPath) {
   std::error_code ec;
@@ -195,27 +197,28 @@ std::string Resolve(const FileDialogState& st, const std::string& typed) {
   return HostPath(ProgramPath(st.folder) + "\\" + typed);
 }
 
+// The folder a dialog opens in: the folder of the file it was given, else
+// the caller's initial folder, else the folder of the last file chosen, else
+// the user's documents; each only when it is a folder. Never the folder the
+// program was started from, which is no place of the user's.
 std::string StartFolder(const OPENFILENAME& ofn, std::string& name) {
   name.clear();
-  std::string folder;
+  std::vector<std::string> candidates;
   if (ofn.lpstrFile && *ofn.lpstrFile) {
     std::string given = ofn.lpstrFile;
     std::size_t slash = given.find_last_of("\\/");
     if (slash != std::string::npos) {
-      folder = HostPath(given.substr(0, slash + 1));
+      candidates.push_back(HostPath(given.substr(0, slash + 1)));
       name = given.substr(slash + 1);
     } else {
       name = given;
     }
   }
-  if ((folder.empty() || !IsFolder(folder)) && ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
-    folder = HostPath(ofn.lpstrInitialDir);
-  if (folder.empty()) {
-    std::error_code ec;
-    folder = fs::current_path(ec).string();
-  }
-  if (!IsFolder(folder)) folder = HomeFolder();  // a start folder that is gone: home instead
-  return folder;
+  if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir) candidates.push_back(HostPath(ofn.lpstrInitialDir));
+  candidates.push_back(g_lastFolder);
+  for (const std::string& folder : candidates)
+    if (IsFolder(folder)) return folder;
+  return DocumentsFolder();
 }
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
@@ -242,12 +245,30 @@ void OnInit(HWND dialog, FileDialogState& st) {
   SetFocus(GetDlgItem(dialog, kFileDialogName));
 }
 
+// A save into a folder that does not exist yet offers to make it, with the
+// folders above it that are missing too; false (the dialog stays) when the
+// user declines or the folder cannot be made, which is told with the reason.
+bool MadeFolder(HWND dialog, const std::string& folder) {
+  char caption[128] = {};
+  GetWindowTextA(dialog, caption, sizeof caption);
+  const std::string question = Shown(folder) + "\nThis folder does not exist.\nDo you want to create it?";
+  if (MessageBox(dialog, question.c_str(), caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !IsFolder(folder)) {
+    ShowError(dialog, Shown(folder) + "\nThe folder cannot be created: " + (ec ? ec.message() : "a file has its name") + ".");
+    return false;
+  }
+  return true;
+}
+
 // The chosen file passes the checks of the dialog's flags; false keeps the dialog open.
 bool Acceptable(HWND dialog, const FileDialogState& st, const std::string& host) {
   const DWORD flags = st.ofn->Flags;
   std::string shown = Shown(host);
   fs::path parent = fs::path(host).parent_path();
   if (!IsFolder(parent.string())) {
+    if (st.save && !(flags & OFN_PATHMUSTEXIST)) return MadeFolder(dialog, parent.string());
     ShowError(dialog, shown + "\nThe path does not exist.\nCheck the path and try again.");
     return false;
   }
@@ -273,6 +294,7 @@ bool Acceptable(HWND dialog, const FileDialogState& st, const std::string& host)
 void Finish(HWND dialog, FileDialogState& st, const std::string& host) {
   auto type = static_cast<int>(SendDlgItemMessageA(dialog, kFileDialogType, CB_GETCURSEL, 0, 0));
   if (type >= 0) st.ofn->nFilterIndex = static_cast<DWORD>(type) + 1;
+  g_lastFolder = fs::path(host).parent_path().string();
   if (!StoreChosenFile(st.ofn, ProgramPath(host))) {
     SetCommonDialogError(FNERR_BUFFERTOOSMALL);
     EndDialog(dialog, FALSE);
@@ -289,7 +311,7 @@ int SelectedEntry(HWND dialog) {
 void OnOk(HWND dialog, FileDialogState& st) {
   char typed[MAX_PATH * 2] = {};
   GetDlgItemTextA(dialog, kFileDialogName, typed, sizeof typed);
-  std::string name = typed;
+  std::string name = ExpandHomeFolder(typed);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) {
     int i = SelectedEntry(dialog);

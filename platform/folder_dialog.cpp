@@ -4,7 +4,6 @@
 #include "platform/folder_dialog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/home_folders.h"
 #include "platform/kernel_files.h"
 #include "platform/text_case.h"
 
@@ -117,8 +117,7 @@ void SelectPath(HWND tree, FolderDialogState& st, const std::string& path) {
 }
 
 std::string StartFolder() {
-  const char* home = std::getenv("HOME");
-  const std::string path = home && *home ? ProgramPath(home) : std::string("C:\\");
+  const std::string path = ProgramPath(DocumentsFolder());
   return IsFolder(path) ? path : std::string("C:\\");
 }
 
@@ -131,7 +130,7 @@ std::string ChosenFolder(HWND dialog, FolderDialogState& st) {
   if (!(st.info->ulFlags & BIF_EDITBOX)) return folder;
   char typed[MAX_PATH] = "";
   GetDlgItemTextA(dialog, kFolderDialogEdit, typed, sizeof typed);
-  const std::string text = typed;
+  const std::string text = ExpandHomeFolder(typed);
   if (text.empty()) return folder;
   const bool absolute = text.starts_with('\\') || text.starts_with('/') || (text.size() >= 2 && text[1] == ':');
   if (!absolute && selected && EqualsNoCase(text, std::filesystem::path(HostPath(folder)).filename().string()))

@@ -190,6 +190,10 @@ bool CookKey(QueuedMessage& q) {
     if (m.message == WM_KEYUP) m.message = WM_SYSKEYUP;
     if (m.message == WM_CHAR) m.message = WM_SYSCHAR;
   }
+  HWND& keyTarget = s.input.keyCharTarget;
+  if (m.message == WM_CHAR && keyTarget && Find(keyTarget)) target = keyTarget;
+  if (m.message == WM_KEYDOWN) keyTarget = target;
+  if (m.message == WM_KEYUP || m.message == WM_CHAR) keyTarget = nullptr;
   m.hwnd = target;
   return true;
 }
@@ -226,6 +230,7 @@ void ForgetInputWindow(HWND gone) {
   if (s.input.leaveTracked == gone) s.input.leaveTracked = nullptr;
   if (s.input.focusBeforeLeaving == gone) s.input.focusBeforeLeaving = nullptr;
   if (s.input.shownUnderPointer == gone) s.input.shownUnderPointer = nullptr;
+  if (s.input.keyCharTarget == gone) s.input.keyCharTarget = nullptr;
 }
 
 void PointerLeftTopLevel(HWND top) {

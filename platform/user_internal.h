@@ -143,6 +143,10 @@ struct InputState {
   // order of top-level windows says (a window manager stacks as it likes).
   HWND shownUnderPointer = nullptr;
   POINT shownAt{};
+  // The window the key held down went to: the characters that key types
+  // follow it there, even when its press moved the focus (a key that opens a
+  // dialog does not type its own letter into the dialog's first field).
+  HWND keyCharTarget = nullptr;
 };
 
 struct State {

@@ -37,6 +37,13 @@
 #     is drawn in its copper's colour over the plane;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
 #     program with 0.
+# The account is a fresh one (an empty HOME beside the fresh configuration)
+# and the project is saved as the README's step 6 types it,
+# "~/Pelmora3/Projects/First.p3p": the first open dialog starts in the home
+# folder (not in the folder the program was started from), the save dialog
+# offers to make the missing folders, and the schematic's tab takes its
+# saved name; Enter closes the netlist import's log; with the track tool in
+# hand the status bar shows the layer and the width of the track to come.
 # Every step prints its time ("step NAME: 1.23 s"). The last screenshot is
 # kept as xvfb_designer_day_check.png in OUTPUT_DIR; XVFB_SHOTS names a folder
 # that keeps all of them, and the board's as first_design.png.
@@ -180,13 +187,24 @@ loose_ends() {
 # The README's parts library and the netlist of its schematic, from the
 # install folder.
 LIBRARY="$INSTALL/Libraries/Parts.p3l"
-PROJECT="$WORK/Day.p3p"
 NETLIST="$INSTALL/Examples/First Design.net"
-export LIBRARY PROJECT WORK
 
 start_xvfb
+# A fresh account: an empty home folder beside the fresh configuration. The
+# project goes where the README's step 6 puts it, typed as it writes it.
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+TYPED_PROJECT="~/Pelmora3/Projects/First.p3p"
+PROJECT="$HOME/Pelmora3/Projects/First.p3p"
+export LIBRARY PROJECT WORK
 step_begin start
+# Started from a folder of its own that holds a folder: the save dialog must
+# not open there.
+mkdir -p "$WORK/started/Started Here"
+HERE=$(pwd)
+cd "$WORK/started" || fail "no folder to start from"
 start_program
+cd "$HERE" || fail "the test's folder is gone"
 step_end
 
 # ---- The schematic ----------------------------------------------------------------
@@ -250,8 +268,19 @@ follows_mouse() {
     failed "the part placed from $1 does not follow the mouse ($first, then $second pixels, $left left behind)"
   fi
 }
-# R1 through the library's item chooser.
+# R1 through the library's item chooser. The first open dialog starts in the
+# user's documents: on a fresh account the empty home folder (the list
+# empty), not the folder the program was started from (which holds a
+# folder, listed first).
 choose_from_menu 212 Insert s
+find_dialog "^Open$"
+shoot
+LISTED=$(count_other $((D_X + 14)) $((D_Y + 40)) $((D_WIDTH - 40)) 40 FFFFFF)
+if [ "${LISTED:-1}" -eq 0 ]; then
+  passed "the first open dialog starts in the empty home folder"
+else
+  failed "the first open dialog lists something: it did not start in the empty home folder ($LISTED pixels)"
+fi
 pick_from_library 3 || fail "\"Symbol...\" on an empty schematic offered no library to choose from"
 follows_mouse "the library's item chooser"
 put_down $((VX + 40)) $((VY + VH / 3))
@@ -380,10 +409,20 @@ within 50 window_gone "^Check DRC$" || fail "\"Check DRC\" stayed"
 step_end
 
 step_begin "save schematic"
+mouse_away
+shoot
+TAB_NEW=$(tab_bar_width)
 open_save_dialog
-xdotool type --delay 10 "$PROJECT"
+xdotool type --delay 10 "$TYPED_PROJECT"
+xdotool key Return
+# The folders of "~/Pelmora3/Projects" do not exist yet: the dialog offers
+# to make them (a second window captioned "Save As"), and Yes (Enter) does.
+two_save_windows() { [ "$(xdotool search --name "^Save As$" 2>/dev/null | wc -l)" -ge 2 ]; }
+within 50 two_save_windows || fail "no offer to make the project's folder"
 xdotool key Return
 within 50 window_named "^Save Schematic As$" || fail "no name asked for the schematic"
+[ -d "$HOME/Pelmora3/Projects" ] && passed "\"~/Pelmora3/Projects\" typed in the save dialog was made in the home folder" ||
+  failed "the project's folder was not made in the home folder"
 xdotool key ctrl+a
 xdotool type --delay 10 Circuit
 xdotool key Return
@@ -396,6 +435,15 @@ if [ "$(grep -c '^symbol ' "$WORK/schematic")" -eq 3 ] &&
   passed "the saved schematic holds three symbols, packaged and annotated C1, R1 and R2"
 else
   failed "the saved schematic's symbols are not C1, R1 and R2"
+fi
+# The tab no longer says "New Schematic": it names the saved schematic.
+mouse_away
+shoot
+TAB_SAVED=$(tab_bar_width)
+if [ "${TAB_SAVED:-0}" -ne "${TAB_NEW:-0}" ]; then
+  passed "the schematic's tab took its saved name ($TAB_NEW -> $TAB_SAVED pixels wide)"
+else
+  failed "the schematic's tab still reads \"New Schematic\" after Save As ($TAB_NEW pixels wide)"
 fi
 step_end
 
@@ -435,10 +483,17 @@ if [ "$SELECTION" != FFFFFF ] && [ "${band:-0}" -gt $((LW * 2 / 3)) ] && [ "${em
 else
   failed "the import log shows more than its success line"
 fi
-xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
-# The log is hidden, not destroyed.
+# Enter presses its Close, the default button, as the README's dialogs take
+# Enter. The log is hidden, not destroyed.
+xdotool key Return
 log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
-within 100 log_hidden || fail "the import log stayed"
+if within 100 log_hidden; then
+  passed "Enter closed the \"Net Import Progress\" dialog"
+else
+  failed "Enter did not close the \"Net Import Progress\" dialog"
+  xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+  within 100 log_hidden || fail "the import log stayed"
+fi
 step_end
 
 step_begin "place parts"
@@ -533,8 +588,23 @@ track() {
 }
 # The track tool taken up and put down once (a click and Escape), then the
 # pads found again: the view must not have moved under them.
+# The dark (text) pixels of a part of the frame's status bar in the last
+# screenshot: status_text LEFT WIDE, LEFT from the frame's left edge.
+status_text() {
+  convert "$WORK/shot.png" -crop "$2x14+$((X + $1))+$((Y + HEIGHT - 18))" +repage -colorspace Gray -threshold 50% \
+    -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
 pads_after_first_track_click() {
   tool_from_menu 182 Insert t
+  # The tool in hand, no track started yet: the status bar shows the layer
+  # (its second part) and the width the track will get (the third).
+  shoot
+  LAYER_TEXT=$(status_text 306 138) WIDTH_TEXT=$(status_text 456 284)
+  if [ "${LAYER_TEXT:-0}" -gt 30 ] && [ "${WIDTH_TEXT:-0}" -gt 30 ]; then
+    passed "with the track tool in hand the status bar shows the layer and the track's width ($LAYER_TEXT and $WIDTH_TEXT text pixels)"
+  else
+    failed "with the track tool in hand the status bar lacks the layer or the track's width ($LAYER_TEXT and $WIDTH_TEXT text pixels)"
+  fi
   click_at $((VX + VW / 2)) $((VY + VH / 2))
   xdotool key Escape
   sleep 0.3
@@ -881,7 +951,7 @@ step_end
 
 step_begin "save board"
 open_save_dialog
-xdotool type --delay 10 "$PROJECT"
+xdotool type --delay 10 "$TYPED_PROJECT"
 xdotool key Return
 # The project exists: the save dialog asks whether to use it ("... already
 # exists. Do you want to replace it?"); Yes (Enter) adds the board to it.

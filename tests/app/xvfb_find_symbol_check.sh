@@ -8,7 +8,9 @@
 #     captioned "Find Component", and the dialog stays;
 #   - "r3" in lower case and Enter close it, and the view is centred on R3:
 #     its pad is drawn in the middle of the view, R1's pad 140 pixels above it,
-#     and nothing is left where R3 stood before.
+#     and nothing is left where R3 stood before;
+#   - Shift+F over the view opens the dialog with its field empty: "r1" and
+#     Enter find R1 at once.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_find_symbol_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -116,5 +118,28 @@ if [ "${left:-0}" -eq 0 ]; then
   passed "nothing of the pad is left where R3 stood"
 else
   failed "$left pixels of the pad's colour where R3 stood before"
+fi
+
+# ---- Shift+F over the view ----------------------------------------------------------------------
+# The shortcut opens the same dialog with its field empty: its own letter is
+# not typed into it, so "r1" and Enter find R1 (the text "Fr1" would name no
+# component and bring "Find Component" up instead).
+focus_frame
+xdotool mousemove "$CX" "$CY"
+sleep 0.3
+xdotool key shift+f
+if within 100 window_named "^Find Symbol$"; then
+  passed "Shift+F over the view opens the \"Find Symbol\" dialog"
+else
+  fail "no \"Find Symbol\" dialog from Shift+F"
+fi
+sleep 0.5
+xdotool type --delay 20 "r1"
+xdotool key Return
+if within 100 window_gone "^Find Symbol$"; then
+  passed "\"r1\" and Enter after Shift+F find R1: the field did not take the shortcut's letter"
+else
+  window_named "^Find Component$" && xdotool key Return
+  failed "\"r1\" typed after Shift+F found nothing: the field took the shortcut's letter"
 fi
 finish_checks

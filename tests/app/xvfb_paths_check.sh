@@ -6,9 +6,10 @@
 #     it could not load in Linux form;
 #   - "Help", "About..." opens "About Pelmora 3" with its three pictures
 #     drawn; Escape closes it, and Enter closes it when it is opened again;
-#   - "File", "Save As...": the save dialog's "Look in" shows its folder in
-#     Linux form, and the saved board's title, as the "&Window" menu lists it,
-#     names project and board with one "/" ("Paths.p3p/Main") and no "\";
+#   - "File", "Save As...": the save dialog's "Look in" shows its folder (the
+#     home folder, not the folder the program runs in) in Linux form, and
+#     the saved board's title, as the "&Window" menu lists it, names project
+#     and board with one "/" ("Paths.p3p/Main") and no "\";
 #   - "File", "Exit" ends the program with 0 and no X error on its output;
 #   - at the next start the recently-used entry of the "File" menu names the
 #     board in Linux form, so does the explorer's title "Exploring ...", and
@@ -208,9 +209,11 @@ window_menu_reads_as() {
 # ---- The first start -----------------------------------------------------------------------------
 
 start_xvfb
-# The save dialog starts in the program's folder.
+# The save dialog starts in the user's documents (on a fresh account the
+# home folder), not in the folder the program runs in.
 FOLDER="$WORK/Boards"
-mkdir -p "$FOLDER" && cd "$FOLDER" || fail "no folder $FOLDER"
+mkdir -p "$FOLDER" "$WORK/run" && cd "$WORK/run" || fail "no folder $WORK/run"
+export HOME="$FOLDER"
 PROJECT="$FOLDER/Paths.p3p"
 start_program
 if [ -s "$WORK/first_box.png" ]; then

@@ -9,10 +9,10 @@
 # SIGTERM while it is up ends the program as well, keeping the backup. Enter
 # (Yes) opens the board with both tracks, its title marked "(Recovered)" (the
 # "&Window" menu lists the document by its title: that entry is wider by the
-# mark than before the kill), and "File", "Save" writes both tracks into the
-# project and clears the backup. A library item comes back the same way: a
-# new PCB symbol with a line, never saved, is offered after SIGTERM and opens
-# with its line, its title marked "(Recovered)".
+# mark than before the kill; so is its tab), and "File", "Save" writes both
+# tracks into the project and clears the backup. A library item comes back
+# the same way: a new PCB symbol with a line, never saved, is offered after
+# SIGTERM and opens with its line, its title marked "(Recovered)".
 #   usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -75,6 +75,7 @@ draw_track "$RIGHTX" $((VY + VH / 4)) "$RIGHTX" $((VY + 3 * VH / 4))
 shoot
 right=$(count_colour $((RIGHTX - 20)) $((VY + VH / 4)) 40 $((VH / 2)) "$colour")
 [ "$right" -gt 50 ] || fail "the second track is not drawn ($right pixels)"
+TAB_BEFORE=$(tab_bar_width)
 before=$(window_menu_title)
 [ "${before:-0}" -gt 100 ] || fail "no document entry in the Window menu ($before text pixels)"
 echo "passed: a second track drawn and not saved (the title in the Window menu: $before text pixels)"
@@ -142,6 +143,12 @@ after=$(window_menu_title)
 [ "$after" -gt $((before + 80)) ] ||
   fail "the Window menu's entry did not grow by \"(Recovered)\" ($before -> $after text pixels)"
 echo "passed: the board came back with both tracks, its title marked \"(Recovered)\" ($before -> $after text pixels)"
+# The document's tab, the one title a maximised document shows, says so too.
+shoot
+TAB_RECOVERED=$(tab_bar_width)
+[ "${TAB_RECOVERED:-0}" -gt $((${TAB_BEFORE:-0} + 40)) ] ||
+  fail "the recovered board's tab does not show \"(Recovered)\" (tab bar $TAB_BEFORE -> $TAB_RECOVERED pixels wide)"
+echo "passed: the recovered board's tab is marked \"(Recovered)\" (tab bar $TAB_BEFORE -> $TAB_RECOVERED pixels wide)"
 
 # File, Save: into the project, unasked; the backup goes.
 open_file_menu document

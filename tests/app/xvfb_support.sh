@@ -363,6 +363,14 @@ count_colour() {
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
+# The width in pixels of the tabs on the document tab bar (the row just
+# above the view found last) in the last screenshot: its dark captions and
+# borders, trimmed. A caption that grows or shrinks changes it.
+tab_bar_width() {
+  convert "$WORK/shot.png" -crop "${VW}x14+${VX}+$((VY - 15))" +repage -colorspace Gray -threshold 50% -negate \
+    -trim -format "%w" info: 2>/dev/null
+}
+
 # The colour (RRGGBB) of one pixel of the last screenshot: x y.
 pixel_colour() {
   convert "$WORK/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |

@@ -431,6 +431,45 @@ TEST_F(StatusBarTest, ModeTextFollowsItsRules) {
   EXPECT_EQ(Mode(), "Radius Corner (0.25 mm) (Viewing only highlighted)");
 }
 
+// With a track tool taken up and no track started yet (the tool armed, its
+// first click to come) the status bar shows the width the track will get
+// beside its layer; no other tool, and no other editor, shows anything.
+TEST_F(StatusBarTest, AnArmedTrackToolShowsTheWidthOfItsTrack) {
+  AddSize(SizeKind_Lines, "", 146304, 0, 0);  // a half width of 4 thou
+  AddSize(SizeKind_Lines, "Power", 365760, 0, 0);
+  (*sizes)[SizeKind_Lines].defaultIndex = 1;
+  block.EditMode = Mode_StartInsert;
+  struct Case {
+    std::uint32_t kind;
+    std::uint8_t insertType;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kEditorPcb, 1, "Track Power (20 Thou)"},
+      {kEditorPcb, 2, "Arced Track Power (20 Thou)"},
+      {kEditorPcb, 3, ""},  // a circle
+      {kEditorPcb, 7, ""},  // a via
+      {kEditorPcbSymbol, 1, ""},
+      {kEditorSchematic, 1, ""},
+  };
+  for (const Case& c : cases) {
+    block.editorKind = c.kind;
+    block.InsertType = c.insertType;
+    EXPECT_EQ(Selection(), c.expected) << c.kind << " / " << int{c.insertType};
+  }
+  block.editorKind = kEditorPcb;
+  block.InsertType = 1;
+  (*sizes)[SizeKind_Lines].defaultIndex = 0;
+  SetStatusBarLayout(kEditorPcb);
+  UpdateStatusBar(nullptr);
+  EXPECT_EQ(Part(2), "Track 8 Thou") << "the current width, shown as the track being drawn shows it";
+  block.EditMode = Mode_Idle;
+  EXPECT_EQ(Selection(), "") << "no tool taken up";
+  block.EditMode = Mode_StartInsert;
+  block.sizeTable = nullptr;
+  EXPECT_EQ(Selection(), "") << "a window without sizes has no width to show";
+}
+
 TEST_F(StatusBarTest, PendingItemsAndTextSizes) {
   AddSize(SizeKind_Holes, "Drill", 720000, 0, 2);
   AddSize(SizeKind_Fonts, "", 12, 0, kSizeUnitNone);

@@ -751,6 +751,7 @@ TEST_F(BoardBackupTest, TheTimerBacksUpChangedBoardsOnlyAndKeepsTheNewest) {
 }
 
 TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSavesIntoItsItem) {
+  AttachTabBar(MDIClientWindow);
   NextStart();
   const std::string file = dir + "/Recover.p3p";
   HWND window = SavedBoardWithAChange(file);
@@ -771,6 +772,13 @@ TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSave
   HWND recovered = ActiveChild();
   EXPECT_NE(Title(recovered).find("(Recovered)"), std::string::npos) << Title(recovered);
   EXPECT_NE(Title(recovered).find('*'), std::string::npos) << "changed against its file: " << Title(recovered);
+  // The tab, the title a maximised board shows, says so too.
+  TabStrip* tabs = MDITabStrip(MDIClientWindow);
+  TabStripTab* tab = tabs ? TabStrip_FindByKey(tabs, recovered) : nullptr;
+  ASSERT_NE(tab, nullptr);
+  char caption[512] = {};
+  FormTabCaption(Block(recovered)->design, caption, sizeof caption);
+  EXPECT_EQ(std::string(tab->text), std::string(caption) + " (Recovered)");
   for (const char* datum : {"D1", "D2"})
     EXPECT_NE(FindDatumByName(Block(recovered)->design, datum), nullptr) << datum;
   EXPECT_EQ(BackupsOf(recovered).size(), 1u) << "its backup moved to this run";

@@ -16,6 +16,7 @@
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
 #include "platform/user.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -267,6 +268,107 @@ TEST_F(FileDialogTest, MissingStartFolderOpensHome) {
   else
     unsetenv("HOME");
   EXPECT_EQ(shown, Shown());
+}
+
+// "~" typed in the name box is the home folder, for a folder to open as for
+// the file chosen.
+TEST_F(FileDialogTest, TildeInTheNameBoxIsTheHomeFolder) {
+  pl3test::ScopedEnv home("HOME", dir.c_str());
+  std::string shown;
+  pl3::SetDialogHook("FileDialog", [&](HWND d) {
+    pl3::TypeDialogText(d, pl3::kFileDialogName, "~/Boards");
+    pl3::ClickDialogButton(d, IDOK);
+    shown = ShownFolder(d);
+    pl3::TypeDialogText(d, pl3::kFileDialogName, "~/Boards/inner.p3p");
+    pl3::ClickDialogButton(d, IDOK);
+  });
+  ASSERT_TRUE(GetOpenFileName(&ofn));
+  EXPECT_EQ(shown, Shown("Boards"));
+  EXPECT_EQ(std::string(file), In("Boards/inner.p3p"));
+}
+
+// A save into a folder that does not exist yet offers to make it (with the
+// folders above it); declined, nothing is made and the dialog stays; a folder
+// that cannot be made is told with the reason. OFN_PATHMUSTEXIST refuses it
+// outright (SaveChecksOfTheFlags).
+TEST_F(FileDialogTest, SaveIntoAMissingFolderOffersToMakeIt) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::vector<int> answers;
+    BOOL result;
+    const char* made;  // the folder made, relative to the folder shown
+    int boxes;
+  };
+  const Case cases[] = {
+      {"made", "~/New/Deeper/x", {IDYES}, TRUE, "New/Deeper", 1},
+      {"declined", "Other/x.p3p", {IDNO}, FALSE, nullptr, 1},
+      {"a file in the way", "c.txt/sub/x.p3p", {IDYES, IDOK}, FALSE, nullptr, 2},
+  };
+  pl3test::ScopedEnv home("HOME", dir.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pl3::ClearResponderRecords();
+    std::memset(file, 0, sizeof file);
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    ofn.lpstrDefExt = "p3p";
+    for (int a : c.answers) pl3::PushButtonAnswer(a);
+    pl3::SetDialogHook("FileDialog", [&](HWND d) {
+      pl3::TypeDialogText(d, pl3::kFileDialogName, c.typed);
+      pl3::ClickDialogButton(d, IDOK);
+    });
+    EXPECT_EQ(GetSaveFileName(&ofn), c.result);
+    std::vector<std::string> texts;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.kind == pl3::ResponderKind::MessageBox) texts.push_back(r.text);
+    ASSERT_EQ(static_cast<int>(texts.size()), c.boxes);
+    EXPECT_NE(texts[0].find("This folder does not exist.\nDo you want to create it?"), std::string::npos) << texts[0];
+    if (c.made) {
+      EXPECT_TRUE(fs::is_directory(dir + "/" + c.made));
+      EXPECT_EQ(std::string(file), In(std::string(c.made) + "/x.p3p"));
+    }
+    if (c.boxes == 2) {
+      EXPECT_NE(texts[1].find("The folder cannot be created: "), std::string::npos) << texts[1];
+    }
+    EXPECT_EQ(pl3::PendingAnswerCount(), 0u);
+  }
+  EXPECT_FALSE(fs::exists(dir + "/Other")) << "a declined folder is not made";
+  EXPECT_FALSE(fs::exists(dir + "/New/Deeper/x.p3p")) << "the dialog makes the folder, not the file";
+}
+
+// With no folder from its caller the dialog starts in the folder of the last
+// file chosen, and before any in the user's documents: never in the folder
+// the program was started from.
+TEST_F(FileDialogTest, StartsInTheLastFolderUsedElseTheDocuments) {
+  fs::create_directory(dir + "/Documents");
+  pl3test::ScopedEnv home("HOME", dir.c_str());
+  pl3test::ScopedEnv config("XDG_CONFIG_HOME", (dir + "/config").c_str());
+  struct Step {
+    const char* initialDir;  // null: none; "": the fixture's folder
+    std::string expected;
+  };
+  const Step steps[] = {
+      {nullptr, Shown("Documents")},  // first a file is chosen in Boards
+      {nullptr, Shown("Boards")},
+      {"", Shown()},                  // the caller's folder holds
+      {"C:\\no\\such\\folder", Shown("Boards")},
+  };
+  bool first = true;
+  for (const Step& step : steps) {
+    ofn.lpstrInitialDir = !step.initialDir ? nullptr : *step.initialDir ? step.initialDir : initialDir.c_str();
+    std::memset(file, 0, sizeof file);
+    std::string shown;
+    pl3::SetDialogHook("FileDialog", [&](HWND d) {
+      shown = ShownFolder(d);
+      if (!first) return;
+      pl3::TypeDialogText(d, pl3::kFileDialogName, In("Boards/inner.p3p").c_str());
+      pl3::ClickDialogButton(d, IDOK);
+    });
+    const BOOL chosen = GetOpenFileName(&ofn);
+    EXPECT_EQ(chosen, first ? TRUE : FALSE);
+    EXPECT_EQ(shown, step.expected) << (step.initialDir ? step.initialDir : "no initial folder");
+    first = false;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -430,6 +431,25 @@ TEST(Dialogs, PathFieldsShowTheHostsFormAndReadEitherFormBack) {
         << c.stored << " / " << (c.typed ? c.typed : "as shown");
   }
   EXPECT_EQ(pl3::GetDlgItemPath(dlg, 999, "C:\\x"), "") << "no such item reads empty";
+  DestroyWindow(dlg);
+}
+
+// "~" typed at the start of a path field is the home folder, kept in the
+// program's form like any other typed path.
+TEST(Dialogs, PathFieldsReadALeadingTildeAsTheHomeFolder) {
+  pl3test::ScopedEnv home("HOME", "/home/ann");
+  Params p;
+  HWND dlg = CreateDialogParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&p));
+  ASSERT_NE(dlg, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"~/Boards/a.p3s", "C:\\home\\ann\\Boards\\a.p3s"},
+      {"~", "C:\\home\\ann"},
+      {"sub/~/a.pdf", "sub\\~\\a.pdf"},
+  };
+  for (const auto& [typed, read] : cases) {
+    SetDlgItemTextA(dlg, kName, typed);
+    EXPECT_EQ(pl3::GetDlgItemPath(dlg, kName, "C:\\old\\a.p3s"), read) << typed;
+  }
   DestroyWindow(dlg);
 }
 

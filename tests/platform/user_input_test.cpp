@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +107,49 @@ TEST_F(InputTest, KeysMakeCharactersOnlyForControlKeys) {
     EXPECT_EQ(Chars(), c.chars);
     EXPECT_EQ(Only(top_, {WM_KEYDOWN}).size(), c.shift + c.ctrl + 1u);
   }
+}
+
+// A key whose press moves the focus (a shortcut that opens a dialog) types
+// its own character into the window it was pressed in, as the host sends it
+// along with the key; the next key types into the new focus.
+HWND g_moveFocusTo = nullptr;
+LRESULT CALLBACK FocusMovingProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN && w == 'F' && g_moveFocusTo) SetFocus(g_moveFocusTo);
+  return LoggingProc(hwnd, m, w, l);
+}
+
+TEST_F(InputTest, AKeyTypesIntoTheWindowItWasPressedInEvenWhenItMovesTheFocus) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &FocusMovingProc;
+  wc.lpszClassName = "Input_Test_Focus_Mover";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND mover = CreateWindowExA(0, "Input_Test_Focus_Mover", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top_, nullptr,
+                               nullptr, nullptr);
+  HWND field = CreateWindowExA(0, "Input_Test", "", WS_CHILD | WS_VISIBLE, 60, 0, 50, 50, top_, nullptr, nullptr,
+                               nullptr);
+  g_moveFocusTo = field;
+  SetFocus(mover);
+  pl3::PumpMessages();
+  g_log.clear();
+  auto charsOf = [](HWND h) {
+    std::string out;
+    for (const Heard& e : g_log)
+      if (e.hwnd == h && e.message == WM_CHAR) out.push_back(static_cast<char>(e.wParam));
+    return out;
+  };
+  pl3::InjectKey('F', true);
+  pl3::InjectTypedText("f");
+  pl3::InjectKey('F', false);
+  for (const char* key : {"r", "3"}) {
+    pl3::InjectKey(std::toupper(key[0]), true);
+    pl3::InjectTypedText(key);
+    pl3::InjectKey(std::toupper(key[0]), false);
+  }
+  pl3::PumpMessages();
+  g_moveFocusTo = nullptr;
+  EXPECT_EQ(GetFocus(), field);
+  EXPECT_EQ(charsOf(mover), "f");
+  EXPECT_EQ(charsOf(field), "r3") << "the shortcut's letter is not typed into the field it gave the focus to";
 }
 
 TEST_F(InputTest, AltWithALetterIsASystemCharacterAndItsTextIsDropped) {

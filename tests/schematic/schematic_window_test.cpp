@@ -18,6 +18,8 @@
 #include "app/console_action_seams.h"
 #include "app/document_open.h"
 #include "app/frame_menus.h"
+#include "app/frame_window.h"
+#include "app/ui_seams.h"
 #include "app/open_requests.h"
 #include "app/settings_block.h"
 #include "draw/grids.h"
@@ -769,6 +771,25 @@ TEST_F(SchematicWindowTest, ASavedSchematicReopensWithItsPagesWiresAndPageViews)
   std::memcpy(&stored, TowerPayload(wires), sizeof stored);
   EXPECT_EQ(stored.x2, 30000000);
   ReleaseTower(&wires);
+}
+
+// The tab of a schematic's window (which shows one of its pages) takes the
+// name Save As gives the schematic.
+TEST_F(SchematicWindowTest, SaveAsRenamesTheSchematicsTab) {
+  AttachTabBar(MDIClientWindow);
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  TabStrip* tabs = MDITabStrip(MDIClientWindow);
+  TabStripTab* tab = tabs ? TabStrip_FindByKey(tabs, w) : nullptr;
+  ASSERT_NE(tab, nullptr);
+  EXPECT_STREQ(tab->text, "New Schematic");
+  ASSERT_EQ(SaveAs(w, dir + "/Tabs.p3p", "Circuit"), 1);
+  Tower* s = Schematic(w);
+  char caption[512] = {};
+  FormTabCaption(s, caption, sizeof caption);
+  ReleaseTower(&s);
+  EXPECT_STRNE(caption, "New Schematic");
+  EXPECT_STREQ(tab->text, caption);
 }
 
 TEST_F(SchematicWindowTest, AFailedSaveKeepsTheChangeMarkAndTheOldFile) {
