@@ -40,9 +40,6 @@
 #include "store/path_helpers.h"
 #include "store/tower.h"
 
-const char* PendingContainerPath = nullptr;
-const char* PendingItemPath = nullptr;
-
 namespace {
 
 constexpr std::uint16_t kRecordDescription = 121;
@@ -51,10 +48,6 @@ std::string g_lastContainer[kLastKinds];
 std::string g_lastGeneral;
 
 void ResetOpenGlobals() {
-  OpenRequestFlags = 0;
-  PendingContainerPath = nullptr;
-  PendingItemPath = nullptr;
-  PendingItemTower = nullptr;
   for (std::string& path : g_lastContainer) path.clear();
   g_lastGeneral.clear();
 }
@@ -109,19 +102,6 @@ void InitialFolderAndName(const std::string& search, std::string* folder, char* 
 }
 
 }  // namespace
-
-LRESULT SendOpenCommand(HWND frame, const char* container, const char* itemPath, std::uint16_t type) {
-  const UINT command = OpenCommandOfType(type);
-  if (!command) return 0;
-  OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
-  PendingContainerPath = container;
-  PendingItemPath = itemPath;
-  const LRESULT made = SendMessageA(frame, WM_COMMAND, command, 0);
-  OpenRequestFlags &= static_cast<std::uint8_t>(~(kOpenTakePendingItem | kOpenNamedOrImport));
-  PendingContainerPath = nullptr;
-  PendingItemPath = nullptr;
-  return made;
-}
 
 namespace {
 
@@ -450,16 +430,6 @@ const char* LastContainerPath(int kind) {
   return kind >= 0 && kind < kLastKinds ? g_lastContainer[kind].c_str() : "";
 }
 const char* LastGeneralOpenPath() { return g_lastGeneral.c_str(); }
-
-UINT OpenCommandOfType(std::uint16_t typeCode) {
-  switch (typeCode) {
-    case kItemPcb: return 280;
-    case kItemSchematic: return 282;
-    case kItemSchematicSymbol: case kItemPcbSymbol: case kItemShape: case kItemPadStack: case kItemPackage:
-      return 464;
-    default: return 0;
-  }
-}
 
 void DoFileOpen(HWND frame, const char* initialPath, DWORD filterIndex) {
   const bool general = initialPath == nullptr;

@@ -11,10 +11,6 @@
 
 struct Tower;
 
-// The pending container file and item ("name?type"); null when none.
-extern const char* PendingContainerPath;
-extern const char* PendingItemPath;
-
 // The file buffer of the open dialog: longer paths are refused.
 constexpr std::size_t kOpenPathSize = 2048;
 
@@ -43,13 +39,6 @@ DocumentEnding RunDocumentCommand(HWND frame, HWND child, UINT id, HINSTANCE ins
 // hold it up. The frame goes on either way.
 void OpenContainerOnRequest(HWND frame, const char* path, bool tellFailures);
 
-// Sends the frame the open command of an item type (280, 282 or 464) with
-// the opening-from-tree flags and the pending paths set, and clears them when
-// it returns; what the command answered (the window made by 280 and 282), 0
-// for a type that nothing opens.
-LRESULT SendOpenCommand(HWND frame, const char* container, const char* itemPath, std::uint16_t type);
-// The open command of an item type code (280, 282 or 464), 0 for none.
-UINT OpenCommandOfType(std::uint16_t typeCode);
 // Creates the editor window that takes a loaded document, as the open command
 // `id` (280, 282 or 464) does: the window, or null when none was made (the
 // document is then still the caller's).

@@ -10,7 +10,7 @@
 
 #include "app/command_refusals.h"
 #include "app/core_utilities.h"
-#include "app/document_open.h"
+#include "app/open_requests.h"
 #include "edit/window_data.h"
 #include "platform/user.h"
 #include "store/document_filing.h"

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win_types.h"
+
 struct Tower;
 
 // Request bits of OpenRequestFlags.
@@ -18,3 +20,14 @@ extern std::uint8_t OpenRequestFlags;
 extern const char* PendingImportPath;
 // The Tower of the item the next editor window takes (bit 0), or null.
 extern Tower* PendingItemTower;
+// The pending container file and item ("name?type"); null when none.
+extern const char* PendingContainerPath;
+extern const char* PendingItemPath;
+
+// Sends the frame the open command of an item type (280, 282 or 464) with
+// the opening-from-tree flags and the pending paths set, and clears them when
+// it returns; what the command answered (the window made by 280 and 282), 0
+// for a type that nothing opens.
+LRESULT SendOpenCommand(HWND frame, const char* container, const char* itemPath, std::uint16_t type);
+// The open command of an item type code (280, 282 or 464), 0 for none.
+UINT OpenCommandOfType(std::uint16_t typeCode);

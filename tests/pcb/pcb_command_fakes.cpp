@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/command_seams.h"
+#include "app/auto_backup.h"
 #include "app/frame_operation_seams.h"
 #include "app/pcb_window_seams.h"
 #include "edit/window_data.h"
@@ -224,3 +225,7 @@ int SaveAllPCBWindows() {
   Record("save all");
   return 1;
 }
+
+// The script runner's backup before a run: the command handler reaches the
+// runner, whose backup walks every document window; nothing here is backed up.
+bool BackupChangedDocumentsNow() { return false; }
