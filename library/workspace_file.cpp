@@ -12,6 +12,7 @@
 #include "platform/commctrl.h"
 #include "platform/file_checks.h"
 #include "platform/kernel_files.h"
+#include "platform/reset_hooks.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
 #include "store/container_store.h"
@@ -22,6 +23,14 @@
 namespace {
 
 constexpr char kWorkspaceTag[kWorkspaceTagBytes] = "PL3WORKSPACE";
+
+// Workspace files refused at load in this run: the exit's save would put an
+// empty tree over what the user was told about.
+std::vector<std::string>& RefusedWorkspaceFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+const bool gRefusedReset = pl3::RegisterGlobalReset([] { RefusedWorkspaceFiles().clear(); });
 
 // Takes fields off the front of the file's bytes; every read says whether the
 // bytes were there, and a failed read takes nothing.
@@ -166,7 +175,7 @@ void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
 
 void SaveWorkspace(HWND treeWindow, const char* path) {
   HWND tree = TreeControl(treeWindow);
-  if (!tree || !path || !*path) return;
+  if (!tree || !path || !*path || ListedPath(RefusedWorkspaceFiles(), path)) return;
   std::vector<WorkspaceRoot> roots;
   for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
     const TreeItemRecord* record = TreeItemRecordOf(tree, item);
@@ -196,7 +205,8 @@ void LoadWorkspace(HWND treeWindow, const char* path) {
   const pl3::FileCheck check = pl3::ReadRegularFile(path, kWorkspaceMaxFileBytes, bytes);
   if (!check) {
     if (check.problem != pl3::FileProblem::kMissing) {
-      const std::string text = pl3::FileRefusal(path, check) + ".";
+      RefusedWorkspaceFiles().push_back(path);
+      const std::string text = pl3::FileRefusal(path, check) + ". The workspace will not be saved over it.";
       MessageBox(FrameWindow, text.c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
     }
     return;

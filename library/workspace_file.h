@@ -39,13 +39,15 @@ std::vector<std::uint8_t> FormatWorkspace(const std::vector<WorkspaceRoot>& root
 // to `path` (replacing it safely). `treeWindow` is the project tree's
 // tree-view control or the window holding it. A file that cannot be written
 // shows "Unable to create file" with its path and the reason (caption
-// "Pelmora3") and leaves the file that was there as it was.
+// "Pelmora3") and leaves the file that was there as it was. A file that
+// LoadWorkspace refused in this run is left as it is, and nothing is written.
 void SaveWorkspace(HWND treeWindow, const char* path);
 // Adds the roots of the workspace file at `path` to the project tree and
 // expands the items it lists. A root whose container file is missing or will
 // not open is skipped whole; the others still load. A missing workspace file
 // loads nothing; one that is no regular file or is larger than
 // kWorkspaceMaxFileBytes is not read, and a box names it and why ("... cannot
-// be read: it is larger than 16 MB (3 GB).", caption "Pelmora3").
+// be read: it is larger than 16 MB (3 GB). The workspace will not be saved
+// over it.", caption "Pelmora3"): it is kept for the user to look at.
 inline constexpr std::uint64_t kWorkspaceMaxFileBytes = std::uint64_t{16} << 20;
 void LoadWorkspace(HWND treeWindow, const char* path);

@@ -177,11 +177,22 @@ ticks_in_a_second() {
   sleep 1
   echo $(($(ticks_now) - t0))
 }
+# The program has used TICKS of processor time since t0: an idle program
+# uses next to none, the analysis takes what the machine gives it (a busy
+# machine gives less each second, so the check waits for an amount, not a
+# rate).
+used_since_t0() {
+  busy=$(($(ticks_now) - t0))
+  [ "$busy" -ge "$1" ]
+}
 console_command "source $WORK/tran.cir" 0.3
+t0=$(ticks_now)
 console_command "run" 1
-busy=$(ticks_in_a_second)
-echo "processor ticks in a second of the endless analysis: $busy"
-[ "${busy:-0}" -ge 30 ] && passed "the analysis runs" || failed "the analysis does not run ($busy ticks in a second)"
+if within 100 used_since_t0 100; then
+  passed "the analysis runs ($busy processor ticks)"
+else
+  failed "the analysis does not run ($busy processor ticks)"
+fi
 # The plot window is maximised: the File menu stands after its system menu.
 xdotool mousemove $((X + 33)) $((Y + 9)) click 1
 if within 50 menu_shown $((X + 33)); then

@@ -7,6 +7,11 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# No call of an X tool may hang a check: a tool that gets no answer from the
+# server (or waits on a window that went) is ended after a minute and fails.
+xdotool() { timeout 60 xdotool "$@"; }
+import() { timeout 60 import "$@"; }
+
 WORK=$(mktemp -d)
 PROGRAM_PID=
 XVFB_PID=
@@ -47,11 +52,16 @@ finish_checks() {
   [ "$FAILURES" -eq 0 ] || { echo "$FAILURES checks failed"; exit 1; }
   echo "every check passed"
 }
-# Tries a condition until it holds or TENTHS of a second have passed (a try
-# that takes a screenshot takes a while, so a slow machine tries less often):
-# within TENTHS COMMAND...
+# Every wait's limit is what an idle machine needs, times WAIT_SCALE
+# (PL3_WAIT_SCALE, 4 by default): a machine kept busy by other work is slower
+# by as much, and a wait ends as soon as what it waits for is there, so only a
+# check that fails waits longer.
+WAIT_SCALE=${PL3_WAIT_SCALE:-4}
+# Tries a condition until it holds or TENTHS of a second (times WAIT_SCALE)
+# have passed (a try that takes a screenshot takes a while, so a slow machine
+# tries less often): within TENTHS COMMAND...
 within() {
-  deadline=$(($(date +%s%N) + $1 * 100000000))
+  deadline=$(($(date +%s%N) + $1 * WAIT_SCALE * 100000000))
   shift
   until "$@"; do
     [ "$(date +%s%N)" -gt "$deadline" ] && return 1
@@ -65,14 +75,17 @@ wait_for() {
   shift 2
   poll_for "$limit" "$@" || fail "$what"
 }
-# poll_for TENTHS COMMAND...: 0 once COMMAND succeeds, 1 when the time is up.
+# poll_for TENTHS COMMAND...: 0 once COMMAND succeeds, 1 when the time is up:
+# TENTHS of a second times WAIT_SCALE, and at least TENTHS tries (a try that
+# takes a screenshot can take longer than a tenth).
 poll_for() {
   limit=$1
   shift
   n=0
+  poll_deadline=$(($(date +%s%N) + limit * WAIT_SCALE * 100000000))
   until "$@" >/dev/null 2>&1; do
     n=$((n + 1))
-    [ $n -gt "$limit" ] && return 1
+    [ $n -gt "$limit" ] && [ "$(date +%s%N)" -gt "$poll_deadline" ] && return 1
     sleep 0.1
   done
   return 0
@@ -138,7 +151,23 @@ start_program() {
   # The splash stands over the frame for a second; it takes clicks meant for the frame.
   sleep 0.5
   wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+  answer_recovery_box
   sleep 0.3
+}
+
+# A start after a session that ended with unsaved changes asks "Recover the
+# unsaved changes of ...?" in a box captioned "Pelmora3" before its message
+# loop runs, so the box stands by the time the splash has gone; it holds
+# every click meant for the frame. A check that asks for the recovery starts
+# the program itself; start_program answers No.
+answer_recovery_box() {
+  window_named "^Pelmora3$" || return 0
+  box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
+  echo "note: the start offered to recover an earlier session's changes; answered No"
+  xdotool windowfocus "$box" 2>/dev/null
+  sleep 0.2
+  xdotool key n
+  wait_for 300 "the recovery question stayed after No" window_gone "^Pelmora3$"
 }
 
 # Waits for the program to end by itself and checks that it ended with 0.

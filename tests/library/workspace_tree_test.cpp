@@ -297,7 +297,19 @@ TEST_F(WorkspaceTreeTest, AGiantWorkspaceOrOneThatIsNoFileIsRefusedWithItsReason
     LoadWorkspace(tree, c.path.c_str());
     ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
     EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
-    EXPECT_EQ(pl3::ResponderRecords()[0].text, c.path + " cannot be read: " + c.reason + ".");
+    EXPECT_EQ(pl3::ResponderRecords()[0].text,
+              c.path + " cannot be read: " + c.reason + ". The workspace will not be saved over it.");
+    // The exit's save keeps what the user was told about, whatever it is
+    // (a device is not offered: a fault here would replace it).
+    if (c.path.rfind("/dev/", 0) == 0) continue;
+    const std::filesystem::file_status kind = std::filesystem::symlink_status(c.path);
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(kind) ? std::filesystem::file_size(c.path) : std::uintmax_t{0};
+    SaveWorkspace(tree, c.path.c_str());
+    EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), kind.type());
+    if (std::filesystem::is_regular_file(kind)) {
+      EXPECT_EQ(std::filesystem::file_size(c.path), size);
+    }
   }
   pl3::ClearResponderRecords();
   LoadWorkspace(tree, (dir + "/none.p3w").c_str());

@@ -45,8 +45,10 @@ until xdotool getmouselocation >/dev/null 2>&1; do
   sleep 0.1
 done
 mkdir "$WORK/files"
+# The demo ends itself after a quarter of an hour, should this script be
+# killed before its cleanup; a busy machine takes minutes over the steps.
 start_demo() {
-  (cd "$WORK/files" && exec env PL3_BACKEND=sdl SDL_VIDEODRIVER=x11 "$DEMO" --quit-after 20000) >"$WORK/demo.out" 2>&1 &
+  (cd "$WORK/files" && exec env PL3_BACKEND=sdl SDL_VIDEODRIVER=x11 "$DEMO" --quit-after 900000) >"$WORK/demo.out" 2>&1 &
   DPID=$!
 }
 start_demo
@@ -65,9 +67,12 @@ pixel() {  # x y -> "r,g,b" of the screen
   convert "$WORK/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info: 2>/dev/null
 }
 
+# Waits up to 20 seconds (times PL3_WAIT_SCALE, 4 by default: a busy machine
+# is slower by as much) and 50 tries for a pixel's colour.
 wait_pixel() {  # x y expected
   i=0
-  while [ $i -lt 50 ]; do
+  deadline=$(($(date +%s) + 20 * ${PL3_WAIT_SCALE:-4}))
+  while [ $i -lt 50 ] || [ "$(date +%s)" -le "$deadline" ]; do
     [ "$(pixel "$1" "$2")" = "$3" ] && return 0
     i=$((i + 1)); sleep 0.1
   done
