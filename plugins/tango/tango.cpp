@@ -177,8 +177,11 @@ std::uint32_t ParseTangoNetlist(ImportExtensionRecord* record, const char* path,
   run.fields = fields.get();
   run.state = run.returnState = kBeforeComponents;
   RunGrammar(run, kTangoTokens, std::size(kTangoTokens), &ApplyToken);
-  if (run.state == kDesignatorLine || InComponent(run.state)) FailCutShort(run, "component");
-  if (InNet(run.state)) FailCutShort(run, "net");
+  // Header lines alone, or nothing at all, hold no netlist: a file cut there
+  // must not take the board's netlist away.
+  if (run.state == kBeforeComponents) FailCutShort(run, "before its first component");
+  if (run.state == kDesignatorLine || InComponent(run.state)) FailCutShort(run, "inside a component definition");
+  if (InNet(run.state)) FailCutShort(run, "inside a net definition");
   return run.result;
 }
 
