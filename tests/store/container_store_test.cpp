@@ -93,6 +93,44 @@ TEST_F(ContainerStoreTest, FilesThatAreNoContainersGiveError13) {
   EXPECT_FALSE(fs::exists(dir + "/nousers.tmp"));
 }
 
+// A container cut short is refused at open, whatever survives of it: every
+// prefix of a written container (its header, its block table, any part of
+// its blocks) answers 13 with a reason, and leaves no working copy; the whole
+// file opens.
+TEST_F(ContainerStoreTest, EveryPrefixOfAContainerIsRefusedAndTheWholeOpens) {
+  NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
+  for (int i = 0; i < 6; ++i) {
+    std::string content(3000 + 1500 * i, static_cast<char>('a' + i));
+    for (std::size_t k = 0; k < content.size(); k += 7) content[k] = static_cast<char>(k * 31 + i);
+    ASSERT_TRUE(NetfsTreePutContent(tree, "\\Parts\\R" + std::to_string(i) + "?shape\\data", content.data(),
+                                    content.size()));
+  }
+  const ByteBuffer image = NetfsBuildImage(tree);
+  const std::string whole(image.begin(), image.end());
+  ASSERT_GE(whole.size(), 4u * 4096);
+  std::vector<std::size_t> cuts{0, 1, 39, 40, 4095, 4096, 4097, 8191, 8192, 8193, whole.size() - 1};
+  for (std::size_t at = 12288; at < whole.size(); at += 4096) {
+    cuts.push_back(at - 1000);
+    cuts.push_back(at);
+  }
+  for (std::size_t at : cuts) {
+    SCOPED_TRACE("cut at byte " + std::to_string(at));
+    const std::string cut = dir + "/Cut.p3l";
+    pl3test::WriteFileBytes(cut, whole.substr(0, at));
+    EXPECT_EQ(NetFS_OpenContainer(cut.c_str(), "Administrator", ""), nullptr);
+    EXPECT_EQ(NetFS_GetLastError(), 13u);
+    EXPECT_FALSE(NetFS_GetLastErrorText().empty());
+    EXPECT_FALSE(fs::exists(dir + "/Cut.tmp"));
+    if (testing::Test::HasFailure()) return;  // one cut's trace is enough
+  }
+  const std::string full = dir + "/Whole.p3l";
+  pl3test::WriteFileBytes(full, whole);
+  NetFSHandle* h = NetFS_OpenContainer(full.c_str(), "Administrator", "");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(NetFS_ReadFile(h, "\\Parts\\R5?shape\\data"));
+  NetFS_CloseContainer(h);
+}
+
 TEST_F(ContainerStoreTest, OpenLogsOnAndSharesTheHandleAcrossSpellings) {
   NetFSHandle* h = OpenAdmin();
   ASSERT_NE(h, nullptr);
