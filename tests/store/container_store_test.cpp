@@ -350,6 +350,94 @@ TEST_F(ContainerStoreTest, FailedLogOnStillClosesTheContainer) {
   EXPECT_TRUE(fs::remove(path)) << "the file is closed";
 }
 
+// The working copy of a killed process: while that process runs it keeps
+// its copy (another process's open makes none and its close leaves it);
+// once it is killed, the next open takes the copy over, renews it and
+// removes it at close.
+TEST_F(ContainerStoreTest, AWorkingCopyIsKeptWhileItsProcessRunsAndRenewedAfterItsKilled) {
+  const std::string working = dir + "/Amp.tmp";
+  const pid_t child = pl3test::ForkWaitingChild([&] {
+    NetFS_CloseAll();
+    NetFS_Initialise();
+    return NetFS_OpenContainer(path.c_str(), "Administrator", "abc") != nullptr && fs::exists(working);
+  });
+  ASSERT_GT(child, 0);
+  // The other process's copy, marked so that a renewal would show.
+  std::string marked = pl3test::ReadFileBytes(working);
+  ASSERT_EQ(marked, pl3test::ReadFileBytes(path));
+  marked += "kept";
+  pl3test::WriteFileBytes(working, marked);
+  NetFSHandle* h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), marked) << "a running process's copy is not replaced";
+  NetFS_CloseContainer(h);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), marked) << "nor removed";
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(fs::exists(working)) << "a killed process leaves its copy";
+  h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), pl3test::ReadFileBytes(path)) << "taken over and renewed";
+  NetFS_CloseContainer(h);
+  EXPECT_FALSE(fs::exists(working));
+  EXPECT_TRUE(fs::exists(path));
+}
+
+// What stands at the working copy's name decides: an empty file or an old
+// container there is a copy left behind, renewed and removed at close; any
+// other file is the user's and stays as it was, and so does a left copy when
+// the container itself is damaged and refused.
+TEST_F(ContainerStoreTest, OnlyWhatCanBeAWorkingCopyIsReplacedAndNothingOfADamagedOne) {
+  const std::string working = dir + "/Amp.tmp";
+  const netfs_fixture::Bytes olderImage = netfs_fixture::MakeStandard().image;
+  const std::string older(olderImage.begin(), olderImage.end());
+  struct Case {
+    const char* what;
+    std::string before;
+    bool leftAlone;
+  };
+  const Case cases[] = {
+      {"an empty file", "", false},
+      {"an older copy", older, false},
+      {"notes of the user's", "my notes on the amplifier\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3test::WriteFileBytes(working, c.before);
+    NetFSHandle* h = OpenAdmin();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(pl3test::ReadFileBytes(working), c.leftAlone ? c.before : pl3test::ReadFileBytes(path));
+    NetFS_CloseContainer(h);
+    EXPECT_EQ(fs::exists(working), c.leftAlone);
+    if (c.leftAlone) {
+      EXPECT_EQ(pl3test::ReadFileBytes(working), c.before);
+    }
+  }
+  // A damaged container beside the copy a killed process left of it.
+  auto damaged = netfs_fixture::MakeStandard().image;
+  netfs_fixture::Put32(damaged, 12, 500);
+  const std::string broken = WriteContainer(dir, "Broken.p3p", damaged);
+  pl3test::WriteFileBytes(dir + "/Broken.tmp", older);
+  EXPECT_EQ(NetFS_OpenContainer(broken.c_str(), "Administrator", ""), nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Broken.tmp"), older);
+}
+
+// Two containers of one base name in one folder share the working copy's
+// name: the first opened keeps the copy, the second makes none, and closing
+// the second leaves the first's copy.
+TEST_F(ContainerStoreTest, TwoContainersOfOneBaseNameDoNotTakeEachOthersCopy) {
+  const std::string library = WriteContainer(dir, "Amp.p3l", netfs_fixture::MakeStandard().image);
+  NetFSHandle* project = OpenAdmin();
+  ASSERT_NE(project, nullptr);
+  NetFSHandle* lib = NetFS_OpenContainer(library.c_str(), "Administrator", "");
+  ASSERT_NE(lib, nullptr);
+  NetFS_CloseContainer(lib);
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Amp.tmp"), pl3test::ReadFileBytes(path));
+  NetFS_CloseContainer(project);
+  EXPECT_FALSE(fs::exists(dir + "/Amp.tmp"));
+}
+
 TEST_F(ContainerStoreTest, ContainerNamedLikeItsWorkingCopySurvivesClose) {
   const std::string tmp = WriteContainer(dir, "scratch.tmp", netfs_fixture::MakeStandard().image);
   NetFSHandle* h = NetFS_OpenContainer(tmp.c_str(), "Administrator", "");
