@@ -583,14 +583,9 @@ int ImportDXFCommand(HWND window) {
     ShowMessage(window, text, "Open DXF Error");
     return 0;
   }
-  // A folder, a device or a FIFO is no drawing: refused at once, named with
-  // the reason, before anything waits on it.
-  const pl3::FileCheck check = pl3::CheckRegularFile(*path, std::numeric_limits<std::uint64_t>::max());
-  if (check.problem != pl3::FileProblem::kNone && check.problem != pl3::FileProblem::kTooLarge) {
-    WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" cannot be read: " +
-                                 pl3::FileProblemText(check) + ".");
-    return 0;
-  }
+  // A folder, a device, a FIFO or a file past the bound is refused unread by
+  // the import (ReportDXFImport names it); an empty file is named here.
+  const pl3::FileCheck check = pl3::CheckRegularFile(*path, kDXFMaxFileBytes);
   if (check && check.size == 0) {
     WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" is empty: nothing was imported.");
     return 0;
@@ -598,7 +593,7 @@ int ImportDXFCommand(HWND window) {
   const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
   const DWORD openError = GetLastError();
   ReportDXFImport(window, path->c_str(), result);
-  if (!result.opened) {
+  if (!result.opened && result.refusal.empty()) {
     const char* why = openError == ERROR_ACCESS_DENIED ? "permission denied" : "it could not be opened";
     WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" cannot be read: " + why + ".");
   }
