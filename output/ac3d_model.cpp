@@ -265,6 +265,9 @@ void ReadData(ACReader& r, ACObject* ob) {
   for (std::size_t i = 0; i < take; ++i)
     if (r.at[i] == '\n') ++r.line;
   r.at += take;
+  // Data that ends the bytes without a line end still stands on a line of
+  // its own: the file's last, where a cut-short report points.
+  if (take > 0 && r.at == r.end && r.at[-1] != '\n') ++r.line;
   while (r.at < r.end && (*r.at == ' ' || *r.at == '\t' || *r.at == '\r' || *r.at == '\n')) {
     if (*r.at == '\n') ++r.line;
     ++r.at;

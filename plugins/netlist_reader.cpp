@@ -57,6 +57,12 @@ int ReadNextLine(LineReader* reader) {
   return 1;
 }
 
+bool OnOpenLastLine(const LineReader* reader) {
+  if (!reader || reader->size == 0 || reader->position < reader->size) return false;
+  const char last = reader->contents[reader->size - 1];
+  return last != '\n' && last != '\r';
+}
+
 void FreeLineReader(LineReader* reader) {
   if (!reader) return;
   if (reader->file != INVALID_HANDLE_VALUE) CloseHandle(reader->file);

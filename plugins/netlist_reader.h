@@ -37,6 +37,9 @@ LineReader* OpenLineReader(const char* path);
 int ReadNextLine(LineReader* reader);
 // Closes the file and frees the reader (null is ignored).
 void FreeLineReader(LineReader* reader);
+// The current line is the data's last and no line end closes it: the file
+// may have been cut inside it.
+bool OnOpenLastLine(const LineReader* reader);
 
 struct LineReaderDeleter {
   void operator()(LineReader* reader) const { FreeLineReader(reader); }

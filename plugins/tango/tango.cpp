@@ -116,6 +116,9 @@ void ApplyEndOfLine(GrammarRun& p) {
     p.state = kAfterNode;
   } else if ((s == kNodeDesignator || s == kAfterNode) && SplitDashedNode(p.cursor->token, p.fields)) {
     p.state = kAfterNode;
+  } else if ((s == kNodeDesignator || s == kAfterNode) && OnOpenLastLine(p.reader)) {
+    // A node the data ends inside, before its pin: the net is left open,
+    // and the run's end reports the file as cut short inside it.
   } else {
     FailParse(p, "unidentified line.");
   }

@@ -336,6 +336,9 @@ TEST_F(Ac3dTest, AFileEndingBeforeItsTreeIsReportedAsCutShort) {
        13, 1, 2},
       {"an object without its kids line", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\n" + kSquare, 9, 2, 2},
       {"the header alone", "AC3Db\n", 1, 0, 1},
+      {"cut right after an object's data, no line end", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\ndata 4\nPole",
+       6, 2, 2},
+      {"cut right after multi-line data", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\ndata 5\nab\ncd", 7, 2, 2},
       {"a count more than the file holds", World("", kSquare + "numsurf 99999999\n"), 11, 1, 2},
       {"a negative count, with bytes left", World("", kSquare + "numsurf -1\n"), 0, 1, 2},
   };

@@ -110,6 +110,14 @@ TEST_F(Tango, BlocksOfTheGrammar) {
        "the file ends inside a net definition (components read: 1, nets read: 1); the netlist looks cut short.", 12},
       {"cut after a net's \"(\"", "[\nR1\nA\n1k\n]\n(", kImportFatal, {{"R1", "A", "1k"}}, {},
        "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 6},
+      // A node line the data ends inside, before its pin, was cut there; the
+      // same line closed by a line end is a bad line.
+      {"cut inside a dashed node", "[\nR1\nA\n1k\n]\n(\nGND\nR1-1\nR", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 9},
+      {"cut after a node's dash", "[\nR1\nA\n1k\n]\n(\nGND\nR1-", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 8},
+      {"a node without its pin, then a line end", "[\nR1\nA\n1k\n]\n(\nGND\nR1-\n", kImportFatal,
+       {{"R1", "A", "1k"}}, {}, "unidentified line.", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
