@@ -57,6 +57,8 @@ std::vector<std::vector<std::string>> Nets(const ImportRecording& r) {
 }
 
 TEST_F(Tango, BlocksOfTheGrammar) {
+  const char* const kNoComponent =
+      "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.";
   const std::vector<Case> cases = {
       {"three extra lines pass", "[\nC1\n0805\n100nF\na\nb\nc\n]\n", 0, {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
       {"a fourth extra line fails", "[\nC1\n0805\n100nF\na\nb\nc\nd\n]\n", kImportFatal, {}, {},
@@ -79,21 +81,11 @@ TEST_F(Tango, BlocksOfTheGrammar) {
        {{"N", "R1", "1"}}, nullptr, 0},
       // A file with no component (empty, header lines alone, a byte of one)
       // holds no netlist: cut short before it, and the board keeps its own.
-      {"an empty file", "", kImportFatal, {}, {},
-       "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.",
-       0},
-      {"header lines alone", "PCB netlist\nmade today\n", kImportFatal, {}, {},
-       "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.",
-       2},
-      {"a header cut inside its line", "PCB net", kImportFatal, {}, {},
-       "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.",
-       1},
-      {"one line feed", "\n", kImportFatal, {}, {},
-       "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.",
-       1},
-      {"a Ctrl-Z alone", "\x1A", kImportFatal, {}, {},
-       "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.",
-       1},
+      {"an empty file", "", kImportFatal, {}, {}, kNoComponent, 0},
+      {"header lines alone", "PCB netlist\nmade today\n", kImportFatal, {}, {}, kNoComponent, 2},
+      {"a header cut inside its line", "PCB net", kImportFatal, {}, {}, kNoComponent, 1},
+      {"one line feed", "\n", kImportFatal, {}, {}, kNoComponent, 1},
+      {"a Ctrl-Z alone", "\x1A", kImportFatal, {}, {}, kNoComponent, 1},
       {"a stray \"]\"", "[\nR1\nA\n1k\n]\n]\n", kImportFatal, {{"R1", "A", "1k"}}, {},
        "unexpected end of component definition.", 6},
       {"\"[\" inside a component", "[\nR1\n[\n", kImportFatal, {}, {}, "unexpected component definition.", 3},
