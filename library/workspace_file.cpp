@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/core_utilities.h"
 #include "app/document_save.h"
@@ -81,6 +83,11 @@ std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t 
                          std::string_view(kWorkspaceTag, kWorkspaceTagBytes - 1)))
     return roots;
   WorkspaceReader reader{data + kWorkspaceTagBytes, size - kWorkspaceTagBytes};
+  // A container named again (letter case aside, in any spelling of its
+  // path) joins its first root: each is opened once, however often named.
+  std::unordered_map<std::string, std::size_t> rootOf;        // by the lowered full path
+  std::unordered_map<std::string, std::size_t> rootOfSpelling;  // by the path as written
+  std::vector<std::unordered_set<std::string>> listed;
   while (reader.left > 0) {
     WorkspaceRoot root;
     std::uint32_t count = 0;
@@ -92,7 +99,18 @@ std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t 
       if (whole) root.expanded.push_back(std::move(item));
     }
     if (!whole) break;
-    roots.push_back(std::move(root));
+    auto spelling = rootOfSpelling.find(root.path);
+    if (spelling == rootOfSpelling.end()) {
+      const auto found = rootOf.try_emplace(pl3::LowerCopy(NetFS_FullPath(root.path.c_str())), roots.size()).first;
+      spelling = rootOfSpelling.emplace(root.path, found->second).first;
+      if (found->second == roots.size()) {
+        roots.push_back({std::move(root.path), {}});
+        listed.emplace_back();
+      }
+    }
+    const std::size_t at = spelling->second;
+    for (std::string& item : root.expanded)
+      if (listed[at].insert(pl3::LowerCopy(item)).second) roots[at].expanded.push_back(std::move(item));
   }
   return roots;
 }
@@ -143,12 +161,6 @@ bool IsExpanded(HWND tree, HTREEITEM item) {
   return TreeView_GetItem(tree, &query) && (query.state & TVIS_EXPANDED) != 0;
 }
 
-bool ListedPath(const std::vector<std::string>& paths, const std::string& path) {
-  for (const std::string& p : paths)
-    if (pl3::EqualsNoCase(p, path)) return true;
-  return false;
-}
-
 // Opens one root's container and adds it to the tree with the listed items
 // expanded. A missing file or a refused open leaves the tree as it was.
 void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
@@ -165,10 +177,12 @@ void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
     CloseIfOpenedHere(container, before);
     return;
   }
+  std::unordered_set<std::string> listed;
+  for (const std::string& path : root.expanded) listed.insert(pl3::LowerCopy(path));
   std::vector<HTREEITEM> items{item};
   CollectDescendants(tree, item, &items);
   for (HTREEITEM each : items)
-    if (ListedPath(root.expanded, GetTreeItemPath(tree, each))) TreeView_Expand(tree, each, TVE_EXPAND);
+    if (listed.count(pl3::LowerCopy(GetTreeItemPath(tree, each)))) TreeView_Expand(tree, each, TVE_EXPAND);
 }
 
 }  // namespace

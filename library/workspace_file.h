@@ -27,7 +27,9 @@ struct WorkspaceRoot {
 // another tag (letter case aside) gives none. A damaged length (0, past the
 // bytes left, over kWorkspaceTextCap) or a text whose last byte is not its
 // NUL ends the reading: the roots read whole before it are kept, the broken
-// one is dropped.
+// one is dropped. A container named more than once (letter case aside, in any
+// spelling of its path) is one root, where it was first named, with the
+// expanded items of all its entries, each once.
 std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t size);
 // The bytes of a workspace file holding these roots. Texts are cut at their
 // first NUL (they are C strings on the way back in); a root or an item whose

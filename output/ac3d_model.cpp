@@ -65,6 +65,9 @@ struct ACReader {
   }
 
   std::size_t Remaining() const { return static_cast<std::size_t>(end - at); }
+  bool OnlyBlanksLeft() const {
+    return std::all_of(at, end, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  }
 
   // The next line (with its line end, at most kACLineChars characters) into
   // the buffer; false at the end of the bytes.
@@ -90,6 +93,13 @@ struct ACReader {
 
   bool Is(const char* word) const { return tokenCount > 0 && std::strcmp(tokens[0], word) == 0; }
   float Float(int i) const { return i < tokenCount ? static_cast<float>(std::atof(tokens[i])) : 0.0f; }
+  // Token i begins with a number (after an optional sign).
+  bool HasNumber(int i) const {
+    if (i >= tokenCount) return false;
+    const char* t = tokens[i];
+    if (*t == '+' || *t == '-') ++t;
+    return *t >= '0' && *t <= '9';
+  }
   // A number past the range of int reads as the nearest end of it, which
   // every check of a count or an index then refuses.
   int Int(int i) const {
@@ -255,6 +265,9 @@ void ReadData(ACReader& r, ACObject* ob) {
   for (std::size_t i = 0; i < take; ++i)
     if (r.at[i] == '\n') ++r.line;
   r.at += take;
+  // Data that ends the bytes without a line end still stands on a line of
+  // its own: the file's last, where a cut-short report points.
+  if (take > 0 && r.at == r.end && r.at[-1] != '\n') ++r.line;
   while (r.at < r.end && (*r.at == ' ' || *r.at == '\t' || *r.at == '\r' || *r.at == '\n')) {
     if (*r.at == '\n') ++r.line;
     ++r.at;
@@ -308,6 +321,13 @@ ACObject* ac_read_object(ACReader& r);
 // kids n: n objects read in turn; a kid that cannot be read ends the list
 // with those read so far.
 void ReadKids(ACReader& r, ACObject* ob) {
+  // A kids line that lost its count says nothing of the kids. As the file's
+  // last line it was cut there, and the object stays owed; before other
+  // lines it is taken for "kids 0".
+  if (!r.HasNumber(1)) {
+    std::printf("expected 'kids <number>' at line %d\n", r.line);
+    if (r.OnlyBlanksLeft()) return;
+  }
   const int n = r.Int(1);
   --r.pending;  // this object's own kids line
   if (!ACCountIsSound(r, n, "kids")) return;
@@ -441,6 +461,13 @@ ACObject* LoadFromBytes(const char* bytes, std::size_t size, const char* name, c
   r.modelFolder = modelFolder;
   if (!r.NextLine() || std::strncmp(r.buffer, "AC3D", 4) != 0) {
     std::printf("ac_load_ac '%s' is not a valid AC3D file.", name);
+    // Bytes that end inside the "AC3D" that opens every model (none at all
+    // included) were cut there.
+    if (report && size < 4 && std::strncmp(bytes, "AC3D", size) == 0) {
+      report->cutShort = true;
+      report->cutShortLine = size == 0 ? 0 : 1;
+      report->objectsAnnounced = 1;
+    }
     return nullptr;
   }
   ThePalette().startIndex = ThePalette().count;
@@ -450,7 +477,8 @@ ACObject* LoadFromBytes(const char* bytes, std::size_t size, const char* name, c
     // Objects still owed when the bytes ran out, or a count the rest of the
     // file cannot hold: the file ends before its tree does. (Owed with bytes
     // left, reading stopped at another fault, reported as read.)
-    const bool cut = (r.pending > 0 && r.Remaining() == 0) || r.countPastEnd;
+    const bool cut = (r.pending > 0 && r.OnlyBlanksLeft()) || r.countPastEnd;
+    report->cutShort = cut;
     report->cutShortLine = cut ? r.LastLine() : 0;
     report->objectsRead = CountObjects(root);
     report->objectsAnnounced = r.announced;
@@ -501,7 +529,10 @@ ACObject* ac_load_ac_bytes(const char* bytes, std::size_t size, const char* mode
 
 std::string ac_cut_short_text(const char* fileName, const ACLoadReport& report) {
   char text[160];
-  std::snprintf(text, sizeof text, "\" ends at line %d before its last object: it looks cut short. %d of %d objects "
+  if (report.cutShortLine == 0)
+    std::snprintf(text, sizeof text, "\" is empty: nothing of it is drawn.");
+  else
+    std::snprintf(text, sizeof text, "\" ends at line %d before its last object: it looks cut short. %d of %d objects "
                 "were read and are drawn.", report.cutShortLine, report.objectsRead, report.objectsAnnounced);
   return "The 3D model \"" + pl3::DisplayPath(fileName ? fileName : "") + text;
 }

@@ -68,13 +68,15 @@ struct ACObject {
 };
 
 // How a model file ended. A file whose bytes end before its object tree does
-// (an object without its "kids" line, vertices or a surface cut off, fewer
-// kids than announced, a count larger than the rest of the file could hold)
-// was cut short: cutShortLine is then its last line.
+// (an object without its "kids" line or with one that lost its count,
+// vertices or a surface cut off, fewer kids than announced, a count larger
+// than the rest of the file could hold, bytes that stop inside "AC3D") was
+// cut short: cutShortLine is then its last line.
 // objectsRead counts the objects of the tree returned, objectsAnnounced the
 // root and every kid the kids lines read announced.
 struct ACLoadReport {
-  int cutShortLine = 0;  // 0: the file held its whole tree (or stopped for another fault)
+  bool cutShort = false;  // the file ends before its tree does (an empty file too)
+  int cutShortLine = 0;  // its last line when cut short (0 for an empty file)
   int objectsRead = 0;
   int objectsAnnounced = 0;
 };

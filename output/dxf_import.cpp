@@ -19,6 +19,8 @@
 #include "objects/graphic_records.h"
 #include "objects/item_sides.h"
 #include "objects/type_codes.h"
+#include "platform/file_checks.h"
+#include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/text_case.h"
 #include "store/file_dialogs.h"
@@ -45,6 +47,8 @@ constexpr GroupRow kGroupTable[] = {
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool AtEndOfData(const TextReader& reader) { return reader.position >= reader.size; }
 
 // Leading blanks and an optional sign; the rest of the text after them.
 std::size_t SkipBlanks(const std::string& text) {
@@ -188,7 +192,9 @@ struct Import {
       if (r == DXFRead_Group) return true;
       if (r == DXFRead_UnknownCode) continue;
       if (r == DXFRead_Unreadable) result.unreadableLine = group.linesRead;
-      if (r == DXFRead_End && !section.empty()) {
+      // The data ends before the EOF group that closes every DXF file: the
+      // file was cut short, inside a section or after one.
+      if (r == DXFRead_End) {
         result.cutShortLine = group.linesRead;
         result.cutShortSection = section;
       }
@@ -443,14 +449,16 @@ int ReadDXFGroup(TextReader& reader, DXFGroup& group) {
   if (!ReadTextLine(reader, true)) return DXFRead_End;
   ++group.linesRead;
   std::int64_t code = 0;
-  if (!ParseDXFInteger(reader.line, code)) return DXFRead_Unreadable;
+  // A code line without a number is unreadable, unless it is the data's last
+  // line: then the file ended inside the group.
+  if (!ParseDXFInteger(reader.line, code)) return AtEndOfData(reader) ? DXFRead_End : DXFRead_Unreadable;
   std::uint32_t type = 0, kind = DXFValue_Text;
   const bool known = DXFGroupTypeOf(code, type, kind);
   if (!known) kind = DXFValue_Text;
   group.code = static_cast<std::uint32_t>(ClampToInt32(code));
   group.type = type;
   group.kind = kind;
-  if (!ReadTextLine(reader, true)) return DXFRead_Unreadable;
+  if (!ReadTextLine(reader, true)) return DXFRead_End;  // a code whose value the file no longer holds
   ++group.linesRead;
   const std::string& value = reader.line;
   switch (kind) {
@@ -551,8 +559,12 @@ void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result
     WarnAboutDXFFile(owner, "The DXF file \"" + file + "\"" + text + took);
   }
   if (result.cutShortLine) {
-    std::snprintf(text, sizeof text, " ends at line %u, inside its %.40s section: it looks cut short. ",
-                  result.cutShortLine, result.cutShortSection.c_str());
+    if (!result.cutShortSection.empty())
+      std::snprintf(text, sizeof text, " ends at line %u, inside its %.40s section: it looks cut short. ",
+                    result.cutShortLine, result.cutShortSection.c_str());
+    else
+      std::snprintf(text, sizeof text, " ends at line %u without the EOF group that closes a DXF file: it looks "
+                    "cut short. ", result.cutShortLine);
     WarnAboutDXFFile(owner, "The DXF file \"" + file + "\"" + text + took);
   }
 }
@@ -571,7 +583,19 @@ int ImportDXFCommand(HWND window) {
     ShowMessage(window, text, "Open DXF Error");
     return 0;
   }
+  // A folder, a device, a FIFO or a file past the bound is refused unread by
+  // the import (ReportDXFImport names it); an empty file is named here.
+  const pl3::FileCheck check = pl3::CheckRegularFile(*path, kDXFMaxFileBytes);
+  if (check && check.size == 0) {
+    WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" is empty: nothing was imported.");
+    return 0;
+  }
   const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
+  const DWORD openError = GetLastError();
   ReportDXFImport(window, path->c_str(), result);
+  if (!result.opened && result.refusal.empty()) {
+    const char* why = openError == ERROR_ACCESS_DENIED ? "permission denied" : "it could not be opened";
+    WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" cannot be read: " + why + ".");
+  }
   return result.lines + result.arcs > 0 ? 1 : 0;
 }

@@ -38,9 +38,9 @@ struct DXFGroup {
 // What ReadDXFGroup found.
 enum DXFReadResult : int {
   DXFRead_Group = 0,        // a group of the table was read
-  DXFRead_End = 1,          // the data ended before a code line
+  DXFRead_End = 1,          // the data ended before a group was whole (before its code, in it, before its value)
   DXFRead_UnknownCode = 2,  // a code outside the table; its value was read as text
-  DXFRead_Unreadable = 3,   // a code line without a number, or a code without its value line
+  DXFRead_Unreadable = 3,   // a code line without a number, with more data after it
 };
 
 // The group type and value kind of a group code; false for a code outside
@@ -70,8 +70,10 @@ struct DXFImportResult {
   std::uint32_t arcs = 0;       // board outline arcs stored
   std::uint32_t skipped = 0;    // pieces whose coordinates lie outside the world range (or have no radius)
   std::uint32_t unreadableLine = 0;  // 1-based line where reading stopped early, 0 when it ran to the end
-  // The file's last line when its data ended inside a section (before the
-  // section's ENDSEC): the file was cut short. 0 otherwise.
+  // The file's last line when its data ended before the EOF group that
+  // closes every DXF file, inside a section (before the section's ENDSEC) or
+  // after its last ENDSEC: the file was cut short. 0 otherwise (and for data
+  // of no line at all). The section it ended in is named; none after an ENDSEC.
   std::uint32_t cutShortLine = 0;
   std::string cutShortSection;  // the name of that section ("ENTITIES", "BLOCKS" ...)
   // Why the file was not read at all when it was refused before reading: no

@@ -186,7 +186,7 @@ std::vector<std::pair<std::string, std::uint32_t>> CompileModels(View3DState& s)
     const std::string path = View3DModelPath(folder, names[i].first.c_str());
     ACLoadReport report;
     ACObject* model = ac_load_ac(path.c_str(), &report);
-    if (report.cutShortLine) LogCutShortModel(path, report);
+    if (report.cutShort) LogCutShortModel(path, report);
     if (!model || s.firstList == 0) {
       ac_free_object_tree(model);
       continue;

@@ -128,4 +128,40 @@ bool RemoveClaimedFolder(FolderClaim& claim) {
   return gone;
 }
 
+FileClaim::FileClaim(FileClaim&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), made_(std::exchange(other.made_, false)) {}
+
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+    made_ = std::exchange(other.made_, false);
+  }
+  return *this;
+}
+
+void FileClaim::Release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+FileClaim ClaimFileAlone(std::string_view file) {
+  FileClaim claim;
+  const std::string host = HostPath(file);
+  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    claim.made_ = fd >= 0;
+  }
+  if (fd < 0) return claim;
+  struct stat s {};
+  if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) || s.st_uid != geteuid() || Lock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    claim.made_ = false;  // a file made here is left for its claimer: another took it first
+    return claim;
+  }
+  claim.fd_ = fd;
+  return claim;
+}
+
 }  // namespace pl3

@@ -7,7 +7,8 @@
 // for removal needs it alone.
 //
 // Folders are program paths. Only folders of the current user are taken,
-// never through a symbolic link.
+// never through a symbolic link. Files are claimed the same way, by a lock
+// on the file itself (FileClaim, below).
 #pragma once
 #include <string>
 #include <string_view>
@@ -49,5 +50,35 @@ FolderClaim TakeUnclaimedFolder(std::string_view folder);
 // still claims it (then it stays). The claim ends either way; true when the
 // folder is gone.
 bool RemoveClaimedFolder(FolderClaim& claim);
+
+// A file held by one open of it, in this process or another, for as long as
+// the claim lives: a lock on the file itself, which the system drops when
+// the process ends, however it ends. So a file that a running process holds
+// is told from one that a killed process left behind.
+class FileClaim {
+ public:
+  FileClaim() = default;
+  ~FileClaim() { Release(); }
+  FileClaim(FileClaim&& other) noexcept;
+  FileClaim& operator=(FileClaim&& other) noexcept;
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+  // True when the claim made the file (it was missing).
+  bool Made() const { return made_; }
+  void Release();
+
+ private:
+  friend FileClaim ClaimFileAlone(std::string_view file);
+  int fd_ = -1;
+  bool made_ = false;
+};
+
+// Takes the file (a program path) for this claim alone, making it empty when
+// it is missing; an unheld claim when another claim holds it (any process,
+// this one too), or when it is no regular file of this user (a link, a
+// folder) or cannot be made. The file's contents are left as they are.
+FileClaim ClaimFileAlone(std::string_view file);
 
 }  // namespace pl3

@@ -57,6 +57,12 @@ int ReadNextLine(LineReader* reader) {
   return 1;
 }
 
+bool OnOpenLastLine(const LineReader* reader) {
+  if (!reader || reader->size == 0 || reader->position < reader->size) return false;
+  const char last = reader->contents[reader->size - 1];
+  return last != '\n' && last != '\r';
+}
+
 void FreeLineReader(LineReader* reader) {
   if (!reader) return;
   if (reader->file != INVALID_HANDLE_VALUE) CloseHandle(reader->file);
@@ -238,13 +244,13 @@ void TakeNetAnswer(GrammarRun& run, std::uint32_t answer) {
   TakeAnswer(run, answer);
 }
 
-void FailCutShort(GrammarRun& run, const char* what) {
+void FailCutShort(GrammarRun& run, const char* where) {
   if (run.result == kImportFatal) return;
   const LineReader* reader = run.reader;
   // The last line's number, counted from 1 whether or not a line end closes it.
   const bool open = reader->size > 0 && reader->contents[reader->size - 1] != '\n';
   const std::uint32_t lineNumber = reader->lineFeeds + (open ? 1 : 0);
-  const std::string text = "the file ends inside a " + std::string(what) + " definition (components read: " +
+  const std::string text = "the file ends " + std::string(where) + " (components read: " +
                            std::to_string(run.componentsSent) + ", nets read: " + std::to_string(run.netsSent) +
                            "); the netlist looks cut short.";
   const PluginMessage report{kPluginMessageParseError, text.c_str(), lineNumber, reader->line.c_str(),

@@ -37,6 +37,9 @@ LineReader* OpenLineReader(const char* path);
 int ReadNextLine(LineReader* reader);
 // Closes the file and frees the reader (null is ignored).
 void FreeLineReader(LineReader* reader);
+// The current line is the data's last and no line end closes it: the file
+// may have been cut inside it.
+bool OnOpenLastLine(const LineReader* reader);
 
 struct LineReaderDeleter {
   void operator()(LineReader* reader) const { FreeLineReader(reader); }
@@ -168,12 +171,14 @@ void TakeAnswer(GrammarRun& run, std::uint32_t answer);
 // TakeAnswer for the answer to a component, or a net, just sent; counted.
 void TakeComponentAnswer(GrammarRun& run, std::uint32_t answer);
 void TakeNetAnswer(GrammarRun& run, std::uint32_t answer);
-// A file that ends inside a definition (`what`: "component", "net") was cut
-// short: a parse error on its last line names what had been read, and the
-// import fails, so that the design keeps the netlist it has rather than
-// taking part of one (which would drop the missing parts from the board).
+// A file that ends inside a definition (`where`: "inside a component
+// definition", "inside a net definition"), or before its first component
+// (empty, or header lines alone), was cut short: a parse error on its last
+// line says where it ended and names what had been read, and the import
+// fails, so that the design keeps the netlist it has rather than taking part
+// of one, or none (which would drop the missing parts from the board).
 // Called after RunGrammar; nothing happens when the run already failed.
-void FailCutShort(GrammarRun& run, const char* what);
+void FailCutShort(GrammarRun& run, const char* where);
 
 // An import entry's frame: 0x1000 at once when a host slot is empty (no
 // file opened), else the parse's result; nothing thrown crosses back into

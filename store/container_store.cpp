@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/folder_claims.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/sync.h"
@@ -25,6 +26,7 @@ struct ServerContainer {
   FILETIME lastWrite{};
   std::string fullPath;
   std::string workingCopy;  // empty when the container has none
+  pl3::FileClaim workingCopyClaim;  // held while the working copy is this process's
   ByteBuffer users;         // expanded "\users?system"
   ByteBuffer permissions;   // expanded "\permissions?system"
   std::vector<UserRecord> userRecords;
@@ -667,9 +669,48 @@ int StatusResult(const std::optional<ByteBuffer>& reply) {
 void CloseServerRecord(ServerContainer& c) {
   c.useCount = 0;
   if (!c.modified && c.file != INVALID_HANDLE_VALUE) SetFileTime(c.file, nullptr, nullptr, &c.lastWrite);
+  // Deleted while still held, so that no other process takes it between.
   if (!c.workingCopy.empty()) DeleteFile(c.workingCopy.c_str());
+  c.workingCopy.clear();
+  c.workingCopyClaim.Release();
   if (c.file != INVALID_HANDLE_VALUE) CloseHandle(c.file);
   c.file = INVALID_HANDLE_VALUE;
+}
+
+// A file at a working copy's name that is empty or a container can only be a
+// working copy: made by an open that a killed process never closed. Anything
+// else there is some other file of the user's, and is left alone.
+bool MayBeWorkingCopy(const std::string& path) {
+  HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::uint32_t magic = 0;
+  DWORD read = 0;
+  const bool ok = ReadFile(file, &magic, sizeof magic, &read, nullptr) && (read == 0 || magic == kContainerMagic);
+  CloseHandle(file);
+  return ok;
+}
+
+// The working copy beside an opened container, held by this process for as
+// long as the container is open. One that a running process (this one too,
+// for another container of the same base name) holds is left to it, and this
+// open keeps none; one that a killed process left is taken over and renewed.
+void MakeWorkingCopy(ServerContainer& c, const std::string& working) {
+  pl3::FileClaim claim = pl3::ClaimFileAlone(working);
+  if (!claim.Held()) {
+    NetfsTrace("netfs: working copy %s is held elsewhere; none made\n", working.c_str());
+    return;
+  }
+  if (!claim.Made() && !MayBeWorkingCopy(working)) {
+    NetfsTrace("netfs: %s is no working copy; left as it is\n", working.c_str());
+    return;
+  }
+  if (!CopyFile(c.fullPath.c_str(), working.c_str(), FALSE)) {
+    if (claim.Made()) DeleteFile(working.c_str());
+    return;
+  }
+  c.workingCopy = working;
+  c.workingCopyClaim = std::move(claim);
 }
 
 bool ReadSystemFile(ServerContainer& c, const char* name, ByteBuffer& into, std::string* error) {
@@ -793,13 +834,6 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
   {
     MutexHold hold(kQueueMutex);
     ServerContainer& c = *record;
-    // A container named like its own working copy ("x.tmp") keeps none:
-    // deleting the copy at close would delete the container.
-    const std::string working = NetFS_WorkingCopyPath(full);
-    if (!pl3::EqualsNoCase(working, full)) {
-      c.workingCopy = working;
-      CopyFile(full.c_str(), working.c_str(), FALSE);
-    }
     if (!LoadServerRecord(c, &error)) {
       // A container whose table or system files are damaged or missing
       // cannot be served; it is closed again untouched.
@@ -810,6 +844,12 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
       gStore.lastReason = error;
       return nullptr;
     }
+    // Made once the container is known to be sound, so that a damaged file
+    // never replaces a copy that a killed process left of it. A container
+    // named like its own working copy ("x.tmp") keeps none: deleting the copy
+    // at close would delete the container.
+    const std::string working = NetFS_WorkingCopyPath(full);
+    if (!pl3::EqualsNoCase(working, full)) MakeWorkingCopy(c, working);
     gStore.containers.push_back(std::move(record));
   }
 

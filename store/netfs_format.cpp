@@ -318,6 +318,21 @@ bool NetfsLoadFat(NetfsVolume& volume, std::string* error) {
       return false;
     }
   }
+  // Every block the table uses lies whole in the file: a file that ends
+  // before its last block was cut short, and is refused rather than served
+  // until a read reaches the missing part.
+  std::uint64_t used = 0;  // one past the last block in use
+  for (std::uint64_t n = volume.fat.size(); n > 0; --n)
+    if (volume.fat[n - 1] != kFatFree) {
+      used = n;
+      break;
+    }
+  const std::uint64_t needed = (b + used) * kBlockSize;
+  if (needed > volume.fileSize) {
+    SetError(error, "cut short (its blocks need " + std::to_string(needed) + " bytes, the file holds " +
+                        std::to_string(volume.fileSize) + ")");
+    return false;
+  }
   return true;
 }
 

@@ -116,6 +116,9 @@ void ApplyEndOfLine(GrammarRun& p) {
     p.state = kAfterNode;
   } else if ((s == kNodeDesignator || s == kAfterNode) && SplitDashedNode(p.cursor->token, p.fields)) {
     p.state = kAfterNode;
+  } else if ((s == kNodeDesignator || s == kAfterNode) && OnOpenLastLine(p.reader)) {
+    // A node the data ends inside, before its pin: the net is left open,
+    // and the run's end reports the file as cut short inside it.
   } else {
     FailParse(p, "unidentified line.");
   }
@@ -177,8 +180,11 @@ std::uint32_t ParseTangoNetlist(ImportExtensionRecord* record, const char* path,
   run.fields = fields.get();
   run.state = run.returnState = kBeforeComponents;
   RunGrammar(run, kTangoTokens, std::size(kTangoTokens), &ApplyToken);
-  if (run.state == kDesignatorLine || InComponent(run.state)) FailCutShort(run, "component");
-  if (InNet(run.state)) FailCutShort(run, "net");
+  // Header lines alone, or nothing at all, hold no netlist: a file cut there
+  // must not take the board's netlist away.
+  if (run.state == kBeforeComponents) FailCutShort(run, "before its first component");
+  if (run.state == kDesignatorLine || InComponent(run.state)) FailCutShort(run, "inside a component definition");
+  if (InNet(run.state)) FailCutShort(run, "inside a net definition");
   return run.result;
 }
 

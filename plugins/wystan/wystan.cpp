@@ -232,8 +232,9 @@ std::uint32_t ParseNetlistFile(ImportExtensionRecord* record, const char* path, 
   run.fields = fields.get();
   RunGrammar(run, kNetTokens, std::size(kNetTokens), &ApplyToken);
   const std::uint32_t s = run.state;
-  if (s == kDesignatorField || s == kNameField || s == kValueField) FailCutShort(run, "component");
-  if (s == kNetName || s == kNodeDesignator || s == kNodePin || s == kAfterNode) FailCutShort(run, "net");
+  if (s == kDesignatorField || s == kNameField || s == kValueField) FailCutShort(run, "inside a component definition");
+  if (s == kNetName || s == kNodeDesignator || s == kNodePin || s == kAfterNode)
+    FailCutShort(run, "inside a net definition");
   return run.result;
 }
 

@@ -313,6 +313,8 @@ TEST_F(DocumentOpen, ADamagedProjectOpensNothingAndSaysWhichFileAndWhy) {
   const std::uint32_t block = data.Entry().firstBlock;
   const std::size_t dataStart = (volume.header.blockAreaStart + std::size_t{block}) * kBlockSize;
   ASSERT_LT(dataStart + 1, whole.size());
+  std::string damaged = whole;
+  damaged.replace(dataStart, 4, 4, '\xFF');  // the board data's raw length
   struct Case {
     const char* name;
     std::string bytes;
@@ -322,9 +324,11 @@ TEST_F(DocumentOpen, ADamagedProjectOpensNothingAndSaysWhichFileAndWhy) {
   const Case cases[] = {
       {"Junk.p3p", "not a container at all", "", "not a project container"},
       {"Empty.p3p", "", "", "the file is empty"},
-      // Cut in half, and cut just inside the board's own data.
-      {"Half.p3p", whole.substr(0, whole.size() / 2), "/Designs/Amp", "damaged at block "},
-      {"Cut.p3p", whole.substr(0, dataStart + 1), "/Designs/Amp", "damaged at block "},
+      // Cut in half, and cut just inside the board's own data: refused at
+      // open. The board's data damaged in place: the item read names it.
+      {"Half.p3p", whole.substr(0, whole.size() / 2), "", "cut short (its blocks need "},
+      {"Cut.p3p", whole.substr(0, dataStart + 1), "", "cut short (its blocks need "},
+      {"Damaged.p3p", damaged, "/Designs/Amp", "damaged (the item's data cannot be expanded"},
       {"Gone.p3p", "-", "", "the file does not exist"},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,8 @@
 # answered by typing the path; after "Fit To Window" the square and circles
 # of the drawing are drawn in the view, the small circle in the upper left
 # quarter, where DXF's upward y puts it. A copy cut short inside its
-# ENTITIES section is imported next: an "Insert DXF" box says so.
+# ENTITIES section is imported next: an "Insert DXF" box says so. Then a
+# FIFO, a device and a folder are chosen: each is refused in such a box.
 #   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -78,4 +79,44 @@ check_dialog_drawn 200
 xdotool key Return
 wait_for 50 "the Insert DXF box stayed after Enter" no_window_named "^Insert DXF$"
 passed "a DXF file cut short is reported in the \"Insert DXF\" box"
+
+# What is no drawing is refused at once in an "Insert DXF" box, nothing read
+# or waited on: a FIFO (reading it would wait for a writer for ever), a
+# device (/dev/zero never ends) and a folder, each chosen in "Select DXF
+# File". The box names the file: the folder's long name makes its box taller
+# than the FIFO's by the lines it wraps into.
+refusal_box() {
+  focus_frame
+  xdotool key ctrl+shift+z
+  wait_for 50 "no \"Select DXF File\" dialog for $2" window_named "^Select DXF File$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  find_dialog "^Insert DXF$"
+  shoot
+  check_dialog_drawn 200
+  BOX_HEIGHT=$D_HEIGHT
+  xdotool key Return
+  wait_for 50 "the Insert DXF box for $2 stayed after Enter" no_window_named "^Insert DXF$"
+  program_ended && fail "the program ended after choosing $2"
+  passed "$2 is refused in an \"Insert DXF\" box ${D_WIDTH}x${D_HEIGHT}"
+}
+mkfifo "$WORK/pipe.dxf" || fail "no FIFO could be made"
+refusal_box "$WORK/pipe.dxf" "a FIFO"
+FIFO_HEIGHT=$BOX_HEIGHT
+ln -s /dev/zero "$WORK/zero.dxf"
+refusal_box "$WORK/zero.dxf" "a device"
+LONG="$WORK/a folder whose name runs on and on and on, so that the box naming it must wrap the text over two or"
+LONG="$LONG three more lines than the box of the FIFO, whose path is short, takes"
+mkdir "$LONG.DXF" || fail "no folder could be made"
+refusal_box "$LONG" "a folder"
+[ "$BOX_HEIGHT" -gt $((FIFO_HEIGHT + 10)) ] ||
+  fail "the folder's box ($BOX_HEIGHT high) is no taller than the FIFO's ($FIFO_HEIGHT): the path is not in it"
+passed "the box names the file: the long folder name wraps it to $BOX_HEIGHT pixels, the FIFO's is $FIFO_HEIGHT"
+# The symbol window is still there and takes the next import.
+focus_frame
+xdotool key ctrl+shift+z
+wait_for 50 "no \"Select DXF File\" dialog after the refusals" window_named "^Select DXF File$"
+xdotool key Escape
+wait_for 50 "the file dialog stayed after Escape" no_window_named "^Select DXF File$"
+passed "Insert DXF still asks for a file after the refusals"
 finish_checks

@@ -561,7 +561,8 @@ new_board() {
   wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
   xdotool key Return
   wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
-  sleep 0.5
+  # A busy machine draws the new window late: wait for its view, then measure it.
+  poll_for 150 view_shown
   find_view
 }
 

@@ -621,6 +621,11 @@ TEST_F(FileExplorerTest, CancelledLogOnReturnsWithoutAPath) {
 // a person writes its path and why it cannot be opened.
 TEST_F(FileExplorerTest, OpeningErrorsAreShownAsMessages) {
   const std::string whole = pl3test::ReadFileBytes(container);
+  NetfsVolume volume = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
+  ResolvedEntry lib;
+  ASSERT_TRUE(NetfsOpenVolume(volume, nullptr));
+  ASSERT_EQ(NetfsResolvePath(volume, "\\Lib", lib, nullptr), NetfsResult::Ok);
+  const std::size_t libStart = (volume.header.blockAreaStart + std::size_t{lib.Entry().firstBlock}) * kBlockSize;
   struct Case {
     const char* name;
     std::string bytes;
@@ -630,6 +635,7 @@ TEST_F(FileExplorerTest, OpeningErrorsAreShownAsMessages) {
       {"text.p3p", "not a container, just some text\n", "not a project container"},
       {"empty.p3p", "", "the file is empty"},
       {"cut.p3p", whole.substr(0, 6000), "damaged (its block table does not lie in the file)"},
+      {"cut-in-folder.p3p", whole.substr(0, libStart + 10), "cut short (its blocks need "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -646,16 +652,15 @@ TEST_F(FileExplorerTest, OpeningErrorsAreShownAsMessages) {
     EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
     EXPECT_TRUE(FilingContainerRecords().empty());
   }
-  // Cut inside a folder: the container opens, the folder shows nothing and says why.
-  NetfsVolume volume = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size());
-  ResolvedEntry lib;
-  ASSERT_TRUE(NetfsOpenVolume(volume, nullptr));
-  ASSERT_EQ(NetfsResolvePath(volume, "\\Lib", lib, nullptr), NetfsResult::Ok);
-  const std::size_t libStart = (volume.header.blockAreaStart + std::size_t{lib.Entry().firstBlock}) * kBlockSize;
+  // A folder whose stored header claims more than its blocks hold: the
+  // container opens (every block it uses is there), the folder shows nothing
+  // and says why. (A file cut inside a folder is refused at open, above.)
   pl3::ClearResponderRecords();
-  container = dir + "/folder-cut.p3p";
-  pl3test::WriteFileBytes(container, whole.substr(0, libStart + 10));
-  Result cut(Explore(1, nullptr, [&](HWND explorer) {
+  container = dir + "/folder-damaged.p3p";
+  std::string damaged = whole;
+  damaged.replace(libStart, 4, 4, '\xFF');  // the folder's raw length
+  pl3test::WriteFileBytes(container, damaged);
+  Result damagedFolder(Explore(1, nullptr, [&](HWND explorer) {
     ASSERT_TRUE(pl3::DoubleClickDialogListViewItem(explorer, kExplorerListId, IndexOf(ListOf(explorer), "Lib")));
     EXPECT_EQ(ListOf(explorer) ? SendMessageA(ListOf(explorer), LVM_GETITEMCOUNT, 0, 0) : -1, 0);
   }));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -243,6 +245,36 @@ TEST_F(WorkspaceTreeTest, ARootThatCannotBeOpenedIsSkippedWhileTheOthersLoad) {
   EXPECT_TRUE(ExpandedBelow("Beta.p3l").empty());
   // The refused container is not left open behind the tree's back.
   EXPECT_EQ(FilingContainerRecords().size(), 2u);
+}
+
+// A workspace that names one container 20,000 times, in other letter case
+// too, each time with another expanded item, opens it once: one root, with
+// every item any of its entries listed expanded, and the other root in its
+// place. (It once took 15.5 s, opening the container for every entry.)
+TEST_F(WorkspaceTreeTest, AContainerNamedManyTimesOpensOnceWithEveryListedItemExpanded) {
+  std::vector<WorkspaceRoot> roots;
+  const char* items[] = {"", "\\Lib", "\\Lib\\Sub", "\\LIB\\sub"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string path = alpha;
+    if (i % 2) path.replace(path.size() - 9, 5, "ALPHA");
+    roots.push_back({path, {items[i % 4]}});
+    if (i == 3) roots.push_back({beta, {"\\Parts"}});
+  }
+  const std::string file = dir + "/many.p3w";
+  WriteWorkspace(file, FormatWorkspace(roots));
+  const auto start = std::chrono::steady_clock::now();
+  LoadWorkspace(tree, file.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("a workspace naming one container 20,000 times loaded in %.3f s\n", seconds);
+  EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p", "Beta.p3l"}));
+  EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
+  EXPECT_EQ(ExpandedBelow("Beta.p3l"), std::vector<std::string>{"\\Parts"});
+  EXPECT_EQ(FilingContainerRecords().size(), 2u);
+  const std::vector<WorkspaceRoot> parsed = ReadWorkspace(file);
+  ASSERT_EQ(parsed.size(), 2u) << "each container once";
+  EXPECT_EQ(parsed[0].path, alpha);
+  EXPECT_EQ(parsed[0].expanded, (std::vector<std::string>{"", "\\Lib", "\\Lib\\Sub"}));
+  EXPECT_EQ(parsed[1].path, beta);
 }
 
 TEST_F(WorkspaceTreeTest, ALengthPastTheEndKeepsTheRootsBeforeIt) {

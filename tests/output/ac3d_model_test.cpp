@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "output/sgi_image.h"
 #include "platform/gl_context.h"
@@ -315,8 +317,17 @@ TEST_F(Ac3dTest, AFileEndingBeforeItsTreeIsReportedAsCutShort) {
     const char* what;
     std::string text;
     int line, read, announced;
+    bool cut = line != 0;
   };
   const Case cases[] = {
+      {"no bytes at all", "", 0, 0, 1, true},
+      {"cut inside AC3D", "AC3", 1, 0, 1},
+      {"the last kids line lost its count", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nkids", 5, 2, 2},
+      {"the last kids line lost its count, blanks after", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nkids \n\n", 6,
+       2, 2},
+      {"a kids line without a count before more objects",
+       "AC3Db\nOBJECT world\nkids 2\nOBJECT poly\nkids x\nOBJECT poly\nkids 0\n", 0, 3, 3},
+      {"not an AC3D file", "AC3d\n", 0, 0, 0},
       {"whole", World("", kSquare + "numsurf 1\n" + Surface("0x10", 0, kSquareRefs)), 0, 2, 2},
       {"whole without a last line end", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\nkids 0", 0, 2, 2},
       {"fewer kids than announced", "AC3Db\nOBJECT world\nkids 3\nOBJECT poly\nkids 0\n", 5, 2, 4},
@@ -325,6 +336,9 @@ TEST_F(Ac3dTest, AFileEndingBeforeItsTreeIsReportedAsCutShort) {
        13, 1, 2},
       {"an object without its kids line", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\n" + kSquare, 9, 2, 2},
       {"the header alone", "AC3Db\n", 1, 0, 1},
+      {"cut right after an object's data, no line end", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\ndata 4\nPole",
+       6, 2, 2},
+      {"cut right after multi-line data", "AC3Db\nOBJECT world\nkids 1\nOBJECT poly\ndata 5\nab\ncd", 7, 2, 2},
       {"a count more than the file holds", World("", kSquare + "numsurf 99999999\n"), 11, 1, 2},
       {"a negative count, with bytes left", World("", kSquare + "numsurf -1\n"), 0, 1, 2},
   };
@@ -332,6 +346,7 @@ TEST_F(Ac3dTest, AFileEndingBeforeItsTreeIsReportedAsCutShort) {
     SCOPED_TRACE(c.what);
     ACLoadReport report;
     Tree root(ac_load_ac_bytes(c.text.data(), c.text.size(), nullptr, &report));
+    EXPECT_EQ(report.cutShort, c.cut);
     EXPECT_EQ(report.cutShortLine, c.line);
     EXPECT_EQ(report.objectsRead, c.read);
     EXPECT_EQ(report.objectsAnnounced, c.announced);
@@ -434,6 +449,40 @@ TEST_F(Ac3dTest, ARealModelCutShortSaysWhereItEndedAndWhatWasRead) {
   EXPECT_EQ(ac_cut_short_text(path.c_str(), report),
             "The 3D model \"" + path + "\" ends at line " + std::to_string(lines) +
                 " before its last object: it looks cut short. 4 of 6 objects were read and are drawn.");
+}
+
+// Real models cut at a table of points: every byte of the small ones, about
+// 300 points inside lines and the line end after each of the others. Every
+// prefix that ends before the count of the file's last kids line is reported
+// cut short; one that holds it is whole.
+TEST_F(Ac3dTest, EveryPrefixOfARealModelThatEndsBeforeItsTreeIsReportedCutShort) {
+  const std::string dir = Ac3dDir();
+  if (dir.empty()) GTEST_SKIP() << "../shared/testdata is absent: the shared AC3D models are not checked";
+  for (const char* name : {"closedLine.ac", "sample_subdiv.ac", "parachute.ac", "rpm.ac"}) {
+    const std::string whole = pl3test::ReadFileBytes(dir + "/" + name);
+    std::size_t treeEnd = whole.rfind("kids") + 4;
+    while (whole[treeEnd] == ' ') ++treeEnd;
+    while (std::isdigit(static_cast<unsigned char>(whole[treeEnd]))) ++treeEnd;
+    std::vector<std::size_t> cuts;
+    const std::size_t step = whole.size() < 4000 ? 1 : whole.size() / 300;
+    for (std::size_t i = 0; i < whole.size(); i += step) {
+      cuts.push_back(i);
+      if (step > 1) cuts.push_back(whole.find('\n', i) + 1);
+    }
+    for (std::size_t at : {treeEnd - 1, treeEnd, whole.size()}) cuts.push_back(at);
+    for (std::size_t at : cuts) {
+      SCOPED_TRACE(std::string(name) + " cut at byte " + std::to_string(at));
+      ACLoadReport report;
+      Tree root(ac_load_ac_bytes(whole.data(), at, nullptr, &report));
+      EXPECT_EQ(report.cutShort, at < treeEnd);
+      if (at < treeEnd && at > 0) {
+        const std::string part = whole.substr(0, at);
+        EXPECT_EQ(report.cutShortLine,
+                  static_cast<int>(std::count(part.begin(), part.end(), '\n')) + (part.back() == '\n' ? 0 : 1));
+      }
+      if (testing::Test::HasFailure()) return;  // one cut's trace is enough
+    }
+  }
 }
 
 TEST_F(Ac3dTest, TexturesAreFoundAsNamedOrBesideTheModel) {

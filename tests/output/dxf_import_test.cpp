@@ -173,7 +173,7 @@ TEST(DxfGroups, ValuesAreReadAfterBlanksAndSignUpToTheFirstOtherCharacter) {
   ASSERT_EQ(ReadDXFGroup(*reader, g), DXFRead_Group);  // an empty value line is a value
   EXPECT_EQ(g.real, 0.0);
   EXPECT_TRUE(g.text.empty());  // the previous text was dropped
-  EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_Unreadable);  // a code without its value
+  EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_End);  // a code without its value: the data ended in the group
   EXPECT_EQ(ReadDXFGroup(*reader, g), DXFRead_End);
 }
 
@@ -351,8 +351,8 @@ TEST_F(DxfImportTest, AFileEndingMidEntityKeepsWhatWasMade) {
   EXPECT_EQ(Arcs().size(), 1u);
 }
 
-// Where the data ends tells whether the file was cut short: inside a section
-// it was; after an ENDSEC (with or without the EOF group) it was not.
+// Where the data ends tells whether the file was cut short: anywhere before
+// the EOF group that closes a DXF file it was, inside a section or after one.
 TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
   struct Case {
     const char* what;
@@ -363,12 +363,19 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
   const Case cases[] = {
       {"whole, with EOF", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"}), 0,
        ""},
-      {"whole, without EOF", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}), 0, ""},
+      {"cut after the last ENDSEC, before EOF",
+       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}), 10, ""},
+      {"cut inside the EOF group", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EO"}), 8, ""},
+      {"whole, EOF without a line end", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF", 0, ""},
+      {"cut before a value", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10"}), 7, "ENTITIES"},
+      {"cut in a code line of blanks", "0\nSECTION\n2\nENTITIES\n  ", 5, "ENTITIES"},
       {"cut at a group's end in ENTITIES", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1"}), 8,
        "ENTITIES"},
       {"cut in the HEADER", Dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014"}), 8, "HEADER"},
       {"cut after SECTION", Dxf({"0", "SECTION"}), 2, "(unnamed)"},
-      {"an entity after the last ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "LINE"}), 0, ""},
+      {"an entity after the last ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "LINE"}), 8, ""},
+      {"a blank line alone", "\n", 1, ""},
+      {"no data", "", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,10 +385,18 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
   }
 }
 
+// A code whose value line the data no longer holds ends the file inside that
+// group: cut short, at the code's line. A code line without a number with
+// more lines after it is unreadable.
 TEST_F(DxfImportTest, AMissingValueLineAtTheEndIsReportedWithItsLine) {
   const DXFImportResult r = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "LINE", "10"}));
   EXPECT_EQ(r.lines, 1u);
-  EXPECT_EQ(r.unreadableLine, 11u);
+  EXPECT_EQ(r.unreadableLine, 0u);
+  EXPECT_EQ(r.cutShortLine, 11u);
+  EXPECT_EQ(r.cutShortSection, "ENTITIES");
+  const DXFImportResult bad = Import(Dxf({"0", "SECTION", "2", "ENTITIES", "x", "LINE", "0", "ENDSEC", "0", "EOF"}));
+  EXPECT_EQ(bad.unreadableLine, 5u);
+  EXPECT_EQ(bad.cutShortLine, 0u);
 }
 
 TEST_F(DxfImportTest, CodesOfNewerWritersArePassedOver) {
@@ -718,6 +733,124 @@ TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].kind, pl3::ResponderKind::MessageBox);
   EXPECT_NE(records[1].text.find("8 lines and arcs"), std::string::npos) << records[1].text;
+}
+
+// The lines a reader of kept empty lines takes from the text: one per line
+// feed, and one more for text after the last.
+std::uint32_t LinesOf(const std::string& text) {
+  const auto feeds = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
+  return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// Real drawings cut at a table of points: at every line end and inside lines
+// (all of them for the two smallest files, spread over the others), just
+// after the ENDSEC of the ENTITIES section, inside the EOF group. Every
+// prefix that ends before the EOF group is whole says where it ended; one
+// that keeps the whole EOF (the last line end gone or not) says nothing.
+TEST_F(DxfImportTest, EveryPrefixOfARealFileThatEndsBeforeItsEofIsReportedCutShort) {
+  const std::vector<std::string> files = SharedDxfFiles();
+  if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";
+  const std::string dir = pl3test::SharedTestDataDir() + "/dxf/";
+  for (const char* name : {"gdal__closed_polyline_with_bulge.dxf", "ezdxf__cc_dxflib.dxf", "ezdxf__issue1106.dxf",
+                           "librecad__hl_18.dxf", "dxfparser__polylines.dxf", "ezdxf__small_r14.dxf"}) {
+    const std::string whole = pl3test::ReadFileBytes(dir + name);
+    const std::size_t eof = whole.rfind("EOF");
+    ASSERT_NE(eof, std::string::npos) << name;
+    const std::size_t eofEnd = eof + 3;
+    // Every byte of a small file; else about 150 points inside lines and the
+    // line end after each.
+    std::vector<std::size_t> cuts;
+    const std::size_t step = whole.size() < 6000 ? 1 : whole.size() / 150;
+    for (std::size_t i = 0; i < whole.size(); i += step) {
+      cuts.push_back(i);
+      if (step > 1) cuts.push_back(whole.find('\n', i) + 1);
+    }
+    const std::size_t entities = whole.find("ENTITIES");
+    const std::size_t endsec = whole.find("ENDSEC", entities);
+    ASSERT_NE(endsec, std::string::npos) << name;
+    for (std::size_t at : {endsec + 6, whole.find('\n', endsec) + 1, eof, eof + 1, eof + 2, eofEnd, whole.size()})
+      cuts.push_back(at);
+    for (std::size_t at : cuts) {
+      const std::string part = whole.substr(0, at);
+      SCOPED_TRACE(std::string(name) + " cut at byte " + std::to_string(at));
+      ReleaseTower(&design);
+      design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+      const DXFImportResult r = Import(part);
+      EXPECT_EQ(r.unreadableLine, 0u);
+      if (at < eofEnd) {
+        EXPECT_EQ(r.cutShortLine, LinesOf(part));
+      } else {
+        EXPECT_EQ(r.cutShortLine, 0u);
+        EXPECT_TRUE(r.cutShortSection.empty());
+      }
+      if (testing::Test::HasFailure()) return;  // one cut's trace is enough
+    }
+  }
+}
+
+// Past the last ENDSEC, a file without its EOF says so without naming a section.
+TEST_F(DxfImportTest, AFileEndingAfterItsLastSectionSaysItHasNoEof) {
+  pl3::ClearResponderRecords();
+  DXFImportResult result;
+  result.opened = true;
+  result.lines = 1;
+  result.cutShortLine = 12;
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", result);
+  const std::string said =
+      "The DXF file \"/home/ann/board.dxf\" ends at line 12 without the EOF group that closes a DXF file: it looks "
+      "cut short. 1 lines and 0 arcs were imported from it.";
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Insert DXF");
+  EXPECT_EQ(pl3::ResponderRecords()[0].text, said);
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(LogLines()[0], std::make_pair(said, std::uint32_t{kConsoleIconWarning}));
+}
+
+// "Insert DXF" on a FIFO, a device or a folder refuses it at once in a box
+// and the log, naming it and what it is, and waits on nothing; an empty file
+// is named as empty. Nothing is imported.
+TEST_F(DxfImportTest, TheCommandRefusesWhatIsNoFileAndNamesTheEmptyOne) {
+  const pl3test::HangGuard guard;
+  struct Case {
+    std::string path;
+    std::string said;
+  };
+  std::vector<Case> cases;
+  // Each under a name with the extension the dialog would add: a link to it,
+  // or the folder itself.
+  const std::string folder = pl3test::MakeTempDir("dxf_command_bad");
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("dxf-command-bad", 1)) {
+    if (bad.problem == pl3::FileProblem::kTooLarge) continue;  // a size is no kind of file
+    const std::string named = folder + "/" + std::to_string(cases.size()) + ".dxf";
+    if (bad.problem == pl3::FileProblem::kFolder)
+      std::filesystem::create_directory(named);
+    else
+      std::filesystem::create_symlink(bad.path, named);
+    cases.push_back({named, "The DXF file \"" + named + "\" cannot be read: " +
+                                pl3::FileProblemText({bad.problem, 0, 0}) + "."});
+  }
+  ASSERT_EQ(cases.size(), 3u);
+  const std::string empty = folder + "/empty.dxf";
+  pl3test::WriteFileBytes(empty, "");
+  cases.push_back({empty, "The DXF file \"" + empty + "\" is empty: nothing was imported."});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pl3::ClearResponderRecords();
+    const std::size_t logged = LogLines().size();
+    pl3::PushPathAnswer(pl3::ProgramPath(c.path));
+    EXPECT_EQ(ImportDXFCommand(nullptr), 0);
+    const auto& records = pl3::ResponderRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].kind, pl3::ResponderKind::MessageBox);
+    EXPECT_EQ(records[1].caption, "Insert DXF");
+    EXPECT_EQ(records[1].text, c.said);
+    const auto log = LogLines();
+    EXPECT_EQ(log.size(), logged + 1);
+    EXPECT_TRUE(std::find(log.begin(), log.end(), std::make_pair(c.said, std::uint32_t{kConsoleIconWarning})) !=
+                log.end());
+  }
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(Arcs().empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // tested is what the system does when one ends.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,46 @@ TEST_F(FolderClaims, MissingFoldersAndLinksAreNeverTaken) {
   EXPECT_TRUE(fs::exists(target + "/board.p3p"));
   pl3::FolderClaim none;
   EXPECT_FALSE(pl3::RemoveClaimedFolder(none));
+}
+
+// A file claim: one claim at a time, in this process or another, made when
+// missing and left as it is when present; a link, a folder or a FIFO is
+// never claimed. A killed claimer's file is free.
+TEST_F(FolderClaims, AFileIsClaimedByOneOpenAtATimeAndFreedWhenItsProcessEnds) {
+  const std::string file = root + "/Amp.tmp";
+  {
+    pl3::FileClaim first = pl3::ClaimFileAlone(pl3::ProgramPath(file));
+    ASSERT_TRUE(first.Held());
+    EXPECT_TRUE(first.Made());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    pl3::FileClaim second = pl3::ClaimFileAlone(pl3::ProgramPath(file));
+    EXPECT_FALSE(second.Held()) << "held by another claim of this process";
+    EXPECT_FALSE(second.Made());
+  }
+  std::ofstream(file) << "kept";
+  const pid_t child = pl3test::ForkWaitingChild([&] {
+    static pl3::FileClaim claim;  // held until the child is killed
+    claim = pl3::ClaimFileAlone(pl3::ProgramPath(file));
+    return claim.Held() && !claim.Made();
+  });
+  ASSERT_GT(child, 0);
+  EXPECT_FALSE(pl3::ClaimFileAlone(pl3::ProgramPath(file)).Held()) << "held by a running process";
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  pl3::FileClaim after = pl3::ClaimFileAlone(pl3::ProgramPath(file));
+  EXPECT_TRUE(after.Held()) << "a killed process's file is free";
+  EXPECT_FALSE(after.Made());
+  std::ifstream in(file);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "kept");
+
+  fs::create_symlink(file, root + "/link.tmp");
+  fs::create_directory(root + "/folder.tmp");
+  ASSERT_EQ(mkfifo((root + "/pipe.tmp").c_str(), 0600), 0);
+  for (const char* name : {"/link.tmp", "/folder.tmp", "/pipe.tmp"})
+    EXPECT_FALSE(pl3::ClaimFileAlone(pl3::ProgramPath(root + name)).Held()) << name;
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ std::vector<std::vector<std::string>> Nets(const ImportRecording& r) {
 }
 
 TEST_F(Tango, BlocksOfTheGrammar) {
+  const char* const kNoComponent =
+      "the file ends before its first component (components read: 0, nets read: 0); the netlist looks cut short.";
   const std::vector<Case> cases = {
       {"three extra lines pass", "[\nC1\n0805\n100nF\na\nb\nc\n]\n", 0, {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
       {"a fourth extra line fails", "[\nC1\n0805\n100nF\na\nb\nc\nd\n]\n", kImportFatal, {}, {},
@@ -77,7 +79,13 @@ TEST_F(Tango, BlocksOfTheGrammar) {
        {{"M1", "P", "PMOS"}}, {}, "unidentified line.", 8},
       {"a final Ctrl-Z line is ignored", "[\nR1\nA\n1k\n]\n(\nN\nR1,1\n)\n\x1A", 0, {{"R1", "A", "1k"}},
        {{"N", "R1", "1"}}, nullptr, 0},
-      {"an empty file", "", 0, {}, {}, nullptr, 0},
+      // A file with no component (empty, header lines alone, a byte of one)
+      // holds no netlist: cut short before it, and the board keeps its own.
+      {"an empty file", "", kImportFatal, {}, {}, kNoComponent, 0},
+      {"header lines alone", "PCB netlist\nmade today\n", kImportFatal, {}, {}, kNoComponent, 2},
+      {"a header cut inside its line", "PCB net", kImportFatal, {}, {}, kNoComponent, 1},
+      {"one line feed", "\n", kImportFatal, {}, {}, kNoComponent, 1},
+      {"a Ctrl-Z alone", "\x1A", kImportFatal, {}, {}, kNoComponent, 1},
       {"a stray \"]\"", "[\nR1\nA\n1k\n]\n]\n", kImportFatal, {{"R1", "A", "1k"}}, {},
        "unexpected end of component definition.", 6},
       {"\"[\" inside a component", "[\nR1\n[\n", kImportFatal, {}, {}, "unexpected component definition.", 3},
@@ -94,6 +102,14 @@ TEST_F(Tango, BlocksOfTheGrammar) {
        "the file ends inside a net definition (components read: 1, nets read: 1); the netlist looks cut short.", 12},
       {"cut after a net's \"(\"", "[\nR1\nA\n1k\n]\n(", kImportFatal, {{"R1", "A", "1k"}}, {},
        "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 6},
+      // A node line the data ends inside, before its pin, was cut there; the
+      // same line closed by a line end is a bad line.
+      {"cut inside a dashed node", "[\nR1\nA\n1k\n]\n(\nGND\nR1-1\nR", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 9},
+      {"cut after a node's dash", "[\nR1\nA\n1k\n]\n(\nGND\nR1-", kImportFatal, {{"R1", "A", "1k"}}, {},
+       "the file ends inside a net definition (components read: 1, nets read: 0); the netlist looks cut short.", 8},
+      {"a node without its pin, then a line end", "[\nR1\nA\n1k\n]\n(\nGND\nR1-\n", kImportFatal,
+       {{"R1", "A", "1k"}}, {}, "unidentified line.", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,6 +228,53 @@ TEST(TangoRealFiles, ACutShortFileFailsNamingWhereItEndedAndWhatWasRead) {
     const std::size_t lines = static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')) + 1;
     EXPECT_EQ(r.messages[0].line, lines);
     EXPECT_EQ(r.messages[0].lineText, part.substr(part.rfind('\n') + 1));
+  }
+}
+
+// Every byte of three real netlists is a cut point. A prefix that ends just
+// after a whole component or net block (its "]" or ")" line) is a netlist of
+// its own and imports; any other prefix, the empty one and those that end in
+// the header or inside a block, fails with one parse error on its last line
+// naming what was read, and the whole file imports.
+TEST(TangoRealFiles, EveryPrefixThatEndsBeforeItsStructureDoesFails) {
+  const std::string data = TangoDataDir();
+  if (data.empty() || !std::filesystem::exists(data)) GTEST_SKIP() << "shared test data not found: ../shared/testdata/tango";
+  const std::string dir = pl3test::MakeTempDir("tango_prefixes");
+  LoadedPlugin plugin("tango.plx");
+  for (const char* name : {"lepton__graphical-tango.net", "lepton__cascade-tango.net", "lepton__JD-tango.net"}) {
+    const std::string whole = pl3test::ReadFileBytes(data + "/" + name);
+    ASSERT_FALSE(whole.empty()) << name;
+    for (std::size_t at = 0; at <= whole.size(); ++at) {
+      SCOPED_TRACE(std::string(name) + " cut at byte " + std::to_string(at));
+      const std::string part = whole.substr(0, at);
+      std::string last = part.substr(0, part.find_last_not_of("\r\n") + 1);
+      last = last.substr(last.rfind('\n') + 1);
+      const bool blockEnds = last == "]" || last == ")";
+      const std::string path = dir + "/cut.net";
+      pl3test::WriteFileBytes(path, part);
+      ImportRecording r;
+      const std::uint32_t result = RunImport(plugin, path, r);
+      if (blockEnds) {
+        EXPECT_EQ(result, kImportOk);
+        EXPECT_TRUE(r.messages.empty());
+      } else {
+        EXPECT_EQ(result, kImportFatal);
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].kind, kPluginMessageParseError);
+        EXPECT_EQ(r.messages[0].text.rfind("the file ends ", 0), 0u) << r.messages[0].text;
+        const std::string counts = "(components read: " + std::to_string(r.components.size()) +
+                                   ", nets read: " + std::to_string(r.nets.size()) + ")";
+        EXPECT_NE(r.messages[0].text.find(counts), std::string::npos) << r.messages[0].text;
+        const auto lines = static_cast<std::uint32_t>(std::count(part.begin(), part.end(), '\n')) +
+                           (part.empty() || part.back() == '\n' ? 0 : 1);
+        EXPECT_EQ(r.messages[0].line, lines);
+        EXPECT_EQ(r.messages[0].fileName, pl3::ProgramPath(path));
+      }
+      if (at == whole.size()) {
+        EXPECT_TRUE(blockEnds) << "the whole file imports";
+      }
+      if (testing::Test::HasFailure()) return;  // one cut's trace is enough
+    }
   }
 }
 

@@ -93,6 +93,44 @@ TEST_F(ContainerStoreTest, FilesThatAreNoContainersGiveError13) {
   EXPECT_FALSE(fs::exists(dir + "/nousers.tmp"));
 }
 
+// A container cut short is refused at open, whatever survives of it: every
+// prefix of a written container (its header, its block table, any part of
+// its blocks) answers 13 with a reason, and leaves no working copy; the whole
+// file opens.
+TEST_F(ContainerStoreTest, EveryPrefixOfAContainerIsRefusedAndTheWholeOpens) {
+  NetfsTreeNode tree = NetfsNewTreeForUser("Administrator", "");
+  for (int i = 0; i < 6; ++i) {
+    std::string content(3000 + 1500 * i, static_cast<char>('a' + i));
+    for (std::size_t k = 0; k < content.size(); k += 7) content[k] = static_cast<char>(k * 31 + i);
+    ASSERT_TRUE(NetfsTreePutContent(tree, "\\Parts\\R" + std::to_string(i) + "?shape\\data", content.data(),
+                                    content.size()));
+  }
+  const ByteBuffer image = NetfsBuildImage(tree);
+  const std::string whole(image.begin(), image.end());
+  ASSERT_GE(whole.size(), 4u * 4096);
+  std::vector<std::size_t> cuts{0, 1, 39, 40, 4095, 4096, 4097, 8191, 8192, 8193, whole.size() - 1};
+  for (std::size_t at = 12288; at < whole.size(); at += 4096) {
+    cuts.push_back(at - 1000);
+    cuts.push_back(at);
+  }
+  for (std::size_t at : cuts) {
+    SCOPED_TRACE("cut at byte " + std::to_string(at));
+    const std::string cut = dir + "/Cut.p3l";
+    pl3test::WriteFileBytes(cut, whole.substr(0, at));
+    EXPECT_EQ(NetFS_OpenContainer(cut.c_str(), "Administrator", ""), nullptr);
+    EXPECT_EQ(NetFS_GetLastError(), 13u);
+    EXPECT_FALSE(NetFS_GetLastErrorText().empty());
+    EXPECT_FALSE(fs::exists(dir + "/Cut.tmp"));
+    if (testing::Test::HasFailure()) return;  // one cut's trace is enough
+  }
+  const std::string full = dir + "/Whole.p3l";
+  pl3test::WriteFileBytes(full, whole);
+  NetFSHandle* h = NetFS_OpenContainer(full.c_str(), "Administrator", "");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(NetFS_ReadFile(h, "\\Parts\\R5?shape\\data"));
+  NetFS_CloseContainer(h);
+}
+
 TEST_F(ContainerStoreTest, OpenLogsOnAndSharesTheHandleAcrossSpellings) {
   NetFSHandle* h = OpenAdmin();
   ASSERT_NE(h, nullptr);
@@ -310,6 +348,94 @@ TEST_F(ContainerStoreTest, FailedLogOnStillClosesTheContainer) {
   NetFS_CloseContainer(h);
   EXPECT_FALSE(fs::exists(dir + "/Amp.tmp"));
   EXPECT_TRUE(fs::remove(path)) << "the file is closed";
+}
+
+// The working copy of a killed process: while that process runs it keeps
+// its copy (another process's open makes none and its close leaves it);
+// once it is killed, the next open takes the copy over, renews it and
+// removes it at close.
+TEST_F(ContainerStoreTest, AWorkingCopyIsKeptWhileItsProcessRunsAndRenewedAfterItsKilled) {
+  const std::string working = dir + "/Amp.tmp";
+  const pid_t child = pl3test::ForkWaitingChild([&] {
+    NetFS_CloseAll();
+    NetFS_Initialise();
+    return NetFS_OpenContainer(path.c_str(), "Administrator", "abc") != nullptr && fs::exists(working);
+  });
+  ASSERT_GT(child, 0);
+  // The other process's copy, marked so that a renewal would show.
+  std::string marked = pl3test::ReadFileBytes(working);
+  ASSERT_EQ(marked, pl3test::ReadFileBytes(path));
+  marked += "kept";
+  pl3test::WriteFileBytes(working, marked);
+  NetFSHandle* h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), marked) << "a running process's copy is not replaced";
+  NetFS_CloseContainer(h);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), marked) << "nor removed";
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(fs::exists(working)) << "a killed process leaves its copy";
+  h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(working), pl3test::ReadFileBytes(path)) << "taken over and renewed";
+  NetFS_CloseContainer(h);
+  EXPECT_FALSE(fs::exists(working));
+  EXPECT_TRUE(fs::exists(path));
+}
+
+// What stands at the working copy's name decides: an empty file or an old
+// container there is a copy left behind, renewed and removed at close; any
+// other file is the user's and stays as it was, and so does a left copy when
+// the container itself is damaged and refused.
+TEST_F(ContainerStoreTest, OnlyWhatCanBeAWorkingCopyIsReplacedAndNothingOfADamagedOne) {
+  const std::string working = dir + "/Amp.tmp";
+  const netfs_fixture::Bytes olderImage = netfs_fixture::MakeStandard().image;
+  const std::string older(olderImage.begin(), olderImage.end());
+  struct Case {
+    const char* what;
+    std::string before;
+    bool leftAlone;
+  };
+  const Case cases[] = {
+      {"an empty file", "", false},
+      {"an older copy", older, false},
+      {"notes of the user's", "my notes on the amplifier\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3test::WriteFileBytes(working, c.before);
+    NetFSHandle* h = OpenAdmin();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(pl3test::ReadFileBytes(working), c.leftAlone ? c.before : pl3test::ReadFileBytes(path));
+    NetFS_CloseContainer(h);
+    EXPECT_EQ(fs::exists(working), c.leftAlone);
+    if (c.leftAlone) {
+      EXPECT_EQ(pl3test::ReadFileBytes(working), c.before);
+    }
+  }
+  // A damaged container beside the copy a killed process left of it.
+  auto damaged = netfs_fixture::MakeStandard().image;
+  netfs_fixture::Put32(damaged, 12, 500);
+  const std::string broken = WriteContainer(dir, "Broken.p3p", damaged);
+  pl3test::WriteFileBytes(dir + "/Broken.tmp", older);
+  EXPECT_EQ(NetFS_OpenContainer(broken.c_str(), "Administrator", ""), nullptr);
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Broken.tmp"), older);
+}
+
+// Two containers of one base name in one folder share the working copy's
+// name: the first opened keeps the copy, the second makes none, and closing
+// the second leaves the first's copy.
+TEST_F(ContainerStoreTest, TwoContainersOfOneBaseNameDoNotTakeEachOthersCopy) {
+  const std::string library = WriteContainer(dir, "Amp.p3l", netfs_fixture::MakeStandard().image);
+  NetFSHandle* project = OpenAdmin();
+  ASSERT_NE(project, nullptr);
+  NetFSHandle* lib = NetFS_OpenContainer(library.c_str(), "Administrator", "");
+  ASSERT_NE(lib, nullptr);
+  NetFS_CloseContainer(lib);
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Amp.tmp"), pl3test::ReadFileBytes(path));
+  NetFS_CloseContainer(project);
+  EXPECT_FALSE(fs::exists(dir + "/Amp.tmp"));
 }
 
 TEST_F(ContainerStoreTest, ContainerNamedLikeItsWorkingCopySurvivesClose) {
