@@ -231,6 +231,9 @@ set(PL3_UNITY_EXCLUDED
   platform/user_menus.cpp
   platform/user_scroll.cpp
   platform/user_windows.cpp
+  platform/x11_bell.cpp
+  platform/x11_errors.cpp
+  platform/x11_wait.cpp
   schematic/attributes.cpp
   schematic/designators.cpp
   schematic/gate_lists.cpp
