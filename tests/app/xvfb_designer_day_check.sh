@@ -33,8 +33,9 @@
 #     read them back;
 #   - after "Select" (Space), a click on R2's body over the plane takes the
 #     part in hand, not the plane's nearest corner, and Escape puts it back:
-#     the view is as it was; VIN's left leg widened to 50 thou ("Edit Size")
-#     is drawn in its copper's colour over the plane;
+#     the view is as it was; VIN's left leg widened to 50 thou ("Edit Size",
+#     W) and its right leg by "Options", "Set Size..." are drawn in their
+#     copper's colour over the plane;
 #   - "File", "Save As..." writes the project, "File", "Exit" ends the
 #     program with 0.
 # The account is a fresh one (an empty HOME beside the fresh configuration)
@@ -919,33 +920,64 @@ mouse_away
 shoot
 THIN=$(pixel_colour "$LEGX" "$R12Y")
 [ "$THIN" != 000000 ] || failed "the thin leg shows no copper at $LEGX,$R12Y before it is widened"
+# "Select Size" open: its eleventh row (50 thou) and Enter. ROAD names what opened it.
+choose_fifty_thou() {
+  if within 50 window_named "^Select Size$"; then
+    xdotool windowfocus "$(xdotool search --name "^Select Size$" | head -n 1)" 2>/dev/null
+    sleep 0.2
+    xdotool key Home Down Down Down Down Down Down Down Down Down Down
+    sleep 0.2
+    xdotool key Return
+    within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
+  else
+    failed "$1 opened no \"Select Size\""
+  fi
+}
+# The leg at x, widened: its middle and 5 pixels off it in the thin leg's
+# copper colour (5 pixels off, a thin leg shows the plane).
+wide_copper() {
+  shoot
+  WIDE=$(pixel_colour "$1" "$R12Y")
+  EDGE=$(pixel_colour "$1" $((R12Y + 5)))
+  [ "$WIDE" = "$THIN" ] && [ "$EDGE" = "$THIN" ]
+}
 select_tool
 pick_first_at "$LEGX" "$R12Y"
 xdotool mousemove "$LEGX" "$R12Y"
 sleep 0.3
 xdotool key w
-if within 50 window_named "^Select Size$"; then
-  xdotool windowfocus "$(xdotool search --name "^Select Size$" | head -n 1)" 2>/dev/null
-  sleep 0.2
-  xdotool key Home Down Down Down Down Down Down Down Down Down Down
-  sleep 0.2
-  xdotool key Return
-  within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
-else
-  failed "W on the picked leg opened no \"Select Size\""
-fi
+choose_fifty_thou "W on the picked leg"
 click_at "$LEGX" "$R12Y"
 mouse_away
-wide_copper() {
-  shoot
-  WIDE=$(pixel_colour "$LEGX" "$R12Y")
-  EDGE=$(pixel_colour "$LEGX" $((R12Y + 5)))
-  [ "$WIDE" = "$THIN" ] && [ "$EDGE" = "$THIN" ]
-}
-if within 50 wide_copper; then
+if within 50 wide_copper "$LEGX"; then
   passed "the leg widened to 50 thou is drawn in its copper's colour over the plane (#$WIDE, as the thin leg's #$THIN)"
 else
   failed "the leg widened to 50 thou shows #$WIDE at its middle and #$EDGE 5 pixels off it, not its copper's #$THIN"
+fi
+# VIN's right leg by the other road: picked, "Options", "Set Size..." (the
+# menu's fifth group), the eleventh row again, and Enter ("Accept"). Its
+# copper shows over the plane as the left leg's does.
+RIGHTX=$(((MIDX + R21X) / 2))
+select_tool
+pick_first_at "$RIGHTX" "$R12Y"
+focus_frame
+xdotool mousemove $((X + 177)) $((Y + 9)) click 1
+if within 50 menu_shown $((X + 177)); then
+  xdotool mousemove $((X + 200)) $((Y + 213)) click 1
+  choose_fifty_thou "\"Options\", \"Set Size...\" on the picked leg"
+else
+  failed "no \"Options\" menu with the right leg in hand"
+fi
+focus_frame
+xdotool mousemove "$RIGHTX" "$R12Y"
+sleep 0.2
+xdotool key Return
+sleep 0.3
+mouse_away
+if within 50 wide_copper "$RIGHTX"; then
+  passed "the right leg widened through \"Options\", \"Set Size...\" is drawn in its copper's colour over the plane (#$WIDE)"
+else
+  failed "the right leg widened through \"Options\", \"Set Size...\" shows #$WIDE at its middle and #$EDGE 5 pixels off it, not its copper's #$THIN"
 fi
 step_end
 

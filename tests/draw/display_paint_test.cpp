@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -9,10 +10,12 @@
 #include "draw/display_paint.h"
 #include "draw/display_painters.h"
 #include "draw/raster_callbacks.h"
+#include "geometry/record_view.h"
 #include "geometry/view_mapping.h"
 #include "objects/item_helpers.h"
 #include "objects/display_list_seams.h"
 #include "objects/plane_clearances.h"
+#include "objects/real_size.h"
 #include "objects/size_table.h"
 #include "tests/draw/display_fixture.h"
 #include "tests/geometry/raster_fixture.h"
@@ -113,6 +116,97 @@ TEST_F(DisplayPaint, ATrackWidenedBySizeIndexIsDrawnOverThePlanesCutAway) {
     RemoveFromDisplayList(List(), widened);
     RemoveFromDisplayList(List(), board);
   }
+  window->sizeTable = nullptr;
+}
+
+// The same widened track in every direction, at several zooms, painted whole
+// and then again region by region as the view redraw, scrolling and a window
+// uncovered repaint it (the region cleared, the clip on it, the box the
+// region's world box): every pixel well inside the track shows its copper,
+// every pixel well inside the clearance ring the cut-away, every pixel well
+// beyond it the plane.
+TEST_F(DisplayPaint, AWidenedTrackKeepsItsCopperOverThePlaneInEveryDirectionAndRepaint) {
+  auto sizes = NewSizeTable();
+  SizeEntry wide{};
+  wide.flags = kSizeEntryOn;
+  wide.value1 = 12000;  // the half width
+  (*sizes)[SizeKind_Lines].entries = {wide, wide};
+  window->sizeTable = sizes.get();
+  pl3::SetRealSizeResolver(&ReturnRealSize);  // as the program sets it up
+  constexpr std::int32_t kClearance = 9000;
+  SetClearance(Layer_Top, kClearance);
+  const int w = plane->width, h = plane->height;
+  struct Region {
+    const char* name;
+    int x0, y0, x1, y1;
+  };
+  const Region regions[] = {
+      {"the left half", 0, 0, w / 2 - 1, h - 1},
+      {"a strip across the middle", 0, h / 2 - 4, w - 1, h / 2 + 4},
+      {"a small box on the track", w / 2 - 6, h / 2 - 6, w / 2 + 6, h / 2 + 6},
+      {"a strip along the track's side, off its centre line", 0, h / 2 + 3, w - 1, h / 2 + 6},
+      {"the right edge strip scrolled in", w - 17, 0, w - 1, h - 1},
+  };
+  for (const std::int32_t zoom : {600, 1000, 1500}) {
+    window->Zoom = zoom;
+    g_raster.viewFactor = pl3::ViewFactorForZoom(zoom);
+    Tower* board = AddBytes(design, Type_Plane,
+                            Polygon(Layer_Top, {{0, 0}, {w * zoom, 0}, {w * zoom, h * zoom}, {0, h * zoom}}));
+    Put(board);
+    for (int degrees = 0; degrees < 360; degrees += 15) {
+      const double a = degrees * 3.14159265358979 / 180, cx = w * zoom / 2.0, cy = h * zoom / 2.0;
+      const double reach = 50.0 * zoom;
+      const pl3::Point p1{static_cast<std::int32_t>(cx - reach * std::cos(a)), static_cast<std::int32_t>(cy - reach * std::sin(a))};
+      const pl3::Point p2{static_cast<std::int32_t>(cx + reach * std::cos(a)), static_cast<std::int32_t>(cy + reach * std::sin(a))};
+      pl3::TrackLayout track = Track(Layer_Top, p1.x, p1.y, p2.x, p2.y, 0);
+      track.head.sizeFlags = kSizeByIndex;
+      track.head.sizeIndex = 1;
+      Tower* widened = Add(design, Type_Track, track);
+      Put(widened);
+      // Distance in world units from a pixel's centre to the track's centre line.
+      const auto distance = [&](int px, int py) {
+        const double x = (px + 0.5) * zoom, y = (py + 0.5) * zoom;
+        const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+        const double t = std::clamp(((x - p1.x) * dx + (y - p1.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - (p1.x + t * dx), y - (p1.y + t * dy));
+      };
+      const double slack = 1.5 * zoom;
+      const auto check = [&](const Region& r, const char* road) {
+        int copper = 0, cut = 0, planeBack = 0;
+        for (int py = r.y0; py <= r.y1; ++py)
+          for (int px = r.x0; px <= r.x1; ++px) {
+            const double d = distance(px, py);
+            const std::uint32_t word = plane->At(px, py);
+            if (d < wide.value1 - slack && word != kTopBit) ++copper;
+            if (d > wide.value1 + slack && d < wide.value1 + kClearance - slack && word != 0) ++cut;
+            if (d > wide.value1 + kClearance + slack && word != kTopBit) ++planeBack;
+          }
+        EXPECT_EQ(copper, 0) << road << ": pixels without copper inside the track at zoom " << zoom << ", " << degrees
+                             << " degrees";
+        EXPECT_EQ(cut, 0) << road << ": pixels not cut away round the track at zoom " << zoom << ", " << degrees
+                          << " degrees";
+        EXPECT_EQ(planeBack, 0) << road << ": plane pixels missing beyond the clearance at zoom " << zoom << ", "
+                                << degrees << " degrees";
+      };
+      std::fill(plane->words.begin(), plane->words.end(), 0u);
+      RenderDisplayList(nullptr, List(), 0);
+      check({"", 0, 0, w - 1, h - 1}, "the whole view");
+      for (const Region& r : regions) {
+        pl3::ViewClip clip{r.x0, r.y0, r.x1, r.y1, w, h};
+        pl3::ViewClip* const saved = g_raster.clip;
+        g_raster.clip = &clip;
+        for (int py = r.y0; py <= r.y1; ++py)
+          for (int px = r.x0; px <= r.x1; ++px) plane->At(px, py) = 0;
+        const pl3::Box box{r.x0 * zoom, r.y0 * zoom, (r.x1 + 1) * zoom, (r.y1 + 1) * zoom};
+        RenderDisplayList(&box, List(), 0);
+        g_raster.clip = saved;
+        check(r, r.name);
+      }
+      RemoveFromDisplayList(List(), widened);
+    }
+    RemoveFromDisplayList(List(), board);
+  }
+  pl3::SetRealSizeResolver(nullptr);
   window->sizeTable = nullptr;
 }
 
