@@ -11,6 +11,49 @@ function(pl3_library name)
   if(PL3_UNITY_LIBRARIES)
     pl3_unity(${name})
   endif()
+  if(PL3_TESTS)
+    # The member list scripts/check-test-fakes.sh reads, made once per archive.
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-test-fakes.sh --list $<TARGET_FILE:${name}>
+      VERBATIM)
+  endif()
+endfunction()
+
+# The project's static libraries TARGET links, directly or through the
+# interface links of those it links, in OUT.
+function(pl3_linked_archives out target)
+  set(seen)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    set(links)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(more ${current} ${property})
+      if(more)
+        list(APPEND links ${more})
+      endif()
+    endforeach()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(NOT TARGET ${link} OR link IN_LIST seen)
+        continue()
+      endif()
+      get_target_property(imported ${link} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      list(APPEND seen ${link})
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(archives)
+  foreach(link IN LISTS seen)
+    get_target_property(type ${link} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT link STREQUAL "pl3_test_main")
+      list(APPEND archives $<TARGET_FILE:${link}>)
+    endif()
+  endforeach()
+  set(${out} ${archives} PARENT_SCOPE)
 endfunction()
 
 # Compiles a test program's sources in batches (one translation unit per
@@ -91,6 +134,11 @@ function(pl3_test name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   pl3_test_entries(${name} ${A_SOURCES})
+  # A fake of a library function links in every build type or in none.
+  pl3_linked_archives(archives ${name})
+  add_custom_command(TARGET ${name} PRE_LINK
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-test-fakes.sh ${name} $<TARGET_OBJECTS:${name}> -- ${archives}
+    COMMAND_EXPAND_LISTS VERBATIM)
 endfunction()
 
 # The environment of every test entry.

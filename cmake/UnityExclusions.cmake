@@ -124,6 +124,7 @@ set(PL3_UNITY_EXCLUDED
   edit/placing_tool_dispatch.cpp
   edit/rotate_commands.cpp
   edit/selection_accept.cpp
+  edit/selection_cancel.cpp
   edit/selection_actions.cpp
   edit/selection_counts.cpp
   edit/selection_move.cpp

@@ -10,14 +10,12 @@ constexpr std::uint32_t kStyleTargetCursors = 1;
 
 bool CrosshairHiddenInMode(std::uint8_t mode) { return mode == 35 || mode == 36 || mode == 37 || mode == 55; }
 
-namespace {
-
 bool CrosshairSuppressed(const CrosshairRecord* record) {
   const std::uint8_t mode = ActiveWindowData ? ActiveWindowData->EditMode : 0;
   return CrosshairHiddenInMode(mode) || record->style == kStyleTargetCursors;
 }
 
-void DrawLinesAt(HWND window, std::int32_t x, std::int32_t y) {
+void DrawCrosshairLines(HWND window, std::int32_t x, std::int32_t y) {
   HDC dc = GetDC(window);
   if (!dc) return;
   RECT client{};
@@ -35,13 +33,6 @@ void DrawLinesAt(HWND window, std::int32_t x, std::int32_t y) {
   ReleaseDC(window, dc);
 }
 
-}  // namespace
-
-void DrawCrosshair(HWND window, const CrosshairRecord* record) {
-  if (!record || CrosshairSuppressed(record)) return;
-  DrawLinesAt(window, record->position.x, record->position.y);
-}
-
 bool IsCrosshairOffView(const CrosshairRecord& record) {
   return record.position.x == kCrosshairOffView.x && record.position.y == kCrosshairOffView.y;
 }
@@ -55,7 +46,7 @@ void EraseCrosshair(HWND window, CrosshairRecord* record) {
 void MoveCrosshair(HWND window, CrosshairRecord* record, std::int32_t x, std::int32_t y) {
   if (!record || (record->position.x == x && record->position.y == y)) return;
   if (CrosshairSuppressed(record)) return;
-  DrawLinesAt(window, x, y);
-  DrawLinesAt(window, record->position.x, record->position.y);
+  DrawCrosshairLines(window, x, y);
+  DrawCrosshairLines(window, record->position.x, record->position.y);
   record->position = {x, y};
 }

@@ -17,7 +17,14 @@ bool CrosshairHiddenInMode(std::uint8_t mode);
 // DrawCrosshair (edit/engine_seams.h) toggles the crosshair lines at the
 // record's position: a white one-pixel XOR pen, a horizontal line across the
 // client area and a vertical one down it. Nothing in modes 35, 36, 37 and 55
-// of the active window, or with style 1.
+// of the active window, or with style 1. Tests fake it, so it sits in
+// draw/crosshair_draw.cpp, a file of its own.
+
+// True when no lines are drawn for the record: a mode of
+// CrosshairHiddenInMode in the active window, or style 1.
+bool CrosshairSuppressed(const CrosshairRecord* record);
+// Toggles the XOR lines through client point (x, y), whatever the mode.
+void DrawCrosshairLines(HWND window, std::int32_t x, std::int32_t y);
 
 // Takes the crosshair lines off the view (the mouse left it, the tool or the
 // style changed): they are drawn once more at the record's position, which

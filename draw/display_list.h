@@ -80,7 +80,7 @@ struct DisplayItem {
   std::uint16_t sizeClass;     // the arena chunk it lives in, 0 for memory of its own
   pl3::Box box;                // world units
   pl3::Box clearanceBox;       // the box grown by the item's clearance, low corner at least 0
-  std::uint32_t spare36;
+  std::uint32_t checkOrder;     // the rule checker: the item's order of addition, ordering each pair it checks once
   Tower* entity;               // owned copy of the Tower that reached the entity
   Tower* owner;                // owned copy of the designator or attribute copy, or null
   std::uint8_t layer;          // the layer drawn on

@@ -1,5 +1,4 @@
-// GhostEntityData's dispatch by type code, GhostEntity over working records,
-// the per-kind wrappers, and the ghosts of the insertion array and of a
+// GhostEntity over working records, the per-kind wrappers, and the ghosts of the insertion array and of a
 // placed symbol's contents.
 #include <cstdlib>
 #include <cstring>
@@ -25,31 +24,6 @@
 #include "store/tower.h"
 
 namespace {
-
-// The ghost state of a placed dimensioner: every point fixed, label included.
-constexpr int kWholeConstruction = 3;
-
-void GhostSpiralPayload(void* dc, const void* payload, const pl3::Transform* transform) {
-  static EntityRecord record;  // the user-interface thread alone ghosts
-  record.header = {Type_Spiral, 0, 0, transform ? *transform : pl3::kIdentityTransform};
-  std::memcpy(record.payload, payload, kSpiralPayloadSize);
-  DrawSpiral(dc, &record);
-}
-
-// Types 2 and 38 ghost a copy whose ends are exchanged when the item is
-// mirrored relative to the view.
-void GhostArcPayload(void* dc, std::uint16_t type, const void* payload, std::uint32_t flags,
-                     const pl3::Transform* transform) {
-  pl3::ArcLayout arc;
-  std::memcpy(&arc, payload, sizeof arc);
-  const CurrentWindowData* w = ActiveWindowData;
-  if (w && ((w->ViewFlags & kViewDrawOtherSide) != 0) != ((w->ViewFlags & kViewOtherSide) != 0)) {
-    std::swap(arc.startX, arc.endX);
-    std::swap(arc.startY, arc.endY);
-    pl3::PrepareArcEnds(&arc);
-  }
-  GhostArcData(dc, arc, flags, transform, type);
-}
 
 bool IsLineLike(std::uint16_t type) {
   switch (type) {
@@ -77,49 +51,6 @@ std::uint32_t WithBendByte(std::uint32_t flags, const EntityRecord* record) {
 }
 
 }  // namespace
-
-void GhostEntityData(void* dc, std::uint16_t type, const void* payload, std::uint32_t flags,
-                     const pl3::Transform* transform) {
-  if (!dc || !payload) return;
-  switch (type) {
-    case Type_Track: case Type_ThermalBreak: case Type_RoutedLine: case Type_LinkedCut:
-    case Type_StarEarthTrack: case Type_PlatedSlot: case Type_NonPlatedSlot: case Type_BoardOutlineLine:
-      GhostTrackData(dc, payload, flags, transform, type);
-      break;
-    case Type_Wire: case Type_Bus:
-      GhostTrackData(dc, payload, flags, transform, Type_Track);
-      break;
-    case Type_Arc: case Type_BoardOutlineArc:
-      GhostArcPayload(dc, type, payload, flags, transform);
-      break;
-    case Type_Circle: GhostCircleData(dc, payload, transform); break;
-    case Type_Polygon: case Type_Plane: case Type_PlaneCutout: case Type_PolygonKeepout:
-    case Type_PolygonViaKeepout: case Type_PolygonPlacementKeepout: case Type_ComponentPlacementOutline:
-    case Type_ComponentBodyOutline: case Type_PolygonWiringKeepout:
-      GhostPolygonData(dc, payload, flags, transform);
-      break;
-    case Type_Text:
-      RenderTextEntity(dc, static_cast<const TextPayload*>(payload), 0, transform);
-      break;
-    case Type_Rectangle: GhostRectangleData(dc, payload, transform); break;
-    case Type_Hole: GhostHoleData(dc, payload, transform); break;
-    case Type_Centroid: DrawCentroid(dc, payload, transform); break;
-    case Type_Spiral: GhostSpiralPayload(dc, payload, transform); break;
-    case Type_AttributeLocator:
-      GhostLocatorRecord(dc, static_cast<const AttributeLocatorPayload*>(payload));
-      break;
-    case Type_AngleDimensioner:
-      GhostAngleDimensioner(dc, static_cast<const DimensionerPayload*>(payload), kWholeConstruction);
-      break;
-    case Type_Dimensioner:
-      GhostDimensioner(dc, static_cast<const DimensionerPayload*>(payload), kWholeConstruction);
-      break;
-    case Type_ThinLine: GhostThinLineData(dc, payload, transform); break;
-    case Type_ThinArc: GhostThinArcData(dc, payload, transform); break;
-    case Type_Datum: GhostDatum(dc, static_cast<const DatumPayload*>(payload)); break;
-    default: break;
-  }
-}
 
 void GhostEntity(void* dc, const EntityRecord* record, std::uint32_t flags) {
   if (!record) {

@@ -104,10 +104,30 @@ void PrepareDRCItems() {
   const auto* list = w ? static_cast<const DisplayList*>(w->Display) : nullptr;
   if (!list) return;
   const bool padsKeepTheirNet = w->design && IsDRCOptionOn(w->design, kOptionIgnoreUnnamedPads);
+  // Each list puts a new item first: counting down from the head numbers
+  // the items in the order they were added.
+  std::uint32_t order = 0xFFFFFFFFu;
   for (DisplayListIndex index : {DisplayList_Holes, DisplayList_Planes, DisplayList_General})
     for (DisplayNode* n = list->lists[index]; n; n = n->next)
-      if (n->item) PrepareItem(n->item, padsKeepTheirNet);
+      if (n->item) {
+        PrepareItem(n->item, padsKeepTheirNet);
+        n->item->checkOrder = order--;
+      }
 }
+
+namespace {
+
+// Whether the pair (a, b) is checked when each pair is checked once: by the
+// order in which the items were added to the display list, so that which of the two is named first
+// in the report, and when it is reported, is the same in every run (their
+// addresses, which decided it before, change with the allocator and with
+// what ran before). Items the check did not number fall back on addresses.
+bool FirstOfPair(const DisplayItem* a, const DisplayItem* b) {
+  if (a->checkOrder != b->checkOrder) return a->checkOrder < b->checkOrder;
+  return a < b;
+}
+
+}  // namespace
 
 void CheckClearancePairs(HWND dialog, DRCCell* cells, DRCMember* m, int layer, int* result, int report, int allPairs,
                          int skipExcluded) {
@@ -119,7 +139,7 @@ void CheckClearancePairs(HWND dialog, DRCCell* cells, DRCMember* m, int layer, i
     for (DRCMember* n = cell->first; n; n = n->next) {
       const DisplayItem* b = n->item;
       if (skipExcluded && (b->flags & kItemKeepout)) continue;
-      if (!allPairs && !(a < b)) continue;
+      if (!allPairs && !FirstOfPair(a, b)) continue;
       if (n == m || !BoxesOverlapWithMargin(a->box, b->box, margin)) continue;
       const std::uint32_t gap = GetPrimitiveGap(a, b);
       const std::uint32_t required = FindClearanceRule(static_cast<std::uint32_t>(layer), DRCRuleItemOf(a), DRCRuleItemOf(b));

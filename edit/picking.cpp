@@ -337,7 +337,7 @@ void ShowPickChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 void ShowEditChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 void ShowNetLocatorChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 
-int PickObjectAtCursor(HWND window, ButtonRecord* button, int purpose) {
+int PickObjectsAtCursorPixel(HWND window, ButtonRecord* button, int purpose) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return 0;
   const pl3::Point pixel = button ? button->MousePixel : w->MousePixel;

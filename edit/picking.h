@@ -2,7 +2,9 @@
 // hit list, thinned to what the click's purpose may act on, and either acted
 // on at once (one object) or offered in a choice menu (several); a drag
 // rectangle selects everything it holds. PickObjectAtCursor is declared in
-// edit/selection_engine_seams.h, where cancel and delete reach it.
+// edit/selection_engine_seams.h, where cancel and delete reach it; tests fake
+// it, so it sits in edit/pick_object_at_cursor.cpp, a file of its own, and
+// hands the pick to PickObjectsAtCursorPixel.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -33,6 +35,11 @@ constexpr std::uint32_t kStatePickCopyDown = 0x8000;
 constexpr std::uint32_t kStatePickSelect = 0x40000;
 constexpr std::uint32_t kStatePickPurposes =
     kStatePickDelete | kStatePickCopy | kStatePickCopyUp | kStatePickCopyDown | kStatePickSelect;
+
+struct ButtonRecord;
+// The work of PickObjectAtCursor: the objects at the button record's mouse
+// pixel (the window's, without a record), acted on by purpose.
+int PickObjectsAtCursorPixel(HWND window, ButtonRecord* button, int purpose);
 
 // Half the side, in view pixels, of the square around a click whose objects
 // are collected; the wider second search uses the pick aperture.

@@ -1,6 +1,7 @@
 // Ending Edit Selection: the checks before an action, accept (the copies
-// replace the originals), cancel (the copies go), and releasing the
-// secondary records.
+// replace the originals) and releasing the secondary records. Cancel is in
+// edit/selection_cancel.cpp, a file of its own (tests fake it), and the steps
+// both take in edit/selection_ending.cpp.
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
 #include "edit/selection_boxes.h"
+#include "edit/selection_ending.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/selection_services.h"
 #include "edit/window_data.h"
@@ -32,73 +34,23 @@ namespace {
 
 bool IsPrimary(const SelectionInfo* s) { return (s->flags & kSelectionPrimary) != 0; }
 
-// The steps accept and cancel share: the block-origin marker goes, the
-// nets of the moving points are noted, and a lone item's size becomes the
-// one new items of its kind take.
-void BeginEnding(HWND window, CurrentWindowData& w) {
-  if (HDC dc = GetDC(window)) {
-    GhostOriginMarkerOnDC(dc, w.BlockOrigin.x, w.BlockOrigin.y);
-    ReleaseDC(window, dc);
-  }
-  CollectMovingPointNets();
-  if (CountSelections(w.SelectionList, 1) == 1) {
-    const SelectionInfo* only = GetFirstPrimarySelection(w.SelectionList);
-    AdoptSelectionSize(SelectionItemType(only), only);
-  }
-}
-
-// A view change waiting for its redraw widens the box to all the view shows.
-void TakeFullRedraw(CurrentWindowData& w, pl3::Box* box) {
-  if (!w.FullRedrawPending) return;
-  *box = ShownWorldBox(w);
-  w.FullRedrawPending = 0;
-}
-
-void FreeBlockOrigin(CurrentWindowData& w, const char* caption) {
-  if (!w.OriginalBlockOrigin)
-    MessageBox(nullptr, "Internal Error - CurrentWindowData->OriginalBlockOrigin not defined", caption, MB_OK);
-  std::free(w.OriginalBlockOrigin);
-  w.OriginalBlockOrigin = nullptr;
-}
-
 }  // namespace
 
 void AcceptSelectionArray(HWND window) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return;
-  BeginEnding(window, *w);
+  BeginSelectionEnding(window, *w);
   pl3::Box* box = CommitSelectionEdits(&w->SelectionList);
   w->SelectionList = nullptr;
-  FreeBlockOrigin(*w, "AcceptSelectionArray");
+  FreeSelectionBlockOrigin(*w, "AcceptSelectionArray");
   if (w->editorKind == kEditorSchematic && NetNameUpdateOption()) UpdateNetNameLocators(w->design, 0);
   ClearToolMode(window);
   // The moved symbols' old ratsnest lines go and their new ones come.
   UpdateChangedNetMembers(box);
-  TakeFullRedraw(*w, box);
+  TakePendingFullRedraw(*w, box);
   if (!IsEmptySelectionBox(*box)) RedrawViewRect(window, box, 1);
   std::free(box);
   if (w->editorKind == kEditorSchematic) AutoPackageSymbols();
-}
-
-void CancelSelectionArray(HWND window) {
-  CurrentWindowData* w = ActiveWindowData;
-  if (!w) return;
-  BeginEnding(window, *w);
-  pl3::Box box = kSelectionEmptyBox;
-  while (w->SelectionList) {
-    SelectionInfo* s = w->SelectionList;
-    if (pl3::Box* part = ApplySelectionInfo(s, kApplyRelease)) {
-      UnionSelectionBox(&box, *part);
-      std::free(part);
-    }
-    RemoveSelectionInfo(&w->SelectionList, s);
-  }
-  FreeBlockOrigin(*w, "CancelSelectionArray");
-  UpdateChangedNetMembers(&box);
-  TakeFullRedraw(*w, &box);
-  ClearToolMode(window);
-  if (!IsEmptySelectionBox(box)) RedrawViewRect(window, &box, 1);
-  SetSelectionAndOptionsMenus(0);
 }
 
 namespace {

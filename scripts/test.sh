@@ -3,7 +3,10 @@
 # that replaces it, builds the debug configuration under ASan and UBSan and
 # the release configuration (both with warnings as errors: the optimiser sees
 # faults the debug build does not), and runs the whole test suite. ctest's
-# summary is the last line.
+# summary is the last line. PL3_TEST_OPTIMISED=1 also builds the tests
+# optimised without the sanitizers (preset relwithdebinfo) and runs them
+# first: a fault the sanitizers hide (memory reused at once, another
+# optimiser) shows there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,4 +21,9 @@ cmake --preset release -DPL3_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs" --target pl3
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy}
+if [ -n "${PL3_TEST_OPTIMISED:-}" ]; then
+  cmake --preset relwithdebinfo >/dev/null
+  cmake --build --preset relwithdebinfo -j "$jobs"
+  ctest --preset relwithdebinfo -j "$jobs"
+fi
 ctest --preset dev -j "$jobs"

@@ -67,6 +67,18 @@ struct SlotColour {
   COLORREF colour;
 };
 
+// A deleted object's memory may go to the next one made, so a handle kept
+// from before can name a new brush or pen: it must then be one a slot holds
+// now. A leak is caught by counting the live objects.
+template <typename Handle>
+bool DeletedOrHeldBySlot(Handle old) {
+  if (ObjectType(old) == 0) return true;
+  const void* held = old;
+  for (int slot = 0; slot < kUIColourSlotCount; ++slot)
+    if (held == GetUIColourBrush(slot) || held == GetUIColourPen(slot)) return true;
+  return false;
+}
+
 void ExpectSlots(const SlotColour* slots, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
     EXPECT_EQ(GetUIColour(slots[i].slot), slots[i].colour) << "slot " << slots[i].slot;
@@ -124,11 +136,14 @@ TEST_F(UIColourSlotsTest, SettingAgainDeletesTheOldObjects) {
   SetUIColour(3, 0x111111);
   HBRUSH oldBrush = GetUIColourBrush(3);
   HPEN oldPen = GetUIColourPen(3);
+  const std::size_t live = pl3::LiveGdiObjectCount();
   SetUIColour(3, 0x222222);
-  EXPECT_EQ(ObjectType(oldBrush), 0u);
-  EXPECT_EQ(ObjectType(oldPen), 0u);
+  EXPECT_EQ(pl3::LiveGdiObjectCount(), live) << "the new brush and pen take the old ones' places";
+  EXPECT_TRUE(DeletedOrHeldBySlot(oldBrush));
+  EXPECT_TRUE(DeletedOrHeldBySlot(oldPen));
   EXPECT_EQ(GetUIColour(3), 0x222222u);
   EXPECT_EQ(ObjectType(GetUIColourBrush(3)), static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_EQ(ObjectType(GetUIColourPen(3)), static_cast<DWORD>(OBJ_PEN));
 }
 
 TEST_F(UIColourSlotsTest, DestroyDeletesEverythingAndLeavesNoStaleHandle) {
@@ -146,8 +161,10 @@ TEST_F(UIColourSlotsTest, DestroyDeletesEverythingAndLeavesNoStaleHandle) {
 TEST_F(UIColourSlotsTest, ResetReplacesAnEarlierFillWithoutLosingItsObjects) {
   ResetUIColours();
   HBRUSH first = GetUIColourBrush(5);
+  const std::size_t live = pl3::LiveGdiObjectCount();
   ResetUIColours();
-  EXPECT_EQ(ObjectType(first), 0u);
+  EXPECT_EQ(pl3::LiveGdiObjectCount(), live);
+  EXPECT_TRUE(DeletedOrHeldBySlot(first));
   EXPECT_NE(GetUIColourBrush(5), nullptr);
 }
 

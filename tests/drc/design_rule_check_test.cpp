@@ -624,11 +624,13 @@ TEST_F(DesignRuleCheckRecorded, ACrowdedBoardGivesTheMarkersLinesAndNetsItGaveBe
   for (std::size_t at = 0; (at = written.find("log ", at)) != std::string::npos; ++at) ++lines;
   std::printf("recorded run: %zu markers, %zu console lines, %zu bytes, digest %llu\n", markers, lines, written.size(),
               static_cast<unsigned long long>(Fnv(written)));
-  // Recorded from the run whose flood walked each layer's cells from the head.
+  // Recorded from the run whose flood walked each layer's cells from the head
+  // and that orders each checked pair by the items' order of addition: the
+  // same whatever ran before it and whichever allocator placed the items.
   EXPECT_EQ(markers, 489u);
   EXPECT_EQ(lines, 503u);
   EXPECT_EQ(written.size(), 98508u);
-  EXPECT_EQ(Fnv(written), 614563918509064698ull) << written.substr(0, 3000);
+  EXPECT_EQ(Fnv(written), 4731913157419991054ull) << written.substr(0, 3000);
 }
 
 }  // namespace runtest
