@@ -12,6 +12,7 @@
 #include "platform/user.h"
 #include "scripting/script_guards.h"
 #include "scripting/script_module.h"
+#include "scripting/script_patterns.h"
 #include "scripting/script_watchdog.h"
 
 void* AllocateForScript(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
@@ -40,8 +41,10 @@ int RefuseNewproxy(lua_State* L) { return luaL_error(L, "%s", kNewproxyText); }
 // end the whole program without asking to save, so scripts get a refusal.
 // So does newproxy, the one way a script could set a finaliser of its own:
 // Lua runs finalisers with the hooks off, so one that loops would hold the
-// program where the watchdog cannot reach it. Then the loaders and the file
-// functions get their guards.
+// program where the watchdog cannot reach it. The pattern functions of the
+// string library are replaced by ones whose matcher calls the watchdog's
+// check as it goes (a search can backtrack for minutes inside one call).
+// Then the loaders and the file functions get their guards.
 int OpenLibraries(lua_State* L) {
   for (lua_CFunction open : {&luaopen_base, &luaopen_string, &luaopen_table, &luaopen_math, &luaopen_io,
                              &luaopen_os}) {
@@ -55,6 +58,7 @@ int OpenLibraries(lua_State* L) {
   lua_settop(L, 0);
   lua_pushcfunction(L, &RefuseNewproxy);
   lua_setglobal(L, "newproxy");
+  OpenScriptPatterns(L);
   GuardScriptLoaders(L);
   GuardScriptFiles(L);
   OpenScriptModule(L);
@@ -85,10 +89,10 @@ void Run(lua_State* L, const char* path) {
 }  // namespace
 
 void RunScript(const char* path) {
-  // A script can hold the program inside one long call (a pattern search
-  // that backtracks for minutes), where no hook runs and nothing else
-  // does: the user's work goes to backups first, so that the session's end
-  // finds it safe whatever the script does next.
+  // A script could still hold the program inside one long call of a
+  // library where no hook runs and nothing else does: the user's work goes
+  // to backups first, so that the session's end finds it safe whatever the
+  // script does next.
   const pl3::WorkBackedUpGuard backedUp(BackupChangedDocumentsNow());
   ScriptMemory memory;
   lua_State* L = lua_newstate(&AllocateForScript, &memory);

@@ -86,7 +86,12 @@ void CountHook(lua_State* L, lua_Debug*);
 // error with pcall is stopped at its next instruction outside the call.
 void RaiseAtEveryInstruction(lua_State* L) { lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1); }
 
-void CountHook(lua_State* L, lua_Debug*) {
+void CountHook(lua_State* L, lua_Debug*) { CheckRunningScript(L); }
+
+}  // namespace
+
+void CheckRunningScript(lua_State* L) {
+  if (!Watching) return;
   if (!StopRequested) {
     PumpMessages();
     if (ScriptHookCallLimit && ++HookCalls >= ScriptHookCallLimit) StopRequested = true;
@@ -99,8 +104,6 @@ void CountHook(lua_State* L, lua_Debug*) {
   }
   luaL_error(L, "%s", StopReason);
 }
-
-}  // namespace
 
 ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   StopRequested = false;

@@ -70,6 +70,14 @@ class ScriptWatchdog {
   lua_State* state_;
 };
 
+// The check the hook makes every kScriptHookInstructions instructions, and
+// the pattern matcher every kPatternCheckSteps steps (script_patterns.h):
+// pumps the messages, counts the call against ScriptHookCallLimit and looks
+// at the clock. Once the script is to stop (Stop, Escape, the time, a quit)
+// it raises the reason, and from then on every instruction raises it too.
+// Outside a run it only returns.
+void CheckRunningScript(lua_State* L);
+
 // While a script waits for a command it started (os.execute): pumps the
 // messages as the hook does, so that the box shows and its Stop, Escape and
 // the session's end are heard, and checks the run's time. False once the

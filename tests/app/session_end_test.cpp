@@ -338,7 +338,7 @@ struct HeldCase {
 };
 
 const HeldCase kHeldCases[] = {
-    // One call of the string library: no hook runs inside it.
+    // One call of the string library that backtracks for minutes.
     {"PatternSearch", "MARK return string.rep('a', 20000):find('.-.-.-.-.-b')", nullptr},
     // A finaliser, which Lua runs with the hooks off, that loops at the close.
     {"LoopingFinaliser", "MARK local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",

@@ -1,15 +1,17 @@
 #!/bin/sh
 # Scripts that hold the program, run from the "Bill Of Materials" submenu of a
-# new board with an unsaved track, on a private X server. Two scripts sit in
-# the "Scripts\bom" folder of an install folder of the check's own: "a wait"
-# runs a shell command that sleeps, "b search" leaves a job sleeping in the
-# background and then searches a pattern that backtracks for minutes, inside
-# one call where nothing of the program runs.
+# new board with an unsaved track, on a private X server. Three scripts sit
+# in the "Scripts\bom" folder of an install folder of the check's own: "a
+# wait" runs a shell command that sleeps, "b search" searches a pattern that
+# backtracks for minutes inside one call of the string library, and "c held"
+# leaves a job sleeping in the background and then makes the same search.
 #   The first shows the "Script running" box (its face and text by their
 #   pixels) while the command runs; Escape closes the box, ends the command
 #   (no process of it is left) and writes the stop line in the board's log
 #   pane (the "Diagram Console").
-#   While the second holds the program, kill -TERM ends it within five
+#   The second shows the box as well while it searches; Escape ends the
+#   search and writes the stop line too.
+#   While the third holds the program, kill -TERM ends it within five
 #   seconds with status 0, no process it started is left, and the next
 #   start asks "Recover the unsaved changes of ...?"; Enter (Yes) brings the
 #   board back with its track.
@@ -28,10 +30,13 @@ SHOT=xvfb_script_held_check.png
 WAIT_SLEEP="sleep 9$$"
 JOB_SLEEP="sleep 8$$"
 MARKER="$WORK/searching"
+SEARCH="return string.rep('a', 20000):find('.-.-.-.-.-b')"
 mkdir -p "$WORK/install/Scripts/bom"
 printf "os.execute('%s')\n" "$WAIT_SLEEP" >"$WORK/install/Scripts/bom/a wait.lua"
-printf "os.execute('%s &')\nassert(io.open('%s', 'w')):close()\nreturn string.rep('a', 20000):find('.-.-.-.-.-b')\n" \
-  "$JOB_SLEEP" "$MARKER" >"$WORK/install/Scripts/bom/b search.lua"
+printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/search-started" "$SEARCH" \
+  >"$WORK/install/Scripts/bom/b search.lua"
+printf "os.execute('%s &')\nassert(io.open('%s', 'w')):close()\n%s\n" "$JOB_SLEEP" "$MARKER" "$SEARCH" \
+  >"$WORK/install/Scripts/bom/c held.lua"
 
 sleeping() { pgrep -f "^$1\$" >/dev/null 2>&1; }
 no_sleep() { ! sleeping "$1"; }
@@ -99,8 +104,28 @@ else
   failed "no line in the board's log pane after the stop"
 fi
 
-# "b search": the program held inside one call, then the session's end.
+# "b search": the box while the search backtracks inside one call, and
+# Escape ending it with its line. The pane holds one stop line already: the
+# second is counted from there.
+BEFORE=$(count_other "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H" "$FACE")
 run_bom_script 2
+wait_for 300 "the search script did not start" test -e "$WORK/search-started"
+find_dialog "^Script running$"
+shoot
+check_dialog_drawn 30
+xdotool windowfocus "$D" 2>/dev/null
+sleep 0.2
+xdotool key Escape
+wait_for 100 "the box stayed after Escape in the pattern search" window_gone "^Script running$"
+passed "Escape in the box ended the pattern search"
+if within 100 stop_line; then
+  passed "the search's stop is written in the board's log pane"
+else
+  failed "no line in the board's log pane after the search's stop"
+fi
+
+# "c held": the program held by a search, then the session's end.
+run_bom_script 3
 wait_for 300 "the search script did not start" test -e "$MARKER"
 sleeping "$JOB_SLEEP" || fail "the search script's background job is not running"
 shoot

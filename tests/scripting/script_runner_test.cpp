@@ -391,11 +391,20 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
       ScriptHookCallLimit = 0;
     }
   } limit;
+  // A search the check does not reach would run for hours: the alarm fails the run instead.
+  const pl3test::HangGuard guard(120);
   const char* const scripts[] = {
       "print('start') while true do end",
       "print('start') while true do pcall(function() while true do end end) end",
       "print('start') os.execute('sleep 30') print('after the command')",
       "print('start') while true do pcall(os.execute, 'sleep 30') end",
+      // Inside one pattern search that backtracks for minutes, through
+      // each of the four functions, as a method, and caught by a pcall.
+      "print('start') return string.rep('a', 20000):find('.-.-.-.-.-b')",
+      "print('start') return string.match(string.rep('a', 20000), '.-.-.-.-.-b')",
+      "print('start') for x in string.gmatch(string.rep('a', 20000), '.-.-.-.-.-b') do end",
+      "print('start') return (string.rep('a', 20000)):gsub('.-.-.-.-.-b', 'x')",
+      "print('start') local s = string.rep('a', 20000) while true do pcall(string.find, s, '.-.-.-.-.-b') end",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
@@ -412,6 +421,41 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
   // A command that ends in time gives its status, and the run goes on.
   Run("print(os.execute('exit 3'), os.execute() ~= 0)");
   EXPECT_EQ(Texts().back(), "768true");
+}
+
+// The pattern functions count every loop of their search towards the
+// check the hook makes: each search below takes about a million steps in
+// one loop kind (scanning a balanced string, a repetition, a literal run,
+// a plain search's candidates, the end of the subject for gmatch and gsub),
+// so that with the check's own limit set to five it is stopped inside that
+// one call; a search of twenty thousand steps is not.
+TEST_F(ScriptGuards, EveryLoopOfAPatternSearchCountsTowardsTheCheck) {
+  struct HookLimit {
+    HookLimit() { ScriptHookCallLimit = 5; }
+    ~HookLimit() { ScriptHookCallLimit = 0; }
+  } limit;
+  const pl3test::HangGuard guard(120);
+  const char* const searches[] = {
+      "string.rep('(', 1000000):find('^%b()')",
+      "string.rep('a', 1000000):find('^a*$')",
+      "string.rep('a', 1000000):match('^a-$')",
+      "string.rep('a', 3000):match(string.rep('a', 2000) .. 'b')",
+      "string.rep('a', 200000):find(string.rep('a', 1000) .. 'b')",
+      "string.rep('a', 200000):find(string.rep('a', 1000) .. '.', 1, true)",
+      "string.gmatch(string.rep('a', 1000000), 'a*$')()",
+      "string.gsub(string.rep('a', 1000000), '^a+', '')",
+  };
+  for (const char* search : searches) {
+    SCOPED_TRACE(search);
+    const std::size_t before = Lines().size();
+    Run(std::string("local found = ") + search + " print('after the search')");
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
+  Run("print(string.rep('a', 20000):find('^a*$'))");
+  EXPECT_EQ(Texts().back(), "120000");
 }
 
 // A window that plays the user: it moves the clock past the box's delay,
@@ -479,6 +523,24 @@ TEST_F(ScriptRunaway, EscapeInTheBoxStopsTheScriptToo) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_NE(Lines()[0].text.find(kScriptStoppedText), std::string::npos);
   EXPECT_EQ(StopPresses, 1);
+}
+
+// A script inside one pattern search that backtracks for minutes hears
+// the box too: Escape ends the search, a pcall round it notwithstanding.
+TEST_F(ScriptRunaway, EscapeInTheBoxStopsAPatternSearch) {
+  PressEscape = true;
+  const pl3test::HangGuard guard(120);
+  const auto started = std::chrono::steady_clock::now();
+  Run("print('start')\nlocal s = string.rep('a', 20000)\n"
+      "while true do pcall(string.find, s, '.-.-.-.-.-b') end");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_EQ(StopPresses, 1);
+  const std::vector<Line> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "start");
+  EXPECT_NE(lines[1].text.find(kScriptStoppedText), std::string::npos) << lines[1].text;
+  EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
+  EXPECT_EQ(FindWindowA(nullptr, kScriptRunningCaption), nullptr);
 }
 
 // A script waiting for a command it started still hears the box: the box

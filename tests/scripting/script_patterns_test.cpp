@@ -1,0 +1,249 @@
+// The scripts' pattern functions against the string library's own, run in
+// one Lua state: every case runs once with the library's functions and once
+// with the scripts', and the two must give the same values, or the same
+// error with the same text. Outside a run the step counter's check does
+// nothing, so these are the plain functions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+#include "scripting/script_patterns.h"
+
+namespace {
+
+// Keeps the library's functions as lib.find, lib.match, lib.gmatch,
+// lib.gfind and lib.gsub, puts the scripts' over them, and keeps those as
+// ours.*; `use(impl)` puts one set into the table `string`, which the
+// strings' methods reach too.
+// run(f, label) calls f with each set, protected, and records a mismatch.
+constexpr const char* kHarness = R"lua(
+local names = {'find', 'match', 'gmatch', 'gfind', 'gsub'}
+lib = {}
+for _, n in ipairs(names) do lib[n] = string[n] end
+)lua";
+
+constexpr const char* kCompare = R"lua(
+ours = {}
+for _, n in ipairs({'find', 'match', 'gmatch', 'gfind', 'gsub'}) do ours[n] = string[n] end
+function use(impl) for n, f in pairs(impl) do string[n] = f end end
+local format = string.format
+local function pack(...) return {n = select('#', ...), ...} end
+function show(r)
+  local t = {}
+  for i = 1, r.n do
+    local v = r[i]
+    t[#t + 1] = type(v) == 'string' and format('%q', v) or (type(v) == 'number' and format('%.17g', v)) or tostring(v)
+  end
+  return table.concat(t, ', ')
+end
+mismatches, compared = {}, 0
+function run(f, label)
+  use(lib)
+  local a = pack(pcall(f))
+  use(ours)
+  local b = pack(pcall(f))
+  compared = compared + 1
+  local same = a.n == b.n
+  -- Tables (an error value of the script's own) are alike by their type.
+  for i = 1, a.n do same = same and type(a[i]) == type(b[i]) and (a[i] == b[i] or type(a[i]) == 'table') end
+  if not same and #mismatches < 20 then
+    mismatches[#mismatches + 1] = label() .. '\n  library: ' .. show(a) .. '\n  scripts: ' .. show(b)
+  end
+end
+-- Every value a generic for gives, each call's values shown.
+function collect(iterator, limit)
+  local out = {}
+  for a, b, c in iterator do
+    out[#out + 1] = show(pack(a, b, c))
+    if #out >= limit then break end
+  end
+  return table.concat(out, ' | ')
+end
+)lua";
+
+class ScriptPatterns : public testing::Test {
+ protected:
+  void SetUp() override {
+    L = luaL_newstate();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    Do(kHarness);
+    OpenScriptPatterns(L);
+    Do(kCompare);
+  }
+  void TearDown() override { lua_close(L); }
+
+  void Do(const std::string& code) {
+    const int status = luaL_loadbuffer(L, code.data(), code.size(), "=test") || lua_pcall(L, 0, 0, 0);
+    ASSERT_EQ(status, 0) << lua_tostring(L, -1);
+  }
+  std::string Global(const char* name) {
+    lua_getglobal(L, name);
+    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return text;
+  }
+  // The mismatches found so far, one text; and how many cases ran.
+  std::string Mismatches() {
+    Do("mismatch_text = table.concat(mismatches, '\\n')");
+    return Global("mismatch_text");
+  }
+  int Compared() { return std::stoi(Global("compared")); }
+
+  lua_State* L = nullptr;
+};
+
+TEST_F(ScriptPatterns, TheScriptsFunctionsStandInTheStringTableAndTheStringsMethods) {
+  Do("assert(string.find ~= lib.find and string.match ~= lib.match and string.gmatch ~= lib.gmatch\n"
+     "  and string.gsub ~= lib.gsub, 'the library functions are still there')\n"
+     "assert(string.gfind == string.gmatch, 'gfind is not the scripts gmatch')\n"
+     "local methods = getmetatable('').__index\n"
+     "assert(methods.find == ours.find and ('x').gsub == ours.gsub, 'the methods reach other functions')\n"
+     "local a, b = ('key = value'):find('(%w+)%s*=')\n"
+     "assert(a == 1 and b == 5, 'a method call found ' .. tostring(a) .. ', ' .. tostring(b))");
+}
+
+// Every pattern on every subject through the four functions and their
+// arguments: positions, plain searches, every kind of replacement and
+// replacement count, errors of the pattern and of the arguments.
+TEST_F(ScriptPatterns, EveryPatternOnEverySubjectGivesWhatTheLibraryGives) {
+  Do(R"lua(
+local patterns = {
+  '', 'a', 'b', 'ab', '^a', 'a$', '^$', '$', '^', '^^a', 'a$b', '$$', '.', '..', 'a*', 'a+', 'a-', 'a?', '.-b',
+  '.*b', '.-', '.+$', 'a*a', 'a-a', 'a+?', '[ab]', '[^ab]', '[a-c]+', '[c-a]', '[%a]+', '[%d%s]', '[%]]', '[]]',
+  '[^]]', '[]', '[a-]', '[-a]', '[a-%%]', '[%a-z]', '[^%s]+', '%d+', '%D', '%w+', '%W', '%s*', '%S+', '%p',
+  '%l+', '%u', '%x+', '%c', '%z', '%Z', '%g', '%.', '%%', '%(', '(a)', '(a)(b)', '()', '()a()', '(a*(.)%w(%s*))',
+  '(.)%1', '(%a+)%s*=%s*(%a+)', '^(.-)%s*$', '((a)(b))', '()%1', '(a)%0', '%1', '(a)%2', '(a)%1?',
+  '%b()', '%b', '%bx', '%b((', '%f[%a]%a+', '%f[%A]', '%f[%w]%w+%f[%W]', '%f[]', '%fa', '%f', '%f[a',
+  '%', 'a%', '[a', '[a%', '[%', '(', ')', '(a', 'a)', '(()', '())', '%bxy', 'a\0b', '%z+', '[\0-\31]',
+  '\255', '[\128-\255]+', 'x*$', '.-$', string.rep('(a?)', 32), string.rep('(a?)', 33), string.rep('a?', 40),
+}
+local subjects = {
+  '', 'a', 'b', 'ab', 'aaa', 'abc', 'ba', 'hello world', '  key = value  ', '(foo(bar))baz', 'x(y', 'xyx)(',
+  'THE (quick) fox', 'a\0b\0c', '123abc456', 'aaab', '\195\161\195\169', '\n\t ', '[]]%', 'a.b-c+d*e?f',
+  string.rep('a', 40),
+}
+local replacements = {
+  '<%0>', '%1%2', '%%', '%9', '%', 'x%a', 7, '',
+  function(...) return select('#', ...) > 1 and (...) or nil end,
+  function(a) return a == 'a' and false or a .. '!' end,
+  function() return {} end,
+  function(a) return #a end,
+  {a = 'A', ab = 1, [''] = 'E', b = false, ['1'] = 'one'},
+}
+local counts = {nil, 0, 1, 2, -1, 2.7, 'x'}
+for pi, p in ipairs(patterns) do
+  for si, s in ipairs(subjects) do
+    local where = function() return string.format('pattern %d %q on subject %d %q', pi, p, si, s) end
+    for _, init in ipairs({1, 2, -1, -100, 0, 100}) do
+      run(function() return string.find(s, p, init) end, function() return where() .. ' find from ' .. init end)
+      run(function() return s:match(p, init) end, function() return where() .. ' match from ' .. init end)
+    end
+    run(function() return string.find(s, p) end, function() return where() .. ' find' end)
+    run(function() return string.find(s, p, 1, true) end, function() return where() .. ' plain find' end)
+    run(function() return string.find(s, p, 2, 1) end, function() return where() .. ' plain find from 2' end)
+    run(function() return string.match(s, p) end, function() return where() .. ' match' end)
+    run(function() return collect(string.gmatch(s, p), 100) end, function() return where() .. ' gmatch' end)
+    run(function() return collect(s:gfind(p), 100) end, function() return where() .. ' gfind' end)
+    for ri, r in ipairs(replacements) do
+      run(function() return string.gsub(s, p, r) end, function() return where() .. ' gsub with ' .. ri end)
+    end
+    for ci = 1, 7 do
+      run(function() return s:gsub(p, '[%0]', counts[ci]) end, function() return where() .. ' gsub count ' .. ci end)
+    end
+  end
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_GT(Compared(), 80000);
+}
+
+// Arguments of the wrong kind, numbers in place of strings, and the names
+// the messages give for the function (as a field, as a method, through pcall).
+TEST_F(ScriptPatterns, BadArgumentsRaiseTheLibrarysMessages) {
+  Do(R"lua(
+local cases = {
+  function() return string.find() end,
+  function() return string.find('a') end,
+  function() return string.find(nil, 'a') end,
+  function() return string.find('a', {}) end,
+  function() return string.find('abc', 'b', 'x') end,
+  function() return string.find('abc', 'b', '2') end,
+  function() return string.find(12345, 34) end,
+  function() return string.find('a.c', '.', 1, nil) end,
+  function() return string.find('a.c', '.', 1, false) end,
+  function() return string.find('a.c', '.', 2, {}) end,
+  function() return ('abc'):find({}) end,
+  function() return ('abc'):match() end,
+  function() return string.match(true, 'a') end,
+  function() return string.match('abc', 'b', 2.9) end,
+  function() return string.gmatch('abc') end,
+  function() return string.gmatch(nil, 'a') end,
+  function() return collect(string.gmatch(12321, 2), 10) end,
+  function() return string.gsub('abc', 'b') end,
+  function() return string.gsub('abc', 'b', true) end,
+  function() return string.gsub('abc', 'b', nil) end,
+  function() return string.gsub('abc', 'b', 'x', {}) end,
+  function() return string.gsub(1234, 2, 9) end,
+  function() return ('abc'):gsub('%w', function() error('inside') end) end,
+  function() return ('abc'):gsub('%w', function() error({}) end) end,
+  function() return ('abc'):gsub('(%w)', {a = {}}) end,
+  function() return ('abc'):gsub('', '-') end,
+  function() return pcall(string.find, 'a', '%') end,
+  function() local f = string.gsub return f('aaa', 'a', 'b', 2) end,
+}
+for i, f in ipairs(cases) do run(f, function() return 'case ' .. i end) end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 28);
+}
+
+// Random patterns built of every kind of item on random subjects: what a
+// table of chosen cases may miss.
+TEST_F(ScriptPatterns, RandomPatternsGiveWhatTheLibraryGives) {
+  Do(R"lua(
+local pieces = {'a', 'b', '1', ' ', '.', '%a', '%d', '%s', '%w', '%A', '[ab]', '[^a]', '[a-b1]', '*', '+', '-', '?',
+  '(', ')', '()', '%1', '%2', '^', '$', '%b()', '%f[%a]', '%f[%s]', '%', '[', ']', '%b', '%f'}
+local letters = {'a', 'b', '1', ' ', '(', ')', 'A', '\0'}
+math.randomseed(20250520)
+for i = 1, 6000 do
+  local p, s = {}, {}
+  for _ = 1, math.random(1, 7) do p[#p + 1] = pieces[math.random(#pieces)] end
+  for _ = 1, math.random(0, 12) do s[#s + 1] = letters[math.random(#letters)] end
+  p, s = table.concat(p), table.concat(s)
+  local where = function() return string.format('random case %d: pattern %q on %q', i, p, s) end
+  run(function() return string.find(s, p) end, where)
+  run(function() return collect(string.gmatch(s, p), 30) end, where)
+  run(function() return string.gsub(s, p, '<%1>') end, where)
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 18000);
+}
+
+// Lua 5.1's matcher recurses once for each nested item and runs the stack
+// out on a pattern of some hundred thousand; the scripts' one raises
+// instead, and the state goes on. Just below the bound both agree.
+TEST_F(ScriptPatterns, APatternNestedPastTheBoundRaisesInsteadOfRunningTheStackOut) {
+  const std::string below = std::to_string(kPatternMaxDepth / 2 - 10);
+  Do("local n = " + below + "\n"
+     "local s = string.rep('a', n)\n"
+     "for _, p in ipairs({string.rep('a?', n), string.rep('a*', n), string.rep('a-', n) .. '$'}) do\n"
+     "  run(function() return string.find(s, p) end, function() return 'below the bound ' .. p:sub(1, 2) end)\n"
+     "end");
+  EXPECT_EQ(Mismatches(), "");
+  Do("local s = string.rep('a', 300000)\n"
+     "for _, p in ipairs({string.rep('a?', 300000), string.rep('a*', 300000), string.rep('(a?)', 30) .. "
+     "string.rep('a?', 300000)}) do\n"
+     "  local ok, message = pcall(string.find, s, p)\n"
+     "  assert(not ok and message == 'pattern too complex', tostring(message))\n"
+     "  ok, message = pcall(string.gsub, s, p, 'x')\n"
+     "  assert(not ok and message == 'pattern too complex', tostring(message))\n"
+     "end\n"
+     "assert(string.find(s, 'a?a?b?$') == 299999)");
+}
+
+}  // namespace
