@@ -33,16 +33,22 @@ new_board
 # File, Export, Bill Of Materials, the script's entry.
 run_first_bom_script
 find_dialog "^Bill Of Materials$"
-shoot
-check_dialog_drawn 500
 # The two lists stand side by side over most of the dialog's height: the
 # output list in its left half, the available list in its right half, their
 # entries from the top. The top of their insides (white, borders left out)
 # holds the field names' ink.
 LIST_Y=$((D_Y + D_HEIGHT * 13 / 100))
 LIST_H=$((D_HEIGHT * 25 / 100))
-OUTPUT_INK=$(count_other $((D_X + D_WIDTH * 4 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
-AVAILABLE_INK=$(count_other $((D_X + D_WIDTH * 59 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
+# The dialog is read once its available list is drawn (a busy machine paints
+# it a while after the window shows).
+lists_drawn() {
+  shoot
+  OUTPUT_INK=$(count_other $((D_X + D_WIDTH * 4 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
+  AVAILABLE_INK=$(count_other $((D_X + D_WIDTH * 59 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
+  [ "${AVAILABLE_INK:-0}" -gt 100 ]
+}
+within 100 lists_drawn
+check_dialog_drawn 500
 echo "list ink: output $OUTPUT_INK, available $AVAILABLE_INK"
 [ "${AVAILABLE_INK:-0}" -gt 100 ] && passed "the available list holds the fixed fields" ||
   failed "the available list is empty"

@@ -135,7 +135,7 @@ pick_menu_shown() {
 # (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
 # RES footprint, as the explorer lists them).
 pick_from_library() {
-  within 50 window_named "^Open$" || return 1
+  within 50 window_focused "^Open$" || return 1
   xdotool type --delay 10 "$LIBRARY"
   xdotool key Return
   within 50 window_named "^Exploring " || return 1
@@ -421,7 +421,7 @@ xdotool key Return
 two_save_windows() { [ "$(xdotool search --name "^Save As$" 2>/dev/null | wc -l)" -ge 2 ]; }
 within 50 two_save_windows || fail "no offer to make the project's folder"
 xdotool key Return
-within 50 window_named "^Save Schematic As$" || fail "no name asked for the schematic"
+within 50 window_focused "^Save Schematic As$" || fail "no name asked for the schematic"
 [ -d "$HOME/Pelmora3/Projects" ] && passed "\"~/Pelmora3/Projects\" typed in the save dialog was made in the home folder" ||
   failed "the project's folder was not made in the home folder"
 xdotool key ctrl+a
@@ -990,7 +990,7 @@ xdotool key Return
 if ! within 20 window_named "^Save PCB As$"; then
   xdotool key Return
 fi
-within 50 window_named "^Save PCB As$" || fail "no name asked for the board"
+within 50 window_focused "^Save PCB As$" || fail "no name asked for the board"
 xdotool key ctrl+a
 xdotool type --delay 10 Main
 xdotool key Return

@@ -121,7 +121,7 @@ designer_day_late() {
   cp "$WORK/shot.png" "$WORK/log_before.png"
   run_first_bom_script
   # The script asks where to write the bill of materials.
-  wait_for 100 "the bill of materials asked for no file" window_named "^Save Bill of Materials$"
+  wait_for 100 "the bill of materials asked for no file" window_focused "^Save Bill of Materials$"
   sleep 0.3
   xdotool key ctrl+a
   xdotool type --delay 10 "$WORK/Day BOM.csv"
@@ -153,7 +153,7 @@ designer_day_late() {
 
   day_step symbols
   choose_from_menu 272 Symbols x
-  wait_for 50 "no open dialog for the library" window_named "^Open$"
+  wait_for 50 "no open dialog for the library" window_focused "^Open$"
   xdotool type --delay 10 "$WORK/Day parts"
   xdotool key Return
   wait_for 300 "Export All Symbols... wrote no library" test -s "$WORK/Day parts.p3l"
@@ -268,7 +268,7 @@ designer_day_late() {
 open_damaged_copy() {
   open_file_menu document
   xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
+  wait_for 50 "no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
   if poll_for 30 window_named "^Exploring "; then

@@ -39,7 +39,7 @@ new_empty_pcb_symbol
 focus_frame
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
 xdotool key ctrl+shift+z
-wait_for 50 "no \"Select DXF File\" dialog" window_named "^Select DXF File$"
+wait_for 50 "no \"Select DXF File\" dialog" window_focused "^Select DXF File$"
 echo "passed: Insert DXF asked for the file"
 xdotool type --delay 10 "$DXF"
 xdotool key Return
@@ -70,7 +70,7 @@ head -c "$(grep -b -m 1 'CIRCLE' "$DXF" | cut -d: -f1)" "$DXF" >"$CUT"
 printf 'CIRCLE\n10\n127\n' >>"$CUT"
 focus_frame
 xdotool key ctrl+shift+z
-wait_for 50 "no \"Select DXF File\" dialog for the cut file" window_named "^Select DXF File$"
+wait_for 50 "no \"Select DXF File\" dialog for the cut file" window_focused "^Select DXF File$"
 xdotool type --delay 10 "$CUT"
 xdotool key Return
 find_dialog "^Insert DXF$"
@@ -88,7 +88,7 @@ passed "a DXF file cut short is reported in the \"Insert DXF\" box"
 refusal_box() {
   focus_frame
   xdotool key ctrl+shift+z
-  wait_for 50 "no \"Select DXF File\" dialog for $2" window_named "^Select DXF File$"
+  wait_for 50 "no \"Select DXF File\" dialog for $2" window_focused "^Select DXF File$"
   xdotool type --delay 5 "$1"
   xdotool key Return
   find_dialog "^Insert DXF$"

@@ -24,7 +24,7 @@ SHOT=xvfb_library_export_check.png
 SYMBOLS_AT=${SYMBOLS_AT:-272}
 export_all_symbols() {
   choose_from_menu "$SYMBOLS_AT" Symbols x
-  wait_for 50 "no open dialog for the library" window_named "^Open$"
+  wait_for 50 "no open dialog for the library" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
 }

@@ -53,7 +53,7 @@ open_item() {
   [ -n "$row" ] || fail "the project holds no $2 $1"
   open_file_menu "${3:-}"
   xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
+  wait_for 50 "no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$PROJECT"
   xdotool key Return
   wait_for 50 "no explorer" window_named "^Exploring "

@@ -61,7 +61,7 @@ LIBRARY="$WORK/Packages.p3l"
 open_save_dialog
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
-wait_for 50 "no name asked for the package" window_named "^Save Package As$"
+wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
 xdotool key ctrl+a
 xdotool type --delay 10 DIL14
 xdotool key Return

@@ -68,7 +68,7 @@ passed "Insert, Pad Matrix... opened the dialog"
 xdotool key Tab
 sleep 0.2
 xdotool key space
-wait_for 50 "no open dialog for the pad stack" window_named "^Open$"
+wait_for 50 "no open dialog for the pad stack" window_focused "^Open$"
 xdotool type --delay 10 "$PADS"
 xdotool key Return
 wait_for 50 "no explorer for the pad stack" window_named "^Exploring "
@@ -137,7 +137,7 @@ LIBRARY="$WORK/Symbols.p3l"
 open_save_dialog
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
-wait_for 50 "no name asked for the symbol" window_named "^Save Symbol As$"
+wait_for 50 "no name asked for the symbol" window_focused "^Save Symbol As$"
 xdotool key ctrl+a
 xdotool type --delay 10 DIP6
 xdotool key Return
@@ -180,7 +180,7 @@ sleep 0.3
 xdotool mouseup 1
 sleep 0.6
 choose_from_menu 177 Options n
-wait_for 50 "no Name Pads dialog" window_named "^Name Pads$"
+wait_for 50 "no Name Pads dialog" window_focused "^Name Pads$"
 xdotool windowfocus "$(xdotool search --name "^Name Pads$" | head -n 1)" 2>/dev/null
 sleep 0.2
 xdotool type --delay 10 1

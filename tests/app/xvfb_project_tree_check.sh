@@ -48,7 +48,7 @@ shoot
 [ "$(row_ink 62 162 170 40)" -gt 40 ] || fail "no context menu in the tree"
 echo "passed: a right click in the empty tree showed its menu"
 xdotool key Down Return
-wait_for 50 "no open dialog" window_named "^Open$"
+wait_for 50 "no open dialog" window_focused "^Open$"
 xdotool type --delay 10 "$PROJECT"
 xdotool key Return
 wait_for 50 "the open dialog stayed" no_window_named "^Open$"

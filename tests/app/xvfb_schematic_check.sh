@@ -66,7 +66,7 @@ PROJECT="$WORK/Sheets.p3p"
 open_save_dialog
 xdotool type --delay 10 "$PROJECT"
 xdotool key Return
-wait_for 50 "no name asked for the schematic" window_named "^Save Schematic As$"
+wait_for 50 "no name asked for the schematic" window_focused "^Save Schematic As$"
 xdotool key ctrl+a
 xdotool type --delay 10 Main
 xdotool key Return

@@ -40,7 +40,7 @@ passed "Edit Global Nets... opened the dialog ($first text pixels)"
 
 # New...: the prompt "New" takes a name.
 xdotool key Tab space
-wait_for 50 "no New prompt" window_named "^New$"
+wait_for 50 "no New prompt" window_focused "^New$"
 xdotool type --delay 10 "VDD_CORE_3V3"
 xdotool key Return
 wait_for 50 "the New prompt stayed" no_window_named "^New$"

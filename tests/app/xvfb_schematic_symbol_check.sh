@@ -56,7 +56,7 @@ empty=$(drawn_on_page)
 # Insert (the sixth item of a maximised schematic's bar), Symbol...: no symbol
 # yet, so the library's item chooser.
 choose_from_menu 212 Insert s
-if within 50 window_named "^Open$"; then
+if within 50 window_focused "^Open$"; then
   xdotool type --delay 10 "$LIBRARY"
   xdotool key Return
   if within 50 window_named "^Exploring "; then

@@ -41,7 +41,7 @@ save_item_as() {
   open_save_dialog
   xdotool type --delay 10 "$1"
   xdotool key Return
-  wait_for 50 "no name asked in \"$2\"" window_named "^$2$"
+  wait_for 50 "no name asked in \"$2\"" window_focused "^$2$"
   xdotool key ctrl+a
   xdotool type --delay 10 "$3"
   xdotool key Return

@@ -102,6 +102,9 @@ start_xvfb() {
 }
 
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep -q .; }
+# The window holding the keyboard is named so: typing may start. Keys sent
+# before the focus moves to a new dialog go to the window that had it.
+window_focused() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; }
 no_window_named() { ! window_named "$1"; }
 
 # A first start finds no configuration file and says so in a box captioned
@@ -359,7 +362,7 @@ view_shown() { (view_found) >/dev/null 2>&1; }
 open_explorer() {
   open_file_menu
   xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
+  wait_for 50 "no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
   wait_for 50 "no explorer" window_named "^Exploring "
@@ -533,7 +536,7 @@ new_package() {
   xdotool key n
   sleep 0.3
   xdotool key a
-  wait_for 50 "no \"New Package\" dialog" window_named "^New Package$"
+  wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
   xdotool type --delay 10 DIL14
   xdotool key Tab
   xdotool type --delay 10 74HC04
@@ -592,7 +595,7 @@ open_save_dialog() {
 name_project_and_board() {
   xdotool type --delay 10 "$1"
   xdotool key Return
-  wait_for 50 "no name asked for the board" window_named "^Save PCB As$"
+  wait_for 50 "no name asked for the board" window_focused "^Save PCB As$"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
   xdotool key Return
@@ -692,7 +695,7 @@ import_net_from_menu() {
   xdotool key Right
   sleep 0.5
   xdotool key Return
-  wait_for 100 "no open dialog for the netlist" window_named "^Open$"
+  wait_for 100 "no open dialog for the netlist" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
 }
@@ -743,7 +746,7 @@ find_dialog() {
 open_pl2_board() {
   open_file_menu "${2:-}"
   xdotool key g
-  wait_for 50 "no open dialog" window_named "^Open$"
+  wait_for 50 "no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
   wait_for 80 "no Import PL2 PCB dialog for a .PCB file" window_named "^Import PL2 PCB$"

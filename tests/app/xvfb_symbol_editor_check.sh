@@ -40,7 +40,7 @@ open_file_menu
 xdotool key n
 sleep 0.3
 xdotool key m
-wait_for 50 "no Create New Schematic Symbol dialog" window_named "^Create New Schematic Symbol$"
+wait_for 50 "no Create New Schematic Symbol dialog" window_focused "^Create New Schematic Symbol$"
 xdotool type --delay 10 "Test amplifier"
 xdotool key Return
 wait_for 50 "the new-object dialog stayed" no_window_named "^Create New Schematic Symbol$"
@@ -82,7 +82,7 @@ sleep 0.5
 D=$(xdotool search --name "^Pin Editor \(0 Pins\)$" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
 xdotool mousemove $((D_X + 35 * D_WIDTH / 314)) $((D_Y + 181 * D_HEIGHT / 195)) click 1
-wait_for 100 "Add New Pins did not open" window_named "^Add New Pins$"
+wait_for 100 "Add New Pins did not open" window_focused "^Add New Pins$"
 sleep 0.3
 xdotool type --delay 30 1
 xdotool key Return
@@ -130,7 +130,7 @@ LIBRARY="$WORK/Symbols.p3l"
 open_save_dialog
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
-wait_for 50 "no name asked for the symbol" window_named "^Save Schematic Symbol As$"
+wait_for 50 "no name asked for the symbol" window_focused "^Save Schematic Symbol As$"
 xdotool key ctrl+a
 xdotool type --delay 10 Amp
 xdotool key Return

@@ -166,7 +166,7 @@ done
 # open dialog, the library, and the explorer's fourth row ("RES", its
 # schematic symbol).
 choose_from_menu 212 Insert s
-wait_for 50 "\"Symbol...\" opened no open dialog" window_named "^Open$"
+wait_for 50 "\"Symbol...\" opened no open dialog" window_focused "^Open$"
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
 wait_for 50 "no explorer for the library" window_named "^Exploring "

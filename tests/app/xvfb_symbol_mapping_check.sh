@@ -99,7 +99,7 @@ map_selected() {
   xdotool key Tab
   sleep 0.2
   xdotool key space
-  within 50 window_named "^Open$" || return 1
+  within 50 window_focused "^Open$" || return 1
   xdotool type --delay 10 "$LIBRARY"
   xdotool key Return
   within 50 window_named "^Exploring " || return 1

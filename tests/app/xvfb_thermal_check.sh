@@ -205,7 +205,7 @@ fi
 # "File" of the board's menu bar, "Open General...".
 open_file_menu document
 xdotool key g
-wait_for 50 "no open dialog over the board" window_named "^Open$"
+wait_for 50 "no open dialog over the board" window_focused "^Open$"
 xdotool type --delay 10 "$WORK/Tight.p3p"
 xdotool key Return
 wait_for 50 "no explorer over the board" window_named "^Exploring "

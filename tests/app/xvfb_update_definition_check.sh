@@ -103,7 +103,7 @@ xdotool key f
 sleep 0.3
 xdotool key Return
 # The library through the open dialog, its one symbol from the explorer.
-wait_for 100 "Update Definition... opened no file dialog" window_named "^Open$"
+wait_for 100 "Update Definition... opened no file dialog" window_focused "^Open$"
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
 wait_for 50 "no explorer of the library" window_named "^Exploring "

@@ -36,7 +36,7 @@ before=$(count_colour "$GX" "$GY" "$GW" "$GH" FFFFFF)
 
 # "Add Pins...", 7 to 63 units across, 174 to 188 down.
 xdotool mousemove "$(at_x 35)" "$(at_y 181)" click 1
-wait_for 100 "Add New Pins did not open" window_named "^Add New Pins$"
+wait_for 100 "Add New Pins did not open" window_focused "^Add New Pins$"
 sleep 0.3
 xdotool type --delay 30 3
 xdotool key Return
