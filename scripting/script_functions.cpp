@@ -147,7 +147,12 @@ int GetScriptBomFields(lua_State* L) {
   // The dialog comes first, with or without a schematic to keep its choice:
   // a script run outside a schematic shows it and then gets nothing.
   OwnedTower schematic(ActiveSchematic());
-  if (!ChooseBomFields(FrameWindow, schematic.get()) || !schematic) return 0;
+  int chosen = 0;
+  {
+    const ScriptClockPause waitingForTheUser;
+    chosen = ChooseBomFields(FrameWindow, schematic.get());
+  }
+  if (!chosen || !schematic) return 0;
   OwnedTower set(NewestChildTower(schematic.get(), Type_BomFieldList));
   if (!set) return 0;
   lua_newtable(L);

@@ -41,7 +41,8 @@ std::uint32_t ScriptTimeLeftMs();
 void StopScriptForTime(lua_State* L);
 
 // Held while a script waits for the user in a dialog of the program
-// (selectsize, selectlayer, browseforfile): that time does not count.
+// (selectsize, selectlayer, getbomfields, browseforfile): that time does not
+// count.
 class ScriptClockPause {
  public:
   ScriptClockPause();

@@ -538,6 +538,16 @@ TEST(OffAngleTracks, StraightAndDiagonalTracksAreSkippedAndSmallSlopesFlagged) {
       {{0, 0}, {10000, 9925}, false},   // 75 off the diagonal: ratio 75 / 9925
       {{0, 0}, {10000, 9900}, true},    // 100 off the diagonal
       {{500, 500}, {-9500, 600}, true}, // negative direction: 100 off in 10000
+      // Short tracks, where the slope alone would flag them: the 2-unit edge
+      // is inclusive and is what skips them; 3 units is past it.
+      {{0, 0}, {20, 2}, false},         // 2 off horizontal: slope 0.1
+      {{0, 0}, {20, 3}, true},
+      {{0, 0}, {-2, 20}, false},        // 2 off vertical
+      {{0, 0}, {3, -20}, true},
+      {{0, 0}, {12, 10}, false},        // 2 off the diagonal: ratio 0.2
+      {{0, 0}, {13, 10}, true},
+      {{0, 0}, {10, 12}, false},
+      {{0, 0}, {2, 1}, false},          // a track two units long
   };
   for (const TrackCase& c : cases)
     EXPECT_EQ(IsOffAngleTrack(c.a, c.b), c.offAngle) << c.b.x << "," << c.b.y;

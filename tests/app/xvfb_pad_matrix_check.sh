@@ -9,7 +9,8 @@
 # pads back. The pads dragged round and named through "Options", "Name
 # Pad(s)..." (first name 1, second 2) show their names; a click on pad 1's
 # name and "Label" in the menu of what stands there take the name up: it
-# leaves the pad and rides on the cursor as a ghost, and a click puts it down.
+# leaves the pad and rides on the cursor as a ghost, drawn where the mouse
+# last went and nowhere it was before, and a click puts it down.
 #   usage: xvfb_pad_matrix_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -165,6 +166,8 @@ fi
 # last screenshot.
 name_pixels() { count_colour $(($1 - 7)) $(($2 - 7)) 14 14 FFFFFF; }
 ghost_pixels() { count_other $(($1 - 10)) $(($2 - 16)) 20 20 000000 FFFFFF; }
+# Pad 1 shows no name (in a fresh screenshot): a poll's condition.
+name_gone() { shoot && [ "$(name_pixels "$P1X" "$P1Y")" -lt 2 ]; }
 # Pad 1 is the top left one (named left to right, top to bottom).
 set -- $(awk '{ print $1 + $2, $1, $2 }' "$WORK/blobs" | sort -n | head -n 1)
 P1X=$(($2 + VX)) P1Y=$(($3 + VY))
@@ -203,6 +206,14 @@ before=$(ghost_pixels "$GX" "$GY")
 cp "$WORK/shot.png" "$WORK/named.png"
 
 # A click on pad 1's name offers the pad and its label; "Label" takes it up.
+# The name's ghost is moved twice, to a first place F and then to GX, GY, far
+# enough apart that neither's box meets the other's cross-hair lines: each
+# move erases the ghost where it stood, so after the second F shows nothing.
+FX=$((GX + 90)) FY=$((GY - 40))
+beforeF=$(ghost_pixels "$FX" "$FY")
+# Whether, in a fresh screenshot, the ghost's box about X Y holds at least N
+# pixels: ghost_at X Y N.
+ghost_at() { shoot && [ "$(ghost_pixels "$1" "$2")" -ge "$3" ]; }
 xdotool mousemove "$P1X" "$P1Y"
 sleep 0.3
 xdotool click 1
@@ -210,25 +221,33 @@ sleep 0.6
 xdotool mousemove $((P1X + 37)) $((P1Y + 31))
 sleep 0.3
 xdotool click 1
-sleep 0.5
-xdotool mousemove $((GX - 20)) $((GY + 10))
-sleep 0.2
+wait_for 50 "the name was not taken up: nothing left pad 1" name_gone
+xdotool mousemove "$FX" "$FY"
+if poll_for 100 ghost_at "$FX" "$FY" $((beforeF + 3)); then
+  passed "the name's ghost follows the mouse to its first place ($(ghost_pixels "$FX" "$FY") pixels, $beforeF before)"
+else
+  failed "no ghost of the name at its first place ($(ghost_pixels "$FX" "$FY") pixels, $beforeF before)"
+fi
+cp "$WORK/shot.png" "$WORK/ghost_first.png"
 xdotool mousemove "$GX" "$GY"
-sleep 0.6
-shoot
+poll_for 100 ghost_at "$GX" "$GY" $((before + 3))
 cp "$WORK/shot.png" "$WORK/ghost.png"
-ghost=$(ghost_pixels "$GX" "$GY") left=$(name_pixels "$P1X" "$P1Y")
+ghost=$(ghost_pixels "$GX" "$GY") left=$(name_pixels "$P1X" "$P1Y") first=$(ghost_pixels "$FX" "$FY")
 if [ "$ghost" -ge $((before + 3)) ] && [ "$left" -lt 2 ]; then
   passed "pad 1's name taken up rides on the cursor as a ghost ($ghost ghost pixels, $before before)"
 else
   failed "no ghost of the name at the cursor ($ghost pixels, $before before) or the name stayed on its pad ($left)"
 fi
+if [ "$first" -le "$beforeF" ]; then
+  passed "moved on, the ghost is erased from its first place ($first pixels there, $beforeF before)"
+else
+  failed "the ghost stays drawn at its first place after the second move ($first pixels there, $beforeF before)"
+fi
 # A click puts it down: the pad shows its name again and the ghost is gone.
+name_down() { shoot && [ "$(name_pixels "$P1X" "$P1Y")" -ge 4 ] && [ "$(ghost_pixels "$GX" "$GY")" -le "$before" ]; }
 xdotool click 1
-sleep 0.5
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.6
-shoot
+poll_for 100 name_down
 back=$(name_pixels "$P1X" "$P1Y") after=$(ghost_pixels "$GX" "$GY")
 if [ "$back" -ge 4 ] && [ "$after" -le "$before" ]; then
   passed "a click put the name down: pad 1 shows it again and no ghost is left"

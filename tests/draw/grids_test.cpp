@@ -98,6 +98,47 @@ TEST_F(GridTest, FlagsDecideWhetherSnapsMove) {
   EXPECT_EQ(y, 1000 + 3 * kThou);
 }
 
+// A grid of 2 thou across and 5 thou down, about an origin whose x and y
+// differ: each axis snaps with its own step about its own origin coordinate.
+TEST_F(GridTest, CartesianSnapTakesEachAxisWithItsOwnStep) {
+  GridEntry e = Cartesian(kGridUnitThou, 2, 1);
+  e.y.numerator = 5;
+  Use(e);
+  const pl3::Point o{200000000, 300000000};
+  block.CoordinateOrigin = o;
+  block.Zoom = 9144;
+  struct Case {
+    std::int32_t x, y, expectedX, expectedY;
+  };
+  const Case cases[] = {
+      // 3.2 thou right, 3.2 thou down: x to 4 thou (2 steps of 2), y to 5 thou (1 step of 5).
+      {o.x + 3 * kThou + kThou / 5, o.y + 3 * kThou + kThou / 5, o.x + 4 * kThou, o.y + 5 * kThou},
+      // 2.4 thou each way: x to 2 thou, y back to the origin line.
+      {o.x + 2 * kThou + 2 * kThou / 5, o.y + 2 * kThou + 2 * kThou / 5, o.x + 2 * kThou, o.y},
+      // Half-way on each axis (1 thou across, 2.5 thou down) goes away from the origin.
+      {o.x + kThou, o.y + 5 * kThou / 2, o.x + 2 * kThou, o.y + 5 * kThou},
+      {o.x - kThou, o.y - 5 * kThou / 2, o.x - 2 * kThou, o.y - 5 * kThou},
+      // 7 thou both ways: x to 8 (a multiple of 2), y to 5 (nearest multiple of 5).
+      {o.x + 7 * kThou, o.y + 7 * kThou, o.x + 8 * kThou, o.y + 5 * kThou},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.x - o.x) << "," << (c.y - o.y));
+    std::int32_t x = c.x, y = c.y;
+    SnapXY(&x, &y, 0);
+    EXPECT_EQ(x, c.expectedX);
+    EXPECT_EQ(y, c.expectedY);
+    x = c.x;
+    SnapXToGrid(&x);
+    EXPECT_EQ(x, c.expectedX);
+    block.Cursor = {c.x, c.y};
+    SnapDragPoint(nullptr, &block.Button);
+    EXPECT_EQ(block.Cursor.x, c.expectedX);
+    EXPECT_EQ(block.Cursor.y, c.expectedY);
+    EXPECT_EQ(block.CursorOffset.x, c.expectedX - c.x);
+    EXPECT_EQ(block.CursorOffset.y, c.expectedY - c.y);
+  }
+}
+
 TEST_F(GridTest, FineSnapCountsFromTheGridOrigin) {
   block.GridOrigin = {500, 700};
   Set().flags = 0;  // the snap flag does not matter

@@ -23,6 +23,7 @@
 #include "platform/user.h"
 #include "store/scratch_entity.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/edit/ghost_surface.h"
 
 // The ratsnest as the ghosts draw it. The lines follow the moving points,
 // which follow the ghost's point: the fake XOR-toggles the ghost point of
@@ -74,31 +75,7 @@ std::vector<const Entity*> Children(const Tower* parent, std::uint16_t code) {
   return out;
 }
 
-// A 120-pixel square surface, black, with every colour index but 0 white,
-// that the window's ghosts draw into at 1,000 world units a pixel.
-struct GhostSurface {
-  static constexpr int kSize = 120;
-  explicit GhostSurface(CurrentWindowData& w) : window(w) {
-    for (std::uint32_t i = 1; i < colours.size(); ++i) colours[i] = 0xFFFFFF;
-    dc = pl3::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSize, kSize});
-    w.ColourTable = colours.data();
-    w.Zoom = 1000;
-    w.ViewOriginX = w.ViewOriginY = 0;
-  }
-  ~GhostSurface() {
-    pl3::g_raster.clip = nullptr;
-    pl3::DeleteSurfaceDC(dc);
-    window.ColourTable = nullptr;
-  }
-  GhostSurface(const GhostSurface&) = delete;
-  GhostSurface& operator=(const GhostSurface&) = delete;
-  CurrentWindowData& window;
-  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kSize * kSize, 0);
-  std::vector<std::uint32_t> colours = std::vector<std::uint32_t>(65536, 0);
-  pl3::PixelSurface surface{pixels.data(), kSize, kSize, kSize};
-  pl3::ViewClip clip{0, 0, kSize - 1, kSize - 1, kSize, kSize};
-  HDC dc = nullptr;
-};
+constexpr int kGhostSide = 120;  // pixels, at 1,000 world units a pixel
 
 // A PCB window over a design holding a Symbol Definition whose origin is
 // (500,000, 600,000) and whose body is tracks on the top layer.
@@ -354,14 +331,13 @@ TEST_F(InsertionArray, ASelectedSymbolsGhostShowsItsBodyTurnedAtTheGrabPoint) {
   EXPECT_EQ(FillInsertionArrayFromInstance(placed, t, nullptr), 1);
   ASSERT_EQ(window->InsertionCount, 1u);
 
-  GhostSurface view(*window);
+  GhostSurface view(*window, kGhostSide, 1000);
   HDC dc = view.dc;
   const std::vector<std::uint32_t>& pixels = view.pixels;
-  constexpr int kSize = GhostSurface::kSize;
   window->AngleAssist = 0;
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
-  const auto lit = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kSize + x] != 0; };
+  const auto lit = [&](int x, int y) { return view.Lit(x, y); };
   // Grabbed at (60, 20) pixels: the body runs from there 40 pixels down.
   GhostInsertionArrayOffset(dc, &pl3::kIdentityTransform, 60500, 20500);
   EXPECT_TRUE(lit(60, 30));
@@ -393,13 +369,12 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   EXPECT_EQ(window->InsertionCount, 0u) << "a copy with a parent leaves the array alone";
   EXPECT_EQ(Children(GetTemporaryCopyRoot(), Type_Temporary).size(), 2u);
 
-  GhostSurface view(*window);
+  GhostSurface view(*window, kGhostSide, 1000);
   HDC dc = view.dc;
   const std::vector<std::uint32_t>& pixels = view.pixels;
-  constexpr int kSize = GhostSurface::kSize;
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
-  const auto lit = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kSize + x] != 0; };
+  const auto lit = [&](int x, int y) { return view.Lit(x, y); };
   // The block origin at (60, 20) pixels, the grab point on it: the body runs 40 pixels down.
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(lit(60, 30));
@@ -430,7 +405,7 @@ TEST_F(InsertionArray, MovingANewSymbolsGhostLeavesOnlyTheLinesOfItsNewPlace) {
   AddTracks(definition, 1);
   ASSERT_EQ(BeginPlacingItem(nullptr, nullptr, definition), 1);
   window->EditMode = Mode_NewSymbol;
-  GhostSurface view(*window);
+  GhostSurface view(*window, kGhostSide, 1000);
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
   InsertionGhostPoint = {0, 0};
@@ -517,7 +492,7 @@ TEST_F(InstancePads, ASelectedItemIsGhostedWithItsSideAndRatsnestEnds) {
       {Instance(pl3::kIdentityTransform, kSymbolInstanceOtherSide), true},
       {pad, true},
   };
-  GhostSurface view(*window);
+  GhostSurface view(*window, kGhostSide, 1000);
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
   window->BlockOrigin = {40500, 40500};

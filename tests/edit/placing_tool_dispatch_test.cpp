@@ -11,7 +11,9 @@
 #include "objects/grid_sets.h"
 #include "objects/window_state.h"
 #include "../store/tower_test_support.h"
+#include "tests/edit/ghost_surface.h"
 #include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
 #include "edit/insertion.h"
 #include "edit/mouse_road.h"
 #include "edit/net_edit_seams.h"
@@ -499,50 +501,99 @@ TEST_F(PlacingToolRoad, AMovedPadNameFollowsTheMouseAndAClickPutsItDown) {
   ReleaseTower(&pad);
 }
 
+// The window's ghosts drawn into a 160-pixel square at 20,000 world units a
+// pixel, every layer in colour 1 (white), with the built-in fonts loaded.
+class PadNameCanvas {
+ public:
+  static constexpr std::int32_t kZoom = 20000;
+  explicit PadNameCanvas(CurrentWindowData& window) : view_(window, 160, kZoom) {
+    UpdateViewGlobals();
+    pl3::g_raster.clip = &view_.clip;
+    LastLevel(fonts_).typeCode = 305;
+    InsertAtLastLevel(fonts_, 0);
+    LoadBuiltInFonts(fonts_);
+    for (auto& layer : window.layerTable.layers) layer.planeBit = 1;
+  }
+  ~PadNameCanvas() {
+    SetFontRecord(2, nullptr);
+    SetFontRecord(3, nullptr);
+    DeleteEntity(fonts_);
+    ReleaseTower(&fonts_);
+  }
+  PadNameCanvas(const PadNameCanvas&) = delete;
+  PadNameCanvas& operator=(const PadNameCanvas&) = delete;
+
+  HDC dc() const { return view_.dc; }
+  const std::vector<std::uint32_t>& pixels() const { return view_.pixels; }
+  long Lit() const { return view_.LitCount(); }
+  // The world point of a pixel.
+  static pl3::Point At(int x, int y) { return {x * kZoom, y * kZoom}; }
+
+ private:
+  GhostSurface view_;
+  Tower* fonts_ = NewTower(0);
+};
+
 // The name in hand is drawn as an XOR ghost about its translation, in its
 // size from the window's font list; a PCB symbol window, which keeps no font
 // list, still shows it. A second draw takes it away.
 TEST_F(PlacingToolRoad, APadNameGhostDrawsAndASecondDrawErasesIt) {
-  constexpr int kSide = 160;
-  std::vector<std::uint32_t> pixels(kSide * kSide, 0);
-  std::vector<std::uint32_t> colours(65536, 0xFFFFFF);
-  colours[0] = 0;
-  pl3::PixelSurface surface{pixels.data(), kSide, kSide, kSide};
-  HDC dc = pl3::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSide, kSide});
-  pl3::ViewClip clip{0, 0, kSide - 1, kSide - 1, kSide, kSide};
-  window->ColourTable = colours.data();
-  window->Zoom = 20000;
-  window->ViewOriginX = window->ViewOriginY = 0;
-  UpdateViewGlobals();
-  pl3::g_raster.clip = &clip;
-  Tower* fonts = NewTower(0);
-  LastLevel(fonts).typeCode = 305;
-  InsertAtLastLevel(fonts, 0);
-  LoadBuiltInFonts(fonts);
+  PadNameCanvas canvas(*window);
   PadLabelHead* label = NewPadLabel("A3");
   ASSERT_NE(label, nullptr);
-  for (auto& layer : window->layerTable.layers) layer.planeBit = 1;
   label->transform.tx = 80 * 20000;
   label->transform.ty = 80 * 20000;
-  const auto lit = [&] { return std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; }); };
   SizeTable empty{};
   for (SizeTable* table : {sizes.get(), &empty}) {
     SCOPED_TRACE(table == &empty ? "no font list" : "a font list");
     window->sizeTable = table;
-    GhostPadLabel(dc, label);
-    EXPECT_GT(lit(), 8) << "the name is drawn";
-    GhostPadLabel(dc, label);
-    EXPECT_EQ(lit(), 0) << "drawn again, it is gone";
+    GhostPadLabel(canvas.dc(), label);
+    EXPECT_GT(canvas.Lit(), 8) << "the name is drawn";
+    GhostPadLabel(canvas.dc(), label);
+    EXPECT_EQ(canvas.Lit(), 0) << "drawn again, it is gone";
   }
   window->sizeTable = sizes.get();
   std::free(label);
-  SetFontRecord(2, nullptr);
-  SetFontRecord(3, nullptr);
-  DeleteEntity(fonts);
-  ReleaseTower(&fonts);
-  pl3::g_raster.clip = nullptr;
-  window->ColourTable = nullptr;
-  pl3::DeleteSurfaceDC(dc);
+}
+
+// A pad name in hand moved twice: its ghost is erased where it stood before
+// each move, so after the second move the view holds the name at the second
+// place alone, pixel for pixel, and nothing at the start or the first place.
+TEST_F(PlacingToolRoad, APadNameGhostMovedTwiceStandsOnlyAtTheSecondPlace) {
+  window->editorKind = kEditorPcbSymbol;
+  window->EditMode = Mode_MovePadName;
+  PadNameCanvas canvas(*window);
+  const pl3::Point start = PadNameCanvas::At(20, 30), first = PadNameCanvas::At(60, 90),
+                   second = PadNameCanvas::At(110, 50);
+
+  // The name alone at the second place, as the reference.
+  PadLabelHead* alone = NewPadLabel("A3");
+  ASSERT_NE(alone, nullptr);
+  alone->transform.tx = second.x;
+  alone->transform.ty = second.y;
+  GhostPadLabel(canvas.dc(), alone);
+  const std::vector<std::uint32_t> expected = canvas.pixels();
+  ASSERT_GT(canvas.Lit(), 8);
+  GhostPadLabel(canvas.dc(), alone);
+  std::free(alone);
+  ASSERT_EQ(canvas.Lit(), 0);
+
+  window->PadLabelInHand = NewPadLabel("A3");
+  window->PadLabelInHand->transform.tx = start.x;
+  window->PadLabelInHand->transform.ty = start.y;
+  GhostPadLabel(canvas.dc(), window->PadLabelInHand);  // shown when it was taken up
+  for (const pl3::Point to : {first, second}) {
+    window->Cursor = to;
+    UpdateModeGhost(GhostKind::PadNameMoving, canvas.dc(), &window->Button, &window->PendingRecord);
+    EXPECT_EQ(window->PadLabelInHand->transform.tx, to.x);
+    EXPECT_EQ(window->PadLabelInHand->transform.ty, to.y);
+  }
+  EXPECT_TRUE(canvas.pixels() == expected) << canvas.Lit() << " pixels lit, the name alone lights "
+                                           << std::count_if(expected.begin(), expected.end(),
+                                                            [](std::uint32_t p) { return p != 0; });
+  std::free(window->PadLabelInHand);
+  window->PadLabelInHand = nullptr;
+  window->EditMode = 0;
 }
 
 // The net-editing tool armed (insertion type 168): a click in an idle board

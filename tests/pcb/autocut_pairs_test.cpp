@@ -7,8 +7,11 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <vector>
 
+#include "drc/drc_bins.h"
 #include "pcb/autocut.h"
+#include "pcb/autocut_items.h"
 #include "tests/pcb/autocut_fixture.h"
 
 namespace autocuttest {
@@ -160,6 +163,77 @@ TEST_F(AutocutPairs, AStripExactlyAsWideAsTheGapAlongItsLengthIsCutWhole) {
   EXPECT_EQ(cuts[0].box.xmax, O.x + 115 * T);
   EXPECT_EQ(cuts[0].box.ymin, O.y);
   EXPECT_EQ(cuts[0].box.ymax, O.y + 40 * T);
+}
+
+// A's facing part lengthened at its first end lies exactly as far from both
+// ends of B's facing part, and the tie gives A1' B's second end. The lengths
+// are chosen so that every step is exact in doubles: A runs (4, 3) x 2^16 from
+// its first end, whose foot on B lies at (-3q, 4q); B is level, its second end
+// above a quarter of A, so B's facing part runs from that end (lengthened by
+// hB + c to the right) to the foot (lengthened to the left), and A's from its
+// first end to the foot of B's end at (2^18, 3 x 2^16), lengthened by hA + c =
+// 5 x 109,729 along (0.8, 0.6). A1' = (-438,916, -329,187) lies half-way along
+// B's facing part, from -2,145,736 to 1,267,904. Taking B's first end instead
+// would pair the ends across each other and leave a self-crossing outline,
+// stored nowhere.
+TEST_F(AutocutPairs, ATieForTheNearerEndTakesBsSecondEnd) {
+  constexpr std::int32_t k = 1 << 16, q = 379992, hA = 182885, hB = 640000;
+  DisplayItem* a = TrackItem(O, At(16 * k, 12 * k), hA);
+  DisplayItem* b = TrackItem(At(4 * k - (1 << 21), 4 * q), At(4 * k, 4 * q), hB);
+  CutPairByKinds(a, b, G, C, 1);
+  const std::vector<StoredItem> cuts = Cutouts();
+  ASSERT_EQ(cuts.size(), 1u);
+  // The pair (A2', B's first end) is the shorter, so it comes first; both
+  // strips are narrower than the gap, so the cut runs the whole length.
+  const std::vector<pl3::Point> expected = {At(701060, 525795), At(1267904, 4 * q), At(-2145736, 4 * q),
+                                            At(-438916, -329187)};
+  ASSERT_EQ(cuts[0].points.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(cuts[0].points[i].x, expected[i].x) << "corner " << i;
+    EXPECT_EQ(cuts[0].points[i].y, expected[i].y) << "corner " << i;
+  }
+}
+
+// The buckets that find a layer's cells near a box give what a walk of the
+// cell list gives (the cells whose box meets the box, both grown by the
+// margin, so cells up to twice the margin away count), in list order: on a
+// grid of small cells, where a bucket is about a cell wide and the margin
+// spans several of them.
+TEST(AutocutCells, NearFindsTheCellsAWalkOfTheListFinds) {
+  constexpr int kSide = 30, kPitch = 150, kCell = 100;
+  std::vector<DRCCell> cells(kSide * kSide);
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      DRCCell& cell = cells[static_cast<std::size_t>(r * kSide + c)];
+      const std::int32_t x = 1000000 + c * kPitch, y = 2000000 + r * kPitch;
+      cell.box = {x, y, x + kCell, y + kCell};
+      cell.first = nullptr;
+      cell.next = r * kSide + c + 1 < kSide * kSide ? &cell + 1 : nullptr;
+    }
+  const autocut::LayerCells index(cells.data());
+  struct Query {
+    pl3::Box box;
+    std::int32_t margin;
+  };
+  const std::int32_t x0 = 1000000, y0 = 2000000;
+  const Query queries[] = {
+      {{x0 + 1510, y0 + 1510, x0 + 1530, y0 + 1530}, 0},      // inside one cell
+      {{x0 + 1510, y0 + 1510, x0 + 1530, y0 + 1530}, 200},    // up to 400 away: about three cells each way
+      {{x0 + 1510, y0 + 1510, x0 + 1530, y0 + 1530}, 301},
+      {{x0 + 2000, y0 + 700, x0 + 2300, y0 + 720}, 160},
+      {{x0 - 900, y0 - 900, x0 - 800, y0 - 800}, 500},        // off the grid's corner, reaching into it
+      {{x0 + 4400, y0 + 4400, x0 + 4900, y0 + 4900}, 260},    // past the far corner
+  };
+  for (const Query& q : queries) {
+    SCOPED_TRACE(testing::Message() << q.box.xmin - x0 << "," << q.box.ymin - y0 << " margin " << q.margin);
+    std::vector<DRCCell*> walked;
+    for (DRCCell* c = cells.data(); c; c = c->next)
+      if (BoxesOverlapWithMargin(q.box, c->box, q.margin)) walked.push_back(c);
+    ASSERT_FALSE(walked.empty());
+    std::vector<DRCCell*> found;
+    index.Near(q.box, q.margin, &found);
+    EXPECT_EQ(found, walked) << found.size() << " cells found, " << walked.size() << " walked";
+  }
 }
 
 TEST_F(AutocutPairs, ACutOutOutOfReachOfEveryPlaneIsNotStored) {

@@ -496,3 +496,68 @@ TEST_F(NetHighlight, AFloodStartedOnAPlatedHoleReachesBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GND pad and track and a VCC track and pad in a row, the two tracks'
+// ends 2 grid steps apart and both overlapped by a hole between them.
+struct HoleBridge {
+  Tower* gnd;
+  Tower* gndTrack;
+  Tower* vccTrack;
+  Tower* vcc;
+};
+
+class NetHighlightAcrossAHole : public NetHighlight {
+ protected:
+  HoleBridge Bridge(std::uint32_t holeFlags) {
+    HoleBridge row{Pad(0, 0, 1, 1), Line(0, 0, 3, 0), Line(5, 0, 8, 0), Pad(8, 0, 2, 1)};
+    HolePayload bridge{};
+    bridge.hole.head.layer = Layer_Top;
+    bridge.hole.head.spare = Layer_Bottom;
+    bridge.hole.head.transform = pl3::kIdentityTransform;
+    bridge.hole.flags = holeFlags;
+    bridge.hole.size1 = bridge.hole.size2 = 2 * step + step / 4;
+    bridge.hole.centreX = World(4, 0).x;
+    bridge.hole.centreY = World(4, 0).y;
+    Tower* hole = InsertEntity(design, sizeof bridge, Type_Hole, &bridge);
+    PutEntityOnDisplayList(b->Display, hole);
+    held.push_back(hole);
+    CursorAt(1, 0);
+    return row;
+  }
+};
+
+// A non-plated hole is no copper: the flood stops there, so Highlight Net
+// lights GND alone, finds no conflict and leaves VCC untouched.
+TEST_F(NetHighlightAcrossAHole, TheFloodStopsAtAHoleThatIsNotPlated) {
+  const HoleBridge row = Bridge(0);
+  const int beeps = pl3::BeepCount();
+
+  EXPECT_EQ(HighlightNetAtCursor(window, 1), 1);
+
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  EXPECT_EQ(ConflictBoxes(), 0);
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  ExpectEntry(entries[0], 1, 1);
+  EXPECT_TRUE(Lit(row.gnd));
+  EXPECT_TRUE(Lit(row.gndTrack));
+  EXPECT_TRUE(Plain(row.vccTrack));
+  EXPECT_TRUE(Plain(row.vcc));
+}
+
+// The same row with the hole plated joins the nets: the fixture's hole does
+// reach both tracks.
+TEST_F(NetHighlightAcrossAHole, APlatedHoleJoinsTheNetsIntoAConflict) {
+  Bridge(kHolePlated);
+  const int beeps = pl3::BeepCount();
+
+  HighlightNetAtCursor(window, 1);
+
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(ConflictBoxes(), 1);
+  EXPECT_TRUE(Entries().empty());
+}
+
+}  // namespace

@@ -63,6 +63,12 @@ TEST_F(Tango, BlocksOfTheGrammar) {
       {"three extra lines pass", "[\nC1\n0805\n100nF\na\nb\nc\n]\n", 0, {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
       {"a fourth extra line fails", "[\nC1\n0805\n100nF\na\nb\nc\nd\n]\n", kImportFatal, {}, {},
        "unidentified line.", 8},
+      // Only spaces are skipped before a token: a tab is text, and a line of
+      // a tab alone is a line.
+      {"a tab before a field stays in it", "[\n\tC1\n \t0805\n100nF\n]\n", 0, {{"\tC1", "\t0805", "100nF"}}, {}, nullptr,
+       0},
+      {"a line of a tab alone is a fourth extra line", "[\nC1\n0805\n100nF\na\nb\nc\n\t\n]\n", kImportFatal, {}, {},
+       "unidentified line.", 8},
       {"blank lines in a block are no lines", "[\nC1\n\n0805\n\n100nF\n\na\n\nb\n\nc\n\n]\n", 0,
        {{"C1", "0805", "100nF"}}, {}, nullptr, 0},
       {"a block closed after its designator", "[\nR1\n]\n[\nR2\nAXIAL\n]\n", 0, {{"R1", "", ""}, {"R2", "AXIAL", ""}},

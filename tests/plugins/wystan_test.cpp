@@ -79,6 +79,11 @@ TEST_F(Wystan, LinesOfTheGrammar) {
       {"a net name line ignores what follows its comma; a pin is the rest of its line",
        "[C1,CAP,100nF]\n(\nGND, ignored, text\nC1, 2 B \n)\n", 0, {c1}, {{"GND", {{"C1", "2 B "}}}}, nullptr, 0},
       {"\"(\" before any component", "(\nGND,\n)\n", kImportFatal, {}, {}, "unidentified line.", 1},
+      // Only spaces are skipped before a token: a tab is text and stays in it.
+      {"a tab before a token stays in its text", "[C1,CAP,100nF]\n[\tR1,\tRES,1k]\n(\n\tVCC,\n\tC1,\t1\n)\n", 0,
+       {c1, {"\tR1", "\tRES", "1k", false, ""}}, {{"\tVCC", {{"\tC1", "\t1"}}}}, nullptr, 0},
+      {"a line of a tab alone is no blank line", "[C1,CAP,100nF]\n\t\n", kImportFatal, {c1}, {}, "unidentified line.",
+       2},
       {"two commas on a node line", "[C1,CAP,100nF]\n(\nGND,\nC1,2,3\n)\n", kImportFatal, {c1}, {},
        "unexpected field.", 4},
       {"four fields in a component", "[C1,CAP,100nF,X]\n", kImportFatal, {}, {}, "unexpected field.", 1},

@@ -13,6 +13,7 @@
 #include "app/consoles.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
+#include "scripting/script_watchdog.h"
 #include "store/tower.h"
 
 namespace scripttest {
@@ -21,6 +22,22 @@ struct Line {
   std::string text;
   std::uint32_t kind;
   std::uint32_t flags;
+};
+
+// A run's time limit lowered to `ms` for the life of the object, the
+// program's restored after. Should the time bound fail, the hook's own limit
+// ends a loop: a failure, not a hang.
+struct ShortScriptLimit {
+  explicit ShortScriptLimit(std::uint32_t ms) {
+    ScriptTimeLimitMs = ms;
+    ScriptHookCallLimit = 100000;
+  }
+  ~ShortScriptLimit() {
+    ScriptTimeLimitMs = kScriptTimeLimitMs;
+    ScriptHookCallLimit = 0;
+  }
+  ShortScriptLimit(const ShortScriptLimit&) = delete;
+  ShortScriptLimit& operator=(const ShortScriptLimit&) = delete;
 };
 
 // Public, so that the tables of cases may build their items.

@@ -1,7 +1,13 @@
 // The module's iterators and look-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "objects/size_table.h"
 #include "platform/controls.h"
@@ -9,6 +15,7 @@
 #include "platform/responder.h"
 #include "platform/shell_execute.h"
 #include "scripting/script_module.h"
+#include "scripting/script_watchdog.h"
 #include "tests/scripting/script_fixture.h"
 #include "ui/size_dialogs.h"
 
@@ -111,6 +118,78 @@ TEST_F(ScriptFunctions, SelectLayerGivesTheNameOfTheChosenRowsLayer) {
   Run("print(pl.selectlayer())");
   ASSERT_GE(chosen, 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{block->layerTable.layers[chosen].name}));
+}
+
+// The script's chooser offers every layer of the document's set, also one
+// the window keeps hidden and unselectable; the window's own table is left
+// as it was.
+TEST_F(ScriptFunctions, SelectLayerOffersPresentLayersTheWindowMakesUnselectable) {
+  constexpr std::size_t kHidden = 5;
+  LayerRecord& hidden = block->layerTable.layers[kHidden];
+  hidden.flags = (hidden.flags | kLayerPresent) & ~(kLayerVisible | kLayerSelectable);
+  std::snprintf(hidden.name, sizeof hidden.name, "Hidden Inner");
+  const std::uint32_t hiddenFlags = hidden.flags;
+  LayerRecord& absent = block->layerTable.layers[kHidden + 1];
+  absent.flags &= ~kLayerPresent;
+  std::size_t present = 0;
+  for (const LayerRecord& r : block->layerTable.layers) present += (r.flags & kLayerPresent) != 0;
+
+  std::vector<LPARAM> listed;
+  pl3::SetDialogHook("SELECTLAYERDLG", [&](HWND dialog) {
+    const LRESULT rows = SendDlgItemMessageA(dialog, kSelectLayerRows, LB_GETCOUNT, 0, 0);
+    for (LRESULT row = 0; row < rows; ++row)
+      listed.push_back(SendDlgItemMessageA(dialog, kSelectLayerRows, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+    for (LRESULT row = 0; row < rows; ++row)
+      if (listed[static_cast<std::size_t>(row)] == static_cast<LPARAM>(kHidden))
+        pl3::PickDialogListItem(dialog, kSelectLayerRows, static_cast<int>(row));
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  Run("print(pl.selectlayer())");
+  EXPECT_EQ(listed.size(), present);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), static_cast<LPARAM>(kHidden)), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), static_cast<LPARAM>(kHidden + 1)), listed.end());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Hidden Inner"}));
+  EXPECT_EQ(block->layerTable.layers[kHidden].flags, hiddenFlags);
+}
+
+// The time a script waits for the user in one of the program's dialogs is
+// not its own: each dialog here stays open until the run's time, counted with
+// the wait, is past the limit, and the script then carries on through ten
+// more hook calls and prints.
+TEST_F(ScriptFunctions, TimeWaitingInTheProgramsDialogsDoesNotCountAgainstTheLimit) {
+  const scripttest::ShortScriptLimit limit(800);
+  struct Case {
+    const char* dialog;
+    int dialogId;  // when the dialog has no template name
+    const char* call;
+  };
+  const Case cases[] = {
+      {"SELECTSIZEDLG", 0, "pl.selectsize('line', 'Width')"},
+      {"SELECTLAYERDLG", 0, "pl.selectlayer()"},
+      {nullptr, 1054, "pl.getbomfields()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    bool waitedPastTheLimit = false;
+    const pl3::DialogHook wait = [&](HWND dialog) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (ScriptTimeLeftMs() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      waitedPastTheLimit = ScriptTimeLeftMs() == 0;
+      pl3::ClickDialogButton(dialog, IDCANCEL);
+    };
+    if (c.dialog)
+      pl3::SetDialogHook(c.dialog, wait);
+    else
+      pl3::SetDialogHook(c.dialogId, wait);
+    const std::size_t before = Lines().size();
+    Run(std::string(c.call) + "\nlocal n = 0\nfor i = 1, 10 * 10000 do n = n + 1 end\nprint('carried on', n)");
+    EXPECT_TRUE(waitedPastTheLimit);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), before + 1) << texts.back();
+    EXPECT_EQ(texts.back(), "carried on100000");
+  }
 }
 
 TEST_F(ScriptFunctions, ClearHighlightsClearsTheFlagsAndHighlightCopperNeedsAView) {

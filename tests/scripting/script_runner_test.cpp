@@ -379,18 +379,7 @@ TEST_F(ScriptGuards, AnEndlessPrintIsStoppedPastTheOutputBound) {
 // in Lua, hides in a pcall or waits in a command it started; and the next run
 // has its whole time again.
 TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
-  struct ShortLimit {
-    // Should the time bound fail, the hook's own limit ends the loops: a
-    // failure, not a hang.
-    ShortLimit() {
-      ScriptTimeLimitMs = 300;
-      ScriptHookCallLimit = 100000;
-    }
-    ~ShortLimit() {
-      ScriptTimeLimitMs = kScriptTimeLimitMs;
-      ScriptHookCallLimit = 0;
-    }
-  } limit;
+  const scripttest::ShortScriptLimit limit(300);
   // A search the check does not reach would run for hours: the alarm fails the run instead.
   const pl3test::HangGuard guard(120);
   const char* const scripts[] = {
