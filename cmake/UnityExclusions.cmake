@@ -128,6 +128,7 @@ set(PL3_UNITY_EXCLUDED
   edit/selection_actions.cpp
   edit/selection_counts.cpp
   edit/selection_move.cpp
+  edit/selection_transform.cpp
   edit/selection_validate.cpp
   edit/selection_wires.cpp
   edit/spiral_begin.cpp

@@ -33,6 +33,11 @@ std::vector<std::string>& RefusedWorkspaceFiles() {
   return files;
 }
 const bool gRefusedReset = pl3::RegisterGlobalReset([] { RefusedWorkspaceFiles().clear(); });
+bool RefusedAtLoad(const char* path) {
+  for (const std::string& refused : RefusedWorkspaceFiles())
+    if (pl3::EqualsNoCase(refused, path)) return true;
+  return false;
+}
 
 // Takes fields off the front of the file's bytes; every read says whether the
 // bytes were there, and a failed read takes nothing.
@@ -189,7 +194,7 @@ void LoadWorkspaceRoot(HWND tree, const WorkspaceRoot& root) {
 
 void SaveWorkspace(HWND treeWindow, const char* path) {
   HWND tree = TreeControl(treeWindow);
-  if (!tree || !path || !*path || ListedPath(RefusedWorkspaceFiles(), path)) return;
+  if (!tree || !path || !*path || RefusedAtLoad(path)) return;
   std::vector<WorkspaceRoot> roots;
   for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
     const TreeItemRecord* record = TreeItemRecordOf(tree, item);

@@ -73,7 +73,9 @@ clashes=$(LC_ALL=C awk -v program="$program" '
   {
     member = $1
     sub(/:$/, "", member)
-    symbols[member] = symbols[member] " " $2
+    # A weak or unique definition (an inline variable, a template) is made
+    # by every user too: it never pulls the member in.
+    if (strong($3)) symbols[member] = symbols[member] " " $2
     if (strong($3) && ($2 in faked)) fakes[member] = fakes[member] " " $2
   }
   END {
