@@ -1,5 +1,6 @@
 #include "tests/support/child_process.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,10 +45,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A process's state letter and parent from /proc/<pid>/stat; false when it
-// is gone (a process may end while it is read).
+// is gone (a process may end while it is read: the read then fails with
+// ESRCH, which a stream would throw as an exception).
 bool ReadState(const std::string& pid, char* state, int* parent) {
-  std::ifstream file("/proc/" + pid + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[1024];
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return false;
+  const std::string stat(text, static_cast<std::size_t>(got));
   const std::size_t close = stat.rfind(')');
   return close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", state, parent) == 2;
 }
