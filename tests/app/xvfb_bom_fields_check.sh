@@ -45,7 +45,10 @@ lists_drawn() {
   shoot
   OUTPUT_INK=$(count_other $((D_X + D_WIDTH * 4 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
   AVAILABLE_INK=$(count_other $((D_X + D_WIDTH * 59 / 100)) "$LIST_Y" $((D_WIDTH * 30 / 100)) "$LIST_H" FFFFFF)
-  [ "${AVAILABLE_INK:-0}" -gt 100 ]
+  # Both lists painted: the available one shows its fields, the output one
+  # its white inside (its entries' ink, if any, is a small part of it).
+  [ "${AVAILABLE_INK:-0}" -gt 100 ] &&
+    [ "${OUTPUT_INK:-0}" -lt $((D_WIDTH * 30 / 100 * LIST_H / 4)) ]
 }
 within 100 lists_drawn
 check_dialog_drawn 500

@@ -151,8 +151,23 @@ open_radius() {
   dialog_geometry "^Set Corner Radius$"
   xdotool windowfocus "$D" 2>/dev/null
   sleep 0.2
+  # A busy machine paints the dialog a while after it shows: the picture is
+  # taken once two shots in a row agree.
+  within 100 dialog_settled "$1" || true
+}
+# Shoots the dialog into NAME.png: 0 when it shows what the last shot showed.
+dialog_settled() {
+  [ -s "$WORK/$1.png" ] && cp "$WORK/$1.png" "$WORK/$1-before.png"
   shoot
   convert "$WORK/shot.png" -crop "${DW}x${DH}+${DX}+${DY}" +repage "$WORK/$1.png"
+  [ -s "$WORK/$1-before.png" ] && same_picture "$1-before" "$1"
+}
+# The dialog, shot again into NAME.png until it shows what FIRST.png shows:
+# shows_again FIRST NAME.
+shows_again() {
+  shoot
+  convert "$WORK/shot.png" -crop "${DW}x${DH}+${DX}+${DY}" +repage "$WORK/$2.png"
+  same_picture "$1" "$2"
 }
 # Types a radius into the selected field, then Tab to the unit buttons (the
 # first, Thou, takes the focus): Down to mm, or space for Thou; then OK.
@@ -174,7 +189,7 @@ else
 fi
 set_radius 25 space
 open_radius back
-if same_picture first back; then
+if within 50 shows_again first back; then
   passed "25 thou and OK: the dialog shows exactly what it showed first"
 else
   failed "after 25 thou the dialog does not show what it showed first"
