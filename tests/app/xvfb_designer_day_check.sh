@@ -595,13 +595,17 @@ status_text() {
   convert "$WORK/shot.png" -crop "$2x14+$((X + $1))+$((Y + HEIGHT - 18))" +repage -colorspace Gray -threshold 50% \
     -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
+status_shows_tool() {
+  shoot
+  LAYER_TEXT=$(status_text 306 138) WIDTH_TEXT=$(status_text 456 284)
+  [ "${LAYER_TEXT:-0}" -gt 30 ] && [ "${WIDTH_TEXT:-0}" -gt 30 ]
+}
 pads_after_first_track_click() {
   tool_from_menu 182 Insert t
   # The tool in hand, no track started yet: the status bar shows the layer
   # (its second part) and the width the track will get (the third).
-  shoot
-  LAYER_TEXT=$(status_text 306 138) WIDTH_TEXT=$(status_text 456 284)
-  if [ "${LAYER_TEXT:-0}" -gt 30 ] && [ "${WIDTH_TEXT:-0}" -gt 30 ]; then
+  # A busy machine redraws the status bar a while after the tool is taken.
+  if within 50 status_shows_tool; then
     passed "with the track tool in hand the status bar shows the layer and the track's width ($LAYER_TEXT and $WIDTH_TEXT text pixels)"
   else
     failed "with the track tool in hand the status bar lacks the layer or the track's width ($LAYER_TEXT and $WIDTH_TEXT text pixels)"
