@@ -17,6 +17,29 @@ namespace {
 
 bool IsUnder(HWND root, HWND h) { return h == root || IsChild(root, h); }
 
+// The window that takes the desktop's focus given to `top`. A disabled
+// window (the owner of a modal dialog) hands it to the front-most visible
+// window it owns, and that one on to its own when it is disabled too: keys
+// pressed while the focus moves between our windows reach the dialog that
+// waits for them, not an owner that drops them.
+HWND EnabledWindowFor(HWND top) {
+  for (int depth = 0; depth < 16; ++depth) {
+    WindowRecord* w = Find(top);
+    if (!w || !(w->style & WS_DISABLED)) return top;
+    HWND owned = nullptr;
+    for (HWND t : S().topLevels) {
+      WindowRecord* o = Find(t);
+      if (o && o->owner == top && (o->style & WS_VISIBLE)) {
+        owned = t;
+        break;
+      }
+    }
+    if (!owned) return top;
+    top = owned;
+  }
+  return top;
+}
+
 }  // namespace
 
 void pl3::InjectWindowState(HWND top, int showCommand, const RECT* rect) {
@@ -43,6 +66,7 @@ void pl3::InjectWindowState(HWND top, int showCommand, const RECT* rect) {
 void pl3::InjectAppActivation(HWND top) {
   State& s = S();
   if (top) {
+    top = EnabledWindowFor(top);
     if (!Find(top) || s.active == top) return;
     HWND saved = s.input.focusBeforeLeaving;
     s.input.focusBeforeLeaving = nullptr;

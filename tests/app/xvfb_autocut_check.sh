@@ -94,7 +94,7 @@ choose_plane_item() {
 # Enter on a window named by its title.
 press_enter_in() {
   W=$(xdotool search --name "$1" | head -n 1)
-  xdotool windowfocus "$W" 2>/dev/null
+  focus_window "$W"
   sleep 0.3
   xdotool key Return
 }

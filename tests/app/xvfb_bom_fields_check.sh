@@ -57,8 +57,7 @@ echo "list ink: output $OUTPUT_INK, available $AVAILABLE_INK"
   failed "the available list is empty"
 [ "${OUTPUT_INK:-1}" -eq 0 ] && passed "the output list is empty" || failed "the output list holds something"
 
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Escape
 wait_for 50 "the Bill Of Materials dialog stayed after Escape" no_window_named "^Bill Of Materials$"
 wait_for 100 "the script did not finish" test -s "$WORK/returned"

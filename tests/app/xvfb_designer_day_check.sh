@@ -657,7 +657,7 @@ full_drc() {
   }
   within 100 report_listed || failed "the progress dialog's report list stayed empty"
   sleep 1
-  xdotool windowfocus "$D" 2>/dev/null
+  focus_window "$D"
   xdotool key Return
   within 100 window_gone "^Design rule check progress$" || fail "the DRC's dialog stayed after Close"
   focus_frame
@@ -773,8 +773,7 @@ focus_frame
 click_at "$R12X" $(((R12Y + C11Y) / 2))
 if within 100 window_named "^Assign Plane Net$"; then
   D=$(xdotool search --name "^Assign Plane Net$" | head -n 1)
-  xdotool windowfocus "$D" 2>/dev/null
-  sleep 0.2
+  focus_window "$D"
   xdotool key Down
   sleep 0.3
   xdotool key Return
@@ -927,8 +926,7 @@ THIN=$(pixel_colour "$LEGX" "$R12Y")
 # "Select Size" open: its eleventh row (50 thou) and Enter. ROAD names what opened it.
 choose_fifty_thou() {
   if within 50 window_named "^Select Size$"; then
-    xdotool windowfocus "$(xdotool search --name "^Select Size$" | head -n 1)" 2>/dev/null
-    sleep 0.2
+    focus_window "$(xdotool search --name "^Select Size$" | head -n 1)"
     xdotool key Home Down Down Down Down Down Down Down Down Down Down
     sleep 0.2
     xdotool key Return

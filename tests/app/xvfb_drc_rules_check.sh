@@ -108,7 +108,7 @@ list_shows "Edit DRC Rules" 150 2 "the three rules of a new board"
 xdotool key Escape
 wait_for 100 "Edit DRC Rules stayed after Escape" no_window_named "^Edit DRC Rules$"
 W=$(xdotool search --name "^Configure Design Rules$" | head -n 1)
-xdotool windowfocus "$W" 2>/dev/null
+focus_window "$W"
 sleep 0.3
 xdotool key Escape
 wait_for 100 "Configure Design Rules stayed after Escape" no_window_named "^Configure Design Rules$"

@@ -47,7 +47,7 @@ fi
 cp "$WORK/shot.png" "$WORK/dialog.png"
 sleep 0.5
 within 50 window_named "^Design rule check progress$" || failed "the dialog did not wait for Close"
-xdotool windowfocus "$D" 2>/dev/null
+focus_window "$D"
 xdotool key Return
 if within 100 window_gone "^Design rule check progress$"; then
   passed "Close ends the run's dialog"

@@ -73,8 +73,7 @@ else
 fi
 sleep 0.5
 DIALOG=$(xdotool search --name "^Find Symbol$" | head -n 1)
-xdotool windowfocus "$DIALOG" 2>/dev/null
-sleep 0.2
+focus_window "$DIALOG"
 xdotool type --delay 20 "q7"
 xdotool key Return
 if within 100 window_named "^Find Component$"; then
@@ -91,8 +90,7 @@ if window_named "^Find Symbol$"; then
 else
   fail "the dialog closed after the message"
 fi
-xdotool windowfocus "$DIALOG" 2>/dev/null
-sleep 0.2
+focus_window "$DIALOG"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 20 "r3"
 xdotool key Return

@@ -59,8 +59,7 @@ while [ $off -le $((DHEIGHT / 2)) ]; do
 done
 [ -n "$found" ] || fail "the \"DRC Results\" list shows no line"
 echo "passed: Shift+F9 opened \"DRC Results\" with its lines in the list ($text text pixels)"
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Return
 wait_for 50 "\"DRC Results\" stayed after OK" no_window_named "^DRC Results$"
 echo "passed: OK closed \"DRC Results\""

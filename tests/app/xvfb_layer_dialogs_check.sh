@@ -65,8 +65,7 @@ window_box() {
 keys_in() {
   w=$(xdotool search --name "$1" | head -n 1)
   shift
-  xdotool windowfocus "$w" 2>/dev/null
-  sleep 0.2
+  focus_window "$w"
   for k in "$@"; do
     xdotool key "$k"
     sleep 0.3

@@ -69,8 +69,7 @@ if [ -n "$DIALOG" ]; then
   cp "$WORK/shot.png" "$WORK/dialog.png"
 fi
 
-xdotool windowfocus "$BOX" 2>/dev/null
-sleep 0.2
+focus_window "$BOX"
 xdotool key Return
 if within 300 window_gone "$WAIT_NAME"; then
   passed "the dialog goes when the upgrade ends"

@@ -270,8 +270,7 @@ else
   failed "no \"New Macro Block\" with its preview (${PREVIEW_COPPER:-no} copper, ${PREVIEW_BLACK:-no} black pixels)"
 fi
 D=$(xdotool search --name "^New Macro Block$" | head -n 1)
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool type --delay 20 "Amp"
 xdotool key Return
 if within 50 window_gone "^New Macro Block$"; then
@@ -296,8 +295,7 @@ else
   failed "no \"Insert Macro Block\" with its preview (${PREVIEW_COPPER:-no} copper, ${PREVIEW_BLACK:-no} black pixels)"
 fi
 D=$(xdotool search --name "^Insert Macro Block$" | head -n 1)
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Return
 within 50 window_gone "^Insert Macro Block$" || failed "\"Insert Macro Block\" stayed after Enter"
 focus_frame

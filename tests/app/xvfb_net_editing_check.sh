@@ -126,8 +126,7 @@ if within 100 window_named "^Edit Net Name$"; then
   else
     failed "the dialog is not drawn as expected ($face face pixels, $marked others)"
   fi
-  xdotool windowfocus "$DIALOG" 2>/dev/null
-  sleep 0.2
+  focus_window "$DIALOG"
   xdotool type --delay 20 "SIGNAL"
   xdotool key Return
   if within 50 window_gone "^Edit Net Name$"; then

@@ -42,8 +42,7 @@ else
   failed "no question before the netlist was replaced"
 fi
 BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$BOX" 2>/dev/null
-sleep 0.2
+focus_window "$BOX"
 xdotool key Return
 within 100 window_gone "^Pelmora3$" || failed "the question stayed"
 sleep 0.5

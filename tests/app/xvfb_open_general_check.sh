@@ -94,8 +94,7 @@ PROGRAM_PID=$!
 wait_for 150 "a missing project on the command line showed no message" window_named "^Pelmora3$"
 shoot
 box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$box" 2>/dev/null
-sleep 0.2
+focus_window "$box"
 xdotool key Return
 wait_for 150 "the frame did not come up after the message" window_named "^Pelmora 3$"
 sleep 1

@@ -69,8 +69,7 @@ open_colours() {
   wait_for 100 "no Configure Colours dialog" window_named "^Configure Colours$"
   sleep 0.5
   dialog_geometry "^Configure Colours$"
-  xdotool windowfocus "$D" 2>/dev/null
-  sleep 0.2
+  focus_window "$D"
   shoot
 }
 # The centre of grid cell n, from the first cell's box (bit 0 is red).
@@ -149,8 +148,7 @@ open_radius() {
   wait_for 100 "no Set Corner Radius dialog" window_named "^Set Corner Radius$"
   sleep 0.5
   dialog_geometry "^Set Corner Radius$"
-  xdotool windowfocus "$D" 2>/dev/null
-  sleep 0.2
+  focus_window "$D"
   # A busy machine paints the dialog a while after it shows: the picture is
   # taken once two shots in a row agree.
   within 100 dialog_settled "$1" || true

@@ -78,7 +78,7 @@ xdotool key Down
 sleep 0.2
 xdotool key Return
 wait_for 50 "the explorer stayed" explorer_gone
-xdotool windowfocus "$DIALOG" 2>/dev/null
+focus_window "$DIALOG"
 sleep 0.3
 # From "..." on: Pad Pitch, Column Total, Column Pitch, Total Columns.
 for value in 2.54 3 10 2; do
@@ -184,8 +184,7 @@ xdotool mouseup 1
 sleep 0.6
 choose_from_menu 177 Options n
 wait_for 50 "no Name Pads dialog" window_focused "^Name Pads$"
-xdotool windowfocus "$(xdotool search --name "^Name Pads$" | head -n 1)" 2>/dev/null
-sleep 0.2
+focus_window "$(xdotool search --name "^Name Pads$" | head -n 1)"
 xdotool type --delay 10 1
 xdotool key Tab
 xdotool type --delay 10 2

@@ -84,8 +84,7 @@ if [ -n "$INFO" ]; then
   else
     failed "no list with lines in the dialog (${white:-0} white, ${text:-0} text pixels)"
   fi
-  xdotool windowfocus "$INFO" 2>/dev/null
-  sleep 0.2
+  focus_window "$INFO"
   xdotool key Return
   if within 50 window_gone "^Query Track$"; then
     passed "Enter closed the Info dialog"

@@ -88,8 +88,7 @@ sleeping "$WAIT_SLEEP" || fail "the script's command is not running"
 shoot
 check_dialog_drawn 30
 cp "$WORK/shot.png" "$WORK/box.png"
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Escape
 wait_for 100 "the box stayed after Escape" window_gone "^Script running$"
 wait_for 100 "the script's command runs on after Escape" no_sleep "$WAIT_SLEEP"
@@ -113,8 +112,7 @@ wait_for 300 "the search script did not start" test -e "$WORK/search-started"
 find_dialog "^Script running$"
 shoot
 check_dialog_drawn 30
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Escape
 wait_for 100 "the box stayed after Escape in the pattern search" window_gone "^Script running$"
 passed "Escape in the box ended the pattern search"

@@ -108,7 +108,7 @@ start_asking() {
 recover_with_yes() {
   start_asking
   box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-  xdotool windowfocus "$box" 2>/dev/null
+  focus_window "$box"
   sleep 0.3
   xdotool key Return
   wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"

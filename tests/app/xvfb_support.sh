@@ -105,6 +105,22 @@ window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep -q .;
 # The window holding the keyboard is named so: typing may start. Keys sent
 # before the focus moves to a new dialog go to the window that had it.
 window_focused() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; }
+# Gives window ID the keyboard and waits until it holds it: the server moves
+# the focus a while after it is asked (long on a busy machine), and keys sent
+# before then go to the window that had it. Asks again at every try (a window
+# shown late may refuse the first ask). Returns 1 when the time is up, and
+# the keys then sent make their check fail: focus_window ID
+# Its own loop and names: it is called from inside other waits.
+focus_window() {
+  focus_deadline=$(($(date +%s%N) + 30 * WAIT_SCALE * 100000000))
+  until xdotool windowfocus "$1" 2>/dev/null && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    if [ "$(date +%s%N)" -gt "$focus_deadline" ]; then
+      echo "note: window $1 did not take the keyboard"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
 no_window_named() { ! window_named "$1"; }
 
 # A first start finds no configuration file and says so in a box captioned
@@ -115,8 +131,7 @@ answer_first_start_box() {
   box=$(xdotool search --name "^Error$" 2>/dev/null | head -n 1)
   [ -n "$box" ] || return 0
   "${ON_FIRST_START_BOX:-:}" "$box"
-  xdotool windowfocus "$box" 2>/dev/null
-  sleep 0.2
+  focus_window "$box"
   xdotool key Return
   sleep 0.3
 }
@@ -167,8 +182,7 @@ answer_recovery_box() {
   window_named "^Pelmora3$" || return 0
   box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
   echo "note: the start offered to recover an earlier session's changes; answered No"
-  xdotool windowfocus "$box" 2>/dev/null
-  sleep 0.2
+  focus_window "$box"
   xdotool key n
   wait_for 300 "the recovery question stayed after No" window_gone "^Pelmora3$"
 }
@@ -440,8 +454,7 @@ view_colour() {
 # hands the keyboard back to the frame, as a window manager would. The test
 # does it before it types into the frame.
 focus_frame() {
-  xdotool windowfocus "$FRAME" 2>/dev/null
-  sleep 0.2
+  focus_window "$FRAME"
 }
 
 # Clicks a track's two ends with the track tool started, pressing KEY (an
@@ -716,8 +729,7 @@ run_first_bom_script() {
 # Enter in the window of the title (a message box or a dialog), focused
 # first (no window manager hands it the keyboard), and the window gone.
 press_enter_in() {
-  xdotool windowfocus "$(xdotool search --name "$1" | head -n 1)" 2>/dev/null
-  sleep 0.2
+  focus_window "$(xdotool search --name "$1" | head -n 1)"
   xdotool key Return
   wait_for 50 "the window \"$1\" stayed after Enter" no_window_named "$1"
 }

@@ -64,8 +64,7 @@ open_insert_symbol() {
   sleep 0.8
   DIALOG=$(xdotool search --name "^Insert Symbol$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D_/')"
-  xdotool windowfocus "$DIALOG" 2>/dev/null
-  sleep 0.2
+  focus_window "$DIALOG"
 }
 # The top row of the list's highlight band, read down a column clear of the
 # texts (the end of the "Value" column, right of the short values); empty when
@@ -94,8 +93,7 @@ RED="r > 0.95 && g < 0.85 && b < 0.85"
 # Chooses the library's item (its place in the explorer's list: 1 RES, 2 SOT23)
 # for "Map..." of the selected component; the list holds the keyboard.
 map_selected() {
-  xdotool windowfocus "$DIALOG" 2>/dev/null
-  sleep 0.2
+  focus_window "$DIALOG"
   xdotool key Tab
   sleep 0.2
   xdotool key space
@@ -115,8 +113,7 @@ map_selected() {
 }
 # The keyboard back to the list after a button of the dialog had it.
 list_focus() {
-  xdotool windowfocus "$DIALOG" 2>/dev/null
-  sleep 0.2
+  focus_window "$DIALOG"
   xdotool key shift+Tab
   sleep 0.2
 }
@@ -168,8 +165,7 @@ if within 100 window_named "^Incompatible Footprint$"; then
   else
     failed "the names of \"Incompatible Footprint\" are not coloured as expected"
   fi
-  xdotool windowfocus "$FOOT" 2>/dev/null
-  sleep 0.2
+  focus_window "$FOOT"
   xdotool key Return
   within 50 window_gone "^Incompatible Footprint$" || failed "\"Incompatible Footprint\" stayed after Enter"
 else
@@ -190,8 +186,7 @@ sleep 0.3
 map_selected 1 || failed "no open dialog or explorer for \"Map...\" of R2"
 # R10 carries the same "NAME": the question maps both.
 if within 50 window_named "^Symbol Assignation$"; then
-  xdotool windowfocus "$(xdotool search --name "^Symbol Assignation$" | head -n 1)" 2>/dev/null
-  sleep 0.2
+  focus_window "$(xdotool search --name "^Symbol Assignation$" | head -n 1)"
   xdotool key Return
   within 50 window_gone "^Symbol Assignation$" || failed "the question stayed after Enter (Yes)"
 else

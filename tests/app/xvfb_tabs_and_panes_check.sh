@@ -104,8 +104,7 @@ exit_without_saving() {
   until program_ended; do
     box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
     if [ -n "$box" ]; then
-      xdotool windowfocus "$box" 2>/dev/null
-      sleep 0.2
+      focus_window "$box"
       xdotool key Tab Return
       sleep 0.5
     fi

@@ -97,8 +97,7 @@ planes_item() {
 planes_item 7
 # Enter on the message box "Pelmora3" ($BOX); it must go.
 close_message_box() {
-  xdotool windowfocus "$BOX" 2>/dev/null
-  sleep 0.2
+  focus_window "$BOX"
   xdotool key Return
   within 50 window_gone "^Pelmora3$" || failed "the message box stayed after Enter"
 }
@@ -132,8 +131,7 @@ else
   failed "no \"Assign Plane Net\" dialog"
 fi
 D=$(xdotool search --name "^Assign Plane Net$" | head -n 1)
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 xdotool key Down
 sleep 0.3
 shoot
@@ -156,8 +154,7 @@ else
   failed "no \"Auto Thermal Break\" dialog after the plane got its net"
 fi
 D=$(xdotool search --name "^Auto Thermal Break$" | head -n 1)
-xdotool windowfocus "$D" 2>/dev/null
-sleep 0.2
+focus_window "$D"
 shoot
 xdotool key Return
 within 100 window_gone "^Auto Thermal Break$" || failed "\"Auto Thermal Break\" stayed after Run"
@@ -216,8 +213,7 @@ TIGHT=$(pad_plane)
 planes_item 7
 if within 100 window_named "^Auto Thermal Break$"; then
   D=$(xdotool search --name "^Auto Thermal Break$" | head -n 1)
-  xdotool windowfocus "$D" 2>/dev/null
-  sleep 0.2
+  focus_window "$D"
   xdotool key Return
 else
   failed "no \"Auto Thermal Break\" dialog on the board with a violation"

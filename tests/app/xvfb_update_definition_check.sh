@@ -117,7 +117,7 @@ wait_for 100 "no question about the other symbols of the type" window_named "^Pe
 shoot
 cp "$WORK/shot.png" "$WORK/question.png"
 BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
-xdotool windowfocus "$BOX" 2>/dev/null
+focus_window "$BOX"
 sleep 0.3
 xdotool key Tab
 sleep 0.2

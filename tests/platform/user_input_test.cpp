@@ -585,6 +585,45 @@ TEST_F(InputTest, LeavingAndReturningToTheProgramActivatesAndKeepsTheFocus) {
   EXPECT_EQ(appActivations(pane), std::vector<WPARAM>{TRUE});
 }
 
+// The desktop giving the focus back to a window that a modal dialog disabled
+// (the frame under the pointer, while the focus moves between our windows)
+// activates the dialog, the dialog of a dialog when that one is disabled too:
+// a key pressed then reaches the edit that waits for it, not the frame.
+TEST_F(InputTest, ActivatingADisabledOwnerActivatesItsDialog) {
+  HWND dialog = CreateWindowExA(0, "Input_Test", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 80, top_,
+                                nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExA(0, "Input_Test", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, dialog, nullptr, nullptr,
+                              nullptr);
+  EnableWindow(top_, FALSE);
+  SetActiveWindow(dialog);
+  SetFocus(edit);
+  pl3::InjectAppActivation(nullptr);
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  pl3::InjectAppActivation(top_);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_EQ(GetFocus(), edit);
+  g_log.clear();
+  pl3::InjectText("a");
+  pl3::PumpMessages();
+  ASSERT_EQ(Chars(), "a");
+  EXPECT_EQ(g_log.front().hwnd, edit);
+  // A box over the dialog: both below it are disabled.
+  HWND box = CreateWindowExA(0, "Input_Test", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 80, 60, dialog,
+                             nullptr, nullptr, nullptr);
+  EnableWindow(dialog, FALSE);
+  pl3::InjectAppActivation(nullptr);
+  pl3::InjectAppActivation(top_);
+  EXPECT_EQ(GetActiveWindow(), box);
+  // An enabled window is activated itself.
+  EnableWindow(dialog, TRUE);
+  EnableWindow(top_, TRUE);
+  DestroyWindow(box);
+  pl3::InjectAppActivation(nullptr);
+  pl3::InjectAppActivation(top_);
+  EXPECT_EQ(GetActiveWindow(), top_);
+  DestroyWindow(dialog);
+}
+
 // The frame shows its floating panes when the program is activated; showing
 // one activates it while the program's activation is being told.
 HWND g_floating = nullptr;
