@@ -1,27 +1,17 @@
-// GhostEntity over working records, the per-kind wrappers, and the ghosts of the insertion array and of a
-// placed symbol's contents.
-#include <cstdlib>
+// GhostEntity over working records, the per-kind wrappers, and the ghosts
+// of the insertion array and of a placed symbol's contents.
 #include <cstring>
 #include <utility>
 
-#include "draw/ghost_pens.h"
 #include "draw/ghost_seams.h"
 #include "draw/ghosts.h"
-#include "draw/raster_callbacks.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/transform.h"
-#include "geometry/view_mapping.h"
-#include "objects/attribute_locators.h"
-#include "objects/datums.h"
-#include "objects/dimensioners.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
-#include "objects/text_item_services.h"
 #include "objects/type_codes.h"
-#include "platform/gdi.h"
 #include "store/seams.h"
-#include "store/tower.h"
 
 namespace {
 

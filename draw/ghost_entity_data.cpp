@@ -1,17 +1,13 @@
 // GhostEntityData's dispatch by type code. Tests fake it, so it sits in a
 // file of its own and they link the rest of the ghosts (draw/ghost_dispatch.cpp).
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "draw/ghost_pens.h"
 #include "draw/ghost_seams.h"
 #include "draw/ghosts.h"
-#include "draw/raster_callbacks.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/transform.h"
-#include "geometry/view_mapping.h"
 #include "objects/attribute_locators.h"
 #include "objects/datums.h"
 #include "objects/dimensioners.h"
@@ -19,9 +15,6 @@
 #include "objects/payload_access.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
-#include "platform/gdi.h"
-#include "store/seams.h"
-#include "store/tower.h"
 
 namespace {
 

@@ -1,31 +1,15 @@
 // The steps that accepting and cancelling Edit Selection share.
-#include <cstdlib>
-#include <cstring>
+#include "edit/selection_ending.h"
 
-#include "edit/engine_seams.h"
-#include "edit/item_boxes.h"
+#include <cstdlib>
+
 #include "edit/placing_seams.h"
 #include "edit/polygon_points.h"
-#include "edit/ratsnest_seams.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
-#include "edit/selection_boxes.h"
-#include "edit/selection_ending.h"
-#include "edit/selection_engine_seams.h"
-#include "edit/selection_services.h"
-#include "edit/window_data.h"
-#include "objects/attribute_locators.h"
-#include "objects/attribute_services.h"
-#include "objects/editor_input.h"
 #include "objects/editor_seams.h"
-#include "objects/entity_copy.h"
-#include "objects/frame_seams.h"
-#include "objects/graphic_records.h"
 #include "objects/selection_seams.h"
-#include "objects/type_codes.h"
-#include "platform/responder.h"
 #include "platform/user.h"
-#include "store/tower.h"
 
 // The steps accept and cancel share: the block-origin marker goes, the
 // nets of the moving points are noted, and a lone item's size becomes the
