@@ -24,6 +24,7 @@ std::uint32_t ConsoleLines = 0;
 std::size_t ConsoleBytes = 0;
 ULONGLONG RunStarted = 0;
 ULONGLONG PausedMs = 0;
+int PauseDepth = 0;  // ScriptClockPause held
 
 ULONGLONG ElapsedMs() { return GetTickCount64() - RunStarted - PausedMs; }
 
@@ -114,6 +115,7 @@ ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   ConsoleBytes = 0;
   RunStarted = GetTickCount64();
   PausedMs = 0;
+  PauseDepth = 0;
   lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
   BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
 }
@@ -172,10 +174,25 @@ void StopScriptForTime(lua_State* L) {
   luaL_error(L, "%s", StopReason);
 }
 
-ScriptClockPause::ScriptClockPause() : started_(GetTickCount64()) {}
+// While the script waits for the user in one of the program's dialogs, the
+// box would only stand over that dialog: it is not shown then (a box already
+// up is hidden), and comes back once the script runs on, at once when it had
+// been shown, else after its delay counted afresh.
+ScriptClockPause::ScriptClockPause() : started_(GetTickCount64()) {
+  if (!Watching || PauseDepth++ > 0) return;
+  if (BoxTimer) KillTimer(nullptr, BoxTimer);
+  BoxTimer = 0;
+  if (Box) ShowWindow(Box, SW_HIDE);
+}
 
 ScriptClockPause::~ScriptClockPause() {
-  if (Watching) PausedMs += GetTickCount64() - started_;
+  if (!Watching) return;
+  PausedMs += GetTickCount64() - started_;
+  if (--PauseDepth > 0) return;
+  if (Box)
+    ShowWindow(Box, SW_SHOWNA);
+  else if (!BoxTimer)
+    BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
 }
 
 void* ScriptRunningBox() { return Box; }

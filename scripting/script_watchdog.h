@@ -42,7 +42,7 @@ void StopScriptForTime(lua_State* L);
 
 // Held while a script waits for the user in a dialog of the program
 // (selectsize, selectlayer, getbomfields, browseforfile): that time does not
-// count.
+// count, and the running box does not stand over the dialog meanwhile.
 class ScriptClockPause {
  public:
   ScriptClockPause();

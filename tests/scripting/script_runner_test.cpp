@@ -10,9 +10,11 @@
 #include "app/script_seams.h"
 #include "objects/graphic_records.h"
 #include "platform/controls.h"
+#include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
 #include "platform/user.h"
 #include "platform/file_checks.h"
+#include "schematic/bom_fields_dialog.h"
 #include "scripting/script_guards.h"
 #include "scripting/script_module.h"
 #include "scripting/script_run.h"
@@ -504,6 +506,31 @@ TEST_F(ScriptRunaway, AnEndlessLoopIsStoppedFromTheBoxAndTheProgramGoesOn) {
   EXPECT_EQ(FindWindowA(nullptr, kScriptRunningCaption), nullptr);
   Run("print('next')");
   EXPECT_EQ(Texts().back(), "next");
+}
+
+// A script waiting for the user in one of the program's dialogs shows no
+// box over it however long the user takes; once the script runs on, the box
+// comes after its delay and stops it. The user starts playing (moving the
+// clock on and looking for the box) only once the dialog is answered: a
+// dialog waits for a quiet queue before its hook answers it.
+TEST_F(ScriptRunaway, TheBoxWaitsWhileTheScriptWaitsInADialogThenComes) {
+  PressEscape = false;
+  MSG started;
+  ASSERT_TRUE(PeekMessageA(&started, user, WM_USER, WM_USER, PM_REMOVE));
+  bool boxOverTheDialog = true;
+  pl3::SetDialogHook(kBomFieldsDialogId, [&](HWND dialog) {
+    pl3::AdvanceTestClock(kScriptBoxDelayMs * 3);
+    pl3::PumpMessages();
+    boxOverTheDialog = FindWindowA(nullptr, kScriptRunningCaption) != nullptr;
+    PostMessageA(user, WM_USER, 0, 0);
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  Run("pl.getbomfields()\nwhile true do end");
+  pl3::ClearDialogHooks();
+  EXPECT_FALSE(boxOverTheDialog);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_NE(Lines()[0].text.find(kScriptStoppedText), std::string::npos) << Lines()[0].text;
+  EXPECT_EQ(StopPresses, 1);
 }
 
 TEST_F(ScriptRunaway, EscapeInTheBoxStopsTheScriptToo) {
