@@ -23,6 +23,7 @@ namespace pl3 {
 void IgnoreX11ProtocolErrors();  // x11_errors.cpp
 int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd);  // x11_wait.cpp
 void RingX11Bell(SDL_Window* window);                   // x11_bell.cpp
+int X11FocusOnOneOf(SDL_Window* const* windows, int count);  // x11_focus.cpp
 }
 
 namespace pl3::backend {
@@ -450,6 +451,16 @@ std::vector<bool> FocusMoveKeys(const std::vector<SDL_Event>& batch) {
   return drop;
 }
 
+// SDL names the window that gains the focus a while after the server gave
+// it (x11_focus.cpp): the server is asked whether that is one of ours, so
+// that the program does not count itself inactive, and drop the keys pressed
+// meanwhile, while the focus only moves between its own windows.
+bool FocusGoingToOneOfOurs() {
+  std::vector<SDL_Window*> ours;
+  for (const auto& [h, w] : Windows()) ours.push_back(w);
+  return pl3::X11FocusOnOneOf(ours.data(), static_cast<int>(ours.size())) == 1;
+}
+
 bool PollEvents(int timeoutMs) {
   SDL_Event e;
   bool any = false;
@@ -472,7 +483,7 @@ bool PollEvents(int timeoutMs) {
   }
   // The focus left one of our windows: the program is inactive unless it went
   // to another of them.
-  if (g_focusLeft && !SDL_GetKeyboardFocus()) InjectAppActivation(nullptr);
+  if (g_focusLeft && !SDL_GetKeyboardFocus() && !FocusGoingToOneOfOurs()) InjectAppActivation(nullptr);
   g_focusLeft = false;
   return any;
 }
