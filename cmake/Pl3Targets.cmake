@@ -126,6 +126,12 @@ function(pl3_test name)
   # Test programs start hundreds of times a run: a fixed-address program skips
   # most of the start-up relocations of these large sanitized executables.
   target_link_options(${name} PRIVATE -no-pie)
+  # The C++ library comes before the program's own libraries: a template of
+  # it that the prebuilt GoogleTest calls (std::string's members) is taken
+  # from it, not from whichever library member an optimised build happened to
+  # compile a copy into, which would pull that member and all it needs into
+  # the program, up to the functions a test's fake stands in for.
+  target_link_options(${name} PRIVATE -lstdc++)
   pl3_unity(${name})
   pl3_unoptimised_test_code(${name})
   # A batch includes its test files, and GCC then takes a fixture kept in an

@@ -159,6 +159,7 @@ TEST_F(TextLayout, SchematicOverbarGrowsTheBox) {
     EXPECT_EQ(t.box().ymin, k.bottom) << k.text;
     EXPECT_EQ(t.box().ymax, k.top) << k.text;
   }
+  ActiveWindowData = nullptr;
 }
 
 // A font read from a damaged file may hold any box: the boxes are bounded,
@@ -181,6 +182,7 @@ TEST_F(TextLayout, ADamagedFontsBoxesAreBounded) {
   EXPECT_EQ(t.box().ymax, kCharacterBoxLimit + kOverbarGrowth);
   EXPECT_EQ(t.box().xmax, Scaled(std::int64_t{5} * kCharacterBoxLimit, 8));
   EXPECT_TRUE(pl3::ResponderRecords().empty());
+  ActiveWindowData = nullptr;
 }
 
 TEST_F(TextLayout, FailuresLeaveTheBoxAndSayWhy) {
