@@ -27,7 +27,8 @@ class LayerCounts : public pcbtest::BoardDesignTest {
  protected:
 
   void AddPlane(std::uint8_t layer, pl3::Box box, std::uint32_t size = sizeof(pl3::PolygonLayout) + 24) {
-    std::vector<std::uint8_t> payload(size, 0);
+    // Built in a whole record, of which only `size` bytes are stored.
+    std::vector<std::uint8_t> payload(std::max<std::size_t>(size, sizeof(pl3::PolygonLayout)), 0);
     auto* p = reinterpret_cast<pl3::PolygonLayout*>(payload.data());
     p->head.layer = layer;
     if (size >= sizeof(pl3::PolygonLayout)) {
