@@ -677,7 +677,7 @@ std::vector<std::string> RightClick(HWND window, HWND tree, HTREEITEM item, UINT
   RECT r{};
   POINT p{5, 370};
   if (item) {
-    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    std::memcpy(&r, &item, sizeof item);  // the item rides in the rectangle it asks for
     SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
     p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
