@@ -100,8 +100,7 @@ wait_for 150 "the frame did not come up after the message" window_named "^Pelmor
 sleep 1
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after the message about a missing project"
 echo "passed: pl3 with a missing project said so, and the frame stayed up"
-FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+wait_for 100 "no frame window on the screen" frame_found
 sleep 0.5
 open_file_menu
 xdotool key x

@@ -122,6 +122,16 @@ focus_window() {
   done
 }
 no_window_named() { ! window_named "$1"; }
+# The frame's window (FRAME) and its place and size (X, Y, WIDTH, HEIGHT).
+# A search that meets a window going away (a box or the splash closing)
+# fails, and is made again.
+frame_found() {
+  FRAME=$(xdotool search --name "^Pelmora 3$" 2>/dev/null | head -n 1)
+  [ -n "$FRAME" ] || return 1
+  FRAME_GEOMETRY=$(xdotool getwindowgeometry --shell "$FRAME" 2>/dev/null) || return 1
+  eval "$FRAME_GEOMETRY"
+  [ -n "${WIDTH:-}" ]
+}
 
 # A first start finds no configuration file and says so in a box captioned
 # "Error", whose OK takes Enter.
@@ -163,9 +173,7 @@ start_program() {
     fi
     sleep 0.1
   done
-  wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
-  FRAME=$(xdotool search --name "^Pelmora 3$" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+  wait_for 100 "no frame window on the screen" frame_found
   # The splash stands over the frame for a second; it takes clicks meant for the frame.
   sleep 0.5
   wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
