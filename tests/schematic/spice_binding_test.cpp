@@ -222,7 +222,9 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
   ASSERT_EQ(Spice_ExecuteCommand(("source " + Deck("tran.cir", kEndlessTranDeck)).c_str()), 0);
   ASSERT_EQ(Spice_ExecuteCommand("run"), 0);
   EXPECT_LT(MsSince(start), 500) << "the commands held the caller";
-  EXPECT_GE(Find(0, "Queued until the simulation ends (Escape halts it)."), 0);
+  // "run" waits for "source" only when the simulator's thread has not ended
+  // it yet, which depends on the machine; the queue is checked below, where
+  // a command is typed during the endless run.
   ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Initial Transient Solution") >= 0; }, 3000));
   // The user-interface thread goes on: its timers fire, and after a moment
   // the console says that the simulation runs.
@@ -238,6 +240,8 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
   EXPECT_EQ(Find(0, "Simulation halted."), -1);
   // Commands typed meanwhile wait for it.
   ASSERT_EQ(Spice_ExecuteCommand("echo waits-for-the-run"), 0);
+  ASSERT_FALSE(streams[0].empty());
+  EXPECT_EQ(streams[0].back(), "Queued until the simulation ends (Escape halts it).");
   PumpFor(200);
   EXPECT_EQ(Find(0, "waits-for-the-run"), -1);
 
