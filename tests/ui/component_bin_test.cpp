@@ -103,9 +103,19 @@ TEST(BinOrder, APlacedMarkMovesOneEntryToItsPlaceInTheOtherGroup) {
 
 TEST(BinOrder, EntriesAlikeInEveryTextAreEachFoundAndMoved) {
   BinOrder order = OrderOf({{"U1", "", 0}, {"U1", "", 0}, {"U1", "", 0}});
-  SetBinEntryPlaced(order, 1, 1);
-  SetBinEntryPlaced(order, FindBinDesignator(order, "U1"), 1);
+  // Alike entries stand in the order of their addresses, which the
+  // allocator decides: each move names its row, and returns where the very
+  // entry it moved went.
+  for (int row : {1, 0}) {
+    const BinEntry* moved = order.rows[static_cast<std::size_t>(row)];
+    const int at = SetBinEntryPlaced(order, row, 1);
+    ASSERT_TRUE(at >= 0 && at < 3) << at;
+    EXPECT_EQ(order.rows[static_cast<std::size_t>(at)], moved);
+    EXPECT_EQ(moved->placed, 1u);
+  }
   EXPECT_EQ(order.unplacedCount, 1u);
+  const int found = FindBinDesignator(order, "U1");
+  ASSERT_TRUE(found >= 0 && found < 3) << found;
   EXPECT_EQ(order.rows.size(), 3u);
   EXPECT_EQ(order.rows[0]->placed, 0u);
   EXPECT_EQ(order.rows[2]->placed, 1u);
