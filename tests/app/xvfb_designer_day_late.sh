@@ -311,12 +311,28 @@ open_damaged_copy() {
 # its last item "Windows", and in that the "Spice Console" pane, which floats;
 # the deck "$WORK/rc.cir" is sourced, run and measured there, and "plot v(2)"
 # opens a plot whose trace (the plot's blue) rises as the RC charge does.
-day_spice_console() {
+# "Window", "Close All" by its keys: "a" once the menu stands below "Window"
+# (a busy program opens it late); a try whose keys were lost is made again.
+close_all_documents() {
   focus_frame
   xdotool key alt+w
-  sleep 0.6
+  if ! within 50 menu_shown $((X + 478)); then
+    xdotool key Escape
+    return 1
+  fi
   xdotool key a
-  wait_for 100 "Close All left a document" no_board_view
+  within 50 no_board_view && return 0
+  xdotool key Escape
+  sleep 0.3
+  xdotool key Escape
+  return 1
+}
+day_spice_console() {
+  tries=0
+  until close_all_documents; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 3 ] || fail "Close All left a document"
+  done
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   sleep 1
   xdotool key Up Right
