@@ -4,6 +4,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/insertion.h"
+#include "edit/status_bar.h"
 #include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "objects/item_helper_seams.h"
@@ -66,7 +67,12 @@ bool ArmInsertTool(UINT menuId) {
   w->InsertType = row->insertType;
   if (row->tick) CheckToolMenuItem(row->tick);
   w->ClickState = 0;
-  if (row->startMode) w->EditMode = Mode_StartInsert;
+  if (row->startMode) {
+    w->EditMode = Mode_StartInsert;
+    // The tool in hand shows in the status bar at once, not at the next
+    // mouse move (which may have come before the command).
+    UpdateStatusBar(w->Window);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/status_bar.h"
+#include "edit/tool_commands.h"
 #include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
@@ -463,6 +464,12 @@ TEST_F(StatusBarTest, AnArmedTrackToolShowsTheWidthOfItsTrack) {
   SetStatusBarLayout(kEditorPcb);
   UpdateStatusBar(nullptr);
   EXPECT_EQ(Part(2), "Track 8 Thou") << "the current width, shown as the track being drawn shows it";
+  // Taking the tool up shows it at once, before any mouse move.
+  block.EditMode = Mode_Idle;
+  UpdateStatusBar(nullptr);
+  ASSERT_EQ(Part(2), "");
+  ASSERT_TRUE(ArmInsertTool(251));
+  EXPECT_EQ(Part(2), "Track 8 Thou");
   block.EditMode = Mode_Idle;
   EXPECT_EQ(Selection(), "") << "no tool taken up";
   block.EditMode = Mode_StartInsert;
