@@ -5,32 +5,22 @@
 // test tool that hands it over) SDL names none of them for a moment, though
 // the server has already given the keyboard to the new one.
 // Kept apart because Xlib's macros clash with the platform's own names.
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/x11_window_info.h"
 
 namespace pl3 {
-
-namespace {
-
-bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
-  SDL_VERSION(&info.version);
-  return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display;
-}
-
-}  // namespace
 
 // -1 when the windows are not on X, else 1 when the server's input focus is
 // on one of the `count` windows, 0 when it is elsewhere.
 int X11FocusOnOneOf(SDL_Window* const* windows, int count) {
   SDL_SysWMinfo info;
-  if (count <= 0 || !X11Info(windows[0], info)) return -1;
+  if (count <= 0 || !X11WindowInfo(windows[0], info)) return -1;
   Display* display = info.info.x11.display;
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   for (int i = 0; i < count; ++i) {
     SDL_SysWMinfo each;
-    if (X11Info(windows[i], each) && each.info.x11.window == focus) return 1;
+    if (X11WindowInfo(windows[i], each) && each.info.x11.window == focus) return 1;
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 // on the connection itself and SDL's wait never runs.
 // Kept apart because Xlib's macros (None, Bool, Status...) clash with the
 // platform's own names.
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <poll.h>
+
+#include "platform/x11_window_info.h"
 
 namespace pl3 {
 
@@ -21,9 +21,7 @@ namespace pl3 {
 // signal asked for, or takes the calls another thread handed over).
 int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-    return -1;
+  if (!X11WindowInfo(window, info)) return -1;
   Display* display = info.info.x11.display;
   // Sends what is buffered and takes in what has come: events read while
   // answering some earlier request wait in the library, not on the socket.

@@ -140,7 +140,6 @@ PROGRAM_PID=$!
 wait_for 300 "the next start offered no recovery" window_named "^Pelmora3$"
 press_enter_in "^Pelmora3$"
 wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
 wait_for 100 "no frame window on the screen" frame_found
 wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
 wait_for 100 "no board view after the recovery" view_shown

@@ -112,7 +112,6 @@ recover_with_yes() {
   sleep 0.3
   xdotool key Return
   wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-  wait_for 100 "no frame window on the screen" window_named "^Pelmora 3$"
   wait_for 100 "no frame window on the screen" frame_found
   wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
   wait_for 100 "no $1 view after the recovery" view_shown

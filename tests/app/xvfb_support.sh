@@ -105,12 +105,12 @@ window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1 | grep -q .;
 # The window holding the keyboard is named so: typing may start. Keys sent
 # before the focus moves to a new dialog go to the window that had it.
 window_focused() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q -- "$1"; }
-# Gives window ID the keyboard and waits until it holds it: the server moves
-# the focus a while after it is asked (long on a busy machine), and keys sent
-# before then go to the window that had it. Asks again at every try (a window
-# shown late may refuse the first ask). Returns 1 when the time is up, and
-# the keys then sent make their check fail: focus_window ID
-# Its own loop and names: it is called from inside other waits.
+# focus_window ID: gives the window the keyboard and waits until it holds
+# it: the server moves the focus a while after it is asked (long on a busy
+# machine), and keys sent before then go to the window that had it. Asks
+# again at every try (a window shown late may refuse the first ask). Returns
+# 1 when the time is up, and the keys then sent make their check fail. It has
+# a loop and names of its own: it is called from inside other waits.
 focus_window() {
   focus_deadline=$(($(date +%s%N) + 30 * WAIT_SCALE * 100000000))
   until xdotool windowfocus "$1" 2>/dev/null && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do

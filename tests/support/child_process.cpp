@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -55,8 +54,8 @@ bool ReadState(const std::string& pid, char* state, int* parent) {
   close(fd);
   if (got <= 0) return false;
   const std::string stat(text, static_cast<std::size_t>(got));
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", state, parent) == 2;
+  const std::size_t nameEnd = stat.rfind(')');
+  return nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", state, parent) == 2;
 }
 
 // Waits, ten seconds at most, until `done` holds; whether it did.
