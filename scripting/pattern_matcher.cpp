@@ -36,9 +36,11 @@ inline void Step(PatternSearch& search) {
 
 // Whether c is in the class named by the letter after a '%': a letter of
 // the classes (its upper case the complement), else the character itself.
+// The classes' letters are ASCII, so setting the case bit finds the class
+// (no other byte lands on one) without a call per character.
 bool ClassMatch(int c, int letter) {
   bool in;
-  switch (std::tolower(letter)) {
+  switch (letter | 0x20) {
     case 'a': in = std::isalpha(c); break;
     case 'c': in = std::iscntrl(c); break;
     case 'd': in = std::isdigit(c); break;
@@ -51,7 +53,7 @@ bool ClassMatch(int c, int letter) {
     case 'z': in = c == 0; break;
     default: return letter == c;
   }
-  return std::isupper(letter) ? !in : in;
+  return (letter & 0x20) ? in : !in;
 }
 
 // Whether c is in the set from `open` (its '[') to `close` (its ']'). The
@@ -113,30 +115,49 @@ void Deepen(PatternSearch& search) {
   if (++search.depth > kPatternMaxDepth) Raise(search, kPatternTooComplexText);
 }
 
+// Makes room for more choice points, up to the most a path can need.
+[[gnu::noinline]] void GrowChoices(PatternSearch& search) {
+  const int capacity = std::min(search.choiceCapacity * 4, kPatternMaxDepth);
+  auto grown = std::make_unique<PatternChoice[]>(static_cast<std::size_t>(capacity));
+  std::copy(search.choices, search.choices + search.choiceCount, grown.get());
+  search.heapChoices = std::move(grown);
+  search.choices = search.heapChoices.get();
+  search.choiceCapacity = capacity;
+}
+
 // A choice point for the repetition just passed. There are never more than
 // the path's depth.
-void PushChoice(PatternSearch& search, PatternResume resume, const char* item, const char* rest, const char* at,
-                std::ptrdiff_t count) {
-  if (search.choiceCount == search.choiceCapacity) {
-    const int capacity = std::min(search.choiceCapacity * 4, kPatternMaxDepth);
-    auto grown = std::make_unique<PatternChoice[]>(static_cast<std::size_t>(capacity));
-    std::copy(search.choices, search.choices + search.choiceCount, grown.get());
-    search.heapChoices = std::move(grown);
-    search.choices = search.heapChoices.get();
-    search.choiceCapacity = capacity;
+inline void PushChoice(PatternSearch& search, PatternResume resume, const char* item, const char* rest,
+                       const char* at, std::ptrdiff_t count) {
+  if (search.choiceCount == search.choiceCapacity) GrowChoices(search);
+  PatternChoice& choice = search.choices[search.choiceCount++];
+  choice.item = item;
+  choice.rest = rest;
+  choice.at = at;
+  choice.count = count;
+  choice.closed = search.closed;
+  choice.depth = search.depth;
+  choice.level = static_cast<std::uint8_t>(search.level);
+  choice.resume = resume;
+}
+
+// The characters from `at` on, up to `limit`, that `match` takes, counted
+// as steps a budget's worth at a time (a count kept in a register, not
+// the search's, keeps the loop short).
+template <typename Match>
+const char* Scan(PatternSearch& search, const char* at, const char* limit, Match match) {
+  for (;;) {
+    const char* stop = at + std::min(limit - at, std::max<std::ptrdiff_t>(search.budget, 1));
+    const char* from = at;
+    while (at < stop && match(*at)) ++at;
+    SpendPatternSteps(search, at - from);
+    if (at < stop || at == limit) return at;
   }
-  search.choices[search.choiceCount++] = PatternChoice{
-      item, rest, at, count, search.closed, search.depth, static_cast<std::uint8_t>(search.level), resume};
 }
 
 // How many characters from `at` on are in the class from p to its end.
 std::ptrdiff_t Run(PatternSearch& search, const char* at, const char* p, const char* end) {
-  const char* q = at;
-  while (q < search.subjectEnd && SingleMatch(Byte(*q), p, end)) {
-    Step(search);
-    ++q;
-  }
-  return q - at;
+  return Scan(search, at, search.subjectEnd, [&](char c) { return SingleMatch(Byte(c), p, end); }) - at;
 }
 
 void BeginCapture(PatternSearch& search, const char* at, const char*& p) {
@@ -172,19 +193,15 @@ bool MatchBalance(PatternSearch& search, const char*& at, const char*& p) {
   const char close = p[3];
   if (at >= search.subjectEnd || *at != open) return false;
   int depth = 1;
-  for (const char* q = at + 1; q < search.subjectEnd; ++q) {
-    Step(search);
-    if (*q == close) {
-      if (--depth == 0) {
-        at = q + 1;
-        p += 4;
-        return true;
-      }
-    } else if (*q == open) {
-      ++depth;
-    }
-  }
-  return false;
+  const char* q = Scan(search, at + 1, search.subjectEnd, [&](char c) {
+    if (c == close) return --depth != 0;
+    if (c == open) ++depth;
+    return true;
+  });
+  if (q == search.subjectEnd) return false;
+  at = q + 1;
+  p += 4;
+  return true;
 }
 
 // %f[set] at p: an empty match where the character before is not in the
@@ -318,7 +335,6 @@ bool Backtrack(PatternSearch& search, const char*& at, const char*& p) {
         if (choice.count == 0) --search.choiceCount;
         return true;
       case PatternResume::kTakeMore:
-        Step(search);
         if (choice.at < search.subjectEnd && SingleMatch(Byte(*choice.at), choice.item, choice.rest - 1)) {
           at = ++choice.at;
           p = choice.rest;
