@@ -29,10 +29,24 @@ std::uint32_t Bit(int capture) { return std::uint32_t{1} << capture; }
   std::abort();  // luaL_error does not return
 }
 
-// One step: an item tried at one place, or one character scanned.
-inline void Step(PatternSearch& search) {
-  if (--search.budget <= 0) SpendPatternSteps(search, 0);
+// The running script's check, as often as the steps spent call for it
+// (it may raise).
+[[gnu::noinline]] void CheckAfterSteps(PatternSearch& search) {
+  while (search.budget <= 0) {
+    search.budget += kPatternCheckSteps;
+    CheckRunningScript(search.L);
+  }
 }
+
+// Counts `steps` steps of the search; every kPatternCheckSteps of them the
+// running script's check runs.
+inline void Spend(PatternSearch& search, std::ptrdiff_t steps) {
+  search.budget -= steps;
+  if (search.budget <= 0) CheckAfterSteps(search);
+}
+
+// One step: an item tried at one place.
+inline void Step(PatternSearch& search) { Spend(search, 1); }
 
 // Whether c is in the class named by the letter after a '%': a letter of
 // the classes (its upper case the complement), else the character itself.
@@ -150,7 +164,7 @@ const char* Scan(PatternSearch& search, const char* at, const char* limit, Match
     const char* stop = at + std::min(limit - at, std::max<std::ptrdiff_t>(search.budget, 1));
     const char* from = at;
     while (at < stop && match(*at)) ++at;
-    SpendPatternSteps(search, at - from);
+    Spend(search, at - from);
     if (at < stop || at == limit) return at;
   }
 }
@@ -225,7 +239,7 @@ bool MatchBackReference(PatternSearch& search, const char*& at, const char*& p) 
     Raise(search, "invalid capture index");
   const PatternCapture& capture = search.captures[i];
   if (capture.length < 0 || search.subjectEnd - at < capture.length) return false;
-  SpendPatternSteps(search, capture.length);
+  Spend(search, capture.length);
   if (std::memcmp(capture.start, at, static_cast<std::size_t>(capture.length)) != 0) return false;
   at += capture.length;
   p += 2;
@@ -352,20 +366,6 @@ bool Backtrack(PatternSearch& search, const char*& at, const char*& p) {
   return false;
 }
 
-// Whether the n bytes at a and b are the same, counting them as compared
-// a chunk at a time.
-bool SameBytes(PatternSearch& search, const char* a, const char* b, std::size_t n) {
-  while (n > 0) {
-    const std::size_t chunk = std::min(n, kCompareChunk);
-    SpendPatternSteps(search, static_cast<std::ptrdiff_t>(chunk));
-    if (std::memcmp(a, b, chunk) != 0) return false;
-    a += chunk;
-    b += chunk;
-    n -= chunk;
-  }
-  return true;
-}
-
 }  // namespace
 
 PatternSearch::PatternSearch(lua_State* state, const char* text, std::size_t length)
@@ -375,14 +375,6 @@ PatternSearch::PatternSearch(lua_State* state, const char* text, std::size_t len
       budget(kPatternCheckSteps),
       choices(localChoices),
       choiceCapacity(static_cast<int>(std::size(localChoices))) {}
-
-void SpendPatternSteps(PatternSearch& search, std::ptrdiff_t steps) {
-  search.budget -= steps;
-  while (search.budget <= 0) {
-    search.budget += kPatternCheckSteps;
-    CheckRunningScript(search.L);
-  }
-}
 
 const char* MatchPatternAt(PatternSearch& search, const char* at, const char* pattern) {
   search.depth = 0;
@@ -399,20 +391,43 @@ const char* MatchPatternAt(PatternSearch& search, const char* at, const char* pa
 const char* FindPlainText(PatternSearch& search, const char* from, const char* needle, std::size_t needleLength) {
   if (needleLength == 0) return from;
   if (needleLength > static_cast<std::size_t>(search.subjectEnd - from)) return nullptr;
+  // The steps left are kept here while the search runs (the loop is short,
+  // one memchr and one memcmp a place) and given back at its end.
+  std::ptrdiff_t left = search.budget;
+  const auto spend = [&](std::ptrdiff_t steps) {
+    left -= steps;
+    if (left > 0) return;
+    search.budget = left;
+    CheckAfterSteps(search);
+    left = search.budget;
+  };
+  // The rest of the needle against the subject, counted a chunk at a time.
+  const auto sameRest = [&](const char* at) {
+    for (std::size_t done = 1; done < needleLength;) {
+      const std::size_t chunk = std::min(needleLength - done, kCompareChunk);
+      spend(static_cast<std::ptrdiff_t>(chunk));
+      if (std::memcmp(at + done, needle + done, chunk) != 0) return false;
+      done += chunk;
+    }
+    return true;
+  };
   const char* last = search.subjectEnd - needleLength;  // the last place it may start
+  const char* found = nullptr;
   for (const char* q = from; q <= last;) {
-    const std::size_t span =
-        std::min(static_cast<std::size_t>(last - q) + 1, static_cast<std::size_t>(std::max<std::ptrdiff_t>(search.budget, 1)));
+    const std::size_t span = std::min(static_cast<std::size_t>(last - q) + 1, static_cast<std::size_t>(left));
     const char* first = static_cast<const char*>(std::memchr(q, needle[0], span));
-    SpendPatternSteps(search, first ? first - q + 1 : static_cast<std::ptrdiff_t>(span));
+    spend(first ? first - q + 1 : static_cast<std::ptrdiff_t>(span));
     if (!first) {
       q += span;
-      continue;
+    } else if (sameRest(first)) {
+      found = first;
+      break;
+    } else {
+      q = first + 1;
     }
-    if (SameBytes(search, first + 1, needle + 1, needleLength - 1)) return first;
-    q = first + 1;
   }
-  return nullptr;
+  search.budget = left;
+  return found;
 }
 
 void PushPatternCapture(PatternSearch& search, int i, const char* start, const char* end) {

@@ -76,10 +76,6 @@ struct PatternSearch {
   PatternChoice localChoices[16];
 };
 
-// Counts `steps` steps of the search; every kPatternCheckSteps of them the
-// running script's check runs, which may raise.
-void SpendPatternSteps(PatternSearch& search, std::ptrdiff_t steps);
-
 // The end of the match of `pattern` (zero-terminated) starting exactly at
 // `at`, or null; the captures are left in the search.
 const char* MatchPatternAt(PatternSearch& search, const char* at, const char* pattern);
