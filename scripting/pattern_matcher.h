@@ -10,9 +10,9 @@
 // a pattern has no loops, so one path through it holds at most one choice
 // point per item. A path through more than kPatternMaxDepth repetitions
 // (each '*', '+', '-' or '?' item passed, whether or not it still has a
-// choice) raises kPatternTooComplexText. Captures are not choice points: each choice point
-// notes how many captures were open and which were closed when it was
-// made, and going back to it restores that.
+// choice) raises kPatternTooComplexText. Captures are not choice points:
+// each choice point notes how many captures were open and which were
+// closed when it was made, and going back to it restores that.
 //
 // Errors are raised with luaL_error on the search's state. The Lua library
 // the project links is built as C++ and throws, so the heap part of the
