@@ -274,6 +274,53 @@ end
   EXPECT_EQ(Compared(), 18000);
 }
 
+// Subjects longer than the steps between two checks: the matcher scans and
+// the plain search looks a budget's worth at a time, and no place at the
+// seams between those pieces may be skipped or looked at twice.
+TEST_F(ScriptPatterns, LongSubjectsGiveWhatTheLibraryGives) {
+  Do(R"lua(
+math.randomseed(7)
+local letters = {'a', 'b', '(', ')', ' ', 'x'}
+local t = {}
+for i = 1, 40000 do t[i] = letters[math.random(#letters)] end
+local s = table.concat(t)
+local runs = string.rep('a', 25000) .. 'b' .. string.rep('(', 12000) .. string.rep(')', 12000)
+local searches = {}
+for _, at in ipairs({1, 9990, 9999, 10000, 10001, 19998, 20003, 39990}) do
+  searches[#searches + 1] = s:sub(at, at + 9)
+  searches[#searches + 1] = s:sub(at, at + 9) .. 'b('
+end
+for i, needle in ipairs(searches) do
+  local label = function() return 'plain search ' .. i end
+  run(function() return string.find(s, needle, 1, true) end, label)
+  run(function() return string.find(s, needle, 5000, true) end, label)
+  run(function() return string.find(s, '()' .. needle:gsub('%p', '%%%0') .. '()') end, label)
+end
+-- A needle whose first byte comes first just before or after a seam.
+for _, k in ipairs({9998, 9999, 10000, 10001, 19999, 20000}) do
+  local subject = string.rep('a', k) .. 'bc' .. string.rep('a', k)
+  local label = function() return 'needle after ' .. k .. ' bytes' end
+  run(function() return string.find(subject, 'bc', 1, true) end, label)
+  run(function() return string.find(subject, 'bca', 3) end, label)
+  run(function() return string.find(subject, 'b[c]') end, label)
+  run(function() return string.find(subject, 'a*()b') end, label)
+end
+-- Each of these finds its matches in time linear in the subject.
+for _, case in ipairs({{s, {'%b()', 'a+b', '[ab]*x', 'x%s*%(', '%f[%(]%(+%)', 'a-b', '$'}},
+                       {runs, {'%b()', 'a+b', '^a*b', '(a)%1%1%1', 'a-b', '%(+%)'}}}) do
+  local subject = case[1]
+  for _, p in ipairs(case[2]) do
+    local label = function() return 'pattern ' .. p .. ' on a subject of ' .. #subject end
+    run(function() return string.find(subject, p, 9000) end, label)
+    run(function() return string.find(subject, p) end, label)
+    run(function() return select(2, string.gsub(subject, p, '%0')) end, label)
+    run(function() local n = 0 for _ in string.gmatch(subject, p) do n = n + 1 end return n end, label)
+  end
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+}
+
 // Lua 5.1's matcher recurses once for each nested item and runs the stack
 // out on a pattern of some hundred thousand; the scripts' one raises
 // instead, and the state goes on. Just below the bound both agree.
