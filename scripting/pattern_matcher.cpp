@@ -97,7 +97,7 @@ bool SetMatch(int c, const char* open, const char* close) {
 
 // The end of the single-character class at p: one character, "%x", or a
 // set whose first character (after a '^') is taken as it is, ']' too.
-const char* ClassEnd(PatternSearch& search, const char* p) {
+[[gnu::always_inline]] inline const char* ClassEnd(PatternSearch& search, const char* p) {
   const char c = *p++;
   if (c == kEscape) {
     if (*p == '\0') Raise(search, "malformed pattern (ends with '%')");
@@ -114,8 +114,10 @@ const char* ClassEnd(PatternSearch& search, const char* p) {
   return p;
 }
 
-// Whether c is in the class from p to its end.
-bool SingleMatch(int c, const char* p, const char* end) {
+// Whether c is in the class from p to its end. (This and ClassEnd run at
+// every item and every retry of a repetition: inlined, backtracking costs
+// what the library's does.)
+[[gnu::always_inline]] inline bool SingleMatch(int c, const char* p, const char* end) {
   switch (*p) {
     case '.': return true;
     case kEscape: return ClassMatch(c, Byte(p[1]));
