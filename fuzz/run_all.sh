@@ -80,6 +80,7 @@ schematic package_attributes_fuzz package_attributes_fuzz
 schematic schematic_open_fuzz schematic_open_fuzz
 schematic spice_attributes_fuzz spice_attributes_fuzz
 scripting script_fuzz script_fuzz
+scripting scripting_pattern_fuzz pattern
 store store_item_stream_fuzz store_item_stream_fuzz
 store store_netfs_reader_fuzz store_netfs_reader_fuzz
 store store_tower_file_disk_fuzz store_tower_file_disk_fuzz

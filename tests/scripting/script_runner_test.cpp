@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 
 #include "app/consoles.h"
 #include "app/script_seams.h"
@@ -228,6 +229,25 @@ class ScriptGuards : public ScriptRunner {
         "f:write(string.dump(function() print('compiled ran') end)) f:close()");
     ASSERT_TRUE(Lines().empty()) << Lines()[0].text;
   }
+  // Runs each search: each must be stopped inside its one call, before the
+  // line after it.
+  void ExpectEachSearchStopped(std::initializer_list<const char*> searches) {
+    for (const char* search : searches) {
+      SCOPED_TRACE(search);
+      const std::size_t before = Lines().size();
+      Run(std::string("local found = ") + search + " print('after the search')");
+      const std::vector<Line> lines = Lines();
+      ASSERT_EQ(lines.size(), before + 1);
+      EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
+      EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+    }
+  }
+};
+
+// The check's limit of calls set to five for a test.
+struct FiveChecks {
+  FiveChecks() { ScriptHookCallLimit = 5; }
+  ~FiveChecks() { ScriptHookCallLimit = 0; }
 };
 
 TEST_F(ScriptGuards, APrecompiledScriptFileIsRefusedWithAMessage) {
@@ -421,12 +441,9 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
 // so that with the check's own limit set to five it is stopped inside that
 // one call; a search of twenty thousand steps is not.
 TEST_F(ScriptGuards, EveryLoopOfAPatternSearchCountsTowardsTheCheck) {
-  struct HookLimit {
-    HookLimit() { ScriptHookCallLimit = 5; }
-    ~HookLimit() { ScriptHookCallLimit = 0; }
-  } limit;
+  const FiveChecks limit;
   const pl3test::HangGuard guard(120);
-  const char* const searches[] = {
+  ExpectEachSearchStopped({
       "string.rep('(', 1000000):find('^%b()')",
       "string.rep('a', 1000000):find('^a*$')",
       "string.rep('a', 1000000):match('^a-$')",
@@ -435,18 +452,28 @@ TEST_F(ScriptGuards, EveryLoopOfAPatternSearchCountsTowardsTheCheck) {
       "string.rep('a', 200000):find(string.rep('a', 1000) .. '.', 1, true)",
       "string.gmatch(string.rep('a', 1000000), 'a*$')()",
       "string.gsub(string.rep('a', 1000000), '^a+', '')",
-  };
-  for (const char* search : searches) {
-    SCOPED_TRACE(search);
-    const std::size_t before = Lines().size();
-    Run(std::string("local found = ") + search + " print('after the search')");
-    const std::vector<Line> lines = Lines();
-    ASSERT_EQ(lines.size(), before + 1);
-    EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
-    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
-  }
+  });
   Run("print(string.rep('a', 20000):find('^a*$'))");
   EXPECT_EQ(Texts().back(), "120000");
+}
+
+// A plain search (the 4th argument true, or a pattern with no special
+// character) counts the bytes it looks at: each search below looks at
+// millions of bytes in one call and is stopped there, the check's limit set
+// to five, though it tries only a few thousand places (a needle that fails
+// at its last byte) or finds its first byte nowhere (a long skip). Counted
+// once a call or once a place, it would end unseen. One that looks at
+// twenty thousand bytes is not stopped.
+TEST_F(ScriptGuards, APlainSearchCountsTheBytesItLooksAt) {
+  const FiveChecks limit;
+  const pl3test::HangGuard guard(120);
+  ExpectEachSearchStopped({
+      "string.rep('a', 10000):find(string.rep('a', 5000) .. 'b', 1, true)",
+      "string.rep('a', 10000):find(string.rep('a', 5000) .. 'b')",
+      "string.rep('b', 1000000):find('ab', 1, true)",
+  });
+  Run("print(tostring(string.rep('a', 20000):find('b', 1, true)))");
+  EXPECT_EQ(Texts().back(), "nil");
 }
 
 // A window that plays the user: it moves the clock past the box's delay,
