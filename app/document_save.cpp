@@ -117,7 +117,10 @@ int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* recor
                                  SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError())));
     return 0;
   }
+  // Saved, the document holds nothing the file lacks: neither changed nor a
+  // recovered one any more, in its title and its tab alike.
   DeleteChildEntities(document, kRecordModifiedNote);
+  DeleteChildEntities(document, kRecordRecovered);
   UpdateDocumentWindowTitle(document);
   return 1;
 }
@@ -189,7 +192,6 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
     }
     SetDocumentItemPath(document, NetFS_FullPath(container.c_str()).c_str(), dataPath->c_str());
     SetContainerRecord(document, record);
-    DeleteChildEntities(document, kRecordRecovered);
     UpdateDocumentWindowTitle(document);
     // The entry is the container's path followed by the item path, which
     // starts with its backslash, as the open commands list it.

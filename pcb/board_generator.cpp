@@ -361,9 +361,13 @@ Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::i
   return stack;
 }
 
-Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
+namespace {
+
+// A round through stack; with an opening (not 0) a disc of that radius on
+// the top and bottom solder resist layers too. The stack's box holds all of it.
+Tower* RoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening) {
   MadeTowers made;
-  Tower* stack = NewPadStack(definition, radius, false, made);
+  Tower* stack = NewPadStack(definition, std::max(radius, opening), false, made);
   pl3::CircleLayout disc{};
   disc.head.transform = pl3::kIdentityTransform;
   disc.size = radius;
@@ -373,7 +377,23 @@ Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
   }
   disc.head.layer = 2;
   AddStackLayer(stack, 2, kPadLayerAllInner, Type_Circle, disc, made);
+  if (opening == 0) return stack;
+  disc.size = opening;
+  for (std::uint8_t layer : {Layer_TopSolderResist, Layer_BottomSolderResist}) {
+    disc.head.layer = layer;
+    AddStackLayer(stack, layer, 0, Type_Circle, disc, made);
+  }
   return stack;
+}
+
+}  // namespace
+
+Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
+  return RoundPadStack(definition, radius, 0);
+}
+
+Tower* GenerateResistedRoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening) {
+  return RoundPadStack(definition, radius, opening);
 }
 
 Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at) {

@@ -86,6 +86,10 @@ Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::i
 // A through pad stack whose copper is a disc of the radius about its origin
 // on the top and bottom layers and on every inner layer.
 Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius);
+// The same with its solder resist openings, as a designer makes a through
+// pad: a disc of the opening's radius on the top and the bottom resist
+// layers (34 and 35).
+Tower* GenerateResistedRoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening);
 // A pad of the definition with that Xref, drawn by the stack, placed at `at`.
 Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at);
 // A symbol definition under the design with one pad per point (Xref 1, 2,

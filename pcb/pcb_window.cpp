@@ -264,8 +264,9 @@ void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
   if (block->Surface.memoryDC)
     BitBlt(dc, 0, 0, client.right, client.bottom, block->Surface.memoryDC, 0, 0, SRCCOPY);
   FillOutsideDrawing(window, dc);
-  GhostSelectionAndMode(window, block->PendingRecord);
+  // The copy-pen origin marker under the XOR overlays, as a paint draws them.
   if (!block->ShowOnlyHighlighted) ShowOriginMarker(window, block->CoordinateOrigin.x, block->CoordinateOrigin.y);
+  GhostSelectionAndMode(window, block->PendingRecord);
   DrawCrosshair(window, &block->Crosshair);
   ReleaseViewDC(window, dc);
   KeepCrosshairWithMouse(window, block);

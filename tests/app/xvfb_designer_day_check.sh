@@ -437,14 +437,16 @@ if [ "$(grep -c '^symbol ' "$WORK/schematic")" -eq 3 ] &&
 else
   failed "the saved schematic's symbols are not C1, R1 and R2"
 fi
-# The tab no longer says "New Schematic": it names the saved schematic.
+# The tab no longer says "New Schematic": it reads the saved schematic's
+# name, "Circuit", as the README's step 6 says, narrower than "New
+# Schematic" (the project's name before it would make it wider).
 mouse_away
 shoot
 TAB_SAVED=$(tab_bar_width)
-if [ "${TAB_SAVED:-0}" -ne "${TAB_NEW:-0}" ]; then
+if [ "${TAB_SAVED:-0}" -ne "${TAB_NEW:-0}" ] && [ "${TAB_SAVED:-0}" -lt "${TAB_NEW:-0}" ]; then
   passed "the schematic's tab took its saved name ($TAB_NEW -> $TAB_SAVED pixels wide)"
 else
-  failed "the schematic's tab still reads \"New Schematic\" after Save As ($TAB_NEW pixels wide)"
+  failed "the schematic's tab does not read \"Circuit\" after Save As ($TAB_NEW -> $TAB_SAVED pixels wide)"
 fi
 step_end
 
@@ -641,6 +643,31 @@ cp "$WORK/shot.png" "$WORK/routed.png"
 step_end
 
 step_begin "drc"
+# The report list of the progress dialog in the last screenshot: the white
+# inside of the list (the dialog's largest white area, the selected line's
+# blue taken as white), its rows of 14
+# pixels; REPORT_ROWS counts the rows that show a line (ink or the selected
+# last line) and REPORT_LAST the pixels of its lowest row that are not white.
+# The list selects the line added last: a report longer than the list
+# scrolls to it, so the lowest row shows a line, and a report that fits
+# leaves the lowest row white.
+report_rows() {
+  set -- $(convert "$WORK/shot.png" -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" +repage -fill white -opaque "#0078D7" \
+    -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+    awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); a = g[1] * g[2]; if (a > best) { best = a; box = g[1] " " g[2] " " g[3] " " g[4] } }
+         END { print box }')
+  RL_W=${1:-0} RL_H=${2:-0} RL_X=$((D_X + ${3:-0})) RL_Y=$((D_Y + ${4:-0}))
+  REPORT_ROWS=0 REPORT_LAST=0
+  row=0
+  while [ $((row * 14 + 14)) -le $((RL_H + 2)) ]; do
+    ink=$(count_other "$RL_X" $((RL_Y + row * 14)) "$RL_W" 13 FFFFFF)
+    [ "${ink:-0}" -gt 20 ] && REPORT_ROWS=$((REPORT_ROWS + 1))
+    REPORT_LAST=${ink:-0}
+    row=$((row + 1))
+  done
+  echo "the report list (${RL_W}x${RL_H} at $RL_X,$RL_Y): $REPORT_ROWS of $row rows show a line, $REPORT_LAST pixels in the lowest"
+}
 # "DRC", "Perform Full DRC": the run's dialog "Design rule check progress"
 # lists its report and waits for Close, which Enter gives.
 full_drc() {
@@ -657,6 +684,7 @@ full_drc() {
   }
   within 100 report_listed || failed "the progress dialog's report list stayed empty"
   sleep 1
+  report_rows
   focus_window "$D"
   xdotool key Return
   within 100 window_gone "^Design rule check progress$" || fail "the DRC's dialog stayed after Close"
@@ -698,6 +726,15 @@ xdotool mousemove "$STRAYX" $((C11Y - 14))
 sleep 0.2
 click_at "$STRAYX" $((C11Y - 28))
 full_drc
+# The library's footprints have what a designer gives each pad (resist
+# openings on both sides): the clean board's report lists the checks alone,
+# no "No Top Resist" or "No Bottom Resist" warning for each of the six pads,
+# and fits in the list.
+if [ "$REPORT_ROWS" -ge 4 ] && [ "$REPORT_LAST" -le 20 ]; then
+  passed "the clean board's report fits in its list: $REPORT_ROWS lines, no mask warning among them"
+else
+  failed "the clean board's report runs past its list ($REPORT_ROWS rows shown, the lowest with $REPORT_LAST pixels): mask warnings?"
+fi
 # The second run marks nothing: beside the old fault the view is as it was
 # before the first.
 no_marker() {

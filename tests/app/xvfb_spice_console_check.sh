@@ -7,7 +7,8 @@
 # ending in a box glyph (the carriage return of the simulator's progress
 # line is not drawn). "plot v(2)" then
 # opens a plot window whose trace passes through (1 ms, 0.632 V), found by
-# the pixels of the trace's colour. A femtosecond step over a second then
+# the pixels of the trace's colour, and whose tab reads "New SpicePlot" (as
+# wide as the schematic's "New Schematic"). A femtosecond step over a second then
 # runs in the simulator's thread while the program answers: its File menu
 # opens, and Escape in the console halts the run (the program's processor
 # time stops growing). A .control loop that never ends runs too, the console
@@ -133,8 +134,19 @@ boxes=$(boxed_line_ends)
   failed "${boxes:-?} console lines end in a box glyph (a carriage return drawn)"
 cp "$WORK/shot.png" "$WORK/console.png"
 
+TAB_SCHEMATIC=$(tab_bar_width)
 console_command "plot v(2)" 1.5
 shoot
+# The plot's tab, beside the schematic's ("New Schematic"), reads "New
+# SpicePlot", as long a caption: the tab bar grows by most of its width (a
+# caption of "New" and one stray glyph would add less than half).
+TAB_BOTH=$(tab_bar_width)
+echo "tab bar: $TAB_SCHEMATIC pixels wide with the schematic's tab, $TAB_BOTH with the plot's beside it"
+if [ $((4 * (${TAB_BOTH:-0} - ${TAB_SCHEMATIC:-0}))) -gt $((3 * ${TAB_SCHEMATIC:-0})) ]; then
+  passed "the plot's tab takes its caption's width ($TAB_SCHEMATIC -> $TAB_BOTH pixels)"
+else
+  failed "the plot's tab is too narrow for \"New SpicePlot\" ($TAB_SCHEMATIC -> $TAB_BOTH pixels)"
+fi
 cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
 # The trace's pixels inside the frame above the console. Its lowest pixel is
 # (0 s, 0 V), its first and last columns 0 s and 5 ms, and its top in the

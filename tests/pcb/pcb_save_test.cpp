@@ -790,6 +790,11 @@ TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSave
   ASSERT_EQ(SavePCBWindow(recovered), 1);
   EXPECT_EQ(pl3::ResponderRecords().size(), shown);
   EXPECT_FALSE(fs::exists(pl3::HostPath(backup)));
+  // Saved, it is no longer a recovered document: its title and its tab say
+  // what any saved board's say.
+  EXPECT_EQ(Title(recovered).find("(Recovered)"), std::string::npos) << Title(recovered);
+  EXPECT_EQ(Title(recovered).find('*'), std::string::npos) << Title(recovered);
+  EXPECT_EQ(std::string(tab->text), std::string(caption));
   SendMessageA(recovered, WM_CLOSE, 0, 0);
   HWND again = Reopen(file);
   ASSERT_NE(again, nullptr);

@@ -62,8 +62,9 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 
 // A PCB symbol of through pads named as given, in a row about its origin,
 // inside a silkscreen frame; its symbol check passed. A new Tower. The pads
-// are round with copper on every layer when through (a plane on the bottom
-// reaches them), else oblong on the top copper alone.
+// are round with copper on every layer and a solder resist opening on either
+// side when through (a plane on the bottom reaches them), else oblong on the
+// top copper alone.
 Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through = false);
 // The parts mode (tools/projectgen/package_schematic.cpp): a new library of
 // the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
