@@ -81,19 +81,6 @@ Tower* StoreDraggedEnd(const CurrentWindowData& w) {
 
 }  // namespace
 
-int HighlightNetUnderCursor(HWND window, int wholeNet) {
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w || !w->design) return 0;
-  const std::vector<DisplayItem*> hits = CopperHitsAtCursor();
-  if (hits.empty()) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    return 0;
-  }
-  const int changed = HighlightNetFromItem(window, {hits.front()}, wholeNet);
-  RedrawActiveView();
-  return changed;
-}
-
 int HighlightNetAtCursor(HWND window, int wholeNet) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return 0;
