@@ -19,6 +19,7 @@
 #include "platform/user.h"
 #include "schematic/spice_deck_check.h"
 #include "schematic/spice_host_protocol.h"
+#include "store/document_backups.h"
 
 namespace {
 
@@ -690,7 +691,15 @@ bool Halt() {
     DrainQueue();
   }
   const bool halted = b.running;
-  if (halted) StopRun(true);
+  if (halted && SessionEnded()) {
+    // The session has ended and its work is in backups: the simulator's
+    // host ends at once rather than after a halt's wait.
+    EndRun();
+    EndHost();
+    b.replaceEnded = true;
+  } else if (halted) {
+    StopRun(true);
+  }
   for (const std::string& line : b.waiting) Say(0, "Not run: " + line);
   const bool dropped = !b.waiting.empty();
   b.waiting.clear();
