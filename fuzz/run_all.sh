@@ -78,6 +78,7 @@ plugins netlist_plugin_fuzz netlist_plugin_fuzz
 schematic net_build_fuzz net_build_fuzz
 schematic package_attributes_fuzz package_attributes_fuzz
 schematic schematic_open_fuzz schematic_open_fuzz
+schematic spice_binding_fuzz spice_binding_fuzz
 schematic spice_attributes_fuzz spice_attributes_fuzz
 scripting script_fuzz script_fuzz
 scripting scripting_pattern_fuzz pattern

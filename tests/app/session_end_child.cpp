@@ -41,6 +41,7 @@
 #include "objects/editor_modes.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
+#include "schematic/spice_binding.h"
 #include "store/document_backups.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
     else if (argc == 5) gScript = argv[4];
   }
   FrameReadyHook = &Ready;
+  // The simulator's host of the build, not beside this program.
+  pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
   char commandLine[] = "";
   const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
   pl3::EndChildProcesses();

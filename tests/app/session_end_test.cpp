@@ -350,6 +350,8 @@ const HeldCase kHeldCases[] = {
     {"Popen", "MARK local f = io.popen('sleep 100') f:read('*a')", nullptr},
     {"EndlessLoop", "MARK while true do end", nullptr},
     {"SpiceShell", nullptr, "shell touch MARKER & sleep 100"},
+    // A job the simulator's shell leaves in the background, the shell gone.
+    {"SpiceBackgroundJob", nullptr, "shell sleep 100 & touch MARKER"},
 };
 
 // Named in a failure by its case.
