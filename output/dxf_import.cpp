@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "app/command_seams.h"
@@ -47,6 +48,10 @@ constexpr GroupRow kGroupTable[] = {
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr char kCtrlZ = '\x1A';
+// The byte-order mark a UTF-8 file may open with.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool AtEndOfData(const TextReader& reader) { return reader.position >= reader.size; }
 
@@ -228,6 +233,17 @@ struct Import {
   }
 
   bool AtCodeZero() const { return group.code == 0; }
+
+  // The EOF group that closes the file. Writers pad its value with blanks,
+  // and files from older systems end with Ctrl+Z (0x1A) right after it: the
+  // file is whole all the same.
+  bool AtEndOfFileGroup() const {
+    if (group.type != 1) return false;
+    std::string_view value = group.text;
+    while (!value.empty() && (IsBlank(value.back()) || value.back() == kCtrlZ)) value.remove_suffix(1);
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    return pl3::EqualsNoCase(value, "EOF");
+  }
 
   // LINE: 10 x1, 20 y1, 11 x2, 21 y2; stored at the next code 0.
   void ReadLine() {
@@ -418,7 +434,7 @@ struct Import {
       } else if (IsDXFText(group, "ENDSEC")) {
         inEntities = false;
         section.clear();
-      } else if (IsDXFText(group, "EOF")) {
+      } else if (AtEndOfFileGroup()) {
         return;
       } else if (inEntities) {
         ReadEntity();
@@ -512,6 +528,9 @@ bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int3
 }
 
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader) {
+  // Editors that save UTF-8 put a byte-order mark before the first code.
+  if (reader.position == 0 && std::string_view(reader.data).starts_with(kUtf8ByteOrderMark))
+    reader.position = static_cast<std::uint32_t>(kUtf8ByteOrderMark.size());
   Import import{design, origin, reader, {}, {}, false, false, {}};
   import.result.opened = true;
   import.Run();

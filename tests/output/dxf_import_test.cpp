@@ -367,6 +367,11 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
        Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}), 10, ""},
       {"cut inside the EOF group", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EO"}), 8, ""},
       {"whole, EOF without a line end", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF", 0, ""},
+      {"whole, EOF padded with blanks", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\n EOF \t\n", 0, ""},
+      {"whole, Ctrl+Z right after EOF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\x1A", 0, ""},
+      {"whole, blanks and Ctrl+Z after EOF", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF  \x1A", 0, ""},
+      {"whole, Ctrl+Z on a line of its own", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n\x1A", 0, ""},
+      {"cut, Ctrl+Z inside the EOF group", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEO\x1A", 8, ""},
       {"cut before a value", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10"}), 7, "ENTITIES"},
       {"cut in a code line of blanks", "0\nSECTION\n2\nENTITIES\n  ", 5, "ENTITIES"},
       {"cut at a group's end in ENTITIES", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1"}), 8,
@@ -383,6 +388,20 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
     EXPECT_EQ(r.cutShortLine, c.line);
     EXPECT_EQ(r.cutShortSection, c.section);
   }
+}
+
+// A file saved as UTF-8 by an editor opens with a byte-order mark: it is
+// passed over, and the file reads as it would without it. Anywhere else the
+// same bytes are no code.
+TEST_F(DxfImportTest, AByteOrderMarkBeforeTheFirstCodeIsPassedOver) {
+  const std::string body = Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"});
+  const DXFImportResult r = Import("\xEF\xBB\xBF" + body);
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.unreadableLine, 0u);
+  EXPECT_EQ(r.cutShortLine, 0u);
+  const DXFImportResult twice = Import("\xEF\xBB\xBF\xEF\xBB\xBF" + body);
+  EXPECT_EQ(twice.lines, 0u);
+  EXPECT_EQ(twice.unreadableLine, 1u);
 }
 
 // A code whose value line the data no longer holds ends the file inside that
