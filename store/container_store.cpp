@@ -834,6 +834,10 @@ std::string NetFS_FullPath(const char* path) {
   return result.size() <= MAX_PATH ? result : given;
 }
 
+bool NetFS_SameContainerFile(const std::string& a, const std::string& b) {
+  return a == b || pl3::HostPath(a) == pl3::HostPath(b);
+}
+
 std::string NetFS_WorkingCopyPath(const std::string& fullPath) {
   const std::size_t slash = fullPath.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : fullPath.substr(0, slash + 1);
@@ -849,7 +853,7 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
   {
     MutexHold hold(kClientHandlesMutex);
     for (NetFSHandle* h : gStore.clients)
-      if (pl3::EqualsNoCase(h->fullPath, full)) return h;
+      if (NetFS_SameContainerFile(h->fullPath, full)) return h;
   }
 
   auto record = std::make_unique<ServerContainer>();
