@@ -232,6 +232,11 @@ Tower* TowerAtDepth(int depth) {
   return t;
 }
 
+// A PCB item holding one record of the code with the payload.
+Bytes OneRecordUnderAPcb(std::uint16_t code, const Bytes& payload) {
+  return StreamBytes(2).Entity(0x04, 0, 0, 102, {}).Group(0x04).Entity(0, 0, 0, code, payload).b;
+}
+
 // Each damaged stream is refused with what is wrong and leaves the store
 // exactly as it was: no node kept, no group left under the parent, nothing
 // moved. A count above the records the stream's flags hold and a reference
@@ -264,6 +269,16 @@ TEST_F(ItemStreamTest, DamagedStreamsAreRefusedWithTheirReasonAndTheStoreExactly
        "damaged item stream: a payload runs past its end"},
       {"nesting past the limit", ChainStream(32), "damaged item stream: its lists nest deeper than the store allows"},
       {"nesting to the limit", ChainStream(31), nullptr},
+      {"a reference past its payload", OneRecordUnderAPcb(113, Bytes(7, 0)),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a conditional reference past its payload", OneRecordUnderAPcb(323, Words({0, 0, 0, 0, 0, 0})),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a reference at the start of an empty payload", OneRecordUnderAPcb(11002, {}),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a pad-stack instance whose flag names a reference it has no room for", OneRecordUnderAPcb(117, Bytes(272, 4)),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a pad-stack instance holding no reference, short", OneRecordUnderAPcb(117, Bytes(40, 0)), nullptr},
+      {"a locator shorter than its reference, padded", OneRecordUnderAPcb(20, Bytes(10, 1)), nullptr},
       {"a count above its records", bigCount, nullptr},
       {"a reference to nowhere", nowhere.b, nullptr, true},
   };
