@@ -249,7 +249,8 @@ struct StreamReader {
     AddRepointEntry(table, saved, NodeRefOf(node));
     pos += length;
     --remaining;
-    pl3::LongWorkTick(pos, size);
+    // A load the session's end stops is taken back whole, as a damaged one is.
+    if (!pl3::LongWorkTick(pos, size)) return Fail("the session ended before it was read");
     return true;
   }
 
