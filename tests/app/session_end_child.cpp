@@ -73,8 +73,9 @@ void DrawTrack(const Tower* design, int n) {
   t.head.layer = Layer_Top;
   t.head.transform = pl3::kIdentityTransform;
   t.width = 36576;
-  t.x1 = 100000000 + (n % 200) * 1000000;
-  t.y1 = 100000000 + (n / 200) * 1000000;
+  // Rows of 1,000, the rows repeating after 1,500 (within the world range).
+  t.x1 = 100000000 + (n % 1000) * 1000000;
+  t.y1 = 100000000 + (n / 1000 % 1500) * 1000000;
   t.x2 = t.x1 + 500000;
   t.y2 = t.y1;
   Tower* stored = InsertEntity(design, sizeof t, Type_Track, &t);

@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileBusy, testing::ValuesIn(kBusyCase
 // changed once more, SIGTERM, and the program ends with 0 once the backup
 // of every track is written.
 TEST_F(SessionEnd, ABackupLongerThanTheWatchdogsTimeIsFinished) {
-  constexpr int kTracks = 400000;
+  constexpr int kTracks = 1200000;
   Child child = ReadyChild(kTracks);
   ASSERT_GT(child.pid, 0);
   kill(child.pid, SIGTERM);
