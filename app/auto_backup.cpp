@@ -178,7 +178,7 @@ bool BackupChangedDocuments(void (*report)(const std::string& text)) {
 bool BackupChangedDocumentsNow() { return BackupChangedDocuments(&ReportToProgramLog); }
 
 void EndSessionWithBackups() {
-  BackupChangedDocuments(&ReportToStandardError);
+  if (BackupChangedDocuments(&ReportToStandardError)) pl3::NoteSessionEndBackedUp();
   MarkSessionEnded();
   PostQuitMessage(0);
 }

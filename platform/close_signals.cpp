@@ -44,6 +44,8 @@ volatile sig_atomic_t gWorkBackedUp = 0;
 volatile sig_atomic_t gArmedForHeld = 0;
 // How many SessionEndWaitsFor hold: work the end waits for.
 volatile sig_atomic_t gWaitedFor = 0;
+// The session's end wrote every changed document to a backup.
+volatile sig_atomic_t gEndBackedUp = 0;
 // The long work's beats when the watchdog last looked.
 volatile sig_atomic_t gBeatsSeen = 0;
 // How often the watchdog looks again while it waits.
@@ -92,6 +94,12 @@ extern "C" void OnEndSessionTimeout(int) {
     return;
   }
   pl3::EndChildProcesses();
+  if (gEndBackedUp) {
+    constexpr char kText[] =
+        "Pelmora 3: the session ended while the program was still closing; the changed documents are in backups\n";
+    Say(kText, sizeof kText - 1);
+    _exit(0);
+  }
   if (gWorkBackedUp) {
     constexpr char kText[] =
         "Pelmora 3: the session ended while a script held the program; the changed documents are in the backups "
@@ -124,6 +132,7 @@ void CloseWindowOnSignals(HWND window) {
   gCloseRequested = 0;
   gEndRequested = 0;
   gEndDelivered = 0;
+  gEndBackedUp = 0;
   gCloseTarget = window;
   // What the program starts stays its own to end, even once its parent is gone.
   if (window) pl3::TakeInOrphanedDescendants();
@@ -137,7 +146,12 @@ bool SessionEndRequested() { return gEndRequested != 0; }
 
 SessionEndWaitsFor::SessionEndWaitsFor() { gWaitedFor = gWaitedFor + 1; }
 
-SessionEndWaitsFor::~SessionEndWaitsFor() { gWaitedFor = gWaitedFor - 1; }
+SessionEndWaitsFor::~SessionEndWaitsFor() {
+  gWaitedFor = gWaitedFor - 1;
+  if (gEndRequested && gWaitedFor == 0) ArmWatchdog(kEndSessionMs);
+}
+
+void NoteSessionEndBackedUp() { gEndBackedUp = 1; }
 
 WorkBackedUpGuard::WorkBackedUpGuard(bool backedUp) : counted_(backedUp) {
   if (counted_) gWorkBackedUp = gWorkBackedUp + 1;

@@ -14,6 +14,8 @@ bool SessionEndRequested();
 // watchdog waits too, a second at a time: that thread is on its way back to
 // the loop. Only a thread that neither writes nor ticks is ended at the
 // four seconds.
+// Once it is let go during the session's end, the rest of the end gets the
+// usual four seconds afresh.
 class SessionEndWaitsFor {
  public:
   SessionEndWaitsFor();
@@ -21,5 +23,11 @@ class SessionEndWaitsFor {
   SessionEndWaitsFor(const SessionEndWaitsFor&) = delete;
   SessionEndWaitsFor& operator=(const SessionEndWaitsFor&) = delete;
 };
+
+// Says that the session's end has written every changed document to a
+// backup: should what follows (closing the documents, large ones too) still
+// run when the watchdog's time is up, the process is ended with status 0,
+// nothing being lost.
+void NoteSessionEndBackedUp();
 
 }  // namespace pl3

@@ -349,6 +349,28 @@ TEST(SessionEndDeathTest, WorkTheEndWaitsForIsFinishedNotCutOff) {
       testing::ExitedWithCode(0), "written");
 }
 
+// Once the end has every changed document in a backup, what follows (closing
+// a large document, say) gets four seconds afresh, and a program still
+// closing then is ended with success: nothing is lost.
+TEST(SessionEndDeathTest, AProgramStillClosingWithEverythingInBackupsIsEndedWithSuccess) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Closing"));
+        raise(SIGTERM);
+        {
+          const pl3::SessionEndWaitsFor writing;
+          SleepThrough(5);
+        }
+        pl3::NoteSessionEndBackedUp();
+        const auto backedUp = std::chrono::steady_clock::now();
+        for (;;) {
+          pause();
+          if (std::chrono::steady_clock::now() - backedUp < std::chrono::milliseconds(3500)) _exit(5);
+        }
+      },
+      testing::ExitedWithCode(0), "still closing");
+}
+
 // Long work that ticks is told to stop once the session ends, and is given
 // the time to come back however long that takes; a thread that stops
 // ticking without coming back is ended as a hung one is.
