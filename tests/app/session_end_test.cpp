@@ -451,6 +451,13 @@ const HeldCase kHeldCases[] = {
     // A finaliser, which Lua runs with the hooks off, that loops at the close.
     {"LoopingFinaliser", "MARK local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
      nullptr},
+    // The same on the file handles, at the state's close and at a collection
+    // during the run: refused, the script ends and the program runs on.
+    {"FileHandleFinaliserAtTheClose", "MARK getmetatable(io.stdout).__gc = function() while true do end end",
+     nullptr},
+    {"FileHandleFinaliserAtACollection",
+     "MARK getmetatable(io.stdout).__gc = function() while true do end end io.open([[/dev/null]]) collectgarbage()",
+     nullptr},
     {"ShellCommand", "MARK os.execute('sleep 100')", nullptr},
     // A job left in the background, its shell gone, then a pattern search.
     {"BackgroundJobThenPatternSearch",
