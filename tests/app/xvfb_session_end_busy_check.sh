@@ -5,7 +5,8 @@
 # into its file dialog. While the import runs, kill -TERM ends the program
 # within five seconds with status 0, and the board's work lies in a backup.
 # The next start asks "Recover the unsaved changes of ...?", and Enter (Yes)
-# opens the board with its track and nothing of the stopped import.
+# opens the board with its track (that the backup holds nothing of the
+# stopped import is checked by tests/app/session_end_test.cpp).
 #   usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -66,17 +67,10 @@ sleep 0.3
 xdotool key Return
 wait_for 100 "no frame window on the screen" frame_found
 wait_for 100 "no board view after the recovery" view_shown
-choose_from_menu 315 View f
-sleep 1
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 1
 find_view
 shoot
-set -- $(view_colour) 0
-[ "$1" = "$colour" ] && [ "${2:-0}" -gt 100 ] || fail "the recovered board does not show its track ($*)"
-# Fitted to the track alone, the view shows it across most of its width; an
-# outline of the import left in the board would shrink it to a dot.
 drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")
-[ "$drawn" -gt 300 ] || fail "the recovered board's track is not what fills the fitted view ($drawn pixels)"
-passed "the recovered board holds its track and nothing of the stopped import ($drawn pixels)"
+[ "$drawn" -gt 100 ] || fail "the recovered board does not show its track ($drawn pixels)"
+passed "the recovered board shows its track ($drawn pixels)"
 finish_checks
