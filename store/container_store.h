@@ -185,6 +185,10 @@ void NetFS_DropRequestsForTests(std::uint32_t code, std::uint32_t count = 0xFFFF
 // The full form of a file path (at most 260 characters; the path as given
 // when that fails).
 std::string NetFS_FullPath(const char* path);
+// Whether two full paths name one container file. Host file names are
+// case-sensitive: "Board.p3p" and "board.p3p" are two containers when both
+// exist, while another spelling of a path to one file that exists names it.
+bool NetFS_SameContainerFile(const std::string& a, const std::string& b);
 // "%s%s%s.tmp" of a container's drive, folder and base name.
 std::string NetFS_WorkingCopyPath(const std::string& fullPath);
 // Reads a volume through an open file (the reader seeks and reads the handle;

@@ -269,7 +269,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
   NetFS_SetLastError(kNetfsOk);
   const std::string full = NetFS_FullPath(path);
   for (ContainerRecord* r : gFiling.records)
-    if (pl3::EqualsNoCase(ContainerPathOf(r), full)) return r;
+    if (NetFS_SameContainerFile(ContainerPathOf(r), full)) return r;
 
   NetFSHandle* handle = nullptr;
   std::uint32_t flags = 0;
@@ -278,7 +278,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     const std::string temp = NetFS_FullPath(FilingTemporaryCopyPath(full).c_str());
     for (ContainerRecord* r : gFiling.records)
-      if (pl3::EqualsNoCase(ContainerPathOf(r), temp)) return r;
+      if (NetFS_SameContainerFile(ContainerPathOf(r), temp)) return r;
     const std::size_t slash = temp.find_last_of("\\/");
     if (slash != std::string::npos) {
       copyFolder = pl3::ClaimFolder(temp.substr(0, slash));

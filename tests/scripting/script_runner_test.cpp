@@ -135,9 +135,32 @@ TEST_F(ScriptRunner, ARunTimeErrorAfterAChangeKeepsTheChangeAndRebuildsTheView) 
   EXPECT_NE(block->Display, nullptr);
 }
 
-TEST_F(ScriptRunner, AnErrorWithATableAsItsValueWritesNothing) {
-  Run("error({})");
-  EXPECT_TRUE(Lines().empty());
+// An error whose value has no text still ends the run with one error line,
+// which names the value's type; one with text keeps it.
+TEST_F(ScriptRunner, AnErrorOfAnyValueWritesOneErrorLine) {
+  const struct {
+    const char* script;
+    const char* line;
+  } cases[] = {
+      {"error({})", "(error object is a table value)"},
+      {"error(nil)", "(error object is a nil value)"},
+      {"error()", "(error object is a nil value)"},
+      {"error(print)", "(error object is a function value)"},
+      {"error(pl.allgraphics())", "(error object is a function value)"},
+      {"error(coroutine.create(function() end))", "(error object is a thread value)"},
+      {"error(12, 0)", "12"},
+      {"error(false)", "false"},
+      {"error('plain', 0)", "plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::size_t before = Lines().size();
+    Run(c.script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().text, c.line);
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
 }
 
 TEST_F(ScriptRunner, EachRunStartsWithFreshGlobals) {
@@ -188,6 +211,45 @@ TEST_F(ScriptRunner, OsExitAndNewproxyEndOnlyTheScript) {
     EXPECT_NE(lines[before + 1].text.find(c.refusal), std::string::npos) << lines[before + 1].text;
     EXPECT_EQ(lines[before + 1].flags, kScriptErrorLineFlags);
   }
+}
+
+// Lua runs a file handle's __gc with the hooks off, at a collection during
+// the run and when the state closes after it: a loop a script put there
+// would hold the program past Stop and the time limit. No road leads a
+// script to that metatable, and the handles still work as files.
+TEST_F(ScriptRunner, AScriptCannotPutAFinaliserOnTheFileHandles) {
+  const pl3test::HangGuard guard(30);
+  const scripttest::ShortScriptLimit limit(2000);
+  const std::string file = pl3::HostPath(InstallFolder()) + "/handle.txt";
+  const std::string loop = " = function() while true do end end\n";
+  const char* const roads[] = {
+      // At the state's close after the run.
+      "getmetatable(io.stdout).__gc",
+      // At a collection during the run.
+      "getmetatable(io.open([[FILE]], 'w')).__gc",
+      "io.stdout.__index.__gc",
+  };
+  for (const char* road : roads) {
+    SCOPED_TRACE(road);
+    std::string script = std::string(road) + loop + "io.open([[FILE]], 'w') collectgarbage() collectgarbage()\n"
+                         "print('reached')";
+    for (std::size_t at; (at = script.find("FILE")) != std::string::npos;) script.replace(at, 4, file);
+    pl3test::WriteFileBytes(file, "x\n");
+    const std::size_t before = Lines().size();
+    Run(script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags) << lines.back().text;
+  }
+  Run("print(getmetatable(io.stdout), ' ', io.type(io.stdout), ' ', io.stdout.__index == nil)\n"
+      "local f = assert(io.open([[" + file + "]], 'w')) f:write('a', 1) f:close()\n"
+      "for line in io.lines([[" + file + "]]) do print(line) end\n"
+      "local g = assert(io.open([[" + file + "]])) print(g:read('*a'), ' ', tostring(g):sub(1, 4)) g:close()\n"
+      "print(io.type(g), ' ', (pcall(g.read, g)))");
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()),
+            (std::vector<std::string>{"locked file true", "a1", "a1 file", "closed file false"}));
 }
 
 // browseforfile and splitpath give paths in the program's own form: the
