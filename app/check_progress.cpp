@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 
 int PumpDialogMessages(HWND dialog) {
@@ -19,4 +20,12 @@ int PumpDialogMessages(HWND dialog) {
     DispatchMessageA(&message);
   }
   return 0;
+}
+
+bool ProgressClock::Due() {
+  const DWORD now = GetTickCount();
+  if (started && now - last < kProgressRepaintInterval) return false;
+  started = true;
+  last = now;
+  return true;
 }

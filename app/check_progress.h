@@ -24,3 +24,15 @@ void SendReportLine(HWND window, const char* format, ...) __attribute__((format(
 // stops the dialog's run as its button 2 (Cancel) would; the pump then
 // returns 1, else 0.
 int PumpDialogMessages(HWND dialog);
+
+// A long check shows how far it has come a few times a second, as a user
+// follows it: each new position repaints the dialog, which after every few
+// items would cost a good part of the check. `Due` is true on its first
+// question and then once kProgressRepaintInterval milliseconds have passed
+// since it last was.
+constexpr DWORD kProgressRepaintInterval = 100;
+struct ProgressClock {
+  DWORD last = 0;
+  bool started = false;
+  bool Due();
+};

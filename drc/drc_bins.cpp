@@ -30,6 +30,7 @@ struct LayerGrid {
   std::int64_t x0 = 0, y0 = 0, stepX = 1, stepY = 1;
   std::int64_t columns = 0, rows = 0;
   std::vector<std::uint8_t> seen;  // scratch of a question: 1 for a rank taken
+  std::vector<std::uint32_t> taken, ranks;  // scratch of a question, kept for the next
 };
 LayerGrid g_grids[kDRCLayerHeads];
 
@@ -256,18 +257,23 @@ DRCMember* FindInDRCBins(const DisplayItem* item) {
 }
 
 void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*>* out) {
+  AppendNearDRCMembers(layer, box, kDRCSearchMargin, out);
+}
+
+void AppendNearDRCMembers(int layer, const pl3::Box& box, std::int32_t margin, std::vector<DRCMember*>* out) {
   if (layer < 1 || layer > 32) return;
   LayerGrid& g = g_grids[layer];
   if (!g.made) MakeGrid(layer, g);
   const std::size_t n = g.members.size();
+  margin = std::max(margin, 0);
   const auto near = [&](std::uint32_t r) {
-    return BoxesOverlapWithMargin(g.cells[r]->box, box, kDRCSearchMargin) &&
-           BoxesOverlapWithMargin(g.members[r]->item->box, box, kDRCSearchMargin);
+    return BoxesOverlapWithMargin(g.cells[r]->box, box, margin) &&
+           BoxesOverlapWithMargin(g.members[r]->item->box, box, margin);
   };
   // Two boxes each grown by the margin meet when one grown by twice the
   // margin meets the other.
   const WideBox b = Wide(box);
-  const std::int64_t reach = 2 * std::int64_t{kDRCSearchMargin};
+  const std::int64_t reach = 2 * std::int64_t{margin};
   const BucketSpan span = SpanOf(g, {b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach});
   std::size_t gathered = g.apart.size();
   if (Upright(b))
@@ -281,7 +287,10 @@ void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*
     return;
   }
   // A member in several buckets is taken once; the marks are cleared after.
-  std::vector<std::uint32_t> taken, ranks;
+  std::vector<std::uint32_t>& taken = g.taken;
+  std::vector<std::uint32_t>& ranks = g.ranks;
+  taken.clear();
+  ranks.clear();
   const auto take = [&](std::uint32_t r) {
     if (g.seen[r]) return;
     g.seen[r] = 1;
