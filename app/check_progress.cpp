@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/queue_status.h"
 #include "platform/sync.h"
 #include "platform/user.h"
 
@@ -28,4 +29,14 @@ bool ProgressClock::Due() {
   started = true;
   last = now;
   return true;
+}
+
+int PumpWhenDue(HWND dialog, ProgressClock& clock, int barId, std::uint32_t position) {
+  if (!dialog) return 0;
+  if (clock.Due()) {
+    SendMessageA(dialog, kProgressSetPosition, static_cast<WPARAM>(barId), static_cast<LPARAM>(position));
+  } else if (!GetQueueStatus(QS_POSTMESSAGE)) {
+    return 0;
+  }
+  return PumpDialogMessages(dialog);
 }

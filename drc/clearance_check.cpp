@@ -186,8 +186,7 @@ int CheckClearances(HWND dialog, const volatile std::uint32_t* cancelFlag) {
       for (DRCMember* m = cell->first; m; m = m->next) {
         CheckClearancePairs(dialog, cells, m, layer, &result, 1, 0, 1);
         if (++walked % 10 != 0) continue;
-        if (dialog && clock.Due()) SendMessageA(dialog, kProgressSetPosition, kDRCClearancesBar, static_cast<LPARAM>(walked));
-        if (dialog) PumpDialogMessages(dialog);
+        PumpWhenDue(dialog, clock, kDRCClearancesBar, walked);
         if (cancelFlag && *cancelFlag) {
           FreeCompiledDRCRules();
           return 0;

@@ -200,10 +200,7 @@ int CheckConnections(HWND dialog, const volatile std::uint32_t* cancelFlag) {
           if (context.net != 0) FloodConnection(dialog, m, &context, &result, ++runIndex);
         }
         if (++walked % 10 != 0) continue;
-        if (dialog) {
-          if (clock.Due()) SendMessageA(dialog, kProgressSetPosition, kDRCConnectionsBar, static_cast<LPARAM>(walked));
-          PumpDialogMessages(dialog);
-        }
+        PumpWhenDue(dialog, clock, kDRCConnectionsBar, walked);
         if (cancelFlag && *cancelFlag) return 0;
       }
     }

@@ -24,6 +24,7 @@ struct LayerGrid {
   bool made = false;
   std::vector<DRCMember*> members;  // by rank
   std::vector<DRCCell*> cells;      // each member's cell, by rank
+  std::vector<pl3::Box> boxes;      // each member's item box, by rank: read without following pointers
   std::vector<std::uint32_t> apart;  // ranks of the members kept apart, ascending
   std::vector<std::uint32_t> start;  // bucket b holds entries[start[b] .. start[b + 1])
   std::vector<std::uint32_t> entries;
@@ -73,6 +74,7 @@ void MakeGrid(int layer, LayerGrid& g) {
     for (DRCMember* m = cell->first; m; m = m->next) {
       g.members.push_back(m);
       g.cells.push_back(cell);
+      g.boxes.push_back(m->item->box);
     }
   const std::size_t n = g.members.size();
   g.seen.assign(n, 0);
@@ -266,9 +268,10 @@ void AppendNearDRCMembers(int layer, const pl3::Box& box, std::int32_t margin, s
   if (!g.made) MakeGrid(layer, g);
   const std::size_t n = g.members.size();
   margin = std::max(margin, 0);
+  // The member's own box first: it rules out most, and the cell's box,
+  // which covers it, seldom rules out one it let through.
   const auto near = [&](std::uint32_t r) {
-    return BoxesOverlapWithMargin(g.cells[r]->box, box, margin) &&
-           BoxesOverlapWithMargin(g.members[r]->item->box, box, margin);
+    return BoxesOverlapWithMargin(g.boxes[r], box, margin) && BoxesOverlapWithMargin(g.cells[r]->box, box, margin);
   };
   // Two boxes each grown by the margin meet when one grown by twice the
   // margin meets the other.

@@ -369,10 +369,9 @@ bool GenerateLaidOutBoard(const CurrentWindowData& block, const BoardRequest& re
   const std::int32_t ring = std::max(kPadReach - std::max(kMostHalfWidth, viaRadius), 5 * kThou);
   // Each pad's turn of its ring, drawn before its tracks.
   const auto count = static_cast<std::uint64_t>(pads.size());
-  std::vector<std::uint32_t> quarters(count);
   for (std::uint64_t p = 0; p < count; ++p) {
-    const std::uint32_t quarter = quarters[p] = static_cast<std::uint32_t>(numbers.Below(4));
-    const bool hasVia = ShareOf(request.vias, count, p) > 0;
+    const auto quarter = static_cast<std::uint32_t>(numbers.Below(4));
+    const bool hasVia = p < request.vias;
     const std::uint64_t tracks = ShareOf(request.tracks, count, p);
     for (std::uint64_t t = 0; t < tracks; ++t) {
       // Without a via the pad's tracks stay on its own layer.
@@ -386,20 +385,12 @@ bool GenerateLaidOutBoard(const CurrentWindowData& block, const BoardRequest& re
       if (!Insert(block, Type_Track, track)) return StoreFull(error);
     }
   }
-  // The first via of a pad stands on it, the others where its tracks on
-  // every layer end (at its centre when it has no tracks).
-  for (std::uint64_t p = 0; p < count && request.vias; ++p) {
-    const std::uint64_t vias = ShareOf(request.vias, count, p);
-    const std::uint64_t slots = std::min<std::uint64_t>(
-        kPadTrackSlots, (ShareOf(request.tracks, count, p) + layers.size() - 1) / layers.size());
-    for (std::uint64_t v = 0; v < vias; ++v) {
-      const std::uint32_t at = v == 0 || slots == 0 ? 0 : SlotCorners(static_cast<std::uint32_t>((v - 1) % slots)).second;
-      const pl3::Point centre = RingCorner(pads[p].at, ring, at, quarters[p]);
-      via.hole.centreX = centre.x;
-      via.hole.centreY = centre.y;
-      SetNet(via.hole.head, pads[p].pin);
-      if (!Insert(block, Type_Hole, via)) return StoreFull(error);
-    }
+  // A pad's via (the first pads have one each) stands on it.
+  for (std::uint64_t p = 0; p < count && p < request.vias; ++p) {
+    via.hole.centreX = pads[p].at.x;
+    via.hole.centreY = pads[p].at.y;
+    SetNet(via.hole.head, pads[p].pin);
+    if (!Insert(block, Type_Hole, via)) return StoreFull(error);
   }
   if (!InsertSymbols(block, request, [&](std::uint64_t s, std::uint32_t) {
         return pl3::Point{corner.x + static_cast<std::int32_t>(layout.places[s].first) * kPadPitch + kPadPitch / 2,
@@ -429,6 +420,10 @@ std::string BoardRequestProblem(const BoardRequest& r) {
            " pads a symbol";
   if (r.nets && r.pads < 2 * r.nets)
     return n(r.nets) + " nets asked for with " + n(r.pads) + " pads: each net needs two pads";
+  // Two vias in one square would stand closer than "Drills Too Close" allows.
+  if (LaidOut(r) && r.vias > r.pads)
+    return n(r.vias) + " vias asked for with " + n(r.pads) +
+           " pads: a board with nets has room for one via a pad (--conflicts scatters them)";
   // Coordinates below 0 or past twice the middle are off the world.
   const std::uint64_t half = static_cast<std::uint64_t>(kCentreX) - kPlaneMargin;
   if (LaidOut(r) && ShelveSymbols(r).Side() / 2 > half)

@@ -52,8 +52,9 @@ struct BoardRequest {
   // pad's share of the tracks and vias is drawn within its own square of the
   // grid (a via at the pad, a ring of tracks round it on each copper layer),
   // carrying the pad's net: no copper touches two nets, and copper of
-  // different nets stays at least 20 thou apart. A pad without a via of its
-  // own gets its tracks on the top layer. Without nets, or with `conflicts`,
+  // different nets stays at least 20 thou apart. Such a board has room for
+  // one via a pad (the first pads get them); a pad without a via gets its
+  // tracks on the top layer. Without nets, or with `conflicts`,
   // the tracks and vias carry no net and are scattered over the square at
   // random, crossing each other and the pads (which are placed at random),
   // as a board in the middle of a muddle would be. The planes carry no net.

@@ -39,7 +39,12 @@ HZ=$(getconf CLK_TCK)
 
 start_xvfb
 start_program
-open_through_explorer "$PROJECT"
+open_explorer "$PROJECT"
+sleep 0.3
+xdotool key Down
+sleep 0.5
+xdotool key Return
+wait_for 100 "the explorer stayed" explorer_gone
 wait_for 600 "the board did not settle after opening" settled
 
 for run in 1 2; do

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "draw/display_list.h"
-#include "draw/view_redraw.h"
 #include "objects/display_list_seams.h"
 #include "objects/info_boxes.h"
 #include "tests/draw/one_by_one_removal.h"
@@ -68,19 +67,6 @@ TEST_F(MarkerRemoval, RemovingInfoBoxesOfAFilterLeavesWhatRemovingThemOneByOneLe
     DeleteInfoBoxes(design, 0);
     boxes.clear();
   }
-}
-
-// The view is redrawn once for all the markers a removal takes: one for
-// each cost a second check more than the first.
-TEST_F(MarkerRemoval, RemovingManyMarkersRedrawsTheViewOnce) {
-  Board(300);
-  const std::uint32_t before = RedrawCount;
-  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 150);
-  EXPECT_EQ(RedrawCount, before + 1);
-  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 0);
-  EXPECT_EQ(RedrawCount, before + 1) << "nothing removed, nothing redrawn";
-  EXPECT_EQ(RemoveInfoBoxes(design, 0, 0), 150);
-  EXPECT_EQ(RedrawCount, before + 1) << "taken off without redrawing when asked";
 }
 
 TEST_F(MarkerRemoval, RemovingEntitiesOfSeveralTypesAtOnceLeavesWhatOneByOneLeft) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
@@ -22,6 +23,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
+#include "platform/controls.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -62,13 +64,15 @@ class GeneratedBoardCheck : public PcbWindowTest {
   // The board of the request in a new window of its layers, listed for the
   // check; null when it was not made.
   HWND Board(const BoardRequest& request) {
+    RegisterProgramWalkHandlers();  // the display list is built as the program builds it
     HWND window = NewBoard(std::to_string(request.layers).c_str());
     if (!window) return nullptr;
     CurrentWindowData* w = Block(window);
     std::string error;
     EXPECT_TRUE(GenerateBoardItems(*w, request, &error)) << error;
-    w->Display = RebuildDisplayList(w->design, static_cast<DisplayList*>(w->Display));
     ActiveWindowData = w;
+    w->Display = RebuildDisplayList(w->design, static_cast<DisplayList*>(w->Display));
+    EXPECT_NE(w->Display, nullptr);
     return window;
   }
   std::vector<std::string> Log(HWND window) {
@@ -100,10 +104,10 @@ TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsN
   } cases[] = {
       {"realistic: eight tracks and a via a pad, four layers", 1600, 200, 200, 4, 20, 0},
       {"fewer vias than pads: the others keep to the top layer", 900, 40, 120, 4, 12, 0},
-      {"more vias and tracks than a ring holds", 3000, 400, 100, 4, 10, 0},
+      {"more tracks than a ring holds", 3000, 100, 100, 4, 10, 0},
       {"one copper layer", 500, 50, 100, 1, 25, 0},
       {"two layers, symbols of several rows", 1200, 150, 150, 2, 15, 9},
-      {"a pad without tracks", 30, 50, 48, 2, 6, 0},
+      {"pads without tracks", 30, 48, 48, 2, 6, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +138,11 @@ TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsN
     EXPECT_FALSE(Has(log, "Connection check failed."));
     EXPECT_EQ(CountOf(design, Type_InfoBoxHier), 0u) << "nothing to mark";
     // The check cleared every net and its flood gave each item its pad's.
-    EXPECT_TRUE(CopperNets(design) == generated) << "every item reached from its pad, on the pad's net";
+    const std::map<const Entity*, std::uint32_t> checked = CopperNets(design);
+    std::size_t differ = 0;
+    for (const auto& [entity, net] : checked) differ += generated.count(entity) && generated.at(entity) != net;
+    EXPECT_EQ(checked.size(), generated.size());
+    EXPECT_EQ(differ, 0u) << "every item reached from its pad, on the pad's net";
     SendMessageA(window, WM_CLOSE, 0, 0);
   }
 }
@@ -148,7 +156,7 @@ TEST_F(GeneratedBoardCheck, ScatteredCopperJoinsNetsAndStopsTheCheck) {
   for (const auto& [entity, net] : CopperNets(design)) ASSERT_EQ(net, 0u) << "scattered copper carries no net";
   Check(window);
   const std::vector<std::string> log = Log(window);
-  EXPECT_TRUE(Has(log, "Connection check failed."));
+  EXPECT_TRUE(Has(log, "Connection check failed.")) << ::testing::PrintToString(log);
   EXPECT_FALSE(Has(log, "Clearance check passed.") || Has(log, "Clearance check failed."));
   EXPECT_GT(CountOf(design, Type_InfoBoxHier), 0u);
   SendMessageA(window, WM_CLOSE, 0, 0);
@@ -161,6 +169,15 @@ TEST(GeneratedBoardRequest, ALaidOutBoardThatWouldLeaveTheWorldIsRefused) {
   request.nets = 1000;
   EXPECT_NE(BoardRequestProblem(request).find("past the edge of the world"), std::string::npos);
   request.conflicts = true;  // scattered, the same pads fit: they may overlap
+  EXPECT_EQ(BoardRequestProblem(request), "");
+}
+
+TEST(GeneratedBoardRequest, ALaidOutBoardHasRoomForOneViaAPad) {
+  BoardRequest request = RealisticBoardRequest(1'000, 1);
+  EXPECT_EQ(BoardRequestProblem(request), "");
+  ++request.vias;
+  EXPECT_NE(BoardRequestProblem(request).find("one via a pad"), std::string::npos);
+  request.conflicts = true;
   EXPECT_EQ(BoardRequestProblem(request), "");
 }
 
