@@ -40,10 +40,7 @@ HZ=$(getconf CLK_TCK)
 start_xvfb
 start_program
 open_explorer "$PROJECT"
-sleep 0.3
-xdotool key Down
-sleep 0.5
-xdotool key Return
+choose_first_explorer_item
 wait_for 100 "the explorer stayed" explorer_gone
 wait_for 600 "the board did not settle after opening" settled
 
