@@ -17,7 +17,7 @@ PL3=${1:?usage: drc_real_window.sh PL3 PROJECTGEN [ITEMS] [conflicts]}
 PROJECTGEN=${2:?usage: drc_real_window.sh PL3 PROJECTGEN [ITEMS] [conflicts]}
 ITEMS=${3:-100000}
 CONFLICTS=${4:-}
-OUT=.
+OUT=${TMPDIR:-/tmp}
 SHOT=drc_real_window.png
 . "$(dirname "$0")/../../tests/app/xvfb_support.sh"
 
