@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/menu_internal.h"
+#include "platform/queue_status.h"
 #include "platform/scroll_internal.h"
 #include "platform/window_handover.h"
 
@@ -251,6 +252,12 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     std::fprintf(stderr, "GetMessage: nothing can arrive on the headless backend; quitting the loop\n");
     PostQuitMessage(-1);
   }
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  const State& s = S();
+  if (!(flags & QS_POSTMESSAGE) || (s.queue.empty() && !s.quitPosted)) return 0;
+  return (QS_POSTMESSAGE << 16) | QS_POSTMESSAGE;
 }
 
 BOOL WaitMessage() {

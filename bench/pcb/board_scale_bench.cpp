@@ -6,8 +6,16 @@
 //   open    the item opened for editing and shown in a PCB window, as the
 //           open command does (load, display list, first paint);
 //   save    Save of the opened board back into its project;
-//   drc     the whole design rule check (fresh board each run, markers
-//           capped by answering No, Close pressed by a timer);
+//   drc     the whole design rule check, first and second run on one board
+//           (fresh board each run, Close pressed by a timer): the board's
+//           copper carries the nets of its pads, so the check runs every
+//           step, which each run's log must show ("Connection check
+//           passed.", the clearance, via and placement lines);
+//   drc with conflicts
+//           the same on the board of scattered copper (--conflicts): its
+//           check stops at "Connection check failed." after thousands of
+//           net conflicts, whose markers (capped by answering No after 100)
+//           the second run removes first;
 //   autocut Autocut with the dialog's first lengths (fresh board each run);
 //   ratsnest RebuildNetMembers over the opened board;
 //   view3d  View In 3D: the scene built from the board and its first frame
@@ -21,7 +29,9 @@
 // Each run's result is checked (every track and every pad on a net in the
 // display list, the saved size, markers placed, cut-outs made, ratsnest
 // lines, one 3D component per placed symbol) and the run stops with an error
-// when it is wrong. Counters: cpu_ms, the least processor time of the runs
+// when it is wrong. Boards: pcb/board_generator.h's RealisticBoardRequest
+// (seed 97), laid out as a designer's board (every pad's tracks and vias
+// about it on its net). Counters: cpu_ms, the least processor time of the runs
 // (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
@@ -37,12 +47,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/pcb/bench_frame.h"
 #include "app/application_globals.h"
+#include "app/consoles.h"
 #include "app/open_requests.h"
 #include "draw/display_list.h"
 #include "edit/window_data.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "output/output_commands.h"
 #include "output/scene3d.h"
@@ -70,7 +83,7 @@ using benchframe::TrackItems;
 
 struct Bench {
   Tower* parent = nullptr;
-  std::map<std::uint64_t, std::string> files;  // by items
+  std::map<std::pair<std::uint64_t, bool>, std::string> files;  // by items, and with conflicts
 };
 
 Bench& TheBench() {
@@ -84,17 +97,25 @@ Bench& TheBench() {
   return *bench;
 }
 
+// The realistic board of that many items, or the same with its copper
+// scattered over pads of different nets.
+BoardRequest Request(std::uint64_t items, bool conflicts) {
+  BoardRequest request = RealisticBoard(items);
+  request.conflicts = conflicts;
+  return request;
+}
+
 // The project file of the board of that many items, made on first use.
-const std::string& BoardFile(std::uint64_t items) {
+const std::string& BoardFile(std::uint64_t items, bool conflicts = false) {
   Bench& b = TheBench();
-  std::string& file = b.files[items];
+  std::string& file = b.files[{items, conflicts}];
   if (file.empty()) {
     const std::filesystem::path dir = benchframe::ScratchFolder("pl3_board_scale_bench");
-    file = (dir / ("Scale" + std::to_string(items) + ".p3p")).string();
+    file = (dir / ("Scale" + std::to_string(items) + (conflicts ? "c" : "") + ".p3p")).string();
     std::filesystem::remove(file);
     HWND window = benchframe::NewBoardWindow("Scale");
     std::string error;
-    if (!GenerateBoardItems(*PCBWindowData(window), RealisticBoard(items), &error)) {
+    if (!GenerateBoardItems(*PCBWindowData(window), Request(items, conflicts), &error)) {
       std::fprintf(stderr, "board_scale_bench: %s\n", error.c_str());
       std::abort();
     }
@@ -181,7 +202,7 @@ HWND OpenBoardFile(const std::string& file) {
   return view;
 }
 
-HWND OpenBoard(std::uint64_t items) { return OpenBoardFile(BoardFile(items)); }
+HWND OpenBoard(std::uint64_t items, bool conflicts = false) { return OpenBoardFile(BoardFile(items, conflicts)); }
 
 void CloseWindow(HWND view) {
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
@@ -366,21 +387,92 @@ std::uint64_t TimeOnFreshBoards(benchmark::State& state, Timing& t, Operation op
   return first;
 }
 
-void BM_FullDesignRuleCheck(benchmark::State& state) {
-  Timing t;
-  // Random tracks cross each other: a check that ran places markers, the
-  // question after 100 of them answered No.
-  const std::uint64_t markers = TimeOnFreshBoards(
-      state, t,
-      [](HWND view) {
-        SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
-        RunDesignRuleCheck(view);
-      },
-      Type_InfoBoxHier, "markers");
-  state.counters["markers"] = static_cast<double>(markers);
-  Report(state, "full design rule check", t);
+// The texts of the board's console lines, oldest first.
+std::vector<std::string> ConsoleTexts(HWND view) {
+  std::vector<std::string> texts;
+  const auto* pane = static_cast<const ConsolePane*>(PCBWindowData(view)->Console);
+  Tower* lines = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
+  while (lines && FindNextEntity(lines)) {
+    const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
+    texts.insert(texts.begin(), text ? text : "");
+  }
+  ReleaseTower(&lines);
+  return texts;
 }
+
+// What a run of the check logged, from its start line on: empty when a line
+// it must log is missing (a check that stopped early), else the lines it
+// must log.
+std::string RanEveryStep(const std::vector<std::string>& log, bool conflicts) {
+  const auto started = std::find(log.rbegin(), log.rend(), std::string("Design rule check started."));
+  if (started == log.rend()) return {};
+  const std::vector<std::string> run(started.base() - 1, log.end());
+  const std::vector<std::string> wanted =
+      conflicts ? std::vector<std::string>{"Connection check failed.", "Design rule check has failed."}
+                : std::vector<std::string>{"Connection check passed.", "Plane check skipped.", "Clearance check passed.",
+                                           "Via check passed.", "Placement check passed.",
+                                           "Design rule check was incomplete."};
+  std::string said;
+  for (const std::string& line : wanted) {
+    if (std::find(run.begin(), run.end(), line) == run.end()) return {};
+    said += line + " ";
+  }
+  return said;
+}
+
+void PressCloseAndCheck(HWND view) {
+  SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
+  RunDesignRuleCheck(view);
+}
+
+// The whole check twice on each fresh board (the second removes what the
+// first left), each timed, each run's log checked.
+void DesignRuleCheckRuns(benchmark::State& state, bool conflicts) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  Timing first, second;
+  std::uint64_t markers = 0;
+  for (auto _ : state) {
+    HWND view = OpenBoard(items, conflicts);
+    if (!view) {
+      state.SkipWithError("the board does not open");
+      return;
+    }
+    std::string said[2];
+    Timing* timings[2] = {&first, &second};
+    for (int run = 0; run < 2; ++run) {
+      timings[run]->Start();
+      PressCloseAndCheck(view);
+      timings[run]->Stop();
+      said[run] = RanEveryStep(ConsoleTexts(view), conflicts);
+    }
+    markers = CountChildren(PCBWindowData(view)->design, Type_InfoBoxHier);
+    CloseWindow(view);
+    if (said[0].empty() || said[1].empty()) {
+      state.SkipWithError(conflicts ? "the check did not stop at its connection check"
+                                    : "the check stopped before its last step");
+      return;
+    }
+    if (conflicts && markers < 100) {
+      state.SkipWithError(("the check left " + std::to_string(markers) + " markers").c_str());
+      return;
+    }
+  }
+  state.counters["markers"] = static_cast<double>(markers);
+  Report(state, conflicts ? "design rule check, scattered copper" : "full design rule check", first);
+  Report(state, conflicts ? "second design rule check, scattered copper" : "second full design rule check", second);
+  if (state.error_occurred()) return;
+  state.counters["cpu_ms"] = 1e3 * first.cpu;
+  state.counters["wall_ms"] = 1e3 * first.wall;
+  state.counters["second_cpu_ms"] = 1e3 * second.cpu;
+}
+
+void BM_FullDesignRuleCheck(benchmark::State& state) { DesignRuleCheckRuns(state, false); }
 BENCHMARK(BM_FullDesignRuleCheck)->Apply(Sizes);
+
+// The check on a board whose copper joins pads of different nets: what the
+// markers cost.
+void BM_DesignRuleCheckWithConflicts(benchmark::State& state) { DesignRuleCheckRuns(state, true); }
+BENCHMARK(BM_DesignRuleCheckWithConflicts)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Autocut(benchmark::State& state) {
   Timing t;

@@ -137,6 +137,25 @@ Tower* MarkerAt(const Tower* design, int x, int y) {
 
 // A redraw of a window that draws by walking its design puts the markers it
 // meets on the marker list and draws them after its last pass, in all planes.
+// Removing a check's markers redraws the view once, over the area all of
+// them covered: a redraw for each made a second check cost four times the
+// first. Nothing removed, or removed without undisplaying, redraws nothing.
+TEST_F(ViewRedraw, RemovingManyMarkersRedrawsTheViewOnce) {
+  for (int k = 0; k < 60; ++k) {
+    Tower* marker = CreateInfoBox(design, "Too close", k % 2 ? 1 : 3);
+    AddInfoBoxPoint(marker, W(5 + k), W(5 + k % 7));
+    PlaceInfoBoxLabel(marker);
+    ReleaseTower(&marker);
+  }
+  const std::uint32_t before = RedrawCount;
+  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 30);
+  EXPECT_EQ(RedrawCount, before + 1);
+  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 0);
+  EXPECT_EQ(RedrawCount, before + 1) << "nothing removed, nothing redrawn";
+  EXPECT_EQ(RemoveInfoBoxes(design, 0, 0), 30);
+  EXPECT_EQ(RedrawCount, before + 1) << "taken off without redrawing when asked";
+}
+
 TEST_F(ViewRedraw, MarkersMetByARedrawAreDrawnFromTheMarkerListAfterIt) {
   window->editorKind = kEditorShape;
   Tower* marker = MarkerAt(design, 10, 60);

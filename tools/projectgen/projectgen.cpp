@@ -5,13 +5,16 @@
 //       and a view that shows them; prints the view and the tracks.
 //   pl3_projectgen board <file.p3p> <item> --tracks N [--vias N]
 //       [--layers L] [--seed S] [--pads N [--symbols N] [--nets N]]
-//       [--planes N]
+//       [--planes N] [--conflicts]
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
 //       given), N top-layer pads in placed symbols (rows of eight, each a
 //       symbol, or shared over --symbols N), dealt to the --nets N nets of a
 //       netlist, and N planes over the board; the same bytes for the same
-//       seed; for trying large boards (pcb/board_generator.h).
+//       seed; for trying large boards (pcb/board_generator.h). With nets,
+//       each pad's tracks and vias lie about it and carry its net, so that
+//       the design rule check runs every step; --conflicts scatters them
+//       with no net instead, crossing pads of different nets.
 //       With --layout-version V (1 to 36) the board carries that layout
 //       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
@@ -403,6 +406,11 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
   BoardRequest request;
   bool tracksGiven = false;
   for (int i = 0; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--conflicts") == 0) {
+      request.conflicts = true;
+      --i;  // a flag without a value
+      continue;
+    }
     const BoardOption* option = nullptr;
     for (const BoardOption& o : kBoardOptions)
       if (std::strcmp(argv[i], o.name) == 0) option = &o;
@@ -456,7 +464,8 @@ int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& 
 int Board(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   std::uint32_t layoutVersion = 0;
-  for (std::size_t i = 2; i < args.size(); i += 2) {
+  // Looked for at every place: --conflicts takes no value.
+  for (std::size_t i = 2; i < args.size(); ++i) {
     if (std::strcmp(args[i], "--layout-version") != 0) continue;
     const std::optional<std::uint64_t> value =
         ReadCount(i + 1 < args.size() ? args[i + 1] : nullptr, kPcbDesignVersion);
@@ -562,7 +571,7 @@ int main(int argc, char** argv) {
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
-               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
+               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
