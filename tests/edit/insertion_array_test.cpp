@@ -349,15 +349,18 @@ TEST_F(InsertionArray, ASelectedSymbolsGhostShowsItsBodyTurnedAtTheGrabPoint) {
 }
 
 // End to end: selecting a placed symbol builds its ghost copy under a
-// Temporary node, and the selection's ghost draws that copy at the block
-// origin, turned as placed; removing the record deletes the copy.
+// Temporary node, and the selection's ghost draws that copy where the symbol
+// is placed, turned as placed, and moves it with the block origin; removing
+// the record deletes the copy.
 TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   Add(definition, Type_Track, Track(Layer_Top, kOriginX, kOriginY, kOriginX + 40000, kOriginY, 0));
   pl3::Transform placement = pl3::R90;  // the body then points down from the origin
-  placement.tx = 9000000;
-  placement.ty = 9000000;
+  // The turned origin, (-kOriginY, kOriginX), lands at (60, 20) pixels.
+  placement.tx = 60500 + kOriginY;
+  placement.ty = 20500 - kOriginX;
   Tower* placed = Instance(placement);
-  window->BlockOrigin = {60500, 20500};
+  // A block origin left elsewhere by an earlier move does not take the ghost along.
+  window->BlockOrigin = {300500, 100500};
   SelectionInfo* list = nullptr;
   SelectionInfo* s = AddSymbolToSelection(&list, placed, 0, &pl3::kIdentityTransform, 60500, 20500);
   ASSERT_NE(s, nullptr);
@@ -375,7 +378,7 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
   const auto lit = [&](int x, int y) { return view.Lit(x, y); };
-  // The block origin at (60, 20) pixels, the grab point on it: the body runs 40 pixels down.
+  // The symbol at (60, 20) pixels: the body runs 40 pixels down from there.
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(lit(60, 30));
   EXPECT_TRUE(lit(60, 55));
@@ -384,7 +387,7 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; }));
   // The block moved 30 pixels right: the ghost follows.
-  window->BlockOrigin = {90500, 20500};
+  window->BlockOrigin = {330500, 100500};
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(lit(90, 40));
   EXPECT_FALSE(lit(60, 40));
