@@ -13,10 +13,11 @@
 #     (the saved board says where); picked again, moved back over the plane,
 #     zoomed out and in with "u" and "z" while in hand and turned with ".",
 #     its ghost shows it turned where it lands;
-#   - a rectangle dragged fast from an empty spot into the view's edge zone,
-#     where the view pans under the resting mouse: it starts where the button
-#     went down and follows the mouse, so that let go it holds the whole
-#     board (the plane then shows as its ghost's outline, not its copper).
+#   - rectangles dragged fast from an empty spot, in one go of the hand, past
+#     the view's edge and into its edge zone, where the view pans under the
+#     resting mouse: each starts where the button went down and follows the
+#     mouse, so that let go it holds the whole board (the plane then shows as
+#     its ghost's outline, not its copper).
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_group_move_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them. The release program
@@ -241,7 +242,35 @@ else
   failed "R2 zoomed about and turned in hand is not ghosted turned where it lands ($DRAWN pixels; saved $(placed R2))"
 fi
 
-# ---- A fast rectangle into the edge zone, where the view pans ---------------------------------
+# ---- Fast rectangles ------------------------------------------------------------------------
+# Pressed above the board's corner and dragged at once, in one go of the
+# hand, past the view's right edge and let go there: the moves queued behind
+# the press reach the view, which holds the mouse, and the rectangle holds
+# the whole board (its plane then shows as its ghost's outline). The mouse
+# comes back (with what it holds) and Escape puts it all back.
+centre_board
+mouse_away
+shoot
+COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+select_tool
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $(((PX0 + PX1) / 2)) "$PY1" \
+  mousemove $((VX + VW + 30)) $((PY1 + 12))
+sleep 0.4
+xdotool mouseup 1
+sleep 0.3
+glide $((VX + VW + 30)) $((PY1 + 12)) $((VX + VW / 2)) $((VY + VH / 2))
+shoot
+LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+echo "the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go past the view"
+if [ "$LEFT" -lt $((COPPER / 4)) ]; then
+  passed "a fast rectangle let go past the view holds the whole board ($LEFT of $COPPER pixels of copper left)"
+else
+  failed "a fast rectangle let go past the view missed the board: the plane's copper stays ($LEFT of $COPPER pixels)"
+fi
+xdotool key Escape
+sleep 0.4
+
+# The same into the edge zone, where the view pans.
 centre_board
 mouse_away
 shoot
