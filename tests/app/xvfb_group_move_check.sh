@@ -126,7 +126,9 @@ xdotool mousedown 1
 glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
 xdotool mouseup 1
 sleep 0.4
-glide $((PX1 + 12)) $((PY1 + 12)) $((PX1 - 18)) $((PY1 - 18))
+# The mouse was set on the first item's point: the hand moves 30 pixels from there.
+set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
 xdotool click 1
 sleep 0.5
 mouse_away
