@@ -1096,22 +1096,34 @@ convert "$WORK/routed.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$WORK/keep/f
 step_end
 
 step_begin "move the board"
-# After the save the designer moves the whole board and turns a part: the
-# view centred on the board (a middle click on its middle) so that no
-# corner of it lies in the view's panning edge; "Select" and a rectangle
+# After the save the designer moves the whole board and turns a part, the
+# view centred on the board each time (a middle click on its middle) so
+# that nothing the mouse goes to lies in the view's panning edge: "Select" and a rectangle
 # dragged round the whole board, let go, moved 30 pixels and clicked; then
 # R2 picked by a click on its body, turned with "." and put down; "File",
 # "Save". Read back, every track, the via, every corner of the plane and
 # R1 and C1 are shifted by one offset; R2 is turned a quarter, near its
 # shifted place.
-# The pads found again, and the board's corners about them.
-find_board() {
+# The plane's copper shows where the board is: the top left corner of its
+# box in the view (BOARDX BOARDY). find_board moves every pad, corner and
+# point found before by the board's move since the last look.
+plane_corner() {
   mouse_away
   shoot
-  pads >"$WORK/pads"
-  set -- $(cat "$WORK/pads" | tr '\n' ' ')
-  [ $# -eq 12 ] || return 1
-  R11X=$1 R11Y=$2 R12X=$3 R12Y=$4 C11X=$5 C11Y=$6 C12X=$7 C12Y=$8 R21X=$9 R21Y=${10} R22X=${11} R22Y=${12}
+  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
+    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
+  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
+  rest=${box#*+}
+  BOARDX=$((VX + ${rest%%+*})) BOARDY=$((VY + ${rest#*+}))
+}
+plane_corner || fail "the plane is not shown before the board is moved"
+find_board() {
+  WASX=$BOARDX WASY=$BOARDY
+  plane_corner || return 1
+  dx=$((BOARDX - WASX)) dy=$((BOARDY - WASY))
+  R11X=$((R11X + dx)) R12X=$((R12X + dx)) C11X=$((C11X + dx)) C12X=$((C12X + dx)) R21X=$((R21X + dx))
+  R22X=$((R22X + dx)) R11Y=$((R11Y + dy)) R12Y=$((R12Y + dy)) C11Y=$((C11Y + dy)) C12Y=$((C12Y + dy))
+  R21Y=$((R21Y + dy)) R22Y=$((R22Y + dy))
   PX0=$((R11X - 28)) PY0=$((R11Y - 28)) PX1=$((R22X + 28)) PY1=$((C11Y + 28))
   MIDX=$(((R12X + R21X) / 2))
 }
@@ -1123,12 +1135,15 @@ glide() {
   done
   sleep 0.3
 }
-focus_frame
-xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
-sleep 0.3
-xdotool click 2
-sleep 0.5
-find_board || fail "the pads are not found after the view was centred on the board"
+centre_board() {
+  focus_frame
+  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
+  sleep 0.3
+  xdotool click 2
+  sleep 0.5
+  find_board || fail "the plane is not shown after the view was centred on the board"
+}
+centre_board
 "$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.0" || fail "the saved board's points could not be read"
 select_tool
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
@@ -1137,10 +1152,13 @@ xdotool mousedown 1
 glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
 xdotool mouseup 1
 sleep 0.4
-glide $((PX1 + 12)) $((PY1 + 12)) $((PX1 - 18)) $((PY1 - 18))
+# The mouse was set on the first item's point: the hand moves 30 pixels from there.
+set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
 xdotool click 1
 sleep 0.5
-find_board || fail "the pads are not found after the board was moved"
+find_board || fail "the plane is not shown after the board was moved"
+centre_board
 select_tool
 click_at $(((R21X + R22X) / 2)) $((R21Y + 7))
 xdotool key period
