@@ -36,8 +36,10 @@
 #     the view is as it was; VIN's left leg widened to 50 thou ("Edit Size",
 #     W) and its right leg by "Options", "Set Size..." are drawn in their
 #     copper's colour over the plane;
-#   - "File", "Save As..." writes the project, "File", "Exit" ends the
-#     program with 0.
+#   - "File", "Save As..." writes the project; then the whole board, dragged
+#     round with a rectangle, is moved and R2, picked by its body, turned:
+#     "File", "Save" keeps the board shifted whole and R2 turned;
+#   - "File", "Exit" ends the program with 0.
 # The account is a fresh one (an empty HOME beside the fresh configuration)
 # and the project is saved as the README's step 6 types it,
 # "~/Pelmora3/Projects/First.p3p": the first open dialog starts in the home
@@ -1128,6 +1130,105 @@ shoot
 mkdir -p "$WORK/keep"
 convert "$WORK/routed.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$WORK/keep/first_design.png" 2>/dev/null &&
   [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$WORK/keep/first_design.png" "$XVFB_SHOTS/first_design.png"
+step_end
+
+step_begin "move the board"
+# After the save the designer moves the whole board and turns a part, the
+# view centred on the board each time (a middle click on its middle) so
+# that nothing the mouse goes to lies in the view's panning edge: "Select" and a rectangle
+# dragged round the whole board, let go, moved 30 pixels and clicked; then
+# R2 picked by a click on its body, turned with "." and put down; "File",
+# "Save". Read back, every track, the via, every corner of the plane and
+# R1 and C1 are shifted by one offset; R2 is turned a quarter, near its
+# shifted place.
+# The plane's copper shows where the board is: the top left corner of its
+# box in the view (BOARDX BOARDY). find_board moves every pad, corner and
+# point found before by the board's move since the last look.
+plane_corner() {
+  mouse_away
+  shoot
+  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
+    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
+  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
+  rest=${box#*+}
+  BOARDX=$((VX + ${rest%%+*})) BOARDY=$((VY + ${rest#*+}))
+}
+plane_corner || fail "the plane is not shown before the board is moved"
+find_board() {
+  WASX=$BOARDX WASY=$BOARDY
+  plane_corner || return 1
+  dx=$((BOARDX - WASX)) dy=$((BOARDY - WASY))
+  R11X=$((R11X + dx)) R12X=$((R12X + dx)) C11X=$((C11X + dx)) C12X=$((C12X + dx)) R21X=$((R21X + dx))
+  R22X=$((R22X + dx)) R11Y=$((R11Y + dy)) R12Y=$((R12Y + dy)) C11Y=$((C11Y + dy)) C12Y=$((C12Y + dy))
+  R21Y=$((R21Y + dy)) R22Y=$((R22Y + dy))
+  PX0=$((R11X - 28)) PY0=$((R11Y - 28)) PX1=$((R22X + 28)) PY1=$((C11Y + 28))
+  MIDX=$(((R12X + R21X) / 2))
+}
+# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
+glide() {
+  for k in 1 2 3 4 5 6; do
+    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
+    sleep 0.08
+  done
+  sleep 0.3
+}
+centre_board() {
+  focus_frame
+  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
+  sleep 0.3
+  xdotool click 2
+  sleep 0.5
+  find_board || fail "the plane is not shown after the view was centred on the board"
+}
+centre_board
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.0" || fail "the saved board's points could not be read"
+select_tool
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
+sleep 0.3
+xdotool mousedown 1
+glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
+xdotool mouseup 1
+sleep 0.4
+# The mouse was set on the first item's point: the hand moves 30 pixels from there.
+set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
+xdotool click 1
+sleep 0.5
+find_board || fail "the plane is not shown after the board was moved"
+centre_board
+select_tool
+click_at $(((R21X + R22X) / 2)) $((R21Y + 7))
+xdotool key period
+sleep 0.4
+xdotool click 1
+sleep 0.5
+mouse_away
+save_open_board
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.1" || fail "the saved board's points could not be read"
+# The via's move is the board's.
+set -- $(grep '^hole ' "$WORK/points.0") $(grep '^hole ' "$WORK/points.1")
+DX=$(($5 - $2)) DY=$(($6 - $3))
+R2AT=$(awk '$1 == "placed" && $2 == "R2"' "$WORK/points.1")
+awk -v dx="$DX" -v dy="$DY" '
+  $1 == "track" { print $1, $2, $3 + dx, $4 + dy, $5 + dx, $6 + dy; next }
+  $1 == "hole" { print $1, $2 + dx, $3 + dy; next }
+  $1 == "plane" { line = $1 " " $2; for (i = 3; i < NF; i += 2) line = line " " ($i + dx) " " ($(i + 1) + dy); print line; next }
+  $1 == "placed" && $2 != "R2" { print $1, $2, $3 + dx, $4 + dy, $5, $6, $7, $8 }' "$WORK/points.0" | sort >"$WORK/expected"
+grep -v '^placed R2 ' "$WORK/points.1" | sort >"$WORK/saved"
+if [ "$DX$DY" != 00 ] && cmp -s "$WORK/expected" "$WORK/saved"; then
+  passed "the board in a rectangle, moved and put down, is saved shifted whole by ($DX, $DY)"
+else
+  failed "the board in a rectangle, moved and put down, is not saved shifted whole (the via moved by $DX, $DY): $(diff "$WORK/expected" "$WORK/saved" | tr '\n' '|')"
+fi
+# R2 turned a quarter, within two grid steps (1/20 inch) of its shifted place.
+set -- $(awk '$1 == "placed" && $2 == "R2" { print $3, $4 }' "$WORK/points.0") $R2AT
+if [ $# -eq 10 ] && [ "$7" = 0 ] && [ "$8" != 0 ] &&
+  [ $(($5 - $1 - DX < 0 ? $1 + DX - $5 : $5 - $1 - DX)) -le 3657600 ] &&
+  [ $(($6 - $2 - DY < 0 ? $2 + DY - $6 : $6 - $2 - DY)) -le 3657600 ]; then
+  passed "R2 picked by its body and turned with \".\" is saved turned a quarter where it was put down ($R2AT)"
+else
+  failed "R2 picked by its body and turned with \".\" is not saved turned where it was put down ($R2AT)"
+fi
 step_end
 
 step_begin quit

@@ -77,6 +77,8 @@ int WritePartsLibrary(const char* file);
 // schematic. 0, or 1 after a message.
 int ListSchematic(const char* file, const char* item);
 
+// The groupmove mode (tools/projectgen/group_move_board.cpp).
+int WriteGroupMoveBoard(const char* file, const char* item);
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
@@ -101,6 +103,7 @@ int ListItems(const char* file);
 // With `placed`, each symbol's line also gives the point it is placed at.
 int ListSymbols(const char* file, const char* item, bool placed);
 int ListPlanes(const char* file, const char* item);
+int ListPoints(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
