@@ -48,6 +48,7 @@
 #include "store/netfs_format.h"
 #include "store/tower.h"
 #include "tests/pcb/pcb_window_fixture.h"
+#include "tests/support/file_replacements.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -143,6 +144,36 @@ class PcbSaveTest : public PcbWindowTest {
     return window;
   }
 };
+
+// Save writes the project file once, the item's data and its description
+// together: both reach the file in that one replacement.
+TEST_F(PcbSaveTest, SaveReplacesTheProjectFileOnceWithDataAndDescription) {
+  HWND window = NewBoard("4", "Main board");
+  const std::string file = dir + "/Once.p3p";
+  ASSERT_EQ(SaveAs(window, file), 1);
+  Change(window, "DatumOfTheSecondSave");
+  const Tower* design = Block(window)->design;
+  DeleteChildEntities(design, Type_Description);
+  const char described[] = "Second board";
+  Tower* description = InsertEntity(design, sizeof described, Type_Description, described);
+  ReleaseTower(&description);
+
+  pl3test::FileReplacements replaced(dir);
+  ASSERT_TRUE(replaced.Watching());
+  ASSERT_EQ(SavePCBWindow(window), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Once.p3p"), 1) << "one write of the whole file";
+  EXPECT_NE(StoredBytes(file, kItemData).find("DatumOfTheSecondSave"), std::string::npos);
+  EXPECT_EQ(StoredDescription(file), "Second board");
+
+  // A board without a description writes its data alone, and the one the
+  // item had stays.
+  DeleteChildEntities(design, Type_Description);
+  Change(window, "DatumOfTheThirdSave");
+  ASSERT_EQ(SavePCBWindow(window), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Once.p3p"), 2);
+  EXPECT_NE(StoredBytes(file, kItemData).find("DatumOfTheThirdSave"), std::string::npos);
+  EXPECT_EQ(StoredDescription(file), "Second board");
+}
 
 TEST_F(PcbSaveTest, ANewBoardSavedAndReopenedHasItsItemsViewAndGrids) {
   HWND window = NewBoard("4", "Main board");
