@@ -448,31 +448,67 @@ void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& clie
   ReplyStatus(request, status);
 }
 
-void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
-  const std::string path = TextAt(request, 28, kRequestPathSize);
-  const std::uint32_t size = WordAt(request, 28 + kRequestPathSize);
-  const std::size_t at = 32 + kRequestPathSize;
-  const LogOnEntry* logOn = FindLogOn(c, client);
-  if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
+// One file of a write request: its path and its stored object, as they
+// follow one another in the request.
+struct WrittenFile {
+  std::string path;
+  std::size_t at = 0;  // the stored object's offset in the request
+  std::uint32_t size = 0;
+};
+
+// The files a write request carries, in order; empty when a size runs past
+// the request's end (a damaged request writes nothing).
+std::vector<WrittenFile> WrittenFilesOf(const ByteBuffer& request) {
+  std::vector<WrittenFile> files;
+  for (std::size_t at = 28; at < request.size();) {
+    const std::size_t object = at + kRequestPathSize + 4;
+    if (request.size() < object) return {};
+    WrittenFile f{TextAt(request, at, kRequestPathSize), object, WordAt(request, at + kRequestPathSize)};
+    if (request.size() - object < f.size) return {};
+    files.push_back(std::move(f));
+    at = object + files.back().size;
+  }
+  return files;
+}
+
+// Whether the client may write the file: the status to refuse it with, or
+// kNetfsOk.
+std::uint32_t WriteStatus(const ServerContainer& c, const LogOnEntry& logOn, const std::string& path,
+                          const UUID& client) {
   // The users and permissions files are the store's own: a write would change
   // who may open the container, or make it unreadable.
   const std::size_t start = std::min(path.find_first_not_of('\\'), path.size());
   const std::string_view name = std::string_view(path).substr(start);
   if (pl3::EqualsNoCase(name, kUsersFileName) || pl3::EqualsNoCase(name, kPermissionsFileName))
-    return ReplyStatus(request, kNetfsAccessDenied);
-  std::uint32_t status = PathStatus(c, path);
-  if (status == kNetfsNotAContainer) return ReplyStatus(request, status);
+    return kNetfsAccessDenied;
+  const std::uint32_t status = PathStatus(c, path);
+  if (status == kNetfsNotAContainer) return status;
   const std::uint32_t mask = status == kNetfsOk ? kRightWrite : (kRightWrite | kRightCreate);
-  if (!HasRight(c, logOn->userId, path, mask)) return ReplyStatus(request, kNetfsAccessDenied);
+  if (!HasRight(c, logOn.userId, path, mask)) return kNetfsAccessDenied;
   for (const LockEntry& l : c.locks)
     if (l.mode == kLockEditing && !SameUuid(l.client, client) && pl3::EqualsNoCase(l.path, path))
-      return ReplyStatus(request, kNetfsOpenForEditing);
-  if (request.size() < at || request.size() - at < size) return ReplyStatus(request, kNetfsNoReply);
+      return kNetfsOpenForEditing;
+  return kNetfsOk;
+}
+
+// Every file of the request goes into one save of the container, or none
+// does: the first refusal answers for all.
+void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
+  const LogOnEntry* logOn = FindLogOn(c, client);
+  if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
+  const std::vector<WrittenFile> files = WrittenFilesOf(request);
+  for (const WrittenFile& f : files)
+    if (const std::uint32_t status = WriteStatus(c, *logOn, f.path, client); status != kNetfsOk)
+      return ReplyStatus(request, status);
+  if (files.empty()) return ReplyStatus(request, kNetfsNoReply);
   NetfsTreeNode tree;
   if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
     return ReplyStatus(request, kNetfsNotAContainer);
-  if (!NetfsTreePutFile(tree, path, ByteBuffer(request.begin() + at, request.begin() + at + size)))
-    return ReplyStatus(request, kNetfsPathNotFound);
+  for (const WrittenFile& f : files) {
+    const auto object = request.begin() + static_cast<std::ptrdiff_t>(f.at);
+    if (!NetfsTreePutFile(tree, f.path, ByteBuffer(object, object + f.size)))
+      return ReplyStatus(request, kNetfsPathNotFound);
+  }
   ReplyStatus(request, SaveTree(c, tree));
 }
 
@@ -1075,15 +1111,29 @@ int NetFS_DeleteEntry(NetFSHandle* handle, const char* path) {
 }
 
 int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, std::uint32_t size) {
+  const NetFSFileContent file{path, content, size};
+  return NetFS_WriteFiles(handle, &file, 1);
+}
+
+int NetFS_WriteFiles(NetFSHandle* handle, const NetFSFileContent* files, std::size_t count) {
   if (!BeginCall()) return 0;
-  const ByteBuffer stored = MakeStoredObject(content, size);
-  ByteBuffer request = NewRequest(kRequestWriteFile, 32 + kRequestPathSize + stored.size(), handle);
-  if (!PutPath(request, 28, path)) {
-    gStore.lastError = kNetfsPathNotFound;
-    return 0;
+  std::vector<ByteBuffer> stored;
+  std::size_t length = 28;
+  for (std::size_t k = 0; k < count; ++k) {
+    stored.push_back(MakeStoredObject(files[k].content, files[k].size));
+    length += kRequestPathSize + 4 + stored.back().size();
   }
-  PutWord(request, 28 + kRequestPathSize, static_cast<std::uint32_t>(stored.size()));
-  std::memcpy(request.data() + 32 + kRequestPathSize, stored.data(), stored.size());
+  ByteBuffer request = NewRequest(kRequestWriteFile, length, handle);
+  std::size_t at = 28;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!PutPath(request, at, files[k].path)) {
+      gStore.lastError = kNetfsPathNotFound;
+      return 0;
+    }
+    PutWord(request, at + kRequestPathSize, static_cast<std::uint32_t>(stored[k].size()));
+    if (!stored[k].empty()) std::memcpy(request.data() + at + kRequestPathSize + 4, stored[k].data(), stored[k].size());
+    at += kRequestPathSize + 4 + stored[k].size();
+  }
   return StatusResult(Transact(request));
 }
 

@@ -478,7 +478,8 @@ Tower* FilingSystem_OpenAndLoad(const char* containerPath, const char* itemPath,
   return document;
 }
 
-int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document) {
+int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
+                              const std::vector<NetFSFileContent>& alongside) {
   NetFS_SetLastError(kNetfsOk);
   const int index = FindEntry(record, dataPath);
   if ((record->flags & kContainerTemporaryCopy) ||
@@ -487,7 +488,9 @@ int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, con
     return 0;
   }
   const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(document), RecordsOfTheRun());
-  if (!NetFS_WriteFile(record->handle, dataPath, stream.data(), static_cast<std::uint32_t>(stream.size()))) return 0;
+  std::vector<NetFSFileContent> files{{dataPath, stream.data(), static_cast<std::uint32_t>(stream.size())}};
+  files.insert(files.end(), alongside.begin(), alongside.end());
+  if (!NetFS_WriteFiles(record->handle, files.data(), files.size())) return 0;
   DiscardDocumentBackups(document);
   return 1;
 }

@@ -100,17 +100,30 @@ TEST_F(ViewRedraw, NullBoxAndRedrawViewRedrawTheWholeClientAndEndSingleColourMod
   EXPECT_EQ(PlaneAt(client.right - 1, client.bottom - 1), kBackground);
 }
 
-TEST_F(ViewRedraw, PackageAndThreeDViewsAreLeftAlone) {
+// Package and 3D views are never rendered; a PCB view is not while its
+// renders are held (the window being made), and is once released.
+TEST_F(ViewRedraw, PackageThreeDAndHeldViewsAreLeftAlone) {
   const pl3::Box box{W(10), W(10), W(20), W(20)};
-  for (std::uint32_t kind : {kEditorPackage, kEditorThreeD, kEditorThreeDOther}) {
-    SCOPED_TRACE(kind);
-    window->editorKind = kind;
+  struct Case {
+    std::uint32_t kind;
+    bool held;
+  };
+  for (const Case c : {Case{kEditorPackage, false}, Case{kEditorThreeD, false}, Case{kEditorThreeDOther, false},
+                       Case{kEditorPcb, true}}) {
+    SCOPED_TRACE(c.kind);
+    window->editorKind = c.kind;
+    if (c.held) HoldViewRenders(view);
     const std::uint32_t before = RedrawCount;
     RedrawViewRect(view, &box, 1);
     RenderViewRect(view, &box, 1);
     RedrawView(view);
     EXPECT_LT(Touched().right, 0);
     EXPECT_EQ(RedrawCount, before);
+    if (!c.held) continue;
+    ReleaseViewRenders();
+    RedrawView(view);
+    EXPECT_EQ(RedrawCount, before + 1);
+    EXPECT_GE(Touched().right, client.right - 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "store/safe_file.h"
 #include "tests/store/netfs_fixtures.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_replacements.h"
 #include "tests/support/test_paths.h"
 
 #include <signal.h>
@@ -346,6 +347,44 @@ TEST_F(ContainerStoreTest, WrittenContainerKeepsItsNewTime) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(NetFS_WriteFile(h, "\\Designs\\Other?pcb\\data", "x", 1), 0);
   EXPECT_EQ(NetFS_GetLastError(), 7u);
+  NetFS_CloseContainer(h);
+}
+
+// Several files written in one call replace the container once, with all
+// of them; a call with one file refused writes none of them.
+TEST_F(ContainerStoreTest, FilesWrittenTogetherReplaceTheContainerOnceAllOrNone) {
+  NetFSHandle* h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  pl3test::FileReplacements replaced(dir);
+  ASSERT_TRUE(replaced.Watching());
+  const std::string big(20000, 'd');  // more than a block, so that the layout moves
+  const NetFSFileContent both[] = {{"\\Designs\\Amp?PCB\\data", big.data(), static_cast<std::uint32_t>(big.size())},
+                                   {"\\Designs\\Amp?PCB\\description", "a board", 7}};
+  ASSERT_EQ(NetFS_WriteFiles(h, both, 2), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Amp.p3p"), 1) << "one save for both files";
+  const auto read = [&](const char* path) {
+    auto stored = NetFS_ReadFile(h, path);
+    if (!stored || NetFS_GetLastError() != kNetfsOk || !DecompressStoredFile(*stored)) return std::string("?");
+    return std::string(stored->begin(), stored->end());
+  };
+  EXPECT_EQ(read("\\Designs\\Amp?PCB\\data"), big);
+  EXPECT_EQ(read("\\Designs\\Amp?PCB\\description"), "a board");
+  EXPECT_EQ(read("\\notes"), "remember the milk") << "what the call did not name stays";
+
+  const std::string before = pl3test::ReadFileBytes(path);
+  struct Refused {
+    const char* second;
+    std::uint32_t error;
+  };
+  for (const Refused& c : {Refused{"\\users?system", kNetfsAccessDenied}, Refused{"\\notes\\inner", kNetfsPathNotFound}}) {
+    SCOPED_TRACE(c.second);
+    const NetFSFileContent files[] = {{"\\Designs\\Amp?PCB\\data", "new", 3}, {c.second, "x", 1}};
+    EXPECT_EQ(NetFS_WriteFiles(h, files, 2), 0);
+    EXPECT_EQ(NetFS_GetLastError(), c.error);
+    EXPECT_EQ(replaced.RenamesOnto("Amp.p3p"), 1) << "a refused write saves nothing";
+    EXPECT_EQ(pl3test::ReadFileBytes(path), before);
+    EXPECT_EQ(read("\\Designs\\Amp?PCB\\data"), big) << "the first file is not written either";
+  }
   NetFS_CloseContainer(h);
 }
 
