@@ -1164,14 +1164,6 @@ find_board() {
   PX0=$((R11X - 28)) PY0=$((R11Y - 28)) PX1=$((R22X + 28)) PY1=$((C11Y + 28))
   MIDX=$(((R12X + R21X) / 2))
 }
-# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
-glide() {
-  for k in 1 2 3 4 5 6; do
-    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
-    sleep 0.08
-  done
-  sleep 0.3
-}
 centre_board() {
   focus_frame
   xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
@@ -1183,17 +1175,7 @@ centre_board() {
 centre_board
 "$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.0" || fail "the saved board's points could not be read"
 select_tool
-xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
-sleep 0.3
-xdotool mousedown 1
-glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
-xdotool mouseup 1
-sleep 0.4
-# The mouse was set on the first item's point: the hand moves 30 pixels from there.
-set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
-xdotool click 1
-sleep 0.5
+move_rectangle_selection $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
 find_board || fail "the plane is not shown after the board was moved"
 centre_board
 select_tool

@@ -101,14 +101,6 @@ select_tool() {
   xdotool key space
   sleep 0.4
 }
-# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
-glide() {
-  for k in 1 2 3 4 5 6; do
-    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
-    sleep 0.08
-  done
-  sleep 0.3
-}
 # Pixels of a box of the screen (x y w h) that differ between two screenshots.
 changed_between() {
   convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite -threshold 0 \
@@ -120,17 +112,7 @@ placed() { awk -v d="$1" '$1 == "placed" && $2 == d { print $3, $4, $5, $6, $7, 
 # ---- A rectangle round the whole board, moved 30 pixels --------------------------------------
 centre_board
 select_tool
-xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
-sleep 0.3
-xdotool mousedown 1
-glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
-xdotool mouseup 1
-sleep 0.4
-# The mouse was set on the first item's point: the hand moves 30 pixels from there.
-set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
-xdotool click 1
-sleep 0.5
+move_rectangle_selection $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
 mouse_away
 save_open_board
 points "$WORK/points"

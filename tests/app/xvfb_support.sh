@@ -465,6 +465,30 @@ view_colour() {
     sed -n 's/^ *\([0-9]*\):.*#\([0-9A-F]\{6\}\).*/\2 \1/p' | grep -v '^000000 ' | head -n 1
 }
 
+# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
+glide() {
+  for k in 1 2 3 4 5 6; do
+    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
+    sleep 0.08
+  done
+  sleep 0.3
+}
+# With "Select" armed: a rectangle dragged from X0 Y0 to X1 Y1, released,
+# and the selection moved 30 pixels up and left and put down with a click.
+# The program sets the mouse on the first item's point at the release, so
+# the hand moves from there.
+move_rectangle_selection() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  glide "$1" "$2" "$3" "$4"
+  xdotool mouseup 1
+  sleep 0.4
+  set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+  glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
+  xdotool click 1
+  sleep 0.5
+}
 # No window manager runs on the private server: when a dialog goes nothing
 # hands the keyboard back to the frame, as a window manager would. The test
 # does it before it types into the frame.
