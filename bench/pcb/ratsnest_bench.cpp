@@ -69,24 +69,32 @@ struct Lcg {
   std::uint32_t Below(std::uint32_t n) { return Next() % n; }
 };
 
+// A board design with forty copper layers and nothing on them, the active
+// window's.
+std::unique_ptr<Board> EmptyBoard() {
+  pl3::ResetGlobalStateForTests();
+  auto b = std::make_unique<Board>();
+  for (int layer = 0; layer < 40; ++layer) {
+    LayerRecord& r = b->window.layerTable.layers[layer];
+    r.flags = kLayerPresent | kLayerVisible;
+    r.planeBit = 1u << (layer % 16);
+    r.oppositeLayer = kNoOppositeLayer;
+  }
+  b->window.Zoom = 10000;
+  Tower* top = NewTower(0);
+  LastLevel(top).typeCode = Type_PCB;
+  InsertAtLastLevel(top, 0);
+  b->design = top;
+  b->window.design = top;
+  ActiveWindowData = &b->window;
+  RegisterProgramWalkHandlers();
+  return b;
+}
+
 Board& TheBoard() {
   static std::unique_ptr<Board> board = [] {
-    pl3::ResetGlobalStateForTests();
-    auto b = std::make_unique<Board>();
-    for (int layer = 0; layer < 40; ++layer) {
-      LayerRecord& r = b->window.layerTable.layers[layer];
-      r.flags = kLayerPresent | kLayerVisible;
-      r.planeBit = 1u << (layer % 16);
-      r.oppositeLayer = kNoOppositeLayer;
-    }
-    b->window.Zoom = 10000;
-    Tower* top = NewTower(0);
-    LastLevel(top).typeCode = Type_PCB;
-    InsertAtLastLevel(top, 0);
-    b->design = top;
-    b->window.design = top;
-    ActiveWindowData = &b->window;
-    RegisterProgramWalkHandlers();
+    auto b = EmptyBoard();
+    Tower* top = b->design;
 
     // Nets of 2 to 200 pads until the pads run out.
     Lcg random{7};
@@ -234,22 +242,8 @@ BENCHMARK(BM_RebuildAgainstKruskal)->Unit(benchmark::kMillisecond);
 // A board of one net of `pads` pads in symbols of eight placed at random,
 // no two joined by copper.
 std::unique_ptr<Board> OneNetBoard(std::uint32_t pads) {
-  pl3::ResetGlobalStateForTests();
-  auto b = std::make_unique<Board>();
-  for (int layer = 0; layer < 40; ++layer) {
-    LayerRecord& r = b->window.layerTable.layers[layer];
-    r.flags = kLayerPresent | kLayerVisible;
-    r.planeBit = 1u << (layer % 16);
-    r.oppositeLayer = kNoOppositeLayer;
-  }
-  b->window.Zoom = 10000;
-  Tower* top = NewTower(0);
-  LastLevel(top).typeCode = Type_PCB;
-  InsertAtLastLevel(top, 0);
-  b->design = top;
-  b->window.design = top;
-  ActiveWindowData = &b->window;
-  RegisterProgramWalkHandlers();
+  auto b = EmptyBoard();
+  Tower* top = b->design;
   Tower* netlist = InsertEntity(top, 0, Type_NetHierGroup, nullptr);
   Tower* net = GenerateNet(netlist, 1, "GND", pads);
   ReleaseTower(&net);
