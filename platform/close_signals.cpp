@@ -23,6 +23,7 @@
 #include "platform/child_processes.h"
 #include "platform/reset_hooks.h"
 #include "platform/user_internal.h"
+#include "platform/work_backed_up.h"
 
 namespace pl3 {
 
@@ -117,6 +118,8 @@ WorkBackedUpGuard::WorkBackedUpGuard(bool backedUp) : counted_(backedUp) {
 WorkBackedUpGuard::~WorkBackedUpGuard() {
   if (counted_) gWorkBackedUp = gWorkBackedUp - 1;
 }
+
+bool WorkHeldBackedUp() { return gWorkBackedUp > 0; }
 
 namespace user {
 
