@@ -28,14 +28,32 @@ constexpr std::uint32_t kFilterSymbolSearch = 0x4000000;   // bit 26
 // The largest squared view distance the nearest-hit search accepts; the
 // aperture, the best distance it starts from, bounds a pick.
 constexpr std::uint32_t kLargestHitDistanceSquared = 0xFFFFFFFFu;
-// Drawing in the nearest-hit mode measures instead of painting.
-constexpr std::uint8_t kHitTestAction = WalkAction_Draw;
+// The hit-test walk measures each item's distance (MeasureClosestEntity).
+constexpr std::uint8_t kHitTestAction = WalkAction_MeasureClosest;
 
 std::int32_t RoundedBound(double v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround(v))));
 }
 
 }  // namespace
+
+std::int32_t MeasureClosestEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
+                                  std::uint8_t, std::int32_t* result) {
+  const pl3::RasterState& kernel = pl3::g_raster;
+  if (kernel.spanTarget != pl3::kTargetNearestHit || !WalkHandlers.drawWalkedEntity) return *result;
+  // Drawn in the nearest-hit mode, each run of the item is measured against
+  // the pick point and the nearest so far kept with its entity.
+  std::int32_t drawn = 0;
+  WalkHandlers.drawWalkedEntity(transform, entity, param, mode, WalkAction_Draw, &drawn);
+  if (!kernel.hitFound) {
+    *result = kNothingMeasured;
+  } else {
+    *result = kernel.bestDistanceSquared > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(kernel.bestDistanceSquared);
+  }
+  return *result;
+}
+
+void RegisterPickingWalkHandlers() { WalkHandlers.measureClosestEntity = &MeasureClosestEntity; }
 
 NearestHitSearch BeginNearestHitSearch(std::int32_t x, std::int32_t y) {
   NearestHitSearch search;
