@@ -28,8 +28,6 @@ constexpr std::uint32_t kFilterSymbolSearch = 0x4000000;   // bit 26
 // The largest squared view distance the nearest-hit search accepts; the
 // aperture, the best distance it starts from, bounds a pick.
 constexpr std::uint32_t kLargestHitDistanceSquared = 0xFFFFFFFFu;
-// The hit-test walk measures each item's distance (MeasureClosestEntity).
-constexpr std::uint8_t kHitTestAction = WalkAction_MeasureClosest;
 
 std::int32_t RoundedBound(double v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround(v))));
@@ -86,16 +84,16 @@ Tower* EndNearestHitSearch(const NearestHitSearch& search) {
 
 // The walk of PickClosestItem and FindClosestSymbol: the window's previous
 // pick leads (bit 5) when it still stands, else it is dropped; a hit replaces it.
-Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search) {
+Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search, std::uint8_t action) {
   pl3::Box box = search.box;
   if (w->PreviousPick && IsTowerValid(w->PreviousPick, 0)) {
     w->ViewFlags |= kFilterStopAfterStopTower;
-    PerformTowerActionRecursive(&pl3::kIdentityTransform, w->PreviousPick, &box, 0, kHitTestAction, 0, 0);
-    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, kHitTestAction, 0);
+    PerformTowerActionRecursive(&pl3::kIdentityTransform, w->PreviousPick, &box, 0, action, 0, 0);
+    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, action, 0);
     w->ViewFlags &= ~kFilterStopAfterStopTower;
   } else {
     ReleaseTower(&w->PreviousPick);
-    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, kHitTestAction, 0);
+    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, action, 0);
   }
   Tower* picked = EndNearestHitSearch(search);
   if (picked) {
@@ -115,7 +113,8 @@ Tower* PickClosestItem(std::int32_t x, std::int32_t y, int keepFilter) {
   const NearestHitSearch search = BeginNearestHitSearch(x, y);
   FillNetFlagTable(0);
   WalkTypeFlags[Type_Plane] = 1;
-  Tower* picked = WalkFromPreviousPick(w, search);
+  // Each item's distance is measured by the hit-test action.
+  Tower* picked = WalkFromPreviousPick(w, search, WalkAction_MeasureClosest);
   w->ViewFlags = savedFilter;
   w->WalkFlags = savedDrawing;
   return picked;
@@ -132,7 +131,8 @@ Tower* FindClosestOfCodes(std::int32_t x, std::int32_t y, std::uint8_t includeSe
   const NearestHitSearch search = BeginNearestHitSearch(x, y);
   FillNetFlagTable(0);
   for (std::uint16_t code : codes) WalkTypeFlags[code] = 1;
-  Tower* picked = WalkFromPreviousPick(w, search);
+  // Drawn in the nearest-hit mode, as the box search of FindItemsNearPoint draws.
+  Tower* picked = WalkFromPreviousPick(w, search, WalkAction_Draw);
   w->ViewFlags = savedFilter;
   w->WalkFlags = savedDrawing;
   return picked;

@@ -15,7 +15,7 @@ struct CurrentWindowData;
 // has id 2050 + i.
 constexpr std::uint32_t kOverlapMenuFirstId = 2050;
 
-// Walk action 15, the hit test of the pickers below: the item is drawn in the
+// Walk action 15, the hit test of PickClosestItem: the item is drawn in the
 // raster kernel's nearest-hit mode, which measures its runs against the pick
 // point and keeps it when nearer than the best so far. The walk's result
 // becomes the best squared distance in view pixels (held at 0x7FFFFFFF), or
@@ -58,9 +58,10 @@ struct NearestHitSearch {
 };
 NearestHitSearch BeginNearestHitSearch(std::int32_t x, std::int32_t y);
 Tower* EndNearestHitSearch(const NearestHitSearch& search);
-// The walk of PickClosestItem and FindClosestSymbol: the window's previous
-// pick leads when it still stands, else it is dropped; a hit replaces it.
-Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search);
+// The walk of PickClosestItem (with action 15) and FindClosestSymbol (with
+// action 0, drawing in the nearest-hit mode): the window's previous pick
+// leads when it still stands, else it is dropped; a hit replaces it.
+Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search, std::uint8_t action);
 // Offers the candidates of the last area pick in a pop-up menu at the mouse,
 // each with its description (a candidate without one is left out but keeps
 // its id). A new Tower on the chosen candidate, or null when none was chosen.

@@ -20,7 +20,6 @@
 #include "edit/track_tools.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
-#include "objects/item_picking.h"
 #include "objects/walker.h"
 #include "draw/walk_actions.h"
 #include "objects/window_state.h"
@@ -396,7 +395,6 @@ class PlaneFlag : public ItemCommands {
   void SetUp() override {
     ItemCommands::SetUp();
     WalkHandlers.drawWalkedEntity = &DrawAsPoint;
-    RegisterPickingWalkHandlers();  // the hit test measures through the drawing
     UpdateViewGlobals();
   }
   void TearDown() override {

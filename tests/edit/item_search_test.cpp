@@ -42,7 +42,6 @@ class ItemSearch : public walktest::WalkTest {
     walktest::WalkTest::SetUp();
     gSeen.clear();
     WalkHandlers.drawWalkedEntity = &DrawAsPoint;
-    RegisterPickingWalkHandlers();  // the hit test measures through the drawing
     WalkHandlers.drawPl2Symbol = &DrawAsPoint;
     window->editorKind = kEditorPcbSymbol;
     window->Zoom = 1000;

@@ -180,6 +180,40 @@ TEST_F(ItemPicking, ActionFifteenMeasuresTheClosestItem) {
   EXPECT_TRUE(gSeen.empty());
 }
 
+// PickClosestItem measures each item through walk action 15; the searches
+// of FindClosestSymbol and FindClosestTrack draw in the nearest-hit mode
+// (action 0), as the box search of a near-point pick does. Both find the item.
+int gMeasured = 0;
+std::int32_t CountingMeasure(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
+                             std::uint8_t action, std::int32_t* result) {
+  ++gMeasured;
+  return MeasureClosestEntity(transform, entity, param, mode, action, result);
+}
+
+TEST_F(ItemPicking, EachPickerWalksWithTheActionOfItsSearch) {
+  WalkHandlers.measureClosestEntity = &CountingMeasure;
+  At(Type_Plane, 1'002'000, 1'000'000, 1);
+  At(Type_Track, 1'001'000, 1'000'000, 2);
+  const struct {
+    const char* name;
+    Tower* (*pick)();
+    std::uint32_t tag;
+    bool measured;
+  } cases[] = {
+      {"PickClosestItem", [] { return PickClosestItem(1'000'000, 1'000'000, 1); }, 1, true},
+      {"FindClosestOfCodes", [] { return FindClosestOfCodes(1'000'000, 1'000'000, 1, {Type_Track}); }, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMeasured = 0;
+    Tower* found = c.pick();
+    EXPECT_EQ(found ? walktest::TagOf(TowerEntity(found)) : 0u, c.tag);
+    ReleaseTower(&found);
+    ReleaseTower(&window->PreviousPick);
+    EXPECT_EQ(gMeasured > 0, c.measured);
+  }
+}
+
 class OverlapMenu : public commandtest::CommandTest {
  protected:
   void SetUp() override {
