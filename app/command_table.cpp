@@ -174,6 +174,14 @@ char* FormatKeyCodes(std::uint32_t count, const std::uint16_t* codes) {
 
 char* FormatKeySequence(const KeySequence& sequence) { return FormatKeyCodes(sequence.count, sequence.codes); }
 
+void RefreshCommandKeyTexts() {
+  for (std::uint32_t i = 0; i < LiveCommandTable.count; ++i) {
+    CommandRecord& record = LiveCommandTable.records[i];
+    std::free(record.keyText);
+    record.keyText = record.keyCount ? FormatKeyCodes(record.keyCount, record.keyCodes) : nullptr;
+  }
+}
+
 int CompareCommandRecords(const CommandRecord* a, const CommandRecord* b) {
   if (a->keyCount != b->keyCount) return a->keyCount < b->keyCount ? -1 : 1;
   if (!a->keyText != !b->keyText) return a->keyText ? 1 : -1;

@@ -7,12 +7,11 @@
 // key that gives it ("`"), and a layout without such a key has none.
 #pragma once
 
-// The virtual key of the key left of 1 on a UK or Irish layout.
-constexpr int VK_OEM_8 = 0xDF;
-
 namespace pl3 {
 
-// VK_OEM_3 or VK_OEM_8: the virtual key of the key left of 1.
+// VK_OEM_3 or VK_OEM_8: the virtual key of the key left of 1. A change is
+// posted to every top-level window as WM_INPUTLANGCHANGE, so that what shows
+// key names (the menus' shortcut texts) can name the keys anew.
 void SetLayoutGraveKey(int vk);
 int LayoutGraveKey();
 

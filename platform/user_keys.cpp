@@ -237,7 +237,12 @@ std::optional<char32_t> AltCodeKey(int vk, bool down, bool keypad) {
 
 }  // namespace pl3::user
 
-void pl3::SetLayoutGraveKey(int vk) { user::g_graveKey = vk == VK_OEM_8 ? VK_OEM_8 : VK_OEM_3; }
+void pl3::SetLayoutGraveKey(int vk) {
+  const int key = vk == VK_OEM_8 ? VK_OEM_8 : VK_OEM_3;
+  if (key == user::g_graveKey) return;
+  user::g_graveKey = key;
+  PostMessageA(HWND_BROADCAST, WM_INPUTLANGCHANGE, 0, 0);
+}
 int pl3::LayoutGraveKey() { return user::g_graveKey; }
 
 using namespace pl3::user;
