@@ -122,6 +122,13 @@ press_link_key() {
   xdotool key ctrl+grave
 }
 
+# The key pressed, and the document whose menu bar should then be in front:
+# key_brings board|schematic PASSED-TEXT FAILED-TEXT.
+key_brings() {
+  press_link_key
+  poll_for 150 menus_are "$1" && passed "$2" || failed "$3"
+}
+
 start_xvfb
 mkdir -p "$XDG_CONFIG_HOME/pelmora3"
 KEYS=$XDG_CONFIG_HOME/pelmora3/accelerators.txt
@@ -153,12 +160,10 @@ else
 fi
 cp "$WORK/shot.png" "$WORK/schematic.png"
 
-press_link_key
-poll_for 150 menus_are board && passed "the key in the schematic brought its board forward" ||
-  failed "the key in the schematic left the schematic in front"
-press_link_key
-poll_for 150 menus_are schematic && passed "the key in the board brought the open schematic forward" ||
-  failed "the key in the board did not bring the schematic forward"
+key_brings board "the key in the schematic brought its board forward" \
+  "the key in the schematic left the schematic in front"
+key_brings schematic "the key in the board brought the open schematic forward" \
+  "the key in the board did not bring the schematic forward"
 
 # File, Close of the schematic: the board is what stays, no second schematic.
 open_file_menu document
@@ -203,12 +208,10 @@ if within 100 linked_key_is named_key; then
 else
   failed "on a UK layout the PCB menu does not name the command's own key as \"Ctrl+\`\""
 fi
-press_link_key
-poll_for 150 menus_are schematic && passed "Ctrl and the key left of 1 opened the linked schematic in front" ||
-  failed "Ctrl and the key left of 1 left the board in front"
-press_link_key
-poll_for 150 menus_are board && passed "the same key in the schematic brought the board forward" ||
-  failed "the same key in the schematic left the schematic in front"
+key_brings schematic "Ctrl and the key left of 1 opened the linked schematic in front" \
+  "Ctrl and the key left of 1 left the board in front"
+key_brings board "the same key in the schematic brought the board forward" \
+  "the same key in the schematic left the schematic in front"
 
 setxkbmap -layout us || fail "setxkbmap could not give the private server a US layout"
 within 100 linked_key_blank && passed "the layout changed to US while the program runs: the menu names no key" ||
@@ -216,7 +219,6 @@ within 100 linked_key_blank && passed "the layout changed to US while the progra
 setxkbmap -layout gb || fail "setxkbmap could not give the private server a UK layout again"
 within 100 linked_key_is named_key && passed "back on the UK layout the menu names the key again" ||
   failed "back on the UK layout the menu does not name the key"
-press_link_key
-poll_for 150 menus_are schematic && passed "back on the UK layout the key opens the schematic again" ||
-  failed "back on the UK layout the key does nothing"
+key_brings schematic "back on the UK layout the key opens the schematic again" \
+  "back on the UK layout the key does nothing"
 finish_checks
