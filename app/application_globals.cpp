@@ -27,6 +27,7 @@
 #include "objects/builtin_fonts.h"
 #include "objects/info_boxes.h"
 #include "objects/item_helpers.h"
+#include "objects/item_picking.h"
 #include "objects/pad_stacks.h"
 #include "objects/real_size.h"
 #include "objects/colours.h"
@@ -128,6 +129,8 @@ void RegisterProgramWalkHandlers() {
   // The walks into symbol definitions and pad stacks.
   RegisterSymbolWalkHandlers();
   RegisterItemHelperWalkHandlers();
+  // The hit tests of the pickers measure each item's distance.
+  RegisterPickingWalkHandlers();
   RegisterDrawWalkHandlers();
   RegisterInsertionWalkHandlers();
   // Schematic windows show an attribute locator only where it has something to show.

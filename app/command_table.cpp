@@ -69,29 +69,33 @@ std::string KeyName(LONG keyBits) {
   return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-void AppendKeyName(std::string& text, std::uint16_t code) {
+// False when no key of the keyboard's layout gives the code (VK_OEM_8 has a
+// key on a UK layout only): such a binding has no name to show.
+bool AppendKeyName(std::string& text, std::uint16_t code) {
   switch (code) {
-    case 37: text += "Left"; return;
-    case 38: text += "Up"; return;
-    case 39: text += "Right"; return;
-    case 40: text += "Down"; return;
-    case 107: text += "Num +"; return;
-    case 109: text += "Num -"; return;
+    case 37: text += "Left"; return true;
+    case 38: text += "Up"; return true;
+    case 39: text += "Right"; return true;
+    case 40: text += "Down"; return true;
+    case 107: text += "Num +"; return true;
+    case 109: text += "Num -"; return true;
     case 33: case 34: case 35: case 36: case 45: case 46: {
       const UINT scan = MapVirtualKey(code, 0);
       text += KeyName(static_cast<LONG>((scan << 16) | (1u << 24)));
-      return;
+      return true;
     }
     default: break;
   }
   const UINT scan = MapVirtualKey(code, 0);
   if (scan == 0) {
+    if (code < 0x20 || code > 0x7E) return false;
     text += static_cast<char>(code);
-    return;
+    return true;
   }
   std::string name = pl3::LowerCopy(KeyName(static_cast<LONG>((scan & 0xFF) << 16)));
   if (!name.empty()) name[0] = pl3::AsciiUpper(name[0]);
   text += name;
+  return true;
 }
 
 void ResetCommandTables() { FreeCommandTables(); }
@@ -163,12 +167,20 @@ char* FormatKeyCodes(std::uint32_t count, const std::uint16_t* codes) {
   std::string text;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (i) text += '+';
-    AppendKeyName(text, codes[i]);
+    if (!AppendKeyName(text, codes[i])) return nullptr;
   }
   return CopyText(text.c_str());
 }
 
 char* FormatKeySequence(const KeySequence& sequence) { return FormatKeyCodes(sequence.count, sequence.codes); }
+
+void RefreshCommandKeyTexts() {
+  for (std::uint32_t i = 0; i < LiveCommandTable.count; ++i) {
+    CommandRecord& record = LiveCommandTable.records[i];
+    std::free(record.keyText);
+    record.keyText = record.keyCount ? FormatKeyCodes(record.keyCount, record.keyCodes) : nullptr;
+  }
+}
 
 int CompareCommandRecords(const CommandRecord* a, const CommandRecord* b) {
   if (a->keyCount != b->keyCount) return a->keyCount < b->keyCount ? -1 : 1;

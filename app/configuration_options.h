@@ -1,6 +1,6 @@
 // The working options kept in the configuration file "PL3.CFG", at their
 // built-in values until the file is read. Each is named by the type code of
-// its node in the file; the Parts that use an option give it its meaning,
+// its node in the file; the code that reads an option gives it its meaning,
 // this module only carries its value and width.
 #pragma once
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/application_globals.h"
+#include "app/command_table.h"
 #include "app/configuration_options.h"
 #include "app/core_utilities.h"
 #include "app/owner_drawn_menus.h"
@@ -309,6 +310,12 @@ void ChangeMenu(int hasDocument) {
   // 9, 10.
   if (hasDocument) UpdateSelectionMenuForMode();
   MakeMenuOwnerDrawn(bar, 1, 1);
+}
+
+void RefreshMenuKeyTexts(HWND frame) {
+  RefreshCommandKeyTexts();
+  RefreshOwnerDrawnShortcuts(BarOf(frame));
+  if (frame) DrawMenuBar(frame);
 }
 
 void DestroyFrameMenus() {

@@ -23,6 +23,9 @@ extern std::uint8_t MenuRedrawLock;     // the frame's update is locked around a
 
 // Rebuilds the bar; 0 builds the bar without a document.
 void ChangeMenu(int hasDocument);
+// The keyboard's layout changed what a key is called (WM_INPUTLANGCHANGE):
+// the commands' key texts, and the shortcuts of the bar on show, follow.
+void RefreshMenuKeyTexts(HWND frame);
 void DestroyFrameMenus();
 
 void UpdateCursorMenu(HWND frame);

@@ -248,6 +248,9 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_INITMENUPOPUP:
       if (WindowMenu && reinterpret_cast<HMENU>(wParam) == WindowMenu) BuildWindowMenuList();
       return 0;
+    case WM_INPUTLANGCHANGE:
+      RefreshMenuKeyTexts(window);
+      return 1;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:

@@ -424,6 +424,34 @@ void RefreshOwnerDrawnMenu(HMENU menu, int topLevel) {
   SetRecordSize(menu, width, height);
 }
 
+namespace {
+
+void RetakeShortcuts(HMENU menu) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    ItemText item;
+    if (!ReadItem(menu, i, &item)) continue;
+    if (item.info.hSubMenu) {
+      if (!IsSystemMenuOfFrame(item.info.hSubMenu)) RetakeShortcuts(item.info.hSubMenu);
+      continue;
+    }
+    OwnerDrawnMenuRecord* record = (item.info.fType & MFT_OWNERDRAW) ? RecordOf(item.info.dwItemData) : nullptr;
+    const bool recent = item.info.wID >= kFirstRecentId && item.info.wID <= kLastRecentId;
+    if (!record || record->kind != 1 || recent) continue;
+    std::free(record->shortcut);
+    const char* key = KeyTextFor(item.info.wID);
+    record->shortcut = key ? DuplicateString(key) : nullptr;
+  }
+}
+
+}  // namespace
+
+void RefreshOwnerDrawnShortcuts(HMENU bar) {
+  if (!IsMenu(bar)) return;
+  RetakeShortcuts(bar);
+  RefreshOwnerDrawnMenu(bar, 1);
+}
+
 int MeasureOwnerDrawnMenuItem(HWND, MEASUREITEMSTRUCT* measure) {
   if (!measure || measure->CtlType != ODT_MENU) return 0;
   const OwnerDrawnMenuRecord* record = RecordOf(measure->itemData);

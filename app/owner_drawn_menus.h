@@ -41,6 +41,10 @@ void MeasureMenuItems(HMENU popup, std::int32_t* width, std::int32_t* height);
 void MeasureOwnerDrawnItems(HMENU popup, std::int32_t* width, std::int32_t* height);
 // Re-measures a pop-up and writes the new size into every record under it.
 void RefreshOwnerDrawnMenu(HMENU menu, int topLevel);
+// The frame's bar after the key names changed: every command item under it
+// takes its shortcut text anew from the command table, and its pop-ups are
+// measured again.
+void RefreshOwnerDrawnShortcuts(HMENU bar);
 // WM_MEASUREITEM and WM_DRAWITEM of menu items; 0 for an item without record.
 int MeasureOwnerDrawnMenuItem(HWND window, MEASUREITEMSTRUCT* measure);
 int DrawOwnerDrawnMenuItem(HWND window, const DRAWITEMSTRUCT* draw);

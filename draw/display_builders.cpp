@@ -701,6 +701,7 @@ void DrawMarkerEntity(const Tower* marker, const pl3::Transform* placement, std:
     Fill() = kMarkerColour;
   } else {
     Fill() = IsSchematicKind(ActiveWindowData->editorKind) ? kSchematicMarkerClass : kAllPlanes;
+    SetHighlightColour(*ActiveWindowData);
   }
   std::unique_ptr<std::uint8_t[]> copy = TerminatedTextCopy(EntityPayload(labelEntity), labelEntity->payloadSize);
   ReleaseTower(&labelTower);

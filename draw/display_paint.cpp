@@ -51,7 +51,6 @@ using pl3::g_raster;
 });
 
 constexpr std::uint32_t kStateDisplayListBuild = 0x80;   // StateFlags bit 7
-constexpr std::uint32_t kStateNetListHighlight = 0x20000;
 constexpr std::uint32_t kDrillValue = 0xFF000000u;
 constexpr std::uint32_t kPreRouteFirst = 0x810000;
 constexpr std::uint32_t kPreRouteSecond = 0x830000;
@@ -695,7 +694,7 @@ void HighlightItemsOfNode(DisplayList* list, const TowerNode* node) {
 }
 
 void UnhighlightNetItems(DisplayList* list) {
-  if (ActiveWindowData) ActiveWindowData->StateFlags &= ~kStateNetListHighlight;
+  if (ActiveWindowData) ActiveWindowData->StateFlags &= ~kStateNetItemsHighlighted;
   if (!list) return;
   for (DisplayListIndex index : {DisplayList_Holes, DisplayList_General}) {
     for (DisplayNode* n = list->lists[index]; n; n = n->next) {

@@ -21,7 +21,10 @@ bool PutMarkerAside(const Tower* marker, std::uint8_t action, bool standardTrans
 
 // For draw modes 0, 24, 32 and 33 only: every listed marker that is not
 // selected, or every one that is, drawn straight into the view with the
-// standard transform.
+// standard transform. While the board shows a net highlight, a selected
+// marker whose first point lies on copper of a net is drawn as a
+// highlighted item of that net (the highlight colour); the window's walk
+// flags come back after each marker.
 void DrawMarkerList(int mode);
 void DrawSelectedMarkerList(int mode);
 

@@ -50,7 +50,6 @@ constexpr std::uint32_t kViewFilledAsBlocks = 0x100;       // ViewFlags bit 8
 constexpr std::uint32_t kViewPrimitivesInPadsOnly = 0x200;  // ViewFlags bit 9
 constexpr std::uint32_t kViewFillNetFlags = 0x4000000;     // ViewFlags bit 26
 constexpr std::uint32_t kStateNetHighlight = 0x2;          // StateFlags bit 1
-constexpr std::uint32_t kStateNetListHighlight = 0x20000;  // StateFlags bit 17
 constexpr std::uint16_t kEntityFilled = 0x1000;           // bit 4 of a node's second flag byte
 constexpr std::uint16_t kHoleOptionCopyList = 0x8000;     // TypeDrawOptions[7]: holes go on the copy list
 constexpr std::uint16_t kHoleOptionHidden = 0x1000;       // TypeDrawOptions[7]: holes are not drawn
@@ -93,15 +92,6 @@ struct EntityGuard {
     g_raster.fillValue = fill;
   }
 };
-
-// Draws in the highlight colour while the walk marks the entity highlighted
-// and a net highlight is shown.
-void SetHighlightColour(CurrentWindowData& w) {
-  if (!(w.StateFlags & (kStateNetHighlight | kStateNetListHighlight))) return;
-  if (!(w.WalkFlags & kWalkHighlighting)) return;
-  g_raster.fillValue = HighlightFillColour;
-  w.StateFlags |= kStateSingleColour;
-}
 
 void DrawByType(Tower* entity, const pl3::Transform* transform, std::uint8_t action) {
   const Entity* e = TowerEntity(entity);
@@ -200,6 +190,13 @@ std::int32_t DrawForPass(const pl3::Transform* transform, Tower* entity, void* p
 }
 
 }  // namespace
+
+void SetHighlightColour(CurrentWindowData& w) {
+  if (!(w.StateFlags & (kStateNetHighlight | kStateNetItemsHighlighted))) return;
+  if (!(w.WalkFlags & kWalkHighlighting)) return;
+  g_raster.fillValue = HighlightFillColour;
+  w.StateFlags |= kStateSingleColour;
+}
 
 std::int32_t DrawWalkedEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
                               std::uint8_t action, std::int32_t* result) {

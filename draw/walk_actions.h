@@ -10,6 +10,7 @@
 #include "geometry/types.h"
 
 struct Tower;
+struct CurrentWindowData;
 
 // The pass of the box walk that is drawing (0 outside one) and its flag word:
 // bit 3 leaves out a placed symbol's own graphics and texts; 0x200 and 0x400
@@ -20,6 +21,10 @@ extern std::uint32_t WalkPassFlags;
 
 std::int32_t DrawWalkedEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
                               std::uint8_t action, std::int32_t* result);
+// Draws in the highlight colour (HighlightFillColour, one colour for all
+// layers) while the walk marks the entity highlighted (WalkFlags bit 2) and
+// the window shows a net highlight (StateFlags bit 1 or 17).
+void SetHighlightColour(CurrentWindowData& w);
 std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
                                  std::uint8_t action, std::int32_t* result);
 // The draw action on a symbol instance: its designator and attribute

@@ -86,6 +86,7 @@ constexpr std::uint32_t kWalkMirrorMode = 0x800000;
 constexpr std::uint32_t kStateLayerOverride = 0x1;  // items are drawn and copied on OverrideLayer
 constexpr std::uint32_t kStateSymbolGhost = 0x80;    // a placed symbol's or pad's ghost is being drawn
 constexpr std::uint32_t kStateDragFeedback = 0x400;  // the Shift drag feedback of Edit Selection is shown
+constexpr std::uint32_t kStateNetItemsHighlighted = 0x20000;  // a board shows a net highlight (pcb/net_highlight.h)
 constexpr std::uint32_t kStatePlaneOutlines = 0x100000;  // planes are drawn as outlines (Solid unchecked)
 
 // DragFlags bits.

@@ -28,14 +28,30 @@ constexpr std::uint32_t kFilterSymbolSearch = 0x4000000;   // bit 26
 // The largest squared view distance the nearest-hit search accepts; the
 // aperture, the best distance it starts from, bounds a pick.
 constexpr std::uint32_t kLargestHitDistanceSquared = 0xFFFFFFFFu;
-// Drawing in the nearest-hit mode measures instead of painting.
-constexpr std::uint8_t kHitTestAction = WalkAction_Draw;
 
 std::int32_t RoundedBound(double v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround(v))));
 }
 
 }  // namespace
+
+std::int32_t MeasureClosestEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
+                                  std::uint8_t, std::int32_t* result) {
+  const pl3::RasterState& kernel = pl3::g_raster;
+  if (kernel.spanTarget != pl3::kTargetNearestHit || !WalkHandlers.drawWalkedEntity) return *result;
+  // Drawn in the nearest-hit mode, each run of the item is measured against
+  // the pick point and the nearest so far kept with its entity.
+  std::int32_t drawn = 0;
+  WalkHandlers.drawWalkedEntity(transform, entity, param, mode, WalkAction_Draw, &drawn);
+  if (!kernel.hitFound) {
+    *result = kNothingMeasured;
+  } else {
+    *result = kernel.bestDistanceSquared > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<std::int32_t>(kernel.bestDistanceSquared);
+  }
+  return *result;
+}
+
+void RegisterPickingWalkHandlers() { WalkHandlers.measureClosestEntity = &MeasureClosestEntity; }
 
 NearestHitSearch BeginNearestHitSearch(std::int32_t x, std::int32_t y) {
   NearestHitSearch search;
@@ -68,16 +84,16 @@ Tower* EndNearestHitSearch(const NearestHitSearch& search) {
 
 // The walk of PickClosestItem and FindClosestSymbol: the window's previous
 // pick leads (bit 5) when it still stands, else it is dropped; a hit replaces it.
-Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search) {
+Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search, std::uint8_t action) {
   pl3::Box box = search.box;
   if (w->PreviousPick && IsTowerValid(w->PreviousPick, 0)) {
     w->ViewFlags |= kFilterStopAfterStopTower;
-    PerformTowerActionRecursive(&pl3::kIdentityTransform, w->PreviousPick, &box, 0, kHitTestAction, 0, 0);
-    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, kHitTestAction, 0);
+    PerformTowerActionRecursive(&pl3::kIdentityTransform, w->PreviousPick, &box, 0, action, 0, 0);
+    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, action, 0);
     w->ViewFlags &= ~kFilterStopAfterStopTower;
   } else {
     ReleaseTower(&w->PreviousPick);
-    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, kHitTestAction, 0);
+    PerformTowerAction(&pl3::kIdentityTransform, w->design, &box, 0, action, 0);
   }
   Tower* picked = EndNearestHitSearch(search);
   if (picked) {
@@ -97,7 +113,8 @@ Tower* PickClosestItem(std::int32_t x, std::int32_t y, int keepFilter) {
   const NearestHitSearch search = BeginNearestHitSearch(x, y);
   FillNetFlagTable(0);
   WalkTypeFlags[Type_Plane] = 1;
-  Tower* picked = WalkFromPreviousPick(w, search);
+  // Each item's distance is measured by the hit-test action.
+  Tower* picked = WalkFromPreviousPick(w, search, WalkAction_MeasureClosest);
   w->ViewFlags = savedFilter;
   w->WalkFlags = savedDrawing;
   return picked;
@@ -114,7 +131,8 @@ Tower* FindClosestOfCodes(std::int32_t x, std::int32_t y, std::uint8_t includeSe
   const NearestHitSearch search = BeginNearestHitSearch(x, y);
   FillNetFlagTable(0);
   for (std::uint16_t code : codes) WalkTypeFlags[code] = 1;
-  Tower* picked = WalkFromPreviousPick(w, search);
+  // Drawn in the nearest-hit mode, as the box search of FindItemsNearPoint draws.
+  Tower* picked = WalkFromPreviousPick(w, search, WalkAction_Draw);
   w->ViewFlags = savedFilter;
   w->WalkFlags = savedDrawing;
   return picked;

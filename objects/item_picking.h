@@ -15,6 +15,19 @@ struct CurrentWindowData;
 // has id 2050 + i.
 constexpr std::uint32_t kOverlapMenuFirstId = 2050;
 
+// Walk action 15, the hit test of PickClosestItem: the item is drawn in the
+// raster kernel's nearest-hit mode, which measures its runs against the pick
+// point and keeps it when nearer than the best so far. The walk's result
+// becomes the best squared distance in view pixels (held at 0x7FFFFFFF), or
+// kNothingMeasured while nothing has come within the aperture; a walk with a
+// non-zero mode stops once it is 0, as nothing can come nearer. Outside a
+// nearest-hit search it measures nothing and leaves the result as it was.
+constexpr std::int32_t kNothingMeasured = -1;
+std::int32_t MeasureClosestEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
+                                  std::uint8_t action, std::int32_t* result);
+// Fills the walk's slot of action 15, at start-up.
+void RegisterPickingWalkHandlers();
+
 // A new Tower on the item of the active window's design nearest to the world
 // point within the pick aperture, or null. A pick after the window's previous
 // pick looks after that item first, so that picks at one point step through
@@ -45,9 +58,10 @@ struct NearestHitSearch {
 };
 NearestHitSearch BeginNearestHitSearch(std::int32_t x, std::int32_t y);
 Tower* EndNearestHitSearch(const NearestHitSearch& search);
-// The walk of PickClosestItem and FindClosestSymbol: the window's previous
-// pick leads when it still stands, else it is dropped; a hit replaces it.
-Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search);
+// The walk of PickClosestItem (with action 15) and FindClosestSymbol (with
+// action 0, drawing in the nearest-hit mode): the window's previous pick
+// leads when it still stands, else it is dropped; a hit replaces it.
+Tower* WalkFromPreviousPick(CurrentWindowData* w, const NearestHitSearch& search, std::uint8_t action);
 // Offers the candidates of the last area pick in a pop-up menu at the mouse,
 // each with its description (a candidate without one is left out but keeps
 // its id). A new Tower on the chosen candidate, or null when none was chosen.

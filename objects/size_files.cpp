@@ -5,6 +5,7 @@
 
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
+#include "platform/file_checks.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
@@ -12,18 +13,6 @@
 #include "store/tower.h"
 
 namespace {
-
-// Owns a file handle for the length of one call.
-struct FileHandle {
-  HANDLE handle;
-  explicit FileHandle(HANDLE h) : handle(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (ok()) CloseHandle(handle);
-  }
-  bool ok() const { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
-};
 
 std::unique_ptr<SizeTable> ParseBuiltInText(std::uint32_t editorKind) {
   const char* text = DefaultSizeText(editorKind);
@@ -33,18 +22,16 @@ std::unique_ptr<SizeTable> ParseBuiltInText(std::uint32_t editorKind) {
 
 }  // namespace
 
-std::unique_ptr<SizeTable> LoadSizeFile(const char* path) {
+std::unique_ptr<SizeTable> LoadSizeFile(const char* path, pl3::FileCheck* check) {
+  pl3::FileCheck found;
+  if (!check) check = &found;
+  *check = {};
   if (!path) return nullptr;
-  FileHandle file(CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr));
-  if (!file.ok()) return nullptr;
-  // A size file is a few kilobytes of text; one past the bound is not read.
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file.handle, &high);
-  if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxSizeFileBytes) return nullptr;
-  std::string data(size, '\0');
-  DWORD read = 0;
-  if (size > 0 && (!ReadFile(file.handle, data.data(), size, &read, nullptr) || read != size)) return nullptr;
+  // A size file is a few kilobytes of text; a larger file, a folder, a device
+  // or a FIFO in its place is refused before anything is read.
+  std::string data;
+  *check = pl3::ReadRegularFile(path, kMaxSizeFileBytes, data);
+  if (!*check) return nullptr;
   return ParseSizeText(data.data(), data.size());
 }
 
@@ -87,8 +74,16 @@ void StoreSizeTable(const Tower* design, const SizeTable& table) {
 
 std::unique_ptr<SizeTable> LoadSizeTableForEditor(std::uint32_t editorKind, const char* sizeFilePath) {
   if (!sizeFilePath) return nullptr;
-  std::unique_ptr<SizeTable> table = LoadSizeFile(sizeFilePath);
-  if (!table) return ParseBuiltInText(editorKind);
+  pl3::FileCheck check;
+  std::unique_ptr<SizeTable> table = LoadSizeFile(sizeFilePath, &check);
+  if (!table) {
+    // A file that is not there or cannot be opened leaves the window on the
+    // built-in sizes without a word; one that is there but no size file
+    // (too large, a folder, a device) is named with the reason.
+    if (check.problem != pl3::FileProblem::kMissing && check.problem != pl3::FileProblem::kUnreachable)
+      MessageBox(nullptr, pl3::FileRefusal(sizeFilePath, check).c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+    return ParseBuiltInText(editorKind);
+  }
   const std::vector<std::uint32_t> missing = MissingSizeSections(*table, editorKind);
   if (missing.empty()) return table;
   MessageBox(nullptr, MissingSizeSectionsMessage(missing).c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);

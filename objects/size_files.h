@@ -5,13 +5,15 @@
 #include <memory>
 
 #include "objects/size_table.h"
+#include "platform/file_checks.h"
 
 struct Tower;
 
-// Reads the whole file (shared for reading) and parses it; none when the file
-// cannot be opened or is larger than kMaxSizeFileBytes.
+// Reads the whole file and parses it; none when the file cannot be read, is
+// no regular file or is larger than kMaxSizeFileBytes (such a file is not
+// read at all). The check, when asked for, says why.
 inline constexpr std::uint32_t kMaxSizeFileBytes = 16u << 20;
-std::unique_ptr<SizeTable> LoadSizeFile(const char* path);
+std::unique_ptr<SizeTable> LoadSizeFile(const char* path, pl3::FileCheck* check = nullptr);
 // Writes the size text and its terminating NUL to a file created or
 // replaced. 1 when written, 0 when the file cannot be created or written.
 int SaveSizeFile(const SizeTable& table, const char* path);
@@ -23,6 +25,8 @@ void StoreSizeTable(const Tower* design, const SizeTable& table);
 
 // The size table of a new editor window of a kind: none when the kind has no
 // size file set (sizeFilePath null); the built-in text when the file cannot be
-// opened (silently) or lacks a list the kind needs ("Size file is not valid
-// for this editor, ..." captioned "Pelmora3").
+// opened (silently), the file's name and the reason when it is there but
+// cannot be taken (larger than kMaxSizeFileBytes, a folder, a device), or
+// when it lacks a list the kind needs ("Size file is not valid for this
+// editor, ..."); both messages are captioned "Pelmora3".
 std::unique_ptr<SizeTable> LoadSizeTableForEditor(std::uint32_t editorKind, const char* sizeFilePath);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frame_hub_seams.h"
+#include "edit/window_data.h"
 #include "geometry/types.h"
 #include "platform/win_types.h"
 
@@ -34,9 +35,6 @@ struct NetHighlightEntry {
 };
 #pragma pack(pop)
 static_assert(sizeof(NetHighlightEntry) == 20);
-
-// The window's state flag of a shown net highlight.
-constexpr std::uint32_t kStateNetItemsHighlighted = 0x20000;
 
 // What one flood carries: the net and node found so far (0 for none), whether
 // the pins it meets set them, whether it colours what it reaches, and whether

@@ -17,6 +17,7 @@
 #include "platform/gdi.h"
 #include "platform/resource_images.h"
 #include "platform/responder.h"
+#include "platform/keyboard_layout.h"
 #include "platform/user_internal.h"
 
 namespace pl3 {
@@ -24,6 +25,7 @@ void IgnoreX11ProtocolErrors();  // x11_errors.cpp
 int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd);  // x11_wait.cpp
 void RingX11Bell(SDL_Window* window);                   // x11_bell.cpp
 int X11FocusOnOneOf(SDL_Window* const* windows, int count);  // x11_focus.cpp
+bool X11GraveKeyShiftsToNotSign();                      // x11_keyboard.cpp
 }
 
 namespace pl3::backend {
@@ -299,10 +301,19 @@ int KeypadNavigationKey(SDL_Scancode sc) {
 
 bool IsKeypad(SDL_Scancode sc) { return sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD; }
 
+// The desktop's layout, read again whenever it changes: on X, the key left
+// of 1 is VK_OEM_8 where it shifts to "¬".
+void ReadKeyboardLayout() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+  pl3::SetLayoutGraveKey(x11 && pl3::X11GraveKeyShiftsToNotSign() ? VK_OEM_8 : VK_OEM_3);
+}
+
 void InjectSdlKey(const SDL_KeyboardEvent& k) {
   SDL_Scancode sc = k.keysym.scancode;
   int vk = 0;
-  if (!(k.keysym.mod & KMOD_NUM)) vk = KeypadNavigationKey(sc);
+  if (sc == SDL_SCANCODE_GRAVE && pl3::LayoutGraveKey() == VK_OEM_8) vk = VK_OEM_8;
+  if (!vk && !(k.keysym.mod & KMOD_NUM)) vk = KeypadNavigationKey(sc);
   if (!vk) vk = VirtualKeyOfKeycode(k.keysym.sym);
   if (!vk) vk = VirtualKeyOfScancode(sc);
   if (vk) InjectKey(vk, k.type == SDL_KEYDOWN, IsKeypad(sc));
@@ -366,6 +377,9 @@ void Handle(const SDL_Event& e) {
     case SDL_KEYUP:
       ActivateForKeyboard(e.key.windowID);
       InjectSdlKey(e.key);
+      break;
+    case SDL_KEYMAPCHANGED:
+      ReadKeyboardLayout();
       break;
     case SDL_TEXTINPUT:
       ActivateForKeyboard(e.text.windowID);
@@ -608,6 +622,7 @@ const Ops* StartSdlBackend() {
     return nullptr;
   }
   if (driver && std::strcmp(driver, "x11") == 0) pl3::IgnoreX11ProtocolErrors();
+  ReadKeyboardLayout();
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0) pl3::SetScreenSize(bounds.w, bounds.h);
   pl3::SetMessageBoxBackend(&ShowBox);

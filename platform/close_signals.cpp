@@ -28,6 +28,7 @@
 #include "platform/session_end.h"
 #include "platform/reset_hooks.h"
 #include "platform/user_internal.h"
+#include "platform/work_backed_up.h"
 
 namespace pl3 {
 
@@ -160,6 +161,8 @@ WorkBackedUpGuard::WorkBackedUpGuard(bool backedUp) : counted_(backedUp) {
 WorkBackedUpGuard::~WorkBackedUpGuard() {
   if (counted_) gWorkBackedUp = gWorkBackedUp - 1;
 }
+
+bool WorkHeldBackedUp() { return gWorkBackedUp > 0; }
 
 namespace user {
 

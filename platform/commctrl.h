@@ -3,7 +3,7 @@
 //
 // InitCommonControlsEx registers every class of this file; the window layer
 // also registers them with the system classes, so a control can be created
-// without it, as the Parts' dialogs do.
+// without it, as the program's dialogs do.
 #pragma once
 #include "platform/user.h"
 

@@ -48,6 +48,9 @@ constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_NOTIFY = 0x004E;
+// Posted to every top-level window when the desktop's keyboard layout has
+// changed what a key is called (platform/keyboard_layout.h).
+constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 constexpr UINT WM_CONTEXTMENU = 0x007B;  // wParam the window clicked, lParam the screen point
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
@@ -448,6 +451,9 @@ constexpr int VK_OEM_4 = 0xDB;       // [{
 constexpr int VK_OEM_5 = 0xDC;       // \|
 constexpr int VK_OEM_6 = 0xDD;       // ]}
 constexpr int VK_OEM_7 = 0xDE;       // '"
+// The key left of 1 where the desktop's layout shifts it to "¬" (a UK or
+// Irish layout); VK_OEM_3 on other layouts (platform/keyboard_layout.h).
+constexpr int VK_OEM_8 = 0xDF;
 
 // ---- Cursors, beeps ------------------------------------------------------------
 // Standard cursor shapes, passed to LoadCursor as integer resources.

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "platform/keyboard_layout.h"
+#include "platform/reset_hooks.h"
 #include "platform/user_internal.h"
 
 namespace pl3::user {
@@ -78,6 +80,13 @@ constexpr KeyRow kKeys[] = {
     {VK_INSERT, 0x52, true, "Insert"},    {VK_DELETE, 0x53, true, "Delete"},
 };
 
+// The key left of 1 as the desktop's layout names it (keyboard_layout.h): the
+// US table's row, or this one where the layout makes it VK_OEM_8.
+constexpr BYTE kGraveScan = 0x29;
+constexpr KeyRow kGraveOem8{VK_OEM_8, kGraveScan, false, "`"};
+int g_graveKey = VK_OEM_3;
+[[maybe_unused]] const bool g_graveKeyReset = pl3::RegisterGlobalReset([] { g_graveKey = VK_OEM_3; });
+
 // The generic key of a left or right one.
 int GenericKey(int vk) {
   switch (vk) {
@@ -89,6 +98,8 @@ int GenericKey(int vk) {
 }
 
 const KeyRow* RowOfKey(int vk) {
+  if (vk == VK_OEM_8) return g_graveKey == VK_OEM_8 ? &kGraveOem8 : nullptr;
+  if (vk == VK_OEM_3 && g_graveKey == VK_OEM_8) return nullptr;
   for (const KeyRow& row : kKeys)
     if (row.vk == vk) return &row;
   if (vk == VK_LSHIFT) return RowOfKey(VK_SHIFT);
@@ -98,6 +109,7 @@ const KeyRow* RowOfKey(int vk) {
 }
 
 const KeyRow* RowOfScan(unsigned scan, bool extended) {
+  if (scan == kGraveScan && !extended && g_graveKey == VK_OEM_8) return &kGraveOem8;
   for (const KeyRow& row : kKeys)
     if (row.scan == scan && row.extended == extended) return &row;
   return nullptr;
@@ -176,6 +188,7 @@ char UsKeyChar(int vk, bool shift, bool caps, bool ctrl) {
     case VK_OEM_PERIOD: return shift ? '>' : '.';
     case VK_OEM_2: return shift ? '?' : '/';
     case VK_OEM_3: return shift ? '~' : '`';
+    case VK_OEM_8: return shift ? '\xAC' : '`';  // "¬" in the program's code page
     case VK_OEM_4: return shift ? '{' : '[';
     case VK_OEM_5: return shift ? '|' : '\\';
     case VK_OEM_6: return shift ? '}' : ']';
@@ -223,6 +236,14 @@ std::optional<char32_t> AltCodeKey(int vk, bool down, bool keypad) {
 }
 
 }  // namespace pl3::user
+
+void pl3::SetLayoutGraveKey(int vk) {
+  const int key = vk == VK_OEM_8 ? VK_OEM_8 : VK_OEM_3;
+  if (key == user::g_graveKey) return;
+  user::g_graveKey = key;
+  PostMessageA(HWND_BROADCAST, WM_INPUTLANGCHANGE, 0, 0);
+}
+int pl3::LayoutGraveKey() { return user::g_graveKey; }
 
 using namespace pl3::user;
 

@@ -27,6 +27,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_checks.h"
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
@@ -588,8 +589,14 @@ void LoadSizes(HWND page) {
   SharedOpenFileName.lpstrTitle = "Select Sizes File";
   const std::optional<std::string> path = ShowOpenFileDialog(page, nullptr);
   if (!path) return;
-  // A file that cannot be read lacks every section the editor needs.
-  const std::unique_ptr<SizeTable> file = LoadSizeFile(path->c_str());
+  // A file too large to be a size file, or no file at all, is named with the
+  // reason; one that cannot be read otherwise lacks every section the editor needs.
+  pl3::FileCheck check;
+  const std::unique_ptr<SizeTable> file = LoadSizeFile(path->c_str(), &check);
+  if (!file && check.problem != pl3::FileProblem::kMissing && check.problem != pl3::FileProblem::kUnreachable) {
+    ShowMessageEx(page, pl3::FileRefusal(*path, check).c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   const std::string missing = MissingSectionsText(gSheet.window->editorKind, file.get());
   if (!missing.empty()) {
     const std::string text = "Size file is not valid for this editor, file is missing the following: " + missing;

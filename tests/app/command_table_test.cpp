@@ -8,6 +8,7 @@
 
 #include "app/command_table.h"
 #include "edit/window_data.h"
+#include "platform/keyboard_layout.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "tests/app/pending_fakes.h"
@@ -86,13 +87,28 @@ TEST(KeyText, NamesEachKindOfCode) {
       {{17, 16, 90}, "Ctrl+Shift+Z"}, {{112}, "F1"},          {{37}, "Left"},       {{107}, "Num +"},
       {{109}, "Num -"},               {{33}, "Page Up"},      {{17, 67}, "Ctrl+C"}, {{16, 13}, "Shift+Enter"},
       {{27}, "Esc"},                  {{8}, "Backspace"},     {{32}, "Space"},      {{0x30}, "0"},
-      {{46}, "Delete"},               {{17, 0xDF}, "Ctrl+\xDF"},
+      {{46}, "Delete"},               {{17, 0xC0}, "Ctrl+`"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(FormatKeyCodes(static_cast<std::uint32_t>(c.codes.size()), c.codes.data())), c.text)
         << c.text;
   std::uint16_t codes[] = {16, 9};
   EXPECT_EQ(Text(FormatKeySequence(KeySequence{2, codes})), "Shift+Tab");
+}
+
+// 0xDF is the key left of 1 where the layout has it there (UK, Irish): the
+// binding reads as that key; on a layout without such a key it has no name
+// to show, and the key left of 1 is 0xC0 again.
+TEST(KeyText, TheKeyLeftOfOneIsNamedAsTheLayoutGivesIt) {
+  const std::uint16_t ctrlOem8[] = {17, 0xDF}, ctrlOem3[] = {17, 0xC0};
+  pl3::SetLayoutGraveKey(VK_OEM_8);
+  EXPECT_EQ(Text(FormatKeyCodes(2, ctrlOem8)), "Ctrl+`");
+  EXPECT_EQ(FormatKeyCodes(2, ctrlOem3), nullptr);
+  EXPECT_EQ(MapVirtualKeyA(0x29, MAPVK_VSC_TO_VK), static_cast<UINT>(VK_OEM_8));
+  pl3::SetLayoutGraveKey(VK_OEM_3);
+  EXPECT_EQ(FormatKeyCodes(2, ctrlOem8), nullptr);
+  EXPECT_EQ(Text(FormatKeyCodes(2, ctrlOem3)), "Ctrl+`");
+  EXPECT_EQ(MapVirtualKeyA(0x29, MAPVK_VSC_TO_VK), static_cast<UINT>(VK_OEM_3));
 }
 
 TEST(CommandTable, OneRecordPerKindOfTheMask) {

@@ -18,6 +18,7 @@
 #include "geometry/glyph_fonts.h"
 #include "objects/item_helper_seams.h"
 #include "platform/gdi.h"
+#include "platform/keyboard_layout.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
@@ -169,6 +170,45 @@ TEST_F(MenusByKind, AShortcutFollowsTheKeyBindingsAtTheNextRebuild) {
   record = RecordOfItem(bar, 448);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->shortcut, nullptr);
+  FreeCommandTables();
+}
+
+// A binding of 0xDF (the key left of 1 on a UK layout) on "Open Linked PCB /
+// Schematic" (2498): the bar on show names the key when the desktop's layout
+// gives it and drops the name when the layout changes to one without it.
+TEST_F(MenusByKind, TheBarOnShowNamesTheKeysAnewWhenTheLayoutChanges) {
+  AddCommand("test.linked", "Activate Linked Editor", kEditorPcb, kToolModeIdle, nullptr, 0);
+  BindCommandMenuId("test.linked", 2498);
+  // Also on the pop-up's widest item, "Component Renumber && Update Link...",
+  // so that its key text widens the pop-up.
+  BindCommandMenuId("test.linked", 2286);
+  SetCommandKeys2("test.linked", VK_CONTROL, VK_OEM_8);
+  BuildCommandMenuIndex();
+  SortCommandMenuIndex();
+  HMENU bar = BarFor(kEditorPcb);
+  ASSERT_NE(RecordOfItem(bar, 2498), nullptr);
+  EXPECT_EQ(RecordOfItem(bar, 2498)->shortcut, nullptr) << "a US layout has no key 0xDF";
+  const std::int32_t narrow = RecordOfItem(bar, 2498)->width;
+  // The desktop's layout changes: the platform tells the top-level windows,
+  // and the frame names the keys anew.
+  auto layoutChangesTo = [&](int graveKey) {
+    pl3::SetLayoutGraveKey(graveKey);
+    MSG message{};
+    if (!PeekMessageA(&message, FrameWindow, WM_INPUTLANGCHANGE, WM_INPUTLANGCHANGE, PM_REMOVE)) return false;
+    FrameWndProc(FrameWindow, message.message, message.wParam, message.lParam);
+    return true;
+  };
+  ASSERT_TRUE(layoutChangesTo(VK_OEM_8));
+  ASSERT_NE(RecordOfItem(bar, 2498)->shortcut, nullptr);
+  EXPECT_STREQ(RecordOfItem(bar, 2498)->shortcut, "Ctrl+`");
+  EXPECT_STREQ(GetCommandKeyText(kEditorPcb, 2498), "Ctrl+`");
+  EXPECT_GT(RecordOfItem(bar, 2498)->width, narrow) << "the pop-up is measured again with the key texts";
+  EXPECT_STREQ(RecordOfItem(bar, 448)->text, "&Query") << "the other items keep their records";
+  EXPECT_FALSE(layoutChangesTo(VK_OEM_8)) << "a layout that names the key as before is no change";
+  ASSERT_TRUE(layoutChangesTo(VK_OEM_3));
+  EXPECT_EQ(RecordOfItem(bar, 2498)->shortcut, nullptr);
+  EXPECT_EQ(GetCommandKeyText(kEditorPcb, 2498), nullptr);
+  EXPECT_EQ(RecordOfItem(bar, 2498)->width, narrow);
   FreeCommandTables();
 }
 

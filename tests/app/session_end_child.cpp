@@ -16,7 +16,10 @@
 // with "open" it prints "busy" and opens the board item "Big" of the other
 // project as the open command does; with "dxf" it prints "busy" and imports
 // the DXF file into the board as Insert DXF does. Either prints "idle" once
-// that work is over.
+// that work is over. While a script runs it prints "backed up: 1" when the
+// program holds its work for safe in backups, else "backed up: 0";
+// PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup before the
+// script fail.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -24,8 +27,13 @@
 // with a line), writes what each document holds into the folder, and leaves
 // a pasted line in hand on each (not put down, so in no backup) before it
 // prints "ready".
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +56,7 @@
 #include "platform/mdi.h"
 #include "platform/user.h"
 #include "schematic/spice_binding.h"
+#include "platform/work_backed_up.h"
 #include "store/document_backups.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
@@ -124,10 +133,37 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   Say("idle");
 }
 
+// PL3_TEST_BACKUP_FAULT makes the next backup fail as it fails for a user:
+// "folder" puts a file in the place of the run's backup folder (a folder
+// that cannot be written), "disk" lets no file grow (a full disk).
+void BreakBackups() {
+  const char* fault = std::getenv("PL3_TEST_BACKUP_FAULT");
+  if (!fault) return;
+  if (std::string(fault) == "folder") {
+    const std::string folder = pl3::HostPath(BackupSessionFolder());
+    std::filesystem::rename(folder, folder + ".gone");
+    std::ofstream(folder) << "not a folder";
+  } else if (std::string(fault) == "disk") {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+}
+
+// Once the script runs (its hook pumps the timers): whether the program
+// holds its work for safe in backups meanwhile.
+void ReportBackedUp(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  std::printf("backed up: %d\n", pl3::WorkHeldBackedUp() ? 1 : 0);
+  std::fflush(stdout);
+}
+
 // The script, or the console command typed as a user types it.
 void RunWork(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
   if (!gScript.empty()) {
+    BreakBackups();
+    SetTimer(frame, 79, 50, &ReportBackedUp);
     RunScript(gScript.c_str());
     return;
   }

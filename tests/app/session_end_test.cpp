@@ -527,6 +527,51 @@ TEST_P(SessionEndWhileHeld, SigtermEndsItInTimeWithTheWorkInABackupAndNoChildLef
   EXPECT_EQ(gRecovery.tracks, kProjectTracks + 5 + 1);
 }
 
+// Reads the child's output until the line beginning with `start`; its
+// rest, or "" when it does not come.
+std::string WaitLine(const Child& child, const std::string& start) {
+  std::string seen;
+  const auto limit = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < limit) {
+    pollfd wait{child.output, POLLIN, 0};
+    if (poll(&wait, 1, 500) != 1) continue;
+    char buffer[256];
+    const ssize_t n = read(child.output, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t at = seen.find(start);
+    const std::size_t end = at == std::string::npos ? at : seen.find('\n', at);
+    if (end != std::string::npos) return seen.substr(at + start.size(), end - at - start.size());
+  }
+  return "";
+}
+
+// A backup that cannot be written just before a script runs (its folder
+// unwritable, the disk full) leaves nothing taking the work for safe while
+// the script holds the program; one that was written does.
+TEST_F(SessionEnd, ABackupThatCannotBeWrittenBeforeAScriptIsNotTakenForSafe) {
+  const std::string script = dir + "/runs.lua";
+  pl3test::WriteFileBytes(script, "while true do end");
+  const struct {
+    const char* fault;
+    const char* backedUp;
+  } cases[] = {{nullptr, "1"}, {"folder", "0"}, {"disk", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "no fault");
+    if (c.fault) setenv("PL3_TEST_BACKUP_FAULT", c.fault, 1);
+    Child child = ReadyChild(5, {script});
+    unsetenv("PL3_TEST_BACKUP_FAULT");
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(WaitLine(child, "backed up: "), c.backedUp);
+    kill(child.pid, SIGTERM);
+    WaitEnd(child, nullptr);
+    // The backup written before the last change is all a failed one leaves.
+    const std::vector<std::string> files = BackupFiles();
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + (c.fault ? 0 : 1));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileHeld, testing::ValuesIn(kHeldCases),
                          [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
+#include "draw/item_search_seams.h"
 #include "draw/layer_drawing.h"
 #include "draw/marker_list.h"
 #include "edit/window_data.h"
 #include "objects/info_boxes.h"
+#include "objects/pad_stacks.h"
+#include "objects/walker.h"
 #include "store/node_pool.h"
 #include "tests/draw/view_fixture.h"
 
@@ -214,6 +219,74 @@ TEST_F(ViewRedraw, TheMarkerListsDrawTheUnselectedAndTheSelectedMarkersApart) {
   EXPECT_FALSE(PutMarkerAside(plain, 0, true)) << "closed again";
   ReleaseTower(&plain);
   ReleaseTower(&selected);
+}
+
+// A board showing a net highlight, searched box by box (as a pick or a
+// preview walks it): a selected marker is drawn as a highlighted item of the
+// net under its first point, found on the copper itself; every other marker,
+// and every marker while no highlight shows, in all planes.
+TEST_F(ViewRedraw, ASelectedMarkerOnCopperOfANetIsDrawnHighlightedWhileANetHighlightShows) {
+  constexpr std::uint32_t kHighlight = 0x30000;
+  HighlightFillColour = kHighlight;
+  auto track = [&](int x1, int y1, int x2, int y2, std::uint32_t net) {
+    pl3::TrackLayout t = displaytest::Track(Layer_Top, W(x1), W(y1), W(x2), W(y2), 2000);
+    t.head.netIds[0] = net;
+    Put(Add(design, Type_Track, t));
+  };
+  track(5, 20, 60, 20, 5);    // net 5
+  track(5, 50, 60, 50, 0);    // copper of no net
+  track(70, 10, 110, 50, 9);  // net 9, on the diagonal of its box
+  // Markers, each at its points; the labels lie far off the view.
+  auto marker = [&](std::initializer_list<pl3::Point> points, bool selected) {
+    Tower* m = CreateInfoBox(design, "Fault", 1);
+    for (const pl3::Point& p : points) AddInfoBoxPoint(m, W(p.x), W(p.y));
+    PlaceInfoBoxLabel(m);
+    if (selected) TowerEntity(m)->flags |= kEntitySelected;
+    ReleaseTower(&m);
+  };
+  marker({{20, 20}}, true);             // on net 5
+  marker({{40, 20}}, false);            // on net 5, not selected
+  marker({{20, 50}}, true);             // on copper without a net
+  marker({{100, 20}}, true);            // in the box of net 9's track, off the track
+  marker({{90, 30}}, true);             // on net 9's track
+  marker({{35, 70}, {50, 20}}, true);   // off copper; only its second point lies on net 5
+  struct Shown {
+    pl3::Point at;
+    bool highlighted;
+  };
+  const Shown shown[] = {{{20, 20}, true},   {{40, 20}, false}, {{20, 50}, false},
+                         {{100, 20}, false}, {{90, 30}, true},  {{35, 70}, false}};
+  const pl3::Box all{0, 0, W(200), W(200)};
+  pl3::ViewClip clip{0, 0, viewtest::kClientWidth - 1, viewtest::kClientHeight - 1, static_cast<std::int32_t>(viewtest::kPlaneSide),
+                     static_cast<std::int32_t>(viewtest::kPlaneSide)};
+  pl3::g_raster.clip = &clip;
+  window->ViewFlags = kViewIncludeSelected;  // as a search near a point walks
+  window->WalkFlags = 0x40000;                // a drawing flag that filters nothing
+  WalkNetIds[0] = 77;
+  // The look-up follows the board's net highlight alone: the other highlight
+  // state (bit 1) colours highlighted items but gives markers no net.
+  struct State {
+    std::uint32_t flags;
+    bool highlightShown;
+  };
+  for (const State state : {State{kStateNetItemsHighlighted, true}, State{0x2, false}, State{0, false}}) {
+    SCOPED_TRACE(testing::Message() << "state flags " << std::hex << state.flags);
+    const bool highlightShown = state.highlightShown;
+    window->StateFlags = state.flags;
+    Fill(0);
+    FindItemsInBox(&all, design, &pl3::kIdentityTransform, 0);
+    // The markers are drawn over what the walk drew, ORed into the plane: a
+    // highlighted one over its top copper.
+    for (const Shown& s : shown) {
+      SCOPED_TRACE(testing::Message() << "marker at " << s.at.x << ", " << s.at.y);
+      EXPECT_EQ(PlaneAt(s.at.x, s.at.y), highlightShown && s.highlighted ? kHighlight | displaytest::kTopBit : 0xFFFFu);
+    }
+    EXPECT_EQ(window->WalkFlags, 0x40000u) << "the walk flags come back after each marker";
+    EXPECT_EQ(WalkNetIds[0], 77u);
+  }
+  HighlightFillColour = 0;
+  WalkNetIds[0] = 0;
+  pl3::g_raster.clip = &window->SurfaceClip;
 }
 
 }  // namespace

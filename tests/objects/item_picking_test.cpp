@@ -47,6 +47,7 @@ class ItemPicking : public commandtest::CommandTest {
     commandtest::CommandTest::SetUp();
     gSeen.clear();
     WalkHandlers.drawWalkedEntity = &DrawAsPoint;
+    RegisterPickingWalkHandlers();  // the hit test measures through the drawing
     UpdateViewGlobals();  // zoom 1000: one view pixel is 1,000 world units
   }
   // An item of the code at a world point, tagged.
@@ -123,6 +124,94 @@ TEST_F(ItemPicking, AnInvalidPreviousPickIsDroppedAndTheFlagsRestored) {
   EXPECT_EQ(Pick(1'000'000, 1'000'000, 1), 2u);  // the one plane, from the valid previous pick
   EXPECT_EQ(gSeen[0].filter, 0x8u | 0x20u) << "bit 5 while the previous pick leads the walk";
   EXPECT_EQ(window->ViewFlags, 0x48u);
+}
+
+// Walk action 15 measures each item against the pick point: the walk's
+// result is the best squared distance in view pixels and the nearest item
+// is kept; with a non-zero mode the walk stops at an item the point lies on
+// (mode 1 names no entity of its own: a pad's walk inside its stack).
+// Outside a nearest-hit search it measures nothing.
+TEST_F(ItemPicking, ActionFifteenMeasuresTheClosestItem) {
+  // Oldest first; the walk meets them newest first. 1,000 units a pixel.
+  At(Type_Track, 1'003'000, 1'000'000, 1);  // 3 pixels away
+  At(Type_Track, 1'000'000, 1'004'000, 2);  // 4
+  Tower* onPoint = At(Type_Track, 1'000'000, 1'000'000, 3);  // on the point
+  At(Type_Track, 1'005'000, 1'000'000, 4);  // 5
+  const struct {
+    std::uint8_t mode;
+    std::int32_t result;
+    std::uint32_t nearest;
+    std::size_t visited;
+  } cases[] = {{0, 0, 3, 4}, {1, 0, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    gSeen.clear();
+    const NearestHitSearch search = BeginNearestHitSearch(1'000'000, 1'000'000);
+    FillNetFlagTable(0);
+    WalkTypeFlags[Type_Track] = 1;
+    pl3::Box box = search.box;
+    EXPECT_EQ(PerformTowerAction(&pl3::kIdentityTransform, design, &box, c.mode, WalkAction_MeasureClosest,
+                                 kNothingMeasured),
+              c.result);
+    Tower* nearest = EndNearestHitSearch(search);
+    EXPECT_EQ(nearest ? walktest::TagOf(TowerEntity(nearest)) : 0u, c.nearest);
+    ReleaseTower(&nearest);
+    EXPECT_EQ(gSeen.size(), c.visited);
+  }
+  // Without the item on the point: the best is 3 pixels, 9 squared.
+  DeleteEntity(onPoint);
+  const NearestHitSearch search = BeginNearestHitSearch(1'000'000, 1'000'000);
+  WalkTypeFlags[Type_Track] = 1;
+  pl3::Box box = search.box;
+  EXPECT_EQ(PerformTowerAction(&pl3::kIdentityTransform, design, &box, 0, WalkAction_MeasureClosest, kNothingMeasured),
+            9);
+  Tower* nearest = EndNearestHitSearch(search);
+  EXPECT_EQ(nearest ? walktest::TagOf(TowerEntity(nearest)) : 0u, 1u);
+  ReleaseTower(&nearest);
+  // Out of the aperture (40 pixels) nothing is measured.
+  const NearestHitSearch far = BeginNearestHitSearch(2'000'000, 2'000'000);
+  box = far.box;
+  EXPECT_EQ(PerformTowerAction(&pl3::kIdentityTransform, design, &box, 0, WalkAction_MeasureClosest, kNothingMeasured),
+            kNothingMeasured);
+  EXPECT_EQ(EndNearestHitSearch(far), nullptr);
+  // Drawing into the plane, the action measures and draws nothing.
+  gSeen.clear();
+  EXPECT_EQ(PerformTowerAction(&pl3::kIdentityTransform, design, &box, 0, WalkAction_MeasureClosest, 123), 123);
+  EXPECT_TRUE(gSeen.empty());
+}
+
+// PickClosestItem measures each item through walk action 15; the searches
+// of FindClosestSymbol and FindClosestTrack draw in the nearest-hit mode
+// (action 0), as the box search of a near-point pick does. Both find the item.
+int gMeasured = 0;
+std::int32_t CountingMeasure(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
+                             std::uint8_t action, std::int32_t* result) {
+  ++gMeasured;
+  return MeasureClosestEntity(transform, entity, param, mode, action, result);
+}
+
+TEST_F(ItemPicking, EachPickerWalksWithTheActionOfItsSearch) {
+  WalkHandlers.measureClosestEntity = &CountingMeasure;
+  At(Type_Plane, 1'002'000, 1'000'000, 1);
+  At(Type_Track, 1'001'000, 1'000'000, 2);
+  const struct {
+    const char* name;
+    Tower* (*pick)();
+    std::uint32_t tag;
+    bool measured;
+  } cases[] = {
+      {"PickClosestItem", [] { return PickClosestItem(1'000'000, 1'000'000, 1); }, 1, true},
+      {"FindClosestOfCodes", [] { return FindClosestOfCodes(1'000'000, 1'000'000, 1, {Type_Track}); }, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMeasured = 0;
+    Tower* found = c.pick();
+    EXPECT_EQ(found ? walktest::TagOf(TowerEntity(found)) : 0u, c.tag);
+    ReleaseTower(&found);
+    ReleaseTower(&window->PreviousPick);
+    EXPECT_EQ(gMeasured > 0, c.measured);
+  }
 }
 
 class OverlapMenu : public commandtest::CommandTest {

@@ -163,6 +163,40 @@ std::unique_ptr<SizeTable> EditedLines(std::initializer_list<std::uint32_t> oldI
   return edited;
 }
 
+// A size file is read only up to its bound: one past it is named with the
+// reason and the editor takes the built-in sizes, even when its head holds
+// every list the editor needs; one of exactly the bound is read.
+TEST(SizeFiles, AFilePastTheBoundIsRefusedByName) {
+  const std::string dir = pl3test::MakeTempDir("editor_sizes_bound");
+  const std::string holes = "[Holes]\r\n\"1\" \"mm\" \"\" \"Y\" \"own\"\r\n";
+  const std::uint32_t builtInHoles = (*TableFromText(DefaultSizeText(kEditorPadStack)))[SizeKind_Holes].count();
+  ASSERT_NE(builtInHoles, 1u);
+  struct Case {
+    std::uintmax_t size;
+    bool refused;
+  } cases[] = {{kMaxSizeFileBytes, false}, {kMaxSizeFileBytes + 1u, true}, {std::uintmax_t{5} << 30, true}};
+  for (const Case& c : cases) {
+    pl3::ClearResponderRecords();
+    const std::string path = dir + "/pads " + std::to_string(c.size) + ".p3s";
+    pl3test::WriteFileBytes(path, holes);
+    std::filesystem::resize_file(path, c.size);  // sparse: nothing past the text is written
+    pl3::FileCheck check;
+    EXPECT_EQ(LoadSizeFile(path.c_str(), &check) == nullptr, c.refused) << c.size;
+    EXPECT_EQ(check.problem, c.refused ? pl3::FileProblem::kTooLarge : pl3::FileProblem::kNone) << c.size;
+    auto table = LoadSizeTableForEditor(kEditorPadStack, path.c_str());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ((*table)[SizeKind_Holes].count(), c.refused ? builtInHoles : 1u) << c.size;
+    if (!c.refused) {
+      EXPECT_TRUE(pl3::ResponderRecords().empty()) << c.size;
+      continue;
+    }
+    ASSERT_EQ(pl3::ResponderRecords().size(), 1u) << c.size;
+    EXPECT_EQ(pl3::ResponderRecords()[0].text,
+              path + " cannot be read: it is larger than 16 MB (" + pl3::ByteCountText(c.size) + ")");
+    EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Pelmora3");
+  }
+}
+
 TEST(SizeRemap, ItemIndicesFollowTheirEntries) {
   auto edited = EditedLines({2, 0, kNewSizeEntry});  // 2 -> 0, 0 -> 1, entries 1 and 3 gone
   const SizeRemap remap = BuildSizeRemap(*edited);

@@ -9,13 +9,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "platform/user_constants.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -174,6 +177,51 @@ TEST(RunShellCommandWithin, ACommandEndsByItselfPastItsTimeOrWhenTheCallerSaysNo
     if (c.end == pl3::CommandEnd::Stopped) {
       EXPECT_EQ(gAsked, 1);
     }
+  }
+}
+
+// Cut short, past its time or when the caller says no, a command ends with
+// its whole process group: the jobs its shell left in the background and
+// what those started in turn, not the shell alone. (This process takes in
+// what the shell leaves, so that a sleep outliving it shows.)
+std::string gPidsFile;
+bool UntilThePidsAreWritten() { return !fs::exists(gPidsFile); }
+bool KeepWaiting() { return true; }
+
+TEST(RunShellCommandWithin, ACommandCutShortEndsWithEverythingItStarted) {
+  const pl3test::TakeInOrphans takeIn;
+  gPidsFile = pl3test::MakeTempDir("command_group") + "/pids";
+  // The shell's own pid, a background sleep, and a background shell whose
+  // sleep is the command's grandchild; then the shell waits for them.
+  const std::string command = "echo $$ > " + gPidsFile + ".part; sleep 300 & echo $! >> " + gPidsFile +
+                              ".part; sh -c 'sleep 301; :' & echo $! >> " + gPidsFile + ".part; mv " + gPidsFile +
+                              ".part " + gPidsFile + "; wait";
+  const struct {
+    const char* name;
+    std::uint32_t limitMs;
+    bool (*keepWaiting)();
+    pl3::CommandEnd end;
+  } cases[] = {
+      {"past its time", 3000, &KeepWaiting, pl3::CommandEnd::TimedOut},
+      {"stopped", 60000, &UntilThePidsAreWritten, pl3::CommandEnd::Stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(gPidsFile);
+    pl3::CommandEnd end = pl3::CommandEnd::Finished;
+    const auto started = std::chrono::steady_clock::now();
+    const int status = pl3::RunShellCommandWithin(command.c_str(), c.limitMs, &end, c.keepWaiting);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(end, c.end);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::vector<pid_t> left = pl3test::ChildProcessesLeft();
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    EXPECT_TRUE(left.empty()) << left.size() << " processes of the command outlived it";
+    std::ifstream in(gPidsFile);
+    std::vector<pid_t> jobs;
+    for (pid_t pid; in >> pid;) jobs.push_back(pid);
+    ASSERT_EQ(jobs.size(), 3u) << "the command had not started its jobs";
+    for (pid_t pid : jobs) EXPECT_FALSE(pl3test::ProcessRuns(pid)) << pid;
   }
 }
 

@@ -9,7 +9,9 @@
 
 #include "app/consoles.h"
 #include "app/script_seams.h"
+#include "geometry/graphic_layouts.h"
 #include "objects/graphic_records.h"
+#include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
@@ -20,6 +22,7 @@
 #include "scripting/script_module.h"
 #include "scripting/script_run.h"
 #include "scripting/script_watchdog.h"
+#include "store/tower.h"
 #include "tests/scripting/script_fixture.h"
 #include "tests/support/bad_files.h"
 #include "tests/support/child_process.h"
@@ -620,6 +623,78 @@ TEST_F(ScriptRunaway, TheBoxWaitsWhileTheScriptWaitsInADialogThenComes) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_NE(Lines()[0].text.find(kScriptStoppedText), std::string::npos) << Lines()[0].text;
   EXPECT_EQ(StopPresses, 1);
+}
+
+// An editor as far as input goes: every click, key or character it is given
+// is an edit of the design (here a track more); a message of its own tells
+// that the queue behind the input was pumped.
+int gEditsApplied = 0;
+bool gEditorHeard = false;
+Tower* gEditedDesign = nullptr;
+LRESULT CALLBACK EditorStandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                     (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+  if (input && message != WM_MOUSEMOVE) {
+    ++gEditsApplied;
+    pl3::TrackLayout t{};
+    t.head.transform = pl3::kIdentityTransform;
+    t.x2 = 1000;
+    Tower* track = InsertEntity(gEditedDesign, sizeof t, Type_Track, &t);
+    ReleaseTower(&track);
+    return 0;
+  }
+  if (message == WM_USER + 1) {
+    gEditorHeard = true;
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::size_t TracksOf(const Tower* design) {
+  std::size_t count = 0;
+  Tower* tracks = GetChildTower(design, Type_Track);
+  while (tracks && FindNextEntity(tracks)) ++count;
+  ReleaseTower(&tracks);
+  return count;
+}
+
+// While a script runs, the clicks, keys and characters given to an editor
+// are dropped: none reaches it behind the "Script running" box, and none is
+// kept to reach it once the script has ended, while the editor's other
+// messages go on.
+TEST_F(ScriptRunaway, ClicksAndKeysGivenToAnEditorWhileAScriptRunsAreDropped) {
+  PressEscape = false;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &EditorStandInProc;
+  wc.lpszClassName = "EditorStandIn";
+  RegisterClassA(&wc);
+  HWND editor = CreateWindowExA(0, "EditorStandIn", "Board", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(editor, nullptr);
+  SetFocus(editor);
+  gEditsApplied = 0;
+  gEditorHeard = false;
+  gEditedDesign = design;
+  const std::size_t tracks = TracksOf(design);
+  // Given while the script runs: its first check takes them from the queue.
+  pl3::InjectClick(editor, POINT{50, 50});
+  pl3::InjectClick(editor, POINT{60, 60}, pl3::MouseButton::Right);
+  pl3::InjectKeyStroke(VK_DELETE);
+  pl3::InjectText("x");
+  PostMessageA(editor, WM_USER + 1, 0, 0);
+  Run("print('start') while true do end");
+  pl3::PumpMessages();  // anything kept back would arrive now
+  EXPECT_TRUE(gEditorHeard) << "the editor's own messages stopped too";
+  EXPECT_EQ(gEditsApplied, 0);
+  EXPECT_EQ(TracksOf(design), tracks);
+  EXPECT_EQ(StopPresses, 1);
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_NE(Lines()[1].text.find(kScriptStoppedText), std::string::npos) << Lines()[1].text;
+  // Once the script has ended the editor takes input again.
+  pl3::InjectClick(editor, POINT{50, 50});
+  pl3::PumpMessages();
+  EXPECT_EQ(gEditsApplied, 2) << "a press and a release";
+  DestroyWindow(editor);
 }
 
 TEST_F(ScriptRunaway, EscapeInTheBoxStopsTheScriptToo) {

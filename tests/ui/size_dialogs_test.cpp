@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -474,6 +476,12 @@ class SizeFiles : public ConfigureSizes {
     pl3test::WriteFileBytes(path, text);
     return path;
   }
+  // Every list a PCB needs, then nothing (a sparse file) up to 17 MB.
+  std::string OversizedSizeFile() {
+    const std::string path = Write("huge.p3s", DefaultSizeText(kEditorPcb));
+    std::filesystem::resize_file(path, 17u << 20);
+    return path;
+  }
 };
 
 TEST_F(SizeFiles, LoadWithYesAddsOnlyWhatTheTableLacks) {
@@ -545,7 +553,14 @@ TEST_F(SizeFiles, AFileLackingNeededListsOrUnreadableIsRefused) {
       {pl3test::ScratchDir() + "/no such file.p3s",
        "Size file is not valid for this editor, file is missing the following: Lines, Circles, Rectangles, Holes, "
        "Vias, Fonts"},
+      // A whole size text at its head would serve, were the file read at all.
+      {OversizedSizeFile(), nullptr},
+      {pl3test::MakeTempDir("sizes folder.p3s"), nullptr},
   };
+  const std::string refusals[] = {pl3::DisplayPath(cases[2].path) + " cannot be read: it is larger than 16 MB (17 MB)",
+                                  pl3::DisplayPath(cases[3].path) + " cannot be read: it is a folder"};
+  cases[2].message = refusals[0].c_str();
+  cases[3].message = refusals[1].c_str();
   for (const Case& c : cases) {
     pl3::ClearResponderRecords();
     pl3::PushPathAnswer(c.path);
