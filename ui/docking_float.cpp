@@ -99,6 +99,13 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
     case WM_MOVE:
       if (!Docking_Dragging()) GetWindowRect(window, &pane->floatRect);
       return 0;
+    case WM_ACTIVATE:
+      // Sent behind the host by a new document, the pane comes forward again
+      // when the user clicks it (the keyboard handed back to its client by
+      // the new document's window leaves it behind).
+      if (LOWORD(wParam) == WA_CLICKACTIVE && !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      break;
     case WM_NCLBUTTONDOWN:
       // The title bar drags the window over the dock targets at once.
       if (wParam == HTCAPTION) {
@@ -149,9 +156,8 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
   pane->state = kPaneFloating;
   pane->parent = nullptr;
   pane->placement = (pane->placement & ~(kPlacementAutoHide | kPlacementSlidOut)) | kPlacementShown;
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFloatingPaneClass, Title(pane),
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, Docking.host, nullptr, nullptr, pane);
+  HWND window = CreateWindowExA(kFloatingExStyle, kFloatingPaneClass, Title(pane), kFloatingStyle, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, Docking.host, nullptr, nullptr, pane);
   pane->window = window;
   if (window) {
     if (pane->kind == kPaneTabGroup) {
@@ -168,4 +174,16 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
   // The pane's docked window (or an earlier floating one) goes once the clients have left it.
   if (old && old != window && IsWindow(old)) DestroyWindow(old);
   pane->floatRect = r;
+}
+
+void Docking_SendFloatingPanesBack(const RECT* screen) {
+  if (!screen || !Docking.host) return;
+  for (DockingPane* pane : Docking.floating) {
+    RECT r{}, meet{};
+    if (!pane->window || !IsWindowVisible(pane->window) || !GetWindowRect(pane->window, &r) ||
+        !IntersectRect(&meet, &r, screen))
+      continue;
+    SetWindowPos(pane->window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(pane->window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }

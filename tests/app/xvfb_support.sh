@@ -213,6 +213,26 @@ exit_program() {
   echo "passed: Exit after saving ended the program with 0"
 }
 
+# File, Exit with documents open, each "Save changes" question answered
+# with No (Tab from Yes): the program ends with 0.
+exit_without_saving() {
+  open_file_menu document
+  xdotool key x
+  tries=0
+  until program_ended; do
+    box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
+    if [ -n "$box" ]; then
+      focus_window "$box"
+      xdotool key Tab Return
+      sleep 0.5
+    fi
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "the program did not end after File, Exit"
+    sleep 0.1
+  done
+  wait_for_exit
+}
+
 # A new start, and File, &1 (the newest recently-used entry) opening it again;
 # the mouse then leaves the view (find_view sets its place).
 reopen_newest() {

@@ -96,25 +96,6 @@ place_of() {
              END { print x, y, w, h }'
 }
 
-# Answers each "Save changes" question at the exit with No (Tab from Yes).
-exit_without_saving() {
-  open_file_menu document
-  xdotool key x
-  tries=0
-  until program_ended; do
-    box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
-    if [ -n "$box" ]; then
-      focus_window "$box"
-      xdotool key Tab Return
-      sleep 0.5
-    fi
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "the program did not end after File, Exit"
-    sleep 0.1
-  done
-  wait_for_exit
-}
-
 start_xvfb
 start_program
 # The frame's client area starts below its 20-pixel menu bar; the documents'
