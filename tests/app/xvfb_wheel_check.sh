@@ -80,12 +80,13 @@ moved=$(rows_moved "$WORK/grids1.png" "$WORK/grids2.png" "$GX" "$GY" "$GW" "$GH"
 [ "${moved:-0}" = 3 ] && passed "a notch back scrolls it three rows up" ||
   failed "a notch back scrolled ${moved:-no whole number of} rows, not three"
 
-# ---- The Diagram Console: forty printed lines, rows of 20 pixels ----
+# ---- The Diagram Console: forty printed lines, rows of 16 pixels ----
 # Its tab, the second of the consoles' group along 517 of the client.
 xdotool mousemove $((CX + 340)) $((CY + 517)) click 1
 sleep 0.4
 run_first_bom_script
-LX=$((CX + 205)) LY=$((CY + 410)) LW=280 LH=95
+# Its rows from 410 of the client, five of them above the horizontal bar.
+LX=$((CX + 205)) LY=$((CY + 410)) LW=280 LH=80
 printed() {
   shoot
   [ "$(count_other "$LX" "$LY" "$LW" "$LH" FFFFFF E8E8D0 0078D7)" -gt 300 ]
@@ -96,16 +97,16 @@ sleep 0.3
 shoot
 cp "$WORK/shot.png" "$WORK/log0.png"
 notch $((LX + 100)) $((LY + 40)) up "$WORK/log1.png"
-up=$(rows_moved "$WORK/log0.png" "$WORK/log1.png" "$LX" "$LY" "$LW" "$LH" 20 up)
+up=$(rows_moved "$WORK/log0.png" "$WORK/log1.png" "$LX" "$LY" "$LW" "$LH" 16 up)
 echo "the Diagram Console moved ${up:-no whole number of} rows up"
 [ -n "$up" ] && [ "$up" -ge 1 ] && passed "a notch over the Diagram Console scrolls its lines ($up rows)" ||
   failed "a notch over the Diagram Console scrolled ${up:-no whole number of} rows"
 notch $((LX + 100)) $((LY + 40)) up "$WORK/log2.png"
-again=$(rows_moved "$WORK/log1.png" "$WORK/log2.png" "$LX" "$LY" "$LW" "$LH" 20 up)
+again=$(rows_moved "$WORK/log1.png" "$WORK/log2.png" "$LX" "$LY" "$LW" "$LH" 16 up)
 [ -n "$again" ] && [ "$again" = "$up" ] && passed "each notch scrolls it as far ($again rows)" ||
   failed "the second notch scrolled ${again:-no whole number of} rows, the first $up"
 notch $((LX + 100)) $((LY + 40)) down "$WORK/log3.png"
-down=$(rows_moved "$WORK/log2.png" "$WORK/log3.png" "$LX" "$LY" "$LW" "$LH" 20 down)
+down=$(rows_moved "$WORK/log2.png" "$WORK/log3.png" "$LX" "$LY" "$LW" "$LH" 16 down)
 [ -n "$down" ] && [ "$down" = "$up" ] && passed "a notch towards the user scrolls it back down ($down rows)" ||
   failed "a notch down scrolled ${down:-no whole number of} rows"
 finish_checks
