@@ -28,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
+#include "platform/scroll.h"
 #include "platform/system_info.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
