@@ -468,8 +468,14 @@ void Docking_EnableFloatingPanes(BOOL enable) {
 }
 
 void Docking_ShowFloatingPanes(int showCommand) {
-  for (DockingPane* pane : Docking.floating)
-    if (pane->window) ShowWindow(pane->window, showCommand);
+  for (DockingPane* pane : Docking.floating) {
+    if (!pane->window) continue;
+    ShowWindow(pane->window, showCommand);
+    // Shown again (and so activated, or put on top by the desktop), a pane a
+    // new document sent behind the host stays behind it.
+    if (showCommand != SW_HIDE && !(GetWindowLongPtrA(pane->window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+      SetWindowPos(pane->window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 bool Docking_PaneRect(const DockingPane* pane, RECT* out) {

@@ -61,14 +61,23 @@ void Paint(HWND window, DockingPane* pane) {
   EndPaint(window, &ps);
 }
 
+void ShowTab(HWND window, DockingPane* group, int index) {
+  Docking_SelectTab(group, index);
+  SetWindowTextA(window, Title(group));
+  PlaceClients(window, group);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
 void PressOnTab(HWND window, DockingPane* pane, POINT at) {
   if (pane->kind != kPaneTabGroup || !pane->tabs) return;
   TabStripTab* tab = TabStrip_HitTest(pane->tabs, at.x, at.y);
-  if (!tab) return;
-  Docking_SelectTab(pane, TabStrip_IndexOf(pane->tabs, tab));
-  SetWindowTextA(window, Title(pane));
-  PlaceClients(window, pane);
-  InvalidateRect(window, nullptr, FALSE);
+  if (tab) ShowTab(window, pane, TabStrip_IndexOf(pane->tabs, tab));
+}
+
+bool KeptOnTop(HWND window) { return GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST; }
+
+void KeepOnTop(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -101,10 +110,13 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_ACTIVATE:
       // Sent behind the host by a new document, the pane comes forward again
-      // when the user clicks it (the keyboard handed back to its client by
-      // the new document's window leaves it behind).
-      if (LOWORD(wParam) == WA_CLICKACTIVE && !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
-        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      // when the user clicks it; activated otherwise (the keyboard handed back
+      // to its client, the pane shown again) it goes back behind the host.
+      if (KeptOnTop(window)) break;
+      if (LOWORD(wParam) == WA_CLICKACTIVE)
+        KeepOnTop(window);
+      else if (LOWORD(wParam) == WA_ACTIVE && Docking.host)
+        SetWindowPos(window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       break;
     case WM_NCLBUTTONDOWN:
       // The title bar drags the window over the dock targets at once.
@@ -168,7 +180,7 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
       ShowWindow(pane->client, SW_SHOWNA);
     }
     PlaceClients(window, pane);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepOnTop(window);
     ShowWindow(window, SW_SHOW);
   }
   // The pane's docked window (or an earlier floating one) goes once the clients have left it.
@@ -186,4 +198,17 @@ void Docking_SendFloatingPanesBack(const RECT* screen) {
     SetWindowPos(pane->window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(pane->window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+bool Docking_BringFloatingPaneForward(DockingPane* pane) {
+  if (!pane) return false;
+  DockingPane* group = pane->state == kPaneTabbed ? pane->parent : nullptr;
+  DockingPane* floating = group ? group : pane;
+  if (floating->state != kPaneFloating || !floating->window || KeptOnTop(floating->window)) return false;
+  if (group) {
+    const auto at = std::find(group->members.begin(), group->members.end(), pane);
+    if (at != group->members.end()) ShowTab(floating->window, group, static_cast<int>(at - group->members.begin()));
+  }
+  KeepOnTop(floating->window);
+  return true;
 }

@@ -209,6 +209,10 @@ void Docking_ClosePane(DockingPane* pane);
 void Docking_ShowPaneFloating(DockingPane* pane);
 // Where Docking_ShowPaneFloating floats a pane (screen coordinates).
 RECT Docking_FirstFloatRect(const DockingPane* pane);
+// A floating pane (or a member of a floating tab group, then made its
+// current tab) that a new document sent behind the host comes in front and
+// is kept on top again; false when it is no such pane.
+bool Docking_BringFloatingPaneForward(DockingPane* pane);
 
 // Visible for the layout: a generic pane or tab group with placement bit 0,
 // a splitter with a visible child, the document area always.
