@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/core_utilities.h"
@@ -397,8 +398,11 @@ std::uint32_t PlacementOfEdge(int edge) { return static_cast<std::uint32_t>(edge
 POINT InsideScreen(HWND window, int left, int top) {
   RECT r{};
   if (window) GetWindowRect(window, &r);
-  const RECT placed = WhollyOnDesktop(RECT{left, top, left + std::max<LONG>(r.right - r.left, 1),
-                                           top + std::max<LONG>(r.bottom - r.top, 1)});
+  const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+  // A file's position near the end of the number range would overflow its right or bottom edge.
+  const LONG x = std::min<LONG>(left, std::numeric_limits<LONG>::max() - width);
+  const LONG y = std::min<LONG>(top, std::numeric_limits<LONG>::max() - height);
+  const RECT placed = WhollyOnDesktop(RECT{x, y, x + width, y + height});
   return POINT{placed.left, placed.top};
 }
 
