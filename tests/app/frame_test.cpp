@@ -519,6 +519,7 @@ TEST_F(Consoles, DamagedLinesOfADesignAreSkipped) {
 TEST_F(Consoles, TheWheelOverTheListScrollsHalfAPageANotchUpToTheLastPage) {
   CreateConsolePane(console, 1, &pane, design);
   MoveWindow(pane.list, 0, 0, 300, 200, TRUE);
+  ShowWindow(parent, SW_SHOWNA);  // the wheel goes to the window seen under the pointer
   ShowWindow(pane.list, SW_SHOW);
   for (int i = 0; i < 40; ++i) AddConsoleMessage(&pane, kConsoleGeneral, 0, 0, 0, 0, "line %d", i);
   SendMessageA(pane.list, LB_SETTOPINDEX, 0, 0);
