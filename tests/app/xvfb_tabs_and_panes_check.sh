@@ -185,6 +185,12 @@ ink=$(count_other $(($1 + 6)) $(($2 + 26)) $(($3 - 12)) $(($4 - 34)) FFFFFF F0F0
 [ "${ink:-0}" -gt 50 ] && passed "the Spice Console floats and shows its prompt ($ink pixels of text)" ||
   failed "the Spice Console shows no text ($ink pixels)"
 cp "$WORK/shot.png" "$WORK/panes.png"
+# Below the frame, out of the way of the right column's caption, which the
+# console reaches over at the size its text fits and the restart compares.
+xdotool windowmove "$(xdotool search --name "^Spice Console$" | head -n 1)" 484 618
+moved_aside() { [ "$(place_of "Spice Console" | cut -d' ' -f1-2)" = "484 618" ]; }
+wait_for 50 "the Spice Console did not move below the frame" moved_aside
+SPICE=$(place_of "Spice Console")
 
 exit_without_saving
 
