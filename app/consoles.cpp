@@ -151,11 +151,12 @@ LRESULT CALLBACK ConsoleListProc(HWND list, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_MOUSEWHEEL) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(list, SB_VERT, &info);
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     const int page = std::max(1, static_cast<int>(info.nPage) / 2);
     const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+    // The scroll range ends where the last page of lines fills the list.
+    const int last = std::max(0, info.nMax - static_cast<int>(info.nPage) + 1);
     int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)) - notches * page;
-    top = std::clamp(top, 0, std::max(0, static_cast<int>(count) - 1));
+    top = std::clamp(top, 0, last);
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);

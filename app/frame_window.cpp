@@ -356,6 +356,9 @@ void AddMDITab(HWND client, HWND documentWindow, const Tower* design) {
   TabStripTab* tab = TabStrip_AddTab(tabs, caption, documentWindow);
   TabStrip_SetIcon(tab, reinterpret_cast<HICON>(GetClassLongPtrA(documentWindow, GCLP_HICONSM)));
   RecomputeFrame(client);
+  // The new document is seen, not hidden under a floating pane.
+  RECT documents{};
+  if (GetWindowRect(client, &documents)) Docking_SendFloatingPanesBack(&documents);
 }
 
 void RemoveMDITab(HWND client, HWND documentWindow) {

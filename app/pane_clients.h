@@ -12,6 +12,12 @@
 
 constexpr std::uint32_t kFramePaneSlots = 16;
 
+// Message 1280 (WM_USER + 256) to a pane's client before its pane first
+// floats: lParam points at a SIZE the client fills with the client size its
+// content needs; it answers 1 when it did. A client that does not answer
+// floats at the framework's own size.
+constexpr UINT kPaneFitSizeMessage = 1280;
+
 // Notes (or, with null, forgets) the client of a pane; ids from 16 up are ignored.
 void SetPaneClientWindow(std::uint32_t paneId, HWND client);
 // The noted client, or null.

@@ -106,6 +106,10 @@ void Docking_InitLayout(const RECT* rect);
 void Docking_SetDockArea(const RECT* rect);
 void Docking_EnableFloatingPanes(BOOL enable);
 void Docking_ShowFloatingPanes(int showCommand);
+// A new document window opened: the floating panes over the screen
+// rectangle (where documents show) go behind the host, so the new document
+// is seen in front of them; each comes forward again when activated.
+void Docking_SendFloatingPanesBack(const RECT* screen);
 void Docking_DeactivatePane(DockingPane* pane);
 void Docking_CloseAutoHideWindow(DockingPane* exceptPane);
 void Docking_Shutdown();

@@ -237,6 +237,7 @@ set(PL3_UNITY_EXCLUDED
   platform/x11_errors.cpp
   platform/x11_focus.cpp
   platform/x11_keyboard.cpp
+  platform/x11_stacking.cpp
   platform/x11_wait.cpp
   schematic/attributes.cpp
   schematic/designators.cpp

@@ -38,7 +38,7 @@ struct DRCBinsOfBuild {
 };
 
 void SetToolDefaults(ContourState* state) {
-  state->isolationBit = {MillingTool_VBit, Mm(3.0), 60.0, Mm(100.0), Mm(50.0)};
+  state->isolationBit = kDefaultIsolationBit;
   state->safeZ = Mm(10.0);
   state->safeFeedRate = Mm(1000.0);
   state->drillDepth = Mm(5.0);

@@ -87,6 +87,11 @@ enum ContourSide : int { ContourSide_Top = 0, ContourSide_Bottom = 1 };
 
 // The state of one contour view. Copying is refused: the groups and drill
 // lists belong to it and go with it (FreeContourGroups).
+// A new contour view's isolation bit: a 60-degree V bit of 3 mm, feed rate
+// 100 mm/min, plunge rate 50 mm/min.
+constexpr MillingTool kDefaultIsolationBit = {MillingTool_VBit, {3.0, pl3::Unit_Millimetre}, 60.0,
+                                              {100.0, pl3::Unit_Millimetre}, {50.0, pl3::Unit_Millimetre}};
+
 struct ContourState {
   // The extent shown, world units read as unsigned; empty is {-1, -1, 0, 0}.
   pl3::Box boardBox = pl3::kEmptyBox;
@@ -95,8 +100,7 @@ struct ContourState {
   // One list head per drill size, in the order each size was first met; the
   // drill tool of group i is drillTools[i]. Both hold drillGroupCount entries.
   std::vector<DrillNode*> drillGroups;
-  MillingTool isolationBit = {MillingTool_VBit, {3.0, pl3::Unit_Millimetre}, 60.0, {100.0, pl3::Unit_Millimetre},
-                              {50.0, pl3::Unit_Millimetre}};
+  MillingTool isolationBit = kDefaultIsolationBit;
   std::vector<MillingTool> drillTools;
   pl3::LengthValue isolationGap = {8.0, pl3::Unit_Thou};  // the width of the isolation cut
   ContourLayer layers[kContourLayerCount] = {};

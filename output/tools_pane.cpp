@@ -46,6 +46,17 @@ void SetEntryValue(PropertyItem* item, const std::string& text) {
   item->value = DuplicateText(text.c_str());
 }
 
+// The client size at which the grid shows a contour view's settings uncut:
+// the three groups with at least one drill (nine rows), values as wide as a
+// new view's isolation bit at least; the grid stands 1 pixel in at the left
+// and top, 1 at the right and 3 at the bottom.
+constexpr int kFitLeastRows = 9;
+
+SIZE FitSize(const ToolsPaneState& st) {
+  const SIZE grid = PropertyGridFitSize(st.grid, Describe(kDefaultIsolationBit).c_str(), kFitLeastRows);
+  return SIZE{grid.cx + 2, grid.cy + 4};
+}
+
 void Paint(HWND pane, HDC dc) {
   RECT client{};
   GetClientRect(pane, &client);
@@ -200,6 +211,10 @@ LRESULT CALLBACK ToolsPaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lP
     case kToolsPaneValueChanged:
       if (st) OnValueChanged(*st, reinterpret_cast<const PropertyItem*>(wParam));
       return 0;
+    case kPaneFitSizeMessage:
+      if (!st || !st->grid || !lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = FitSize(*st);
+      return 1;
     case WM_DESTROY:
       if (st) {
         DeleteObject(st->bold);

@@ -36,6 +36,10 @@ constexpr std::uint32_t kToolsFirstDrill = 10000;  // + the drill group's index
 // Registers "TOOLSPANECLASS" (CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNCLIENT,
 // 4 bytes of window data, the arrow cursor); 0 on failure.
 ATOM RegisterToolsPaneClass(HINSTANCE instance);
+// Asked for the size its content needs (kPaneFitSizeMessage) before its
+// pane first floats, the pane answers with a client size that shows a
+// contour view's settings uncut: nine rows at least, and values at least as
+// wide as a new view's isolation bit.
 LRESULT CALLBACK ToolsPaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Empties the pane's grid and, with a state, fills it from that state. The

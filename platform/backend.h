@@ -36,6 +36,9 @@ struct HostServices {
   bool (*hasClipboardText)();
   std::string (*clipboardText)();          // UTF-8
   void (*setClipboardText)(const char* utf8);
+  // A top-level window moved in the order of windows (SetWindowPos): the
+  // desktop shows it there, and above other programs' windows or not.
+  void (*restack)(HWND);
 };
 
 const Ops& Active();

@@ -26,6 +26,7 @@ int WaitForX11Input(SDL_Window* window, int timeoutMs, int wakeFd);  // x11_wait
 void RingX11Bell(SDL_Window* window);                   // x11_bell.cpp
 int X11FocusOnOneOf(SDL_Window* const* windows, int count);  // x11_focus.cpp
 bool X11GraveKeyShiftsToNotSign();                      // x11_keyboard.cpp
+bool X11StackBelow(SDL_Window* window, SDL_Window* above);  // x11_stacking.cpp
 }
 
 namespace pl3::backend {
@@ -580,7 +581,24 @@ std::string ClipboardText() {
 
 void SetClipboardText(const char* utf8) { SDL_SetClipboardText(utf8); }
 
-const HostServices kSdlHost{&GrabPointer, &HasClipboardText, &ClipboardText, &SetClipboardText};
+// A top-level window changed its place in the order (SetWindowPos): the
+// desktop stacks it so too, below the nearest shown window in front of it,
+// and keeps it above others or not as the window is topmost or not.
+void Restack(HWND h) {
+  user::WindowRecord* w = user::Find(h);
+  auto it = Windows().find(h);
+  if (!w || it == Windows().end()) return;
+  SDL_SetWindowAlwaysOnTop(it->second, (w->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+  SDL_Window* above = nullptr;
+  for (HWND t : user::S().topLevels) {
+    if (t == h) break;
+    auto front = Windows().find(t);
+    if (front != Windows().end() && IsWindowVisible(t)) above = front->second;
+  }
+  if (!pl3::X11StackBelow(it->second, above) && !above) SDL_RaiseWindow(it->second);
+}
+
+const HostServices kSdlHost{&GrabPointer, &HasClipboardText, &ClipboardText, &SetClipboardText, &Restack};
 
 const Ops kSdl{"sdl",           true,          &WindowCreated, &WindowDestroyed, &WindowChanged,
                &Present,        &PollEvents,   &CursorChanged, &WarpCursor,      &Beep,

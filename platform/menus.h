@@ -105,6 +105,7 @@ constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 constexpr UINT SPI_GETFLATMENU = 0x1022;
 constexpr UINT SPI_SETFLATMENU = 0x1023;  // pvParam non-null: flat
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 
 struct MENUITEMINFOA {
   UINT cbSize;
@@ -222,8 +223,9 @@ struct NONCLIENTMETRICSA {
 };
 using NONCLIENTMETRICS = NONCLIENTMETRICSA;
 // SPI_GETNONCLIENTMETRICS (fonts and sizes of captions and menus),
-// SPI_GETFLATMENU (a BOOL: menus are drawn flat; FALSE until set) and
-// SPI_SETFLATMENU (flat while pvParam is non-null; reset before each test).
+// SPI_GETFLATMENU (a BOOL: menus are drawn flat; FALSE until set),
+// SPI_SETFLATMENU (flat while pvParam is non-null; reset before each test) and
+// SPI_GETWHEELSCROLLLINES (a UINT: the lines a wheel notch scrolls, 3).
 BOOL SystemParametersInfoA(UINT action, UINT param, void* out, UINT winIni);
 #define SystemParametersInfo SystemParametersInfoA
 

@@ -345,6 +345,8 @@ constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 constexpr int WHEEL_DELTA = 120;
+// The lines a wheel notch scrolls (SPI_GETWHEELSCROLLLINES), as the desktop's default.
+constexpr UINT kWheelScrollLines = 3;
 
 // PeekMessage flags.
 constexpr UINT PM_NOREMOVE = 0x0000;

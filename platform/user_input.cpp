@@ -115,8 +115,14 @@ bool CookMouse(QueuedMessage& q) {
   POINT pt = m.pt;
   const RoutedButtonState routing(m.message);
   if (m.message == WM_MOUSEWHEEL) {
-    HWND target = s.focus ? s.focus : WindowFromPoint(pt);
+    // The wheel scrolls what the pointer is over, focused or not, as current
+    // desktops do; a window holding the mouse keeps it, and a disabled one
+    // (behind a modal dialog) takes none. Over none of ours it goes to the focus.
+    HWND target = s.capture ? s.capture : WindowFromPoint(pt);
+    if (!target) target = s.focus;
     if (!target) return false;
+    for (WindowRecord* w = Find(target); w; w = Find(w->parent))
+      if (w->style & WS_DISABLED) return false;
     m.hwnd = target;
     m.lParam = MAKEPOINTLPARAM(pt.x, pt.y);
     return true;

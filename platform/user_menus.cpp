@@ -563,6 +563,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* out, UINT) {
     }
     case SPI_GETFLATMENU: *static_cast<BOOL*>(out) = FlatMenus() ? TRUE : FALSE; return TRUE;
     case SPI_SETFLATMENU: FlatMenus() = out != nullptr; return TRUE;
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(out) = kWheelScrollLines; return TRUE;
     default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
   }
 }

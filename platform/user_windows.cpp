@@ -128,6 +128,14 @@ std::vector<HWND>& SiblingList(WindowRecord* w) {
   return S().topLevels;
 }
 
+// Puts a top-level window in front, behind the windows kept on top unless it is one itself.
+void InsertInFront(std::vector<HWND>& list, HWND h) {
+  auto at = list.begin();
+  if (WindowRecord* w = Find(h); w && !(w->exStyle & WS_EX_TOPMOST))
+    while (at != list.end() && Find(*at) && (Find(*at)->exStyle & WS_EX_TOPMOST)) ++at;
+  list.insert(at, h);
+}
+
 void NotifyBackend(WindowRecord* w) {
   if (w && !w->parent) backend::Active().windowChanged(w->handle);
 }
@@ -197,12 +205,8 @@ void ActivateWindow(HWND hwnd, WORD how) {
     Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(h));
   }
   if (!Find(h) || s.active != h) return;
-  // To the front, behind any topmost window unless it is one itself.
   RemoveFromList(s.topLevels, h);
-  auto at = s.topLevels.begin();
-  if (!(Find(h)->exStyle & WS_EX_TOPMOST))
-    while (at != s.topLevels.end() && Find(*at) && (Find(*at)->exStyle & WS_EX_TOPMOST)) ++at;
-  s.topLevels.insert(at, h);
+  InsertInFront(s.topLevels, h);
   Send(h, WM_NCACTIVATE, TRUE, 0);
   if (WindowRecord* now = Find(h))
     Send(h, WM_ACTIVATE, MAKEWPARAM(how, (now->style & WS_MINIMIZE) ? 1 : 0), reinterpret_cast<LPARAM>(old));
@@ -505,10 +509,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (child) {
     Find(parent)->children.push_back(h);  // creation order is tab order
   } else {
-    auto at = s.topLevels.begin();  // in front, but behind topmost windows unless it is one
-    if (!(exStyle & WS_EX_TOPMOST))
-      while (at != s.topLevels.end() && Find(*at) && (Find(*at)->exStyle & WS_EX_TOPMOST)) ++at;
-    s.topLevels.insert(at, h);
+    InsertInFront(s.topLevels, h);
     ResizeSurface(w);
     if (!messageOnly) pl3::backend::Active().windowCreated(h);
   }
@@ -974,8 +975,10 @@ static void ReorderWindow(WindowRecord* w, HWND after) {
   RemoveFromList(list, h);
   if (after == HWND_BOTTOM) {
     list.push_back(h);
-  } else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+  } else if (after == HWND_TOPMOST || ((after == HWND_TOP || after == HWND_NOTOPMOST) && w->parent)) {
     list.insert(list.begin(), h);
+  } else if (after == HWND_TOP || after == HWND_NOTOPMOST) {
+    InsertInFront(list, h);
   } else {
     auto it = std::find(list.begin(), list.end(), after);
     list.insert(it == list.end() ? list.begin() : it + 1, h);
@@ -988,6 +991,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!(flags & SWP_NOZORDER)) {
     ReorderWindow(w, insertAfter);
     if (w->style & WS_VISIBLE && !(flags & SWP_NOREDRAW)) InvalidateArea(w, nullptr, true, true);
+    if (const pl3::backend::HostServices* host = pl3::backend::Host(); host && !w->parent) host->restack(hwnd);
   }
   RECT old = w->rect;
   RECT r = old;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/pane_clients.h"
 #include "platform/gdi.h"
 #include "platform/scroll.h"
 #include "platform/user.h"
@@ -162,6 +163,29 @@ void Paint(HWND window, SpiceConsoleState& s, HDC dc) {
     s.caretShown = 0;
   }
 }
+
+// ---- The size the text needs -------------------------------------------------------------------
+
+constexpr int kFitColumnsLeast = 64;
+constexpr int kFitColumnsMost = 132;
+constexpr int kFitLinesLeast = 8;
+constexpr int kFitLinesMost = 24;
+
+}  // namespace
+
+SIZE SpiceConsoleFitSize(const SpiceConsoleState& s) {
+  std::size_t widest = SpiceConsolePrompt(s).size() + std::strlen(s.command) + 1;
+  for (const std::string& line : s.lines) widest = std::max(widest, line.size());
+  const int columns = std::clamp(static_cast<int>(std::min<std::size_t>(widest, kFitColumnsMost)), kFitColumnsLeast,
+                                 kFitColumnsMost);
+  const int lines = std::clamp(static_cast<int>(std::min<std::size_t>(s.lines.size(), kFitLinesMost)) + 1,
+                               kFitLinesLeast, kFitLinesMost);
+  // The text rectangle is the client less 1 at the left and top, 2 at the
+  // right and 3 at the bottom; the scroll bar stands inside it at the right.
+  return SIZE{columns * s.charWidth + s.scrollBarWidth + 3, lines * s.lineHeight + 4};
+}
+
+namespace {
 
 // ---- Keys and characters -----------------------------------------------------------------------
 
@@ -349,6 +373,10 @@ LRESULT CALLBACK SpiceConsoleWndProc(HWND window, UINT message, WPARAM wParam, L
     case WM_VSCROLL:
       Scroll(window, *s, wParam, lParam);
       return 0;
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = SpiceConsoleFitSize(*s);
+      return 1;
     case WM_MOUSEWHEEL:
       SendMessageA(window, WM_VSCROLL, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
       return 0;

@@ -55,3 +55,9 @@ SpiceConsoleState* SpiceConsoleOf(HWND window);
 void AddSpiceConsoleText(HWND window, const char* text);
 // The prompt text of the state, "Spice %d>".
 std::string SpiceConsolePrompt(const SpiceConsoleState& state);
+// The client size that shows the console's text uncut: as wide as its
+// widest line or the prompt line (at least 64 and at most 132 characters),
+// as tall as its lines and the prompt line (at least 8 and at most 24
+// lines), with the scroll bar beside them. The "Spice Console" pane floats
+// at this size when it is first shown (the pane client's fit-size message).
+SIZE SpiceConsoleFitSize(const SpiceConsoleState& state);

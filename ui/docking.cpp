@@ -10,6 +10,7 @@
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/user.h"
+#include "ui/desktop_fit.h"
 #include "ui/docking_panes.h"
 
 DockingState Docking{};
@@ -437,11 +438,27 @@ void Docking_ClosePane(DockingPane* pane) {
   Docking_LayoutAll();
 }
 
-void Docking_ShowPaneFloating(DockingPane* pane) {
-  if (!pane || pane->state != kPaneHidden || pane->kind != kPaneGeneric) return;
+// The floating window of a pane shown by the pane menu: its client's own
+// size when the client tells the size its content needs, else 150 x 150;
+// 30 pixels in from the host's top-left corner, and all of it on the desktop.
+RECT Docking_FirstFloatRect(const DockingPane* pane) {
   RECT host{};
   if (Docking.host) GetWindowRect(Docking.host, &host);
-  const RECT r{host.left + 30, host.top + 30, host.left + 180, host.top + 180};
+  RECT r{host.left + 30, host.top + 30, host.left + 180, host.top + 180};
+  SIZE fit{};
+  if (pane->client && SendMessageA(pane->client, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&fit)) &&
+      fit.cx > 0 && fit.cy > 0) {
+    RECT frame{0, 0, fit.cx, fit.cy};
+    AdjustWindowRectEx(&frame, kFloatingStyle, FALSE, kFloatingExStyle);
+    r.right = r.left + (frame.right - frame.left);
+    r.bottom = r.top + (frame.bottom - frame.top);
+  }
+  return WhollyOnDesktop(r);
+}
+
+void Docking_ShowPaneFloating(DockingPane* pane) {
+  if (!pane || pane->state != kPaneHidden || pane->kind != kPaneGeneric) return;
+  const RECT r = Docking_FirstFloatRect(pane);
   Docking_FloatPane(pane, &r);
 }
 
@@ -451,8 +468,14 @@ void Docking_EnableFloatingPanes(BOOL enable) {
 }
 
 void Docking_ShowFloatingPanes(int showCommand) {
-  for (DockingPane* pane : Docking.floating)
-    if (pane->window) ShowWindow(pane->window, showCommand);
+  for (DockingPane* pane : Docking.floating) {
+    if (!pane->window) continue;
+    ShowWindow(pane->window, showCommand);
+    // Shown again (and so activated, or put on top by the desktop), a pane a
+    // new document sent behind the host stays behind it.
+    if (showCommand != SW_HIDE && !(GetWindowLongPtrA(pane->window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+      SetWindowPos(pane->window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 bool Docking_PaneRect(const DockingPane* pane, RECT* out) {

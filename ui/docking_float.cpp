@@ -61,14 +61,23 @@ void Paint(HWND window, DockingPane* pane) {
   EndPaint(window, &ps);
 }
 
+void ShowTab(HWND window, DockingPane* group, int index) {
+  Docking_SelectTab(group, index);
+  SetWindowTextA(window, Title(group));
+  PlaceClients(window, group);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
 void PressOnTab(HWND window, DockingPane* pane, POINT at) {
   if (pane->kind != kPaneTabGroup || !pane->tabs) return;
   TabStripTab* tab = TabStrip_HitTest(pane->tabs, at.x, at.y);
-  if (!tab) return;
-  Docking_SelectTab(pane, TabStrip_IndexOf(pane->tabs, tab));
-  SetWindowTextA(window, Title(pane));
-  PlaceClients(window, pane);
-  InvalidateRect(window, nullptr, FALSE);
+  if (tab) ShowTab(window, pane, TabStrip_IndexOf(pane->tabs, tab));
+}
+
+bool KeptOnTop(HWND window) { return GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST; }
+
+void KeepOnTop(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -99,6 +108,16 @@ LRESULT CALLBACK Docking_FloatingProc(HWND window, UINT message, WPARAM wParam, 
     case WM_MOVE:
       if (!Docking_Dragging()) GetWindowRect(window, &pane->floatRect);
       return 0;
+    case WM_ACTIVATE:
+      // Sent behind the host by a new document, the pane comes forward again
+      // when the user clicks it; activated otherwise (the keyboard handed back
+      // to its client, the pane shown again) it goes back behind the host.
+      if (KeptOnTop(window)) break;
+      if (LOWORD(wParam) == WA_CLICKACTIVE)
+        KeepOnTop(window);
+      else if (LOWORD(wParam) == WA_ACTIVE && Docking.host)
+        SetWindowPos(window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      break;
     case WM_NCLBUTTONDOWN:
       // The title bar drags the window over the dock targets at once.
       if (wParam == HTCAPTION) {
@@ -149,9 +168,8 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
   pane->state = kPaneFloating;
   pane->parent = nullptr;
   pane->placement = (pane->placement & ~(kPlacementAutoHide | kPlacementSlidOut)) | kPlacementShown;
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFloatingPaneClass, Title(pane),
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, Docking.host, nullptr, nullptr, pane);
+  HWND window = CreateWindowExA(kFloatingExStyle, kFloatingPaneClass, Title(pane), kFloatingStyle, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, Docking.host, nullptr, nullptr, pane);
   pane->window = window;
   if (window) {
     if (pane->kind == kPaneTabGroup) {
@@ -162,10 +180,35 @@ void Docking_FloatPane(DockingPane* pane, const RECT* rect) {
       ShowWindow(pane->client, SW_SHOWNA);
     }
     PlaceClients(window, pane);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    KeepOnTop(window);
     ShowWindow(window, SW_SHOW);
   }
   // The pane's docked window (or an earlier floating one) goes once the clients have left it.
   if (old && old != window && IsWindow(old)) DestroyWindow(old);
   pane->floatRect = r;
+}
+
+void Docking_SendFloatingPanesBack(const RECT* screen) {
+  if (!screen || !Docking.host) return;
+  for (DockingPane* pane : Docking.floating) {
+    RECT r{}, meet{};
+    if (!pane->window || !IsWindowVisible(pane->window) || !GetWindowRect(pane->window, &r) ||
+        !IntersectRect(&meet, &r, screen))
+      continue;
+    SetWindowPos(pane->window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(pane->window, Docking.host, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+bool Docking_BringFloatingPaneForward(DockingPane* pane) {
+  if (!pane) return false;
+  DockingPane* group = pane->state == kPaneTabbed ? pane->parent : nullptr;
+  DockingPane* floating = group ? group : pane;
+  if (floating->state != kPaneFloating || !floating->window || KeptOnTop(floating->window)) return false;
+  if (group) {
+    const auto at = std::find(group->members.begin(), group->members.end(), pane);
+    if (at != group->members.end()) ShowTab(floating->window, group, static_cast<int>(at - group->members.begin()));
+  }
+  KeepOnTop(floating->window);
+  return true;
 }

@@ -13,6 +13,7 @@
 #include "app/xml_document.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
+#include "ui/desktop_fit.h"
 #include "ui/docking_panes.h"
 
 namespace {
@@ -142,24 +143,16 @@ struct Loader {
 
   bool Placed(const DockingPane* p) const { return std::find(placed.begin(), placed.end(), p) != placed.end(); }
 
-  // A floating rectangle with no part on the screens, or with no width or
-  // height, floats where the pane menu would put it; one wider or taller
-  // than the screens keeps the part of it on them (a frame of the file's
-  // size would ask for a surface of gigabytes).
+  // A floating rectangle with no width or height floats where the pane menu
+  // would put it; any other is brought wholly onto the desktop, moved in
+  // from where it stood off it and cut to the desktop's size where larger
+  // (a frame of the file's size would ask for a surface of gigabytes).
   static void Float(DockingPane* pane, XmlHandle* e) {
     const std::int64_t x = Int(e, "fx"), y = Int(e, "fy"), w = Int(e, "fw"), h = Int(e, "fh");
-    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const bool usable = w > 0 && h > 0 && x + w <= INT32_MAX && y + h <= INT32_MAX && x < screen.right &&
-                        y < screen.bottom && x + w > screen.left && y + h > screen.top;
-    if (!usable) {
-      pane->state = kPaneHidden;
-      Docking_ShowPaneFloating(pane);
-      return;
-    }
-    RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
-    if (w > screen.right - screen.left || h > screen.bottom - screen.top) IntersectRect(&r, &r, &screen);
+    const bool usable = w > 0 && h > 0 && x + w <= INT32_MAX && y + h <= INT32_MAX;
+    const RECT r = usable ? WhollyOnDesktop(RECT{static_cast<LONG>(x), static_cast<LONG>(y),
+                                                 static_cast<LONG>(x + w), static_cast<LONG>(y + h)})
+                          : Docking_FirstFloatRect(pane);
     Docking_FloatPane(pane, &r);
   }
 

@@ -55,6 +55,10 @@ constexpr int kTabStripHeight = 24;   // a tab group's strip along the bottom
 constexpr int kChannelBarWidth = 20;  // a channel bar's thickness
 constexpr int kDefaultPaneSize = 250;
 
+// A floating pane's window.
+constexpr DWORD kFloatingStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kFloatingExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+
 // Messages between the framework's windows and the host.
 constexpr UINT kDockAutoHide = 1025;        // channel bar: auto-hide pane wParam; lParam non-zero: lay out after
 constexpr UINT kDockGiveBack = 1026;        // channel bar: give back pane wParam; lParam 0 all, i + 1 member i
@@ -203,6 +207,12 @@ void Docking_BroadcastToPanes(UINT message, WPARAM wParam, LPARAM lParam);
 void Docking_RemoveFromTabGroup(DockingPane* group, TabStripTab* tab);
 void Docking_ClosePane(DockingPane* pane);
 void Docking_ShowPaneFloating(DockingPane* pane);
+// Where Docking_ShowPaneFloating floats a pane (screen coordinates).
+RECT Docking_FirstFloatRect(const DockingPane* pane);
+// A floating pane (or a member of a floating tab group, then made its
+// current tab) that a new document sent behind the host comes in front and
+// is kept on top again; false when it is no such pane.
+bool Docking_BringFloatingPaneForward(DockingPane* pane);
 
 // Visible for the layout: a generic pane or tab group with placement bit 0,
 // a splitter with a visible child, the document area always.

@@ -23,6 +23,8 @@ namespace {
 constexpr int kInitialSplitter = 100;
 constexpr int kSplitterZoneFrom = 10;  // the drag zone, right of the splitter position (exclusive)
 constexpr int kSplitterZoneTo = 18;
+constexpr int kFitRowsMost = 24;     // a taller grid asks for this many rows and its scroll bar
+constexpr int kFitValueMargin = 8;  // right of the widest value
 constexpr int kResizeCursor = 1219;
 constexpr int kPopupMaxHeight = 200;
 constexpr const char* kPopupOwnerProperty = "PropertyGrid.hWndParent";
@@ -826,6 +828,32 @@ void RepaintPropertyGrid(HWND grid) { SendMessage(grid, kPropertyGridRepaint, 0,
 int PropertyGridItemCount(HWND grid) {
   const GridState* st = StateOf(grid);
   return st ? st->itemCount : 0;
+}
+
+SIZE PropertyGridFitSize(HWND grid, const char* leastValue, int leastRows) {
+  const GridState* st = StateOf(grid);
+  if (!st || !st->list) return SIZE{0, 0};
+  HDC dc = GetDC(st->list);
+  if (!dc) return SIZE{0, 0};
+  HFONT old = SelectObject(dc, st->normal);
+  auto textWidth = [dc](const char* text) {
+    SIZE extent{};
+    if (text) GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    return static_cast<int>(extent.cx);
+  };
+  int widest = textWidth(leastValue);
+  for (const PropertyItem* item : st->visible) {
+    if (item->kind == kPropertyChoice)
+      widest = std::max(widest, textWidth(ChoiceText(*item)) + kPropertyRowHeight);  // and its drop button
+    else if (item->kind != kPropertyCategory)
+      widest = std::max(widest, textWidth(item->value));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(st->list, dc);
+  const int rows = std::clamp(st->visibleCount, std::min(leastRows, kFitRowsMost), kFitRowsMost);
+  const int scrollBar = st->visibleCount > rows ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  // The value's text starts 2 pixels right of the column line; as much again and a little air end it.
+  return SIZE{ValueLeft(*st) + 2 + widest + kFitValueMargin + scrollBar, rows * kPropertyRowHeight};
 }
 
 int PropertyGridRowCount(HWND grid) {

@@ -85,6 +85,12 @@ PropertyItem* AddPropertyText(HWND grid, PropertyItem* parent, const char* name,
 void ClearPropertyGrid(HWND grid);
 void RepaintPropertyGrid(HWND grid);
 
+// The client size that shows the grid's rows with every value uncut (names
+// are cut at the column line, which the user drags): as wide as the widest
+// value or `leastValue`, as tall as the shown rows, at least `leastRows` and
+// at most 24 of them (then with the scroll bar beside them).
+SIZE PropertyGridFitSize(HWND grid, const char* leastValue, int leastRows);
+
 // For the grid's tests and its owner: how many items it holds, how many rows
 // it shows, the item on a shown row (null past the end), the open editor (an
 // EDIT or a choice box, null when none) and the choice box's pop-up list.

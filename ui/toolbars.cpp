@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/core_utilities.h"
@@ -28,6 +29,7 @@
 #include "store/filing_seams.h"
 #include "store/tower.h"
 #include "ui/command_bars.h"
+#include "ui/desktop_fit.h"
 #include "ui/themed_drawing.h"
 #include "ui/toolbar_seams.h"
 
@@ -396,13 +398,12 @@ std::uint32_t PlacementOfEdge(int edge) { return static_cast<std::uint32_t>(edge
 POINT InsideScreen(HWND window, int left, int top) {
   RECT r{};
   if (window) GetWindowRect(window, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  if (vw <= 0 || vh <= 0) return POINT{left, top};
-  const int x = std::max(vx, std::min(left, vx + vw - std::max(width, 1)));
-  const int y = std::max(vy, std::min(top, vy + vh - std::max(height, 1)));
-  return POINT{x, y};
+  const LONG width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+  // A file's position near the end of the number range would overflow its right or bottom edge.
+  const LONG x = std::min<LONG>(left, std::numeric_limits<LONG>::max() - width);
+  const LONG y = std::min<LONG>(top, std::numeric_limits<LONG>::max() - height);
+  const RECT placed = WhollyOnDesktop(RECT{x, y, x + width, y + height});
+  return POINT{placed.left, placed.top};
 }
 
 // How far along a dock's edge a bar may start: the desktop's width for the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/menus.h"
 #include "platform/text_case.h"
 
 namespace pl3::controls {
@@ -35,6 +36,12 @@ HBRUSH PrepareDC(HWND control, HDC dc, UINT ctlColorMessage) {
   if (!brush) brush = reinterpret_cast<HBRUSH>(DefWindowProcA(control, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
                                                               reinterpret_cast<LPARAM>(control)));
   return brush;
+}
+
+int WheelLines(WPARAM wParam) {
+  UINT lines = kWheelScrollLines;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  return -GET_WHEEL_DELTA_WPARAM(wParam) * static_cast<int>(lines) / WHEEL_DELTA;
 }
 
 int FontHeight(HWND control) {

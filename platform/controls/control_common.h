@@ -23,6 +23,10 @@ int FontHeight(HWND control);
 // WM_PAINT of a control: paints the update through `paint` between
 // BeginPaint and EndPaint; returns 0 for the window procedure.
 LRESULT PaintControl(HWND control, void (*paint)(HWND, HDC));
+// The lines a WM_MOUSEWHEEL asks a list or text to scroll: the wheel-scroll
+// lines for each notch, positive towards the end (the wheel turned towards
+// the user), negative towards the start.
+int WheelLines(WPARAM wParam);
 
 struct ListItem {
   std::string text;

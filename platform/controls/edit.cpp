@@ -105,6 +105,16 @@ void SyncScrollBar(HWND hwnd, const EditState& st) {
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
 }
 
+// A multi-line field's first shown line, kept where the last page of lines still fills the field.
+void ScrollToLine(HWND hwnd, EditState& st, int line) {
+  const int lines = static_cast<int>(LineStarts(st.text).size());
+  line = std::clamp(line, 0, std::max(0, lines - VisibleLines(hwnd)));
+  if (line == st.firstLine) return;
+  st.firstLine = line;
+  SyncScrollBar(hwnd, st);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void KeepCaretVisible(HWND hwnd, EditState& st) {
   HDC dc = MeasureDC(hwnd);
   if (!dc) return;
@@ -394,14 +404,15 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         default: return 0;
       }
-      to = std::clamp(to, 0, std::max(0, lines - page));
-      if (to != st->firstLine) {
-        st->firstLine = to;
-        SyncScrollBar(hwnd, *st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-      }
+      ScrollToLine(hwnd, *st, to);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // A multi-line field scrolls its lines; a one-line field has none, and
+      // its parent may scroll instead.
+      if (!st || !Multi(hwnd)) return DefWindowProcA(hwnd, message, wParam, lParam);
+      ScrollToLine(hwnd, *st, st->firstLine + WheelLines(wParam));
+      return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Multi(hwnd)) code |= DLGC_WANTALLKEYS;

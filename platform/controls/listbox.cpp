@@ -344,11 +344,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         Notify(hwnd, LBN_DBLCLK);
       return 0;
     case WM_MOUSEWHEEL:
-      if (st) {
-        int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-        st->top = std::clamp(st->top + lines, 0, std::max(0, st->list.Count() - 1));
-        Redraw(hwnd);
-      }
+      if (st) ScrollTo(hwnd, *st, st->top + WheelLines(wParam));
       return 0;
     case WM_KEYDOWN: {
       if (!st) return 0;

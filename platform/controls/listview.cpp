@@ -1287,7 +1287,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (st) OnScroll(hwnd, *st, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
       return 0;
     case WM_MOUSEWHEEL:
-      if (st) ScrollToLine(hwnd, *st, st->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+      if (st) ScrollToLine(hwnd, *st, st->top + WheelLines(wParam));
       return 0;
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, p, wParam); return 0;
     case WM_MOUSEMOVE:

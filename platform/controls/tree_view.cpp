@@ -1180,7 +1180,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_VSCROLL: OnScroll(hwnd, SB_VERT, LOWORD(wParam)); return 0;
     case WM_HSCROLL: OnScroll(hwnd, SB_HORZ, LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
-      if (st) ScrollTo(hwnd, st->top - 3 * static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA);
+      if (st) ScrollTo(hwnd, st->top + WheelLines(wParam));
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(Insert(hwnd, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));

@@ -28,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
+#include "platform/scroll.h"
 #include "platform/system_info.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
@@ -511,6 +512,35 @@ TEST_F(Consoles, DamagedLinesOfADesignAreSkipped) {
   LoadConsolePane(&pane, design);
   EXPECT_EQ(Listed(), 1);
   EXPECT_EQ(NextNumber(), 10u);
+}
+
+// The wheel over a console's lines, with the keyboard elsewhere: half a page
+// a notch, and no further than where the last page fills the list.
+TEST_F(Consoles, TheWheelOverTheListScrollsHalfAPageANotchUpToTheLastPage) {
+  CreateConsolePane(console, 1, &pane, design);
+  MoveWindow(pane.list, 0, 0, 300, 200, TRUE);
+  ShowWindow(parent, SW_SHOWNA);  // the wheel goes to the window seen under the pointer
+  ShowWindow(pane.list, SW_SHOW);
+  for (int i = 0; i < 40; ++i) AddConsoleMessage(&pane, kConsoleGeneral, 0, 0, 0, 0, "line %d", i);
+  SendMessageA(pane.list, LB_SETTOPINDEX, 0, 0);
+  SetFocus(parent);
+  RECT r{};
+  GetWindowRect(pane.list, &r);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  auto wheel = [&](int notches) {
+    pl3::InjectMouseWheel(notches * WHEEL_DELTA, middle);
+    pl3::PumpMessages();
+    return static_cast<int>(SendMessageA(pane.list, LB_GETTOPINDEX, 0, 0));
+  };
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(pane.list, SB_VERT, &info);
+  const int page = static_cast<int>(info.nPage);
+  ASSERT_GT(page, 3);
+  EXPECT_EQ(wheel(-1), page / 2);
+  EXPECT_EQ(wheel(-1), 2 * (page / 2));
+  EXPECT_EQ(wheel(1), page / 2);
+  EXPECT_EQ(wheel(-40), 40 - page);
+  EXPECT_EQ(wheel(40), 0);
 }
 
 // ---- Menus by kind --------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 # by the pixels of screenshots. A project made by pl3_projectgen holds a
 # board whose net GND passes 7.5 thou under net SIG's track (the default
 # rule asks 8). "DRC", "Perform Full DRC" opens the progress dialog "Design
-# rule check progress", whose report list fills with lines and which waits
-# for Close; Enter closes it, and the board then shows the markers of the
+# rule check progress", whose report list fills with lines (the mouse wheel
+# over it scrolls three lines a notch) and which waits for Close; Enter
+# closes it, and the board then shows the markers of the
 # violations where there were none: a label with its leaders beside the
 # fault, new pixels where the board was black.
 #   usage: xvfb_drc_run_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -45,7 +46,36 @@ else
   failed "the progress dialog's report list stayed empty (${LISTED:-?} pixels)"
 fi
 cp "$WORK/shot.png" "$WORK/dialog.png"
-sleep 0.5
+
+# The wheel over the report list, left at its last lines when the run ends:
+# a notch away from the user shows three earlier lines, a notch towards the
+# user the last ones again. Its rows are 14 pixels from 77 below the
+# dialog's top, 12 in from its left; each move is read as a whole number of
+# rows by which the list's text shifted.
+RX=$((D_X + 12)) RY=$((D_Y + 77)) RW=360 RH=147
+shoot
+cp "$WORK/shot.png" "$WORK/list0.png"
+list_settled() {
+  shoot
+  moved=$(rows_moved "$WORK/list0.png" "$WORK/shot.png" "$RX" "$RY" "$RW" "$RH" 14 up)
+  cp "$WORK/shot.png" "$WORK/list0.png"
+  [ "$moved" = 0 ]
+}
+within 100 list_settled || failed "the report list kept changing"
+wheel_moved() {
+  shoot
+  MOVED=$(rows_moved "$WORK/list0.png" "$WORK/shot.png" "$RX" "$RY" "$RW" "$RH" 14 "$1")
+  [ -n "$MOVED" ] && [ "$MOVED" != 0 ]
+}
+xdotool mousemove $((RX + RW / 2)) $((RY + RH / 2))
+for way in up down; do
+  MOVED=
+  if [ "$way" = up ]; then xdotool click 4; else xdotool click 5; fi
+  within 50 wheel_moved "$way"
+  [ "${MOVED:-}" = 3 ] && passed "a notch $way over the report list scrolls it three lines" ||
+    failed "a notch $way over the report list scrolled ${MOVED:-no whole number of} lines, not three"
+  cp "$WORK/shot.png" "$WORK/list0.png"
+done
 within 50 window_named "^Design rule check progress$" || failed "the dialog did not wait for Close"
 focus_window "$D"
 xdotool key Return

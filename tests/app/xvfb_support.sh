@@ -213,6 +213,26 @@ exit_program() {
   echo "passed: Exit after saving ended the program with 0"
 }
 
+# File, Exit with documents open, each "Save changes" question answered
+# with No (Tab from Yes): the program ends with 0.
+exit_without_saving() {
+  open_file_menu document
+  xdotool key x
+  tries=0
+  until program_ended; do
+    box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
+    if [ -n "$box" ]; then
+      focus_window "$box"
+      xdotool key Tab Return
+      sleep 0.5
+    fi
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "the program did not end after File, Exit"
+    sleep 0.1
+  done
+  wait_for_exit
+}
+
 # A new start, and File, &1 (the newest recently-used entry) opening it again;
 # the mouse then leaves the view (find_view sets its place).
 reopen_newest() {
@@ -908,4 +928,32 @@ save_open_board() {
   saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
   wait_for 100 "the board was not saved" saved
   sleep 0.5
+}
+
+# The rows a list moved between two screenshots (x y w h of the list's rows,
+# the row height, and "down" when the wheel turned towards the user): the
+# smallest whole number of rows by which the second shows the first's rows
+# shifted, 0 when it shows them unmoved, nothing when it is no such shift.
+# Text only is compared (grey below half is ink), so striped rows match.
+ink_of() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% "$3" 2>/dev/null
+}
+rows_moved() {
+  x=$3 y=$4 w=$5 h=$6 rh=$7
+  for k in 0 1 2 3 4 5 6 7 8 9 10; do
+    d=$((k * rh))
+    [ "$d" -lt "$h" ] || break
+    if [ "$8" = down ]; then
+      ink_of "$1" "${w}x$((h - d))+$x+$((y + d))" "$WORK/a.png"
+      ink_of "$2" "${w}x$((h - d))+$x+$y" "$WORK/b.png"
+    else
+      ink_of "$1" "${w}x$((h - d))+$x+$y" "$WORK/a.png"
+      ink_of "$2" "${w}x$((h - d))+$x+$((y + d))" "$WORK/b.png"
+    fi
+    differ=$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1)
+    if [ "${differ%% *}" = 0 ]; then
+      echo "$k"
+      return 0
+    fi
+  done
 }

@@ -96,25 +96,6 @@ place_of() {
              END { print x, y, w, h }'
 }
 
-# Answers each "Save changes" question at the exit with No (Tab from Yes).
-exit_without_saving() {
-  open_file_menu document
-  xdotool key x
-  tries=0
-  until program_ended; do
-    box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
-    if [ -n "$box" ]; then
-      focus_window "$box"
-      xdotool key Tab Return
-      sleep 0.5
-    fi
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "the program did not end after File, Exit"
-    sleep 0.1
-  done
-  wait_for_exit
-}
-
 start_xvfb
 start_program
 # The frame's client area starts below its 20-pixel menu bar; the documents'
@@ -204,6 +185,12 @@ ink=$(count_other $(($1 + 6)) $(($2 + 26)) $(($3 - 12)) $(($4 - 34)) FFFFFF F0F0
 [ "${ink:-0}" -gt 50 ] && passed "the Spice Console floats and shows its prompt ($ink pixels of text)" ||
   failed "the Spice Console shows no text ($ink pixels)"
 cp "$WORK/shot.png" "$WORK/panes.png"
+# Below the frame, out of the way of the right column's caption, which the
+# console reaches over at the size its text fits and the restart compares.
+xdotool windowmove "$(xdotool search --name "^Spice Console$" | head -n 1)" 484 618
+moved_aside() { [ "$(place_of "Spice Console" | cut -d' ' -f1-2)" = "484 618" ]; }
+wait_for 50 "the Spice Console did not move below the frame" moved_aside
+SPICE=$(place_of "Spice Console")
 
 exit_without_saving
 

@@ -3,13 +3,17 @@
 // would, the gap typed into the grid, and Escape handed to the parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/core_utilities.h"
+#include "app/pane_clients.h"
 #include "output/tools_pane.h"
 #include "platform/dialog_hooks.h"
+#include "platform/gdi.h"
 #include "platform/user.h"
 #include "platform/user_constants.h"
 #include "tests/output/contour_test_support.h"
@@ -18,6 +22,9 @@
 namespace {
 
 using namespace contourtest;
+
+// A new contour view's isolation bit as the pane describes it.
+constexpr const char* kBit = "V Bit 60 Degrees 3 mm (FR:100 mm/min, PR:50 mm/min)";
 
 std::vector<std::pair<UINT, WPARAM>> parentHeard;
 
@@ -118,6 +125,72 @@ TEST_F(ToolsPane, ShowsTheMachineValuesTheDrillsAndTheIsolationInThatOrder) {
   FillToolsPane(pane, nullptr);
   EXPECT_EQ(PropertyGridItemCount(grid), 0);
   EXPECT_EQ(ToolsPaneContour(pane), nullptr);
+}
+
+// The size the pane asks for before it first floats: at that size every row
+// is in view and every value's text ends inside its row, before any view
+// (room for one) and with a view's settings; a long list scrolls instead.
+TEST_F(ToolsPane, TheFitSizeShowsEveryRowAndValueUncut) {
+  HWND grid = ToolsPaneGrid(pane);
+  HWND list = GetDlgItem(grid, kPropertyListId);
+  ASSERT_NE(list, nullptr);
+  // The value column starts at the column line (the fold glyphs' 14 pixels
+  // and the first names' 100) and its text 2 pixels right of it.
+  constexpr int kValueText = kPropertyGlyphWidth + 100 + 2;
+  auto textWidth = [&](const char* text) {
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return static_cast<int>(extent.cx);
+  };
+  // Floats at the size asked for: how many rows the list has room for, and
+  // the widest value it shows (0 when one is cut).
+  struct Shown {
+    int rows;
+    int widest;
+  };
+  auto floatAtFit = [&] {
+    SIZE fit{};
+    EXPECT_EQ(SendMessageA(pane, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&fit)), 1);
+    MoveWindow(pane, 0, 0, fit.cx, fit.cy, TRUE);
+    RECT client{};
+    GetClientRect(list, &client);
+    Shown shown{client.bottom / kPropertyRowHeight, 0};
+    for (int row = 0; const PropertyItem* item = PropertyGridRowItem(grid, row); ++row) {
+      if (!item->value) continue;
+      const int width = textWidth(item->value);
+      if (kValueText + width > client.right) return Shown{shown.rows, 0};
+      shown.widest = std::max(shown.widest, width);
+    }
+    EXPECT_LE(client.right, kValueText + std::max(shown.widest, textWidth(kBit)) + 24) << "no wider than needed";
+    return shown;
+  };
+  Shown shown = floatAtFit();
+  EXPECT_EQ(shown.rows, 9) << "before any view: the three groups with one drill";
+  RECT empty{};
+  GetClientRect(list, &empty);
+  EXPECT_GE(empty.right, kValueText + textWidth(kBit)) << "and a new view's isolation bit";
+  EXPECT_GE(textWidth(kBit), 100) << "the bit's text is measured";
+  FillToolsPane(pane, &state);
+  const int isolationBitWidth = textWidth(kBit);
+  shown = floatAtFit();
+  EXPECT_EQ(shown.rows, 10);
+  EXPECT_EQ(shown.widest, isolationBitWidth);
+  // A bit with a longer description widens it.
+  state.isolationBit = {MillingTool_VBit, {3.175, 2}, 37.5, {1234.5, 2}, {678.25, 2}};
+  FillToolsPane(pane, &state);
+  shown = floatAtFit();
+  EXPECT_GT(shown.widest, isolationBitWidth);
+  // Forty drill sizes: 24 rows, and the scroll bar does not cover the values.
+  for (int i = 0; i < 40; ++i) AddDrillGroup(state, Drills({{i, i}}, 400000 + 1000 * i), 0.5 + 0.001 * i);
+  FillToolsPane(pane, &state);
+  shown = floatAtFit();
+  EXPECT_EQ(shown.rows, 24);
+  EXPECT_GT(shown.widest, 0);
+  EXPECT_EQ(SendMessageA(pane, kPaneFitSizeMessage, 0, 0), 0) << "no size to fill";
 }
 
 TEST_F(ToolsPane, AGapThatReadsBecomesTheIsolationGapAndAnyOtherTextLeavesIt) {

@@ -152,7 +152,7 @@ struct FakeDesktop {
 
 TEST_F(ClipboardTest, TheDesktopClipboardSpeaksUtf8WithLineFeeds) {
   static const pl3::backend::HostServices host{&FakeDesktop::Grab, &FakeDesktop::Has, &FakeDesktop::Text,
-                                               &FakeDesktop::SetText};
+                                               &FakeDesktop::SetText, [](HWND) {}};
   FakeDesktop::has = false;
   FakeDesktop::text.clear();
   pl3::backend::SetHostServices(&host);

@@ -449,7 +449,7 @@ struct FakeDesktop {
 
 TEST_F(InputTest, CaptureGrabsTheHostPointerAndADestroyedCaptureLetsGo) {
   static const pl3::backend::HostServices host{&FakeDesktop::Grab, &FakeDesktop::Has, &FakeDesktop::Text,
-                                               &FakeDesktop::SetText};
+                                               &FakeDesktop::SetText, [](HWND) {}};
   FakeDesktop::grabs.clear();
   pl3::backend::SetHostServices(&host);
   HWND child = CreateWindowExA(0, "Input_Test", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, top_, nullptr, nullptr,

@@ -570,7 +570,7 @@ TEST_F(WindowTest, MouseInputReachesTheWindowUnderThePointWithDoubleClicks) {
   std::vector<UINT> late = Messages(top);
   EXPECT_NE(std::find(late.begin(), late.end(), WM_LBUTTONDOWN), late.end());
   EXPECT_EQ(std::find(late.begin(), late.end(), WM_LBUTTONDBLCLK), late.end());
-  // The wheel goes to the focus window with the delta in the high word.
+  // The wheel goes to the window under the pointer with the delta in the high word.
   g_log.clear();
   POINT p{10, 10};
   ClientToScreen(top, &p);

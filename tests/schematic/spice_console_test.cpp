@@ -382,6 +382,43 @@ TEST_F(SpiceConsoleTest, PaintsLinesThePromptAndPlacesTheCaretInTheConsoleFont) 
   EXPECT_EQ(s.caretShown, 0);
 }
 
+// The size the console asks for when its pane first floats: every line and
+// the prompt shown uncut beside the scroll bar, within 64 to 132 characters
+// and 8 to 24 lines.
+TEST_F(SpiceConsoleTest, TheFitSizeShowsEveryLineUncutWithinItsBounds) {
+  const SpiceConsoleState& s = State(console);
+  auto ask = [&] {
+    SIZE fit{};
+    EXPECT_EQ(SendMessageA(console, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&fit)), 1);
+    return fit;
+  };
+  auto columns = [&](SIZE fit) { return (fit.cx - 3 - s.scrollBarWidth) / s.charWidth; };
+  auto rows = [&](SIZE fit) { return (fit.cy - 4) / s.lineHeight; };
+  SIZE fit = ask();
+  EXPECT_EQ(columns(fit), 64) << "an empty console";
+  EXPECT_EQ(rows(fit), 8);
+  // A banner of three lines, one of 90 characters.
+  AddSpiceConsoleText(console, ("******\n" + std::string(90, 'b') + "\n******\n").c_str());
+  fit = ask();
+  EXPECT_EQ(columns(fit), 90);
+  EXPECT_EQ(rows(fit), 8);
+  MoveWindow(console, 0, 0, fit.cx, fit.cy, TRUE);
+  EXPECT_GE(s.textRect.right - s.scrollBarWidth - s.textRect.left, 90 * s.charWidth) << "the widest line fits";
+  EXPECT_GE(s.visibleHeight, s.contentHeight) << "the lines and the prompt fit";
+  // A typed command longer than any line widens it too.
+  Type(console, std::string(100, 'c').c_str());
+  EXPECT_EQ(columns(ask()), static_cast<int>(SpiceConsolePrompt(s).size()) + 100 + 1);
+  // Past the bounds the console scrolls.
+  AddSpiceConsoleText(console, (std::string(300, 'w') + "\n").c_str());
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "line\n";
+  AddSpiceConsoleText(console, many.c_str());
+  fit = ask();
+  EXPECT_EQ(columns(fit), 132);
+  EXPECT_EQ(rows(fit), 24);
+  EXPECT_EQ(SendMessageA(console, kPaneFitSizeMessage, 0, 0), 0) << "no size to fill";
+}
+
 // ---- The console in a frame with the simulator -----------------------------------------------
 
 class SpiceConsoleSimulation : public testing::Test {

@@ -193,7 +193,7 @@ TEST_F(DockingLayoutFile, ATabGroupOfOneIsThatPaneAndItsCurrentTabFallsBackToThe
   EXPECT_EQ(GetParent(Pane(4)->client), group->window);
 }
 
-TEST_F(DockingLayoutFile, AFloatingPaneReopensAtItsRectangleOrWhereThePaneMenuPutsItWhenThatIsUnreachable) {
+TEST_F(DockingLayoutFile, AFloatingPaneReopensWhollyOnTheDesktopOrWhereThePaneMenuPutsItWithoutASize) {
   RECT frame{};
   GetWindowRect(host, &frame);
   const RECT fallback{frame.left + 30, frame.top + 30, frame.left + 180, frame.top + 180};
@@ -201,19 +201,27 @@ TEST_F(DockingLayoutFile, AFloatingPaneReopensAtItsRectangleOrWhereThePaneMenuPu
   const RECT desktop{vx, vy, vx + GetSystemMetrics(SM_CXVIRTUALSCREEN), vy + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   struct Case {
     const char* what;
-    const char* attributes;
+    std::string attributes;
     RECT expected;
   };
+  const std::string nearRight = std::to_string(desktop.right - 100), nearBottom = std::to_string(desktop.bottom - 50);
   const Case cases[] = {
       {"on the screen", R"(fx="120" fy="140" fw="300" fh="200")", {120, 140, 420, 340}},
       {"no width", R"(fx="120" fy="140" fw="0" fh="200")", fallback},
       {"negative height", R"(fx="120" fy="140" fw="300" fh="-20")", fallback},
-      {"far off the screen", R"(fx="90000" fy="140" fw="300" fh="200")", fallback},
-      {"left of the screen", R"(fx="-5000" fy="140" fw="300" fh="200")", fallback},
       {"overflowing", R"(fx="2147483000" fy="0" fw="2147483000" fh="200")", fallback},
-      // A frame larger than the desktop keeps the part of it on the desktop.
-      {"larger than the desktop", R"(fx="-2147483000" fy="-1" fw="2147483647" fh="2147483647")",
-       {desktop.left, desktop.top, 647, desktop.bottom}},
+      // Off the desktop, wholly or in part: moved in to the nearest edges.
+      {"far off the screen", R"(fx="90000" fy="140" fw="300" fh="200")",
+       {desktop.right - 300, 140, desktop.right, 340}},
+      {"left of the screen", R"(fx="-5000" fy="140" fw="300" fh="200")", {desktop.left, 140, desktop.left + 300, 340}},
+      {"partly past the right", "fx=\"" + nearRight + R"(" fy="140" fw="300" fh="200")",
+       {desktop.right - 300, 140, desktop.right, 340}},
+      {"partly above and left", R"(fx="-40" fy="-60" fw="300" fh="200")",
+       {desktop.left, desktop.top, desktop.left + 300, desktop.top + 200}},
+      {"partly below", R"(fx="120" fy=")" + nearBottom + R"(" fw="300" fh="200")",
+       {120, desktop.bottom - 200, 420, desktop.bottom}},
+      // A frame larger than the desktop is cut to it.
+      {"larger than the desktop", R"(fx="-2147483000" fy="-1" fw="2147483647" fh="2147483647")", desktop},
       {"wider than the desktop", R"(fx="-1" fy="140" fw="2147483647" fh="200")",
        {desktop.left, 140, desktop.right, 340}},
       // A width of more digits than a number holds reads as the largest one.

@@ -314,6 +314,147 @@ TEST_F(DockingTree, ClosingADockedPaneGivesItsPlaceToItsSiblingAndFloatingBrings
   EXPECT_FALSE(IsWindow(floating));
 }
 
+// A client that tells the size its content needs (as the Spice Console does).
+LRESULT CALLBACK FittingClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kPaneFitSizeMessage) {
+    *reinterpret_cast<SIZE*>(lParam) = SIZE{500, 240};
+    return 1;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A pane first floated by the pane menu gets the size its client asks for,
+// 30 pixels in from the host's corner, and all of it on the desktop.
+TEST_F(DockingTree, APaneFirstFloatedTakesTheSizeItsClientNeedsWhollyOnTheDesktop) {
+  SetWindowLongPtrA(Pane(8)->client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FittingClientProc));
+  RECT frame{};
+  GetWindowRect(host, &frame);
+  Docking_ShowPaneFloating(Pane(8));
+  ASSERT_EQ(Pane(8)->state, kPaneFloating);
+  RECT client{};
+  GetClientRect(Pane(8)->client, &client);
+  EXPECT_EQ(client.right - client.left, 500);
+  EXPECT_EQ(client.bottom - client.top, 240);
+  RECT window{};
+  GetWindowRect(Pane(8)->window, &window);
+  EXPECT_EQ(window.left, frame.left + 30);
+  EXPECT_EQ(window.top, frame.top + 30);
+  Docking_ClosePane(Pane(8));
+  // With the host near the desktop's bottom-right corner the pane is moved in.
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  SetWindowPos(host, nullptr, width - 300, height - 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Docking_ShowPaneFloating(Pane(8));
+  GetWindowRect(Pane(8)->window, &window);
+  EXPECT_EQ(window.right, width);
+  EXPECT_EQ(window.bottom, height);
+  GetClientRect(Pane(8)->client, &client);
+  EXPECT_EQ(client.right - client.left, 500) << "moved, not cut";
+  // A client that does not answer floats at 150 x 150.
+  Docking_ShowPaneFloating(Pane(10));
+  GetWindowRect(Pane(10)->window, &window);
+  EXPECT_EQ(window.right - window.left, 150);
+  EXPECT_EQ(window.bottom - window.top, 150);
+}
+
+// A new document shows in front of the floating panes over it; a pane
+// elsewhere stays on top, and one sent back comes forward when activated.
+TEST_F(DockingTree, ANewDocumentComesInFrontOfTheFloatingPanesOverIt) {
+  BuildDefault();
+  RECT frame{};
+  GetWindowRect(host, &frame);
+  RECT documents{};
+  GetWindowRect(mdi, &documents);
+  Docking_ClosePane(Pane(6));
+  const RECT over{documents.left + 20, documents.top + 20, documents.left + 220, documents.top + 170};
+  const RECT aside{frame.right + 40, frame.top, frame.right + 240, frame.top + 150};
+  Docking_FloatPane(Pane(8), &over);
+  Docking_FloatPane(Pane(10), &aside);
+  Docking_FloatPane(Pane(6), &aside);
+  // Left of the documents (the pane is 200 wide), over the frame's left column.
+  SetWindowPos(Pane(6)->window, nullptr, documents.left - 200, frame.bottom - 160, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT inside{documents.left + 100, documents.top + 100};
+  ASSERT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), Pane(8)->window);
+  Docking_SendFloatingPanesBack(&documents);
+  EXPECT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), host) << "the documents show in front";
+  EXPECT_FALSE(GetWindowLongPtrA(Pane(8)->window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(GetWindowLongPtrA(Pane(10)->window, GWL_EXSTYLE) & WS_EX_TOPMOST) << "a pane off the documents";
+  EXPECT_TRUE(GetWindowLongPtrA(Pane(6)->window, GWL_EXSTYLE) & WS_EX_TOPMOST) << "a pane over the frame only";
+  // The keyboard handed back to the pane's client leaves it behind; a click on it brings it forward.
+  SetFocus(Pane(8)->client);
+  EXPECT_EQ(GetAncestor(WindowFromPoint(inside), GA_ROOT), host);
+  SetActiveWindow(host);
+  SetWindowPos(Pane(8)->window, nullptr, frame.left - 100, documents.top + 20, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT showing{frame.left - 50, documents.top + 100};
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, showing);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, showing);
+  pl3::PumpMessages();
+  EXPECT_EQ(GetAncestor(WindowFromPoint(POINT{frame.left + 50, documents.top + 100}), GA_ROOT), Pane(8)->window)
+      << "clicked, the pane is in front";
+  EXPECT_TRUE(GetWindowLongPtrA(Pane(8)->window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// A floating pane sent behind the frame by a new document (wholly hidden by
+// it here) comes forward at the first choice of the pane menu and is kept on
+// top again; the next choice closes it. A floating tab group comes forward
+// with the member chosen as its current tab. Shown again after another
+// program was active, a pane sent behind stays behind.
+TEST_F(DockingTree, APaneSentBehindComesForwardAtTheFirstChoiceOfThePaneMenu) {
+  BuildDefault();
+  RECT documents{};
+  GetWindowRect(mdi, &documents);
+  const RECT over{documents.left + 20, documents.top + 20, documents.left + 220, documents.top + 170};
+  const POINT inside{documents.left + 100, documents.top + 100};
+  auto menuIndex = [](std::uint32_t id) {
+    const auto at = std::find(Docking.panes.begin(), Docking.panes.end(), Docking_FindPaneById(id));
+    return static_cast<int>(at - Docking.panes.begin());
+  };
+  auto inFront = [&] { return GetAncestor(WindowFromPoint(inside), GA_ROOT); };
+  auto keptOnTop = [](HWND window) { return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+
+  Docking_ClosePane(Pane(8));
+  Docking_ShowPaneFloating(Pane(8));
+  SetWindowPos(Pane(8)->window, nullptr, over.left, over.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(inFront(), Pane(8)->window);
+  Docking_SendFloatingPanesBack(&documents);
+  ASSERT_EQ(inFront(), host);
+  // Another program active and then this one again: the pane stays behind.
+  Docking_ShowFloatingPanes(SW_HIDE);
+  Docking_ShowFloatingPanes(SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(Pane(8)->window));
+  EXPECT_EQ(inFront(), host) << "shown again, the pane stays behind the frame";
+  bool shown = false;
+  ASSERT_TRUE(Docking_PaneMenuItem(menuIndex(8), nullptr, &shown));
+  EXPECT_TRUE(shown) << "a pane behind the frame is still shown";
+  Docking_TogglePaneShown(menuIndex(8));
+  EXPECT_EQ(Pane(8)->state, kPaneFloating) << "brought forward, not closed";
+  EXPECT_EQ(inFront(), Pane(8)->window);
+  EXPECT_TRUE(keptOnTop(Pane(8)->window));
+  Docking_TogglePaneShown(menuIndex(8));
+  EXPECT_EQ(Pane(8)->state, kPaneHidden) << "a pane in front is closed by the next choice";
+
+  // The tab group of "Component Bin", "Layers" and "Grids", floated over the documents.
+  DockingPane* group = Pane(4)->parent;
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->kind, kPaneTabGroup);
+  Docking_DetachFromTree(group);
+  Docking_FloatPane(group, &over);
+  Docking_LayoutAll();
+  Docking_SelectTab(group, 0);
+  Docking_SendFloatingPanesBack(&documents);
+  ASSERT_EQ(inFront(), host);
+  Docking_TogglePaneShown(menuIndex(4));
+  EXPECT_EQ(inFront(), group->window);
+  EXPECT_TRUE(keptOnTop(group->window));
+  EXPECT_EQ(group->members[static_cast<std::size_t>(group->current)], Pane(4)) << "the member chosen is shown";
+  EXPECT_TRUE(IsWindowVisible(Pane(4)->client));
+  char title[64] = {};
+  GetWindowTextA(group->window, title, sizeof title);
+  EXPECT_STREQ(title, "Layers");
+  EXPECT_EQ(Pane(4)->state, kPaneTabbed);
+}
+
 // The toolbars' "Windows" submenu: one item per pane in creation order,
 // checked while shown; choosing one hides a shown pane and floats a hidden one.
 TEST_F(DockingTree, ThePaneMenuListsEveryPaneAndTogglesTheOneChosen) {
