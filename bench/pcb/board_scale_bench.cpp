@@ -71,6 +71,7 @@
 #include "store/document_filing.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
+#include "tests/support/console_texts.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
     }
     const std::uint64_t tracks = TrackItems(ListOf(view)), pads = PadsOnNets(ListOf(view));
     CloseWindow(view);
-    if (tracks != request.tracks + request.pads || pads != request.pads) {
+    if (tracks != benchframe::GeneratedTrackItems(request) || pads != request.pads) {
       state.SkipWithError(("the display list holds " + std::to_string(tracks) + " tracks and " + std::to_string(pads) +
                            " pads on nets").c_str());
       break;
@@ -301,7 +302,7 @@ void BM_FirstOpenInFreshProgram(benchmark::State& state) {
       state.SkipWithError("the fresh program did not open the board");
       break;
     }
-    if (run.tracks != request.tracks + request.pads || run.pads != request.pads) {
+    if (run.tracks != benchframe::GeneratedTrackItems(request) || run.pads != request.pads) {
       state.SkipWithError(("the fresh program's display list holds " + std::to_string(run.tracks) + " tracks and " +
                            std::to_string(run.pads) + " pads on nets")
                               .c_str());
@@ -387,17 +388,8 @@ std::uint64_t TimeOnFreshBoards(benchmark::State& state, Timing& t, Operation op
   return first;
 }
 
-// The texts of the board's console lines, oldest first.
 std::vector<std::string> ConsoleTexts(HWND view) {
-  std::vector<std::string> texts;
-  const auto* pane = static_cast<const ConsolePane*>(PCBWindowData(view)->Console);
-  Tower* lines = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
-  while (lines && FindNextEntity(lines)) {
-    const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-    texts.insert(texts.begin(), text ? text : "");
-  }
-  ReleaseTower(&lines);
-  return texts;
+  return pl3test::ConsoleTexts(static_cast<const ConsolePane*>(PCBWindowData(view)->Console));
 }
 
 // What a run of the check logged, from its start line on: empty when a line
