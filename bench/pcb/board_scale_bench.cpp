@@ -32,7 +32,8 @@
 // when it is wrong. Boards: pcb/board_generator.h's RealisticBoardRequest
 // (seed 97), laid out as a designer's board (every pad's tracks and vias
 // about it on its net). Counters: cpu_ms, the least processor time of the runs
-// (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
+// (min of 3; the machine is shared), wall_ms likewise; each printed line
+// gives the process's first run beside the least. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -136,16 +137,21 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The least processor and wall time of the timed parts of a benchmark's runs.
+// The least processor and wall time of the timed parts of a benchmark's
+// runs, and the processor time of the first (which, in a process that has
+// not done the operation before, pays for the memory it first touches).
 struct Timing {
   double cpu = 1e300, wall = 1e300;
+  double firstCpu = -1;
   double cpuStart = 0, wallStart = 0;
   void Start() {
     cpuStart = CpuSeconds();
     wallStart = WallSeconds();
   }
   void Stop() {
-    cpu = std::min(cpu, CpuSeconds() - cpuStart);
+    const double taken = CpuSeconds() - cpuStart;
+    if (firstCpu < 0) firstCpu = taken;
+    cpu = std::min(cpu, taken);
     wall = std::min(wall, WallSeconds() - wallStart);
   }
 };
@@ -163,8 +169,9 @@ void Report(benchmark::State& state, const char* operation, const Timing& t) {
   state.counters["wall_ms"] = 1e3 * t.wall;
   auto& least = Least()[operation];
   least[items] = t.cpu;
-  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs)\n", operation,
-              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()));
+  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs; the first %.2f ms)\n", operation,
+              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()),
+              1e3 * t.firstCpu);
   if (items == 100'000 && least.count(10'000)) {
     const double growth = t.cpu / least[10'000];
     state.counters["growth"] = growth;
