@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
@@ -34,6 +36,39 @@ struct LayerGrid {
   std::vector<std::uint32_t> taken, ranks;  // scratch of a question, kept for the next
 };
 LayerGrid g_grids[kDRCLayerHeads];
+
+// Members and cells are made by the hundred thousand for a large board and
+// all freed together: they come from blocks, so that a build asks the
+// allocator a few hundred times rather than once an item (in a program that
+// has not yet grown its heap, each of those asks touches fresh memory).
+template <typename T>
+class BlockPool {
+ public:
+  T* New(const T& value) {
+    if (used_ == kBlock) {
+      blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+      used_ = 0;
+    }
+    T* made = &blocks_.back()[used_++];
+    *made = value;
+    return made;
+  }
+  void FreeAll() {
+    blocks_.clear();
+    used_ = kBlock;
+  }
+
+ private:
+  // Under the allocator's threshold for a mapping of its own, so that a
+  // freed block is reused by the next build.
+  static constexpr std::size_t kBlock = 64 * 1024 / sizeof(T);
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t used_ = kBlock;
+};
+BlockPool<DRCMember> g_members;
+BlockPool<DRCCell> g_cells;
+// Each layer's member count, for the grid's arrays.
+std::uint32_t g_memberCounts[kDRCLayerHeads];
 
 void ForgetGrids() {
   for (LayerGrid& g : g_grids) g = LayerGrid{};
@@ -70,6 +105,9 @@ constexpr std::int64_t kMostBuckets = 16;
 void MakeGrid(int layer, LayerGrid& g) {
   g = LayerGrid{};
   g.made = true;
+  g.members.reserve(g_memberCounts[layer]);
+  g.cells.reserve(g_memberCounts[layer]);
+  g.boxes.reserve(g_memberCounts[layer]);
   for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next)
     for (DRCMember* m = cell->first; m; m = m->next) {
       g.members.push_back(m);
@@ -79,8 +117,8 @@ void MakeGrid(int layer, LayerGrid& g) {
   const std::size_t n = g.members.size();
   g.seen.assign(n, 0);
   WideBox bounds{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  for (const DRCMember* m : g.members) {
-    const WideBox b = Wide(m->item->box);
+  for (const pl3::Box& box : g.boxes) {
+    const WideBox b = Wide(box);
     if (!Upright(b)) continue;
     bounds = {std::min(bounds.xmin, b.xmin), std::min(bounds.ymin, b.ymin), std::max(bounds.xmax, b.xmax),
               std::max(bounds.ymax, b.ymax)};
@@ -93,27 +131,31 @@ void MakeGrid(int layer, LayerGrid& g) {
     g.stepX = (bounds.xmax - bounds.xmin) / g.columns + 1;
     g.stepY = (bounds.ymax - bounds.ymin) / g.rows + 1;
   }
-  // Counted, then filled: each bucket's ranks ascend.
-  std::vector<BucketSpan> spans(n);
+  // Counted, then filled: each bucket's ranks ascend. A member's buckets are
+  // worked out again for the fill rather than kept: on a large board the
+  // kept spans would be megabytes of memory touched once.
+  const auto bucketsOf = [&](std::size_t r, BucketSpan* span) {
+    const WideBox b = Wide(g.boxes[r]);
+    *span = SpanOf(g, b);
+    return Upright(b) && span->Count() <= kMostBuckets;
+  };
   g.start.assign(static_cast<std::size_t>(g.columns * g.rows) + 1, 0);
+  BucketSpan span{};
   for (std::size_t r = 0; r < n; ++r) {
-    const WideBox b = Wide(g.members[r]->item->box);
-    spans[r] = SpanOf(g, b);
-    if (!Upright(b) || spans[r].Count() > kMostBuckets) {
-      spans[r].c0 = -1;
+    if (!bucketsOf(r, &span)) {
       g.apart.push_back(static_cast<std::uint32_t>(r));
       continue;
     }
-    for (std::int64_t row = spans[r].r0; row <= spans[r].r1; ++row)
-      for (std::int64_t c = spans[r].c0; c <= spans[r].c1; ++c) ++g.start[static_cast<std::size_t>(row * g.columns + c + 1)];
+    for (std::int64_t row = span.r0; row <= span.r1; ++row)
+      for (std::int64_t c = span.c0; c <= span.c1; ++c) ++g.start[static_cast<std::size_t>(row * g.columns + c + 1)];
   }
   for (std::size_t b = 1; b < g.start.size(); ++b) g.start[b] += g.start[b - 1];
   g.entries.resize(g.start.back());
   std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
   for (std::size_t r = 0; r < n; ++r) {
-    if (spans[r].c0 < 0) continue;
-    for (std::int64_t row = spans[r].r0; row <= spans[r].r1; ++row)
-      for (std::int64_t c = spans[r].c0; c <= spans[r].c1; ++c)
+    if (!bucketsOf(r, &span)) continue;
+    for (std::int64_t row = span.r0; row <= span.r1; ++row)
+      for (std::int64_t c = span.c0; c <= span.c1; ++c)
         g.entries[fill[static_cast<std::size_t>(row * g.columns + c)]++] = static_cast<std::uint32_t>(r);
   }
 }
@@ -136,9 +178,10 @@ double CellAreaLimit(const DisplayList* list) {
 // Enters the item on one layer: into the first cell that may take it, or a
 // new cell at the head of the layer's list.
 DRCMember* AddMember(int layer, DisplayItem* item) {
-  auto* member = new DRCMember{};
+  DRCMember* member = g_members.New(DRCMember{});
   member->layer = static_cast<std::uint8_t>(layer);
   member->item = item;
+  ++g_memberCounts[layer];
   DRCCell* cell = DRCBins.layers[layer];
   while (cell && !CellMayGrow(*cell, item->box, DRCBins.cellAreaLimit)) cell = cell->next;
   if (cell) {
@@ -146,7 +189,7 @@ DRCMember* AddMember(int layer, DisplayItem* item) {
     cell->first = member;
     pl3::UnionBox(&cell->box, &item->box);
   } else {
-    cell = new DRCCell{item->box, member, DRCBins.layers[layer]};
+    cell = g_cells.New(DRCCell{item->box, member, DRCBins.layers[layer]});
     DRCBins.layers[layer] = cell;
   }
   return member;
@@ -206,6 +249,7 @@ void AddItem(DisplayItem* item, const LayerTable* layers) {
 void ClearDRCBins() {
   ForgetGrids();
   for (DRCCell*& head : DRCBins.layers) head = nullptr;
+  std::fill(std::begin(g_memberCounts), std::end(g_memberCounts), 0u);
 }
 
 void BuildDRCBins(const DisplayList* list, const LayerTable* layers) {
@@ -233,17 +277,11 @@ void BuildPlaneCutoutBins(const DisplayList* list, const LayerTable* layers) {
 }
 
 void FreeDRCBins() {
-  ForgetGrids();
-  for (DRCCell*& head : DRCBins.layers) {
-    while (DRCCell* cell = head) {
-      head = cell->next;
-      while (DRCMember* member = cell->first) {
-        cell->first = member->next;
-        delete member;
-      }
-      delete cell;
-    }
-  }
+  ClearDRCBins();
+  // Every member and cell made since the last free, those a clear left
+  // unreachable too.
+  g_members.FreeAll();
+  g_cells.FreeAll();
 }
 
 DRCMember* FindInDRCBins(const DisplayItem* item) {

@@ -122,10 +122,18 @@ struct PadShare {
   }
 };
 
-// A definition of `count` pads in rows of eight, 100 thou apart both ways.
-Tower* RowsOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count) {
+// The generated pads' copper: a track 30 thou long and 15 thou either side,
+// its resist opening a unit wider on each side.
+constexpr std::int32_t kPadHalfLength = 15 * kThou;
+constexpr std::int32_t kPadHalfWidth = 15 * kThou;
+constexpr std::int32_t kPadOpeningHalfWidth = kPadHalfWidth + kUnit;
+
+// A definition of `count` pads in rows of eight, 100 thou apart both ways;
+// `resisted`, the pads open the solder resist on both sides.
+Tower* RowsOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count, bool resisted) {
   Tower* definition = InsertEntity(block.design, 0, Type_SymbolDefinition, nullptr);
-  Tower* stack = GeneratePadStack(definition, 15 * kThou, 15 * kThou);
+  Tower* stack = resisted ? GenerateResistedPadStack(definition, kPadHalfLength, kPadHalfWidth, kPadOpeningHalfWidth)
+                          : GeneratePadStack(definition, kPadHalfLength, kPadHalfWidth);
   for (std::uint32_t k = 0; k < count; ++k) {
     const pl3::Point at{static_cast<std::int32_t>(k % kPadsInRow) * kPadPitch,
                         static_cast<std::int32_t>(k / kPadsInRow) * kPadPitch};
@@ -180,7 +188,8 @@ bool InsertSymbols(const CurrentWindowData& block, const BoardRequest& request, 
   for (std::uint64_t s = 0; s < share.symbols && done; ++s) {
     const std::uint32_t count = share.DefinitionPads(s);
     auto found = std::find_if(definitions.begin(), definitions.end(), [&](const auto& d) { return d.first == count; });
-    if (found == definitions.end()) found = definitions.insert(definitions.end(), {count, RowsOfPadsDefinition(block, count)});
+    if (found == definitions.end())
+      found = definitions.insert(definitions.end(), {count, RowsOfPadsDefinition(block, count, !request.conflicts)});
     const std::vector<GeneratedPin> pins = SymbolPins(request, share, s, &pad);
     const pl3::Point at = where(s, count);
     Tower* symbol = GeneratePlacedSymbol(block.design, found->second, at.x, at.y, pins);
@@ -539,15 +548,32 @@ void AddStackLayer(const Tower* stack, std::uint8_t layer, std::uint8_t flags, s
 
 }  // namespace
 
-Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface) {
-  MadeTowers made;
-  Tower* stack = NewPadStack(definition, halfLength + width / 2, surface, made);
-  AddStackLayer(stack, Layer_Top, 0, Type_Track, MakeTrackRecord(Layer_Top, {-halfLength, 0}, {halfLength, 0}, width),
-                made);
-  return stack;
+namespace {
+
+// A through pad's solder resist openings, as a designer makes them: the
+// opening's record on the top and the bottom resist layers.
+template <typename Record>
+void AddResistOpenings(const Tower* stack, std::uint16_t code, Record opening, MadeTowers& made) {
+  for (std::uint8_t layer : {Layer_TopSolderResist, Layer_BottomSolderResist}) {
+    opening.head.layer = layer;
+    AddStackLayer(stack, layer, 0, code, opening, made);
+  }
 }
 
-namespace {
+// A stack whose copper is a top-layer track; with an opening (not 0, a
+// through pad's) a track of that half width on both resist layers too. The
+// stack's box holds all of it.
+Tower* TrackPadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface,
+                     std::int32_t opening) {
+  MadeTowers made;
+  Tower* stack = NewPadStack(definition, halfLength + std::max(width / 2, opening), surface, made);
+  const auto track = [&](std::uint8_t layer, std::int32_t halfWidth) {
+    return MakeTrackRecord(layer, {-halfLength, 0}, {halfLength, 0}, halfWidth);
+  };
+  AddStackLayer(stack, Layer_Top, 0, Type_Track, track(Layer_Top, width), made);
+  if (opening != 0) AddResistOpenings(stack, Type_Track, track(Layer_TopSolderResist, opening), made);
+  return stack;
+}
 
 // A round through stack; with an opening (not 0) a disc of that radius on
 // the top and bottom solder resist layers too. The stack's box holds all of it.
@@ -565,14 +591,20 @@ Tower* RoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t 
   AddStackLayer(stack, 2, kPadLayerAllInner, Type_Circle, disc, made);
   if (opening == 0) return stack;
   disc.size = opening;
-  for (std::uint8_t layer : {Layer_TopSolderResist, Layer_BottomSolderResist}) {
-    disc.head.layer = layer;
-    AddStackLayer(stack, layer, 0, Type_Circle, disc, made);
-  }
+  AddResistOpenings(stack, Type_Circle, disc, made);
   return stack;
 }
 
 }  // namespace
+
+Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface) {
+  return TrackPadStack(definition, halfLength, width, surface, 0);
+}
+
+Tower* GenerateResistedPadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width,
+                                std::int32_t opening) {
+  return TrackPadStack(definition, halfLength, width, false, opening);
+}
 
 Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
   return RoundPadStack(definition, radius, 0);

@@ -34,8 +34,10 @@ struct BoardRequest {
   std::uint64_t vias = 0;
   std::uint64_t layers = 2;  // copper layers, 1 to kMaxGeneratedLayers
   std::uint64_t seed = 1;
-  // Top-layer pads, 60 by 30 thou in rows of eight at 100 thou, each row a
-  // placed symbol of one definition; the square grows with them.
+  // Top-layer through pads, 60 by 30 thou in rows of eight at 100 thou, each
+  // row a placed symbol of one definition; the square grows with them. Each
+  // opens the solder resist on both sides, 2.5 thou past its copper (but
+  // with `conflicts`, below: the muddle's pads have no openings).
   std::uint64_t pads = 0;
   // Planes over the whole square: the top layer's first, then the bottom's,
   // then the inner layers' (at most one a layer).
@@ -94,9 +96,15 @@ struct GeneratedPin {
   std::uint32_t node;
 };
 // A pad stack under the symbol definition whose copper is a top-layer track
-// from (-halfLength, 0) to (halfLength, 0), `width` wide, its box around it:
-// a through pad, or a first-side surface pad when `surface`.
+// from (-halfLength, 0) to (halfLength, 0), `width` its half width, its box
+// reaching halfLength + width / 2 from the origin: a through pad, or a
+// first-side surface pad when `surface`.
 Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width, bool surface = false);
+// The same through pad with its solder resist openings, as a designer makes
+// it: a track of the opening's half width over the copper's on the top and
+// the bottom resist layers (34 and 35), the box holding the opening.
+Tower* GenerateResistedPadStack(const Tower* definition, std::int32_t halfLength, std::int32_t width,
+                                std::int32_t opening);
 // A through pad stack whose copper is a disc of the radius about its origin
 // on the top and bottom layers and on every inner layer.
 Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius);

@@ -56,12 +56,19 @@ inline void CALLBACK PressDesignRuleCheckClose(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // The track items of a display list: a generated board's tracks and the
-// copper of each of its placed pads (a track of the pad stack).
+// tracks of each of its placed pads' stack.
 inline std::uint64_t TrackItems(const DisplayList* list) {
   std::uint64_t n = 0;
   for (const DisplayNode* head : list->lists)
     for (const DisplayNode* node = head; node; node = node->next) n += node->item->kind == Type_Track;
   return n;
+}
+
+// The track items of the generated board's display list: its tracks and, of
+// each pad, its copper and its openings of the top and bottom solder resist
+// (which a board of scattered copper's pads have not).
+inline std::uint64_t GeneratedTrackItems(const BoardRequest& request) {
+  return request.tracks + request.pads * (request.conflicts ? 1 : 3);
 }
 
 // The pads of a display list drawn with the name of their net: every placed

@@ -41,7 +41,8 @@
 // when it is wrong. Boards: pcb/board_generator.h's RealisticBoardRequest
 // (seed 97), laid out as a designer's board (every pad's tracks and vias
 // about it on its net). Counters: cpu_ms, the least processor time of the runs
-// (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
+// (min of 3; the machine is shared), wall_ms likewise; each printed line
+// gives the process's first run beside the least. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
 #include <sys/inotify.h>
@@ -81,6 +82,7 @@
 #include "store/document_filing.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
+#include "tests/support/console_texts.h"
 
 namespace {
 
@@ -145,16 +147,21 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The least processor and wall time of the timed parts of a benchmark's runs.
+// The least processor and wall time of the timed parts of a benchmark's
+// runs, and the processor time of the first (which, in a process that has
+// not done the operation before, pays for the memory it first touches).
 struct Timing {
   double cpu = 1e300, wall = 1e300;
+  double firstCpu = -1;
   double cpuStart = 0, wallStart = 0;
   void Start() {
     cpuStart = CpuSeconds();
     wallStart = WallSeconds();
   }
   void Stop() {
-    cpu = std::min(cpu, CpuSeconds() - cpuStart);
+    const double taken = CpuSeconds() - cpuStart;
+    if (firstCpu < 0) firstCpu = taken;
+    cpu = std::min(cpu, taken);
     wall = std::min(wall, WallSeconds() - wallStart);
   }
 };
@@ -172,8 +179,9 @@ void Report(benchmark::State& state, const char* operation, const Timing& t) {
   state.counters["wall_ms"] = 1e3 * t.wall;
   auto& least = Least()[operation];
   least[items] = t.cpu;
-  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs)\n", operation,
-              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()));
+  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs; the first %.2f ms)\n", operation,
+              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()),
+              1e3 * t.firstCpu);
   if (items == 100'000 && least.count(10'000)) {
     const double growth = t.cpu / least[10'000];
     state.counters["growth"] = growth;
@@ -240,7 +248,7 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
     }
     const std::uint64_t tracks = TrackItems(ListOf(view)), pads = PadsOnNets(ListOf(view));
     CloseWindow(view);
-    if (tracks != request.tracks + request.pads || pads != request.pads) {
+    if (tracks != benchframe::GeneratedTrackItems(request) || pads != request.pads) {
       state.SkipWithError(("the display list holds " + std::to_string(tracks) + " tracks and " + std::to_string(pads) +
                            " pads on nets").c_str());
       break;
@@ -322,7 +330,7 @@ void BM_FirstOpenInFreshProgram(benchmark::State& state) {
       state.SkipWithError("the fresh program did not open the board");
       break;
     }
-    if (run.tracks != request.tracks + request.pads || run.pads != request.pads) {
+    if (run.tracks != benchframe::GeneratedTrackItems(request) || run.pads != request.pads) {
       state.SkipWithError(("the fresh program's display list holds " + std::to_string(run.tracks) + " tracks and " +
                            std::to_string(run.pads) + " pads on nets")
                               .c_str());
@@ -493,17 +501,8 @@ std::uint64_t TimeOnFreshBoards(benchmark::State& state, Timing& t, Operation op
   return first;
 }
 
-// The texts of the board's console lines, oldest first.
 std::vector<std::string> ConsoleTexts(HWND view) {
-  std::vector<std::string> texts;
-  const auto* pane = static_cast<const ConsolePane*>(PCBWindowData(view)->Console);
-  Tower* lines = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
-  while (lines && FindNextEntity(lines)) {
-    const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-    texts.insert(texts.begin(), text ? text : "");
-  }
-  ReleaseTower(&lines);
-  return texts;
+  return pl3test::ConsoleTexts(static_cast<const ConsolePane*>(PCBWindowData(view)->Console));
 }
 
 // What a run of the check logged, from its start line on: empty when a line

@@ -10,8 +10,10 @@
 # stillness told apart by the time's standing still). Like the benchmarks, a
 # measurement, not a test.
 #   usage: drc_real_window.sh PL3 PROJECTGEN [ITEMS] [conflicts]
-# With PL3_PERF set, `perf record -g` records the program during the first
-# run into that file.
+# With PL3_PERF set, `perf record` records the program during the first run
+# (PL3_PERF_RUN=2: the second) into that file, with the options of
+# PL3_PERF_OPTIONS (-g unless given; "-F 1000 --call-graph dwarf" gives
+# the callers in a release build).
 set -u
 PL3=${1:?usage: drc_real_window.sh PL3 PROJECTGEN [ITEMS] [conflicts]}
 PROJECTGEN=${2:?usage: drc_real_window.sh PL3 PROJECTGEN [ITEMS] [conflicts]}
@@ -45,15 +47,20 @@ wait_for 100 "the explorer stayed" explorer_gone
 wait_for 600 "the board did not settle after opening" settled
 
 for run in 1 2; do
+  PERF_PID=
+  if [ "$run" = "${PL3_PERF_RUN:-1}" ] && [ -n "${PL3_PERF:-}" ]; then
+    # Recording before the menu opens: perf takes a while to attach, and
+    # started at the key it missed most of the run.
+    rm -f "$PL3_PERF"
+    perf record ${PL3_PERF_OPTIONS:--g} -o "$PL3_PERF" -p "$PROGRAM_PID" >/dev/null 2>&1 &
+    PERF_PID=$!
+    wait_for 100 "perf did not start recording" test -s "$PL3_PERF"
+    wait_for 100 "the program did not settle under perf" settled
+  fi
   before=$(ticks)
   DRC_AT=$((X + 366))
   xdotool mousemove "$DRC_AT" $((Y + 9)) click 1
   wait_for 150 "the DRC menu did not open" menu_shown "$DRC_AT"
-  PERF_PID=
-  if [ "$run" = 1 ] && [ -n "${PL3_PERF:-}" ]; then
-    perf record -g -o "$PL3_PERF" -p "$PROGRAM_PID" >/dev/null 2>&1 &
-    PERF_PID=$!
-  fi
   xdotool key f
   wait_for 600 "no progress dialog" window_named "^Design rule check progress$"
   poll_for 6000 settled || fail "run $run did not end"

@@ -54,8 +54,9 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // The board; its window's display list holds one track item for each of
-// its tracks and pads (a pad's copper is a track of its stack) and a pad with
-// a net for each of its pads, beside the items of the new board's own records.
+// its tracks and three for each pad (its copper and its two resist openings
+// are tracks of its stack) and a pad with a net for each of its pads, beside
+// the items of the new board's own records.
 const BoardRequest kBoard = benchframe::RealisticBoard(100'000);
 
 struct Bench {
@@ -99,7 +100,8 @@ void OpenBoardInWindow(benchmark::State& state) {
     }
     window += Seconds(start);
     const auto* list = static_cast<const DisplayList*>(PCBWindowData(view)->Display);
-    if (benchframe::TrackItems(list) != kBoard.tracks + kBoard.pads || benchframe::PadsOnNets(list) != kBoard.pads) {
+    if (benchframe::TrackItems(list) != benchframe::GeneratedTrackItems(kBoard) ||
+        benchframe::PadsOnNets(list) != kBoard.pads) {
       state.SkipWithError("the display list does not hold every track and every pad on its net");
       break;
     }

@@ -31,8 +31,7 @@ double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 
 struct SavedBoard {
   std::string container;
-  std::uint64_t tracks = 0;
-  std::uint64_t pads = 0;
+  std::uint64_t tracks = 0;  // the track items its display list holds
 };
 
 Tower* ItemParent() {
@@ -59,18 +58,8 @@ const SavedBoard& BoardOf(std::uint64_t items) {
   std::string error;
   if (!GenerateBoardItems(*PCBWindowData(window), request, &error)) std::abort();
   benchframe::SaveAndCloseBoardWindow(window, b.container, "Board");
-  b.tracks = request.tracks;
-  b.pads = request.pads;
+  b.tracks = benchframe::GeneratedTrackItems(request);
   return b;
-}
-
-// Line items on the display list: one for each track and one for each pad,
-// whose generated copper is a short track.
-std::uint64_t LineItemCount(const DisplayList* list) {
-  std::uint64_t n = 0;
-  for (const DisplayNode* head : list->lists)
-    for (const DisplayNode* node = head; node; node = node->next) n += node->item->kind == Type_Track;
-  return n;
 }
 
 std::map<std::int64_t, double> gOpenSeconds;  // the best open of each size
@@ -89,9 +78,9 @@ void OpenBoardWithPads(benchmark::State& state) {
     const double seconds = CpuSeconds() - start;
     total += seconds;
     best = std::min(best, seconds);
-    const std::uint64_t lines = LineItemCount(static_cast<DisplayList*>(PCBWindowData(view)->Display));
+    const std::uint64_t lines = benchframe::TrackItems(static_cast<DisplayList*>(PCBWindowData(view)->Display));
     SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
-    if (lines != b.tracks + b.pads) {
+    if (lines != b.tracks) {
       state.SkipWithError("the display list does not hold every track and pad");
       break;
     }

@@ -70,13 +70,7 @@ void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = FindWindowA(nullptr, kDialogCaption);
   if (!dialog || !g_seen) return;
   g_seen->shown = true;
-  HWND list = GetDlgItem(dialog, kDRCReportList);
-  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char line[2048] = {};
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-    g_seen->report.emplace_back(line);
-  }
+  g_seen->report = TestListBoxTexts(GetDlgItem(dialog, kDRCReportList));
   g_seen->status = ItemText(dialog, kDRCStatusText);
   g_seen->button = ItemText(dialog, kDRCButton);
   g_seen->frameEnabled = FrameWindow && IsWindowEnabled(FrameWindow);

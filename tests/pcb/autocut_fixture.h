@@ -14,6 +14,7 @@
 #include "objects/payload_access.h"
 #include "pcb/autocut.h"
 #include "tests/drc/drc_fixture.h"
+#include "tests/support/console_texts.h"
 
 namespace autocuttest {
 
@@ -113,16 +114,7 @@ class AutocutTest : public drctest::DrcTest {
   }
 
   // The design's log lines, oldest first.
-  std::vector<std::string> LogLines() {
-    std::vector<std::string> out;
-    Tower* lines = GetChildTower(pane.lines, Type_ConsoleLine);
-    while (lines && FindNextEntity(lines)) {
-      const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-      out.insert(out.begin(), text ? text : "");
-    }
-    ReleaseTower(&lines);
-    return out;
-  }
+  std::vector<std::string> LogLines() { return pl3test::ConsoleTexts(&pane); }
 
   // Runs the passes with the dialog's lengths.
   void Run(pl3::LengthValue gap = {10, pl3::Unit_Thou}, pl3::LengthValue island = {5, pl3::Unit_Thou}) {

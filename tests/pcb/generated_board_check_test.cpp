@@ -19,6 +19,7 @@
 #include "drc/design_rule_check.h"
 #include "drc/drc_progress_dialog.h"
 #include "edit/window_data.h"
+#include "objects/layer_table.h"
 #include "objects/net_ids.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
@@ -29,6 +30,8 @@
 #include "store/tower.h"
 #include "store/tower_queries.h"
 #include "tests/pcb/pcb_window_fixture.h"
+#include "tests/support/console_texts.h"
+#include "tests/support/test_windows.h"
 
 namespace {
 
@@ -42,10 +45,23 @@ std::uint64_t CountOf(const Tower* t, std::uint16_t code) {
   return n;
 }
 
+// The report list of the last check, as its end left it.
+std::vector<std::string> g_report;
+
+// Reads the report, then presses Close (the run's final wait).
 void CALLBACK PressClose(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  if (HWND dialog = FindWindowA(nullptr, "Design rule check progress"))
+  if (HWND dialog = FindWindowA(nullptr, "Design rule check progress")) {
+    g_report = TestListBoxTexts(GetDlgItem(dialog, kDRCReportList));
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDRCButton, BN_CLICKED), 0);
+  }
+}
+
+// The report's warnings of a pad's missing solder resist.
+std::size_t MissingResists(const std::vector<std::string>& report) {
+  return static_cast<std::size_t>(std::count_if(report.begin(), report.end(), [](const std::string& line) {
+    return line.rfind("WARNING: No Top Resist on ", 0) == 0 || line.rfind("WARNING: No Bottom Resist on ", 0) == 0;
+  }));
 }
 
 // The net of every track and hole directly under the design, by entity.
@@ -76,17 +92,10 @@ class GeneratedBoardCheck : public PcbWindowTest {
     return window;
   }
   std::vector<std::string> Log(HWND window) {
-    std::vector<std::string> texts;
-    const auto* pane = static_cast<const ConsolePane*>(Block(window)->Console);
-    Tower* lines = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
-    while (lines && FindNextEntity(lines)) {
-      const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
-      texts.insert(texts.begin(), text ? text : "");
-    }
-    ReleaseTower(&lines);
-    return texts;
+    return pl3test::ConsoleTexts(static_cast<const ConsolePane*>(Block(window)->Console));
   }
   void Check(HWND window) {
+    g_report.clear();
     pl3::PushButtonAnswer(IDNO);  // no markers past the hundredth
     SetTimer(nullptr, 0, 1, &PressClose);
     RunDesignRuleCheck(window);
@@ -137,6 +146,8 @@ TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsN
       EXPECT_TRUE(Has(log, step)) << step;
     EXPECT_FALSE(Has(log, "Connection check failed."));
     EXPECT_EQ(CountOf(design, Type_InfoBoxHier), 0u) << "nothing to mark";
+    ASSERT_FALSE(g_report.empty()) << "the report was read at the run's end";
+    EXPECT_EQ(MissingResists(g_report), 0u) << "every pad opens the resist on both sides";
     // The check cleared every net and its flood gave each item its pad's.
     const std::map<const Entity*, std::uint32_t> checked = CopperNets(design);
     std::size_t differ = 0;
@@ -159,7 +170,54 @@ TEST_F(GeneratedBoardCheck, ScatteredCopperJoinsNetsAndStopsTheCheck) {
   EXPECT_TRUE(Has(log, "Connection check failed.")) << ::testing::PrintToString(log);
   EXPECT_FALSE(Has(log, "Clearance check passed.") || Has(log, "Clearance check failed."));
   EXPECT_GT(CountOf(design, Type_InfoBoxHier), 0u);
+  // The muddle's pads are made as they always were: without resist openings.
+  EXPECT_EQ(MissingResists(g_report), 2 * request.pads);
   SendMessageA(window, WM_CLOSE, 0, 0);
+}
+
+// The layers of each pad stack's shapes, stack by stack in store order.
+std::vector<std::vector<int>> PadStackLayers(const Tower* design) {
+  std::vector<std::vector<int>> stacks;
+  Tower* definitions = GetChildTower(design, Type_SymbolDefinition);
+  while (definitions && FindNextEntity(definitions)) {
+    Tower* stack = GetChildTower(definitions, Type_PadStackDefinition);
+    while (stack && FindNextEntity(stack)) {
+      std::vector<int>& layers = stacks.emplace_back();
+      Tower* entries = GetChildTower(stack, Type_PadStackLayerInfo);
+      while (entries && FindNextEntity(entries))
+        if (const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(entries), 5)) layers.push_back(p[4]);
+      ReleaseTower(&entries);
+      std::sort(layers.begin(), layers.end());
+    }
+    ReleaseTower(&stack);
+  }
+  ReleaseTower(&definitions);
+  return stacks;
+}
+
+TEST_F(GeneratedBoardCheck, PadsOpenTheResistOnBothSidesButOnABoardOfScatteredCopper) {
+  struct Case {
+    const char* what;
+    std::uint64_t nets;
+    bool conflicts;
+    std::vector<int> layers;
+  } cases[] = {
+      {"laid out on nets", 10, false, {Layer_Top, Layer_TopSolderResist, Layer_BottomSolderResist}},
+      {"no netlist", 0, false, {Layer_Top, Layer_TopSolderResist, Layer_BottomSolderResist}},
+      {"scattered over the nets", 10, true, {Layer_Top}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardRequest request = RealisticBoardRequest(1'000, 5);
+    request.nets = c.nets;
+    request.conflicts = c.conflicts;
+    request.symbols = 7;  // definitions of 14 and 15 pads
+    HWND window = Board(request);
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::vector<int>> stacks = PadStackLayers(Block(window)->design);
+    EXPECT_EQ(stacks, std::vector<std::vector<int>>(2, c.layers));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+  }
 }
 
 TEST(GeneratedBoardRequest, ALaidOutBoardThatWouldLeaveTheWorldIsRefused) {

@@ -1,6 +1,10 @@
 #include "tests/support/test_windows.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/commctrl.h"
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/sync.h"
 #include "platform/user.h"
@@ -36,6 +40,19 @@ std::vector<TestHeaderColumn> TestHeaderColumns(HWND header) {
     item.cchTextMax = sizeof text;
     SendMessageA(header, HDM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
     out.push_back({text, item.cxy});
+  }
+  return out;
+}
+
+std::vector<std::string> TestListBoxTexts(HWND list) {
+  std::vector<std::string> out;
+  const auto n = list ? static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < n; ++i) {
+    const auto length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::string text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    out.push_back(std::move(text));
   }
   return out;
 }

@@ -24,6 +24,9 @@ struct TestHeaderColumn {
 // null header.
 std::vector<TestHeaderColumn> TestHeaderColumns(HWND header);
 
+// The texts of a list box's items, in list order; none for a null list.
+std::vector<std::string> TestListBoxTexts(HWND list);
+
 // Pumps the user-interface thread's messages, as its loop does, until
 // `done` holds or `ms` of real time have passed; whether it held. For what
 // another thread hands over (pl3::PostUiThreadCall).

@@ -54,6 +54,25 @@ Listing ListTracks(const std::string& dir, const std::string& file) {
   return listing;
 }
 
+struct TrackLine {
+  int layer, x1, y1, x2, y2, width;
+};
+
+// The tracks of a board in their stored order.
+std::vector<TrackLine> ReadTracks(const std::string& dir, const std::string& file) {
+  const ToolRun run = RunGenerator(dir, "tracks '" + file + "' Main");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<TrackLine> tracks;
+  std::istringstream lines(run.out);
+  std::string word;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    TrackLine t{};
+    if (fields >> word >> t.layer >> t.x1 >> t.y1 >> t.x2 >> t.y2 >> t.width && word == "track") tracks.push_back(t);
+  }
+  return tracks;
+}
+
 TEST(ProjectGenBoard, HoldsTheTracksAskedForOnItsCopperLayers) {
   struct Case {
     const char* options;
@@ -183,11 +202,38 @@ TEST(ProjectGenBoard, ARealisticBoardIsTheSameForTheSameSeed) {
   const std::string a = pl3test::ReadFileBytes(dir + "/a.p3p");
   EXPECT_EQ(a, pl3test::ReadFileBytes(dir + "/b.p3p"));
   EXPECT_NE(a, pl3test::ReadFileBytes(dir + "/c.p3p"));
-  // Other symbols, the same tracks.
+  // Other symbols move the pads, and each pad's tracks move with it: the
+  // same tracks in the same order, each shifted by its pad's move.
   EXPECT_NE(a, pl3test::ReadFileBytes(dir + "/d.p3p"));
-  EXPECT_EQ(RunGenerator(dir, "tracks '" + dir + "/a.p3p' Main").out,
-            RunGenerator(dir, "tracks '" + dir + "/d.p3p' Main").out);
-  // The placed symbols' places are drawn from the seed too.
+  const std::vector<TrackLine> before = ReadTracks(dir, dir + "/a.p3p");
+  const std::vector<TrackLine> after = ReadTracks(dir, dir + "/d.p3p");
+  ASSERT_EQ(before.size(), 800u);
+  ASSERT_EQ(after.size(), before.size());
+  std::size_t moved = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const TrackLine& b = before[i];
+    const TrackLine& d = after[i];
+    EXPECT_EQ(d.layer, b.layer) << "track " << i;
+    EXPECT_EQ(d.width, b.width) << "track " << i;
+    EXPECT_EQ(d.x2 - d.x1, b.x2 - b.x1) << "track " << i;
+    EXPECT_EQ(d.y2 - d.y1, b.y2 - b.y1) << "track " << i;
+    if (d.x1 != b.x1 || d.y1 != b.y1) ++moved;
+  }
+  EXPECT_GT(moved, 0u);
+}
+
+TEST(ProjectGenBoard, ScatteredTracksAreTheSameWhateverTheSymbols) {
+  // Copper that belongs to no pad does not follow the pads.
+  const std::string dir = pl3test::MakeTempDir("projectgen_scattered");
+  const std::string options = " Main --tracks 800 --vias 100 --pads 100 --planes 2 --layers 4 --nets 10 --conflicts";
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/a.p3p'" + options + " --seed 5").status, 0);
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/c.p3p'" + options + " --seed 6").status, 0);
+  ASSERT_EQ(RunGenerator(dir, "board '" + dir + "/d.p3p'" + options + " --seed 5 --symbols 20").status, 0);
+  EXPECT_NE(pl3test::ReadFileBytes(dir + "/a.p3p"), pl3test::ReadFileBytes(dir + "/d.p3p"));
+  const std::string tracks = RunGenerator(dir, "tracks '" + dir + "/a.p3p' Main").out;
+  EXPECT_EQ(ReadTracks(dir, dir + "/a.p3p").size(), 800u);
+  EXPECT_EQ(tracks, RunGenerator(dir, "tracks '" + dir + "/d.p3p' Main").out);
+  // The scattered symbols' places are drawn from the seed too.
   EXPECT_NE(RunGenerator(dir, "placed '" + dir + "/a.p3p' Main").out,
             RunGenerator(dir, "placed '" + dir + "/c.p3p' Main").out);
 }

@@ -14,7 +14,8 @@
 //       seed; for trying large boards (pcb/board_generator.h). With nets,
 //       each pad's tracks and vias lie about it and carry its net, so that
 //       the design rule check runs every step; --conflicts scatters them
-//       with no net instead, crossing pads of different nets.
+//       with no net instead, crossing pads of different nets. The pads open
+//       the solder resist on both sides, but for --conflicts.
 //       With --layout-version V (1 to 36) the board carries that layout
 //       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
