@@ -19,14 +19,22 @@ SHOT=xvfb_wheel_check.png
 mkdir -p "$WORK/install/Scripts/bom"
 printf 'for i = 1, 40 do print("log line " .. i) end\n' >"$WORK/install/Scripts/bom/forty lines.lua"
 
-# One notch over a point (up: away from the user), then a screenshot kept as FILE.
+# One notch over a point (up: away from the user), then, once the list in
+# the box X Y W H (rows of 16 pixels) stands moved against BEFORE, a
+# screenshot kept as FILE: notch PX PY WAY FILE BEFORE X Y W H.
 notch() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
   if [ "$3" = up ]; then xdotool click 4; else xdotool click 5; fi
-  sleep 0.6
-  shoot
-  cp "$WORK/shot.png" "$4"
+  way=$3 file=$4
+  shift 4
+  list_moved() {
+    shoot
+    m=$(rows_moved "$1" "$WORK/shot.png" "$2" "$3" "$4" "$5" 16 "$way")
+    [ -n "$m" ] && [ "$m" != 0 ]
+  }
+  within 50 list_moved "$@"
+  cp "$WORK/shot.png" "$file"
 }
 
 start_xvfb
@@ -43,12 +51,12 @@ sleep 0.3
 GX=$((CX + 515)) GY=$((CY + 265)) GW=200 GH=210
 shoot
 cp "$WORK/shot.png" "$WORK/grids0.png"
-notch $((GX + 100)) $((GY + 100)) down "$WORK/grids1.png"
+notch $((GX + 100)) $((GY + 100)) down "$WORK/grids1.png" "$WORK/grids0.png" "$GX" "$GY" "$GW" "$GH"
 moved=$(rows_moved "$WORK/grids0.png" "$WORK/grids1.png" "$GX" "$GY" "$GW" "$GH" 16 down)
 echo "the Grids list moved ${moved:-no whole number of} rows"
 [ "${moved:-0}" = 3 ] && passed "a notch over the Grids list scrolls it three rows" ||
   failed "a notch over the Grids list scrolled ${moved:-no whole number of} rows, not three"
-notch $((GX + 100)) $((GY + 100)) up "$WORK/grids2.png"
+notch $((GX + 100)) $((GY + 100)) up "$WORK/grids2.png" "$WORK/grids1.png" "$GX" "$GY" "$GW" "$GH"
 moved=$(rows_moved "$WORK/grids1.png" "$WORK/grids2.png" "$GX" "$GY" "$GW" "$GH" 16 up)
 [ "${moved:-0}" = 3 ] && passed "a notch back scrolls it three rows up" ||
   failed "a notch back scrolled ${moved:-no whole number of} rows, not three"
@@ -69,16 +77,16 @@ xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
 sleep 0.3
 shoot
 cp "$WORK/shot.png" "$WORK/log0.png"
-notch $((LX + 100)) $((LY + 40)) up "$WORK/log1.png"
+notch $((LX + 100)) $((LY + 40)) up "$WORK/log1.png" "$WORK/log0.png" "$LX" "$LY" "$LW" "$LH"
 up=$(rows_moved "$WORK/log0.png" "$WORK/log1.png" "$LX" "$LY" "$LW" "$LH" 16 up)
 echo "the Diagram Console moved ${up:-no whole number of} rows up"
 [ -n "$up" ] && [ "$up" -ge 1 ] && passed "a notch over the Diagram Console scrolls its lines ($up rows)" ||
   failed "a notch over the Diagram Console scrolled ${up:-no whole number of} rows"
-notch $((LX + 100)) $((LY + 40)) up "$WORK/log2.png"
+notch $((LX + 100)) $((LY + 40)) up "$WORK/log2.png" "$WORK/log1.png" "$LX" "$LY" "$LW" "$LH"
 again=$(rows_moved "$WORK/log1.png" "$WORK/log2.png" "$LX" "$LY" "$LW" "$LH" 16 up)
 [ -n "$again" ] && [ "$again" = "$up" ] && passed "each notch scrolls it as far ($again rows)" ||
   failed "the second notch scrolled ${again:-no whole number of} rows, the first $up"
-notch $((LX + 100)) $((LY + 40)) down "$WORK/log3.png"
+notch $((LX + 100)) $((LY + 40)) down "$WORK/log3.png" "$WORK/log2.png" "$LX" "$LY" "$LW" "$LH"
 down=$(rows_moved "$WORK/log2.png" "$WORK/log3.png" "$LX" "$LY" "$LW" "$LH" 16 down)
 [ -n "$down" ] && [ "$down" = "$up" ] && passed "a notch towards the user scrolls it back down ($down rows)" ||
   failed "a notch down scrolled ${down:-no whole number of} rows"
