@@ -56,7 +56,7 @@ std::string PayloadText(const std::vector<std::uint8_t>& payload) {
 
 void DrawPreview(HDC dc, const std::vector<std::uint8_t>& bytes, const RECT& panel, int* y) {
   pl3::DecodedPng image;
-  if (bytes.empty() || !pl3::DecodeImageBytes(bytes.data(), bytes.size(), image)) return;
+  if (bytes.empty() || !pl3::DecodeImageBytes(bytes.data(), bytes.size(), image, pl3::kThumbnailImageFormats)) return;
   const int width = std::min<int>(kPreviewWidth, panel.right - panel.left);
   const int height = static_cast<int>(static_cast<long long>(image.height) * width / image.width);
   DrawItemBitmap(dc, image, panel.left, *y, width, height);

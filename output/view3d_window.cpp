@@ -119,12 +119,15 @@ void SetGLState() {
 // Step 5: the tiles' PNG images as textures, by their texture index (a tile
 // whose bytes are those the build has just stored takes the pixels the build
 // kept instead of decoding them again: the same pixels, sooner); a tile
-// whose length runs past its image, or whose index is past the table, is left out.
+// whose length runs past its image, or whose index is past the table, or
+// that the decoder refuses, is left out.
 void LoadBoardTextures(View3DState& s) {
   const std::uint32_t n = s.scene.header.tiles;
   if (n == 0 || n > 64) return;
   const std::uint32_t count = 2 * n * n;
   std::vector<pl3::DecodedPng> images(count);
+  std::vector<pl3::ImageBytes> stored;
+  std::vector<std::uint32_t> storedIndex;
   Tower* set = GetChildTower(s.block.design, Type_Scene3DImageSet);
   Tower* tiles = set && FindNextEntity(set) ? GetChildTower(set, Type_Scene3DImageTile) : nullptr;
   while (tiles && FindNextEntity(tiles)) {
@@ -134,13 +137,20 @@ void LoadBoardTextures(View3DState& s) {
     const std::uint32_t index = info ? ReadU32(info, 0) : count, length = info ? ReadU32(info, 8) : 0;
     if (e && index < count && length <= e->payloadSize) {
       pl3::DecodedPng& to = images[index];
-      if (TakeBuiltTilePixels(index, EntityPayload(e), length, &to.bgra))
+      if (TakeBuiltTilePixels(index, EntityPayload(e), length, &to.bgra)) {
         to.width = to.height = static_cast<int>(kSceneTileSide);
-      else
-        pl3::DecodePngBytes(EntityPayload(e), length, to);
+      } else {
+        stored.push_back({EntityPayload(e), length});
+        storedIndex.push_back(index);
+      }
     }
     ReleaseTower(&image);
   }
+  // The rest (a scene read from a file) decoded in one run of the decoder.
+  std::vector<pl3::DecodedPng> decoded;
+  pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded);
+  for (std::size_t i = 0; i < decoded.size(); ++i)
+    if (decoded[i].width > 0) images[storedIndex[i]] = std::move(decoded[i]);
   ReleaseTower(&tiles);
   ReleaseTower(&set);
   ForgetBuiltTiles();
