@@ -277,7 +277,7 @@ DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string
     return RefusedDecode(why);
   source.at = 0;
   LoadedImage loaded{fi.LoadFromHandle(format, &gSourceCalls, &source, 0)};
-  if (!loaded.image) return RefusedDecode(kNotAnImageText);
+  if (!loaded.image) return RefusedDecode(kUndecodableText);
   // The decoded size, which some formats give otherwise than their header.
   if (!SizeFits(fi.GetWidth(loaded.image), fi.GetHeight(loaded.image), request, why)) return RefusedDecode(why);
   if (op != DecodeOp::kInfo && (fi.GetWidth(loaded.image) == 0 || fi.GetHeight(loaded.image) == 0))

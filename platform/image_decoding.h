@@ -42,6 +42,9 @@ DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string
 inline constexpr const char* kNotAnImageText = "it is not an image this program can read";
 inline constexpr const char* kCutShortText = "its image data is damaged or cut short";
 inline constexpr const char* kHeaderDamagedText = "its header is damaged or cut short";
+// Its header holds, but the library cannot decode what follows (damaged, or
+// a kind of the format the library does not read).
+inline constexpr const char* kUndecodableText = "its image data could not be decoded";
 
 // Whether the library's decoder of the format reads a whole file without
 // ever asking for bytes past its end (so that such a read means the file is

@@ -31,8 +31,9 @@ bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptr
 // 2147483647 pixels, more than the 268435456 pixels an image may have", "its
 // header is damaged or cut short", "its image data is damaged or cut short"
 // (a walk of its data found it, or the decoder asked for bytes past its
-// end), "it is not an image this program can read", "the image decoder
-// stopped (signal 11)", "the image decoder took longer than 20 seconds"),
+// end), "its image data could not be decoded", "it is not an image this
+// program can read", "the image decoder stopped (signal 11)", "the image
+// decoder took longer than 20 seconds"),
 // for a message that names the file.
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;

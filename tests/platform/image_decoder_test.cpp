@@ -154,6 +154,22 @@ TEST(ImageDecoder, ASoundImageOfEveryFormatIsDecodedToItsPixels) {
   }
 }
 
+// A Koala picture has one size, 320 x 200; one of the background colour
+// only is read as that.
+TEST(ImageDecoder, AKoalaPictureIsReadAtItsOneSize) {
+  const std::string koala = pl3test::MakeKoala({});
+  std::vector<pl3::DecodedPng> decoded;
+  std::vector<std::string> why;
+  pl3::DecodeImageBytesEach({{koala.data(), koala.size(), "a.koa"}}, pl3::kAnyImageFormat, decoded, &why);
+  ASSERT_EQ(decoded[0].width, 320) << why[0];
+  ASSERT_EQ(decoded[0].height, 200);
+  const std::vector<std::uint8_t>& bgra = decoded[0].bgra;
+  for (std::size_t i = 4; i < bgra.size(); i += 4)
+    ASSERT_TRUE(std::equal(bgra.begin() + static_cast<std::ptrdiff_t>(i), bgra.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                           bgra.begin()))
+        << "pixel " << i / 4 << " differs from the first";
+}
+
 // The formats whose damage the decoder always sees: those walked to their
 // end before they are decoded, and the one whose decoder is stopped when it
 // reads past the end.
@@ -215,6 +231,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
   const std::string xpm = pl3test::MakeXpm(pl3test::ColourPicture());
   const std::string xbm = pl3test::MakeXbm(pl3test::MonoPicture());
   const std::string psd = pl3test::MakePsd({}).bytes;
+  const std::string png = pl3test::MakePng(pl3test::ColourPicture());
   const std::string iff = pl3test::MakeIlbm(pl3test::ColourPicture());
   const std::string exr = pl3test::MakeExr(pl3test::ColourPicture());
   const struct {
@@ -231,6 +248,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
       {"bits without their end.xbm", Cut(xbm, xbm.rfind('}')), pl3::kCutShortText},
       {"no size.xbm", Cut(xbm, 20), pl3::kHeaderDamagedText},
       {"runs cut.psd", Cut(psd, psd.size() - 3), pl3::kCutShortText},
+      {"data cut.png", Cut(png, png.size() - 20), pl3::kUndecodableText},
       // Decoders that would read on at the end for ever.
       {"body cut.iff", Cut(iff, iff.size() / 2), pl3::kCutShortText},
       {"header cut.exr", Cut(exr, 16), pl3::kCutShortText},
