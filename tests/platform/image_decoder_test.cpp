@@ -20,6 +20,7 @@
 #include "platform/image_headers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/image_bytes.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/psd_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -251,7 +252,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
       {"data cut.png", Cut(png, png.size() - 20), pl3::kUndecodableText},
       // Decoders that would read on at the end for ever.
       {"body cut.iff", Cut(iff, iff.size() / 2), pl3::kCutShortText},
-      {"header cut.exr", Cut(exr, 16), pl3::kCutShortText},
+      {"header cut.exr", Cut(exr, 40), pl3::kCutShortText},
   };
   const pl3::ImageDecoderLimits limits = pl3::GetImageDecoderLimits();
   for (const auto& c : cases) {
@@ -394,6 +395,33 @@ TEST(ImageDecoder, ARunGoesOnAfterTheDecoderStopped) {
   pl3::SetImageDecoderProgram(crashes);
   pl3::DecodeImageBytesEach({{png.data(), png.size()}, {png.data(), png.size()}}, pl3::kAnyImageFormat, decoded, &why);
   EXPECT_EQ(why, (std::vector<std::string>(2, "the image decoder stopped (signal 11)")));
+}
+
+// The decoder's address space is bounded: an image whose pixels need more
+// than it may have is refused, and read whole with the usual bound. (The
+// address checker of the sanitizer build reserves terabytes, so that
+// build's decoder is not bound.)
+TEST(ImageDecoder, AnImageNeedingMoreMemoryThanTheDecoderMayHaveIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build's decoder has no bound on its address space";
+#endif
+  // 16384 x 16384 pixels of one bit: 32 MB for the library's bitmap, a few
+  // hundred bytes of file.
+  const int side = 16384;
+  const std::vector<std::uint8_t> rows(static_cast<std::size_t>(side / 8) * side, 0);
+  const std::vector<std::uint8_t> png = pl3test::MakePngBytes(side, side, 1, 0, rows);
+  const std::string path = WriteImage("large.png", std::string(png.begin(), png.end()));
+  pl3::ImageDecoderLimits limits;
+  limits.memoryBytes = std::uint64_t{40} << 20;
+  pl3::SetImageDecoderLimits(limits);
+  pl3::ImageFileInfo info;
+  std::string why;
+  EXPECT_FALSE(pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why));
+  EXPECT_FALSE(why.empty());
+  pl3::SetImageDecoderLimits({});
+  ASSERT_TRUE(pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why)) << why;
+  EXPECT_EQ(info.width, side);
+  EXPECT_EQ(info.height, side);
 }
 
 // The program believes no answer it has not checked against its request.
