@@ -91,12 +91,14 @@ bool Readable(int format) {
 
 // The format the bytes are read as: `format` when one is given (none when
 // it cannot be read), else the one the bytes show, else the one the name's
-// extension suggests.
-FREE_IMAGE_FORMAT FormatOf(ByteSource& source, int format, std::string_view name) {
+// extension suggests. *shown tells whether the bytes showed it.
+FREE_IMAGE_FORMAT FormatOf(ByteSource& source, int format, std::string_view name, bool* shown) {
+  *shown = false;
   if (format != FIF_UNKNOWN) return Readable(format) ? static_cast<FREE_IMAGE_FORMAT>(format) : FIF_UNKNOWN;
   source.at = 0;
   FREE_IMAGE_FORMAT found = fi.GetFileTypeFromHandle(&gSourceCalls, &source, 0);
   source.at = 0;
+  *shown = found != FIF_UNKNOWN;
   if (found == FIF_UNKNOWN && !name.empty()) found = fi.GetFIFFromFilename(std::string(name).c_str());
   return Readable(found) ? found : FIF_UNKNOWN;
 }
@@ -104,16 +106,18 @@ FREE_IMAGE_FORMAT FormatOf(ByteSource& source, int format, std::string_view name
 // The image's size as its header gives it, before any pixel is decoded:
 // read here for the formats whose header the library cannot stop after (or
 // reads cut short as if whole, or whose damaged data it trusts), else by the
-// library's header-only load. Empty on a refusal, with its reason.
-bool HeaderSize(ByteSource& source, FREE_IMAGE_FORMAT format, std::uint64_t& width, std::uint64_t& height,
-                std::string& why) {
+// library's header-only load (which refuses a header of bytes that showed
+// their format as damaged, and one of bytes that only their name gave a
+// format as no image). False on a refusal, with its reason.
+bool HeaderSize(ByteSource& source, FREE_IMAGE_FORMAT format, bool shown, std::uint64_t& width,
+                std::uint64_t& height, std::string& why) {
   ImageHeaderSize size = ReadImageHeaderSize(format, source.data, source.size);
   if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(format)) {
     source.at = 0;
     LoadedImage header{fi.LoadFromHandle(format, &gSourceCalls, &source, FIF_LOAD_NOPIXELS)};
     source.at = 0;
     if (!header.image) {
-      why = kNotAnImageText;
+      why = shown ? kHeaderDamagedText : kNotAnImageText;
       return false;
     }
     size = {HeaderSizeKind::kFound, fi.GetWidth(header.image), fi.GetHeight(header.image)};
@@ -264,7 +268,8 @@ DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string
                                  const std::uint8_t* bytes, std::size_t size) {
   if (!bytes || size == 0) return RefusedDecode(kNotAnImageText);
   ByteSource source{bytes, size};
-  const FREE_IMAGE_FORMAT format = FormatOf(source, request.format, name);
+  bool shown = false;
+  const FREE_IMAGE_FORMAT format = FormatOf(source, request.format, name, &shown);
   if (format == FIF_UNKNOWN || format >= 64 || ((request.formats >> format) & 1) == 0)
     return RefusedDecode(kNotAnImageText);
   const auto op = static_cast<DecodeOp>(request.op);
@@ -273,7 +278,7 @@ DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string
   source.exact = FormatIsReadExactly(format);
   std::string why;
   std::uint64_t width = 0, height = 0;
-  if (!HeaderSize(source, format, width, height, why) || !SizeFits(width, height, request, why))
+  if (!HeaderSize(source, format, shown, width, height, why) || !SizeFits(width, height, request, why))
     return RefusedDecode(why);
   source.at = 0;
   LoadedImage loaded{fi.LoadFromHandle(format, &gSourceCalls, &source, 0)};

@@ -250,6 +250,8 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
       {"no size.xbm", Cut(xbm, 20), pl3::kHeaderDamagedText},
       {"runs cut.psd", Cut(psd, psd.size() - 3), pl3::kCutShortText},
       {"data cut.png", Cut(png, png.size() - 20), pl3::kUndecodableText},
+      {"header cut.png", Cut(png, 20), pl3::kHeaderDamagedText},
+      {"text.png", "a PNG by its name alone", pl3::kNotAnImageText},
       // Decoders that would read on at the end for ever.
       {"body cut.iff", Cut(iff, iff.size() / 2), pl3::kCutShortText},
       {"header cut.exr", Cut(exr, 40), pl3::kCutShortText},
