@@ -103,6 +103,13 @@ bool SetupGLContext(View3DState& s) {
   return true;
 }
 
+// A warning in the document's log, else the program's.
+void LogWarning(const std::string& text) {
+  const CurrentWindowData* w = ActiveWindowData;
+  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
+  AddConsoleMessage(pane, kConsoleGeneral, 0, 0, 0, kConsoleIconWarning, "%s", text.c_str());
+}
+
 void SetGLState() {
   gl.ClearColor(0.97647059f, 0.93725491f, 0.73333335f, 0.5f);
   gl.ClearDepth(1.0);
@@ -119,8 +126,8 @@ void SetGLState() {
 // Step 5: the tiles' PNG images as textures, by their texture index (a tile
 // whose bytes are those the build has just stored takes the pixels the build
 // kept instead of decoding them again: the same pixels, sooner); a tile
-// whose length runs past its image, or whose index is past the table, or
-// that the decoder refuses, is left out.
+// whose length runs past its image, or whose index is past the table, is
+// left out; one the decoder refuses is drawn blank and logged with why.
 void LoadBoardTextures(View3DState& s) {
   const std::uint32_t n = s.scene.header.tiles;
   if (n == 0 || n > 64) return;
@@ -148,9 +155,15 @@ void LoadBoardTextures(View3DState& s) {
   }
   // The rest (a scene read from a file) decoded in one run of the decoder.
   std::vector<pl3::DecodedPng> decoded;
-  pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded);
-  for (std::size_t i = 0; i < decoded.size(); ++i)
-    if (decoded[i].width > 0) images[storedIndex[i]] = std::move(decoded[i]);
+  std::vector<std::string> why;
+  pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded, &why);
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i].width > 0)
+      images[storedIndex[i]] = std::move(decoded[i]);
+    else
+      LogWarning("Tile " + std::to_string(storedIndex[i]) + " of the board's images cannot be read: " + why[i] +
+                 ". It is drawn blank.");
+  }
   ReleaseTower(&tiles);
   ReleaseTower(&set);
   ForgetBuiltTiles();
@@ -172,10 +185,7 @@ void LoadBoardTextures(View3DState& s) {
 // A model file cut short is drawn with what it held, and said in the
 // document's log (else the program's) as a warning.
 void LogCutShortModel(const std::string& path, const ACLoadReport& report) {
-  const CurrentWindowData* w = ActiveWindowData;
-  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
-  AddConsoleMessage(pane, kConsoleGeneral, 0, 0, 0, kConsoleIconWarning, "%s",
-                    ac_cut_short_text(path.c_str(), report).c_str());
+  LogWarning(ac_cut_short_text(path.c_str(), report));
 }
 
 // Step 6: one display list per model name (compared without case); the list
