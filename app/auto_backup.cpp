@@ -15,6 +15,7 @@
 #include "platform/mdi.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "store/document_backups.h"
 #include "store/document_filing.h"
@@ -81,6 +82,7 @@ void RemoveFiles(const std::vector<std::string>& files, std::size_t from) {
 }
 
 void RefuseBackup(HWND frame, const std::string& path, const std::string& reason) {
+  if (pl3::SessionEndRequested()) return;  // the read was stopped: the backup is kept for the next start
   const std::string text = "The backup " + pl3::DisplayPath(path) + " cannot be read: " + reason + ". It is left where it is.";
   MessageBox(frame, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -156,6 +158,8 @@ void StartAutoBackup(HWND frame) {
 }
 
 bool BackupChangedDocuments(void (*report)(const std::string& text)) {
+  // However long the backups take, the session's end does not cut them off.
+  const pl3::SessionEndWaitsFor finished;
   bool safe = true;
   for (const OpenDocument& document : OpenDocuments()) {
     Tower* backedUp = BackedUpDocument(document.design);
@@ -174,7 +178,7 @@ bool BackupChangedDocuments(void (*report)(const std::string& text)) {
 bool BackupChangedDocumentsNow() { return BackupChangedDocuments(&ReportToProgramLog); }
 
 void EndSessionWithBackups() {
-  BackupChangedDocuments(&ReportToStandardError);
+  if (BackupChangedDocuments(&ReportToStandardError)) pl3::NoteSessionEndBackedUp();
   MarkSessionEnded();
   PostQuitMessage(0);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/queue_status.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 
 int PumpDialogMessages(HWND dialog) {
@@ -19,4 +21,22 @@ int PumpDialogMessages(HWND dialog) {
     DispatchMessageA(&message);
   }
   return 0;
+}
+
+bool ProgressClock::Due() {
+  const DWORD now = GetTickCount();
+  if (started && now - last < kProgressRepaintInterval) return false;
+  started = true;
+  last = now;
+  return true;
+}
+
+int PumpWhenDue(HWND dialog, ProgressClock& clock, int barId, std::uint32_t position) {
+  if (!dialog) return 0;
+  if (clock.Due()) {
+    SendMessageA(dialog, kProgressSetPosition, static_cast<WPARAM>(barId), static_cast<LPARAM>(position));
+  } else if (!GetQueueStatus(QS_POSTMESSAGE)) {
+    return 0;
+  }
+  return PumpDialogMessages(dialog);
 }

@@ -285,6 +285,9 @@ std::uint32_t DimensionerTool(HWND view, CurrentWindowData& w, std::uint32_t) {
 
 std::uint32_t InsertDxf(HWND view, CurrentWindowData& w, std::uint32_t) {
   if (!ImportDXFCommand(view)) return 1;
+  // The imported outline is a change like any other: the close asks to save
+  // it, and the backups keep it.
+  RecordDesignChange();
   RebuildIfBoard(w);
   RedrawView(view);
   return 1;

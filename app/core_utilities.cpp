@@ -10,6 +10,7 @@
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "store/container_store.h"
 #include "store/node_pool.h"
@@ -93,7 +94,8 @@ std::string FileFailureText(const char* message, const char* programPath, const 
 }
 
 void TellOpenFailure(HWND owner, const std::string& path) {
-  if (NetFS_GetLastError() == kNetfsAccessDenied) return;
+  // An open the session's end stopped is no failure to tell: the program is ending.
+  if (NetFS_GetLastError() == kNetfsAccessDenied || pl3::SessionEndRequested()) return;
   ShowMessageEx(owner, FileFailureText("Unable to open file", path.c_str(), NetFS_GetLastErrorText()).c_str(),
                 "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
 }

@@ -33,16 +33,15 @@ constexpr char kCaption[] = "Pelmora3";
 
 void Fail(HWND window, const std::string& text) { MessageBox(window, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION); }
 
-// The description record (121) of the design, written as the item's
-// "\description" stream: a record stream holding that record, as the open
-// command and the file explorer read it. A design without one writes none.
-bool SaveDescription(ContainerRecord* record, const std::string& dataPath, const Tower* design) {
+// The description record (121) of the design as the item's "description"
+// stream: a record stream holding that record, as the open command and the
+// file explorer read it. Empty for a design without one (it writes none).
+std::vector<std::uint8_t> DescriptionStream(const Tower* design) {
   Tower* description = OpenChildTower(design, Type_Description);
-  if (!description) return true;
-  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(description));
+  if (!description) return {};
+  std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(description));
   ReleaseTower(&description);
-  const std::string path = dataPath.substr(0, dataPath.size() - 4) + "description";
-  return NetFS_WriteFile(record->handle, path.c_str(), stream.data(), static_cast<std::uint32_t>(stream.size())) != 0;
+  return stream;
 }
 
 void SetContainerRecord(const Tower* design, ContainerRecord* record) {
@@ -111,13 +110,23 @@ bool CreateContainerFile(const std::string& path, std::string* error) {
 }
 
 int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath) {
-  if (!FilingSystem_SaveDocument(record, dataPath.c_str(), document) || !SaveDescription(record, dataPath, document)) {
+  // The description goes into the same save as the data: the container is
+  // written once.
+  const std::vector<std::uint8_t> description = DescriptionStream(document);
+  const std::string descriptionPath = dataPath.substr(0, dataPath.size() - 4) + "description";
+  std::vector<NetFSFileContent> alongside;
+  if (!description.empty())
+    alongside.push_back({descriptionPath.c_str(), description.data(), static_cast<std::uint32_t>(description.size())});
+  if (!FilingSystem_SaveDocument(record, dataPath.c_str(), document, alongside)) {
     const std::string what = "Unable to save " + DocumentWindowTitle(document);
     Fail(window, FileFailureText(what.c_str(), record->handle ? record->handle->fullPath.c_str() : "",
                                  SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError())));
     return 0;
   }
+  // Saved, the document holds nothing the file lacks: neither changed nor a
+  // recovered one any more, in its title and its tab alike.
   DeleteChildEntities(document, kRecordModifiedNote);
+  DeleteChildEntities(document, kRecordRecovered);
   UpdateDocumentWindowTitle(document);
   return 1;
 }
@@ -189,7 +198,6 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
     }
     SetDocumentItemPath(document, NetFS_FullPath(container.c_str()).c_str(), dataPath->c_str());
     SetContainerRecord(document, record);
-    DeleteChildEntities(document, kRecordRecovered);
     UpdateDocumentWindowTitle(document);
     // The entry is the container's path followed by the item path, which
     // starts with its backslash, as the open commands list it.

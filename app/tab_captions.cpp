@@ -28,6 +28,26 @@ std::string RootText(const Tower* design, std::uint16_t code) {
   return text;
 }
 
+// The kinds of document whose type codes lie past the type table's names
+// (where a code reads as one computed character): a new one's tab names its
+// kind as its window is titled when made.
+struct KindName {
+  std::uint16_t code;
+  const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {Type_View3D, "3D View"},
+    {Type_SpicePlot, "SpicePlot"},
+    {Type_ContourView, "Contour View"},
+    {kItemPackage, "Package"},
+};
+
+const char* NewDocumentKindName(std::uint16_t code) {
+  for (const KindName& k : kKindNames)
+    if (k.code == code) return k.name;
+  return GetTypeName(code);
+}
+
 }  // namespace
 
 void FormTabCaption(const Tower* design, char* out, std::size_t size) {
@@ -47,7 +67,7 @@ void FormTabCaption(const Tower* design, char* out, std::size_t size) {
     return;
   }
   const Entity* root = design ? TowerEntity(design) : nullptr;
-  std::snprintf(out, size, "New %s", GetTypeName(root ? root->typeCode : 0));
+  std::snprintf(out, size, "New %s", NewDocumentKindName(root ? root->typeCode : 0));
 }
 
 void FormTabText(const Tower* design, char* out, std::size_t size) {

@@ -14,6 +14,9 @@ pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 pkg_check_modules(OSMESA REQUIRED IMPORTED_TARGET osmesa)
 # Polygon union and difference for plane cutting (Clipper 6).
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+# Boost's headers alone: the Voronoi diagram of Boost.Polygon gives the
+# ratsnest of a large net the pairs its spanning tree can take.
+find_package(Boost REQUIRED)
 find_package(pugixml REQUIRED)
 # libcurl, for the crash report's POST: the program loads it at the first
 # report (only its headers are used); benchmarks link it as their peer.

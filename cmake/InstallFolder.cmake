@@ -45,7 +45,7 @@ add_custom_target(pl3_install_folder ALL ${plugin_copies}
   DEPENDS ${PL3_DATA_FOLDER}/Libraries/Parts.p3l ${plugins} pl3_data_files)
 add_dependencies(pl3 pl3_install_folder pl3_image_decoder)
 
-install(TARGETS pl3 pl3_image_decoder RUNTIME DESTINATION bin)
+install(TARGETS pl3 pl3_image_decoder pl3_spice_host RUNTIME DESTINATION bin)
 install(TARGETS dalvery LIBRARY DESTINATION bin)
 # What the program itself writes into its install folder (backups, the
 # workspace, remembered import answers) stays with the build's own runs.

@@ -7,6 +7,7 @@
 #include "draw/auto_pan_seams.h"
 #include "draw/view_scroll.h"
 #include "edit/mouse_road.h"
+#include "edit/view_scrolling.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
@@ -181,10 +182,15 @@ void AutoPanScroll(HWND window, std::uint32_t flags) {
   HDC dc = GetDC(window);
   ToggleViewOverlays(window, dc, *w);
   const std::vector<RECT> strips = ShiftViewSurface(window, *w, client, dx, dy);
+  // The mouse stood still while the picture moved under it: the cursor
+  // becomes the world point now under the mouse, as a scroll makes it. The
+  // pan message's lParam, which the window kept as its last mouse position,
+  // is no position: the mouse move that follows keeps the cursor.
+  FollowMouseAfterScroll(*w);
   ScrollViewScreen(dc, *w, client, dx, dy, strips);
   ToggleViewOverlays(window, dc, *w);
   EntityRecord** pending = &w->PendingRecord;
-  DoMouseMove(window, &w->Button, pending, 0);
+  DoMouseMove(window, &w->Button, pending, 1);
   UpdateStatusBar(window);
   ReleaseDC(window, dc);
   --DrawingDepth;

@@ -19,9 +19,12 @@ std::uint32_t RedrawCount = 0;
 
 namespace {
 
+const void* g_heldWindow = nullptr;  // the window whose renders are held
+
 [[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset([] {
   InnerPlaneMask = 0;
   RedrawCount = 0;
+  g_heldWindow = nullptr;
 });
 
 constexpr std::uint8_t kGridShown = 0x1;  // first byte of the window's grid set
@@ -31,6 +34,12 @@ bool GridShown(const CurrentWindowData& w) {
 }
 
 }  // namespace
+
+void HoldViewRenders(void* window) { g_heldWindow = window; }
+
+void ReleaseViewRenders() { g_heldWindow = nullptr; }
+
+bool ViewRendersHeld(const void* window) { return window && window == g_heldWindow; }
 
 bool IsRedrawnKind(std::uint32_t editorKind) {
   return editorKind != kEditorPackage && editorKind != kEditorThreeD && editorKind != kEditorThreeDOther;
@@ -112,7 +121,7 @@ void RedrawViewRect(void* window, const pl3::Box* box, int clipToClient) {
     RedrawView(window);
     return;
   }
-  if (!BindViewSurface(window)) return;
+  if (ViewRendersHeld(window) || !BindViewSurface(window)) return;
   pl3::ViewClip* const savedClip = pl3::g_raster.clip;
   RECT client{};
   GetClientRect(static_cast<HWND>(window), &client);

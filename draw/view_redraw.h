@@ -29,6 +29,16 @@ bool IsRedrawnKind(std::uint32_t editorKind);
 // kernel drawing into its surface; null otherwise (nothing to draw into).
 CurrentWindowData* BindViewSurface(void* window);
 
+// Holding the renders of a view that is being made. Opening a board shows,
+// maximises and activates its window, and each of those redraws the view:
+// while the window's renders are held, RedrawView, RedrawViewRect and
+// RenderViewRect of it render nothing, and the open renders the whole view
+// once, after the release. One window is held at a time; the release ends
+// the hold of whichever window is held.
+void HoldViewRenders(void* window);
+void ReleaseViewRenders();
+bool ViewRendersHeld(const void* window);
+
 // The view pixels of a world box: the first corner scaled signed and raised
 // to 0, the second unsigned plus one, cut to the client rectangle when asked
 // and to the plane's last column and row. False when nothing of the client

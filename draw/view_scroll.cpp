@@ -94,8 +94,11 @@ void ScrollViewScreen(HDC dc, const CurrentWindowData& w, const RECT& client, st
 }
 
 void ToggleViewOverlays(HWND window, HDC dc, CurrentWindowData& w) {
-  GhostSelectionAndMode(window, w.PendingRecord);
+  // The origin marker is stamped with a copy pen, not toggled: it goes first,
+  // so that the XOR overlays over it (a ghost held across the origin) lie on
+  // the same white each time and the next XOR draw takes them off again.
   if (!w.ShowOnlyHighlighted) ShowOriginMarker(window, w.CoordinateOrigin.x, w.CoordinateOrigin.y);
+  GhostSelectionAndMode(window, w.PendingRecord);
   if (!(w.DragFlags & kDragPrintZone)) DrawSelectionRectangle(dc, &w.PrintZone);
   DrawCrosshair(window, &w.Crosshair);
 }

@@ -19,7 +19,8 @@ std::vector<RECT> ShiftViewSurface(HWND window, CurrentWindowData& w, const RECT
 // strips and every rectangle of the update region.
 void ScrollViewScreen(HDC dc, const CurrentWindowData& w, const RECT& client, std::int32_t dx, std::int32_t dy,
                       const std::vector<RECT>& strips);
-// The overlays drawn in XOR over a view (the mode's ghost, the origin
-// marker, the print zone, the crosshair), in their order; called twice they
-// restore the screen.
+// The overlays over a view: the origin marker (a copy pen's stamp), then
+// those drawn in XOR (the mode's ghost, the print zone, the crosshair).
+// Called twice they restore the screen: the second call stamps the marker
+// again before the XOR overlays go back over it.
 void ToggleViewOverlays(HWND window, HDC dc, CurrentWindowData& w);

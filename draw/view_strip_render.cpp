@@ -9,7 +9,7 @@
 void RenderViewRect(void* window, const pl3::Box* box, int clipToClient) {
   CurrentWindowData* w = ActiveWindowData;
   if (!box || !w || w->Window != window || !IsRedrawnKind(w->editorKind)) return;
-  if (!BindViewSurface(window)) return;
+  if (ViewRendersHeld(window) || !BindViewSurface(window)) return;
   pl3::ViewClip* const savedClip = pl3::g_raster.clip;
   RECT client{};
   GetClientRect(static_cast<HWND>(window), &client);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/check_progress.h"
 #include "app/consoles.h"
@@ -129,24 +130,42 @@ bool FirstOfPair(const DisplayItem* a, const DisplayItem* b) {
 
 }  // namespace
 
+namespace {
+
+// Compares m's item with the neighbour n's, marking a pair too close.
+void CheckPair(HWND dialog, const DRCMember* m, const DRCMember* n, int layer, std::int32_t margin, int* result,
+               int report, int allPairs, int skipExcluded) {
+  const DisplayItem* a = m->item;
+  const DisplayItem* b = n->item;
+  if (skipExcluded && (b->flags & kItemKeepout)) return;
+  if (!allPairs && !FirstOfPair(a, b)) return;
+  if (n == m || !BoxesOverlapWithMargin(a->box, b->box, margin)) return;
+  const std::uint32_t gap = GetPrimitiveGap(a, b);
+  const std::uint32_t required = FindClearanceRule(static_cast<std::uint32_t>(layer), DRCRuleItemOf(a), DRCRuleItemOf(b));
+  if (gap >= required) return;
+  *result = 0;
+  MarkTooClose(dialog, a, b, report);
+}
+
+}  // namespace
+
 void CheckClearancePairs(HWND dialog, DRCCell* cells, DRCMember* m, int layer, int* result, int report, int allPairs,
                          int skipExcluded) {
   const DisplayItem* a = m->item;
   if (skipExcluded && (a->flags & kItemKeepout)) return;
   const std::int32_t margin = MarginAsBoxGrowth();
+  if (layer >= 1 && layer <= 32 && cells == DRCBins.layers[layer]) {
+    // The index's own layer: its grid gives the neighbours in the order the
+    // walk below meets them, without visiting the rest of the layer.
+    std::vector<DRCMember*> near;
+    AppendNearDRCMembers(layer, a->box, margin, &near);
+    for (const DRCMember* n : near) CheckPair(dialog, m, n, layer, margin, result, report, allPairs, skipExcluded);
+    return;
+  }
   for (DRCCell* cell = cells; cell; cell = cell->next) {
     if (!BoxesOverlapWithMargin(cell->box, a->box, margin)) continue;
-    for (DRCMember* n = cell->first; n; n = n->next) {
-      const DisplayItem* b = n->item;
-      if (skipExcluded && (b->flags & kItemKeepout)) continue;
-      if (!allPairs && !FirstOfPair(a, b)) continue;
-      if (n == m || !BoxesOverlapWithMargin(a->box, b->box, margin)) continue;
-      const std::uint32_t gap = GetPrimitiveGap(a, b);
-      const std::uint32_t required = FindClearanceRule(static_cast<std::uint32_t>(layer), DRCRuleItemOf(a), DRCRuleItemOf(b));
-      if (gap >= required) continue;
-      *result = 0;
-      MarkTooClose(dialog, a, b, report);
-    }
+    for (DRCMember* n = cell->first; n; n = n->next)
+      CheckPair(dialog, m, n, layer, margin, result, report, allPairs, skipExcluded);
   }
 }
 
@@ -160,13 +179,14 @@ int CheckClearances(HWND dialog, const volatile std::uint32_t* cancelFlag) {
     SetBar(dialog, kProgressSetRange, members);
   }
   int result = 1;
+  ProgressClock clock;
   for (int layer = 1; layer <= 32; ++layer) {
     DRCCell* cells = DRCBins.layers[layer];
     for (DRCCell* cell = cells; cell; cell = cell->next) {
       for (DRCMember* m = cell->first; m; m = m->next) {
         CheckClearancePairs(dialog, cells, m, layer, &result, 1, 0, 1);
         if (++walked % 10 != 0) continue;
-        if (dialog) SetBar(dialog, kProgressSetPosition, walked);
+        PumpWhenDue(dialog, clock, kDRCClearancesBar, walked);
         if (cancelFlag && *cancelFlag) {
           FreeCompiledDRCRules();
           return 0;

@@ -190,6 +190,7 @@ int CheckConnections(HWND dialog, const volatile std::uint32_t* cancelFlag) {
   int result = 1;
   std::uint32_t runIndex = 0;
   std::uint32_t walked = 0;
+  ProgressClock clock;
   for (int layer : {1, 32}) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       for (DRCMember* m = cell->first; m; m = m->next) {
@@ -199,10 +200,7 @@ int CheckConnections(HWND dialog, const volatile std::uint32_t* cancelFlag) {
           if (context.net != 0) FloodConnection(dialog, m, &context, &result, ++runIndex);
         }
         if (++walked % 10 != 0) continue;
-        if (dialog) {
-          SendMessageA(dialog, kProgressSetPosition, kDRCConnectionsBar, static_cast<LPARAM>(walked));
-          PumpDialogMessages(dialog);
-        }
+        PumpWhenDue(dialog, clock, kDRCConnectionsBar, walked);
         if (cancelFlag && *cancelFlag) return 0;
       }
     }

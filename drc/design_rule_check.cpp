@@ -267,6 +267,31 @@ void WaitForClose(Run& run) {
   }
 }
 
+// The console's list holds its painting while the run logs: each line would
+// otherwise repaint the list's bars at once, for thousands of lines (on the
+// real window more than the checks themselves). It is drawn once, whole,
+// before the run waits for Close.
+class HeldConsole {
+ public:
+  explicit HeldConsole(const ConsolePane* pane) : list_(pane ? pane->list : nullptr) {
+    if (list_) SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~HeldConsole() { Show(); }
+  void Show() {
+    if (!list_) return;
+    if (IsWindow(list_)) {
+      SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+      RedrawWindow(list_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    }
+    list_ = nullptr;
+  }
+  HeldConsole(const HeldConsole&) = delete;
+  HeldConsole& operator=(const HeldConsole&) = delete;
+
+ private:
+  HWND list_;
+};
+
 bool HasNetlist(const Tower* design) {
   Tower* nets = design ? GetAllNetsTower(design) : nullptr;
   const bool any = nets && FindNextEntity(nets);
@@ -338,10 +363,12 @@ void RunDesignRuleCheck(HWND view) {
     ShowWindow(run.dialog, SW_SHOW);
     PumpDialogMessages(run.dialog);
   }
+  HeldConsole console(PaneOf(run));
   Prepare(run);
   RunChecks(run);
   RebuildNetMembers();
   ReportOutcome(run);
+  console.Show();
   WaitForClose(run);
   if (view) EnableWindow(view, TRUE);
   if (FrameWindow) EnableWindow(FrameWindow, TRUE);

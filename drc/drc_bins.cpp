@@ -24,12 +24,14 @@ struct LayerGrid {
   bool made = false;
   std::vector<DRCMember*> members;  // by rank
   std::vector<DRCCell*> cells;      // each member's cell, by rank
+  std::vector<pl3::Box> boxes;      // each member's item box, by rank: read without following pointers
   std::vector<std::uint32_t> apart;  // ranks of the members kept apart, ascending
   std::vector<std::uint32_t> start;  // bucket b holds entries[start[b] .. start[b + 1])
   std::vector<std::uint32_t> entries;
   std::int64_t x0 = 0, y0 = 0, stepX = 1, stepY = 1;
   std::int64_t columns = 0, rows = 0;
   std::vector<std::uint8_t> seen;  // scratch of a question: 1 for a rank taken
+  std::vector<std::uint32_t> taken, ranks;  // scratch of a question, kept for the next
 };
 LayerGrid g_grids[kDRCLayerHeads];
 
@@ -72,6 +74,7 @@ void MakeGrid(int layer, LayerGrid& g) {
     for (DRCMember* m = cell->first; m; m = m->next) {
       g.members.push_back(m);
       g.cells.push_back(cell);
+      g.boxes.push_back(m->item->box);
     }
   const std::size_t n = g.members.size();
   g.seen.assign(n, 0);
@@ -256,18 +259,24 @@ DRCMember* FindInDRCBins(const DisplayItem* item) {
 }
 
 void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*>* out) {
+  AppendNearDRCMembers(layer, box, kDRCSearchMargin, out);
+}
+
+void AppendNearDRCMembers(int layer, const pl3::Box& box, std::int32_t margin, std::vector<DRCMember*>* out) {
   if (layer < 1 || layer > 32) return;
   LayerGrid& g = g_grids[layer];
   if (!g.made) MakeGrid(layer, g);
   const std::size_t n = g.members.size();
+  margin = std::max(margin, 0);
+  // The member's own box first: it rules out most, and the cell's box,
+  // which covers it, seldom rules out one it let through.
   const auto near = [&](std::uint32_t r) {
-    return BoxesOverlapWithMargin(g.cells[r]->box, box, kDRCSearchMargin) &&
-           BoxesOverlapWithMargin(g.members[r]->item->box, box, kDRCSearchMargin);
+    return BoxesOverlapWithMargin(g.boxes[r], box, margin) && BoxesOverlapWithMargin(g.cells[r]->box, box, margin);
   };
   // Two boxes each grown by the margin meet when one grown by twice the
   // margin meets the other.
   const WideBox b = Wide(box);
-  const std::int64_t reach = 2 * std::int64_t{kDRCSearchMargin};
+  const std::int64_t reach = 2 * std::int64_t{margin};
   const BucketSpan span = SpanOf(g, {b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach});
   std::size_t gathered = g.apart.size();
   if (Upright(b))
@@ -281,7 +290,10 @@ void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*
     return;
   }
   // A member in several buckets is taken once; the marks are cleared after.
-  std::vector<std::uint32_t> taken, ranks;
+  std::vector<std::uint32_t>& taken = g.taken;
+  std::vector<std::uint32_t>& ranks = g.ranks;
+  taken.clear();
+  ranks.clear();
   const auto take = [&](std::uint32_t r) {
     if (g.seen[r]) return;
     g.seen[r] = 1;

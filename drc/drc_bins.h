@@ -70,6 +70,11 @@ DRCMember* FindInDRCBins(const DisplayItem* item);
 // flood over the board asks in time that grows with what it finds, not with
 // the board.
 void AppendNearDRCMembers(int layer, const pl3::Box& box, std::vector<DRCMember*>* out);
+// The same for a margin of its own (0 or more): the members whose cell and
+// whose item box each come within `margin` of the box. The grid's buckets
+// are sized by the layer's members (about one a bucket on average), so the
+// question costs what lies near the box however large the board.
+void AppendNearDRCMembers(int layer, const pl3::Box& box, std::int32_t margin, std::vector<DRCMember*>* out);
 // Clears both marks (and the run index) of every member of layers 1 to 32.
 void ClearDRCVisitedMarks();
 // The number of members on a layer (1 to 32), 0 for other layers.

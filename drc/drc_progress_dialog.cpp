@@ -24,6 +24,27 @@ const DialogTemplate kTemplate{nullptr, kDRCProgressDialogId, "Design rule check
                                WS_POPUP | WS_CAPTION | WS_SYSMENU, kControls};
 const bool kRegistered = pl3::RegisterDialogTemplate(&kTemplate);
 
+// Report lines come by the thousand: each would repaint the list and its
+// bar at once. The list holds its painting from the first line of a burst
+// and shows them all when the timer comes, which the run's pumps (a few
+// times a second) and its wait for Close let through.
+constexpr UINT_PTR kShowReportTimer = 1;
+constexpr char kReportHeldProp[] = "DRCReportHeld";
+
+void HoldReportList(HWND dialog, HWND list) {
+  if (!list || GetPropA(dialog, kReportHeldProp)) return;
+  SetPropA(dialog, kReportHeldProp, reinterpret_cast<HANDLE>(1));
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SetTimer(dialog, kShowReportTimer, kProgressRepaintInterval, nullptr);
+}
+
+void ShowReportList(HWND list) {
+  if (!list) return;
+  RemovePropA(GetParent(list), kReportHeldProp);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+}
+
 // The run's cancel flag, kept in the dialog's user data.
 volatile std::uint32_t* CancelFlagOf(HWND dialog) {
   return reinterpret_cast<volatile std::uint32_t*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
@@ -39,9 +60,15 @@ INT_PTR CALLBACK DRCProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
     case kReportLineMessage:
       if (wParam) {
         HWND list = GetDlgItem(dialog, kDRCReportList);
+        HoldReportList(dialog, list);
         const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, static_cast<LPARAM>(wParam));
         if (at >= 0) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
       }
+      return TRUE;
+    case WM_TIMER:
+      if (wParam != kShowReportTimer) return FALSE;
+      KillTimer(dialog, kShowReportTimer);
+      ShowReportList(GetDlgItem(dialog, kDRCReportList));
       return TRUE;
     case kProgressSetPosition:
       SendDlgItemMessageA(dialog, static_cast<int>(wParam), PBM_SETPOS, static_cast<WPARAM>(lParam), 0);

@@ -20,7 +20,7 @@ constexpr int kDRCButton = 2;  // "Cancel" while the run works, "Close" at its e
 // Messages the dialog understands besides WM_COMMAND of button 2, which sets
 // the stored cancel flag to 1.
 // kReportLineMessage (WM_USER+1): wParam a text appended to the report list.
-constexpr UINT kProgressSetPosition = WM_USER + 2;  // wParam the bar's id, lParam the position
+// kProgressSetPosition (WM_USER+2): wParam the bar's id, lParam the position.
 constexpr UINT kProgressSetStatus = WM_USER + 5;    // wParam the status text
 constexpr UINT kProgressSetCancelFlag = WM_USER + 6;  // wParam the address of a std::uint32_t
 constexpr UINT kProgressSetRange = WM_USER + 7;     // wParam the bar's id, lParam the maximum

@@ -15,18 +15,8 @@
 #include "objects/editor_input.h"
 #include "objects/editor_seams.h"
 #include "objects/view_seams.h"
-#include "platform/reset_hooks.h"
-
-std::uint32_t SelectionOptionWord = 0;
-std::uint32_t SelectionCount = 0;
 
 namespace {
-
-void ResetSelectionOptions() {
-  SelectionOptionWord = 0;
-  SelectionCount = 0;
-}
-const bool gRegistered = pl3::RegisterGlobalReset(&ResetSelectionOptions);
 
 constexpr std::uint8_t kModeEditSelection = 39;
 constexpr std::uint8_t kModeHeldItems = 45;

@@ -222,22 +222,41 @@ int FillInsertionArrayFromInstance(const Tower* instance, const pl3::Transform* 
   }
 }
 
-int PlacedItemCopyTransform(const Tower* item, pl3::Transform* copy) {
-  // A pad is placed by the Transform of its Pad-Stack Info, anything else by
-  // a Transform record of its own.
+namespace {
+
+// The placement of a placed item: a pad by the Transform of its Pad-Stack
+// Info, anything else by a Transform record of its own; and its Origin.
+bool ReadPlacement(const Tower* item, pl3::Transform* placement, pl3::Point* origin) {
   const bool pad = CodeAt(item) == Type_PadStackInstanceHier;
-  const std::uint8_t* placement =
+  const std::uint8_t* stored =
       pad ? ChildPayloadOfAtLeast(item, Type_PadStackInfo, sizeof(PadStackInfoRecord))
           : ChildPayloadOfAtLeast(item, Type_Transform, sizeof(pl3::Transform));
-  if (!placement) return 0;
-  std::memcpy(copy, placement + (pad ? offsetof(PadStackInfoRecord, transform) : 0), sizeof *copy);
+  if (!stored) return false;
+  std::memcpy(placement, stored + (pad ? offsetof(PadStackInfoRecord, transform) : 0), sizeof *placement);
+  OriginRecord* o = GetItemOrigin(item);
+  *origin = o ? pl3::Point{o->x, o->y} : pl3::Point{0, 0};
+  std::free(o);
+  return true;
+}
+
+}  // namespace
+
+int PlacedItemCopyTransform(const Tower* item, pl3::Transform* copy) {
+  pl3::Point origin{};
+  if (!ReadPlacement(item, copy, &origin)) return 0;
   copy->tx = copy->ty = 0;
-  OriginRecord* origin = GetItemOrigin(item);
-  std::int32_t ox = origin ? origin->x : 0, oy = origin ? origin->y : 0;
-  std::free(origin);
-  pl3::TransformVector(copy, ox, oy);
-  copy->tx = -ox;
-  copy->ty = -oy;
+  pl3::TransformVector(copy, origin.x, origin.y);
+  copy->tx = -origin.x;
+  copy->ty = -origin.y;
+  return 1;
+}
+
+int PlacedItemReferencePoint(const Tower* item, pl3::Point* point) {
+  pl3::Transform placement{};
+  pl3::Point origin{};
+  if (!ReadPlacement(item, &placement, &origin)) return 0;
+  pl3::TransformPoint(&placement, origin.x, origin.y);
+  *point = origin;
   return 1;
 }
 
@@ -265,9 +284,9 @@ Tower* CopySymbolToInsertion(const Tower* item, pl3::Point grab) {
     ReportMissingTransform();
     return nullptr;
   }
-  const bool hasBlockOrigin = w->BlockOrigin.x || w->BlockOrigin.y;
+  // Drawn at the block origin plus this offset: where the grab point lies.
   const pl3::Point offset{grab.x - w->BlockOrigin.x, grab.y - w->BlockOrigin.y};
-  return CopyPlacedItemToTemporary(item, copy, hasBlockOrigin ? &offset : nullptr);
+  return CopyPlacedItemToTemporary(item, copy, &offset);
 }
 
 int BeginPlacingItem(HWND window, EntityRecord** /*pendingSlot*/, const Tower* item) {

@@ -40,10 +40,14 @@ std::int32_t AddEntityToInsertion(const pl3::Transform* transform, Tower* entity
 int FillInsertionArrayFromInstance(const Tower* instance, const pl3::Transform* transform, const Tower* parent);
 
 // A new Temporary node under TemporaryCopyRoot holding a copy of the placed
-// symbol (106) or pad stack (141), its origin at 0, with its Transform and,
-// when the window has a block origin, an Offset of the grab point from it.
-// Returns a new Tower on the node, or null ("Error retrieving transform").
+// symbol (106) or pad stack (141), its origin at 0, with its Transform and
+// an Offset of the grab point from the window's block origin: drawn at the
+// block origin, the copy stands at the grab point. Returns a new Tower on
+// the node, or null ("Error retrieving transform").
 Tower* CopySymbolToInsertion(const Tower* item, pl3::Point grab);
+// The point a placed item's placement puts its Origin at (the point its
+// copy's origin at 0 stands for); 0 when the item has no placement.
+int PlacedItemReferencePoint(const Tower* item, pl3::Point* point);
 // The parts of it the schematic's copies share: the placed item's linear
 // part with the translation that takes its turned origin to 0 (0 when the
 // item has no Transform), the Temporary node with that transform and an

@@ -33,8 +33,13 @@ Tower* BuildInstanceGhost(const Tower* instance, const SelectionInfo* selection)
     case kTypeSchematicSymbol:
       return CopySelectedSymbolToInsertion(instance, selection);
     case Type_SymbolInstance:
-    case Type_PadStackInstanceHier:
-      return CopySymbolToInsertion(instance, selection ? selection->grabPoint : w->Cursor);
+    case Type_PadStackInstanceHier: {
+      // The copy stands where the item is placed now: after a move or a
+      // turn the record's grab point no longer says where that is.
+      pl3::Point at = selection ? selection->grabPoint : w->Cursor;
+      PlacedItemReferencePoint(instance, &at);
+      return CopySymbolToInsertion(instance, at);
+    }
     default:
       return nullptr;
   }

@@ -166,34 +166,35 @@ int TakeUpTextItem(CurrentWindowData* w, const Tower* item, std::uint16_t type) 
   return 1;
 }
 
-// Step 5: by the item's type.
-int SelectByType(CurrentWindowData* w, const Tower* item, std::uint16_t type, std::uint8_t add) {
+// Step 5: by the item's type; `whole` asks each item's drag status for the
+// whole item.
+int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, std::uint8_t add, std::int32_t whole) {
   const std::uint8_t mode = w->EditMode;
   const bool idle = mode == 0;
   const bool genericMode = idle || mode == kModeEditSelection || mode == kModeHeldItems;
-  if (IsPlainGraphicType(type) || type == Type_Datum) return genericMode ? SelectGraphic(item, 0) : 0;
+  if (IsPlainGraphicType(type) || type == Type_Datum) return genericMode ? SelectGraphic(item, whole) : 0;
   switch (type) {
     case Type_AttributeLocator: {
-      if (idle) return SelectGraphic(item, 0);
+      if (idle) return SelectGraphic(item, whole);
       if (mode != kModeEditSelection) return 0;
       const std::uint16_t parent = ParentType(item);
       if (parent == Type_AttributeLocator || parent == kTypeSchematicSymbol) return 0;
-      return SelectGraphic(item, 0);
+      return SelectGraphic(item, whole);
     }
     case Type_AngleDimensioner: case Type_Dimensioner:
-      return idle ? SelectGraphic(item, 0) : 0;
+      return idle ? SelectGraphic(item, whole) : 0;
     case Type_SymbolPin: case 27:
-      return SelectPinItem(item, 0);
+      return SelectPinItem(item, whole);
     case kTypeSchematicSymbol:
       // Held as a symbol, with its working copy and pin ghosts; a copy made
       // from it is unpackaged when the copy is kept, not here.
-      return SelectItemAsSymbol(item, 0);
+      return SelectItemAsSymbol(item, whole);
     case Type_SymbolInstance:
-      return SelectSymbolInstance(item, 0);
+      return SelectSymbolInstance(item, whole);
     case 163:
-      return SelectPl2Symbol(item, 0);
+      return SelectPl2Symbol(item, whole);
     case Type_PadStackInstanceHier: {
-      const int selected = SelectPadStackInstance(item, 0);
+      const int selected = SelectPadStackInstance(item, whole);
       if (selected && CheckPadLabelOnSelect(item)) RedrawView(w->Window);
       return selected ? 1 : 0;
     }
@@ -216,6 +217,18 @@ int SelectByType(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
     default:
       return 0;
   }
+}
+
+// A dragged rectangle takes what it holds as whole items: no handle of
+// theirs is under the cursor, and the board moves as one piece. Their drag
+// status is asked for the whole item, and the record made for each is held
+// whole: a record held by both ends (7) would hold the selection still.
+int SelectByType(CurrentWindowData* w, const Tower* item, std::uint16_t type, std::uint8_t add) {
+  if (!(SelectionOptionWord & kSelectionByRectangle)) return SelectByKind(w, item, type, add, 0);
+  const SelectionInfo* before = w->SelectionList;
+  const int result = SelectByKind(w, item, type, add, 1);
+  if (result && w->SelectionList && w->SelectionList != before) w->SelectionList->grabbedPart = kGrabWhole;
+  return result;
 }
 
 }  // namespace

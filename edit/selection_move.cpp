@@ -175,6 +175,11 @@ pl3::Point StartBlockMove(SelectionInfo* list) {
   w->OriginalBlockOrigin = static_cast<pl3::Point*>(std::malloc(sizeof(pl3::Point)));
   *w->OriginalBlockOrigin = origin;
   if (IsItemAttachedToCursor()) SnapXYFine(&origin.x, &origin.y);
+  // The ghosts of symbols and pads are drawn at the block origin plus their
+  // offsets, which were taken from the block origin of the moment: they
+  // take the change back, so that each ghost stays on its item.
+  const pl3::Point old = w->BlockOrigin;
   w->BlockOrigin = origin;
+  ShiftDesignatorOffsets(list, {old.x - origin.x, old.y - origin.y});
   return origin;
 }

@@ -15,9 +15,10 @@ struct SelectionInfo;
 
 // ---- The insertion array ----------------------------------------------------
 // The ghost copy of a symbol instance, schematic symbol or pad stack through
-// which its selection ghost is drawn (a new Tower), or null; the selection
-// record's grab point gives the copy's Offset from the block origin. Defined
-// with the insertion array (edit/instance_ghosts.cpp).
+// which its selection ghost is drawn (a new Tower), or null; its Offset from
+// the window's block origin is the point the instance is placed at (a
+// schematic symbol's, the selection record's grab point). Defined with the
+// insertion array (edit/instance_ghosts.cpp).
 Tower* BuildInstanceGhost(const Tower* instance, const SelectionInfo* selection);
 // Deletes a ghost copy and clears the variable.
 void FreeInstanceGhost(Tower** ghost);

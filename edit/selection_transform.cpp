@@ -8,6 +8,7 @@
 #include "edit/key_command_seams.h"
 #include "edit/placing_seams.h"
 #include "edit/selection.h"
+#include "edit/selection_services.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/transform.h"
@@ -148,6 +149,12 @@ int TransformSelectionInfoOrigin(SelectionInfo* record, const pl3::Transform* tr
     pl3::TransformVector(&linear, x, y);
     std::memcpy(offset, &x, 4);
     std::memcpy(offset + 4, &y, 4);
+  }
+  // The ghost shows the item as it now lies: its copy is made again from
+  // the turned working copy, at the point the turn took it to.
+  if (record->flags & kSelectionHasInstanceInfo) {
+    FreeInstanceGhost(&record->copyInstanceInfo);
+    record->copyInstanceInfo = BuildInstanceGhost(record->workingCopy, record);
   }
   return 1;
 }

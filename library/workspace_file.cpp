@@ -88,9 +88,11 @@ std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t 
                          std::string_view(kWorkspaceTag, kWorkspaceTagBytes - 1)))
     return roots;
   WorkspaceReader reader{data + kWorkspaceTagBytes, size - kWorkspaceTagBytes};
-  // A container named again (letter case aside, in any spelling of its
-  // path) joins its first root: each is opened once, however often named.
-  std::unordered_map<std::string, std::size_t> rootOf;        // by the lowered full path
+  // A container named again (in any spelling of a path to its file) joins
+  // its first root: each is opened once, however often named. Host file
+  // names are case-sensitive, so names that differ in case alone are two
+  // containers when both files exist.
+  std::unordered_map<std::string, std::size_t> rootOf;        // by the file's host path
   std::unordered_map<std::string, std::size_t> rootOfSpelling;  // by the path as written
   std::vector<std::unordered_set<std::string>> listed;
   while (reader.left > 0) {
@@ -106,7 +108,7 @@ std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t 
     if (!whole) break;
     auto spelling = rootOfSpelling.find(root.path);
     if (spelling == rootOfSpelling.end()) {
-      const auto found = rootOf.try_emplace(pl3::LowerCopy(NetFS_FullPath(root.path.c_str())), roots.size()).first;
+      const auto found = rootOf.try_emplace(pl3::HostPath(NetFS_FullPath(root.path.c_str())), roots.size()).first;
       spelling = rootOfSpelling.emplace(root.path, found->second).first;
       if (found->second == roots.size()) {
         roots.push_back({std::move(root.path), {}});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/window_data.h"
+#include "geometry/box_margins.h"
 #include "objects/cursor_zoom.h"
 #include "objects/display_list_seams.h"
 #include "objects/editor_seams.h"
@@ -229,17 +230,25 @@ int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
     }
   }
   if (undisplay && w) UndisplayAll(w->Display, container, taken);
+  // The view is redrawn once, over the area every removed box covered: a
+  // check leaves thousands of markers, and a redraw for each cost more than
+  // the check itself.
+  pl3::Box area = pl3::kEmptyBox;
+  bool anyBox = false;
   for (Entity* e : taken) {
     OwnedTower t = TowerOn(container, e);
     if (!t) continue;
     pl3::Box box = pl3::kEmptyBox;
-    const int hasBox = GetInfoBoxBox(t.get(), &box);
+    if (GetInfoBoxBox(t.get(), &box)) {
+      pl3::UnionBox(&area, &box);
+      anyBox = true;
+    }
     if (e == gLastVisited) gLastVisited = nullptr;
     Tower* doomed = t.release();
     DeleteEntity(doomed);
     ReleaseTower(&doomed);
-    if (undisplay && hasBox && window) RedrawViewRect(window, &box, 1);
   }
+  if (undisplay && anyBox && window) RedrawViewRect(window, &area, 1);
   return static_cast<int>(taken.size());
 }
 

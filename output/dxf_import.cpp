@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "app/command_seams.h"
@@ -22,6 +23,7 @@
 #include "platform/file_checks.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
+#include "platform/long_work.h"
 #include "platform/text_case.h"
 #include "store/file_dialogs.h"
 #include "store/seams.h"
@@ -47,6 +49,10 @@ constexpr GroupRow kGroupTable[] = {
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+constexpr char kCtrlZ = '\x1A';
+// The byte-order mark a UTF-8 file may open with.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool AtEndOfData(const TextReader& reader) { return reader.position >= reader.size; }
 
@@ -140,8 +146,17 @@ constexpr std::uint8_t kBoardOutlineLineState = 0x20;
 // An arc with its centre, radius and direction vectors (from the centre);
 // vectors are scaled to the radius and the draw state prepared. The caller
 // has checked that every coordinate lies in range.
+// Keeps the node of a piece just stored (when `kept` is given) and lets its
+// Tower go; whether it was stored.
+bool KeepStored(Tower* stored, std::vector<NodeRef>* kept) {
+  if (stored && kept) kept->push_back(NodeRefOf(TowerEntity(stored)));
+  const bool ok = stored != nullptr;
+  ReleaseTower(&stored);
+  return ok;
+}
+
 bool AddDXFArc(const Tower* design, pl3::Point centre, std::int32_t radius, pl3::Point start, pl3::Point end,
-               std::int32_t width, bool swapEnds) {
+               std::int32_t width, bool swapEnds, std::vector<NodeRef>* kept) {
   EntityRecord record;
   ClearWorkingRecord(record, sizeof(ArcPayload));
   InitialiseEntityRecord(&record, Type_BoardOutlineArc, CopyTransform(), kOutlineLayer);
@@ -159,11 +174,11 @@ bool AddDXFArc(const Tower* design, pl3::Point centre, std::int32_t radius, pl3:
   ScaleVectorToLength(radius, &arc.startX, &arc.startY);
   ScaleVectorToLength(radius, &arc.endX, &arc.endY);
   pl3::PrepareArcEnds(&arc);
-  Tower* stored = InsertEntity(design, sizeof(ArcPayload), Type_BoardOutlineArc, &arc);
-  const bool ok = stored != nullptr;
-  ReleaseTower(&stored);
-  return ok;
+  return KeepStored(InsertEntity(design, sizeof(ArcPayload), Type_BoardOutlineArc, &arc), kept);
 }
+
+Tower* StoreDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    std::int32_t width, std::uint8_t layer);
 
 // The world box about a centre at a radius lies in range.
 bool CircleInRange(const MappedPoint& centre, double radius) {
@@ -179,6 +194,7 @@ struct Import {
   TextReader& reader;
   DXFGroup group;
   DXFImportResult result;
+  std::vector<NodeRef> stored;  // every piece this import stored
   bool stopped = false;
   bool inEntities = false;
   std::string section;  // the name of the section being read; empty outside
@@ -188,6 +204,12 @@ struct Import {
   // that cannot be read.
   bool Next() {
     for (;;) {
+      // A session that ends while a large file is read ends the import.
+      if (!pl3::LongWorkTick()) {
+        result.sessionEnded = true;
+        stopped = true;
+        return false;
+      }
       const int r = ReadDXFGroup(reader, group);
       if (r == DXFRead_Group) return true;
       if (r == DXFRead_UnknownCode) continue;
@@ -210,7 +232,7 @@ struct Import {
       return;
     }
     const pl3::Point p = a.world(), q = b.world();
-    if (AddDXFLine(design, p.x, p.y, q.x, q.y, width, kOutlineLayer)) ++result.lines;
+    if (KeepStored(StoreDXFLine(design, p.x, p.y, q.x, q.y, width, kOutlineLayer), &stored)) ++result.lines;
   }
 
   void Arc(const MappedPoint& centre, double radius, const MappedPoint& start, const MappedPoint& end,
@@ -224,10 +246,21 @@ struct Import {
                         static_cast<std::int32_t>(std::int64_t{s.y} - c.y)};
     const pl3::Point ev{static_cast<std::int32_t>(std::int64_t{e.x} - c.x),
                         static_cast<std::int32_t>(std::int64_t{e.y} - c.y)};
-    if (AddDXFArc(design, c, static_cast<std::int32_t>(radius), sv, ev, width, swapEnds)) ++result.arcs;
+    if (AddDXFArc(design, c, static_cast<std::int32_t>(radius), sv, ev, width, swapEnds, &stored)) ++result.arcs;
   }
 
   bool AtCodeZero() const { return group.code == 0; }
+
+  // The EOF group that closes the file. Writers pad its value with blanks,
+  // and files from older systems end with Ctrl+Z (0x1A) right after it: the
+  // file is whole all the same.
+  bool AtEndOfFileGroup() const {
+    if (group.type != 1) return false;
+    std::string_view value = group.text;
+    while (!value.empty() && (IsBlank(value.back()) || value.back() == kCtrlZ)) value.remove_suffix(1);
+    while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+    return pl3::EqualsNoCase(value, "EOF");
+  }
 
   // LINE: 10 x1, 20 y1, 11 x2, 21 y2; stored at the next code 0.
   void ReadLine() {
@@ -404,6 +437,17 @@ struct Import {
     SkipToCodeZero();
   }
 
+  // Takes out every piece this import stored: the design is as it was.
+  void Abandon() {
+    for (NodeRef piece : stored) {
+      Tower* t = EntityToTower(design, NodeAt<Entity>(piece), -1);
+      if (t) DeleteEntity(t);
+      ReleaseTower(&t);
+    }
+    stored.clear();
+    result.lines = result.arcs = result.skipped = 0;
+  }
+
   void Run() {
     bool pending = false;
     for (;;) {
@@ -418,7 +462,7 @@ struct Import {
       } else if (IsDXFText(group, "ENDSEC")) {
         inEntities = false;
         section.clear();
-      } else if (IsDXFText(group, "EOF")) {
+      } else if (AtEndOfFileGroup()) {
         return;
       } else if (inEntities) {
         ReadEntity();
@@ -492,8 +536,10 @@ double IntPower(double base, int exponent) {
   return reciprocal ? 1.0 / result : result;
 }
 
-bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                std::int32_t width, std::uint8_t layer) {
+namespace {
+
+Tower* StoreDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    std::int32_t width, std::uint8_t layer) {
   EntityRecord record;
   ClearWorkingRecord(record, sizeof(LinePayload));
   InitialiseEntityRecord(&record, Type_Track, CopyTransform(), layer);
@@ -505,16 +551,24 @@ bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int3
   line.y1 = y1;
   line.x2 = x2;
   line.y2 = y2;
-  Tower* stored = StoreGraphicRecord(design, &record, 0);
-  const bool ok = stored != nullptr;
-  ReleaseTower(&stored);
-  return ok;
+  return StoreGraphicRecord(design, &record, 0);
+}
+
+}  // namespace
+
+bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                std::int32_t width, std::uint8_t layer) {
+  return KeepStored(StoreDXFLine(design, x1, y1, x2, y2, width, layer), nullptr);
 }
 
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader) {
-  Import import{design, origin, reader, {}, {}, false, false, {}};
+  // Editors that save UTF-8 put a byte-order mark before the first code.
+  if (reader.position == 0 && std::string_view(reader.data).starts_with(kUtf8ByteOrderMark))
+    reader.position = static_cast<std::uint32_t>(kUtf8ByteOrderMark.size());
+  Import import{design, origin, reader, {}, {}, {}, false, false, {}};
   import.result.opened = true;
   import.Run();
+  if (import.result.sessionEnded) import.Abandon();
   return import.result;
 }
 
@@ -591,6 +645,9 @@ int ImportDXFCommand(HWND window) {
     return 0;
   }
   const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
+  // Abandoned, the design as it was: the program is ending, and nobody is
+  // there to read a report.
+  if (result.sessionEnded) return 0;
   const DWORD openError = GetLastError();
   ReportDXFImport(window, path->c_str(), result);
   if (!result.opened && result.refusal.empty()) {

@@ -79,6 +79,9 @@ struct DXFImportResult {
   // Why the file was not read at all when it was refused before reading: no
   // regular file, or larger than kDXFMaxFileBytes ("it is larger than ...").
   std::string refusal;
+  // The session ended while the file was read: the import stopped and took
+  // out what it had stored, leaving the design as it was (counts 0).
+  bool sessionEnded = false;
 };
 
 // DXF files larger than this are not read.

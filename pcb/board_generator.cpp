@@ -77,6 +77,12 @@ bool Insert(const CurrentWindowData& block, std::uint16_t code, const T& payload
   return done;
 }
 
+// Says why the generation stopped; false.
+bool StoreFull(std::string* error) {
+  *error = "the store is full";
+  return false;
+}
+
 std::uint32_t RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 
 pl3::Transform Shift(std::int32_t tx, std::int32_t ty) {
@@ -148,8 +154,22 @@ bool InsertNetlist(const CurrentWindowData& block, std::uint64_t nets, std::uint
   return done;
 }
 
-bool InsertPads(const CurrentWindowData& block, const BoardRequest& request, Numbers& numbers, std::int32_t left,
-                std::int32_t top, std::uint32_t side) {
+// The pins of symbol s: the pads placed before it (`pad`) tell their nets.
+std::vector<GeneratedPin> SymbolPins(const BoardRequest& request, const PadShare& share, std::uint64_t s,
+                                     std::uint64_t* pad) {
+  std::vector<GeneratedPin> pins(share.Pins(s));
+  for (GeneratedPin& pin : pins) {
+    if (request.nets)
+      pin = {static_cast<std::uint32_t>(*pad % request.nets + 1), static_cast<std::uint32_t>(*pad / request.nets + 1)};
+    ++*pad;
+  }
+  return pins;
+}
+
+// Places the symbols of the request, each where `where` (symbol, its pad
+// count) puts it, one definition for each number of pads.
+template <typename Where>
+bool InsertSymbols(const CurrentWindowData& block, const BoardRequest& request, Where where) {
   if (request.pads == 0) return true;
   if (!InsertNetlist(block, request.nets, request.pads)) return false;
   const PadShare share = PadShare::Of(request);
@@ -161,23 +181,28 @@ bool InsertPads(const CurrentWindowData& block, const BoardRequest& request, Num
     const std::uint32_t count = share.DefinitionPads(s);
     auto found = std::find_if(definitions.begin(), definitions.end(), [&](const auto& d) { return d.first == count; });
     if (found == definitions.end()) found = definitions.insert(definitions.end(), {count, RowsOfPadsDefinition(block, count)});
-    std::vector<GeneratedPin> pins(share.Pins(s));
-    for (GeneratedPin& pin : pins) {
-      if (request.nets) pin = {static_cast<std::uint32_t>(pad % request.nets + 1), static_cast<std::uint32_t>(pad / request.nets + 1)};
-      ++pad;
-    }
+    const std::vector<GeneratedPin> pins = SymbolPins(request, share, s, &pad);
+    const pl3::Point at = where(s, count);
+    Tower* symbol = GeneratePlacedSymbol(block.design, found->second, at.x, at.y, pins);
+    done = symbol != nullptr;
+    ReleaseTower(&symbol);
+  }
+  for (auto& d : definitions) ReleaseTower(&d.second);
+  return done;
+}
+
+// Symbols at random within the square: they may overlap each other.
+bool InsertPads(const CurrentWindowData& block, const BoardRequest& request, Numbers& numbers, std::int32_t left,
+                std::int32_t top, std::uint32_t side) {
+  return InsertSymbols(block, request, [&](std::uint64_t, std::uint32_t count) {
     // The block of rows lies within the square where it can.
     const std::int64_t width = std::int64_t{std::min<std::uint32_t>(count, kPadsInRow)} * kPadPitch;
     const std::int64_t height = std::int64_t{(count - 1) / kPadsInRow} * kPadPitch;
     const auto reach = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - width));
     const auto rise = static_cast<std::uint32_t>(std::max<std::int64_t>(1, std::int64_t{side} - height));
     const std::int32_t x = left + numbers.Below(reach), y = top + numbers.Below(rise);
-    Tower* symbol = GeneratePlacedSymbol(block.design, found->second, x, y, pins);
-    done = symbol != nullptr;
-    ReleaseTower(&symbol);
-  }
-  for (auto& d : definitions) ReleaseTower(&d.second);
-  return done;
+    return pl3::Point{x, y};
+  });
 }
 
 }  // namespace
@@ -210,6 +235,174 @@ std::uint64_t SquareSide(const BoardRequest& r) {
 // How far the planes reach past the square.
 constexpr std::int32_t kPlaneMargin = 20 * kUnit;
 
+// The request's planes over the area and a little past it: the top layer's
+// first, then the bottom's, then the inner layers'. False when the store is
+// full.
+bool InsertPlanes(const CurrentWindowData& block, const BoardRequest& request, const std::vector<std::uint8_t>& layers,
+                  const pl3::Box& area) {
+  const pl3::Box box{area.xmin - kPlaneMargin, area.ymin - kPlaneMargin, area.xmax + kPlaneMargin,
+                     area.ymax + kPlaneMargin};
+  std::vector<std::uint8_t> planeLayers{layers.front()};
+  if (layers.size() > 1) planeLayers.push_back(layers.back());
+  planeLayers.insert(planeLayers.end(), layers.begin() + 1, layers.end() - (layers.size() > 1 ? 1 : 0));
+  for (std::uint64_t k = 0; k < request.planes && k < planeLayers.size(); ++k) {
+    Tower* plane = GeneratePlane(block.design, planeLayers[k], box, 0);
+    const bool stored = plane != nullptr;
+    ReleaseTower(&plane);
+    if (!stored) return false;
+  }
+  return true;
+}
+
+// ---- A board laid out as a designer's -----------------------------------------------------------
+// The symbols stand on a grid of 100 thou squares, one pad a square; a pad's
+// tracks and vias lie within its square and carry its net.
+
+// The copper of a pad reaches at most this far from its centre on each
+// axis, so that the copper of two pads is at least 20 thou apart.
+constexpr std::int32_t kPadReach = 40 * kThou;
+// The widest generated track's half width.
+constexpr std::int32_t kMostHalfWidth = 4 * kUnit;
+
+struct ShelfLayout {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> places;  // each symbol's top left square (column, row)
+  std::uint64_t columns = 0, rows = 0;                             // the squares the symbols take
+  // The side of the square the layout needs, in world units.
+  std::uint64_t Side() const { return std::max(columns, rows) * static_cast<std::uint64_t>(kPadPitch); }
+};
+
+// The symbols in shelves, left to right and top to bottom, a free square
+// between two symbols of a shelf; the shelves about as wide as the whole is
+// tall.
+ShelfLayout ShelveSymbols(const BoardRequest& request) {
+  ShelfLayout layout;
+  if (request.pads == 0) return layout;
+  const PadShare share = PadShare::Of(request);
+  const auto columnsOf = [&](std::uint64_t s) { return std::min<std::uint64_t>(share.DefinitionPads(s), kPadsInRow); };
+  const auto rowsOf = [&](std::uint64_t s) { return (std::uint64_t{share.DefinitionPads(s)} + kPadsInRow - 1) / kPadsInRow; };
+  double squares = 0;
+  for (std::uint64_t s = 0; s < share.symbols; ++s) squares += static_cast<double>((columnsOf(s) + 1) * rowsOf(s));
+  const std::uint64_t width = std::max<std::uint64_t>(kPadsInRow + 1, static_cast<std::uint64_t>(std::ceil(std::sqrt(squares))));
+  layout.places.reserve(share.symbols);
+  std::uint64_t x = 0, y = 0, shelf = 0;
+  for (std::uint64_t s = 0; s < share.symbols; ++s) {
+    if (x > 0 && x + columnsOf(s) > width) {
+      y += shelf;
+      x = shelf = 0;
+    }
+    layout.places.emplace_back(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    x += columnsOf(s) + 1;
+    shelf = std::max(shelf, rowsOf(s));
+    layout.columns = std::max(layout.columns, x);
+  }
+  layout.rows = y + shelf;
+  return layout;
+}
+
+// A pad of the laid-out board: its centre and the net it carries.
+struct LaidPad {
+  pl3::Point at;
+  GeneratedPin pin;
+};
+
+// The pads that carry a net, in placing order, where the layout puts them.
+std::vector<LaidPad> LaidPads(const BoardRequest& request, const ShelfLayout& layout, pl3::Point origin) {
+  std::vector<LaidPad> pads;
+  const PadShare share = PadShare::Of(request);
+  std::uint64_t pad = 0;
+  for (std::uint64_t s = 0; s < share.symbols; ++s) {
+    const std::vector<GeneratedPin> pins = SymbolPins(request, share, s, &pad);
+    for (std::uint32_t k = 0; k < pins.size(); ++k) {
+      const std::int32_t x = origin.x + static_cast<std::int32_t>(layout.places[s].first + k % kPadsInRow) * kPadPitch;
+      const std::int32_t y = origin.y + static_cast<std::int32_t>(layout.places[s].second + k / kPadsInRow) * kPadPitch;
+      pads.push_back({{x, y}, pins[k]});
+    }
+  }
+  return pads;
+}
+
+// The i-th of n shared out: n / count each, one more for the first n % count.
+std::uint64_t ShareOf(std::uint64_t n, std::uint64_t count, std::uint64_t i) {
+  return n / count + (i < n % count ? 1 : 0);
+}
+
+// The corners of a pad's copper about its centre: the centre (where its
+// via stands), then a ring of half side `a` entered from above; turned by
+// `quarter` quarter turns.
+pl3::Point RingCorner(pl3::Point centre, std::int32_t a, std::uint32_t corner, std::uint32_t quarter) {
+  static constexpr std::int32_t kCorners[6][2] = {{0, 0}, {0, -1}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  std::int32_t x = kCorners[corner][0] * a, y = kCorners[corner][1] * a;
+  for (std::uint32_t q = 0; q < quarter % 4; ++q) {
+    const std::int32_t turned = -y;
+    y = x;
+    x = turned;
+  }
+  return {centre.x + x, centre.y + y};
+}
+// The six tracks of a pad on one layer: the stub from the centre up to the
+// ring, then round the ring back to the stub.
+constexpr std::uint32_t kPadTrackSlots = 6;
+std::pair<std::uint32_t, std::uint32_t> SlotCorners(std::uint32_t slot) {
+  return slot + 1 < kPadTrackSlots ? std::pair{slot, slot + 1} : std::pair{5u, 1u};
+}
+
+void SetNet(pl3::GraphicLayoutHead& head, const GeneratedPin& pin) {
+  head.netIds[0] = pin.net;
+  head.netIds[1] = pin.node;
+}
+
+bool GenerateLaidOutBoard(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
+  Numbers numbers{request.seed};
+  const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
+  const ShelfLayout layout = ShelveSymbols(request);
+  const auto width = static_cast<std::int32_t>(layout.columns * kPadPitch);
+  const auto height = static_cast<std::int32_t>(layout.rows * kPadPitch);
+  const pl3::Point corner{kCentreX - width / 2, kCentreY - height / 2};
+  // A square's pad stands at its middle.
+  const std::vector<LaidPad> pads = LaidPads(request, layout, {corner.x + kPadPitch / 2, corner.y + kPadPitch / 2});
+  HolePayload via;
+  if (request.vias && !MakeRoutingVia(block, {0, 0}, &via)) {
+    *error = "the board has no via size";
+    return false;
+  }
+  const std::int32_t viaRadius = request.vias ? std::abs(via.hole.size2) : 0;
+  const std::int32_t ring = std::max(kPadReach - std::max(kMostHalfWidth, viaRadius), 5 * kThou);
+  // Each pad's turn of its ring, drawn before its tracks.
+  const auto count = static_cast<std::uint64_t>(pads.size());
+  for (std::uint64_t p = 0; p < count; ++p) {
+    const auto quarter = static_cast<std::uint32_t>(numbers.Below(4));
+    const bool hasVia = p < request.vias;
+    const std::uint64_t tracks = ShareOf(request.tracks, count, p);
+    for (std::uint64_t t = 0; t < tracks; ++t) {
+      // Without a via the pad's tracks stay on its own layer.
+      const std::uint8_t layer = hasVia ? layers[t % layers.size()] : Layer_Top;
+      const std::uint64_t slot = (hasVia ? t / layers.size() : t) % kPadTrackSlots;
+      const auto [from, to] = SlotCorners(static_cast<std::uint32_t>(slot));
+      const std::int32_t halfWidth = (1 + numbers.Below(4)) * kUnit;
+      pl3::TrackLayout track = MakeTrackRecord(layer, RingCorner(pads[p].at, ring, from, quarter),
+                                               RingCorner(pads[p].at, ring, to, quarter), halfWidth);
+      SetNet(track.head, pads[p].pin);
+      if (!Insert(block, Type_Track, track)) return StoreFull(error);
+    }
+  }
+  // A pad's via (the first pads have one each) stands on it.
+  for (std::uint64_t p = 0; p < count && p < request.vias; ++p) {
+    via.hole.centreX = pads[p].at.x;
+    via.hole.centreY = pads[p].at.y;
+    SetNet(via.hole.head, pads[p].pin);
+    if (!Insert(block, Type_Hole, via)) return StoreFull(error);
+  }
+  if (!InsertSymbols(block, request, [&](std::uint64_t s, std::uint32_t) {
+        return pl3::Point{corner.x + static_cast<std::int32_t>(layout.places[s].first) * kPadPitch + kPadPitch / 2,
+                          corner.y + static_cast<std::int32_t>(layout.places[s].second) * kPadPitch + kPadPitch / 2};
+      }))
+    return StoreFull(error);
+  return InsertPlanes(block, request, layers, {corner.x, corner.y, corner.x + width, corner.y + height}) ||
+         StoreFull(error);
+}
+
+bool LaidOut(const BoardRequest& r) { return r.nets > 0 && !r.conflicts; }
+
 }  // namespace
 
 std::string BoardRequestProblem(const BoardRequest& r) {
@@ -218,10 +411,6 @@ std::string BoardRequestProblem(const BoardRequest& r) {
       r.layers > kMaxGeneratedLayers || r.nets > kMaxGeneratedNets)
     return "the board asked for is larger than a generated board may be";
   if (r.layers < 1) return "a board needs one copper layer or more";
-  // Coordinates below 0 or past twice the middle are off the world.
-  if (SquareSide(r) / 2 + kPlaneMargin > static_cast<std::uint64_t>(kCentreX))
-    return n(r.tracks) + " tracks and " + n(r.pads) +
-           " pads would spread the board past the edge of the world (a pad takes the room of 64 tracks)";
   if (r.planes > r.layers)
     return n(r.planes) + " planes asked for on " + n(r.layers) + " copper layers: at most one plane a layer";
   if (r.symbols > r.pads)
@@ -231,6 +420,18 @@ std::string BoardRequestProblem(const BoardRequest& r) {
            " pads a symbol";
   if (r.nets && r.pads < 2 * r.nets)
     return n(r.nets) + " nets asked for with " + n(r.pads) + " pads: each net needs two pads";
+  // Two vias in one square would stand closer than "Drills Too Close" allows.
+  if (LaidOut(r) && r.vias > r.pads)
+    return n(r.vias) + " vias asked for with " + n(r.pads) +
+           " pads: a board with nets has room for one via a pad (--conflicts scatters them)";
+  // Coordinates below 0 or past twice the middle are off the world.
+  const std::uint64_t half = static_cast<std::uint64_t>(kCentreX) - kPlaneMargin;
+  if (LaidOut(r) && ShelveSymbols(r).Side() / 2 > half)
+    return n(r.pads) + " pads in placed symbols, each in a square of 100 thou, would spread the board past the edge "
+                       "of the world";
+  if (!LaidOut(r) && SquareSide(r) / 2 > half)
+    return n(r.tracks) + " tracks and " + n(r.pads) +
+           " pads would spread the board past the edge of the world (a pad takes the room of 64 tracks)";
   return {};
 }
 
@@ -246,11 +447,9 @@ BoardRequest RealisticBoardRequest(std::uint64_t items, std::uint64_t seed) {
   return r;
 }
 
-bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
-  if (std::string problem = BoardRequestProblem(request); !problem.empty()) {
-    *error = std::move(problem);
-    return false;
-  }
+namespace {
+
+bool GenerateScatteredBoard(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
   Numbers numbers{request.seed};
   const std::vector<std::uint8_t> layers = CopperLayers(request.layers);
   // Short tracks over the square, which lies inside the world's coordinates.
@@ -265,10 +464,7 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
     const std::int32_t length = (10 + numbers.Below(60)) * kUnit;
     const std::int32_t halfWidth = (1 + numbers.Below(4)) * kUnit;
     const pl3::Point to{across ? from.x + length : from.x, across ? from.y : from.y + length};
-    if (!Insert(block, Type_Track, MakeTrackRecord(layer, from, to, halfWidth))) {
-      *error = "the store is full";
-      return false;
-    }
+    if (!Insert(block, Type_Track, MakeTrackRecord(layer, from, to, halfWidth))) return StoreFull(error);
   }
   for (std::uint64_t i = 0; i < request.vias; ++i) {
     HolePayload via;
@@ -277,32 +473,22 @@ bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& requ
       *error = "the board has no via size";
       return false;
     }
-    if (!Insert(block, Type_Hole, via)) {
-      *error = "the store is full";
-      return false;
-    }
+    if (!Insert(block, Type_Hole, via)) return StoreFull(error);
   }
-  if (!InsertPads(block, request, numbers, left, top, side)) {
-    *error = "the store is full";
+  if (!InsertPads(block, request, numbers, left, top, side)) return StoreFull(error);
+  return InsertPlanes(block, request, layers,
+                      {left, top, left + static_cast<std::int32_t>(side), top + static_cast<std::int32_t>(side)}) ||
+         StoreFull(error);
+}
+
+}  // namespace
+
+bool GenerateBoardItems(const CurrentWindowData& block, const BoardRequest& request, std::string* error) {
+  if (std::string problem = BoardRequestProblem(request); !problem.empty()) {
+    *error = std::move(problem);
     return false;
   }
-  // The planes reach a little past the square.
-  const std::int32_t margin = kPlaneMargin;
-  const pl3::Box square{left - margin, top - margin, left + static_cast<std::int32_t>(side) + margin,
-                        top + static_cast<std::int32_t>(side) + margin};
-  std::vector<std::uint8_t> planeLayers{layers.front()};
-  if (layers.size() > 1) planeLayers.push_back(layers.back());
-  planeLayers.insert(planeLayers.end(), layers.begin() + 1, layers.end() - (layers.size() > 1 ? 1 : 0));
-  for (std::uint64_t k = 0; k < request.planes && k < planeLayers.size(); ++k) {
-    Tower* plane = GeneratePlane(block.design, planeLayers[k], square, 0);
-    const bool stored = plane != nullptr;
-    ReleaseTower(&plane);
-    if (!stored) {
-      *error = "the store is full";
-      return false;
-    }
-  }
-  return true;
+  return LaidOut(request) ? GenerateLaidOutBoard(block, request, error) : GenerateScatteredBoard(block, request, error);
 }
 
 // ---- Placed pads and their nets ----------------------------------------------------------------
@@ -361,9 +547,13 @@ Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::i
   return stack;
 }
 
-Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
+namespace {
+
+// A round through stack; with an opening (not 0) a disc of that radius on
+// the top and bottom solder resist layers too. The stack's box holds all of it.
+Tower* RoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening) {
   MadeTowers made;
-  Tower* stack = NewPadStack(definition, radius, false, made);
+  Tower* stack = NewPadStack(definition, std::max(radius, opening), false, made);
   pl3::CircleLayout disc{};
   disc.head.transform = pl3::kIdentityTransform;
   disc.size = radius;
@@ -373,7 +563,23 @@ Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
   }
   disc.head.layer = 2;
   AddStackLayer(stack, 2, kPadLayerAllInner, Type_Circle, disc, made);
+  if (opening == 0) return stack;
+  disc.size = opening;
+  for (std::uint8_t layer : {Layer_TopSolderResist, Layer_BottomSolderResist}) {
+    disc.head.layer = layer;
+    AddStackLayer(stack, layer, 0, Type_Circle, disc, made);
+  }
   return stack;
+}
+
+}  // namespace
+
+Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius) {
+  return RoundPadStack(definition, radius, 0);
+}
+
+Tower* GenerateResistedRoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening) {
+  return RoundPadStack(definition, radius, opening);
 }
 
 Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at) {

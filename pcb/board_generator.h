@@ -1,6 +1,8 @@
 // Boards of any sensible size made up for trying the editor on: short tracks
-// and routing vias scattered over a square about the middle of the world,
-// the same records for the same seed on every machine. The generator tool
+// and routing vias about the middle of the world, the same records for the
+// same seed on every machine. A board with a netlist is laid out as a
+// designer's is: its copper belongs to the pads it joins; one without is
+// scattered. The generator tool
 // (pl3_projectgen board), the benchmarks and the fuzz seeds all make their
 // boards here.
 #pragma once
@@ -44,8 +46,20 @@ struct BoardRequest {
   std::uint64_t symbols = 0;
   // Nets "N1", "N2", ... of a netlist the pads are dealt to in placing order
   // (pad i on net i % nets + 1, its node i / nets + 1). 0: no netlist and
-  // pads on no net. The tracks, vias and planes carry no net.
+  // pads on no net.
+  //
+  // With nets, the placed symbols stand apart on a 100 thou grid, and each
+  // pad's share of the tracks and vias is drawn within its own square of the
+  // grid (a via at the pad, a ring of tracks round it on each copper layer),
+  // carrying the pad's net: no copper touches two nets, and copper of
+  // different nets stays at least 20 thou apart. Such a board has room for
+  // one via a pad (the first pads get them); a pad without a via gets its
+  // tracks on the top layer. Without nets, or with `conflicts`,
+  // the tracks and vias carry no net and are scattered over the square at
+  // random, crossing each other and the pads (which are placed at random),
+  // as a board in the middle of a muddle would be. The planes carry no net.
   std::uint64_t nets = 0;
+  bool conflicts = false;
 };
 
 // Why the request cannot be generated, in a sentence; empty when it can.
@@ -86,6 +100,10 @@ Tower* GeneratePadStack(const Tower* definition, std::int32_t halfLength, std::i
 // A through pad stack whose copper is a disc of the radius about its origin
 // on the top and bottom layers and on every inner layer.
 Tower* GenerateRoundPadStack(const Tower* definition, std::int32_t radius);
+// The same with its solder resist openings, as a designer makes a through
+// pad: a disc of the opening's radius on the top and the bottom resist
+// layers (34 and 35).
+Tower* GenerateResistedRoundPadStack(const Tower* definition, std::int32_t radius, std::int32_t opening);
 // A pad of the definition with that Xref, drawn by the stack, placed at `at`.
 Tower* GeneratePad(const Tower* definition, const Tower* stack, std::uint32_t xref, pl3::Point at);
 // A symbol definition under the design with one pad per point (Xref 1, 2,

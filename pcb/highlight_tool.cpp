@@ -6,16 +6,19 @@
 #include "app/frame_hub_seams.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "objects/design_walks.h"
+#include "pcb/net_highlight.h"
 #include "pcb/trace_length.h"
 #include "platform/user.h"
 
 void RunHighlightTool(std::uint8_t mode, HWND window, ButtonRecord*) {
   switch (mode) {
+    // The armed tool's click picks the copper under the cursor; the tool
+    // stays in hand for the next net. A highlight changed is a change of
+    // the design, as when the command highlights at once.
     case Mode_HighlightNet:
-      HighlightNetAtCursor(window, 1);
-      return;
     case Mode_HighlightDestination:
-      HighlightNetAtCursor(window, 0);
+      if (HighlightNetUnderCursor(window, mode == Mode_HighlightNet ? 1 : 0)) RecordDesignChange();
       return;
     case Mode_HighlightCopper:
       HighlightCopperAtCursor(window);

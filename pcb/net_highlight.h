@@ -73,6 +73,11 @@ int HighlightCopperAt(HWND window, std::uint32_t* netId = nullptr);
 // Highlight Net (wholeNet 1) or Highlight Destination (0) from the copper
 // the user picks among the hits; 1 when the highlight changed.
 int HighlightNetFromItem(HWND window, const std::vector<DisplayItem*>& hits, int wholeNet);
+// Highlight Net (wholeNet 1) or Highlight Destination (0) from the copper
+// under the cursor of the active board window, whatever tool is in hand: a
+// beep when nothing is there; 1 when the highlight changed. The view is
+// redrawn. The idle key road and the armed tools' clicks both come here.
+int HighlightNetUnderCursor(HWND window, int wholeNet);
 // Highlights (or switches off) a whole net chosen by its id; 1 when the
 // highlight changed.
 int HighlightNetById(std::uint32_t netId);

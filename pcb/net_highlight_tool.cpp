@@ -86,15 +86,8 @@ int HighlightNetAtCursor(HWND window, int wholeNet) {
   if (!w || !w->design) return 0;
   int changed = 0;
   switch (w->EditMode) {
-    case Mode_Idle: {
-      const std::vector<DisplayItem*> hits = CopperHitsAtCursor();
-      if (hits.empty()) {
-        MessageBeep(MB_ICONEXCLAMATION);
-        return 0;
-      }
-      changed = HighlightNetFromItem(window, {hits.front()}, wholeNet);
-      break;
-    }
+    case Mode_Idle:
+      return HighlightNetUnderCursor(window, wholeNet);
     case Mode_AddNewTrack:
     case Mode_ContinueTrack:
       if (!w->PendingRecord) return 0;

@@ -179,6 +179,10 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
 
   block->PendingTarget = nullptr;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(block));
+  // Showing and maximising the window below, and its activation when it is
+  // made, each redraw the view: it is rendered once, when the window stands
+  // (CreatePCBWindow).
+  HoldViewRenders(window);
   MakePCBWindowCurrent(block);
   ShowWindow(window, SW_SHOW);
   SetFocus(window);
@@ -201,7 +205,6 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
     ShowConsolePane(pane);
   }
   LogDocumentStart(opened ? DocumentStart::Opened : imported ? DocumentStart::Imported : DocumentStart::Created);
-  RedrawView(window);
   return 0;
 }
 
@@ -264,8 +267,9 @@ void OnMouseWheel(HWND window, CurrentWindowData* block, WPARAM wParam) {
   if (block->Surface.memoryDC)
     BitBlt(dc, 0, 0, client.right, client.bottom, block->Surface.memoryDC, 0, 0, SRCCOPY);
   FillOutsideDrawing(window, dc);
-  GhostSelectionAndMode(window, block->PendingRecord);
+  // The copy-pen origin marker under the XOR overlays, as a paint draws them.
   if (!block->ShowOnlyHighlighted) ShowOriginMarker(window, block->CoordinateOrigin.x, block->CoordinateOrigin.y);
+  GhostSelectionAndMode(window, block->PendingRecord);
   DrawCrosshair(window, &block->Crosshair);
   ReleaseViewDC(window, dc);
   KeepCrosshairWithMouse(window, block);
@@ -366,6 +370,8 @@ HWND CreatePCBWindow(HINSTANCE instance) {
   }
   HWND window = CreateEditorMDIChild(mdi);
   FreeNewObjectInfo(settings);
+  ReleaseViewRenders();
+  if (window) RedrawView(window);
   return window;
 }
 

@@ -198,6 +198,13 @@ std::size_t BuildNetMembers(const std::vector<CollectedPadPoint>& points, std::s
   }
   if (joinsNeeded <= 0) return end;
   std::vector<RatsEdge> edges;
+  if (n > kAllPairsMostPoints) {
+    std::vector<TreeSite> sites(n);
+    for (std::uint32_t k = 0; k < n; ++k) sites[k] = {work[k].x, work[k].y, work[k].label};
+    MakeTreeCandidatePairs(sites, &edges);
+    JoinTreeGroups(sites, edges, joinsNeeded, [&](std::uint32_t i, std::uint32_t j) { StoreLine(net, work[i], work[j]); });
+    return end;
+  }
   MakeSortedPairs(work.data(), n, &edges);
   WalkPairs(work.data(), n, edges, joinsNeeded, [&](std::uint32_t i, std::uint32_t j) { StoreLine(net, work[i], work[j]); });
   return end;

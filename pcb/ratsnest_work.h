@@ -3,6 +3,7 @@
 // moving nets' work records, and the pins and lines of the records.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/point_distance.h"
@@ -77,6 +78,32 @@ std::int32_t WalkPairs(Point* points, std::uint32_t n, const std::vector<RatsEdg
 }
 
 void SortPairs(std::vector<RatsEdge>* edges);
+
+// ---- Large nets (pcb/ratsnest_tree.cpp) -------------------------------------------------------
+// All pairs grow with the square of a net's pads (a net of 9,000 pads makes
+// 40 million): past kAllPairsMostPoints a stored ratsnest is built from the
+// pairs that can be in the tree instead, in time and memory that grow with
+// the pads alone, and gives the tree the all-pairs walk gives (where pairs
+// of equal length compete it may take another of them).
+constexpr std::uint32_t kAllPairsMostPoints = 64;
+
+// A point of a net's tree: its position and its group's label.
+struct TreeSite {
+  std::int32_t x;
+  std::int32_t y;
+  std::uint32_t label;
+};
+// The pairs of the points' Delaunay triangulation, and a pair of no length
+// for each point at the place of an earlier one, each (i, j) with i < j,
+// sorted by ascending squared distance (as SquaredWorldDistance gives it),
+// then by i and j: at most about three a point.
+void MakeTreeCandidatePairs(const std::vector<TreeSite>& sites, std::vector<RatsEdge>* edges);
+// Walks the sorted pairs as WalkPairs does, the groups kept in a union-find
+// forest rather than relabelled point by point: `join` (i, j) for each pair
+// that joins two groups, until no join is needed. Returns the joins still
+// needed.
+std::int32_t JoinTreeGroups(const std::vector<TreeSite>& sites, const std::vector<RatsEdge>& edges,
+                            std::int32_t joinsNeeded, const std::function<void(std::uint32_t, std::uint32_t)>& join);
 
 template <typename Point>
 void MakeSortedPairs(const Point* points, std::uint32_t n, std::vector<RatsEdge>* edges) {

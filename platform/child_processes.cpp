@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,10 +16,12 @@ namespace pl3 {
 
 namespace {
 
-// The command groups noted; 0 is a free slot. Atomic, since the end of a
-// session reads them from a signal handler.
+// The command groups noted, and the sessions of the desktop's openers; 0 is
+// a free slot. Atomic, since the end of a session reads them from a signal
+// handler.
 constexpr int kGroupSlots = 32;
 std::atomic<int> gGroups[kGroupSlots];
+std::atomic<int> gDesktopSessions[kGroupSlots];
 
 // The most processes one call ends: far more than a program starts.
 constexpr int kMostEnded = 1024;
@@ -116,29 +120,63 @@ bool Holds(const int* pids, int count, int pid) {
   return false;
 }
 
-bool IsNotedGroup(int group) {
-  for (const std::atomic<int>& slot : gGroups)
-    if (group > 0 && slot.load() == group) return true;
+bool IsNoted(const std::atomic<int> (&slots)[kGroupSlots], int id) {
+  for (const std::atomic<int>& slot : slots)
+    if (id > 0 && slot.load() == id) return true;
   return false;
+}
+
+bool IsNotedGroup(int group) { return IsNoted(gGroups, group); }
+
+// Puts the id into a free slot; when all are taken the oldest noted gives
+// way, so that the newest are kept. `letGo` says whether a noted id is over.
+void Note(std::atomic<int> (&slots)[kGroupSlots], std::atomic<unsigned>& next, int id, bool (*letGo)(int)) {
+  if (id <= 0) return;
+  std::atomic<int>* free = nullptr;
+  for (std::atomic<int>& slot : slots) {
+    const int noted = slot.load();
+    if (noted == id) return;
+    if (noted > 0 && letGo && letGo(noted)) slot.store(0);
+    if (!free && slot.load() == 0) free = &slot;
+  }
+  if (!free) free = &slots[next++ % kGroupSlots];
+  free->store(id);
+}
+
+// A process the program started that outlived the one that started it is
+// the program's child now (it takes in orphans of its descendants): one of
+// a command group but not the group's shell, or one in a session other than
+// the program's that is no desktop opener's. Once it ends, nobody else waits
+// for it, so it is reaped here; the program's own children are waited for
+// by whoever started them and are left alone.
+bool IsTakenInOrphan(const ProcessState& p, int self, int session) {
+  if (p.parent != self || IsNoted(gDesktopSessions, p.session)) return false;
+  return p.session != session || (IsNotedGroup(p.group) && p.pid != p.group);
+}
+
+void ReapTakenInOrphans() {
+  const int self = getpid();
+  const int session = getsid(0);
+  ForEachProcess([&](const ProcessState& p) {
+    if (p.state == 'Z' && IsTakenInOrphan(p, self, session)) waitpid(p.pid, nullptr, WNOHANG);
+  });
 }
 
 }  // namespace
 
-void NoteCommandGroup(int group) {
-  if (group <= 0) return;
-  std::atomic<int>* free = nullptr;
-  for (std::atomic<int>& slot : gGroups) {
-    const int noted = slot.load();
-    if (noted == group) return;
-    // A group nobody is in any more is let go: its number may come back as
-    // another process's.
-    if (noted > 0 && kill(-noted, 0) != 0 && errno == ESRCH) slot.store(0);
-    if (!free && slot.load() == 0) free = &slot;
-  }
-  // All taken: the oldest one noted gives way, so that the newest are kept.
+void TakeInOrphanedDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void NoteDesktopSession(int session) {
   static std::atomic<unsigned> next{0};
-  if (!free) free = &gGroups[next++ % kGroupSlots];
-  free->store(group);
+  Note(gDesktopSessions, next, session, nullptr);
+}
+
+void NoteCommandGroup(int group) {
+  ReapTakenInOrphans();
+  static std::atomic<unsigned> next{0};
+  // A group nobody is in any more is let go: its number may come back as
+  // another process's.
+  Note(gGroups, next, group, [](int noted) { return kill(-noted, 0) != 0 && errno == ESRCH; });
 }
 
 int EndChildProcesses() {
@@ -151,15 +189,19 @@ int EndChildProcesses() {
   for (bool grew = true; grew;) {
     grew = false;
     ForEachProcess([&](const ProcessState& p) {
-      if (p.pid == self || p.session != session || p.state == 'Z' || count == kMostEnded) return;
-      if (Holds(found, count, p.pid)) return;
-      if (p.parent != self && !Holds(found, count, p.parent) && !IsNotedGroup(p.group)) return;
+      if (p.pid == self || p.state == 'Z' || count == kMostEnded) return;
+      if (Holds(found, count, p.pid) || IsNoted(gDesktopSessions, p.session)) return;
+      // A command group's members are looked for in the program's session
+      // only: a group's number names other processes once its own are gone.
+      const bool member = p.session == session && IsNotedGroup(p.group);
+      if (p.parent != self && !Holds(found, count, p.parent) && !member) return;
       kill(p.pid, SIGSTOP);
       found[count++] = p.pid;
       grew = true;
     });
   }
   for (int i = 0; i < count; ++i) kill(found[i], SIGKILL);
+  ReapTakenInOrphans();
   return count;
 }
 

@@ -12,7 +12,10 @@
 // nothing. The watchdog never waits on the user-interface thread: a thread
 // held inside one long call (a script's pattern search) cannot answer, so
 // while the work is in backups written before that call the watchdog ends
-// the process sooner, and with success.
+// the process sooner, and with success. Backups being written when the time
+// is up are finished first, and a thread still ticking through long work
+// (platform/long_work.h, which stops such work once the session ends) is
+// given the time to come back to the loop.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -21,6 +24,8 @@
 #include <cstddef>
 
 #include "platform/child_processes.h"
+#include "platform/long_work.h"
+#include "platform/session_end.h"
 #include "platform/reset_hooks.h"
 #include "platform/user_internal.h"
 
@@ -37,6 +42,14 @@ volatile sig_atomic_t gWorkBackedUp = 0;
 // The watchdog was armed for a held thread: a thread no longer held when it
 // is due gets the rest of the usual time.
 volatile sig_atomic_t gArmedForHeld = 0;
+// How many SessionEndWaitsFor hold: work the end waits for.
+volatile sig_atomic_t gWaitedFor = 0;
+// The session's end wrote every changed document to a backup.
+volatile sig_atomic_t gEndBackedUp = 0;
+// The long work's beats when the watchdog last looked.
+volatile sig_atomic_t gBeatsSeen = 0;
+// How often the watchdog looks again while it waits.
+constexpr unsigned kWaitingLookMs = 1000;
 
 // How long the program has to end once the session ends, and how long a
 // thread held with the work in backups is waited for.
@@ -61,6 +74,7 @@ extern "C" void OnEndSignal(int signal) {
   if (gEndRequested) return;
   gEndRequested = signal == SIGHUP ? 2 : 1;
   gArmedForHeld = gWorkBackedUp != 0;
+  gBeatsSeen = static_cast<sig_atomic_t>(LongWorkBeats());
   ArmWatchdog(gArmedForHeld ? kHeldThreadMs : kEndSessionMs);
 }
 
@@ -70,7 +84,22 @@ extern "C" void OnEndSessionTimeout(int) {
     ArmWatchdog(kEndSessionMs - kHeldThreadMs);
     return;
   }
+  // Backups being written are finished, and a thread that still ticks is
+  // coming back to the loop, where it writes them: the end waits for both.
+  const auto beats = static_cast<sig_atomic_t>(LongWorkBeats());
+  const bool ticking = beats != gBeatsSeen;
+  gBeatsSeen = beats;
+  if (gWaitedFor > 0 || (ticking && !gWorkBackedUp)) {
+    ArmWatchdog(kWaitingLookMs);
+    return;
+  }
   pl3::EndChildProcesses();
+  if (gEndBackedUp) {
+    constexpr char kText[] =
+        "Pelmora 3: the session ended while the program was still closing; the changed documents are in backups\n";
+    Say(kText, sizeof kText - 1);
+    _exit(0);
+  }
   if (gWorkBackedUp) {
     constexpr char kText[] =
         "Pelmora 3: the session ended while a script held the program; the changed documents are in the backups "
@@ -103,12 +132,26 @@ void CloseWindowOnSignals(HWND window) {
   gCloseRequested = 0;
   gEndRequested = 0;
   gEndDelivered = 0;
+  gEndBackedUp = 0;
   gCloseTarget = window;
+  // What the program starts stays its own to end, even once its parent is gone.
+  if (window) pl3::TakeInOrphanedDescendants();
   SetHandler(SIGINT, window ? &OnCloseSignal : SIG_DFL);
   SetHandler(SIGTERM, window ? &OnEndSignal : SIG_DFL);
   SetHandler(SIGHUP, window ? &OnEndSignal : SIG_DFL);
   SetHandler(SIGALRM, window ? &OnEndSessionTimeout : SIG_DFL);
 }
+
+bool SessionEndRequested() { return gEndRequested != 0; }
+
+SessionEndWaitsFor::SessionEndWaitsFor() { gWaitedFor = gWaitedFor + 1; }
+
+SessionEndWaitsFor::~SessionEndWaitsFor() {
+  gWaitedFor = gWaitedFor - 1;
+  if (gEndRequested && gWaitedFor == 0) ArmWatchdog(kEndSessionMs);
+}
+
+void NoteSessionEndBackedUp() { gEndBackedUp = 1; }
 
 WorkBackedUpGuard::WorkBackedUpGuard(bool backedUp) : counted_(backedUp) {
   if (counted_) gWorkBackedUp = gWorkBackedUp + 1;

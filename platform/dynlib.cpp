@@ -213,6 +213,8 @@ BOOL FreeLibrary(HMODULE module) {
 namespace pl3 {
 const std::string& LastDynlibError() { return lastError; }
 
+void SetLastDynlibError(const std::string& reason) { lastError = reason; }
+
 #if defined(__SANITIZE_ADDRESS__)
 UntrackedAllocations::UntrackedAllocations() { __lsan_disable(); }
 UntrackedAllocations::~UntrackedAllocations() { __lsan_enable(); }

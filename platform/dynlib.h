@@ -29,6 +29,9 @@ namespace pl3 {
 // "cannot load library <name>: <reason>" or "symbol <name> not found in
 // <library>: <reason>"; "" after a success.
 const std::string& LastDynlibError();
+// Sets that reason: for a built-in library's open, which fails for a reason
+// of its own.
+void SetLastDynlibError(const std::string& reason);
 
 // A library the program provides itself: LoadLibrary of its file name (any
 // case, any folder) calls open, when given, and on true returns the

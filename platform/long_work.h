@@ -25,13 +25,24 @@ struct LongWorkHook {
 };
 LongWorkHook SetLongWorkHook(LongWorkHook hook);
 
-void RunLongWorkHandler(std::size_t done, std::size_t total);
+// Runs the handler, and tells whether the work is to go on: false once the
+// session is ending (SIGTERM, SIGHUP; CloseWindowOnSignals), so that work
+// which can stop cleanly stops and the program gets back to its message
+// loop, where the session's end writes the backups.
+bool RunLongWorkHandler(std::size_t done, std::size_t total);
+
+// How many times long work has reached a handler so far: the session end's
+// watchdog waits on while the count moves (the thread is working its way
+// back to the loop), never on a thread that stands still.
+std::uint32_t LongWorkBeats();
 
 extern std::uint32_t gLongWorkCountdown;
 
-// One unit of long work.
-inline void LongWorkTick(std::size_t done = 0, std::size_t total = 0) {
-  if (--gLongWorkCountdown == 0) RunLongWorkHandler(done, total);
+// One unit of long work; false when the work is to stop (see above). Work
+// that cannot stop part-way may ignore the answer.
+inline bool LongWorkTick(std::size_t done = 0, std::size_t total = 0) {
+  if (--gLongWorkCountdown == 0) return RunLongWorkHandler(done, total);
+  return true;
 }
 
 }  // namespace pl3

@@ -73,6 +73,7 @@ bool OpenWithDesktop(const std::string& target) {
       posix_spawnp(&child, "xdg-open", nullptr, &attributes, const_cast<char* const*>(argv), environ);
   posix_spawnattr_destroy(&attributes);
   if (failed) return false;
+  NoteDesktopSession(child);
   gOpeners.push_back(child);
   return true;
 }

@@ -415,7 +415,8 @@ const char* WindowBackendError();
 // in any loop, finds WM_ENDSESSION (wParam TRUE; lParam ENDSESSION_CLOSEAPP
 // for SIGTERM, ENDSESSION_LOGOFF for SIGHUP) posted to it, once per run, and
 // should the process still run four seconds after the signal it is ended with
-// status 1. Null gives the signals back their default action and stops that
+// status 1, unless it is writing backups or still ticking through long work
+// (platform/session_end.h). Null gives the signals back their default action and stops that
 // watchdog. The processes the program started are ended with it
 // (platform/child_processes.h).
 void CloseWindowOnSignals(HWND window);

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/menu_internal.h"
+#include "platform/queue_status.h"
 #include "platform/scroll_internal.h"
 #include "platform/window_handover.h"
 
@@ -37,11 +38,23 @@ LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return r;
 }
 
-// Posted messages and input, cooking raw input on the way.
+// Whether a message range may hold input once it is cooked: keys, system
+// keys, and mouse messages of the client or the frame (WM_NCMOUSEMOVE on).
+bool RangeMayHoldInput(UINT lo, UINT hi) {
+  return (lo == 0 && hi == 0) || (lo <= WM_MOUSELAST && hi >= WM_NCMOUSEMOVE);
+}
+
+// Posted messages and input, cooking raw input on the way. Input is cooked
+// (its window chosen, with the capture of the moment) only by a look that
+// may take it: a look for other messages, such as a button's handler makes
+// before it takes the capture, leaves the moves queued behind the button raw,
+// for the capture to take.
 bool TakePosted(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
   State& s = S();
+  const bool mayTakeInput = RangeMayHoldInput(lo, hi);
   for (size_t i = 0; i < s.queue.size(); ++i) {
     if (s.queue[i].rawInput) {
+      if (!mayTakeInput) continue;
       // Routing input sends messages (WM_SETCURSOR, WM_MOUSEACTIVATE) that may
       // post more; those only append, so the entry goes back where it was.
       QueuedMessage q = s.queue[i];
@@ -251,6 +264,12 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     std::fprintf(stderr, "GetMessage: nothing can arrive on the headless backend; quitting the loop\n");
     PostQuitMessage(-1);
   }
+}
+
+DWORD GetQueueStatus(UINT flags) {
+  const State& s = S();
+  if (!(flags & QS_POSTMESSAGE) || (s.queue.empty() && !s.quitPosted)) return 0;
+  return (QS_POSTMESSAGE << 16) | QS_POSTMESSAGE;
 }
 
 BOOL WaitMessage() {

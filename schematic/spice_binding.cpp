@@ -1,7 +1,8 @@
 #include "schematic/spice_binding.h"
 
 #include <atomic>
-#include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -9,65 +10,48 @@
 #include <thread>
 #include <utility>
 
-#include "platform/child_processes.h"
 #include "platform/dynlib.h"
+#include "platform/helper_process.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/sync.h"
 #include "platform/user.h"
 #include "schematic/spice_deck_check.h"
+#include "schematic/spice_host_protocol.h"
+#include "store/document_backups.h"
 
 namespace {
 
-// What the simulator library exports that the binding uses, declared as its
-// shared-library interface gives them.
-struct NgComplex {
-  double real;
-  double imaginary;
-};
-struct NgVectorInfo {
-  char* name;
-  int type;
-  short flags;
-  double* realData;
-  NgComplex* complexData;
-  int length;
-};
-using NgPrint = int (*)(char*, int, void*);
-using NgExit = int (*)(int, bool, bool, int, void*);
-using NgBackground = int (*)(bool, int, void*);
-using NgInit = int (*)(NgPrint, void*, NgExit, void*, void*, NgBackground, void*);
-using NgCommand = int (*)(char*);
-using NgVectorInfoOf = NgVectorInfo* (*)(char*);
-using NgCircuit = int (*)(char**);
-using NgCurrentPlot = char* (*)();
-using NgAllVectors = char** (*)(char*);
+using pl3::SpiceMessage;
 
 // The simulator's vector type of a time scale and of a frequency scale.
 constexpr int kScaleTypeTime = 1;
 constexpr int kScaleTypeFrequency = 2;
 
-// What one loaded simulator's callbacks tell, from whichever thread they
-// come: its records are never freed, as a thread of a simulator that was let
-// go may still call back.
+// The simulator runs in a host program of its own (schematic/spice_host.cpp),
+// so that a crash, an abort or a hang of the library costs the program
+// nothing. What one host tells, read by a thread of the binding's: its
+// records are kept to the end, as that thread may still write them while
+// the host is let go.
 struct Instance {
-  std::atomic<bool> live{true};     // false once unloaded or let go: its callbacks are ignored
   std::atomic<unsigned> starts{0};  // background commands it started
   std::atomic<unsigned> ends{0};    // background commands it ended
-  std::atomic<DWORD> threadId{0};   // its background thread, the last one started
   std::atomic<bool> quitRequested{false};
+  std::atomic<bool> gone{false};    // the host ended (howItEnded says how)
+  std::atomic<bool> ending{false};  // the binding ends it: nothing to report
+  std::string howItEnded;           // written before `gone` is set
+  std::mutex lock;                  // guards the answer
+  std::condition_variable answered;
+  bool hasAnswer = false;
+  pl3::SpiceFrame answer;
 };
 
 struct Simulator {
-  HMODULE module = nullptr;
+  pl3::HelperProcess process;
+  std::thread reader;
   Instance* instance = nullptr;
-  NgInit init = nullptr;
-  NgCommand command = nullptr;
-  NgVectorInfoOf vectorInfo = nullptr;
-  NgCircuit circuit = nullptr;
-  NgCurrentPlot currentPlot = nullptr;
-  NgAllVectors allVectors = nullptr;
+  std::int32_t has = 0;  // the library's functions, kSpiceHas*
 };
 
 // Shown once a command has run this long in the background.
@@ -75,9 +59,13 @@ constexpr UINT kAnnounceAfterMs = 300;
 // Lines handed to the console at one wake of the user-interface thread, so
 // that a simulator that prints without end leaves the program its input.
 constexpr size_t kLinesPerWake = 1000;
+// How long a question to the host may take (the largest deck's loading
+// included) before the host is taken for hung and ended.
+constexpr int kAnswerLimitMs = 30000;
 
 struct Binding {
-  std::string hostPath = "libngspice.so.0";
+  std::string libraryPath = "libngspice.so.0";
+  std::string hostProgram = "pl3_spice_host";
   Simulator simulator;
   SpiceOutputProc streams[2] = {nullptr, nullptr};
   SpiceNewViewportProc newViewport = nullptr;
@@ -96,12 +84,8 @@ struct Binding {
   bool announced = false;
   UINT_PTR announceTimer = 0;
   std::deque<std::string> waiting;
-  // While set, the library's notes on its own thread are not shown.
-  bool quietThreadNotes = false;
-  // Simulators let go with a thread that would not stop; the next one is
-  // loaded from a copy of the library.
-  int abandoned = 0;
-  bool replaceAbandoned = false;
+  // A simulator was ended or lost: the next command starts another.
+  bool replaceEnded = false;
   // Every plot made, alive to the end: the windows hold their addresses.
   std::vector<std::unique_ptr<SpiceViewport>> viewports;
   // The entries "ngspice.dll" exports: those whose simulator functions the
@@ -111,7 +95,7 @@ struct Binding {
   std::vector<std::string> missingNotes;
 };
 
-// Never destroyed: a simulator's thread may call back while the program's
+// Never destroyed: the thread reading a host may still run as the program's
 // statics are destroyed at its end.
 Binding& State() {
   static Binding& binding = *new Binding;
@@ -174,139 +158,206 @@ void Say(int stream, const std::string& text) {
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
-// The library's notes on its own background thread, which say nothing of
-// the user's simulation (a halt says what became of it).
-bool IsThreadNote(const char* line) {
-  return StartsWith(line, "Background thread stopped") || StartsWith(line, "Spice not running") ||
-         StartsWith(line, "Error: Couldn't stop ngspice");
-}
-
-bool Live(void* user) { return !user || static_cast<Instance*>(user)->live; }
-
-int OnPrint(char* text, int, void* user) {
-  if (!text || !Live(user)) return 0;
+// A line the library printed: "stdout " and "stderr " name its stream.
+void OnPrint(const std::string& text) {
   int stream = 0;
-  const char* line = text;
+  const char* line = text.c_str();
   if (StartsWith(line, "stdout ")) {
     line += 7;
   } else if (StartsWith(line, "stderr ")) {
     line += 7;
     stream = 1;
   }
-  if (State().quietThreadNotes && OnUiThread() && IsThreadNote(line)) return 0;
   Say(stream, line);
-  return 0;
 }
 
-// The simulator asks to end ("quit", or a fatal error): the program goes on
-// and the simulator is reset once the command in progress has ended.
-int OnExit(int, bool, bool, int, void* user) {
-  if (!user) return 0;
-  static_cast<Instance*>(user)->quitRequested = true;
-  if (Live(user)) Wake();
-  return 0;
-}
+// ---- The host ----------------------------------------------------------------------------------
 
-// Called on the simulator's background thread as it starts and as it ends.
-int OnBackground(bool ended, int, void* user) {
-  auto* instance = static_cast<Instance*>(user);
-  if (!instance) return 0;
-  if (!ended) {
-    // The simulation's memory is the library's, kept past its unloading.
-    pl3::UntrackThisThread();
-    instance->threadId = GetCurrentThreadId();
-    ++instance->starts;
-    return 0;
+// The reading thread of one host: output and the background thread's start
+// and end as they come, each answer to its asker, and the host's end.
+void ReadHost(Instance* instance, pl3::HelperProcess process) {
+  pl3::SpiceFrame frame;
+  while (pl3::ReceiveSpiceFrame(process.channel, &frame)) {
+    pl3::SpicePayloadReader in{frame.payload};
+    switch (frame.kind) {
+      case SpiceMessage::kPrint:
+        OnPrint(in.Text());
+        break;
+      case SpiceMessage::kBackground:
+        // The simulator's end of a command is seen on the user-interface
+        // thread, which starts what waits after it.
+        if (in.Int() != 0) {
+          ++instance->ends;
+          Wake();
+        } else {
+          ++instance->starts;
+        }
+        break;
+      case SpiceMessage::kExit:
+        instance->quitRequested = true;
+        Wake();
+        break;
+      default: {
+        std::lock_guard<std::mutex> guard(instance->lock);
+        instance->answer = std::move(frame);
+        instance->hasAnswer = true;
+        instance->answered.notify_all();
+        break;
+      }
+    }
+    frame = {};
   }
-  ++instance->ends;
-  if (instance->live) Wake();
-  return 0;
-}
-
-// ---- Loading -----------------------------------------------------------------------------------
-
-// Looks a function up; a missing one stays null, and only what needs it is
-// not available.
-template <typename T>
-void Bind(HMODULE module, const char* name, T* slot, std::vector<std::string>* missing) {
-  *slot = reinterpret_cast<T>(GetProcAddress(module, name));
-  if (!*slot) missing->push_back("SPICE simulator: " + pl3::LastDynlibError() + ".");
-}
-
-// Loads the library, or, once a simulator was let go with its thread
-// running in it, a copy with state of its own.
-bool LoadSimulator() {
-  Simulator& s = State().simulator;
-  if (s.module) return true;
-  HMODULE module = nullptr;
+  instance->howItEnded = pl3::WaitForHelperEnd(process.pid);
   {
-    pl3::UntrackedAllocations simulatorMemory;
-    const char* path = State().hostPath.c_str();
-    module = State().abandoned > 0 ? pl3::LoadLibraryCopy(path) : LoadLibrary(path);
+    std::lock_guard<std::mutex> guard(instance->lock);
+    instance->gone = true;
+    instance->answered.notify_all();
   }
-  if (!module) return false;
-  Simulator bound;
-  bound.module = module;
+  if (!instance->ending) Wake();
+}
+
+// Ends the host at once with all it started, and forgets it.
+void EndHost() {
+  Binding& b = State();
+  Simulator& s = b.simulator;
+  if (s.instance) s.instance->ending = true;
+  pl3::KillHelperGroup(s.process.pid);
+  pl3::ShutDownChannel(s.process.channel);
+  if (s.reader.joinable()) s.reader.join();
+  pl3::CloseChannel(s.process.channel);
+  s.process = {};
+  s.instance = nullptr;
+  s.has = 0;
+  b.initialised = false;
+}
+
+bool HostLost() {
+  const Instance* instance = State().simulator.instance;
+  return instance && instance->gone && !instance->ending;
+}
+
+void EndRun();
+
+// The host ended by itself, or hung: the console says how, the commands
+// waiting for it are dropped, and the next command starts a new one.
+void LoseSimulator() {
+  Binding& b = State();
+  Instance* instance = b.simulator.instance;
+  if (!instance) return;
+  const std::string how = instance->gone ? instance->howItEnded : "it did not answer within 30 seconds";
+  EndRun();
+  EndHost();
+  b.replaceEnded = true;
+  DrainQueue();
+  Say(1, "SPICE simulator stopped: " + how + "; the next command starts a new one.");
+  for (const std::string& line : b.waiting) Say(0, "Not run: " + line);
+  b.waiting.clear();
+}
+
+// Asks the host and waits for its answer. False when the host ended or did
+// not answer in time: it is then lost, and the console says so.
+bool Ask(SpiceMessage kind, const std::string& payload, pl3::SpiceFrame* answer) {
+  Simulator& s = State().simulator;
+  Instance* instance = s.instance;
+  if (!instance) return false;
+  {
+    std::lock_guard<std::mutex> guard(instance->lock);
+    instance->hasAnswer = false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerLimitMs);
+  bool answered = false;
+  if (pl3::SendSpiceFrame(s.process.channel, kind, payload, kAnswerLimitMs)) {
+    std::unique_lock<std::mutex> guard(instance->lock);
+    instance->answered.wait_until(guard, deadline, [&] { return instance->hasAnswer || instance->gone; });
+    answered = instance->hasAnswer;
+    if (answered) *answer = std::move(instance->answer);
+  }
+  if (answered) return true;
+  if (!instance->gone) {
+    // A host that could not take the question may be ending: a moment for
+    // its end to be heard, so that the console names the cause.
+    std::unique_lock<std::mutex> guard(instance->lock);
+    instance->answered.wait_for(guard, std::chrono::seconds(1), [&] { return instance->gone.load(); });
+  }
+  LoseSimulator();
+  return false;
+}
+
+// Asks for a number; `failed` when the host was lost.
+std::int32_t AskInt(SpiceMessage kind, const std::string& payload, std::int32_t failed = 1) {
+  pl3::SpiceFrame answer;
+  if (!Ask(kind, payload, &answer)) return failed;
+  pl3::SpicePayloadReader in{answer.payload};
+  return in.Int();
+}
+
+// Starts a host, which loads the library and says what it has.
+bool LoadSimulator() {
+  Binding& b = State();
+  Simulator& s = b.simulator;
+  if (s.instance) return true;
+  pl3::HelperProcess process;
+  std::string why;
+  if (!pl3::StartHelperProcess(b.hostProgram, {pl3::HostPath(b.libraryPath)}, &process, &why)) {
+    pl3::SetLastDynlibError(why);
+    return false;
+  }
+  b.instances.push_back(std::make_unique<Instance>());
+  Instance* instance = b.instances.back().get();
+  s.process = process;
+  s.instance = instance;
+  s.reader = std::thread(&ReadHost, instance, process);
+  pl3::SpiceFrame hello;
+  {
+    std::unique_lock<std::mutex> guard(instance->lock);
+    instance->answered.wait_for(guard, std::chrono::milliseconds(kAnswerLimitMs),
+                                [&] { return instance->hasAnswer || instance->gone; });
+    if (instance->hasAnswer) hello = std::move(instance->answer);
+  }
+  pl3::SpicePayloadReader in{hello.payload};
+  const bool loaded = hello.kind == SpiceMessage::kHello && in.Int() == 1;
+  const std::string reason = in.Text();
+  if (!loaded) {
+    const std::string how = instance->gone ? instance->howItEnded : "it did not answer";
+    EndHost();
+    pl3::SetLastDynlibError(!reason.empty() ? reason : "the simulator host " + how);
+    return false;
+  }
+  s.has = in.Int();
   std::vector<std::string> missing;
-  Bind(module, "ngSpice_Init", &bound.init, &missing);
-  Bind(module, "ngSpice_Command", &bound.command, &missing);
-  Bind(module, "ngGet_Vec_Info", &bound.vectorInfo, &missing);
-  Bind(module, "ngSpice_Circ", &bound.circuit, &missing);
-  Bind(module, "ngSpice_CurPlot", &bound.currentPlot, &missing);
-  Bind(module, "ngSpice_AllVecs", &bound.allVectors, &missing);
-  s = bound;
-  State().missingNotes = std::move(missing);
+  for (std::int32_t i = 0, n = in.Int(); i < n && in.ok; ++i) missing.push_back(in.Text());
+  b.missingNotes = std::move(missing);
   return true;
 }
 
-int RunCommand(const char* command) {
-  if (!State().simulator.command) return 1;
-  std::string copy = command;
-  pl3::UntrackedAllocations simulatorMemory;
-  return State().simulator.command(copy.data());
-}
-
-// The library's own "bg_halt", its notes on its thread not shown: it stops
-// the background thread, waiting about a second at most.
-void HaltBackgroundThread() {
-  Binding& b = State();
-  b.quietThreadNotes = true;
-  RunCommand("bg_halt");
-  b.quietThreadNotes = false;
+// Runs one command line in the library now; its result, 1 when the host was
+// lost. A quiet one's notes on the library's own thread are not shown.
+int RunCommand(const std::string& command, bool quiet = false) {
+  std::string payload;
+  pl3::PutSpiceInt(&payload, quiet ? 1 : 0);
+  pl3::PutSpiceText(&payload, command);
+  return AskInt(SpiceMessage::kCommand, payload);
 }
 
 void StopRun(bool tell);
 
-void AbandonSimulator();
-
 void UnloadSimulator() {
   Binding& b = State();
-  // No thread may run in a library that is unloaded: a run is halted, and
-  // the library's last thread, which still unwinds through its code after
-  // saying it ended, is waited for. One that does not end keeps the library.
   // Commands waiting for a run that ended by itself ("quit" in a deck) go
   // to the fresh simulator; those waiting for one halted here are dropped.
   if (b.running) {
     StopRun(false);
     b.waiting.clear();
   }
-  Simulator& s = b.simulator;
-  if (s.instance && !pl3::WaitForThreadEnd(s.instance->threadId, 2000)) {
-    AbandonSimulator();
-    return;
-  }
-  if (s.instance) s.instance->live = false;
-  if (s.module) FreeLibrary(s.module);
-  s = Simulator{};
-  b.initialised = false;
+  EndHost();
 }
 
-// The library folder's host path, with SPICE_LIB_DIR and SPICE_SCRIPTS
-// naming it and an empty "spinit" in it when it has none, so that the
-// simulator reads no start-up script of another installation.
-void PrepareLibraryFolder() {
+// The library folder with an empty "spinit" in it when it has none, so that
+// the simulator reads no start-up script of another installation; its host
+// path, which SPICE_LIB_DIR and SPICE_SCRIPTS name.
+std::string PrepareLibraryFolder() {
   const std::string& folder = State().libraryFolder;
-  if (folder.empty()) return;
+  if (folder.empty()) return {};
   for (size_t at = folder.find_first_of("\\/", 1); at != std::string::npos; at = folder.find_first_of("\\/", at + 1))
     CreateDirectory(folder.substr(0, at).c_str(), nullptr);
   CreateDirectory(folder.c_str(), nullptr);
@@ -318,32 +369,28 @@ void PrepareLibraryFolder() {
   const std::string host = pl3::HostPath(folder);
   SetEnvironmentVariable("SPICE_LIB_DIR", host.c_str());
   SetEnvironmentVariable("SPICE_SCRIPTS", host.c_str());
+  return host;
 }
 
 int Initialise() {
   Binding& b = State();
   b.uiThread = std::this_thread::get_id();
-  b.replaceAbandoned = false;
+  b.replaceEnded = false;
   if (!LoadSimulator()) {
     Say(1, "SPICE simulator not available: " + pl3::LastDynlibError() + ".");
     return 1;
   }
-  if (!b.simulator.init) return 1;
-  PrepareLibraryFolder();
-  b.instances.push_back(std::make_unique<Instance>());
-  b.simulator.instance = b.instances.back().get();
-  {
-    pl3::UntrackedAllocations simulatorMemory;
-    if (b.simulator.init(&OnPrint, nullptr, &OnExit, nullptr, nullptr, &OnBackground, b.simulator.instance) != 0)
-      return 1;
-  }
+  if (!(b.simulator.has & pl3::kSpiceHasInit)) return 1;
+  std::string payload;
+  pl3::PutSpiceText(&payload, PrepareLibraryFolder());
+  if (AskInt(SpiceMessage::kInit, payload) != 0) return 1;
   b.initialised = true;
   RunCommand("set num_threads=1");
   DrainQueue();
   return 0;
 }
 
-// "quit": the simulator is unloaded and loaded afresh, the program goes on.
+// "quit": the simulator is ended and started afresh, the program goes on.
 void ResetSimulator() {
   UnloadSimulator();
   Initialise();
@@ -370,42 +417,44 @@ std::vector<std::string> PlotArguments(const std::string& text) {
   return words;
 }
 
-// A copy of the named vector (magnitudes of complex values), or false. The
-// simulator's answer is overwritten by its next call, so it is copied here.
+// A copy of the named vector (magnitudes of complex values), or false.
 bool CopyVector(const std::string& name, std::vector<double>* values, int* type) {
-  std::string asked = name;
-  NgVectorInfo* info = nullptr;
-  {
-    pl3::UntrackedAllocations simulatorMemory;
-    info = State().simulator.vectorInfo(asked.data());
-  }
-  if (!info || info->length < 0) return false;
-  values->resize(static_cast<size_t>(info->length));
-  for (int i = 0; i < info->length; ++i) {
-    if (info->realData) {
-      (*values)[i] = info->realData[i];
-    } else if (info->complexData) {
-      (*values)[i] = std::hypot(info->complexData[i].real, info->complexData[i].imaginary);
-    } else {
-      return false;
-    }
-  }
-  if (type) *type = info->type;
+  std::string payload;
+  pl3::PutSpiceText(&payload, name);
+  pl3::SpiceFrame answer;
+  if (!Ask(SpiceMessage::kVector, payload, &answer)) return false;
+  pl3::SpicePayloadReader in{answer.payload};
+  const bool found = in.Int() == 1;
+  const int vectorType = in.Int();
+  const std::int32_t length = in.Int();
+  if (!found || length < 0 || in.rest.size() != static_cast<size_t>(length) * sizeof(double)) return false;
+  values->resize(static_cast<size_t>(length));
+  for (double& value : *values) value = in.Double();
+  if (type) *type = vectorType;
   return true;
 }
 
 // The scale of the current plot: its time or frequency vector, else the
 // point index.
 void CopyScale(SpiceViewport* view, size_t length) {
-  Simulator& s = State().simulator;
-  pl3::UntrackedAllocations simulatorMemory;
-  char* plot = s.currentPlot && s.allVectors ? s.currentPlot() : nullptr;
+  const std::int32_t has = State().simulator.has;
   std::vector<std::string> names;
-  if (plot) {
-    if (char** all = s.allVectors(plot))
-      for (int i = 0; all[i]; ++i) names.emplace_back(all[i]);
+  pl3::SpiceFrame answer;
+  if ((has & pl3::kSpiceHasCurrentPlot) && (has & pl3::kSpiceHasAllVectors) &&
+      Ask(SpiceMessage::kCurrentPlot, {}, &answer)) {
+    pl3::SpicePayloadReader in{answer.payload};
+    const bool found = in.Int() == 1;
+    const std::string plot = in.Text();
+    std::string payload;
+    pl3::PutSpiceText(&payload, plot);
+    if (found) {
+      view->title = plot;
+      if (Ask(SpiceMessage::kAllVectors, payload, &answer)) {
+        pl3::SpicePayloadReader all{answer.payload};
+        for (std::int32_t i = 0, n = all.Int(); i < n && all.ok; ++i) names.push_back(all.Text());
+      }
+    }
   }
-  if (plot) view->title = plot;
   for (const std::string& name : names) {
     std::vector<double> values;
     int type = 0;
@@ -423,7 +472,7 @@ void CopyScale(SpiceViewport* view, size_t length) {
 
 int Plot(const std::string& arguments) {
   Binding& b = State();
-  if (!b.simulator.vectorInfo) {
+  if (!(b.simulator.has & pl3::kSpiceHasVectorInfo)) {
     Say(1, "plot: not available, the simulator library has no ngGet_Vec_Info");
     return 1;
   }
@@ -431,6 +480,7 @@ int Plot(const std::string& arguments) {
   for (const std::string& name : PlotArguments(arguments)) {
     SpiceTrace trace{name, {}};
     if (!CopyVector(name, &trace.values, nullptr)) {
+      if (!b.simulator.instance) return 1;  // the simulator stopped, and the console said so
       Say(1, "plot: no such vector " + name);
       return 1;
     }
@@ -495,51 +545,39 @@ void EndRun() {
   b.announceTimer = 0;
 }
 
-// The simulator is let go with its thread still running (a .control loop
-// does not heed "bg_halt"): its callbacks are ignored from now on, its
-// thread runs at idle priority, its library stays loaded as the thread runs
-// in it, and the next command loads a simulator of its own.
-void AbandonSimulator() {
-  Binding& b = State();
-  Simulator& s = b.simulator;
-  if (s.instance) {
-    s.instance->live = false;
-    pl3::SetThreadIdle(s.instance->threadId);
-  }
-  s = Simulator{};
-  b.initialised = false;
-  ++b.abandoned;
-  b.replaceAbandoned = true;
-}
-
 // Halts the run under way. The library waits for its thread a second at
 // most. A thread still running then may be waiting for a command it started
-// through its shell ("shell sleep 100"), which no halt reaches: the
-// program's children end, with what they started, and the thread is given
-// a second more. One that does not stop even so is left to itself.
+// through its shell ("shell sleep 100"), which no halt reaches: the host's
+// children end, with what they started, and the thread is given a second
+// more. A simulator that does not stop even so (a .control loop that does
+// not heed the halt) is ended, and the next command starts another.
 void StopRun(bool tell) {
   Binding& b = State();
   Instance* instance = b.simulator.instance;
   DrainQueue();
   // A thread asked for a moment ago may not have begun: the library's halt
   // would not see it.
-  for (int waited = 0; instance && waited < 1000 && instance->starts == b.startsAtStart &&
+  for (int waited = 0; instance && !instance->gone && waited < 1000 && instance->starts == b.startsAtStart &&
                        instance->ends == b.endsAtStart;
        ++waited)
     Sleep(1);
-  HaltBackgroundThread();
-  if (instance && instance->ends == b.endsAtStart && pl3::EndChildProcesses() > 0)
+  RunCommand("bg_halt", true);
+  if (!b.simulator.instance) return;  // the simulator stopped, and the console said so
+  if (instance->ends == b.endsAtStart && AskInt(SpiceMessage::kEndChildren, {}, 0) > 0)
     for (int waited = 0; waited < 1000 && instance->ends == b.endsAtStart; ++waited) Sleep(1);
+  if (!b.simulator.instance) return;
   EndRun();
-  if (instance && instance->ends != b.endsAtStart) {
+  if (instance->ends != b.endsAtStart) {
     DrainQueue();
     if (tell) Say(0, "Simulation halted.");
     return;
   }
-  AbandonSimulator();
+  EndHost();
+  b.replaceEnded = true;
+  DrainQueue();
   if (tell)
     Say(1, "Simulation abandoned: the simulator did not stop, so a new one takes the next commands "
-           "(the old one runs on at idle priority until the program ends).");
+           "(the old one was ended).");
 }
 
 void AnnounceRun(HWND, UINT, UINT_PTR id, DWORD) {
@@ -559,9 +597,7 @@ int StartRun(const std::string& command) {
   b.announced = false;
   b.announceTimer = SetTimer(nullptr, 0, kAnnounceAfterMs, &AnnounceRun);
   // Starting lets go of the thread the last command ended, with a note.
-  b.quietThreadNotes = true;
-  const int result = RunCommand(command.c_str());
-  b.quietThreadNotes = false;
+  const int result = RunCommand(command, true);
   if (result != 0) EndRun();
   return result;
 }
@@ -588,11 +624,13 @@ int Run(const std::string& line) {
   if (word == "plot") {
     result = Plot(line.substr(rest));
   } else if (word == "bg_ctrl" || word == "bg_pstop") {
-    result = RunCommand(line.c_str());
+    result = RunCommand(line);
   } else {
-    // The library's lexer and its reading of decks end the program on some
-    // inputs (schematic/spice_deck_check.h): those are refused here, and a
-    // deck path it would misread is handed over in a form it reads whole.
+    // The library's lexer and its reading of decks end the simulator on
+    // some inputs (schematic/spice_deck_check.h): those the checks know are
+    // refused here with the file and line, and a deck path it would misread
+    // is handed over in a form it reads whole. Any other such input ends
+    // only the host, which the console names.
     std::string command = line.substr(line.find_first_not_of(" \t"));
     if (StartsWith(command.c_str(), "bg_")) command.erase(0, 3);
     const pl3::SpiceCommandCheck check = pl3::CheckSpiceCommand(command, DeckPlaces());
@@ -614,6 +652,7 @@ void CheckRun() {
   checking = true;
   Binding& b = State();
   for (;;) {
+    if (HostLost()) LoseSimulator();
     if (b.running && !RunEnded()) break;
     if (b.running) {
       EndRun();
@@ -634,11 +673,12 @@ void OnWake(void*) {
   CheckRun();
 }
 
-// Whether a simulator takes commands; the one after a simulator that was let
-// go is loaded here.
+// Whether a simulator takes commands; the one after a simulator that was
+// ended or lost is started here.
 bool Ready() {
   Binding& b = State();
-  if (!b.initialised && b.replaceAbandoned) Initialise();
+  if (HostLost()) LoseSimulator();
+  if (!b.initialised && b.replaceEnded) Initialise();
   return b.initialised;
 }
 
@@ -651,7 +691,15 @@ bool Halt() {
     DrainQueue();
   }
   const bool halted = b.running;
-  if (halted) StopRun(true);
+  if (halted && SessionEnded()) {
+    // The session has ended and its work is in backups: the simulator's
+    // host ends at once rather than after a halt's wait.
+    EndRun();
+    EndHost();
+    b.replaceEnded = true;
+  } else if (halted) {
+    StopRun(true);
+  }
   for (const std::string& line : b.waiting) Say(0, "Not run: " + line);
   const bool dropped = !b.waiting.empty();
   b.waiting.clear();
@@ -677,10 +725,10 @@ constexpr int kEntryCount = static_cast<int>(sizeof kEntries / sizeof kEntries[0
 
 // Whether the loaded simulator has what the entry needs of it.
 bool EntryWorks(const char* name) {
-  const Simulator& s = State().simulator;
-  if (std::strcmp(name, "Spice_Initialise") == 0) return s.init != nullptr;
-  if (std::strcmp(name, "Spice_ExecuteCommand") == 0) return s.command != nullptr;
-  if (std::strcmp(name, "Spice_SetSourceCircuit") == 0) return s.circuit != nullptr;
+  const std::int32_t has = State().simulator.has;
+  if (std::strcmp(name, "Spice_Initialise") == 0) return has & pl3::kSpiceHasInit;
+  if (std::strcmp(name, "Spice_ExecuteCommand") == 0) return has & pl3::kSpiceHasCommand;
+  if (std::strcmp(name, "Spice_SetSourceCircuit") == 0) return has & pl3::kSpiceHasCircuit;
   return true;
 }
 
@@ -764,20 +812,16 @@ int Spice_SetSourceCircuit(const char* deck) {
       start = p + 1;
     }
   }
-  if (!b.simulator.circuit) return 1;
+  if (!(b.simulator.has & pl3::kSpiceHasCircuit)) return 1;
   const std::string problem = pl3::CheckSpiceDeckText(deck, DeckPlaces());
   if (!problem.empty()) {
     Say(1, problem);
     return 1;
   }
-  std::vector<char*> lines;
-  for (std::string& card : cards) lines.push_back(card.data());
-  lines.push_back(nullptr);
-  int result = 0;
-  {
-    pl3::UntrackedAllocations simulatorMemory;
-    result = b.simulator.circuit(lines.data());
-  }
+  std::string payload;
+  pl3::PutSpiceInt(&payload, static_cast<std::int32_t>(cards.size()));
+  for (const std::string& card : cards) pl3::PutSpiceText(&payload, card);
+  const int result = AskInt(SpiceMessage::kCircuit, payload);
   DrainQueue();
   ResetIfQuitRequested();
   return result;
@@ -789,10 +833,17 @@ void RegisterSpiceBinding() {
   RegisterBuiltInLibrary({"ngspice.dll", kEntries, kEntryCount, &OpenBinding});
 }
 
-void SetSpiceSimulatorPath(const char* hostPath) {
-  if (State().simulator.module) UnloadSimulator();
-  State().hostPath = hostPath ? hostPath : "libngspice.so.0";
+void SetSpiceSimulatorPath(const char* libraryPath) {
+  if (State().simulator.instance) UnloadSimulator();
+  State().libraryPath = libraryPath ? libraryPath : "libngspice.so.0";
 }
+
+void SetSpiceHostProgram(const char* program) {
+  if (State().simulator.instance) UnloadSimulator();
+  State().hostProgram = program ? program : "pl3_spice_host";
+}
+
+int SpiceHostProcess() { return State().simulator.process.pid; }
 
 void DeliverSpiceOutput() { DrainQueue(); }
 

@@ -1,10 +1,16 @@
 // The SPICE simulator binding: the eleven entries the program binds by name
 // from the built-in library "ngspice.dll" (registered by
-// pl3::RegisterSpiceBinding), over libngspice loaded at run time. All calls
-// are made on the user-interface thread. The simulator runs each command in
-// its own background thread, one at a time; what that thread prints waits in
-// a queue, and the user-interface thread is woken (pl3::PostUiThreadCall) to
-// hand it to the stream callbacks and to start the next command.
+// pl3::RegisterSpiceBinding), over libngspice, which runs in a host program
+// of its own, pl3_spice_host beside the program (schematic/spice_host.cpp),
+// so that whatever the library does on a deck or a command costs the
+// program nothing: a host that crashes, aborts or hangs is named on stream 1
+// ("SPICE simulator stopped: killed by signal 11 (Segmentation fault); the
+// next command starts a new one."), the commands waiting for it are dropped
+// and the next command starts a new host. All calls are made on the
+// user-interface thread. The simulator runs each command in its own
+// background thread, one at a time; what it prints waits in a queue, and the
+// user-interface thread is woken (pl3::PostUiThreadCall) to hand it to the
+// stream callbacks and to start the next command.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,8 +36,9 @@ int Spice_Initialise();
 // (Escape halts it)."); "plot", "quit" and "exit" run in the program when
 // their turn comes. A run going on a moment is shown as "Simulation
 // running... (Escape halts it)". "bg_halt" halts the run ("Simulation
-// halted.", or, for a simulator whose thread does not stop, a new simulator
-// for the next commands) and drops the commands queued ("Not run: ...").
+// halted.", or, for a simulator whose thread does not stop, the simulator
+// ended and a new one for the next commands) and drops the commands queued
+// ("Not run: ...").
 // 0 when the command was taken; for "bg_halt", 0 when there was a run or a
 // queued command to end.
 int Spice_ExecuteCommand(const char* command);
@@ -69,8 +76,14 @@ namespace pl3 {
 // "plot" says it is not available without ngGet_Vec_Info); what it lacks is
 // said on stream 1 once that is redirected.
 void RegisterSpiceBinding();
-// The host library the binding loads, "libngspice.so.0" unless set (tests).
-void SetSpiceSimulatorPath(const char* hostPath);
+// The simulator library the host loads, "libngspice.so.0" unless set
+// (tests); a simulator running is ended first.
+void SetSpiceSimulatorPath(const char* libraryPath);
+// The host program, "pl3_spice_host" beside the running program unless set
+// (tests, whose programs live elsewhere in the build).
+void SetSpiceHostProgram(const char* program);
+// The process id of the running host, 0 when none runs.
+int SpiceHostProcess();
 // Hands output queued by other threads to the stream callbacks; call on the
 // user-interface thread. Each Spice_ExecuteCommand and each wake of that
 // thread delivers it too.

@@ -89,6 +89,7 @@ ParsedDeck ParseDeck(std::string_view text, const std::string& shownPath, bool h
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the library reads CRLF decks too
     start = end + 1;
     ++lineNumber;
     if (hasTitle && lineNumber == 1) continue;

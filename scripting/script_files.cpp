@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "lauxlib.h"
 #include "lualib.h"
@@ -119,6 +120,35 @@ int ExecuteWithinScriptTime(lua_State* L) {
   return 1;
 }
 
+// The file handles' metatable kept out of the scripts' hands. Its __gc
+// closes a handle that is collected, and Lua runs a finaliser with the hooks
+// off: a script that could put a loop of its own there (through getmetatable
+// on a handle, or through the handle's __index, which the library points at
+// the metatable itself) would hold the program where neither Stop nor the
+// time limit reaches it. The methods move to a table of their own, which
+// holds no metamethod, and getmetatable answers kLockedMetatableText.
+void LockFileHandleMetatable(lua_State* L) {
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  const int meta = lua_gettop(L);
+  lua_newtable(L);
+  const int methods = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, meta) != 0) {
+    const bool metamethod = lua_type(L, -2) == LUA_TSTRING && std::string_view(lua_tostring(L, -2)).starts_with("__");
+    if (metamethod) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, methods);
+  }
+  lua_setfield(L, meta, "__index");
+  lua_pushstring(L, kLockedMetatableText);
+  lua_setfield(L, meta, "__metatable");
+  lua_pop(L, 1);
+}
+
 }  // namespace
 
 bool IsProgramPath(const char* text) {
@@ -171,4 +201,6 @@ void GuardScriptFiles(lua_State* L) {
   lua_pushcfunction(L, &ExecuteWithinScriptTime);
   lua_setfield(L, -2, "execute");
   lua_pop(L, 1);
+
+  LockFileHandleMetatable(L);
 }

@@ -20,6 +20,8 @@ inline constexpr const char* kNotRegularFileText = "not a regular file: scripts 
 inline constexpr const char* kFileTooLargeText = "larger than 64 MB, the most a script may read";
 inline constexpr const char* kStandardInputText = "scripts cannot read the standard input";
 inline constexpr const char* kPopenText = "io.popen is not available in scripts";
+// What getmetatable answers for a file handle.
+inline constexpr const char* kLockedMetatableText = "locked";
 
 // Why a script may not open the file at the host path (reading it when
 // `reads`), as "<path>: <reason>"; empty when it may. A path that names
@@ -39,7 +41,8 @@ void GuardScriptLoaders(lua_State* L);
 // Wraps the io and os functions that take paths: program paths are turned
 // into host paths and the files are checked (ScriptFileRefusal) before the
 // library opens them; reads from the standard input are refused and
-// io.popen is replaced by a refusal.
+// io.popen is replaced by a refusal. The file handles' metatable, whose
+// __gc runs with the hooks off, is out of the scripts' reach.
 void GuardScriptFiles(lua_State* L);
 
 // A path in the program's own form: a drive and a colon, or a leading

@@ -10,13 +10,15 @@
 #include "lua.h"
 
 // Steps between two checks: one step is one pattern item tried at one
-// place of the subject, or one character scanned.
+// place of the subject, or one character scanned or compared (a plain
+// search counts the bytes it looks at).
 inline constexpr int kPatternCheckSteps = 10000;
 
-// How deep the matcher may recurse (each nested item, repetition or
-// capture still open is a level). Lua 5.1's matcher has no such bound and
-// overflows the stack on a pattern of a few hundred thousand items; past
-// this one the search raises kPatternTooComplexText instead.
+// How deep one path through a pattern may go: how many repetitions ('*',
+// '+', '-' or '?' items) it may pass. The matcher keeps its backtracking on
+// a stack of its own, never on the C stack, so that no pattern can run the
+// C stack out as Lua 5.1's own matcher does on one of a few hundred
+// thousand items; past this bound the search raises kPatternTooComplexText.
 inline constexpr int kPatternMaxDepth = 5000;
 inline constexpr const char* kPatternTooComplexText = "pattern too complex";
 

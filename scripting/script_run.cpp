@@ -66,6 +66,15 @@ int OpenLibraries(lua_State* L) {
   return 0;
 }
 
+// An error raised with a value that has no text of its own (error({}),
+// error(nil)) still gets its line: the value is named by its type.
+void NameErrorValue(lua_State* L) {
+  const int type = lua_type(L, -1);
+  if (type == LUA_TSTRING || type == LUA_TNUMBER || type == LUA_TBOOLEAN) return;
+  lua_pushfstring(L, "(error object is a %s value)", lua_typename(L, type));
+  lua_replace(L, -2);
+}
+
 void Run(lua_State* L, const char* path) {
   if (lua_cpcall(L, &OpenLibraries, nullptr) != 0) {
     WriteScriptError(L);
@@ -81,6 +90,7 @@ void Run(lua_State* L, const char* path) {
   // A script that ran out of memory (a huge string) says so as any error does.
   const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
   if (status == LUA_ERRRUN || status == LUA_ERRMEM) {
+    NameErrorValue(L);
     WriteScriptError(L);
     RedrawScriptDesign();
   }

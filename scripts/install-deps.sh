@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-liberation
   libfreeimage-dev libsdl2-dev uuid-dev libpugixml-dev libcurl4-openssl-dev
   liblua5.1-0-dev libmariadb-dev mariadb-server-core mariadb-client-core
-  libosmesa6-dev libglu1-mesa-dev libngspice0-dev libpolyclipping-dev
+  libosmesa6-dev libglu1-mesa-dev libngspice0-dev libpolyclipping-dev libboost-dev
   xvfb xdotool imagemagick universal-ctags
 )
 # Extra packages for a preset: "fuzz" needs clang, "bench" needs cairo.

@@ -448,31 +448,67 @@ void ServeRename(const ByteBuffer& request, ServerContainer& c, const UUID& clie
   ReplyStatus(request, status);
 }
 
-void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
-  const std::string path = TextAt(request, 28, kRequestPathSize);
-  const std::uint32_t size = WordAt(request, 28 + kRequestPathSize);
-  const std::size_t at = 32 + kRequestPathSize;
-  const LogOnEntry* logOn = FindLogOn(c, client);
-  if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
+// One file of a write request: its path and its stored object, as they
+// follow one another in the request.
+struct WrittenFile {
+  std::string path;
+  std::size_t at = 0;  // the stored object's offset in the request
+  std::uint32_t size = 0;
+};
+
+// The files a write request carries, in order; empty when a size runs past
+// the request's end (a damaged request writes nothing).
+std::vector<WrittenFile> WrittenFilesOf(const ByteBuffer& request) {
+  std::vector<WrittenFile> files;
+  for (std::size_t at = 28; at < request.size();) {
+    const std::size_t object = at + kRequestPathSize + 4;
+    if (request.size() < object) return {};
+    WrittenFile f{TextAt(request, at, kRequestPathSize), object, WordAt(request, at + kRequestPathSize)};
+    if (request.size() - object < f.size) return {};
+    files.push_back(std::move(f));
+    at = object + files.back().size;
+  }
+  return files;
+}
+
+// Whether the client may write the file: the status to refuse it with, or
+// kNetfsOk.
+std::uint32_t WriteStatus(const ServerContainer& c, const LogOnEntry& logOn, const std::string& path,
+                          const UUID& client) {
   // The users and permissions files are the store's own: a write would change
   // who may open the container, or make it unreadable.
   const std::size_t start = std::min(path.find_first_not_of('\\'), path.size());
   const std::string_view name = std::string_view(path).substr(start);
   if (pl3::EqualsNoCase(name, kUsersFileName) || pl3::EqualsNoCase(name, kPermissionsFileName))
-    return ReplyStatus(request, kNetfsAccessDenied);
-  std::uint32_t status = PathStatus(c, path);
-  if (status == kNetfsNotAContainer) return ReplyStatus(request, status);
+    return kNetfsAccessDenied;
+  const std::uint32_t status = PathStatus(c, path);
+  if (status == kNetfsNotAContainer) return status;
   const std::uint32_t mask = status == kNetfsOk ? kRightWrite : (kRightWrite | kRightCreate);
-  if (!HasRight(c, logOn->userId, path, mask)) return ReplyStatus(request, kNetfsAccessDenied);
+  if (!HasRight(c, logOn.userId, path, mask)) return kNetfsAccessDenied;
   for (const LockEntry& l : c.locks)
     if (l.mode == kLockEditing && !SameUuid(l.client, client) && pl3::EqualsNoCase(l.path, path))
-      return ReplyStatus(request, kNetfsOpenForEditing);
-  if (request.size() < at || request.size() - at < size) return ReplyStatus(request, kNetfsNoReply);
+      return kNetfsOpenForEditing;
+  return kNetfsOk;
+}
+
+// Every file of the request goes into one save of the container, or none
+// does: the first refusal answers for all.
+void ServeWriteFile(const ByteBuffer& request, ServerContainer& c, const UUID& client) {
+  const LogOnEntry* logOn = FindLogOn(c, client);
+  if (!logOn) return ReplyStatus(request, kNetfsNotLoggedOn);
+  const std::vector<WrittenFile> files = WrittenFilesOf(request);
+  for (const WrittenFile& f : files)
+    if (const std::uint32_t status = WriteStatus(c, *logOn, f.path, client); status != kNetfsOk)
+      return ReplyStatus(request, status);
+  if (files.empty()) return ReplyStatus(request, kNetfsNoReply);
   NetfsTreeNode tree;
   if (NetfsLoadTree(c.volume, tree, &gStore.lastReason) != NetfsResult::Ok)
     return ReplyStatus(request, kNetfsNotAContainer);
-  if (!NetfsTreePutFile(tree, path, ByteBuffer(request.begin() + at, request.begin() + at + size)))
-    return ReplyStatus(request, kNetfsPathNotFound);
+  for (const WrittenFile& f : files) {
+    const auto object = request.begin() + static_cast<std::ptrdiff_t>(f.at);
+    if (!NetfsTreePutFile(tree, f.path, ByteBuffer(object, object + f.size)))
+      return ReplyStatus(request, kNetfsPathNotFound);
+  }
   ReplyStatus(request, SaveTree(c, tree));
 }
 
@@ -677,16 +713,53 @@ void CloseServerRecord(ServerContainer& c) {
   c.file = INVALID_HANDLE_VALUE;
 }
 
-// A file at a working copy's name that is empty or a container can only be a
-// working copy: made by an open that a killed process never closed. Anything
-// else there is some other file of the user's, and is left alone.
-bool MayBeWorkingCopy(const std::string& path) {
+// A working copy is the container's bytes followed by this mark, so that a
+// later open tells a copy that a killed process left at that name from a
+// file of the user's that happens to bear it (a container the user saved as
+// "Board.tmp" above all): only a marked file is ever replaced or deleted.
+struct WorkingCopyMark {
+  char tag[16];
+  std::uint64_t containerBytes;  // the bytes before the mark
+};
+static_assert(sizeof(WorkingCopyMark) == 24, "the mark's layout is part of the file");
+constexpr char kWorkingCopyTag[16] = "PL3WORKINGCOPY";
+
+// The file's size, or -1 when it cannot be told.
+long long OpenFileSize(HANDLE file) {
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != 0) return -1;
+  return static_cast<long long>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
+// Appends the mark to a fresh copy of `containerBytes` bytes.
+bool MarkWorkingCopy(const std::string& path, std::uint64_t containerBytes) {
+  HANDLE file = CreateFile(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  WorkingCopyMark mark{};
+  std::memcpy(mark.tag, kWorkingCopyTag, sizeof mark.tag);
+  mark.containerBytes = containerBytes;
+  DWORD written = 0;
+  const bool ok = OpenFileSize(file) == static_cast<long long>(containerBytes) &&
+                  SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                  WriteFile(file, &mark, sizeof mark, &written, nullptr) && written == sizeof mark;
+  return CloseHandle(file) && ok;
+}
+
+// Made by an open that a killed process never closed.
+bool IsMarkedWorkingCopy(const std::string& path) {
   HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  std::uint32_t magic = 0;
+  const long long size = OpenFileSize(file);
+  WorkingCopyMark mark{};
   DWORD read = 0;
-  const bool ok = ReadFile(file, &magic, sizeof magic, &read, nullptr) && (read == 0 || magic == kContainerMagic);
+  const bool ok = size >= static_cast<long long>(sizeof mark) &&
+                  SetFilePointer(file, -static_cast<LONG>(sizeof mark), nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                  ReadFile(file, &mark, sizeof mark, &read, nullptr) && read == sizeof mark &&
+                  std::memcmp(mark.tag, kWorkingCopyTag, sizeof mark.tag) == 0 &&
+                  mark.containerBytes == static_cast<std::uint64_t>(size) - sizeof mark;
   CloseHandle(file);
   return ok;
 }
@@ -694,19 +767,24 @@ bool MayBeWorkingCopy(const std::string& path) {
 // The working copy beside an opened container, held by this process for as
 // long as the container is open. One that a running process (this one too,
 // for another container of the same base name) holds is left to it, and this
-// open keeps none; one that a killed process left is taken over and renewed.
+// open keeps none; a marked one that a killed process left is taken over and
+// renewed. Any other file at that name is the user's: it is left as it is,
+// and this open keeps no working copy (another name would be one no later
+// open could tie to the container, and nothing the user does needs the copy).
 void MakeWorkingCopy(ServerContainer& c, const std::string& working) {
   pl3::FileClaim claim = pl3::ClaimFileAlone(working);
   if (!claim.Held()) {
     NetfsTrace("netfs: working copy %s is held elsewhere; none made\n", working.c_str());
     return;
   }
-  if (!claim.Made() && !MayBeWorkingCopy(working)) {
-    NetfsTrace("netfs: %s is no working copy; left as it is\n", working.c_str());
+  if (!claim.Made() && !IsMarkedWorkingCopy(working)) {
+    NetfsTrace("netfs: %s is no working copy of this program; left as it is, none made\n", working.c_str());
     return;
   }
-  if (!CopyFile(c.fullPath.c_str(), working.c_str(), FALSE)) {
-    if (claim.Made()) DeleteFile(working.c_str());
+  const long long bytes = OpenFileSize(c.file);
+  if (bytes < 0 || !CopyFile(c.fullPath.c_str(), working.c_str(), FALSE) ||
+      !MarkWorkingCopy(working, static_cast<std::uint64_t>(bytes))) {
+    DeleteFile(working.c_str());  // made here or marked: this program's own
     return;
   }
   c.workingCopy = working;
@@ -792,6 +870,10 @@ std::string NetFS_FullPath(const char* path) {
   return result.size() <= MAX_PATH ? result : given;
 }
 
+bool NetFS_SameContainerFile(const std::string& a, const std::string& b) {
+  return a == b || pl3::HostPath(a) == pl3::HostPath(b);
+}
+
 std::string NetFS_WorkingCopyPath(const std::string& fullPath) {
   const std::size_t slash = fullPath.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : fullPath.substr(0, slash + 1);
@@ -807,7 +889,7 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
   {
     MutexHold hold(kClientHandlesMutex);
     for (NetFSHandle* h : gStore.clients)
-      if (pl3::EqualsNoCase(h->fullPath, full)) return h;
+      if (NetFS_SameContainerFile(h->fullPath, full)) return h;
   }
 
   auto record = std::make_unique<ServerContainer>();
@@ -1029,15 +1111,29 @@ int NetFS_DeleteEntry(NetFSHandle* handle, const char* path) {
 }
 
 int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, std::uint32_t size) {
+  const NetFSFileContent file{path, content, size};
+  return NetFS_WriteFiles(handle, &file, 1);
+}
+
+int NetFS_WriteFiles(NetFSHandle* handle, const NetFSFileContent* files, std::size_t count) {
   if (!BeginCall()) return 0;
-  const ByteBuffer stored = MakeStoredObject(content, size);
-  ByteBuffer request = NewRequest(kRequestWriteFile, 32 + kRequestPathSize + stored.size(), handle);
-  if (!PutPath(request, 28, path)) {
-    gStore.lastError = kNetfsPathNotFound;
-    return 0;
+  std::vector<ByteBuffer> stored;
+  std::size_t length = 28;
+  for (std::size_t k = 0; k < count; ++k) {
+    stored.push_back(MakeStoredObject(files[k].content, files[k].size));
+    length += kRequestPathSize + 4 + stored.back().size();
   }
-  PutWord(request, 28 + kRequestPathSize, static_cast<std::uint32_t>(stored.size()));
-  std::memcpy(request.data() + 32 + kRequestPathSize, stored.data(), stored.size());
+  ByteBuffer request = NewRequest(kRequestWriteFile, length, handle);
+  std::size_t at = 28;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!PutPath(request, at, files[k].path)) {
+      gStore.lastError = kNetfsPathNotFound;
+      return 0;
+    }
+    PutWord(request, at + kRequestPathSize, static_cast<std::uint32_t>(stored[k].size()));
+    if (!stored[k].empty()) std::memcpy(request.data() + at + kRequestPathSize + 4, stored[k].data(), stored[k].size());
+    at += kRequestPathSize + 4 + stored[k].size();
+  }
   return StatusResult(Transact(request));
 }
 

@@ -49,9 +49,10 @@ constexpr std::uint32_t kRequestGetEntry = 29;
 constexpr std::uint32_t kRequestRename = 31;
 constexpr std::uint32_t kRequestDeliver = 33;
 constexpr std::uint32_t kRequestBroadcast = 34;
-// Writes a file (adds or replaces it) and saves the container safely:
-// +28 path, +4124 uint32 stored-object size, +4128 the stored object.
-// Reply 37 (32): +28 status.
+// Writes files (adds or replaces them) and saves the container safely, once
+// for all of them: from +28 on, one or more of {path (4096), uint32
+// stored-object size, the stored object}, each right after the one before,
+// to the request's end. Reply 37 (32): +28 status.
 constexpr std::uint32_t kRequestWriteFile = 36;
 // Deletes an entry with everything below it and saves the container safely:
 // +28 path (4124). Reply 39 (32): +28 status.
@@ -157,6 +158,15 @@ int NetFS_DeleteEntry(NetFSHandle* handle, const char* path);
 // Adds or replaces the file at a path with raw content, compressed with the
 // current settings, and saves the container safely; 1 on success, else 0.
 int NetFS_WriteFile(NetFSHandle* handle, const char* path, const void* content, std::uint32_t size);
+// One file of NetFS_WriteFiles: its path and raw content.
+struct NetFSFileContent {
+  const char* path;
+  const void* content;
+  std::uint32_t size;
+};
+// Adds or replaces several files in one safe save of the container: all of
+// them or, when one is refused (its status as last error), none. 1 or 0.
+int NetFS_WriteFiles(NetFSHandle* handle, const NetFSFileContent* files, std::size_t count);
 std::uint32_t NetFS_GetLastError();
 // The system's reason (ERROR_ACCESS_DENIED, ERROR_DISK_FULL ...) why the last
 // save of a container's file failed (its status kNetfsNoReply); 0 when the
@@ -185,6 +195,10 @@ void NetFS_DropRequestsForTests(std::uint32_t code, std::uint32_t count = 0xFFFF
 // The full form of a file path (at most 260 characters; the path as given
 // when that fails).
 std::string NetFS_FullPath(const char* path);
+// Whether two full paths name one container file. Host file names are
+// case-sensitive: "Board.p3p" and "board.p3p" are two containers when both
+// exist, while another spelling of a path to one file that exists names it.
+bool NetFS_SameContainerFile(const std::string& a, const std::string& b);
 // "%s%s%s.tmp" of a container's drive, folder and base name.
 std::string NetFS_WorkingCopyPath(const std::string& fullPath);
 // Reads a volume through an open file (the reader seeks and reads the handle;

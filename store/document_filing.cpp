@@ -269,7 +269,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
   NetFS_SetLastError(kNetfsOk);
   const std::string full = NetFS_FullPath(path);
   for (ContainerRecord* r : gFiling.records)
-    if (pl3::EqualsNoCase(ContainerPathOf(r), full)) return r;
+    if (NetFS_SameContainerFile(ContainerPathOf(r), full)) return r;
 
   NetFSHandle* handle = nullptr;
   std::uint32_t flags = 0;
@@ -278,7 +278,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     const std::string temp = NetFS_FullPath(FilingTemporaryCopyPath(full).c_str());
     for (ContainerRecord* r : gFiling.records)
-      if (pl3::EqualsNoCase(ContainerPathOf(r), temp)) return r;
+      if (NetFS_SameContainerFile(ContainerPathOf(r), temp)) return r;
     const std::size_t slash = temp.find_last_of("\\/");
     if (slash != std::string::npos) {
       copyFolder = pl3::ClaimFolder(temp.substr(0, slash));
@@ -478,7 +478,8 @@ Tower* FilingSystem_OpenAndLoad(const char* containerPath, const char* itemPath,
   return document;
 }
 
-int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document) {
+int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
+                              const std::vector<NetFSFileContent>& alongside) {
   NetFS_SetLastError(kNetfsOk);
   const int index = FindEntry(record, dataPath);
   if ((record->flags & kContainerTemporaryCopy) ||
@@ -487,7 +488,9 @@ int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, con
     return 0;
   }
   const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(document), RecordsOfTheRun());
-  if (!NetFS_WriteFile(record->handle, dataPath, stream.data(), static_cast<std::uint32_t>(stream.size()))) return 0;
+  std::vector<NetFSFileContent> files{{dataPath, stream.data(), static_cast<std::uint32_t>(stream.size())}};
+  files.insert(files.end(), alongside.begin(), alongside.end());
+  if (!NetFS_WriteFiles(record->handle, files.data(), files.size())) return 0;
   DiscardDocumentBackups(document);
   return 1;
 }

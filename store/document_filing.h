@@ -88,7 +88,11 @@ const std::vector<std::uint16_t>& RecordsOfTheRun();
 // "\data") and saves the container safely, without the records that belong
 // to this run (window, container record, the modified and recovered marks); 1 on success, else 0 with the
 // store's last error. A temporary copy of a read-only file cannot be saved.
-int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document);
+// `alongside` are other files of the item (its "description" stream ...)
+// written in the same save: the container is replaced once, with all of
+// them or, on failure, with none.
+int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
+                              const std::vector<NetFSFileContent>& alongside = {});
 
 std::uint16_t ItemTypeCodeFromName(const char* name);
 const char* ItemTypeName(std::uint16_t code);

@@ -77,6 +77,16 @@ std::uint8_t* ReferenceWord(const Entity* node) {
   return payload + field.offset;
 }
 
+// A record of a type that holds a reference whose payload ends before the
+// reference's word: the reference cannot be read, so the record is damaged
+// (a pad-stack instance whose flag says it holds none is whole all the same).
+bool ReferenceCut(std::uint16_t code, const std::uint8_t* payload, std::uint32_t size) {
+  ReferenceField field;
+  if (!ReferenceOf(code, field) || size >= field.offset + 4) return false;
+  if (field.condition == RefCondition::PadStackFlag) return size > 0 && (payload[0] & 0x04);
+  return true;
+}
+
 constexpr std::uint16_t kRepointClearedBits = kEntitySelectedPart | kEntityHighlighted;
 
 void SetError(std::string* error, const std::string& text) {
@@ -217,6 +227,7 @@ struct StreamReader {
     if (kind == ListKind::Entities && code != groupCode) return Fail("an entity stands in a group of another type");
     const std::uint32_t room = StreamWorkingSize(code, length);
     const std::uint32_t copied = std::min(length, room);
+    if (room == length && ReferenceCut(code, data + pos, length)) return Fail("a reference lies past its record's payload");
     if (kind == ListKind::Top) {
       // The item itself goes under the parent through the store.
       std::vector<std::uint8_t> working(room, 0);
@@ -238,7 +249,8 @@ struct StreamReader {
     AddRepointEntry(table, saved, NodeRefOf(node));
     pos += length;
     --remaining;
-    pl3::LongWorkTick(pos, size);
+    // A load the session's end stops is taken back whole, as a damaged one is.
+    if (!pl3::LongWorkTick(pos, size)) return Fail("the session ended before it was read");
     return true;
   }
 

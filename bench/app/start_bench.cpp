@@ -8,7 +8,14 @@
 // ours starts faster). Skipped with a message when Xvfb is not installed.
 // The watcher talks to the server through Xlib: it measures from outside the
 // program, as the screen sees it.
+// Start to the painted frame: from the launch to the frame mapped and to the
+// frame showing the picture it settles on (read back from the server every
+// few milliseconds; the rectangle the splash stood on left out), for a bare
+// start and for starts on generated boards of 1,000 and 10,000 items that
+// the program opens from its command line. One start beforehand learns the
+// settled picture: the one that has not changed for two seconds.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -278,5 +285,211 @@ void StartToFrame(benchmark::State& state) {
               kRuns, o.min, o.median, p.min, p.median, p.min / o.min, p.median / o.median, o.median / p.median);
 }
 BENCHMARK(StartToFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- Start to the painted frame ------------------------------------------------------------------
+
+// What the server shows of a start: the frame once mapped, the splash's
+// rectangle in the frame's coordinates while it stands over it.
+struct StartWatch {
+  Window frame = 0;
+  Window splash = 0;
+  bool splashGone = false;
+  int splashX = 0, splashY = 0, splashWidth = 0, splashHeight = 0;
+};
+
+// Takes the server's events that came: the frame's and the splash's maps and
+// the splash's unmap.
+void TakeEvents(Display* display, StartWatch& watch) {
+  while (XPending(display) > 0) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == MapNotify && Named(display, e.xmap.window, "Pelmora 3")) {
+      watch.frame = e.xmap.window;
+    } else if (e.type == MapNotify && Named(display, e.xmap.window, "About Pelmora 3")) {
+      watch.splash = e.xmap.window;
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(display, watch.splash, &a)) {
+        watch.splashX = a.x;
+        watch.splashY = a.y;
+        watch.splashWidth = a.width;
+        watch.splashHeight = a.height;
+      }
+    } else if ((e.type == UnmapNotify && e.xunmap.window == watch.splash && watch.splash) ||
+               (e.type == DestroyNotify && e.xdestroywindow.window == watch.splash && watch.splash)) {
+      watch.splashGone = true;
+    }
+  }
+}
+
+// The frame's picture as the server holds it, 0x00RRGGBB row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+Picture PictureOf(Display* display, Window window) {
+  Picture p;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return p;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return p;
+  if (image->bits_per_pixel == 32) {
+    p.width = a.width;
+    p.height = a.height;
+    p.pixels.resize(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line + 4 * x, 4);
+        p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x)] =
+            v & 0xFFFFFFu;
+      }
+  }
+  XDestroyImage(image);
+  return p;
+}
+
+// Whether the picture is the settled one, outside the rectangle the splash
+// covered: at most one pixel in a hundred unlike it (a caret, a clock).
+bool LooksSettled(const Picture& now, const Picture& settled, const StartWatch& splash) {
+  if (now.width != settled.width || now.height != settled.height || now.pixels.empty()) return false;
+  std::size_t compared = 0, unlike = 0;
+  for (int y = 0; y < now.height; ++y)
+    for (int x = 0; x < now.width; ++x) {
+      if (x >= splash.splashX && x < splash.splashX + splash.splashWidth && y >= splash.splashY &&
+          y < splash.splashY + splash.splashHeight)
+        continue;
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(now.width) + static_cast<std::size_t>(x);
+      ++compared;
+      unlike += now.pixels[i] != settled.pixels[i];
+    }
+  return compared > 0 && unlike * 100 <= compared;
+}
+
+// A program's start on the server: from the launch to its frame mapped, and
+// to the frame showing its settled picture (`settled` empty: the start runs
+// until the picture has not changed for two seconds once the splash went,
+// and that picture is kept in `settled`).
+struct StartTimes {
+  double shown = -1, painted = -1;
+};
+StartTimes StartAndWatch(Screen& screen, const std::vector<std::string>& argv, Picture& settled,
+                         StartWatch& splashSeen) {
+  Display* display = screen.display;
+  XSync(display, True);
+  StartTimes times;
+  StartWatch watch;
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::seconds(120);
+  const pid_t pid = Launch(argv, screen.Environment("x11"));
+  const bool learning = settled.pixels.empty();
+  Picture last;
+  auto lastChange = Clock::now();
+  while (pid > 0 && Clock::now() < deadline) {
+    TakeEvents(display, watch);
+    if (watch.frame && times.shown < 0) times.shown = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (watch.frame) {
+      const Picture now = PictureOf(display, watch.frame);
+      if (!learning && LooksSettled(now, settled, splashSeen)) {
+        times.painted = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        break;
+      }
+      if (learning) {
+        if (now.pixels != last.pixels) lastChange = Clock::now();
+        last = now;
+        const bool splashDone = !watch.splash || watch.splashGone;
+        if (splashDone && Clock::now() - lastChange > std::chrono::seconds(2) && !now.pixels.empty()) {
+          settled = now;
+          splashSeen = watch;
+          break;
+        }
+      }
+    }
+    usleep(learning ? 100000 : 3000);
+  }
+  End(pid);
+  if (splashSeen.splash && watch.frame) {
+    // The splash's rectangle in the frame's coordinates.
+    XWindowAttributes f{};
+    if (learning && XGetWindowAttributes(display, watch.frame, &f)) {
+      splashSeen.splashX -= f.x;
+      splashSeen.splashY -= f.y;
+    }
+  }
+  return times;
+}
+
+// A realistic generated board of that many items (80% tracks, 10% vias, 10%
+// pads in placed symbols, two planes, four layers, a net per 100 items), made
+// by the project generator in the screen's folder; "" when it failed.
+std::string GeneratedBoard(const Screen& screen, long items) {
+  const std::string file = (screen.config / ("Board" + std::to_string(items) + ".p3p")).string();
+  if (std::filesystem::exists(file)) return file;
+  const pid_t pid = Launch({PL3_PROJECTGEN, "board", file, "Main", "--tracks", std::to_string(items * 8 / 10),
+                            "--vias", std::to_string(items / 10), "--pads", std::to_string(items / 10), "--planes", "2",
+                            "--layers", "4", "--nets", std::to_string(std::max(1L, items / 100))},
+                           EnvironmentWith({}));
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
+  return file;
+}
+
+Screen& SharedScreen() {
+  static Screen* screen = new Screen;
+  return *screen;
+}
+
+// Start to the window appearing and to the frame painted as it settles:
+// range 0 is a bare start, any other range a start on a generated board of
+// that many items (the program opens it from its command line and paints
+// it). The settled picture is learnt by one start beforehand.
+void StartToPaintedFrame(benchmark::State& state) {
+  Screen& screen = SharedScreen();
+  if (!screen.error.empty()) {
+    std::printf("Start to the painted frame: %s\n", screen.error.c_str());
+    state.SkipWithError(screen.error.c_str());
+    return;
+  }
+  const long items = static_cast<long>(state.range(0));
+  std::vector<std::string> argv{PL3_PROGRAM};
+  std::string what = "a bare start (no document)";
+  if (items) {
+    const std::string board = GeneratedBoard(screen, items);
+    if (board.empty()) {
+      state.SkipWithError("the board could not be generated");
+      return;
+    }
+    argv.push_back(board);
+    what = "a start on a realistic generated board of " + std::to_string(items) + " items (pl3 " +
+           std::filesystem::path(board).filename().string() + ")";
+  }
+  Picture settled;
+  StartWatch splash;
+  StartAndWatch(screen, argv, settled, splash);
+  if (settled.pixels.empty()) {
+    state.SkipWithError("the frame did not settle within two minutes");
+    return;
+  }
+  std::vector<double> shown, painted;
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns; ++run) {
+      const StartTimes t = StartAndWatch(screen, argv, settled, splash);
+      if (t.shown < 0 || t.painted < 0) {
+        state.SkipWithError("a start did not show or paint its settled frame within two minutes");
+        return;
+      }
+      shown.push_back(t.shown);
+      painted.push_back(t.painted);
+    }
+  }
+  const Figures s = Of(shown), p = Of(painted);
+  state.counters["shown_median_ms"] = s.median;
+  state.counters["painted_median_ms"] = p.median;
+  std::printf("Start under Xvfb (1024x768), %d runs, %s: the frame appears after min %.0f ms, median %.0f ms; it "
+              "stands painted after min %.0f ms, median %.0f ms\n",
+              kRuns, what.c_str(), s.min, s.median, p.min, p.median);
+  std::fflush(stdout);
+}
+BENCHMARK(StartToPaintedFrame)->Arg(0)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,8 +6,16 @@
 //   open    the item opened for editing and shown in a PCB window, as the
 //           open command does (load, display list, first paint);
 //   save    Save of the opened board back into its project;
-//   drc     the whole design rule check (fresh board each run, markers
-//           capped by answering No, Close pressed by a timer);
+//   drc     the whole design rule check, first and second run on one board
+//           (fresh board each run, Close pressed by a timer): the board's
+//           copper carries the nets of its pads, so the check runs every
+//           step, which each run's log must show ("Connection check
+//           passed.", the clearance, via and placement lines);
+//   drc with conflicts
+//           the same on the board of scattered copper (--conflicts): its
+//           check stops at "Connection check failed." after thousands of
+//           net conflicts, whose markers (capped by answering No after 100)
+//           the second run removes first;
 //   autocut Autocut with the dialog's first lengths (fresh board each run);
 //   ratsnest RebuildNetMembers over the opened board;
 //   view3d  View In 3D: the scene built from the board and its first frame
@@ -18,13 +26,25 @@
 //           --first-open FILE): what a user meets who starts the program on
 //           the board, first-touch page faults of its memory and all; printed
 //           with how many times a later open in one process it costs.
+//   3D view first frame in a fresh program
+//           View In 3D and its first frame in a new process (--first-view3d
+//           FILE) that opened the board (not timed) and has drawn nothing in
+//           3D before: the GL libraries loaded, the scene built, the frame
+//           drawn.
+//   save's file writes
+//           per Save of the opened board, the renames onto the project file
+//           (each a whole new file, seen through inotify), the write calls
+//           and the bytes written (/proc/self/io), with the file's size.
 // Each run's result is checked (every track and every pad on a net in the
 // display list, the saved size, markers placed, cut-outs made, ratsnest
 // lines, one 3D component per placed symbol) and the run stops with an error
-// when it is wrong. Counters: cpu_ms, the least processor time of the runs
+// when it is wrong. Boards: pcb/board_generator.h's RealisticBoardRequest
+// (seed 97), laid out as a designer's board (every pad's tracks and vias
+// about it on its net). Counters: cpu_ms, the least processor time of the runs
 // (min of 3; the machine is shared), wall_ms likewise. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,12 +57,15 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/pcb/bench_frame.h"
 #include "app/application_globals.h"
+#include "app/consoles.h"
 #include "app/open_requests.h"
 #include "draw/display_list.h"
 #include "edit/window_data.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "output/output_commands.h"
 #include "output/scene3d.h"
@@ -70,7 +93,7 @@ using benchframe::TrackItems;
 
 struct Bench {
   Tower* parent = nullptr;
-  std::map<std::uint64_t, std::string> files;  // by items
+  std::map<std::pair<std::uint64_t, bool>, std::string> files;  // by items, and with conflicts
 };
 
 Bench& TheBench() {
@@ -84,17 +107,25 @@ Bench& TheBench() {
   return *bench;
 }
 
+// The realistic board of that many items, or the same with its copper
+// scattered over pads of different nets.
+BoardRequest Request(std::uint64_t items, bool conflicts) {
+  BoardRequest request = RealisticBoard(items);
+  request.conflicts = conflicts;
+  return request;
+}
+
 // The project file of the board of that many items, made on first use.
-const std::string& BoardFile(std::uint64_t items) {
+const std::string& BoardFile(std::uint64_t items, bool conflicts = false) {
   Bench& b = TheBench();
-  std::string& file = b.files[items];
+  std::string& file = b.files[{items, conflicts}];
   if (file.empty()) {
     const std::filesystem::path dir = benchframe::ScratchFolder("pl3_board_scale_bench");
-    file = (dir / ("Scale" + std::to_string(items) + ".p3p")).string();
+    file = (dir / ("Scale" + std::to_string(items) + (conflicts ? "c" : "") + ".p3p")).string();
     std::filesystem::remove(file);
     HWND window = benchframe::NewBoardWindow("Scale");
     std::string error;
-    if (!GenerateBoardItems(*PCBWindowData(window), RealisticBoard(items), &error)) {
+    if (!GenerateBoardItems(*PCBWindowData(window), Request(items, conflicts), &error)) {
       std::fprintf(stderr, "board_scale_bench: %s\n", error.c_str());
       std::abort();
     }
@@ -181,7 +212,7 @@ HWND OpenBoardFile(const std::string& file) {
   return view;
 }
 
-HWND OpenBoard(std::uint64_t items) { return OpenBoardFile(BoardFile(items)); }
+HWND OpenBoard(std::uint64_t items, bool conflicts = false) { return OpenBoardFile(BoardFile(items, conflicts)); }
 
 void CloseWindow(HWND view) {
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
@@ -228,25 +259,36 @@ struct FirstOpen {
   bool ok = false;
 };
 
-// This program started again to open the file once; its report line.
-FirstOpen RunFirstOpen(const std::string& file) {
-  FirstOpen result;
+// The lines this program prints when started again with the option and the
+// file; none when it failed.
+std::vector<std::string> RunChild(const char* option, const std::string& file) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return result;
+  if (n <= 0) return {};
   // Appended piece by piece: the optimiser warns about a chain of + here.
   std::string command = "'";
   command.append(self, static_cast<std::size_t>(n));
-  command += "' --first-open '";
+  command += "' ";
+  command += option;
+  command += " '";
   command += file;
   command += "'";
   FILE* child = popen(command.c_str(), "r");
-  if (!child) return result;
+  if (!child) return {};
+  std::vector<std::string> lines;
   char line[512];
-  while (std::fgets(line, sizeof line, child))
-    if (std::sscanf(line, "first-open %lf %lf %llu %llu", &result.cpu, &result.wall, &result.tracks, &result.pads) == 4)
+  while (std::fgets(line, sizeof line, child)) lines.emplace_back(line);
+  if (pclose(child) != 0) return {};
+  return lines;
+}
+
+// This program started again to open the file once; its report line.
+FirstOpen RunFirstOpen(const std::string& file) {
+  FirstOpen result;
+  for (const std::string& line : RunChild("--first-open", file))
+    if (std::sscanf(line.c_str(), "first-open %lf %lf %llu %llu", &result.cpu, &result.wall, &result.tracks,
+                    &result.pads) == 4)
       result.ok = true;
-  result.ok = pclose(child) == 0 && result.ok;
   return result;
 }
 
@@ -338,6 +380,91 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Apply(Sizes);
 
+// ---- The save's file writes ----------------------------------------------------------------------
+
+// The write calls and bytes this process has written so far (/proc/self/io).
+struct WriteCounts {
+  unsigned long long calls = 0, bytes = 0;
+};
+WriteCounts WrittenSoFar() {
+  WriteCounts w;
+  FILE* io = std::fopen("/proc/self/io", "r");
+  if (!io) return w;
+  char line[128];
+  while (std::fgets(line, sizeof line, io)) {
+    std::sscanf(line, "syscw: %llu", &w.calls);
+    std::sscanf(line, "wchar: %llu", &w.bytes);
+  }
+  std::fclose(io);
+  return w;
+}
+
+// What one Save of the opened board writes to disk: the renames onto the
+// project file (each a whole new file), the write calls and the bytes, per
+// save, with the file's size; the kernel's own counts, not the program's.
+void BM_SaveFileWrites(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  HWND view = OpenBoard(items);
+  if (!view) {
+    state.SkipWithError("the board does not open");
+    return;
+  }
+  const std::filesystem::path file = BoardFile(items);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  // The moves away from the temporary name keep alike notices of two renames
+  // from being folded into one.
+  if (watch < 0 || inotify_add_watch(watch, file.parent_path().c_str(), IN_MOVED_TO | IN_MOVED_FROM) < 0) {
+    state.SkipWithError("no inotify watch on the board's folder");
+    CloseWindow(view);
+    return;
+  }
+  // Renames onto the project file since the last call.
+  const auto renames = [&] {
+    int n = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        n += (e->mask & IN_MOVED_TO) && e->len && file.filename() == e->name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    return n;
+  };
+  renames();
+  int replaced = 0;
+  WriteCounts written;
+  Timing t;
+  for (auto _ : state) {
+    const WriteCounts before = WrittenSoFar();
+    t.Start();
+    const int saved = SavePCBWindow(view);
+    t.Stop();
+    const WriteCounts after = WrittenSoFar();
+    written.calls += after.calls - before.calls;
+    written.bytes += after.bytes - before.bytes;
+    replaced += renames();
+    if (!saved) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  close(watch);
+  CloseWindow(view);
+  if (state.error_occurred()) return;
+  const double saves = static_cast<double>(state.iterations());
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
+  state.counters["renames_per_save"] = replaced / saves;
+  state.counters["writes_per_save"] = static_cast<double>(written.calls) / saves;
+  state.counters["kb_written_per_save"] = static_cast<double>(written.bytes) / saves / 1e3;
+  state.counters["file_kb"] = fileBytes / 1e3;
+  std::printf("save's file writes, %llu items: %.1f renames onto the project file, %.1f write calls, %.1f KB written "
+              "per save; the file is %.1f KB\n",
+              static_cast<unsigned long long>(items), replaced / saves, static_cast<double>(written.calls) / saves,
+              static_cast<double>(written.bytes) / saves / 1e3, fileBytes / 1e3);
+  Report(state, "save (file writes counted)", t);
+}
+BENCHMARK(BM_SaveFileWrites)->Apply(Sizes);
+
 // Each run opens the board afresh (not timed), times `operation` on it and
 // counts the records of `code` it leaves; every run must leave the same
 // number, and more than none. The count, or 0 after an error.
@@ -366,21 +493,92 @@ std::uint64_t TimeOnFreshBoards(benchmark::State& state, Timing& t, Operation op
   return first;
 }
 
-void BM_FullDesignRuleCheck(benchmark::State& state) {
-  Timing t;
-  // Random tracks cross each other: a check that ran places markers, the
-  // question after 100 of them answered No.
-  const std::uint64_t markers = TimeOnFreshBoards(
-      state, t,
-      [](HWND view) {
-        SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
-        RunDesignRuleCheck(view);
-      },
-      Type_InfoBoxHier, "markers");
-  state.counters["markers"] = static_cast<double>(markers);
-  Report(state, "full design rule check", t);
+// The texts of the board's console lines, oldest first.
+std::vector<std::string> ConsoleTexts(HWND view) {
+  std::vector<std::string> texts;
+  const auto* pane = static_cast<const ConsolePane*>(PCBWindowData(view)->Console);
+  Tower* lines = pane && pane->lines ? GetChildTower(pane->lines, Type_ConsoleLine) : nullptr;
+  while (lines && FindNextEntity(lines)) {
+    const auto* text = reinterpret_cast<const char*>(ChildPayloadOfAtLeast(lines, Type_ConsoleLineText, 1));
+    texts.insert(texts.begin(), text ? text : "");
+  }
+  ReleaseTower(&lines);
+  return texts;
 }
+
+// What a run of the check logged, from its start line on: empty when a line
+// it must log is missing (a check that stopped early), else the lines it
+// must log.
+std::string RanEveryStep(const std::vector<std::string>& log, bool conflicts) {
+  const auto started = std::find(log.rbegin(), log.rend(), std::string("Design rule check started."));
+  if (started == log.rend()) return {};
+  const std::vector<std::string> run(started.base() - 1, log.end());
+  const std::vector<std::string> wanted =
+      conflicts ? std::vector<std::string>{"Connection check failed.", "Design rule check has failed."}
+                : std::vector<std::string>{"Connection check passed.", "Plane check skipped.", "Clearance check passed.",
+                                           "Via check passed.", "Placement check passed.",
+                                           "Design rule check was incomplete."};
+  std::string said;
+  for (const std::string& line : wanted) {
+    if (std::find(run.begin(), run.end(), line) == run.end()) return {};
+    said += line + " ";
+  }
+  return said;
+}
+
+void PressCloseAndCheck(HWND view) {
+  SetTimer(nullptr, 0, 1, &benchframe::PressDesignRuleCheckClose);
+  RunDesignRuleCheck(view);
+}
+
+// The whole check twice on each fresh board (the second removes what the
+// first left), each timed, each run's log checked.
+void DesignRuleCheckRuns(benchmark::State& state, bool conflicts) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  Timing first, second;
+  std::uint64_t markers = 0;
+  for (auto _ : state) {
+    HWND view = OpenBoard(items, conflicts);
+    if (!view) {
+      state.SkipWithError("the board does not open");
+      return;
+    }
+    std::string said[2];
+    Timing* timings[2] = {&first, &second};
+    for (int run = 0; run < 2; ++run) {
+      timings[run]->Start();
+      PressCloseAndCheck(view);
+      timings[run]->Stop();
+      said[run] = RanEveryStep(ConsoleTexts(view), conflicts);
+    }
+    markers = CountChildren(PCBWindowData(view)->design, Type_InfoBoxHier);
+    CloseWindow(view);
+    if (said[0].empty() || said[1].empty()) {
+      state.SkipWithError(conflicts ? "the check did not stop at its connection check"
+                                    : "the check stopped before its last step");
+      return;
+    }
+    if (conflicts && markers < 100) {
+      state.SkipWithError(("the check left " + std::to_string(markers) + " markers").c_str());
+      return;
+    }
+  }
+  state.counters["markers"] = static_cast<double>(markers);
+  Report(state, conflicts ? "design rule check, scattered copper" : "full design rule check", first);
+  Report(state, conflicts ? "second design rule check, scattered copper" : "second full design rule check", second);
+  if (state.error_occurred()) return;
+  state.counters["cpu_ms"] = 1e3 * first.cpu;
+  state.counters["wall_ms"] = 1e3 * first.wall;
+  state.counters["second_cpu_ms"] = 1e3 * second.cpu;
+}
+
+void BM_FullDesignRuleCheck(benchmark::State& state) { DesignRuleCheckRuns(state, false); }
 BENCHMARK(BM_FullDesignRuleCheck)->Apply(Sizes);
+
+// The check on a board whose copper joins pads of different nets: what the
+// markers cost.
+void BM_DesignRuleCheckWithConflicts(benchmark::State& state) { DesignRuleCheckRuns(state, true); }
+BENCHMARK(BM_DesignRuleCheckWithConflicts)->Arg(10'000)->Arg(100'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_Autocut(benchmark::State& state) {
   Timing t;
@@ -493,12 +691,75 @@ void BM_View3DFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_View3DFirstFrame)->Apply(Sizes);
 
+// ---- The 3D view's first frame in a fresh program -----------------------------------------------
+
+// The child's side: the frame made and the board opened (neither timed),
+// then View In 3D and the new window's first frame, timed, in a process that
+// has drawn nothing in 3D before: the GL libraries loaded, the scene built,
+// the frame drawn. Its line: cpu and wall seconds, components, drawn pixels.
+int FirstView3DChild(const char* file) {
+  TheBench();
+  HWND view = OpenBoardFile(file);
+  if (!view) {
+    std::fprintf(stderr, "board_scale_bench: %s does not open\n", file);
+    return 1;
+  }
+  ActiveWindowData = PCBWindowData(view);
+  const double cpu = CpuSeconds(), wall = WallSeconds();
+  const int opened = OpenView3DCommand(view);
+  HWND view3d = opened ? ActiveView3D() : nullptr;
+  if (view3d) UpdateWindow(view3d);
+  const double cpuTaken = CpuSeconds() - cpu, wallTaken = WallSeconds() - wall;
+  if (!view3d) {
+    std::fprintf(stderr, "board_scale_bench: no 3D view opened on %s\n", file);
+    return 1;
+  }
+  std::printf("first-view3d %.6f %.6f %zu %llu %llu\n", cpuTaken, wallTaken,
+              View3DStateOf(view3d)->scene.components.size(),
+              static_cast<unsigned long long>(CountChildren(PCBWindowData(view)->design, Type_SymbolInstance)),
+              static_cast<unsigned long long>(DrawnPixels(view3d)));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void BM_View3DFirstFrameInFreshProgram(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const std::string& file = BoardFile(items);
+  Timing t;
+  for (auto _ : state) {
+    double cpu = 0, wall = 0;
+    unsigned long long components = 0, symbols = 0, drawn = 0;
+    bool ok = false;
+    for (const std::string& line : RunChild("--first-view3d", file))
+      ok |= std::sscanf(line.c_str(), "first-view3d %lf %lf %llu %llu %llu", &cpu, &wall, &components, &symbols,
+                        &drawn) == 5;
+    // One component for each placed symbol, and a frame drawn.
+    if (!ok || components != symbols || symbols == 0 || drawn == 0) {
+      state.SkipWithError(("the fresh program's 3D view holds " + std::to_string(components) + " components of " +
+                           std::to_string(symbols) + " and drew " + std::to_string(drawn) + " pixels")
+                              .c_str());
+      break;
+    }
+    t.cpu = std::min(t.cpu, cpu);
+    t.wall = std::min(t.wall, wall);
+  }
+  Report(state, "3D view first frame in a fresh program", t);
+  if (!state.error_occurred()) {
+    std::printf("3D view first frame in a fresh program, %llu items: %.2f ms of processor time, %.2f ms wall\n",
+                static_cast<unsigned long long>(items), 1e3 * t.cpu, 1e3 * t.wall);
+    std::fflush(stdout);
+  }
+}
+BENCHMARK(BM_View3DFirstFrameInFreshProgram)->Apply(Sizes);
+
 }  // namespace
 
 // The benchmarks, or with --first-open FILE the one timed open of a fresh
-// program (BM_FirstOpenInFreshProgram starts it).
+// program (BM_FirstOpenInFreshProgram starts it), or with --first-view3d
+// FILE the 3D view's first frame in one (BM_View3DFirstFrameInFreshProgram).
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) return FirstOpenChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-view3d") == 0) return FirstView3DChild(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

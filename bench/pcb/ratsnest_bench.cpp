@@ -11,11 +11,17 @@
 //   against a full RebuildNetMembers of the same board, both after the same
 //   move. Counter full_vs_changed: the full rebuild's time over the
 //   incremental one's (the goal is 10 or more); the records must agree.
+// - One net of 911 and of 9,109 pads that no copper joins (a board whose
+//   copper the check could not give nets): RebuildNetMembers, its lines
+//   (one less than the pads) and the growth from the smaller net, which is
+//   about linear where the walk over all pairs grew with the square (and
+//   took 772 MB for the larger).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -224,6 +230,72 @@ void BM_RebuildAgainstKruskal(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(ours.lines);
 }
 BENCHMARK(BM_RebuildAgainstKruskal)->Unit(benchmark::kMillisecond);
+
+// A board of one net of `pads` pads in symbols of eight placed at random,
+// no two joined by copper.
+std::unique_ptr<Board> OneNetBoard(std::uint32_t pads) {
+  pl3::ResetGlobalStateForTests();
+  auto b = std::make_unique<Board>();
+  for (int layer = 0; layer < 40; ++layer) {
+    LayerRecord& r = b->window.layerTable.layers[layer];
+    r.flags = kLayerPresent | kLayerVisible;
+    r.planeBit = 1u << (layer % 16);
+    r.oppositeLayer = kNoOppositeLayer;
+  }
+  b->window.Zoom = 10000;
+  Tower* top = NewTower(0);
+  LastLevel(top).typeCode = Type_PCB;
+  InsertAtLastLevel(top, 0);
+  b->design = top;
+  b->window.design = top;
+  ActiveWindowData = &b->window;
+  RegisterProgramWalkHandlers();
+  Tower* netlist = InsertEntity(top, 0, Type_NetHierGroup, nullptr);
+  Tower* net = GenerateNet(netlist, 1, "GND", pads);
+  ReleaseTower(&net);
+  ReleaseTower(&netlist);
+  std::vector<pl3::Point> row;
+  for (int k = 0; k < kPadsPerSymbol; ++k) row.push_back({k * kInch / 10, 0});
+  Tower* definition = GeneratePadDefinition(top, row);
+  Lcg random{11};
+  for (std::uint32_t first = 0; first < pads; first += kPadsPerSymbol) {
+    std::vector<GeneratedPin> own;
+    for (std::uint32_t k = first; k < std::min(pads, first + kPadsPerSymbol); ++k) own.push_back({1, k + 1});
+    const auto x = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
+    const auto y = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
+    b->symbols.push_back(GeneratePlacedSymbol(top, definition, x, y, own));
+  }
+  ReleaseTower(&definition);
+  b->window.Display = RebuildDisplayList(top, nullptr);
+  return b;
+}
+
+double g_oneNetSmaller = 0;
+
+void BM_OneLargeUnconnectedNet(benchmark::State& state) {
+  const auto pads = static_cast<std::uint32_t>(state.range(0));
+  std::unique_ptr<Board> b = OneNetBoard(pads);
+  double least = 1e300;
+  Trees trees;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    RebuildNetMembers();
+    least = std::min(least, Seconds(start));
+    trees = ReadTrees(b->design);
+  }
+  if (trees.lines + 1 != PadPoints(*b) || PadPoints(*b) != pads) {
+    state.SkipWithError("the net's tree does not join every pad");
+    return;
+  }
+  state.counters["rebuild_ms"] = 1000 * least;
+  state.counters["lines"] = static_cast<double>(trees.lines);
+  std::printf("one unconnected net of %u pads: ratsnest rebuilt in %.1f ms\n", pads, 1000 * least);
+  if (g_oneNetSmaller > 0)
+    std::printf("growth from a tenth of the pads: x%.1f (linear is x10)\n", least / g_oneNetSmaller);
+  g_oneNetSmaller = least;
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(BM_OneLargeUnconnectedNet)->Arg(911)->Arg(9109)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Moves the symbol to the other of its two places and puts it back on the
 // display list, as the end of a move leaves it.

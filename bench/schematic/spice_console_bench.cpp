@@ -131,6 +131,7 @@ double ConsoleSeconds(const std::string& folder, const std::string& deck, long* 
   HWND console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
                                  nullptr, nullptr);
   SetPaneClientWindow(8, console);
+  pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
   StartSpice();
   double seconds = -1;
   if (SpiceEntries.ExecuteCommand && SpiceConsoleOf(console) && RunLine(console, "source " + deck) &&

@@ -3,7 +3,8 @@
 // tests, so that it waits for signals in real time), with the user's work
 // done by this program instead of a mouse.
 //
-//   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command>]
+//   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
+//                          open <project.p3p> | dxf <file.dxf>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
@@ -11,7 +12,11 @@
 // more track (a change only the next backup holds) and prints "ready". Then
 // it runs until it is stopped; Ctrl+C and kill reach it as they reach pl3.
 // With a script it then runs the script as the script commands do; with
-// "spice" it types the command into the "Spice Console" and presses Enter.
+// "spice" it types the command into the "Spice Console" and presses Enter;
+// with "open" it prints "busy" and opens the board item "Big" of the other
+// project as the open command does; with "dxf" it prints "busy" and imports
+// the DXF file into the board as Insert DXF does. Either prints "idle" once
+// that work is over.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -35,12 +40,14 @@
 #include "objects/design_walks.h"
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
+#include "output/dxf_import.h"
 #include "platform/child_processes.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
 #include "objects/editor_modes.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
+#include "schematic/spice_binding.h"
 #include "store/document_backups.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
@@ -56,6 +63,10 @@ int gTracks = 0;
 // console command.
 std::string gScript;
 std::string gSpiceCommand;
+// Long work that holds the program once the board is changed: "open" or
+// "dxf", and its file.
+std::string gBusyKind;
+std::string gBusyFile;
 
 // Track n of the board, a short one of its own place.
 void DrawTrack(const Tower* design, int n) {
@@ -63,8 +74,9 @@ void DrawTrack(const Tower* design, int n) {
   t.head.layer = Layer_Top;
   t.head.transform = pl3::kIdentityTransform;
   t.width = 36576;
-  t.x1 = 100000000 + (n % 200) * 1000000;
-  t.y1 = 100000000 + (n / 200) * 1000000;
+  // Rows of 1,000, the rows repeating after 1,500 (within the world range).
+  t.x1 = 100000000 + (n % 1000) * 1000000;
+  t.y1 = 100000000 + (n / 1000 % 1500) * 1000000;
   t.x2 = t.x1 + 500000;
   t.y2 = t.y1;
   Tower* stored = InsertEntity(design, sizeof t, Type_Track, &t);
@@ -77,6 +89,39 @@ BOOL CALLBACK FindSpiceConsole(HWND window, LPARAM found) {
   if (std::string(name) != "SPICECONSOLECLASS") return TRUE;
   *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
+}
+
+void Say(const char* text) {
+  std::puts(text);
+  std::fflush(stdout);
+}
+
+// The item of the project opened as the open command opens it.
+bool OpenBoard(HWND frame, const std::string& project, const std::string& item) {
+  const std::string itemPath = "\\" + item + "?pcb";
+  PendingContainerPath = project.c_str();
+  PendingItemPath = itemPath.c_str();
+  OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
+  CurrentWindowData* before = ActiveWindowData;
+  SendMessageA(frame, WM_COMMAND, OpenCommandOfType(102), 0);
+  OpenRequestFlags = 0;
+  PendingContainerPath = PendingItemPath = nullptr;
+  return ActiveWindowData && ActiveWindowData != before && ActiveWindowData->design;
+}
+
+// The long work, as the user's command does it.
+void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  Say("busy");
+  if (gBusyKind == "open") {
+    OpenBoard(frame, gBusyFile, "Big");
+  } else {
+    // Insert DXF past its file dialog: the import and what the command does after it.
+    CurrentWindowData* board = ActiveWindowData;
+    const DXFImportResult result = ImportDXF(board->design, board->CoordinateOrigin, gBusyFile.c_str());
+    if (result.lines + result.arcs > 0) RecordDesignChange();
+  }
+  Say("idle");
 }
 
 // The script, or the console command typed as a user types it.
@@ -100,13 +145,7 @@ void RunWork(HWND frame, UINT, UINT_PTR id, DWORD) {
 // The user's work, once the loop runs (the run's backups have started by then).
 void Work(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
-  const std::string itemPath = "\\" + gItem + "?pcb";
-  PendingContainerPath = gProject.c_str();
-  PendingItemPath = itemPath.c_str();
-  OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
-  SendMessageA(frame, WM_COMMAND, OpenCommandOfType(102), 0);
-  OpenRequestFlags = 0;
-  PendingContainerPath = PendingItemPath = nullptr;
+  OpenBoard(frame, gProject, gItem);
   CurrentWindowData* board = ActiveWindowData;
   if (!board || !board->design) {
     std::puts("no board");
@@ -122,6 +161,7 @@ void Work(HWND frame, UINT, UINT_PTR id, DWORD) {
   std::puts("ready");
   std::fflush(stdout);
   if (!gScript.empty() || !gSpiceCommand.empty()) SetTimer(frame, 78, 10, &RunWork);
+  if (!gBusyKind.empty()) SetTimer(frame, 79, 10, &BeBusy);
 }
 
 // ---- Every kind of document -----------------------------------------------------------
@@ -188,9 +228,12 @@ void Ready(HWND frame) {
 
 int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
-  const bool spice = argc == 6 && std::string(argv[4]) == "spice";
-  if ((argc < 4 || argc > 5) && !kinds && !spice) {
-    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command>]\n"
+  const std::string work = argc == 6 ? argv[4] : "";
+  const bool spice = work == "spice";
+  const bool busy = work == "open" || work == "dxf";
+  if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
+    std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
+               "                             open <project.p3p> | dxf <file.dxf>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -205,10 +248,18 @@ int main(int argc, char** argv) {
     gProject = pl3::ProgramPath(argv[1]);
     gItem = argv[2];
     gTracks = std::atoi(argv[3]);
-    if (spice) gSpiceCommand = argv[5];
-    else if (argc == 5) gScript = argv[4];
+    if (spice) {
+      gSpiceCommand = argv[5];
+    } else if (busy) {
+      gBusyKind = work;
+      gBusyFile = work == "open" ? pl3::ProgramPath(argv[5]) : argv[5];
+    } else if (argc == 5) {
+      gScript = argv[4];
+    }
   }
   FrameReadyHook = &Ready;
+  // The simulator's host of the build, not beside this program.
+  pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
   char commandLine[] = "";
   const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
   pl3::EndChildProcesses();

@@ -93,20 +93,27 @@ Child StartChild(std::vector<std::string> arguments) {
   return child;
 }
 
-// Waits for the child's "ready"; false (the child killed) when it does not come.
-bool WaitReady(Child& child) {
-  std::string seen;
-  const auto limit = Clock::now() + std::chrono::seconds(90);
-  while (Clock::now() < limit) {
+// What the child printed until `line` came (with it), reading for
+// `seconds` at most; empty when the line did not come.
+std::string ReadUntil(Child& child, const std::string& line, int seconds, std::string* seen) {
+  const auto limit = Clock::now() + std::chrono::seconds(seconds);
+  do {
     pollfd wait{child.output, POLLIN, 0};
-    if (poll(&wait, 1, 500) == 1) {
+    if (poll(&wait, 1, seconds ? 500 : 0) == 1) {
       char buffer[256];
       const ssize_t n = read(child.output, buffer, sizeof buffer);
       if (n <= 0) break;
-      seen.append(buffer, static_cast<std::size_t>(n));
-      if (seen.find("ready\n") != std::string::npos) return true;
+      seen->append(buffer, static_cast<std::size_t>(n));
     }
-  }
+    if (seen->find(line) != std::string::npos) return *seen;
+  } while (Clock::now() < limit);
+  return {};
+}
+
+// Waits for the child's "ready"; false (the child killed) when it does not come.
+bool WaitReady(Child& child) {
+  std::string seen;
+  if (!ReadUntil(child, "ready\n", 90, &seen).empty()) return true;
   ADD_FAILURE() << "the child did not get ready: '" << seen << "'";
   kill(child.pid, SIGKILL);
   waitpid(child.pid, nullptr, 0);
@@ -325,6 +332,107 @@ TEST_F(SessionEnd, AKillAtAnyMomentOfTheBackupLeavesEveryBackupWhole) {
   EXPECT_GT(newest, 0) << "some run finished its backup before the kill";
 }
 
+// ---- Long work holding the program ----------------------------------------------------
+
+// The board outline lines of a board's item data stream.
+int OutlinesInBackup(const std::string& file) {
+  BackupFile backup;
+  std::string error;
+  if (!ReadBackupFile(pl3::ProgramPath(file), backup, &error)) return -1;
+  Tower* parent = NewTower(0);
+  LastLevel(parent).typeCode = 800;
+  InsertAtLastLevel(parent, 0);
+  Tower* design = ParseRecordStream(backup.stream.data(), backup.stream.size(), parent, nullptr);
+  int n = -1;
+  if (design) {
+    n = 0;
+    Tower* lines = GetChildTower(design, Type_BoardOutlineLine);
+    while (lines && FindNextEntity(lines)) ++n;
+    ReleaseTower(&lines);
+    DeleteEntity(design);
+  }
+  ReleaseTower(&design);
+  DeleteEntity(parent);
+  ReleaseTower(&parent);
+  return n;
+}
+
+// A DXF file of `lines` LINE entities.
+void WriteLargeDxf(const std::string& path, int lines) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < lines; ++i)
+    text += "0\nLINE\n8\n0\n10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) +
+            "\n11\n" + std::to_string(i % 1000 + 1) + "\n21\n" + std::to_string(i / 1000) + "\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  pl3test::WriteFileBytes(path, text);
+}
+
+// The program busy with long work that is not a script when the session
+// ends: a board of a million tracks being opened, or a large DXF file being
+// imported into the changed board. The work stops where it is (the open
+// taken back, the import taken out of the board), the program ends with 0
+// within five seconds, and the changed board is in a backup as it was
+// before the work began.
+struct BusyCase {
+  const char* name;
+  const char* kind;  // the child's "open" or "dxf"
+};
+const BusyCase kBusyCases[] = {{"OpeningABigBoard", "open"}, {"InsertingALargeDxf", "dxf"}};
+void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
+
+class SessionEndWhileBusy : public SessionEnd, public testing::WithParamInterface<BusyCase> {};
+
+TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup) {
+  const BusyCase& c = GetParam();
+  std::string file;
+  if (std::string(c.kind) == "open") {
+    file = dir + "/Big.p3p";
+    ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, "Big --tracks 1000000"));
+  } else {
+    file = dir + "/large.dxf";
+    WriteLargeDxf(file, 2000000);
+  }
+  Child child = ReadyChild(5, {c.kind, file});
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_FALSE(ReadUntil(child, "busy\n", 60, &seen).empty()) << "the work did not start: " << seen;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(ReadUntil(child, "idle\n", 0, &seen).empty()) << "the work ended before the signal";
+  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, SIGTERM));
+
+  const std::vector<std::string> files = BackupFiles();
+  ASSERT_FALSE(files.empty()) << "no backup";
+  EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + 1) << "the newest backup holds every track";
+  for (const std::string& backup : files) {
+    const int tracks = TracksInBackup(backup);
+    EXPECT_TRUE(tracks == kProjectTracks + 5 || tracks == kProjectTracks + 5 + 1)
+        << backup << " holds " << tracks << " tracks: only the changed board has backups";
+    EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds something of a stopped import";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileBusy, testing::ValuesIn(kBusyCases),
+                         [](const testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+
+// A backup that takes longer than the four seconds the session's end allows a
+// hung program is written whole all the same: the board of many tracks
+// changed once more, SIGTERM, and the program ends with 0 once the backup
+// of every track is written.
+TEST_F(SessionEnd, ABackupLongerThanTheWatchdogsTimeIsFinished) {
+  constexpr int kTracks = 1200000;
+  Child child = ReadyChild(kTracks);
+  ASSERT_GT(child.pid, 0);
+  kill(child.pid, SIGTERM);
+  std::chrono::milliseconds took{};
+  const int status = WaitEnd(child, &took);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "after " << took.count() << " ms";
+  std::printf("the backup of %d tracks and the end took %lld ms\n", kTracks, static_cast<long long>(took.count()));
+  const std::vector<std::string> files = BackupFiles();
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + kTracks + 1) << "the newest backup holds every track";
+}
+
 // ---- A script or a simulation holding the program --------------------------------------
 
 // What holds the program when the session ends: a script (its first line
@@ -343,13 +451,27 @@ const HeldCase kHeldCases[] = {
     // A finaliser, which Lua runs with the hooks off, that loops at the close.
     {"LoopingFinaliser", "MARK local p = newproxy(true) getmetatable(p).__gc = function() while true do end end",
      nullptr},
+    // The same on the file handles, at the state's close and at a collection
+    // during the run: refused, the script ends and the program runs on.
+    {"FileHandleFinaliserAtTheClose", "MARK getmetatable(io.stdout).__gc = function() while true do end end",
+     nullptr},
+    {"FileHandleFinaliserAtACollection",
+     "MARK getmetatable(io.stdout).__gc = function() while true do end end io.open([[/dev/null]]) collectgarbage()",
+     nullptr},
     {"ShellCommand", "MARK os.execute('sleep 100')", nullptr},
     // A job left in the background, its shell gone, then a pattern search.
     {"BackgroundJobThenPatternSearch",
      "os.execute('sleep 100 &') MARK return string.rep('a', 20000):find('.-.-.-.-.-b')", nullptr},
+    // A job that left the program's session and its shell, then a pattern search.
+    {"SessionOfItsOwnThenPatternSearch",
+     "os.execute('setsid sleep 100 &') MARK return string.rep('a', 20000):find('.-.-.-.-.-b')", nullptr},
+    // The same job, then the script ends and the program runs on.
+    {"SessionOfItsOwn", "os.execute('setsid sleep 100 &') MARK", nullptr},
     {"Popen", "MARK local f = io.popen('sleep 100') f:read('*a')", nullptr},
     {"EndlessLoop", "MARK while true do end", nullptr},
     {"SpiceShell", nullptr, "shell touch MARKER & sleep 100"},
+    // A job the simulator's shell leaves in the background, the shell gone.
+    {"SpiceBackgroundJob", nullptr, "shell sleep 100 & touch MARKER"},
 };
 
 // Named in a failure by its case.

@@ -36,8 +36,10 @@
 #     the view is as it was; VIN's left leg widened to 50 thou ("Edit Size",
 #     W) and its right leg by "Options", "Set Size..." are drawn in their
 #     copper's colour over the plane;
-#   - "File", "Save As..." writes the project, "File", "Exit" ends the
-#     program with 0.
+#   - "File", "Save As..." writes the project; then the whole board, dragged
+#     round with a rectangle, is moved and R2, picked by its body, turned:
+#     "File", "Save" keeps the board shifted whole and R2 turned;
+#   - "File", "Exit" ends the program with 0.
 # The account is a fresh one (an empty HOME beside the fresh configuration)
 # and the project is saved as the README's step 6 types it,
 # "~/Pelmora3/Projects/First.p3p": the first open dialog starts in the home
@@ -437,14 +439,16 @@ if [ "$(grep -c '^symbol ' "$WORK/schematic")" -eq 3 ] &&
 else
   failed "the saved schematic's symbols are not C1, R1 and R2"
 fi
-# The tab no longer says "New Schematic": it names the saved schematic.
+# The tab no longer says "New Schematic": it reads the saved schematic's
+# name, "Circuit", as the README's step 6 says, narrower than "New
+# Schematic" (the project's name before it would make it wider).
 mouse_away
 shoot
 TAB_SAVED=$(tab_bar_width)
-if [ "${TAB_SAVED:-0}" -ne "${TAB_NEW:-0}" ]; then
+if [ "${TAB_SAVED:-0}" -ne "${TAB_NEW:-0}" ] && [ "${TAB_SAVED:-0}" -lt "${TAB_NEW:-0}" ]; then
   passed "the schematic's tab took its saved name ($TAB_NEW -> $TAB_SAVED pixels wide)"
 else
-  failed "the schematic's tab still reads \"New Schematic\" after Save As ($TAB_NEW pixels wide)"
+  failed "the schematic's tab does not read \"Circuit\" after Save As ($TAB_NEW -> $TAB_SAVED pixels wide)"
 fi
 step_end
 
@@ -641,6 +645,31 @@ cp "$WORK/shot.png" "$WORK/routed.png"
 step_end
 
 step_begin "drc"
+# The report list of the progress dialog in the last screenshot: the white
+# inside of the list (the dialog's largest white area, the selected line's
+# blue taken as white), its rows of 14
+# pixels; REPORT_ROWS counts the rows that show a line (ink or the selected
+# last line) and REPORT_LAST the pixels of its lowest row that are not white.
+# The list selects the line added last: a report longer than the list
+# scrolls to it, so the lowest row shows a line, and a report that fits
+# leaves the lowest row white.
+report_rows() {
+  set -- $(convert "$WORK/shot.png" -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" +repage -fill white -opaque "#0078D7" \
+    -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 4 null: 2>/dev/null |
+    awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); a = g[1] * g[2]; if (a > best) { best = a; box = g[1] " " g[2] " " g[3] " " g[4] } }
+         END { print box }')
+  RL_W=${1:-0} RL_H=${2:-0} RL_X=$((D_X + ${3:-0})) RL_Y=$((D_Y + ${4:-0}))
+  REPORT_ROWS=0 REPORT_LAST=0
+  row=0
+  while [ $((row * 14 + 14)) -le $((RL_H + 2)) ]; do
+    ink=$(count_other "$RL_X" $((RL_Y + row * 14)) "$RL_W" 13 FFFFFF)
+    [ "${ink:-0}" -gt 20 ] && REPORT_ROWS=$((REPORT_ROWS + 1))
+    REPORT_LAST=${ink:-0}
+    row=$((row + 1))
+  done
+  echo "the report list (${RL_W}x${RL_H} at $RL_X,$RL_Y): $REPORT_ROWS of $row rows show a line, $REPORT_LAST pixels in the lowest"
+}
 # "DRC", "Perform Full DRC": the run's dialog "Design rule check progress"
 # lists its report and waits for Close, which Enter gives.
 full_drc() {
@@ -657,6 +686,7 @@ full_drc() {
   }
   within 100 report_listed || failed "the progress dialog's report list stayed empty"
   sleep 1
+  report_rows
   focus_window "$D"
   xdotool key Return
   within 100 window_gone "^Design rule check progress$" || fail "the DRC's dialog stayed after Close"
@@ -698,6 +728,15 @@ xdotool mousemove "$STRAYX" $((C11Y - 14))
 sleep 0.2
 click_at "$STRAYX" $((C11Y - 28))
 full_drc
+# The library's footprints have what a designer gives each pad (resist
+# openings on both sides): the clean board's report lists the checks alone,
+# no "No Top Resist" or "No Bottom Resist" warning for each of the six pads,
+# and fits in the list.
+if [ "$REPORT_ROWS" -ge 4 ] && [ "$REPORT_LAST" -le 20 ]; then
+  passed "the clean board's report fits in its list: $REPORT_ROWS lines, no mask warning among them"
+else
+  failed "the clean board's report runs past its list ($REPORT_ROWS rows shown, the lowest with $REPORT_LAST pixels): mask warnings?"
+fi
 # The second run marks nothing: beside the old fault the view is as it was
 # before the first.
 no_marker() {
@@ -1091,6 +1130,105 @@ shoot
 mkdir -p "$WORK/keep"
 convert "$WORK/routed.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage "$WORK/keep/first_design.png" 2>/dev/null &&
   [ -n "${XVFB_SHOTS:-}" ] && mkdir -p "$XVFB_SHOTS" && cp "$WORK/keep/first_design.png" "$XVFB_SHOTS/first_design.png"
+step_end
+
+step_begin "move the board"
+# After the save the designer moves the whole board and turns a part, the
+# view centred on the board each time (a middle click on its middle) so
+# that nothing the mouse goes to lies in the view's panning edge: "Select" and a rectangle
+# dragged round the whole board, let go, moved 30 pixels and clicked; then
+# R2 picked by a click on its body, turned with "." and put down; "File",
+# "Save". Read back, every track, the via, every corner of the plane and
+# R1 and C1 are shifted by one offset; R2 is turned a quarter, near its
+# shifted place.
+# The plane's copper shows where the board is: the top left corner of its
+# box in the view (BOARDX BOARDY). find_board moves every pad, corner and
+# point found before by the board's move since the last look.
+plane_corner() {
+  mouse_away
+  shoot
+  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
+    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
+  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
+  rest=${box#*+}
+  BOARDX=$((VX + ${rest%%+*})) BOARDY=$((VY + ${rest#*+}))
+}
+plane_corner || fail "the plane is not shown before the board is moved"
+find_board() {
+  WASX=$BOARDX WASY=$BOARDY
+  plane_corner || return 1
+  dx=$((BOARDX - WASX)) dy=$((BOARDY - WASY))
+  R11X=$((R11X + dx)) R12X=$((R12X + dx)) C11X=$((C11X + dx)) C12X=$((C12X + dx)) R21X=$((R21X + dx))
+  R22X=$((R22X + dx)) R11Y=$((R11Y + dy)) R12Y=$((R12Y + dy)) C11Y=$((C11Y + dy)) C12Y=$((C12Y + dy))
+  R21Y=$((R21Y + dy)) R22Y=$((R22Y + dy))
+  PX0=$((R11X - 28)) PY0=$((R11Y - 28)) PX1=$((R22X + 28)) PY1=$((C11Y + 28))
+  MIDX=$(((R12X + R21X) / 2))
+}
+# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
+glide() {
+  for k in 1 2 3 4 5 6; do
+    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
+    sleep 0.08
+  done
+  sleep 0.3
+}
+centre_board() {
+  focus_frame
+  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
+  sleep 0.3
+  xdotool click 2
+  sleep 0.5
+  find_board || fail "the plane is not shown after the view was centred on the board"
+}
+centre_board
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.0" || fail "the saved board's points could not be read"
+select_tool
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
+sleep 0.3
+xdotool mousedown 1
+glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
+xdotool mouseup 1
+sleep 0.4
+# The mouse was set on the first item's point: the hand moves 30 pixels from there.
+set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
+xdotool click 1
+sleep 0.5
+find_board || fail "the plane is not shown after the board was moved"
+centre_board
+select_tool
+click_at $(((R21X + R22X) / 2)) $((R21Y + 7))
+xdotool key period
+sleep 0.4
+xdotool click 1
+sleep 0.5
+mouse_away
+save_open_board
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.1" || fail "the saved board's points could not be read"
+# The via's move is the board's.
+set -- $(grep '^hole ' "$WORK/points.0") $(grep '^hole ' "$WORK/points.1")
+DX=$(($5 - $2)) DY=$(($6 - $3))
+R2AT=$(awk '$1 == "placed" && $2 == "R2"' "$WORK/points.1")
+awk -v dx="$DX" -v dy="$DY" '
+  $1 == "track" { print $1, $2, $3 + dx, $4 + dy, $5 + dx, $6 + dy; next }
+  $1 == "hole" { print $1, $2 + dx, $3 + dy; next }
+  $1 == "plane" { line = $1 " " $2; for (i = 3; i < NF; i += 2) line = line " " ($i + dx) " " ($(i + 1) + dy); print line; next }
+  $1 == "placed" && $2 != "R2" { print $1, $2, $3 + dx, $4 + dy, $5, $6, $7, $8 }' "$WORK/points.0" | sort >"$WORK/expected"
+grep -v '^placed R2 ' "$WORK/points.1" | sort >"$WORK/saved"
+if [ "$DX$DY" != 00 ] && cmp -s "$WORK/expected" "$WORK/saved"; then
+  passed "the board in a rectangle, moved and put down, is saved shifted whole by ($DX, $DY)"
+else
+  failed "the board in a rectangle, moved and put down, is not saved shifted whole (the via moved by $DX, $DY): $(diff "$WORK/expected" "$WORK/saved" | tr '\n' '|')"
+fi
+# R2 turned a quarter, within two grid steps (1/20 inch) of its shifted place.
+set -- $(awk '$1 == "placed" && $2 == "R2" { print $3, $4 }' "$WORK/points.0") $R2AT
+if [ $# -eq 10 ] && [ "$7" = 0 ] && [ "$8" != 0 ] &&
+  [ $(($5 - $1 - DX < 0 ? $1 + DX - $5 : $5 - $1 - DX)) -le 3657600 ] &&
+  [ $(($6 - $2 - DY < 0 ? $2 + DY - $6 : $6 - $2 - DY)) -le 3657600 ]; then
+  passed "R2 picked by its body and turned with \".\" is saved turned a quarter where it was put down ($R2AT)"
+else
+  failed "R2 picked by its body and turned with \".\" is not saved turned where it was put down ($R2AT)"
+fi
 step_end
 
 step_begin quit

@@ -5,8 +5,9 @@
 # driven by xdotool, each step checked by screenshot pixels and by reading
 # the files back with pl3_projectgen, and timed ("step NAME: 1.23 s"):
 #   - "File", "Open General..." and the explorer open the board;
-#   - the "Bill Of Materials" script of the install folder (its
-#     "Bill Of Materials" submenu) lists the board's parts into the board's
+#   - the "Bill Of Materials" script of the install folder ("Bill of
+#     Materials.lua", as the README names it, listed in the "Bill Of
+#     Materials" submenu as "Bill Of Materials") lists the board's parts into the board's
 #     log pane and writes them to the file named in its save dialog; "Symbols",
 #     "Export All Symbols..." writes the board's symbols into a library; both
 #     files are read back; "Tools", "View In 3D" draws the board's colours;
@@ -117,6 +118,15 @@ designer_day_late() {
   day_step_done
 
   day_step script
+  # The script the README's step 15 names is the one the install folder
+  # holds, letter for letter (its submenu entry, each word capitalised, is
+  # the one run below).
+  README_BOM=$(grep -o '`INSTALL/Scripts/bom/[^`]*`' "$(dirname "$0")/../../README.md" | head -n 1 | tr -d '`')
+  if [ -n "$README_BOM" ] && [ -f "$INSTALL/${README_BOM#INSTALL/}" ]; then
+    passed "the README's bill of materials script is installed: $README_BOM"
+  else
+    failed "the README names \"${README_BOM:-no script}\"; the install folder holds: $(ls "$INSTALL/Scripts/bom" | tr '\n' ' ')"
+  fi
   show_board_log
   cp "$WORK/shot.png" "$WORK/log_before.png"
   run_first_bom_script

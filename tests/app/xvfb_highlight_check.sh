@@ -8,7 +8,12 @@
 #     crossing top tracks in the highlight colour, and leaves the bottom
 #     layer's track in its own colour;
 #   - Ctrl+Tab again switches the highlight off: the tracks take their own
-#     colour back.
+#     colour back;
+#   - a second project's board (pl3_projectgen netboard: pads R1 to R4, R3
+#     and R4 making net "GND"), opened beside the first: "Tools", "Highlight
+#     Net" takes up the tool and a click on R3's pad draws R3's and R4's pads
+#     in the highlight colour, R1's in its own; the tool stays in hand, and a
+#     click on R4's pad switches the net off.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_highlight_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -109,6 +114,79 @@ if within 30 lit; then
   fi
 else
   failed "Ctrl+Tab over the track drew no highlight (#$(pixel_colour "$TRACKX" $((VY + 80))) at the track)"
+fi
+
+# ---- "Tools", "Highlight Net" on a board of named nets ----------------------
+NETS="$WORK/Nets.p3p"
+"$PROJECTGEN" netboard "$NETS" Main >"$WORK/netlayout" || fail "the second test project could not be written"
+read -r _ ZOOM ORIGINX ORIGINY <<EOF
+$(grep '^view ' "$WORK/netlayout")
+EOF
+pad_at() {
+  set -- $(grep "^pad $1 " "$WORK/netlayout")
+  echo "$(screen_x "$3") $(screen_y "$4")"
+}
+read -r P1X P1Y <<EOF
+$(pad_at R1)
+EOF
+read -r P3X P3Y <<EOF
+$(pad_at R3)
+EOF
+read -r P4X P4Y <<EOF
+$(pad_at R4)
+EOF
+# File (after the maximised board's icon), Open General..., the project's
+# board from the explorer.
+open_file_menu document
+xdotool key g
+wait_for 50 "no open dialog for the second project" window_focused "^Open$"
+xdotool type --delay 10 "$NETS"
+xdotool key Return
+wait_for 50 "no explorer for the second project" window_named "^Exploring "
+open_first_explorer_item
+mouse_off
+sleep 0.3
+shoot
+PAD=$(pixel_colour "$P1X" "$P1Y")
+echo "the second board: pads R1 $P1X,$P1Y (#$PAD), R3 $P3X,$P3Y (#$(pixel_colour "$P3X" "$P3Y")), R4 $P4X,$P4Y"
+[ -n "$PAD" ] && [ "$PAD" != 000000 ] && [ "$(pixel_colour "$P3X" "$P3Y")" = "$PAD" ] ||
+  fail "the second board does not show its pads in one colour"
+pads_lit() {
+  shoot
+  LIT=$(pixel_colour "$P3X" "$P3Y")
+  [ -n "$LIT" ] && [ "$LIT" != "$PAD" ] && [ "$LIT" != 000000 ] && [ "$(pixel_colour "$P4X" "$P4Y")" = "$LIT" ]
+}
+pads_unlit() {
+  shoot
+  [ "$(pixel_colour "$P3X" "$P3Y")" = "$PAD" ] && [ "$(pixel_colour "$P4X" "$P4Y")" = "$PAD" ]
+}
+# A click with the tool in hand: the mouse moves onto the point first, so
+# that the view's cursor is there when the button goes down.
+tool_click() {
+  xdotool mousemove $(($1 + 3)) $(($2 + 3))
+  sleep 0.2
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  mouse_off
+}
+open_tools_menu
+xdotool key h
+sleep 0.5
+tool_click "$P3X" "$P3Y"
+if within 30 pads_lit; then
+  passed "a click on R3's pad with \"Highlight Net\" from the menu draws GND's pads in the highlight colour (#$LIT)"
+  [ "$(pixel_colour "$P1X" "$P1Y")" = "$PAD" ] && passed "R1's pad, on no net, keeps its colour" ||
+    failed "R1's pad changed colour (#$(pixel_colour "$P1X" "$P1Y"))"
+  tool_click "$P4X" "$P4Y"
+  if within 30 pads_unlit; then
+    passed "the tool stays in hand: a click on R4's pad switches the net's highlight off"
+  else
+    failed "a second click on the net's pad left it lit (#$(pixel_colour "$P3X" "$P3Y"))"
+  fi
+else
+  failed "a click on R3's pad with \"Highlight Net\" from the menu highlighted nothing (#$(pixel_colour "$P3X" "$P3Y"))"
 fi
 
 shoot

@@ -31,10 +31,7 @@ WAIT_NAME='^Please wait, updating diagram\.\.\.$'
 start_xvfb
 start_program
 open_explorer "$PROJECT"
-sleep 0.3
-xdotool key Down
-sleep 0.5
-xdotool key Return
+choose_first_explorer_item
 
 wait_for 150 "no \"File is too old to import\" box while the board loads" window_named "^Pelmora3$"
 BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)

@@ -4,7 +4,9 @@
 # screenshots. The script sits in the "Scripts\bom" folder of an install
 # folder of the check's own (the registry's InstallPath); it prints one long
 # line. The board's log pane (the "Diagram Console") shows no text before the
-# run and the printed line after it.
+# run and the printed line after it. The same entry run again, its script
+# now ending with error({}), an error whose value has no text, adds the
+# script's error line to the pane.
 #   usage: xvfb_script_console_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -55,5 +57,16 @@ if within 100 ran; then
   passed "the script's printed lines show in the board's log pane"
 else
   failed "no new text in the board's log pane after the script ran"
+fi
+
+# The entry again, the script now raising an error whose value is a table.
+shoot
+BEFORE=$(count_other "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H" "$FACE")
+printf 'error({})\n' >"$WORK/install/Scripts/bom/console check.lua"
+run_first_bom_script
+if within 100 ran; then
+  passed "error({}) leaves its error line in the board's log pane"
+else
+  failed "no error line in the board's log pane after error({})"
 fi
 finish_checks

@@ -10,7 +10,8 @@
 # (Yes) opens the board with both tracks, its title marked "(Recovered)" (the
 # "&Window" menu lists the document by its title: that entry is wider by the
 # mark than before the kill; so is its tab), and "File", "Save" writes both
-# tracks into the project and clears the backup. A library item comes back
+# tracks into the project and clears the backup; the tab then reads as before
+# the kill and the title has lost the mark. A library item comes back
 # the same way: a new PCB symbol with a line, never saved, is offered after
 # SIGTERM and opens with its line, its title marked "(Recovered)".
 #   usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -156,6 +157,16 @@ list_tracks "$PROJECT" Main
 [ "$(track_count)" -eq 2 ] || fail "the project holds $(track_count) tracks after Save, not 2"
 [ -z "$(backups)" ] || fail "Save left the backup: $(backups)"
 echo "passed: Save wrote both tracks into the project and cleared the backup"
+# Saved, the board is no longer a recovered one: its tab reads as before the
+# kill, and its title in the Window menu loses the mark.
+saved_tab() { shoot && [ "$(tab_bar_width)" = "$TAB_BEFORE" ]; }
+within 30 saved_tab ||
+  fail "after Save the board's tab still shows \"(Recovered)\" (tab bar $TAB_BEFORE -> $(tab_bar_width) pixels wide)"
+echo "passed: after Save the board's tab reads as before the kill ($TAB_BEFORE pixels wide)"
+saved=$(window_menu_title)
+[ "${saved:-0}" -gt 100 ] && [ "$saved" -lt $((after - 80)) ] ||
+  fail "after Save the Window menu's entry still shows \"(Recovered)\" ($after -> $saved text pixels)"
+echo "passed: after Save the title has lost \"(Recovered)\" ($after -> $saved text pixels)"
 
 open_file_menu document
 xdotool key x

@@ -7,12 +7,15 @@
 # ending in a box glyph (the carriage return of the simulator's progress
 # line is not drawn). "plot v(2)" then
 # opens a plot window whose trace passes through (1 ms, 0.632 V), found by
-# the pixels of the trace's colour. A femtosecond step over a second then
+# the pixels of the trace's colour, and whose tab reads "New SpicePlot" (as
+# wide as the schematic's "New Schematic"). A femtosecond step over a second then
 # runs in the simulator's thread while the program answers: its File menu
 # opens, and Escape in the console halts the run (the program's processor
-# time stops growing). A .control loop that never ends runs too, the console
-# takes typing meanwhile, and the program ends within five seconds of
-# SIGTERM.
+# time stops growing). A deck that includes itself through a variable then
+# crashes the simulator's host: the program runs on, the console says that
+# the simulator stopped, and the next command runs on a new host. A .control
+# loop that never ends runs too, the console takes typing meanwhile, and the
+# program ends within five seconds of SIGTERM, its simulator host with it.
 #   usage: xvfb_spice_console_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -133,8 +136,19 @@ boxes=$(boxed_line_ends)
   failed "${boxes:-?} console lines end in a box glyph (a carriage return drawn)"
 cp "$WORK/shot.png" "$WORK/console.png"
 
+TAB_SCHEMATIC=$(tab_bar_width)
 console_command "plot v(2)" 1.5
 shoot
+# The plot's tab, beside the schematic's ("New Schematic"), reads "New
+# SpicePlot", as long a caption: the tab bar grows by most of its width (a
+# caption of "New" and one stray glyph would add less than half).
+TAB_BOTH=$(tab_bar_width)
+echo "tab bar: $TAB_SCHEMATIC pixels wide with the schematic's tab, $TAB_BOTH with the plot's beside it"
+if [ $((4 * (${TAB_BOTH:-0} - ${TAB_SCHEMATIC:-0}))) -gt $((3 * ${TAB_SCHEMATIC:-0})) ]; then
+  passed "the plot's tab takes its caption's width ($TAB_SCHEMATIC -> $TAB_BOTH pixels)"
+else
+  failed "the plot's tab is too narrow for \"New SpicePlot\" ($TAB_SCHEMATIC -> $TAB_BOTH pixels)"
+fi
 cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
 # The trace's pixels inside the frame above the console. Its lowest pixel is
 # (0 s, 0 V), its first and last columns 0 s and 5 ms, and its top in the
@@ -169,9 +183,13 @@ else
   [ "${line:-0}" -eq 0 ] && passed "the trace bends as the RC charge does" || failed "trace pixels on the straight line at $PX,$LY"
 fi
 
-# The program's processor time in clock ticks (user and system, of all its
-# threads) over the next second.
-ticks_now() { awk '{ print $14 + $15 }' "/proc/$PROGRAM_PID/stat"; }
+# The processor time in clock ticks (user and system, of all threads) of the
+# program and its children, the simulator's host among them, over the next
+# second.
+ticks_now() {
+  for p in "$PROGRAM_PID" $(pgrep -P "$PROGRAM_PID"); do cat "/proc/$p/stat" 2>/dev/null; done |
+    awk '{ sub(/^.*\) /, ""); t += $12 + $13 } END { print t + 0 }'
+}
 ticks_in_a_second() {
   t0=$(ticks_now)
   sleep 1
@@ -211,6 +229,58 @@ echo "processor ticks in a second after Escape in the console: $idle"
 [ "${idle:-100}" -le 10 ] && passed "Escape in the console halts the simulation" ||
   failed "the simulation went on after Escape ($idle ticks in a second)"
 
+# A deck that includes itself through a variable, which only the simulator
+# reads, crashes the simulator's host: the program goes on, the console says
+# that the simulator stopped, and the next command runs on a new one.
+simulator_host() { pgrep -P "$PROGRAM_PID" -x pl3_spice_host | head -n 1; }
+host_other_than() { h=$(simulator_host); [ -n "$h" ] && [ "$h" != "$1" ]; }
+host_gone() { ! kill -0 "$1" 2>/dev/null || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+HOST=$(simulator_host)
+[ -n "$HOST" ] && passed "the simulator runs in a host process of its own ($HOST)" ||
+  failed "no simulator host beside the program"
+# The console's text area of the last screenshot, kept under a name; the
+# number of its pixels that differ from the one kept before.
+keep_console() {
+  convert "$WORK/shot.png" -crop "$((CW - 10))x$((CH - 30))+$((CX + 5))+$((CY + 24))" +repage "$WORK/$1.png"
+}
+console_changed_since() {
+  keep_console now
+  compare -metric AE "$WORK/$1.png" "$WORK/now.png" null: 2>&1 | cut -d' ' -f1
+}
+console_shows_more_than() {
+  shoot
+  [ "$(console_changed_since "$1")" -gt "$2" ] 2>/dev/null
+}
+console_command "set f = $WORK/self.cir" 0.3
+shoot
+keep_console before_crash
+console_command 'source $f' 0.3
+if [ -n "$HOST" ] && within 300 host_gone "$HOST"; then
+  passed "the deck that includes itself through a variable ended the simulator's host"
+else
+  failed "the simulator's host did not end on a deck that includes itself through a variable"
+fi
+kill -0 "$PROGRAM_PID" 2>/dev/null && passed "the program runs on after the simulator crashed" ||
+  fail "the program ended when the simulator crashed"
+if within 50 console_shows_more_than before_crash 300; then
+  passed "the console says that the simulator stopped"
+else
+  failed "the console shows nothing of the simulator's end"
+fi
+cp "$WORK/shot.png" "$OUT/xvfb_spice_console_stopped.png" 2>/dev/null
+keep_console after_crash
+console_command "echo after the crash" 0.3
+if within 100 host_other_than "$HOST"; then
+  passed "the next command started a new simulator host"
+else
+  failed "no new simulator host after the crash"
+fi
+if within 50 console_shows_more_than after_crash 150; then
+  passed "the command after the crash runs and shows its echo"
+else
+  failed "the command after the crash shows nothing"
+fi
+
 console_command "source $WORK/loop.cir" 1
 shoot
 before=$(console_ink)
@@ -221,6 +291,12 @@ typed=$(console_ink)
 echo "console ink: $before before typing, $typed after"
 [ "${typed:-0}" -gt $((${before:-0} + 200)) ] && passed "the console takes typing while a .control loop runs" ||
   failed "the typing does not show while a .control loop runs ($before then $typed pixels)"
+LOOP_HOST=$(simulator_host)
 end_by_sigterm "while a .control loop runs"
 passed "the program ended within five seconds of SIGTERM while a .control loop ran"
+if [ -n "$LOOP_HOST" ] && within 50 host_gone "$LOOP_HOST"; then
+  passed "the simulator's host ended with the program"
+else
+  failed "the simulator's host ($LOOP_HOST) outlived the program"
+fi
 finish_checks

@@ -390,6 +390,16 @@ open_explorer() {
   wait_for 50 "no explorer" window_named "^Exploring "
 }
 
+# The explorer's list holds the focus: the first item selected, Enter opens
+# it (the board's window opening and painting after is the caller's to wait
+# for).
+choose_first_explorer_item() {
+  sleep 0.3
+  xdotool key Down
+  sleep 0.5
+  xdotool key Return
+}
+
 # File, Open General... and Enter on the explorer's first item: the project's
 # board in a board window; sets the view.
 open_through_explorer() {
@@ -399,10 +409,7 @@ open_through_explorer() {
 open_first_explorer_item() {
   sleep 0.3
   shoot
-  # The list holds the focus: the first item selected, Enter opens it.
-  xdotool key Down
-  sleep 0.5
-  xdotool key Return
+  choose_first_explorer_item
   wait_for 100 "the explorer stayed" explorer_gone
   # The board's window takes a moment to open and paint after the explorer goes.
   wait_for 100 "no board window after the explorer" view_shown

@@ -9,7 +9,10 @@
 # resistor's pins and body draw is drawn by the ghost too, the left pin (the
 # one at the symbol's origin) among them, and away from the cross-hair and
 # the block-origin marker the ghost's lines lie exactly where the placed
-# lines do. The second resistor, taken from the "Component Bin" dialog, is
+# lines do. The first ghost shows at the view's middle, where the mouse stood
+# for the zooms, over the coordinate origin's marker; once the mouse has
+# taken the symbol elsewhere that place shows the page exactly as before
+# "Symbol...". The second resistor, taken from the "Component Bin" dialog, is
 # checked the same way elsewhere on the page. Every check runs and reports;
 # the test fails when any failed. The last screenshot is kept as
 # xvfb_symbol_ghost_check.png in OUTPUT_DIR; XVFB_SHOTS names a folder that
@@ -118,6 +121,24 @@ compare_ghost() {
     }' "$WORK/placed.txt" "$WORK/ghost.txt"
 }
 
+# The region about the view's middle, where the mouse stood for the zooms:
+# the first ghost shows there (over the coordinate origin's marker) before
+# the mouse moves the symbol on. As a geometry.
+first_region() { echo "170x64+$((VX + VW / 2 - 30))+$((VY + VH / 2 - 32))"; }
+# Once the ghost follows the mouse elsewhere, the first ghost's place shows
+# what it showed before "Symbol..." (the page's grid and the origin's
+# marker), nothing of the symbol left behind: check_first_ghost_gone.
+check_first_ghost_gone() {
+  convert "$WORK/shot.png" -crop "$(first_region)" +repage "$WORK/first_after.png" 2>/dev/null
+  [ -n "${XVFB_SHOTS:-}" ] && cp "$WORK/first_before.png" "$WORK/first_after.png" "$XVFB_SHOTS/"
+  left=$(compare -metric AE "$WORK/first_before.png" "$WORK/first_after.png" null: 2>&1)
+  if [ "$left" = 0 ]; then
+    passed "the first ghost's place shows the page as before, nothing of the symbol left"
+  else
+    failed "the first ghost left $left pixels on the page where it was drawn ($(count_colour $((VX + VW / 2 - 30)) $((VY + VH / 2 - 32)) 170 64 00FF00) green)"
+  fi
+}
+
 # The ghost at the mouse point against the symbol the click put there:
 # check_ghost_matches HOW
 check_ghost_matches() {
@@ -126,6 +147,10 @@ check_ghost_matches() {
   else
     failed "no settled ghost at the mouse ($1; $(green_in_region) green pixels)"
     return
+  fi
+  if [ -s "$WORK/first_before.png" ]; then
+    check_first_ghost_gone
+    rm -f "$WORK/first_before.png"
   fi
   if put_down_and_leave; then
     keep_region placed
@@ -162,6 +187,22 @@ for step in 1 2 3; do
   sleep 0.3
 done
 
+# The page about the view's middle, the cross-hair's lines at the view's
+# corner, once two shots agree; then the mouse goes back to the middle,
+# where the view's cursor (and so the first ghost) stays when it leaves for
+# the menu.
+xdotool mousemove $((VX + VW - 6)) $((VY + VH - 6))
+page_still() {
+  shoot
+  convert "$WORK/shot.png" -crop "$(first_region)" +repage "$WORK/first_now.png" 2>/dev/null
+  [ -s "$WORK/first_before.png" ] &&
+    [ "$(compare -metric AE "$WORK/first_before.png" "$WORK/first_now.png" null: 2>&1)" = 0 ] && return 0
+  cp "$WORK/first_now.png" "$WORK/first_before.png"
+  return 1
+}
+within 50 page_still || fail "the page about the view's middle did not settle"
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3
 # "Insert" (the sixth item of a maximised schematic's bar), "Symbol...": the
 # open dialog, the library, and the explorer's fourth row ("RES", its
 # schematic symbol).

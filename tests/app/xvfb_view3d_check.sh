@@ -2,7 +2,8 @@
 # The 3D view on a private X server, as a user opens it: "File", "New", "New
 # PCB..." and a track drawn; "Tools", "View In 3D" opens the 3D view, whose
 # screenshot shows its clear colour round the board and the board's colours
-# on it; a drag with the left button turns the board and the picture changes.
+# on it, and its tab beside the board's reads "New 3D View" (wider than the
+# board's "New PCB"); a drag with the left button turns the board and the picture changes.
 # Set Origin ("o") over a board point off the centre moves the board under
 # the mouse; "Tools", "Reset Origin" puts the view's pan back, and the
 # picture is the turned one again (the turn and the zoom kept).
@@ -37,9 +38,21 @@ early=$(mapped 'libOSMesa|libLLVM|libcurl|libfreeimage')
 [ -z "$early" ] || fail "loaded before their first use:" $early
 passed "a board drawn with neither OSMesa, libcurl nor FreeImage loaded"
 
+shoot
+TAB_BOARD=$(tab_bar_width)
 open_tools_menu
 xdotool key 3
 wait_for 300 "no 3D view was drawn" shown_3d
+# The 3D view's tab, beside the board's ("New PCB"), reads "New 3D View": the
+# tab bar grows by more than the board's tab is wide (a caption of "New" and
+# one glyph would add less).
+TAB_BOTH=$(tab_bar_width)
+echo "tab bar: $TAB_BOARD pixels wide with the board's tab, $TAB_BOTH with the 3D view's beside it"
+if [ $((${TAB_BOTH:-0} - ${TAB_BOARD:-0})) -gt "${TAB_BOARD:-0}" ]; then
+  passed "the 3D view's tab takes its caption's width ($TAB_BOARD -> $TAB_BOTH pixels)"
+else
+  failed "the 3D view's tab is narrower than the board's: its caption is not \"New 3D View\" ($TAB_BOARD -> $TAB_BOTH pixels)"
+fi
 clear=$(frame_pixels $CLEAR)
 bare=$(frame_pixels $BARE)
 copper=$(frame_pixels $COPPER)

@@ -452,7 +452,7 @@ TEST_F(AutoPanViewTest, DiagonalStepRendersBothStripsInOrder) {
 TEST_F(AutoPanViewTest, TheCrosshairStaysInStepWithAStep) {
   PaintColumns();
   MouseAt(100, 80);
-  block->LastMouseLParam = MAKELONG(100, 80);
+  block->MousePixel = {100, 80};  // where the mouse road last saw the mouse
   block->Crosshair.style = 0;
   block->Crosshair.position = {100, 80};
   DrawCrosshair(view, &block->Crosshair);
@@ -467,6 +467,36 @@ TEST_F(AutoPanViewTest, TheCrosshairStaysInStepWithAStep) {
   for (int y : {at.y - 12, at.y - 1, at.y, at.y + 1})
     for (int x : {3, 40, at.x})
       EXPECT_EQ(Shown(x, y), Colour(x + 1) ^ ((y == at.y) != (x == at.x) ? 0xFFFFFFu : 0u)) << x << "," << y;
+}
+
+// A rectangle being dragged when the view pans under a still mouse: its
+// start stays on the world point where the button went down, and its
+// moving corner and the cursor on the point now under the mouse. The PCB
+// window keeps every message's lParam as its last mouse position, the pan
+// message's 10 too: that is no position, not the view's top-left corner.
+TEST_F(AutoPanViewTest, ADraggedRectangleKeepsItsStartAndFollowsTheMouseAcrossAStep) {
+  const auto world = [&](std::int32_t x, std::int32_t y) {
+    return pl3::Point{(block->ViewOriginX + x) * 16000, (block->ViewOriginY + y) * 16000};
+  };
+  MouseAt(client.right - 5, 80);
+  block->MousePixel = {client.right - 5, 80};
+  block->Cursor = block->MouseWorld = block->DisplayedCursor = world(client.right - 5, 80);
+  const pl3::Point start = world(30, 20);
+  block->DragFlags |= kDragActive;
+  block->DragStart = start;
+  block->DragCurrent = block->Cursor;
+  block->LastMouseLParam = 10;
+  for (int step = 1; step <= 3; ++step) {
+    AutoPanScroll(view, kPanRight);
+    ASSERT_EQ(block->ViewOriginX, kOrigin + 12 * step);
+    const pl3::Point under = world(client.right - 5, 80);
+    EXPECT_EQ(block->Cursor.x, under.x) << "step " << step;
+    EXPECT_EQ(block->Cursor.y, under.y) << "step " << step;
+    EXPECT_EQ(block->DragCurrent.x, under.x) << "step " << step;
+    EXPECT_EQ(block->DragCurrent.y, under.y) << "step " << step;
+    EXPECT_EQ(block->DragStart.x, start.x);
+    EXPECT_EQ(block->DragStart.y, start.y);
+  }
 }
 
 TEST_F(AutoPanViewTest, RefusedStepsLeaveTheViewAlone) {

@@ -100,17 +100,30 @@ TEST_F(ViewRedraw, NullBoxAndRedrawViewRedrawTheWholeClientAndEndSingleColourMod
   EXPECT_EQ(PlaneAt(client.right - 1, client.bottom - 1), kBackground);
 }
 
-TEST_F(ViewRedraw, PackageAndThreeDViewsAreLeftAlone) {
+// Package and 3D views are never rendered; a PCB view is not while its
+// renders are held (the window being made), and is once released.
+TEST_F(ViewRedraw, PackageThreeDAndHeldViewsAreLeftAlone) {
   const pl3::Box box{W(10), W(10), W(20), W(20)};
-  for (std::uint32_t kind : {kEditorPackage, kEditorThreeD, kEditorThreeDOther}) {
-    SCOPED_TRACE(kind);
-    window->editorKind = kind;
+  struct Case {
+    std::uint32_t kind;
+    bool held;
+  };
+  for (const Case c : {Case{kEditorPackage, false}, Case{kEditorThreeD, false}, Case{kEditorThreeDOther, false},
+                       Case{kEditorPcb, true}}) {
+    SCOPED_TRACE(c.kind);
+    window->editorKind = c.kind;
+    if (c.held) HoldViewRenders(view);
     const std::uint32_t before = RedrawCount;
     RedrawViewRect(view, &box, 1);
     RenderViewRect(view, &box, 1);
     RedrawView(view);
     EXPECT_LT(Touched().right, 0);
     EXPECT_EQ(RedrawCount, before);
+    if (!c.held) continue;
+    ReleaseViewRenders();
+    RedrawView(view);
+    EXPECT_EQ(RedrawCount, before + 1);
+    EXPECT_GE(Touched().right, client.right - 1);
   }
 }
 
@@ -137,6 +150,25 @@ Tower* MarkerAt(const Tower* design, int x, int y) {
 
 // A redraw of a window that draws by walking its design puts the markers it
 // meets on the marker list and draws them after its last pass, in all planes.
+// Removing a check's markers redraws the view once, over the area all of
+// them covered: a redraw for each made a second check cost four times the
+// first. Nothing removed, or removed without undisplaying, redraws nothing.
+TEST_F(ViewRedraw, RemovingManyMarkersRedrawsTheViewOnce) {
+  for (int k = 0; k < 60; ++k) {
+    Tower* marker = CreateInfoBox(design, "Too close", k % 2 ? 1 : 3);
+    AddInfoBoxPoint(marker, W(5 + k), W(5 + k % 7));
+    PlaceInfoBoxLabel(marker);
+    ReleaseTower(&marker);
+  }
+  const std::uint32_t before = RedrawCount;
+  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 30);
+  EXPECT_EQ(RedrawCount, before + 1);
+  EXPECT_EQ(RemoveInfoBoxes(design, 1, 1), 0);
+  EXPECT_EQ(RedrawCount, before + 1) << "nothing removed, nothing redrawn";
+  EXPECT_EQ(RemoveInfoBoxes(design, 0, 0), 30);
+  EXPECT_EQ(RedrawCount, before + 1) << "taken off without redrawing when asked";
+}
+
 TEST_F(ViewRedraw, MarkersMetByARedrawAreDrawnFromTheMarkerListAfterIt) {
   window->editorKind = kEditorShape;
   Tower* marker = MarkerAt(design, 10, 60);

@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include "drc/board_checks.h"
+#include "platform/kernel_files.h"
+#include "store/item_stream.h"
+#include "store/netfs_format.h"
+#include "tests/support/test_paths.h"
 #include "tests/drc/board_fixture.h"
 
 namespace {
@@ -56,6 +60,37 @@ TEST_F(BoardChecks, MissingMasksAreWarnedByPadAndSurface) {
                    }));
   for (const ReportLine& line : ReportLines) EXPECT_EQ(line.dialog, kDialog);
   EXPECT_TRUE(Log().empty());
+}
+
+// The footprints of the parts library the program ships (the install
+// folder's Libraries/Parts.p3l, as the build stages it) have a resist
+// opening on both sides of each through pad, as a designer makes them: a
+// board of them draws no mask warning.
+TEST_F(BoardChecks, TheShippedFootprintsWantNoMask) {
+  const std::string file = pl3::DataFolder() + "/Libraries/Parts.p3l";
+  const std::string image = pl3test::ReadFileBytes(file);
+  NetfsVolume volume = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
+  std::string error;
+  ASSERT_TRUE(NetfsOpenVolume(volume, &error)) << file << ": " << error;
+  std::int32_t x = M;
+  for (const char* part : {"RES", "CAP"}) {
+    SCOPED_TRACE(part);
+    ByteBuffer content;
+    ASSERT_EQ(NetfsReadFileContent(volume, std::string("\\") + part + "?pcbsymbol\\data", content, &error),
+              NetfsResult::Ok)
+        << error;
+    const Tower* footprint = Own(ParseRecordStream(content.data(), content.size(), design, &error));
+    ASSERT_NE(footprint, nullptr) << error;
+    Tower* pads = GetChildTower(footprint, Type_PadStackInstanceHier);
+    int count = 0;
+    while (pads && FindNextEntity(pads)) ++count;
+    ReleaseTower(&pads);
+    EXPECT_EQ(count, 2);
+    Place(footprint, part, x, M, {}, false);
+    x += M;
+  }
+  ReportMissingMasks(kDialog, design);
+  EXPECT_EQ(ReportTexts(), std::vector<std::string>{});
 }
 
 // ---- Keepouts -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check_progress.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "drc/clearance_check.h"
@@ -17,6 +18,7 @@
 #include "drc/drc_bins.h"
 #include "drc/drc_options.h"
 #include "drc/drc_progress_dialog.h"
+#include "drc/drc_rule_lookup.h"
 #include "drc/drc_rules.h"
 #include "objects/info_boxes.h"
 #include "objects/net_ids.h"
@@ -25,6 +27,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/responder.h"
+#include "platform/sync.h"
 #include "platform/user.h"
 #include "store/node_pool.h"
 #include "tests/drc/drc_fixture.h"
@@ -631,6 +634,95 @@ TEST_F(DesignRuleCheckRecorded, ACrowdedBoardGivesTheMarkersLinesAndNetsItGaveBe
   EXPECT_EQ(lines, 503u);
   EXPECT_EQ(written.size(), 98508u);
   EXPECT_EQ(Fnv(written), 4731913157419991054ull) << written.substr(0, 3000);
+}
+
+}  // namespace runtest
+
+namespace runtest {
+
+// The clearance check finds each member's neighbours through the index's
+// grid: the pairs it marks, and their order, are those of the walk over
+// every cell of the layer (taken here through a copy of the layer's cell
+// list, which the check walks as it is), for the rules' margin and for a
+// much wider one.
+TEST_F(DesignRuleCheckRecorded, TheGridFindsTheNeighboursTheCellWalkFinds) {
+  Rules();
+  RandomBoard(41, 700, 12 * M);
+  ClearDRCBins();
+  BuildDRCBins(List(), &window->layerTable);
+  const std::uint32_t rulesMargin = CompileDRCRules();
+  PrepareDRCItems();
+  // Copies of each layer's cells over the same members.
+  std::vector<std::vector<DRCCell>> copies(kDRCLayerHeads);
+  for (int layer = 1; layer <= 32; ++layer) {
+    for (DRCCell* c = DRCBins.layers[layer]; c; c = c->next) copies[layer].push_back(*c);
+    for (std::size_t k = 0; k < copies[layer].size(); ++k)
+      copies[layer][k].next = k + 1 < copies[layer].size() ? &copies[layer][k + 1] : nullptr;
+  }
+  const auto marked = [&](bool throughGrid) {
+    DeleteChildEntities(pane.lines, Type_ConsoleLine);
+    DeleteInfoBoxes(design, 0);
+    ResetViolationMarkers();
+    int result = 1;
+    for (int layer = 1; layer <= 32; ++layer) {
+      DRCCell* cells = throughGrid ? DRCBins.layers[layer] : (copies[layer].empty() ? nullptr : &copies[layer][0]);
+      for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next)
+        for (DRCMember* m = cell->first; m; m = m->next) CheckClearancePairs(nullptr, cells, m, layer, &result, 1, 0, 1);
+    }
+    std::vector<std::string> out;
+    for (const LogLine& l : Log())
+      out.push_back(l.text + " " + std::to_string(l.x) + "," + std::to_string(l.y) + " " + std::to_string(l.attached));
+    return out;
+  };
+  pl3::PushButtonAnswer(IDYES);
+  for (const std::uint32_t margin : {rulesMargin, 40 * rulesMargin}) {
+    SCOPED_TRACE(margin);
+    SearchMargin = margin;
+    const std::vector<std::string> grid = marked(true);
+    pl3::PushButtonAnswer(IDYES);
+    const std::vector<std::string> walk = marked(false);
+    ASSERT_GT(walk.size(), 100u) << "a crowded board";
+    EXPECT_TRUE(grid == walk);
+    pl3::PushButtonAnswer(IDYES);
+  }
+  FreeCompiledDRCRules();
+  pl3::ClearResponderRecords();
+}
+
+// The clearance bar moves a few times a second, not every ten members: the
+// positions a check sends its dialog are bounded by the time it took.
+int g_positions = 0;
+LPARAM g_lastPosition = 0;
+LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kProgressSetPosition && w == kDRCClearancesBar) {
+    ++g_positions;
+    g_lastPosition = l;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(DesignRuleCheck, TheClearanceBarMovesOnAClock) {
+  Rules();
+  for (int k = 0; k < 3000; ++k) PutTrack(1, M + (k % 60) * 20 * kThou, M + (k / 60) * 20 * kThou,
+                                          M + (k % 60) * 20 * kThou + 5 * kThou, M + (k / 60) * 20 * kThou, kThou);
+  ClearDRCBins();
+  BuildDRCBins(List(), &window->layerTable);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &CountingProc;
+  wc.lpszClassName = "CountingBars";
+  RegisterClassA(&wc);
+  HWND bars = CreateWindowExA(0, "CountingBars", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(bars, nullptr);
+  g_positions = 0;
+  std::uint32_t cancel = 0;
+  const DWORD started = GetTickCount();
+  EXPECT_EQ(CheckClearances(bars, &cancel), 1);
+  const DWORD took = GetTickCount() - started;
+  EXPECT_EQ(g_lastPosition, 3000) << "the bar ends full";
+  // The first due position, one a clock interval, the last.
+  EXPECT_LE(g_positions, 2 + static_cast<int>(took / kProgressRepaintInterval) + 1) << took << " ms";
+  EXPECT_LT(g_positions, 300) << "fewer than one every ten members";
+  DestroyWindow(bars);
 }
 
 }  // namespace runtest

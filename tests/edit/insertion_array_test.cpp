@@ -13,6 +13,8 @@
 #include "draw/ghost_seams.h"
 #include "draw/ghosts.h"
 #include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
+#include "edit/key_command_seams.h"
 #include "edit/selection.h"
 #include "geometry/transform.h"
 #include "objects/designators.h"
@@ -349,15 +351,18 @@ TEST_F(InsertionArray, ASelectedSymbolsGhostShowsItsBodyTurnedAtTheGrabPoint) {
 }
 
 // End to end: selecting a placed symbol builds its ghost copy under a
-// Temporary node, and the selection's ghost draws that copy at the block
-// origin, turned as placed; removing the record deletes the copy.
+// Temporary node, and the selection's ghost draws that copy where the symbol
+// is placed, turned as placed, and moves it with the block origin; removing
+// the record deletes the copy.
 TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   Add(definition, Type_Track, Track(Layer_Top, kOriginX, kOriginY, kOriginX + 40000, kOriginY, 0));
   pl3::Transform placement = pl3::R90;  // the body then points down from the origin
-  placement.tx = 9000000;
-  placement.ty = 9000000;
+  // The turned origin, (-kOriginY, kOriginX), lands at (60, 20) pixels.
+  placement.tx = 60500 + kOriginY;
+  placement.ty = 20500 - kOriginX;
   Tower* placed = Instance(placement);
-  window->BlockOrigin = {60500, 20500};
+  // A block origin left elsewhere by an earlier move does not take the ghost along.
+  window->BlockOrigin = {300500, 100500};
   SelectionInfo* list = nullptr;
   SelectionInfo* s = AddSymbolToSelection(&list, placed, 0, &pl3::kIdentityTransform, 60500, 20500);
   ASSERT_NE(s, nullptr);
@@ -375,7 +380,7 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   UpdateViewGlobals();
   pl3::g_raster.clip = &view.clip;
   const auto lit = [&](int x, int y) { return view.Lit(x, y); };
-  // The block origin at (60, 20) pixels, the grab point on it: the body runs 40 pixels down.
+  // The symbol at (60, 20) pixels: the body runs 40 pixels down from there.
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(lit(60, 30));
   EXPECT_TRUE(lit(60, 55));
@@ -384,7 +389,7 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; }));
   // The block moved 30 pixels right: the ghost follows.
-  window->BlockOrigin = {90500, 20500};
+  window->BlockOrigin = {330500, 100500};
   GhostSelectionInfo(dc, s);
   EXPECT_TRUE(lit(90, 40));
   EXPECT_FALSE(lit(60, 40));
@@ -393,6 +398,43 @@ TEST_F(InsertionArray, ASelectedSymbolIsGhostedThroughItsCopyAtTheBlockOrigin) {
   ReleaseTower(&s->original);  // the placed symbol stays
   while (list) RemoveSelectionInfo(&list, list);
   EXPECT_TRUE(Children(GetTemporaryCopyRoot(), Type_Temporary).empty()) << "the ghost copies go with the record";
+}
+
+// The move of a selected symbol starts: the block origin goes from where an
+// earlier move left it to the symbol's point, and the ghost stays on the
+// symbol; turned about the block origin, the ghost shows the symbol turned.
+TEST_F(InsertionArray, ASelectedSymbolsGhostStaysOnItAsItsMoveStartsAndTurnsWithIt) {
+  Add(definition, Type_Track, Track(Layer_Top, kOriginX, kOriginY, kOriginX + 40000, kOriginY, 0));
+  pl3::Transform placement = pl3::kIdentityTransform;  // the body points right from the origin
+  placement.tx = 60500 - kOriginX;
+  placement.ty = 20500 - kOriginY;
+  Tower* placed = Instance(placement);
+  window->BlockOrigin = {300500, 100500};
+  SelectionInfo* s = AddSymbolToSelection(&window->SelectionList, placed, 0, &pl3::kIdentityTransform, 60500, 20500);
+  ASSERT_NE(s, nullptr);
+  s->flags |= kSelectionPrimary;
+  StartBlockMove(window->SelectionList);
+  EXPECT_EQ(window->BlockOrigin.x, 60500);
+  EXPECT_EQ(window->BlockOrigin.y, 20500);
+
+  GhostSurface view(*window, kGhostSide, 1000);
+  HDC dc = view.dc;
+  UpdateViewGlobals();
+  pl3::g_raster.clip = &view.clip;
+  const auto lit = [&](int x, int y) { return view.Lit(x, y); };
+  GhostSelectionInfo(dc, s);
+  EXPECT_TRUE(lit(80, 20)) << "the ghost is not on the symbol";
+  EXPECT_FALSE(lit(60, 40));
+  GhostSelectionInfo(dc, s);
+  TransformSelectionArray(&pl3::R90);
+  GhostSelectionInfo(dc, s);
+  EXPECT_TRUE(lit(60, 40)) << "the ghost does not show the turn";
+  EXPECT_FALSE(lit(80, 20));
+  GhostSelectionInfo(dc, s);
+
+  TowerEntity(placed)->flags &= static_cast<std::uint16_t>(~kEntitySelected);
+  ReleaseTower(&s->original);
+  ClearSelectionArray(nullptr);
 }
 
 }  // namespace

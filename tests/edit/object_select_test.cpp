@@ -13,6 +13,7 @@
 #include "edit/object_select_seams.h"
 #include "edit/picking.h"
 #include "edit/engine_seams.h"
+#include "edit/key_command_seams.h"
 #include "objects/placed_item_records.h"
 #include "objects/pad_names.h"
 #include "objects/size_table.h"
@@ -128,6 +129,56 @@ TEST_F(ObjectSelect, AnIdleClickSelectsATrackAsPrimaryAndStartsTheBlockMove) {
   SnapDragPoint(view, &expected);
   EXPECT_EQ(w->Cursor.x, expected.Cursor.x);
   EXPECT_EQ(w->Cursor.y, expected.Cursor.y);
+}
+
+// A dragged rectangle selects what it holds: let go near a track's end and a
+// plane's corner (where a click takes the end, above, or the corner), it
+// still holds the track, the plane and a part whole, and a move shifts every
+// point of each.
+TEST_F(ObjectSelect, ARectangleHoldsEveryItemWholeAndAMoveShiftsEveryPoint) {
+  Tower* track = StoreTrack({kBase, kBase}, {kBase + 400000, kBase});
+  const pl3::Point corners[4] = {
+      {kBase + 390000, kBase + 10000}, {kBase + 800000, kBase + 10000}, {kBase + 800000, kBase + 300000},
+      {kBase + 390000, kBase + 300000}};
+  std::vector<std::uint8_t> polygon(PolygonStoredSize(4), 0);
+  auto* p = reinterpret_cast<pl3::PolygonLayout*>(polygon.data());
+  p->head.layer = 2;
+  p->head.transform = pl3::kIdentityTransform;
+  p->count = 4;
+  p->extra[0] = corners[0];
+  p->extra[1] = corners[2];
+  std::memcpy(pl3::PolygonPoints(p), corners, sizeof corners);
+  Tower* plane = Own(InsertEntity(design, static_cast<std::uint32_t>(polygon.size()), Type_Plane, polygon.data()));
+  Tower* symbol = StoreSymbol({kBase + 100000, kBase + 100000}, false);
+  w->Cursor = {kBase + 395000, kBase + 5000};
+  SelectionOptionWord |= kSelectionByRectangle;
+  for (Tower* item : {plane, track, symbol}) EXPECT_EQ(SelectObject(item, 1), 1);
+  SelectionOptionWord &= ~kSelectionByRectangle;
+  ASSERT_EQ(Count(), 3);
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next)
+    EXPECT_EQ(s->grabbedPart, kGrabWhole) << "type " << TowerEntity(s->workingCopy)->typeCode;
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 1000, 2000), 1);
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    const Entity* e = TowerEntity(s->workingCopy);
+    if (e->typeCode == Type_Track) {
+      const auto* line = reinterpret_cast<const LinePayload*>(EntityPayload(e));
+      EXPECT_EQ(line->x1, kBase + 1000);
+      EXPECT_EQ(line->y1, kBase + 2000);
+      EXPECT_EQ(line->x2, kBase + 401000);
+      EXPECT_EQ(line->y2, kBase + 2000);
+    } else if (e->typeCode == Type_Plane) {
+      const auto* moved = reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(e));
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(pl3::PolygonPoints(moved)[k].x, corners[k].x + 1000) << "corner " << k;
+        EXPECT_EQ(pl3::PolygonPoints(moved)[k].y, corners[k].y + 2000) << "corner " << k;
+      }
+    } else {
+      const auto* t = static_cast<const pl3::Transform*>(GetEntityData(s->workingCopy, Type_Transform));
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->tx, kBase + 101000);
+      EXPECT_EQ(t->ty, kBase + 102000);
+    }
+  }
 }
 
 TEST_F(ObjectSelect, ClickingTheOnlySelectedItemDeselectsItAndEndsTheEdit) {

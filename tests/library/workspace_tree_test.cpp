@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -227,6 +228,40 @@ TEST_F(WorkspaceTreeTest, ListedPathsMatchIgnoringCase) {
   WriteWorkspace(file, FormatWorkspace({{alpha, {"\\LIB", "\\lib\\SUB", "\\Nowhere"}}}));
   LoadWorkspace(tree, file.c_str());
   EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"\\Lib", "\\Lib\\Sub"}));
+}
+
+// Host file names are case-sensitive: two containers whose names differ in
+// case alone are two files, and each is a root of its own, loaded, shown
+// and saved back; a spelling in other case of a file that alone exists
+// still names it.
+TEST_F(WorkspaceTreeTest, ContainersWhoseNamesDifferInCaseAloneAreTwoRoots) {
+  const std::string lower = WriteContainer(dir, "alpha.p3p", {"\\Other?pcb"});
+  std::string betaOtherCase = beta;
+  betaOtherCase.replace(betaOtherCase.size() - 8, 4, "BETA");
+  const std::string file = dir + "/cased_roots.p3w";
+  WriteWorkspace(file, FormatWorkspace({{alpha, {""}}, {lower, {""}}, {beta, {}}, {betaOtherCase, {}}}));
+  const std::vector<WorkspaceRoot> parsed = ReadWorkspace(file);
+  ASSERT_EQ(parsed.size(), 3u);
+  LoadWorkspace(tree, file.c_str());
+  std::vector<std::string> texts = RootTexts(tree);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Alpha.p3p", "Beta.p3l", "alpha.p3p"}));
+  EXPECT_EQ(FilingContainerRecords().size(), 3u);
+  for (HTREEITEM r = TreeView_GetRoot(tree); r; r = TreeView_GetNextSibling(tree, r)) {
+    const HTREEITEM item = TreeView_GetChild(tree, r);
+    if (ItemText(tree, r) == "alpha.p3p") {
+      EXPECT_EQ(ItemText(tree, item), "Other") << "its own file's items";
+    } else if (ItemText(tree, r) == "Alpha.p3p") {
+      EXPECT_EQ(ItemText(tree, item), "Board");
+    }
+  }
+
+  const std::string saved = dir + "/cased_saved.p3w";
+  SaveWorkspace(tree, saved.c_str());
+  std::vector<std::string> paths;
+  for (const WorkspaceRoot& root : ReadWorkspace(saved)) paths.push_back(pl3::HostPath(root.path));
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{alpha, beta, lower}));
 }
 
 TEST_F(WorkspaceTreeTest, ARootThatCannotBeOpenedIsSkippedWhileTheOthersLoad) {

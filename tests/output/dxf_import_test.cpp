@@ -2,6 +2,7 @@
 // lines and arcs, the y turn about the window origin, what it passes over,
 // the real files of other programs, and the Insert DXF command's dialogs.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,10 @@
 #include "output/dxf_import.h"
 #include "platform/file_checks.h"
 #include "platform/kernel_files.h"
+#include "platform/long_work.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
+#include "platform/user.h"
 #include "store/text_reader.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
@@ -367,6 +371,11 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
        Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC"}), 10, ""},
       {"cut inside the EOF group", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EO"}), 8, ""},
       {"whole, EOF without a line end", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF", 0, ""},
+      {"whole, EOF padded with blanks", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\n EOF \t\n", 0, ""},
+      {"whole, Ctrl+Z right after EOF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\x1A", 0, ""},
+      {"whole, blanks and Ctrl+Z after EOF", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF  \x1A", 0, ""},
+      {"whole, Ctrl+Z on a line of its own", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n\x1A", 0, ""},
+      {"cut, Ctrl+Z inside the EOF group", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEO\x1A", 8, ""},
       {"cut before a value", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10"}), 7, "ENTITIES"},
       {"cut in a code line of blanks", "0\nSECTION\n2\nENTITIES\n  ", 5, "ENTITIES"},
       {"cut at a group's end in ENTITIES", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1"}), 8,
@@ -383,6 +392,47 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
     EXPECT_EQ(r.cutShortLine, c.line);
     EXPECT_EQ(r.cutShortSection, c.section);
   }
+}
+
+// A file saved as UTF-8 by an editor opens with a byte-order mark: it is
+// passed over, and the file reads as it would without it. Anywhere else the
+// same bytes are no code.
+TEST_F(DxfImportTest, AByteOrderMarkBeforeTheFirstCodeIsPassedOver) {
+  const std::string body = Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"});
+  const DXFImportResult r = Import("\xEF\xBB\xBF" + body);
+  EXPECT_EQ(r.lines, 1u);
+  EXPECT_EQ(r.unreadableLine, 0u);
+  EXPECT_EQ(r.cutShortLine, 0u);
+  const DXFImportResult twice = Import("\xEF\xBB\xBF\xEF\xBB\xBF" + body);
+  EXPECT_EQ(twice.lines, 0u);
+  EXPECT_EQ(twice.unreadableLine, 1u);
+}
+
+// The session's end (SIGTERM) while a large file is imported: the import
+// stops at its next tick and takes out what it had stored, so that the
+// board the backups keep is the board as it was before the import.
+TEST_F(DxfImportTest, AnImportTheSessionsEndStopsLeavesTheDesignAsItWas) {
+  ASSERT_TRUE(AddDXFLine(design, 1, 2, 3, 4, 5, 1));  // the board's own outline
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 3000; ++i) text += "0\nLINE\n10\n" + std::to_string(i % 1000) + "\n20\n0\n11\n1\n21\n1\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  int calls = 0;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
+    if (++*static_cast<int*>(heard) == 5) raise(SIGTERM);
+  }, &calls});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const DXFImportResult r = Import(text);
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(before);
+  EXPECT_EQ(calls, 5) << "it stopped at the first tick after the signal";
+  EXPECT_TRUE(r.sessionEnded);
+  EXPECT_EQ(r.lines, 0u);
+  EXPECT_EQ(Lines(), (std::vector<StoredLine>{{1, 2, 3, 4, 5}})) << "only the board's own outline is left";
+
+  const DXFImportResult whole = Import(text);
+  EXPECT_FALSE(whole.sessionEnded);
+  EXPECT_EQ(whole.lines, 3000u);
+  EXPECT_EQ(Lines().size(), 3001u);
 }
 
 // A code whose value line the data no longer holds ends the file inside that

@@ -643,6 +643,7 @@ TEST_F(Scene3DComponents, GeneratedBoardGivesTheSceneItGaveBefore) {
   request.planes = 2;
   request.nets = 20;
   request.seed = 7;
+  request.conflicts = true;  // the board this scene was recorded on: its copper scattered
   std::string error;
   ASSERT_TRUE(GenerateBoardItems(*window, request, &error)) << error;
   int k = 0;

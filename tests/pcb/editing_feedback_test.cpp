@@ -153,6 +153,31 @@ TEST_F(EditingFeedback, TheRectangleGhostFollowsTheMouseAtTheSizeItIsStoredWith)
   EXPECT_NEAR(drawn.bottom, ghost.bottom, 1);
 }
 
+// A ghost held over the coordinate origin's marker while the view repaints
+// (the paint takes the overlays off and puts them back) leaves nothing
+// behind when it moves on: the marker, drawn with a copy pen, lies under the
+// XOR ghost both times.
+TEST_F(EditingFeedback, AGhostOverTheOriginMarkerLeavesNothingAfterARepaint) {
+  SetPixelsPerStep(20);
+  b->CoordinateOrigin = World(0, 0);
+  Repaint();
+  const RECT area = Around(-3, -3, 3, 3, 8);
+  MouseTo(10, 10);
+  Settle();
+  const auto before = Pixels(area);
+  MenuCommand(258);  // Insert, Rectangle: the rectangle rides on the cursor
+  ASSERT_EQ(b->EditMode, Mode_AddNewRectangle);
+  MouseTo(0, 0);
+  Settle();
+  const auto ghost = Pixels(area);
+  ASSERT_GT(Differing(before, ghost), 10) << "the ghost shows over the marker";
+  Repaint();
+  EXPECT_EQ(Pixels(area), ghost) << "a repaint shows the ghost as it was";
+  MouseTo(10, 10);
+  Settle();
+  EXPECT_EQ(Differing(before, Pixels(area)), 0) << "the ghost took all of itself along";
+}
+
 // A clicked track is selected: its original leaves the display list (the
 // working copy moves in its place) and it stays on the screen as the
 // selection's ghost, through any repaint.

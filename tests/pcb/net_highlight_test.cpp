@@ -22,6 +22,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/net_highlight.h"
+#include "app/frame_command_hub.h"
 #include "app/frame_hub_seams.h"
 #include "platform/menus.h"
 #include "platform/user.h"
@@ -73,6 +74,14 @@ class NetHighlight : public pcbtest::BoardRoadTest {
     return t;
   }
   void CursorAt(int x, int y) { b->Cursor = World(x, y); }
+  // Net 1's connection groups: nodes 1 and 2 joined by copper, node 3 on its own.
+  void JoinNodesOneAndTwo() {
+    Tower* net = GetNetTower(design, 1);
+    ASSERT_NE(net, nullptr);
+    const std::uint32_t groups[] = {3, 0, 1, 1, 3};
+    AddRecord(net, Type_SubNetList, groups);
+    ReleaseTower(&net);
+  }
 
   // The display items of an entity (of a placed symbol: its pad's).
   std::vector<LineItem*> ItemsOf(const Tower* entity) const {
@@ -226,12 +235,7 @@ TEST_F(NetHighlight, ATrackJoiningTwoNetsIsAConflict) {
 }
 
 TEST_F(NetHighlight, DestinationShowsOnlyThePinsNotYetJoined) {
-  Tower* net = GetNetTower(design, 1);
-  ASSERT_NE(net, nullptr);
-  // Nodes 1 and 2 joined by copper, node 3 on its own.
-  const std::uint32_t groups[] = {3, 0, 1, 1, 3};
-  AddRecord(net, Type_SubNetList, groups);
-  ReleaseTower(&net);
+  ASSERT_NO_FATAL_FAILURE(JoinNodesOneAndTwo());
   Tower* a = Pad(0, 0, 1, 1);
   Tower* joint = Line(0, 0, 6, 0);
   Tower* bPad = Pad(6, 0, 1, 2);
@@ -278,6 +282,63 @@ TEST_F(NetHighlight, ClearHighlightsDropsEntriesAndColours) {
   EXPECT_TRUE(Entries().empty());
   EXPECT_TRUE(Plain(a));
   EXPECT_FALSE(b->StateFlags & kStateNetItemsHighlighted);
+}
+
+// "Tools", "Highlight Net" (and "Highlight Destination") from the menu arm
+// a tool: each click then highlights the net of the copper under it, and
+// the tool stays in hand for the next click.
+TEST_F(NetHighlight, TheMenusToolHighlightsTheNetOfEachClickedCopper) {
+  ASSERT_NO_FATAL_FAILURE(JoinNodesOneAndTwo());
+  Tower* a = Pad(0, 0, 1, 1);
+  Tower* joint = Line(0, 0, 6, 0);
+  Tower* bPad = Pad(6, 0, 1, 2);
+  Tower* c = Pad(6, 6, 1, 3);
+  Tower* vcc = Pad(0, 6, 2, 1);
+  struct Case {
+    UINT command;
+    std::uint8_t mode;
+    std::vector<const Tower*> lit, plain;
+  };
+  const Case cases[] = {
+      {2267, Mode_HighlightNet, {a, joint, bPad, c}, {vcc}},
+      {2266, Mode_HighlightDestination, {c}, {a, joint, bPad, vcc}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    DoFrameCommand(frame, MAKEWPARAM(k.command, 0), 0, nullptr);
+    Settle();
+    ASSERT_EQ(b->EditMode, k.mode);
+
+    Click(3, 0);  // on the track
+    Settle();
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].netId, 1u);
+    for (const Tower* t : k.lit) EXPECT_TRUE(Lit(t));
+    for (const Tower* t : k.plain) EXPECT_TRUE(Plain(t));
+    EXPECT_EQ(b->EditMode, k.mode) << "the tool stays in hand";
+
+    // A click on another net's pad moves the highlight there.
+    Click(0, 6);
+    Settle();
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0].netId, 2u);
+    EXPECT_TRUE(Plain(joint));
+
+    // A click on nothing beeps and keeps the highlight.
+    const int beeps = pl3::BeepCount();
+    Click(12, 12);
+    Settle();
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+    EXPECT_EQ(Entries().size(), 1u);
+
+    // The same net again switches it off.
+    Click(0, 6);
+    Settle();
+    EXPECT_TRUE(Entries().empty());
+    for (const Tower* t : {a, joint, bPad, c, vcc}) EXPECT_TRUE(Plain(t));
+    CancelCurrentOperation(window, b);
+    Settle();
+  }
 }
 
 TEST_F(NetHighlight, FindEntityNetHighlightFollowsTheEntitysFirstNet) {

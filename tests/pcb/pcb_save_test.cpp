@@ -19,9 +19,11 @@
 #include "app/ui_seams.h"
 #include "draw/display_list.h"
 #include "draw/grid_files.h"
+#include "draw/view_redraw.h"
 #include "edit/edit_modes.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
+#include "objects/colours.h"
 #include "objects/datums.h"
 #include "objects/engine_item_seams.h"
 #include "objects/design_walks.h"
@@ -48,6 +50,7 @@
 #include "store/netfs_format.h"
 #include "store/tower.h"
 #include "tests/pcb/pcb_window_fixture.h"
+#include "tests/support/file_replacements.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -143,6 +146,117 @@ class PcbSaveTest : public PcbWindowTest {
     return window;
   }
 };
+
+// Save writes the project file once, the item's data and its description
+// together: both reach the file in that one replacement.
+TEST_F(PcbSaveTest, SaveReplacesTheProjectFileOnceWithDataAndDescription) {
+  HWND window = NewBoard("4", "Main board");
+  const std::string file = dir + "/Once.p3p";
+  ASSERT_EQ(SaveAs(window, file), 1);
+  Change(window, "DatumOfTheSecondSave");
+  const Tower* design = Block(window)->design;
+  DeleteChildEntities(design, Type_Description);
+  const char described[] = "Second board";
+  Tower* description = InsertEntity(design, sizeof described, Type_Description, described);
+  ReleaseTower(&description);
+
+  pl3test::FileReplacements replaced(dir);
+  ASSERT_TRUE(replaced.Watching());
+  ASSERT_EQ(SavePCBWindow(window), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Once.p3p"), 1) << "one write of the whole file";
+  EXPECT_NE(StoredBytes(file, kItemData).find("DatumOfTheSecondSave"), std::string::npos);
+  EXPECT_EQ(StoredDescription(file), "Second board");
+
+  // A board without a description writes its data alone, and the one the
+  // item had stays.
+  DeleteChildEntities(design, Type_Description);
+  Change(window, "DatumOfTheThirdSave");
+  ASSERT_EQ(SavePCBWindow(window), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Once.p3p"), 2);
+  EXPECT_NE(StoredBytes(file, kItemData).find("DatumOfTheThirdSave"), std::string::npos);
+  EXPECT_EQ(StoredDescription(file), "Second board");
+}
+
+// Opening a board shows, maximises and activates its window: the view is
+// rendered once for all of that, and the first paint shows that render.
+TEST_F(PcbSaveTest, AnOpenRendersTheViewOnceAndItsFirstPaintShowsIt) {
+  RegisterProgramWalkHandlers();
+  // The program's layer colours, which the view is coloured with.
+  if (!LayerColourMix) LayerColourMix = BuildDefaultLayerColourMix();
+  ProgramTower = NewTower(0);
+  LastLevel(ProgramTower).typeCode = 211;
+  InsertAtLastLevel(ProgramTower, 0);
+  HWND window = NewBoard("4");
+  BoardRequest request;
+  request.tracks = 1'000;
+  request.vias = 100;
+  request.layers = 4;
+  request.seed = 5;
+  std::string error;
+  ASSERT_TRUE(GenerateBoardItems(*Block(window), request, &error)) << error;
+  // The view saved with the board shows all of its items.
+  CurrentWindowData* made = Block(window);
+  made->Display = RebuildDisplayList(made->design, static_cast<DisplayList*>(made->Display));
+  pl3::Box all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const DisplayNode* head : static_cast<const DisplayList*>(made->Display)->lists)
+    for (const DisplayNode* node = head; node; node = node->next) {
+      if (node->item->kind != Type_Track) continue;
+      all = {std::min(all.xmin, node->item->box.xmin), std::min(all.ymin, node->item->box.ymin),
+             std::max(all.xmax, node->item->box.xmax), std::max(all.ymax, node->item->box.ymax)};
+    }
+  ASSERT_LT(all.xmin, all.xmax);
+  made->Zoom = static_cast<std::uint32_t>(std::max(all.xmax - all.xmin, all.ymax - all.ymin) / 400 + 1);
+  made->ViewOriginX = all.xmin / static_cast<std::int32_t>(made->Zoom);
+  made->ViewOriginY = all.ymin / static_cast<std::int32_t>(made->Zoom);
+  const std::string file = dir + "/Opened.p3p";
+  ASSERT_EQ(SaveAs(window, file), 1);
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindow(window));
+
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "the only window" : "opened over another board");
+    if (!first) NewBoard("4");
+    const std::uint32_t before = RedrawCount;
+    HWND opened = OpenByCommand(file);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(RedrawCount - before, 1u) << "whole-view renders before the first paint";
+    UpdateWindow(opened);
+    pl3::PumpMessages();
+    EXPECT_EQ(RedrawCount - before, 1u) << "the paint copies the render";
+
+    // What the window shows is what was rendered, and that is the board.
+    const CurrentWindowData* b = Block(opened);
+    RECT client{};
+    GetClientRect(opened, &client);
+    const pl3::PixelSurface* s = pl3::WindowSurface(opened);
+    ASSERT_NE(s, nullptr);
+    POINT corner{0, 0};
+    ClientToScreen(opened, &corner);
+    RECT top{};
+    GetWindowRect(frame, &top);
+    const int width = std::min<int>({client.right, s->width - (corner.x - top.left), static_cast<int>(b->Surface.width)});
+    const int height = std::min<int>({client.bottom, s->height - (corner.y - top.top), static_cast<int>(b->Surface.height)});
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    const std::uint32_t background = b->Surface.colourBuffer[(b->Surface.height - 1) * b->Surface.width] & 0xFFFFFFu;
+    int drawn = 0, unlike = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        // The colour buffer's rows run bottom-up.
+        const std::size_t row = b->Surface.height - 1 - static_cast<std::size_t>(y);
+        const std::uint32_t rendered = b->Surface.colourBuffer[row * b->Surface.width + x] & 0xFFFFFFu;
+        const std::uint32_t shown = s->pixels[static_cast<std::size_t>(corner.y - top.top + y) * s->stride +
+                                              static_cast<std::size_t>(corner.x - top.left + x)] & 0xFFFFFFu;
+        drawn += rendered != background;
+        unlike += rendered != shown;
+      }
+    EXPECT_GT(drawn, width * height / 100) << "the board's items are in the render";
+    EXPECT_LT(unlike, width * height / 100) << "the window shows the render";
+    SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(opened), 0);
+  }
+  DeleteEntity(ProgramTower);
+  ReleaseTower(&ProgramTower);
+}
 
 TEST_F(PcbSaveTest, ANewBoardSavedAndReopenedHasItsItemsViewAndGrids) {
   HWND window = NewBoard("4", "Main board");
@@ -790,6 +904,11 @@ TEST_F(BoardBackupTest, ABoardRecoveredAfterTheSessionEndedHasEveryChangeAndSave
   ASSERT_EQ(SavePCBWindow(recovered), 1);
   EXPECT_EQ(pl3::ResponderRecords().size(), shown);
   EXPECT_FALSE(fs::exists(pl3::HostPath(backup)));
+  // Saved, it is no longer a recovered document: its title and its tab say
+  // what any saved board's say.
+  EXPECT_EQ(Title(recovered).find("(Recovered)"), std::string::npos) << Title(recovered);
+  EXPECT_EQ(Title(recovered).find('*'), std::string::npos) << Title(recovered);
+  EXPECT_EQ(std::string(tab->text), std::string(caption));
   SendMessageA(recovered, WM_CLOSE, 0, 0);
   HWND again = Reopen(file);
   ASSERT_NE(again, nullptr);

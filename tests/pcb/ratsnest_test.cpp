@@ -12,6 +12,7 @@
 #include "edit/window_data.h"
 #include "objects/payload_access.h"
 #include "pcb/ratsnest.h"
+#include "pcb/ratsnest_work.h"
 #include "tests/pcb/ratsnest_fixture.h"
 #include "tests/geometry/raster_fixture.h"
 #include "geometry/view_mapping.h"
@@ -71,6 +72,43 @@ TEST_F(StoredRatsnest, EachNetGetsTheSpanningTreeOfThePadsCopperHasNotJoined) {
   }
   RebuildNetMembers();
   for (std::size_t k = 0; k < nets.size(); ++k) EXPECT_EQ(Pairs(Lines(nets[k])), cases[k].lines) << cases[k].name;
+}
+
+// A net past the all-pairs size, some of its pads joined by copper: its
+// lines are those of the all-pairs tree (scattered pads: no two pairs
+// equally long), end A the lower node.
+TEST_F(StoredRatsnest, ALargeNetGetsTheTreeOfAllPairs) {
+  const std::uint32_t n = 3 * kAllPairsMostPoints;
+  std::vector<pl3::Point> pads;
+  std::uint64_t state = 5;
+  const auto below = [&](std::uint32_t range) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int32_t>((state >> 33) % range);
+  };
+  for (std::uint32_t k = 0; k < n; ++k) pads.push_back({1000000 + below(90000000), 1000000 + below(90000000)});
+  // Nodes 2 to 10 are joined to node 1 by copper.
+  std::vector<std::uint32_t> groups(n + 1);
+  for (std::uint32_t k = 0; k <= n; ++k) groups[k] = k >= 2 && k <= 10 ? 1 : k;
+  Tower* net = NetOfPads(1, pads);
+  Groups(net, groups);
+  RebuildNetMembers();
+  // The all-pairs walk over the same points, as a small net makes it.
+  struct Point {
+    std::uint32_t label;
+    std::int32_t x, y;
+  };
+  std::vector<Point> points;
+  for (std::uint32_t k = 0; k < n; ++k) points.push_back({groups[k + 1], pads[k].x, pads[k].y});
+  std::vector<RatsEdge> edges;
+  MakeSortedPairs(points.data(), n, &edges);
+  NodePairs expected;
+  WalkPairs(points.data(), n, edges, static_cast<std::int32_t>(n - 1 - 9),
+            [&](std::uint32_t i, std::uint32_t j) { expected.emplace_back(i + 1, j + 1); });
+  std::sort(expected.begin(), expected.end());
+  const std::vector<RatsNestInfo> lines = Lines(net);
+  EXPECT_EQ(lines.size(), n - 1 - 9);
+  EXPECT_EQ(Pairs(lines), expected);
+  for (const RatsNestInfo& line : lines) EXPECT_LT(line.a.node, line.b.node);
 }
 
 TEST_F(StoredRatsnest, ALineRecordHoldsBothEndsWithZeroFlagsAndPadding) {

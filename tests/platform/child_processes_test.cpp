@@ -1,13 +1,14 @@
-// The processes the program started end with it: its descendants in its own
-// session, and the members of the command groups it noted, even once their
-// shell is gone; a process in a session of its own (the desktop's opener)
-// is left alone. The tests start real processes, so they use the host's
+// The processes the program started end with it: its descendants in any
+// session, those that left their shell behind too, and the members of the
+// command groups it noted, even once their shell is gone; a process in a
+// desktop opener's session is left alone. The tests start real processes, so they use the host's
 // process calls directly.
 #include "platform/child_processes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,7 +71,7 @@ class ChildProcesses : public testing::Test {
   std::vector<pid_t> started_;
 };
 
-TEST_F(ChildProcesses, EveryDescendantInTheSessionEndsAndAProcessInASessionOfItsOwnStays) {
+TEST_F(ChildProcesses, EveryDescendantEndsAndWhatADesktopOpenerStartedStays) {
   // This process takes in what the shell leaves, so that an orphaned
   // grandchild would still show here.
   const pl3test::TakeInOrphans takeIn;
@@ -80,13 +81,42 @@ TEST_F(ChildProcesses, EveryDescendantInTheSessionEndsAndAProcessInASessionOfIts
   ASSERT_GT(away, 0);
   const pid_t grandchild = Started(IdWrittenTo(dir_ + "/grandchild"));
   ASSERT_GT(grandchild, 0);
+  pl3::NoteDesktopSession(away);
 
   EXPECT_EQ(pl3::EndChildProcesses(), 2) << "the shell and its sleep";
   int status = 0;
   ASSERT_EQ(waitpid(shell, &status, 0), shell);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_TRUE(pl3test::ProcessEnds(grandchild));
-  EXPECT_TRUE(pl3test::ProcessRuns(away)) << "a process in a session of its own is not the program's to end";
+  EXPECT_TRUE(pl3test::ProcessRuns(away)) << "a desktop opener's session is not the program's to end";
+}
+
+// A command that puts a job into a session of its own and ends: the job's
+// parent is gone and it is in no group or session of the program's, yet the
+// program took it in, so it ends with the program's children all the same;
+// one that ended by itself is reaped.
+TEST_F(ChildProcesses, AJobThatLeftTheSessionAndItsShellStillEnds) {
+  pl3::TakeInOrphanedDescendants();
+  const std::string keep = "setsid sh -c 'echo $$ > \"" + dir_ + "/%s\"; exec sleep %s' &";
+  char job[512], brief[512];
+  std::snprintf(job, sizeof job, keep.c_str(), "job", "100");
+  std::snprintf(brief, sizeof brief, keep.c_str(), "brief", "0");
+  const pid_t shell = StartShell(std::string(job) + " " + brief, POSIX_SPAWN_SETPGROUP);
+  ASSERT_GT(shell, 0);
+  ASSERT_EQ(waitpid(shell, nullptr, 0), shell);
+  const pid_t away = Started(IdWrittenTo(dir_ + "/job"));
+  const pid_t ended = IdWrittenTo(dir_ + "/brief");
+  ASSERT_GT(away, 0);
+  ASSERT_GT(ended, 0);
+  EXPECT_NE(getsid(away), getsid(0)) << "the job left the program's session";
+  for (int i = 0; i < 1000 && pl3test::ProcessRuns(ended); ++i) usleep(10000);
+  ASSERT_FALSE(pl3test::ProcessRuns(ended));
+  pl3::NoteCommandGroup(shell);
+  EXPECT_NE(kill(ended, 0), 0) << "the job that ended by itself was reaped";
+  EXPECT_EQ(pl3::EndChildProcesses(), 1);
+  EXPECT_TRUE(pl3test::ProcessEnds(away));
+  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty());
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(ChildProcesses, AJobOfANotedCommandGroupEndsThoughItsShellIsGone) {

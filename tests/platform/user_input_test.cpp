@@ -326,6 +326,46 @@ TEST_F(InputTest, CaptureTakesMovesOutsideTheWindowUntilReleased) {
   EXPECT_EQ(Only(other, {WM_MOUSEMOVE}).size(), 1u);
 }
 
+// A button whose handler first looks for a message of its own (as the
+// editor views look for a pending update) and then takes the capture: the
+// moves that were queued behind the press, the hand already past the
+// window, go to the capture too.
+LRESULT CALLBACK CapturingProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) {
+    MSG pending{};
+    PeekMessageA(&pending, hwnd, WM_USER + 5, WM_USER + 5, PM_NOREMOVE);
+    SetCapture(hwnd);
+  }
+  return LoggingProc(hwnd, m, w, l);
+}
+
+TEST_F(InputTest, MovesQueuedBehindAPressGoToTheCaptureItsHandlerTakes) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &CapturingProc;
+  wc.lpszClassName = "Input_Capturing";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND pressed = CreateWindowExA(0, "Input_Capturing", "Pressed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 200,
+                                 150, nullptr, nullptr, nullptr, nullptr);
+  HWND other = MakeTop(400, 300);
+  pl3::PumpMessages();
+  g_log.clear();
+  const POINT at = ScreenOf(pressed, POINT{30, 30});
+  const POINT far = ScreenOf(other, POINT{20, 20});  // over the other window
+  pl3::InjectMouseMove(at);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, true, at);
+  pl3::InjectMouseMove(far);
+  pl3::PumpMessages();
+  EXPECT_EQ(Only(pressed, {WM_LBUTTONDOWN}).size(), 1u);
+  EXPECT_EQ(Only(pressed, {WM_MOUSEMOVE}).size(), 2u) << "the move past the window did not reach the capture";
+  EXPECT_TRUE(Only(other, {WM_MOUSEMOVE}).empty());
+  pl3::InjectMouseButton(pl3::MouseButton::Left, false, far);
+  pl3::PumpMessages();
+  EXPECT_EQ(Only(pressed, {WM_LBUTTONUP}).size(), 1u);
+  ReleaseCapture();
+  DestroyWindow(pressed);
+  DestroyWindow(other);
+}
+
 // The desktop may stack our top-level windows otherwise than our own order
 // says (a window manager raises what it likes): where it reports the pointer
 // over a window, input at that point goes to that window; anywhere else our

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -18,7 +20,9 @@
 #include "platform/common_dialogs.h"
 #include "platform/responder.h"
 #include "platform/reset_hooks.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
+#include "platform/long_work.h"
 #include "tests/platform/heard_messages.h"
 #include "tests/support/test_windows.h"
 
@@ -317,6 +321,84 @@ TEST(SessionEndDeathTest, AThreadHeldWithTheWorkInBackupsIsEndedWithSuccess) {
         const pl3::WorkBackedUpGuard held(false);
         raise(SIGTERM);
         for (;;) pause();
+      },
+      testing::ExitedWithCode(1), "did not end in time");
+}
+
+// Sleeps the seconds through the watchdog's alarms.
+void SleepThrough(int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// What the session's end waits for (the backups being written) is finished,
+// however long it takes, and the program ends as it then ends: the watchdog
+// does not cut it off at four seconds.
+TEST(SessionEndDeathTest, WorkTheEndWaitsForIsFinishedNotCutOff) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Writing"));
+        {
+          const pl3::SessionEndWaitsFor writing;
+          raise(SIGTERM);
+          SleepThrough(6);
+        }
+        std::fputs("written\n", stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "written");
+}
+
+// Once the end has every changed document in a backup, what follows (closing
+// a large document, say) gets four seconds afresh, and a program still
+// closing then is ended with success: nothing is lost.
+TEST(SessionEndDeathTest, AProgramStillClosingWithEverythingInBackupsIsEndedWithSuccess) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Closing"));
+        raise(SIGTERM);
+        {
+          const pl3::SessionEndWaitsFor writing;
+          SleepThrough(5);
+        }
+        pl3::NoteSessionEndBackedUp();
+        const auto backedUp = std::chrono::steady_clock::now();
+        for (;;) {
+          pause();
+          if (std::chrono::steady_clock::now() - backedUp < std::chrono::milliseconds(3500)) _exit(5);
+        }
+      },
+      testing::ExitedWithCode(0), "still closing");
+}
+
+// Long work that ticks is told to stop once the session ends, and is given
+// the time to come back however long that takes; a thread that stops
+// ticking without coming back is ended as a hung one is.
+TEST(SessionEndDeathTest, LongWorkIsToldToStopAndWaitedForWhileItTicks) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Ticking"));
+        bool told = true;
+        for (std::uint32_t k = 0; k < 4 * pl3::kLongWorkTicksPerCall; ++k) told = pl3::LongWorkTick() && told;
+        if (!told || pl3::SessionEndRequested()) _exit(3);
+        raise(SIGTERM);
+        if (!pl3::SessionEndRequested()) _exit(4);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        std::uint32_t stops = 0;
+        while (std::chrono::steady_clock::now() < until) {
+          for (std::uint32_t k = 0; k < pl3::kLongWorkTicksPerCall; ++k) stops += pl3::LongWorkTick() ? 0 : 1;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::fprintf(stderr, "came back, told to stop %s\n", stops ? "each time" : "never");
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "came back, told to stop each time");
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Ticked"));
+        raise(SIGTERM);
+        for (std::uint32_t k = 0; k < 8 * pl3::kLongWorkTicksPerCall; ++k) pl3::LongWorkTick();
+        for (;;) pause();  // ticked a while, then stood still
       },
       testing::ExitedWithCode(1), "did not end in time");
 }

@@ -6,6 +6,8 @@
 // binding of "ngspice.dll".
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/settings_block.h"
+#include "platform/child_processes.h"
 #include "platform/dynlib.h"
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
@@ -84,18 +88,21 @@ double ValueOf(int stream, const std::string& name) {
 }
 
 // Waits until every command given so far has run: a mark echoed after them
-// comes back (and is taken out again).
+// comes back (and is taken out again), and the simulator has said that the
+// run ended (which may come a moment after its last line).
 void Finish() {
   static int marks = 0;
   const std::string mark = "finished-" + std::to_string(++marks);
   Spice_ExecuteCommand(("echo " + mark).c_str());
-  ASSERT_TRUE(PumpMessagesUntil([&] { return Find(0, mark) >= 0; })) << "the commands did not end";
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Find(0, mark) >= 0 && !pl3::SpiceBusy(); }))
+      << "the commands did not end";
   streams[0].erase(streams[0].begin() + Find(0, mark));
 }
 
 class SpiceBinding : public ::testing::Test {
  protected:
   void SetUp() override {
+    pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
     pl3::SetSpiceSimulatorPath(nullptr);  // a fresh simulator for each test
     folder = ScratchFolder("lib");
     Spice_SetLibraryFolder(pl3::ProgramPath(folder).c_str());
@@ -305,12 +312,122 @@ TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
   EXPECT_GE(Find(0, "Simulation halted."), 0);
   EXPECT_EQ(Find(1, "abandoned"), -1);
   EXPECT_EQ(Find(1, "stop"), -1) << "the library's word on its thread is not the user's";
-  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty()) << "the shell command runs on";
+  // The simulator's host stays.
+  EXPECT_TRUE(pl3test::ChildProcessesLeft(pl3::SpiceHostProcess()).empty()) << "the shell command runs on";
   // The same simulator takes the next command.
   Clear();
   Spice_ExecuteCommand("echo after-the-shell");
   Finish();
   EXPECT_GE(Find(0, "after-the-shell"), 0);
+}
+
+// The processes whose command line is `words` (NUL-separated, as the
+// kernel keeps it).
+std::vector<pid_t> ProcessesRunning(const std::string& words) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cmdline == words) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// A job the simulator's shell leaves running in the background outlives
+// the shell and the simulator's host, but not the program: the program's
+// end (its session end calls the same) ends it. Nothing takes in orphans
+// here, so the job is only found through the host's process group.
+TEST_F(SpiceBinding, AShellJobLeftInTheBackgroundEndsWithTheProgram) {
+  const std::string seconds = std::to_string(1000 + ::testing::UnitTest::GetInstance()->random_seed() % 1000);
+  const std::string sleeper = std::string("sleep") + '\0' + seconds + '\0';
+  ASSERT_EQ(Spice_ExecuteCommand(("shell sleep " + seconds + " &").c_str()), 0);
+  Finish();
+  std::vector<pid_t> jobs;
+  for (int i = 0; i < 500 && jobs.empty(); ++i, Sleep(10)) jobs = ProcessesRunning(sleeper);
+  ASSERT_EQ(jobs.size(), 1u) << "the shell job did not start";
+  // The simulator goes on meanwhile.
+  Spice_ExecuteCommand("echo beside-the-job");
+  Finish();
+  EXPECT_GE(Find(0, "beside-the-job"), 0);
+  EXPECT_TRUE(pl3test::ProcessRuns(jobs[0]));
+  pl3::EndChildProcesses();
+  EXPECT_TRUE(pl3test::ProcessEnds(jobs[0])) << "the shell job outlived the program";
+  kill(jobs[0], SIGKILL);
+}
+
+// Each spelling of a deck that includes itself which the checks cannot
+// read as the library does (a CRLF line end, "~", a variable, braces, a
+// backquote, an alias, a glob, a .control block) and a word of 512
+// characters in a deck: the simulator's host may crash on it, the program
+// goes on, the console says what happened, commands queued after it are
+// dropped, and the next command runs on a new simulator.
+TEST_F(SpiceBinding, EverySpellingOfASelfIncludeLeavesTheProgramRunning) {
+  const std::string f = folder + "/";
+  Deck("crlf.cir", ("crlf\r\n.include " + f + "crlf.cir\r\n.end\r\n").c_str());
+  Deck("home.cir", "home\n.include ~/home.cir\n.end\n");
+  Deck("self.cir", ("self\n.include " + f + "self.cir\n.end\n").c_str());
+  Deck("control.cir", "control\nV1 1 0 DC 1\nR1 1 0 1k\n.control\nset d = ~/self.cir\nsource $d\n.endc\n.end\n");
+  const std::string word(512, 'w');
+  Deck("word.cir", ("word\nV1 1 0 DC 1\nR1 1 0 " + word + "\n.end\n").c_str());
+  const struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    std::string circuit;  // given to Spice_SetSourceCircuit after the commands
+  } cases[] = {
+      {"CRLF", {"source " + f + "crlf.cir"}, {}},
+      {"CRLF in a circuit", {}, "circuit\r\n.include " + f + "crlf.cir\r\n.end\r\n"},
+      {"tilde", {"source ~/home.cir"}, {}},
+      {"tilde in a circuit", {}, "circuit\n.include ~/home.cir\n.end\n"},
+      {"variable", {"set f = " + f + "self.cir", "source $f"}, {}},
+      {"braces", {"source " + f + "{self}.cir"}, {}},
+      {"braces with a comma", {"source " + f + "{self,self}.cir"}, {}},
+      {"backquote", {"source `echo " + f + "self.cir`"}, {}},
+      {"alias", {"alias deck source " + f + "self.cir", "deck"}, {}},
+      {"glob", {"source " + f + "s?lf.cir"}, {}},
+      {"braces round the path", {"source {" + f + "self.cir}"}, {}},
+      {".control block", {"source " + f + "control.cir"}, {}},
+      {"512-character word", {"source " + f + "word.cir"}, {}},
+      {"512-character word in a circuit", {}, "word\nV1 1 0 DC 1\nR1 1 0 " + word + "\n.end\n"},
+  };
+  // "~" is the home folder of the simulator's host, started here with it.
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", folder.c_str(), 1);
+  pl3::SetSpiceSimulatorPath(nullptr);
+  ASSERT_EQ(Spice_Initialise(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    const int host = pl3::SpiceHostProcess();
+    for (const std::string& command : c.commands) Spice_ExecuteCommand(command.c_str());
+    if (!c.circuit.empty()) Spice_SetSourceCircuit(c.circuit.c_str());
+    Spice_ExecuteCommand("echo queued-after");
+    EXPECT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 120000)) << "the simulator holds the program";
+    const int stopped = Find(1, "SPICE simulator stopped: ");
+    if (stopped >= 0) {
+      EXPECT_NE(streams[1][stopped].find("; the next command starts a new one."), std::string::npos)
+          << streams[1][stopped];
+      EXPECT_NE(streams[1][stopped].find("killed by signal "), std::string::npos) << streams[1][stopped];
+      EXPECT_FALSE(pl3test::ProcessRuns(host));
+    } else {
+      // The library read it without harm: it said why it did not run it.
+      EXPECT_FALSE(streams[1].empty());
+    }
+    // What waited for a simulator that stopped in the background was not
+    // run on another (a circuit stops it before the echo is given).
+    if (stopped >= 0 && c.circuit.empty()) {
+      EXPECT_GE(Find(0, "Not run: echo queued-after"), 0);
+      EXPECT_EQ(std::count(streams[0].begin(), streams[0].end(), "queued-after"), 0);
+    }
+    Clear();
+    Spice_ExecuteCommand("echo after-the-spelling");
+    Finish();
+    EXPECT_GE(Find(0, "after-the-spelling"), 0);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+  pl3::SetSpiceSimulatorPath(nullptr);
 }
 
 TEST_F(SpiceBinding, ADeckThatFailsGivesItsErrorLines) {
@@ -693,6 +810,7 @@ class StartSpiceTest : public ::testing::Test {
     saved = Settings;
     Settings = &settings;
     SpiceWindows() = SpiceWindowFake{};
+    pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
     pl3::SetSpiceSimulatorPath(nullptr);  // not yet started, as at the program's start
   }
   void TearDown() override {

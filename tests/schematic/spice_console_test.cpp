@@ -402,6 +402,7 @@ class SpiceConsoleSimulation : public testing::Test {
     console = CreateWindowExA(0, "SPICECONSOLECLASS", "", WS_CHILD | WS_VISIBLE, 0, 400, 600, 200, frame, nullptr,
                               nullptr, nullptr);
     SetPaneClientWindow(8, console);
+    pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
     pl3::SetSpiceSimulatorPath(nullptr);
   }
   void TearDown() override {

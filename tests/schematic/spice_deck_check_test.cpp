@@ -96,6 +96,10 @@ TEST_F(SpiceDeckCheck, LoopsOfIncludesAreRefusedWithTheFileAndLine) {
   const std::string self = Write("self.cir", "title .include self.cir\n*\n.INC 'self.cir'\n.end\n");
   EXPECT_EQ(Source(self).message,
             "source: not run: " + self + " line 3 includes " + self + " again while reading it: a loop of includes.");
+  // Lines ended by CRLF read as the library reads them.
+  const std::string crlf = Write("crlf.cir", "crlf\r\n.include crlf.cir\r\n.end\r\n");
+  EXPECT_EQ(Source(crlf).message,
+            "source: not run: " + crlf + " line 2 includes " + crlf + " again while reading it: a loop of includes.");
   // A .control block's "source" of the deck is a loop too.
   const std::string control = Write("control.cir", "c\n.control\nsource control.cir\n.endc\n.end\n");
   EXPECT_TRUE(Source(control).refused);
@@ -110,6 +114,28 @@ TEST_F(SpiceDeckCheck, LoopsOfIncludesAreRefusedWithTheFileAndLine) {
   EXPECT_FALSE(Source(Write("twice.cir", "t\n.include twice.inc\n.include twice.inc\n.end\n")).refused);
   // An include nowhere to be found is the library's to report.
   EXPECT_FALSE(Source(Write("lost.cir", "t\n.include nowhere.inc\n.end\n")).refused);
+}
+
+// An include inside an included file is looked up from that file's folder
+// first: here "b.inc" beside parts/a.inc loops back to it, while the b.inc
+// of the library folder, found by a look-up from anywhere else, is harmless.
+TEST_F(SpiceDeckCheck, AnIncludeInAnIncludedFileIsLookedUpFromThatFilesFolder) {
+  fs::create_directories(folder / "deck" / "parts");
+  fs::create_directories(folder / "lib");
+  places.libraryFolder = (folder / "lib").string();
+  Write("lib/b.inc", "R2 2 0 2k\n");
+  Write("lib/a.inc", "R3 2 0 2k\n");
+  Write("deck/parts/a.inc", ".include b.inc\n");
+  Write("deck/parts/b.inc", "* back to the file that included this one\n.include a.inc\n");
+  const std::string deck = Write("deck/nested.cir", "nested\n.include parts/a.inc\n.end\n");
+  const std::string a = (folder / "deck/parts/a.inc").string(), b = (folder / "deck/parts/b.inc").string();
+  EXPECT_EQ(Source(deck).message,
+            "source: not run: " + b + " line 2 includes " + a + " again while reading it: a loop of includes.");
+  // The same files from a deck given as text, whose own includes are looked
+  // up from the current folder and then the library folder.
+  places.libraryFolder = (folder / "deck").string();
+  EXPECT_EQ(pl3::CheckSpiceDeckText("text\n.include parts/a.inc\n", places),
+            "circuit: not loaded: " + b + " line 2 includes " + a + " again while reading it: a loop of includes.");
 }
 
 TEST_F(SpiceDeckCheck, IncludesNestAtMostTheDepthAndReadABoundedNumberOfFiles) {

@@ -81,14 +81,16 @@ TEST_F(SchematicSymbolCopies, ASelectedCopyHasItsOriginAtZeroAndItsGrabOffsetFro
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(OriginThrough(copy).x, 0);
   EXPECT_EQ(OriginThrough(copy).y, 0);
-  EXPECT_EQ(GetEntityData(copy, Type_Offset), nullptr);  // no block origin
-  ReleaseTower(&copy);
-  window.BlockOrigin = {100, 100};
-  copy = CopySelectedSymbolToInsertion(symbol, &selection);
-  const auto* offset = static_cast<const std::int32_t*>(GetEntityData(copy, Type_Offset));
-  ASSERT_NE(offset, nullptr);
-  EXPECT_EQ(offset[0], 400);
-  EXPECT_EQ(offset[1], 600);
+  // From a block origin not yet set, at 0, and from one set elsewhere.
+  for (const pl3::Point origin : {pl3::Point{0, 0}, pl3::Point{100, 100}}) {
+    ReleaseTower(&copy);
+    window.BlockOrigin = origin;
+    copy = CopySelectedSymbolToInsertion(symbol, &selection);
+    const auto* offset = static_cast<const std::int32_t*>(GetEntityData(copy, Type_Offset));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset[0], 500 - origin.x);
+    EXPECT_EQ(offset[1], 700 - origin.y);
+  }
   ReleaseTower(&copy);
 }
 

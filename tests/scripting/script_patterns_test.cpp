@@ -30,7 +30,7 @@ ours = {}
 for _, n in ipairs({'find', 'match', 'gmatch', 'gfind', 'gsub'}) do ours[n] = string[n] end
 function use(impl) for n, f in pairs(impl) do string[n] = f end end
 local format = string.format
-local function pack(...) return {n = select('#', ...), ...} end
+function pack(...) return {n = select('#', ...), ...} end
 function show(r)
   local t = {}
   for i = 1, r.n do
@@ -120,6 +120,9 @@ local patterns = {
   '%b()', '%b', '%bx', '%b((', '%f[%a]%a+', '%f[%A]', '%f[%w]%w+%f[%W]', '%f[]', '%fa', '%f', '%f[a',
   '%', 'a%', '[a', '[a%', '[%', '(', ')', '(a', 'a)', '(()', '())', '%bxy', 'a\0b', '%z+', '[\0-\31]',
   '\255', '[\128-\255]+', 'x*$', '.-$', string.rep('(a?)', 32), string.rep('(a?)', 33), string.rep('a?', 40),
+  '%baa', '%b%%', '%b))', '%f[%z]', '%f[^%z]', '%f[%a]%f[%A]', '(a%1)', 'a\0.', '\0', '[^%a%d]+', '[%%-]+',
+  '[a-]+$', '(()a)', '(a)(b)%2%1', '(.)(.)%2%1', '.-%b()', '%w-%f[%s]', '(%w-)%s', '^(a?)(a?)%1$', '()()%2',
+  '[]-a]+', '[^]-a]+', '[%]-a]', '(a)*', '(a)+', '%(a%)-', '^$$', 'a-$b', '(.-)(%b())', '[%w_]+', '[0-7%l%-]+',
 }
 local subjects = {
   '', 'a', 'b', 'ab', 'aaa', 'abc', 'ba', 'hello world', '  key = value  ', '(foo(bar))baz', 'x(y', 'xyx)(',
@@ -159,6 +162,53 @@ end
 )lua");
   EXPECT_EQ(Mismatches(), "");
   EXPECT_GT(Compared(), 80000);
+}
+
+// The reference manual's examples of the four functions and of patterns,
+// each with the result the manual gives for it, from the library's
+// functions and from the scripts'.
+TEST_F(ScriptPatterns, TheManualsExamplesGiveTheResultsItGives) {
+  Do(R"lua(
+local env = {HOME = '/home/roberto', USER = 'roberto'}
+local function words(s, p)
+  local out = {}
+  for a, b in string.gmatch(s, p) do out[#out + 1] = b and a .. '=' .. b or a end
+  return table.concat(out, ' ')
+end
+local cases = {
+  {function() return words('hello world from Lua', '%a+') end, '"hello world from Lua"'},
+  {function() return words('from=world, to=Lua', '(%w+)=(%w+)') end, '"from=world to=Lua"'},
+  {function() return string.gsub('hello world', '(%w+)', '%1 %1') end, '"hello hello world world", 2'},
+  {function() return string.gsub('hello world', '%w+', '%0 %0', 1) end, '"hello hello world", 1'},
+  {function() return string.gsub('hello world from Lua', '(%w+)%s*(%w+)', '%2 %1') end, '"world hello Lua from", 2'},
+  {function() return string.gsub('home = $HOME, user = $USER', '%$(%w+)', function(n) return env[n] end) end,
+   '"home = /home/roberto, user = roberto", 2'},
+  {function() return string.gsub('4+5 = $return 4+5$', '%$(.-)%$', function(s) return loadstring(s)() end) end,
+   '"4+5 = 9", 1'},
+  {function() return string.gsub('$name-$version.tar.gz', '%$(%w+)', {name = 'lua', version = '5.1'}) end,
+   '"lua-5.1.tar.gz", 2'},
+  {function() return string.match('flaaap', '()aa()') end, '3, 5'},
+  {function() return string.match('aaxb  c', '(a*(.)%w(%s*))') end, '"aaxb  ", "x", "  "'},
+  {function() return string.find('f(a(b)c) (d)', '%b()') end, '2, 8'},
+  {function() return string.match('x = my_var1;', '[%w_]+', 4) end, '"my_var1"'},
+  {function() return string.match('9 0755-x', '[0-7%l%-]+') end, '"0755-x"'},
+  {function() return string.match('  key  ', '%S+') end, '"key"'},
+  {function() return string.find('a+b', '+', 1, true) end, '2, 2'},
+  {function() return string.find('to be', 'be', -2) end, '4, 5'},
+  {function() return string.find('a\0b', '%z') end, '2, 2'},
+  {function() return string.match('THE (quick) fox', '%f[%a]%a+%f[%A]', 2) end, '"quick"'},
+}
+for i, case in ipairs(cases) do
+  for name, impl in pairs({library = lib, scripts = ours}) do
+    use(impl)
+    local got = show(pack(case[1]()))
+    if got ~= case[2] then
+      mismatches[#mismatches + 1] = 'example ' .. i .. ' from the ' .. name .. ': ' .. got .. ', not ' .. case[2]
+    end
+  end
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 // Arguments of the wrong kind, numbers in place of strings, and the names
@@ -222,6 +272,53 @@ end
 )lua");
   EXPECT_EQ(Mismatches(), "");
   EXPECT_EQ(Compared(), 18000);
+}
+
+// Subjects longer than the steps between two checks: the matcher scans and
+// the plain search looks a budget's worth at a time, and no place at the
+// seams between those pieces may be skipped or looked at twice.
+TEST_F(ScriptPatterns, LongSubjectsGiveWhatTheLibraryGives) {
+  Do(R"lua(
+math.randomseed(7)
+local letters = {'a', 'b', '(', ')', ' ', 'x'}
+local t = {}
+for i = 1, 40000 do t[i] = letters[math.random(#letters)] end
+local s = table.concat(t)
+local runs = string.rep('a', 25000) .. 'b' .. string.rep('(', 12000) .. string.rep(')', 12000)
+local searches = {}
+for _, at in ipairs({1, 9990, 9999, 10000, 10001, 19998, 20003, 39990}) do
+  searches[#searches + 1] = s:sub(at, at + 9)
+  searches[#searches + 1] = s:sub(at, at + 9) .. 'b('
+end
+for i, needle in ipairs(searches) do
+  local label = function() return 'plain search ' .. i end
+  run(function() return string.find(s, needle, 1, true) end, label)
+  run(function() return string.find(s, needle, 5000, true) end, label)
+  run(function() return string.find(s, '()' .. needle:gsub('%p', '%%%0') .. '()') end, label)
+end
+-- A needle whose first byte comes first just before or after a seam.
+for _, k in ipairs({9998, 9999, 10000, 10001, 19999, 20000}) do
+  local subject = string.rep('a', k) .. 'bc' .. string.rep('a', k)
+  local label = function() return 'needle after ' .. k .. ' bytes' end
+  run(function() return string.find(subject, 'bc', 1, true) end, label)
+  run(function() return string.find(subject, 'bca', 3) end, label)
+  run(function() return string.find(subject, 'b[c]') end, label)
+  run(function() return string.find(subject, 'a*()b') end, label)
+end
+-- Each of these finds its matches in time linear in the subject.
+for _, case in ipairs({{s, {'%b()', 'a+b', '[ab]*x', 'x%s*%(', '%f[%(]%(+%)', 'a-b', '$'}},
+                       {runs, {'%b()', 'a+b', '^a*b', '(a)%1%1%1', 'a-b', '%(+%)'}}}) do
+  local subject = case[1]
+  for _, p in ipairs(case[2]) do
+    local label = function() return 'pattern ' .. p .. ' on a subject of ' .. #subject end
+    run(function() return string.find(subject, p, 9000) end, label)
+    run(function() return string.find(subject, p) end, label)
+    run(function() return select(2, string.gsub(subject, p, '%0')) end, label)
+    run(function() local n = 0 for _ in string.gmatch(subject, p) do n = n + 1 end return n end, label)
+  end
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
 }
 
 // Lua 5.1's matcher recurses once for each nested item and runs the stack

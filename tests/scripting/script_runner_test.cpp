@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 
 #include "app/consoles.h"
 #include "app/script_seams.h"
@@ -134,9 +135,32 @@ TEST_F(ScriptRunner, ARunTimeErrorAfterAChangeKeepsTheChangeAndRebuildsTheView) 
   EXPECT_NE(block->Display, nullptr);
 }
 
-TEST_F(ScriptRunner, AnErrorWithATableAsItsValueWritesNothing) {
-  Run("error({})");
-  EXPECT_TRUE(Lines().empty());
+// An error whose value has no text still ends the run with one error line,
+// which names the value's type; one with text keeps it.
+TEST_F(ScriptRunner, AnErrorOfAnyValueWritesOneErrorLine) {
+  const struct {
+    const char* script;
+    const char* line;
+  } cases[] = {
+      {"error({})", "(error object is a table value)"},
+      {"error(nil)", "(error object is a nil value)"},
+      {"error()", "(error object is a nil value)"},
+      {"error(print)", "(error object is a function value)"},
+      {"error(pl.allgraphics())", "(error object is a function value)"},
+      {"error(coroutine.create(function() end))", "(error object is a thread value)"},
+      {"error(12, 0)", "12"},
+      {"error(false)", "false"},
+      {"error('plain', 0)", "plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::size_t before = Lines().size();
+    Run(c.script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().text, c.line);
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+  }
 }
 
 TEST_F(ScriptRunner, EachRunStartsWithFreshGlobals) {
@@ -189,6 +213,45 @@ TEST_F(ScriptRunner, OsExitAndNewproxyEndOnlyTheScript) {
   }
 }
 
+// Lua runs a file handle's __gc with the hooks off, at a collection during
+// the run and when the state closes after it: a loop a script put there
+// would hold the program past Stop and the time limit. No road leads a
+// script to that metatable, and the handles still work as files.
+TEST_F(ScriptRunner, AScriptCannotPutAFinaliserOnTheFileHandles) {
+  const pl3test::HangGuard guard(30);
+  const scripttest::ShortScriptLimit limit(2000);
+  const std::string file = pl3::HostPath(InstallFolder()) + "/handle.txt";
+  const std::string loop = " = function() while true do end end\n";
+  const char* const roads[] = {
+      // At the state's close after the run.
+      "getmetatable(io.stdout).__gc",
+      // At a collection during the run.
+      "getmetatable(io.open([[FILE]], 'w')).__gc",
+      "io.stdout.__index.__gc",
+  };
+  for (const char* road : roads) {
+    SCOPED_TRACE(road);
+    std::string script = std::string(road) + loop + "io.open([[FILE]], 'w') collectgarbage() collectgarbage()\n"
+                         "print('reached')";
+    for (std::size_t at; (at = script.find("FILE")) != std::string::npos;) script.replace(at, 4, file);
+    pl3test::WriteFileBytes(file, "x\n");
+    const std::size_t before = Lines().size();
+    Run(script);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags) << lines.back().text;
+  }
+  Run("print(getmetatable(io.stdout), ' ', io.type(io.stdout), ' ', io.stdout.__index == nil)\n"
+      "local f = assert(io.open([[" + file + "]], 'w')) f:write('a', 1) f:close()\n"
+      "for line in io.lines([[" + file + "]]) do print(line) end\n"
+      "local g = assert(io.open([[" + file + "]])) print(g:read('*a'), ' ', tostring(g):sub(1, 4)) g:close()\n"
+      "print(io.type(g), ' ', (pcall(g.read, g)))");
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(texts.end() - 4, texts.end()),
+            (std::vector<std::string>{"locked file true", "a1", "a1 file", "closed file false"}));
+}
+
 // browseforfile and splitpath give paths in the program's own form: the
 // file functions open them as they open host paths.
 TEST_F(ScriptRunner, TheFileFunctionsTakeTheProgramsPathsAsWellAsTheHosts) {
@@ -228,6 +291,25 @@ class ScriptGuards : public ScriptRunner {
         "f:write(string.dump(function() print('compiled ran') end)) f:close()");
     ASSERT_TRUE(Lines().empty()) << Lines()[0].text;
   }
+  // Runs each search: each must be stopped inside its one call, before the
+  // line after it.
+  void ExpectEachSearchStopped(std::initializer_list<const char*> searches) {
+    for (const char* search : searches) {
+      SCOPED_TRACE(search);
+      const std::size_t before = Lines().size();
+      Run(std::string("local found = ") + search + " print('after the search')");
+      const std::vector<Line> lines = Lines();
+      ASSERT_EQ(lines.size(), before + 1);
+      EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
+      EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+    }
+  }
+};
+
+// The check's limit of calls set to five for a test.
+struct FiveChecks {
+  FiveChecks() { ScriptHookCallLimit = 5; }
+  ~FiveChecks() { ScriptHookCallLimit = 0; }
 };
 
 TEST_F(ScriptGuards, APrecompiledScriptFileIsRefusedWithAMessage) {
@@ -421,12 +503,9 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
 // so that with the check's own limit set to five it is stopped inside that
 // one call; a search of twenty thousand steps is not.
 TEST_F(ScriptGuards, EveryLoopOfAPatternSearchCountsTowardsTheCheck) {
-  struct HookLimit {
-    HookLimit() { ScriptHookCallLimit = 5; }
-    ~HookLimit() { ScriptHookCallLimit = 0; }
-  } limit;
+  const FiveChecks limit;
   const pl3test::HangGuard guard(120);
-  const char* const searches[] = {
+  ExpectEachSearchStopped({
       "string.rep('(', 1000000):find('^%b()')",
       "string.rep('a', 1000000):find('^a*$')",
       "string.rep('a', 1000000):match('^a-$')",
@@ -435,18 +514,28 @@ TEST_F(ScriptGuards, EveryLoopOfAPatternSearchCountsTowardsTheCheck) {
       "string.rep('a', 200000):find(string.rep('a', 1000) .. '.', 1, true)",
       "string.gmatch(string.rep('a', 1000000), 'a*$')()",
       "string.gsub(string.rep('a', 1000000), '^a+', '')",
-  };
-  for (const char* search : searches) {
-    SCOPED_TRACE(search);
-    const std::size_t before = Lines().size();
-    Run(std::string("local found = ") + search + " print('after the search')");
-    const std::vector<Line> lines = Lines();
-    ASSERT_EQ(lines.size(), before + 1);
-    EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
-    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
-  }
+  });
   Run("print(string.rep('a', 20000):find('^a*$'))");
   EXPECT_EQ(Texts().back(), "120000");
+}
+
+// A plain search (the 4th argument true, or a pattern with no special
+// character) counts the bytes it looks at: each search below looks at
+// millions of bytes in one call and is stopped there, the check's limit set
+// to five, though it tries only a few thousand places (a needle that fails
+// at its last byte) or finds its first byte nowhere (a long skip). Counted
+// once a call or once a place, it would end unseen. One that looks at
+// twenty thousand bytes is not stopped.
+TEST_F(ScriptGuards, APlainSearchCountsTheBytesItLooksAt) {
+  const FiveChecks limit;
+  const pl3test::HangGuard guard(120);
+  ExpectEachSearchStopped({
+      "string.rep('a', 10000):find(string.rep('a', 5000) .. 'b', 1, true)",
+      "string.rep('a', 10000):find(string.rep('a', 5000) .. 'b')",
+      "string.rep('b', 1000000):find('ab', 1, true)",
+  });
+  Run("print(tostring(string.rep('a', 20000):find('b', 1, true)))");
+  EXPECT_EQ(Texts().back(), "nil");
 }
 
 // A window that plays the user: it moves the clock past the box's delay,

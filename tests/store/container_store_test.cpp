@@ -11,6 +11,7 @@
 #include "store/safe_file.h"
 #include "tests/store/netfs_fixtures.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_replacements.h"
 #include "tests/support/test_paths.h"
 
 #include <signal.h>
@@ -24,6 +25,16 @@ std::string WriteContainer(const std::string& dir, const std::string& name, cons
   const std::string path = dir + "/" + name;
   pl3test::WriteFileBytes(path, std::string(image.begin(), image.end()));
   return path;
+}
+
+// What a working copy of a container holds: its bytes, then the mark that
+// says the program made it (a tag and the count of the bytes before it).
+std::string WorkingCopyOf(const std::string& container) {
+  std::string copy = container;
+  copy.append("PL3WORKINGCOPY\0\0", 16);
+  const std::uint64_t size = container.size();
+  for (int shift = 0; shift < 64; shift += 8) copy.push_back(static_cast<char>(size >> shift));
+  return copy;
 }
 
 std::vector<std::string> Names(const DirectoryListing& l) {
@@ -297,7 +308,7 @@ TEST_F(ContainerStoreTest, WorkingCopyLivesWhileOpenAndTheTimeIsRestored) {
   const std::string working = dir + "/Amp.tmp";
   EXPECT_EQ(NetFS_WorkingCopyPath(NetFS_FullPath(path.c_str())), NetFS_FullPath(working.c_str()));
   ASSERT_TRUE(fs::exists(working));
-  EXPECT_EQ(pl3test::ReadFileBytes(working), pl3test::ReadFileBytes(path));
+  EXPECT_EQ(pl3test::ReadFileBytes(working), WorkingCopyOf(pl3test::ReadFileBytes(path)));
   fs::last_write_time(path, fs::file_time_type::clock::now());  // touched while open
   NetFS_CloseContainer(h);
   EXPECT_FALSE(fs::exists(working));
@@ -339,6 +350,44 @@ TEST_F(ContainerStoreTest, WrittenContainerKeepsItsNewTime) {
   NetFS_CloseContainer(h);
 }
 
+// Several files written in one call replace the container once, with all
+// of them; a call with one file refused writes none of them.
+TEST_F(ContainerStoreTest, FilesWrittenTogetherReplaceTheContainerOnceAllOrNone) {
+  NetFSHandle* h = OpenAdmin();
+  ASSERT_NE(h, nullptr);
+  pl3test::FileReplacements replaced(dir);
+  ASSERT_TRUE(replaced.Watching());
+  const std::string big(20000, 'd');  // more than a block, so that the layout moves
+  const NetFSFileContent both[] = {{"\\Designs\\Amp?PCB\\data", big.data(), static_cast<std::uint32_t>(big.size())},
+                                   {"\\Designs\\Amp?PCB\\description", "a board", 7}};
+  ASSERT_EQ(NetFS_WriteFiles(h, both, 2), 1);
+  EXPECT_EQ(replaced.RenamesOnto("Amp.p3p"), 1) << "one save for both files";
+  const auto read = [&](const char* path) {
+    auto stored = NetFS_ReadFile(h, path);
+    if (!stored || NetFS_GetLastError() != kNetfsOk || !DecompressStoredFile(*stored)) return std::string("?");
+    return std::string(stored->begin(), stored->end());
+  };
+  EXPECT_EQ(read("\\Designs\\Amp?PCB\\data"), big);
+  EXPECT_EQ(read("\\Designs\\Amp?PCB\\description"), "a board");
+  EXPECT_EQ(read("\\notes"), "remember the milk") << "what the call did not name stays";
+
+  const std::string before = pl3test::ReadFileBytes(path);
+  struct Refused {
+    const char* second;
+    std::uint32_t error;
+  };
+  for (const Refused& c : {Refused{"\\users?system", kNetfsAccessDenied}, Refused{"\\notes\\inner", kNetfsPathNotFound}}) {
+    SCOPED_TRACE(c.second);
+    const NetFSFileContent files[] = {{"\\Designs\\Amp?PCB\\data", "new", 3}, {c.second, "x", 1}};
+    EXPECT_EQ(NetFS_WriteFiles(h, files, 2), 0);
+    EXPECT_EQ(NetFS_GetLastError(), c.error);
+    EXPECT_EQ(replaced.RenamesOnto("Amp.p3p"), 1) << "a refused write saves nothing";
+    EXPECT_EQ(pl3test::ReadFileBytes(path), before);
+    EXPECT_EQ(read("\\Designs\\Amp?PCB\\data"), big) << "the first file is not written either";
+  }
+  NetFS_CloseContainer(h);
+}
+
 TEST_F(ContainerStoreTest, FailedLogOnStillClosesTheContainer) {
   NetFSHandle* h = NetFS_OpenContainer(path.c_str(), "Administrator", "wrong");
   ASSERT_NE(h, nullptr) << "the open succeeds without a log-on";
@@ -362,10 +411,10 @@ TEST_F(ContainerStoreTest, AWorkingCopyIsKeptWhileItsProcessRunsAndRenewedAfterI
     return NetFS_OpenContainer(path.c_str(), "Administrator", "abc") != nullptr && fs::exists(working);
   });
   ASSERT_GT(child, 0);
-  // The other process's copy, marked so that a renewal would show.
+  // The other process's copy, one byte changed so that a renewal would show.
   std::string marked = pl3test::ReadFileBytes(working);
-  ASSERT_EQ(marked, pl3test::ReadFileBytes(path));
-  marked += "kept";
+  ASSERT_EQ(marked, WorkingCopyOf(pl3test::ReadFileBytes(path)));
+  marked[100] = static_cast<char>(marked[100] ^ 0x55);
   pl3test::WriteFileBytes(working, marked);
   NetFSHandle* h = OpenAdmin();
   ASSERT_NE(h, nullptr);
@@ -378,28 +427,34 @@ TEST_F(ContainerStoreTest, AWorkingCopyIsKeptWhileItsProcessRunsAndRenewedAfterI
   ASSERT_TRUE(fs::exists(working)) << "a killed process leaves its copy";
   h = OpenAdmin();
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(pl3test::ReadFileBytes(working), pl3test::ReadFileBytes(path)) << "taken over and renewed";
+  EXPECT_EQ(pl3test::ReadFileBytes(working), WorkingCopyOf(pl3test::ReadFileBytes(path))) << "taken over and renewed";
   NetFS_CloseContainer(h);
   EXPECT_FALSE(fs::exists(working));
   EXPECT_TRUE(fs::exists(path));
 }
 
-// What stands at the working copy's name decides: an empty file or an old
-// container there is a copy left behind, renewed and removed at close; any
-// other file is the user's and stays as it was, and so does a left copy when
-// the container itself is damaged and refused.
-TEST_F(ContainerStoreTest, OnlyWhatCanBeAWorkingCopyIsReplacedAndNothingOfADamagedOne) {
+// What stands at the working copy's name decides: only a copy the program
+// made and marked is renewed and removed at close. Anything else there is
+// the user's, a container saved under that name above all, and stays as it
+// was while the container opens and closes without a working copy; so does
+// a left copy when the container itself is damaged and refused.
+TEST_F(ContainerStoreTest, OnlyAWorkingCopyTheProgramMadeIsReplacedAndNothingOfADamagedOne) {
   const std::string working = dir + "/Amp.tmp";
   const netfs_fixture::Bytes olderImage = netfs_fixture::MakeStandard().image;
   const std::string older(olderImage.begin(), olderImage.end());
+  std::string wrongCount = WorkingCopyOf(older);
+  wrongCount[wrongCount.size() - 8] = static_cast<char>(wrongCount[wrongCount.size() - 8] + 1);
   struct Case {
     const char* what;
     std::string before;
     bool leftAlone;
   };
   const Case cases[] = {
-      {"an empty file", "", false},
-      {"an older copy", older, false},
+      {"an older copy of the program's", WorkingCopyOf(older), false},
+      {"a copy of the program's cut short", WorkingCopyOf(older).substr(0, older.size() + 5), true},
+      {"a mark whose count is not the bytes before it", wrongCount, true},
+      {"the user's own container", older, true},
+      {"an empty file", "", true},
       {"notes of the user's", "my notes on the amplifier\n", true},
   };
   for (const Case& c : cases) {
@@ -407,7 +462,8 @@ TEST_F(ContainerStoreTest, OnlyWhatCanBeAWorkingCopyIsReplacedAndNothingOfADamag
     pl3test::WriteFileBytes(working, c.before);
     NetFSHandle* h = OpenAdmin();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(pl3test::ReadFileBytes(working), c.leftAlone ? c.before : pl3test::ReadFileBytes(path));
+    EXPECT_EQ(pl3test::ReadFileBytes(working), c.leftAlone ? c.before : WorkingCopyOf(pl3test::ReadFileBytes(path)));
+    EXPECT_EQ(NetFS_WriteFile(h, "\\Designs\\New?pcb\\data", "fresh", 5), 1) << "the container works without a copy";
     NetFS_CloseContainer(h);
     EXPECT_EQ(fs::exists(working), c.leftAlone);
     if (c.leftAlone) {
@@ -418,9 +474,9 @@ TEST_F(ContainerStoreTest, OnlyWhatCanBeAWorkingCopyIsReplacedAndNothingOfADamag
   auto damaged = netfs_fixture::MakeStandard().image;
   netfs_fixture::Put32(damaged, 12, 500);
   const std::string broken = WriteContainer(dir, "Broken.p3p", damaged);
-  pl3test::WriteFileBytes(dir + "/Broken.tmp", older);
+  pl3test::WriteFileBytes(dir + "/Broken.tmp", WorkingCopyOf(older));
   EXPECT_EQ(NetFS_OpenContainer(broken.c_str(), "Administrator", ""), nullptr);
-  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Broken.tmp"), older);
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Broken.tmp"), WorkingCopyOf(older));
 }
 
 // Two containers of one base name in one folder share the working copy's
@@ -433,7 +489,7 @@ TEST_F(ContainerStoreTest, TwoContainersOfOneBaseNameDoNotTakeEachOthersCopy) {
   NetFSHandle* lib = NetFS_OpenContainer(library.c_str(), "Administrator", "");
   ASSERT_NE(lib, nullptr);
   NetFS_CloseContainer(lib);
-  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Amp.tmp"), pl3test::ReadFileBytes(path));
+  EXPECT_EQ(pl3test::ReadFileBytes(dir + "/Amp.tmp"), WorkingCopyOf(pl3test::ReadFileBytes(path)));
   NetFS_CloseContainer(project);
   EXPECT_FALSE(fs::exists(dir + "/Amp.tmp"));
 }

@@ -5,7 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include <signal.h>
+
+#include "platform/long_work.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
+#include "platform/user.h"
 #include "store/tower.h"
 #include "tests/store/store_snapshot.h"
 #include "tests/store/tower_test_support.h"
@@ -232,6 +237,11 @@ Tower* TowerAtDepth(int depth) {
   return t;
 }
 
+// A PCB item holding one record of the code with the payload.
+Bytes OneRecordUnderAPcb(std::uint16_t code, const Bytes& payload) {
+  return StreamBytes(2).Entity(0x04, 0, 0, 102, {}).Group(0x04).Entity(0, 0, 0, code, payload).b;
+}
+
 // Each damaged stream is refused with what is wrong and leaves the store
 // exactly as it was: no node kept, no group left under the parent, nothing
 // moved. A count above the records the stream's flags hold and a reference
@@ -264,6 +274,16 @@ TEST_F(ItemStreamTest, DamagedStreamsAreRefusedWithTheirReasonAndTheStoreExactly
        "damaged item stream: a payload runs past its end"},
       {"nesting past the limit", ChainStream(32), "damaged item stream: its lists nest deeper than the store allows"},
       {"nesting to the limit", ChainStream(31), nullptr},
+      {"a reference past its payload", OneRecordUnderAPcb(113, Bytes(7, 0)),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a conditional reference past its payload", OneRecordUnderAPcb(323, Words({0, 0, 0, 0, 0, 0})),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a reference at the start of an empty payload", OneRecordUnderAPcb(11002, {}),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a pad-stack instance whose flag names a reference it has no room for", OneRecordUnderAPcb(117, Bytes(272, 4)),
+       "damaged item stream: a reference lies past its record's payload"},
+      {"a pad-stack instance holding no reference, short", OneRecordUnderAPcb(117, Bytes(40, 0)), nullptr},
+      {"a locator shorter than its reference, padded", OneRecordUnderAPcb(20, Bytes(10, 1)), nullptr},
       {"a count above its records", bigCount, nullptr},
       {"a reference to nowhere", nowhere.b, nullptr, true},
   };
@@ -289,6 +309,38 @@ TEST_F(ItemStreamTest, DamagedStreamsAreRefusedWithTheirReasonAndTheStoreExactly
     EXPECT_EQ(storetest::SnapshotDifference(before, storetest::StoreSnapshot::Take()), "");
   }
   ReleaseTower(&other);
+}
+
+// The session's end (SIGTERM) while a large item loads: the load stops at
+// its next tick and is taken back whole, as a damaged one is, so that the
+// program gets back to its loop, where the backups are written.
+TEST_F(ItemStreamTest, ALoadTheSessionsEndStopsIsTakenBackWhole) {
+  StreamBytes s(1 + 5000);
+  s.Entity(0x04, 0, 0, 102, {});
+  s.Group(0x04);
+  for (int i = 0; i < 5000; ++i) s.Entity(i ? 0x02 | (i < 4999 ? 0x01 : 0) : 0x01, 0, 0, 5, Words({7}));
+  Tower* whole = Parse(s.b);
+  ASSERT_NE(whole, nullptr) << "the stream is sound";
+  DeleteEntity(whole);
+  ReleaseTower(&whole);
+
+  // The signal comes while the records are read.
+  int calls = 0;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
+    if (++*static_cast<int*>(heard) == 2) raise(SIGTERM);
+  }, &calls});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const storetest::StoreSnapshot snapshot = storetest::StoreSnapshot::Take();
+  std::string error;
+  Tower* stopped = Parse(s.b, &error);
+  const bool ending = pl3::SessionEndRequested();
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(before);
+  EXPECT_TRUE(ending);
+  EXPECT_EQ(calls, 2) << "it stopped at the first tick after the signal";
+  EXPECT_EQ(stopped, nullptr);
+  EXPECT_EQ(error, "damaged item stream: the session ended before it was read");
+  EXPECT_EQ(storetest::SnapshotDifference(snapshot, storetest::StoreSnapshot::Take()), "");
 }
 
 // How deep a stream may nest depends on where it is loaded: no entity may

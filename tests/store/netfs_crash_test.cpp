@@ -1,7 +1,8 @@
 // A child process saves a container over and over and is killed with SIGKILL
 // at random moments; after every kill the container must open and hold the
-// content of one whole save, byte for byte. The test drives real processes,
-// so it uses the host's process calls directly.
+// content of one whole save, byte for byte: an item's data and its
+// description, written together, of the same save. The test drives real
+// processes, so it uses the host's process calls directly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "store/container_store.h"
@@ -29,6 +31,7 @@ ByteBuffer DataOf(std::uint32_t version) {
   return b;
 }
 const std::string kNote = "a note that every save must keep";
+std::string DescriptionOf(std::uint32_t version) { return "board of save " + std::to_string(version); }
 
 // The version a container holds, or a failure when it is damaged or mixed.
 testing::AssertionResult ReadVersion(const std::string& path, std::uint32_t& version) {
@@ -43,6 +46,11 @@ testing::AssertionResult ReadVersion(const std::string& path, std::uint32_t& ver
   if (data.size() < 4) return testing::AssertionFailure() << "short data";
   std::memcpy(&version, data.data(), 4);
   if (data != DataOf(version)) return testing::AssertionFailure() << "data of version " << version << " is mixed";
+  ByteBuffer description;
+  if (NetfsReadFileContent(v, "\\Designs\\Board?pcb\\description", description, &error) != NetfsResult::Ok)
+    return testing::AssertionFailure() << "no description: " << error;
+  if (std::string(description.begin(), description.end()) != DescriptionOf(version))
+    return testing::AssertionFailure() << "the description is not of version " << version;
   if (std::string(note.begin(), note.end()) != kNote) return testing::AssertionFailure() << "the note changed";
   return testing::AssertionSuccess();
 }
@@ -55,8 +63,11 @@ testing::AssertionResult ReadVersion(const std::string& path, std::uint32_t& ver
   if (!h) _exit(2);
   for (std::uint32_t v = firstVersion;; ++v) {
     const ByteBuffer data = DataOf(v);
-    if (!NetFS_WriteFile(h, "\\Designs\\Board?pcb\\data", data.data(), static_cast<std::uint32_t>(data.size())))
-      _exit(3);
+    const std::string description = DescriptionOf(v);
+    const NetFSFileContent files[] = {
+        {"\\Designs\\Board?pcb\\data", data.data(), static_cast<std::uint32_t>(data.size())},
+        {"\\Designs\\Board?pcb\\description", description.data(), static_cast<std::uint32_t>(description.size())}};
+    if (!NetFS_WriteFiles(h, files, 2)) _exit(3);
     const char done = 1;
     if (write(doneFd, &done, 1) < 0) { /* a full pipe is fine: one byte is enough */ }
   }
@@ -71,6 +82,8 @@ TEST(NetfsCrash, KilledSavesLeaveOldOrNewContent) {
   const ByteBuffer data = DataOf(0);
   ASSERT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Board?pcb\\data", data.data(), data.size()));
   ASSERT_TRUE(NetfsTreePutContent(tree, "\\notes", kNote.data(), kNote.size()));
+  const std::string description = DescriptionOf(0);
+  ASSERT_TRUE(NetfsTreePutContent(tree, "\\Designs\\Board?pcb\\description", description.data(), description.size()));
   const ByteBuffer image = NetfsBuildImage(tree);
   pl3test::WriteFileBytes(path, std::string(image.begin(), image.end()));
 

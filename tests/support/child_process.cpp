@@ -106,9 +106,13 @@ bool ProcessEnds(pid_t pid) {
   return WaitUntil([pid] { return !ProcessRuns(pid); });
 }
 
-std::vector<pid_t> ChildProcessesLeft() {
+std::vector<pid_t> ChildProcessesLeft(pid_t kept) {
   std::vector<pid_t> left;
-  WaitUntil([&] { return (left = LiveChildren()).empty(); });
+  WaitUntil([&] {
+    left = LiveChildren();
+    std::erase(left, kept);
+    return left.empty();
+  });
   return left;
 }
 

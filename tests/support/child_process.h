@@ -30,7 +30,8 @@ bool ProcessRuns(pid_t pid);
 // to land); whether it did.
 bool ProcessEnds(pid_t pid);
 // This process's children that still run, once they had ten seconds at
-// most to end; those that ended are reaped.
-std::vector<pid_t> ChildProcessesLeft();
+// most to end, but `kept` (a child the test keeps on purpose); those that
+// ended are reaped.
+std::vector<pid_t> ChildProcessesLeft(pid_t kept = 0);
 
 }  // namespace pl3test

@@ -68,7 +68,10 @@ Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const cha
     const pl3::TrackLayout line = MakeTrackRecord(Layer_TopSilkscreen, corners[k], corners[k + 1], kPixel);
     Add(definition, Type_Track, &line, sizeof line);
   }
-  Tower* stack = through ? GenerateRoundPadStack(definition, 8 * kPixel) : GeneratePadStack(definition, 3 * kPixel, 12 * kPixel);
+  // Through pads open the solder resist on both sides a little wider than
+  // their copper.
+  Tower* stack = through ? GenerateResistedRoundPadStack(definition, 8 * kPixel, 9 * kPixel)
+                         : GeneratePadStack(definition, 3 * kPixel, 12 * kPixel);
   std::uint32_t xref = 0;
   for (const char* name : names) {
     const pl3::Point at{-half + static_cast<std::int32_t>(xref) * kPadPitch, 0};

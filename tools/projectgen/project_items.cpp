@@ -13,6 +13,12 @@
 //       <xmin> <ymin> <xmax> <ymax>" for each plane of a board (<net> the
 //       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
 //       <y2> <half-width>" for each thermal break.
+//   pl3_projectgen points <file.p3p> <item>  every item of a board by the
+//       points that place it, one line each: "track <layer> <x1> <y1> <x2>
+//       <y2>", "hole <x> <y>" (vias and holes), "plane <layer> <x> <y>..."
+//       (every corner), "placed <designator> <x> <y> <a> <b> <c> <d>" (the
+//       placement's point and turn); a board moved whole lists the same lines
+//       with every point shifted by one offset.
 //   pl3_projectgen nets <file.p3p> <item>  "net <name> <nodes> <pins>
 //       <reached>" for each net of a board (the nodes its record holds, the
 //       pins of placed symbols that carry it, the nodes of it those pins name
@@ -208,6 +214,47 @@ int ListSymbols(const char* file, const char* item, bool placed) {
     std::printf("placed %s %d %d\n", designator ? designator : "-", at.tx, at.ty);
   }
   for (Tower** t : {&instances, &design, &parent}) ReleaseTower(t);
+  return 0;
+}
+
+int ListPoints(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  for (const std::uint16_t code : {Type_Track, Type_Hole, Type_Plane, Type_SymbolInstance}) {
+    Tower* all = GetChildTower(design, code);
+    while (all && FindNextEntity(all)) {
+      const Entity* e = TowerEntity(all);
+      const std::uint8_t* p = EntityPayload(e);
+      if (code == Type_Track && e->payloadSize >= sizeof(pl3::TrackLayout)) {
+        pl3::TrackLayout t;
+        std::memcpy(&t, p, sizeof t);
+        std::printf("track %u %d %d %d %d\n", t.head.layer, t.x1, t.y1, t.x2, t.y2);
+      } else if (code == Type_Hole && e->payloadSize >= sizeof(pl3::HoleLayout)) {
+        pl3::HoleLayout h;
+        std::memcpy(&h, p, sizeof h);
+        std::printf("hole %d %d\n", h.centreX, h.centreY);
+      } else if (code == Type_Plane && e->payloadSize >= sizeof(pl3::PolygonLayout)) {
+        pl3::PolygonLayout plane;
+        std::memcpy(&plane, p, sizeof plane);
+        std::printf("plane %u", plane.head.layer);
+        for (std::uint32_t k = 0; k < plane.count && sizeof plane + (k + 1) * sizeof(pl3::Point) <= e->payloadSize; ++k) {
+          pl3::Point corner;
+          std::memcpy(&corner, p + sizeof plane + k * sizeof corner, sizeof corner);
+          std::printf(" %d %d", corner.x, corner.y);
+        }
+        std::printf("\n");
+      } else if (code == Type_SymbolInstance) {
+        const char* designator = GetInstanceDesignatorText(all);
+        pl3::Transform at = pl3::kIdentityTransform;
+        if (const std::uint8_t* t = ChildPayloadOfAtLeast(all, Type_Transform, sizeof at)) std::memcpy(&at, t, sizeof at);
+        std::printf("placed %s %d %d %d %d %d %d\n", designator ? designator : "-", at.tx, at.ty, at.a, at.b, at.c, at.d);
+      }
+    }
+    ReleaseTower(&all);
+  }
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
   return 0;
 }
 

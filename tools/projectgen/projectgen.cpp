@@ -5,13 +5,16 @@
 //       and a view that shows them; prints the view and the tracks.
 //   pl3_projectgen board <file.p3p> <item> --tracks N [--vias N]
 //       [--layers L] [--seed S] [--pads N [--symbols N] [--nets N]]
-//       [--planes N]
+//       [--planes N] [--conflicts]
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
 //       given), N top-layer pads in placed symbols (rows of eight, each a
 //       symbol, or shared over --symbols N), dealt to the --nets N nets of a
 //       netlist, and N planes over the board; the same bytes for the same
-//       seed; for trying large boards (pcb/board_generator.h).
+//       seed; for trying large boards (pcb/board_generator.h). With nets,
+//       each pad's tracks and vias lie about it and carry its net, so that
+//       the design rule check runs every step; --conflicts scatters them
+//       with no net instead, crossing pads of different nets.
 //       With --layout-version V (1 to 36) the board carries that layout
 //       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
@@ -403,6 +406,11 @@ std::optional<BoardRequest> ReadBoardRequest(int argc, char** argv) {
   BoardRequest request;
   bool tracksGiven = false;
   for (int i = 0; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--conflicts") == 0) {
+      request.conflicts = true;
+      --i;  // a flag without a value
+      continue;
+    }
     const BoardOption* option = nullptr;
     for (const BoardOption& o : kBoardOptions)
       if (std::strcmp(argv[i], o.name) == 0) option = &o;
@@ -456,7 +464,8 @@ int WriteGeneratedBoard(const char* file, const char* item, const BoardRequest& 
 int Board(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   std::uint32_t layoutVersion = 0;
-  for (std::size_t i = 2; i < args.size(); i += 2) {
+  // Looked for at every place: --conflicts takes no value.
+  for (std::size_t i = 2; i < args.size(); ++i) {
     if (std::strcmp(args[i], "--layout-version") != 0) continue;
     const std::optional<std::uint64_t> value =
         ReadCount(i + 1 < args.size() ? args[i + 1] : nullptr, kPcbDesignVersion);
@@ -529,6 +538,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "groupmove") == 0) return projectgen::WriteGroupMoveBoard(argv[2], argv[3]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "packagesymbol") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 4 && std::strcmp(argv[1], "packagemanager") == 0)
@@ -546,6 +556,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "symbols") == 0) return projectgen::ListSymbols(argv[2], argv[3], false);
   if (argc == 4 && std::strcmp(argv[1], "placed") == 0) return projectgen::ListSymbols(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "planes") == 0) return projectgen::ListPlanes(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "points") == 0) return projectgen::ListPoints(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);
@@ -561,8 +572,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|netboard|ratsnest|macroblock <file.p3p> <item>\n"
-               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S]\n"
+               "usage: pl3_projectgen write|tracks|points|netboard|ratsnest|macroblock|groupmove <file.p3p> <item>\n"
+               "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"

@@ -62,8 +62,9 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 
 // A PCB symbol of through pads named as given, in a row about its origin,
 // inside a silkscreen frame; its symbol check passed. A new Tower. The pads
-// are round with copper on every layer when through (a plane on the bottom
-// reaches them), else oblong on the top copper alone.
+// are round with copper on every layer and a solder resist opening on either
+// side when through (a plane on the bottom reaches them), else oblong on the
+// top copper alone.
 Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through = false);
 // The parts mode (tools/projectgen/package_schematic.cpp): a new library of
 // the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
@@ -76,6 +77,8 @@ int WritePartsLibrary(const char* file);
 // schematic. 0, or 1 after a message.
 int ListSchematic(const char* file, const char* item);
 
+// The groupmove mode (tools/projectgen/group_move_board.cpp).
+int WriteGroupMoveBoard(const char* file, const char* item);
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
@@ -100,6 +103,7 @@ int ListItems(const char* file);
 // With `placed`, each symbol's line also gives the point it is placed at.
 int ListSymbols(const char* file, const char* item, bool placed);
 int ListPlanes(const char* file, const char* item);
+int ListPoints(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);

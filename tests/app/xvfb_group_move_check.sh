@@ -1,0 +1,309 @@
+#!/bin/sh
+# Selecting and moving on the real window, checked by the saved board and by
+# the pixels of screenshots. A board laid out as the README's first board
+# (pl3_projectgen groupmove: parts R1, R2 and C1, five tracks, a via, a
+# bottom plane under them) is opened through "File", "Open General..." and
+# the explorer; then, with the mouse and keys through xdotool:
+#   - Space over an empty spot and a rectangle dragged round the whole board,
+#     let go, moved 30 pixels and clicked: "File", "Save" keeps every track
+#     (both ends), the via, every corner of the plane and every part shifted
+#     by one offset, the board not bent;
+#   - R2 picked by a click on its body (between its pads, over the plane) and
+#     moved below the plane: its ghost is drawn where the click then puts it
+#     (the saved board says where); picked again, moved back over the plane,
+#     zoomed out and in with "u" and "z" while in hand and turned with ".",
+#     its ghost shows it turned where it lands;
+#   - rectangles dragged fast from an empty spot, in one go of the hand, past
+#     the view's edge and into its edge zone, where the view pans under the
+#     resting mouse: each starts where the button went down and follows the
+#     mouse, so that let go it holds the whole board (the plane then shows as
+#     its ghost's outline, not its copper).
+# Every check runs and reports; the test fails when any failed. The last
+# screenshot is kept as xvfb_group_move_check.png in OUTPUT_DIR, and
+# XVFB_SHOTS names a folder that keeps all of them. The release program
+# (with the projectgen of its build) is used when it is newer, or when the
+# first program was not built.
+#   usage: xvfb_group_move_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_group_move_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_group_move_check.png
+RELEASE_DIR=$(dirname "${RELEASE:-.}")/..
+if [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && { [ ! -x "$PL3" ] || [ "$RELEASE" -nt "$PL3" ]; } &&
+  [ -x "$RELEASE_DIR/tools/projectgen/pl3_projectgen" ]; then
+  PL3=$RELEASE
+  PROJECTGEN=$RELEASE_DIR/tools/projectgen/pl3_projectgen
+fi
+. "$(dirname "$0")/xvfb_support.sh"
+
+PROJECT="$WORK/Board.p3p"
+"$PROJECTGEN" groupmove "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+read -r _ ZOOM ORIGINX ORIGINY <<EOF
+$(grep '^view ' "$WORK/layout")
+EOF
+read -r _ WX0 WY0 WX1 WY1 <<EOF
+$(grep '^plane ' "$WORK/layout")
+EOF
+[ -n "${ZOOM:-}" ] && [ -n "${WY1:-}" ] || fail "the test project does not hold the view and plane expected"
+# The board's items by their points (pl3_projectgen points).
+points() { "$PROJECTGEN" points "$PROJECT" Main >"$1" || fail "the saved board could not be read"; }
+points "$WORK/points.0"
+
+start_xvfb
+start_program
+open_through_explorer "$PROJECT"
+mouse_away() {
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.4
+}
+mouse_away
+shoot
+PLANE=$(pixel_colour $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $((WY0 / ZOOM - ORIGINY + VY + 4)))
+[ -n "$PLANE" ] && [ "$PLANE" != 000000 ] || fail "the opened board does not show its plane"
+echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
+
+# The plane's copper on the screen gives the view's mapping, wherever a
+# scroll put the board: its box's corners (PX0 PY0 PX1 PY1), and px/py for
+# a world point (the zoom is the board's own again after a zoom out and in).
+locate_board() {
+  shoot
+  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
+    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
+  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
+  bw=${box%%x*} rest=${box#*x}
+  bh=${rest%%+*} rest=${rest#*+}
+  PX0=$((VX + ${rest%%+*})) PY0=$((VY + ${rest#*+}))
+  PX1=$((PX0 + bw - 1)) PY1=$((PY0 + bh - 1))
+  [ "$bw" -gt 20 ]
+}
+px() { echo $((PX0 + ($1 - WX0) / ZOOM)); }
+py() { echo $((PY0 + ($1 - WY0) / ZOOM)); }
+# A middle click on the board's middle centres the view on it, clear of the
+# view's edges.
+centre_board() {
+  locate_board || fail "the plane is not shown"
+  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
+  sleep 0.3
+  xdotool click 2
+  sleep 0.5
+  locate_board || fail "the plane is not shown after the view was centred"
+}
+# "Select" (Space over an empty spot above the plane, away from every item
+# and from the view's edges, where the view would pan).
+select_tool() {
+  focus_frame
+  xdotool mousemove $(((PX0 + PX1) / 2)) $((PY0 - 48))
+  sleep 0.3
+  xdotool key space
+  sleep 0.4
+}
+# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
+glide() {
+  for k in 1 2 3 4 5 6; do
+    xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
+    sleep 0.08
+  done
+  sleep 0.3
+}
+# Pixels of a box of the screen (x y w h) that differ between two screenshots.
+changed_between() {
+  convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite -threshold 0 \
+    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+# The saved place of a part: placed DESIGNATOR -> "x y a b c d".
+placed() { awk -v d="$1" '$1 == "placed" && $2 == d { print $3, $4, $5, $6, $7, $8 }' "$WORK/points"; }
+
+# ---- A rectangle round the whole board, moved 30 pixels --------------------------------------
+centre_board
+select_tool
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
+sleep 0.3
+xdotool mousedown 1
+glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
+xdotool mouseup 1
+sleep 0.4
+# The mouse was set on the first item's point: the hand moves 30 pixels from there.
+set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+glide "$1" "$2" $(($1 - 30)) $(($2 - 30))
+xdotool click 1
+sleep 0.5
+mouse_away
+save_open_board
+points "$WORK/points"
+# The via's move is the board's; every point of every item moved by it (a
+# part's turn stays), and nothing else changed.
+shifted() {
+  awk -v dx="$1" -v dy="$2" '
+    $1 == "track" { print $1, $2, $3 + dx, $4 + dy, $5 + dx, $6 + dy; next }
+    $1 == "hole" { print $1, $2 + dx, $3 + dy; next }
+    $1 == "plane" { line = $1 " " $2; for (i = 3; i < NF; i += 2) line = line " " ($i + dx) " " ($(i + 1) + dy); print line; next }
+    $1 == "placed" { print $1, $2, $3 + dx, $4 + dy, $5, $6, $7, $8; next }
+    { print }' "$3" | sort
+}
+read -r _ VIAX VIAY <<EOF
+$(grep '^hole ' "$WORK/points.0")
+EOF
+read -r _ NEWX NEWY <<EOF
+$(grep '^hole ' "$WORK/points")
+EOF
+DX=$((NEWX - VIAX)) DY=$((NEWY - VIAY))
+shifted "$DX" "$DY" "$WORK/points.0" >"$WORK/expected"
+sort "$WORK/points" >"$WORK/saved"
+if [ "$DX$DY" != 00 ] && cmp -s "$WORK/expected" "$WORK/saved"; then
+  passed "the board in a rectangle, moved and put down, is saved shifted whole by ($DX, $DY)"
+  WX0=$((WX0 + DX)) WY0=$((WY0 + DY)) WX1=$((WX1 + DX)) WY1=$((WY1 + DY))
+else
+  failed "the board in a rectangle, moved and put down, is not saved shifted whole (the via moved by $DX, $DY):"
+  diff "$WORK/expected" "$WORK/saved"
+fi
+
+# ---- R2 picked by its body: its ghost where it lands -----------------------------------------
+# The ghost at a place is what changes there when the mouse takes it away:
+# GHOST, a screenshot with R2 in hand where it will land, and AWAY, one with
+# it moved 100 pixels to the side and back before the click.
+ghost_then_away() {
+  sleep 0.3
+  shoot
+  cp "$WORK/shot.png" "$WORK/ghost.png"
+  set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+  glide "$1" "$2" $(($1 - 100)) "$2"
+  shoot
+  cp "$WORK/shot.png" "$WORK/away.png"
+  glide $(($1 - 100)) "$2" "$1" "$2"
+  xdotool click 1
+  sleep 0.5
+}
+# Pixels of R2's frame (70 by 30 pixels about its origin, turned a quarter
+# when TURNED is 1) drawn by the ghost at the saved place: along its long
+# edges, which the ghost draws and AWAY lacks.
+frame_ghost_pixels() {
+  set -- $(placed R2)
+  ox=$(px "$1") oy=$(py "$2")
+  if [ "$TURNED" -eq 1 ]; then
+    n1=$(changed_between "$WORK/ghost.png" "$WORK/away.png" $((ox - 16)) $((oy - 30)) 3 61)
+    n2=$(changed_between "$WORK/ghost.png" "$WORK/away.png" $((ox + 14)) $((oy - 30)) 3 61)
+  else
+    n1=$(changed_between "$WORK/ghost.png" "$WORK/away.png" $((ox - 30)) $((oy - 16)) 61 3)
+    n2=$(changed_between "$WORK/ghost.png" "$WORK/away.png" $((ox - 30)) $((oy + 14)) 61 3)
+  fi
+  echo $((${n1:-0} + ${n2:-0}))
+}
+centre_board
+set -- $(placed R2)
+R2X=$(px "$1") R2Y=$(py "$2")
+select_tool
+xdotool mousemove "$R2X" "$R2Y"
+sleep 0.3
+xdotool click 1
+sleep 0.4
+glide "$R2X" "$R2Y" "$R2X" $((R2Y + 130))
+ghost_then_away
+mouse_away
+save_open_board
+points "$WORK/points"
+TURNED=0
+DRAWN=$(frame_ghost_pixels)
+echo "R2 saved at $(placed R2); its frame's ghost there: $DRAWN pixels"
+if [ "$DRAWN" -ge 80 ]; then
+  passed "R2 picked by its body is ghosted where the click puts it ($DRAWN pixels of its frame)"
+else
+  failed "R2 picked by its body is not ghosted where the click puts it ($DRAWN pixels of its frame there)"
+fi
+# Picked again, zoomed out and in about the mouse and turned while in hand.
+centre_board
+set -- $(placed R2)
+R2X=$(px "$1") R2Y=$(py "$2")
+select_tool
+xdotool mousemove "$R2X" "$R2Y"
+sleep 0.3
+xdotool click 1
+sleep 0.4
+glide "$R2X" "$R2Y" $((R2X + 10)) $((R2Y - 70))
+xdotool key u
+sleep 0.5
+xdotool key z
+sleep 0.5
+xdotool key period
+sleep 0.3
+locate_board || fail "the plane is not shown after the zoom"
+ghost_then_away
+mouse_away
+save_open_board
+points "$WORK/points"
+set -- $(placed R2)
+TURNED=1
+DRAWN=$(frame_ghost_pixels)
+echo "R2 saved at $(placed R2); its turned frame's ghost there: $DRAWN pixels"
+if [ "$4" != 0 ] && [ "$DRAWN" -ge 80 ]; then
+  passed "R2 zoomed about and turned in hand is ghosted turned where the click puts it ($DRAWN pixels)"
+else
+  failed "R2 zoomed about and turned in hand is not ghosted turned where it lands ($DRAWN pixels; saved $(placed R2))"
+fi
+
+# ---- Fast rectangles ------------------------------------------------------------------------
+# Pressed above the board's corner and dragged at once, in one go of the
+# hand, past the view's right edge and let go there: the moves queued behind
+# the press reach the view, which holds the mouse, and the rectangle holds
+# the whole board (its plane then shows as its ghost's outline). The mouse
+# comes back (with what it holds) and Escape puts it all back.
+centre_board
+mouse_away
+shoot
+COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+select_tool
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $(((PX0 + PX1) / 2)) "$PY1" \
+  mousemove $((VX + VW + 30)) $((PY1 + 12))
+sleep 0.4
+xdotool mouseup 1
+sleep 0.3
+glide $((VX + VW + 30)) $((PY1 + 12)) $((VX + VW / 2)) $((VY + VH / 2))
+shoot
+LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+echo "the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go past the view"
+if [ "$LEFT" -lt $((COPPER / 4)) ]; then
+  passed "a fast rectangle let go past the view holds the whole board ($LEFT of $COPPER pixels of copper left)"
+else
+  failed "a fast rectangle let go past the view missed the board: the plane's copper stays ($LEFT of $COPPER pixels)"
+fi
+xdotool key Escape
+sleep 0.4
+
+# The same into the edge zone, where the view pans.
+centre_board
+mouse_away
+shoot
+COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+select_tool
+# Pressed above the board's corner and at once dragged into the bottom right
+# zone, where the mouse rests a moment: the view pans the board up and left
+# a step or two (the first after the delay of 215 ms, then one each 53 ms),
+# and the rectangle let go there holds it all. The mouse then leaves the
+# zone (with what it holds), and Escape puts it back to show how far the
+# view panned.
+xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $((VX + VW - 8)) $((VY + VH - 8))
+sleep 0.35
+xdotool mouseup 1 mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.6
+shoot
+LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+xdotool key Escape
+sleep 0.4
+WAS=$PX0
+locate_board || fail "the plane is not shown after Escape"
+PANNED=$((WAS - PX0))
+echo "the view panned $PANNED pixels; the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go"
+if [ "$PANNED" -lt 12 ]; then
+  failed "the view did not pan with the mouse resting in its edge zone ($PANNED pixels)"
+elif [ "$LEFT" -lt $((COPPER / 4)) ]; then
+  passed "a fast rectangle into the panning edge holds the whole board (the plane's copper taken up: $LEFT of $COPPER pixels left)"
+else
+  failed "a fast rectangle into the panning edge missed the board: the plane's copper stays ($LEFT of $COPPER pixels)"
+fi
+
+mouse_away
+shoot
+finish_checks

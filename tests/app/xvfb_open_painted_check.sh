@@ -1,0 +1,59 @@
+#!/bin/sh
+# A board opened on a private X server stands painted whole: the program
+# started on a project with one generated board (`pl3 Board.p3p`) opens it,
+# and its view shows the board's tracks and vias on the black background,
+# with none of the frame's unpainted grey left in it. A second board opened
+# over it through "Open General..." and the explorer is painted the same
+# way. The last screenshot is kept as xvfb_open_painted_check.png in
+# OUTPUT_DIR.
+#   usage: xvfb_open_painted_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_open_painted_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_open_painted_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_open_painted_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+# Boards without planes: the view's background stays black around the items.
+FIRST="$WORK/Board.p3p"
+SECOND="$WORK/Other.p3p"
+"$PROJECTGEN" board "$FIRST" Main --tracks 300 --vias 30 --layers 4 >/dev/null ||
+  fail "the first test board could not be written"
+"$PROJECTGEN" board "$SECOND" Main --tracks 150 --vias 15 --layers 4 --seed 7 >/dev/null ||
+  fail "the second test board could not be written"
+
+# The view found, its items drawn (what is neither the background, white,
+# nor the unpainted grey) over more than a twentieth of it, and hardly any
+# unpainted grey: DRAWN and GREY are left for the message.
+painted() {
+  view_found || return 1
+  DRAWN=$(count_other "$VX" "$VY" "$VW" "$VH" 000000 FFFFFF ABABAB)
+  GREY=$(count_colour "$VX" "$VY" "$VW" "$VH" ABABAB)
+  [ "${DRAWN:-0}" -gt $((VW * VH / 20)) ] && [ "${GREY:-0}" -lt $((VW * VH / 100)) ]
+}
+
+start_xvfb
+start_program "$FIRST"
+poll_for 100 painted || fail "the board opened at start is not painted whole (view ${VW:-0}x${VH:-0}, ${DRAWN:-0} drawn, ${GREY:-0} grey pixels)"
+echo "passed: the board opened at start stands painted (${DRAWN} of $((VW * VH)) view pixels drawn, ${GREY} grey)"
+first_drawn=$DRAWN
+
+# File (behind the board's own menu now), Open General..., the project.
+open_file_menu document
+xdotool key g
+wait_for 50 "no open dialog" window_focused "^Open$"
+xdotool type --delay 10 "$SECOND"
+xdotool key Return
+wait_for 50 "no explorer" window_named "^Exploring "
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_for 100 "the explorer stayed" explorer_gone
+# Painted, and not the first board's picture: the second board's own.
+painted_other() { painted && [ "$DRAWN" -ne "$first_drawn" ]; }
+poll_for 100 painted_other || fail "the board opened over the first is not painted whole (${DRAWN:-0} drawn, ${GREY:-0} grey pixels)"
+echo "passed: the board opened over the first stands painted (${DRAWN} view pixels drawn, ${GREY} grey)"

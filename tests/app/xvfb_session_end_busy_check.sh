@@ -1,0 +1,76 @@
+#!/bin/sh
+# The session's end while the program is busy with long work that is not a
+# script, on a private X server: a new board with a track drawn (a change),
+# then "Insert DXF" (Ctrl+Shift+Z) of a DXF file of two million lines typed
+# into its file dialog. While the import runs, kill -TERM ends the program
+# within five seconds with status 0, and the board's work lies in a backup.
+# The next start asks "Recover the unsaved changes of ...?", and Enter (Yes)
+# opens the board with its track (that the backup holds nothing of the
+# stopped import is checked by tests/app/session_end_test.cpp).
+#   usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it is there and newer than the first.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${2:-}
+OUT=${3:-.}
+SHOT=xvfb_session_end_busy_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+backups() { find "$XDG_CONFIG_HOME/pelmora3/backups" -name '*.p3b' 2>/dev/null; }
+
+# Two million short lines, in rows far to the right of the board's track.
+DXF="$WORK/large.dxf"
+awk 'BEGIN {
+  printf "0\nSECTION\n2\nENTITIES\n"
+  for (i = 0; i < 2000000; i++)
+    printf "0\nLINE\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", 500 + i % 1000, i / 1000 % 1000, 501 + i % 1000, i / 1000 % 1000
+  printf "0\nENDSEC\n0\nEOF\n"
+}' >"$DXF" || fail "the DXF file could not be written"
+
+start_xvfb
+start_program
+
+# File, New, New PCB: a board window, then a track across the view's left half.
+new_board
+MIDY=$((VY + VH / 2))
+draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
+shoot
+set -- $(view_colour) 0
+colour=$1
+[ "${2:-0}" -gt 100 ] || fail "no track drawn in the view ($*)"
+echo "passed: a new board with a track drawn"
+
+# Insert DXF, the large file typed into its dialog: the import runs.
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key ctrl+shift+z
+wait_for 50 "no \"Select DXF File\" dialog" window_focused "^Select DXF File$"
+xdotool type --delay 10 "$DXF"
+xdotool key Return
+wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
+sleep 0.5
+program_ended && fail "the program ended during the import"
+
+end_by_sigterm "while a large DXF file was imported"
+[ -n "$(backups)" ] || fail "SIGTERM during the import left no backup"
+passed "SIGTERM during Insert DXF ended the program with 0 within five seconds, a backup written"
+
+# The next start asks in a box captioned "Pelmora3"; Enter answers Yes.
+"$PL3" >"$WORK/program.out" 2>&1 &
+PROGRAM_PID=$!
+wait_for 300 "the next start offered no recovery" window_named "^Pelmora3$"
+sleep 0.5
+focus_window "$(xdotool search --name "^Pelmora3$" | head -n 1)"
+sleep 0.3
+xdotool key Return
+wait_for 100 "no frame window on the screen" frame_found
+wait_for 100 "no board view after the recovery" view_shown
+sleep 1
+find_view
+shoot
+drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")
+[ "$drawn" -gt 100 ] || fail "the recovered board does not show its track ($drawn pixels)"
+passed "the recovered board shows its track ($drawn pixels)"
+finish_checks
