@@ -5,13 +5,11 @@
 //
 //   usage: pl3-image-decoder LIBRARY MEMORY_BYTES CPU_SECONDS
 //
-// It loads the image library LIBRARY, then limits itself (address space,
-// processor time, no core file) and answers the requests
-// that come on its standard input, a socket, on that same socket
+// A helper program (platform/helper_process.h): it loads the image library
+// LIBRARY, then limits itself (address space, processor time, no core file)
+// and answers the requests that come on its channel, on that same channel
 // (platform/image_decoder_protocol.h), until the program closes it.
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "platform/freeimage_calls.h"
+#include "platform/helper_process.h"
 #include "platform/image_decoder_protocol.h"
 #include "platform/image_decoding.h"
 #include "platform/image_files.h"
@@ -38,8 +37,6 @@ constexpr bool kAddressSanitizer = false;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-constexpr int kSocket = 0;
 
 void* FindSymbol(void* library, const char* symbol) { return dlsym(library, symbol); }
 
@@ -70,10 +67,12 @@ void LimitThisProcess(std::uint64_t memoryBytes, std::uint64_t cpuSeconds) {
   if (cpuSeconds > 0) Limit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
 }
 
+int gChannel = -1;
+
 bool SendAnswer(const pl3::DecodeOutcome& outcome) {
-  return pl3::SendAll(kSocket, &outcome.header, sizeof outcome.header, -1) == pl3::Transfer::kDone &&
-         pl3::SendAll(kSocket, outcome.reason.data(), outcome.reason.size(), -1) == pl3::Transfer::kDone &&
-         pl3::SendAll(kSocket, outcome.pixels.data(), outcome.pixels.size(), -1) == pl3::Transfer::kDone;
+  return pl3::SendAll(gChannel, &outcome.header, sizeof outcome.header, -1) == pl3::Transfer::kDone &&
+         pl3::SendAll(gChannel, outcome.reason.data(), outcome.reason.size(), -1) == pl3::Transfer::kDone &&
+         pl3::SendAll(gChannel, outcome.pixels.data(), outcome.pixels.size(), -1) == pl3::Transfer::kDone;
 }
 
 // A decoder that reads past the end of a cut file is stopped there: the
@@ -97,23 +96,23 @@ pl3::DecodeOutcome Answer(const pl3::DecodeRequestHeader& request, const std::st
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  // Nothing to decode for once the program is gone.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // Nothing to decode for once the program is gone: the channel sees to it.
+  gChannel = pl3::HelperChannel();
   const std::string libraryFailure = LoadLibrary(argv[1]);
   LimitThisProcess(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10));
   pl3::SetCutShortHandler(&AnswerAndEnd);
   for (;;) {
     pl3::DecodeRequestHeader request;
     bool nothing = false;
-    if (pl3::ReceiveAll(kSocket, &request, sizeof request, -1, &nothing) != pl3::Transfer::kDone)
+    if (pl3::ReceiveAll(gChannel, &request, sizeof request, -1, &nothing) != pl3::Transfer::kDone)
       return nothing ? 0 : 3;
     if (request.magic != pl3::kDecodeRequestMagic || request.nameBytes > pl3::kMaxDecodeNameBytes ||
         request.imageBytes > pl3::kMaxImageFileBytes)
       return 3;
     std::string name(request.nameBytes, '\0');
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(request.imageBytes));
-    if (pl3::ReceiveAll(kSocket, name.data(), name.size(), -1) != pl3::Transfer::kDone ||
-        pl3::ReceiveAll(kSocket, bytes.data(), bytes.size(), -1) != pl3::Transfer::kDone)
+    if (pl3::ReceiveAll(gChannel, name.data(), name.size(), -1) != pl3::Transfer::kDone ||
+        pl3::ReceiveAll(gChannel, bytes.data(), bytes.size(), -1) != pl3::Transfer::kDone)
       return 3;
     if (!SendAnswer(Answer(request, name, bytes, libraryFailure))) return 0;
   }

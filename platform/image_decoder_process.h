@@ -1,18 +1,20 @@
 // The program's side of its image decoder: images are decoded by a program
 // of their own, "pl3-image-decoder" (platform/image_decoder_main.cpp), which
 // loads the image library, decodes to a fixed pixel layout and hands the
-// pixels back over a socket (platform/image_decoder_protocol.h). It runs
-// under a time limit the program keeps and the memory and processor limits
-// it sets itself, so a decoder that crashes, loops or reads past the end of a
-// damaged file costs the program nothing: the image is refused with the
-// reason ("the image decoder stopped (signal 11)", "the image decoder took
-// longer than 20 seconds").
+// pixels back over its channel (platform/image_decoder_protocol.h), a helper
+// program (platform/helper_process.h). It runs under a time limit the
+// program keeps and the memory and processor limits it sets itself, so a
+// decoder that crashes, loops or reads past the end of a damaged file costs
+// the program nothing: the image is refused with the reason ("the image
+// decoder ended before it answered: killed by signal 11 (Segmentation
+// fault)", "the image decoder took longer than 20 seconds").
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/helper_process.h"
 #include "platform/image_decoder_protocol.h"
 
 namespace pl3 {
@@ -58,13 +60,13 @@ class ImageDecoderRun {
 
  private:
   bool Start(std::string& why);
-  // Kills the decoder, reaps it, and says how it had ended when it had.
+  // Ends the decoder (killed at once, else given a moment to finish), reaps
+  // it and says how it ended.
   std::string End(bool kill);
   DecodeReply Lost(const std::string& reason);
 
   std::string library_;
-  int socket_ = -1;
-  int pid_ = -1;
+  HelperProcess process_;
 };
 
 }  // namespace pl3

@@ -1,6 +1,6 @@
 // What the program and its image decoder say to each other. Images are
 // decoded by a program of their own, "pl3-image-decoder" (beside pl3 in
-// bin/), so that a decoder that crashes, loops or reads past the end of a
+// bin/), a helper program (platform/helper_process.h), so that a decoder that crashes, loops or reads past the end of a
 // damaged file costs the program nothing (platform/image_decoder_process.h).
 // Over one socket the program sends requests, each a header, the file's name
 // and its bytes; the decoder answers each with a header, the reason of a
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/helper_process.h"
 #include "platform/image_files.h"
 
 namespace pl3 {
@@ -77,14 +78,5 @@ bool DecodedPixelBytes(DecodeOp op, std::uint64_t width, std::uint64_t height, s
 // refusal with a reason and no pixels, or a size within the request's
 // limits, a format it allows and exactly the pixel bytes that size gives.
 bool CheckDecodeAnswer(const DecodeRequestHeader& request, const DecodeAnswerHeader& answer);
-
-// Whole sends and receives on the socket, going on after a signal, never
-// raising SIGPIPE. A deadline is a time of MonotonicMilliseconds (-1: none).
-enum class Transfer { kDone, kClosed, kTimedOut, kFailed };
-Transfer SendAll(int socket, const void* data, std::size_t size, std::int64_t deadline);
-// kClosed at an end before `size` bytes; *nothing then tells whether it
-// came before the first byte (a decoder that ends between requests).
-Transfer ReceiveAll(int socket, void* data, std::size_t size, std::int64_t deadline, bool* nothing = nullptr);
-std::int64_t MonotonicMilliseconds();
 
 }  // namespace pl3

@@ -333,21 +333,23 @@ TEST(ImageDecoder, WhatTheDecoderDoesCostsTheProgramNothing) {
   // 999999999 bytes for a 1 x 1 image.
   const std::string lie =
       "printf 'PLDA\\0\\0\\0\\0\\15\\0\\0\\0\\1\\0\\0\\0\\1\\0\\0\\0\\30\\0\\0\\0"
-      "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\377\\311\\232\\73\\0\\0\\0\\0'; sleep 30";
+      "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\377\\311\\232\\73\\0\\0\\0\\0' >&3; sleep 30";
   const struct {
     const char* what;
     std::string program;
     std::string why;
   } cases[] = {
-      {"crashes", FakeDecoder("crashes", "kill -SEGV $$"), "the image decoder stopped (signal 11)"},
+      {"crashes", FakeDecoder("crashes", "kill -SEGV $$"),
+       "the image decoder ended before it answered: killed by signal 11 (Segmentation fault)"},
       {"loops", FakeDecoder("loops", "exec sleep 600"), "the image decoder took longer than 2 seconds"},
-      {"ends", FakeDecoder("ends", "exit 3"), "the image decoder ended before it answered (exit status 3)"},
-      {"talks nonsense", FakeDecoder("nonsense", "printf '%048d' 7; sleep 30"),
+      {"ends", FakeDecoder("ends", "exit 3"), "the image decoder ended before it answered: exited with code 3"},
+      {"talks nonsense", FakeDecoder("nonsense", "printf '%048d' 7 >&3; sleep 30"),
        "the image decoder gave an answer that does not hold together"},
       {"lies about its pixels", FakeDecoder("lies", lie),
        "the image decoder gave an answer that does not hold together"},
       {"is not there", "/nonexistent/pl3-image-decoder",
-       "the image decoder /nonexistent/pl3-image-decoder could not be started: No such file or directory"},
+       "the image decoder could not be started: cannot run /nonexistent/pl3-image-decoder: No such file or "
+       "directory"},
   };
   const std::string png = pl3test::MakePng(pl3test::ColourPicture());
   const std::string path = WriteImage("sound.png", png);
@@ -396,7 +398,8 @@ TEST(ImageDecoder, ARunGoesOnAfterTheDecoderStopped) {
   EXPECT_EQ(why, (std::vector<std::string>{pl3::kNotAnImageText, ""}));
   pl3::SetImageDecoderProgram(crashes);
   pl3::DecodeImageBytesEach({{png.data(), png.size()}, {png.data(), png.size()}}, pl3::kAnyImageFormat, decoded, &why);
-  EXPECT_EQ(why, (std::vector<std::string>(2, "the image decoder stopped (signal 11)")));
+  EXPECT_EQ(why, (std::vector<std::string>(
+                     2, "the image decoder ended before it answered: killed by signal 11 (Segmentation fault)")));
 }
 
 // The decoder's address space is bounded: an image whose pixels need more
