@@ -248,6 +248,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
       {"bits cut.xbm", Cut(xbm, xbm.size() - 12), pl3::kCutShortText},
       {"bits without their end.xbm", Cut(xbm, xbm.rfind('}')), pl3::kCutShortText},
       {"no size.xbm", Cut(xbm, 20), pl3::kHeaderDamagedText},
+      {"one number of its bits.xbm", Cut(xbm, xbm.find(',', xbm.find('{'))) + "\n};\n", pl3::kCutShortText},
       {"runs cut.psd", Cut(psd, psd.size() - 3), pl3::kCutShortText},
       {"data cut.png", Cut(png, png.size() - 20), pl3::kUndecodableText},
       {"header cut.png", Cut(png, 20), pl3::kHeaderDamagedText},
@@ -361,7 +362,11 @@ TEST(ImageDecoder, WhatTheDecoderDoesCostsTheProgramNothing) {
     pl3::SetImageDecoderProgram(c.program);
     std::string why;
     pl3::DecodedPng decoded;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(pl3::DecodeImageBytes(png.data(), png.size(), decoded, pl3::kAnyImageFormat, &why));
+    // Not much past the time limit, whatever the decoder does (a busy
+    // machine may be slow to start it).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(limits.seconds + 6));
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(decoded.width, 0);
     pl3::ImageFileInfo info;
