@@ -58,7 +58,9 @@ ImageHeaderSize PngAt(const Bytes& b, std::size_t at) {
 bool IsPngAt(const Bytes& b, std::size_t at) { return b.Is(at, "\x89PNG\r\n\x1a\n"); }
 
 // The directory, each entry's image within the file, and the first image's
-// own header (a PNG or an info header whose height counts the mask too).
+// own header (a PNG or an info header whose height counts the mask too, with
+// a bit count the format has: the library reads rows of any count it finds
+// into a buffer sized otherwise).
 ImageHeaderSize Ico(const Bytes& b) {
   if (!b.Has(0, 6) || b.Le16(0) != 0 || (b.Le16(2) != 1 && b.Le16(2) != 2)) return kDamaged;
   const std::uint32_t count = b.Le16(4);
@@ -72,6 +74,10 @@ ImageHeaderSize Ico(const Bytes& b) {
   const Bytes first{b.data + image, imageBytes};
   if (IsPngAt(first, 0)) return PngAt(first, 0);
   if (!first.Has(0, 40) || first.Le32(0) < 40) return kDamaged;
+  switch (first.Le16(14)) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return kDamaged;
+  }
   return Found(Magnitude(first.Le32(4)), Magnitude(first.Le32(8)) / 2);
 }
 

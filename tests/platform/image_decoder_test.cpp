@@ -235,6 +235,11 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
   const std::string png = pl3test::MakePng(pl3test::ColourPicture());
   const std::string iff = pl3test::MakeIlbm(pl3test::ColourPicture());
   const std::string exr = pl3test::MakeExr(pl3test::ColourPicture());
+  // An icon whose image's bit count (at 14 in its info header) is 9760: the
+  // library writes its rows past its buffer.
+  const std::string ico = pl3test::MakeIco(pl3test::ColourPicture());
+  std::string icoDepth = ico;
+  icoDepth[static_cast<unsigned char>(ico[18]) + 15] = 0x26;
   const struct {
     const char* name;
     std::string bytes;
@@ -252,6 +257,7 @@ TEST(ImageDecoder, DamagedImagesAreRefusedWithTheirReasonAtOnce) {
       {"runs cut.psd", Cut(psd, psd.size() - 3), pl3::kCutShortText},
       {"data cut.png", Cut(png, png.size() - 20), pl3::kUndecodableText},
       {"header cut.png", Cut(png, 20), pl3::kHeaderDamagedText},
+      {"bit count.ico", icoDepth, pl3::kHeaderDamagedText},
       {"text.png", "a PNG by its name alone", pl3::kNotAnImageText},
       // Decoders that would read on at the end for ever.
       {"body cut.iff", Cut(iff, iff.size() / 2), pl3::kCutShortText},
