@@ -2,7 +2,7 @@
 # (plug-ins, the SPICE library folder, the scripts, the data files, a parts
 # library and the netlist of the README's first design), and the layout that
 # `cmake --install` writes:
-#   <prefix>/bin/pl3, <prefix>/bin/dalvery.so
+#   <prefix>/bin/pl3, <prefix>/bin/pl3-image-decoder, <prefix>/bin/dalvery.so
 #   <prefix>/share/pelmora3/...   the install folder
 # The build stages the same folder in <build>/share/pelmora3, beside app/, so
 # that a program run from the build tree (and every test) finds it there and
@@ -43,9 +43,9 @@ add_custom_command(OUTPUT ${PL3_DATA_FOLDER}/Libraries/Parts.p3l
   COMMENT "Writing the parts library of the first design")
 add_custom_target(pl3_install_folder ALL ${plugin_copies}
   DEPENDS ${PL3_DATA_FOLDER}/Libraries/Parts.p3l ${plugins} pl3_data_files)
-add_dependencies(pl3 pl3_install_folder)
+add_dependencies(pl3 pl3_install_folder pl3_image_decoder)
 
-install(TARGETS pl3 pl3_spice_host RUNTIME DESTINATION bin)
+install(TARGETS pl3 pl3_image_decoder pl3_spice_host RUNTIME DESTINATION bin)
 install(TARGETS dalvery LIBRARY DESTINATION bin)
 # What the program itself writes into its install folder (backups, the
 # workspace, remembered import answers) stays with the build's own runs.

@@ -222,6 +222,8 @@ set(PL3_UNITY_EXCLUDED
   platform/gdi_region.cpp
   platform/image_files.cpp
   platform/image_headers.cpp
+  platform/image_decoding.cpp
+  platform/freeimage_calls.cpp
   platform/kernel_base.cpp
   platform/kernel_files.cpp
   platform/resource_images.cpp

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/explorer_internal.h"
@@ -54,9 +55,18 @@ std::string PayloadText(const std::vector<std::uint8_t>& payload) {
   return std::string(payload.begin(), end);
 }
 
-void DrawPreview(HDC dc, const std::vector<std::uint8_t>& bytes, const RECT& panel, int* y) {
-  pl3::DecodedPng image;
-  if (bytes.empty() || !pl3::DecodeImageBytes(bytes.data(), bytes.size(), image)) return;
+// The thumbnail, decoded once for the bytes it is given; nothing for bytes
+// the decoder refuses.
+void DrawPreview(ExplorerState* state, HDC dc, std::vector<std::uint8_t> bytes, const RECT& panel, int* y) {
+  if (bytes.empty()) return;
+  if (bytes != state->previewBytes) {
+    state->previewBytes = std::move(bytes);
+    if (!pl3::DecodeImageBytes(state->previewBytes.data(), state->previewBytes.size(), state->preview,
+                               pl3::kThumbnailImageFormats))
+      state->preview = pl3::DecodedPng{};
+  }
+  const pl3::DecodedPng& image = state->preview;
+  if (image.width <= 0) return;
   const int width = std::min<int>(kPreviewWidth, panel.right - panel.left);
   const int height = static_cast<int>(static_cast<long long>(image.height) * width / image.width);
   DrawItemBitmap(dc, image, panel.left, *y, width, height);
@@ -114,7 +124,7 @@ void PaintExplorerPanel(ExplorerState* state, HDC dc) {
     Line(dc, label, panel, &y, "Modified:");
     Line(dc, text, panel, &y, ExplorerCellText(state, *entry, 3));
     if (IsExplorerItem(*entry)) {
-      DrawPreview(dc, ReadExplorerItemRecord(state, *entry, "bitmap", kRecordBitmap), panel, &y);
+      DrawPreview(state, dc, ReadExplorerItemRecord(state, *entry, "bitmap", kRecordBitmap), panel, &y);
       const std::string description =
           PayloadText(ReadExplorerItemRecord(state, *entry, "description", kRecordDescriptionText));
       if (!description.empty()) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image_files.h"
 #include "platform/win_types.h"
 #include "store/filing_seams.h"
 #include "store/netfs_format.h"
@@ -90,6 +91,10 @@ struct ExplorerState {
   RECT panel{};
   std::vector<std::string> selectedBefore;
   int toolRowHeight = 0;
+  // The last thumbnail decoded for the panel and the bytes it came from: a
+  // repaint of the same item does not start the image decoder again.
+  std::vector<std::uint8_t> previewBytes;
+  pl3::DecodedPng preview;
 };
 
 // ---- Front ends -------------------------------------------------------------------

@@ -112,7 +112,7 @@ void ShowTreeItemDescription(HTREEITEM item) {
     gProjectTree.descriptionText.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t{0}));
     if (box) SetWindowTextA(box, gProjectTree.descriptionText.c_str());
     const std::vector<std::uint8_t> png = ReadItemStreamRecord(handle, (path + "\\bitmap").c_str(), kRecordBitmap);
-    if (!png.empty() && !pl3::DecodeImageBytes(png.data(), png.size(), gProjectTree.preview))
+    if (!png.empty() && !pl3::DecodeImageBytes(png.data(), png.size(), gProjectTree.preview, pl3::kThumbnailImageFormats))
       gProjectTree.preview = pl3::DecodedPng{};
     if (box) EnableWindow(box, TRUE);
   }

@@ -103,6 +103,13 @@ bool SetupGLContext(View3DState& s) {
   return true;
 }
 
+// A warning in the document's log, else the program's.
+void LogWarning(const std::string& text) {
+  const CurrentWindowData* w = ActiveWindowData;
+  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
+  AddConsoleMessage(pane, kConsoleGeneral, 0, 0, 0, kConsoleIconWarning, "%s", text.c_str());
+}
+
 void SetGLState() {
   gl.ClearColor(0.97647059f, 0.93725491f, 0.73333335f, 0.5f);
   gl.ClearDepth(1.0);
@@ -119,12 +126,15 @@ void SetGLState() {
 // Step 5: the tiles' PNG images as textures, by their texture index (a tile
 // whose bytes are those the build has just stored takes the pixels the build
 // kept instead of decoding them again: the same pixels, sooner); a tile
-// whose length runs past its image, or whose index is past the table, is left out.
+// whose length runs past its image, or whose index is past the table, is
+// left out; one the decoder refuses is drawn blank and logged with why.
 void LoadBoardTextures(View3DState& s) {
   const std::uint32_t n = s.scene.header.tiles;
   if (n == 0 || n > 64) return;
   const std::uint32_t count = 2 * n * n;
   std::vector<pl3::DecodedPng> images(count);
+  std::vector<pl3::ImageBytes> stored;
+  std::vector<std::uint32_t> storedIndex;
   Tower* set = GetChildTower(s.block.design, Type_Scene3DImageSet);
   Tower* tiles = set && FindNextEntity(set) ? GetChildTower(set, Type_Scene3DImageTile) : nullptr;
   while (tiles && FindNextEntity(tiles)) {
@@ -134,12 +144,25 @@ void LoadBoardTextures(View3DState& s) {
     const std::uint32_t index = info ? ReadU32(info, 0) : count, length = info ? ReadU32(info, 8) : 0;
     if (e && index < count && length <= e->payloadSize) {
       pl3::DecodedPng& to = images[index];
-      if (TakeBuiltTilePixels(index, EntityPayload(e), length, &to.bgra))
+      if (TakeBuiltTilePixels(index, EntityPayload(e), length, &to.bgra)) {
         to.width = to.height = static_cast<int>(kSceneTileSide);
-      else
-        pl3::DecodePngBytes(EntityPayload(e), length, to);
+      } else {
+        stored.push_back({EntityPayload(e), length});
+        storedIndex.push_back(index);
+      }
     }
     ReleaseTower(&image);
+  }
+  // The rest (a scene read from a file) decoded in one run of the decoder.
+  std::vector<pl3::DecodedPng> decoded;
+  std::vector<std::string> why;
+  pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded, &why);
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i].width > 0)
+      images[storedIndex[i]] = std::move(decoded[i]);
+    else
+      LogWarning("Tile " + std::to_string(storedIndex[i]) + " of the board's images cannot be read: " + why[i] +
+                 ". It is drawn blank.");
   }
   ReleaseTower(&tiles);
   ReleaseTower(&set);
@@ -162,10 +185,7 @@ void LoadBoardTextures(View3DState& s) {
 // A model file cut short is drawn with what it held, and said in the
 // document's log (else the program's) as a warning.
 void LogCutShortModel(const std::string& path, const ACLoadReport& report) {
-  const CurrentWindowData* w = ActiveWindowData;
-  ConsolePane* pane = w && w->Console ? static_cast<ConsolePane*>(w->Console) : ProgramLogPane;
-  AddConsoleMessage(pane, kConsoleGeneral, 0, 0, 0, kConsoleIconWarning, "%s",
-                    ac_cut_short_text(path.c_str(), report).c_str());
+  LogWarning(ac_cut_short_text(path.c_str(), report));
 }
 
 // Step 6: one display list per model name (compared without case); the list

@@ -2,11 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -21,22 +19,6 @@ extern char** environ;
 
 namespace pl3 {
 namespace {
-
-// The helper's end of the socket, as it finds it.
-constexpr int kHelperChannelFd = 3;
-
-std::string FindProgram(const std::string& program) {
-  if (program.find_first_of("\\/") != std::string::npos) return HostPath(program);
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? program : (exe.parent_path() / program).string();
-}
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // RAII for the spawn attribute and file action records.
 struct SpawnSetup {
@@ -54,11 +36,46 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// The helper starts with no signal blocked and the default action for those
+// the program ignores or catches (a helper that ignored SIGSEGV or SIGCHLD
+// would hang on a fault or lose its children's ends).
+void DefaultSignals(posix_spawnattr_t& attributes) {
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGXFSZ, SIGALRM, SIGUSR1,
+                     SIGUSR2, SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+}
+
+void Pause(long milliseconds) {
+  const timespec pause{0, milliseconds * 1000000};
+  nanosleep(&pause, nullptr);
+}
+
+std::string HowItEnded(int status) {
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = strsignal(signal);
+    return "killed by signal " + std::to_string(signal) + " (" + (name ? name : "unknown") + ")";
+  }
+  return "exited with code " + std::to_string(WEXITSTATUS(status));
+}
+
 }  // namespace
+
+std::string HelperProgramPath(const std::string& program) {
+  if (program.find_first_of("\\/") != std::string::npos) return HostPath(program);
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? program : (exe.parent_path() / program).string();
+}
 
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,
                         std::string* why) {
-  const std::string path = FindProgram(program);
+  const std::string path = HelperProgramPath(program);
   if (access(path.c_str(), X_OK) != 0) {
     *why = "cannot run " + path + ": " + strerror(errno);
     return false;
@@ -70,8 +87,9 @@ bool StartHelperProcess(const std::string& program, const std::vector<std::strin
   }
   SpawnSetup setup;
   // A group of its own, so that one kill reaches all it started.
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&setup.attributes, 0);
+  DefaultSignals(setup.attributes);
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, ends[1], kHelperChannelFd);
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, kHelperChannelFd + 1);
@@ -94,75 +112,30 @@ bool StartHelperProcess(const std::string& program, const std::vector<std::strin
   return true;
 }
 
-bool SendOnChannel(int channel, const void* data, std::size_t size, int limitMs) {
-  const char* at = static_cast<const char*>(data);
-  const long long deadline = limitMs < 0 ? 0 : NowMs() + limitMs;
-  while (size > 0) {
-    if (limitMs >= 0) {
-      const long long left = deadline - NowMs();
-      pollfd waiting{channel, POLLOUT, 0};
-      if (left <= 0 || poll(&waiting, 1, static_cast<int>(left)) <= 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-    }
-    const ssize_t sent = send(channel, at, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    at += sent;
-    size -= static_cast<std::size_t>(sent);
-  }
-  return true;
-}
-
-bool ReceiveOnChannel(int channel, void* data, std::size_t size) {
-  char* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t got = recv(channel, at, size, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    at += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-void ShutDownChannel(int channel) {
-  if (channel >= 0) shutdown(channel, SHUT_RDWR);
-}
-
-void CloseChannel(int channel) {
-  if (channel >= 0) close(channel);
-}
-
 void KillHelperGroup(int pid) {
   if (pid <= 0) return;
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);  // should it have left its group
 }
 
-std::string WaitForHelperEnd(int pid) {
+std::string WaitForHelperEnd(int pid, int limitMs) {
   int status = 0;
-  pid_t ended = -1;
-  do {
-    ended = waitpid(pid, &status, 0);
-  } while (ended < 0 && errno == EINTR);
-  if (ended != pid) return "ended";
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    const char* name = strsignal(signal);
-    return "killed by signal " + std::to_string(signal) + " (" + (name ? name : "unknown") + ")";
+  pid_t ended = 0;
+  // A helper given a limit is looked at every 10 ms until it passes, then
+  // killed with its group.
+  for (int waited = 0; limitMs >= 0 && waited < limitMs; waited += 10) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended != 0 && !(ended < 0 && errno == EINTR)) break;
+    Pause(10);
   }
-  return "exited with code " + std::to_string(WEXITSTATUS(status));
-}
-
-int HelperChannel() {
-  // The helper goes with the program even while it is held in a call and
-  // reads nothing (the signal comes when the thread that started it ends:
-  // the program starts helpers on its user-interface thread).
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  fcntl(kHelperChannelFd, F_SETFD, FD_CLOEXEC);
-  return kHelperChannelFd;
+  if (limitMs >= 0 && ended == 0) KillHelperGroup(pid);
+  if (ended <= 0) {
+    do {
+      ended = waitpid(pid, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+  }
+  if (ended != pid) return "ended";
+  return HowItEnded(status);
 }
 
 }  // namespace pl3

@@ -6,23 +6,40 @@
 // descriptor 3. The helper runs in a process group of its own, noted with
 // the program's children (platform/child_processes.h): it and whatever it
 // starts, jobs left in the background included, end with the program. Its
-// standard input is empty, its output and error are the program's.
+// standard input is empty, its output and error are the program's; it
+// starts with no signal blocked or ignored. The image decoder
+// (platform/image_decoder_process.h) is one too.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pl3 {
+
+// The helper's end of the socket, as it finds it.
+inline constexpr int kHelperChannelFd = 3;
 
 struct HelperProcess {
   int pid = 0;
   int channel = -1;  // the program's end of the socket
 };
 
-// Starts the helper program: a bare name is looked for in the running
-// program's folder, a path is taken as a host path. False with the reason.
+// Where the helper program is looked for: a bare name in the running
+// program's folder, a path taken as a host path.
+std::string HelperProgramPath(const std::string& program);
+// Starts the helper program, found as above. False with the reason.
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,
                         std::string* why);
+
+// Whole sends and receives on a channel, going on after a signal, never
+// raising SIGPIPE. A deadline is a time of MonotonicMilliseconds (-1: none).
+enum class Transfer { kDone, kClosed, kTimedOut, kFailed };
+Transfer SendAll(int channel, const void* data, std::size_t size, std::int64_t deadline);
+// kClosed at an end before `size` bytes; *nothing then tells whether it
+// came before the first byte (a helper that ends between requests).
+Transfer ReceiveAll(int channel, void* data, std::size_t size, std::int64_t deadline, bool* nothing = nullptr);
+std::int64_t MonotonicMilliseconds();
 
 // Sends all the bytes, waiting at most `limitMs` (negative: no limit) for
 // room; false once the other side has gone or the limit passed.
@@ -37,8 +54,9 @@ void CloseChannel(int channel);
 // Ends the helper and all in its process group at once (SIGKILL).
 void KillHelperGroup(int pid);
 // Waits for the helper to end and reaps it: how it ended, as "killed by
-// signal 11 (Segmentation fault)" or "exited with code 3".
-std::string WaitForHelperEnd(int pid);
+// signal 11 (Segmentation fault)" or "exited with code 3". A helper still
+// running after `limitMs` (negative: no limit) is killed with its group.
+std::string WaitForHelperEnd(int pid, int limitMs = -1);
 
 // The helper's side: its end of the socket, kept from what it starts; the
 // helper is also killed when the program ends. Call once, at its start.

@@ -1,45 +1,25 @@
 #include "platform/image_files.h"
 
-#include <FreeImage.h>
-
 #include <algorithm>
+#include <utility>
 
 #include "platform/file_checks.h"
 #include "platform/first_use_library.h"
-#include "platform/image_headers.h"
+#include "platform/freeimage_calls.h"
+#include "platform/image_decoder_process.h"
+#include "platform/image_decoding.h"
 
 namespace pl3 {
 
 namespace {
 
-// ---- FreeImage, loaded at the first image read or written ---------------------------
-// With its codecs (OpenEXR, JPEG XR, raw camera files, TIFF, WebP ...) it
-// costs the start much and is used only where images are.
-
-#define PL3_FREEIMAGE_CALLS(X)                                                                                  \
-  X(AcquireMemory) X(Allocate) X(CloseMemory) X(ConvertTo24Bits) X(ConvertTo32Bits) X(FIFSupportsNoPixels)    \
-  X(FIFSupportsReading) X(FIFSupportsWriting) X(GetBPP) X(GetColorType) X(GetDotsPerMeterX) X(GetFIFCount)     \
-  X(GetFIFDescription) X(GetFIFExtensionList) X(GetFIFFromFilename) X(GetFileTypeFromMemory) X(GetHeight)      \
-  X(GetPalette) X(GetScanLine) X(GetWidth) X(IsTransparent) X(LoadFromMemory) X(OpenMemory) X(Save)            \
-  X(SaveToMemory) X(SeekMemory) X(SetOutputMessage) X(Threshold) X(Unload)
-#define PL3_FREEIMAGE_SLOT(name) decltype(&::FreeImage_##name) name = nullptr;
-struct FreeImageCalls {
-  PL3_FREEIMAGE_CALLS(PL3_FREEIMAGE_SLOT)
-};
-#undef PL3_FREEIMAGE_SLOT
+// ---- FreeImage in this process: encoding and the list of formats -------------------------------
+// The program encodes only its own pixels and lists the formats here; every
+// image it reads is decoded by its image decoder, a program of its own.
 
 LibraryOnFirstUse gFreeImageLibrary{"libfreeimage.so.3"};
-FreeImageCalls gFreeImageCalls;
-const FreeImageCalls& fi = gFreeImageCalls;
 
-bool BindFreeImage(void* module) {
-  bool bound = true;
-#define PL3_BIND(name) bound = bound && BindSymbol(module, "FreeImage_" #name, &gFreeImageCalls.name);
-  PL3_FREEIMAGE_CALLS(PL3_BIND)
-#undef PL3_BIND
-  if (!bound) gFreeImageCalls = FreeImageCalls{};
-  return bound;
-}
+bool BindFreeImage(void* module) { return BindFreeImageCalls(module, &FindLibrarySymbol, nullptr); }
 
 // False, with the reason in *why, when it did not load.
 bool LoadFreeImage(std::string* why = nullptr) {
@@ -65,7 +45,7 @@ FIBITMAP* BitmapOfPixels(const std::uint32_t* pixels, int width, int height, std
   return image;
 }
 
-// A loaded bitmap unloaded with its scope.
+// A bitmap unloaded with its scope.
 struct LoadedImage {
   FIBITMAP* image = nullptr;
   ~LoadedImage() {
@@ -73,122 +53,78 @@ struct LoadedImage {
   }
 };
 
-bool Readable(int format) {
-  return format >= 0 && format < fi.GetFIFCount() &&
-         fi.FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
-}
-
 void Say(std::string* why, std::string text) {
   if (why) *why = std::move(text);
 }
 
-constexpr const char* kNotAnImage = "it is not an image this program can read";
+// ---- Images read through the decoder -----------------------------------------------------------
 
-// An image's bytes under the library's memory stream, which reads them
-// without owning them, and the format they are read as.
-struct HeldImage {
-  std::string file;  // the bytes of a file read here
-  const void* bytes = nullptr;
-  std::size_t size = 0;
-  FIMEMORY* memory = nullptr;
-  FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-  HeldImage() = default;
-  HeldImage(const HeldImage&) = delete;
-  HeldImage& operator=(const HeldImage&) = delete;
-  ~HeldImage() {
-    if (memory) fi.CloseMemory(memory);
-  }
+// True, with the reason in *why, when the library is known not to load (a
+// try here or the decoder's found it so): nothing is sent to the decoder.
+bool LibraryKnownMissing(std::string* why) {
+  if (!gFreeImageLibrary.tried || gFreeImageLibrary.loaded) return false;
+  Say(why, gFreeImageLibrary.why);
+  return true;
+}
+
+// What a request asks, besides the image.
+struct DecodeAsk {
+  DecodeOp op = DecodeOp::kFormat;
+  int format = kImageFormatUnknown;
+  std::uint64_t formats = kAnyImageFormat;
+  std::uint64_t maxPixels = 0;
+  std::uint32_t maxSide = 0;
 };
 
-// Opens the stream over the bytes; the format is `format` when it can be
-// read, else the one the bytes show, else the one `name` suggests.
-bool HoldBytes(HeldImage& held, const void* bytes, std::size_t size, int format, const char* name, std::string* why) {
-  if (!bytes || size == 0 || size > 0x7FFFFFFF) {
-    Say(why, kNotAnImage);
-    return false;
+DecodeReply AskDecoder(ImageDecoderRun& run, const DecodeAsk& ask, std::string_view name, const void* bytes,
+                       std::size_t size) {
+  DecodeReply reply;
+  if (LibraryKnownMissing(&reply.reason)) return reply;
+  DecodeRequestHeader request;
+  request.op = static_cast<std::uint32_t>(ask.op);
+  request.format = ask.format;
+  request.formats = ask.formats;
+  request.maxPixels = ask.maxPixels;
+  request.maxSide = ask.maxSide;
+  request.imageBytes = bytes ? size : 0;
+  reply = run.Ask(request, name, static_cast<const std::uint8_t*>(bytes));
+  // The library's failure is the program's: it is not tried again, and the
+  // encoding here fails for the same reason.
+  if (!reply.decoded && (reply.header.flags & kDecodeLibraryMissing) && !gFreeImageLibrary.tried) {
+    gFreeImageLibrary.tried = true;
+    gFreeImageLibrary.why = reply.reason;
   }
-  held.bytes = bytes;
-  held.size = size;
-  held.memory = fi.OpenMemory(static_cast<BYTE*>(const_cast<void*>(bytes)), static_cast<DWORD>(size));
-  if (!held.memory) {
-    Say(why, kNotAnImage);
-    return false;
-  }
-  held.format = static_cast<FREE_IMAGE_FORMAT>(format);
-  if (!Readable(format)) held.format = fi.GetFileTypeFromMemory(held.memory, 0);
-  if (held.format == FIF_UNKNOWN && name) held.format = fi.GetFIFFromFilename(name);
-  if (!Readable(held.format)) {
-    Say(why, kNotAnImage);
-    return false;
-  }
-  return true;
+  return reply;
 }
 
 // The file's bytes, read only when it is a regular file within the bound
-// (never a device, a FIFO or a folder), then held as above.
-bool HoldImageFile(const char* path, int format, HeldImage& held, std::string* why) {
-  const FileCheck check = ReadRegularFile(path ? path : "", kMaxImageFileBytes, held.file);
+// (never a device, a FIFO or a folder), then decoded as asked.
+DecodeReply DecodeFile(const char* path, const DecodeAsk& ask) {
+  DecodeReply reply;
+  if (LibraryKnownMissing(&reply.reason)) return reply;
+  std::string file;
+  const FileCheck check = ReadRegularFile(path ? path : "", kMaxImageFileBytes, file);
   if (!check) {
-    Say(why, FileProblemText(check));
-    return false;
+    reply.reason = FileProblemText(check);
+    return reply;
   }
-  return HoldBytes(held, held.file.data(), held.file.size(), format, path, why);
+  // The name only: its extension may tell the format.
+  const std::string_view name(path);
+  ImageDecoderRun run(gFreeImageLibrary.name);
+  return AskDecoder(run, ask, name.substr(name.find_last_of('/') + 1), file.data(), file.size());
 }
 
-// The image's size as its header gives it, before any pixel is decoded: read
-// here for the formats the library cannot stop after the header of (or
-// reads a cut header of as if whole, or whose damaged data it trusts), else
-// by the library's header-only load.
-bool HeaderSize(HeldImage& held, std::uint64_t& width, std::uint64_t& height, std::string* why) {
-  ImageHeaderSize size = ReadImageHeaderSize(held.format, static_cast<const std::uint8_t*>(held.bytes), held.size);
-  if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(held.format)) {
-    FIBITMAP* header = fi.LoadFromMemory(held.format, held.memory, FIF_LOAD_NOPIXELS);
-    fi.SeekMemory(held.memory, 0, SEEK_SET);
-    if (!header) {
-      Say(why, kNotAnImage);
-      return false;
-    }
-    size = {HeaderSizeKind::kFound, fi.GetWidth(header), fi.GetHeight(header)};
-    fi.Unload(header);
-  }
-  if (size.kind == HeaderSizeKind::kDamaged) {
-    Say(why, "its header is damaged or cut short");
-    return false;
-  }
-  if (size.kind == HeaderSizeKind::kDamagedData) {
-    Say(why, "its image data is damaged or cut short");
-    return false;
-  }
-  width = size.width;
-  height = size.height;
-  return true;
+// The decoder's pixels (blue, green, red, alpha; bottom row first) as a
+// decoded image.
+void TakePixels(DecodeReply& reply, DecodedPng& out) {
+  out.width = static_cast<int>(reply.header.width);
+  out.height = static_cast<int>(reply.header.height);
+  out.hasAlpha = (reply.header.flags & kDecodeHasAlpha) != 0;
+  out.bgra = std::move(reply.pixels);
 }
 
-bool PixelsFit(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels, std::string* why) {
-  if (width == 0 || height <= maxPixels / width) return true;
-  Say(why, "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
-               std::to_string(maxPixels) + " pixels an image may have");
-  return false;
-}
-
-// The whole image, once its header's size is within maxPixels.
-FIBITMAP* LoadHeld(HeldImage& held, std::uint64_t maxPixels, std::string* why) {
-  std::uint64_t width = 0, height = 0;
-  if (!HeaderSize(held, width, height, why) || !PixelsFit(width, height, maxPixels, why)) return nullptr;
-  FIBITMAP* image = fi.LoadFromMemory(held.format, held.memory, 0);
-  if (!image) Say(why, kNotAnImage);
-  return image;
-}
-
-// The file loaded in the format (kImageFormatUnknown: the one it shows),
-// within maxPixels; null when refused.
-FIBITMAP* LoadFileAs(const char* path, int format, std::uint64_t maxPixels, std::string* why) {
-  if (format != kImageFormatUnknown && !Readable(format)) {
-    Say(why, kNotAnImage);
-    return nullptr;
-  }
-  HeldImage held;
-  return HoldImageFile(path, format, held, why) ? LoadHeld(held, maxPixels, why) : nullptr;
+DecodeAsk PixelsWithin(std::uint64_t formats, std::uint32_t maxSide) {
+  return {DecodeOp::kPixels, kImageFormatUnknown, formats, std::uint64_t{maxSide} * maxSide, maxSide};
 }
 
 }  // namespace
@@ -223,74 +159,53 @@ bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptr
 }
 
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height) {
-  if (!LoadFreeImage()) return false;
-  LoadedImage loaded{LoadFileAs(path, kImageFormatUnknown, kMaxImagePixels, nullptr)};
-  if (!loaded.image) return false;
-  FIBITMAP* image = fi.ConvertTo32Bits(loaded.image);
-  if (!image) return false;
-  width = static_cast<int>(fi.GetWidth(image));
-  height = static_cast<int>(fi.GetHeight(image));
+  DecodeReply reply = DecodeFile(path, {DecodeOp::kPixels, kImageFormatUnknown, kAnyImageFormat, kMaxImagePixels, 0});
+  if (!reply.decoded) return false;
+  width = static_cast<int>(reply.header.width);
+  height = static_cast<int>(reply.header.height);
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y) {
-    const BYTE* line = fi.GetScanLine(image, height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      pixels[static_cast<std::size_t>(y) * width + x] =
-          (line[4 * x + FI_RGBA_RED] << 16) | (line[4 * x + FI_RGBA_GREEN] << 8) | line[4 * x + FI_RGBA_BLUE];
-    }
-  }
-  fi.Unload(image);
+  const std::uint8_t* from = reply.pixels.data();
+  for (int y = height - 1; y >= 0; --y)  // the decoder's rows run bottom-up
+    for (int x = 0; x < width; ++x, from += 4)
+      pixels[static_cast<std::size_t>(y) * width + x] = (std::uint32_t{from[2]} << 16) | (from[1] << 8) | from[0];
   return true;
 }
 
-namespace {
+bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out) {
+  return DecodeImageBytes(bytes, size, out, ImageFormatBit(kImageFormatPng));
+}
 
-// Decodes bytes of any format FreeImage knows, or of PNG only; the header's
-// size is checked against the side limit before any pixel is decoded.
-bool DecodeBytes(const void* bytes, std::size_t size, DecodedPng& out, bool pngOnly) {
+bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out, std::uint64_t formats, std::string* why) {
   out = DecodedPng{};
-  if (!LoadFreeImage()) return false;
-  HeldImage held;
-  if (!HoldBytes(held, bytes, size, kImageFormatUnknown, nullptr, nullptr)) return false;
-  if (pngOnly && held.format != FIF_PNG) return false;
-  std::uint64_t headerWidth = 0, headerHeight = 0;
-  if (!HeaderSize(held, headerWidth, headerHeight, nullptr) || headerWidth > kMaxDecodedPngSide ||
-      headerHeight > kMaxDecodedPngSide)
+  if (!bytes || size == 0 || size > kMaxImageFileBytes) {
+    Say(why, kNotAnImageText);
     return false;
-  LoadedImage m{fi.LoadFromMemory(held.format, held.memory, 0)};
-  if (!m.image) return false;
-  const unsigned width = fi.GetWidth(m.image);
-  const unsigned height = fi.GetHeight(m.image);
-  if (width == 0 || height == 0 || width > kMaxDecodedPngSide || height > kMaxDecodedPngSide) return false;
-  const bool alpha = fi.GetBPP(m.image) == 32 || fi.GetColorType(m.image) == FIC_RGBALPHA ||
-                     fi.IsTransparent(m.image);
-  FIBITMAP* converted = alpha ? fi.ConvertTo32Bits(m.image) : fi.ConvertTo24Bits(m.image);
-  if (!converted) return false;
-  const unsigned step = alpha ? 4 : 3;
-  out.width = static_cast<int>(width);
-  out.height = static_cast<int>(height);
-  out.hasAlpha = alpha;
-  out.bgra.resize(static_cast<std::size_t>(width) * height * 4);
-  std::uint8_t* to = out.bgra.data();
-  for (unsigned y = 0; y < height; ++y) {
-    const BYTE* line = fi.GetScanLine(converted, static_cast<int>(y));
-    for (unsigned x = 0; x < width; ++x, to += 4) {
-      const BYTE* p = line + step * x;
-      to[0] = p[FI_RGBA_BLUE];
-      to[1] = p[FI_RGBA_GREEN];
-      to[2] = p[FI_RGBA_RED];
-      to[3] = alpha ? p[FI_RGBA_ALPHA] : 255;
-    }
   }
-  fi.Unload(converted);
+  ImageDecoderRun run(gFreeImageLibrary.name);
+  DecodeReply reply = AskDecoder(run, PixelsWithin(formats, kMaxDecodedPngSide), {}, bytes, size);
+  if (!reply.decoded) {
+    Say(why, reply.reason);
+    return false;
+  }
+  TakePixels(reply, out);
   return true;
 }
 
-}  // namespace
-
-bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out) { return DecodeBytes(bytes, size, out, true); }
-
-bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out) {
-  return DecodeBytes(bytes, size, out, false);
+void DecodeImageBytesEach(const std::vector<ImageBytes>& images, std::uint64_t formats, std::vector<DecodedPng>& out,
+                          std::vector<std::string>* why) {
+  out.assign(images.size(), DecodedPng{});
+  if (why) why->assign(images.size(), std::string());
+  ImageDecoderRun run(gFreeImageLibrary.name);
+  const DecodeAsk ask = PixelsWithin(formats, kMaxDecodedPngSide);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    DecodeReply reply;
+    if (!images[i].bytes || images[i].size == 0 || images[i].size > kMaxImageFileBytes)
+      reply.reason = kNotAnImageText;
+    else
+      reply = AskDecoder(run, ask, images[i].name ? images[i].name : "", images[i].bytes, images[i].size);
+    if (reply.decoded) TakePixels(reply, out[i]);
+    if (why) (*why)[i] = std::move(reply.reason);
+  }
 }
 
 // ---- Image formats, one-bit images for vectorising, encoding in memory ------
@@ -319,46 +234,39 @@ std::vector<ImageFormatInfo> ReadableImageFormats() {
 }
 
 int ImageFileFormat(const char* path, std::string* why) {
-  if (!LoadFreeImage(why)) return kImageFormatUnknown;
-  HeldImage held;
-  return HoldImageFile(path, kImageFormatUnknown, held, why) ? static_cast<int>(held.format) : kImageFormatUnknown;
+  const DecodeReply reply = DecodeFile(path, {});
+  if (!reply.decoded) {
+    Say(why, reply.reason);
+    return kImageFormatUnknown;
+  }
+  return reply.header.format;
 }
 
 bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::string* why) {
-  if (!LoadFreeImage(why)) return false;
-  LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
-  if (!loaded.image) return false;
-  info.width = static_cast<int>(fi.GetWidth(loaded.image));
-  info.height = static_cast<int>(fi.GetHeight(loaded.image));
-  info.bitsPerPixel = static_cast<int>(fi.GetBPP(loaded.image));
-  info.dotsPerMetreX = fi.GetDotsPerMeterX(loaded.image);
+  const DecodeReply reply = DecodeFile(path, {DecodeOp::kInfo, format, kAnyImageFormat, kMaxOneBitPixels, 0});
+  if (!reply.decoded) {
+    Say(why, reply.reason);
+    return false;
+  }
+  info.width = static_cast<int>(reply.header.width);
+  info.height = static_cast<int>(reply.header.height);
+  info.bitsPerPixel = static_cast<int>(reply.header.bitsPerPixel);
+  info.dotsPerMetreX = reply.header.dotsPerMetreX;
   return true;
 }
 
 bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string* why) {
   out = OneBitImage{};
-  if (!LoadFreeImage(why)) return false;
-  LoadedImage loaded{LoadFileAs(path, format, kMaxOneBitPixels, why)};
-  if (!loaded.image) return false;
-  if (fi.GetBPP(loaded.image) != 1) {
-    FIBITMAP* threshold = fi.Threshold(loaded.image, 128);
-    fi.Unload(loaded.image);
-    loaded.image = threshold;
-    if (!loaded.image) return false;
+  DecodeReply reply = DecodeFile(path, {DecodeOp::kOneBit, format, kAnyImageFormat, kMaxOneBitPixels, 0});
+  if (!reply.decoded) {
+    Say(why, reply.reason);
+    return false;
   }
-  const int width = static_cast<int>(fi.GetWidth(loaded.image));
-  const int height = static_cast<int>(fi.GetHeight(loaded.image));
-  if (width < 0 || height < 0 || static_cast<long long>(width) * height > kMaxOneBitPixels) return false;
-  const RGBQUAD* palette = fi.GetPalette(loaded.image);
-  out.paletteZeroIsBlack = palette && palette[0].rgbRed == 0 && palette[0].rgbGreen == 0 && palette[0].rgbBlue == 0;
-  out.width = width;
-  out.height = height;
-  out.pitch = (width + 7) / 8;
-  out.bits.assign(static_cast<std::size_t>(out.pitch) * height, 0);
-  for (int y = 0; y < height; ++y) {
-    const BYTE* line = fi.GetScanLine(loaded.image, y);
-    if (line) std::copy(line, line + out.pitch, out.bits.begin() + static_cast<std::ptrdiff_t>(y) * out.pitch);
-  }
+  out.width = static_cast<int>(reply.header.width);
+  out.height = static_cast<int>(reply.header.height);
+  out.pitch = (out.width + 7) / 8;
+  out.paletteZeroIsBlack = (reply.header.flags & kDecodePaletteZeroIsBlack) != 0;
+  out.bits = std::move(reply.pixels);
   return true;
 }
 

@@ -18,26 +18,35 @@ bool EncodePngBytes(const std::uint32_t* pixels, int width, int height, std::ptr
                     std::vector<std::uint8_t>& out, PngCompression compression = PngCompression::Default);
 
 // Image files are read only when they are regular files of at most this
-// many bytes (never a device, a FIFO or a folder), and decoded only when
-// their header's width x height is within the reader's pixel limit: the
-// header is read first, by the library's header-only load or, for the
-// formats it cannot stop after the header of (or would read cut short as if
-// whole: ICO, BMP, GIF and the rarer ones), from the file's own bytes
-// (platform/image_headers.h). Paths below are host paths; where a `why` is
-// given it receives the reason a file is refused ("it is a FIFO (a named
-// pipe), not a file", "it is 1 x 2147483647 pixels, more than the 268435456
-// pixels an image may have", "its header is damaged or cut short", "its
-// image data is damaged or cut short" (a Photoshop document, walked whole
-// first), "it is not an image this program can read"), for a message that
-// names the file.
+// many bytes (never a device, a FIFO or a folder). Images are decoded by the
+// program's image decoder, a program of its own (platform/image_decoder_process.h),
+// so that a damaged image that makes the image library crash, loop or read
+// past its end costs the program nothing; and only when their header's
+// width x height is within the reader's pixel limit: the header is read
+// first, by the library's header-only load or, for the formats it cannot
+// stop after the header of (or would read cut short as if whole: ICO, BMP,
+// GIF and the rarer ones), from the file's own bytes (platform/image_headers.h).
+// Paths below are host paths; where a `why` is given it receives the reason
+// a file is refused ("it is a FIFO (a named pipe), not a file", "it is 1 x
+// 2147483647 pixels, more than the 268435456 pixels an image may have", "its
+// header is damaged or cut short", "its image data is damaged or cut short"
+// (a walk of its data found it, or the decoder asked for bytes past its
+// end), "its image data could not be decoded", "it is not an image this
+// program can read", "the image decoder stopped (signal 11)", "the image
+// decoder took longer than 20 seconds"),
+// for a message that names the file.
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
 
-// Reads any image FreeImage knows into top-down 0x00RRGGBB pixels; at most
+// Sets of image formats: bit n for the image library's format n.
+inline constexpr std::uint64_t kAnyImageFormat = ~std::uint64_t{0};
+inline constexpr std::uint64_t ImageFormatBit(int format) { return std::uint64_t{1} << format; }
+
+// Reads any image the library knows into top-down 0x00RRGGBB pixels; at most
 // kMaxImagePixels of them.
 bool ReadImageFile(const char* path, std::vector<std::uint32_t>& pixels, int& width, int& height);
 
-// A PNG decoded from memory: blue, green, red and alpha bytes per pixel,
+// An image decoded from memory: blue, green, red and alpha bytes per pixel,
 // rows bottom row first (row 0 is the bottom row). hasAlpha is false when the
 // image has neither an alpha channel nor a transparent colour; its alpha
 // bytes are then 255.
@@ -52,8 +61,20 @@ inline constexpr int kMaxDecodedPngSide = 4096;
 // give a side larger than kMaxDecodedPngSide (refused from the header,
 // before any pixel is decoded).
 bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out);
-// The same for any image format FreeImage reads (BMP, PNG, JPEG ...).
-bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out);
+// The same for the image formats of `formats` (every format the library
+// reads, or a set of ImageFormatBit), with the reason of a refusal in *why.
+bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out, std::uint64_t formats = kAnyImageFormat,
+                      std::string* why = nullptr);
+// Several images of the formats in one run of the decoder (the tiles of a
+// 3D view): out[i] is image i, emptied (width 0) where it is refused, and
+// (*why)[i] the reason.
+struct ImageBytes {
+  const void* bytes = nullptr;
+  std::size_t size = 0;
+  const char* name = nullptr;  // a file name whose extension tells a format its bytes do not
+};
+void DecodeImageBytesEach(const std::vector<ImageBytes>& images, std::uint64_t formats, std::vector<DecodedPng>& out,
+                          std::vector<std::string>* why = nullptr);
 
 // ---- Image formats, one-bit images for vectorising, encoding in memory ------
 
@@ -62,6 +83,10 @@ inline constexpr int kImageFormatUnknown = -1;
 inline constexpr int kImageFormatBmp = 0;
 inline constexpr int kImageFormatJpeg = 2;
 inline constexpr int kImageFormatPng = 13;
+// What the previews of the file explorer and the project tree show: the
+// thumbnails the program stores in a design.
+inline constexpr std::uint64_t kThumbnailImageFormats =
+    ImageFormatBit(kImageFormatPng) | ImageFormatBit(kImageFormatJpeg);
 
 // A format that can be read: its number, description and comma-separated extensions.
 struct ImageFormatInfo {
@@ -114,13 +139,14 @@ using ImageMessageHandler = void (*)(int format, const char* message);
 bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,
                      ImageMessageHandler onMessage, std::vector<std::uint8_t>& out);
 
-// FreeImage is loaded at the first image read or written; when it cannot be,
-// every function above fails, those with a reason giving "cannot load
+// The image library is loaded at the first image written or format listed
+// (in this process) and by the decoder at each image read; when it cannot
+// be, every function above fails, those with a reason giving "cannot load
 // library <name>: <reason>". That reason, or null when it loaded or was not
 // needed yet.
 const std::string* ImageLibraryFailure();
-// The name FreeImage is loaded by ("libfreeimage.so.3"); for tests of a
-// missing library, before the first image.
+// The name the image library is loaded by ("libfreeimage.so.3"), here and
+// by the decoder; for tests of a missing library, before the first image.
 void SetImageLibraryName(const char* name);
 
 }  // namespace pl3

@@ -2,9 +2,9 @@
 
 #include <FreeImage.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace pl3 {
 namespace {
@@ -58,7 +58,9 @@ ImageHeaderSize PngAt(const Bytes& b, std::size_t at) {
 bool IsPngAt(const Bytes& b, std::size_t at) { return b.Is(at, "\x89PNG\r\n\x1a\n"); }
 
 // The directory, each entry's image within the file, and the first image's
-// own header (a PNG or an info header whose height counts the mask too).
+// own header (a PNG or an info header whose height counts the mask too, with
+// a bit count the format has: the library reads rows of any count it finds
+// into a buffer sized otherwise).
 ImageHeaderSize Ico(const Bytes& b) {
   if (!b.Has(0, 6) || b.Le16(0) != 0 || (b.Le16(2) != 1 && b.Le16(2) != 2)) return kDamaged;
   const std::uint32_t count = b.Le16(4);
@@ -72,6 +74,10 @@ ImageHeaderSize Ico(const Bytes& b) {
   const Bytes first{b.data + image, imageBytes};
   if (IsPngAt(first, 0)) return PngAt(first, 0);
   if (!first.Has(0, 40) || first.Le32(0) < 40) return kDamaged;
+  switch (first.Le16(14)) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return kDamaged;
+  }
   return Found(Magnitude(first.Le32(4)), Magnitude(first.Le32(8)) / 2);
 }
 
@@ -215,19 +221,139 @@ ImageHeaderSize Iff(const Bytes& b) {
   return kDamaged;
 }
 
-// "#define name_width 16" and "#define name_height 16" in the text's start.
+// ---- The X11 text formats -----------------------------------------------------------------------
+// C source text, which the library's readers follow without looking where
+// the file ends: a cut bitmap makes one read for ever, a cut pixmap read past
+// the end. Both are walked here to their last row first.
+
+// Text of the file as C source: comments are passed over.
+struct CText {
+  std::string_view text;
+  std::size_t at = 0;
+
+  // Passes over white space and comments; false at the end (or inside a
+  // comment the file cuts).
+  bool SkipBlanks() {
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+        ++at;
+      } else if (text.compare(at, 2, "/*") == 0) {
+        const std::size_t end = text.find("*/", at + 2);
+        if (end == std::string_view::npos) return false;
+        at = end + 2;
+      } else if (text.compare(at, 2, "//") == 0) {
+        const std::size_t end = text.find('\n', at);
+        at = end == std::string_view::npos ? text.size() : end + 1;
+      } else {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+std::uint64_t DigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint64_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint64_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint64_t>(c - 'A' + 10);
+  return 99;
+}
+
+// A decimal, octal or hexadecimal C number at the text's place.
+bool CNumber(CText& c, std::uint64_t& value) {
+  std::uint64_t base = 10;
+  if (c.text.compare(c.at, 2, "0x") == 0 || c.text.compare(c.at, 2, "0X") == 0) {
+    base = 16;
+    c.at += 2;
+  } else if (c.at < c.text.size() && c.text[c.at] == '0') {
+    base = 8;
+  }
+  const std::size_t start = c.at;
+  value = 0;
+  while (c.at < c.text.size() && DigitValue(c.text[c.at]) < base) {
+    value = value < (std::uint64_t{1} << 56) ? value * base + DigitValue(c.text[c.at]) : value;
+    ++c.at;
+  }
+  return c.at > start;
+}
+
+// "#define name_width 16" and "#define name_height 16" in the text's start,
+// then `static char name_bits[] = { 0x.., ... };`: as many numbers as the
+// rows need (bytes, or 16-bit words in the older form of "short" arrays),
+// and the closing brace.
 ImageHeaderSize Xbm(const Bytes& b) {
-  const std::string text(reinterpret_cast<const char*>(b.data), b.size < 4096 ? b.size : 4096);
+  const std::string_view text(reinterpret_cast<const char*>(b.data), b.size);
   auto number = [&text](const char* key, std::uint64_t& value) {
-    const std::size_t at = text.find(key);
-    if (at == std::string::npos) return false;
-    const char* start = text.c_str() + at + std::strlen(key);
-    char* end = nullptr;
-    value = std::strtoull(start, &end, 10);
-    return end != start;
+    const std::size_t at = text.substr(0, 4096).find(key);
+    if (at == std::string_view::npos) return false;
+    CText c{text, at + std::strlen(key)};
+    return c.SkipBlanks() && CNumber(c, value);
   };
   std::uint64_t width = 0, height = 0;
   if (!number("_width", width) || !number("_height", height)) return kDamaged;
+  const std::size_t open = text.find('{');
+  if (open == std::string_view::npos) return kDamagedData;
+  const bool words = text.substr(0, open).find("short") != std::string_view::npos;
+  const std::uint64_t perRow = words ? (width + 15) / 16 : (width + 7) / 8;
+  if (height != 0 && perRow > b.size / height) return kDamagedData;  // more numbers than the file has bytes
+  std::uint64_t found = 0;
+  CText c{text, open + 1};
+  for (;;) {
+    if (!c.SkipBlanks()) return kDamagedData;
+    if (text[c.at] == '}') break;
+    if (text[c.at] == ',') {
+      ++c.at;
+      continue;
+    }
+    std::uint64_t value = 0;
+    if (!CNumber(c, value)) return kDamagedData;
+    ++found;
+  }
+  return found >= perRow * height ? Found(width, height) : kDamagedData;
+}
+
+// A C string at the text's place (its opening quote), without the quotes;
+// false when the text ends inside it.
+bool CString(CText& c, std::string_view& value) {
+  const std::size_t start = ++c.at;
+  while (c.at < c.text.size() && c.text[c.at] != '"') {
+    if (c.text[c.at] == '\n') return false;
+    c.at += c.text[c.at] == '\\' ? 2 : 1;
+  }
+  if (c.at >= c.text.size()) return false;
+  value = c.text.substr(start, c.at - start);
+  ++c.at;
+  return true;
+}
+
+// The next C string of the text, past what is not one (the declaration,
+// commas); false when none is left whole.
+bool NextCString(CText& c, std::string_view& value) {
+  while (c.SkipBlanks()) {
+    if (c.text[c.at] == '"') return CString(c, value);
+    ++c.at;
+  }
+  return false;
+}
+
+// The strings of a pixmap: "width height colours characters-per-pixel",
+// then a string per colour and a string per row of width x characters.
+ImageHeaderSize Xpm(const Bytes& b) {
+  CText c{std::string_view(reinterpret_cast<const char*>(b.data), b.size)};
+  std::string_view values;
+  if (!NextCString(c, values)) return kDamaged;
+  CText v{values};
+  std::uint64_t width = 0, height = 0, colours = 0, perPixel = 0;
+  if (!v.SkipBlanks() || !CNumber(v, width) || !v.SkipBlanks() || !CNumber(v, height) || !v.SkipBlanks() ||
+      !CNumber(v, colours) || !v.SkipBlanks() || !CNumber(v, perPixel) || colours == 0 || perPixel == 0)
+    return kDamaged;
+  if (colours > b.size || height > b.size || (width != 0 && perPixel > b.size / width)) return kDamagedData;
+  std::string_view line;
+  for (std::uint64_t i = 0; i < colours; ++i)
+    if (!NextCString(c, line) || line.size() < perPixel) return kDamagedData;
+  for (std::uint64_t y = 0; y < height; ++y)
+    if (!NextCString(c, line) || line.size() < width * perPixel) return kDamagedData;
   return Found(width, height);
 }
 
@@ -291,7 +417,7 @@ bool PsdRunRow(const std::uint8_t* row, std::size_t size, std::uint64_t rowBytes
   std::uint64_t out = 0;
   for (std::size_t at = 0; at < size;) {
     const std::uint8_t code = row[at++];
-    if (code == 128) return false;  // no writer makes it, and readers differ on it
+    if (code == 128) continue;  // the format's no-op: nothing follows it, nothing is made
     const std::size_t take = code < 128 ? code + 1u : 1u;
     const std::uint64_t makes = code < 128 ? code + 1u : 257u - code;
     if (take > size - at || makes > rowBytes - out) return false;
@@ -302,11 +428,13 @@ bool PsdRunRow(const std::uint8_t* row, std::size_t size, std::uint64_t rowBytes
 }
 
 // The merged image: raw rows, or a table of row lengths and their runs.
+// Data packed with zip (compression 2 or 3) is left to the decoder.
 bool PsdImageData(const Bytes& b, std::size_t at, std::uint64_t rows, std::uint64_t rowBytes, bool large) {
   if (!b.Has(at, 2)) return false;
   const std::uint32_t compression = b.Be16(at);
   at += 2;
   if (compression == 0) return rowBytes == 0 || rows <= (b.size - at) / rowBytes;
+  if (compression == 2 || compression == 3) return true;
   if (compression != 1) return false;
   const std::size_t countBytes = large ? 4 : 2;
   if (rows > (b.size - at) / countBytes) return false;
@@ -358,6 +486,7 @@ ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::
     case FIF_PICT: return Pict(b);
     case FIF_IFF: return Iff(b);
     case FIF_XBM: return Xbm(b);
+    case FIF_XPM: return Xpm(b);
     case FIF_KOALA: return Found(320, 200);  // the format has one size
     case FIF_PSD: return Psd(b);
     default: return {};

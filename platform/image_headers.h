@@ -27,7 +27,10 @@ struct ImageHeaderSize {
 // The size of the image the library would load first (page 0) from bytes of
 // the format (the library's format number). A Photoshop document is walked
 // whole, its resources and every row of its merged image, since the
-// library's reader trusts each length and run it finds.
+// library's reader trusts each length and run it finds; an X11 bitmap or
+// pixmap to its last row, since the library's readers do not look where
+// the text ends (one reads a cut bitmap for ever). A walk refuses only what
+// the format forbids.
 ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace pl3

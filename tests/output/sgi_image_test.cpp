@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image_files.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -237,6 +238,63 @@ TEST(SgiImageTest, TruncatedCopiesOfTheSharedImagesAreRefused) {
       const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
       EXPECT_FALSE(Open(cut)) << name << " cut to " << keep;
     }
+  }
+}
+
+// The same shared images chosen for the bitmap import go to the image
+// library in the image decoder: it reads each to the pixels the texture
+// loader reads (the one of two bytes a channel, which neither reads, is
+// refused), and cut copies are refused or keep their size, the program
+// going on.
+TEST(SgiImageTest, TheImageDecoderReadsTheSharedImagesAsTheTextureLoaderDoes) {
+  const std::string dir = SgiDir();
+  if (dir.empty()) GTEST_SKIP() << "../shared/testdata is absent: the shared SGI images are not checked";
+  int compared = 0;
+  for (const auto& file : std::filesystem::directory_iterator(dir)) {
+    const std::string path = file.path().string();
+    SCOPED_TRACE(path);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    const bool read = pl3::ReadImageFile(path.c_str(), pixels, width, height);
+    const int index = rgb_load_texture(path.c_str());
+    ASSERT_EQ(read, index >= 0);
+    if (index < 0) continue;
+    const TextureEntry* e = TextureTableEntry(index);
+    ASSERT_EQ(width, e->width);
+    ASSERT_EQ(height, e->height);
+    const unsigned n = e->components;
+    std::size_t differ = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* c = &e->pixels[(static_cast<std::size_t>(height - 1 - y) * width + x) * n];  // rows bottom first
+        const std::uint32_t want = n < 3 ? (c[0] * 0x010101u) : (std::uint32_t{c[0]} << 16) | (c[1] << 8) | c[2];
+        differ += pixels[static_cast<std::size_t>(y) * width + x] != want;
+      }
+    EXPECT_EQ(differ, 0u) << "pixels the two readers read otherwise";
+    rgb_free_texture(index);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 12);
+
+  std::vector<std::string> cuts;
+  for (const char* name : {"hopper.rgb", "hopper.sgi", "knob.rgb", "transparent.sgi", "asi.rgb"}) {
+    const std::string bytes = pl3test::ReadFileBytes(dir + "/" + name);
+    for (std::size_t keep : {std::size_t{100}, std::size_t{600}, bytes.size() / 2, bytes.size() - 1})
+      cuts.push_back(bytes.substr(0, keep));
+  }
+  std::vector<pl3::ImageBytes> images;
+  for (const std::string& c : cuts) images.push_back({c.data(), c.size(), "cut.rgb"});
+  std::vector<pl3::DecodedPng> decoded;
+  std::vector<std::string> why;
+  pl3::DecodeImageBytesEach(images, pl3::kAnyImageFormat, decoded, &why);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(cuts[i].data());
+    if (decoded[i].width == 0) {
+      EXPECT_FALSE(why[i].empty()) << "cut " << i;
+      continue;
+    }
+    EXPECT_EQ(decoded[i].width, (b[6] << 8) | b[7]) << "cut " << i;
+    EXPECT_EQ(decoded[i].height, (b[8] << 8) | b[9]) << "cut " << i;
   }
 }
 

@@ -54,7 +54,8 @@ constexpr std::uint32_t kBottomColour = 0xFFE93A;  // silkscreen yellow
 struct SceneBuilder {
   Tower* scene = nullptr;
   Scene3DHeader header;
-  explicit SceneBuilder(double wMm, double hMm, bool withOutline = true) {
+  // `cutTile`: that tile's PNG is cut to half its bytes.
+  explicit SceneBuilder(double wMm, double hMm, bool withOutline = true, std::uint32_t cutTile = 99) {
     scene = NewTopLevelEntity(Type_View3D);
     header.widthMm = wMm;
     header.heightMm = hMm;
@@ -69,6 +70,7 @@ struct SceneBuilder {
       std::fill(pixels.begin(), pixels.end(), index < 16 ? kTopColour : kBottomColour);
       std::vector<std::uint8_t> png;
       pl3::EncodePngBytes(pixels.data(), 16, 16, 16, png);
+      if (index == cutTile) png.resize(png.size() / 2);
       Tower* tile = InsertEmptyEntity(set, Type_Scene3DImageTile);
       const Scene3DTileInfo info{index, 0, static_cast<std::uint32_t>(png.size())};
       Tower* a = InsertEntity(tile, sizeof info, Type_Scene3DTileInfo, &info);
@@ -342,6 +344,38 @@ TEST_F(View3DWindowTest, ModelNamesDifferingInCaseShareOneList) {
   }
 }
 
+// The program's log caught in a pane of its own while one lives: its lines
+// holding a text, each with its icon.
+struct ProgramLog {
+  Tower* holder = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+  Tower* lines = InsertEmptyEntity(holder, Type_ConsoleLines);
+  ConsolePane pane{};
+  ConsolePane* saved = ProgramLogPane;
+  ProgramLog() {
+    pane.lines = lines;
+    ProgramLogPane = &pane;
+  }
+  ~ProgramLog() {
+    ProgramLogPane = saved;
+    ReleaseTower(&lines);
+    ReleaseTower(&holder);
+  }
+  std::vector<std::pair<std::string, std::uint32_t>> Lines(const char* holding) const {
+    std::vector<std::pair<std::string, std::uint32_t>> found;
+    Tower* line = GetChildTower(lines, Type_ConsoleLine);
+    while (line && FindNextEntity(line)) {
+      const char* text = GetNewestChildText(line, Type_ConsoleLineText);
+      Tower* flags = GetChildTower(line, Type_ConsoleLineFlags);
+      std::uint32_t value = 0;
+      if (flags && FindNextEntity(flags)) std::memcpy(&value, TowerPayload(flags), sizeof value);
+      ReleaseTower(&flags);
+      if (text && std::strstr(text, holding)) found.emplace_back(text, value & kConsoleIconMask);
+    }
+    ReleaseTower(&line);
+    return found;
+  }
+};
+
 // A model cut short is drawn with what it holds, and the log says so with
 // the file, its last line and the objects read.
 TEST_F(View3DWindowTest, AModelCutShortIsDrawnAndLoggedAsAWarning) {
@@ -351,12 +385,7 @@ TEST_F(View3DWindowTest, AModelCutShortIsDrawnAndLoggedAsAWarning) {
     model << "AC3Db\nOBJECT world\nkids 2\nOBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\nSURF 0x10\n"
              "mat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\nOBJECT poly\nnumvert 3\n0 0";
   }
-  Tower* holder = towertest::NewTopLevelEntity(Type_SymbolDefinition);
-  Tower* lines = InsertEmptyEntity(holder, Type_ConsoleLines);
-  ConsolePane pane{};
-  pane.lines = lines;
-  ConsolePane* savedLog = ProgramLogPane;
-  ProgramLogPane = &pane;
+  ProgramLog log;
   SceneBuilder b(40, 40);
   b.Component(5, 5, 2, 2, 1, kSideTop, "Cut.ac");
   HWND w = nullptr;
@@ -364,29 +393,38 @@ TEST_F(View3DWindowTest, AModelCutShortIsDrawnAndLoggedAsAWarning) {
     const ModelFolder models(dir);
     w = Open(b);
   }
-  ProgramLogPane = savedLog;
   View3DState* s = View3DStateOf(w);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->scene.components.size(), 1u);
   EXPECT_NE(s->scene.components[0].placement.displayList, 0xFFFFFFFFu) << "drawn with what it holds";
-  std::vector<std::pair<std::string, std::uint32_t>> logged;
-  Tower* line = GetChildTower(lines, Type_ConsoleLine);
-  while (line && FindNextEntity(line)) {
-    const char* text = GetNewestChildText(line, Type_ConsoleLineText);
-    Tower* flags = GetChildTower(line, Type_ConsoleLineFlags);
-    std::uint32_t value = 0;
-    if (flags && FindNextEntity(flags)) std::memcpy(&value, TowerPayload(flags), sizeof value);
-    ReleaseTower(&flags);
-    if (text && std::strstr(text, "3D model")) logged.emplace_back(text, value & kConsoleIconMask);
-  }
-  ReleaseTower(&line);
-  ReleaseTower(&lines);
-  ReleaseTower(&holder);
+  const auto logged = log.Lines("3D model");
   const std::vector<std::pair<std::string, std::uint32_t>> expected = {
       {"The 3D model \"" + dir + "/Cut.ac\" ends at line 19 before its last object: it looks cut short. 2 of 3 "
        "objects were read and are drawn.",
        kConsoleIconWarning}};
   EXPECT_EQ(logged, expected);
+}
+
+// A scene read back holds its tiles' PNG bytes, which the image decoder
+// decodes: a damaged tile is drawn blank and the log says, once, which and
+// why.
+TEST_F(View3DWindowTest, ADamagedTileIsDrawnBlankAndLogged) {
+  ProgramLog log;
+  SceneBuilder b(40, 40, true, 5);
+  HWND w = Open(b);
+  View3DState* s = View3DStateOf(w);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->textures.size(), 32u);
+  std::vector<std::string> logged;
+  for (const auto& [text, icon] : log.Lines("Tile")) {
+    logged.push_back(text);
+    EXPECT_EQ(icon, kConsoleIconWarning);
+  }
+  ASSERT_EQ(logged.size(), 1u);
+  const std::string head = "Tile 5 of the board's images cannot be read: ", tail = ". It is drawn blank.";
+  EXPECT_EQ(logged[0].substr(0, head.size()), head);
+  EXPECT_GT(logged[0].size(), head.size() + tail.size()) << "no reason given";
+  EXPECT_EQ(logged[0].substr(logged[0].size() - std::min(tail.size(), logged[0].size())), tail);
 }
 
 TEST_F(View3DWindowTest, MenuChecksFollowTheMode) {

@@ -118,7 +118,8 @@ std::vector<Case> Cases() {
 }
 
 TEST(ImageLimits, HeadersAreCheckedBeforeAnyPixelIsDecoded) {
-  const pl3test::HangGuard guard;
+  // Each image goes to the decoder, a program started for it.
+  const pl3test::HangGuard guard(300);
   for (const Case& c : Cases()) {
     const std::string path = WriteFixture(c.name, c.bytes);
     std::string why;
@@ -189,7 +190,9 @@ TEST(ImageLimits, OwnHeaderReadersFindTheSizeAndRefuseCutHeaders) {
   Bytes pict(522, 0);
   pict[515] = 10, pict[517] = 20, pict[519] = 110, pict[521] = 220;  // top 10, left 20, bottom 110, right 220
   const Bytes iff = {'F', 'O', 'R', 'M', 0, 0, 0, 40, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0, 0, 0, 20, 1, 64, 0, 200};
-  const std::string xbm = "#define a_width 17\n#define a_height 9\nstatic char a_bits[] = {";
+  std::string xbm = "#define a_width 17\n#define a_height 9\nstatic char a_bits[] = {";
+  for (int i = 0; i < 27; ++i) xbm += " 0x5a,";
+  xbm += " };\n";
   const Bytes xbmBytes(xbm.begin(), xbm.end());
   const Bytes mng = {0x8A, 'M', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 1, 0, 0, 0, 0, 0, 3};
   const Bytes jp2 = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10, 0, 0, 0, 30, 'j', 'p', '2', 'h',
@@ -214,6 +217,51 @@ TEST(ImageLimits, OwnHeaderReadersFindTheSizeAndRefuseCutHeaders) {
   }
 }
 
+// The X11 bitmap and pixmap texts are walked to their last row: a cut one
+// (inside a row, before its closing brace, without its rows) is refused;
+// comments, older 16-bit bitmaps and several characters a pixel are read.
+TEST(ImageLimits, TheX11TextFormatsAreWalkedToTheirLastRow) {
+  constexpr int kXbm = 22, kXpm = 23;
+  const pl3::HeaderSizeKind found = pl3::HeaderSizeKind::kFound, damaged = pl3::HeaderSizeKind::kDamaged,
+                            cut = pl3::HeaderSizeKind::kDamagedData;
+  const std::string bitmap = "/* a 9 x 2 bitmap */\n#define b_width 9\n#define b_height 2\n"
+                             "static unsigned char b_bits[] = {\n 0x01, 0xff, /* row 2 */ 0X80, 012 };\n";
+  const std::string words = "#define w_width 17\n#define w_height 2\nstatic short w_bits[] = {\n"
+                            "0x0001, 0x8000, 0x0001, 0x8000};\n";
+  const std::string pixmap = "/* XPM */\nstatic char *p[] = {\n/* w h colours characters */\n\"3 2 2 2\",\n"
+                             "\"aa c #FF0000\",\n\"bb c None\",\n\"aabbaa\",\n\"bbaabb\"\n};\n";
+  const struct {
+    int format;
+    std::string text;
+    pl3::HeaderSizeKind kind;
+    std::uint64_t width, height;
+  } cases[] = {
+      {kXbm, bitmap, found, 9, 2},
+      {kXbm, words, found, 17, 2},
+      {kXbm, bitmap.substr(0, bitmap.find("012")), cut, 0, 0},
+      {kXbm, bitmap.substr(0, bitmap.find('}')), cut, 0, 0},
+      {kXbm, bitmap.substr(0, bitmap.find('{') + 1), cut, 0, 0},
+      {kXbm, bitmap.substr(0, bitmap.find("0x01")) + "0x01, 0xzz, 0x80, 012 };", cut, 0, 0},
+      {kXbm, words.substr(0, words.rfind(',')) + "};", cut, 0, 0},
+      {kXbm, bitmap.substr(0, bitmap.find("#define b_height")), damaged, 0, 0},
+      {kXpm, pixmap, found, 3, 2},
+      {kXpm, pixmap.substr(0, pixmap.find("bbaabb") + 3), cut, 0, 0},
+      {kXpm, pixmap.substr(0, pixmap.find("\"bbaabb")), cut, 0, 0},
+      {kXpm, pixmap.substr(0, pixmap.find("bb c")), cut, 0, 0},
+      {kXpm, pixmap.substr(0, pixmap.find("aabbaa")) + "\"aabb\",\n\"bbaabb\"};", cut, 0, 0},
+      {kXpm, pixmap.substr(0, pixmap.find("/* w h")), damaged, 0, 0},
+      {kXpm, "static char *p[] = {\"3 2\"};", damaged, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const pl3::ImageHeaderSize size =
+        pl3::ReadImageHeaderSize(c.format, reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size());
+    EXPECT_EQ(size.kind, c.kind);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
+}
+
 // A Photoshop document is walked whole before the library sees it: the
 // library copies a negative number of bytes for a run past its row or a
 // length past the file. Documents of each kind load; each damage is refused
@@ -222,9 +270,17 @@ TEST(ImageLimits, OwnHeaderReadersFindTheSizeAndRefuseCutHeaders) {
 TEST(ImageLimits, APhotoshopDocumentIsWalkedWholeAndADamagedOneNeverReachesTheLibrary) {
   constexpr int kPsd = 20;  // the library's format number
   using pl3test::PsdShape;
+  auto shape = [](std::uint32_t width, std::uint32_t height, std::uint32_t channels, std::uint32_t depth,
+                  std::uint32_t mode, bool runs, bool noOpRuns = false) {
+    PsdShape s;
+    s.width = width, s.height = height, s.channels = channels, s.depth = depth, s.mode = mode, s.runs = runs;
+    s.noOpRuns = noOpRuns;
+    return s;
+  };
   const PsdShape kinds[] = {
-      {6, 4, 3, 8, 3, true},   {6, 4, 3, 8, 3, false}, {300, 2, 4, 8, 3, true}, {5, 3, 1, 16, 1, true},
-      {13, 3, 1, 1, 0, true},  {7, 2, 1, 8, 2, false}, {4, 4, 4, 8, 4, true},
+      shape(6, 4, 3, 8, 3, true),  shape(6, 4, 3, 8, 3, false), shape(300, 2, 4, 8, 3, true),
+      shape(5, 3, 1, 16, 1, true), shape(13, 3, 1, 1, 0, true), shape(7, 2, 1, 8, 2, false),
+      shape(4, 4, 4, 8, 4, true),  shape(300, 2, 3, 8, 3, true, true),
   };
   for (const PsdShape& kind : kinds) {
     const std::string bytes = pl3test::MakePsd(kind).bytes;
@@ -246,7 +302,7 @@ TEST(ImageLimits, APhotoshopDocumentIsWalkedWholeAndADamagedOneNeverReachesTheLi
 
   const PsdShape rgb;  // 6 x 4, three channels, rows of 6 bytes in runs
   const pl3test::PsdBytes psd = pl3test::MakePsd(rgb);
-  const PsdShape rawShape{6, 4, 3, 8, 3, false};
+  const PsdShape rawShape = shape(6, 4, 3, 8, 3, false);
   const pl3test::PsdBytes raw = pl3test::MakePsd(rawShape);
   const std::string header = "its header is damaged or cut short";
   const std::string data = "its image data is damaged or cut short";
@@ -255,6 +311,13 @@ TEST(ImageLimits, APhotoshopDocumentIsWalkedWholeAndADamagedOneNeverReachesTheLi
     return bytes;
   };
   auto cut = [](std::string bytes, std::size_t size) { return bytes.substr(0, size); };
+  // Rows packed with zip, which the format allows, are not walked: the
+  // decoder has them.
+  for (int compression : {2, 3}) {
+    const std::string zip = with(psd.bytes, psd.imageData, {0, compression});
+    EXPECT_EQ(pl3::ReadImageHeaderSize(kPsd, reinterpret_cast<const std::uint8_t*>(zip.data()), zip.size()).kind,
+              pl3::HeaderSizeKind::kFound);
+  }
   const struct {
     const char* what;
     std::string bytes;
@@ -264,13 +327,12 @@ TEST(ImageLimits, APhotoshopDocumentIsWalkedWholeAndADamagedOneNeverReachesTheLi
       {"a repeat run past its row", with(psd.bytes, psd.firstRow + 5, {0x81}), data},
       {"a repeat run one byte long", with(psd.bytes, psd.firstRow + 5, {0xFC}), data},
       {"a row one byte short", with(psd.bytes, psd.firstRow, {0x02}), data},
-      {"the run code 128", with(psd.bytes, psd.firstRow + 5, {0x80}), data},
       {"a row length past the file", with(psd.bytes, psd.imageData + 2, {0x7F, 0xFF}), data},
       {"row lengths cut short", cut(psd.bytes, psd.imageData + 5), data},
       {"runs cut short", cut(psd.bytes, psd.bytes.size() - 1), data},
       {"raw rows cut short", cut(raw.bytes, raw.bytes.size() - 1), data},
       {"no image data", cut(psd.bytes, psd.imageData), data},
-      {"compressed with zip", with(psd.bytes, psd.imageData, {0, 2}), data},
+      {"compression 4", with(psd.bytes, psd.imageData, {0, 4}), data},
       {"resources past the file", with(psd.bytes, psd.resources, {0x7F, 0xFF, 0xFF, 0xFF}), data},
       {"a resource past its section", with(psd.bytes, psd.resources + 14, {0, 0, 0, 40}), data},
       {"a resolution resource of 4 bytes", with(psd.bytes, psd.resources + 14, {0, 0, 0, 4}), data},

@@ -15,6 +15,7 @@
 #include "platform/gl_context.h"
 #include "platform/image_files.h"
 #include "platform/user.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -145,6 +146,27 @@ void MissingFreeImage() {
   End(failed, why);
 }
 
+// The image decoder is the first to find the library missing: the program
+// takes its reason as the library's and sends it nothing more; encoding here
+// fails for the same reason.
+void MissingFreeImageFoundByTheDecoder() {
+  pl3::SetImageLibraryName("/nonexistent/libfreeimage.so.3");
+  std::vector<std::string> failed;
+  const std::string path = pl3test::MakeTempDir("lazy-decoder") + "/a.png";
+  pl3test::WriteFileBytes(path, "\x89PNG\r\n\x1A\n");
+  std::string why, second;
+  pl3::ImageFileInfo info;
+  if (pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why)) failed.push_back("read");
+  const std::string* failure = pl3::ImageLibraryFailure();
+  if (!failure || *failure != why) failed.push_back("ImageLibraryFailure differs from the decoder's reason");
+  if (pl3::ImageFileFormat(path.c_str(), &second) != pl3::kImageFormatUnknown || second != why)
+    failed.push_back("the second image told another reason: " + second);
+  const std::uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  std::vector<std::uint8_t> png;
+  if (pl3::EncodePngBytes(pixels, 2, 2, 2, png)) failed.push_back("encoded without the library");
+  End(failed, why);
+}
+
 TEST(LazyLibrariesTest, TheRealLibrariesLoadAndGluDrawsThroughOsMesa) {
   EXPECT_EXIT(RealLibrariesDraw(false), testing::ExitedWithCode(0), "drawn");
   EXPECT_EXIT(RealLibrariesDraw(true), testing::ExitedWithCode(0), "drawn");
@@ -158,6 +180,8 @@ TEST(LazyLibrariesTest, ALibraryThatCannotBeLoadedIsRefusedWithItsNameAndReason)
   EXPECT_EXIT(WrongLibrary(), testing::ExitedWithCode(0),
               "cannot load library libz.so.1: symbol OSMesaCreateContextExt is missing");
   EXPECT_EXIT(MissingFreeImage(), testing::ExitedWithCode(0),
+              "cannot load library /nonexistent/libfreeimage.so.3: .*No such file or directory");
+  EXPECT_EXIT(MissingFreeImageFoundByTheDecoder(), testing::ExitedWithCode(0),
               "cannot load library /nonexistent/libfreeimage.so.3: .*No such file or directory");
 }
 

@@ -1,7 +1,8 @@
 // Small Photoshop documents made in the tests: a header, colour data (a
-// palette for an indexed one), a resolution resource, an empty layer
-// section and the merged image, raw or in PackBits runs, so that the
-// readers' tables can damage one part at a time.
+// palette for an indexed one), a resolution resource (and a thumbnail
+// resource when asked), an empty layer section and the merged image, raw or
+// in PackBits runs, so that the readers' tables can damage one part at a
+// time.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,9 @@ struct PsdShape {
   std::uint32_t depth = 8;
   std::uint32_t mode = 3;  // 0 bitmap, 1 grey, 2 indexed, 3 RGB, 4 CMYK
   bool runs = true;        // PackBits rows (else raw)
+  bool noOpRuns = false;   // each row in runs starts and ends with the no-op code 128, which the format allows
+  std::uint32_t thumbnail = 0;  // a thumbnail resource of this id (1033 or 1036), holding...
+  std::string thumbnailJpeg;    // ...these JPEG bytes
 };
 
 struct PsdBytes {
@@ -23,6 +27,7 @@ struct PsdBytes {
   std::size_t resources = 0;    // the resource section's length word
   std::size_t imageData = 0;    // the compression word of the merged image
   std::size_t firstRow = 0;     // the first row's data (its first run byte when in runs)
+  std::size_t thumbnail = 0;    // the thumbnail resource's data (its format word)
 };
 
 inline void PutBe16(std::string& s, std::uint32_t v) {
@@ -35,7 +40,7 @@ inline void PutBe32(std::string& s, std::uint32_t v) {
 }
 
 // Each row in runs is one literal run and, for rows of more than 2 bytes,
-// a repeat run of its last two bytes.
+// a repeat run of its last two bytes (between no-op codes when asked).
 inline PsdBytes MakePsd(const PsdShape& shape) {
   PsdBytes psd;
   std::string& s = psd.bytes;
@@ -54,16 +59,37 @@ inline PsdBytes MakePsd(const PsdShape& shape) {
     PutBe32(s, 0);
   }
   psd.resources = s.size();
-  PutBe32(s, 28);
-  s += "8BIM";
-  PutBe16(s, 1005);  // 72 dpi across and down
-  s += std::string(2, '\0');
-  PutBe32(s, 16);
+  std::string resources = "8BIM";
+  PutBe16(resources, 1005);  // 72 dpi across and down
+  resources += std::string(2, '\0');
+  PutBe32(resources, 16);
   for (int axis = 0; axis < 2; ++axis) {
-    PutBe32(s, 72u << 16);
-    PutBe16(s, 1);
-    PutBe16(s, 1);
+    PutBe32(resources, 72u << 16);
+    PutBe16(resources, 1);
+    PutBe16(resources, 1);
   }
+  if (shape.thumbnail != 0) {
+    // Its format (JPEG), size, row bytes, total and packed sizes, depth and
+    // planes, then the JPEG bytes; padded to an even size.
+    resources += "8BIM";
+    PutBe16(resources, shape.thumbnail);
+    resources += std::string(2, '\0');
+    const std::size_t jpeg = shape.thumbnailJpeg.size();
+    PutBe32(resources, static_cast<std::uint32_t>(28 + jpeg));
+    psd.thumbnail = psd.resources + 4 + resources.size();
+    PutBe32(resources, 1);
+    PutBe32(resources, 16);
+    PutBe32(resources, 16);
+    PutBe32(resources, 48);
+    PutBe32(resources, 48 * 16);
+    PutBe32(resources, static_cast<std::uint32_t>(jpeg));
+    PutBe16(resources, 24);
+    PutBe16(resources, 1);
+    resources += shape.thumbnailJpeg;
+    if (jpeg % 2) resources += '\0';
+  }
+  PutBe32(s, static_cast<std::uint32_t>(resources.size()));
+  s += resources;
   PutBe32(s, 0);  // no layers
   psd.imageData = s.size();
   PutBe16(s, shape.runs ? 1 : 0);
@@ -79,6 +105,7 @@ inline PsdBytes MakePsd(const PsdShape& shape) {
   std::string data;
   for (std::uint32_t row = 0; row < rows; ++row) {
     std::string runs;
+    if (shape.noOpRuns) runs += static_cast<char>(128);
     const std::uint32_t literal = rowBytes > 2 ? rowBytes - 2 : rowBytes;  // at most 128 per run
     for (std::uint32_t x = 0; x < literal; x += 128) {
       const std::uint32_t n = literal - x < 128 ? literal - x : 128;
@@ -89,6 +116,7 @@ inline PsdBytes MakePsd(const PsdShape& shape) {
       runs += static_cast<char>(257 - 2);
       runs += pixel(row, rowBytes - 1);
     }
+    if (shape.noOpRuns) runs += static_cast<char>(128);
     PutBe16(s, static_cast<std::uint32_t>(runs.size()));
     data += runs;
   }

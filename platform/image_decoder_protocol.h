@@ -1,0 +1,82 @@
+// What the program and its image decoder say to each other. Images are
+// decoded by a program of their own, "pl3-image-decoder" (beside pl3 in
+// bin/), a helper program (platform/helper_process.h), so that a decoder that crashes, loops or reads past the end of a
+// damaged file costs the program nothing (platform/image_decoder_process.h).
+// Over one socket the program sends requests, each a header, the file's name
+// and its bytes; the decoder answers each with a header, the reason of a
+// refusal and the pixels. The decoder ends when the program closes the
+// socket. The program believes no answer it has not checked
+// (`CheckDecodeAnswer`): sizes within the request's limits, pixels exactly
+// as many as the size gives.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/helper_process.h"
+#include "platform/image_files.h"
+
+namespace pl3 {
+
+// What a request asks for.
+enum class DecodeOp : std::uint32_t {
+  kFormat = 1,  // the format only
+  kInfo = 2,    // the image decoded whole; its size, depth and resolution
+  kPixels = 3,  // its pixels: blue, green, red, alpha bytes, bottom row first
+  kOneBit = 4,  // one bit per pixel (thresholded at 128), bottom row first
+};
+
+inline constexpr std::uint32_t kDecodeRequestMagic = 0x51444C50;  // "PLDQ"
+inline constexpr std::uint32_t kDecodeAnswerMagic = 0x41444C50;   // "PLDA"
+inline constexpr std::uint32_t kMaxDecodeNameBytes = 4096;
+inline constexpr std::uint32_t kMaxDecodeReasonBytes = 1024;
+
+#pragma pack(push, 1)
+struct DecodeRequestHeader {
+  std::uint32_t magic = kDecodeRequestMagic;
+  std::uint32_t op = 0;            // DecodeOp
+  std::int32_t format = -1;        // the format to read it as; -1: the one the bytes (else the name) show
+  std::uint32_t nameBytes = 0;     // the file's name follows (its extension may tell the format)
+  std::uint64_t formats = kAnyImageFormat;  // the formats it may be read as
+  std::uint64_t maxPixels = 0;     // width x height at most, from the header before any pixel is read
+  std::uint32_t maxSide = 0;       // width and height at most; 0: no bound but maxPixels
+  std::uint32_t reserved = 0;
+  std::uint64_t imageBytes = 0;    // the image's bytes follow the name
+};
+static_assert(sizeof(DecodeRequestHeader) == 48);
+static_assert(offsetof(DecodeRequestHeader, formats) == 16);
+static_assert(offsetof(DecodeRequestHeader, imageBytes) == 40);
+
+inline constexpr std::uint32_t kDecodeHasAlpha = 1;            // the pixels' alpha bytes are the image's own
+inline constexpr std::uint32_t kDecodePaletteZeroIsBlack = 2;  // a one-bit image's palette entry 0 is black
+inline constexpr std::uint32_t kDecodeLibraryMissing = 4;      // refused: the image library cannot be loaded
+inline constexpr std::uint32_t kDecodeDecoderEnds = 8;         // refused, and the decoder ends after this answer
+
+struct DecodeAnswerHeader {
+  std::uint32_t magic = kDecodeAnswerMagic;
+  std::uint32_t refused = 0;       // 1: refused, for the reason that follows
+  std::int32_t format = -1;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t bitsPerPixel = 0;
+  std::uint32_t dotsPerMetreX = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t reasonBytes = 0;   // the reason follows the header
+  std::uint32_t reserved = 0;
+  std::uint64_t pixelBytes = 0;    // the pixels follow the reason
+};
+#pragma pack(pop)
+static_assert(sizeof(DecodeAnswerHeader) == 48);
+static_assert(offsetof(DecodeAnswerHeader, reasonBytes) == 32);
+static_assert(offsetof(DecodeAnswerHeader, pixelBytes) == 40);
+
+// The pixel bytes an answer to `op` must carry for a width x height image
+// (0 for the requests that carry none); false when they would pass `limit`.
+bool DecodedPixelBytes(DecodeOp op, std::uint64_t width, std::uint64_t height, std::uint64_t limit,
+                       std::uint64_t& bytes);
+
+// Whether the answer's header holds together for the request: a known
+// refusal with a reason and no pixels, or a size within the request's
+// limits, a format it allows and exactly the pixel bytes that size gives.
+bool CheckDecodeAnswer(const DecodeRequestHeader& request, const DecodeAnswerHeader& answer);
+
+}  // namespace pl3
