@@ -60,15 +60,21 @@ refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$DIALOG\
 box_shown() { [ -n "$(refusal_box)" ]; }
 box_gone() { [ -z "$(refusal_box)" ]; }
 
+# The box at its place and size, its face and text drawn (D and D_*).
+box_painted() {
+  D=$(refusal_box)
+  [ -n "$D" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+  shoot
+  [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)" -gt $((D_WIDTH * D_HEIGHT / 3)) ] &&
+    [ "$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)" -gt 200 ]
+}
 # A damaged file is refused in a box over the dialog, which Enter closes:
 # refused PATH WHAT. Sets BOX_HEIGHT.
 refused() {
   browse "$1"
   wait_for 100 "no box refused $2" box_shown
-  sleep 0.6
-  D=$(refusal_box)
-  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
-  shoot
+  within 100 box_painted
   check_dialog_drawn 200
   BOX_HEIGHT=$D_HEIGHT
   focus_window "$D"
@@ -89,8 +95,8 @@ refused "$WORK/cut.png" "a PNG cut short"
 # The dialog takes a sound image after the refusals: OK vectorises its bar.
 # "Browse..." keeps the focus, so Enter would press it again: Tab goes past
 # the three size fields and "Reset" to OK.
+# (A refusal's box would take the keys below and leave the dialog standing.)
 browse "$WORK/bar.png"
-sleep 1
 box_gone || fail "the sound PNG was refused"
 focus_window "$DIALOG"
 xdotool key Tab Tab Tab Tab Tab Return
@@ -98,11 +104,12 @@ wait_for 50 "the dialog stayed after OK" window_gone "$IMPORT"
 passed "the sound PNG was taken and the dialog closed on OK"
 # View (the menu bar's item 315 pixels in), Fit To Window brings the bar in.
 choose_from_menu 315 View f
-sleep 1
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 1
-drawn=$(drawn_pixels)
-[ "$drawn" -gt 200 ] || fail "the bar was not drawn in the symbol ($drawn pixels)"
+bar_drawn() {
+  drawn=$(drawn_pixels)
+  [ "$drawn" -gt 200 ]
+}
+within 100 bar_drawn || fail "the bar was not drawn in the symbol ($drawn pixels)"
 passed "the bar was vectorised into the symbol ($drawn pixels)"
 program_ended && fail "the program ended"
 finish_checks
