@@ -20,17 +20,6 @@ SHOT=xvfb_pane_places_check.png
 
 printf 'rc step\nV1 1 0 PULSE(0 1 0 1n 1n 10 20)\nR1 1 2 1k\nC1 2 0 1u\n.end\n' >"$WORK/rc.cir"
 
-# The toolbars' menu over the empty document area, its last item "Windows",
-# and in that the eighth pane, "Spice Console" (two up from the first).
-show_spice_console() {
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  sleep 1
-  xdotool key Up Right
-  sleep 0.4
-  xdotool key Up Up Return
-  wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
-  CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
-}
 # The console's place and size: CX CY CW CH.
 console_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$CONSOLE" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/C&/p')"

@@ -32,14 +32,7 @@ awk 'BEGIN {
 start_xvfb
 start_program
 
-# File, New, New PCB: a board window, then a track across the view's left half.
-new_board
-MIDY=$((VY + VH / 2))
-draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
-shoot
-set -- $(view_colour) 0
-colour=$1
-[ "${2:-0}" -gt 100 ] || fail "no track drawn in the view ($*)"
+new_board_with_left_track
 echo "passed: a new board with a track drawn"
 
 # Insert DXF, the large file typed into its dialog: the import runs.

@@ -52,14 +52,7 @@ window_menu_title() {
 start_xvfb
 start_program
 
-# File, New, New PCB: a board window, then a track across the view's left half.
-new_board
-MIDY=$((VY + VH / 2))
-draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
-shoot
-set -- $(view_colour) 0
-colour=$1
-[ "$2" -gt 100 ] || fail "no track drawn in the view ($*)"
+new_board_with_left_track
 
 # File, Save As: the board saved as "Main" in a new project.
 PROJECT="$WORK/Session.p3p"

@@ -36,17 +36,6 @@ printf 'endless tran\nV1 1 0 PULSE(0 1 0 1f 1f 1n 2n)\nR1 1 2 1k\nC1 2 0 1p\n.tr
 printf 'endless loop\nV1 1 0 DC 1\nR1 1 0 1k\n.control\nlet i = 0\nwhile 1\n  let i = i + 1\nend\n.endc\n.end\n' \
   >"$WORK/loop.cir"
 
-# The toolbars' menu over the empty document area, its last item "Windows",
-# and in that the eighth pane, "Spice Console" (two up from the first).
-show_spice_console() {
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  sleep 1
-  xdotool key Up Right
-  sleep 0.4
-  xdotool key Up Up Return
-  wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
-  CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
-}
 
 # Clicks into the console and types a command and Enter.
 console_command() {

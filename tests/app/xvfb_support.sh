@@ -643,6 +643,28 @@ new_board() {
 
 # The program on a private server with a new board (File, New, New PCB)
 # and a straight track across the middle of its view; sets MIDY.
+# File, New, New PCB: a board window, then a track across the view's left
+# half, found drawn in the view; $colour is the track's colour.
+new_board_with_left_track() {
+  new_board
+  MIDY=$((VY + VH / 2))
+  draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
+  shoot
+  set -- $(view_colour) 0
+  colour=$1
+  [ "${2:-0}" -gt 100 ] || fail "no track drawn in the view ($*)"
+}
+# The toolbars' menu over the empty document area, its last item "Windows",
+# and in that the eighth pane, "Spice Console" (two up from the first).
+show_spice_console() {
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  sleep 1
+  xdotool key Up Right
+  sleep 0.4
+  xdotool key Up Up Return
+  wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
+  CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
+}
 start_with_board_track() {
   start_xvfb
   start_program
