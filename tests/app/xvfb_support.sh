@@ -712,6 +712,57 @@ end_by_sigterm() {
   [ $rc -eq 0 ] || fail "the program ended with $rc after SIGTERM $1"
 }
 
+# ---- The bars-and-panes menu -------------------------------------------------------------
+
+# The "Find" bar, floating at a first start, grabbed 40 pixels into its
+# caption and let go 6 pixels in from the frame's left edge, 100 below its
+# menu bar: it docks there in a strip of its own, 24 pixels wide, the bar's
+# top 92 pixels below the menu bar. Sets STRIP_X and STRIP_Y, a
+# point of the strip well below the bar, whose right click opens the
+# bars-and-panes menu (the only place that menu is found while a document
+# fills the documents' area).
+dock_find_bar_left() {
+  window_named "^Find$" || fail "no floating \"Find\" bar at the first start"
+  bar=$(xdotool search --name "^Find$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$bar" | sed 's/^/BAR_/')"
+  xdotool mousemove $((BAR_X + 40)) $((BAR_Y + 8)) mousedown 1
+  sleep 0.2
+  xdotool mousemove $((BAR_X - 40)) $((BAR_Y - 60))
+  sleep 0.2
+  xdotool mousemove $((X + 6)) $((Y + 120))
+  sleep 0.3
+  xdotool mousemove $((X + 6)) $((Y + 121))
+  sleep 0.3
+  xdotool mouseup 1
+  wait_for 50 "\"Find\" still floats after the drop on the left edge" no_window_named "^Find$"
+  STRIP_X=$((X + 12)) STRIP_Y=$((Y + 420))
+}
+
+# The bars-and-panes menu by a right click at x y, its last item "Windows"
+# opened on its first pane, and KEYS pressed there:
+# choose_from_pane_menu X Y KEYS...
+choose_from_pane_menu() {
+  menu_x=$1 menu_y=$2
+  shift 2
+  xdotool mousemove "$menu_x" "$menu_y"
+  sleep 0.3
+  shoot
+  convert "$WORK/shot.png" -crop "100x150+$menu_x+$menu_y" +repage "$WORK/under_menu.png" 2>/dev/null
+  xdotool click 3
+  wait_for 50 "no menu opened at the right click at $menu_x,$menu_y" pane_menu_drawn
+  xdotool key Up Right
+  sleep 0.4
+  xdotool key --delay 50 "$@"
+}
+# The menu stands at the right click: most of the part below and right of
+# it changed.
+pane_menu_drawn() {
+  shoot
+  convert "$WORK/shot.png" -crop "100x150+$menu_x+$menu_y" +repage "$WORK/menu_now.png" 2>/dev/null
+  drawn=$(compare -metric AE "$WORK/under_menu.png" "$WORK/menu_now.png" null: 2>&1)
+  [ "${drawn%% *}" -gt 5000 ] 2>/dev/null
+}
+
 # ---- Library items ----------------------------------------------------------------
 
 # The pixels of the view's commonest colour other than the background and

@@ -44,26 +44,6 @@ new_document() {
   sleep 1
 }
 
-# The bars-and-panes menu by a right click at x y, then "Windows" (its last
-# item) and the pane DOWN steps below the first; Enter chooses it.
-choose_pane() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  shoot
-  keep under_menu "$1" "$2" 100 150
-  xdotool click 3
-  sleep 0.8
-  shoot
-  keep now "$1" "$2" 100 150
-  drawn=$(compare -metric AE "$WORK/under_menu.png" "$WORK/now.png" null: 2>&1)
-  [ "${drawn:-0}" -gt 5000 ] || fail "no menu opened at the right click on the dock strip ($drawn pixels changed)"
-  xdotool key Up Right
-  sleep 0.4
-  [ "$3" -gt 0 ] && xdotool key --repeat "$3" --delay 50 Down
-  xdotool key Return
-  sleep 0.8
-}
-
 # The rows of the "Windows" submenu opened at a right click at x y, its
 # first row highlighted (in the menus' highlight colour): sets ROW_X, ROW_Y,
 # ROW_W, ROW_H from the highlight.
@@ -134,20 +114,7 @@ click_tab 110 schematic
 window_named "^Find$" || fail "no floating \"Find\" bar at the first start"
 shoot
 [ "$(pixel_colour $((X + 10)) $((CY + 300)))" = FFFFFF ] || fail "the Workspace pane does not start at the frame's left edge"
-BAR=$(xdotool search --name "^Find$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$BAR" | sed 's/^/BAR_/')"
-# Grabbed 40 pixels into its caption and let go 6 pixels in from the left
-# edge: the bar starts 100 - 8 pixels below the client area's top.
-xdotool mousemove $((BAR_X + 40)) $((BAR_Y + 8)) mousedown 1
-sleep 0.2
-xdotool mousemove $((BAR_X - 40)) $((BAR_Y - 60))
-sleep 0.2
-xdotool mousemove $((X + 6)) $((CY + 100))
-sleep 0.3
-xdotool mousemove $((X + 6)) $((CY + 101))
-sleep 0.3
-xdotool mouseup 1
-wait_for 50 "\"Find\" still floats after the drop on the left edge" no_window_named "^Find$"
+dock_find_bar_left
 sleep 0.5
 shoot
 # The strip is 24 pixels wide: the Workspace pane now starts right of it.
@@ -167,12 +134,11 @@ shoot
 same info_caption $((X + 515)) $((CY + 4)) 100 14 && failed "Info stayed after its close button" ||
   passed "Info's close button gave its place to the panes below it"
 keep column_caption $((X + 515)) $((CY + 4)) 100 14
-# The strip below the bar, away from it.
-STRIP_X=$((X + 12)) STRIP_Y=$((CY + 400))
-choose_pane "$STRIP_X" "$STRIP_Y" 6
+# "Info" is the seventh pane, the "Spice Console" the eighth.
+choose_from_pane_menu "$STRIP_X" "$STRIP_Y" Down Down Down Down Down Down Return
 wait_for 50 "the Windows menu did not bring Info back" window_named "^Info$"
 passed "the strip's menu, Windows, Info brings the closed pane back floating"
-choose_pane "$STRIP_X" "$STRIP_Y" 7
+choose_from_pane_menu "$STRIP_X" "$STRIP_Y" Down Down Down Down Down Down Down Return
 wait_for 50 "the Windows menu did not show the Spice Console" window_named "^Spice Console$"
 sleep 0.5
 shoot
