@@ -113,7 +113,9 @@ run_one() {
   for seeds in "$source_dir/$folder/corpus/$corpus" "$target_dir/$folder/generated_corpus"; do
     [ -d "$seeds" ] && cp -R "$seeds/." "$scratch/corpus/"
   done
-  (cd "$scratch" && TMPDIR=$scratch SDL_VIDEODRIVER=dummy "$binary" corpus -max_total_time=$seconds -timeout=30 \
+  # The corpus by its whole path: a target may change its working folder
+  # (the simulator's works in a folder of its own).
+  (cd "$scratch" && TMPDIR=$scratch SDL_VIDEODRIVER=dummy "$binary" "$scratch/corpus" -max_total_time=$seconds -timeout=30 \
     -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$out/" >"$out/log" 2>&1)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/log" | tail -1)
