@@ -91,6 +91,21 @@ std::unique_ptr<Board> EmptyBoard() {
   return b;
 }
 
+// The pins in symbols of eight of the definition, in their order, each
+// symbol placed at random in a 20-inch square; the definition is released
+// and the display list built.
+void PlaceSymbolsAtRandom(Board& b, Tower* definition, const std::vector<GeneratedPin>& pins, Lcg& random) {
+  for (std::size_t first = 0; first < pins.size(); first += kPadsPerSymbol) {
+    const std::vector<GeneratedPin> own(pins.begin() + static_cast<std::ptrdiff_t>(first),
+                                        pins.begin() + static_cast<std::ptrdiff_t>(std::min(pins.size(), first + kPadsPerSymbol)));
+    const auto x = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
+    const auto y = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
+    b.symbols.push_back(GeneratePlacedSymbol(b.design, definition, x, y, own));
+  }
+  ReleaseTower(&definition);
+  b.window.Display = RebuildDisplayList(b.design, nullptr);
+}
+
 Board& TheBoard() {
   static std::unique_ptr<Board> board = [] {
     auto b = EmptyBoard();
@@ -115,15 +130,7 @@ Board& TheBoard() {
     std::vector<pl3::Point> row;
     for (int k = 0; k < kPadsPerSymbol; ++k) row.push_back({k * kInch / 10, 0});
     Tower* definition = GeneratePadDefinition(top, row);
-    for (std::size_t first = 0; first < pins.size(); first += kPadsPerSymbol) {
-      const std::vector<GeneratedPin> own(pins.begin() + static_cast<std::ptrdiff_t>(first),
-                                          pins.begin() + static_cast<std::ptrdiff_t>(std::min(pins.size(), first + kPadsPerSymbol)));
-      const auto x = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
-      const auto y = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
-      b->symbols.push_back(GeneratePlacedSymbol(top, definition, x, y, own));
-    }
-    ReleaseTower(&definition);
-    b->window.Display = RebuildDisplayList(top, nullptr);
+    PlaceSymbolsAtRandom(*b, definition, pins, random);
     return b;
   }();
   ActiveWindowData = &board->window;
@@ -251,16 +258,10 @@ std::unique_ptr<Board> OneNetBoard(std::uint32_t pads) {
   std::vector<pl3::Point> row;
   for (int k = 0; k < kPadsPerSymbol; ++k) row.push_back({k * kInch / 10, 0});
   Tower* definition = GeneratePadDefinition(top, row);
+  std::vector<GeneratedPin> pins;
+  for (std::uint32_t node = 1; node <= pads; ++node) pins.push_back({1, node});
   Lcg random{11};
-  for (std::uint32_t first = 0; first < pads; first += kPadsPerSymbol) {
-    std::vector<GeneratedPin> own;
-    for (std::uint32_t k = first; k < std::min(pads, first + kPadsPerSymbol); ++k) own.push_back({1, k + 1});
-    const auto x = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
-    const auto y = static_cast<std::int32_t>(kInch + random.Below(20 * 1000) * (kInch / 1000));
-    b->symbols.push_back(GeneratePlacedSymbol(top, definition, x, y, own));
-  }
-  ReleaseTower(&definition);
-  b->window.Display = RebuildDisplayList(top, nullptr);
+  PlaceSymbolsAtRandom(*b, definition, pins, random);
   return b;
 }
 

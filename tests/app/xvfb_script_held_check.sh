@@ -60,13 +60,7 @@ run_bom_script() {
 start_xvfb
 use_install_folder "$WORK/install"
 start_program
-new_board
-MIDY=$((VY + VH / 2))
-draw_track $((VX + VW / 4)) "$MIDY" $((VX + 3 * VW / 4)) "$MIDY"
-shoot
-set -- $(view_colour) 0
-colour=$1
-[ "$2" -gt 100 ] || fail "no track drawn in the view ($*)"
+new_board_with_track 2 6
 echo "passed: a new board with an unsaved track"
 
 # The board's log pane, as in xvfb_script_console_check.sh: the "Diagram

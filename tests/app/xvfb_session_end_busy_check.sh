@@ -32,7 +32,7 @@ awk 'BEGIN {
 start_xvfb
 start_program
 
-new_board_with_left_track
+new_board_with_track 1 3
 echo "passed: a new board with a track drawn"
 
 # Insert DXF, the large file typed into its dialog: the import runs.

@@ -52,7 +52,7 @@ window_menu_title() {
 start_xvfb
 start_program
 
-new_board_with_left_track
+new_board_with_track 1 3
 
 # File, Save As: the board saved as "Main" in a new project.
 PROJECT="$WORK/Session.p3p"

@@ -641,14 +641,13 @@ new_board() {
   find_view
 }
 
-# The program on a private server with a new board (File, New, New PCB)
-# and a straight track across the middle of its view; sets MIDY.
-# File, New, New PCB: a board window, then a track across the view's left
-# half, found drawn in the view; $colour is the track's colour.
-new_board_with_left_track() {
+# File, New, New PCB: a board window, then a track across the middle of its
+# view from FROM to TO eighths of its width, found drawn in the view; sets
+# MIDY, and $colour to the track's colour: new_board_with_track FROM TO.
+new_board_with_track() {
   new_board
   MIDY=$((VY + VH / 2))
-  draw_track $((VX + VW / 8)) "$MIDY" $((VX + 3 * VW / 8)) "$MIDY"
+  draw_track $((VX + VW * $1 / 8)) "$MIDY" $((VX + VW * $2 / 8)) "$MIDY"
   shoot
   set -- $(view_colour) 0
   colour=$1
@@ -665,6 +664,8 @@ show_spice_console() {
   wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
   CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
 }
+# The program on a private server with a new board (File, New, New PCB)
+# and a straight track across the middle of its view; sets MIDY.
 start_with_board_track() {
   start_xvfb
   start_program
