@@ -2037,7 +2037,10 @@ TEST_F(SelectionActionTest, SetSizeStopsAtATypeWithoutSizes) {
 }
 
 TEST_F(SelectionActionTest, LayerAndColourActionsChangeEachPrimaryCopy) {
-  w->layerTable.layers[1].nextLayer = 4;
+  // The next layer is the first selectable one along the links: 2 is passed over.
+  w->layerTable.layers[1].nextLayer = 2;
+  w->layerTable.layers[2].nextLayer = 4;
+  w->layerTable.layers[4].flags |= kLayerSelectable;
   SelectionInfo* a = SelectSizedTrack(0);
   SelectionInfo* b = SelectSizedTrack(0, false, kBase + 50000);
   PerformSelectionArrayAction(kSelectionNextLayer, 0);
