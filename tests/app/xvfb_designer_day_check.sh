@@ -105,17 +105,6 @@ mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.4
 }
-# Moves to a point, nudges the mouse so that the view sees it arrive, and clicks.
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousemove $(($1 + 1)) $(($2 + 1))
-  sleep 0.1
-  xdotool mousemove "$1" "$2"
-  sleep 0.25
-  xdotool click 1
-  sleep 0.35
-}
 # A click that picks at X Y: where more than one item stands there, a menu
 # of them opens at the mouse, and its first line (a track before the plane
 # or the text under it) is chosen.
