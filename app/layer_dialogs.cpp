@@ -244,6 +244,8 @@ void FillColourSwatches(HWND dialog, std::uint32_t current) {
 // The partner list: every enabled record of the record's kind.
 void FillPartners(HWND dialog, const SelectLayerBlock& block, const LayerRecord& record) {
   HWND combo = GetDlgItem(dialog, kNextLayerCombo);
+  const int shown = LayerRowPartner(block.table, block.chosenLayer);
+  const int partner = shown >= 0 ? shown : record.nextLayer;
   SendMessage(combo, CB_RESETCONTENT, 0, 0);
   for (std::size_t i = 0; i < kLayerCount; ++i) {
     const LayerRecord& r = block.table.layers[i];
@@ -252,7 +254,7 @@ void FillPartners(HWND dialog, const SelectLayerBlock& block, const LayerRecord&
     std::memcpy(name, r.name, kLayerNameSize);
     const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
-    if (i == record.nextLayer) SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    if (static_cast<int>(i) == partner) SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   }
   EnableWindow(combo, (record.flags & kLayerEnabled) ? TRUE : FALSE);
 }

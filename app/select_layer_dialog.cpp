@@ -181,6 +181,11 @@ bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int hea
   return true;
 }
 
+int LayerRowPartner(const LayerTable& table, std::size_t layer) {
+  if (layer >= kLayerCount || !(table.layers[layer].flags & kLayerEnabled)) return -1;
+  return NextSelectableLayer(table, static_cast<std::uint8_t>(layer), 0);
+}
+
 void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, SelectLayerBlock* block,
                        LayerListKind kind) {
   if (!item || !block || item->itemID == static_cast<UINT>(-1) || item->itemData >= kLayerCount) return;
@@ -211,8 +216,8 @@ void DrawLayerListItem(HWND dialog, int headerId, const DRAWITEMSTRUCT* item, Se
         CellText(dc, cell, LayerKindName(r.kind));
         break;
       case LayerCell::Partner:
-        if (r.flags & kLayerEnabled)
-          std::memcpy(text, block->table.layers[r.nextLayer].name, kLayerNameSize);
+        if (const int partner = LayerRowPartner(block->table, item->itemData); partner >= 0)
+          std::memcpy(text, block->table.layers[partner].name, kLayerNameSize);
         else
           std::snprintf(text, sizeof text, "N/A");
         CellText(dc, cell, text, DT_WORD_ELLIPSIS);

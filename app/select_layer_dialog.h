@@ -40,6 +40,11 @@ bool CreateLayerListHeader(HWND dialog, int listId, int headerId, LayerListKind 
 // A header's notification that a divider moved: the new widths go into the
 // remembered set and the list is repainted. False for any other notification.
 bool OnLayerListHeaderNotify(HWND dialog, const NMHDR* note, int listId, int headerId, LayerListKind kind);
+// The layer a row's "Next" column names: where a next-layer step from the
+// layer goes, past the layers the document does not have (a board of two
+// copper layers steps from the top layer to the bottom one, whatever the
+// link of the top layer says); -1 ("N/A") when the layer is not enabled.
+int LayerRowPartner(const LayerTable& table, std::size_t layer);
 // One owner-drawn row in the columns of the dialog's header headerId: name,
 // colour stroke, kind, partner ("N/A" when the layer is not enabled), active
 // state and key letter (the shape list without kind and partner). A stored

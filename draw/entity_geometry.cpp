@@ -6,6 +6,7 @@
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/octants.h"
+#include "geometry/record_view.h"
 #include "geometry/transform.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
@@ -79,6 +80,8 @@ void TurnByType(std::uint8_t* p, std::uint16_t type, const pl3::Transform& linea
     auto* polygon = reinterpret_cast<PolygonHead*>(p);
     Point* points = pl3::PolygonPoints(polygon);
     for (std::uint32_t i = 0; i < polygon->count; ++i) TurnPoint(linear, pivot, points[i]);
+    // A record of no point may be too short to hold a box.
+    if (polygon->count) pl3::StorePolygonBox(polygon, polygon->count);
     return;
   }
   switch (type) {

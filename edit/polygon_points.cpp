@@ -11,6 +11,7 @@
 #include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "geometry/pot2.h"
+#include "geometry/record_view.h"
 #include "geometry/view_mapping.h"
 #include "objects/editor_seams.h"
 #include "objects/entity_record.h"
@@ -139,12 +140,8 @@ pl3::Box* GrowPolygonBox(pl3::PolygonLayout* polygon) {
 
 pl3::Box* RecomputePolygonBox(pl3::PolygonLayout* polygon) {
   if (!polygon) return nullptr;
-  pl3::Box b{0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
-  const Point* p = pl3::PolygonPoints(polygon);
-  for (std::uint32_t i = 0; i < polygon->count; ++i)
-    b = {std::min(b.xmin, p[i].x), std::min(b.ymin, p[i].y), std::max(b.xmax, p[i].x), std::max(b.ymax, p[i].y)};
-  StoreBox(polygon, b);
-  return BoxCopy(b);
+  pl3::StorePolygonBox(polygon, polygon->count);
+  return BoxCopy(StoredBox(polygon));
 }
 
 int EnsureLayerVisible(std::uint8_t layer, pl3::Box* box) {

@@ -1,5 +1,8 @@
 #include "geometry/record_view.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "geometry/transform.h"
 #include "geometry/view_mapping.h"
 
@@ -83,6 +86,16 @@ void TransformPolygon(PolygonLayout* polygon, const Transform* t) {
 void TransformPolygonSigned(PolygonLayout* polygon, const Transform* t) {
   Point* p = PolygonPoints(polygon);
   for (int i = 0; i < polygon->count; ++i) TransformSignedPoint(t, p[i].x, p[i].y);
+}
+
+void StorePolygonBox(PolygonLayout* polygon, std::uint32_t count) {
+  const Point* p = PolygonPoints(polygon);
+  Box b{INT32_MAX, INT32_MAX, 0, 0};
+  if (count) b = {p[0].x, p[0].y, p[0].x, p[0].y};
+  for (std::uint32_t i = 1; i < count; ++i)
+    b = {std::min(b.xmin, p[i].x), std::min(b.ymin, p[i].y), std::max(b.xmax, p[i].x), std::max(b.ymax, p[i].y)};
+  polygon->extra[0] = {b.xmin, b.ymin};
+  polygon->extra[1] = {b.xmax, b.ymax};
 }
 
 void TransformRectangle(RectangleLayout* rect, const Transform* t) {

@@ -28,6 +28,11 @@ void TransformArcSigned(ArcLayout* arc, const Transform* t);
 void TransformPolygon(PolygonLayout* polygon, const Transform* t);
 void TransformPolygonSigned(PolygonLayout* polygon, const Transform* t);
 void TransformRectangle(RectangleLayout* rect, const Transform* t);
+// Stores in the polygon's two extra points the box of its first `count`
+// points ({INT32_MAX, INT32_MAX, 0, 0} for none): whatever moves or turns
+// the points calls it, since the drawing, the picks and the redraws read
+// that box.
+void StorePolygonBox(PolygonLayout* polygon, std::uint32_t count);
 
 // Record to view pixels: points by TransformPoint and the kernel's world-to-
 // view step; sizes by the unsigned view scale, indexed sizes resolved first.

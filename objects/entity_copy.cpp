@@ -12,6 +12,7 @@
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/raster_state.h"
+#include "geometry/record_view.h"
 #include "geometry/transform.h"
 #include "geometry/view_mapping.h"
 #include "objects/entity_record.h"
@@ -41,6 +42,13 @@ bool TakesOwnLayer(std::uint16_t t) {
 }
 
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+// Of a polygon's count of points, those that the payload's bytes hold.
+std::uint32_t PolygonPointsHeld(std::uint32_t count, std::uint32_t payloadBytes) {
+  if (payloadBytes < sizeof(pl3::PolygonLayout)) return 0;
+  const std::uint32_t room = (payloadBytes - static_cast<std::uint32_t>(sizeof(pl3::PolygonLayout))) / 8;
+  return count < room ? count : room;
+}
 
 void MovePoint(std::uint8_t* p, std::uint32_t offset, pl3::Point d) {
   WriteI32(p, offset, Wrap(static_cast<std::int64_t>(ReadI32(p, offset)) + d.x));
@@ -252,9 +260,14 @@ void ApplyGeometry(std::vector<std::uint8_t>& b, Geometry g, const pl3::Transfor
     case Geometry::Rectangle:
       for (std::uint32_t offset = 48; offset <= 80; offset += 8) TransformPointAt(p, offset, t);
       break;
-    case Geometry::Polygon:
-      for (std::uint32_t k = 0; k < p[48]; ++k) TransformPointAt(p, 68 + 8 * k, t);
+    case Geometry::Polygon: {
+      // A record too short for its box (no point at all) has nothing to move.
+      if (b.size() < sizeof(pl3::PolygonLayout)) break;
+      const std::uint32_t n = PolygonPointsHeld(p[48], static_cast<std::uint32_t>(b.size()));
+      for (std::uint32_t k = 0; k < n; ++k) TransformPointAt(p, 68 + 8 * k, t);
+      pl3::StorePolygonBox(reinterpret_cast<pl3::PolygonLayout*>(p), n);
       break;
+    }
     case Geometry::Text: {
       pl3::Transform own;
       std::memcpy(&own, p + offsetof(TextPayload, textTransform), sizeof own);
@@ -579,6 +592,8 @@ void TranslateEntity(void* payload, std::uint32_t payloadRoom, std::uint16_t typ
     } else if ((part == kPartPolygonPoint || part == kPartPolygonPointAdd) && p[49] < n &&
                76 + 8u * p[49] <= payloadRoom) {
       MovePoint(p, 68 + 8 * p[49], d);
+      // One corner moved: the box grows or shrinks with it.
+      pl3::StorePolygonBox(reinterpret_cast<pl3::PolygonLayout*>(p), PolygonPointsHeld(n, payloadRoom));
     }
   } else if (type == Type_Rectangle) {
     if (payloadRoom < 88 || part != kPartWhole) return;

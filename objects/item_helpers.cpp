@@ -9,6 +9,7 @@
 #include "edit/window_data.h"
 #include "geometry/length_units.h"
 #include "geometry/pot2.h"
+#include "geometry/record_view.h"
 #include "objects/design_helpers.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
@@ -213,6 +214,7 @@ int CleanPolygonPoints(pl3::PolygonLayout* polygon) {
     polygon->count = static_cast<std::uint8_t>(count - 1);
   }
   pl3::TriangulatePolygonRecord(polygon);
+  pl3::StorePolygonBox(polygon, polygon->count);
   return 1;
 }
 

@@ -81,7 +81,8 @@ std::uint8_t* FindPadStackInstanceInfoByXref(const Tower* symbolInstance, std::u
 const char* FindImportedNetName(const Tower* t, const char* padName);
 
 // Drops every point that IsCollinearPolygonPoint rejects, then triangulates
-// again: 1; 0 as soon as fewer than three points remain.
+// again and stores the box of what is left: 1; 0 as soon as fewer than
+// three points remain.
 int CleanPolygonPoints(pl3::PolygonLayout* polygon);
 // Cleans every Polygon under the groups 25, 104, 105, 109 and 115 and
 // deletes those left with fewer than three points. Returns the number deleted.

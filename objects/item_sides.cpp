@@ -42,10 +42,6 @@ std::uint8_t OppositeLayer(std::uint8_t layer) {
   return t->layers[layer].oppositeLayer;
 }
 
-std::uint8_t NextLayer(std::uint8_t layer) {
-  return ActiveWindowData ? ActiveWindowData->layerTable.layers[layer].nextLayer : layer;
-}
-
 void MirrorLinear(pl3::Transform& t) { pl3::ComposeLinearTransform(&t, &kMirrorTransform); }
 
 // Takes the new layer; a text crossing sides is mirrored.
@@ -185,7 +181,7 @@ int FlipGraphicRecordSide(EntityRecord* record, std::uint16_t type) {
   if (!plain && type != Type_Text) return 0;
   GraphicHead& head = record->head();
   const std::uint8_t old = head.layer;
-  head.layer = NextLayer(old);
+  head.layer = GetNextLayerOfKind(old, 0);
   if (ActiveWindowData) ActiveWindowData->CurrentLayer = head.layer;
   if (type == Type_Text && LayersOnOppositeSides(old, head.layer))
     MirrorLinear(record->as<TextPayload>().textTransform);

@@ -164,3 +164,26 @@ void AssignLayerLetters(LayerTable& table, std::uint32_t editorKind) {
       break;
   }
 }
+
+namespace {
+bool IsSelectableOfKind(const LayerRecord& r, std::uint32_t kind) {
+  return (r.flags & kLayerSelectable) && (kind == 0 || r.kind == kind);
+}
+}  // namespace
+
+std::size_t FirstSelectableLayer(const LayerTable& table, std::uint32_t kind) {
+  for (std::size_t i = 0; i < kLayerCount; ++i)
+    if (IsSelectableOfKind(table.layers[i], kind)) return i;
+  return kLayerCount;
+}
+
+std::uint8_t NextSelectableLayer(const LayerTable& table, std::uint8_t layer, std::uint32_t kind) {
+  std::uint8_t at = layer;
+  for (std::size_t step = 0; step < kLayerCount; ++step) {
+    at = table.layers[at].nextLayer;
+    if (at == layer) return layer;
+    if (IsSelectableOfKind(table.layers[at], kind)) return at;
+  }
+  const std::size_t first = FirstSelectableLayer(table, kind);
+  return first == 0 || first >= kLayerCount ? at : static_cast<std::uint8_t>(first);
+}

@@ -95,3 +95,14 @@ void AssignLayerLetters(LayerTable& table, std::uint32_t editorKind);
 
 // Copies a name into a record, cut to 81 characters.
 void SetLayerName(LayerRecord& record, const char* name);
+
+// The first selectable layer of the kind (any kind for 0) in index order;
+// kLayerCount when there is none.
+std::size_t FirstSelectableLayer(const LayerTable& table, std::uint32_t kind);
+// The layer a next-layer step goes to: the next-layer links followed from the
+// layer to the first selectable layer of the kind (any kind for 0), so that
+// a step passes over the layers the document does not have; the layer itself
+// when the links come back to it. Links that never come back end on the
+// first selectable layer of the kind, or, when that is record 0 or there is
+// none, where 256 steps left them.
+std::uint8_t NextSelectableLayer(const LayerTable& table, std::uint8_t layer, std::uint32_t kind);

@@ -12,6 +12,7 @@
 #include "app/frame_operation_seams.h"
 #include "app/key_fields.h"
 #include "edit/window_data.h"
+#include "objects/layer_sets.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
@@ -176,6 +177,39 @@ TEST_F(LayerDialogs, AKeyGivenToOneLayerIsTakenFromTheOtherAndNoneKeepsTheOldKey
   });
   ASSERT_EQ(RunLayerOptionsDialog(nullptr, block.get()), 1);
   EXPECT_EQ(block->table.layers[4].letter, 'P');
+}
+
+// On a board of two copper layers the inner layers are not the board's: the
+// "Next" column and Edit Layer name the layer a next-layer step reaches.
+TEST_F(LayerDialogs, TheNextLayerShownIsTheOneAStepReachesOnTheBoard) {
+  LayerTable table{};
+  BuildDefaultLayerTable(table, kEditorPcb);
+  ApplyCopperLayerCount(table, 2);
+  const struct {
+    std::size_t layer;
+    int next;
+  } rows[] = {{Layer_Top, Layer_Bottom}, {Layer_Bottom, Layer_Top}, {Layer_TopSilkscreen, Layer_BottomSilkscreen},
+              {Layer_TopSolderResist, Layer_TopSolderResist}, {Layer_PlatedSlot, -1}, {2, -1}};
+  for (const auto& row : rows) EXPECT_EQ(LayerRowPartner(table, row.layer), row.next) << "layer " << row.layer;
+  ApplyCopperLayerCount(table, 4);
+  EXPECT_EQ(LayerRowPartner(table, Layer_Top), 2);
+  EXPECT_EQ(LayerRowPartner(table, 3), Layer_Bottom);
+
+  ApplyCopperLayerCount(table, 2);
+  auto block = std::make_unique<SelectLayerBlock>();
+  PrepareSelectLayerBlock(block.get(), table, Layer_Top, 0);
+  static std::string chosen;
+  pl3::SetDialogHook("LAYEROPTIONSDLG", [](HWND d) {
+    char text[128] = {};
+    const LRESULT at = SendDlgItemMessage(d, kNextLayerCombo, CB_GETCURSEL, 0, 0);
+    if (at >= 0)
+      SendDlgItemMessage(d, kNextLayerCombo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    chosen = text;
+    pl3::ClickDialogButton(d, IDOK);
+  });
+  ASSERT_EQ(RunLayerOptionsDialog(nullptr, block.get()), 1);
+  EXPECT_EQ(chosen, "Bottom Layer");
+  EXPECT_EQ(LayerRowPartner(block->table, Layer_Top), Layer_Bottom) << "OK keeps the step the board takes";
 }
 
 TEST_F(LayerDialogs, EditLayerOfALayerNotEnabledDisablesTheNextLayerAndCancelChangesNothing) {

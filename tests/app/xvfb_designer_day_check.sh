@@ -105,17 +105,6 @@ mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.4
 }
-# Moves to a point, nudges the mouse so that the view sees it arrive, and clicks.
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousemove $(($1 + 1)) $(($2 + 1))
-  sleep 0.1
-  xdotool mousemove "$1" "$2"
-  sleep 0.25
-  xdotool click 1
-  sleep 0.35
-}
 # A click that picks at X Y: where more than one item stands there, a menu
 # of them opens at the mouse, and its first line (a track before the plane
 # or the text under it) is chosen.
@@ -1041,18 +1030,18 @@ list_tracks "$PROJECT" Main
 cat "$WORK/tracks"
 "$PROJECTGEN" planes "$PROJECT" Main >"$WORK/planes" || failed "the saved board's planes could not be read"
 cat "$WORK/planes"
-# The plane on the bottom copper (layer 2) with net GND; the thermal breaks
+# The plane on the bottom copper (layer 32) with net GND; the thermal breaks
 # on its layer, each with one end on a pad's centre (a track end met by no
 # other leg).
-if [ "$(grep -c '^plane 2 GND ' "$WORK/planes")" -eq 1 ]; then
+if [ "$(grep -c '^plane 32 GND ' "$WORK/planes")" -eq 1 ]; then
   passed "the saved board holds the plane on the bottom copper, net GND"
 else
   failed "the saved board holds no plane on the bottom copper with net GND ($(grep '^plane ' "$WORK/planes" | tr '\n' ' '))"
 fi
-BREAKS=$(grep -c '^thermal 2 ' "$WORK/planes")
+BREAKS=$(grep -c '^thermal 32 ' "$WORK/planes")
 ON_PADS=$(awk -v pads="$(grep '^track ' "$WORK/tracks" | awk '{ print $3 "," $4; print $5 "," $6 }' | sort | uniq -c | awk '$1 == 1 { print $2 }' | tr '\n' ' ')" \
   'BEGIN { n = split(pads, p, " "); for (i = 1; i <= n; i++) free[p[i]] = 1 }
-   /^thermal 2 / && (($3 "," $4) in free || ($5 "," $6) in free) { k++ } END { print k + 0 }' "$WORK/planes")
+   /^thermal 32 / && (($3 "," $4) in free || ($5 "," $6) in free) { k++ } END { print k + 0 }' "$WORK/planes")
 if [ "$BREAKS" -ge 4 ] && [ "$ON_PADS" -eq "$BREAKS" ]; then
   passed "the saved board holds $BREAKS thermal breaks on the plane's layer, each from a pad's centre"
 else
@@ -1088,7 +1077,7 @@ awk '$1 == "leg" { e[$2 " " $3]++; e[$4 " " $5]++ } END { for (k in e) if (e[k] 
   sort -n >"$WORK/padsat"
 WITH_AT=$(sed -n "${RANK}p" "$WORK/padsat")
 WITHOUT_AT=$(sed -n "$((4 - RANK))p" "$WORK/padsat")
-FROM_PAD=$(awk -v at="$WITH_AT" '/^thermal 2 / && ($3 " " $4) == at { k++ } END { print k + 0 }' "$WORK/planes")
+FROM_PAD=$(awk -v at="$WITH_AT" '/^thermal 32 / && ($3 " " $4) == at { k++ } END { print k + 0 }' "$WORK/planes")
 if [ "$BREAKS" -ge 4 ] && [ "$FROM_PAD" -eq "$BREAKS" ]; then
   passed "all $BREAKS thermal breaks start at $WITH's GND pad ($WITH_AT)"
 else

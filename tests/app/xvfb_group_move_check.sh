@@ -32,23 +32,10 @@ PROJECTGEN=${2:?$USAGE}
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_group_move_check.png
-RELEASE_DIR=$(dirname "${RELEASE:-.}")/..
-if [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && { [ ! -x "$PL3" ] || [ "$RELEASE" -nt "$PL3" ]; } &&
-  [ -x "$RELEASE_DIR/tools/projectgen/pl3_projectgen" ]; then
-  PL3=$RELEASE
-  PROJECTGEN=$RELEASE_DIR/tools/projectgen/pl3_projectgen
-fi
 . "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
 
-PROJECT="$WORK/Board.p3p"
-"$PROJECTGEN" groupmove "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
-read -r _ ZOOM ORIGINX ORIGINY <<EOF
-$(grep '^view ' "$WORK/layout")
-EOF
-read -r _ WX0 WY0 WX1 WY1 <<EOF
-$(grep '^plane ' "$WORK/layout")
-EOF
-[ -n "${ZOOM:-}" ] && [ -n "${WY1:-}" ] || fail "the test project does not hold the view and plane expected"
+write_groupmove_board
 # The board's items by their points (pl3_projectgen points).
 points() { "$PROJECTGEN" points "$PROJECT" Main >"$1" || fail "the saved board could not be read"; }
 points "$WORK/points.0"

@@ -91,6 +91,17 @@ poll_for() {
   return 0
 }
 
+# The release program RELEASE (with the projectgen of its build) in place of
+# PL3 and PROJECTGEN when it is newer, or when PL3 was not built.
+use_newer_release() {
+  release_dir=$(dirname "${RELEASE:-.}")/..
+  if [ -n "${RELEASE:-}" ] && [ -x "$RELEASE" ] && { [ ! -x "$PL3" ] || [ "$RELEASE" -nt "$PL3" ]; } &&
+    [ -x "$release_dir/tools/projectgen/pl3_projectgen" ]; then
+    PL3=$RELEASE
+    PROJECTGEN=$release_dir/tools/projectgen/pl3_projectgen
+  fi
+}
+
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
@@ -485,6 +496,18 @@ view_colour() {
     sed -n 's/^ *\([0-9]*\):.*#\([0-9A-F]\{6\}\).*/\2 \1/p' | grep -v '^000000 ' | head -n 1
 }
 
+# Moves to a point, nudges the mouse so that the view sees it arrive, and
+# clicks: click_at X Y (a check may define its own).
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousemove $(($1 + 1)) $(($2 + 1))
+  sleep 0.1
+  xdotool mousemove "$1" "$2"
+  sleep 0.25
+  xdotool click 1
+  sleep 0.35
+}
 # Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
 glide() {
   for k in 1 2 3 4 5 6; do
@@ -696,6 +719,20 @@ name_project_and_board() {
   xdotool key Return
   wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
   wait_for 50 "no project written" test -s "$1"
+}
+
+# pl3_projectgen's board laid out as the README's first one (parts R1, R2
+# and C1, five tracks, a via, a bottom plane under them) written to
+# "$WORK/Board.p3p" as PROJECT, item Main; sets the view it opens with (ZOOM
+# world units a pixel, ORIGINX ORIGINY) and the plane's box (WX0 WY0 WX1 WY1).
+write_groupmove_board() {
+  PROJECT="$WORK/Board.p3p"
+  "$PROJECTGEN" groupmove "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  set -- $(grep '^plane ' "$WORK/layout")
+  WX0=${2:-} WY0=${3:-} WX1=${4:-} WY1=${5:-}
+  [ -n "$ORIGINY" ] && [ -n "$WY1" ] || fail "the test project does not hold the view and plane expected"
 }
 
 # The tracks of a board item saved in a container: "track <layer> x1 y1 x2 y2 w" lines.

@@ -7,6 +7,7 @@
 #include "edit/pick_action_seams.h"
 #include "edit/selection_engine_seams.h"
 #include "objects/editor_seams.h"
+#include "objects/layer_table.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/status_seams.h"
 #include "edit/window_data.h"
@@ -147,7 +148,10 @@ void EnablePrintZoneCommand(int) {}
 
 
 // The editor services of the design objects.
-std::uint8_t GetNextLayerOfKind(std::uint8_t layer, std::uint32_t) { return layer; }
+// The step of the program's layer search, over the active window's table.
+std::uint8_t GetNextLayerOfKind(std::uint8_t layer, std::uint32_t kind) {
+  return ActiveWindowData ? NextSelectableLayer(ActiveWindowData->layerTable, layer, kind) : layer;
+}
 void DrawSpiral(void*, const EntityRecord*) {}
 int GetArcQuadrant(const EntityRecord*) { return 0; }
 int GetArcSweepQuadrants(const EntityRecord*) { return 0; }

@@ -34,6 +34,7 @@
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
 #include "objects/group_texts.h"
+#include "objects/item_sides.h"
 #include "objects/text_frames.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
@@ -45,6 +46,7 @@
 #include "tests/edit/selection_fakes.h"
 #include "tests/edit/selection_window_fixture.h"
 #include "tests/store/tower_test_support.h"
+#include "tests/support/polygon_box.h"
 
 namespace pl3 {
 static bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
@@ -128,7 +130,7 @@ class SelectionTest : public selectiontest::SelectionWindow {
     return Own(InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Datum, bytes.data()));
   }
   // A polygon of the points, its box in the two extra points.
-  Tower* StorePolygon(std::vector<pl3::Point> points) {
+  Tower* StorePolygon(std::vector<pl3::Point> points, std::uint16_t code = Type_Polygon) {
     std::vector<std::uint8_t> bytes(PolygonStoredSize(static_cast<std::uint32_t>(points.size())));
     auto* head = reinterpret_cast<PolygonHead*>(bytes.data());
     head->head.transform = pl3::kIdentityTransform;
@@ -139,7 +141,7 @@ class SelectionTest : public selectiontest::SelectionWindow {
       head->extra[0] = {std::min(head->extra[0].x, points[i].x), std::min(head->extra[0].y, points[i].y)};
       head->extra[1] = {std::max(head->extra[1].x, points[i].x), std::max(head->extra[1].y, points[i].y)};
     }
-    return Own(InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Polygon, bytes.data()));
+    return Own(InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), code, bytes.data()));
   }
   SelectionInfo* Select(const Tower* item, std::uint16_t part = kGrabWhole, pl3::Point at = {kBase, kBase}) {
     SelectionInfo* s = AddGraphicToSelection(&w->SelectionList, item, part, &pl3::kIdentityTransform, at.x, at.y);
@@ -1288,6 +1290,66 @@ TEST_F(SelectionTest, ACommittedPolygonLosesItsCollinearPointsAndATurnedCentroid
   EXPECT_EQ(std::memcmp(&turned->head.transform, &expected, sizeof expected), 0) << "made from the new direction";
 }
 
+// The box a polygon stores against the extent of its points.
+std::pair<pl3::Box, pl3::Box> StoredBoxAndExtent(const Entity* e) {
+  const auto* p = reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(e));
+  return {testsupport::StoredPolygonBox(p), testsupport::PolygonPointExtent(p)};
+}
+using testsupport::BoxText;
+
+// Whatever a plane in hand goes through, the box it stores is the extent of
+// its points: while it is in hand (the ghost, the redraw and the picks read
+// it) and once it is put down.
+TEST_F(SelectionTest, APlaneTurnedMirroredOrMovedKeepsItsBoxOnItsPoints) {
+  const std::int32_t b = kBase;
+  constexpr std::int32_t k = 11863283;  // cos 45 degrees in the transform's fixed point
+  const pl3::Transform eighth{k, k, -k, k, 0, 0};
+  enum class Edit { Turn, Mirror, Eighth, Move, Corner };
+  const struct Case {
+    Edit edit;
+    const char* name;
+  } cases[] = {{Edit::Turn, "a quarter turn"},
+               {Edit::Mirror, "a mirror"},
+               {Edit::Eighth, "a turn by a typed angle"},
+               {Edit::Move, "a move"},
+               {Edit::Corner, "a corner moved out"}};
+  std::size_t done = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A wide plane to the right of and above the block origin, each case's
+    // apart from the others'.
+    const std::int32_t o = b + static_cast<std::int32_t>(done) * 100000;
+    const pl3::Box before{o + 1000, o + 1000, o + 9000, o + 3000};
+    Tower* plane = StorePolygon(
+        {{o + 1000, o + 1000}, {o + 9000, o + 1000}, {o + 9000, o + 3000}, {o + 1000, o + 3000}}, Type_Plane);
+    w->UndoStep = NewUndoStepNumber();
+    SelectionInfo* s = Select(plane, c.edit == Edit::Corner ? kGrabVertexMove : kGrabWhole);
+    ASSERT_NE(s, nullptr);
+    StartBlockMove(w->SelectionList);
+    w->BlockOrigin = {o, o};
+    switch (c.edit) {
+      case Edit::Turn: TransformSelectionArray(&pl3::R90); break;
+      case Edit::Mirror: TransformSelectionArray(&kMirrorTransform); break;
+      case Edit::Eighth: TransformSelectionArray(&eighth); break;
+      case Edit::Move: MoveSelectionArray(w->SelectionList, 5000, -700); break;
+      case Edit::Corner:
+        reinterpret_cast<pl3::PolygonLayout*>(TowerPayload(s->workingCopy))->editIndex = 2;
+        MoveSelectionArray(w->SelectionList, 4000, 6000);
+        break;
+    }
+    const auto [held, heldExtent] = StoredBoxAndExtent(TowerEntity(s->workingCopy));
+    EXPECT_EQ(BoxText(held), BoxText(heldExtent)) << "in hand";
+    AcceptSelectionArray(view);
+    const std::vector<Entity*> planes = Items(Type_Plane);
+    ASSERT_EQ(planes.size(), ++done);
+    for (const Entity* e : planes) {
+      const auto [stored, extent] = StoredBoxAndExtent(e);
+      EXPECT_EQ(BoxText(stored), BoxText(extent)) << "put down";
+      EXPECT_NE(BoxText(extent), BoxText(before)) << "the edit moved the plane";
+    }
+  }
+}
+
 TEST_F(SelectionTest, AViaDroppedOnAnotherHoleGoesAndUndoBringsItBack) {
   // Outside a board window the design's own holes stand in the way.
   w->editorKind = kEditorPcbSymbol;
@@ -2037,7 +2099,10 @@ TEST_F(SelectionActionTest, SetSizeStopsAtATypeWithoutSizes) {
 }
 
 TEST_F(SelectionActionTest, LayerAndColourActionsChangeEachPrimaryCopy) {
-  w->layerTable.layers[1].nextLayer = 4;
+  // The next layer is the first selectable one along the links: 2 is passed over.
+  w->layerTable.layers[1].nextLayer = 2;
+  w->layerTable.layers[2].nextLayer = 4;
+  w->layerTable.layers[4].flags |= kLayerSelectable;
   SelectionInfo* a = SelectSizedTrack(0);
   SelectionInfo* b = SelectSizedTrack(0, false, kBase + 50000);
   PerformSelectionArrayAction(kSelectionNextLayer, 0);

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "geometry/transform.h"
 #include "geometry/view_mapping.h"
 #include "objects/graphic_records.h"
 #include "objects/spiral_defaults.h"
 #include "platform/responder.h"
+#include "tests/support/polygon_box.h"
 #include "walk_fixture.h"
 
 using namespace walktest;
@@ -191,6 +193,25 @@ TEST_F(CopyTest, InsertedCopiesTransformGeometryAndRefuseShortRecords) {
   EXPECT_EQ(CopyAndInsertEntity(target, skipped, &shift), nullptr);
   EXPECT_TRUE(pl3::ResponderRecords().empty());
   for (Tower** t : {&skipped, &polygon, &shortTransform, &copy, &target, &track}) ReleaseTower(t);
+}
+
+// A plane copied under a transform (a symbol's copper expanded onto the
+// board, say) stores the box of its copied corners, not the source's.
+TEST_F(CopyTest, APlaneCopiedUnderATransformStoresTheBoxOfItsNewCorners) {
+  std::vector<std::uint8_t> bytes = PolygonBytes({{1000, 1000}, {5000, 1000}, {5000, 2000}, {1000, 2000}});
+  auto* source = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
+  source->extra[0] = {1000, 1000};
+  source->extra[1] = {5000, 2000};
+  Tower* plane = InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
+  Tower* target = InsertEntity(design, 0, Type_SymbolInstance, nullptr);
+  const pl3::Transform turned{0, pl3::kFixedOne, -pl3::kFixedOne, 0, 100000, 200000};  // a quarter turn, then a shift
+  Tower* copy = CopyAndInsertEntity(target, plane, &turned);
+  ASSERT_NE(copy, nullptr);
+  const auto* p = reinterpret_cast<const pl3::PolygonLayout*>(TowerPayload(copy));
+  const pl3::Box extent = testsupport::PolygonPointExtent(p);
+  EXPECT_NE(extent.xmin, 1000) << "the corners were turned";
+  EXPECT_EQ(testsupport::BoxText(testsupport::StoredPolygonBox(p)), testsupport::BoxText(extent));
+  for (Tower** t : {&copy, &target, &plane}) ReleaseTower(t);
 }
 
 TEST_F(CopyTest, StructuralRecordsCopyTheirStoredSizes) {

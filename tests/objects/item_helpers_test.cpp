@@ -13,6 +13,7 @@
 #include "objects/real_size.h"
 #include "objects/size_table.h"
 #include "objects/size_text.h"
+#include "tests/support/polygon_box.h"
 #include "walk_fixture.h"
 
 namespace {
@@ -132,6 +133,7 @@ TEST(CleanPolygonPoints, DropsCollinearPointsAndRetriangulates) {
   const std::uint8_t* tri = pl3::PolygonTriangles(poly);
   for (int i = 0; i < 6; ++i) EXPECT_LT(tri[i], 4) << i;
   EXPECT_NE(tri[0] + tri[1] + tri[2], 0);
+  EXPECT_EQ(testsupport::BoxText(testsupport::StoredPolygonBox(poly)), "0 0 100 100") << "the box of what is left";
 
   // Points on one line: cleaned down to two, reported with 0.
   auto flat = PolygonOf({{0, 0}, {10, 10}, {20, 20}, {30, 30}});

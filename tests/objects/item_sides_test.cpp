@@ -186,6 +186,26 @@ TEST_F(ItemSides, BareRecordsFollowTheNextLayerRing) {
   EXPECT_EQ(FlipGraphicRecordSide(record.get(), Type_Hole), 0);
 }
 
+// A step goes only through the layers the board has: the copper layers a
+// smaller count takes away are passed over, whatever their links say.
+TEST_F(ItemSides, BareRecordsStepOnlyThroughTheLayersOfTheBoard) {
+  struct Case {
+    std::uint32_t copper;
+    std::uint8_t from, to;
+  };
+  const Case cases[] = {{2, 1, 32}, {2, 32, 1}, {2, 0, 33}, {2, 33, 0}, {4, 1, 2},
+                        {4, 3, 32}, {4, 32, 1}, {1, 1, 1}, {2, 34, 34}};
+  for (const Case& c : cases) {
+    BuildDefaultLayerTable(window_.layerTable, kEditorPcb);
+    ApplyCopperLayerCount(window_.layerTable, c.copper);
+    auto record = NewEntityRecord();
+    record->head().layer = c.from;
+    EXPECT_EQ(FlipGraphicRecordSide(record.get(), Type_Plane), 1);
+    EXPECT_EQ(record->head().layer, c.to) << c.copper << " layers, from " << int(c.from);
+    EXPECT_EQ(window_.CurrentLayer, c.to);
+  }
+}
+
 TEST_F(ItemSides, StoredCodesAndLengths) {
   struct Case {
     std::uint16_t recordType;
