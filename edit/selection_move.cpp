@@ -32,18 +32,6 @@ namespace {
 constexpr std::uint16_t kDatumFixed = 0x1000;
 constexpr std::uint32_t kWindowRawPoint = 0x2000;
 
-void MoveInfoBox(const Tower* box, pl3::Point d) {
-  Entity* list = InfoBoxPointList(box);
-  if (!list) return;
-  auto* points = reinterpret_cast<InfoBoxPoints*>(EntityPayload(list));
-  const std::uint32_t room = InfoBoxPointRoom(list);
-  for (std::uint32_t i = 0; i < points->count && i < room; ++i) {
-    points->points[i].x += d.x;
-    points->points[i].y += d.y;
-  }
-  PlaceInfoBoxLabel(box);
-}
-
 // Moves one record's working copy; false for a type the selection does not know.
 bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
   Entity* e = TowerEntity(s->workingCopy);
@@ -105,7 +93,10 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
       OffsetOrigin(s->workingCopy, d, 0);
       return true;
     case Type_InfoBoxHier:
-      MoveInfoBox(s->workingCopy, d);
+      // The label moves and the points stay where the check marked them.
+      // Nothing goes on the display list: the working copy is drawn as a
+      // ghost, and a copy on the list would stay painted after a cancel.
+      TranslateInfoBox(s->workingCopy, d.x, d.y);
       return true;
     case Type_Datum:
       if (!(e->flags & kDatumFixed)) OffsetEntity(p, type, d.x, d.y, 0);

@@ -197,7 +197,9 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 228: return {CopyKind::Plain, 16};
     case 233: case 310: return {CopyKind::Plain, 20};
     case 246: return {CopyKind::Plain, 8};
-    case 267: return {CopyKind::Plain, 2152};
+    // An info box's label is stored at its text's length, as a text is:
+    // copied the same way, or a copied marker would lose it.
+    case 267: return {CopyKind::Plain, 2152, Geometry::Text};
     case 270: case 275: case 287: return {CopyKind::Plain, 4};
     case 277: return {CopyKind::Plain, 12};
     case 5005: return {CopyKind::Plain, 4};

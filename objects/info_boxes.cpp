@@ -72,12 +72,35 @@ bool LabelPosition(const Tower* infoBox, pl3::Point* at) {
   return true;
 }
 
+// The info boxes directly under the container that the kind filter takes.
+std::vector<Entity*> InfoBoxesTaken(const Tower* container, int filter) {
+  std::vector<Entity*> taken;
+  for (Entity* e : InfoBoxesOf(container)) {
+    OwnedTower t = TowerOn(container, e);
+    if (t && InfoBoxKindMatches(filter, ReadKind(t.get()))) taken.push_back(e);
+  }
+  return taken;
+}
+
 bool IsSelectedInfoBox(const SelectionInfo* s, const std::vector<Entity*>& taken) {
   for (const Tower* t : {s->original, s->workingCopy}) {
     Entity* e = TowerEntity(t);
     if (e && std::find(taken.begin(), taken.end(), e) != taken.end()) return true;
   }
   return false;
+}
+
+// Ends an Edit Selection that holds an info box the removal takes. The
+// selection's working copy of a held box is an info box of the container
+// too, and the cancel deletes it.
+void EndSelectionOfTakenInfoBox(CurrentWindowData* w, const Tower* container, int filter) {
+  if (!w || w->EditMode != kModeEditSelection) return;
+  const std::vector<Entity*> taken = InfoBoxesTaken(container, filter);
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    if (!IsSelectedInfoBox(s, taken)) continue;
+    CancelCurrentOperation(static_cast<HWND>(w->Window), w);
+    return;
+  }
 }
 
 int Step(void* window, int direction) {
@@ -214,21 +237,13 @@ void UndisplayAll(void* display, const Tower* container, const std::vector<Entit
 }  // namespace
 
 int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
-  std::vector<Entity*> taken;
-  for (Entity* e : InfoBoxesOf(container)) {
-    OwnedTower t = TowerOn(container, e);
-    if (t && InfoBoxKindMatches(filter, ReadKind(t.get()))) taken.push_back(e);
-  }
-  if (taken.empty()) return 0;
   CurrentWindowData* w = ActiveWindowData;
   void* window = w ? w->Window : nullptr;
-  if (w && w->EditMode == kModeEditSelection) {
-    for (const SelectionInfo* s = w->SelectionList; s; s = s->next) {
-      if (!IsSelectedInfoBox(s, taken)) continue;
-      CancelCurrentOperation(static_cast<HWND>(window), w);
-      break;
-    }
-  }
+  // The selection ends before the boxes to remove are listed: the list made
+  // before would name the held box's working copy, gone with the cancel.
+  EndSelectionOfTakenInfoBox(w, container, filter);
+  const std::vector<Entity*> taken = InfoBoxesTaken(container, filter);
+  if (taken.empty()) return 0;
   if (undisplay && w) UndisplayAll(w->Display, container, taken);
   // The view is redrawn once, over the area every removed box covered: a
   // check leaves thousands of markers, and a redraw for each cost more than

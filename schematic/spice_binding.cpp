@@ -86,6 +86,8 @@ struct Binding {
   std::deque<std::string> waiting;
   // A simulator was ended or lost: the next command starts another.
   bool replaceEnded = false;
+  // The circuit the simulator holds of the "circbyline" lines given so far.
+  pl3::SpiceLineCircuit lineCircuit;
   // Every plot made, alive to the end: the windows hold their addresses.
   std::vector<std::unique_ptr<SpiceViewport>> viewports;
   // The entries "ngspice.dll" exports: those whose simulator functions the
@@ -324,6 +326,7 @@ bool LoadSimulator() {
     return false;
   }
   s.has = in.Int();
+  b.lineCircuit = {};
   std::vector<std::string> missing;
   for (std::int32_t i = 0, n = in.Int(); i < n && in.ok; ++i) missing.push_back(in.Text());
   b.missingNotes = std::move(missing);
@@ -633,7 +636,7 @@ int Run(const std::string& line) {
     // only the host, which the console names.
     std::string command = line.substr(line.find_first_not_of(" \t"));
     if (StartsWith(command.c_str(), "bg_")) command.erase(0, 3);
-    const pl3::SpiceCommandCheck check = pl3::CheckSpiceCommand(command, DeckPlaces());
+    const pl3::SpiceCommandCheck check = pl3::CheckSpiceCommand(command, DeckPlaces(), &State().lineCircuit);
     if (check.refused) {
       Say(1, check.message);
       return 1;
@@ -821,6 +824,7 @@ int Spice_SetSourceCircuit(const char* deck) {
   std::string payload;
   pl3::PutSpiceInt(&payload, static_cast<std::int32_t>(cards.size()));
   for (const std::string& card : cards) pl3::PutSpiceText(&payload, card);
+  b.lineCircuit = {};  // the library starts its circuit again with this one
   const int result = AskInt(SpiceMessage::kCircuit, payload);
   DrainQueue();
   ResetIfQuitRequested();

@@ -35,22 +35,38 @@ std::string MisreadText(std::size_t length) {
 }
 
 // ---- Decks and what they include ---------------------------------------------------------------
+//
+// The library reads a deck by first reading every .include and .lib file
+// into it where it stands, in and out of .control blocks, and then taking
+// the text it built: line 1 its title (or, when it starts "*ng_script", the
+// mark of a command script, every line a command), .control blocks
+// commands. So a file read in carries on the block it stands in, and its
+// lines are commands inside one. Line 1 of a deck is read in too when it is
+// an .include or a .lib: from its first column in a deck file, after any
+// blanks in a deck given as text (whose lines lose their leading blanks).
 
-// What a deck file reads in: an .include, a .lib section, or a deck its
-// .control block sources (read as a deck: its first line is a title); and
-// the section definition the reference stands in (empty outside any).
-enum class ReferenceKind { kInclude, kLibrary, kDeck };
-struct DeckReference {
-  int line = 0;
-  std::string path;
-  std::string section;
-  ReferenceKind kind = ReferenceKind::kInclude;
-  std::string within;
+// How a file comes to be read: a deck file ("source", also from a deck's
+// commands), a deck given as text, or a file read into another.
+enum class Reading { kDeckFile, kDeckText, kReadIn };
+
+// A line that matters to the walk; the others (elements, comments, blanks)
+// are not kept.
+enum class LineKind { kInclude, kLibrary, kControl, kEndControl, kCommand };
+struct DeckLine {
+  int number = 0;
+  LineKind kind = LineKind::kCommand;
+  bool indented = false;  // blanks before its first word
+  std::string path;       // kInclude, kLibrary
+  std::string section;    // kLibrary: the section it reads
+  std::string within;     // the section definition it stands in, "" outside any
+  std::size_t misread = 0;           // kCommand: the length of a word the lexer misreads, 0 for none
+  std::vector<std::string> sources;  // kCommand: the decks a "source" reads
 };
 
 struct ParsedDeck {
-  std::string problem;  // why the file may not be run, "" when it may
-  std::vector<DeckReference> references;
+  std::string problem;  // why the file may not be read, "" when it may
+  bool script = false;  // line 1 marks a command script
+  std::vector<DeckLine> lines;
 };
 
 // The first argument after the keyword and the text after it: a quoted one
@@ -78,75 +94,94 @@ std::string NextArgument(std::string_view& rest) {
   return argument;
 }
 
-// Reads a deck's lines: its references, and a .control line holding a
-// word the library misreads. The first line of a top deck is its title.
-ParsedDeck ParseDeck(std::string_view text, const std::string& shownPath, bool hasTitle) {
+// One line as the walk keeps it, or false for a line that does not matter
+// to it. `section` follows the .lib section definitions.
+bool ParseLine(std::string_view line, int number, std::string& section, DeckLine* out) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the library reads CRLF decks too
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos || line[first] == '*') return false;
+  DeckLine& deckLine = *out;
+  deckLine = DeckLine{};
+  deckLine.number = number;
+  deckLine.indented = first > 0;
+  deckLine.within = section;
+  line.remove_prefix(first);
+  std::string_view rest = line;
+  const std::string keyword = Lower(NextArgument(rest));
+  if (StartsWithNoCase(keyword, ".inc")) {
+    deckLine.kind = LineKind::kInclude;
+    deckLine.path = NextArgument(rest);
+    return !deckLine.path.empty();
+  }
+  if (StartsWithNoCase(keyword, ".endl")) {
+    section.clear();
+    return false;
+  }
+  if (StartsWithNoCase(keyword, ".lib")) {
+    deckLine.kind = LineKind::kLibrary;
+    deckLine.path = NextArgument(rest);
+    deckLine.section = Lower(NextArgument(rest));
+    if (deckLine.section.empty()) {
+      section = Lower(deckLine.path);  // the start of a section definition
+      return false;
+    }
+    return !deckLine.path.empty();
+  }
+  if (StartsWithNoCase(keyword, ".control")) {
+    deckLine.kind = LineKind::kControl;
+    return true;
+  }
+  if (StartsWithNoCase(keyword, ".endc")) {
+    deckLine.kind = LineKind::kEndControl;
+    return true;
+  }
+  // A line that is a command where it stands in a .control block or a script.
+  const std::vector<SpiceWord> words = SpiceCommandWords(line);
+  if (const SpiceWord* word = MisreadSpiceWord(words)) deckLine.misread = word->length;
+  if (!words.empty() && Lower(words[0].value) == "source")
+    for (std::size_t i = 1; i < words.size(); ++i) deckLine.sources.push_back(words[i].value);
+  return deckLine.misread || !deckLine.sources.empty();
+}
+
+// A file's lines, numbered from `firstNumber`, and whether line 1 marks a script.
+ParsedDeck ParseDeck(std::string_view text, int firstNumber, std::string& section) {
   ParsedDeck deck;
-  bool inControl = false;
-  std::string section;
-  int lineNumber = 0;
-  for (std::size_t start = 0; start <= text.size();) {
+  deck.script = firstNumber == 1 && StartsWithNoCase(text, "*ng_script");
+  int number = firstNumber;
+  for (std::size_t start = 0; start <= text.size(); ++number) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // the library reads CRLF decks too
+    DeckLine line;
+    if (ParseLine(text.substr(start, end - start), number, section, &line)) deck.lines.push_back(std::move(line));
     start = end + 1;
-    ++lineNumber;
-    if (hasTitle && lineNumber == 1) continue;
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) continue;
-    line.remove_prefix(first);
-    if (line[0] == '*') continue;
-    std::string_view rest = line;
-    const std::string keyword = Lower(NextArgument(rest));
-    if (inControl) {
-      if (StartsWithNoCase(keyword, ".endc")) {
-        inControl = false;
-        continue;
-      }
-      const std::vector<SpiceWord> words = SpiceCommandWords(line);
-      if (const SpiceWord* word = MisreadSpiceWord(words)) {
-        deck.problem = shownPath + " line " + std::to_string(lineNumber) + " has " + MisreadText(word->length);
-        return deck;
-      }
-      if (!words.empty() && Lower(words[0].value) == "source")
-        for (std::size_t i = 1; i < words.size(); ++i)
-          deck.references.push_back({lineNumber, words[i].value, {}, ReferenceKind::kDeck, section});
-      continue;
-    }
-    if (StartsWithNoCase(keyword, ".control")) {
-      inControl = true;
-    } else if (StartsWithNoCase(keyword, ".inc")) {
-      DeckReference reference{lineNumber, NextArgument(rest), {}, ReferenceKind::kInclude, section};
-      if (!reference.path.empty()) deck.references.push_back(std::move(reference));
-    } else if (StartsWithNoCase(keyword, ".endl")) {
-      section.clear();
-    } else if (StartsWithNoCase(keyword, ".lib")) {
-      std::string path = NextArgument(rest);
-      std::string name = Lower(NextArgument(rest));
-      if (name.empty()) {
-        section = Lower(path);  // the start of a section definition
-      } else if (!path.empty()) {
-        deck.references.push_back({lineNumber, std::move(path), std::move(name), ReferenceKind::kLibrary, section});
-      }
-    }
   }
   return deck;
 }
 
-// The walk of a deck and its includes as the library will read them.
+// Whether line 1 of a deck is read as a line rather than as the title: an
+// .include or a .lib, in a deck file from the first column.
+bool FirstLineIsRead(const DeckLine& line, Reading reading) {
+  if (reading == Reading::kReadIn) return true;
+  if (line.kind != LineKind::kInclude && line.kind != LineKind::kLibrary) return false;
+  return reading == Reading::kDeckText || !line.indented;
+}
+
+// The walk of a deck and what it reads in, as the library will read them.
 class IncludeWalk {
  public:
   explicit IncludeWalk(const SpiceDeckPlaces& places) : places_(places) {}
 
-  // Empty when the deck may run, else why not. `text` is the top deck's
-  // own text when it is given rather than read (null: read `path`).
-  std::string Walk(const std::string& path, const std::string_view* text) {
-    if (text) {
-      parsed_["T"] = ParseDeck(*text, "the circuit", true);
-      return Visit("", "the circuit", {}, true, 1);
-    }
-    return Visit(path, path, {}, true, 1);
+  // Empty when the deck file may run, else why not.
+  std::string WalkFile(const std::string& path) {
+    SpiceBlock block = SpiceBlock::kCircuit;
+    return Visit(path, path, {}, Reading::kDeckFile, block, 1);
+  }
+
+  // The same for lines of a deck given as text, numbered from `firstNumber`,
+  // in the block and section where the lines before them left the deck.
+  std::string WalkText(std::string_view text, int firstNumber, SpiceBlock& block, std::string& section) {
+    parsed_[""] = ParseDeck(text, firstNumber, section);
+    return Visit("", "the circuit", {}, Reading::kDeckText, block, 1);
   }
 
   // The file a reference names, from the including file's folder, then the
@@ -173,51 +208,87 @@ class IncludeWalk {
  private:
   // One node of the walk: a file read whole (section empty) or one section
   // of a library file; `depth` counts the files open, the top deck 1.
-  std::string Visit(const std::string& file, const std::string& shown, const std::string& section, bool hasTitle,
-                    int depth) {
+  // `block` is where the file's lines stand, and where they leave the
+  // reading that read it in.
+  std::string Visit(const std::string& file, const std::string& shown, const std::string& section, Reading reading,
+                    SpiceBlock& block, int depth) {
     if (++readings_ > kSpiceMaxFileReadings)
       return "its includes read more than " + std::to_string(kSpiceMaxFileReadings) + " files in all";
-    const ParsedDeck* deck = Parse(file, shown, hasTitle);
+    const ParsedDeck* deck = Parse(file, shown);
     if (!deck->problem.empty()) return deck->problem;
-    const std::string key = file + '\n' + section;
-    open_.push_back(key);
+    if (reading == Reading::kDeckFile && deck->script) block = SpiceBlock::kScript;
+    open_.push_back(file + '\n' + section);
     std::string problem;
     const std::string folder = file.empty() ? std::string() : fs::path(file).parent_path().string();
-    for (const DeckReference& reference : deck->references) {
-      // A file read whole follows its includes and the .lib references
-      // outside section definitions; a section the references inside it.
-      if (reference.kind == ReferenceKind::kLibrary && reference.within != section) continue;
-      const std::string target = Resolve(reference.path, folder);
-      if (target.empty()) continue;  // the library says it cannot find it
-      const std::string where = shown + " line " + std::to_string(reference.line);
-      const std::string targetKey = target + '\n' + reference.section;
-      if (std::find(open_.begin(), open_.end(), targetKey) != open_.end()) {
-        problem = where + " includes " + target + " again while reading it: a loop of includes";
-      } else if (depth + 1 > kSpiceMaxIncludeDepth) {
-        problem = where + " includes " + target + ", one file deeper than the " +
-                  std::to_string(kSpiceMaxIncludeDepth) + " that includes may nest";
-      } else {
-        problem = Visit(target, target, reference.section, reference.kind == ReferenceKind::kDeck, depth + 1);
-      }
+    for (const DeckLine& line : deck->lines) {
+      if (line.number == 1 && !FirstLineIsRead(line, reading)) continue;  // the title
+      problem = Take(line, shown, section, folder, block, depth);
       if (!problem.empty()) break;
     }
     open_.pop_back();
     return problem;
   }
 
-  // Each file is read once (as a deck with a title, or not).
-  const ParsedDeck* Parse(const std::string& file, const std::string& shown, bool hasTitle) {
-    const std::string key = (hasTitle ? "T" : "F") + file;
-    auto found = parsed_.find(key);
+  // One line where it stands: a block begun or ended, a file read in, a
+  // command's misread word or the decks it sources.
+  std::string Take(const DeckLine& line, const std::string& shown, const std::string& section,
+                   const std::string& folder, SpiceBlock& block, int depth) {
+    const std::string where = shown + " line " + std::to_string(line.number);
+    switch (line.kind) {
+      case LineKind::kControl:
+        if (block == SpiceBlock::kCircuit) block = SpiceBlock::kControl;
+        return {};
+      case LineKind::kEndControl:
+        if (block == SpiceBlock::kControl) block = SpiceBlock::kCircuit;
+        return {};
+      case LineKind::kCommand: {
+        if (block == SpiceBlock::kCircuit) return {};
+        if (line.misread) return where + " has " + MisreadText(line.misread);
+        for (const std::string& source : line.sources) {
+          SpiceBlock own = SpiceBlock::kCircuit;  // a sourced deck is a deck of its own
+          if (std::string problem = ReadIn(where, source, {}, folder, Reading::kDeckFile, own, depth);
+              !problem.empty())
+            return problem;
+        }
+        return {};
+      }
+      case LineKind::kLibrary:
+        // A file read whole follows the .lib references outside section
+        // definitions; a section the references inside it.
+        if (line.within != section) return {};
+        return ReadIn(where, line.path, line.section, folder, Reading::kReadIn, block, depth);
+      case LineKind::kInclude:
+        return ReadIn(where, line.path, {}, folder, Reading::kReadIn, block, depth);
+    }
+    return {};
+  }
+
+  std::string ReadIn(const std::string& where, const std::string& path, const std::string& section,
+                     const std::string& folder, Reading reading, SpiceBlock& block, int depth) {
+    const std::string target = Resolve(path, folder);
+    if (target.empty()) return {};  // the library says it cannot find it
+    if (std::find(open_.begin(), open_.end(), target + '\n' + section) != open_.end())
+      return where + " includes " + target + " again while reading it: a loop of includes";
+    if (depth + 1 > kSpiceMaxIncludeDepth)
+      return where + " includes " + target + ", one file deeper than the " + std::to_string(kSpiceMaxIncludeDepth) +
+             " that includes may nest";
+    return Visit(target, target, section, reading, block, depth + 1);
+  }
+
+  // Each file is read once.
+  const ParsedDeck* Parse(const std::string& file, const std::string& shown) {
+    auto found = parsed_.find(file);
     if (found != parsed_.end()) return &found->second;
     std::string bytes;
     ParsedDeck deck;
     const FileCheck check = ReadRegularFile(file, kSpiceMaxDeckBytes, bytes);
-    if (!check)
+    if (!check) {
       deck.problem = shown + " cannot be read: " + FileProblemText(check);
-    else
-      deck = ParseDeck(bytes, shown, hasTitle);
-    return &parsed_.emplace(key, std::move(deck)).first->second;
+    } else {
+      std::string section;
+      deck = ParseDeck(bytes, 1, section);
+    }
+    return &parsed_.emplace(file, std::move(deck)).first->second;
   }
 
   const SpiceDeckPlaces& places_;
@@ -281,17 +352,44 @@ const SpiceWord* MisreadSpiceWord(const std::vector<SpiceWord>& words) {
   return nullptr;
 }
 
-SpiceCommandCheck CheckSpiceCommand(const std::string& line, const SpiceDeckPlaces& places) {
+namespace {
+
+// A line handed to "circbyline" as the library keeps it: the rest of the
+// command after its first word, without leading blanks ("" adds no line).
+std::string CircuitLineOf(const std::string& line, const SpiceWord& command) {
+  const std::size_t at = line.find_first_not_of(" \t", command.end);
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// The next line of a circuit given line by line, walked as the deck's line
+// where the lines before it left the deck; the circuit moves on by it when
+// it may be given, and starts again after its ".end". Empty, or the refusal.
+std::string CheckCircuitLine(const std::string& text, IncludeWalk& walk, SpiceLineCircuit& circuit) {
+  if (text.empty()) return {};
+  SpiceLineCircuit next = circuit;
+  ++next.lines;
+  const std::string problem = walk.WalkText(text, next.lines, next.block, next.section);
+  if (!problem.empty()) return problem;
+  std::string_view rest = text;
+  circuit = Lower(NextArgument(rest)) == ".end" ? SpiceLineCircuit{} : next;
+  return {};
+}
+
+}  // namespace
+
+SpiceCommandCheck CheckSpiceCommand(const std::string& line, const SpiceDeckPlaces& places,
+                                    SpiceLineCircuit* circuit) {
   SpiceCommandCheck check;
   check.line = line;
   std::vector<SpiceWord> words = SpiceCommandWords(line);
-  if (!words.empty() && Lower(words[0].value) == "source") {
+  const std::string command = words.empty() ? std::string() : Lower(words[0].value);
+  IncludeWalk walk(places);
+  if (command == "source") {
     // Each deck of the command is read and walked; a path the library would
     // misread is lengthened, from the last so that the spans stay right.
-    IncludeWalk walk(places);
     for (std::size_t i = 1; i < words.size(); ++i) {
       const std::string file = walk.Resolve(words[i].value, {});
-      const std::string problem = file.empty() ? std::string() : walk.Walk(file, nullptr);
+      const std::string problem = file.empty() ? std::string() : walk.WalkFile(file);
       if (!problem.empty()) {
         check.refused = true;
         check.message = "source: not run: " + problem + ".";
@@ -305,13 +403,23 @@ SpiceCommandCheck CheckSpiceCommand(const std::string& line, const SpiceDeckPlac
   if (const SpiceWord* word = MisreadSpiceWord(words)) {
     check.refused = true;
     check.message = "Not run: " + MisreadText(word->length) + ".";
+    return check;
+  }
+  if (command == "circbyline" && circuit) {
+    const std::string problem = CheckCircuitLine(CircuitLineOf(line, words[0]), walk, *circuit);
+    if (!problem.empty()) {
+      check.refused = true;
+      check.message = "circbyline: not run: " + problem + ".";
+    }
   }
   return check;
 }
 
 std::string CheckSpiceDeckText(std::string_view deck, const SpiceDeckPlaces& places) {
   IncludeWalk walk(places);
-  const std::string problem = walk.Walk({}, &deck);
+  SpiceBlock block = SpiceBlock::kCircuit;
+  std::string section;
+  const std::string problem = walk.WalkText(deck, 1, block, section);
   return problem.empty() ? std::string() : "circuit: not loaded: " + problem + ".";
 }
 

@@ -9,12 +9,14 @@
 //   so a deck that includes itself, directly or through other files,
 //   recurses until the simulator's thread overflows its stack (a .lib
 //   section naming itself loops for ever instead).
-// So a "source" command's deck and every file it includes are read here
-// first; a loop of includes, nesting past kSpiceMaxIncludeDepth, a file that
-// is no regular file within kSpiceMaxDeckBytes and a .control word of such a
-// length are refused with the file, the line and the reason. A deck path of
-// such a length is lengthened by two characters naming the same file; any
-// other command holding such a word is refused.
+// So a "source" command's deck, a deck given as text or line by line
+// ("circbyline"), and every file they include are read here first, line 1
+// and .control blocks as the library reads them; a loop of includes, nesting
+// past kSpiceMaxIncludeDepth, a file that is no regular file within
+// kSpiceMaxDeckBytes and a command word of such a length are refused with
+// the file, the line and the reason. A deck path of such a length is
+// lengthened by two characters naming the same file; any other command
+// holding such a word is refused.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -58,14 +60,32 @@ struct SpiceDeckPlaces {
   std::string libraryFolder;
 };
 
+// What the lines of a deck stand in, in the text the library builds of the
+// deck and what it reads in: circuit lines, a .control block's commands, or
+// a command script (a deck file whose line 1 starts "*ng_script").
+enum class SpiceBlock : std::uint8_t { kCircuit, kControl, kScript };
+
+// A circuit given line by line ("circbyline"), as the library holds it
+// until its ".end": how many lines it has, and the block and the .lib
+// section definition its last line left it in. A deck given as text and a
+// new simulator start it again.
+struct SpiceLineCircuit {
+  int lines = 0;
+  SpiceBlock block = SpiceBlock::kCircuit;
+  std::string section;
+};
+
 // A command line as it may be handed to the simulator, or why it may not.
 struct SpiceCommandCheck {
   bool refused = false;
   std::string line;     // the line to run (the given one, or its deck paths lengthened)
   std::string message;  // the refusal, for the console's error stream
 };
-// The line is the command as typed, without a "bg_" the binding adds.
-SpiceCommandCheck CheckSpiceCommand(const std::string& line, const SpiceDeckPlaces& places);
+// The line is the command as typed, without a "bg_" the binding adds. With
+// a circuit, a "circbyline" line is checked as the circuit's next line and,
+// when it may run, moves the circuit on.
+SpiceCommandCheck CheckSpiceCommand(const std::string& line, const SpiceDeckPlaces& places,
+                                    SpiceLineCircuit* circuit = nullptr);
 
 // The same checks for a deck given as text (Spice_SetSourceCircuit): its
 // .control lines and what it includes, relative paths from the current

@@ -1,11 +1,13 @@
 #include "store/container_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/file_checks.h"
 #include "platform/folder_claims.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
@@ -206,8 +208,16 @@ bool LoadVolume(ServerContainer& c, std::string* error) {
   return true;
 }
 
-// Why a container file could not be opened, as the system told.
-std::string OpenFailureReason(DWORD systemError) {
+// Why a container file could not be opened, as the system told. The system
+// refuses a FIFO, a device or a folder as it refuses a file it may not
+// open: those are named for what they are, as the file readers name them.
+std::string OpenFailureReason(const std::string& path, DWORD systemError) {
+  if (systemError == ERROR_ACCESS_DENIED) {
+    const pl3::FileCheck check = pl3::CheckRegularFile(path, UINT64_MAX);
+    if (check.problem == pl3::FileProblem::kFolder || check.problem == pl3::FileProblem::kDevice ||
+        check.problem == pl3::FileProblem::kFifo || check.problem == pl3::FileProblem::kNotAFile)
+      return pl3::FileProblemText(check);
+  }
   switch (systemError) {
     case ERROR_FILE_NOT_FOUND: return "the file does not exist";
     case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
@@ -898,7 +908,7 @@ NetFSHandle* NetFS_OpenContainer(const char* path, const char* user, const char*
   std::string error;
   if (record->file == INVALID_HANDLE_VALUE) {
     gStore.lastError = kNetfsNotAContainer;
-    gStore.lastReason = OpenFailureReason(GetLastError());
+    gStore.lastReason = OpenFailureReason(full, GetLastError());
     return nullptr;
   }
   GetFileTime(record->file, nullptr, nullptr, &record->lastWrite);
@@ -1160,9 +1170,9 @@ void NetFS_SetLastError(std::uint32_t code, const std::string& reason) {
   gStore.lastReason = reason;
 }
 void NetFS_SetLastErrorMissing() { NetFS_SetLastError(kNetfsFileMissing); }
-void NetFS_SetOpenFailure(DWORD systemError) {
+void NetFS_SetOpenFailure(const std::string& path, DWORD systemError) {
   gStore.lastError = kNetfsNotAContainer;
-  gStore.lastReason = OpenFailureReason(systemError);
+  gStore.lastReason = OpenFailureReason(path, systemError);
 }
 
 void NetFS_RegisterNotificationHandler(std::uint32_t code, NetFSNotificationHandler handler) {

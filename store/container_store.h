@@ -180,8 +180,9 @@ std::string NetFS_GetLastErrorText();
 void NetFS_SetLastError(std::uint32_t code, const std::string& reason = {});
 void NetFS_SetLastErrorMissing();
 // A container file that the system would not open or copy: status 13, with
-// the system's reason in words.
-void NetFS_SetOpenFailure(DWORD systemError);
+// the system's reason in words ("it is a FIFO (a named pipe), not a file"
+// for a path that is no file).
+void NetFS_SetOpenFailure(const std::string& path, DWORD systemError);
 void NetFS_RegisterNotificationHandler(std::uint32_t code, NetFSNotificationHandler handler);
 
 // The pause between two tries of a client call (1000 ms); tests shorten it.

@@ -287,7 +287,7 @@ ContainerRecord* FilingSystem_OpenContainer(const char* path, const char* user, 
     if (!CopyFile(full.c_str(), temp.c_str(), FALSE)) {
       const DWORD why = GetLastError();
       DeleteTemporaryCopy(temp, copyFolder);
-      NetFS_SetOpenFailure(why);
+      NetFS_SetOpenFailure(full, why);
       return nullptr;
     }
     SetFileAttributes(temp.c_str(), GetFileAttributes(temp.c_str()) & ~FILE_ATTRIBUTE_READONLY);

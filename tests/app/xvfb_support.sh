@@ -316,6 +316,65 @@ check_marker_drawn() {
     failed "nothing new drawn beside the fault (${CHANGED:-?} pixels)"
   fi
 }
+# "DRC", "Perform Full DRC" of a board window, its progress dialog waited for
+# until its report lists lines and the dialog stands still (the run over,
+# waiting for Close: Enter before then would stop the run), then closed with
+# Enter; the keys go back to the frame. The menu's title is at X+366, or at
+# the x given (the menu bar holds more menus while something is selected).
+perform_full_drc() {
+  drc_title=${1:-$((X + 366))}
+  focus_frame
+  xdotool mousemove "$drc_title" $((Y + 9)) click 1
+  wait_for 150 "the DRC menu did not open" menu_shown "$drc_title"
+  xdotool key f
+  wait_for 100 "\"Perform Full DRC\" opened no progress dialog" window_named "^Design rule check progress$"
+  DRC_DIALOG=$(xdotool search --name "^Design rule check progress$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$DRC_DIALOG" | sed 's/^/DRC_/')"
+  drc_reported() {
+    shoot
+    [ "$(count_other $((DRC_X + 16)) $((DRC_Y + 110)) $((DRC_WIDTH - 40)) 120 FFFFFF F0F0F0)" -gt 300 ]
+  }
+  wait_for 100 "the progress dialog's report list stayed empty" drc_reported
+  convert "$WORK/shot.png" -crop "${DRC_WIDTH}x${DRC_HEIGHT}+$DRC_X+$DRC_Y" +repage "$WORK/drc0.png"
+  drc_still() {
+    sleep 0.3
+    shoot
+    convert "$WORK/shot.png" -crop "${DRC_WIDTH}x${DRC_HEIGHT}+$DRC_X+$DRC_Y" +repage "$WORK/drc1.png"
+    moved=$(compare -metric AE "$WORK/drc0.png" "$WORK/drc1.png" null: 2>&1)
+    cp "$WORK/drc1.png" "$WORK/drc0.png"
+    [ "${moved%% *}" = 0 ]
+  }
+  wait_for 100 "the progress dialog kept changing" drc_still
+  focus_window "$DRC_DIALOG"
+  xdotool key Return
+  wait_for 100 "the DRC's dialog stayed after Close" window_gone "^Design rule check progress$"
+  focus_frame
+}
+# A click at x y in the view that picks what stands there, waited for by
+# TAKEN (a command that succeeds once it is in hand). Where more than one
+# item stands, the click opens a menu of them at the mouse, whose first line
+# is chosen: pick_at_until X Y TAKEN...
+pick_at_until() {
+  pick_x=$1 pick_y=$2
+  shift 2
+  xdotool mousemove "$pick_x" "$pick_y"
+  sleep 0.2
+  xdotool mousemove $((pick_x + 1)) $((pick_y + 1))
+  sleep 0.1
+  xdotool mousemove "$pick_x" "$pick_y"
+  sleep 0.25
+  xdotool click 1
+  pick_menu_or_taken() {
+    "$@" && return 0
+    shoot
+    [ "$(count_colour $((pick_x + 6)) $((pick_y + 4)) 80 30 F0F0F0)" -gt 1200 ] || return 1
+    xdotool mousemove $((pick_x + 40)) $((pick_y + 12))
+    sleep 0.3
+    xdotool click 1
+    return 1
+  }
+  within 50 pick_menu_or_taken "$@" || within 50 "$@"
+}
 # Opens the frame's Tools menu of a board window by a click on its title.
 open_tools_menu() {
   TOOLS=$((X + 224))

@@ -174,6 +174,21 @@ TEST_F(ViewRedraw, RemovingManyMarkersRedrawsTheViewOnce) {
   EXPECT_EQ(RedrawCount, before + 1) << "taken off without redrawing when asked";
 }
 
+// The one redraw covers every removed marker: none stays painted. The
+// points lie on a line rising to the right, so that no marker's box (from
+// its point down and right to its label) holds another's point.
+TEST_F(ViewRedraw, RemovingMarkersLeavesNoneOfThemPainted) {
+  const pl3::Point points[] = {{80, 10}, {45, 45}, {10, 80}};
+  for (const pl3::Point p : points) {
+    Tower* marker = MarkerAt(design, p.x, p.y);
+    ReleaseTower(&marker);
+  }
+  RedrawView(view);
+  for (const pl3::Point p : points) ASSERT_NE(PlaneAt(p.x, p.y), kBackground) << p.x << "," << p.y << " drawn";
+  EXPECT_EQ(RemoveInfoBoxes(design, 0, 1), 3);
+  for (const pl3::Point p : points) EXPECT_EQ(PlaneAt(p.x, p.y), kBackground) << p.x << "," << p.y << " left painted";
+}
+
 TEST_F(ViewRedraw, MarkersMetByARedrawAreDrawnFromTheMarkerListAfterIt) {
   window->editorKind = kEditorShape;
   Tower* marker = MarkerAt(design, 10, 60);

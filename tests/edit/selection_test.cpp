@@ -24,6 +24,7 @@
 #include "objects/editor_seams.h"
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/info_boxes.h"
 #include "objects/locator_dispatch.h"
 #include "objects/payload_access.h"
 #include "objects/selection_seams.h"
@@ -990,6 +991,37 @@ TEST_F(SelectionTest, ACentroidAndASpiralMoveOnlyThePartTheyAreHeldBy) {
     EXPECT_EQ(ss->end.x, c.end.x);
     ClearSelectionArray(view);
   }
+}
+
+// A held marker is copied whole, label and all, and moves its label; its
+// points stay where the check marked them. Its working copy goes on no
+// display list: it is drawn as a ghost, and one on the list would stay
+// painted once a cancel deleted it.
+TEST_F(SelectionTest, AMarkerInHandMovesItsLabelAndNothingGoesOnTheDisplayList) {
+  Tower* marker = Own(CreateInfoBox(design, "Too close", 1));
+  AddInfoBoxPoint(marker, kBase, kBase);
+  AddInfoBoxPoint(marker, kBase + 2000, kBase);
+  PlaceInfoBoxLabel(marker);
+  const TextPayload before = *InfoBoxLabel(marker);
+  SelectionInfo* s = Select(marker);
+  ASSERT_NE(s, nullptr);
+  // The working copy is the marker whole, its label with it.
+  ASSERT_NE(InfoBoxLabel(s->workingCopy), nullptr) << "the copy lost its label";
+  EXPECT_STREQ(InfoBoxLabel(s->workingCopy)->text, "Too close");
+  EXPECT_EQ(InfoBoxLabel(s->workingCopy)->textTransform.tx, before.textTransform.tx);
+  enginefakes::calls.clear();
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 3000, -4000), 1);
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 500, 0), 1);
+  const TextPayload* label = InfoBoxLabel(s->workingCopy);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textTransform.tx, before.textTransform.tx + 3500);
+  EXPECT_EQ(label->textTransform.ty, before.textTransform.ty - 4000);
+  pl3::Point points[2]{};
+  ASSERT_EQ(GetInfoBoxPoints(s->workingCopy, points, 2), 2u);
+  EXPECT_EQ(points[0], (pl3::Point{kBase, kBase}));
+  EXPECT_EQ(points[1], (pl3::Point{kBase + 2000, kBase}));
+  EXPECT_EQ(InfoBoxLabel(marker)->textTransform.tx, before.textTransform.tx) << "the original stays";
+  EXPECT_TRUE(enginefakes::CallsStartingWith("put").empty()) << enginefakes::CallsStartingWith("put").front();
 }
 
 TEST_F(SelectionTest, MovingToThePointSnapsAndIgnoresAZeroStep) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/raster_state.h"
+#include "objects/entity_copy.h"
 #include "objects/payload_access.h"
 #include "platform/user.h"
 #include "tests/objects/info_box_fakes.h"
@@ -139,6 +140,46 @@ TEST_F(InfoBoxTest, RemovalInEditSelectionEndsTheSelectionFirst) {
   EXPECT_TRUE(Recorded().removed.empty()) << "no undisplay asked";
   ReleaseTower(&box);
   ReleaseTower(&other);
+}
+
+// A marker held in Edit Selection has its working copy beside it under the
+// design, an info box too, which cancelling the selection deletes. Every
+// road that removes markers (the command, a check's removal before it
+// reports, the removal of a check's kinds) ends the selection first and then
+// removes every box it takes, the copy no longer among them.
+TEST_F(InfoBoxTest, RemovalWithAMarkerHeldEndsTheSelectionAndRemovesEveryBoxItTakes) {
+  const struct Road {
+    const char* name;
+    int (*remove)(const Tower*);
+    int removed;  // -1: the road does not count
+    std::vector<std::string> left;
+  } roads[] = {
+      {"Remove Info Boxes", [](const Tower* d) { return RemoveInfoBoxes(d, 0, 1); }, 3, {}},
+      {"a check's markers", [](const Tower* d) { return DeleteInfoBoxes(d, 1); }, 2, {"kept"}},
+      {"the check kinds", [](const Tower* d) {
+         RemoveCheckInfoBoxes(d);
+         return -1;
+       }, -1, {"kept"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Tower* held = Box("held", 1, {{100, 100}});
+    Tower* other = Box("other", 1, {{200, 200}});
+    Tower* kept = Box("kept", 4, {{300, 300}});
+    window->EditMode = 39;
+    auto* s = static_cast<SelectionInfo*>(std::calloc(1, sizeof(SelectionInfo)));  // the engine frees it
+    s->original = DuplicateTower(held);
+    TowerEntity(held)->flags |= kEntitySelected;
+    s->workingCopy = CopyAndInsertEntity(design, held, &pl3::kIdentityTransform);
+    ASSERT_NE(s->workingCopy, nullptr);
+    window->SelectionList = s;
+    ASSERT_EQ(Texts().size(), 4u) << "the held copy is an info box of the design";
+    EXPECT_EQ(road.remove(design), road.removed);
+    EXPECT_EQ(window->SelectionList, nullptr) << "the selection was ended";
+    EXPECT_EQ(Texts(), road.left);
+    for (Tower* t : {held, other, kept}) ReleaseTower(&t);
+    DeleteInfoBoxes(design, 0);
+  }
 }
 
 TEST_F(InfoBoxTest, PointsAreAppendedAndTheRecordNeverOverflows) {

@@ -517,11 +517,21 @@ TEST_F(SpiceBinding, ADeckThatIncludesItselfIsRefusedAndTheSimulatorGoesOn) {
   const std::string lib = folder + "/loop.lib";
   Deck("loop.lib", ".lib tt\n.lib 'loop.lib' tt\n.endl tt\n");
   Deck("top.cir", "top\n.lib loop.lib tt\n.end\n");
+  // Line 1 is read when it includes a file: this deck would end the host.
+  const std::string first = folder + "/first.cir";
+  Deck("first.cir", (".include " + first + "\nV1 1 0 DC 1\nR1 1 0 1k\n.end\n").c_str());
+  // So is an include inside a .control block.
+  const std::string control = folder + "/control.cir";
+  Deck("control.cir", ("control\nV1 1 0 DC 1\nR1 1 0 1k\n.control\n.include " + control + "\n.endc\n.end\n").c_str());
+  const int host = pl3::SpiceHostProcess();
   const struct {
     std::string deck;
     std::string message;
   } cases[] = {
       {self, "source: not run: " + self + " line 2 includes " + self + " again while reading it: a loop of includes."},
+      {first, "source: not run: " + first + " line 1 includes " + first + " again while reading it: a loop of includes."},
+      {control,
+       "source: not run: " + control + " line 5 includes " + control + " again while reading it: a loop of includes."},
       {a, "source: not run: " + b + " line 2 includes " + a + " again while reading it: a loop of includes."},
       {folder + "/top.cir", "source: not run: " + lib + " line 2 includes " + lib +
                                 " again while reading it: a loop of includes."},
@@ -538,10 +548,77 @@ TEST_F(SpiceBinding, ADeckThatIncludesItselfIsRefusedAndTheSimulatorGoesOn) {
   EXPECT_EQ(Spice_SetSourceCircuit(("circuit\n.include " + self + "\n.end\n").c_str()), 1);
   EXPECT_GE(Find(1, "circuit: not loaded: " + self + " line 2 includes " + self + " again"), 0);
   Clear();
+  EXPECT_EQ(Spice_SetSourceCircuit((".include " + first + "\n.end\n").c_str()), 1);
+  EXPECT_GE(Find(1, "circuit: not loaded: " + first + " line 1 includes " + first + " again"), 0);
+  // Given line by line, the line that would read the loop in is refused.
+  Clear();
+  EXPECT_EQ(Spice_ExecuteCommand(("circbyline .include " + first).c_str()), 1);
+  EXPECT_EQ(Spice_ExecuteCommand("circbyline .end"), 0);
+  Finish();
+  EXPECT_GE(Find(1, "circbyline: not run: " + first + " line 1 includes " + first + " again"), 0);
+  EXPECT_EQ(pl3::SpiceHostProcess(), host) << "the simulator's host was ended";
+  Clear();
   RunRc();
   Spice_ExecuteCommand("print v(2)[10]");
   Finish();
   EXPECT_GE(Find(0, "v(2)[10] = "), 0);
+}
+
+// The checks follow a deck's line 1 where the library reads it, on each road
+// a deck takes to it: sourced, given as text, given line by line. For each
+// spelling of line 1, the library's reading of a harmless include (a
+// resistor that takes v(2) from 2 V to 1.5 V) agrees with the checks'
+// refusal of the same spelling naming a file that includes itself.
+TEST_F(SpiceBinding, LineOneIsFollowedByTheChecksWhereTheLibraryFollowsIt) {
+  Deck("r3.inc", "R3 2 0 2k\n");
+  Deck("r3.lib", ".lib tt\nR3 2 0 2k\n.endl tt\n");
+  Deck("loop.inc", ("* again\n.include " + folder + "/loop.inc\n").c_str());
+  Deck("loop.lib", (".lib tt\n.lib " + folder + "/loop.lib tt\n.endl tt\n").c_str());
+  const char* const spellings[] = {
+      ".include FILE.inc", ".INCLUDE FILE.inc", ".inc 'FILE.inc'", "  .include FILE.inc", "\t.inc FILE.inc",
+      ".lib FILE.lib tt",  " .lib FILE.lib tt", "*.include FILE.inc", "divider",
+  };
+  const std::string body = "V1 1 0 DC 3\nR1 1 2 1k\nR2 2 0 2k\n.end\n";
+  const auto deckWith = [&](const std::string& spelling, const std::string& file) {
+    std::string first = spelling;
+    const std::size_t at = first.find("FILE");
+    if (at != std::string::npos) first.replace(at, 4, folder + "/" + file);
+    return first + "\n" + body;
+  };
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(text.substr(start, end - start));
+    return out;
+  };
+  enum Road { kSourced, kText, kLines };
+  for (const char* spelling : spellings) {
+    for (const Road road : {kSourced, kText, kLines}) {
+      SCOPED_TRACE(std::string(spelling) + (road == kSourced ? " sourced" : road == kText ? " as text" : " by lines"));
+      const std::string harmless = deckWith(spelling, "r3"), looping = deckWith(spelling, "loop");
+      const pl3::SpiceDeckPlaces places{folder};
+      bool refused = false;
+      Clear();
+      if (road == kSourced) {
+        refused = pl3::CheckSpiceCommand("source " + Deck("loop.cir", looping.c_str()), places).refused;
+        Spice_ExecuteCommand(("source " + Deck("harmless.cir", harmless.c_str())).c_str());
+      } else if (road == kText) {
+        refused = !pl3::CheckSpiceDeckText(looping, places).empty();
+        Spice_SetSourceCircuit(harmless.c_str());
+      } else {
+        pl3::SpiceLineCircuit circuit;
+        for (const std::string& line : lines(looping))
+          refused = pl3::CheckSpiceCommand("circbyline " + line, places, &circuit).refused || refused;
+        for (const std::string& line : lines(harmless)) Spice_ExecuteCommand(("circbyline " + line).c_str());
+      }
+      Spice_ExecuteCommand("op");
+      Spice_ExecuteCommand("print v(2)");
+      Finish();
+      const double v2 = ValueOf(0, "v(2)");
+      ASSERT_TRUE(std::fabs(v2 - 1.5) < 1e-6 || std::fabs(v2 - 2.0) < 1e-6) << v2;
+      EXPECT_EQ(refused, std::fabs(v2 - 1.5) < 1e-6) << "the checks and the library read line 1 apart";
+    }
+  }
 }
 
 // Includes nested as deep as allowed run; a .control line holding a word of

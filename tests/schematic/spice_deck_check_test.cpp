@@ -183,10 +183,103 @@ TEST_F(SpiceDeckCheck, AControlLineWithAMisreadWordRefusesTheDeckButOtherLinesMa
   EXPECT_EQ(Source(deck).message, "source: not run: " + (folder / "control.inc").string() +
                                       " line 3 has a word of 64 characters, a length the simulator library reads "
                                       "past its memory on (64, 128, 256 or 512); write it another way.");
-  // A deck given as text: its first line is its title.
-  EXPECT_EQ(pl3::CheckSpiceDeckText(".include control.inc\nR1 1 0 1k\n", places), "");
+  // A deck given as text: its includes are looked up in the library folder too.
+  EXPECT_EQ(pl3::CheckSpiceDeckText("t\n.include control.inc\n", places), "");
   places.libraryFolder = folder.string();
   EXPECT_NE(pl3::CheckSpiceDeckText("t\n.include control.inc\n", places), "");
+}
+
+// Line 1 of a deck is its title unless it reads a file in: an .include or a
+// .lib in its first column in a deck file, after any blanks in a deck given
+// as text or line by line (the library takes the blanks off those lines).
+// A deck file whose line 1 starts "*ng_script" is a script, every line a
+// command. Each case's deck loops back to itself where the library reads it
+// so, and is refused with that line; elsewhere it is no loop.
+TEST_F(SpiceDeckCheck, LineOneIsReadAsTheLibraryReadsItOnEachRoad) {
+  const std::string self = (folder / "self.cir").string();
+  const struct {
+    const char* name;
+    std::string lines;  // "SELF" stands for the deck's own path
+    int fileLine;       // the refused line when sourced, 0 for none
+    int givenLine;      // the same given as text and line by line
+  } cases[] = {
+      {"an include", ".include SELF\nR1 1 0 1k\n.end\n", 1, 1},
+      {"a short include in capitals", ".INC 'SELF'\nR1 1 0 1k\n", 1, 1},
+      {"a library section", ".lib SELF tt\n.lib tt\n.lib SELF tt\n.endl tt\n", 3, 3},
+      {"an indented include", "  .include SELF\nR1 1 0 1k\n", 0, 1},
+      {"a tabbed include", "\t.inc SELF\n", 0, 1},
+      {"a title, then the include", "title\n.include SELF\n", 2, 2},
+      {"a commented include", "*.include SELF\nR1 1 0 1k\n", 0, 0},
+      {"a .control title", ".control\nsource SELF\n.endc\n", 0, 0},
+      {"a script", "*ng_script\necho a\nsource SELF\n", 3, 0},
+      {"a script in capitals", "*NG_SCRIPT\nsource SELF\n", 2, 0},
+      {"an indented script mark", " *ng_script\nsource SELF\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.lines;
+    for (std::size_t at; (at = text.find("SELF")) != std::string::npos;) text.replace(at, 4, self);
+    Write("self.cir", text);
+    const auto refusal = [&](const char* road, int line) {
+      return line ? std::string(road) + self + " line " + std::to_string(line) + " includes " + self +
+                        " again while reading it: a loop of includes."
+                  : std::string();
+    };
+    EXPECT_EQ(Source(self).message, refusal("source: not run: ", c.fileLine));
+    EXPECT_EQ(pl3::CheckSpiceDeckText(text, places), refusal("circuit: not loaded: ", c.givenLine));
+    // Line by line: the refused line is not taken, and the circuit stays
+    // where the lines before it left it.
+    pl3::SpiceLineCircuit circuit;
+    std::string refused;
+    int taken = 0;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      const pl3::SpiceCommandCheck check =
+          pl3::CheckSpiceCommand("circbyline " + text.substr(start, end - start), places, &circuit);
+      start = end + 1;
+      if (check.refused && refused.empty()) refused = check.message;
+      if (!check.refused) ++taken;
+    }
+    EXPECT_EQ(refused, refusal("circbyline: not run: ", c.givenLine));
+    if (text.find(".end\n") == std::string::npos) {
+      EXPECT_EQ(circuit.lines, taken) << "the circuit counts the lines it took";
+    }
+  }
+}
+
+// A file read in carries on the block it stands in: its lines are commands
+// inside a .control block, and a .control it opens goes on in the file that
+// read it in. The .include and .lib lines of a block are read in too.
+TEST_F(SpiceDeckCheck, AFileReadInIsReadInTheBlockItStandsIn) {
+  const std::string deck = (folder / "deck.cir").string();
+  Write("commands.inc", "echo from the include\nsource " + deck + "\n");
+  Write("opens.inc", ".control\n");
+  Write("word.inc", "echo " + std::string(64, 'w') + "\n");
+  Write("section.lib", ".lib cmds\nsource " + deck + "\n.endl\n");
+  const struct {
+    const char* name;
+    std::string text;
+    std::string refusal;  // "" for none
+  } cases[] = {
+      {"commands read into a block", "d\n.control\n.include commands.inc\n.endc\n",
+       (folder / "commands.inc").string() + " line 2 includes " + deck + " again while reading it: a loop of includes"},
+      {"the same lines outside one", "d\n.include commands.inc\n", ""},
+      {"a block opened by the file read in", "d\n.include opens.inc\nsource " + deck + "\n.endc\n",
+       deck + " line 3 includes " + deck + " again while reading it: a loop of includes"},
+      {"a block ended before", "d\n.include opens.inc\n.endc\nsource " + deck + "\n", ""},
+      {"a misread word read into a block", "d\n.control\n.include word.inc\n.endc\n",
+       (folder / "word.inc").string() + " line 1 has a word of 64 characters, a length the simulator library reads "
+                                        "past its memory on (64, 128, 256 or 512); write it another way"},
+      {"an include of the deck in its block", "d\n.control\n.include " + deck + "\n.endc\n",
+       deck + " line 3 includes " + deck + " again while reading it: a loop of includes"},
+      {"a library section in a block", "d\n.control\n.lib section.lib cmds\n.endc\n",
+       (folder / "section.lib").string() + " line 2 includes " + deck + " again while reading it: a loop of includes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("deck.cir", c.text);
+    EXPECT_EQ(Source(deck).message, c.refusal.empty() ? "" : "source: not run: " + c.refusal + ".");
+  }
 }
 
 }  // namespace

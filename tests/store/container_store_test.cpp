@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_checks.h"
 #include "platform/kernel_files.h"
 #include "store/netfs_writer.h"
 #include "store/safe_file.h"
 #include "tests/store/netfs_fixtures.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_replacements.h"
 #include "tests/support/test_paths.h"
@@ -102,6 +104,30 @@ TEST_F(ContainerStoreTest, FilesThatAreNoContainersGiveError13) {
   EXPECT_EQ(NetFS_OpenContainer(noUsers.c_str(), "Administrator", ""), nullptr);
   EXPECT_EQ(NetFS_GetLastError(), 13u);
   EXPECT_FALSE(fs::exists(dir + "/nousers.tmp"));
+}
+
+// A FIFO, a device or a folder given as a container is refused at once, and
+// named for what it is, as the file readers name it: not "permission
+// denied", which sends the user after the file's rights.
+TEST_F(ContainerStoreTest, APathThatIsNoFileIsRefusedAtOnceNamingWhatItIs) {
+  pl3test::HangGuard guard;
+  for (const pl3test::BadFile& bad : pl3test::MakeBadFiles("no_container", 1)) {
+    if (bad.problem == pl3::FileProblem::kTooLarge) continue;  // a container has no size bound
+    SCOPED_TRACE(bad.what);
+    EXPECT_EQ(NetFS_OpenContainer(bad.path.c_str(), "Administrator", ""), nullptr);
+    EXPECT_EQ(NetFS_GetLastError(), 13u);
+    EXPECT_EQ(NetFS_GetLastErrorText(), pl3::FileProblemText({bad.problem}));
+    if (bad.problem == pl3::FileProblem::kFifo) {
+      EXPECT_EQ(NetFS_GetLastErrorText(), "it is a FIFO (a named pipe), not a file");
+    }
+    // The copy a read-only container is opened through meets it the same.
+    NetFS_SetOpenFailure(bad.path, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(NetFS_GetLastErrorText(), pl3::FileProblemText({bad.problem}));
+  }
+  // A file the user may not open keeps its reason.
+  const std::string locked = WriteContainer(dir, "locked.p3p", netfs_fixture::MakeStandard().image);
+  NetFS_SetOpenFailure(locked, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(NetFS_GetLastErrorText(), "permission denied");
 }
 
 // A container cut short is refused at open, whatever survives of it: every

@@ -13,6 +13,8 @@
 //       <xmin> <ymin> <xmax> <ymax>" for each plane of a board (<net> the
 //       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
 //       <y2> <half-width>" for each thermal break.
+//   pl3_projectgen markers <file.p3p> <item>  "marker <kind> <points>
+//       <text>" for each info box of a board, in store order.
 //   pl3_projectgen points <file.p3p> <item>  every item of a board by the
 //       points that place it, one line each: "track <layer> <x1> <y1> <x2>
 //       <y2>", "hole <x> <y>" (vias and holes), "plane <layer> <x> <y>..."
@@ -43,6 +45,7 @@
 
 #include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
+#include "objects/info_boxes.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
@@ -326,6 +329,22 @@ int ListNets(const char* file, const char* item) {
   std::printf("pins %llu %llu %llu %llu\n", static_cast<unsigned long long>(pins),
               static_cast<unsigned long long>(noNet), static_cast<unsigned long long>(most),
               static_cast<unsigned long long>(symbols));
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
+  return 0;
+}
+
+int ListMarkers(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  Tower* boxes = GetChildTower(design, Type_InfoBoxHier);
+  while (boxes && FindNextEntity(boxes)) {
+    pl3::Point points[kInfoBoxPointRoom];
+    const std::uint32_t count = GetInfoBoxPoints(boxes, points, kInfoBoxPointRoom);
+    std::printf("marker %u %u %s\n", InfoBoxKind(boxes), count, InfoBoxText(boxes).c_str());
+  }
+  ReleaseTower(&boxes);
   ReleaseTower(&design);
   ReleaseTower(&parent);
   return 0;

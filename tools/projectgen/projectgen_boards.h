@@ -103,6 +103,7 @@ int ListItems(const char* file);
 // With `placed`, each symbol's line also gives the point it is placed at.
 int ListSymbols(const char* file, const char* item, bool placed);
 int ListPlanes(const char* file, const char* item);
+int ListMarkers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
