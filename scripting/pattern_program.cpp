@@ -1,6 +1,7 @@
 #include "scripting/pattern_program.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -37,39 +38,38 @@ bool InLetterClass(char letter, int c) {
   }
 }
 
+// What "%c" stands for, for every byte c: a letter class, its complement
+// for the capital, or c itself.
 struct LetterClasses {
   std::string locale;
-  ByteSet sets[sizeof kClassLetters - 1];
+  std::uint32_t generation;  // counts the locales the table was built for
+  ByteSet escaped[256];
 };
 
 const LetterClasses& CurrentLetterClasses() {
-  static LetterClasses classes{"\x01", {}};
+  static LetterClasses classes{"\x01", 0, {}};
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
   if (!locale) locale = "";
   if (classes.locale == locale) return classes;
   classes.locale = locale;
-  for (std::size_t k = 0; k + 1 < sizeof kClassLetters; ++k) {
-    classes.sets[k] = ByteSet{};
-    for (int c = 0; c < 256; ++c)
-      if (InLetterClass(kClassLetters[k], c)) classes.sets[k].Add(static_cast<unsigned char>(c));
+  ++classes.generation;
+  for (int c = 0; c < 256; ++c) {
+    ByteSet& set = classes.escaped[c];
+    set = ByteSet{};
+    const int lower = std::tolower(c);
+    const char* letter = lower > 0 && lower < 128 ? std::strchr(kClassLetters, lower) : nullptr;
+    if (!letter) {
+      set.Add(static_cast<unsigned char>(c));
+      continue;
+    }
+    for (int b = 0; b < 256; ++b)
+      if (InLetterClass(*letter, b) != (lower != c)) set.Add(static_cast<unsigned char>(b));
   }
   return classes;
 }
 
-void AddAll(ByteSet& into, const ByteSet& from, bool complement) {
-  for (int w = 0; w < 4; ++w) into.words[w] |= complement ? ~from.words[w] : from.words[w];
-}
-
-// What "%c" stands for: a letter class, its complement for the capital,
-// or the character itself.
-void AddEscaped(ByteSet& set, unsigned char c) {
-  const int lower = std::tolower(c);
-  const char* letter = lower > 0 && lower < 128 ? std::strchr(kClassLetters, lower) : nullptr;
-  if (!letter) {
-    set.Add(c);
-    return;
-  }
-  AddAll(set, CurrentLetterClasses().sets[letter - kClassLetters], lower != c);
+void AddEscaped(ByteSet& set, unsigned char c, const LetterClasses& classes) {
+  for (int w = 0; w < 4; ++w) set.words[w] |= classes.escaped[c].words[w];
 }
 
 ByteSet OneByte(unsigned char c) {
@@ -91,12 +91,17 @@ struct Compiler {
   std::size_t length;
   std::size_t at;
   PatternItem* room;
+  std::size_t roomCount;
+  PatternItem spare;  // where items past the room go, to be thrown away
+  bool faulted;
   PatternProgram program;
   std::uint32_t openCaptures;  // bit i: capture i is open at this point
+  const LetterClasses* classes;  // those of the locale, when the pattern has a '%'
 };
 
 PatternItem& Append(Compiler& c, PatternItemKind kind) {
-  PatternItem& item = c.room[c.program.count++];
+  PatternItem& item = c.program.count < c.roomCount ? c.room[c.program.count] : c.spare;
+  ++c.program.count;
   item = PatternItem{};
   item.kind = kind;
   return item;
@@ -105,6 +110,7 @@ PatternItem& Append(Compiler& c, PatternItemKind kind) {
 // Ends the row with a fault: nothing after it is ever reached.
 void AppendFault(Compiler& c, PatternFault fault) {
   Append(c, PatternItemKind::kFault).fault = fault;
+  c.faulted = true;
   c.at = c.length;
 }
 
@@ -127,7 +133,7 @@ bool ParseSet(const Compiler& c, std::size_t open, ByteSet& set, std::size_t& ne
   set = ByteSet{};
   for (std::size_t i = first; i < close;) {
     if (t[i] == '%') {
-      AddEscaped(set, t[i + 1]);
+      AddEscaped(set, t[i + 1], *c.classes);
       i += 2;
     } else if (t[i + 1] == '-' && i + 2 < close) {
       for (unsigned b = t[i]; b <= t[i + 2]; ++b) set.Add(static_cast<unsigned char>(b));
@@ -154,7 +160,7 @@ void CompileClass(Compiler& c) {
       break;
     case '%':
       if (c.at + 1 >= c.length) return AppendFault(c, PatternFault::kEndsWithPercent);
-      AddEscaped(set, t[c.at + 1]);
+      AddEscaped(set, t[c.at + 1], *c.classes);
       next = c.at + 2;
       break;
     case '[':
@@ -176,6 +182,7 @@ void CompileClass(Compiler& c) {
   PatternItem& item = Append(c, PatternItemKind::kClass);
   item.set = set;
   item.repeat = repeat;
+  if (repeat != PatternRepeat::kOnce) ++c.program.repetitions;
   c.at = repeat == PatternRepeat::kOnce ? next : next + 1;
 }
 
@@ -197,7 +204,7 @@ void CompileOpen(Compiler& c) {
 // ')' closes the capture opened last among those still open.
 void CompileClose(Compiler& c) {
   if (!c.openCaptures) return AppendFault(c, PatternFault::kStrayClose);
-  const int number = 31 - __builtin_clz(c.openCaptures);
+  const int number = std::bit_width(c.openCaptures) - 1;
   c.openCaptures &= ~(1u << number);
   c.program.closedCaptures |= 1u << number;
   Append(c, PatternItemKind::kCloseCapture).capture = static_cast<std::uint8_t>(number);
@@ -240,13 +247,13 @@ void CompilePercent(Compiler& c) {
   std::abort();  // luaL_error does not return
 }
 
-void Step(PatternSearch& s) {
-  if (--s.stepsLeft <= 0) SpendPatternSteps(s, 0);
-}
+void Step(PatternSearch& s) { SpendPatternSteps(s, 1); }
 
 void PushChoice(PatternSearch& s, std::uint32_t item, std::size_t start, std::size_t taken) {
-  if (s.choices.size() >= static_cast<std::size_t>(kPatternMaxDepth)) Raise(s.L, kPatternTooComplexText);
-  s.choices.push_back(PatternChoice{item, start, taken});
+  // The room holds a choice for every repetition item up to the bound.
+  if (s.choiceCount >= static_cast<std::size_t>(kPatternMaxDepth) || s.choiceCount >= s.choiceRoom)
+    Raise(s.L, kPatternTooComplexText);
+  s.choices[s.choiceCount++] = PatternChoice{item, start, taken};
 }
 
 // How many bytes from `at` on are in `set`, `most` at most.
@@ -295,8 +302,8 @@ bool MatchFrontier(const PatternSearch& s, const PatternItem& item, std::size_t 
 // Goes back to the latest choice with another way left: sets `item` and
 // `at` to where the match goes on. False when no choice is left.
 bool Backtrack(PatternSearch& s, std::uint32_t& item, std::size_t& at) {
-  while (!s.choices.empty()) {
-    PatternChoice& choice = s.choices.back();
+  while (s.choiceCount > 0) {
+    PatternChoice& choice = s.choices[s.choiceCount - 1];
     const PatternItem& repeated = s.program->items[choice.item];
     Step(s);
     if (repeated.repeat == PatternRepeat::kFewest) {
@@ -316,7 +323,7 @@ bool Backtrack(PatternSearch& s, std::uint32_t& item, std::size_t& at) {
         return true;
       }
     }
-    s.choices.pop_back();
+    --s.choiceCount;
   }
   return false;
 }
@@ -380,7 +387,7 @@ bool PassItem(PatternSearch& s, std::uint32_t index, std::size_t& at) {
 
 // The end of a match that begins at `start`, or kNoMatch.
 std::size_t MatchAt(PatternSearch& s, std::size_t start) {
-  s.choices.clear();
+  s.choiceCount = 0;
   std::uint32_t item = 0;
   std::size_t at = start;
   for (;;) {
@@ -410,6 +417,8 @@ std::size_t NextStart(PatternSearch& s, std::size_t from) {
 
 }  // namespace
 
+std::uint32_t LetterClassesGeneration() { return CurrentLetterClasses().generation; }
+
 const char* PatternFaultText(PatternFault fault) {
   switch (fault) {
     case PatternFault::kEndsWithPercent: return "malformed pattern (ends with '%')";
@@ -430,15 +439,23 @@ std::size_t PatternLength(const char* pattern, std::size_t length) {
 }
 
 bool PatternIsPlain(const char* pattern, std::size_t length) {
-  const std::size_t n = PatternLength(pattern, length);
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::strchr("^$*+?.([%-", pattern[i])) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    switch (pattern[i]) {
+      case '\0': return true;  // the matcher would read no further
+      case '^': case '$': case '*': case '+': case '?': case '.': case '(': case '[': case '%': case '-':
+        return false;
+      default: break;
+    }
+  }
   return true;
 }
 
-PatternProgram CompilePattern(const char* pattern, std::size_t length, bool anchorAllowed, PatternItem* room) {
-  Compiler c{reinterpret_cast<const unsigned char*>(pattern), length, 0, room, PatternProgram{}, 0};
+PatternProgram CompilePattern(const char* pattern, std::size_t length, bool anchorAllowed, PatternItem* room,
+                              std::size_t roomCount) {
+  Compiler c{reinterpret_cast<const unsigned char*>(pattern), length, 0, room, roomCount, PatternItem{}, false,
+             PatternProgram{}, 0, nullptr};
   c.program.items = room;
+  if (std::memchr(pattern, '%', length)) c.classes = &CurrentLetterClasses();
   if (anchorAllowed && length > 0 && pattern[0] == '^') {
     c.program.anchored = true;
     c.at = 1;
@@ -466,18 +483,24 @@ PatternProgram CompilePattern(const char* pattern, std::size_t length, bool anch
         CompileClass(c);
     }
   }
-  if (c.program.count == 0 || c.room[c.program.count - 1].kind != PatternItemKind::kFault)
-    Append(c, PatternItemKind::kEnd);
+  if (!c.faulted) Append(c, PatternItemKind::kEnd);
+  if (c.program.count > roomCount) c.program.items = nullptr;
   return c.program;
 }
 
-PatternSearch StartPatternSearch(lua_State* L, const PatternProgram* program, const char* subject,
-                                 std::size_t length) {
-  return PatternSearch{L, program, reinterpret_cast<const unsigned char*>(subject), length, kPatternCheckSteps, {}, {}};
+void StartPatternSearch(PatternSearch& search, lua_State* L, const PatternProgram* program, const char* subject,
+                        std::size_t length, PatternChoice* choices, std::size_t choiceRoom) {
+  search.L = L;
+  search.program = program;
+  search.subject = reinterpret_cast<const unsigned char*>(subject);
+  search.length = length;
+  search.stepsLeft = kPatternCheckSteps;
+  search.choices = choices;
+  search.choiceRoom = choiceRoom;
+  search.choiceCount = 0;
 }
 
-void SpendPatternSteps(PatternSearch& search, std::size_t steps) {
-  search.stepsLeft -= static_cast<std::int64_t>(steps);
+void CheckPatternSearch(PatternSearch& search) {
   while (search.stepsLeft <= 0) {
     CheckRunningScript(search.L);
     search.stepsLeft += kPatternCheckSteps;

@@ -15,11 +15,12 @@
 // written after the item it returns to is written again before anything
 // reads it.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "lua.h"
+#include "scripting/script_patterns.h"
 
 // The bytes a single-character class accepts, one bit per byte value.
 struct ByteSet {
@@ -80,11 +81,11 @@ static_assert(sizeof(PatternItem) == 40);
 // Captures one match may hold; opening one more raises "too many captures".
 inline constexpr int kPatternMaxCaptures = 32;
 
-// The compiled pattern. Its items live where the caller put them: a pattern
-// of `length` bytes needs at most PatternItemsFor(length).
+// The compiled pattern. Its items live where the caller put them.
 struct PatternProgram {
-  const PatternItem* items;
+  const PatternItem* items;          // null when the room given was too small
   std::uint32_t count;
+  std::uint32_t repetitions;         // the items that repeat: the choices a path may need
   bool anchored;                     // '^' first (find, match, gsub): one attempt only
   std::uint8_t captures;             // captures the items open
   std::uint32_t positionCaptures;    // bit i: capture i is a place, "()"
@@ -94,11 +95,23 @@ struct PatternProgram {
 // Bytes of a pattern the matcher reads: up to the first zero byte, which
 // ends a pattern as its end does.
 std::size_t PatternLength(const char* pattern, std::size_t length);
-inline std::size_t PatternItemsFor(std::size_t length) { return length + 1; }
 
-// Compiles the first `length` bytes (PatternLength's) into `room`. A leading
-// '^' anchors the pattern when `anchorAllowed` (gmatch takes it as itself).
-PatternProgram CompilePattern(const char* pattern, std::size_t length, bool anchorAllowed, PatternItem* room);
+// Room for the choices of a search: a path passes each repetition item once
+// at the most, and never more than kPatternMaxDepth of them.
+inline std::size_t PatternChoicesFor(std::uint32_t repetitions) {
+  return std::min<std::size_t>(repetitions, static_cast<std::size_t>(kPatternMaxDepth));
+}
+
+// Compiles the first `length` bytes (PatternLength's) into `room`, which
+// holds `roomCount` items: with fewer than the pattern needs the program's
+// `items` is null and its `count` says how many it needs. A leading '^'
+// anchors the pattern when `anchorAllowed` (gmatch takes it as itself).
+PatternProgram CompilePattern(const char* pattern, std::size_t length, bool anchorAllowed, PatternItem* room,
+                              std::size_t roomCount);
+
+// Changes whenever the locale, which decides what "%a" and the other letter
+// classes hold, is not the one their sets were last built for (it is never 0).
+std::uint32_t LetterClassesGeneration();
 
 // True when find may look for the pattern as plain bytes: none of the
 // characters that make a pattern special come before its first zero byte.
@@ -119,24 +132,34 @@ struct PatternChoice {
 
 // One search of a compiled pattern over a subject. The steps it takes are
 // counted, and every kPatternCheckSteps of them the running script's check
-// is called (it raises when the script is to stop).
+// is called (it raises when the script is to stop). The captures are
+// written before they are read, and need no first value.
 struct PatternSearch {
   lua_State* L;  // whose running script is checked, and where errors are raised
   const PatternProgram* program;
   const unsigned char* subject;
   std::size_t length;
   std::int64_t stepsLeft;
-  std::vector<PatternChoice> choices;
+  PatternChoice* choices;  // room for PatternChoicesFor(the program's repetitions)
+  std::size_t choiceRoom;
+  std::size_t choiceCount;
   PatternCapture captures[kPatternMaxCaptures];
 };
 
-// A search of `program` over the subject; a plain search (FindPlainBytes)
-// needs no program.
-PatternSearch StartPatternSearch(lua_State* L, const PatternProgram* program, const char* subject,
-                                 std::size_t length);
+// A search of `program` over the subject, its choices kept in `choices`; a
+// plain search (FindPlainBytes) needs neither.
+void StartPatternSearch(PatternSearch& search, lua_State* L, const PatternProgram* program, const char* subject,
+                        std::size_t length, PatternChoice* choices, std::size_t choiceRoom);
 
-// Counts `steps` and calls the check for every kPatternCheckSteps passed.
-void SpendPatternSteps(PatternSearch& search, std::size_t steps);
+// Calls the check once for every kPatternCheckSteps steps spent, the
+// budget left counting down to zero and below.
+void CheckPatternSearch(PatternSearch& search);
+
+// Counts `steps`, and calls the check for every kPatternCheckSteps passed.
+inline void SpendPatternSteps(PatternSearch& search, std::size_t steps) {
+  search.stepsLeft -= static_cast<std::int64_t>(steps);
+  if (search.stepsLeft <= 0) CheckPatternSearch(search);
+}
 
 // The first match starting at `from` or after it (at `from` only when the
 // pattern is anchored or `once`): true with its bounds, the captures filled.

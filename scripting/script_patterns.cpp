@@ -1,24 +1,89 @@
 #include "scripting/script_patterns.h"
 
 #include <cstring>
+#include <memory>
 
 #include "lauxlib.h"
 #include "scripting/pattern_program.h"
 
 namespace {
 
-// A short pattern's items stay on the C++ stack. A longer one's go in a Lua
-// userdata, so that they count against the run's memory limit: the items
-// take forty times the pattern's bytes.
-constexpr std::size_t kItemsOnStack = 24;
+// A pattern's items, and the choices of a search with it, stay on the C++
+// stack while they fit there. A larger pattern's go in a Lua userdata, so
+// that they count against the run's memory limit: they may take forty
+// times the pattern's bytes and more.
+constexpr std::size_t kItemsOnStack = 32;
 
-PatternProgram Compile(lua_State* L, const char* pattern, std::size_t length, bool anchorAllowed,
-                       PatternItem* onStack) {
-  const std::size_t n = PatternLength(pattern, length);
-  PatternItem* room = onStack;
-  if (PatternItemsFor(n) > kItemsOnStack)
-    room = static_cast<PatternItem*>(lua_newuserdata(L, PatternItemsFor(n) * sizeof(PatternItem)));
-  return CompilePattern(pattern, n, anchorAllowed, room);
+// A pattern compiled for one call, and the search over the subject.
+struct CallPattern {
+  PatternItem itemsOnStack[kItemsOnStack];
+  PatternChoice choicesOnStack[kItemsOnStack];
+  PatternProgram program;
+  PatternSearch search;
+};
+
+// Short patterns compiled lately, so that a script calling find, match or
+// gsub in a loop has its pattern compiled once. A slot is chosen by the
+// pattern's bytes and holds a copy of its items, copied out again on a hit:
+// a call never keeps a slot, so a call made inside another (from gsub's
+// function) may take the slot over. Sets built from letter classes are
+// used only under the locale they were built for. One cache a thread.
+constexpr std::size_t kCachedPatterns = 16;
+constexpr std::size_t kCachedPatternBytes = 48;
+
+struct CachedPattern {
+  bool used;
+  std::uint32_t length;
+  std::uint32_t generation;  // LetterClassesGeneration() when built, 0 without a '%'
+  char text[kCachedPatternBytes];
+  PatternProgram program;
+  PatternItem items[kItemsOnStack];
+};
+
+CachedPattern& CacheSlot(const char* pattern, std::size_t n) {
+  thread_local std::unique_ptr<CachedPattern[]> cache;
+  if (!cache) cache = std::make_unique<CachedPattern[]>(kCachedPatterns);
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(pattern[i])) * 16777619u;
+  return cache[hash % kCachedPatterns];
+}
+
+// Compiles a short pattern into the call's own room, through the cache.
+void CompileShort(CallPattern& call, const char* pattern, std::size_t n) {
+  if (n > kCachedPatternBytes) {
+    call.program = CompilePattern(pattern, n, true, call.itemsOnStack, kItemsOnStack);
+    return;
+  }
+  CachedPattern& slot = CacheSlot(pattern, n);
+  const std::uint32_t generation = std::memchr(pattern, '%', n) ? LetterClassesGeneration() : 0;
+  if (slot.used && slot.length == n && slot.generation == generation && std::memcmp(slot.text, pattern, n) == 0) {
+    call.program = slot.program;
+    std::memcpy(call.itemsOnStack, slot.items, slot.program.count * sizeof(PatternItem));
+    call.program.items = call.itemsOnStack;
+    return;
+  }
+  call.program = CompilePattern(pattern, n, true, call.itemsOnStack, kItemsOnStack);
+  if (!call.program.items) return;
+  slot.used = true;
+  slot.length = static_cast<std::uint32_t>(n);
+  slot.generation = generation;
+  std::memcpy(slot.text, pattern, n);
+  slot.program = call.program;
+  std::memcpy(slot.items, call.itemsOnStack, call.program.count * sizeof(PatternItem));
+}
+
+void CompileForCall(lua_State* L, CallPattern& call, const char* pattern, std::size_t patternLength,
+                    const char* subject, std::size_t length) {
+  const std::size_t n = PatternLength(pattern, patternLength);
+  CompileShort(call, pattern, n);
+  if (!call.program.items) {
+    void* room = lua_newuserdata(L, call.program.count * sizeof(PatternItem));
+    call.program = CompilePattern(pattern, n, true, static_cast<PatternItem*>(room), call.program.count);
+  }
+  const std::size_t choices = PatternChoicesFor(call.program.repetitions);
+  PatternChoice* choiceRoom = call.choicesOnStack;
+  if (choices > kItemsOnStack) choiceRoom = static_cast<PatternChoice*>(lua_newuserdata(L, choices * sizeof(PatternChoice)));
+  StartPatternSearch(call.search, L, &call.program, subject, length, choiceRoom, choices);
 }
 
 // The 0-based place a search starts at, from the 1-based `init` that may
@@ -63,7 +128,8 @@ int FindOrMatch(lua_State* L, bool find) {
   const char* pattern = luaL_checklstring(L, 2, &patternLength);
   const std::size_t from = StartPlace(luaL_optinteger(L, 3, 1), length);
   if (find && (lua_toboolean(L, 4) || PatternIsPlain(pattern, patternLength))) {
-    PatternSearch search = StartPatternSearch(L, nullptr, subject, length);
+    PatternSearch search;
+    StartPatternSearch(search, L, nullptr, subject, length, nullptr, 0);
     const std::size_t at = FindPlainBytes(search, from, pattern, patternLength);
     if (at > length) {
       lua_pushnil(L);
@@ -73,9 +139,9 @@ int FindOrMatch(lua_State* L, bool find) {
     lua_pushinteger(L, static_cast<lua_Integer>(at + patternLength));
     return 2;
   }
-  PatternItem onStack[kItemsOnStack];
-  const PatternProgram program = Compile(L, pattern, patternLength, true, onStack);
-  PatternSearch search = StartPatternSearch(L, &program, subject, length);
+  CallPattern call;
+  CompileForCall(L, call, pattern, patternLength, subject, length);
+  PatternSearch& search = call.search;
   std::size_t start = 0, end = 0;
   if (!FindPatternMatch(search, from, false, start, end)) {
     lua_pushnil(L);
@@ -87,13 +153,16 @@ int FindOrMatch(lua_State* L, bool find) {
   return 2 + PushCaptures(L, search, start, end, false);
 }
 
-// The iterator's state, its compiled items right behind it in the same
-// userdata (which never moves, so `program.items` stays good).
+// The iterator's state, its compiled items and its choices right behind it
+// in the same userdata (which never moves, so the pointers into it stay
+// good).
 struct GmatchState {
   PatternProgram program;
+  PatternChoice* choices;
+  std::size_t choiceRoom;
   std::size_t next;  // where the next search starts
 };
-static_assert(sizeof(GmatchState) % alignof(PatternItem) == 0);
+static_assert(sizeof(GmatchState) % alignof(PatternItem) == 0 && sizeof(PatternItem) % alignof(PatternChoice) == 0);
 
 // Upvalues: the subject and the GmatchState.
 int GmatchNext(lua_State* L) {
@@ -101,7 +170,8 @@ int GmatchNext(lua_State* L) {
   const char* subject = lua_tolstring(L, lua_upvalueindex(1), &length);
   auto* state = static_cast<GmatchState*>(lua_touserdata(L, lua_upvalueindex(2)));
   if (state->next > length) return 0;
-  PatternSearch search = StartPatternSearch(L, &state->program, subject, length);
+  PatternSearch search;
+  StartPatternSearch(search, L, &state->program, subject, length, state->choices, state->choiceRoom);
   std::size_t start = 0, end = 0;
   if (!FindPatternMatch(search, state->next, false, start, end)) return 0;
   // After an empty match the next search starts one further on.
@@ -169,9 +239,16 @@ int ScriptStringGmatch(lua_State* L) {
   const char* pattern = luaL_checklstring(L, 2, &patternLength);
   lua_settop(L, 2);
   const std::size_t n = PatternLength(pattern, patternLength);
-  auto* state = static_cast<GmatchState*>(lua_newuserdata(L, sizeof(GmatchState) + PatternItemsFor(n) * sizeof(PatternItem)));
-  // In gmatch a leading '^' is the character itself: an anchor would stop the iteration.
-  state->program = CompilePattern(pattern, n, false, reinterpret_cast<PatternItem*>(state + 1));
+  // In gmatch a leading '^' is the character itself: an anchor would stop
+  // the iteration. The first compiling only counts what the pattern needs.
+  const PatternProgram needs = CompilePattern(pattern, n, false, nullptr, 0);
+  const std::size_t choices = PatternChoicesFor(needs.repetitions);
+  auto* state = static_cast<GmatchState*>(
+      lua_newuserdata(L, sizeof(GmatchState) + needs.count * sizeof(PatternItem) + choices * sizeof(PatternChoice)));
+  auto* items = reinterpret_cast<PatternItem*>(state + 1);
+  state->program = CompilePattern(pattern, n, false, items, needs.count);
+  state->choices = reinterpret_cast<PatternChoice*>(items + needs.count);
+  state->choiceRoom = choices;
   state->next = 0;
   lua_pushvalue(L, 1);
   lua_pushvalue(L, 3);
@@ -187,9 +264,9 @@ int ScriptStringGsub(lua_State* L) {
   const int kind = lua_type(L, 3);
   luaL_argcheck(L, kind == LUA_TNUMBER || kind == LUA_TSTRING || kind == LUA_TFUNCTION || kind == LUA_TTABLE, 3,
                 "string/function/table expected");
-  PatternItem onStack[kItemsOnStack];
-  const PatternProgram program = Compile(L, pattern, patternLength, true, onStack);
-  PatternSearch search = StartPatternSearch(L, &program, subject, length);
+  CallPattern call;
+  CompileForCall(L, call, pattern, patternLength, subject, length);
+  PatternSearch& search = call.search;
   luaL_Buffer out;
   luaL_buffinit(L, &out);
   std::size_t from = 0;
@@ -207,7 +284,7 @@ int ScriptStringGsub(lua_State* L) {
       if (start < length) luaL_addchar(&out, subject[start]);
       from = start + 1;
     }
-    if (program.anchored || from > length) break;
+    if (call.program.anchored || from > length) break;
   }
   if (from < length) luaL_addlstring(&out, subject + from, length - from);
   luaL_pushresult(&out);

@@ -251,6 +251,29 @@ for i, f in ipairs(cases) do run(f, function() return 'case ' .. i end) end
   EXPECT_EQ(Compared(), 28);
 }
 
+// A function of gsub's that searches with many other patterns while the
+// outer search goes on: neither disturbs the other's compiled pattern.
+TEST_F(ScriptPatterns, SearchesInsideAReplacementFunctionLeaveTheOuterSearchAlone) {
+  Do(R"lua(
+local inner = {}
+for i = 1, 60 do inner[i] = '[' .. string.char(97 + i % 26) .. '-z]' .. string.rep('.', i % 3) .. '()' end
+local function replace(first, rest)
+  local out = {}
+  for _, p in ipairs(inner) do out[#out + 1] = tostring((select(3, string.find(first .. tostring(rest), p)))) end
+  return table.concat(out, ',')
+end
+for _, outer in ipairs({'(%a)(%a*)', '%f[%w](%w)%w-%f[%W]', '[a-z]+()'}) do
+  -- The outer pattern used just before, so that it is one compiled already.
+  run(function()
+    string.find('', outer)
+    return string.gsub('abc def ghi jkl', outer, replace)
+  end, function() return 'nested searches inside ' .. outer end)
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 3);
+}
+
 // Random patterns built of every kind of item on random subjects: what a
 // table of chosen cases may miss.
 TEST_F(ScriptPatterns, RandomPatternsGiveWhatTheLibraryGives) {
