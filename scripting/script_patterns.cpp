@@ -82,7 +82,8 @@ void CompileForCall(lua_State* L, CallPattern& call, const char* pattern, std::s
   }
   const std::size_t choices = PatternChoicesFor(call.program.repetitions);
   PatternChoice* choiceRoom = call.choicesOnStack;
-  if (choices > kItemsOnStack) choiceRoom = static_cast<PatternChoice*>(lua_newuserdata(L, choices * sizeof(PatternChoice)));
+  if (choices > kItemsOnStack)
+    choiceRoom = static_cast<PatternChoice*>(lua_newuserdata(L, choices * sizeof(PatternChoice)));
   StartPatternSearch(call.search, L, &call.program, subject, length, choiceRoom, choices);
 }
 
