@@ -1,24 +1,31 @@
-// The pattern functions of the scripts' string library: find, match, gmatch
-// (and its old name gfind) and gsub. They give what Lua 5.1's own give
-// (results, captures, errors and their texts), but the matcher counts its
-// steps and every kPatternCheckSteps of them calls the running script's
-// check (CheckRunningScript), as the Lua hook does between instructions: a
-// search that backtracks for minutes inside one call still shows the
-// "Script running" box, hears its Stop and Escape, and is stopped at the
-// run's time limit.
+// string.find, string.match, string.gmatch (also under its old name gfind)
+// and string.gsub for the scripts. Results, captures and error messages are
+// those of the string library that ships with the Lua we link, which the
+// tests and the fuzz target hold them to; what differs is that a search
+// can be interrupted. It counts its steps, and every kPatternCheckSteps of
+// them it calls CheckRunningScript, just as the instruction hook does
+// between Lua instructions: so one call that backtracks for minutes still
+// brings up the "Script running" box, answers its Stop and Escape, and ends
+// at the run's time limit. The matcher itself is scripting/pattern_program.h.
 #pragma once
 #include "lua.h"
 
-// Steps between two checks: one step is one pattern item tried at one
-// place of the subject, or one character scanned or compared (a plain
-// search counts the bytes it looks at).
+// Steps between two calls of the check. A step is one pattern item tried at
+// one place of the subject (the pattern's end counts as an item), one
+// choice gone back to, or one byte looked at: taken by a repetition,
+// skipped while looking for a place where a match may begin, scanned by
+// "%b", compared by a back-reference or by a plain search.
 inline constexpr int kPatternCheckSteps = 10000;
 
-// How deep one path through a pattern may go: how many repetitions ('*',
-// '+', '-' or '?' items) it may pass. The matcher keeps its backtracking on
-// a stack of its own, never on the C stack, so that no pattern can run the
-// C stack out as Lua 5.1's own matcher does on one of a few hundred
-// thousand items; past this bound the search raises kPatternTooComplexText.
+// Choices the backtracking stack may hold, which is to say repetition
+// items ('*', '+', '-', '?') one path through the pattern may pass: each
+// such item puts one choice on the stack when the path passes it, whether
+// or not it has another way left, and the choice comes off only when the
+// path backtracks past it. A path that would pass one more raises
+// kPatternTooComplexText. The stack is a vector, so no pattern can run the
+// C stack out (the library's own matcher recurses, and a pattern of some
+// hundred thousand repetitions crashes it); the bound keeps the stack and
+// a search's memory small.
 inline constexpr int kPatternMaxDepth = 5000;
 inline constexpr const char* kPatternTooComplexText = "pattern too complex";
 
@@ -27,8 +34,8 @@ int ScriptStringMatch(lua_State* L);
 int ScriptStringGmatch(lua_State* L);
 int ScriptStringGsub(lua_State* L);
 
-// Puts the four over the string library's own in the global table
-// `string` (gfind too, which the library makes the same as gmatch). The
-// strings' metatable indexes that table, so ("x"):find(...) reaches them
-// as well.
+// Replaces the library's find, match, gmatch, gfind and gsub in the global
+// table `string` with these (gfind and gmatch the same function value, as
+// the library has them). Strings index that table through their metatable,
+// so method calls such as ("x"):find(...) reach these too.
 void OpenScriptPatterns(lua_State* L);

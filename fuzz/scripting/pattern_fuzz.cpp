@@ -6,14 +6,16 @@
 //
 // The input: a byte of the function (0 find, 1 match, 2 gmatch, 3 gsub)
 // and of whether a start, a plain flag and a count are given; the start; the
-// replacement's kind (string, table, function) and a mode that varies what
-// the function returns; the count; the lengths of the pattern and of the
+// replacement's kind (string, table, function, number: the byte modulo 4)
+// and a mode that varies what the table holds and the function returns (the
+// byte over 4); the count; the lengths of the pattern and of the
 // replacement; the pattern; the replacement; the rest is the subject.
 //
 // The work of one input is bounded by construction. The pattern is at most
 // 255 bytes, so the library's recursion stays shallow and the scripts'
-// matcher stays far below kPatternMaxDepth ("pattern too complex" is
-// never the answer). The scripts' functions run first, and this file's own
+// matcher, whose backtracking holds one choice per repetition item passed,
+// stays far below kPatternMaxDepth ("pattern too complex" is never the
+// answer). The scripts' functions run first, and this file's own
 // CheckRunningScript (the watchdog is not linked) stops them after a
 // number of checks: an input whose search is that long is left out
 // before the library, whose search takes the same steps, runs it.
@@ -52,6 +54,7 @@ end
 local calls = 0
 local function replacement(kind, mode, text)
   if kind == 0 then return text end
+  if kind == 3 then return mode % 2 == 0 and #text or #text + mode / 8 end
   if kind == 1 then
     local t = {[1] = 'one', [3] = 7.5, [''] = 'empty'}
     for i = 1, #text do
@@ -129,8 +132,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, Call& call) {
   call.plain = (what >> 5) & 3;  // nil, false, true, 1
   call.init = static_cast<std::int8_t>(in.Byte());
   const std::uint8_t kind = in.Byte();
-  call.kind = kind % 3;
-  call.mode = kind / 3;
+  call.kind = kind % 4;
+  call.mode = kind / 4;
   call.count = static_cast<std::int8_t>(in.Byte());
   const std::size_t patternLength = in.Byte(), replacementLength = in.Byte();
   if (in.size < patternLength + replacementLength) return false;

@@ -251,6 +251,29 @@ for i, f in ipairs(cases) do run(f, function() return 'case ' .. i end) end
   EXPECT_EQ(Compared(), 28);
 }
 
+// A function of gsub's that searches with many other patterns while the
+// outer search goes on: neither disturbs the other's compiled pattern.
+TEST_F(ScriptPatterns, SearchesInsideAReplacementFunctionLeaveTheOuterSearchAlone) {
+  Do(R"lua(
+local inner = {}
+for i = 1, 60 do inner[i] = '[' .. string.char(97 + i % 26) .. '-z]' .. string.rep('.', i % 3) .. '()' end
+local function replace(first, rest)
+  local out = {}
+  for _, p in ipairs(inner) do out[#out + 1] = tostring((select(3, string.find(first .. tostring(rest), p)))) end
+  return table.concat(out, ',')
+end
+for _, outer in ipairs({'(%a)(%a*)', '%f[%w](%w)%w-%f[%W]', '[a-z]+()'}) do
+  -- The outer pattern used just before, so that it is one compiled already.
+  run(function()
+    string.find('', outer)
+    return string.gsub('abc def ghi jkl', outer, replace)
+  end, function() return 'nested searches inside ' .. outer end)
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 3);
+}
+
 // Random patterns built of every kind of item on random subjects: what a
 // table of chosen cases may miss.
 TEST_F(ScriptPatterns, RandomPatternsGiveWhatTheLibraryGives) {
@@ -321,23 +344,54 @@ end
   EXPECT_EQ(Mismatches(), "");
 }
 
-// Lua 5.1's matcher recurses once for each nested item and runs the stack
-// out on a pattern of some hundred thousand; the scripts' one raises
-// instead, and the state goes on. Just below the bound both agree.
-TEST_F(ScriptPatterns, APatternNestedPastTheBoundRaisesInsteadOfRunningTheStackOut) {
-  const std::string below = std::to_string(kPatternMaxDepth / 2 - 10);
-  Do("local n = " + below + "\n"
-     "local s = string.rep('a', n)\n"
-     "for _, p in ipairs({string.rep('a?', n), string.rep('a*', n), string.rep('a-', n) .. '$'}) do\n"
-     "  run(function() return string.find(s, p) end, function() return 'below the bound ' .. p:sub(1, 2) end)\n"
-     "end");
+// A path through a pattern may pass kPatternMaxDepth repetition items
+// ('*', '+', '-', '?'), however many ways each has left: at the bound the
+// scripts' functions give what the library's give, one item more raises
+// "pattern too complex" (where the library's matcher, recursing on the C
+// stack, gets through a few thousand and runs the stack out on some hundred
+// thousand). Captures do not count, and the bound is one path's, not the
+// whole search's: a path given up gives its items back.
+TEST_F(ScriptPatterns, APathMayPassTheBoundsRepetitionsAndOneMoreRaises) {
+  Do("bound = " + std::to_string(kPatternMaxDepth));
+  Do(R"lua(
+local function patterns(n)
+  return {
+    {string.rep('a?', n), string.rep('a', n)},
+    {string.rep('a*', n), string.rep('a', n)},
+    {string.rep('a-', n) .. '$', string.rep('a', n)},
+    {'a+' .. string.rep('a?', n - 1), string.rep('a', n)},
+    {string.rep('(a?)', 30) .. string.rep('a?', n - 30), string.rep('a', n)},
+    -- Every place of the subject tried, each path passing all n and failing.
+    {string.rep('a?', n) .. 'b', 'ccc'},
+  }
+end
+for i, case in ipairs(patterns(bound)) do
+  local p, s = case[1], case[2]
+  local label = function() return 'at the bound, case ' .. i end
+  run(function() return string.find(s, p) end, label)
+  run(function() return select('#', string.match(s, p)) end, label)
+  run(function() return string.gsub(s, p, '<%0>') end, label)
+  run(function() return collect(string.gmatch(s, p), 3) end, label)
+end
+for i, case in ipairs(patterns(bound + 1)) do
+  local p, s = case[1], case[2]
+  for name, f in pairs({find = ours.find, match = ours.match, gsub = function(s, p) return ours.gsub(s, p, '') end,
+                        gmatch = function(s, p) return ours.gmatch(s, p)() end}) do
+    local ok, message = pcall(f, s, p)
+    -- Raised inside a Lua function, the message begins with its place.
+    local text = tostring(message)
+    if ok or (text ~= 'pattern too complex' and text:sub(-21) ~= ': pattern too complex') then
+      mismatches[#mismatches + 1] = 'one past the bound, case ' .. i .. ', ' .. name .. ': ' .. tostring(message)
+    end
+  end
+end
+)lua");
   EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 24);
+  // Far past it the state goes on.
   Do("local s = string.rep('a', 300000)\n"
-     "for _, p in ipairs({string.rep('a?', 300000), string.rep('a*', 300000), string.rep('(a?)', 30) .. "
-     "string.rep('a?', 300000)}) do\n"
-     "  local ok, message = pcall(string.find, s, p)\n"
-     "  assert(not ok and message == 'pattern too complex', tostring(message))\n"
-     "  ok, message = pcall(string.gsub, s, p, 'x')\n"
+     "for _, p in ipairs({string.rep('a?', 300000), string.rep('a*', 300000)}) do\n"
+     "  local ok, message = pcall(string.gsub, s, p, 'x')\n"
      "  assert(not ok and message == 'pattern too complex', tostring(message))\n"
      "end\n"
      "assert(string.find(s, 'a?a?b?$') == 299999)");

@@ -20,6 +20,7 @@
 #include "schematic/bom_fields_dialog.h"
 #include "scripting/script_guards.h"
 #include "scripting/script_module.h"
+#include "scripting/script_patterns.h"
 #include "scripting/script_run.h"
 #include "scripting/script_watchdog.h"
 #include "store/tower.h"
@@ -539,6 +540,27 @@ TEST_F(ScriptGuards, APlainSearchCountsTheBytesItLooksAt) {
   });
   Run("print(tostring(string.rep('a', 20000):find('b', 1, true)))");
   EXPECT_EQ(Texts().back(), "nil");
+}
+
+// The check comes on the kPatternCheckSteps-th step of a search, neither
+// sooner nor later: with the check's limit at one call, a search one step
+// short of it ends as usual, and one of exactly that many steps is stopped.
+// A plain search takes a step for each byte it looks at; "^a*$" over n
+// bytes takes n + 3 (the repetition, the anchor and the pattern's end tried
+// once each, and a step for each byte the repetition takes).
+TEST_F(ScriptGuards, TheCheckComesOnTheStepThatSpendsTheBudget) {
+  struct OneCheck {
+    OneCheck() { ScriptHookCallLimit = 1; }
+    ~OneCheck() { ScriptHookCallLimit = 0; }
+  } limit;
+  const std::string steps = std::to_string(kPatternCheckSteps);
+  Run("print(tostring(string.rep('a', " + steps + " - 1):find('b', 1, true)))");
+  EXPECT_EQ(Texts().back(), "nil");
+  Run("print(select(2, string.rep('a', " + steps + " - 4):find('^a*$')))");
+  EXPECT_EQ(Texts().back(), std::to_string(kPatternCheckSteps - 4));
+  const std::string plain = "string.rep('a', " + steps + "):find('b', 1, true)";
+  const std::string pattern = "string.rep('a', " + steps + " - 3):find('^a*$')";
+  ExpectEachSearchStopped({plain.c_str(), pattern.c_str()});
 }
 
 // A window that plays the user: it moves the clock past the box's delay,
