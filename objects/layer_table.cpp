@@ -184,6 +184,9 @@ std::uint8_t NextSelectableLayer(const LayerTable& table, std::uint8_t layer, st
     if (at == layer) return layer;
     if (IsSelectableOfKind(table.layers[at], kind)) return at;
   }
+  // The links never reach a layer that may be selected: fall back to the
+  // first such layer, or stay where we are when the table has none.
   const std::size_t first = FirstSelectableLayer(table, kind);
-  return first == 0 || first >= kLayerCount ? at : static_cast<std::uint8_t>(first);
+  if (first >= kLayerCount) return layer;
+  return first == 0 ? at : static_cast<std::uint8_t>(first);
 }

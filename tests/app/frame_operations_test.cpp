@@ -45,7 +45,7 @@ class FrameOperations : public testing::Test {
     window->editorKind = kEditorPcb;
     window->design = design;
     window->Zoom = 1000;
-    for (int layer = 0; layer < 40; ++layer) window->layerTable.layers[layer].flags = 0x7;
+    for (int layer = 0; layer < 40; ++layer) window->layerTable.layers[layer].flags = 0x7 | kLayerSelectable;
     window->TopLayer = 1;
     window->BottomLayer = 32;
     sizes = NewSizeTable();

@@ -200,4 +200,27 @@ TEST(LayerTable, MirrorLayerAndOuterLayers) {
   EXPECT_EQ(GetMirrorLayer(1), 1);
 }
 
+// Stepping the current layer follows the next-layer links through layers
+// that may be selected, skipping the ones the board does not have; with no
+// such layer anywhere the layer stays as it was.
+TEST(LayerTable, NextSelectableLayerSkipsLayersTheBoardDoesNotHave) {
+  LayerTable t = PcbLayers();
+  for (int n = 0; n < 40; ++n) t.layers[n].nextLayer = static_cast<std::uint8_t>(n);
+  t.layers[1].nextLayer = 2;
+  t.layers[2].nextLayer = 3;
+  t.layers[3].nextLayer = 32;
+  t.layers[32].nextLayer = 1;
+  for (int n = 2; n <= 31; ++n) t.layers[n].flags &= ~kLayerSelectable;
+  EXPECT_EQ(NextSelectableLayer(t, 1, 0), 32);
+  EXPECT_EQ(NextSelectableLayer(t, 32, 0), 1);
+  t.layers[3].flags |= kLayerSelectable;
+  EXPECT_EQ(NextSelectableLayer(t, 1, 0), 3);
+  // A kind no layer has finds nothing to step to.
+  EXPECT_EQ(NextSelectableLayer(t, 1, 0xFFFF), 1);
+
+  LayerTable none{};
+  none.layers[1].nextLayer = 32;
+  EXPECT_EQ(NextSelectableLayer(none, 1, 0), 1);
+}
+
 }  // namespace

@@ -621,11 +621,12 @@ TEST_F(Scene3DComponents, ManySymbolsGiveTheComponentsTheyGaveBefore) {
   }
   BuildScene3D(design, scene);
   const ComponentBytes recorded = RecordedComponents(Components());
-  // Recorded from the build that walked the whole list for each symbol.
+  // Recorded from the build that walked the whole list for each symbol,
+  // with each outline's stored box following its placed points.
   EXPECT_EQ(recorded.components, 24u);
   EXPECT_EQ(recorded.outlines, 28u);
   EXPECT_EQ(recorded.bytes, 4256u);
-  EXPECT_EQ(recorded.digest, 8227233162563508687ull);
+  EXPECT_EQ(recorded.digest, 11630246604738739031ull);
 }
 
 // A generated board (tracks, pads in placed symbols of several definitions,
@@ -707,11 +708,12 @@ TEST_F(Scene3DComponents, GeneratedBoardGivesTheSceneItGaveBefore) {
               recorded.components, recorded.outlines, recorded.bytes, static_cast<unsigned long long>(recorded.digest),
               tiles, h.imageWidth, h.imageHeight, copper, static_cast<unsigned long long>(pixels));
   // Recorded from the build that looked each symbol's definition up between
-  // inserts and encoded each tile at the library's default compression.
+  // inserts and encoded each tile at the library's default compression; each
+  // outline's stored box follows its placed points.
   EXPECT_EQ(recorded.components, 30u);
   EXPECT_EQ(recorded.outlines, 30u);
   EXPECT_EQ(recorded.bytes, 4824u);
-  EXPECT_EQ(recorded.digest, 14432050472824157117ull);
+  EXPECT_EQ(recorded.digest, 16314775451431854693ull);
   EXPECT_EQ(tiles, 32u);
   EXPECT_EQ(h.imageWidth, 2032u);
   EXPECT_EQ(h.imageHeight, 2048u);
