@@ -452,6 +452,14 @@ tab_bar_width() {
     -trim -format "%w" info: 2>/dev/null
 }
 
+# The rightmost column holding ink (pixels darker than mid-grey) in a part of
+# the last screenshot, from the part's left; 0 when the part holds none:
+# last_ink_column x y w h.
+last_ink_column() {
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate -trim \
+    -format "%[fx:page.x + w]" info: 2>/dev/null
+}
+
 # The colour (RRGGBB) of one pixel of the last screenshot: x y.
 pixel_colour() {
   convert "$WORK/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
