@@ -772,6 +772,24 @@ pane_menu_drawn() {
   [ "${drawn%% *}" -gt 5000 ] 2>/dev/null
 }
 
+# ---- The Layers pane ------------------------------------------------------------------------
+
+# The "Layers" tab of the group at the frame's lower right (the default
+# arrangement) becomes current: clicked until the current tab's outline runs
+# along its bottom. Sets LAYERS_TAB_X and LAYERS_TAB_Y, the tab's place.
+show_layers_tab() {
+  LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
+  shoot
+  tries=0
+  until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 5 ] && fail "the Layers tab did not become current"
+    xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
+    sleep 0.5
+    shoot
+  done
+}
+
 # ---- Library items ----------------------------------------------------------------
 
 # The pixels of the view's commonest colour other than the background and
