@@ -69,33 +69,35 @@ std::string KeyName(LONG keyBits) {
   return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-// False when no key of the keyboard's layout gives the code (VK_OEM_8 has a
-// key on a UK layout only): such a binding has no name to show.
-bool AppendKeyName(std::string& text, std::uint16_t code) {
+// A code that no key of the keyboard's layout gives has no scan code (VK_OEM_8
+// on any layout but a UK or Irish one, or a code a user typed into the
+// bindings file): it stands in the text as the one character of its low
+// byte, in the program's code page. A zero byte would end the text, so it
+// adds nothing.
+void AppendKeyName(std::string& text, std::uint16_t code) {
   switch (code) {
-    case 37: text += "Left"; return true;
-    case 38: text += "Up"; return true;
-    case 39: text += "Right"; return true;
-    case 40: text += "Down"; return true;
-    case 107: text += "Num +"; return true;
-    case 109: text += "Num -"; return true;
+    case 37: text += "Left"; return;
+    case 38: text += "Up"; return;
+    case 39: text += "Right"; return;
+    case 40: text += "Down"; return;
+    case 107: text += "Num +"; return;
+    case 109: text += "Num -"; return;
     case 33: case 34: case 35: case 36: case 45: case 46: {
       const UINT scan = MapVirtualKey(code, 0);
       text += KeyName(static_cast<LONG>((scan << 16) | (1u << 24)));
-      return true;
+      return;
     }
     default: break;
   }
   const UINT scan = MapVirtualKey(code, 0);
   if (scan == 0) {
-    if (code < 0x20 || code > 0x7E) return false;
-    text += static_cast<char>(code);
-    return true;
+    const char byte = static_cast<char>(code & 0xFF);
+    if (byte != '\0') text += byte;
+    return;
   }
   std::string name = pl3::LowerCopy(KeyName(static_cast<LONG>((scan & 0xFF) << 16)));
   if (!name.empty()) name[0] = pl3::AsciiUpper(name[0]);
   text += name;
-  return true;
 }
 
 void ResetCommandTables() { FreeCommandTables(); }
@@ -167,7 +169,7 @@ char* FormatKeyCodes(std::uint32_t count, const std::uint16_t* codes) {
   std::string text;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (i) text += '+';
-    if (!AppendKeyName(text, codes[i])) return nullptr;
+    AppendKeyName(text, codes[i]);
   }
   return CopyText(text.c_str());
 }

@@ -76,8 +76,9 @@ void SetCommandKey(CommandTable* table, const char* name, std::uint16_t key);
 void SetCommandKeys2(const char* name, std::uint16_t code1, std::uint16_t code2);
 void SetCommandKeys3(const char* name, std::uint16_t code1, std::uint16_t code2, std::uint16_t code3);
 
-// Key text of a code list ("Ctrl+Shift+Z", "F1", "Num +"); a new heap string,
-// or null when a code is given by no key of the keyboard's layout.
+// Key text of a code list ("Ctrl+Shift+Z", "F1", "Num +"); a new heap string.
+// A code that no key of the keyboard's layout gives reads as the character
+// of its low byte (0xDF on a US layout: "Ctrl+\xDF", the code page's sharp s).
 char* FormatKeyCodes(std::uint32_t count, const std::uint16_t* codes);
 char* FormatKeySequence(const KeySequence& sequence);
 // Names the keys of every record of the live table anew, as the keyboard's

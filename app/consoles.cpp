@@ -10,6 +10,7 @@
 #include "app/about_box.h"
 #include "app/application_globals.h"
 #include "app/core_utilities.h"
+#include "app/pane_clients.h"
 #include "app/settings_block.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
@@ -64,6 +65,12 @@ const bool gRegistered = pl3::RegisterGlobalReset(&ResetConsoles);
 
 HFONT CurrentConsoleFont() {
   return ConsoleFont ? ConsoleFont : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// A line's row: its text and 4 pixels, but 20 for a text lower than 12.
+int RowHeight(int textHeight) {
+  const int height = textHeight + 4;
+  return height < 16 ? 20 : height;
 }
 
 // The payload of the newest child of that code under the entity, with its
@@ -565,6 +572,26 @@ void LogDocumentStart(DocumentStart how) {
   SendMessageA(pane->list, LB_SETSEL, FALSE, count - 1);
 }
 
+SIZE ConsoleFitSize(const ConsolePane* pane) {
+  const SIZE font = ScreenFontCharSize(CurrentConsoleFont());
+  const int charWidth = std::max<int>(1, font.cx);
+  const int widest = pane ? pane->extent : 0;
+  const int textWidth = std::clamp(widest, kConsoleFitColumnsLeast * charWidth, kConsoleFitColumnsMost * charWidth);
+  // The newest lines' rows as the list measures them, and rows of the
+  // font's height up to the fewest.
+  const int count = pane && pane->list ? std::max(0, static_cast<int>(SendMessageA(pane->list, LB_GETCOUNT, 0, 0))) : 0;
+  const int shown = std::min(count, kConsoleFitLinesMost);
+  int rows = 0;
+  for (int i = count - shown; i < count; ++i)
+    rows += std::max(0, static_cast<int>(SendMessageA(pane->list, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0)));
+  rows += std::max(0, kConsoleFitLinesLeast - shown) * RowHeight(font.cy);
+  // The list stands 1 pixel in at the left and top, 1 from the right and 3
+  // from the bottom, with its scroll bars inside it.
+  int height = rows + 4;
+  if (widest > textWidth) height += GetSystemMetrics(SM_CYHSCROLL);
+  return SIZE{textWidth + GetSystemMetrics(SM_CXVSCROLL) + 2, height};
+}
+
 void CreateConsoles() {
   ConsoleFont = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -619,9 +646,7 @@ LRESULT CALLBACK ConsoleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       const auto* line = reinterpret_cast<const ConsoleLine*>(mi->itemData);
       if (!line) return FALSE;
-      int height = (line->textRect.bottom - line->textRect.top) + 4;
-      if (height < 16) height = 20;
-      mi->itemHeight = static_cast<UINT>(height);
+      mi->itemHeight = static_cast<UINT>(RowHeight(line->textRect.bottom - line->textRect.top));
       mi->itemWidth = static_cast<UINT>(line->textRect.right - line->textRect.left);
       return TRUE;
     }
@@ -637,6 +662,10 @@ LRESULT CALLBACK ConsoleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       else std::free(line);  // a heap line of a pane without lines
       return TRUE;
     }
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = ConsoleFitSize(record ? record->shown : nullptr);
+      return 1;
     case WM_VKEYTOITEM: {
       HWND list = reinterpret_cast<HWND>(lParam);
       switch (LOWORD(wParam)) {

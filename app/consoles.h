@@ -104,6 +104,17 @@ void LogDocumentStart(DocumentStart how);
 // The console windows, the program log in the System Console and its banner.
 void CreateConsoles();
 void DestroyProgramLog();
+// The client size of a console window that shows the pane's lines uncut: as
+// wide as its widest line (at least 64 and at most 132 average characters of
+// the console font), as tall as its newest lines (at least 8 rows and at
+// most 24), with the list's scroll bars. A console floats at this size when
+// it is shown from the pane menu (the pane client's fit-size message); null
+// is an empty console.
+SIZE ConsoleFitSize(const ConsolePane* pane);
+constexpr int kConsoleFitColumnsLeast = 64;
+constexpr int kConsoleFitColumnsMost = 132;
+constexpr int kConsoleFitLinesLeast = 8;
+constexpr int kConsoleFitLinesMost = 24;
 LRESULT CALLBACK ConsoleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The shown text of a line: the text, or "%s (%s)" with the time stamp when

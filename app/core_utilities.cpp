@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/arena.h"
+#include "platform/gdi.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
@@ -149,6 +150,16 @@ HDC GetViewDC(HWND window) {
 int ReleaseViewDC(HWND window, HDC dc) {
   --ViewDCCount;
   return ReleaseDC(window, dc);
+}
+
+SIZE ScreenFontCharSize(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  auto old = SelectObject(dc, font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{metrics.tmAveCharWidth, metrics.tmHeight};
 }
 
 char* GetWindowTextCopy(HWND window) {

@@ -51,6 +51,10 @@ extern std::uint32_t ViewDCCount;
 HDC GetViewDC(HWND window);
 int ReleaseViewDC(HWND window, HDC dc);
 
+// The average character's width and the height of a font as the screen
+// draws it.
+SIZE ScreenFontCharSize(HFONT font);
+
 // A new heap string of the window's text.
 char* GetWindowTextCopy(HWND window);
 

@@ -17,6 +17,10 @@ constexpr std::uint32_t kFramePaneSlots = 16;
 // content needs; it answers 1 when it did. A client that does not answer
 // floats at the framework's own size.
 constexpr UINT kPaneFitSizeMessage = 1280;
+// The rows a pane's list or tree shows at the size it answers: its own rows,
+// but at least 8 and at most 24.
+constexpr int kPaneFitRowsLeast = 8;
+constexpr int kPaneFitRowsMost = 24;
 
 // Notes (or, with null, forgets) the client of a pane; ids from 16 up are ignored.
 void SetPaneClientWindow(std::uint32_t paneId, HWND client);

@@ -3,9 +3,11 @@
 // (its height kept as "QuickViewSize"), the background and the messages it
 // hands on to the tree's notifications, dragging and the description box.
 #include <algorithm>
+#include <cstring>
 
 #include "app/core_utilities.h"
 #include "app/document_information_seams.h"
+#include "app/pane_clients.h"
 #include "app/registry_values.h"
 #include "library/project_tree_internal.h"
 #include "platform/commctrl.h"
@@ -94,6 +96,45 @@ void MoveBand(HWND window, POINT p) {
   LayOut(window);
 }
 
+// The rows of a tree without items: the default font's height and 3, or the
+// 16-pixel icons and 1, as the tree lays its rows out.
+int EmptyTreeRowHeight() {
+  const SIZE font = ScreenFontCharSize(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  return std::max(static_cast<int>(font.cy) + 3, 17);
+}
+
+// TVM_GETITEMRECT takes the item in the rectangle it fills.
+RECT ItemRectAsked(HTREEITEM item) {
+  RECT asked{};
+  std::memcpy(&asked, &item, sizeof item);
+  return asked;
+}
+
+// The client size that shows the tree's open rows whole (its widest label,
+// 8 to 24 rows, inside the tree's border) over the description box and the
+// preview; never narrower than the 200 pixels the default arrangement gives
+// the pane.
+constexpr int kLeastFitWidth = 200;
+SIZE ProjectWindowFitSize() {
+  HWND tree = gProjectTree.tree;
+  int rows = 0, widest = 0, rowHeight = 0;
+  for (HTREEITEM item = tree ? TreeView_GetRoot(tree) : nullptr; item;
+       item = TreeView_GetNextItem(tree, item, TVGN_NEXTVISIBLE)) {
+    RECT label = ItemRectAsked(item), row = ItemRectAsked(item);
+    if (SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)))
+      widest = std::max(widest, static_cast<int>(label.right));
+    if (SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)))
+      rowHeight = std::max(rowHeight, static_cast<int>(row.bottom - row.top));
+    ++rows;
+  }
+  if (!rowHeight) rowHeight = EmptyTreeRowHeight();
+  const int border = 2 * GetSystemMetrics(SM_CXBORDER);
+  const int treeWidth = widest + GetSystemMetrics(SM_CXVSCROLL) + border;
+  const int treeHeight = std::clamp(rows, kPaneFitRowsLeast, kPaneFitRowsMost) * rowHeight + border;
+  // The tree sits 1 pixel in, 2 short of the right; the lower part below it.
+  return SIZE{std::max(kLeastFitWidth, treeWidth + 3), treeHeight + 1 + gProjectTree.quickViewSize};
+}
+
 LRESULT CALLBACK ProjectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (message) {
@@ -147,6 +188,10 @@ LRESULT CALLBACK ProjectWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (gProjectTree.bandDragging) EndBandDrag(window);
       else if (gProjectTree.dragging) EndTreeItemDrag(window, p);
       return 0;
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = ProjectWindowFitSize();
+      return 1;
     case WM_DESTROY:
       SaveTreeDescription();
       PendingDescriptionSaver = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/pane_clients.h"
 #include "draw/display_list.h"
 #include "draw/display_preview.h"
 #include "draw/ui_colours.h"
@@ -26,6 +27,7 @@
 #include "store/tower.h"
 #include "ui/component_bin_internal.h"
 #include "ui/bin_editor_seams.h"
+#include "ui/pane_fit.h"
 #include "ui/sort_arrows.h"
 
 namespace {
@@ -105,10 +107,12 @@ void AddSchematicEntries(BinOrder& order, const Tower* page) {
 
 // ---- The list view ------------------------------------------------------------------------------
 
-HWND CreateList(HWND pane, const ComponentBinState& st) {
+// The list of a document of that kind: a board's three columns with their
+// heads, a schematic's one without.
+HWND CreateList(HWND pane, const ComponentBinState& st, std::uint32_t kind) {
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED |
                 LVS_SHOWSELALWAYS | LVS_SINGLESEL;
-  if (st.kind == kEditorSchematic) style |= LVS_NOCOLUMNHEADER;
+  if (kind == kEditorSchematic) style |= LVS_NOCOLUMNHEADER;
   HWND list = CreateWindowEx(0, WC_LISTVIEW, "", style, 0, 0, 0, 0, pane,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kBinListId)), nullptr, nullptr);
   if (!list) return nullptr;
@@ -116,13 +120,13 @@ HWND CreateList(HWND pane, const ComponentBinState& st) {
   SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
   HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
   SendMessage(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(st.sortArrows));
-  const int columns = st.kind == kEditorPcb ? kBinColumnCount : 1;
+  const int columns = kind == kEditorPcb ? kBinColumnCount : 1;
   for (int c = 0; c < columns; ++c) {
     LVCOLUMN column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = st.kind == kEditorPcb ? kBoardColumns[c].width : 100;
-    column.pszText = const_cast<char*>(st.kind == kEditorPcb ? kBoardColumns[c].title : "");
+    column.cx = kind == kEditorPcb ? kBoardColumns[c].width : 100;
+    column.pszText = const_cast<char*>(kind == kEditorPcb ? kBoardColumns[c].title : "");
     column.iSubItem = c;
     SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
   }
@@ -188,7 +192,7 @@ void Rebuild(HWND pane, ComponentBinState& st, CurrentWindowData* window) {
     } else {
       AddSchematicEntries(st.order, window->design);
     }
-    st.list = CreateList(pane, st);
+    st.list = CreateList(pane, st, st.kind);
     PlaceList(pane, st);
   }
   ShowRows(pane, st);
@@ -401,6 +405,16 @@ void Paint(HWND pane, const ComponentBinState& st) {
   EndPaint(pane, &ps);
 }
 
+// The client size that shows the list's columns whole and its entries
+// above the preview. Without a document (measured as a board's), or an
+// entry, a list made for the purpose is measured.
+SIZE ComponentBinFitSize(HWND pane, const ComponentBinState& st) {
+  const int rows = static_cast<int>(st.order.rows.size());
+  const SIZE fit =
+      ListViewFitSize(st.list, st.list && rows ? nullptr : CreateList(pane, st, st.kind ? st.kind : kEditorPcb), rows);
+  return SIZE{fit.cx, fit.cy + kBinPreviewGap + kBinPreviewHeight};
+}
+
 // ---- The state ----------------------------------------------------------------------------------
 
 ComponentBinState* CreateState(HWND pane) {
@@ -487,6 +501,10 @@ LRESULT CALLBACK ComponentBinProc(HWND pane, UINT message, WPARAM wParam, LPARAM
       PlaceList(pane, *st);
       InvalidateRect(pane, nullptr, FALSE);
       return 0;
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = ComponentBinFitSize(pane, *st);
+      return 1;
     case WM_PAINT:
       Paint(pane, *st);
       return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/pane_clients.h"
 #include "draw/ui_colours.h"
 #include "edit/status_seams.h"
 #include "edit/window_data.h"
@@ -12,6 +13,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "ui/pane_fit.h"
 #include "ui/sort_arrows.h"
 
 namespace {
@@ -111,6 +113,15 @@ HWND CreateGridList(HWND control, const GridControlState& st) {
   AddGridColumns(list, kColumnHeads, kGridColumnCount);
   SendMessage(list, LVM_SETCOLUMNORDERARRAY, kGridColumnCount, reinterpret_cast<LPARAM>(st.columnOrder));
   return list;
+}
+
+// The client size that shows the list's columns whole and its grids (the
+// list sits 1 pixel in on every side). Without a document, or a grid, a list
+// made for the purpose is measured.
+SIZE GridControlFitSize(HWND control, const GridControlState& st) {
+  const int rows = static_cast<int>(st.indexes.size());
+  const SIZE fit = ListViewFitSize(st.list, st.list && rows ? nullptr : CreateGridList(control, st), rows);
+  return SIZE{fit.cx + 2, fit.cy + 2};
 }
 
 void Rebuild(HWND control, GridControlState& st, CurrentWindowData* window) {
@@ -261,6 +272,10 @@ LRESULT CALLBACK GridControlProc(HWND control, UINT message, WPARAM wParam, LPAR
     case WM_SIZE:
       PlaceList(control, *st);
       return 0;
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = GridControlFitSize(control, *st);
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(control, &ps);

@@ -1,9 +1,12 @@
 #include "ui/info_control.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
+#include "app/pane_clients.h"
 #include "edit/window_data.h"
 #include "geometry/length_units.h"
 #include "objects/grid_sets.h"
@@ -100,6 +103,48 @@ void Paint(HWND control, InfoState& st) {
   EndPaint(control, &ps);
 }
 
+// What the pane shows at the size it answers: the active window's lines, or,
+// for none (or a package window), its sections as a board shows them. A
+// value is given room for a long one.
+constexpr char kLongValue[] = "-00000.000000 inch";
+const std::vector<InfoLine>& SampleLines() {
+  static const std::vector<InfoLine> lines = {
+      {true, "Metric (mm)", ""},     {false, "X", kLongValue}, {false, "Y", kLongValue},
+      {true, "Imperial (inch)", ""}, {false, "X", kLongValue}, {false, "Y", kLongValue},
+      {true, "Grid (thou)", ""},     {false, "X", kLongValue}, {false, "Y", kLongValue}};
+  return lines;
+}
+
+SIZE TextSize(HDC dc, HFONT font, const std::string& text) {
+  HFONT old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  return extent;
+}
+
+// The client size that shows every line whole, laid out as Paint lays them.
+SIZE InfoFitSize(HWND control, const InfoState& st) {
+  const CurrentWindowData* block = ActiveWindowData;
+  std::vector<InfoLine> lines = block && block->editorKind != kPackageKind ? InfoPaneLines(*block) : SampleLines();
+  HDC dc = GetDC(control);
+  const int longValue = TextSize(dc, st.label, kLongValue).cx;
+  int width = 0, height = kMargin;
+  for (const InfoLine& line : lines) {
+    if (line.heading) {
+      const SIZE text = TextSize(dc, st.heading, line.label);
+      width = std::max(width, kMargin + static_cast<int>(text.cx));
+      height += text.cy + 2;
+      continue;
+    }
+    const SIZE value = TextSize(dc, st.label, line.value);
+    width = std::max(width, kMargin + kValueColumn + std::max(static_cast<int>(value.cx), longValue));
+    height += value.cy + 2;
+  }
+  ReleaseDC(control, dc);
+  return SIZE{width + kMargin, height + kMargin};
+}
+
 LRESULT CALLBACK InfoControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   InfoState* st = InfoStateOf(control);
   switch (message) {
@@ -130,6 +175,10 @@ LRESULT CALLBACK InfoControlProc(HWND control, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     case kInfoRepaint: InvalidateRect(control, nullptr, FALSE); return 0;
+    case kPaneFitSizeMessage:
+      if (!st || !lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = InfoFitSize(control, *st);
+      return 1;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) SendMessage(GetParent(control), kDockEscape, VK_ESCAPE, 0);
       return 0;

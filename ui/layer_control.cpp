@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/pane_clients.h"
 #include "app/select_layer_dialog.h"
 #include "draw/display_paint.h"
 #include "draw/ui_colours.h"
@@ -13,6 +14,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "ui/pane_fit.h"
 
 namespace {
 
@@ -292,6 +294,15 @@ void PaintLayerControl(HWND control) {
   EndPaint(control, &ps);
 }
 
+// The client size that shows the list's columns whole and its layers (the
+// list sits 1 pixel in, 2 short of the right and 3 of the bottom). Without a
+// document, or a layer, a list made for the purpose is measured.
+SIZE LayerControlFitSize(HWND control, const LayerControlState& st) {
+  const int rows = static_cast<int>(st.rows.size());
+  const SIZE fit = ListViewFitSize(st.list, st.list && rows ? nullptr : CreateLayerList(control, st), rows);
+  return SIZE{fit.cx + 3, fit.cy + 4};
+}
+
 LayerControlState* NewLayerControlState(HWND control) {
   auto* st = new LayerControlState();
   st->font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -336,6 +347,10 @@ LRESULT CALLBACK LayerControlProc(HWND control, UINT message, WPARAM wParam, LPA
     case WM_SIZE:
       PlaceLayerList(control, *st);
       return 0;
+    case kPaneFitSizeMessage:
+      if (!lParam) return 0;
+      *reinterpret_cast<SIZE*>(lParam) = LayerControlFitSize(control, *st);
+      return 1;
     case WM_PAINT:
       PaintLayerControl(control);
       return 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/accelerators_file.h"
 #include "app/builtin_commands.h"
@@ -163,6 +164,45 @@ TEST_F(BindingsFile, LongLinesAndOddBytesAreHarmless) {
   RegisterCommands();
   EXPECT_EQ(Find("edit.copy", 1)->keyCount, 3001u);
   EXPECT_EQ(Keys("insert.line"), "T");  // the zero byte is skipped
+}
+
+// Codes that no key of the layout gives, the key left of 1 of another
+// layout among them, are read, named by their own character and written back
+// as they were; a second start reads the same bindings from the file.
+TEST_F(BindingsFile, CodesNoKeyGivesComeBackUnchanged) {
+  struct Case {
+    const char* name;
+    const char* line;
+    std::vector<std::uint16_t> codes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"tools.activatelinkededitor", "0x0011,0x00df", {17, 0xDF}, "Ctrl+\xDF"},
+      {"edit.copy", "0x0011,0x0010,0x00e8", {17, 16, 0xE8}, "Ctrl+Shift+\xE8"},
+      {"edit.cut", "0x0007", {0x07}, "\x07"},
+      {"edit.paste", "0x0011,0x0100", {17, 0x0100}, "Ctrl+"},
+      {"tools.select", "0xffff", {0xFFFF}, "\xFF"},
+      {"tools.undo", "0x0008", {8}, "Backspace"},
+  };
+  std::string file;
+  for (const Case& c : cases) file += std::string(c.name) + "=" + c.line + "\n";
+  pl3test::WriteFileBytes(path_, file);
+  for (int start = 0; start < 2; ++start) {
+    RegisterCommands();
+    for (const Case& c : cases) {
+      const CommandRecord* r = Find(c.name, 1);
+      ASSERT_NE(r, nullptr) << c.name;
+      EXPECT_EQ(std::vector<std::uint16_t>(r->keyCodes, r->keyCodes + r->keyCount), c.codes) << c.name;
+      EXPECT_EQ(Keys(c.name), c.text) << c.name;
+    }
+    const std::string written = pl3test::ReadFileBytes(path_);
+    for (const Case& c : cases)
+      EXPECT_NE(written.find("\n" + std::string(c.name) + "=" + c.line + "\n"), std::string::npos) << c.name;
+    for (std::uint32_t i = 0; i < LiveCommandTable.count; ++i) {
+      const CommandRecord& r = LiveCommandTable.records[i];
+      EXPECT_EQ(r.keyCount == 0, r.keyText == nullptr) << r.name;
+    }
+  }
 }
 
 TEST_F(BindingsFile, WrittenFromAnyTableWithTheFirstRecordsKeys) {

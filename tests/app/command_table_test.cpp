@@ -96,19 +96,59 @@ TEST(KeyText, NamesEachKindOfCode) {
   EXPECT_EQ(Text(FormatKeySequence(KeySequence{2, codes})), "Shift+Tab");
 }
 
-// 0xDF is the key left of 1 where the layout has it there (UK, Irish): the
-// binding reads as that key; on a layout without such a key it has no name
-// to show, and the key left of 1 is 0xC0 again.
-TEST(KeyText, TheKeyLeftOfOneIsNamedAsTheLayoutGivesIt) {
-  const std::uint16_t ctrlOem8[] = {17, 0xDF}, ctrlOem3[] = {17, 0xC0};
+// A code that no key of the layout gives has no scan code: it reads as the
+// one character of its low byte (Windows-1252: 0xDF the sharp s, 0xC0 A
+// grave). 0xDF is the key left of 1 where the layout has it there (UK,
+// Irish), and the key left of 1 is 0xC0 again elsewhere.
+TEST(KeyText, ACodeNoKeyGivesIsItsOwnCharacter) {
+  struct Case {
+    int graveKey;
+    std::vector<std::uint16_t> codes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {VK_OEM_3, {17, 0xDF}, "Ctrl+\xDF"},  {VK_OEM_3, {17, 0xC0}, "Ctrl+`"},
+      {VK_OEM_8, {17, 0xDF}, "Ctrl+`"},      {VK_OEM_8, {17, 0xC0}, "Ctrl+\xC0"},
+      {VK_OEM_3, {0xE8}, "\xE8"},            {VK_OEM_3, {0xFF}, "\xFF"},
+      {VK_OEM_3, {16, 0x07}, "Shift+\x07"},  {VK_OEM_3, {0x7F}, "\x7F"},
+      {VK_OEM_3, {0x5B}, "["},                // in the printable range, as before
+      {VK_OEM_3, {0x0141}, "A"},              // the low byte of a code past 0xFF
+      {VK_OEM_3, {17, 16, 0x0100}, "Ctrl+Shift+"},  // a zero byte adds nothing
+      {VK_OEM_3, {0x0100, 0x41}, "+A"},
+  };
+  for (const Case& c : cases) {
+    pl3::SetLayoutGraveKey(c.graveKey);
+    char* text = FormatKeyCodes(static_cast<std::uint32_t>(c.codes.size()), c.codes.data());
+    ASSERT_NE(text, nullptr) << c.text;
+    EXPECT_EQ(Text(text), c.text);
+  }
   pl3::SetLayoutGraveKey(VK_OEM_8);
-  EXPECT_EQ(Text(FormatKeyCodes(2, ctrlOem8)), "Ctrl+`");
-  EXPECT_EQ(FormatKeyCodes(2, ctrlOem3), nullptr);
   EXPECT_EQ(MapVirtualKeyA(0x29, MAPVK_VSC_TO_VK), static_cast<UINT>(VK_OEM_8));
   pl3::SetLayoutGraveKey(VK_OEM_3);
-  EXPECT_EQ(FormatKeyCodes(2, ctrlOem8), nullptr);
-  EXPECT_EQ(Text(FormatKeyCodes(2, ctrlOem3)), "Ctrl+`");
   EXPECT_EQ(MapVirtualKeyA(0x29, MAPVK_VSC_TO_VK), static_cast<UINT>(VK_OEM_3));
+}
+
+// Such a code sorts by its character among the other keys of its count.
+TEST(CommandTable, ACodeNoKeyGivesSortsByItsCharacter) {
+  struct Binding {
+    const char* name;
+    std::uint16_t key;
+  };
+  const Binding bindings[] = {{"a.sharps", 0xDF}, {"b.bell", 0x07}, {"c.zero", 0x0100}, {"d.egrave", 0xE8},
+                              {"e.z", 'Z'},       {"f.a", 'A'},     {"g.f1", 112}};
+  for (const Binding& b : bindings) {
+    AddCommand(b.name, "", 1, 0, nullptr, 0);
+    SetCommandKey(&LiveCommandTable, b.name, b.key);
+  }
+  AddCommand("h.ctrlsharps", "", 1, 0, nullptr, 0);
+  SetCommandKeys2("h.ctrlsharps", 17, 0xDF);
+  SortCommandTable();
+  // "" < "\x07" < "A" < "F1" < "Z" < "\xDF" < "\xE8" (bytes unsigned), then the two-key one.
+  const std::vector<std::string> expected = {"c.zero/1", "b.bell/1",   "f.a/1",      "g.f1/1",
+                                             "e.z/1",    "a.sharps/1", "d.egrave/1", "h.ctrlsharps/1"};
+  EXPECT_EQ(TableOrder(), expected);
+  for (std::uint32_t i = 0; i < LiveCommandTable.count; ++i)
+    EXPECT_NE(LiveCommandTable.records[i].keyText, nullptr) << LiveCommandTable.records[i].name;
 }
 
 TEST(CommandTable, OneRecordPerKindOfTheMask) {

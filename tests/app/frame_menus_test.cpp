@@ -174,21 +174,22 @@ TEST_F(MenusByKind, AShortcutFollowsTheKeyBindingsAtTheNextRebuild) {
 }
 
 // A binding of 0xDF (the key left of 1 on a UK layout) on "Open Linked PCB /
-// Schematic" (2498): the bar on show names the key when the desktop's layout
-// gives it and drops the name when the layout changes to one without it.
+// Schematic" (2498): the bar on show names the key as the desktop's layout
+// gives it, and names it anew when the layout changes; a layout without the
+// key shows the code's own character.
 TEST_F(MenusByKind, TheBarOnShowNamesTheKeysAnewWhenTheLayoutChanges) {
   AddCommand("test.linked", "Activate Linked Editor", kEditorPcb, kToolModeIdle, nullptr, 0);
   BindCommandMenuId("test.linked", 2498);
   // Also on the pop-up's widest item, "Component Renumber && Update Link...",
-  // so that its key text widens the pop-up.
+  // so that its key text sets the pop-up's width.
   BindCommandMenuId("test.linked", 2286);
   SetCommandKeys2("test.linked", VK_CONTROL, VK_OEM_8);
   BuildCommandMenuIndex();
   SortCommandMenuIndex();
   HMENU bar = BarFor(kEditorPcb);
   ASSERT_NE(RecordOfItem(bar, 2498), nullptr);
-  EXPECT_EQ(RecordOfItem(bar, 2498)->shortcut, nullptr) << "a US layout has no key 0xDF";
-  const std::int32_t narrow = RecordOfItem(bar, 2498)->width;
+  ASSERT_NE(RecordOfItem(bar, 2498)->shortcut, nullptr);
+  EXPECT_STREQ(RecordOfItem(bar, 2498)->shortcut, "Ctrl+\xDF") << "a US layout has no key 0xDF";
   // The desktop's layout changes: the platform tells the top-level windows,
   // and the frame names the keys anew.
   auto layoutChangesTo = [&](int graveKey) {
@@ -198,17 +199,32 @@ TEST_F(MenusByKind, TheBarOnShowNamesTheKeysAnewWhenTheLayoutChanges) {
     FrameWndProc(FrameWindow, message.message, message.wParam, message.lParam);
     return true;
   };
+  // The width a bar built afresh under the layout gives the item.
+  auto freshWidth = [&]() {
+    std::unique_ptr<CurrentWindowData> shown = std::move(block);
+    const std::int32_t width = RecordOfItem(BarFor(kEditorPcb), 2498)->width;
+    block = std::move(shown);
+    ActiveWindowData = block.get();
+    ChangeMenu(1);
+    return width;
+  };
   ASSERT_TRUE(layoutChangesTo(VK_OEM_8));
+  bar = GetMenu(FrameWindow);
   ASSERT_NE(RecordOfItem(bar, 2498)->shortcut, nullptr);
   EXPECT_STREQ(RecordOfItem(bar, 2498)->shortcut, "Ctrl+`");
   EXPECT_STREQ(GetCommandKeyText(kEditorPcb, 2498), "Ctrl+`");
-  EXPECT_GT(RecordOfItem(bar, 2498)->width, narrow) << "the pop-up is measured again with the key texts";
+  const std::int32_t ukWidth = RecordOfItem(bar, 2498)->width;
   EXPECT_STREQ(RecordOfItem(bar, 448)->text, "&Query") << "the other items keep their records";
   EXPECT_FALSE(layoutChangesTo(VK_OEM_8)) << "a layout that names the key as before is no change";
   ASSERT_TRUE(layoutChangesTo(VK_OEM_3));
-  EXPECT_EQ(RecordOfItem(bar, 2498)->shortcut, nullptr);
-  EXPECT_EQ(GetCommandKeyText(kEditorPcb, 2498), nullptr);
-  EXPECT_EQ(RecordOfItem(bar, 2498)->width, narrow);
+  bar = GetMenu(FrameWindow);
+  EXPECT_STREQ(RecordOfItem(bar, 2498)->shortcut, "Ctrl+\xDF");
+  EXPECT_STREQ(GetCommandKeyText(kEditorPcb, 2498), "Ctrl+\xDF");
+  const std::int32_t usWidth = RecordOfItem(bar, 2498)->width;
+  EXPECT_EQ(usWidth, freshWidth()) << "the pop-up is measured again with the key texts";
+  ASSERT_TRUE(layoutChangesTo(VK_OEM_8));
+  EXPECT_EQ(RecordOfItem(GetMenu(FrameWindow), 2498)->width, ukWidth);
+  EXPECT_EQ(ukWidth, freshWidth());
   FreeCommandTables();
 }
 

@@ -17,6 +17,7 @@
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
 #include "app/owner_drawn_menus.h"
+#include "app/pane_clients.h"
 #include "app/pending_services.h"
 #include "app/recent_projects.h"
 #include "app/registry_values.h"
@@ -541,6 +542,78 @@ TEST_F(Consoles, TheWheelOverTheListScrollsHalfAPageANotchUpToTheLastPage) {
   EXPECT_EQ(wheel(1), page / 2);
   EXPECT_EQ(wheel(-40), 40 - page);
   EXPECT_EQ(wheel(40), 0);
+}
+
+// Shown from the pane menu, a console floats at the size its lines need:
+// its widest line (64 to 132 average characters of its font) and its newest
+// lines (8 to 24 rows), with the list's scroll bars beside them.
+TEST_F(Consoles, AConsoleFitsItsWidestLineAndItsNewestLines) {
+  const SIZE font = ScreenFontCharSize(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  const int average = font.cx;
+  ASSERT_GT(average, 0);
+  const int bars = GetSystemMetrics(SM_CXVSCROLL) + 2;
+  struct Case {
+    int lines, characters;
+    int columns;  // the text's width in average characters; 0: the widest line's extent
+    int rows;
+    bool horizontalBar;
+  };
+  const Case cases[] = {
+      {0, 0, 64, 8, false},   {3, 10, 64, 8, false},   {1, 100, 0, 8, false},
+      {1, 400, 132, 8, true}, {30, 10, 64, 24, false}, {12, 10, 64, 12, false},
+  };
+  for (const Case& c : cases) {
+    DestroyConsolePane(&pane);
+    CreateConsolePane(console, 1, &pane, design);
+    for (int i = 0; i < c.lines; ++i)
+      AddConsoleMessage(&pane, kConsoleGeneral, 0, 0, 0, 0, "%s", std::string(static_cast<std::size_t>(c.characters), 'x').c_str());
+    const int row = c.lines ? static_cast<int>(SendMessageA(pane.list, LB_GETITEMHEIGHT, 0, 0))
+                            : (font.cy + 4 < 16 ? 20 : font.cy + 4);
+    const SIZE fit = ConsoleFitSize(&pane);
+    const int text = c.columns ? c.columns * average : pane.extent;
+    if (!c.columns) {
+      EXPECT_GT(pane.extent, 64 * average);
+      EXPECT_LT(pane.extent, 132 * average);
+    }
+    EXPECT_EQ(fit.cx, text + bars) << c.lines << " lines of " << c.characters;
+    EXPECT_EQ(fit.cy, c.rows * row + 4 + (c.horizontalBar ? GetSystemMetrics(SM_CYHSCROLL) : 0))
+        << c.lines << " lines of " << c.characters;
+  }
+  // The console window answers the pane's fit-size message; one that shows
+  // no document's lines is an empty console.
+  SIZE answered{};
+  EXPECT_EQ(SendMessageA(console, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&answered)), 1);
+  const SIZE empty = ConsoleFitSize(nullptr);
+  EXPECT_EQ(answered.cx, empty.cx);
+  EXPECT_EQ(answered.cy, empty.cy);
+  EXPECT_EQ(SendMessageA(console, kPaneFitSizeMessage, 0, 0), 0) << "no size to fill";
+}
+
+// The frame's two consoles answer with the lines they show: the System
+// Console the program log, the Diagram Console the active document's log.
+TEST_F(Consoles, EachConsoleWindowFitsTheLinesItShows) {
+  FrameWindow = parent;
+  CreateConsoles();
+  for (int i = 0; i < 30; ++i) AddConsoleMessage(&ProgramLog, kConsoleGeneral, 0, 0, 0, 0, "program line %d", i);
+  CreateConsolePane(DiagramConsoleWindow, 1, &pane, design);
+  for (int i = 0; i < 11; ++i) AddConsoleMessage(&pane, kConsoleGeneral, 0, 0, 0, 0, "board line %d", i);
+  auto answer = [](HWND window) {
+    SIZE size{};
+    EXPECT_EQ(SendMessageA(window, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&size)), 1);
+    return size;
+  };
+  EXPECT_EQ(answer(SystemConsoleWindow).cy, ConsoleFitSize(&ProgramLog).cy);
+  EXPECT_EQ(answer(DiagramConsoleWindow).cy, ConsoleFitSize(nullptr).cy) << "no document's log shown yet";
+  ShowConsolePane(&pane);
+  EXPECT_EQ(answer(DiagramConsoleWindow).cy, ConsoleFitSize(&pane).cy);
+  EXPECT_GT(ConsoleFitSize(&ProgramLog).cy, ConsoleFitSize(&pane).cy);
+  EXPECT_GT(ConsoleFitSize(&pane).cy, ConsoleFitSize(nullptr).cy);
+  ShowConsolePane(nullptr);
+  DestroyConsolePane(&pane);
+  DestroyProgramLog();
+  DestroyWindow(SystemConsoleWindow);
+  DestroyWindow(DiagramConsoleWindow);
+  FrameWindow = nullptr;
 }
 
 // ---- Menus by kind --------------------------------------------------------------------------------

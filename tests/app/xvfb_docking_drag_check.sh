@@ -22,7 +22,6 @@ PROJECTGEN=
 start_xvfb
 start_program
 # Offsets in the frame (at X, Y, 768 x 576) of the default arrangement.
-LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
 CAPTION_X=$((X + 560)) CAPTION_Y=$((Y + 252))
 TARGET_X=$((X + 22)) TARGET_Y=$((Y + 287))
 STRIP_X=$((X + 60)) STRIP_Y=$((Y + 545))
@@ -36,15 +35,7 @@ echo "passed: the program starts with the default arrangement"
 
 focus_frame
 # The Layers tab becomes current: the group's caption reads "Layers".
-tries=0
-# The current tab's outline runs along its bottom.
-until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
-  tries=$((tries + 1))
-  [ $tries -gt 5 ] && fail "the Layers tab did not become current"
-  xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
-  sleep 0.5
-  shoot
-done
+show_layers_tab
 xdotool mousemove "$CAPTION_X" "$CAPTION_Y" mousedown 1
 sleep 0.2
 for x in $((CAPTION_X - 10)) $((CAPTION_X - 60)) $((CAPTION_X - 200)) $((CAPTION_X - 350)) $((X + 120)) "$TARGET_X"; do

@@ -75,15 +75,7 @@ TRACK_PIXELS=${2:-0}
 
 # The Layers tab (the group at the frame's lower right) becomes current.
 focus_frame
-LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
-tries=0
-until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
-  tries=$((tries + 1))
-  [ $tries -gt 5 ] && fail "the Layers tab did not become current"
-  xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
-  sleep 0.5
-  shoot
-done
+show_layers_tab
 cp "$WORK/shot.png" "$WORK/layers.png"
 white_block $((X + 508)) $((Y + 262)) 258 265
 echo "the list at $WX,$WY, ${WW}x$WH"

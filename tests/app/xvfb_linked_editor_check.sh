@@ -15,9 +15,10 @@
 # (setxkbmap on the private server): the command's own key, Ctrl and 0xDF,
 # is Ctrl with the key left of 1 there. The menu names it as it named the
 # user's key, and the key opens the schematic and brings the board back. The
-# layout changed to US while the program runs leaves the menu naming no key
-# (no key of that layout gives 0xDF); back on the UK layout the menu names
-# it again and the key works again.
+# layout changed to US while the program runs leaves the menu naming the
+# code 0xDF by its own character (no key of that layout gives it), not as
+# the UK key; back on the UK layout the menu names it again and the key
+# works again.
 #   usage: xvfb_linked_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -89,9 +90,12 @@ ink() {
   convert "$WORK/$1.png" -fill white +opaque "#F0F0F0" -fill black -opaque "#F0F0F0" \
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
-# The key shown as kept under NAME; no key shown at all.
+# The key shown as kept under NAME; a key shown, but not as kept under NAME.
 linked_key_is() { keep_linked_key now && [ "$(compare -metric AE "$WORK/$1.png" "$WORK/now.png" null: 2>&1)" = 0 ]; }
-linked_key_blank() { keep_linked_key now && [ "$(ink now)" = 0 ]; }
+linked_key_other_than() {
+  keep_linked_key now && [ "$(ink now)" -gt 20 ] &&
+    [ "$(compare -metric AE "$WORK/$1.png" "$WORK/now.png" null: 2>&1)" != 0 ]
+}
 
 # "File", "Open General...", the project in the open dialog and, in the
 # explorer, the item of that name and type (its row in the list sorted by
@@ -214,8 +218,9 @@ key_brings board "the same key in the schematic brought the board forward" \
   "the same key in the schematic left the schematic in front"
 
 setxkbmap -layout us || fail "setxkbmap could not give the private server a US layout"
-within 100 linked_key_blank && passed "the layout changed to US while the program runs: the menu names no key" ||
-  failed "after the change to a US layout the menu still names the key"
+within 100 linked_key_other_than named_key &&
+  passed "the layout changed to US while the program runs: the menu names the code by its own character" ||
+  failed "after the change to a US layout the menu still names the UK key, or names none"
 setxkbmap -layout gb || fail "setxkbmap could not give the private server a UK layout again"
 within 100 linked_key_is named_key && passed "back on the UK layout the menu names the key again" ||
   failed "back on the UK layout the menu does not name the key"

@@ -37,11 +37,6 @@ dark_pixels() {
   convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate \
     -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
-# The rightmost column holding ink in a part of the last screenshot, from its left.
-last_ink_column() {
-  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate -trim \
-    -format "%[fx:page.x + w]" info: 2>/dev/null
-}
 
 start_xvfb
 start_program

@@ -522,6 +522,14 @@ tab_bar_width() {
     -trim -format "%w" info: 2>/dev/null
 }
 
+# The rightmost column holding ink (pixels darker than mid-grey) in a part of
+# the last screenshot, from the part's left; 0 when the part holds none:
+# last_ink_column x y w h.
+last_ink_column() {
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate -trim \
+    -format "%[fx:page.x + w]" info: 2>/dev/null
+}
+
 # The colour (RRGGBB) of one pixel of the last screenshot: x y.
 pixel_colour() {
   convert "$WORK/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
@@ -858,6 +866,24 @@ pane_menu_drawn() {
   convert "$WORK/shot.png" -crop "100x150+$menu_x+$menu_y" +repage "$WORK/menu_now.png" 2>/dev/null
   drawn=$(compare -metric AE "$WORK/under_menu.png" "$WORK/menu_now.png" null: 2>&1)
   [ "${drawn%% *}" -gt 5000 ] 2>/dev/null
+}
+
+# ---- The Layers pane ------------------------------------------------------------------------
+
+# The "Layers" tab of the group at the frame's lower right (the default
+# arrangement) becomes current: clicked until the current tab's outline runs
+# along its bottom. Sets LAYERS_TAB_X and LAYERS_TAB_Y, the tab's place.
+show_layers_tab() {
+  LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
+  shoot
+  tries=0
+  until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 5 ] && fail "the Layers tab did not become current"
+    xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
+    sleep 0.5
+    shoot
+  done
 }
 
 # ---- Library items ----------------------------------------------------------------

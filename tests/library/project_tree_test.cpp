@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/core_utilities.h"
 #include "app/document_information_seams.h"
 #include "app/document_open.h"
+#include "app/pane_clients.h"
 #include "app/frame_hub_seams.h"
 #include "app/open_requests.h"
 #include "app/registry_values.h"
@@ -262,6 +264,58 @@ TEST_F(ProjectTreeTest, AddingAContainerFillsItsRootFromTheDirectory) {
   EXPECT_EQ(found, 1);
   EXPECT_EQ(container->useCount, 1u);
   EXPECT_EQ(TreeView_GetCount(tree), 8u);
+}
+
+// Shown from the pane menu, the pane floats at the size it answers: the
+// tree's open rows whole (8 to 24 a page, the widest label inside the tree)
+// over the description box and the preview, and never narrower than 200.
+TEST_F(ProjectTreeTest, TheFitSizeShowsTheOpenRowsWhole) {
+  auto answer = [&] {
+    SIZE fit{};
+    EXPECT_EQ(SendMessageA(window, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&fit)), 1);
+    MoveWindow(window, 0, 0, fit.cx, fit.cy, TRUE);
+    return fit;
+  };
+  EXPECT_EQ(answer().cx, 200) << "an empty tree";
+  EXPECT_EQ(SendMessageA(tree, TVM_GETVISIBLECOUNT, 0, 0), kPaneFitRowsLeast);
+  HTREEITEM root = AddFixture();
+  for (const bool open : {false, true}) {
+    TreeView_Expand(tree, Item(root, "\\Lib"), open ? TVE_EXPAND : TVE_COLLAPSE);
+    answer();
+    int rows = 0, widest = 0;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextItem(tree, item, TVGN_NEXTVISIBLE)) {
+      RECT label{};
+      std::memcpy(&label, &item, sizeof item);
+      ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+      widest = std::max(widest, static_cast<int>(label.right));
+      ++rows;
+    }
+    SCOPED_TRACE(rows);
+    EXPECT_EQ(rows, open ? 8 : 4);
+    EXPECT_EQ(SendMessageA(tree, TVM_GETVISIBLECOUNT, 0, 0), kPaneFitRowsLeast);
+    RECT client{};
+    GetClientRect(tree, &client);
+    EXPECT_LE(widest, client.right);
+  }
+  // A long name widens the tree past the least width.
+  TVINSERTSTRUCT insert{};
+  insert.hParent = root;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  char text[] = "A board named at great length, longer than the pane is wide";
+  insert.item.pszText = text;
+  HTREEITEM wide = TreeView_InsertItem(tree, &insert);
+  ASSERT_NE(wide, nullptr);
+  const SIZE fit = answer();
+  RECT label{};
+  std::memcpy(&label, &wide, sizeof wide);
+  ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+  RECT client{};
+  GetClientRect(tree, &client);
+  EXPECT_GT(fit.cx, 200);
+  EXPECT_LE(label.right, client.right);
+  EXPECT_GT(label.right, client.right - 40);
+  TreeView_DeleteItem(tree, wide);
 }
 
 TEST_F(ProjectTreeTest, ClearingTheTreeReleasesTheContainer) {

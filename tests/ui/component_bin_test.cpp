@@ -26,6 +26,7 @@
 #include "tests/pcb/netlist_records.h"
 #include "tests/ui/component_bin_fakes.h"
 #include "tests/ui/list_view_texts.h"
+#include "ui/component_bin_internal.h"
 
 namespace {
 
@@ -311,6 +312,29 @@ TEST_F(ComponentBinPane, ABoardListsItsComponentsUnplacedFirstInNaturalOrder) {
   const auto style = static_cast<DWORD>(GetWindowLongPtr(List(), GWL_STYLE));
   EXPECT_TRUE(style & LVS_OWNERDATA);
   EXPECT_TRUE(style & LVS_OWNERDRAWFIXED);
+}
+
+// Shown from the pane menu, the pane floats at the size it answers: every
+// column whole and its entries, 8 to 24 a page, over the preview. Without a
+// document it answers for a board's columns and 8 rows, and a board listed
+// then shows its columns whole, 8 rows a page.
+TEST_F(ComponentBinPane, TheFitSizeShowsEveryColumnAndTheEntriesOverThePreview) {
+  for (const int count : {3, 30}) {
+    for (int i = static_cast<int>(ComponentBinRows(pane)->rows.size()); i < count; ++i)
+      Component(("R" + std::to_string(i + 1)).c_str(), "10k", "0805");
+    Rebuild(window.get());
+    ASSERT_TRUE(listtest::ResizeToFit(pane));
+    SCOPED_TRACE(count);
+    listtest::ExpectShowsWhole(List());
+    const RECT preview = BinPreviewArea(pane);
+    EXPECT_EQ(preview.bottom - preview.top, kBinPreviewHeight);
+    RECT list{};
+    GetWindowRect(List(), &list);
+    MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_LE(list.bottom, preview.top) << "the list stands above the preview";
+  }
+  listtest::ExpectFitWithoutADocument(
+      pane, [&](bool document) { Rebuild(document ? window.get() : nullptr); }, [&] { return List(); });
 }
 
 TEST_F(ComponentBinPane, ABoardWithoutANetlistAndNoWindowListNothing) {

@@ -220,6 +220,25 @@ TEST_F(GridControl, ShowsTheGridsOfEditorWindowsOnly) {
   EXPECT_EQ(List(), nullptr);
 }
 
+// Shown from the pane menu, the pane floats at the size it answers: every
+// column whole and its grids, 8 to 24 a page. Without a document it answers
+// for the columns and 8 rows, and grids listed then show their columns whole,
+// 8 rows a page.
+TEST_F(GridControl, TheFitSizeShowsEveryColumnAndTheGrids) {
+  for (const int count : {4, 12, 30}) {
+    std::vector<GridEntry> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(Cartesian(kGridUnitThou, static_cast<std::uint32_t>(i + 1), 1));
+    std::free(window.Grids);
+    window.Grids = MakeSet(entries, 0);
+    Rebuild(&window);
+    ASSERT_TRUE(listtest::ResizeToFit(control));
+    SCOPED_TRACE(count);
+    listtest::ExpectShowsWhole(List());
+  }
+  listtest::ExpectFitWithoutADocument(
+      control, [&](bool document) { Rebuild(document ? &window : nullptr); }, [&] { return List(); });
+}
+
 TEST_F(GridControl, AColumnClickSortsAndASecondClickReverses) {
   Rebuild(&window);
   int cx = 0, cy = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/pane_clients.h"
 #include "edit/window_data.h"
 #include "objects/grid_sets.h"
 #include "platform/gdi.h"
@@ -117,6 +118,55 @@ TEST_F(InfoControlTest, ThePanePaintsTextOnlyForADocumentThatIsNoPackage) {
   SendMessageA(pane, kInfoRefresh, 0, 0);
   EXPECT_EQ(ink(), 0) << "no document";
   DestroyWindow(pane);
+}
+
+// Shown from the pane menu, the pane floats at the size it answers: every
+// line whole (nothing more shows at a larger size) and little room below
+// them. Without a document it answers for a board's sections, which then
+// show whole at that size.
+TEST_F(InfoControlTest, TheFitSizeShowsEveryLineWhole) {
+  RegisterInfoControlClass(nullptr);
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 700, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND body = CreateWindowExA(0, "InfoControlCLASS", "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 150, parent, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(body, nullptr);
+  auto inkAt = [&](int width, int height) {
+    SetWindowPos(body, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(body, nullptr, FALSE);
+    UpdateWindow(body);
+    HDC dc = GetDC(body);
+    int n = 0;
+    for (int y = 1; y < height - 1; ++y)
+      for (int x = 1; x < width - 1; ++x) n += GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE);
+    ReleaseDC(body, dc);
+    return n;
+  };
+  auto answer = [&] {
+    SIZE fit{};
+    EXPECT_EQ(SendMessageA(body, kPaneFitSizeMessage, 0, reinterpret_cast<LPARAM>(&fit)), 1);
+    return fit;
+  };
+  block.Grids = BuildDefaultGridSet();
+  ActiveWindowData = &block;
+  SendMessageA(body, kInfoRefresh, 0, reinterpret_cast<LPARAM>(&block));
+  const SIZE fit = answer();
+  EXPECT_LT(fit.cx, 300);
+  // Cursors far from the origin: long values, which the size leaves room for.
+  for (const std::int32_t away : {0, -1234 * kMillimetre}) {
+    block.DisplayedCursor = {block.CoordinateOrigin.x + away, block.CoordinateOrigin.y - away};
+    const int whole = inkAt(600, 600);
+    EXPECT_EQ(inkAt(fit.cx, fit.cy), whole) << away;
+    EXPECT_LT(inkAt(fit.cx, fit.cy - 16), whole) << "the last line stands in the last 16 pixels";
+  }
+  SendMessageA(body, kInfoRefresh, 0, 0);
+  ActiveWindowData = nullptr;
+  const SIZE empty = answer();
+  ActiveWindowData = &block;
+  SendMessageA(body, kInfoRefresh, 0, reinterpret_cast<LPARAM>(&block));
+  EXPECT_EQ(inkAt(empty.cx, empty.cy), inkAt(600, 600)) << "a board at the size answered without a document";
+  EXPECT_EQ(SendMessageA(body, kPaneFitSizeMessage, 0, 0), 0) << "no size to fill";
+  DestroyWindow(parent);
 }
 
 // Escape in the body goes to the pane as 1028 with 27.

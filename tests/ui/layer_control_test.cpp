@@ -149,6 +149,34 @@ TEST_F(LayerControl, OnlyLayerEditorsFillTheList) {
   EXPECT_EQ(List(), nullptr) << "no window";
 }
 
+// Shown from the pane menu, the pane floats at the size it answers: every
+// column whole and its layers, 8 to 24 a page. Without a document it answers
+// for the columns and 8 rows, and a board listed then shows its columns
+// whole, 8 rows a page.
+TEST_F(LayerControl, TheFitSizeShowsEveryColumnAndTheLayers) {
+  struct Case {
+    int copperLayers;
+    int mechanicalTaken;  // mechanical layers taken out of use
+  };
+  for (const Case c : {Case{4, 0}, Case{2, 0}, Case{2, 16}, Case{16, 0}}) {
+    BuildDefaultLayerTable(window.layerTable, kEditorPcb);
+    ApplyCopperLayerCount(window.layerTable, c.copperLayers);
+    int taken = 0;
+    for (int layer = 0; layer < static_cast<int>(kLayerCount) && taken < c.mechanicalTaken; ++layer)
+      if ((Layer(layer).flags & kLayerPresent) && std::strncmp(Layer(layer).name, "Mechanical", 10) == 0) {
+        Layer(layer).flags &= ~kLayerPresent;
+        ++taken;
+      }
+    Rebuild(&window);
+    ASSERT_TRUE(listtest::ResizeToFit(control));
+    SCOPED_TRACE(PresentLayers().size());
+    listtest::ExpectShowsWhole(List());
+  }
+  listtest::ExpectFitWithoutADocument(
+      control, [&](bool document) { Rebuild(document ? &window : nullptr); }, [&] { return List(); });
+  EXPECT_EQ(SendMessage(control, kPaneFitSizeMessage, 0, 0), 0) << "no size to fill";
+}
+
 TEST_F(LayerControl, DoubleClicksSoloAndShowLayers) {
   Rebuild(&window);
   const int top = RowOf("Top Layer"), bottom = RowOf("Bottom Layer");
