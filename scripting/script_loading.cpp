@@ -1,9 +1,15 @@
 // The loaders scripts reach: the runner's own load of the script file and
 // the base library's loadstring, load, loadfile and dofile. Lua 5.1 runs a
-// chunk whose first byte is the escape of "\x1bLua" as bytecode, unverified;
-// every loader here looks at that byte first and refuses such a chunk.
+// chunk whose first byte is an escape (that of "\x1bLua") as bytecode, unverified;
+// so every chunk goes to the parser through one reader here, which looks at
+// the first bytes it hands over and refuses such a chunk before the parser
+// sees it.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "lauxlib.h"
@@ -14,13 +20,105 @@ namespace {
 
 constexpr char kBytecodeMark = '\x1b';  // the first byte of LUA_SIGNATURE
 
-bool IsPrecompiled(const char* bytes, std::size_t size) { return size > 0 && bytes[0] == kBytecodeMark; }
+// Where a chunk's bytes come from.
+enum class ChunkFrom : std::uint8_t {
+  kText,    // all of it at once: a string, or a file read beforehand
+  kPieces,  // piece by piece, from a function of the script's
+};
 
-// Lua's answer from a load: the chunk, or nil and the message.
-int LoadAnswer(lua_State* L, int status) {
+struct ChunkSource {
+  ChunkFrom from = ChunkFrom::kText;
+  const char* text = nullptr;  // kText: the chunk
+  std::size_t size = 0;
+  std::size_t markAt = 0;      // where in the first bytes a precompiled chunk has its mark
+  int function = 0;            // kPieces: the function's place on the stack
+  const char* label = nullptr; // what the refusal names (a file's path), or null
+  std::uint32_t asked = 0;     // how often the parser has asked for bytes
+};
+
+[[noreturn]] void RefusePrecompiled(lua_State* L, const ChunkSource& source) {
+  if (source.label)
+    lua_pushfstring(L, "%s: %s", source.label, kPrecompiledChunkText);
+  else
+    lua_pushstring(L, kPrecompiledChunkText);
+  lua_error(L);
+  std::abort();  // lua_error does not return
+}
+
+// The function's next piece. The parser reads it after this returns, so
+// the string stays in the registry under the source's address until the
+// next piece takes its place (or the load ends): a load made inside the
+// function has a key of its own.
+const char* NextPiece(lua_State* L, ChunkSource& source, std::size_t& size) {
+  // The parser keeps what it builds on the stack: room is made for the
+  // key, the function and its answer.
+  if (!lua_checkstack(L, 3)) luaL_error(L, "no room on the stack to read the chunk's next piece");
+  lua_pushlightuserdata(L, &source);
+  lua_pushvalue(L, source.function);
+  lua_call(L, 0, 1);
+  switch (lua_type(L, -1)) {
+    case LUA_TNIL:  // no value, or nil: the chunk ends
+      lua_pop(L, 2);
+      return nullptr;
+    case LUA_TSTRING:
+    case LUA_TNUMBER: {
+      const char* bytes = lua_tolstring(L, -1, &size);
+      lua_rawset(L, LUA_REGISTRYINDEX);
+      return bytes;
+    }
+    default:
+      luaL_error(L, "reader function must return a string");
+      return nullptr;
+  }
+}
+
+// The lua_Reader of every load. An empty piece, like none, ends the chunk.
+const char* NextChunkBytes(lua_State* L, void* data, std::size_t* size) {
+  auto& source = *static_cast<ChunkSource*>(data);
+  const char* bytes = nullptr;
+  *size = 0;
+  ++source.asked;
+  switch (source.from) {
+    case ChunkFrom::kText:
+      if (source.asked == 1) {
+        bytes = source.text;
+        *size = source.size;
+      }
+      break;
+    case ChunkFrom::kPieces:
+      bytes = NextPiece(L, source, *size);
+      break;
+  }
+  // The parser tells bytecode from source by the stream's first byte alone.
+  if (source.asked == 1 && bytes && *size > source.markAt && bytes[source.markAt] == kBytecodeMark)
+    RefusePrecompiled(L, source);
+  return bytes;
+}
+
+// Pushes the chunk and returns 0, or pushes the message and returns the
+// failure's status.
+int LoadChunk(lua_State* L, ChunkSource& source, const char* name) {
+  const int status = lua_load(L, &NextChunkBytes, &source, name);
+  if (source.from == ChunkFrom::kPieces) {
+    lua_pushlightuserdata(L, &source);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  return status;
+}
+
+ChunkSource TextSource(const char* text, std::size_t size) {
+  ChunkSource source;
+  source.text = text;
+  source.size = size;
+  return source;
+}
+
+// What a loader gives the script: the chunk, or nil and the message.
+int ChunkOrNil(lua_State* L, int status) {
   if (status == 0) return 1;
   lua_pushnil(L);
-  lua_insert(L, -2);
+  lua_pushvalue(L, -2);
   return 2;
 }
 
@@ -32,94 +130,70 @@ const char* LoaderPath(lua_State* L) {
   return path;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // The whole file, no more than kScriptFileLimit bytes; false when it cannot
-// be read (the message pushed).
+// be read, with the message pushed (where the file cannot be opened or
+// read, in the words of the library's own file loader).
 bool ReadScriptText(lua_State* L, const std::string& hostPath, std::string& text) {
   const std::string refusal = ScriptFileRefusal(hostPath, true);
   if (!refusal.empty()) {
     lua_pushstring(L, refusal.c_str());
     return false;
   }
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) {
-    lua_pushfstring(L, "cannot open %s", hostPath.c_str());
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(hostPath.c_str(), "rb"));
+  if (!file) {
+    lua_pushfstring(L, "cannot open %s: %s", hostPath.c_str(), std::strerror(errno));
     return false;
   }
   // The file may have grown since it was looked at: the limit holds anyway.
   char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get())) {
+    text.append(buffer, got);
     if (text.size() > kScriptFileLimit) {
       lua_pushfstring(L, "%s: %s", hostPath.c_str(), kFileTooLargeText);
       return false;
     }
   }
+  if (std::ferror(file.get())) {
+    lua_pushfstring(L, "cannot read %s: %s", hostPath.c_str(), std::strerror(errno));
+    return false;
+  }
   return true;
 }
 
-// loadstring (text [, chunk name]).
+// loadstring (text [, chunk name]): the name is the text itself by default.
 int GuardedLoadString(lua_State* L) {
   std::size_t size = 0;
   const char* text = luaL_checklstring(L, 1, &size);
   const char* name = luaL_optstring(L, 2, text);
-  if (IsPrecompiled(text, size)) {
-    lua_pushstring(L, kPrecompiledChunkText);
-    return LoadAnswer(L, LUA_ERRSYNTAX);
-  }
-  return LoadAnswer(L, luaL_loadbuffer(L, text, size, name));
+  ChunkSource source = TextSource(text, size);
+  return ChunkOrNil(L, LoadChunk(L, source, name));
 }
 
-// load (function [, chunk name]): the pieces the function gives, streamed
-// to the parser as the library's own reader does; the first piece decides.
-struct PieceReader {
-  bool first = true;
-  bool precompiled = false;
-};
-
-const char* ReadPiece(lua_State* L, void* data, std::size_t* size) {
-  auto* reader = static_cast<PieceReader*>(data);
-  *size = 0;
-  // The parser asks again after an end: it stays the end.
-  if (reader->precompiled) return nullptr;
-  luaL_checkstack(L, 2, "too many nested functions");
-  lua_pushvalue(L, 1);
-  lua_call(L, 0, 1);
-  if (lua_isnil(L, -1)) return nullptr;
-  if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
-  lua_replace(L, 3);  // kept in the reserved slot while the parser reads it
-  const char* piece = lua_tolstring(L, 3, size);
-  const bool first = reader->first;
-  reader->first = false;
-  if (first && IsPrecompiled(piece, *size)) {
-    reader->precompiled = true;
-    *size = 0;
-    return nullptr;
-  }
-  return piece;
-}
-
+// load (function [, chunk name]). The name is looked at first, as the
+// library does, so that a call wrong in both arguments gets its message.
 int GuardedLoad(lua_State* L) {
   const char* name = luaL_optstring(L, 2, "=(load)");
   luaL_checktype(L, 1, LUA_TFUNCTION);
-  lua_settop(L, 3);  // the function, the name, and the slot that holds the piece being read
-  PieceReader reader;
-  const int status = lua_load(L, &ReadPiece, &reader, name);
-  if (status == 0 && reader.precompiled) {
-    lua_pop(L, 1);
-    lua_pushstring(L, kPrecompiledChunkText);
-    return LoadAnswer(L, LUA_ERRSYNTAX);
-  }
-  return LoadAnswer(L, status);
+  ChunkSource source;
+  source.from = ChunkFrom::kPieces;
+  source.function = 1;
+  return ChunkOrNil(L, LoadChunk(L, source, name));
 }
 
-int GuardedLoadFile(lua_State* L) { return LoadAnswer(L, LoadScriptFile(L, LoaderPath(L))); }
+int GuardedLoadFile(lua_State* L) { return ChunkOrNil(L, LoadScriptFile(L, LoaderPath(L))); }
 
+// dofile (path): the chunk's results, all of them; a failure to load is
+// raised as the chunk's own errors are.
 int GuardedDoFile(lua_State* L) {
   const char* path = LoaderPath(L);
-  const int before = lua_gettop(L);
+  lua_settop(L, 1);
   if (LoadScriptFile(L, path) != 0) return lua_error(L);
   lua_call(L, 0, LUA_MULTRET);
-  return lua_gettop(L) - before;
+  return lua_gettop(L) - 1;
 }
 
 }  // namespace
@@ -128,20 +202,20 @@ int LoadScriptFile(lua_State* L, const char* path) {
   const std::string host = pl3::HostPath(path ? path : "");
   std::string text;
   if (!ReadScriptText(L, host, text)) return LUA_ERRFILE;
-  // A first line starting with "#" (a shell's "#!") is skipped; its line
-  // end stays, so that line numbers keep counting from the file's first.
-  std::size_t body = 0;
+  ChunkSource source;
+  source.label = host.c_str();
+  // A first line starting with "#" (a shell's "#!") is left out; its line
+  // end stays, so that line numbers keep counting from the file's first,
+  // and the mark of a precompiled chunk is looked for behind it.
   if (!text.empty() && text[0] == '#') {
     const std::size_t end = text.find('\n');
     text.erase(0, end == std::string::npos ? text.size() : end);
-    body = text.empty() ? 0 : 1;
+    source.markAt = text.empty() ? 0 : 1;
   }
-  if (IsPrecompiled(text.data() + body, text.size() - body)) {
-    lua_pushfstring(L, "%s: %s", host.c_str(), kPrecompiledChunkText);
-    return LUA_ERRSYNTAX;
-  }
+  source.text = text.data();
+  source.size = text.size();
   const std::string chunkName = "@" + host;
-  return luaL_loadbuffer(L, text.data(), text.size(), chunkName.c_str());
+  return LoadChunk(L, source, chunkName.c_str());
 }
 
 void GuardScriptLoaders(lua_State* L) {
