@@ -423,7 +423,8 @@ void RealisticRun(benchmark::State& state) {
 }
 BENCHMARK(RealisticRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-std::map<std::int64_t, double> g_denseCpu;
+// Each block's run and clearance check, for the growth from block to block.
+std::map<std::int64_t, std::pair<double, double>> g_denseCpu;
 
 void DenseBlockRun(benchmark::State& state) {
   static const bool started = (InitialiseApplication(), true);
@@ -434,18 +435,29 @@ void DenseBlockRun(benchmark::State& state) {
   const double seconds = TimedRuns(state);
   pl3::ClearResponderRecords();
   const std::size_t markers = MarkerPairs(block->design).size();
+  // The copper index and the clearance check alone, least of three: the
+  // part of the run that asks for each member's neighbours.
+  double clearance = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    const std::clock_t c0 = std::clock();
+    ClearDRCBins();
+    BuildDRCBins(static_cast<const DisplayList*>(block->Display), &block->layerTable);
+    CheckClearances(nullptr, nullptr);
+    clearance = std::min(clearance, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+    FreeDRCBins();
+  }
   state.counters["run_cpu_ms"] = seconds * 1e3;
+  state.counters["clearance_cpu_ms"] = clearance * 1e3;
   state.counters["markers"] = static_cast<double>(markers);
-  const double before = g_denseCpu.count(dense / 4) ? g_denseCpu[dense / 4] : 0.0;
-  g_denseCpu[dense] = seconds;
+  g_denseCpu[dense] = {seconds, clearance};
+  char growth[160] = "";
+  if (const auto quarter = g_denseCpu.find(dense / 4); quarter != g_denseCpu.end())
+    std::snprintf(growth, sizeof growth, "; growth from the block of a quarter: run %.1f times, clearance %.1f times",
+                  seconds / quarter->second.first, clearance / quarter->second.second);
   std::printf("design rule check of the realistic 10,000-item board with a dense block of %lld pads: %.0f ms of "
-              "processor time%s, %zu markers, digest %llu\n",
-              static_cast<long long>(dense), seconds * 1e3,
-              before > 0 ? (", growth from the block of a quarter " + std::to_string(seconds / before).substr(0, 5) +
-                            " times")
-                               .c_str()
-                         : "",
-              markers, static_cast<unsigned long long>(MarkerDigest(block->design)));
+              "processor time, index and clearance check alone %.1f ms%s; %zu markers, digest %llu\n",
+              static_cast<long long>(dense), seconds * 1e3, clearance * 1e3, growth, markers,
+              static_cast<unsigned long long>(MarkerDigest(block->design)));
   ActiveWindowData = nullptr;
 }
 BENCHMARK(DenseBlockRun)->Arg(768)->Arg(3072)->Arg(12288)->Unit(benchmark::kMillisecond)->Iterations(1);
