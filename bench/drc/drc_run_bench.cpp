@@ -32,6 +32,14 @@
 //                    crowds the dense cells about 16 times). Each line ends
 //                    with a digest of the markers the run left (texts and
 //                    points, in order), to compare before and after a change.
+//   DenseBlockOnSparseBoard  the copper index and the clearance check alone
+//                    (least of three) on a board sparse but for its dense
+//                    block: 4,000 short top-layer tracks scattered over ten
+//                    inches square beside a block of 768, 3,072 or 12,288
+//                    pads at the clearance limit, no netlist; the growth from
+//                    block to block, and the count of members a question was
+//                    answered from over those it kept, shows whether the
+//                    search crowds the dense region.
 //   RealisticRerun   a second run on each realistic board after an untimed
 //                    first one: it starts by removing the first run's
 //                    markers from the design and the display list, so its
@@ -423,6 +431,21 @@ void RealisticRun(benchmark::State& state) {
 }
 BENCHMARK(RealisticRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The copper index and the clearance check alone on the block's board, least
+// of three: the part of a run that asks for each member's neighbours.
+double LeastClearanceSeconds(const CurrentWindowData* block) {
+  double least = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    const std::clock_t c0 = std::clock();
+    ClearDRCBins();
+    BuildDRCBins(static_cast<const DisplayList*>(block->Display), &block->layerTable);
+    CheckClearances(nullptr, nullptr);
+    least = std::min(least, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+    FreeDRCBins();
+  }
+  return least;
+}
+
 // Each block's run and clearance check, for the growth from block to block.
 std::map<std::int64_t, std::pair<double, double>> g_denseCpu;
 
@@ -435,17 +458,7 @@ void DenseBlockRun(benchmark::State& state) {
   const double seconds = TimedRuns(state);
   pl3::ClearResponderRecords();
   const std::size_t markers = MarkerPairs(block->design).size();
-  // The copper index and the clearance check alone, least of three: the
-  // part of the run that asks for each member's neighbours.
-  double clearance = 1e9;
-  for (int k = 0; k < 3; ++k) {
-    const std::clock_t c0 = std::clock();
-    ClearDRCBins();
-    BuildDRCBins(static_cast<const DisplayList*>(block->Display), &block->layerTable);
-    CheckClearances(nullptr, nullptr);
-    clearance = std::min(clearance, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
-    FreeDRCBins();
-  }
+  const double clearance = LeastClearanceSeconds(block);
   state.counters["run_cpu_ms"] = seconds * 1e3;
   state.counters["clearance_cpu_ms"] = clearance * 1e3;
   state.counters["markers"] = static_cast<double>(markers);
@@ -461,6 +474,48 @@ void DenseBlockRun(benchmark::State& state) {
   ActiveWindowData = nullptr;
 }
 BENCHMARK(DenseBlockRun)->Arg(768)->Arg(3072)->Arg(12288)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::map<std::int64_t, double> g_sparseCpu;
+
+void DenseBlockOnSparseBoard(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t dense = state.range(0);
+  CurrentWindowData* block = NewGeneratedBoard(4);
+  if (!block) std::abort();
+  BoardRequest request;
+  request.layers = 4;
+  request.dense = static_cast<std::uint64_t>(dense);
+  std::string error;
+  if (!GenerateBoardItems(*block, request, &error)) std::abort();
+  // The sparse rest: short tracks at random over ten inches about the block.
+  constexpr std::int32_t kInch = 1000 * realboard::kThou;
+  constexpr std::int32_t kCentre = 384048000;
+  std::uint64_t seed = 7;
+  const auto below = [&seed](std::uint32_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int32_t>((seed >> 33) % n);
+  };
+  for (int k = 0; k < 4000; ++k) {
+    const std::int32_t x = kCentre - 5 * kInch + below(10 * kInch), y = kCentre - 5 * kInch + below(10 * kInch);
+    const pl3::TrackLayout t = MakeTrackRecord(1, {x, y}, {x + 50 * realboard::kThou, y}, 4 * realboard::kThou);
+    Release(InsertEntity(block->design, sizeof t, Type_Track, &t));
+  }
+  ActiveWindowData = block;
+  block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  double seconds = 0;
+  for (auto _ : state) seconds = LeastClearanceSeconds(block);
+  state.counters["clearance_cpu_ms"] = seconds * 1e3;
+  char growth[96] = "";
+  if (const auto quarter = g_sparseCpu.find(dense / 4); quarter != g_sparseCpu.end())
+    std::snprintf(growth, sizeof growth, "; growth from the block of a quarter %.1f times", seconds / quarter->second);
+  g_sparseCpu[dense] = seconds;
+  std::printf("index and clearance check on 4,000 sparse tracks beside a dense block of %lld pads: %.1f ms of "
+              "processor time%s\n",
+              static_cast<long long>(dense), seconds * 1e3, growth);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(DenseBlockOnSparseBoard)->Arg(768)->Arg(3072)->Arg(12288)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::map<std::int64_t, double> g_rerunCpu;
 
