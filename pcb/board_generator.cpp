@@ -128,20 +128,32 @@ constexpr std::int32_t kPadHalfLength = 15 * kThou;
 constexpr std::int32_t kPadHalfWidth = 15 * kThou;
 constexpr std::int32_t kPadOpeningHalfWidth = kPadHalfWidth + kUnit;
 
-// A definition of `count` pads in rows of eight, 100 thou apart both ways;
-// `resisted`, the pads open the solder resist on both sides.
-Tower* RowsOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count, bool resisted) {
+// A definition of `count` track pads (halfLength, halfWidth) in rows of
+// `across`, `pitch` apart; with an opening (not 0) the pads open the solder
+// resist on both sides.
+struct PadGrid {
+  std::uint32_t across;
+  pl3::Point pitch;
+  std::int32_t halfLength, halfWidth, opening;
+};
+Tower* GridOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count, const PadGrid& grid) {
   Tower* definition = InsertEntity(block.design, 0, Type_SymbolDefinition, nullptr);
-  Tower* stack = resisted ? GenerateResistedPadStack(definition, kPadHalfLength, kPadHalfWidth, kPadOpeningHalfWidth)
-                          : GeneratePadStack(definition, kPadHalfLength, kPadHalfWidth);
+  Tower* stack = GenerateResistedPadStack(definition, grid.halfLength, grid.halfWidth, grid.opening);
   for (std::uint32_t k = 0; k < count; ++k) {
-    const pl3::Point at{static_cast<std::int32_t>(k % kPadsInRow) * kPadPitch,
-                        static_cast<std::int32_t>(k / kPadsInRow) * kPadPitch};
+    const pl3::Point at{static_cast<std::int32_t>(k % grid.across) * grid.pitch.x,
+                        static_cast<std::int32_t>(k / grid.across) * grid.pitch.y};
     Tower* pad = GeneratePad(definition, stack, k + 1, at);
     ReleaseTower(&pad);
   }
   ReleaseTower(&stack);
   return definition;
+}
+
+// A definition of `count` pads in rows of eight, 100 thou apart both ways;
+// `resisted`, the pads open the solder resist on both sides.
+Tower* RowsOfPadsDefinition(const CurrentWindowData& block, std::uint32_t count, bool resisted) {
+  return GridOfPadsDefinition(block, count, {kPadsInRow, {kPadPitch, kPadPitch}, kPadHalfLength, kPadHalfWidth,
+                                             resisted ? kPadOpeningHalfWidth : 0});
 }
 
 // The netlist of nets "N1" to "N<nets>", each with the nodes of the pads
@@ -178,8 +190,8 @@ std::vector<GeneratedPin> SymbolPins(const BoardRequest& request, const PadShare
 // count) puts it, one definition for each number of pads.
 template <typename Where>
 bool InsertSymbols(const CurrentWindowData& block, const BoardRequest& request, Where where) {
+  if (!InsertNetlist(block, request.nets, request.pads + request.dense)) return false;
   if (request.pads == 0) return true;
-  if (!InsertNetlist(block, request.nets, request.pads)) return false;
   const PadShare share = PadShare::Of(request);
   // One definition for each number of pads, made when first placed.
   std::vector<std::pair<std::uint32_t, Tower*>> definitions;
@@ -212,6 +224,73 @@ bool InsertPads(const CurrentWindowData& block, const BoardRequest& request, Num
     const std::int32_t x = left + numbers.Below(reach), y = top + numbers.Below(rise);
     return pl3::Point{x, y};
   });
+}
+
+// ---- A dense block: a grid array at the clearance limit ----------------------------------------
+// Pads of 16 by 8 thou (a track 8 thou long, 4 thou either side), 24 thou
+// apart across and 16 thou down: 8 thou of gap, the default rule's
+// clearance, between each pad and its neighbours on both axes.
+constexpr std::int32_t kDenseHalfLength = 4 * kThou;
+constexpr std::int32_t kDenseHalfWidth = 4 * kThou;
+constexpr std::int32_t kDenseOpening = 5 * kThou;
+constexpr std::int32_t kDensePitchX = 24 * kThou;
+constexpr std::int32_t kDensePitchY = 16 * kThou;
+constexpr std::uint32_t kDenseSide = 16;  // a symbol's pads: 16 by 16
+// How far the block stands right of the square.
+constexpr std::int32_t kDenseGap = 200 * kThou;
+
+struct DenseLayout {
+  std::uint64_t symbols = 0, columns = 0, rows = 0;  // symbols, and the symbols across and down
+  static DenseLayout Of(std::uint64_t pads) {
+    DenseLayout l;
+    l.symbols = (pads + kDenseSide * kDenseSide - 1) / (kDenseSide * kDenseSide);
+    l.columns = static_cast<std::uint64_t>(std::ceil(std::sqrt(static_cast<double>(l.symbols))));
+    l.rows = l.columns ? (l.symbols + l.columns - 1) / l.columns : 0;
+    return l;
+  }
+  std::uint64_t Width() const { return columns * kDenseSide * static_cast<std::uint64_t>(kDensePitchX); }
+  std::uint64_t Height() const { return rows * kDenseSide * static_cast<std::uint64_t>(kDensePitchY); }
+};
+
+Tower* DenseDefinition(const CurrentWindowData& block, std::uint32_t count) {
+  return GridOfPadsDefinition(block, count, {kDenseSide, {kDensePitchX, kDensePitchY}, kDenseHalfLength,
+                                             kDenseHalfWidth, kDenseOpening});
+}
+
+// The request's dense block, its first pad's centre at `corner`, the pads
+// dealt to the nets after the request's other pads. False when the store is
+// full.
+bool InsertDenseBlock(const CurrentWindowData& block, const BoardRequest& request, pl3::Point corner) {
+  if (request.dense == 0) return true;
+  const DenseLayout layout = DenseLayout::Of(request.dense);
+  const std::uint32_t whole = kDenseSide * kDenseSide;
+  Tower* full = DenseDefinition(block, whole);
+  Tower* last = nullptr;
+  std::uint64_t pad = request.pads;
+  bool done = full != nullptr;
+  for (std::uint64_t s = 0; s < layout.symbols && done; ++s) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, request.dense - s * whole));
+    if (count < whole) last = DenseDefinition(block, count);
+    std::vector<GeneratedPin> pins(count);
+    for (GeneratedPin& pin : pins) {
+      if (request.nets)
+        pin = {static_cast<std::uint32_t>(pad % request.nets + 1), static_cast<std::uint32_t>(pad / request.nets + 1)};
+      ++pad;
+    }
+    const auto x = corner.x + static_cast<std::int32_t>(s % layout.columns * kDenseSide) * kDensePitchX;
+    const auto y = corner.y + static_cast<std::int32_t>(s / layout.columns * kDenseSide) * kDensePitchY;
+    Tower* symbol = GeneratePlacedSymbol(block.design, count < whole ? last : full, x, y, pins);
+    done = symbol != nullptr;
+    ReleaseTower(&symbol);
+  }
+  ReleaseTower(&last);
+  ReleaseTower(&full);
+  return done;
+}
+
+// The dense block's first pad right of a square whose right edge and top are given.
+pl3::Point DenseCorner(std::int32_t right, std::int32_t top) {
+  return {right + kDenseGap + kDensePitchX / 2, top + kDensePitchY / 2};
 }
 
 }  // namespace
@@ -406,6 +485,7 @@ bool GenerateLaidOutBoard(const CurrentWindowData& block, const BoardRequest& re
                           corner.y + static_cast<std::int32_t>(layout.places[s].second) * kPadPitch + kPadPitch / 2};
       }))
     return StoreFull(error);
+  if (!InsertDenseBlock(block, request, DenseCorner(corner.x + width, corner.y))) return StoreFull(error);
   return InsertPlanes(block, request, layers, {corner.x, corner.y, corner.x + width, corner.y + height}) ||
          StoreFull(error);
 }
@@ -427,8 +507,9 @@ std::string BoardRequestProblem(const BoardRequest& r) {
   if (r.symbols && (r.pads + r.symbols - 1) / r.symbols > kMaxPadsInGeneratedSymbol)
     return n(r.pads) + " pads over " + n(r.symbols) + " placed symbols: at most " + n(kMaxPadsInGeneratedSymbol) +
            " pads a symbol";
-  if (r.nets && r.pads < 2 * r.nets)
-    return n(r.nets) + " nets asked for with " + n(r.pads) + " pads: each net needs two pads";
+  if (r.dense > kMaxGeneratedDensePads) return "the dense block asked for is larger than a generated one may be";
+  if (r.nets && r.pads + r.dense < 2 * r.nets)
+    return n(r.nets) + " nets asked for with " + n(r.pads + r.dense) + " pads: each net needs two pads";
   // Two vias in one square would stand closer than "Drills Too Close" allows.
   if (LaidOut(r) && r.vias > r.pads)
     return n(r.vias) + " vias asked for with " + n(r.pads) +
@@ -441,6 +522,11 @@ std::string BoardRequestProblem(const BoardRequest& r) {
   if (!LaidOut(r) && SquareSide(r) / 2 > half)
     return n(r.tracks) + " tracks and " + n(r.pads) +
            " pads would spread the board past the edge of the world (a pad takes the room of 64 tracks)";
+  // The dense block stands right of the square, from its top down.
+  const std::uint64_t squareHalf = LaidOut(r) ? ShelveSymbols(r).Side() / 2 : SquareSide(r) / 2;
+  const DenseLayout dense = DenseLayout::Of(r.dense);
+  if (r.dense && (squareHalf + kDenseGap + dense.Width() > half || dense.Height() > squareHalf + half))
+    return n(r.dense) + " pads in a dense block would spread the board past the edge of the world";
   return {};
 }
 
@@ -485,6 +571,7 @@ bool GenerateScatteredBoard(const CurrentWindowData& block, const BoardRequest& 
     if (!Insert(block, Type_Hole, via)) return StoreFull(error);
   }
   if (!InsertPads(block, request, numbers, left, top, side)) return StoreFull(error);
+  if (!InsertDenseBlock(block, request, DenseCorner(left + static_cast<std::int32_t>(side), top))) return StoreFull(error);
   return InsertPlanes(block, request, layers,
                       {left, top, left + static_cast<std::int32_t>(side), top + static_cast<std::int32_t>(side)}) ||
          StoreFull(error);

@@ -28,6 +28,8 @@ constexpr std::uint64_t kMaxGeneratedPads = 500'000;
 constexpr std::uint64_t kMaxPadsInGeneratedSymbol = 256;
 // Every net of a generated netlist joins two pads or more.
 constexpr std::uint64_t kMaxGeneratedNets = kMaxGeneratedPads / 2;
+// The most pads of a dense block (about 5 by 7 inches).
+constexpr std::uint64_t kMaxGeneratedDensePads = 100'000;
 
 struct BoardRequest {
   std::uint64_t tracks = 0;
@@ -62,6 +64,13 @@ struct BoardRequest {
   // as a board in the middle of a muddle would be. The planes carry no net.
   std::uint64_t nets = 0;
   bool conflicts = false;
+  // A grid array packed at the clearance limit beside the square, as copper
+  // is under a large ball grid array: this many small top-layer through pads
+  // (16 by 8 thou) in placed symbols of 16 by 16 pads, laid edge to edge, each
+  // pad 8 thou (the default rule's clearance) from its neighbours on either
+  // axis. With nets the block's pads are dealt to them after the other pads,
+  // so neighbours carry different nets; without, they carry none.
+  std::uint64_t dense = 0;
 };
 
 // Why the request cannot be generated, in a sentence; empty when it can.

@@ -22,6 +22,24 @@
 //                    is RealisticRerun), and the growth from 10,000
 //                    to 100,000 items (goal: 100,000 under 3 s and within 12
 //                    times 10,000). Take the least of several program runs.
+//   DenseBlockRun    RunDesignRuleCheck headless on the realistic 10,000-item
+//                    board with a dense block beside it (a grid array of 768,
+//                    3,072 or 12,288 small pads, each 8 thou, the clearance,
+//                    from its neighbours: about 1,500, 6,000 and 24,000 pairs
+//                    at the clearance limit): processor time of each and its
+//                    growth from block to block (4 times the pads each step;
+//                    a search near linear grows about 4 times, one that
+//                    crowds the dense cells about 16 times). Each line ends
+//                    with a digest of the markers the run left (texts and
+//                    points, in order), to compare before and after a change.
+//   DenseBlockOnSparseBoard  the copper index and the clearance check alone
+//                    (least of three) on a board sparse but for its dense
+//                    block: 4,000 short top-layer tracks scattered over ten
+//                    inches square beside a block of 768, 3,072 or 12,288
+//                    pads at the clearance limit, no netlist; the growth from
+//                    block to block, and the count of members a question was
+//                    answered from over those it kept, shows whether the
+//                    search crowds the dense region.
 //   RealisticRerun   a second run on each realistic board after an untimed
 //                    first one: it starts by removing the first run's
 //                    markers from the design and the display list, so its
@@ -215,6 +233,24 @@ std::multiset<CentrePair> MarkerPairs(const Tower* design) {
   return pairs;
 }
 
+// The markers a run left, texts and points in the design's order, as one number.
+std::uint64_t MarkerDigest(const Tower* design) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+  };
+  Tower* boxes = GetChildTower(design, Type_InfoBoxHier);
+  while (boxes && FindNextEntity(boxes)) {
+    const std::string text = InfoBoxText(boxes);
+    mix(text.data(), text.size() + 1);
+    pl3::Point p[8];
+    const std::uint32_t count = GetInfoBoxPoints(boxes, p, 8);
+    mix(p, sizeof(pl3::Point) * std::min<std::uint32_t>(count, 8));
+  }
+  ReleaseTower(&boxes);
+  return h;
+}
+
 int IndexedCheck() {
   ResetViolationMarkers();
   ClearDRCBins();
@@ -363,11 +399,8 @@ BENCHMARK(SerpentineFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The processor time of a whole run at each size, for the growth line.
 std::map<std::int64_t, double> g_realisticCpu;
 
-void RealisticRun(benchmark::State& state) {
-  static const bool started = (InitialiseApplication(), true);
-  (void)started;
-  const std::int64_t items = state.range(0);
-  CurrentWindowData* block = realboard::Make(static_cast<std::uint64_t>(items));
+// The processor time of the state's whole headless runs (the last one's).
+double TimedRuns(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     SetTimer(nullptr, 0, 1, &PressClose);
@@ -375,18 +408,114 @@ void RealisticRun(benchmark::State& state) {
     RunDesignRuleCheck(nullptr);
     seconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
   }
+  return seconds;
+}
+
+void RealisticRun(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t items = state.range(0);
+  CurrentWindowData* block = realboard::Make(static_cast<std::uint64_t>(items));
+  const double seconds = TimedRuns(state);
   const std::size_t markers = MarkerPairs(block->design).size();
   state.counters["run_cpu_ms"] = seconds * 1e3;
   state.counters["markers"] = static_cast<double>(markers);
   g_realisticCpu[items] = seconds;
-  std::printf("design rule check of the realistic %lld-item board: %.0f ms of processor time, %zu markers\n",
-              static_cast<long long>(items), seconds * 1e3, markers);
+  std::printf("design rule check of the realistic %lld-item board: %.0f ms of processor time, %zu markers, digest %llu\n",
+              static_cast<long long>(items), seconds * 1e3, markers,
+              static_cast<unsigned long long>(MarkerDigest(block->design)));
   if (g_realisticCpu.count(10000) && g_realisticCpu.count(100000))
     std::printf("growth from 10,000 to 100,000 items: %.1f times (goal at most 12; 100,000 under 3,000 ms)\n",
                 g_realisticCpu[100000] / g_realisticCpu[10000]);
   ActiveWindowData = nullptr;
 }
 BENCHMARK(RealisticRun)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The copper index and the clearance check alone on the block's board, least
+// of three: the part of a run that asks for each member's neighbours.
+double LeastClearanceSeconds(const CurrentWindowData* block) {
+  double least = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    const std::clock_t c0 = std::clock();
+    ClearDRCBins();
+    BuildDRCBins(static_cast<const DisplayList*>(block->Display), &block->layerTable);
+    CheckClearances(nullptr, nullptr);
+    least = std::min(least, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+    FreeDRCBins();
+  }
+  return least;
+}
+
+// Each block's run and clearance check, for the growth from block to block.
+std::map<std::int64_t, std::pair<double, double>> g_denseCpu;
+
+void DenseBlockRun(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t dense = state.range(0);
+  CurrentWindowData* block = realboard::Make(10000, 97, static_cast<std::uint64_t>(dense));
+  pl3::PushButtonAnswer(IDYES);  // every marker placed
+  const double seconds = TimedRuns(state);
+  pl3::ClearResponderRecords();
+  const std::size_t markers = MarkerPairs(block->design).size();
+  const double clearance = LeastClearanceSeconds(block);
+  state.counters["run_cpu_ms"] = seconds * 1e3;
+  state.counters["clearance_cpu_ms"] = clearance * 1e3;
+  state.counters["markers"] = static_cast<double>(markers);
+  g_denseCpu[dense] = {seconds, clearance};
+  char growth[160] = "";
+  if (const auto quarter = g_denseCpu.find(dense / 4); quarter != g_denseCpu.end())
+    std::snprintf(growth, sizeof growth, "; growth from the block of a quarter: run %.1f times, clearance %.1f times",
+                  seconds / quarter->second.first, clearance / quarter->second.second);
+  std::printf("design rule check of the realistic 10,000-item board with a dense block of %lld pads: %.0f ms of "
+              "processor time, index and clearance check alone %.1f ms%s; %zu markers, digest %llu\n",
+              static_cast<long long>(dense), seconds * 1e3, clearance * 1e3, growth, markers,
+              static_cast<unsigned long long>(MarkerDigest(block->design)));
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(DenseBlockRun)->Arg(768)->Arg(3072)->Arg(12288)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::map<std::int64_t, double> g_sparseCpu;
+
+void DenseBlockOnSparseBoard(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  const std::int64_t dense = state.range(0);
+  CurrentWindowData* block = NewGeneratedBoard(4);
+  if (!block) std::abort();
+  BoardRequest request;
+  request.layers = 4;
+  request.dense = static_cast<std::uint64_t>(dense);
+  std::string error;
+  if (!GenerateBoardItems(*block, request, &error)) std::abort();
+  // The sparse rest: short tracks at random over ten inches about the block.
+  constexpr std::int32_t kInch = 1000 * realboard::kThou;
+  constexpr std::int32_t kCentre = 384048000;
+  std::uint64_t seed = 7;
+  const auto below = [&seed](std::uint32_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::int32_t>((seed >> 33) % n);
+  };
+  for (int k = 0; k < 4000; ++k) {
+    const std::int32_t x = kCentre - 5 * kInch + below(10 * kInch), y = kCentre - 5 * kInch + below(10 * kInch);
+    const pl3::TrackLayout t = MakeTrackRecord(1, {x, y}, {x + 50 * realboard::kThou, y}, 4 * realboard::kThou);
+    Release(InsertEntity(block->design, sizeof t, Type_Track, &t));
+  }
+  ActiveWindowData = block;
+  block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  double seconds = 0;
+  for (auto _ : state) seconds = LeastClearanceSeconds(block);
+  state.counters["clearance_cpu_ms"] = seconds * 1e3;
+  char growth[96] = "";
+  if (const auto quarter = g_sparseCpu.find(dense / 4); quarter != g_sparseCpu.end())
+    std::snprintf(growth, sizeof growth, "; growth from the block of a quarter %.1f times", seconds / quarter->second);
+  g_sparseCpu[dense] = seconds;
+  std::printf("index and clearance check on 4,000 sparse tracks beside a dense block of %lld pads: %.1f ms of "
+              "processor time%s\n",
+              static_cast<long long>(dense), seconds * 1e3, growth);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(DenseBlockOnSparseBoard)->Arg(768)->Arg(3072)->Arg(12288)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::map<std::int64_t, double> g_rerunCpu;
 

@@ -45,12 +45,14 @@ inline void AddBodyOutline(const Tower* definition) {
 }
 
 // A new board in its own window data, made the active window, with its
-// display list built.
-inline CurrentWindowData* Make(std::uint64_t items, std::uint64_t seed = 97) {
+// display list built; `dense` pads of a grid array at the clearance limit
+// beside it (BoardRequest::dense) make its copper dense in one region.
+inline CurrentWindowData* Make(std::uint64_t items, std::uint64_t seed = 97, std::uint64_t dense = 0) {
   CurrentWindowData* block = NewGeneratedBoard(4);
   if (!block) std::abort();
   BoardRequest request = RealisticBoardRequest(items, seed);
   if (!request.nets) request.nets = 1;
+  request.dense = dense;
   std::string error;
   if (!GenerateBoardItems(*block, request, &error)) std::abort();
   Tower* definition = GetChildTower(block->design, Type_SymbolDefinition);

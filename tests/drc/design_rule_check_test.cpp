@@ -583,6 +583,21 @@ class DesignRuleCheckRecorded : public DesignRuleCheck {
     // Long inner-layer tracks across the board, joining what they cross.
     for (int k = 1; k <= 3; ++k) PutTrack(2, M, M + k * side / 4, M + side, M + k * side / 4, 20000);
   }
+  // A grid array of round pads under one placed symbol, as copper under a
+  // ball grid array lies: each pad 8 thou (the default rule's clearance)
+  // from its neighbours across and down, on nets 7 to 10 in turn, so that
+  // neighbours differ; every seventh pad a unit to the left, too close to
+  // the pad before it.
+  void DenseBlock(int across, int down, std::int32_t x0, std::int32_t y0) {
+    const auto nodes = static_cast<std::uint32_t>(across * down / 4 + 1);
+    for (std::uint32_t net = 7; net <= 10; ++net) AddNet(("D" + std::to_string(net)).c_str(), net, nodes);
+    constexpr std::int32_t kRadius = 4 * kThou, kPitch = 16 * kThou;
+    for (int k = 0; k < across * down; ++k) {
+      const std::int32_t x = x0 + (k % across) * kPitch - (k % 7 == 6 ? 1 : 0);
+      const std::int32_t y = y0 + (k / across) * kPitch;
+      PutPad(1, x, y, kRadius, 7 + static_cast<std::uint32_t>(k % 4), static_cast<std::uint32_t>(k / 4 + 1));
+    }
+  }
   std::string Written() {
     std::string out;
     for (const LogLine& l : Log())
@@ -630,6 +645,29 @@ TEST_F(DesignRuleCheckRecorded, ACrowdedBoardGivesTheMarkersLinesAndNetsItGaveBe
   EXPECT_EQ(Fnv(written), 4731913157419991054ull) << written.substr(0, 3000);
 }
 
+// A board dense in one region: a grid array of 1,600 pads at the clearance
+// limit (some a unit inside it) beside 700 items spread over a board a
+// hundred times its area. Recorded from the check whose neighbour search
+// used one bucket size for the whole layer.
+TEST_F(DesignRuleCheckRecorded, ADenseBlockGivesTheMarkersLinesAndNetsItGaveBefore) {
+  Rules();
+  RandomBoard(53, 700, 200 * M);
+  DenseBlock(40, 40, 60 * M, 80 * M);
+  pl3::PushButtonAnswer(IDYES);  // every marker placed
+  Run();
+  const std::string written = Written();
+  std::size_t markers = 0, lines = 0;
+  for (std::size_t at = 0; (at = written.find("\nmarker ", at)) != std::string::npos; ++at) ++markers;
+  for (std::size_t at = 0; (at = written.find("log ", at)) != std::string::npos; ++at) ++lines;
+  std::printf("recorded dense run: %zu markers, %zu console lines, %zu bytes, digest %llu\n", markers, lines,
+              written.size(), static_cast<unsigned long long>(Fnv(written)));
+  EXPECT_GT(markers, 200u) << "the block's pairs a unit too close are marked";
+  EXPECT_EQ(markers, 243u);
+  EXPECT_EQ(lines, 261u);
+  EXPECT_EQ(written.size(), 58262u);
+  EXPECT_EQ(Fnv(written), 17870566442599111712ull) << written.substr(0, 3000);
+}
+
 }  // namespace runtest
 
 namespace runtest {
@@ -638,10 +676,26 @@ namespace runtest {
 // grid: the pairs it marks, and their order, are those of the walk over
 // every cell of the layer (taken here through a copy of the layer's cell
 // list, which the check walks as it is), for the rules' margin and for a
-// much wider one.
-TEST_F(DesignRuleCheckRecorded, TheGridFindsTheNeighboursTheCellWalkFinds) {
+// much wider one: on a crowded board and on one dense in one region.
+class GridAgainstWalk : public DesignRuleCheckRecorded {
+ protected:
+  void ExpectGridFindsWhatTheWalkFinds();
+};
+
+TEST_F(GridAgainstWalk, OnACrowdedBoard) {
   Rules();
   RandomBoard(41, 700, 12 * M);
+  ExpectGridFindsWhatTheWalkFinds();
+}
+
+TEST_F(GridAgainstWalk, OnABoardDenseInOneRegion) {
+  Rules();
+  RandomBoard(41, 700, 200 * M);
+  DenseBlock(30, 30, 150 * M, 30 * M);
+  ExpectGridFindsWhatTheWalkFinds();
+}
+
+void GridAgainstWalk::ExpectGridFindsWhatTheWalkFinds() {
   ClearDRCBins();
   BuildDRCBins(List(), &window->layerTable);
   const std::uint32_t rulesMargin = CompileDRCRules();

@@ -109,7 +109,7 @@ class GeneratedBoardCheck : public PcbWindowTest {
 TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsNets) {
   struct Case {
     const char* what;
-    std::uint64_t tracks, vias, pads, layers, nets, symbols;
+    std::uint64_t tracks, vias, pads, layers, nets, symbols, dense = 0;
   } cases[] = {
       {"realistic: eight tracks and a via a pad, four layers", 1600, 200, 200, 4, 20, 0},
       {"fewer vias than pads: the others keep to the top layer", 900, 40, 120, 4, 12, 0},
@@ -117,6 +117,8 @@ TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsN
       {"one copper layer", 500, 50, 100, 1, 25, 0},
       {"two layers, symbols of several rows", 1200, 150, 150, 2, 15, 9},
       {"pads without tracks", 30, 48, 48, 2, 6, 0},
+      // Each pad of the block exactly the clearance from its neighbours.
+      {"a dense block beside the board, at the clearance limit", 1600, 200, 200, 4, 20, 0, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,6 +129,7 @@ TEST_F(GeneratedBoardCheck, ALaidOutBoardPassesEveryCheckWithItsCopperOnItsPadsN
     request.layers = c.layers;
     request.nets = c.nets;
     request.symbols = c.symbols;
+    request.dense = c.dense;
     request.planes = std::min<std::uint64_t>(2, c.layers);
     request.seed = c.tracks;
     HWND window = Board(request);

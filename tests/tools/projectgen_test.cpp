@@ -155,6 +155,11 @@ TEST(ProjectGenBoard, HoldsThePadsSymbolsPlanesAndNetsAskedFor) {
       // 1,000 pads dealt to 100 nets of ten, 300 to 7 nets of 42 or 43.
       {"--tracks 800 --vias 100 --pads 1000 --nets 100 --layers 4 --planes 2", 125, {1, 32}, 100, 10, 10, 1000, 0, 8},
       {"--tracks 10 --pads 300 --symbols 7 --nets 7 --layers 3 --planes 3", 7, {1, 2, 32}, 7, 42, 43, 300, 0, 43},
+      // A dense block of 300 pads in symbols of 256 and 44, dealt to the nets
+      // after the 16 other pads: 316 pins, 79 a net.
+      {"--tracks 10 --pads 16 --nets 4 --dense 300", 4, {}, 4, 79, 79, 316, 0, 256},
+      {"--tracks 10 --dense 40", 1, {}, 0, SIZE_MAX, 0, 40, 40, 40},
+      {"--tracks 10 --dense 40 --conflicts --pads 8 --nets 3", 2, {}, 3, 16, 16, 48, 0, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -257,6 +262,8 @@ TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
       {"--vias 4", "board needs --tracks N"},
       {"--tracks 5 --colour red", "unknown option --colour"},
       {"--tracks 5 --pads 500001", "--pads needs a whole number from 0 to 500000, not 500001"},
+      {"--tracks 5 --dense 100001", "--dense needs a whole number from 0 to 100000, not 100001"},
+      {"--tracks 5 --pads 2 --nets 4 --dense 5", "4 nets asked for with 7 pads: each net needs two pads"},
       {"--tracks 5 --pads 8 --symbols 0", "--symbols needs a whole number from 1 to 500000, not 0"},
       {"--tracks 5 --pads 8 --symbols 9", "9 placed symbols asked for with 8 pads: each symbol needs a pad"},
       {"--tracks 5 --pads 1000 --symbols 3", "1000 pads over 3 placed symbols: at most 256 pads a symbol"},
@@ -267,6 +274,7 @@ TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
       // A pad takes the room of 64 tracks: the board would leave the world.
       {"--tracks 2000000 --pads 100000", "2000000 tracks and 100000 pads would spread the board past the edge"},
       {"--tracks 5 --pads", "--pads needs a whole number from 0 to 500000, not nothing"},
+      {"--tracks 2000000 --dense 100000", "100000 pads in a dense block would spread the board past the edge"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

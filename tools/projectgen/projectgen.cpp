@@ -5,7 +5,7 @@
 //       and a view that shows them; prints the view and the tracks.
 //   pl3_projectgen board <file.p3p> <item> --tracks N [--vias N]
 //       [--layers L] [--seed S] [--pads N [--symbols N] [--nets N]]
-//       [--planes N] [--conflicts]
+//       [--planes N] [--dense N] [--conflicts]
 //                                             a new project holding one board
 //       item of N tracks and N vias spread over L copper layers (2 unless
 //       given), N top-layer pads in placed symbols (rows of eight, each a
@@ -15,7 +15,10 @@
 //       each pad's tracks and vias lie about it and carry its net, so that
 //       the design rule check runs every step; --conflicts scatters them
 //       with no net instead, crossing pads of different nets. The pads open
-//       the solder resist on both sides, but for --conflicts.
+//       the solder resist on both sides, but for --conflicts. --dense N
+//       adds a grid array of N small pads right of the board, each 8 thou
+//       (the default clearance) from its neighbours, dealt to the nets after
+//       the other pads: copper dense in one region, sparse elsewhere.
 //       With --layout-version V (1 to 36) the board carries that layout
 //       version, as a board saved by an earlier release does.
 //   pl3_projectgen netboard <file.p3p> <item> a new project holding one board
@@ -399,6 +402,7 @@ constexpr BoardOption kBoardOptions[] = {
     {"--symbols", &BoardRequest::symbols, 1, kMaxGeneratedPads},
     {"--planes", &BoardRequest::planes, 0, kMaxGeneratedLayers},
     {"--nets", &BoardRequest::nets, 1, kMaxGeneratedNets},
+    {"--dense", &BoardRequest::dense, 0, kMaxGeneratedDensePads},
 };
 
 // The options after the item; a message on the error stream and nothing
@@ -576,7 +580,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|points|markers|netboard|ratsnest|macroblock|groupmove <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
-               "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--layout-version V]\n"
+               "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
+               "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
