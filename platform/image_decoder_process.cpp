@@ -1,7 +1,5 @@
 #include "platform/image_decoder_process.h"
 
-#include <unistd.h>
-
 #include <new>
 #include <utility>
 
@@ -20,8 +18,6 @@ void ResetDecoderSettings() {
 }
 const bool kDecoderResetRegistered = RegisterGlobalReset(&ResetDecoderSettings);
 
-bool IsProgram(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
 DecodeReply Refused(std::string reason) {
   DecodeReply reply;
   reply.header.refused = 1;
@@ -38,15 +34,7 @@ void SetImageDecoderLimits(const ImageDecoderLimits& limits) { gLimits = limits;
 ImageDecoderLimits GetImageDecoderLimits() { return gLimits; }
 void SetImageDecoderProgram(const std::string& hostPath) { gProgram = hostPath; }
 
-std::string ImageDecoderPath() {
-  if (!gProgram.empty()) return gProgram;
-  const std::string beside = HelperProgramPath(kImageDecoderName);
-  if (IsProgram(beside)) return beside;
-#ifdef PL3_IMAGE_DECODER_BUILT
-  if (IsProgram(PL3_IMAGE_DECODER_BUILT)) return PL3_IMAGE_DECODER_BUILT;
-#endif
-  return beside;
-}
+std::string ImageDecoderPath() { return gProgram.empty() ? HelperProgramPath(kImageDecoderName) : gProgram; }
 
 ImageDecoderRun::ImageDecoderRun(std::string library) : library_(std::move(library)) {}
 
