@@ -64,10 +64,6 @@ std::string HowItEnded(int status) {
   return "exited with code " + std::to_string(WEXITSTATUS(status));
 }
 
-}  // namespace
-
-namespace {
-
 bool IsRunnable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 // Whether the running program is one of the build tree it was built in (the
@@ -91,18 +87,17 @@ std::string HelperProgramPath(const std::string& program) {
   if (program.find_first_of("\\/") != std::string::npos) return HostPath(program);
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return program;
-  const std::string beside = (exe.parent_path() / program).string();
+  return error ? program : (exe.parent_path() / program).string();
+}
+
+std::string HelperProgramPathOrBuilt(const std::string& program, const std::string& built) {
+  const std::string beside = HelperProgramPath(program);
+  if (IsRunnable(beside) || built.empty() || !IsRunnable(built)) return beside;
   // An installed program takes only its own helpers, never a build's left
-  // where it was built; a program of the build tree (a test stands in a
-  // folder of its own) finds them where the build made them.
-#ifdef PL3_HELPER_FOLDER
-  if (!IsRunnable(beside) && RunsFromItsBuildTree(exe)) {
-    const std::string built = std::string(PL3_HELPER_FOLDER) + "/" + program;
-    if (IsRunnable(built)) return built;
-  }
-#endif
-  return beside;
+  // where it was built.
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return !error && RunsFromItsBuildTree(exe) ? built : beside;
 }
 
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,

@@ -34,7 +34,14 @@ void SetImageDecoderLimits(const ImageDecoderLimits& limits) { gLimits = limits;
 ImageDecoderLimits GetImageDecoderLimits() { return gLimits; }
 void SetImageDecoderProgram(const std::string& hostPath) { gProgram = hostPath; }
 
-std::string ImageDecoderPath() { return gProgram.empty() ? HelperProgramPath(kImageDecoderName) : gProgram; }
+std::string ImageDecoderPath() {
+  if (!gProgram.empty()) return gProgram;
+#ifdef PL3_IMAGE_DECODER_BUILT
+  return HelperProgramPathOrBuilt(kImageDecoderName, PL3_IMAGE_DECODER_BUILT);
+#else
+  return HelperProgramPath(kImageDecoderName);
+#endif
+}
 
 ImageDecoderRun::ImageDecoderRun(std::string library) : library_(std::move(library)) {}
 

@@ -31,10 +31,10 @@ void SetImageDecoderLimits(const ImageDecoderLimits& limits);
 ImageDecoderLimits GetImageDecoderLimits();
 
 // The decoder program: a host path set here (tests put another program in
-// its place; empty goes back to the usual one), else as HelperProgramPath
-// finds it (platform/helper_process.h): beside the running program
-// (bin/pl3-image-decoder, app/ in a build tree), and for a program of the
-// build tree where the build made it.
+// its place; empty goes back to the usual one), else beside the running
+// program (bin/pl3-image-decoder, app/ in a build tree), else, for a
+// program of the build tree only (the test programs), where the build made
+// it (HelperProgramPathOrBuilt, platform/helper_process.h).
 std::string ImageDecoderPath();
 void SetImageDecoderProgram(const std::string& hostPath);
 

@@ -42,12 +42,17 @@ void Place(const std::string& from, const std::string& path, bool runnable) {
 
 std::string BuiltFolder() { return fs::path(PL3_IMAGE_DECODER).parent_path().string(); }
 
-TEST(HelperPrograms, AProgramOfTheBuildTreeFindsThemWhereTheBuildMadeThem) {
+// A program of the build tree (a test) takes the decoder the build made
+// when none stands beside it; the simulator's host is looked for beside it
+// only.
+TEST(HelperPrograms, AProgramOfTheBuildTreeFindsTheDecoderWhereTheBuildMadeIt) {
   const std::string said = ProbeSays(PL3_HELPER_PATH_PROBE);
+  const std::string here = fs::path(PL3_HELPER_PATH_PROBE).parent_path().string();
   EXPECT_NE(said.find("decoder-path " + std::string(PL3_IMAGE_DECODER) + "\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("pl3_spice_host " + BuiltFolder() + "/pl3_spice_host\n"), std::string::npos) << said;
   EXPECT_NE(said.find("pl3-image-decoder started\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("pl3_spice_host started\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("pl3_spice_host cannot run " + here + "/pl3_spice_host: No such file or directory\n"),
+            std::string::npos)
+      << said;
 }
 
 // An installed program (a copy standing outside the build tree) looks
