@@ -35,18 +35,28 @@ struct ProcessState {
   int session = 0;
 };
 
-// The decimal digits of a number into `out` (room for 11), NUL-ended; the length.
-int FormatNumber(int value, char* out) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  out[n] = '\0';
-  return n;
-}
+// A path under /proc built without the allocator (a signal handler builds
+// them too): "/proc/<pid>/task", "/proc/<pid>/task/<tid>/children", ...
+struct ProcPath {
+  char text[64] = "/proc";
+  int length = 5;
+  ProcPath& Add(const char* part) {
+    while (*part && length < static_cast<int>(sizeof text) - 1) text[length++] = *part++;
+    text[length] = '\0';
+    return *this;
+  }
+  ProcPath& Add(int number) {
+    char digits[12];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number > 0 && n < 11);
+    while (n > 0 && length < static_cast<int>(sizeof text) - 1) text[length++] = digits[--n];
+    text[length] = '\0';
+    return *this;
+  }
+};
 
 // The number at *at (a '-' allowed), *at moved past it and one separator.
 int ParseNumber(const char** at, const char* end) {
@@ -63,11 +73,7 @@ int ParseNumber(const char** at, const char* end) {
 // "pid (name) S ppid pgrp session ...": the name may hold spaces and
 // parentheses, so the fields are read from after its last ')'.
 bool ReadProcessState(int pid, ProcessState* out) {
-  char path[32] = "/proc/";
-  const int length = 6 + FormatNumber(pid, path + 6);
-  const char tail[] = "/stat";
-  for (int i = 0; i < static_cast<int>(sizeof tail); ++i) path[length + i] = tail[i];
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = open(ProcPath().Add("/").Add(pid).Add("/stat").text, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char text[512];
   const ssize_t got = read(fd, text, sizeof text);
@@ -88,12 +94,45 @@ bool ReadProcessState(int pid, ProcessState* out) {
   return true;
 }
 
-// Calls `visit` with the state of every process in /proc.
+// Calls `visit` with each number of the file (decimal numbers apart by
+// blanks), read in pieces.
 template <typename Visit>
-void ForEachProcess(Visit visit) {
-  const int directory = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void ForEachNumberIn(const char* path, Visit visit) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char text[1024];
+  int value = 0;
+  bool inNumber = false;
+  for (;;) {
+    const ssize_t got = read(fd, text, sizeof text);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        inNumber = true;
+      } else if (inNumber) {
+        visit(value);
+        value = 0;
+        inNumber = false;
+      }
+    }
+  }
+  if (inNumber) visit(value);
+  close(fd);
+}
+
+// Calls `visit` with the state of each child of the process: those of every
+// one of its threads, as the kernel lists them (what the thread started, and
+// the orphans it took in). Only the process's own threads and children are
+// read, however many processes the machine runs.
+template <typename Visit>
+void ForEachChild(int pid, Visit visit) {
+  ProcPath tasks;
+  tasks.Add("/").Add(pid).Add("/task");
+  const int directory = open(tasks.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return;
-  alignas(8) char entries[4096];
+  alignas(8) char entries[2048];
   for (;;) {
     const long n = syscall(SYS_getdents64, directory, entries, sizeof entries);
     if (n <= 0) break;
@@ -104,11 +143,16 @@ void ForEachProcess(Visit visit) {
       const char* name = entries + at + 19;
       at += record;
       if (record == 0) break;
-      int pid = 0;
+      int thread = 0;
       const char* p = name;
-      while (*p >= '0' && *p <= '9') pid = pid * 10 + (*p++ - '0');
-      ProcessState state;
-      if (*p == '\0' && pid > 0 && ReadProcessState(pid, &state)) visit(state);
+      while (*p >= '0' && *p <= '9') thread = thread * 10 + (*p++ - '0');
+      if (*p != '\0' || thread <= 0) continue;
+      ProcPath children = tasks;
+      children.Add("/").Add(thread).Add("/children");
+      ForEachNumberIn(children.text, [&](int child) {
+        ProcessState state;
+        if (ReadProcessState(child, &state)) visit(state);
+      });
     }
   }
   close(directory);
@@ -149,16 +193,15 @@ void Note(std::atomic<int> (&slots)[kGroupSlots], std::atomic<unsigned>& next, i
 // the program's that is no desktop opener's. Once it ends, nobody else waits
 // for it, so it is reaped here; the program's own children are waited for
 // by whoever started them and are left alone.
-bool IsTakenInOrphan(const ProcessState& p, int self, int session) {
-  if (p.parent != self || IsNoted(gDesktopSessions, p.session)) return false;
+bool IsTakenInOrphan(const ProcessState& p, int session) {
+  if (IsNoted(gDesktopSessions, p.session)) return false;
   return p.session != session || (IsNotedGroup(p.group) && p.pid != p.group);
 }
 
 void ReapTakenInOrphans() {
-  const int self = getpid();
   const int session = getsid(0);
-  ForEachProcess([&](const ProcessState& p) {
-    if (p.state == 'Z' && IsTakenInOrphan(p, self, session)) waitpid(p.pid, nullptr, WNOHANG);
+  ForEachChild(getpid(), [&](const ProcessState& p) {
+    if (p.state == 'Z' && IsTakenInOrphan(p, session)) waitpid(p.pid, nullptr, WNOHANG);
   });
 }
 
@@ -181,24 +224,24 @@ void NoteCommandGroup(int group) {
 
 int EndChildProcesses() {
   const int self = getpid();
-  const int session = getsid(0);
   int found[kMostEnded];
   int count = 0;
-  // Every pass may find the children of those found before; a stopped
-  // process starts no more, so the passes come to an end.
+  // The program's children, then the children of each found, each stopped
+  // as it is found, so that it starts no more while the rest are looked
+  // for. A pass that found any is followed by another (the program's other
+  // threads may have started more, or taken in an orphan meanwhile); a
+  // stopped process starts no more, so the passes come to an end.
   for (bool grew = true; grew;) {
     grew = false;
-    ForEachProcess([&](const ProcessState& p) {
-      if (p.pid == self || p.state == 'Z' || count == kMostEnded) return;
-      if (Holds(found, count, p.pid) || IsNoted(gDesktopSessions, p.session)) return;
-      // A command group's members are looked for in the program's session
-      // only: a group's number names other processes once its own are gone.
-      const bool member = p.session == session && IsNotedGroup(p.group);
-      if (p.parent != self && !Holds(found, count, p.parent) && !member) return;
-      kill(p.pid, SIGSTOP);
-      found[count++] = p.pid;
-      grew = true;
-    });
+    for (int holder = -1; holder < count; ++holder) {
+      ForEachChild(holder < 0 ? self : found[holder], [&](const ProcessState& p) {
+        if (p.state == 'Z' || count == kMostEnded || Holds(found, count, p.pid)) return;
+        if (IsNoted(gDesktopSessions, p.session)) return;
+        kill(p.pid, SIGSTOP);
+        found[count++] = p.pid;
+        grew = true;
+      });
+    }
   }
   for (int i = 0; i < count; ++i) kill(found[i], SIGKILL);
   ReapTakenInOrphans();

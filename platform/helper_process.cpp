@@ -64,6 +64,23 @@ std::string HowItEnded(int status) {
   return "exited with code " + std::to_string(WEXITSTATUS(status));
 }
 
+bool IsRunnable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// Whether the running program is one of the build tree it was built in (the
+// program of app/, a test, a benchmark) rather than an installed one.
+bool RunsFromItsBuildTree(const std::filesystem::path& exe) {
+#ifdef PL3_BUILD_TREE
+  std::error_code error;
+  const std::filesystem::path tree = std::filesystem::weakly_canonical(PL3_BUILD_TREE, error);
+  if (error || tree.empty()) return false;
+  const std::string folder = tree.string() + "/";
+  return exe.string().compare(0, folder.size(), folder) == 0;
+#else
+  (void)exe;
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::string HelperProgramPath(const std::string& program) {
@@ -73,10 +90,20 @@ std::string HelperProgramPath(const std::string& program) {
   return error ? program : (exe.parent_path() / program).string();
 }
 
+std::string HelperProgramPathOrBuilt(const std::string& program, const std::string& built) {
+  const std::string beside = HelperProgramPath(program);
+  if (IsRunnable(beside) || built.empty() || !IsRunnable(built)) return beside;
+  // An installed program takes only its own helpers, never a build's left
+  // where it was built.
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return !error && RunsFromItsBuildTree(exe) ? built : beside;
+}
+
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,
                         std::string* why) {
   const std::string path = HelperProgramPath(program);
-  if (access(path.c_str(), X_OK) != 0) {
+  if (!IsRunnable(path)) {
     *why = "cannot run " + path + ": " + strerror(errno);
     return false;
   }
@@ -93,6 +120,9 @@ bool StartHelperProcess(const std::string& program, const std::vector<std::strin
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, ends[1], kHelperChannelFd);
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, kHelperChannelFd + 1);
+  // What the helper leaves behind when it ends (a background job) stays the
+  // program's, to end with its group or with the program.
+  TakeInOrphanedDescendants();
   std::vector<std::string> words{path};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

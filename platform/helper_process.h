@@ -25,10 +25,17 @@ struct HelperProcess {
   int channel = -1;  // the program's end of the socket
 };
 
-// Where the helper program is looked for: a bare name in the running
-// program's folder, a path taken as a host path.
+// Where the helper program is looked for: a path is taken as a host path; a
+// bare name is looked for in the running program's folder, and nowhere else,
+// so that a helper missing there is named with that path.
 std::string HelperProgramPath(const std::string& program);
-// Starts the helper program, found as above. False with the reason.
+// The same, but a program of the build tree it was built in (a test, which
+// stands in a folder of its own) that has none beside it takes `built`, the
+// one the build made; an installed program never does.
+std::string HelperProgramPathOrBuilt(const std::string& program, const std::string& built);
+// Starts the helper program, found as above; the program takes in what it
+// leaves behind (TakeInOrphanedDescendants). False with the reason ("cannot
+// run <path>: No such file or directory").
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,
                         std::string* why);
 

@@ -1,7 +1,5 @@
 #include "platform/image_decoder_process.h"
 
-#include <unistd.h>
-
 #include <new>
 #include <utility>
 
@@ -19,8 +17,6 @@ void ResetDecoderSettings() {
   gProgram.clear();
 }
 const bool kDecoderResetRegistered = RegisterGlobalReset(&ResetDecoderSettings);
-
-bool IsProgram(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
 
 DecodeReply Refused(std::string reason) {
   DecodeReply reply;
@@ -40,12 +36,11 @@ void SetImageDecoderProgram(const std::string& hostPath) { gProgram = hostPath; 
 
 std::string ImageDecoderPath() {
   if (!gProgram.empty()) return gProgram;
-  const std::string beside = HelperProgramPath(kImageDecoderName);
-  if (IsProgram(beside)) return beside;
 #ifdef PL3_IMAGE_DECODER_BUILT
-  if (IsProgram(PL3_IMAGE_DECODER_BUILT)) return PL3_IMAGE_DECODER_BUILT;
+  return HelperProgramPathOrBuilt(kImageDecoderName, PL3_IMAGE_DECODER_BUILT);
+#else
+  return HelperProgramPath(kImageDecoderName);
 #endif
-  return beside;
 }
 
 ImageDecoderRun::ImageDecoderRun(std::string library) : library_(std::move(library)) {}

@@ -30,10 +30,11 @@ struct ImageDecoderLimits {
 void SetImageDecoderLimits(const ImageDecoderLimits& limits);
 ImageDecoderLimits GetImageDecoderLimits();
 
-// The decoder program: beside the running program (bin/pl3-image-decoder,
-// app/ in a build tree), else where the build made it (for the test
-// programs), else a host path set here (tests put another program in its
-// place; empty goes back to the usual one).
+// The decoder program: a host path set here (tests put another program in
+// its place; empty goes back to the usual one), else beside the running
+// program (bin/pl3-image-decoder, app/ in a build tree), else, for a
+// program of the build tree only (the test programs), where the build made
+// it (HelperProgramPathOrBuilt, platform/helper_process.h).
 std::string ImageDecoderPath();
 void SetImageDecoderProgram(const std::string& hostPath);
 

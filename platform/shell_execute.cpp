@@ -89,6 +89,8 @@ int RunShellCommandWithin(const char* command, std::uint32_t limitMs, CommandEnd
   char dashC[] = "-c";
   std::string text = command;
   char* argv[] = {shell, dashC, text.data(), nullptr};
+  // A job the command leaves in the background stays the program's.
+  TakeInOrphanedDescendants();
   pid_t child = 0;
   const int failed = posix_spawn(&child, shell, nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);

@@ -40,6 +40,7 @@ struct Instance {
   std::atomic<bool> quitRequested{false};
   std::atomic<bool> gone{false};    // the host ended (howItEnded says how)
   std::atomic<bool> ending{false};  // the binding ends it: nothing to report
+  std::atomic<bool> spoke{false};   // its first answer or its end came
   std::string howItEnded;           // written before `gone` is set
   std::mutex lock;                  // guards the answer
   std::condition_variable answered;
@@ -52,6 +53,8 @@ struct Simulator {
   std::thread reader;
   Instance* instance = nullptr;
   std::int32_t has = 0;  // the library's functions, kSpiceHas*
+  bool helloTaken = false;  // what the host has was taken from its first answer
+  bool heard = false;       // the user-interface thread heard of its first answer or end
 };
 
 // Shown once a command has run this long in the background.
@@ -95,6 +98,8 @@ struct Binding {
   std::vector<pl3::BuiltInSymbol> exported;
   // Why functions of the library are missing, for stream 1 once it is set.
   std::vector<std::string> missingNotes;
+  // Called once the host started in the background has answered or ended.
+  void (*hostReady)() = nullptr;
 };
 
 // Never destroyed: the thread reading a host may still run as the program's
@@ -175,6 +180,20 @@ void OnPrint(const std::string& text) {
 
 // ---- The host ----------------------------------------------------------------------------------
 
+// On the user-interface thread: the host's first answer (its hello) or its
+// end came, and whoever waits for a host started in the background goes on.
+void OnHostSpoke(void* context) {
+  Binding& b = State();
+  if (static_cast<Instance*>(context) != b.simulator.instance) return;  // a host since ended
+  b.simulator.heard = true;
+  if (void (*ready)() = std::exchange(b.hostReady, nullptr)) ready();
+}
+
+// Tells the user-interface thread, once a host, of its first answer or end.
+void TellSpoke(Instance* instance) {
+  if (!instance->spoke.exchange(true)) pl3::PostUiThreadCall(&OnHostSpoke, instance);
+}
+
 // The reading thread of one host: output and the background thread's start
 // and end as they come, each answer to its asker, and the host's end.
 void ReadHost(Instance* instance, pl3::HelperProcess process) {
@@ -200,10 +219,13 @@ void ReadHost(Instance* instance, pl3::HelperProcess process) {
         Wake();
         break;
       default: {
-        std::lock_guard<std::mutex> guard(instance->lock);
-        instance->answer = std::move(frame);
-        instance->hasAnswer = true;
-        instance->answered.notify_all();
+        {
+          std::lock_guard<std::mutex> guard(instance->lock);
+          instance->answer = std::move(frame);
+          instance->hasAnswer = true;
+          instance->answered.notify_all();
+        }
+        TellSpoke(instance);
         break;
       }
     }
@@ -215,6 +237,7 @@ void ReadHost(Instance* instance, pl3::HelperProcess process) {
     instance->gone = true;
     instance->answered.notify_all();
   }
+  TellSpoke(instance);
   if (!instance->ending) Wake();
 }
 
@@ -230,6 +253,8 @@ void EndHost() {
   s.process = {};
   s.instance = nullptr;
   s.has = 0;
+  s.helloTaken = false;
+  s.heard = false;
   b.initialised = false;
 }
 
@@ -293,22 +318,28 @@ std::int32_t AskInt(SpiceMessage kind, const std::string& payload, std::int32_t 
   return in.Int();
 }
 
-// Starts a host, which loads the library and says what it has.
-bool LoadSimulator() {
+// Starts a host, which loads the library and says what it has, without
+// waiting for it. False with the reason when it could not be started.
+bool BeginHost(std::string* why) {
   Binding& b = State();
   Simulator& s = b.simulator;
-  if (s.instance) return true;
   pl3::HelperProcess process;
-  std::string why;
-  if (!pl3::StartHelperProcess(b.hostProgram, {pl3::HostPath(b.libraryPath)}, &process, &why)) {
-    pl3::SetLastDynlibError(why);
-    return false;
-  }
+  if (!pl3::StartHelperProcess(b.hostProgram, {pl3::HostPath(b.libraryPath)}, &process, why)) return false;
   b.instances.push_back(std::make_unique<Instance>());
   Instance* instance = b.instances.back().get();
   s.process = process;
   s.instance = instance;
   s.reader = std::thread(&ReadHost, instance, process);
+  return true;
+}
+
+// Waits for the host's first answer, once, and takes what the library has
+// from it. False, the host ended, when it could not load the library.
+bool TakeHello() {
+  Binding& b = State();
+  Simulator& s = b.simulator;
+  if (s.helloTaken) return true;
+  Instance* instance = s.instance;
   pl3::SpiceFrame hello;
   {
     std::unique_lock<std::mutex> guard(instance->lock);
@@ -330,7 +361,21 @@ bool LoadSimulator() {
   std::vector<std::string> missing;
   for (std::int32_t i = 0, n = in.Int(); i < n && in.ok; ++i) missing.push_back(in.Text());
   b.missingNotes = std::move(missing);
+  s.helloTaken = true;
   return true;
+}
+
+// A host that has said what the library has: the one started in the
+// background, once it answers, else a new one.
+bool LoadSimulator() {
+  if (!State().simulator.instance) {
+    std::string why;
+    if (!BeginHost(&why)) {
+      pl3::SetLastDynlibError(why);
+      return false;
+    }
+  }
+  return TakeHello();
 }
 
 // Runs one command line in the library now; its result, 1 when the host was
@@ -848,6 +893,19 @@ void SetSpiceHostProgram(const char* program) {
 }
 
 int SpiceHostProcess() { return State().simulator.process.pid; }
+
+void StartSpiceHost(void (*ready)()) {
+  Binding& b = State();
+  Simulator& s = b.simulator;
+  b.hostReady = ready;
+  std::string why;
+  // A host that cannot be started, or one that has already answered: the
+  // caller goes on at once (loading the library then names the reason).
+  if ((!s.instance && !BeginHost(&why)) || (s.instance && (s.helloTaken || s.heard))) {
+    b.hostReady = nullptr;
+    if (ready) ready();
+  }
+}
 
 void DeliverSpiceOutput() { DrainQueue(); }
 

@@ -84,6 +84,13 @@ void SetSpiceSimulatorPath(const char* libraryPath);
 void SetSpiceHostProgram(const char* program);
 // The process id of the running host, 0 when none runs.
 int SpiceHostProcess();
+// Starts the simulator's host without waiting for it, so that the program
+// goes on (to its first frame) while the host loads the library: `ready`
+// is called on the user-interface thread once the host has answered or
+// ended, and loading "ngspice.dll" from then on waits for nothing (loaded
+// before, it waits for what is left of the host's start). A host that
+// cannot be started, or one that has already answered, calls `ready` at once.
+void StartSpiceHost(void (*ready)());
 // Hands output queued by other threads to the stream callbacks; call on the
 // user-interface thread. Each Spice_ExecuteCommand and each wake of that
 // thread delivers it too.

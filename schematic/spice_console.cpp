@@ -247,12 +247,18 @@ bool OnlyWhiteSpace(const char* text) {
   return true;
 }
 
-void Enter(HWND window, SpiceConsoleState& s) {
-  if (s.command[0] == '\0' || OnlyWhiteSpace(s.command)) {
-    s.command[0] = '\0';
-    s.caret = 0;
+void Enter(HWND window, SpiceConsoleState& typed) {
+  if (typed.command[0] == '\0' || OnlyWhiteSpace(typed.command)) {
+    typed.command[0] = '\0';
+    typed.caret = 0;
     return;
   }
+  // A command typed while the simulator is still starting waits for the
+  // start, whose own lines come before it.
+  FinishStartingSpice();
+  SpiceConsoleState* state = SpiceConsoleOf(window);
+  if (!state) return;
+  SpiceConsoleState& s = *state;
   const std::string line = s.command;
   const std::string echo = SpiceConsolePrompt(s) + line;
   AppendLine(s, echo.data(), echo.size());

@@ -47,6 +47,9 @@ SpiceEntryPoints BindEntries(HMODULE module) {
   return e;
 }
 
+// A start that waits for the simulator's host to answer.
+bool gStartWaits = false;
+
 }  // namespace
 
 void StartSpice() {
@@ -54,6 +57,15 @@ void StartSpice() {
   if (!registered) pl3::RegisterSpiceBinding();
   registered = true;
   SpiceEntries = SpiceEntryPoints{};
+  // The simulator's host loads the library while the program goes on to
+  // its first frame; the rest of the start follows once the host answers.
+  gStartWaits = true;
+  pl3::StartSpiceHost(&FinishStartingSpice);
+}
+
+void FinishStartingSpice() {
+  if (!gStartWaits) return;
+  gStartWaits = false;
   char* path = FormatNewString("%s\\ngspice.dll", InstallFolder());
   HMODULE module = LoadLibrary(path);
   std::free(path);

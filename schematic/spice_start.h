@@ -28,8 +28,16 @@ extern SpiceEntryPoints SpiceEntries;
 // available: <reason>." and nothing is bound; an entry that is missing is
 // named ("SPICE simulator entry missing: <reason>.") and only the calls
 // through it are not made. (Declared for start-up in
-// app/startup_seams.h.)
+// app/startup_seams.h.) The simulator's host is started here without
+// waiting for it (pl3::StartSpiceHost): the loading, binding and the rest
+// follow in FinishStartingSpice once the host has answered, so that the
+// program's first frame never waits for the simulator.
 void StartSpice();
+// The rest of StartSpice, once: called on the user-interface thread when
+// the host has answered, or sooner by whoever needs the simulator (the
+// console before a command), then waiting for the host's answer. Nothing
+// when no start waits.
+void FinishStartingSpice();
 // The simulator's output: appended to the "Spice Console"; 1 back.
 int SpiceOutputCallback(const char* text);
 // A plot the simulator opens: an empty spiceplot item under the store's root

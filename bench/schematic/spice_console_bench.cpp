@@ -133,6 +133,7 @@ double ConsoleSeconds(const std::string& folder, const std::string& deck, long* 
   SetPaneClientWindow(8, console);
   pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
   StartSpice();
+  FinishStartingSpice();
   double seconds = -1;
   if (SpiceEntries.ExecuteCommand && SpiceConsoleOf(console) && RunLine(console, "source " + deck) &&
       RunLine(console, "op")) {

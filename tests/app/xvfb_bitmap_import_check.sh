@@ -38,52 +38,9 @@ start_xvfb
 start_program
 new_empty_pcb_symbol
 
-IMPORT="^Import Vectorized Bitmap$"
-choose_from_insert v
-wait_for 50 "no \"Import Vectorized Bitmap\" dialog" window_named "$IMPORT"
-DIALOG=$(xdotool search --name "$IMPORT" | head -n 1)
-focus_window "$DIALOG"
+open_bitmap_import
 passed "Insert, Vectorised Bitmap... opened \"Import Vectorized Bitmap\""
 
-# "Browse..." (the dialog's first control that takes the focus) and the
-# typed path: browse PATH.
-browse() {
-  focus_window "$DIALOG"
-  xdotool key space
-  wait_for 50 "no open dialog from Browse..." window_focused "^Open$"
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
-}
-# The window of that title that is not the dialog: the refusal's box.
-refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$DIALOG\$" | head -n 1; }
-box_shown() { [ -n "$(refusal_box)" ]; }
-box_gone() { [ -z "$(refusal_box)" ]; }
-
-# The box at its place and size, its face and text drawn (D and D_*).
-box_painted() {
-  D=$(refusal_box)
-  [ -n "$D" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
-  shoot
-  [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)" -gt $((D_WIDTH * D_HEIGHT / 3)) ] &&
-    [ "$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)" -gt 200 ]
-}
-# A damaged file is refused in a box over the dialog, which Enter closes:
-# refused PATH WHAT. Sets BOX_HEIGHT.
-refused() {
-  browse "$1"
-  wait_for 100 "no box refused $2" box_shown
-  within 100 box_painted
-  check_dialog_drawn 200
-  BOX_HEIGHT=$D_HEIGHT
-  focus_window "$D"
-  xdotool key Return
-  wait_for 50 "the box refusing $2 stayed after Enter" box_gone
-  program_ended && fail "the program ended after $2"
-  window_named "$IMPORT" || fail "the dialog went with the box refusing $2"
-  passed "$2 is refused in an \"Import Vectorized Bitmap\" box ${D_WIDTH}x${D_HEIGHT}"
-}
 refused "$WORK/cut.pct" "a PICT cut short"
 SHORT_HEIGHT=$BOX_HEIGHT
 refused "$LONG" "an X11 bitmap cut short"
@@ -93,23 +50,6 @@ passed "the box names the file: the long name wraps it to $BOX_HEIGHT pixels, th
 refused "$WORK/cut.png" "a PNG cut short"
 
 # The dialog takes a sound image after the refusals: OK vectorises its bar.
-# "Browse..." keeps the focus, so Enter would press it again: Tab goes past
-# the three size fields and "Reset" to OK.
-# (A refusal's box would take the keys below and leave the dialog standing.)
-browse "$WORK/bar.png"
-box_gone || fail "the sound PNG was refused"
-focus_window "$DIALOG"
-xdotool key Tab Tab Tab Tab Tab Return
-wait_for 50 "the dialog stayed after OK" window_gone "$IMPORT"
-passed "the sound PNG was taken and the dialog closed on OK"
-# View (the menu bar's item 315 pixels in), Fit To Window brings the bar in.
-choose_from_menu 315 View f
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-bar_drawn() {
-  drawn=$(drawn_pixels)
-  [ "$drawn" -gt 200 ]
-}
-within 100 bar_drawn || fail "the bar was not drawn in the symbol ($drawn pixels)"
-passed "the bar was vectorised into the symbol ($drawn pixels)"
+import_sound_bitmap "$WORK/bar.png"
 program_ended && fail "the program ended"
 finish_checks

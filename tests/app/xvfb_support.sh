@@ -1153,3 +1153,75 @@ rows_moved() {
     fi
   done
 }
+
+# ---- The bitmap import ---------------------------------------------------------------------------
+
+# In a symbol's window: "Insert", "Vectorised Bitmap..." opens "Import
+# Vectorized Bitmap" (its window in DIALOG), which takes the keyboard.
+IMPORT="^Import Vectorized Bitmap$"
+open_bitmap_import() {
+  choose_from_insert v
+  wait_for 50 "no \"Import Vectorized Bitmap\" dialog" window_named "$IMPORT"
+  DIALOG=$(xdotool search --name "$IMPORT" | head -n 1)
+  focus_window "$DIALOG"
+}
+# "Browse..." (the dialog's first control that takes the focus) and the
+# typed path: browse PATH.
+browse() {
+  focus_window "$DIALOG"
+  xdotool key space
+  wait_for 50 "no open dialog from Browse..." window_focused "^Open$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
+}
+# The window of that title that is not the dialog: the refusal's box.
+refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$DIALOG\$" | head -n 1; }
+box_shown() { [ -n "$(refusal_box)" ]; }
+box_gone() { [ -z "$(refusal_box)" ]; }
+# The box at its place and size, its face and text drawn (D and D_*).
+box_painted() {
+  D=$(refusal_box)
+  [ -n "$D" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+  shoot
+  [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)" -gt $((D_WIDTH * D_HEIGHT / 3)) ] &&
+    [ "$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)" -gt 200 ]
+}
+# A file that cannot be read is refused in a box over the dialog, which
+# Enter closes: refused PATH WHAT. Sets BOX_HEIGHT.
+refused() {
+  browse "$1"
+  wait_for 100 "no box refused $2" box_shown
+  within 100 box_painted
+  check_dialog_drawn 200
+  BOX_HEIGHT=$D_HEIGHT
+  focus_window "$D"
+  xdotool key Return
+  wait_for 50 "the box refusing $2 stayed after Enter" box_gone
+  program_ended && fail "the program ended after $2"
+  window_named "$IMPORT" || fail "the dialog went with the box refusing $2"
+  passed "$2 is refused in an \"Import Vectorized Bitmap\" box ${D_WIDTH}x${D_HEIGHT}"
+}
+# The dialog takes a sound image, OK vectorises it into the symbol, and
+# the symbol shows it: import_sound_bitmap PATH.
+# "Browse..." keeps the focus, so Enter would press it again: Tab goes past
+# the three size fields and "Reset" to OK.
+# (A refusal's box would take the keys below and leave the dialog standing.)
+import_sound_bitmap() {
+  browse "$1"
+  box_gone || fail "the sound image $1 was refused"
+  focus_window "$DIALOG"
+  xdotool key Tab Tab Tab Tab Tab Return
+  wait_for 50 "the dialog stayed after OK" window_gone "$IMPORT"
+  passed "the sound image was taken and the dialog closed on OK"
+  # View (the menu bar's item 315 pixels in), Fit To Window brings it in.
+  choose_from_menu 315 View f
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  within 100 bitmap_drawn || fail "the image was not drawn in the symbol ($drawn pixels)"
+  passed "the image was vectorised into the symbol ($drawn pixels)"
+}
+bitmap_drawn() {
+  drawn=$(drawn_pixels)
+  [ "$drawn" -gt 200 ]
+}

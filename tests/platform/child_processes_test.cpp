@@ -1,8 +1,9 @@
 // The processes the program started end with it: its descendants in any
-// session, those that left their shell behind too, and the members of the
-// command groups it noted, even once their shell is gone; a process in a
-// desktop opener's session is left alone. The tests start real processes, so they use the host's
-// process calls directly.
+// session, those that left their shell behind too, and the jobs of its
+// commands once their shell is gone; a process in a desktop opener's
+// session is left alone, and so is every process the program did not start,
+// whatever group it is in. The tests start real processes, so they use the
+// host's process calls directly.
 #include "platform/child_processes.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "platform/shell_execute.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
@@ -40,6 +43,18 @@ pid_t StartShell(const std::string& script, short flags) {
   if (posix_spawn(&child, shell, nullptr, &attributes, argv, environ) != 0) child = -1;
   posix_spawnattr_destroy(&attributes);
   return child;
+}
+
+// The parent of a process, as /proc/<pid>/stat gives it; -1 when it is gone.
+pid_t ParentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = stat.rfind(')');
+  char state = 0;
+  int parent = -1;
+  if (nameEnd == std::string::npos || std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", &state, &parent) != 2)
+    return -1;
+  return parent;
 }
 
 // The id a shell wrote into the file, waiting ten seconds at most for it.
@@ -119,19 +134,52 @@ TEST_F(ChildProcesses, AJobThatLeftTheSessionAndItsShellStillEnds) {
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
-TEST_F(ChildProcesses, AJobOfANotedCommandGroupEndsThoughItsShellIsGone) {
-  const pid_t shell = StartShell("sleep 100 & echo $! > '" + dir_ + "/job'", POSIX_SPAWN_SETPGROUP);
-  ASSERT_GT(shell, 0);
-  ASSERT_EQ(waitpid(shell, nullptr, 0), shell);
+// A command started as the program starts its commands (a group of its
+// own, noted) leaves a job in the background, and its shell ends: the
+// program took the job in as the shell went, so it is still the program's
+// and ends with it.
+TEST_F(ChildProcesses, AJobOfACommandEndsThoughItsShellIsGone) {
+  pl3::CommandEnd end = pl3::CommandEnd::Stopped;
+  const std::string command = "sleep 100 & echo $! > '" + dir_ + "/job'";
+  ASSERT_EQ(pl3::RunShellCommandWithin(command.c_str(), 10000, &end), 0);
+  ASSERT_EQ(end, pl3::CommandEnd::Finished);
   const pid_t job = Started(IdWrittenTo(dir_ + "/job"));
   ASSERT_GT(job, 0);
-  // Its shell gone, the job is nobody's descendant here: only the note makes
-  // it the program's.
-  EXPECT_EQ(pl3::EndChildProcesses(), 0);
-  EXPECT_TRUE(pl3test::ProcessRuns(job));
-  pl3::NoteCommandGroup(shell);
+  EXPECT_EQ(ParentOf(job), getpid()) << "the job was not taken in as its shell ended";
   EXPECT_EQ(pl3::EndChildProcesses(), 1);
   EXPECT_TRUE(pl3test::ProcessEnds(job));
+  EXPECT_TRUE(pl3test::ChildProcessesLeft().empty());
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A process of the program's session that the program did not start (its
+// starter ended while the program took in no orphans) stays, though its
+// group's number is one the program noted: a command's group number names
+// other processes once the command's own are gone.
+TEST_F(ChildProcesses, AProcessTheProgramDidNotStartStaysWhateverItsGroup) {
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  int ids[2];
+  ASSERT_EQ(pipe(ids), 0);
+  const pid_t between = fork();
+  if (between == 0) {
+    const pid_t stranger = fork();
+    if (stranger == 0) {
+      setpgid(0, 0);
+      for (;;) pause();
+    }
+    setpgid(stranger, stranger);
+    _exit(write(ids[1], &stranger, sizeof stranger) == sizeof stranger ? 0 : 1);
+  }
+  close(ids[1]);
+  pid_t stranger = -1;
+  ASSERT_EQ(read(ids[0], &stranger, sizeof stranger), static_cast<ssize_t>(sizeof stranger));
+  close(ids[0]);
+  ASSERT_EQ(waitpid(between, nullptr, 0), between);
+  ASSERT_NE(ParentOf(stranger), getpid());
+  pl3::NoteCommandGroup(stranger);
+  EXPECT_EQ(pl3::EndChildProcesses(), 0);
+  EXPECT_TRUE(pl3test::ProcessRuns(stranger)) << "a process the program did not start was ended";
+  kill(stranger, SIGKILL);
 }
 
 }  // namespace

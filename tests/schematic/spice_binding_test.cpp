@@ -336,9 +336,9 @@ std::vector<pid_t> ProcessesRunning(const std::string& words) {
 }
 
 // A job the simulator's shell leaves running in the background outlives
-// the shell and the simulator's host, but not the program: the program's
-// end (its session end calls the same) ends it. Nothing takes in orphans
-// here, so the job is only found through the host's process group.
+// the shell, but not the program: the program's end (its session end calls
+// the same) ends it. The program took the job in as its shell ended, as it
+// does for whatever it starts, so the job is found among its own.
 TEST_F(SpiceBinding, AShellJobLeftInTheBackgroundEndsWithTheProgram) {
   const std::string seconds = std::to_string(1000 + ::testing::UnitTest::GetInstance()->random_seed() % 1000);
   const std::string sleeper = std::string("sleep") + '\0' + seconds + '\0';
@@ -355,6 +355,37 @@ TEST_F(SpiceBinding, AShellJobLeftInTheBackgroundEndsWithTheProgram) {
   pl3::EndChildProcesses();
   EXPECT_TRUE(pl3test::ProcessEnds(jobs[0])) << "the shell job outlived the program";
   kill(jobs[0], SIGKILL);
+}
+
+// The same job ends with the simulator's host, without waiting for the
+// program's end: when the host is ended ("quit" starts a fresh one) and
+// when it is lost (it was killed, and the console says it stopped).
+TEST_F(SpiceBinding, AShellJobLeftInTheBackgroundEndsWithItsHost) {
+  struct Case {
+    const char* name;
+    bool lost;
+  } cases[] = {{"ended", false}, {"lost", true}};
+  for (const Case& c : cases) {
+    const std::string seconds = std::to_string(2000 + ::testing::UnitTest::GetInstance()->random_seed() % 1000);
+    const std::string sleeper = std::string("sleep") + '\0' + seconds + '\0';
+    ASSERT_EQ(Spice_ExecuteCommand(("shell sleep " + seconds + " &").c_str()), 0) << c.name;
+    Finish();
+    std::vector<pid_t> jobs;
+    for (int i = 0; i < 500 && jobs.empty(); ++i, Sleep(10)) jobs = ProcessesRunning(sleeper);
+    ASSERT_EQ(jobs.size(), 1u) << c.name << ": the shell job did not start";
+    const int host = pl3::SpiceHostProcess();
+    ASSERT_GT(host, 0);
+    if (c.lost) {
+      kill(host, SIGKILL);
+      EXPECT_TRUE(PumpMessagesUntil([] { return Find(1, "SPICE simulator stopped") >= 0; })) << c.name;
+    } else {
+      Spice_ExecuteCommand("quit");
+      EXPECT_NE(pl3::SpiceHostProcess(), host) << c.name;
+    }
+    EXPECT_TRUE(pl3test::ProcessEnds(jobs[0])) << c.name << ": the shell job outlived its host";
+    kill(jobs[0], SIGKILL);
+    Clear();
+  }
 }
 
 // Each spelling of a deck that includes itself which the checks cannot
@@ -913,6 +944,7 @@ bool AnyEntryBound() {
 
 TEST_F(StartSpiceTest, BindsAllElevenSetsTheLibraryFolderAndRoutesOutputToTheConsole) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   EXPECT_TRUE(SpiceEntries.SetSourceCircuit && SpiceEntries.Redraw && SpiceEntries.ResetView);
   const std::string lib = installProgram + "\\Spice\\Lib";
@@ -930,6 +962,7 @@ TEST_F(StartSpiceTest, BindsAllElevenSetsTheLibraryFolderAndRoutesOutputToTheCon
 
 TEST_F(StartSpiceTest, APlotBecomesASpicePlotItemAndAWindow) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   ASSERT_EQ(SpiceEntries.SetSourceCircuit(kRcDeck), 0);
   SpiceEntries.ExecuteCommand("tran 10u 5m");
@@ -945,6 +978,7 @@ TEST_F(StartSpiceTest, APlotBecomesASpicePlotItemAndAWindow) {
 TEST_F(StartSpiceTest, AMissingSimulatorIsReportedOnceAndNothingIsBound) {
   pl3::SetSpiceSimulatorPath((install + "/none/libngspice.so.0").c_str());
   StartSpice();
+  FinishStartingSpice();
   ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u);
   const std::string& line = SpiceWindows().consoleLines[0];
   EXPECT_EQ(line.rfind("SPICE simulator not available: cannot load library ", 0), 0u) << line;
@@ -1002,6 +1036,7 @@ std::vector<bool> BoundSlots() {
 
 TEST_F(StartSpiceTest, AMissingEntryDisablesOnlyItsOwnCalls) {
   StartSpice();  // the real library registered once, then replaced below
+  FinishStartingSpice();
   const std::string folderCall = "SetLibraryFolder " + installProgram + "\\Spice\\Lib";
   // The start-up calls each entry makes, in their order.
   const std::vector<std::pair<int, std::vector<std::string>>> callsOf = {
@@ -1017,6 +1052,7 @@ TEST_F(StartSpiceTest, AMissingEntryDisablesOnlyItsOwnCalls) {
     SpiceWindows().consoleLines.clear();
     startCalls.clear();
     StartSpice();
+    FinishStartingSpice();
     ASSERT_EQ(SpiceWindows().consoleLines.size(), 1u) << kEntryOrder[missing];
     const std::string expected =
         std::string("SPICE simulator entry missing: symbol ") + kEntryOrder[missing] + " not found in ngspice.dll";
@@ -1031,12 +1067,42 @@ TEST_F(StartSpiceTest, AMissingEntryDisablesOnlyItsOwnCalls) {
   }
 }
 
+// The start does not wait for the simulator's host (a stand-in here holds
+// the real one back until the test lets it go): nothing is bound and the
+// console stays quiet meanwhile, while the messages go on; once the host
+// answers, the message loop finishes the start as it always was, and
+// commands run.
+TEST_F(StartSpiceTest, TheStartGoesOnWithoutWaitingForTheSimulatorsHost) {
+  const std::string gate = install + "/go";
+  const std::string held = install + "/held_host";
+  std::ofstream(held) << "#!/bin/sh\nwhile [ ! -e '" << gate << "' ]; do sleep 0.02; done\nexec '" << PL3_SPICE_HOST
+                      << "' \"$@\"\n";
+  std::filesystem::permissions(held, std::filesystem::perms(0755));
+  pl3::SetSpiceHostProgram(held.c_str());
+  StartSpice();
+  EXPECT_GT(pl3::SpiceHostProcess(), 0) << "the host was not started";
+  EXPECT_FALSE(AnyEntryBound());
+  PumpFor(300);
+  EXPECT_FALSE(AnyEntryBound()) << "the start went on before the host answered";
+  EXPECT_TRUE(SpiceWindows().consoleLines.empty());
+  std::ofstream(gate) << "go\n";
+  ASSERT_TRUE(PumpMessagesUntil([] { return SpiceEntries.ExecuteCommand != nullptr; }));
+  EXPECT_EQ(BoundSlots(), std::vector<bool>(11, true));
+  EXPECT_EQ(pl3::SpiceLibraryFolder(), installProgram + "\\Spice\\Lib");
+  SpiceWindows().consoleLines.clear();
+  SpiceEntries.ExecuteCommand("echo after-the-wait");
+  ASSERT_TRUE(PumpMessagesUntil([] { return !SpiceWindows().consoleLines.empty(); }));
+  EXPECT_EQ(SpiceWindows().consoleLines, std::vector<std::string>{"after-the-wait"});
+}
+
 TEST_F(StartSpiceTest, ALibraryWithoutEntriesNamesEachInItsOrderAndMakesNoCall) {
   StartSpice();
+  FinishStartingSpice();
   pl3::RegisterBuiltInLibrary({"ngspice.dll", kStubs, 0, nullptr});
   SpiceWindows().consoleLines.clear();
   startCalls.clear();
   StartSpice();
+  FinishStartingSpice();
   ASSERT_EQ(SpiceWindows().consoleLines.size(), 11u);
   for (int i = 0; i < 11; ++i)
     EXPECT_EQ(SpiceWindows().consoleLines[i].rfind(std::string("SPICE simulator entry missing: symbol ") +
@@ -1054,6 +1120,7 @@ TEST_F(StartSpiceTest, ALibraryWithoutEntriesNamesEachInItsOrderAndMakesNoCall) 
 TEST_F(StartSpiceTest, ASimulatorWithSomeFunctionsLeavesOutOnlyTheEntriesThatNeedTheOthers) {
   pl3::SetSpiceSimulatorPath(PL3_SPICE_STAND_IN);
   StartSpice();
+  FinishStartingSpice();
   std::vector<bool> bound(11, true);
   bound[3] = false;  // Spice_SetSourceCircuit needs ngSpice_Circ
   EXPECT_EQ(BoundSlots(), bound);

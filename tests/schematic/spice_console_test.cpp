@@ -488,6 +488,7 @@ double MeasuredValue(HWND console, const std::string& name) {
 
 TEST_F(SpiceConsoleSimulation, ARcStepTypedIntoTheConsoleMeasuresAndPlots) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   Enter(console, "source " + RcDeckFile());
   Enter(console, "tran 10u 5m");
@@ -553,6 +554,7 @@ TEST_F(SpiceConsoleSimulation, ARcStepTypedIntoTheConsoleMeasuresAndPlots) {
 
 TEST_F(SpiceConsoleSimulation, ThePlotWindowHandsSizeZoomAndResetToTheSimulator) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   Enter(console, "source " + RcDeckFile());
   Enter(console, "tran 10u 5m");
@@ -606,6 +608,7 @@ TEST_F(SpiceConsoleSimulation, ThePlotWindowHandsSizeZoomAndResetToTheSimulator)
 
 TEST_F(SpiceConsoleSimulation, QuitResetsTheSimulatorAndTheConsoleGoesOn) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   Enter(console, "source " + RcDeckFile());
   Enter(console, "quit");
@@ -622,6 +625,7 @@ TEST_F(SpiceConsoleSimulation, QuitResetsTheSimulatorAndTheConsoleGoesOn) {
 
 TEST_F(SpiceConsoleSimulation, OutputOfTheSimulatorsThreadReachesTheConsoleThroughTheMessageLoop) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   Enter(console, "echo from-the-background");
   // Printed on the simulator's thread, the line waits for the loop.
@@ -633,6 +637,7 @@ TEST_F(SpiceConsoleSimulation, OutputOfTheSimulatorsThreadReachesTheConsoleThrou
 // standard output does: its own complaint, and the binding's of a plot.
 TEST_F(SpiceConsoleSimulation, TheSimulatorsErrorStreamReachesTheConsole) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   struct Case {
     const char* command;
@@ -647,6 +652,7 @@ TEST_F(SpiceConsoleSimulation, TheSimulatorsErrorStreamReachesTheConsole) {
 
 TEST_F(SpiceConsoleSimulation, EscapeHaltsARunAndTheConsoleGoesOn) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   const std::string deck = install + "/endless.cir";
   std::ofstream(deck) << kEndlessTranDeck;
@@ -667,6 +673,7 @@ TEST_F(SpiceConsoleSimulation, EscapeHaltsARunAndTheConsoleGoesOn) {
 
 TEST_F(SpiceConsoleSimulation, ClosingTheConsoleHaltsItsRun) {
   StartSpice();
+  FinishStartingSpice();
   ASSERT_TRUE(SpiceEntries.ExecuteCommand);
   const std::string deck = install + "/loop.cir";
   std::ofstream(deck) << kEndlessLoopDeck;
@@ -680,9 +687,25 @@ TEST_F(SpiceConsoleSimulation, ClosingTheConsoleHaltsItsRun) {
   EXPECT_NE(SpiceEntries.ExecuteCommand("bg_halt"), 0) << "a run went on";
 }
 
+// A command typed before the simulator's host has answered (a stand-in
+// here starts the real one late) waits for the start, and runs.
+TEST_F(SpiceConsoleSimulation, ACommandTypedWhileTheSimulatorStartsWaitsForItAndRuns) {
+  const std::string late = install + "/late_host";
+  std::ofstream(late) << "#!/bin/sh\nsleep 0.5\nexec '" << PL3_SPICE_HOST << "' \"$@\"\n";
+  std::filesystem::permissions(late, std::filesystem::perms(0755));
+  pl3::SetSpiceHostProgram(late.c_str());
+  StartSpice();
+  EXPECT_FALSE(SpiceEntries.ExecuteCommand);
+  Enter(console, "echo typed-at-once");
+  EXPECT_EQ(FindLine(console, "Spice 1>echo typed-at-once"), static_cast<int>(State(console).lines.size()) - 1);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FindLine(console, "typed-at-once", true) >= 0; }));
+  EXPECT_EQ(SpiceConsolePrompt(State(console)), "Spice 2>");
+}
+
 TEST_F(SpiceConsoleSimulation, WithoutTheLibraryCommandsAreEchoedAndKeptButNotSent) {
   pl3::SetSpiceSimulatorPath((install + "/none/libngspice.so.0").c_str());
   StartSpice();
+  FinishStartingSpice();
   EXPECT_FALSE(SpiceEntries.ExecuteCommand);
   ASSERT_EQ(State(console).lines.size(), 1u);
   const std::string& line = State(console).lines[0];
