@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/gdi_internal.h"
 #include "platform/huge_pages.h"
@@ -38,16 +40,21 @@ void* MapZeroedPages(std::size_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
-// The last large buffer given back, kept for the next one of its size.
+// The last large buffers given back, newest last, kept for the next ones of
+// their sizes: a view's surface, and a picture made at each save (a preview)
+// alike.
 struct KeptWords {
   std::uint32_t* words = nullptr;
   std::size_t bytes = 0;
 };
-KeptWords g_kept;
+constexpr std::size_t kKeptBuffers = 4;
+std::vector<KeptWords> g_kept;
+
+void Unmap(const KeptWords& k) { munmap(k.words, MappedLength(k.bytes)); }
 
 void ReleaseKept() {
-  if (g_kept.words) munmap(g_kept.words, MappedLength(g_kept.bytes));
-  g_kept = KeptWords{};
+  for (const KeptWords& k : g_kept) Unmap(k);
+  g_kept.clear();
 }
 [[maybe_unused]] const bool g_registered = pl3::RegisterGlobalReset(&ReleaseKept);
 
@@ -57,9 +64,10 @@ std::uint32_t* TakeZeroedWords(std::size_t count) {
   if (count > SIZE_MAX / sizeof(std::uint32_t) - kHugePage) return nullptr;
   const std::size_t bytes = count * sizeof(std::uint32_t);
   if (bytes < kOwnPagesBytes) return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
-  if (g_kept.words && g_kept.bytes == bytes) {
-    std::uint32_t* words = g_kept.words;
-    g_kept = KeptWords{};
+  for (auto k = g_kept.rbegin(); k != g_kept.rend(); ++k) {
+    if (k->bytes != bytes) continue;
+    std::uint32_t* words = k->words;
+    g_kept.erase(std::next(k).base());
     std::memset(words, 0, bytes);
     return words;
   }
@@ -73,8 +81,11 @@ void GiveBackZeroedWords(std::uint32_t* words, std::size_t count) {
     std::free(words);
     return;
   }
-  ReleaseKept();
-  g_kept = KeptWords{words, bytes};
+  if (g_kept.size() == kKeptBuffers) {
+    Unmap(g_kept.front());
+    g_kept.erase(g_kept.begin());
+  }
+  g_kept.push_back(KeptWords{words, bytes});
 }
 
 }  // namespace pl3::gdi
