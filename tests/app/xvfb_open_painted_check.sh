@@ -61,9 +61,10 @@ poll_for 100 painted_other || fail "the board opened over the first is not paint
 echo "passed: the board opened over the first stands painted (${DRAWN} view pixels drawn, ${GREY} grey)"
 
 # A fresh program on a board of 1,000 items whose two planes cover it: the
-# first paint shows the planes (the view's commonest colour but black over a
-# fifth of it) with no unpainted grey, and so does the view three notches of
-# the wheel zoom it to, a picture of its own.
+# first paint shows the planes (the view's commonest colour but black over
+# two fifths of it: the board fills most of the view) with no unpainted
+# grey, and so does the view three notches of the wheel zoom it to (over a
+# fifth: the board stands smaller in it), a picture of its own.
 exit_without_saving
 PLANES="$WORK/Planes.p3p"
 "$PROJECTGEN" board "$PLANES" Main --tracks 800 --vias 100 --pads 100 --planes 2 --layers 4 --nets 10 >/dev/null ||
@@ -78,7 +79,7 @@ plane_painted() {
   [ "${GREY:-0}" -lt $((VW * VH / 100)) ] || return 1
   set -- $(view_colour) 0
   PLANE=${2:-0}
-  [ "$PLANE" -gt $((VW * VH / 5)) ]
+  [ "$PLANE" -gt $((VW * VH * ${FIFTHS:-2} / 5)) ]
 }
 start_program "$PLANES"
 poll_for 100 plane_painted || fail "the board with planes is not painted whole at its first paint (${PLANE:-0} plane, ${GREY:-0} grey pixels)"
@@ -86,6 +87,7 @@ echo "passed: the board with planes stands painted at its first paint (${PLANE} 
 cp "$WORK/shot.png" "$WORK/first.png"
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
 for notch in 1 2 3; do xdotool click 5; sleep 0.2; done
+FIFTHS=1  # zoomed out, the board fills less of the view
 moved() {
   plane_painted || return 1
   DIFFER=$(compare -metric AE -crop "${VW}x${VH}+${VX}+${VY}" "$WORK/first.png" "$WORK/shot.png" null: 2>&1 | cut -d' ' -f1)
