@@ -183,10 +183,20 @@ void ColouriseRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32
   y0 = std::max(y0, 0);
   x1 = std::min<std::int64_t>(x1, static_cast<std::int64_t>(g_raster.width) - 1);
   y1 = std::min<std::int64_t>(y1, static_cast<std::int64_t>(g_raster.height) - 1);
+  if (x1 < x0) return;
+  const auto n = static_cast<std::uint32_t>(x1 - x0) + 1;
   for (std::int32_t y = y0; y <= y1; ++y) {
-    for (std::int32_t x = x0; x <= x1; ++x) {
-      const std::uint32_t i = PlaneWordIndex(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-      g_raster.colourBuffer[i] = colourOf(g_raster.plane[i]);
+    const std::uint32_t at = PlaneWordIndex(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y));
+    const std::uint32_t* const words = g_raster.plane + at;
+    std::uint32_t* const colours = g_raster.colourBuffer + at;
+    // A view is mostly runs of one word (the background, a plane's copper):
+    // each run takes its colour once and is filled in one pass.
+    for (std::uint32_t i = 0; i < n;) {
+      const std::uint32_t w = words[i];
+      std::uint32_t end = i + 1;
+      while (end < n && words[end] == w) ++end;
+      std::fill(colours + i, colours + end, colourOf(w));
+      i = end;
     }
   }
 }

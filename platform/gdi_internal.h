@@ -88,21 +88,34 @@ struct Font : Object {
 // Pixel words that start as zero. They come from calloc, which hands a large
 // block out as fresh pages the system has zeroed already: a screen-sized
 // bitmap costs no fill, and its pages are touched only where it is drawn.
+// Pixel words of a bitmap, zero when made. A screen-sized buffer (a view's
+// colour buffer or its layer plane) comes from pages of its own offered huge
+// pages, and the last one given back is kept for the next of its size: a
+// first paint then takes a fault every 2 MB instead of every 4 KB, and a
+// window opened after another one closed reuses the pages it left.
+std::uint32_t* TakeZeroedWords(std::size_t count);
+void GiveBackZeroedWords(std::uint32_t* words, std::size_t count);
+
 class ZeroedWords {
  public:
+  ZeroedWords() = default;
+  ZeroedWords(const ZeroedWords&) = delete;
+  ZeroedWords& operator=(const ZeroedWords&) = delete;
+  ~ZeroedWords() { GiveBackZeroedWords(words_, count_); }
   // Replaces the words by `count` zeros (at least one); false, holding none,
   // when there is no memory for them.
   bool Reset(std::size_t count) {
-    words_.reset(static_cast<std::uint32_t*>(std::calloc(count ? count : 1, sizeof(std::uint32_t))));
+    GiveBackZeroedWords(words_, count_);
+    count_ = count ? count : 1;
+    words_ = TakeZeroedWords(count_);
+    if (!words_) count_ = 0;
     return words_ != nullptr;
   }
-  std::uint32_t* data() const { return words_.get(); }
+  std::uint32_t* data() const { return words_; }
 
  private:
-  struct Free {
-    void operator()(std::uint32_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<std::uint32_t[], Free> words_;
+  std::uint32_t* words_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 struct Bitmap : Object {

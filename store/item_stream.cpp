@@ -384,15 +384,22 @@ struct StreamWriter {
     return groups;
   }
 
+  // An upper bound of the stream's size, gathered by Collect: the stream is
+  // made in one allocation instead of growing through copies of itself.
+  std::size_t bound = 4;
+
   void Collect(const Entity* e) {
     ++count;
+    bound += 1 + 4 + 8 + e->payloadSize;
     if (const std::uint8_t* word = ReferenceWord(e)) {
       std::uint32_t target;
       std::memcpy(&target, word, 4);
       if (target) referenced.insert(target);
     }
-    for (const std::vector<const Entity*>& g : Groups(e))
+    for (const std::vector<const Entity*>& g : Groups(e)) {
+      ++bound;
       for (const Entity* child : g) Collect(child);
+    }
   }
 
   void WriteEntity(const Entity* e, std::uint8_t listFlags) {
@@ -437,6 +444,7 @@ std::vector<std::uint8_t> WriteRecordStream(const Entity* top, const std::vector
     return w.out;
   }
   w.Collect(top);
+  w.out.reserve(w.bound);
   w.Put(&w.count, 4);
   w.WriteEntity(top, 0);
   return std::move(w.out);

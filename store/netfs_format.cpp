@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -127,18 +129,23 @@ bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
 
 ByteBuffer MakeStoredObject(const void* raw, std::size_t length) {
   const auto capacity = static_cast<std::size_t>(static_cast<double>(length) * 1.1 + 12.0);
-  ByteBuffer out(capacity + sizeof(StoredObjectHeader), 0);
   StoredObjectHeader head{static_cast<std::uint32_t>(length), kStoredRawMarker};
+  ByteBuffer out;
   if (gCodec.compressionEnabled) {
+    // zlib writes only what it produces, a fraction of the room it is given:
+    // the room is neither zeroed nor kept, and the object takes the bytes.
+    const std::unique_ptr<Bytef[]> room(new (std::nothrow) Bytef[capacity ? capacity : 1]);
     uLongf compressed = capacity;
-    if (compress2(out.data() + sizeof head, &compressed, static_cast<const Bytef*>(raw), length,
-                  gCodec.compressionLevel) == Z_OK) {
+    if (room && compress2(room.get(), &compressed, static_cast<const Bytef*>(raw), length, gCodec.compressionLevel) ==
+                    Z_OK) {
       head.storedLength = static_cast<std::uint32_t>(compressed);
-      std::memcpy(out.data(), &head, sizeof head);
       out.resize(compressed + sizeof head);
+      std::memcpy(out.data(), &head, sizeof head);
+      if (compressed) std::memcpy(out.data() + sizeof head, room.get(), compressed);
       return out;
     }
   }
+  out.resize(length + sizeof head);
   std::memcpy(out.data(), &head, sizeof head);
   if (length) std::memcpy(out.data() + sizeof head, raw, length);
   out.resize(length + sizeof head);

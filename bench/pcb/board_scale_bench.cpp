@@ -35,6 +35,11 @@
 //           per Save of the opened board, the renames onto the project file
 //           (each a whole new file, seen through inotify), the write calls
 //           and the bytes written (/proc/self/io), with the file's size.
+//   save beside a plain write
+//           a Save of the opened board and, in the same iteration, a plain
+//           write of the bytes it saved (one write, fsync and a rename onto a
+//           file beside it), each timed; prints the save's time over the
+//           plain write's.
 // Each run's result is checked (every track and every pad on a net in the
 // display list, the saved size, markers placed, cut-outs made, ratsnest
 // lines, one 3D component per placed symbol) and the run stops with an error
@@ -45,6 +50,7 @@
 // gives the process's first run beside the least. After the 100,000-item
 // run each operation prints "growth 10k->100k: xG (n^E)": linear is x10.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -221,6 +227,14 @@ HWND OpenBoardFile(const std::string& file) {
 }
 
 HWND OpenBoard(std::uint64_t items, bool conflicts = false) { return OpenBoardFile(BoardFile(items, conflicts)); }
+
+// The board of the benchmark's size opened, or null after the benchmark was
+// told it does not open.
+HWND OpenBoardOrSkip(benchmark::State& state) {
+  HWND view = OpenBoard(static_cast<std::uint64_t>(state.range(0)));
+  if (!view) state.SkipWithError("the board does not open");
+  return view;
+}
 
 void CloseWindow(HWND view) {
   SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
@@ -412,11 +426,8 @@ WriteCounts WrittenSoFar() {
 // save, with the file's size; the kernel's own counts, not the program's.
 void BM_SaveFileWrites(benchmark::State& state) {
   const auto items = static_cast<std::uint64_t>(state.range(0));
-  HWND view = OpenBoard(items);
-  if (!view) {
-    state.SkipWithError("the board does not open");
-    return;
-  }
+  HWND view = OpenBoardOrSkip(state);
+  if (!view) return;
   const std::filesystem::path file = BoardFile(items);
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   // The moves away from the temporary name keep alike notices of two renames
@@ -472,6 +483,62 @@ void BM_SaveFileWrites(benchmark::State& state) {
   Report(state, "save (file writes counted)", t);
 }
 BENCHMARK(BM_SaveFileWrites)->Apply(Sizes);
+
+// ---- A plain write of the same bytes -------------------------------------------------------------
+
+// What a save cannot beat: the saved board's bytes written to a new file
+// beside it in one call, flushed to the disk and renamed onto a file there,
+// as a program that keeps nothing else about its file would save it. Timed
+// beside a Save of the opened board in the same iteration, the two
+// alternating, so that both meet the same machine; prints the save's time
+// over the plain write's.
+bool PlainWrite(const std::filesystem::path& target, const std::vector<char>& bytes) {
+  const std::filesystem::path temporary = target.string() + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  close(fd);
+  return written && std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+void BM_SaveBesidePlainWrite(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  HWND view = OpenBoardOrSkip(state);
+  if (!view) return;
+  const std::filesystem::path file = BoardFile(items);
+  const std::filesystem::path plain = file.parent_path() / ("Plain" + std::to_string(items) + ".p3p");
+  Timing save, write;
+  for (auto _ : state) {
+    save.Start();
+    const int saved = SavePCBWindow(view);
+    save.Stop();
+    std::vector<char> bytes(std::filesystem::file_size(file));
+    FILE* in = std::fopen(file.c_str(), "rb");
+    const bool read = in && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    if (in) std::fclose(in);
+    write.Start();
+    const bool wrote = PlainWrite(plain, bytes);
+    write.Stop();
+    if (!saved || !read || !wrote || std::filesystem::file_size(plain) != bytes.size()) {
+      state.SkipWithError("the save or the plain write failed");
+      break;
+    }
+  }
+  CloseWindow(view);
+  std::filesystem::remove(plain);
+  if (state.error_occurred()) return;
+  Report(state, "save beside a plain write", save);
+  Report(state, "plain write of the saved bytes", write);
+  state.counters["cpu_ms"] = 1e3 * save.cpu;
+  state.counters["wall_ms"] = 1e3 * save.wall;
+  state.counters["plain_wall_ms"] = 1e3 * write.wall;
+  state.counters["save_over_plain_wall"] = save.wall / write.wall;
+  std::printf("save beside a plain write, %llu items: %.2f ms wall, the plain write %.2f ms (the save takes x%.2f "
+              "of it)\n",
+              static_cast<unsigned long long>(items), 1e3 * save.wall, 1e3 * write.wall, save.wall / write.wall);
+  std::fflush(stdout);
+}
+BENCHMARK(BM_SaveBesidePlainWrite)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // Each run opens the board afresh (not timed), times `operation` on it and
 // counts the records of `code` it leaves; every run must leave the same

@@ -4,8 +4,10 @@
 # and its view shows the board's tracks and vias on the black background,
 # with none of the frame's unpainted grey left in it. A second board opened
 # over it through "Open General..." and the explorer is painted the same
-# way. The last screenshot is kept as xvfb_open_painted_check.png in
-# OUTPUT_DIR.
+# way. A board of 1,000 items with two planes over it, opened by a fresh
+# program, stands painted whole with its planes at the first paint, and again
+# after three notches of the wheel over the view have zoomed it. The last screenshot is kept as
+# xvfb_open_painted_check.png in OUTPUT_DIR.
 #   usage: xvfb_open_painted_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -57,3 +59,40 @@ wait_for 100 "the explorer stayed" explorer_gone
 painted_other() { painted && [ "$DRAWN" -ne "$first_drawn" ]; }
 poll_for 100 painted_other || fail "the board opened over the first is not painted whole (${DRAWN:-0} drawn, ${GREY:-0} grey pixels)"
 echo "passed: the board opened over the first stands painted (${DRAWN} view pixels drawn, ${GREY} grey)"
+
+# A fresh program on a board of 1,000 items whose two planes cover it: the
+# first paint shows the planes (the view's commonest colour but black over
+# two fifths of it: the board fills most of the view) with no unpainted
+# grey, and so does the view three notches of the wheel zoom it to (over a
+# fifth: the board stands smaller in it), a picture of its own.
+exit_without_saving
+PLANES="$WORK/Planes.p3p"
+"$PROJECTGEN" board "$PLANES" Main --tracks 800 --vias 100 --pads 100 --planes 2 --layers 4 --nets 10 >/dev/null ||
+  fail "the board with planes could not be written"
+# The planes leave no black to find the view by: it stands where the boards
+# above stood, in the same frame.
+PX=$VX PY=$VY PW=$VW PH=$VH
+plane_painted() {
+  shoot
+  VX=$PX VY=$PY VW=$PW VH=$PH
+  GREY=$(count_colour "$VX" "$VY" "$VW" "$VH" ABABAB)
+  [ "${GREY:-0}" -lt $((VW * VH / 100)) ] || return 1
+  set -- $(view_colour) 0
+  PLANE=${2:-0}
+  [ "$PLANE" -gt $((VW * VH * ${FIFTHS:-2} / 5)) ]
+}
+start_program "$PLANES"
+poll_for 100 plane_painted || fail "the board with planes is not painted whole at its first paint (${PLANE:-0} plane, ${GREY:-0} grey pixels)"
+echo "passed: the board with planes stands painted at its first paint (${PLANE} plane pixels, ${GREY} grey)"
+cp "$WORK/shot.png" "$WORK/first.png"
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+for notch in 1 2 3; do xdotool click 5; sleep 0.2; done
+FIFTHS=1  # zoomed out, the board fills less of the view
+moved() {
+  plane_painted || return 1
+  DIFFER=$(compare -metric AE -crop "${VW}x${VH}+${VX}+${VY}" "$WORK/first.png" "$WORK/shot.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${DIFFER%.*}" -gt $((VW * VH / 50)) ] 2>/dev/null
+}
+poll_for 100 moved || fail "the view the wheel zoomed to is not painted whole, or did not change (${PLANE:-0} plane, ${GREY:-0} grey, ${DIFFER:-no} changed pixels)"
+echo "passed: the view the wheel zoomed to stands painted with its planes (${PLANE} plane pixels, ${GREY} grey, ${DIFFER} pixels changed)"
+exit_without_saving

@@ -281,6 +281,53 @@ TEST(Colourise, PlaneWordsToColours) {
   EXPECT_EQ(plane.colours[3], 0u);  // outside the rectangle
 }
 
+// The colour of each plane word by the tables, one pixel at a time: what a
+// recolouring of any rectangle must give, runs of alike words or not.
+TEST(Colourise, RectGivesEachPixelItsWordsColourAndLeavesTheRest) {
+  constexpr int kW = 37, kH = 6;
+  geomtest::Plane plane(kW, kH);
+  std::vector<std::uint32_t> table1(65536);
+  for (std::size_t i = 0; i < table1.size(); ++i) table1[i] = static_cast<std::uint32_t>(i) * 7u + 1u;
+  std::vector<std::uint32_t> table2(16);
+  for (std::size_t i = 0; i < 16; ++i) table2[i] = 0xEE0000u + static_cast<std::uint32_t>(i);
+  g_raster.colourTable1 = table1.data();
+  g_raster.colourTable2 = table2.data();
+  // Long runs, single words, runs ending on a row's last word, a highlight
+  // word beside a plain one with the same low bits, and a row of one run.
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint32_t w = 0;
+      if (y == 1) w = x < 20 ? 0x0003u : 0x0004u;
+      if (y == 2) w = static_cast<std::uint32_t>(x % 3);
+      if (y == 3) w = x == 5 ? 0x830003u : x == 6 ? 0x0003u : x >= 30 ? 0xFFFFu : 0x1234u;
+      if (y == 4) w = x == 0 || x == kW - 1 ? 0x9u : 0x8u;
+      plane.At(x, y) = w;
+    }
+  const auto colourOf = [&](std::uint32_t w) { return w & 0x800000u ? table2[(w >> 16) & 0xF] : table1[w & 0xFFFF]; };
+  struct Case {
+    int x0, y0, x1, y1;  // as given
+    int left, top, right, bottom;  // what must be coloured
+  } const cases[] = {
+      {0, 0, kW - 1, kH - 1, 0, 0, kW - 1, kH - 1},
+      {4, 1, 21, 3, 4, 1, 21, 3},
+      {5, 3, 5, 3, 5, 3, 5, 3},
+      {-10, -3, 500, 2, 0, 0, kW - 1, 2},   // clamped to the surface
+      {30, 4, kW - 1, 900, 30, 4, kW - 1, kH - 1},
+      {9, 2, 8, 2, 0, 0, -1, -1},            // empty: nothing coloured
+  };
+  constexpr std::uint32_t kUntouched = 0x5A5A5Au;
+  for (const Case& c : cases) {
+    std::fill(plane.colours.begin(), plane.colours.end(), kUntouched);
+    pl3::ColourisePlaneRect(c.x0, c.y0, c.x1, c.y1);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x >= c.left && x <= c.right && y >= c.top && y <= c.bottom;
+        EXPECT_EQ(plane.colours[pl3::PlaneWordIndex(x, y)], inside ? colourOf(plane.At(x, y)) : kUntouched)
+            << "rect " << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " pixel " << x << "," << y;
+      }
+  }
+}
+
 TEST(Colourise, ScrollingKeepsUncoveredRows) {
   geomtest::Plane plane(4, 5);
   auto row = [&plane](int y) {  // the colour words of one view row

@@ -261,6 +261,47 @@ TEST(GdiDib, BottomUpDibSectionDrawsWithRowZeroAtTheTop) {
   DeleteDC(dc);
 }
 
+// A screen-sized DIB section (a view's colour buffer) comes zeroed every
+// time, also when it takes the pages a deleted one of its size left, and
+// draws like a small one; two alive at once do not share their words.
+TEST(GdiDib, ScreenSizedDibSectionsComeZeroedWhenTheirPagesAreReused) {
+  constexpr int kW = 1920, kH = 1080;
+  const DibInfo d = MakeInfo(kW, kH, 32);
+  const auto allZero = [](const void* bits) {
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < std::size_t{kW} * kH; ++i)
+      if (words[i] != 0) return false;
+    return true;
+  };
+  void* first = nullptr;
+  HBITMAP a = CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &first, nullptr, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(allZero(first));
+  std::memset(first, 0x7F, std::size_t{kW} * kH * 4);
+  EXPECT_TRUE(DeleteObject(a));
+  for (int round = 0; round < 3; ++round) {
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(allZero(bits)) << "round " << round;
+    void* otherBits = nullptr;
+    HBITMAP other = CreateDIBSection(nullptr, d.info(), DIB_RGB_COLORS, &otherBits, nullptr, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(allZero(otherBits));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP old = SelectObject(dc, b);
+    SetPixel(dc, kW - 1, 0, RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(static_cast<const std::uint32_t*>(bits)[std::size_t{kH - 1} * kW + kW - 1], 0x123456u);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(otherBits)[std::size_t{kH - 1} * kW + kW - 1], 0u);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::memset(bits, 0x11 * (round + 1), std::size_t{kW} * kH * 4);
+    EXPECT_TRUE(DeleteObject(other));
+    EXPECT_TRUE(DeleteObject(b));
+  }
+}
+
 TEST(GdiDib, EightBitDibSectionIsASourceThroughItsColourTable) {
   DibInfo d = MakeInfo(2, -1, 8);
   d.colours[5] = RGBQUAD{0x30, 0x20, 0x10, 0};

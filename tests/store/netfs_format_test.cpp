@@ -104,6 +104,44 @@ TEST(NetfsCodec, CompressionSettings) {
   EXPECT_EQ(NumberOfBackups(), 7);
 }
 
+// A stored object is its header and zlib's stream of the raw bytes at the
+// set level, byte for byte, or the raw bytes under the raw marker where the
+// stream would not fit the room it is given (1.1 times the raw length and 12
+// bytes); each reads back to the raw bytes.
+TEST(NetfsCodec, StoredObjectIsZlibsStreamOrTheRawBytes) {
+  std::uint32_t noise = 12345;
+  std::string random(3000, '\0');
+  for (char& c : random) c = static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
+  std::string board;
+  for (int i = 0; i < 40000; ++i) board += "track " + std::to_string(i % 97) + ";";
+  const std::string raws[] = {"", "x", std::string(300000, 'z'), random, board};
+  for (int level : {1, 9}) {
+    SetCompression(true, level);
+    for (const std::string& raw : raws) {
+      const ByteBuffer stored = MakeStoredObject(raw.data(), raw.size());
+      ASSERT_GE(stored.size(), 8u);
+      std::uint32_t head[2];
+      std::memcpy(head, stored.data(), 8);
+      EXPECT_EQ(head[0], raw.size());
+      uLongf room = static_cast<uLongf>(static_cast<double>(raw.size()) * 1.1 + 12.0);
+      ByteBuffer expected(room ? room : 1);
+      const bool fits = compress2(expected.data(), &room, reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+                                  level) == Z_OK;
+      if (fits) {
+        expected.resize(room);
+        EXPECT_EQ(head[1], room) << raw.size() << " bytes at level " << level;
+        EXPECT_EQ(ByteBuffer(stored.begin() + 8, stored.end()), expected) << raw.size() << " bytes";
+      } else {
+        EXPECT_EQ(head[1], kStoredRawMarker) << raw.size() << " bytes";
+        EXPECT_EQ(Text(ByteBuffer(stored.begin() + 8, stored.end())), raw);
+      }
+      ByteBuffer back = stored;
+      ASSERT_TRUE(DecompressStoredFile(back));
+      EXPECT_EQ(Text(back), raw);
+    }
+  }
+}
+
 TEST(NetfsCodec, DecompressFailureIsReportedNotParsed) {
   Bytes bad = netfs_fixture::StoredZlib(netfs_fixture::FromText("hello world hello world"));
   bad[12] ^= 0x55;  // break the deflate data
