@@ -27,7 +27,9 @@ void SendReportLine(HWND window, const char* format, ...) __attribute__((format(
 // controls to the dialog first, the rest dispatched; returns at once when the
 // queue is empty. A quit request is put back for the program's own loop and
 // stops the dialog's run as its button 2 (Cancel) would; the pump then
-// returns 1, else 0.
+// returns 1, else 0. Once the session has ended (SIGTERM, SIGHUP) the pump
+// stops the run the same way without handing out anything: the session's
+// end is handled by the program's own loop.
 int PumpDialogMessages(HWND dialog);
 
 // A long check shows how far it has come a few times a second, as a user

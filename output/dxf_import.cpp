@@ -20,7 +20,6 @@
 #include "objects/graphic_records.h"
 #include "objects/item_sides.h"
 #include "objects/type_codes.h"
-#include "platform/file_checks.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/long_work.h"
@@ -55,6 +54,16 @@ constexpr char kCtrlZ = '\x1A';
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool AtEndOfData(const TextReader& reader) { return reader.position >= reader.size; }
+
+// Nothing but blanks, line ends and the Ctrl+Z of older systems from the
+// reader's position on: no group at all.
+bool OnlyBlanksFollow(const TextReader& reader) {
+  for (std::uint32_t i = reader.position; i < reader.size; ++i) {
+    const char c = reader.data[i];
+    if (!IsBlank(c) && c != '\r' && c != '\n' && c != kCtrlZ && c != 0) return false;
+  }
+  return true;
+}
 
 // Leading blanks and an optional sign; the rest of the text after them.
 std::size_t SkipBlanks(const std::string& text) {
@@ -563,10 +572,18 @@ bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int3
 
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader) {
   // Editors that save UTF-8 put a byte-order mark before the first code.
-  if (reader.position == 0 && std::string_view(reader.data).starts_with(kUtf8ByteOrderMark))
+  bool byteOrderMark = false;
+  if (reader.position == 0 && std::string_view(reader.data).starts_with(kUtf8ByteOrderMark)) {
     reader.position = static_cast<std::uint32_t>(kUtf8ByteOrderMark.size());
+    byteOrderMark = true;
+  }
   Import import{design, origin, reader, {}, {}, {}, false, false, {}};
   import.result.opened = true;
+  if (OnlyBlanksFollow(reader)) {
+    import.result.empty = true;
+    import.result.byteOrderMarkOnly = byteOrderMark;
+    return import.result;
+  }
   import.Run();
   if (import.result.sessionEnded) import.Abandon();
   return import.result;
@@ -595,6 +612,12 @@ void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result
   if (!result.refusal.empty()) {
     WarnAboutDXFFile(owner, "The DXF file \"" + pl3::DisplayPath(path ? path : "") + "\" cannot be read: " +
                                 result.refusal + ".");
+    return;
+  }
+  if (result.empty) {
+    WarnAboutDXFFile(owner, "The DXF file \"" + pl3::DisplayPath(path ? path : "") + "\" " +
+                                (result.byteOrderMarkOnly ? "holds only a byte-order mark" : "is empty") +
+                                ": nothing was imported.");
     return;
   }
   char text[256];
@@ -638,12 +661,7 @@ int ImportDXFCommand(HWND window) {
     return 0;
   }
   // A folder, a device, a FIFO or a file past the bound is refused unread by
-  // the import (ReportDXFImport names it); an empty file is named here.
-  const pl3::FileCheck check = pl3::CheckRegularFile(*path, kDXFMaxFileBytes);
-  if (check && check.size == 0) {
-    WarnAboutDXFFile(window, "The DXF file \"" + pl3::DisplayPath(*path) + "\" is empty: nothing was imported.");
-    return 0;
-  }
+  // the import, and a file of no data is named: ReportDXFImport says either.
   const DXFImportResult result = ImportDXF(w->design, w->CoordinateOrigin, path->c_str());
   // Abandoned, the design as it was: the program is ending, and nobody is
   // there to read a report.

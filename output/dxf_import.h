@@ -82,6 +82,10 @@ struct DXFImportResult {
   // The session ended while the file was read: the import stopped and took
   // out what it had stored, leaving the design as it was (counts 0).
   bool sessionEnded = false;
+  // The file holds no data at all: nothing, or only blank lines, perhaps
+  // after a byte-order mark (`byteOrderMarkOnly`). Nothing was read.
+  bool empty = false;
+  bool byteOrderMarkOnly = false;
 };
 
 // DXF files larger than this are not read.
@@ -93,11 +97,11 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* pa
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader);
 
 // The messages after an import of the file at `path`: that it was refused
-// unread and why, how many pieces were skipped, and where reading stopped
-// early or the file ended before its ENTITIES section did, with what was
-// imported. All but the skipped count also go to the active document's log
-// (else the program's) as warnings naming the file. Nothing when none of
-// these happened.
+// unread and why, that it held no data, how many pieces were skipped, and
+// where reading stopped early or the file ended before its ENTITIES section
+// did, with what was imported. All but the skipped count also go to the
+// active document's log (else the program's) as warnings naming the file.
+// Nothing when none of these happened.
 void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result);
 
 // "Insert DXF": asks for the file and imports it into the window's design at

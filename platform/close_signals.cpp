@@ -15,13 +15,26 @@
 // the process sooner, and with success. Backups being written when the time
 // is up are finished first, and a thread still ticking through long work
 // (platform/long_work.h, which stops such work once the session ends) is
-// given the time to come back to the loop.
+// given the time to come back to the loop; once every changed document is
+// in a backup, ticks hold the end no longer.
+//
+// The watchdog's times are the user-interface thread's own: the time it ran
+// or slept, not the time it stood ready to run while other programs had the
+// processors. A machine kept busy by other work stretches the thread's way
+// back to the loop by as much as it likes; only a thread that keeps the
+// processor, or sleeps, without a tick is taken for a hung one. The kernel
+// keeps that waiting time per thread (/proc/self/task/<id>/schedstat); where
+// it cannot be read, all the time counts.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/child_processes.h"
 #include "platform/long_work.h"
@@ -49,13 +62,30 @@ volatile sig_atomic_t gWaitedFor = 0;
 volatile sig_atomic_t gEndBackedUp = 0;
 // The long work's beats when the watchdog last looked.
 volatile sig_atomic_t gBeatsSeen = 0;
-// How often the watchdog looks again while it waits.
+// How often the watchdog looks again while it waits, and how long a thread
+// that has ticked may then go without a tick.
 constexpr unsigned kWaitingLookMs = 1000;
+// The shortest wait before a look, however little is left of a limit.
+constexpr unsigned kShortestLookMs = 100;
 
 // How long the program has to end once the session ends, and how long a
 // thread held with the work in backups is waited for.
 constexpr unsigned kEndSessionMs = 4000;
 constexpr unsigned kHeldThreadMs = 2000;
+
+// The thread's own time without a tick since the session ended (or since the
+// last tick, or since the backups were let go), and how much of it the end
+// allows before it takes the thread for a hung one: kEndSessionMs, or
+// kWaitingLookMs once the thread has ticked.
+std::atomic<std::int64_t> gStillMs{0};
+std::atomic<std::int64_t> gStillLimitMs{kEndSessionMs};
+// When the watchdog last looked (CLOCK_MONOTONIC, ms), and how long the
+// user-interface thread had then stood ready to run (ns).
+std::atomic<std::int64_t> gLookedAtMs{0};
+std::atomic<std::int64_t> gReadyAtLookNs{0};
+// The user-interface thread's scheduler record, named when the frame takes
+// the signals (the handlers may run on any thread).
+char gSchedStatPath[64] = {};
 
 // The watchdog's one timer (SIGALRM); 0 disarms it.
 void ArmWatchdog(unsigned ms) {
@@ -63,6 +93,55 @@ void ArmWatchdog(unsigned ms) {
   timer.it_value.tv_sec = static_cast<time_t>(ms / 1000);
   timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000) * 1000;
   setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How long the user-interface thread has stood ready to run without a
+// processor, in nanoseconds: the second number of its scheduler record. 0
+// when the record cannot be read. Only system calls: it runs in the handlers.
+std::int64_t ReadyWaitNs() {
+  if (!gSchedStatPath[0]) return 0;
+  const int fd = open(gSchedStatPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[96];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  ssize_t i = 0;
+  while (i < n && text[i] != ' ') ++i;  // the time it ran
+  std::int64_t waited = 0;
+  for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) waited = waited * 10 + (text[i] - '0');
+  return waited;
+}
+
+// A look starts here: the thread's own time is counted from now.
+void StartLook() {
+  gLookedAtMs = MonotonicMs();
+  gReadyAtLookNs = ReadyWaitNs();
+}
+
+// The thread's own time since the last look (the time that passed less the
+// time it stood ready to run); the next look starts.
+std::int64_t OwnMsSinceLook() {
+  const std::int64_t now = MonotonicMs();
+  const std::int64_t ready = ReadyWaitNs();
+  const std::int64_t passed = now - gLookedAtMs.load();
+  const std::int64_t waited = ready > gReadyAtLookNs.load() ? (ready - gReadyAtLookNs.load()) / 1000000 : 0;
+  gLookedAtMs = now;
+  gReadyAtLookNs = ready;
+  return passed > waited ? passed - waited : 0;
+}
+
+// The end allows the thread `limit` of its own time without a tick from now.
+void AllowStill(std::int64_t limit) {
+  gStillMs = 0;
+  gStillLimitMs = limit;
+  StartLook();
 }
 
 void Say(const char* text, std::size_t length) {
@@ -76,24 +155,53 @@ extern "C" void OnEndSignal(int signal) {
   gEndRequested = signal == SIGHUP ? 2 : 1;
   gArmedForHeld = gWorkBackedUp != 0;
   gBeatsSeen = static_cast<sig_atomic_t>(LongWorkBeats());
+  AllowStill(kEndSessionMs);
   ArmWatchdog(gArmedForHeld ? kHeldThreadMs : kEndSessionMs);
 }
 
+void EndNow();
+
 extern "C" void OnEndSessionTimeout(int) {
-  if (gArmedForHeld && !gWorkBackedUp) {
-    gArmedForHeld = 0;
-    ArmWatchdog(kEndSessionMs - kHeldThreadMs);
-    return;
-  }
-  // Backups being written are finished, and a thread that still ticks is
-  // coming back to the loop, where it writes them: the end waits for both.
-  const auto beats = static_cast<sig_atomic_t>(LongWorkBeats());
-  const bool ticking = beats != gBeatsSeen;
-  gBeatsSeen = beats;
-  if (gWaitedFor > 0 || (ticking && !gWorkBackedUp)) {
+  const std::int64_t own = OwnMsSinceLook();
+  // Backups being written are finished, however long they take.
+  if (gWaitedFor > 0) {
     ArmWatchdog(kWaitingLookMs);
     return;
   }
+  // With every changed document in a backup nothing is lost: what is left
+  // (closing, long work on its way back) gets no longer than the usual time.
+  if (gEndBackedUp) return EndNow();
+  if (gArmedForHeld) {
+    if (gWorkBackedUp) return EndNow();
+    // The held thread was let go before its time: the rest of it.
+    gArmedForHeld = 0;
+    AllowStill(kEndSessionMs - kHeldThreadMs);
+    ArmWatchdog(kEndSessionMs - kHeldThreadMs);
+    return;
+  }
+  // A thread that still ticks is coming back to the loop, where it writes
+  // the backups: the end waits while it ticks.
+  const auto beats = static_cast<sig_atomic_t>(LongWorkBeats());
+  const bool ticking = beats != gBeatsSeen;
+  gBeatsSeen = beats;
+  if (ticking && !gWorkBackedUp) {
+    AllowStill(kWaitingLookMs);
+    ArmWatchdog(kWaitingLookMs);
+    return;
+  }
+  // Time the thread stood ready to run, other programs having the
+  // processors, is not held against it.
+  gStillMs = gStillMs.load() + own;
+  if (gStillMs.load() < gStillLimitMs.load()) {
+    const std::int64_t left = gStillLimitMs.load() - gStillMs.load();
+    ArmWatchdog(static_cast<unsigned>(left > kShortestLookMs ? left : kShortestLookMs));
+    return;
+  }
+  EndNow();
+}
+
+// The end of the process, the program's children first.
+void EndNow() {
   pl3::EndChildProcesses();
   if (gEndBackedUp) {
     constexpr char kText[] =
@@ -135,6 +243,8 @@ void CloseWindowOnSignals(HWND window) {
   gEndDelivered = 0;
   gEndBackedUp = 0;
   gCloseTarget = window;
+  // The thread that takes the signals for the frame is the one the watchdog watches.
+  if (window) std::snprintf(gSchedStatPath, sizeof gSchedStatPath, "/proc/self/task/%d/schedstat", static_cast<int>(gettid()));
   // What the program starts stays its own to end, even once its parent is gone.
   if (window) pl3::TakeInOrphanedDescendants();
   SetHandler(SIGINT, window ? &OnCloseSignal : SIG_DFL);
@@ -149,7 +259,10 @@ SessionEndWaitsFor::SessionEndWaitsFor() { gWaitedFor = gWaitedFor + 1; }
 
 SessionEndWaitsFor::~SessionEndWaitsFor() {
   gWaitedFor = gWaitedFor - 1;
-  if (gEndRequested && gWaitedFor == 0) ArmWatchdog(kEndSessionMs);
+  if (gEndRequested && gWaitedFor == 0) {
+    AllowStill(kEndSessionMs);
+    ArmWatchdog(kEndSessionMs);
+  }
 }
 
 void NoteSessionEndBackedUp() { gEndBackedUp = 1; }

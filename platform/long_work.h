@@ -45,4 +45,21 @@ inline bool LongWorkTick(std::size_t done = 0, std::size_t total = 0) {
   return true;
 }
 
+// Work done in blocks rather than records (bytes read, copied or expanded)
+// counts a unit a kilobyte, so that its handler, like a load's, runs about
+// once a megabyte.
+constexpr std::size_t kLongWorkBytesPerTick = 1024;
+
+// `units` units at once; the answer as LongWorkTick's.
+inline bool LongWorkTicks(std::size_t units, std::size_t done = 0, std::size_t total = 0) {
+  if (units >= gLongWorkCountdown) return RunLongWorkHandler(done, total);
+  gLongWorkCountdown -= static_cast<std::uint32_t>(units);
+  return true;
+}
+
+// The bytes of a block of work, as LongWorkTicks counts them.
+inline bool LongWorkBytes(std::size_t bytes, std::size_t done = 0, std::size_t total = 0) {
+  return LongWorkTicks(bytes / kLongWorkBytesPerTick + 1, done, total);
+}
+
 }  // namespace pl3

@@ -144,10 +144,13 @@ void RepointNodeReferences(RepointTable* table, Entity* node, bool dropUnknown) 
   }
 }
 
-void RepointAll(RepointTable* table) {
+bool RepointAll(RepointTable* table) {
   SortRepointTable(table);
-  for (std::uint32_t i = 0; i < table->count; ++i)
+  for (std::uint32_t i = 0; i < table->count; ++i) {
     RepointNodeReferences(table, NodeAt<Entity>(table->entries[i].node), true);
+    if (!pl3::LongWorkTick(i + 1, table->count)) return false;
+  }
+  return true;
 }
 
 std::uint32_t StreamWorkingSize(std::uint16_t code, std::uint32_t length) {
@@ -333,16 +336,17 @@ Tower* ParseRecordStream(const std::uint8_t* stream, std::size_t size, const Tow
       static_cast<std::uint32_t>(std::min<std::size_t>(reader.remaining, (size - 4) / kMinEntityRecord));
   reader.table = CreateRepointTable(capacity);
   NodeRef head = 0;
-  const bool ok = reader.ReadList(ListKind::Top, 0, 0, head);
+  bool ok = reader.ReadList(ListKind::Top, 0, 0, head);
   // The records were linked under the inserted item as they were read.
   NoteStoreLinksChanged();
+  // Setting the references of a large design is long work too.
+  if (ok && !RepointAll(reader.table)) ok = reader.Fail("the session ended before it was read");
   if (!ok) {
     reader.Undo();
     FreeRepointTable(reader.table);
     SetError(error, reader.error);
     return nullptr;
   }
-  RepointAll(reader.table);
   FreeRepointTable(reader.table);
   return reader.firstTower;
 }

@@ -54,8 +54,10 @@ void AddRepointEntry(RepointTable* table, std::uint32_t savedAddress, NodeRef no
 NodeRef FindRepointedNode(RepointTable* table, std::uint32_t savedAddress, bool dropUnknown);
 // Clears bits 0x20 and 0x40 of the node's flags and rewrites its references.
 void RepointNodeReferences(RepointTable* table, Entity* node, bool dropUnknown);
-// Sorts the table by saved address and re-points every node in it.
-void RepointAll(RepointTable* table);
+// Sorts the table by saved address and re-points every node in it, a tick of
+// long work a node (platform/long_work.h); false when the session's end
+// stopped it part-way (the nodes are then to be taken back).
+bool RepointAll(RepointTable* table);
 
 // The working size of a payload of `code` stored with `length` bytes: 96 for
 // type 20, 32 for type 310, otherwise the stored length.

@@ -13,6 +13,7 @@
 
 #include "platform/huge_pages.h"
 #include "platform/kernel_files.h"
+#include "platform/long_work.h"
 #include "platform/reset_hooks.h"
 #include "platform/text_case.h"
 #include "store/seams.h"
@@ -81,6 +82,43 @@ bool CompressionEnabled() { return gCodec.compressionEnabled; }
 int CompressionLevel() { return gCodec.compressionLevel; }
 int NumberOfBackups() { return gCodec.numberOfBackups; }
 
+namespace {
+
+// How much of a stored object is expanded between two looks of long work.
+constexpr std::size_t kExpandPieceBytes = std::size_t{1} << 20;
+
+// Expands `stored` into `raw` (its whole room) a piece at a time, so that a
+// large design's expansion counts as long work; answers as zlib's
+// uncompress does: Z_OK once the stream ended (the rest of `raw` left as it
+// was), Z_BUF_ERROR when it holds more than `raw` has room for, Z_DATA_ERROR
+// when it is broken or ends before its end. Work that must not stop (a
+// backup) expands stored objects too: the expansion never stops part-way.
+int ExpandInPieces(const std::uint8_t* stored, std::uint32_t storedLength, std::uint8_t* raw, std::size_t rawLength) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return Z_MEM_ERROR;
+  z.next_in = const_cast<Bytef*>(stored);
+  z.avail_in = storedLength;
+  std::size_t done = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const std::size_t piece = std::min(rawLength - done, kExpandPieceBytes);
+    z.next_out = raw + done;
+    z.avail_out = static_cast<uInt>(piece);
+    rc = inflate(&z, Z_NO_FLUSH);
+    const std::size_t produced = piece - z.avail_out;
+    done += produced;
+    pl3::LongWorkBytes(produced, done, rawLength);
+  }
+  inflateEnd(&z);
+  if (rc == Z_STREAM_END) return Z_OK;
+  if (rc == Z_NEED_DICT) return Z_DATA_ERROR;
+  // No progress: with room left the input ran out before the stream's end.
+  if (rc == Z_BUF_ERROR && done < rawLength) return Z_DATA_ERROR;
+  return rc;
+}
+
+}  // namespace
+
 bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
   ByteBuffer stored;
   stored.swap(buffer);
@@ -112,8 +150,7 @@ bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
   buffer.reserve(head.rawLength);
   pl3::AdviseHugePages(buffer.data(), head.rawLength);
   buffer.assign(head.rawLength, 0);
-  uLongf produced = head.rawLength;
-  const int rc = uncompress(buffer.data(), &produced, stored.data() + sizeof head, head.storedLength);
+  const int rc = ExpandInPieces(stored.data() + sizeof head, head.storedLength, buffer.data(), head.rawLength);
   if (rc != Z_OK) {
     char text[64];
     std::snprintf(text, sizeof text, "decompress failure %d", rc);

@@ -3,11 +3,15 @@
 #include "app/check_progress.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "tests/support/test_windows.h"
 
@@ -94,6 +98,52 @@ TEST_F(CheckProgress, AQuitSurvivesThePumpAndCancelsTheRun) {
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT)) << "the quit is left for the program's loop";
   EXPECT_EQ(m.wParam, 7u);
+}
+
+// The clock is due on its first question and then once each interval from
+// the tick it last answered yes: asked without a pause for a third of a
+// second it says yes about four times, never more than the interval allows,
+// however the asking thread is held up (a clock that kept its first tick
+// only would say yes to every question after the first interval).
+TEST(ProgressClockTest, ItIsDueOncePerIntervalFromItsLastTick) {
+  ProgressClock clock;
+  EXPECT_TRUE(clock.Due()) << "due on its first question";
+  EXPECT_FALSE(clock.Due()) << "not again at once";
+  const auto start = std::chrono::steady_clock::now();
+  int due = 1;
+  long long questions = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(3 * kProgressRepaintInterval + 50)) {
+    due += clock.Due() ? 1 : 0;
+    ++questions;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(due, 2) << "due again once an interval has passed";
+  EXPECT_LE(due, took.count() / static_cast<long long>(kProgressRepaintInterval) + 1)
+      << due << " repaints in " << took.count() << " ms of " << questions << " questions";
+}
+
+// Once the session ends (SIGTERM) a check's pump stops the run as its Cancel
+// button would and hands out nothing: what waits in the queue (the session's
+// end among it) is left for the program's loop, which writes the backups.
+// A check between two repaints pumps at once too.
+TEST_F(CheckProgress, TheSessionsEndCancelsTheRunAndLeavesTheQueueToTheProgramsLoop) {
+  PostMessageA(window, kPosted, 0, 0);
+  pl3::CloseWindowOnSignals(parents[0]);
+  raise(SIGTERM);
+  const int pumped = PumpDialogMessages(window);
+  ProgressClock clock;
+  EXPECT_TRUE(clock.Due());
+  const int pumpedWhenNotDue = PumpWhenDue(window, clock, 1, 5);
+  pl3::CloseWindowOnSignals(nullptr);
+  EXPECT_EQ(pumped, 1);
+  EXPECT_EQ(pumpedWhenNotDue, 1) << "the pump is not put off to the next repaint";
+  EXPECT_EQ(seen.cancels, 2) << "the dialog was told to stop as by its Cancel button";
+  EXPECT_TRUE(seen.messages.empty()) << "nothing was handed out inside the check";
+  MSG m{};
+  int posted = 0;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) posted += m.message == kPosted ? 1 : 0;
+  EXPECT_EQ(posted, 1) << "the queue is left for the program's loop";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // done by this program instead of a mouse.
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
-//                          open <project.p3p> | dxf <file.dxf>]
+//                          open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
@@ -15,11 +15,13 @@
 // "spice" it types the command into the "Spice Console" and presses Enter;
 // with "open" it prints "busy" and opens the board item "Big" of the other
 // project as the open command does; with "dxf" it prints "busy" and imports
-// the DXF file into the board as Insert DXF does. Either prints "idle" once
-// that work is over. While a script runs it prints "backed up: 1" when the
-// program holds its work for safe in backups, else "backed up: 0";
-// PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup before the
-// script fail.
+// the DXF file into the board as Insert DXF does; with "command" it opens the
+// board item "Big" of the other project, prints "busy" and sends the board
+// the frame's command <id> (the rule check, say) as its menu does. Each
+// prints "idle" once that work is over. While a script runs it prints
+// "backed up: 1" when the program holds its work for safe in backups, else
+// "backed up: 0"; PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup
+// before the script fail.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -72,10 +74,11 @@ int gTracks = 0;
 // console command.
 std::string gScript;
 std::string gSpiceCommand;
-// Long work that holds the program once the board is changed: "open" or
-// "dxf", and its file.
+// Long work that holds the program once the board is changed: "open",
+// "dxf" or "command", its file, and the command's id.
 std::string gBusyKind;
 std::string gBusyFile;
+UINT gBusyCommand = 0;
 
 // Track n of the board, a short one of its own place.
 void DrawTrack(const Tower* design, int n) {
@@ -121,6 +124,12 @@ bool OpenBoard(HWND frame, const std::string& project, const std::string& item) 
 // The long work, as the user's command does it.
 void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
+  if (gBusyKind == "command") {
+    if (!OpenBoard(frame, gBusyFile, "Big")) return Say("no board");
+    Say("busy");
+    SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
+    return Say("idle");
+  }
   Say("busy");
   if (gBusyKind == "open") {
     OpenBoard(frame, gBusyFile, "Big");
@@ -264,12 +273,12 @@ void Ready(HWND frame) {
 
 int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
-  const std::string work = argc == 6 ? argv[4] : "";
-  const bool spice = work == "spice";
-  const bool busy = work == "open" || work == "dxf";
+  const std::string work = argc >= 6 ? argv[4] : "";
+  const bool spice = work == "spice" && argc == 6;
+  const bool busy = ((work == "open" || work == "dxf") && argc == 6) || (work == "command" && argc == 7);
   if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
     std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
-               "                             open <project.p3p> | dxf <file.dxf>]\n"
+               "                             open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -288,7 +297,8 @@ int main(int argc, char** argv) {
       gSpiceCommand = argv[5];
     } else if (busy) {
       gBusyKind = work;
-      gBusyFile = work == "open" ? pl3::ProgramPath(argv[5]) : argv[5];
+      gBusyFile = work == "dxf" ? argv[5] : pl3::ProgramPath(argv[5]);
+      if (argc == 7) gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
     } else if (argc == 5) {
       gScript = argv[4];
     }

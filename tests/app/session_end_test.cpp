@@ -11,14 +11,18 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +59,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The waits of a child's start and end allow what an idle machine needs
+// times the suite's factor, so that a machine kept busy by other work (and
+// the sanitizers) still passes; a wait ends as soon as what it waits for comes.
+constexpr int kTimeScale = PL3_TEST_TIME_SCALE;
 
 constexpr int kProjectTracks = 3;  // what pl3_projectgen puts on the board
 
@@ -113,19 +122,21 @@ std::string ReadUntil(Child& child, const std::string& line, int seconds, std::s
 // Waits for the child's "ready"; false (the child killed) when it does not come.
 bool WaitReady(Child& child) {
   std::string seen;
-  if (!ReadUntil(child, "ready\n", 90, &seen).empty()) return true;
+  if (!ReadUntil(child, "ready\n", 30 * kTimeScale, &seen).empty()) return true;
   ADD_FAILURE() << "the child did not get ready: '" << seen << "'";
   kill(child.pid, SIGKILL);
   waitpid(child.pid, nullptr, 0);
   return false;
 }
 
-// Waits for the child's end; its status, and how long it took.
-int WaitEnd(const Child& child, std::chrono::milliseconds* took) {
+// Waits for the child's end, killing it should it outlast the limit; its
+// status, and how long it took.
+int WaitEnd(const Child& child, std::chrono::milliseconds* took,
+            std::chrono::seconds limit = std::chrono::seconds(30 * kTimeScale)) {
   const auto start = Clock::now();
   int status = 0;
   while (waitpid(child.pid, &status, WNOHANG) == 0) {
-    if (Clock::now() - start > std::chrono::seconds(30)) {
+    if (Clock::now() - start > limit) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
       break;
@@ -360,55 +371,216 @@ int OutlinesInBackup(const std::string& file) {
 // A DXF file of `lines` LINE entities.
 void WriteLargeDxf(const std::string& path, int lines) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < lines; ++i)
-    text += "0\nLINE\n8\n0\n10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) +
-            "\n11\n" + std::to_string(i % 1000 + 1) + "\n21\n" + std::to_string(i / 1000) + "\n";
+  text.reserve(static_cast<std::size_t>(lines) * 48);
+  for (int i = 0; i < lines; ++i) {
+    const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
+    text.append("0\nLINE\n8\n0\n10\n").append(x).append("\n20\n").append(y);
+    text.append("\n11\n").append(std::to_string(i % 1000 + 1)).append("\n21\n").append(y).append("\n");
+  }
   text += "0\nENDSEC\n0\nEOF\n";
   pl3test::WriteFileBytes(path, text);
 }
 
+// The processor time a process has used so far, all its threads, in ms
+// (readable until the ended process is reaped); -1 when it cannot be read.
+long long ProcessorMs(pid_t pid) {
+  const std::string text = pl3test::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = text.rfind(')');
+  if (name == std::string::npos) return -1;
+  std::istringstream fields(text.substr(name + 1));
+  std::string field;
+  long long ticks = 0;
+  // The fields after the name start at the third: user time is the 14th,
+  // system time the 15th.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stoll(field);
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// A session's end while the program is busy: the child ends with 0, its work
+// (when it was still going on) stopped where it was and come back to the loop
+// within `seconds` of the processor time the child used after the signal (a
+// count that a machine kept busy by other work does not stretch; the time
+// that passed is allowed the suite's factor on it), and in any case within
+// `seconds` of the new backup of its changed board: once the work is safe the
+// end does not linger, however long the backup took (a board that took in a
+// million lines).
+void EndBusyWithSignal(const Child& child, int seconds, bool working) {
+  const std::vector<std::string> before = BackupFiles();
+  const long long processorAtSignal = ProcessorMs(child.pid);
+  kill(child.pid, SIGTERM);
+  const auto start = Clock::now();
+  std::optional<Clock::time_point> backedUp;
+  long long processorAtEnd = -1;
+  for (;;) {
+    // Ended, not yet reaped: its processor time can still be read.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) {
+      processorAtEnd = ProcessorMs(child.pid);
+      break;
+    }
+    if (!backedUp && BackupFiles() != before) backedUp = Clock::now();
+    if (Clock::now() - start > std::chrono::seconds(30 * kTimeScale)) {
+      kill(child.pid, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  const auto end = Clock::now();
+  // What the child printed after the signal: "idle" once its work came back.
+  std::string after;
+  char buffer[256];
+  for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;) after.append(buffer, static_cast<std::size_t>(n));
+  close(child.output);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  if (working) {
+    ASSERT_GE(processorAtSignal, 0);
+    ASSERT_GE(processorAtEnd, 0);
+    EXPECT_LT(processorAtEnd - processorAtSignal, seconds * 1000)
+        << "the work did not stop at the session's end (ms of processor time)";
+    EXPECT_LT(ms(end - start), seconds * 1000 * kTimeScale) << "the work did not stop at the session's end";
+    // Stopped, not cut off by the watchdog: the work came back to the loop,
+    // which wrote the backups.
+    EXPECT_NE(after.find("idle\n"), std::string::npos) << "the work never came back: '" << after << "'";
+  }
+  if (backedUp) {
+    EXPECT_LT(ms(end - *backedUp), seconds * 1000) << "the program lingered after its backup";
+  }
+}
+
+// The child's user-interface thread kept to one processor that two programs
+// which never sleep share with it, as on a machine kept busy by other work:
+// it gets about a third of the time it would have. The two end with this.
+class SharedProcessor {
+ public:
+  explicit SharedProcessor(pid_t child) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &allowed)) continue;
+      CPU_SET(cpu, &one);
+      break;
+    }
+    if (sched_setaffinity(child, sizeof one, &one) != 0) return;
+    for (int n = 0; n < 2; ++n) {
+      const pid_t other = fork();
+      if (other == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sched_setaffinity(0, sizeof one, &one);
+        volatile unsigned spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (other > 0) others_.push_back(other);
+    }
+    shared_ = others_.size() == 2;
+  }
+  ~SharedProcessor() {
+    for (pid_t other : others_) {
+      kill(other, SIGKILL);
+      waitpid(other, nullptr, 0);
+    }
+  }
+  SharedProcessor(const SharedProcessor&) = delete;
+  SharedProcessor& operator=(const SharedProcessor&) = delete;
+  bool shared() const { return shared_; }
+
+ private:
+  std::vector<pid_t> others_;
+  bool shared_ = false;
+};
+
 // The program busy with long work that is not a script when the session
-// ends: a board of a million tracks being opened, or a large DXF file being
-// imported into the changed board. The work stops where it is (the open
-// taken back, the import taken out of the board), the program ends with 0
-// within five seconds, and the changed board is in a backup as it was
-// before the work began.
+// ends: a board of a million tracks being opened (read, expanded, built into
+// the store, its view built and painted), a DXF file of a million lines being
+// imported into the changed board, the rule check of a board of 400,000
+// tracks. The signal comes at moments spread over the work (a moment the
+// work has passed is a session's end after it, which must hold too), once
+// more after the program's processor came to be shared with others for the
+// last seconds. Each time the work stops where it is (the open taken back,
+// the import taken out of the board, the check stopped) and comes back to
+// the loop, the program ends with 0 within five seconds of processor time
+// after the signal and five seconds after its backup (fifteen on the shared
+// processor, where it has a third of the time), the changed board is
+// in a backup as it was before the work began, read back whole, and the next
+// start offers it.
 struct BusyCase {
   const char* name;
-  const char* kind;  // the child's "open" or "dxf"
+  const char* kind;       // the child's "open", "dxf" or "command"
+  const char* board;      // pl3_projectgen's arguments for the other project's board "Big"
+  const char* command;    // the frame's command for "command"
+  std::vector<int> delays;  // when the signal comes after the work began, in ms
+  int sharedDelay;        // the same, the processor shared for its last seconds; 0: not
 };
-const BusyCase kBusyCases[] = {{"OpeningABigBoard", "open"}, {"InsertingALargeDxf", "dxf"}};
+const BusyCase kBusyCases[] = {
+    {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000},
+    {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000}, 0},
+    {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
+     {1000, 5000}, 0},
+};
 void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
 
 class SessionEndWhileBusy : public SessionEnd, public testing::WithParamInterface<BusyCase> {};
 
 TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup) {
   const BusyCase& c = GetParam();
-  std::string file;
-  if (std::string(c.kind) == "open") {
-    file = dir + "/Big.p3p";
-    ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, "Big --tracks 1000000"));
+  std::vector<std::string> work{c.kind};
+  if (c.board) {
+    const std::string file = dir + "/Big.p3p";
+    ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, c.board));
+    work.push_back(file);
+    if (c.command) work.push_back(c.command);
   } else {
-    file = dir + "/large.dxf";
-    WriteLargeDxf(file, 2000000);
+    const std::string file = dir + "/large.dxf";
+    WriteLargeDxf(file, 1000000);
+    work.push_back(file);
   }
-  Child child = ReadyChild(5, {c.kind, file});
-  ASSERT_GT(child.pid, 0);
-  std::string seen;
-  ASSERT_FALSE(ReadUntil(child, "busy\n", 60, &seen).empty()) << "the work did not start: " << seen;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(ReadUntil(child, "idle\n", 0, &seen).empty()) << "the work ended before the signal";
-  ASSERT_NO_FATAL_FAILURE(EndWithSignal(child, SIGTERM));
-
-  const std::vector<std::string> files = BackupFiles();
-  ASSERT_FALSE(files.empty()) << "no backup";
-  EXPECT_EQ(TracksInBackup(files.back()), kProjectTracks + 5 + 1) << "the newest backup holds every track";
-  for (const std::string& backup : files) {
-    const int tracks = TracksInBackup(backup);
-    EXPECT_TRUE(tracks == kProjectTracks + 5 || tracks == kProjectTracks + 5 + 1)
-        << backup << " holds " << tracks << " tracks: only the changed board has backups";
-    EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds something of a stopped import";
+  std::vector<std::pair<int, bool>> runs;
+  for (int delay : c.delays) runs.emplace_back(delay, false);
+  if (c.sharedDelay) runs.emplace_back(c.sharedDelay, true);
+  int during = 0;
+  for (const auto& [delay, shared] : runs) {
+    SCOPED_TRACE(std::to_string(delay) + " ms after the work began" + (shared ? ", on a shared processor" : ""));
+    // The recovery of an earlier run saved its tracks into the project.
+    const int saved = TracksInProject(project);
+    bool working = false;
+    Child child = ReadyChild(5, work);
+    ASSERT_GT(child.pid, 0);
+    std::string seen;
+    ASSERT_FALSE(ReadUntil(child, "busy\n", 30 * kTimeScale, &seen).empty()) << "the work did not start: " << seen;
+    {
+      constexpr int kSharedMs = 3000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(shared ? std::max(0, delay - kSharedMs) : delay));
+      std::optional<SharedProcessor> others;
+      if (shared) others.emplace(child.pid);
+      ASSERT_TRUE(!shared || others->shared()) << "the processor could not be shared";
+      if (shared) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delay, kSharedMs)));
+      working = ReadUntil(child, "idle\n", 0, &seen).empty();
+      during += working ? 1 : 0;
+      ASSERT_NO_FATAL_FAILURE(EndBusyWithSignal(child, shared ? 15 : 5, working));
+    }
+    const std::vector<std::string> files = BackupFiles();
+    ASSERT_FALSE(files.empty()) << "no backup";
+    EXPECT_EQ(TracksInBackup(files.back()), saved + 5 + 1) << "the newest backup holds every track";
+    for (const std::string& backup : files) {
+      const int tracks = TracksInBackup(backup);
+      EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
+          << backup << " holds " << tracks << " tracks: only the changed board has backups, each whole";
+      if (working) {
+        EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds something of a stopped import";
+      }
+    }
+    StartAgainAndRecover();
+    EXPECT_TRUE(gRecovery.asked) << "the next start offers the backup";
+    EXPECT_EQ(gRecovery.tracks, saved + 5 + 1);
   }
+  EXPECT_GT(during, 0) << "no signal came while the work went on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SessionEndWhileBusy, testing::ValuesIn(kBusyCases),

@@ -363,6 +363,7 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
     std::string text;
     std::uint32_t line;
     const char* section;
+    bool empty = false;  // no group at all: named as empty, not as cut short
   };
   const Case cases[] = {
       {"whole, with EOF", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"}), 0,
@@ -383,14 +384,15 @@ TEST_F(DxfImportTest, DataEndingInsideASectionIsCutShort) {
       {"cut in the HEADER", Dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014"}), 8, "HEADER"},
       {"cut after SECTION", Dxf({"0", "SECTION"}), 2, "(unnamed)"},
       {"an entity after the last ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "LINE"}), 8, ""},
-      {"a blank line alone", "\n", 1, ""},
-      {"no data", "", 0, ""},
+      {"a blank line alone", "\n", 0, "", true},
+      {"no data", "", 0, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const DXFImportResult r = Import(c.text);
     EXPECT_EQ(r.cutShortLine, c.line);
     EXPECT_EQ(r.cutShortSection, c.section);
+    EXPECT_EQ(r.empty, c.empty);
   }
 }
 
@@ -857,8 +859,9 @@ TEST_F(DxfImportTest, AFileEndingAfterItsLastSectionSaysItHasNoEof) {
 }
 
 // "Insert DXF" on a FIFO, a device or a folder refuses it at once in a box
-// and the log, naming it and what it is, and waits on nothing; an empty file
-// is named as empty. Nothing is imported.
+// and the log, naming it and what it is, and waits on nothing; a file of no
+// data (empty, blank lines, a byte-order mark alone) is named with what it
+// holds. Nothing is imported.
 TEST_F(DxfImportTest, TheCommandRefusesWhatIsNoFileAndNamesTheEmptyOne) {
   const pl3test::HangGuard guard;
   struct Case {
@@ -880,9 +883,22 @@ TEST_F(DxfImportTest, TheCommandRefusesWhatIsNoFileAndNamesTheEmptyOne) {
                                 pl3::FileProblemText({bad.problem, 0, 0}) + "."});
   }
   ASSERT_EQ(cases.size(), 3u);
-  const std::string empty = folder + "/empty.dxf";
-  pl3test::WriteFileBytes(empty, "");
-  cases.push_back({empty, "The DXF file \"" + empty + "\" is empty: nothing was imported."});
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* said;
+  } nothing[] = {
+      {"empty", "", "is empty"},
+      {"blank", "\n", "is empty"},
+      {"blanks", " \r\n\t\r\n\x1A", "is empty"},
+      {"mark", "\xEF\xBB\xBF", "holds only a byte-order mark"},
+      {"mark-and-line", "\xEF\xBB\xBF\r\n", "holds only a byte-order mark"},
+  };
+  for (const auto& n : nothing) {
+    const std::string file = folder + "/" + n.name + ".dxf";
+    pl3test::WriteFileBytes(file, n.bytes);
+    cases.push_back({file, "The DXF file \"" + file + "\" " + n.said + ": nothing was imported."});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     pl3::ClearResponderRecords();

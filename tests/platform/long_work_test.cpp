@@ -56,4 +56,22 @@ TEST(LongWork, AHookSetInsideOtherWorkPutsTheOuterOneBack) {
   pl3::SetLongWorkHook(before);
 }
 
+// Work done in blocks counts a block as its units: bytes a unit a kilobyte,
+// so that the handler runs about once a megabyte, however the blocks fall.
+TEST(LongWork, BlocksCountAsTheirUnits) {
+  LongWorkCalls heard;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({&CountLongWork, &heard});
+  pl3::LongWorkTicks(pl3::kLongWorkTicksPerCall);  // a call, whatever was counted before
+  heard.inner = 0;
+  pl3::LongWorkTicks(pl3::kLongWorkTicksPerCall - 1);
+  EXPECT_EQ(heard.inner, 0);
+  pl3::LongWorkTick();
+  EXPECT_EQ(heard.inner, 1) << "a block and a tick make up the count";
+  for (int k = 0; k < 8; ++k) pl3::LongWorkBytes(std::size_t{1} << 19);
+  EXPECT_EQ(heard.inner, 5) << "four megabytes in half-megabyte blocks: four calls";
+  pl3::LongWorkBytes(std::size_t{64} << 20);
+  EXPECT_EQ(heard.inner, 6) << "one block, however large, is one call";
+  pl3::SetLongWorkHook(before);
+}
+
 }  // namespace

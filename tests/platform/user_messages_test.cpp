@@ -4,11 +4,15 @@
 // focus and capture; input routing and painting into the framebuffer.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -401,6 +405,73 @@ TEST(SessionEndDeathTest, LongWorkIsToldToStopAndWaitedForWhileItTicks) {
         for (;;) pause();  // ticked a while, then stood still
       },
       testing::ExitedWithCode(1), "did not end in time");
+}
+
+// Once every changed document is in a backup, long work that goes on
+// ticking (a check that has not yet seen that the session ended, the close
+// of a large document) holds the end no longer than the usual four seconds:
+// the program is ended with success.
+TEST(SessionEndDeathTest, TicksAfterTheBackupsDoNotHoldTheEnd) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("TickingOn"));
+        raise(SIGTERM);
+        { const pl3::SessionEndWaitsFor writing; }
+        pl3::NoteSessionEndBackedUp();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (std::chrono::steady_clock::now() < until) {
+          for (std::uint32_t k = 0; k < pl3::kLongWorkTicksPerCall; ++k) pl3::LongWorkTick();
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::fputs("ticked on\n", stderr);
+        _exit(7);
+      },
+      testing::ExitedWithCode(0), "still closing");
+}
+
+// The user-interface thread's CPU time in milliseconds.
+std::int64_t ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A machine kept busy by other programs: this thread shares one processor
+// with four that never sleep, and its long work, which ticks every 400 ms of
+// its own time, ticks only every two seconds or so. The watchdog counts the
+// thread's own time, not the time it stood waiting for the processor: the
+// work is given the time to come back.
+TEST(SessionEndDeathTest, LongWorkOnAProcessorSharedWithOthersIsNotTakenForHung) {
+  EXPECT_EXIT(
+      {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(static_cast<unsigned>(sched_getcpu()), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(3);
+        std::vector<pid_t> others;
+        for (int n = 0; n < 4; ++n) {
+          const pid_t other = fork();
+          if (other == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            volatile unsigned spin = 0;
+            for (;;) spin = spin + 1;
+          }
+          if (other > 0) others.push_back(other);
+        }
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Shared"));
+        raise(SIGTERM);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (std::chrono::steady_clock::now() < until) {
+          const std::int64_t from = ThreadCpuMs();
+          while (ThreadCpuMs() - from < 400) {
+          }
+          for (std::uint32_t k = 0; k < pl3::kLongWorkTicksPerCall; ++k) pl3::LongWorkTick();
+        }
+        for (pid_t other : others) kill(other, SIGKILL);
+        std::fputs("came back\n", stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), "came back");
 }
 
 TEST_F(WindowTest, PeekMessageFiltersByWindowAndRangeAndLeavesOrRemoves) {

@@ -341,6 +341,22 @@ TEST_F(ItemStreamTest, ALoadTheSessionsEndStopsIsTakenBackWhole) {
   EXPECT_EQ(stopped, nullptr);
   EXPECT_EQ(error, "damaged item stream: the session ended before it was read");
   EXPECT_EQ(storetest::SnapshotDifference(snapshot, storetest::StoreSnapshot::Take()), "");
+
+  // The signal comes once every record is read, while their references are
+  // set (the work's share then counts records, not bytes): taken back too.
+  const pl3::LongWorkHook saved = pl3::SetLongWorkHook({[](void*, std::size_t, std::size_t total) {
+    if (total == 5001) raise(SIGTERM);
+  }, nullptr});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));
+  error.clear();
+  Tower* late = Parse(s.b, &error);
+  const bool ended = pl3::SessionEndRequested();
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(saved);
+  EXPECT_TRUE(ended) << "the references were set as long work";
+  EXPECT_EQ(late, nullptr);
+  EXPECT_EQ(error, "damaged item stream: the session ended before it was read");
+  EXPECT_EQ(storetest::SnapshotDifference(snapshot, storetest::StoreSnapshot::Take()), "");
 }
 
 // How deep a stream may nest depends on where it is loaded: no entity may

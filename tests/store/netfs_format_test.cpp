@@ -3,10 +3,13 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "store/netfs_format.h"
 #include "store/netfs_writer.h"
 #include "tests/store/netfs_fixtures.h"
+#include "platform/long_work.h"
 #include "platform/responder.h"
 
 using netfs_fixture::Bytes;
@@ -165,6 +168,64 @@ TEST(NetfsCodec, ShortExpansionIsZeroFilled) {
   ASSERT_TRUE(DecompressStoredFile(b, &error)) << error;
   EXPECT_EQ(b, (ByteBuffer{'a', 'b', 'c', 0, 0, 0, 0, 0}));
   EXPECT_TRUE(pl3::ResponderRecords().empty());
+}
+
+// The expansion goes a megabyte at a time, the handler of long work hearing
+// it on the way, and answers as zlib's uncompress of the whole does: the
+// same content (zero-filled past a stream that ends early), the same failure
+// for a stream cut short, broken, or longer than its raw length says.
+TEST(NetfsCodec, ExpansionInPiecesAnswersAsZlibsUncompress) {
+  Bytes content(5 << 20);
+  std::uint32_t x = 12345;
+  for (std::uint8_t& byte : content) {
+    x = x * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>("abcdefgh"[(x >> 16) & 7]);
+  }
+  const Bytes sound = netfs_fixture::StoredZlib(content);
+  struct Case {
+    const char* name;
+    Bytes stored;
+  };
+  std::vector<Case> cases{{"sound", sound}};
+  Bytes cut = sound;
+  cut.resize(sound.size() / 2);
+  netfs_fixture::Put32(cut, 4, static_cast<std::uint32_t>(cut.size() - 8));
+  cases.push_back({"cut short", cut});
+  Bytes broken = sound;
+  for (std::size_t i = broken.size() / 3; i < broken.size() / 3 + 16; ++i) broken[i] ^= 0xA5;
+  cases.push_back({"broken", broken});
+  Bytes shortRaw = sound;
+  netfs_fixture::Put32(shortRaw, 0, static_cast<std::uint32_t>(content.size() - 1000));
+  cases.push_back({"raw length too short", shortRaw});
+  Bytes longRaw = sound;
+  netfs_fixture::Put32(longRaw, 0, static_cast<std::uint32_t>(content.size() + (3 << 20)));
+  cases.push_back({"raw length too long", longRaw});
+
+  int calls = 0;
+  const pl3::LongWorkHook before =
+      pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) { ++*static_cast<int*>(heard); }, &calls});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t raw, zipped;
+    std::memcpy(&raw, c.stored.data(), 4);
+    std::memcpy(&zipped, c.stored.data() + 4, 4);
+    ByteBuffer expected(raw, 0);
+    uLongf produced = raw;
+    const int rc = uncompress(expected.data(), &produced, c.stored.data() + 8, zipped);
+    pl3::ClearResponderRecords();
+    ByteBuffer b(c.stored.begin(), c.stored.end());
+    calls = 0;
+    std::string error;
+    const bool expanded = DecompressStoredFile(b, &error);
+    EXPECT_EQ(expanded, rc == Z_OK) << rc;
+    if (rc == Z_OK) {
+      EXPECT_EQ(b, expected);
+      EXPECT_GE(calls, 4) << "five megabytes, heard about once a megabyte";
+    } else {
+      EXPECT_EQ(error, "decompress failure " + std::to_string(rc));
+    }
+  }
+  pl3::SetLongWorkHook(before);
 }
 
 TEST(NetfsCodec, LengthsThatDoNotFitAreRejected) {
