@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw/ghost_seams.h"
+#include "edit/dialog_mouse.h"
 #include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/payload_sizes.h"
@@ -142,6 +143,7 @@ void SetCurrentItemSize(HWND view, void*, CurrentWindowData* windowData) {
     return;
   }
   const std::uint8_t mode = w->EditMode;
+  const MouseHeldThroughDialog held(view);
   if (mode == Mode_PlaceDesignator || mode == Mode_PlaceAttributeLocator) {
     ChooseLocatorSize(view, *w);
     return;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "draw/ghost_seams.h"
+#include "edit/dialog_mouse.h"
 #include "edit/engine_seams.h"
 #include "edit/frame_seams.h"
 #include "edit/key_command_seams.h"
@@ -142,6 +143,7 @@ void SetCurrentItemLayer(HWND view, EntityRecord** slot, pl3::Point) {
   if (w->editorKind != kEditorPcb && w->editorKind != kEditorPcbSymbol) return;
   EntityRecord* pending = slot ? *slot : nullptr;
   const std::uint8_t mode = w->EditMode;
+  const MouseHeldThroughDialog held(view);
   if (mode == 33 || mode == 110) {
     GhostCurrentMode(view);
     const int layer = ChooseLayer(view, *w, 1);

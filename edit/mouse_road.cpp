@@ -364,7 +364,9 @@ int DoMouseMove(HWND window, ButtonRecord* button, EntityRecord** slot, int keep
   const bool shiftStops = IsSelectionMode(b->EditMode) && ShiftHeld() && !(b->ViewFlags & kViewShiftGhosts);
   if (!shiftStops && SuppressGhostUpdates != 1) {
     const GhostKind kind = GhostKindOfMode(b->EditMode);
-    const bool moved = b->Cursor.x != before.x || b->Cursor.y != before.y;
+    // With the cursor kept, the caller has just put it where the mode is to
+    // follow (an arrow key, a jump to a pad or the origin).
+    const bool moved = keepCursor || b->Cursor.x != before.x || b->Cursor.y != before.y;
     if (kind != GhostKind::None && (kind != GhostKind::SelectionMove || moved)) {
       const std::uint8_t assist = b->AngleAssist;
       if (ForcesAssistOff(kind)) b->AngleAssist = 0;

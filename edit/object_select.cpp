@@ -219,6 +219,21 @@ int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
   }
 }
 
+// The selection moves by its block origin, snapped finely while items are
+// carried, where the pick set the mouse on the item's point snapped to the
+// grid: two points that part by a step where the grids differ, and the
+// first move of the hand (the move the warp itself makes, the release of a
+// rectangle) would shift what is held by that step. The mouse is set on the
+// block origin instead, so that the items move by whole steps of the cursor
+// and not at all before the hand moves.
+void SetMouseOnBlockOrigin(CurrentWindowData* w) {
+  if (!IsItemAttachedToCursor()) return;
+  const pl3::Point origin = w->BlockOrigin;
+  if (origin.x == w->Cursor.x && origin.y == w->Cursor.y) return;
+  w->Cursor = origin;
+  SetCursorToPoint(ActiveView(w), origin);
+}
+
 // A dragged rectangle takes what it holds as whole items: no handle of
 // theirs is under the cursor, and the board moves as one piece. Their drag
 // status is asked for the whole item, and the record made for each is held
@@ -272,10 +287,15 @@ int SelectObject(const Tower* item, std::uint8_t add) {
     const std::uint16_t type = TowerEntity(item)->typeCode;
     // A schematic symbol's info stands for its symbol.
     const Tower* target = type == kTypeSchematicSymbolInfo && parent ? parent : item;
+    // The first pick takes the cursor to the item's point (GetDrawStatus).
+    const bool firstPick = !w->SelectionList && mode != kModeAddNewSymbol;
     result = SelectByType(w, target, TowerEntity(target)->typeCode, add);
     if (w->SelectionList) {
       if (w->EditMode != kModeAddNewSymbol) w->EditMode = kModeEditSelection;
-      if (!w->OriginalBlockOrigin) StartBlockMove(w->SelectionList);
+      if (!w->OriginalBlockOrigin) {
+        StartBlockMove(w->SelectionList);
+        if (firstPick) SetMouseOnBlockOrigin(w);
+      }
     }
   }
   ReleaseTower(&parent);

@@ -47,14 +47,23 @@ HWND WindowOf(Uint32 sdlId) {
 
 // SetCursorPos queued its own WM_MOUSEMOVE: motions SDL reports at the warp's
 // point for a short while after it are its echo, however many come and
-// whatever comes between.
+// whatever comes between. The desktop reports in order, so a motion elsewhere
+// that comes before the first echo was made before the warp (the pointer
+// entering a window as a menu or a dialog over it closed, say): the warp
+// supersedes it, and it is dropped too, else it would put the program's
+// pointer back where the real one no longer is.
 POINT g_warpTarget{};
 Uint64 g_warpEchoUntil = 0;
+bool g_warpEchoAwaited = false;
 
 // Moves the pointer as SDL reports it, unless it is already there or this is
-// the echo of a warp.
+// the echo of a warp or older than one.
 void MovePointer(POINT p) {
-  if (p.x == g_warpTarget.x && p.y == g_warpTarget.y && SDL_GetTicks64() < g_warpEchoUntil) return;
+  const bool atTarget = p.x == g_warpTarget.x && p.y == g_warpTarget.y;
+  if (SDL_GetTicks64() < g_warpEchoUntil) {
+    if (atTarget) g_warpEchoAwaited = false;
+    if (atTarget || g_warpEchoAwaited) return;
+  }
   POINT now;
   GetCursorPos(&now);
   if (p.x != now.x || p.y != now.y) InjectMouseMove(p);
@@ -552,6 +561,7 @@ void CursorChanged(int shape) {
 void WarpCursor(POINT p) {
   g_warpTarget = p;
   g_warpEchoUntil = SDL_GetTicks64() + 250;
+  g_warpEchoAwaited = true;
   SDL_WarpMouseGlobal(p.x, p.y);
 }
 

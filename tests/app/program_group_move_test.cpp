@@ -1,22 +1,29 @@
 // Moving what is selected, on a real board in a program run in-process
 // (tests/app/escape_board.h): what a dragged rectangle holds moves whole,
 // the board only shifted, never bent; a part picked by its body is ghosted
-// where it will land, through its moves and turns.
+// where it will land, through its moves and turns; the arrow keys move what
+// is in hand by 1/20 inch a key; a width or layer chosen in a dialog for the
+// item in hand changes that alone, wherever the mouse went over the dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/select_layer_dialog.h"
 #include "app/win_main.h"
 #include "edit/edit_modes.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
 #include "geometry/transform.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
+#include "platform/dialog_hooks.h"
 #include "platform/responder.h"
 #include "store/tower.h"
 #include "tests/app/escape_board.h"
+#include "ui/size_dialogs.h"
 
 namespace escapetest {
 
@@ -189,6 +196,43 @@ pl3::Transform PartPlacement(const Board& b) {
   return t;
 }
 
+// Every item of the board moved by (dx, dy); a placed part keeps its turn.
+std::vector<Shape> Shifted(std::vector<Shape> shapes, std::int32_t dx, std::int32_t dy) {
+  for (Shape& s : shapes) {
+    const std::size_t n = s.code == Type_SymbolInstance ? 1 : s.points.size();
+    for (std::size_t k = 0; k < n; ++k) s.points[k] = {s.points[k].x + dx, s.points[k].y + dy};
+  }
+  std::sort(shapes.begin(), shapes.end());
+  return shapes;
+}
+
+// The board's one track, as stored.
+pl3::TrackLayout StoredTrack(const Board& b) {
+  Tower* track = NewestChildTower(b.w->design, Type_Track);
+  const auto t = Read<pl3::TrackLayout>(TowerEntity(track));
+  ReleaseTower(&track);
+  return t;
+}
+
+constexpr std::int32_t kKeyStep = 1'828'800;  // 1/20 inch
+
+// The mouse over the dialog, as a hand goes to its buttons: a move to a
+// pixel of the view far from what is in hand, made while the dialog is up.
+void MouseOverDialog(const Board& b) {
+  POINT at{600, 350};
+  ClientToScreen(b.view, &at);
+  pl3::InjectMouseMove(at);
+}
+
+// The row of the Select Layer list that shows the layer.
+int LayerRow(HWND dialog, std::uint8_t layer) {
+  const auto rows = static_cast<int>(SendDlgItemMessage(dialog, kSelectLayerList, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    if (SendDlgItemMessage(dialog, kSelectLayerList, LB_GETITEMDATA, static_cast<WPARAM>(row), 0) == layer) return row;
+  return -1;
+}
+
+
 }  // namespace
 
 // A rectangle round the whole board, a move of 30 pixels and a click: every
@@ -210,15 +254,8 @@ TEST(ProgramGroupMove, ARectangleRoundTheBoardMovesItWhole) {
     const std::int32_t dx = moved.x - via.x, dy = moved.y - via.y;
     EXPECT_TRUE(dx != 0 || dy != 0) << "the board did not move";
     const std::vector<Shape> after = Shapes(b);
-    std::vector<Shape> shifted = before;
-    for (Shape& s : shifted) {
-      // The placed part's turn stays; only its point moves.
-      const std::size_t n = s.code == Type_SymbolInstance ? 1 : s.points.size();
-      for (std::size_t k = 0; k < n; ++k) s.points[k] = {s.points[k].x + dx, s.points[k].y + dy};
-    }
-    std::sort(shifted.begin(), shifted.end());
     ASSERT_EQ(after.size(), before.size());
-    EXPECT_TRUE(after == shifted) << "an item was bent or left behind";
+    EXPECT_TRUE(after == Shifted(before, dx, dy)) << "an item was bent or left behind";
   });
 }
 
@@ -295,5 +332,141 @@ TEST(ProgramGroupMove, APartPickedByItsBodyIsGhostedWhereItLands) {
   });
 }
 
-}  // namespace escapetest
+// A rectangle round the whole board, then Right three times, Down twice and
+// Enter: every item moves by three and two steps of 1/20 inch, nothing
+// bent. A part picked by its body then moves the same way by Left twice, Up
+// once and Enter.
+TEST(ProgramGroupMove, ArrowKeysMoveWhatIsInHandByTheirSteps) {
+  OnBoardWithItems([](Board& b) {
+    const std::vector<Shape> before = Shapes(b);
+    const pl3::Point via = ViaAt(b);
+    pl3::ClearResponderRecords();
+    SelectByRectangle(b, 42, 42, 664, 372);
+    ASSERT_EQ(b.w->EditMode, Mode_EditSelection);
+    // Released, the rectangle holds the board where it was: the mouse set on
+    // the first item's point moved nothing.
+    for (const SelectionInfo* s = b.w->SelectionList; s; s = s->next) {
+      EXPECT_EQ(s->currentPoint.x, s->grabPoint.x) << "type " << TowerEntity(s->workingCopy)->typeCode;
+      EXPECT_EQ(s->currentPoint.y, s->grabPoint.y) << "type " << TowerEntity(s->workingCopy)->typeCode;
+    }
+    // A step is some 114 pixels here.
+    for (const std::uint16_t key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}) Press(b, key);
+    Press(b, VK_RETURN);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    EXPECT_TRUE(Shapes(b) == Shifted(before, 3 * kKeyStep, 2 * kKeyStep))
+        << "the board in hand did not move by three steps right and two down (the via went by "
+        << ViaAt(b).x - via.x << ", " << ViaAt(b).y - via.y << ")";
 
+    const pl3::Transform part = PartPlacement(b);
+    CentreViewOnPoint(b.view, {part.tx, part.ty});
+    const POINT body = PixelOf(b, {part.tx, part.ty});
+    PickAt(b, body.x + 2, body.y + 2);
+    ASSERT_EQ(b.w->EditMode, Mode_EditSelection);
+    for (const std::uint16_t key : {VK_LEFT, VK_LEFT, VK_UP}) Press(b, key);
+    Press(b, VK_RETURN);
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    const pl3::Transform put = PartPlacement(b);
+    EXPECT_EQ(put.tx, part.tx - 2 * kKeyStep);
+    EXPECT_EQ(put.ty, part.ty - kKeyStep);
+  });
+}
+
+// A rectangle round the track alone, let go near its first end: the track
+// is held whole, by its middle snapped to the grid (not by the end the
+// rectangle ended at), and the mouse is set there, snapped as what is in
+// hand is; Right and Enter then move it by exactly one step.
+TEST(ProgramGroupMove, ARectangleHoldsATrackByItsMiddle) {
+  OnBoardWithItems([](Board& b) {
+    const pl3::TrackLayout was = StoredTrack(b);
+    SelectByRectangle(b, 215, 80, 45, 45);
+    ASSERT_EQ(b.w->EditMode, Mode_EditSelection);
+    const SelectionInfo* held = b.w->SelectionList;
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->next, nullptr) << "the rectangle took more than the track";
+    pl3::Point middle{static_cast<std::int32_t>(static_cast<std::uint32_t>(was.x1) / 2 +
+                                                static_cast<std::uint32_t>(was.x2) / 2),
+                      static_cast<std::int32_t>(static_cast<std::uint32_t>(was.y1) / 2 +
+                                                static_cast<std::uint32_t>(was.y2) / 2)};
+    SnapXY(&middle.x, &middle.y, 0);
+    EXPECT_EQ(held->grabPoint.x, middle.x);
+    EXPECT_EQ(held->grabPoint.y, middle.y);
+    pl3::Point mouse = middle;
+    SnapXYFine(&mouse.x, &mouse.y);
+    EXPECT_EQ(b.w->Cursor.x, mouse.x);
+    EXPECT_EQ(b.w->Cursor.y, mouse.y);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    ScreenToClient(b.view, &pointer);
+    const POINT expected = PixelOf(b, mouse);
+    EXPECT_LE(std::abs(pointer.x - expected.x), 1) << "the pointer is not on the track's middle";
+    EXPECT_LE(std::abs(pointer.y - expected.y), 1) << "the pointer is not on the track's middle";
+    Press(b, VK_RIGHT);
+    Press(b, VK_RETURN);
+    const pl3::TrackLayout now = StoredTrack(b);
+    EXPECT_EQ(now.x1, was.x1 + kKeyStep);
+    EXPECT_EQ(now.x2, was.x2 + kKeyStep);
+    EXPECT_EQ(now.y1, was.y1);
+    EXPECT_EQ(now.y2, was.y2);
+  });
+}
+
+// The track picked and given a new width by W, by "Options", "Set Size..."
+// and a new layer by L; while each dialog is up the mouse goes elsewhere
+// over the view, and Enter then puts the track down: it changed its width
+// or its layer, and nothing else moved.
+TEST(ProgramGroupMove, AWidthOrLayerChangeChangesNothingElse) {
+  OnBoardWithItems([](Board& b) {
+    CloseSplash();
+    pl3::SetDialogHook("SELECTSIZEDLG", [&b](HWND dialog) {
+      MouseOverDialog(b);
+      SendDlgItemMessage(dialog, kSelectSizeList, LB_SETCURSEL, 10, 0);
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    pl3::SetDialogHook("SELECTLAYERDLG", [&b](HWND dialog) {
+      MouseOverDialog(b);
+      ASSERT_TRUE(pl3::PickDialogListItem(dialog, kSelectLayerList, LayerRow(dialog, Layer_Bottom)));
+      pl3::ClickDialogButton(dialog, IDOK);
+    });
+    struct Road {
+      const char* name;
+      void (*change)(const Board&);
+      bool layer;
+    };
+    const Road roads[] = {
+        {"W", [](const Board& board) { Press(board, 'W'); }, false},
+        {"Options, Set Size...",
+         [](const Board& board) {
+           SendMessageA(board.frame, WM_COMMAND, 2029, 0);
+           pl3::PumpMessages();
+         },
+         false},
+        {"L", [](const Board& board) { Press(board, 'L'); }, true},
+    };
+    for (const Road& road : roads) {
+      const pl3::TrackLayout was = StoredTrack(b);
+      const std::vector<Shape> others = Shapes(b);
+      PickAt(b, 130, 60);
+      ASSERT_EQ(b.w->EditMode, Mode_EditSelection) << road.name;
+      road.change(b);
+      Press(b, VK_RETURN);
+      EXPECT_EQ(b.w->EditMode, Mode_Idle) << road.name;
+      const pl3::TrackLayout now = StoredTrack(b);
+      EXPECT_EQ(now.x1, was.x1) << road.name;
+      EXPECT_EQ(now.y1, was.y1) << road.name;
+      EXPECT_EQ(now.x2, was.x2) << road.name;
+      EXPECT_EQ(now.y2, was.y2) << road.name;
+      if (road.layer) {
+        EXPECT_EQ(now.head.layer, Layer_Bottom) << road.name;
+      } else {
+        EXPECT_EQ(now.head.layer, was.head.layer) << road.name;
+        EXPECT_TRUE(now.head.sizeFlags & kSizeByIndex) << road.name;
+        EXPECT_EQ(now.head.sizeIndex, 10u) << road.name;
+      }
+      EXPECT_TRUE(Shapes(b) == others) << road.name << ": an item moved";
+    }
+    pl3::ClearDialogHooks();
+  });
+}
+
+}  // namespace escapetest

@@ -105,23 +105,6 @@ mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.4
 }
-# A click that picks at X Y: where more than one item stands there, a menu
-# of them opens at the mouse, and its first line (a track before the plane
-# or the text under it) is chosen.
-pick_first_at() {
-  PICKX=$1 PICKY=$2
-  click_at "$1" "$2"
-  if within 20 pick_menu_shown; then
-    xdotool mousemove $(($1 + 40)) $(($2 + 12))
-    sleep 0.3
-    xdotool click 1
-    sleep 0.5
-  fi
-}
-pick_menu_shown() {
-  shoot
-  [ "$(count_colour $((PICKX + 6)) $((PICKY + 4)) 80 30 F0F0F0)" -gt 1200 ]
-}
 # The library chosen in the open dialog, then the explorer's row: pick_from_library ROW
 # (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
 # RES footprint, as the explorer lists them).
@@ -951,18 +934,6 @@ mouse_away
 shoot
 THIN=$(pixel_colour "$LEGX" "$R12Y")
 [ "$THIN" != 000000 ] || failed "the thin leg shows no copper at $LEGX,$R12Y before it is widened"
-# "Select Size" open: its eleventh row (50 thou) and Enter. ROAD names what opened it.
-choose_fifty_thou() {
-  if within 50 window_named "^Select Size$"; then
-    focus_window "$(xdotool search --name "^Select Size$" | head -n 1)"
-    xdotool key Home Down Down Down Down Down Down Down Down Down Down
-    sleep 0.2
-    xdotool key Return
-    within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
-  else
-    failed "$1 opened no \"Select Size\""
-  fi
-}
 # The leg at x, widened: its middle and 5 pixels off it in the thin leg's
 # copper colour (5 pixels off, a thin leg shows the plane).
 wide_copper() {
@@ -990,14 +961,7 @@ fi
 RIGHTX=$(((MIDX + R21X) / 2))
 select_tool
 pick_first_at "$RIGHTX" "$R12Y"
-focus_frame
-xdotool mousemove $((X + 177)) $((Y + 9)) click 1
-if within 50 menu_shown $((X + 177)); then
-  xdotool mousemove $((X + 200)) $((Y + 213)) click 1
-  choose_fifty_thou "\"Options\", \"Set Size...\" on the picked leg"
-else
-  failed "no \"Options\" menu with the right leg in hand"
-fi
+options_fifty_thou "the right leg"
 focus_frame
 xdotool mousemove "$RIGHTX" "$R12Y"
 sleep 0.2

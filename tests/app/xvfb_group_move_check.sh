@@ -35,64 +35,12 @@ SHOT=xvfb_group_move_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
 
-write_groupmove_board
-# The board's items by their points (pl3_projectgen points).
-points() { "$PROJECTGEN" points "$PROJECT" Main >"$1" || fail "the saved board could not be read"; }
-points "$WORK/points.0"
-
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
+open_first_board
 mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   sleep 0.4
 }
-mouse_away
-shoot
-PLANE=$(pixel_colour $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $((WY0 / ZOOM - ORIGINY + VY + 4)))
-[ -n "$PLANE" ] && [ "$PLANE" != 000000 ] || fail "the opened board does not show its plane"
-echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
 
-# The plane's copper on the screen gives the view's mapping, wherever a
-# scroll put the board: its box's corners (PX0 PY0 PX1 PY1), and px/py for
-# a world point (the zoom is the board's own again after a zoom out and in).
-locate_board() {
-  shoot
-  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
-    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
-  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
-  bw=${box%%x*} rest=${box#*x}
-  bh=${rest%%+*} rest=${rest#*+}
-  PX0=$((VX + ${rest%%+*})) PY0=$((VY + ${rest#*+}))
-  PX1=$((PX0 + bw - 1)) PY1=$((PY0 + bh - 1))
-  [ "$bw" -gt 20 ]
-}
-px() { echo $((PX0 + ($1 - WX0) / ZOOM)); }
-py() { echo $((PY0 + ($1 - WY0) / ZOOM)); }
-# A middle click on the board's middle centres the view on it, clear of the
-# view's edges.
-centre_board() {
-  locate_board || fail "the plane is not shown"
-  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
-  sleep 0.3
-  xdotool click 2
-  sleep 0.5
-  locate_board || fail "the plane is not shown after the view was centred"
-}
-# "Select" (Space over an empty spot above the plane, away from every item
-# and from the view's edges, where the view would pan).
-select_tool() {
-  focus_frame
-  xdotool mousemove $(((PX0 + PX1) / 2)) $((PY0 - 48))
-  sleep 0.3
-  xdotool key space
-  sleep 0.4
-}
-# Pixels of a box of the screen (x y w h) that differ between two screenshots.
-changed_between() {
-  convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite -threshold 0 \
-    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
-}
 # The saved place of a part: placed DESIGNATOR -> "x y a b c d".
 placed() { awk -v d="$1" '$1 == "placed" && $2 == d { print $3, $4, $5, $6, $7, $8 }' "$WORK/points"; }
 
@@ -105,14 +53,6 @@ save_open_board
 points "$WORK/points"
 # The via's move is the board's; every point of every item moved by it (a
 # part's turn stays), and nothing else changed.
-shifted() {
-  awk -v dx="$1" -v dy="$2" '
-    $1 == "track" { print $1, $2, $3 + dx, $4 + dy, $5 + dx, $6 + dy; next }
-    $1 == "hole" { print $1, $2 + dx, $3 + dy; next }
-    $1 == "plane" { line = $1 " " $2; for (i = 3; i < NF; i += 2) line = line " " ($i + dx) " " ($(i + 1) + dy); print line; next }
-    $1 == "placed" { print $1, $2, $3 + dx, $4 + dy, $5, $6, $7, $8; next }
-    { print }' "$3" | sort
-}
 read -r _ VIAX VIAY <<EOF
 $(grep '^hole ' "$WORK/points.0")
 EOF

@@ -1225,3 +1225,128 @@ bitmap_drawn() {
   drawn=$(drawn_pixels)
   [ "$drawn" -gt 200 ]
 }
+
+# ---- The README's first board, as pl3_projectgen groupmove writes it -----------------------------
+
+# Parts R1, R2 (side by side) and C1 (below), five top-layer tracks joining
+# them round a ring, a via on GND's corner and a bottom plane under them all,
+# written to "$WORK/Board.p3p" (PROJECT) and opened through the explorer on a
+# private server; sets ZOOM, ORIGINX and ORIGINY (the view the board is saved
+# with), WX0 WY0 WX1 WY1 (the plane's box in world units), PLANE (its
+# copper's colour) and "$WORK/points.0" (the board's items by their points).
+# Needs PROJECTGEN.
+open_first_board() {
+  write_groupmove_board
+  points "$WORK/points.0"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.4
+  shoot
+  PLANE=$(pixel_colour $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $((WY0 / ZOOM - ORIGINY + VY + 4)))
+  [ -n "$PLANE" ] && [ "$PLANE" != 000000 ] || fail "the opened board does not show its plane"
+  echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
+}
+# The board's items by their points (pl3_projectgen points): points FILE.
+points() { "$PROJECTGEN" points "$PROJECT" Main >"$1" || fail "the saved board could not be read"; }
+# The plane's copper on the screen gives the view's mapping, wherever a
+# scroll put the board: its box's corners (PX0 PY0 PX1 PY1), and px/py for
+# a world point (the zoom is the board's own again after a zoom out and in).
+# A zoom about the mouse can leave the plane cut by the view's left or top
+# edge: its far side then places it.
+locate_board() {
+  shoot
+  box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$PLANE" \
+    -fill white -opaque "#$PLANE" -format "%@" info: 2>/dev/null)
+  case "$box" in *x*+*+*) ;; *) return 1 ;; esac
+  bw=${box%%x*} rest=${box#*x}
+  bh=${rest%%+*} rest=${rest#*+}
+  PX0=$((VX + ${rest%%+*})) PY0=$((VY + ${rest#*+}))
+  PX1=$((PX0 + bw - 1)) PY1=$((PY0 + bh - 1))
+  [ "$PX0" -le "$VX" ] && PX0=$((PX1 - (WX1 - WX0) / ZOOM))
+  [ "$PY0" -le "$VY" ] && PY0=$((PY1 - (WY1 - WY0) / ZOOM))
+  [ "$bw" -gt 20 ]
+}
+px() { echo $((PX0 + ($1 - WX0) / ZOOM)); }
+py() { echo $((PY0 + ($1 - WY0) / ZOOM)); }
+# A middle click on the board's middle centres the view on it, clear of the
+# view's edges.
+centre_board() {
+  locate_board || fail "the plane is not shown"
+  xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
+  sleep 0.3
+  xdotool click 2
+  sleep 0.5
+  locate_board || fail "the plane is not shown after the view was centred"
+}
+# "Select" (Space over an empty spot above the plane, away from every item
+# and from the view's edges, where the view would pan).
+select_tool() {
+  focus_frame
+  xdotool mousemove $(((PX0 + PX1) / 2)) $((PY0 - 48))
+  sleep 0.3
+  xdotool key space
+  sleep 0.4
+}
+# Pixels of a box of the screen (x y w h) that differ between two screenshots.
+changed_between() {
+  convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite -threshold 0 \
+    -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+# The items of a points file (pl3_projectgen points) each moved by (dx, dy),
+# a part keeping its turn, sorted: shifted DX DY FILE.
+shifted() {
+  awk -v dx="$1" -v dy="$2" '
+    $1 == "track" { print $1, $2, $3 + dx, $4 + dy, $5 + dx, $6 + dy; next }
+    $1 == "hole" { print $1, $2 + dx, $3 + dy; next }
+    $1 == "plane" { line = $1 " " $2; for (i = 3; i < NF; i += 2) line = line " " ($i + dx) " " ($(i + 1) + dy); print line; next }
+    $1 == "placed" { print $1, $2, $3 + dx, $4 + dy, $5, $6, $7, $8; next }
+    { print }' "$3" | sort
+}
+
+# ---- Picking and sizing what is in hand ---------------------------------------------------
+
+# Moves to a point, nudges the mouse so that the view sees it arrive, and clicks.
+# A click that picks at X Y: where more than one item stands there, a menu
+# of them opens at the mouse, and its first line (a track before the plane
+# or the text under it) is chosen.
+pick_first_at() {
+  PICKX=$1 PICKY=$2
+  click_at "$1" "$2"
+  if within 20 pick_menu_shown; then
+    xdotool mousemove $(($1 + 40)) $(($2 + 12))
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+  fi
+}
+pick_menu_shown() {
+  shoot
+  [ "$(count_colour $((PICKX + 6)) $((PICKY + 4)) 80 30 F0F0F0)" -gt 1200 ]
+}
+# "Select Size" open: its eleventh row (50 thou) and Enter. ROAD names what opened it.
+choose_fifty_thou() {
+  if within 50 window_named "^Select Size$"; then
+    focus_window "$(xdotool search --name "^Select Size$" | head -n 1)"
+    xdotool key Home Down Down Down Down Down Down Down Down Down Down
+    sleep 0.2
+    xdotool key Return
+    within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
+  else
+    failed "$1 opened no \"Select Size\""
+  fi
+}
+# With a track in hand on a maximised board, "Options" (the bar's fourth item)
+# and its "Set Size..." (the menu's fifth group), and the 50-thou row:
+# options_fifty_thou WHAT (what is in hand, for the messages).
+options_fifty_thou() {
+  focus_frame
+  xdotool mousemove $((X + 177)) $((Y + 9)) click 1
+  if within 50 menu_shown $((X + 177)); then
+    xdotool mousemove $((X + 200)) $((Y + 213)) click 1
+    choose_fifty_thou "\"Options\", \"Set Size...\" on $1"
+  else
+    failed "no \"Options\" menu with $1 in hand"
+  fi
+}

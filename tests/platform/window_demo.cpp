@@ -5,11 +5,17 @@
 // byte in hex, whenever it changes, and every key press is reported with its
 // virtual key in hex. The release of a right click warps the pointer to
 // client (30, 30) and half a second later reports how many mouse moves
-// arrived there. File > Open shows the open dialog and reports the path
-// chosen. "--quit-after MS" ends it on its own.
+// arrived there. The release of a middle click says "warp waits", waits for
+// the pointer to move and only then warps it to (30, 30), so that the move
+// the desktop reports comes after the warp it preceded; half a second later
+// it reports the moves that arrived elsewhere since and where the program's
+// pointer is. File > Open shows the open dialog and reports the path chosen.
+// "--quit-after MS" ends it on its own.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
@@ -23,8 +29,37 @@ namespace {
 POINT g_click{-1, -1};
 bool g_countingWarp = false;
 int g_warpMoves = 0;
+bool g_countingStale = false;
+int g_staleMoves = 0;
 constexpr UINT_PTR kQuitTimer = 1;
 constexpr UINT_PTR kWarpTimer = 2;
+constexpr UINT_PTR kStaleTimer = 3;
+
+// Warps the pointer to client (30, 30) and takes the move the warp queued at
+// once, as a warp that must not look like a user's move is; counts the
+// moves at that point.
+int WarpToCorner(HWND hwnd) {
+  POINT p{30, 30};
+  ClientToScreen(hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  int moves = 0;
+  MSG move;
+  while (PeekMessageA(&move, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+    if (GET_X_LPARAM(move.lParam) == 30 && GET_Y_LPARAM(move.lParam) == 30) moves++;
+  return moves;
+}
+
+// The desktop's pointer moved from where it is now, waited for at most ten
+// seconds: its motion is then queued before anything the program asks next.
+void WaitForPointerToMove() {
+  int x0 = 0, y0 = 0;
+  SDL_GetGlobalMouseState(&x0, &y0);
+  int x = x0, y = y0;
+  for (int k = 0; k < 1000 && x == x0 && y == y0; ++k) {
+    SDL_Delay(10);
+    SDL_GetGlobalMouseState(&x, &y);
+  }
+}
 
 void Paint(HWND hwnd) {
   PAINTSTRUCT ps;
@@ -101,28 +136,43 @@ LRESULT CALLBACK DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == 101) OpenFile(hwnd);
       }
       return 0;
-    case WM_RBUTTONUP: {
-      POINT p{30, 30};
-      ClientToScreen(hwnd, &p);
+    case WM_RBUTTONUP:
+      // Nothing more may come for the warp later.
       g_countingWarp = true;
-      g_warpMoves = 0;
-      SetCursorPos(p.x, p.y);
-      // Taken at once, as a warp that must not count as the user's move is;
-      // nothing more may come for it later.
-      MSG move;
-      while (PeekMessageA(&move, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
-        if (GET_X_LPARAM(move.lParam) == 30 && GET_Y_LPARAM(move.lParam) == 30) g_warpMoves++;
+      g_warpMoves = WarpToCorner(hwnd);
       SetTimer(hwnd, kWarpTimer, 500, nullptr);
       return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (g_countingWarp && GET_X_LPARAM(lParam) == 30 && GET_Y_LPARAM(lParam) == 30) g_warpMoves++;
+    case WM_MBUTTONUP:
+      std::printf("warp waits\n");
+      std::fflush(stdout);
+      WaitForPointerToMove();
+      WarpToCorner(hwnd);
+      g_countingStale = true;
+      g_staleMoves = 0;
+      SetTimer(hwnd, kStaleTimer, 500, nullptr);
       return 0;
+    case WM_MOUSEMOVE: {
+      const bool atCorner = GET_X_LPARAM(lParam) == 30 && GET_Y_LPARAM(lParam) == 30;
+      if (g_countingWarp && atCorner) g_warpMoves++;
+      if (g_countingStale && !atCorner) g_staleMoves++;
+      return 0;
+    }
     case WM_TIMER:
       if (wParam == kWarpTimer) {
         KillTimer(hwnd, kWarpTimer);
         g_countingWarp = false;
         std::printf("warp moves %d\n", g_warpMoves);
+        std::fflush(stdout);
+        return 0;
+      }
+      if (wParam == kStaleTimer) {
+        KillTimer(hwnd, kStaleTimer);
+        g_countingStale = false;
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(hwnd, &at);
+        std::printf("after the warp %d moves elsewhere, pointer at %ld %ld\n", g_staleMoves, static_cast<long>(at.x),
+                    static_cast<long>(at.y));
         std::fflush(stdout);
         return 0;
       }

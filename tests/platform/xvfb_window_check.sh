@@ -132,16 +132,32 @@ echo "passed: a drag outside the window reported to the capture"
 # ---- End of step: capture ------------------------------------------------------
 
 # ---- Step: cursor warp ---------------------------------------------------------
+# Waits up to 5 seconds (times PL3_WAIT_SCALE) for a line of the demo's
+# output: demo_says PATTERN WHAT (what did not come, for the failure).
+demo_says() {
+  deadline=$(($(date +%s) + 5 * ${PL3_WAIT_SCALE:-4}))
+  until grep -q "$1" "$WORK/demo.out"; do
+    [ "$(date +%s)" -gt "$deadline" ] && { echo "FAIL: $2"; cat "$WORK/demo.out"; exit 1; }
+    sleep 0.1
+  done
+}
 # SetCursorPos queues one mouse move; the motion the host reports for the warp
 # is not a second one.
 xdotool mousemove 250 200 click 3
-i=0
-until grep -q "^warp moves" "$WORK/demo.out"; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the warp was not reported"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
+demo_says "^warp moves" "the warp was not reported"
 grep -q "^warp moves 1$" "$WORK/demo.out" || { echo "FAIL: a warp made $(grep "^warp moves" "$WORK/demo.out")"; exit 1; }
 echo "passed: a cursor warp made one mouse move"
+# A move made before a warp, but reported after it (a middle click makes the
+# demo wait for the pointer to move before it warps), is older than the warp:
+# it brings no mouse move, and the program's pointer stays where the warp put
+# it, where the real one is.
+xdotool mousemove 250 200 click 2
+demo_says "^warp waits" "the middle click was not reported"
+xdotool mousemove 150 120
+demo_says "^after the warp" "the warp after the move was not reported"
+grep -q "^after the warp 0 moves elsewhere, pointer at 30 30$" "$WORK/demo.out" ||
+  { echo "FAIL: a move older than the warp came after it: $(grep "^after the warp" "$WORK/demo.out")"; exit 1; }
+echo "passed: a move made before a warp and reported after it left the pointer where the warp put it"
 # ---- End of step: cursor warp --------------------------------------------------
 
 # ---- Step: menu ----------------------------------------------------------------
