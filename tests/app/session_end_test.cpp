@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,7 @@
 #include "tests/app/program_start_support.h"
 #include "tests/app/session_end_kinds.h"
 #include "tests/support/child_process.h"
+#include "tests/support/image_bytes.h"
 #include "tests/support/test_paths.h"
 
 extern char** environ;
@@ -368,16 +370,31 @@ void WriteLargeDxf(const std::string& path, int lines) {
 }
 
 // The program busy with long work that is not a script when the session
-// ends: a board of a million tracks being opened, or a large DXF file being
-// imported into the changed board. The work stops where it is (the open
-// taken back, the import taken out of the board), the program ends with 0
-// within five seconds, and the changed board is in a backup as it was
-// before the work began.
+// ends: a board of a million tracks being opened, a large DXF file being
+// imported into the changed board, or an image chosen for the bitmap import
+// that the image decoder hangs on. The work stops where it is (the open
+// taken back, the import taken out of the board, the wait for the decoder
+// ended), the program ends with 0 within five seconds, and the changed
+// board is in a backup as it was before the work began.
 struct BusyCase {
   const char* name;
-  const char* kind;  // the child's "open" or "dxf"
+  const char* kind;  // the child's "open", "dxf" or "decode"
 };
-const BusyCase kBusyCases[] = {{"OpeningABigBoard", "open"}, {"InsertingALargeDxf", "dxf"}};
+const BusyCase kBusyCases[] = {
+    {"OpeningABigBoard", "open"}, {"InsertingALargeDxf", "dxf"}, {"WaitingForTheImageDecoder", "decode"}};
+
+// A program in the image decoder's place that hangs on every image, for
+// the child's decoder while one stands.
+struct HangingDecoder {
+  HangingDecoder() {
+    setenv("PL3_TEST_IMAGE_DECODER", PL3_FAKE_IMAGE_DECODER, 1);
+    setenv("PL3_FAKE_DECODER", "hang", 1);
+  }
+  ~HangingDecoder() {
+    unsetenv("PL3_TEST_IMAGE_DECODER");
+    unsetenv("PL3_FAKE_DECODER");
+  }
+};
 void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
 
 class SessionEndWhileBusy : public SessionEnd, public testing::WithParamInterface<BusyCase> {};
@@ -385,9 +402,14 @@ class SessionEndWhileBusy : public SessionEnd, public testing::WithParamInterfac
 TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup) {
   const BusyCase& c = GetParam();
   std::string file;
+  std::optional<HangingDecoder> hanging;
   if (std::string(c.kind) == "open") {
     file = dir + "/Big.p3p";
     ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, "Big --tracks 1000000"));
+  } else if (std::string(c.kind) == "decode") {
+    file = dir + "/chosen.png";
+    pl3test::WriteFileBytes(file, pl3test::MakePng(pl3test::ColourPicture()));
+    hanging.emplace();
   } else {
     file = dir + "/large.dxf";
     WriteLargeDxf(file, 2000000);

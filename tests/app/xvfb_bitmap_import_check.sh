@@ -39,22 +39,9 @@ start_program
 new_empty_pcb_symbol
 
 IMPORT="^Import Vectorized Bitmap$"
-choose_from_insert v
-wait_for 50 "no \"Import Vectorized Bitmap\" dialog" window_named "$IMPORT"
-DIALOG=$(xdotool search --name "$IMPORT" | head -n 1)
-focus_window "$DIALOG"
+open_bitmap_import
+DIALOG=$IMPORT_DIALOG
 passed "Insert, Vectorised Bitmap... opened \"Import Vectorized Bitmap\""
-
-# "Browse..." (the dialog's first control that takes the focus) and the
-# typed path: browse PATH.
-browse() {
-  focus_window "$DIALOG"
-  xdotool key space
-  wait_for 50 "no open dialog from Browse..." window_focused "^Open$"
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
-}
 # The window of that title that is not the dialog: the refusal's box.
 refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$DIALOG\$" | head -n 1; }
 box_shown() { [ -n "$(refusal_box)" ]; }
@@ -72,7 +59,7 @@ box_painted() {
 # A damaged file is refused in a box over the dialog, which Enter closes:
 # refused PATH WHAT. Sets BOX_HEIGHT.
 refused() {
-  browse "$1"
+  browse_bitmap "$1"
   wait_for 100 "no box refused $2" box_shown
   within 100 box_painted
   check_dialog_drawn 200
@@ -96,7 +83,7 @@ refused "$WORK/cut.png" "a PNG cut short"
 # "Browse..." keeps the focus, so Enter would press it again: Tab goes past
 # the three size fields and "Reset" to OK.
 # (A refusal's box would take the keys below and leave the dialog standing.)
-browse "$WORK/bar.png"
+browse_bitmap "$WORK/bar.png"
 box_gone || fail "the sound PNG was refused"
 focus_window "$DIALOG"
 xdotool key Tab Tab Tab Tab Tab Return

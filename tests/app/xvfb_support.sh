@@ -805,6 +805,25 @@ choose_from_insert() {
   xdotool key "$1"
   sleep 0.4
 }
+# Insert, Vectorised Bitmap...: the dialog "Import Vectorized Bitmap" over a
+# PCB symbol, its window IMPORT_DIALOG, holding the keyboard.
+open_bitmap_import() {
+  choose_from_insert v
+  wait_for 50 "no \"Import Vectorized Bitmap\" dialog" window_named "^Import Vectorized Bitmap$"
+  IMPORT_DIALOG=$(xdotool search --name "^Import Vectorized Bitmap$" | head -n 1)
+  focus_window "$IMPORT_DIALOG"
+}
+# The bitmap import's "Browse..." (the dialog's first control that takes the
+# focus) and the typed path: browse_bitmap PATH. The image is decoded once
+# the open dialog has gone.
+browse_bitmap() {
+  focus_window "$IMPORT_DIALOG"
+  xdotool key space
+  wait_for 50 "no open dialog from Browse..." window_focused "^Open$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
+}
 
 # The user's registry as a first start copies it from data/, with the
 # check's own install folder as InstallPath (and the folders the defaults
