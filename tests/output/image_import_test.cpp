@@ -17,6 +17,7 @@
 #include "objects/type_codes.h"
 #include "output/bitmap_import.h"
 #include "output/image_store.h"
+#include "output/output_commands.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_decoder_process.h"
 #include "platform/image_files.h"
@@ -501,6 +502,31 @@ TEST_F(ImageTest, EscapeEndsTheWaitForTheDecoderWithoutABox) {
   for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
     EXPECT_NE(r.kind, pl3::ResponderKind::MessageBox) << r.text;
   EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{}) << "the decoder that hung was left running";
+}
+
+// The rectangles imported make the symbol a changed document (the close
+// asks to save them, the backups keep them); a cancelled import changes
+// nothing.
+TEST_F(ImageTest, AnImportedBitmapIsAChangeOfTheDesign) {
+  auto modified = [this] {
+    Tower* note = GetChildTower(design, Type_ModifiedNote);
+    const bool found = note && FindNextEntity(note);
+    ReleaseTower(&note);
+    return found;
+  };
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) { EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDCANCEL)); });
+  EXPECT_EQ(InsertVectorisedBitmapCommand(nullptr), 0);
+  EXPECT_FALSE(modified());
+  static std::string chosen;
+  chosen = OneBitPng("changed", {"##..##"}, false);
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+    pl3::PushPathAnswer(pl3::ProgramPath(chosen));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDOK));
+  });
+  EXPECT_EQ(InsertVectorisedBitmapCommand(nullptr), 1);
+  EXPECT_EQ(Rectangles().size(), 2u);
+  EXPECT_TRUE(modified()) << "the import is no change the close or the backups see";
 }
 
 TEST_F(ImageTest, CancellingTheDialogImportsNothing) {
