@@ -34,13 +34,7 @@ start_program
 new_empty_pcb_symbol
 # A line across the symbol ("Insert", "Straight Line"): a change that only a
 # backup keeps.
-choose_from_insert l
-MIDY=$((VY + VH / 2))
-click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5
-drawn=$(drawn_pixels)
-[ "$drawn" -gt 100 ] || fail "no line drawn in the symbol ($drawn pixels)"
+draw_line_across_symbol
 passed "a line was drawn across the new symbol"
 
 # The program's image decoder ("pl3-image-decod", as the kernel cuts its name).

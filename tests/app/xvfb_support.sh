@@ -805,6 +805,20 @@ choose_from_insert() {
   xdotool key "$1"
   sleep 0.4
 }
+# Insert, Straight Line and two clicks across the middle of a symbol's view,
+# the mouse then off the view; the line waited for in the view's pixels
+# (DRAWN, the count; "$WORK/shot.png" shows it).
+draw_line_across_symbol() {
+  choose_from_insert l
+  MIDY=$((VY + VH / 2))
+  click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  line_drawn() {
+    DRAWN=$(drawn_pixels)
+    [ "$DRAWN" -gt 100 ]
+  }
+  within 50 line_drawn || fail "no line drawn in the symbol ($DRAWN pixels)"
+}
 # Insert, Vectorised Bitmap...: the dialog "Import Vectorized Bitmap" over a
 # PCB symbol, its window IMPORT_DIALOG, holding the keyboard.
 open_bitmap_import() {
