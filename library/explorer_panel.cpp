@@ -55,12 +55,15 @@ std::string PayloadText(const std::vector<std::uint8_t>& payload) {
   return std::string(payload.begin(), end);
 }
 
-// The thumbnail, decoded once for the bytes it is given; nothing for bytes
-// the decoder refuses.
-void DrawPreview(ExplorerState* state, HDC dc, std::vector<std::uint8_t> bytes, const RECT& panel, int* y) {
+// The thumbnail of the item named, decoded once for the bytes it is given
+// (the windows painting while the decoder works: a wait the user may end);
+// nothing for bytes the decoder refuses.
+void DrawPreview(ExplorerState* state, HDC dc, std::vector<std::uint8_t> bytes, const std::string& name,
+                 const RECT& panel, int* y) {
   if (bytes.empty()) return;
   if (bytes != state->previewBytes) {
     state->previewBytes = std::move(bytes);
+    const pl3::ImageDecodeWaitShown waitShown("the preview of " + name);
     if (!pl3::DecodeImageBytes(state->previewBytes.data(), state->previewBytes.size(), state->preview,
                                pl3::kThumbnailImageFormats))
       state->preview = pl3::DecodedPng{};
@@ -124,7 +127,8 @@ void PaintExplorerPanel(ExplorerState* state, HDC dc) {
     Line(dc, label, panel, &y, "Modified:");
     Line(dc, text, panel, &y, ExplorerCellText(state, *entry, 3));
     if (IsExplorerItem(*entry)) {
-      DrawPreview(state, dc, ReadExplorerItemRecord(state, *entry, "bitmap", kRecordBitmap), panel, &y);
+      DrawPreview(state, dc, ReadExplorerItemRecord(state, *entry, "bitmap", kRecordBitmap),
+                  ExplorerCellText(state, *entry, 0), panel, &y);
       const std::string description =
           PayloadText(ReadExplorerItemRecord(state, *entry, "description", kRecordDescriptionText));
       if (!description.empty()) {

@@ -112,6 +112,8 @@ void ShowTreeItemDescription(HTREEITEM item) {
     gProjectTree.descriptionText.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t{0}));
     if (box) SetWindowTextA(box, gProjectTree.descriptionText.c_str());
     const std::vector<std::uint8_t> png = ReadItemStreamRecord(handle, (path + "\\bitmap").c_str(), kRecordBitmap);
+    // The windows paint while the decoder works: a wait the user may end.
+    const pl3::ImageDecodeWaitShown waitShown("the preview of " + path);
     if (!png.empty() && !pl3::DecodeImageBytes(png.data(), png.size(), gProjectTree.preview, pl3::kThumbnailImageFormats))
       gProjectTree.preview = pl3::DecodedPng{};
     if (box) EnableWindow(box, TRUE);

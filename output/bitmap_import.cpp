@@ -113,11 +113,21 @@ BitmapImportBlock* BlockOf(HWND dialog) {
   return reinterpret_cast<BitmapImportBlock*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
 }
 
-// "<file> cannot be read: <reason>." in a box over the dialog.
+// "<file> cannot be read: <reason>." in a box over the dialog; nothing when
+// the user (or the session's end) ended the wait for the decoder.
 void ShowImageRefusal(HWND owner, const char* path, const std::string& why) {
+  if (pl3::IsEndedImageWait(why)) return;
   const std::string text = pl3::DisplayPath(path ? path : "") + " cannot be read: " + why + ".";
   MessageBox(owner, text.c_str(), "Import Vectorized Bitmap", MB_OK | MB_ICONEXCLAMATION);
 }
+
+// The file "Browse..." chose, as the decoder read it: OK vectorises these
+// pixels while the file holds the same bytes, rather than decoding it again.
+struct ChosenBitmap {
+  std::string path;  // the block's file name
+  pl3::OneBitImageFile read;
+};
+ChosenBitmap gChosen;
 
 void Browse(HWND dialog, BitmapImportBlock& block) {
   std::string filter;
@@ -198,27 +208,43 @@ std::int32_t BitmapDpi(unsigned dotsPerMetre) {
 
 bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path, std::string* why) {
   // The image reader opens host paths; the program hands over its own form.
+  // One decode gives the format, what the dialog shows and the pixels OK
+  // vectorises; the windows paint while the decoder works.
   const std::string host = path ? pl3::HostPath(path) : std::string();
   std::string reason;
-  const int format = path ? pl3::ImageFileFormat(host.c_str(), &reason) : pl3::kImageFormatUnknown;
-  pl3::ImageFileInfo info;
-  const bool read = format != pl3::kImageFormatUnknown && pl3::ReadImageFileInfo(host.c_str(), format, info, &reason);
-  if (read && (info.width <= 0 || info.height <= 0)) reason = "it holds no pixels";
-  if (read && std::strlen(path) >= sizeof block.fileName) reason = "its path is too long";
-  if (!read || !reason.empty()) {
+  gChosen = ChosenBitmap{};
+  pl3::OneBitImageFile read;
+  const pl3::ImageDecodeWaitShown waitShown;
+  const bool ok = path && pl3::ReadOneBitImageFile(host.c_str(), pl3::kImageFormatUnknown, read, &reason);
+  if (ok && (read.info.width <= 0 || read.info.height <= 0)) reason = "it holds no pixels";
+  if (ok && std::strlen(path) >= sizeof block.fileName) reason = "its path is too long";
+  if (!ok || !reason.empty()) {
     block = BitmapImportBlock{};
     if (why) *why = reason.empty() ? std::string("it is not an image this program can read") : reason;
     return false;
   }
-  block.format = format;
-  block.width = info.width;
-  block.height = info.height;
-  block.bitsPerPixel = info.bitsPerPixel;
-  block.dpi = BitmapDpi(info.dotsPerMetreX);
+  block.format = read.format;
+  block.width = read.info.width;
+  block.height = read.info.height;
+  block.bitsPerPixel = read.info.bitsPerPixel;
+  block.dpi = BitmapDpi(read.info.dotsPerMetreX);
   block.hasImage = 1;
   std::snprintf(block.fileName, sizeof block.fileName, "%s", path);
   ResetBitmapImportScale(block);
+  gChosen = ChosenBitmap{path, std::move(read)};
   return true;
+}
+
+bool LoadChosenBitmap(const BitmapImportBlock& block, pl3::OneBitImage& image, std::string* why) {
+  ChosenBitmap chosen = std::move(gChosen);
+  gChosen = ChosenBitmap{};
+  const std::string host = pl3::HostPath(block.fileName);
+  if (block.hasImage && chosen.path == block.fileName && pl3::ImageFileUnchanged(host.c_str(), chosen.read)) {
+    image = std::move(chosen.read.image);
+    return true;
+  }
+  const pl3::ImageDecodeWaitShown waitShown;
+  return pl3::LoadOneBitImage(host.c_str(), block.format, image, why);
 }
 
 void ResetBitmapImportScale(BitmapImportBlock& block) {
@@ -384,11 +410,13 @@ int ImportVectorizedBitmap(const Tower* design) {
   auto block = std::make_unique<BitmapImportBlock>();
   const HWND owner = ActiveWindowData ? static_cast<HWND>(ActiveWindowData->Window) : nullptr;
   if (DialogBoxParam(nullptr, MAKEINTRESOURCE(kBitmapImportDialogId), owner, &BitmapImportDlgProc,
-                     reinterpret_cast<LPARAM>(block.get())) != 1)
+                     reinterpret_cast<LPARAM>(block.get())) != 1) {
+    gChosen = ChosenBitmap{};
     return 0;
+  }
   pl3::OneBitImage image;
   std::string why;
-  if (!pl3::LoadOneBitImage(pl3::HostPath(block->fileName).c_str(), block->format, image, &why)) {
+  if (!LoadChosenBitmap(*block, image, &why)) {
     // Changed or replaced since it was chosen.
     ShowImageRefusal(owner, block->fileName, why);
     return 0;

@@ -47,12 +47,20 @@ void BuildImageFilter(std::string& out);
 std::int32_t BitmapDpi(unsigned dotsPerMetre);
 
 // Fills the block from the file ("Browse..."): format from the contents or
-// the name, size, depth, resolution, scale 1 and the vectorised size. Any
-// failure clears the whole block and gives the reason in `why` ("it is a
-// FIFO (a named pipe), not a file", "it is 1 x 2147483647 pixels, more than
-// ..."; platform/image_files.h), which "Browse..." shows in a box naming
-// the file. True when an image was read.
+// the name, size, depth, resolution, scale 1 and the vectorised size, in one
+// decode that keeps the pixels for OK (LoadChosenBitmap). The windows paint
+// while the decoder works, and Escape ends the wait (a box names the file
+// after a second). Any failure clears the whole block and gives the reason
+// in `why` ("it is a FIFO (a named pipe), not a file", "it is 1 x 2147483647
+// pixels, more than ..."; platform/image_files.h), which "Browse..." shows
+// in a box naming the file (nothing for a wait the user ended). True when an
+// image was read.
 bool LoadBitmapImportFile(BitmapImportBlock& block, const char* path, std::string* why = nullptr);
+// The image OK vectorises: the pixels the choice read while the file holds
+// the same bytes, else the file loaded again in the block's format (changed
+// or replaced since it was chosen). False, with the reason, when it cannot
+// be read.
+bool LoadChosenBitmap(const BitmapImportBlock& block, pl3::OneBitImage& image, std::string* why = nullptr);
 // Scale 1 and the sizes recomputed ("Reset").
 void ResetBitmapImportScale(BitmapImportBlock& block);
 // The three edits: the vectorised width (3622) or height (3623) as a length

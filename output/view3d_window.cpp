@@ -123,14 +123,17 @@ void SetGLState() {
   gl.Enable(GL_TEXTURE_2D);
 }
 
-// Step 5: the tiles' PNG images as textures, by their texture index (a tile
-// whose bytes are those the build has just stored takes the pixels the build
-// kept instead of decoding them again: the same pixels, sooner); a tile
-// whose length runs past its image, or whose index is past the table, is
-// left out; one the decoder refuses is drawn blank and logged with why.
-void LoadBoardTextures(View3DState& s) {
+// Step 5, its first half: the tiles' PNG images, by their texture index (a
+// tile whose bytes are those the build has just stored takes the pixels the
+// build kept instead of decoding them again: the same pixels, sooner); a
+// tile whose length runs past its image, or whose index is past the table,
+// is left out; one the decoder refuses is drawn blank and logged with why.
+// The stored ones (a scene read from a file) go to the decoder in one
+// request, before the view's drawing context is made current: the windows
+// paint while the decoder works, and a paint may draw another 3D view.
+std::vector<pl3::DecodedPng> LoadBoardImages(View3DState& s) {
   const std::uint32_t n = s.scene.header.tiles;
-  if (n == 0 || n > 64) return;
+  if (n == 0 || n > 64) return {};
   const std::uint32_t count = 2 * n * n;
   std::vector<pl3::DecodedPng> images(count);
   std::vector<pl3::ImageBytes> stored;
@@ -153,10 +156,12 @@ void LoadBoardTextures(View3DState& s) {
     }
     ReleaseTower(&image);
   }
-  // The rest (a scene read from a file) decoded in one run of the decoder.
   std::vector<pl3::DecodedPng> decoded;
   std::vector<std::string> why;
-  pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded, &why);
+  {
+    const pl3::ImageDecodeWaitShown waitShown("the board's images");
+    pl3::DecodeImageBytesEach(stored, pl3::ImageFormatBit(pl3::kImageFormatPng), decoded, &why);
+  }
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     if (decoded[i].width > 0)
       images[storedIndex[i]] = std::move(decoded[i]);
@@ -167,6 +172,13 @@ void LoadBoardTextures(View3DState& s) {
   ReleaseTower(&tiles);
   ReleaseTower(&set);
   ForgetBuiltTiles();
+  return images;
+}
+
+// Step 5, its second half: the images as textures, by their index.
+void LoadBoardTextures(View3DState& s, const std::vector<pl3::DecodedPng>& images) {
+  const auto count = static_cast<std::uint32_t>(images.size());
+  if (count == 0) return;
   s.textures.assign(count, 0);
   gl.GenTextures(static_cast<GLsizei>(count), s.textures.data());
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -418,11 +430,12 @@ View3DState* CreateView3DWindowData(HWND window, Tower* scene) {
   ReadView3DScene(scene, &s->scene);
   // Step 2: the half thickness; the other start values are the state's own.
   s->halfThickness = s->scene.header.thicknessMm * 0.5 * s->scene.header.scale;
-  // Steps 3 to 6.
+  // Steps 3 to 6 (the images of step 5 decoded first).
   std::vector<std::pair<std::string, std::uint32_t>> lists;
+  const std::vector<pl3::DecodedPng> images = LoadBoardImages(*s);
   if (SetupGLContext(*s)) {
     SetGLState();
-    LoadBoardTextures(*s);
+    LoadBoardTextures(*s, images);
     lists = CompileModels(*s);
     wglMakeCurrent(nullptr, nullptr);
   }

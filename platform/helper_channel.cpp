@@ -18,19 +18,24 @@ namespace {
 
 std::int64_t DeadlineIn(int limitMs) { return limitMs < 0 ? -1 : MonotonicMilliseconds() + limitMs; }
 
-// Waits until the socket is ready for `events` or the deadline passes.
-Transfer WaitFor(int socket, short events, std::int64_t deadline) {
+// Waits until the socket is ready for `events` or the deadline passes; a
+// wait with a keepWaiting looks up from the socket every kChannelWaitLookMs,
+// and after each readiness too, so that a long transfer does not keep it
+// from its looks (it sees to their pace itself).
+Transfer WaitFor(int socket, short events, std::int64_t deadline, ChannelWait wait) {
   for (;;) {
-    int wait = -1;
+    int slice = -1;
     if (deadline >= 0) {
       const std::int64_t left = deadline - MonotonicMilliseconds();
       if (left <= 0) return Transfer::kTimedOut;
-      wait = left > 60000 ? 60000 : static_cast<int>(left);
+      slice = left > 60000 ? 60000 : static_cast<int>(left);
     }
+    if (wait.keepWaiting && (slice < 0 || slice > kChannelWaitLookMs)) slice = kChannelWaitLookMs;
     pollfd entry{socket, events, 0};
-    const int ready = poll(&entry, 1, wait);
-    if (ready > 0) return Transfer::kDone;  // ready, or an end or error the next call reports
+    const int ready = poll(&entry, 1, slice);
     if (ready < 0 && errno != EINTR) return Transfer::kFailed;
+    if (wait.keepWaiting && !wait.keepWaiting(wait.context)) return Transfer::kCancelled;
+    if (ready > 0) return Transfer::kDone;  // ready, or an end or error the next call reports
   }
 }
 
@@ -42,10 +47,10 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-Transfer SendAll(int socket, const void* data, std::size_t size, std::int64_t deadline) {
+Transfer SendAll(int socket, const void* data, std::size_t size, std::int64_t deadline, ChannelWait wait) {
   const auto* from = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
-    if (const Transfer ready = WaitFor(socket, POLLOUT, deadline); ready != Transfer::kDone) return ready;
+    if (const Transfer ready = WaitFor(socket, POLLOUT, deadline, wait); ready != Transfer::kDone) return ready;
     const ssize_t sent = send(socket, from, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
@@ -57,12 +62,13 @@ Transfer SendAll(int socket, const void* data, std::size_t size, std::int64_t de
   return Transfer::kDone;
 }
 
-Transfer ReceiveAll(int socket, void* data, std::size_t size, std::int64_t deadline, bool* nothing) {
+Transfer ReceiveAll(int socket, void* data, std::size_t size, std::int64_t deadline, bool* nothing,
+                    ChannelWait wait) {
   auto* to = static_cast<std::uint8_t*>(data);
   const std::size_t wanted = size;
   if (nothing) *nothing = false;
   while (size > 0) {
-    if (const Transfer ready = WaitFor(socket, POLLIN, deadline); ready != Transfer::kDone) return ready;
+    if (const Transfer ready = WaitFor(socket, POLLIN, deadline, wait); ready != Transfer::kDone) return ready;
     const ssize_t got = recv(socket, to, size, MSG_DONTWAIT);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;

@@ -39,13 +39,26 @@ std::string HelperProgramPathOrBuilt(const std::string& program, const std::stri
 bool StartHelperProcess(const std::string& program, const std::vector<std::string>& arguments, HelperProcess* out,
                         std::string* why);
 
+// What the waiting side does while a helper neither takes nor gives a
+// byte: `keepWaiting` is called about every kChannelWaitLookMs (and between
+// the pieces of a long transfer), and ends the wait by answering false
+// (platform/helper_wait.h: the program keeps its windows painting, and the
+// user or the session's end may end the wait).
+inline constexpr int kChannelWaitLookMs = 15;
+struct ChannelWait {
+  bool (*keepWaiting)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Whole sends and receives on a channel, going on after a signal, never
-// raising SIGPIPE. A deadline is a time of MonotonicMilliseconds (-1: none).
-enum class Transfer { kDone, kClosed, kTimedOut, kFailed };
-Transfer SendAll(int channel, const void* data, std::size_t size, std::int64_t deadline);
+// raising SIGPIPE. A deadline is a time of MonotonicMilliseconds (-1: none);
+// kCancelled when the wait's keepWaiting ended it.
+enum class Transfer { kDone, kClosed, kTimedOut, kFailed, kCancelled };
+Transfer SendAll(int channel, const void* data, std::size_t size, std::int64_t deadline, ChannelWait wait = {});
 // kClosed at an end before `size` bytes; *nothing then tells whether it
 // came before the first byte (a helper that ends between requests).
-Transfer ReceiveAll(int channel, void* data, std::size_t size, std::int64_t deadline, bool* nothing = nullptr);
+Transfer ReceiveAll(int channel, void* data, std::size_t size, std::int64_t deadline, bool* nothing = nullptr,
+                    ChannelWait wait = {});
 std::int64_t MonotonicMilliseconds();
 
 // Sends all the bytes, waiting at most `limitMs` (negative: no limit) for

@@ -1,8 +1,13 @@
 #include "platform/image_decoder_process.h"
 
+#include <unistd.h>
+
+#include <mutex>
 #include <new>
 #include <utility>
 
+#include "platform/helper_wait.h"
+#include "platform/image_decoding.h"
 #include "platform/reset_hooks.h"
 
 namespace pl3 {
@@ -12,9 +17,16 @@ namespace {
 ImageDecoderLimits gLimits;
 std::string gProgram;
 
+// The session's decoder (made at its first use), and whether it is lent;
+// the lock guards both.
+std::mutex gSessionLock;
+ImageDecoderRun* gSessionRun = nullptr;
+bool gSessionLent = false;
+
 void ResetDecoderSettings() {
   gLimits = ImageDecoderLimits{};
   gProgram.clear();
+  EndImageDecoder();
 }
 const bool kDecoderResetRegistered = RegisterGlobalReset(&ResetDecoderSettings);
 
@@ -28,11 +40,16 @@ DecodeReply Refused(std::string reason) {
 // How long a decoder that closed its end has to finish before it is killed.
 constexpr int kEndingMs = 2000;
 
+std::int64_t DeadlineIn(std::uint32_t seconds) { return MonotonicMilliseconds() + std::int64_t{seconds} * 1000; }
+
 }  // namespace
 
 void SetImageDecoderLimits(const ImageDecoderLimits& limits) { gLimits = limits; }
 ImageDecoderLimits GetImageDecoderLimits() { return gLimits; }
-void SetImageDecoderProgram(const std::string& hostPath) { gProgram = hostPath; }
+void SetImageDecoderProgram(const std::string& hostPath) {
+  if (hostPath != gProgram) EndImageDecoder();
+  gProgram = hostPath;
+}
 
 std::string ImageDecoderPath() {
   if (!gProgram.empty()) return gProgram;
@@ -74,43 +91,157 @@ DecodeReply ImageDecoderRun::Lost(const std::string& reason) {
   return Refused(reason);
 }
 
-DecodeReply ImageDecoderRun::Ask(const DecodeRequestHeader& request, std::string_view name,
-                                 const std::uint8_t* bytes) {
+// The refusal of an image whose transfer did not end in an answer; the
+// decoder is ended either way.
+DecodeReply ImageDecoderRun::Failed(Transfer moved, HelperWait& wait) {
+  if (moved == Transfer::kTimedOut)
+    return Lost("the image decoder took longer than " + std::to_string(gLimits.seconds) + " seconds");
+  if (moved == Transfer::kCancelled) return Lost(wait.EndText());
+  return Refused(End(false));
+}
+
+std::vector<DecodeReply> ImageDecoderRun::AskEach(const DecodeRequestHeader& request,
+                                                  const std::vector<ImageToDecode>& images, HelperWait& wait) {
+  std::vector<DecodeReply> replies(images.size());
+  std::size_t next = 0;
+  while (next < images.size()) {
+    std::string why;
+    if (process_.pid <= 0 && !Start(why)) {
+      for (; next < images.size(); ++next) replies[next] = Refused(why);
+      break;
+    }
+    next = AskFrom(request, images, next, replies, wait);
+    if (wait.Ended() != HelperWaitEnd::kWaiting)
+      for (; next < images.size(); ++next) replies[next] = Refused(wait.EndText());
+  }
+  return replies;
+}
+
+DecodeReply ImageDecoderRun::Ask(const DecodeRequestHeader& request, const ImageToDecode& image, HelperWait& wait) {
+  return std::move(AskEach(request, {image}, wait).front());
+}
+
+// Sends the images from `from` on, as many as one request takes, and reads
+// their answers: the index of the first image not answered (the decoder
+// ended at the one before it).
+std::size_t ImageDecoderRun::AskFrom(const DecodeRequestHeader& request, const std::vector<ImageToDecode>& images,
+                                     std::size_t from, std::vector<DecodeReply>& replies, HelperWait& wait) {
+  const ImageDecoderLimits limits = gLimits;
+  std::size_t to = from;
+  for (std::uint64_t total = 0; to < images.size() && to - from < kMaxDecodeImages &&
+                                images[to].size <= kMaxDecodeRequestBytes - total;
+       ++to)
+    total += images[to].size;
+  if (to == from) {
+    replies[from] = Refused(kNotAnImageText);
+    return from + 1;
+  }
   DecodeRequestHeader sent = request;
   sent.magic = kDecodeRequestMagic;
-  sent.nameBytes = static_cast<std::uint32_t>(name.size() < kMaxDecodeNameBytes ? name.size() : kMaxDecodeNameBytes);
-  if (process_.pid <= 0) {
-    std::string why;
-    if (!Start(why)) return Refused(why);
-  }
-  const std::uint32_t seconds = gLimits.seconds;
-  const std::int64_t deadline = MonotonicMilliseconds() + std::int64_t{seconds} * 1000;
+  sent.images = static_cast<std::uint32_t>(to - from);
+  sent.cpuSeconds = limits.cpuSeconds;
+  sent.memoryBytes = limits.memoryBytes;
   const int channel = process_.channel;
-  DecodeAnswerHeader answer;
-  Transfer moved = SendAll(channel, &sent, sizeof sent, deadline);
-  if (moved == Transfer::kDone) moved = SendAll(channel, name.data(), sent.nameBytes, deadline);
-  if (moved == Transfer::kDone) moved = SendAll(channel, bytes, static_cast<std::size_t>(sent.imageBytes), deadline);
-  if (moved == Transfer::kDone) moved = ReceiveAll(channel, &answer, sizeof answer, deadline);
-  if (moved == Transfer::kDone && !CheckDecodeAnswer(sent, answer))
-    return Lost("the image decoder gave an answer that does not hold together");
-  DecodeReply reply;
-  if (moved == Transfer::kDone) {
+  const ChannelWait waiting = wait.Channel();
+  std::int64_t deadline = DeadlineIn(limits.seconds);
+  Transfer moved = SendAll(channel, &sent, sizeof sent, deadline, waiting);
+  for (std::size_t i = from; i < to && moved == Transfer::kDone; ++i) {
+    const ImageToDecode& image = images[i];
+    DecodeImageHeader header;
+    header.nameBytes = static_cast<std::uint32_t>(image.name.size() < kMaxDecodeNameBytes ? image.name.size()
+                                                                                            : kMaxDecodeNameBytes);
+    header.imageBytes = image.bytes ? image.size : 0;
+    moved = SendAll(channel, &header, sizeof header, deadline, waiting);
+    if (moved == Transfer::kDone) moved = SendAll(channel, image.name.data(), header.nameBytes, deadline, waiting);
+    if (moved == Transfer::kDone)
+      moved = SendAll(channel, image.bytes, static_cast<std::size_t>(header.imageBytes), deadline, waiting);
+  }
+  if (moved != Transfer::kDone) {
+    replies[from] = Failed(moved, wait);
+    return from + 1;
+  }
+  for (std::size_t i = from; i < to; ++i, deadline = DeadlineIn(limits.seconds)) {
+    DecodeReply& reply = replies[i];
+    DecodeAnswerHeader answer;
+    moved = ReceiveAll(channel, &answer, sizeof answer, deadline, nullptr, waiting);
+    if (moved != Transfer::kDone) {
+      reply = Failed(moved, wait);
+      return i + 1;
+    }
+    // Believed only once it holds together and agrees with the image: a
+    // decoder that says otherwise is not asked again.
+    if (!CheckDecodeAnswer(sent, answer)) {
+      reply = Lost("the image decoder gave an answer that does not hold together");
+      return i + 1;
+    }
+    if (const std::string lie = AnswerAgainstImage(sent, answer, images[i].bytes, images[i].size); !lie.empty()) {
+      reply = Lost(lie);
+      return i + 1;
+    }
     try {
       reply.reason.resize(answer.reasonBytes);
       reply.pixels.resize(static_cast<std::size_t>(answer.pixelBytes));
     } catch (const std::bad_alloc&) {
-      return Lost("there is not memory enough for its pixels");
+      reply = Lost("there is not memory enough for its pixels");
+      return i + 1;
     }
-    moved = ReceiveAll(channel, reply.reason.data(), reply.reason.size(), deadline);
-    if (moved == Transfer::kDone) moved = ReceiveAll(channel, reply.pixels.data(), reply.pixels.size(), deadline);
+    moved = ReceiveAll(channel, reply.reason.data(), reply.reason.size(), deadline, nullptr, waiting);
+    if (moved == Transfer::kDone)
+      moved = ReceiveAll(channel, reply.pixels.data(), reply.pixels.size(), deadline, nullptr, waiting);
+    if (moved != Transfer::kDone) {
+      reply = Failed(moved, wait);
+      return i + 1;
+    }
+    reply.header = answer;
+    reply.decoded = answer.refused == 0;
+    if (answer.flags & kDecodeDecoderEnds) {
+      End(false);
+      return i + 1;
+    }
   }
-  if (moved == Transfer::kTimedOut)
-    return Lost("the image decoder took longer than " + std::to_string(seconds) + " seconds");
-  if (moved != Transfer::kDone) return Refused(End(false));
-  if (answer.flags & kDecodeDecoderEnds) End(false);
-  reply.header = answer;
-  reply.decoded = answer.refused == 0;
-  return reply;
+  return to;
+}
+
+LentImageDecoder::LentImageDecoder(const std::string& library) {
+  const std::lock_guard<std::mutex> guard(gSessionLock);
+  if (gSessionLent) {
+    own_ = std::make_unique<ImageDecoderRun>(library);
+    run_ = own_.get();
+    return;
+  }
+  if (gSessionRun && gSessionRun->Library() != library) {
+    delete gSessionRun;
+    gSessionRun = nullptr;
+  }
+  if (!gSessionRun) gSessionRun = new ImageDecoderRun(library);
+  gSessionLent = true;
+  run_ = gSessionRun;
+}
+
+LentImageDecoder::~LentImageDecoder() {
+  if (own_) return;
+  const std::lock_guard<std::mutex> guard(gSessionLock);
+  gSessionLent = false;
+}
+
+std::vector<DecodeReply> AskImageDecoder(const std::string& library, const DecodeRequestHeader& request,
+                                         const std::vector<ImageToDecode>& images, const std::string& subject,
+                                         bool handsOut) {
+  HelperWait wait(kImageDecoderTitle, subject, handsOut);
+  LentImageDecoder decoder(library);
+  return decoder.Run().AskEach(request, images, wait);
+}
+
+bool IsEndedImageWait(const std::string& why) {
+  return why == HelperWait::EndText(HelperWaitEnd::kCancelled, kImageDecoderTitle) ||
+         why == HelperWait::EndText(HelperWaitEnd::kSessionEnded, kImageDecoderTitle);
+}
+
+void EndImageDecoder() {
+  const std::lock_guard<std::mutex> guard(gSessionLock);
+  if (gSessionLent || !gSessionRun) return;
+  delete gSessionRun;
+  gSessionRun = nullptr;
 }
 
 }  // namespace pl3

@@ -1,5 +1,9 @@
 #include "platform/image_decoding.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -103,32 +107,6 @@ FREE_IMAGE_FORMAT FormatOf(ByteSource& source, int format, std::string_view name
   return Readable(found) ? found : FIF_UNKNOWN;
 }
 
-// The image's size as its header gives it, before any pixel is decoded:
-// read here for the formats whose header the library cannot stop after (or
-// reads cut short as if whole, or whose damaged data it trusts), else by the
-// library's header-only load (which refuses a header of bytes that showed
-// their format as damaged, and one of bytes that only their name gave a
-// format as no image). False on a refusal, with its reason.
-bool HeaderSize(ByteSource& source, FREE_IMAGE_FORMAT format, bool shown, std::uint64_t& width,
-                std::uint64_t& height, std::string& why) {
-  ImageHeaderSize size = ReadImageHeaderSize(format, source.data, source.size);
-  if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(format)) {
-    source.at = 0;
-    LoadedImage header{fi.LoadFromHandle(format, &gSourceCalls, &source, FIF_LOAD_NOPIXELS)};
-    source.at = 0;
-    if (!header.image) {
-      why = shown ? kHeaderDamagedText : kNotAnImageText;
-      return false;
-    }
-    size = {HeaderSizeKind::kFound, fi.GetWidth(header.image), fi.GetHeight(header.image)};
-  }
-  if (size.kind == HeaderSizeKind::kDamaged) why = kHeaderDamagedText;
-  if (size.kind == HeaderSizeKind::kDamagedData) why = kCutShortText;
-  width = size.width;
-  height = size.height;
-  return why.empty();
-}
-
 // Whether width x height is within the request's pixel and side limits.
 bool SizeFits(std::uint64_t width, std::uint64_t height, const DecodeRequestHeader& request, std::string& why) {
   const std::string size = "it is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
@@ -141,6 +119,33 @@ bool SizeFits(std::uint64_t width, std::uint64_t height, const DecodeRequestHead
     return false;
   }
   return true;
+}
+
+// The image's size as its header gives it, before any pixel is decoded:
+// read here for the formats whose header the library cannot stop after (or
+// reads cut short as if whole, or whose damaged data it trusts), else by the
+// library's header-only load (which refuses a header of bytes that showed
+// their format as damaged, and one of bytes that only their name gave a
+// format as no image). A size past the request's limits is refused as such
+// before one past the image's data. False on a refusal, with its reason.
+bool HeaderSize(ByteSource& source, FREE_IMAGE_FORMAT format, bool shown, const DecodeRequestHeader& request,
+                std::uint64_t& width, std::uint64_t& height, std::string& why) {
+  ImageHeaderSize size = ReadImageHeaderSize(format, source.data, source.size);
+  if (size.kind == HeaderSizeKind::kNotRead && fi.FIFSupportsNoPixels(format)) {
+    source.at = 0;
+    LoadedImage header{fi.LoadFromHandle(format, &gSourceCalls, &source, FIF_LOAD_NOPIXELS)};
+    source.at = 0;
+    if (!header.image) {
+      why = shown ? kHeaderDamagedText : kNotAnImageText;
+      return false;
+    }
+    size = {HeaderSizeKind::kFound, fi.GetWidth(header.image), fi.GetHeight(header.image)};
+  }
+  width = size.width;
+  height = size.height;
+  if (size.kind == HeaderSizeKind::kPastItsData && !SizeFits(width, height, request, why)) return false;
+  if (size.kind != HeaderSizeKind::kFound) why = HeaderRefusalText(size.kind, size.width, size.height);
+  return why.empty() && SizeFits(width, height, request, why);
 }
 
 DecodeOutcome Decoded(FREE_IMAGE_FORMAT format, FIBITMAP* image) {
@@ -264,6 +269,80 @@ void SetCutShortHandler(CutShortHandler handler) { gCutShortHandler = handler; }
 
 bool FormatIsReadExactly(int format) { return format == FIF_PICT; }
 
+std::string HeaderRefusalText(HeaderSizeKind kind, std::uint64_t width, std::uint64_t height) {
+  switch (kind) {
+    case HeaderSizeKind::kDamagedData: return kCutShortText;
+    case HeaderSizeKind::kPastItsData:
+      return "its header says " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels, more than its image data holds";
+    default: return kHeaderDamagedText;
+  }
+}
+
+// ---- The decoder's limits ---------------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Sets the soft limit, within the hard one (which a process may lower but
+// never raise again: so each image's limit is a soft one).
+void SoftLimit(int resource, rlim_t soft) {
+  rlimit limit{};
+  getrlimit(resource, &limit);
+  limit.rlim_cur = limit.rlim_max != RLIM_INFINITY && soft > limit.rlim_max ? limit.rlim_max : soft;
+  setrlimit(resource, &limit);
+}
+
+std::uint64_t ProcessorSecondsUsed() {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const std::uint64_t micros = static_cast<std::uint64_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000000 +
+                               static_cast<std::uint64_t>(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+  return (micros + 999999) / 1000000;
+}
+
+}  // namespace
+
+std::uint64_t AddressSpaceBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long long pages = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+void LimitDecoderStart(std::uint32_t cpuSeconds, std::uint64_t memoryBytes) {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  if (cpuSeconds > 0) SoftLimit(RLIMIT_CPU, cpuSeconds);
+  if (!kAddressSanitizer && memoryBytes > 0) SoftLimit(RLIMIT_AS, memoryBytes);
+}
+
+void LimitDecoderForOneImage(std::uint32_t cpuSeconds, std::uint64_t memoryBytes, std::uint64_t startBytes) {
+  SoftLimit(RLIMIT_CPU, cpuSeconds > 0 ? ProcessorSecondsUsed() + cpuSeconds : RLIM_INFINITY);
+  if (kAddressSanitizer) return;
+  if (memoryBytes == 0) {
+    SoftLimit(RLIMIT_AS, RLIM_INFINITY);
+    return;
+  }
+  const std::uint64_t now = AddressSpaceBytes();
+  const std::uint64_t room = memoryBytes > startBytes ? memoryBytes - startBytes : 0;
+  SoftLimit(RLIMIT_AS, static_cast<rlim_t>(now + room));
+}
+
 DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string_view name,
                                  const std::uint8_t* bytes, std::size_t size) {
   if (!bytes || size == 0) return RefusedDecode(kNotAnImageText);
@@ -278,8 +357,7 @@ DecodeOutcome DecodeImageRequest(const DecodeRequestHeader& request, std::string
   source.exact = FormatIsReadExactly(format);
   std::string why;
   std::uint64_t width = 0, height = 0;
-  if (!HeaderSize(source, format, shown, width, height, why) || !SizeFits(width, height, request, why))
-    return RefusedDecode(why);
+  if (!HeaderSize(source, format, shown, request, width, height, why)) return RefusedDecode(why);
   source.at = 0;
   LoadedImage loaded{fi.LoadFromHandle(format, &gSourceCalls, &source, 0)};
   if (!loaded.image) return RefusedDecode(kUndecodableText);

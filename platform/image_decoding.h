@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/image_decoder_protocol.h"
+#include "platform/image_headers.h"
 
 namespace pl3 {
 
@@ -50,5 +51,28 @@ inline constexpr const char* kUndecodableText = "its image data could not be dec
 // ever asking for bytes past its end (so that such a read means the file is
 // cut short).
 bool FormatIsReadExactly(int format);
+
+// The refusal of a header the decoder reads itself (platform/image_headers.h)
+// that does not hold: "its header is damaged or cut short", "its image data
+// is damaged or cut short", "its header says 1048576 x 64 pixels, more than
+// its image data holds".
+std::string HeaderRefusalText(HeaderSizeKind kind, std::uint64_t width, std::uint64_t height);
+
+// ---- The decoder's limits ---------------------------------------------------------------------
+// One decoder serves the images of the program's session, each under the
+// limits of its request: its processor time counted from its start (the
+// soft limit raised each time: past it the kernel ends the decoder with
+// SIGXCPU), and its address space as far above what the decoder holds then
+// as a fresh decoder's limit is above what it holds at its start (the
+// sanitizer build's decoder has no bound on it: its address checker
+// reserves terabytes). No core file is left.
+
+// The decoder's address space now, in bytes.
+std::uint64_t AddressSpaceBytes();
+// At the decoder's start: the limits of loading the library.
+void LimitDecoderStart(std::uint32_t cpuSeconds, std::uint64_t memoryBytes);
+// Before each image: its request's limits (0: no bound), `startBytes` the
+// address space the decoder held when it was ready for its first request.
+void LimitDecoderForOneImage(std::uint32_t cpuSeconds, std::uint64_t memoryBytes, std::uint64_t startBytes);
 
 }  // namespace pl3

@@ -1,6 +1,7 @@
 #include "platform/image_files.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/file_checks.h"
@@ -67,7 +68,12 @@ bool LibraryKnownMissing(std::string* why) {
   return true;
 }
 
-// What a request asks, besides the image.
+// Whether the waits for the decoder hand out messages now, and what the
+// innermost ImageDecodeWaitShown names.
+bool gWaitShown = false;
+std::string gWaitSubject;
+
+// What a request asks, besides the images.
 struct DecodeAsk {
   DecodeOp op = DecodeOp::kFormat;
   int format = kImageFormatUnknown;
@@ -76,42 +82,63 @@ struct DecodeAsk {
   std::uint32_t maxSide = 0;
 };
 
-DecodeReply AskDecoder(ImageDecoderRun& run, const DecodeAsk& ask, std::string_view name, const void* bytes,
-                       std::size_t size) {
-  DecodeReply reply;
-  if (LibraryKnownMissing(&reply.reason)) return reply;
+// The answers for the images from the session's decoder, in one request;
+// `subject` names them in the wait's box (else the ImageDecodeWaitShown's).
+std::vector<DecodeReply> AskDecoder(const DecodeAsk& ask, const std::vector<ImageToDecode>& images,
+                                    const std::string& subject) {
+  std::vector<DecodeReply> replies(images.size());
+  std::string missing;
+  if (LibraryKnownMissing(&missing)) {
+    for (DecodeReply& reply : replies) reply.reason = missing;
+    return replies;
+  }
   DecodeRequestHeader request;
   request.op = static_cast<std::uint32_t>(ask.op);
   request.format = ask.format;
   request.formats = ask.formats;
   request.maxPixels = ask.maxPixels;
   request.maxSide = ask.maxSide;
-  request.imageBytes = bytes ? size : 0;
-  reply = run.Ask(request, name, static_cast<const std::uint8_t*>(bytes));
+  replies = AskImageDecoder(gFreeImageLibrary.name, request, images, subject.empty() ? gWaitSubject : subject,
+                            gWaitShown);
   // The library's failure is the program's: it is not tried again, and the
   // encoding here fails for the same reason.
-  if (!reply.decoded && (reply.header.flags & kDecodeLibraryMissing) && !gFreeImageLibrary.tried) {
-    gFreeImageLibrary.tried = true;
-    gFreeImageLibrary.why = reply.reason;
-  }
-  return reply;
+  for (const DecodeReply& reply : replies)
+    if (!reply.decoded && (reply.header.flags & kDecodeLibraryMissing) && !gFreeImageLibrary.tried) {
+      gFreeImageLibrary.tried = true;
+      gFreeImageLibrary.why = reply.reason;
+    }
+  return replies;
+}
+
+DecodeReply AskDecoderOnce(const DecodeAsk& ask, std::string_view name, const void* bytes, std::size_t size) {
+  const std::string subject(name);
+  return std::move(
+      AskDecoder(ask, {{name, static_cast<const std::uint8_t*>(bytes), bytes ? size : 0}}, subject).front());
 }
 
 // The file's bytes, read only when it is a regular file within the bound
-// (never a device, a FIFO or a folder), then decoded as asked.
+// (never a device, a FIFO or a folder); empty, with the reason, when not.
+bool ReadImageBytes(const char* path, std::string& file, std::string& why) {
+  const FileCheck check = ReadRegularFile(path ? path : "", kMaxImageFileBytes, file);
+  if (!check) why = FileProblemText(check);
+  return static_cast<bool>(check);
+}
+
+// The file's name only, which is what its extension may tell a format by.
+std::string_view NameOf(const char* path) {
+  const std::string_view name(path);
+  return name.substr(name.find_last_of('/') + 1);
+}
+
+std::uint64_t DigestOf(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
+
+// The file's bytes, then decoded as asked.
 DecodeReply DecodeFile(const char* path, const DecodeAsk& ask) {
   DecodeReply reply;
   if (LibraryKnownMissing(&reply.reason)) return reply;
   std::string file;
-  const FileCheck check = ReadRegularFile(path ? path : "", kMaxImageFileBytes, file);
-  if (!check) {
-    reply.reason = FileProblemText(check);
-    return reply;
-  }
-  // The name only: its extension may tell the format.
-  const std::string_view name(path);
-  ImageDecoderRun run(gFreeImageLibrary.name);
-  return AskDecoder(run, ask, name.substr(name.find_last_of('/') + 1), file.data(), file.size());
+  if (!ReadImageBytes(path, file, reply.reason)) return reply;
+  return AskDecoderOnce(ask, NameOf(path), file.data(), file.size());
 }
 
 // The decoder's pixels (blue, green, red, alpha; bottom row first) as a
@@ -125,6 +152,23 @@ void TakePixels(DecodeReply& reply, DecodedPng& out) {
 
 DecodeAsk PixelsWithin(std::uint64_t formats, std::uint32_t maxSide) {
   return {DecodeOp::kPixels, kImageFormatUnknown, formats, std::uint64_t{maxSide} * maxSide, maxSide};
+}
+
+// What the vectorising dialog shows of a decoded image.
+void TakeInfo(const DecodeReply& reply, ImageFileInfo& info) {
+  info.width = static_cast<int>(reply.header.width);
+  info.height = static_cast<int>(reply.header.height);
+  info.bitsPerPixel = static_cast<int>(reply.header.bitsPerPixel);
+  info.dotsPerMetreX = reply.header.dotsPerMetreX;
+}
+
+// A one-bit answer's image.
+void TakeOneBit(DecodeReply& reply, OneBitImage& out) {
+  out.width = static_cast<int>(reply.header.width);
+  out.height = static_cast<int>(reply.header.height);
+  out.pitch = (out.width + 7) / 8;
+  out.paletteZeroIsBlack = (reply.header.flags & kDecodePaletteZeroIsBlack) != 0;
+  out.bits = std::move(reply.pixels);
 }
 
 }  // namespace
@@ -181,8 +225,7 @@ bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out, std:
     Say(why, kNotAnImageText);
     return false;
   }
-  ImageDecoderRun run(gFreeImageLibrary.name);
-  DecodeReply reply = AskDecoder(run, PixelsWithin(formats, kMaxDecodedPngSide), {}, bytes, size);
+  DecodeReply reply = AskDecoderOnce(PixelsWithin(formats, kMaxDecodedPngSide), {}, bytes, size);
   if (!reply.decoded) {
     Say(why, reply.reason);
     return false;
@@ -195,17 +238,33 @@ void DecodeImageBytesEach(const std::vector<ImageBytes>& images, std::uint64_t f
                           std::vector<std::string>* why) {
   out.assign(images.size(), DecodedPng{});
   if (why) why->assign(images.size(), std::string());
-  ImageDecoderRun run(gFreeImageLibrary.name);
-  const DecodeAsk ask = PixelsWithin(formats, kMaxDecodedPngSide);
+  std::vector<ImageToDecode> sent;
+  std::vector<std::size_t> index;
   for (std::size_t i = 0; i < images.size(); ++i) {
-    DecodeReply reply;
-    if (!images[i].bytes || images[i].size == 0 || images[i].size > kMaxImageFileBytes)
-      reply.reason = kNotAnImageText;
-    else
-      reply = AskDecoder(run, ask, images[i].name ? images[i].name : "", images[i].bytes, images[i].size);
-    if (reply.decoded) TakePixels(reply, out[i]);
-    if (why) (*why)[i] = std::move(reply.reason);
+    const ImageBytes& image = images[i];
+    if (!image.bytes || image.size == 0 || image.size > kMaxImageFileBytes) {
+      if (why) (*why)[i] = kNotAnImageText;
+      continue;
+    }
+    sent.push_back({image.name ? image.name : "", static_cast<const std::uint8_t*>(image.bytes), image.size});
+    index.push_back(i);
   }
+  if (sent.empty()) return;
+  std::vector<DecodeReply> replies = AskDecoder(PixelsWithin(formats, kMaxDecodedPngSide), sent, {});
+  for (std::size_t k = 0; k < replies.size(); ++k) {
+    if (replies[k].decoded) TakePixels(replies[k], out[index[k]]);
+    if (why) (*why)[index[k]] = std::move(replies[k].reason);
+  }
+}
+
+ImageDecodeWaitShown::ImageDecodeWaitShown(std::string subject) : outer_(gWaitSubject), outerShown_(gWaitShown) {
+  gWaitShown = true;
+  gWaitSubject = std::move(subject);
+}
+
+ImageDecodeWaitShown::~ImageDecodeWaitShown() {
+  gWaitShown = outerShown_;
+  gWaitSubject = std::move(outer_);
 }
 
 // ---- Image formats, one-bit images for vectorising, encoding in memory ------
@@ -248,10 +307,7 @@ bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::s
     Say(why, reply.reason);
     return false;
   }
-  info.width = static_cast<int>(reply.header.width);
-  info.height = static_cast<int>(reply.header.height);
-  info.bitsPerPixel = static_cast<int>(reply.header.bitsPerPixel);
-  info.dotsPerMetreX = reply.header.dotsPerMetreX;
+  TakeInfo(reply, info);
   return true;
 }
 
@@ -262,12 +318,34 @@ bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string
     Say(why, reply.reason);
     return false;
   }
-  out.width = static_cast<int>(reply.header.width);
-  out.height = static_cast<int>(reply.header.height);
-  out.pitch = (out.width + 7) / 8;
-  out.paletteZeroIsBlack = (reply.header.flags & kDecodePaletteZeroIsBlack) != 0;
-  out.bits = std::move(reply.pixels);
+  TakeOneBit(reply, out);
   return true;
+}
+
+bool ReadOneBitImageFile(const char* path, int format, OneBitImageFile& out, std::string* why) {
+  out = OneBitImageFile{};
+  std::string reason, file;
+  if (LibraryKnownMissing(&reason) || !ReadImageBytes(path, file, reason)) {
+    Say(why, reason);
+    return false;
+  }
+  DecodeReply reply = AskDecoderOnce({DecodeOp::kOneBit, format, kAnyImageFormat, kMaxOneBitPixels, 0},
+                                     NameOf(path), file.data(), file.size());
+  if (!reply.decoded) {
+    Say(why, reply.reason);
+    return false;
+  }
+  out.format = reply.header.format;
+  TakeInfo(reply, out.info);
+  TakeOneBit(reply, out.image);
+  out.bytes = file.size();
+  out.digest = DigestOf(file);
+  return true;
+}
+
+bool ImageFileUnchanged(const char* path, const OneBitImageFile& read) {
+  std::string file, why;
+  return ReadImageBytes(path, file, why) && file.size() == read.bytes && DigestOf(file) == read.digest;
 }
 
 bool EncodeImageRows(const std::uint8_t* rows, int width, int height, std::size_t rowBytes, int format,

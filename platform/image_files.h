@@ -65,8 +65,8 @@ bool DecodePngBytes(const void* bytes, std::size_t size, DecodedPng& out);
 // reads, or a set of ImageFormatBit), with the reason of a refusal in *why.
 bool DecodeImageBytes(const void* bytes, std::size_t size, DecodedPng& out, std::uint64_t formats = kAnyImageFormat,
                       std::string* why = nullptr);
-// Several images of the formats in one run of the decoder (the tiles of a
-// 3D view): out[i] is image i, emptied (width 0) where it is refused, and
+// Several images of the formats in one request to the decoder (the tiles of
+// a 3D view): out[i] is image i, emptied (width 0) where it is refused, and
 // (*why)[i] the reason.
 struct ImageBytes {
   const void* bytes = nullptr;
@@ -116,6 +116,7 @@ bool ReadImageFileInfo(const char* path, int format, ImageFileInfo& info, std::s
 // An image reduced to one bit per pixel: the file loaded, thresholded at 128
 // unless it has one bit per pixel already. Scan line 0 is the bottom row;
 // each scan line is `pitch` bytes, the leftmost pixel in the top bit.
+// (The bitmap import reads a chosen file once, ReadOneBitImageFile.)
 struct OneBitImage {
   int width = 0;
   int height = 0;
@@ -130,6 +131,43 @@ struct OneBitImage {
 // cannot hold them in any case).
 inline constexpr long long kMaxOneBitPixels = 1LL << 28;
 bool LoadOneBitImage(const char* path, int format, OneBitImage& out, std::string* why = nullptr);
+
+// A file read once for vectorising, in one decode: its format (from its
+// bytes, else its name, where none is given), what the vectorising dialog
+// shows of it and its pixels at one bit a pixel, with what tells whether the
+// file still holds the same bytes.
+struct OneBitImageFile {
+  int format = kImageFormatUnknown;
+  ImageFileInfo info;
+  OneBitImage image;
+  std::uint64_t bytes = 0;   // the file's size when it was read
+  std::uint64_t digest = 0;  // and a digest of its bytes
+};
+bool ReadOneBitImageFile(const char* path, int format, OneBitImageFile& out, std::string* why = nullptr);
+// Whether the file at the path holds the bytes it held when `read` was read.
+bool ImageFileUnchanged(const char* path, const OneBitImageFile& read);
+
+// While one of these stands, a wait for the image decoder hands out the
+// program's messages (platform/helper_wait.h): the windows keep painting,
+// Escape ends the wait, and after a second a box names the decoder and what
+// it works on (the file's name, else `subject`, "the board's images") with
+// a Cancel button. Made on the thread that runs the windows, for work the
+// user asked for; the other decodes (the program's own images at its start)
+// wait without handing anything out, ending only at the session's end.
+class ImageDecodeWaitShown {
+ public:
+  explicit ImageDecodeWaitShown(std::string subject = {});
+  ~ImageDecodeWaitShown();
+  ImageDecodeWaitShown(const ImageDecodeWaitShown&) = delete;
+  ImageDecodeWaitShown& operator=(const ImageDecodeWaitShown&) = delete;
+
+ private:
+  std::string outer_;
+  bool outerShown_ = false;
+};
+// Whether a refusal's reason is that the wait for the decoder was ended by
+// the user or by the session's end: nothing to tell the user.
+bool IsEndedImageWait(const std::string& why);
 
 // Messages FreeImage reports while it encodes go to this handler (none: dropped).
 using ImageMessageHandler = void (*)(int format, const char* message);

@@ -2,6 +2,7 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -39,14 +40,38 @@ std::uint64_t Magnitude(std::uint32_t value) {
   return signedValue < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(signedValue)) : value;
 }
 
+// Whether `available` bytes hold `height` rows of `width` pixels of `bits`
+// stored as a device-independent bitmap stores them (each row padded to
+// four bytes; the last row's padding may be left out).
+bool DibRowsFit(std::uint64_t width, std::uint64_t height, std::uint32_t bits, std::uint64_t available) {
+  if (width == 0 || height == 0) return true;
+  if (width > (std::uint64_t{1} << 40) / bits) return false;
+  const std::uint64_t stride = (width * bits + 31) / 32 * 4, last = (width * bits + 7) / 8;
+  return last <= available && height - 1 <= (available - last) / stride;
+}
+
+// The size, unless the rows stored as they are (compression 0, or 3 and 6,
+// bit fields) pass the bytes that hold them.
+ImageHeaderSize DibSize(std::uint64_t width, std::uint64_t height, std::uint32_t bits, std::uint32_t compression,
+                        std::uint64_t available) {
+  const bool plain = compression == 0 || compression == 3 || compression == 6;
+  const bool known = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  if (plain && known && !DibRowsFit(width, height, bits, available))
+    return {HeaderSizeKind::kPastItsData, width, height};
+  return Found(width, height);
+}
+
 // A file header, then an info header of 12 bytes (16-bit sizes) or more
-// (signed 32-bit sizes, a negative height for rows top down).
+// (signed 32-bit sizes, a negative height for rows top down); the rows at
+// the file header's offset.
 ImageHeaderSize Bmp(const Bytes& b) {
   if (!b.Has(0, 18)) return kDamaged;
-  const std::uint32_t infoSize = b.Le32(14);
-  if (infoSize == 12) return b.Has(14, 12) ? Found(b.Le16(18), b.Le16(20)) : kDamaged;
+  const std::uint32_t infoSize = b.Le32(14), offset = b.Le32(10);
+  const std::uint64_t available = offset < b.size ? b.size - offset : 0;
+  if (infoSize == 12) return b.Has(14, 12) ? DibSize(b.Le16(18), b.Le16(20), b.Le16(24), 0, available) : kDamaged;
   if (infoSize < 16 || !b.Has(14, infoSize < 40 ? infoSize : 40)) return kDamaged;
-  return Found(Magnitude(b.Le32(18)), Magnitude(b.Le32(22)));
+  const std::uint32_t compression = infoSize >= 20 ? b.Le32(30) : 0;
+  return DibSize(Magnitude(b.Le32(18)), Magnitude(b.Le32(22)), b.Le16(28), compression, available);
 }
 
 // A PNG's IHDR at `at`, the signature first.
@@ -74,33 +99,43 @@ ImageHeaderSize Ico(const Bytes& b) {
   const Bytes first{b.data + image, imageBytes};
   if (IsPngAt(first, 0)) return PngAt(first, 0);
   if (!first.Has(0, 40) || first.Le32(0) < 40) return kDamaged;
-  switch (first.Le16(14)) {
+  const std::uint32_t bits = first.Le16(14);
+  switch (bits) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return kDamaged;
   }
-  return Found(Magnitude(first.Le32(4)), Magnitude(first.Le32(8)) / 2);
+  // The colour table (and the three masks of bit fields) before the rows.
+  const std::uint32_t compression = first.Le32(16), used = first.Le32(32);
+  const std::uint64_t colours = used != 0 ? used : bits <= 8 ? std::uint64_t{1} << bits : 0;
+  const std::uint64_t before = first.Le32(0) + 4 * colours + (compression == 3 && first.Le32(0) == 40 ? 12 : 0);
+  if (before > imageBytes) return kDamaged;
+  return DibSize(Magnitude(first.Le32(4)), Magnitude(first.Le32(8)) / 2, bits, compression, imageBytes - before);
 }
 
-// The first image descriptor, past the colour table and the extensions.
-ImageHeaderSize Gif(const Bytes& b) {
-  if (!b.Has(0, 13) || !b.Is(0, "GIF")) return kDamaged;
+// Where the first image descriptor starts, past the colour table and the
+// extensions; 0 when the file has none whole.
+std::size_t GifFirstFrame(const Bytes& b) {
+  if (!b.Has(0, 13) || !b.Is(0, "GIF")) return 0;
   std::size_t at = 13;
   if (b.data[10] & 0x80) at += std::size_t{3} << ((b.data[10] & 7) + 1);
   while (b.Has(at, 1)) {
     const std::uint8_t kind = b.data[at];
-    if (kind == 0x2C) {
-      if (!b.Has(at, 10)) return kDamaged;
-      const std::uint64_t screen = std::uint64_t{b.Le16(6)} * b.Le16(8);
-      const std::uint64_t frame = std::uint64_t{b.Le16(at + 5)} * b.Le16(at + 7);
-      // The larger of the screen and the frame: either may be allocated.
-      return screen > frame ? Found(b.Le16(6), b.Le16(8)) : Found(b.Le16(at + 5), b.Le16(at + 7));
-    }
-    if (kind != 0x21 || !b.Has(at, 2)) return kDamaged;
+    if (kind == 0x2C) return b.Has(at, 10) ? at : 0;
+    if (kind != 0x21 || !b.Has(at, 2)) return 0;
     at += 2;
     while (b.Has(at, 1) && b.data[at] != 0) at += 1 + std::size_t{b.data[at]};
     ++at;
   }
-  return kDamaged;
+  return 0;
+}
+
+// The larger of the screen and the first frame: either may be allocated.
+ImageHeaderSize Gif(const Bytes& b) {
+  const std::size_t at = GifFirstFrame(b);
+  if (at == 0) return kDamaged;
+  const std::uint64_t screen = std::uint64_t{b.Le16(6)} * b.Le16(8);
+  const std::uint64_t frame = std::uint64_t{b.Le16(at + 5)} * b.Le16(at + 7);
+  return screen > frame ? Found(b.Le16(6), b.Le16(8)) : Found(b.Le16(at + 5), b.Le16(at + 7));
 }
 
 // The library reads the whole 512-byte header.
@@ -489,6 +524,283 @@ ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::
     case FIF_XPM: return Xpm(b);
     case FIF_KOALA: return Found(320, 200);  // the format has one size
     case FIF_PSD: return Psd(b);
+    default: return {};
+  }
+}
+
+// ---- What an image's own bytes say -------------------------------------------------------------
+
+static_assert(FIF_JXR + 1 == kImageFormatCount);
+
+namespace {
+
+constexpr const char* kFormatNames[kImageFormatCount] = {
+    "BMP",  "ICO",   "JPEG", "JNG",  "Koala", "IFF",  "MNG",  "PBM",  "PBM",  "PCD",  "PCX", "PGM", "PGM",
+    "PNG",  "PPM",   "PPM",  "Sun raster",   "Targa", "TIFF", "WBMP", "Photoshop",   "CUT", "XBM", "XPM", "DDS",
+    "GIF",  "HDR",   "fax",  "SGI",  "EXR",   "J2K",  "JP2",  "PFM",  "PICT", "camera raw", "WebP", "JPEG XR"};
+
+struct Signature {
+  int format;
+  std::string_view bytes;
+};
+// Signatures that no format the library tries before their own takes for
+// itself (it takes the first of its formats, in their order, that knows
+// the bytes).
+constexpr Signature kSignatures[] = {
+    {FIF_BMP, "BM"},
+    {FIF_JPEG, "\xFF\xD8\xFF"},
+    {FIF_JNG, {"\x8BJNG\r\n\x1a\n", 8}},
+    {FIF_MNG, {"\x8AMNG\r\n\x1a\n", 8}},
+    {FIF_PNG, {"\x89PNG\r\n\x1a\n", 8}},
+    {FIF_RAS, "\x59\xA6\x6A\x95"},
+    {FIF_TIFF, {"II*\0", 4}},
+    {FIF_TIFF, {"MM\0*", 4}},
+    {FIF_PSD, "8BPS"},
+    {FIF_DDS, "DDS "},
+    {FIF_GIF, "GIF87a"},
+    {FIF_GIF, "GIF89a"},
+    {FIF_EXR, "\x76\x2F\x31\x01"},
+    {FIF_J2K, "\xFF\x4F\xFF\x51"},
+    {FIF_JP2, {"\0\0\0\x0CjP  \r\n\x87\n", 12}},
+};
+
+ImageHeaderFacts Facts(const ImageHeaderSize& size, std::uint32_t bits = 0) {
+  ImageHeaderFacts facts;
+  facts.kind = size.kind;
+  facts.width = size.width;
+  facts.height = size.height;
+  facts.bitsPerPixel = size.kind == HeaderSizeKind::kFound ? bits : 0;
+  return facts;
+}
+
+ImageHeaderFacts FactsOf(std::uint64_t width, std::uint64_t height, std::uint32_t bits = 0) {
+  return Facts(Found(width, height), bits);
+}
+
+// The sizes of the formats the decoder leaves to the library's header-only
+// load, read here for the check alone: a header not read here as it should
+// be is no fact (the library may read what this does not).
+
+// The start-of-frame marker of a JPEG's stream: its height, width and
+// components (one byte of each: 8 bits a component).
+ImageHeaderFacts JpegFacts(const Bytes& b) {
+  std::size_t at = 2;
+  while (b.Has(at, 4)) {
+    if (b.data[at] != 0xFF) return {};
+    const std::uint8_t marker = b.data[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return {};
+    const std::size_t length = b.Be16(at + 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 8 || !b.Has(at + 4, 6) || b.data[at + 4] != 8 || b.Be16(at + 5) == 0) return {};
+      // Grey in 8 bits, colour (and CMYK, turned into colour) in 24.
+      const std::uint32_t components = b.data[at + 9];
+      return FactsOf(b.Be16(at + 7), b.Be16(at + 5), components == 1 ? 8 : components == 3 || components == 4 ? 24 : 0);
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
+// The first directory of a TIFF: its width and length.
+ImageHeaderFacts TiffFacts(const Bytes& b) {
+  if (!b.Has(0, 8)) return {};
+  const bool little = b.data[0] == 'I';
+  auto u16 = [&](std::size_t at) { return little ? b.Le16(at) : b.Be16(at); };
+  auto u32 = [&](std::size_t at) { return little ? b.Le32(at) : b.Be32(at); };
+  const std::size_t directory = u32(4);
+  if (!b.Has(directory, 2)) return {};
+  const std::uint32_t entries = u16(directory);
+  if (!b.Has(directory + 2, std::size_t{12} * entries)) return {};
+  std::uint64_t width = 0, height = 0;
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::size_t entry = directory + 2 + std::size_t{12} * i;
+    const std::uint32_t tag = u16(entry), type = u16(entry + 2);
+    if ((tag != 256 && tag != 257) || u32(entry + 4) != 1) continue;
+    const std::uint64_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
+    (tag == 256 ? width : height) = value;
+  }
+  return width && height ? FactsOf(width, height) : ImageHeaderFacts{};
+}
+
+ImageHeaderFacts TargaFacts(const Bytes& b) {
+  if (!b.Has(0, 18)) return {};
+  return FactsOf(b.Le16(12), b.Le16(14));
+}
+
+ImageHeaderFacts PcxFacts(const Bytes& b) {
+  if (!b.Has(0, 12) || b.data[0] != 0x0A) return {};
+  const std::uint32_t left = b.Le16(4), top = b.Le16(6), right = b.Le16(8), bottom = b.Le16(10);
+  if (right < left || bottom < top) return {};
+  return FactsOf(right - left + 1, bottom - top + 1);
+}
+
+ImageHeaderFacts SunRasterFacts(const Bytes& b) {
+  if (!b.Has(0, 16)) return {};
+  return FactsOf(b.Be32(4), b.Be32(8));
+}
+
+// "P1" to "P6" (or "PF", "Pf" for a float map), then the width and height
+// as text, comments passed over.
+ImageHeaderFacts PortableFacts(const Bytes& b) {
+  if (!b.Has(0, 2) || b.data[0] != 'P') return {};
+  CText c{std::string_view(reinterpret_cast<const char*>(b.data), b.size), 2};
+  auto number = [&c](std::uint64_t& value) {
+    while (c.at < c.text.size()) {
+      if (c.text[c.at] == '#') {
+        const std::size_t end = c.text.find('\n', c.at);
+        c.at = end == std::string_view::npos ? c.text.size() : end + 1;
+      } else if (c.text[c.at] == ' ' || c.text[c.at] == '\t' || c.text[c.at] == '\r' || c.text[c.at] == '\n') {
+        ++c.at;
+      } else {
+        break;
+      }
+    }
+    const std::size_t start = c.at;
+    value = 0;
+    while (c.at < c.text.size() && c.text[c.at] >= '0' && c.text[c.at] <= '9' && c.at - start < 12)
+      value = value * 10 + static_cast<std::uint64_t>(c.text[c.at++] - '0');
+    return c.at > start;
+  };
+  std::uint64_t width = 0, height = 0;
+  if (!number(width) || !number(height)) return {};
+  return FactsOf(width, height);
+}
+
+// A radiance picture's lines of settings, then an empty line and "-Y h +X w".
+ImageHeaderFacts HdrFacts(const Bytes& b) {
+  const std::string_view text(reinterpret_cast<const char*>(b.data), b.size < 65536 ? b.size : 65536);
+  const std::size_t blank = text.find("\n\n");
+  if (blank == std::string_view::npos) return {};
+  CText c{text, blank + 2};
+  if (text.compare(c.at, 3, "-Y ") != 0) return {};
+  c.at += 3;
+  std::uint64_t height = 0, width = 0;
+  if (!CNumber(c, height) || text.compare(c.at, 4, " +X ") != 0) return {};
+  c.at += 4;
+  if (!CNumber(c, width)) return {};
+  return FactsOf(width, height);
+}
+
+// The canvas of a WebP file: its first chunk, lossy, lossless or extended.
+ImageHeaderFacts WebpFacts(const Bytes& b) {
+  if (!b.Is(0, "RIFF") || !b.Is(8, "WEBP") || !b.Has(12, 18)) return {};
+  if (b.Is(12, "VP8X")) {
+    const std::uint32_t width = b.data[24] | (b.data[25] << 8) | (b.data[26] << 16);
+    const std::uint32_t height = b.data[27] | (b.data[28] << 8) | (b.data[29] << 16);
+    return FactsOf(width + 1u, height + 1u);
+  }
+  if (b.Is(12, "VP8L")) {
+    if (b.data[20] != 0x2F || !b.Has(21, 4)) return {};
+    const std::uint32_t bits = b.Le32(21);
+    return FactsOf((bits & 0x3FFF) + 1u, ((bits >> 14) & 0x3FFF) + 1u);
+  }
+  if (b.Is(12, "VP8 ")) {
+    if (b.data[23] != 0x9D || b.data[24] != 0x01 || b.data[25] != 0x2A) return {};
+    return FactsOf(b.Le16(26) & 0x3FFF, b.Le16(28) & 0x3FFF);
+  }
+  return {};
+}
+
+ImageHeaderFacts CutFacts(const Bytes& b) {
+  if (!b.Has(0, 6)) return {};
+  return FactsOf(b.Le16(0), b.Le16(2));
+}
+
+// The bits a pixel the library gives a PNG of the colour type and depth,
+// with or without a transparency chunk: grey of 2 bits is widened to 8, and
+// a transparent colour to an alpha channel (a palette's to 8 bits); 0 for
+// what the format does not have.
+std::uint32_t PngBits(std::uint32_t colourType, std::uint32_t depth, bool transparent) {
+  switch (colourType) {
+    case 0:  // grey
+      if (depth == 16) return transparent ? 64 : 16;
+      if (depth == 1 || depth == 4) return transparent ? 8 : depth;
+      return depth == 2 || depth == 8 ? 8 : 0;
+    case 2:  // colour
+      return depth == 8 ? (transparent ? 32 : 24) : depth == 16 ? (transparent ? 64 : 48) : 0;
+    case 3:  // a palette
+      if (depth == 1 || depth == 4) return transparent ? 8 : depth;
+      return depth == 2 || depth == 8 ? 8 : 0;
+    case 4:  // grey and alpha
+    case 6:  // colour and alpha
+      return depth == 8 ? 32 : depth == 16 ? 64 : 0;
+    default: return 0;
+  }
+}
+
+// A PNG's header chunk, and whether a transparency chunk comes before its
+// data.
+ImageHeaderFacts PngFacts(const Bytes& b) {
+  const ImageHeaderSize size = PngAt(b, 0);
+  if (size.kind != HeaderSizeKind::kFound || !b.Has(24, 2)) return {};
+  bool transparent = false;
+  for (std::size_t at = 8; b.Has(at, 8) && !b.Is(at + 4, "IDAT") && !b.Is(at + 4, "IEND");) {
+    if (b.Is(at + 4, "tRNS")) transparent = true;
+    const std::size_t length = b.Be32(at);
+    if (!b.Has(at + 8, length)) break;
+    at += 12 + length;
+  }
+  return Facts(size, PngBits(b.data[25], b.data[24], transparent));
+}
+
+// The bits a pixel of a bitmap's info header, which the library keeps.
+std::uint32_t BmpBits(const Bytes& b) {
+  const std::uint32_t bits = b.Le32(14) == 12 ? b.Le16(24) : b.Le16(28);
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 0;
+}
+
+}  // namespace
+
+std::string ImageFormatName(int format) {
+  if (format >= 0 && format < kImageFormatCount) return kFormatNames[format];
+  return "format " + std::to_string(format);
+}
+
+int ImageFormatBySignature(const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes) return -1;
+  const Bytes b{bytes, size};
+  for (const Signature& s : kSignatures)
+    if (b.Has(0, s.bytes.size()) && std::memcmp(bytes, s.bytes.data(), s.bytes.size()) == 0) return s.format;
+  return -1;
+}
+
+ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes) return {};
+  const Bytes b{bytes, size};
+  const ImageHeaderSize walked = ReadImageHeaderSize(format, bytes, size);
+  if (walked.kind != HeaderSizeKind::kNotRead) {
+    ImageHeaderFacts facts = Facts(walked, format == FIF_BMP ? BmpBits(b) : 0);
+    facts.walked = true;
+    if (format == FIF_GIF && walked.kind == HeaderSizeKind::kFound) {
+      // The screen, or the first frame where it stands.
+      const std::size_t at = GifFirstFrame(b);
+      facts.sizeIsBound = true;
+      facts.width = std::max<std::uint64_t>(b.Le16(6), std::uint64_t{b.Le16(at + 1)} + b.Le16(at + 5));
+      facts.height = std::max<std::uint64_t>(b.Le16(8), std::uint64_t{b.Le16(at + 3)} + b.Le16(at + 7));
+    }
+    return facts;
+  }
+  switch (format) {
+    case FIF_PNG: return PngFacts(b);
+    case FIF_JPEG: return JpegFacts(b);
+    case FIF_TIFF: return TiffFacts(b);
+    case FIF_TARGA: return TargaFacts(b);
+    case FIF_PCX: return PcxFacts(b);
+    case FIF_RAS: return SunRasterFacts(b);
+    case FIF_PBM: case FIF_PBMRAW: case FIF_PGM: case FIF_PGMRAW: case FIF_PPM: case FIF_PPMRAW: case FIF_PFM:
+      return PortableFacts(b);
+    case FIF_HDR: return HdrFacts(b);
+    case FIF_WEBP: return WebpFacts(b);
+    case FIF_CUT: return CutFacts(b);
     default: return {};
   }
 }

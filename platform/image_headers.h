@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pl3 {
 
@@ -15,7 +16,8 @@ enum class HeaderSizeKind {
   kFound,     // width and height are the header's
   kNotRead,   // the format's header is not read here
   kDamaged,   // the header is cut short or does not hold together
-  kDamagedData  // the header holds, but what it describes is cut short or does not hold together
+  kDamagedData,  // the header holds, but what it describes is cut short or does not hold together
+  kPastItsData   // the header's width and height need more bytes than the image holds
 };
 
 struct ImageHeaderSize {
@@ -25,12 +27,49 @@ struct ImageHeaderSize {
 };
 
 // The size of the image the library would load first (page 0) from bytes of
-// the format (the library's format number). A Photoshop document is walked
+// the format (the library's format number). An icon's image, and a bitmap's
+// rows stored as they are, must fit the bytes that hold them: a width field
+// gone huge would have the library read a 1,048,576 x 64 image out of a few
+// hundred bytes. A Photoshop document is walked
 // whole, its resources and every row of its merged image, since the
 // library's reader trusts each length and run it finds; an X11 bitmap or
 // pixmap to its last row, since the library's readers do not look where
 // the text ends (one reads a cut bitmap for ever). A walk refuses only what
 // the format forbids.
 ImageHeaderSize ReadImageHeaderSize(int format, const std::uint8_t* bytes, std::size_t size);
+
+// ---- What an image's own bytes say, to hold the decoder's answer to ----------------------
+// The program checks each answer of its image decoder against the image's
+// bytes before it believes it (platform/image_decoder_protocol.h): the
+// format is one the library has and the one the bytes' signature shows, the
+// size the one the header gives, the bits a pixel those the library gives
+// such a header.
+
+// The image library's formats (its numbers run from 0 to this, less one).
+inline constexpr int kImageFormatCount = 37;
+// The format's short name ("PNG", "JPEG"); "format 50" for one the library
+// does not have.
+std::string ImageFormatName(int format);
+
+// The format the bytes' signature shows, for the signatures that only their
+// own format takes (the library tries its formats in their order and takes
+// the first that knows the bytes); -1 for the rest.
+int ImageFormatBySignature(const std::uint8_t* bytes, std::size_t size);
+
+struct ImageHeaderFacts {
+  HeaderSizeKind kind = HeaderSizeKind::kNotRead;
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  // The size is the most the library gives (a GIF's screen or its first
+  // frame), not the size it gives.
+  bool sizeIsBound = false;
+  // The bits a pixel the library gives an image of this header; 0: not told.
+  std::uint32_t bitsPerPixel = 0;
+  // The header is one the decoder reads itself before the library
+  // (ReadImageHeaderSize): damage found in it is the decoder's refusal too.
+  bool walked = false;
+};
+// What the bytes of an image of the format (the library's number) say of it.
+ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace pl3

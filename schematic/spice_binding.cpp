@@ -12,6 +12,7 @@
 
 #include "platform/dynlib.h"
 #include "platform/helper_process.h"
+#include "platform/helper_wait.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
@@ -57,6 +58,8 @@ struct Simulator {
   bool heard = false;       // the user-interface thread heard of its first answer or end
 };
 
+// What the waits for the host name ("Waiting for the SPICE simulator: tran 1u 1m").
+constexpr const char* kSimulatorTitle = "the SPICE simulator";
 // Shown once a command has run this long in the background.
 constexpr UINT kAnnounceAfterMs = 300;
 // Lines handed to the console at one wake of the user-interface thread, so
@@ -79,6 +82,8 @@ struct Binding {
   std::deque<std::pair<int, std::string>> queue;
   std::atomic<bool> wakePosted{false};
   std::vector<std::unique_ptr<Instance>> instances;
+  // A question waits for the host's answer (user-interface thread only).
+  bool asking = false;
   // The command under way in the simulator's background thread, and the
   // commands typed meanwhile (user-interface thread only).
   bool running = false;
@@ -265,13 +270,16 @@ bool HostLost() {
 
 void EndRun();
 
-// The host ended by itself, or hung: the console says how, the commands
-// waiting for it are dropped, and the next command starts a new one.
-void LoseSimulator() {
+// The host ended by itself, hung or was given up (`given`: why): the
+// console says how, the commands waiting for it are dropped, and the next
+// command starts a new one.
+void LoseSimulator(const std::string& given = {}) {
   Binding& b = State();
   Instance* instance = b.simulator.instance;
   if (!instance) return;
-  const std::string how = instance->gone ? instance->howItEnded : "it did not answer within 30 seconds";
+  const std::string how = instance->gone  ? instance->howItEnded
+                          : given.empty() ? "it did not answer within 30 seconds"
+                                          : given;
   EndRun();
   EndHost();
   b.replaceEnded = true;
@@ -281,25 +289,45 @@ void LoseSimulator() {
   b.waiting.clear();
 }
 
-// Asks the host and waits for its answer. False when the host ended or did
-// not answer in time: it is then lost, and the console says so.
-bool Ask(SpiceMessage kind, const std::string& payload, pl3::SpiceFrame* answer) {
-  Simulator& s = State().simulator;
+// Asks the host and waits for its answer, the windows painting meanwhile
+// (platform/helper_wait.h: Escape, or the box that names the command after a
+// second, ends the wait, as the session's end does). False when the host
+// ended, did not answer in time or was given up: it is then lost, and the
+// console says so. A question asked while another waits (a paint during
+// that wait) is not asked: the channel carries one at a time.
+bool Ask(SpiceMessage kind, const std::string& payload, pl3::SpiceFrame* answer, const std::string& subject = {}) {
+  Binding& b = State();
+  Simulator& s = b.simulator;
   Instance* instance = s.instance;
-  if (!instance) return false;
+  if (!instance || b.asking) return false;
   {
     std::lock_guard<std::mutex> guard(instance->lock);
     instance->hasAnswer = false;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerLimitMs);
   bool answered = false;
+  b.asking = true;
+  pl3::HelperWait wait(kSimulatorTitle, subject, OnUiThread() && b.initialised);
   if (pl3::SendSpiceFrame(s.process.channel, kind, payload, kAnswerLimitMs)) {
     std::unique_lock<std::mutex> guard(instance->lock);
-    instance->answered.wait_until(guard, deadline, [&] { return instance->hasAnswer || instance->gone; });
+    const auto come = [&] { return instance->hasAnswer || instance->gone; };
+    while (!come() && std::chrono::steady_clock::now() < deadline) {
+      instance->answered.wait_for(guard, std::chrono::milliseconds(pl3::kChannelWaitLookMs), come);
+      if (come()) break;
+      guard.unlock();
+      const bool waiting = wait.KeepWaiting();
+      guard.lock();
+      if (!waiting) break;
+    }
     answered = instance->hasAnswer;
     if (answered) *answer = std::move(instance->answer);
   }
+  b.asking = false;
   if (answered) return true;
+  if (wait.Ended() != pl3::HelperWaitEnd::kWaiting) {
+    LoseSimulator(wait.EndText());
+    return false;
+  }
   if (!instance->gone) {
     // A host that could not take the question may be ending: a moment for
     // its end to be heard, so that the console names the cause.
@@ -311,9 +339,10 @@ bool Ask(SpiceMessage kind, const std::string& payload, pl3::SpiceFrame* answer)
 }
 
 // Asks for a number; `failed` when the host was lost.
-std::int32_t AskInt(SpiceMessage kind, const std::string& payload, std::int32_t failed = 1) {
+std::int32_t AskInt(SpiceMessage kind, const std::string& payload, std::int32_t failed = 1,
+                    const std::string& subject = {}) {
   pl3::SpiceFrame answer;
-  if (!Ask(kind, payload, &answer)) return failed;
+  if (!Ask(kind, payload, &answer, subject)) return failed;
   pl3::SpicePayloadReader in{answer.payload};
   return in.Int();
 }
@@ -384,7 +413,7 @@ int RunCommand(const std::string& command, bool quiet = false) {
   std::string payload;
   pl3::PutSpiceInt(&payload, quiet ? 1 : 0);
   pl3::PutSpiceText(&payload, command);
-  return AskInt(SpiceMessage::kCommand, payload);
+  return AskInt(SpiceMessage::kCommand, payload, 1, command);
 }
 
 void StopRun(bool tell);

@@ -13,6 +13,12 @@
 // it and its first frame drawn, in processor time, with the growth from
 // 10,000 to 100,000 items (goal: 100,000 under 2 s and within 12 times
 // 10,000). The scene's component and body outline counts are printed.
+//
+// FirstFrameOfASceneReadFromFile: the view's state and first frame of the
+// 1,000-item board's scene in wall time, once with the tiles' pixels the
+// build kept and once with its 32 stored tiles decoded, as a scene read from
+// a file is (the image decoder is a program of its own, so its work is wall
+// time, not this process's).
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -330,5 +336,41 @@ void RealisticFirstFrame(benchmark::State& state) {
   ActiveWindowData = nullptr;
 }
 BENCHMARK(RealisticFirstFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Arg 0: the tiles the build kept; 1: the stored tiles decoded.
+void FirstFrameOfASceneReadFromFile(benchmark::State& state) {
+  static const bool started = (InitialiseApplication(), true);
+  (void)started;
+  Fixture& f = TheFixture();  // the window class
+  (void)f;
+  const bool fromFile = state.range(0) != 0;
+  CurrentWindowData* block = realboard::Make(1000);
+  HWND window = CreateWindowExA(0, "View3DBench", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                nullptr, nullptr);
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tower* scene = NewTopLevelEntity(Type_View3D);
+    BuildScene3D(block->design, scene);
+    if (fromFile) ForgetBuiltTiles();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    View3DState* s = CreateView3DWindowData(window, scene);
+    if (s) DrawView3DScene(window, s->dc, s->context, *s, 0, 0);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!s) state.SkipWithError("no view state was made");
+    state.PauseTiming();
+    DeleteEntity(scene);
+    ReleaseTower(&scene);
+    state.ResumeTiming();
+  }
+  DestroyWindow(window);
+  const double ms = total * 1e3 / static_cast<double>(state.iterations());
+  state.counters["first_frame_wall_ms"] = ms;
+  std::printf("3D first frame of the 1,000-item board's scene, %s: %.1f ms wall\n",
+              fromFile ? "its 32 tiles decoded as read from a file" : "the tiles the build kept", ms);
+  ActiveWindowData = nullptr;
+}
+BENCHMARK(FirstFrameOfASceneReadFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes, as an image of one of the formats the program reads
 // (the first byte chooses which), to the image decoding: the file's own walk
-// first, in this process where the fuzzer sees its paths, then the image
-// decoder, a program of its own, which must give either a refusal with its
-// reason or pixels of a size within the request's limits, whatever the
-// image library did with the bytes (crashed, looped, read past the end).
-// One run of the decoder serves input after input; it is started again
-// when it stopped.
+// and the reading of what its bytes say (its signature, its header's facts,
+// which the program holds the decoder's answers to) first, in this process
+// where the fuzzer sees its paths, then the image decoder, a program of its
+// own, which must give either a refusal with its reason or pixels of a size
+// within the request's limits, whatever the image library did with the
+// bytes (crashed, looped, read past the end). One run of the decoder serves
+// input after input; it is started again when it stopped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/helper_wait.h"
 #include "platform/image_decoder_process.h"
 #include "platform/image_files.h"
 #include "platform/image_headers.h"
@@ -41,15 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* bytes = data + 1;
   const std::size_t length = size - 1;
   pl3::ReadImageHeaderSize(format.format, bytes, length);
+  pl3::ReadImageHeaderFacts(format.format, bytes, length);
+  pl3::ImageFormatBySignature(bytes, length);
   if (length == 0) return 0;
   pl3::DecodeRequestHeader request;
   request.op = static_cast<std::uint32_t>(pl3::DecodeOp::kPixels);
   request.format = format.format;
   request.maxPixels = std::uint64_t{kMaxSide} * kMaxSide;
   request.maxSide = kMaxSide;
-  request.imageBytes = length;
   const std::string name = "image." + format.extensions.substr(0, format.extensions.find(','));
-  const pl3::DecodeReply reply = target.decoder.Ask(request, name, bytes);
+  pl3::HelperWait wait(pl3::kImageDecoderTitle, name, false);
+  const pl3::DecodeReply reply = target.decoder.Ask(request, {name, bytes, length}, wait);
   const std::uint64_t pixels = std::uint64_t{reply.header.width} * reply.header.height;
   if (reply.decoded && (pixels == 0 || reply.header.width > kMaxSide || reply.header.height > kMaxSide ||
                         reply.pixels.size() != 4 * pixels))

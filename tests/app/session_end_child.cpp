@@ -4,7 +4,8 @@
 // done by this program instead of a mouse.
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
-//                          open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]
+//                          open <project.p3p> | dxf <file.dxf> | decode <image> |
+//                          command <project.p3p> <id>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
@@ -15,13 +16,16 @@
 // "spice" it types the command into the "Spice Console" and presses Enter;
 // with "open" it prints "busy" and opens the board item "Big" of the other
 // project as the open command does; with "dxf" it prints "busy" and imports
-// the DXF file into the board as Insert DXF does; with "command" it opens the
-// board item "Big" of the other project, prints "busy" and sends the board
-// the frame's command <id> (the rule check, say) as its menu does. Each
-// prints "idle" once that work is over. While a script runs it prints
-// "backed up: 1" when the program holds its work for safe in backups, else
-// "backed up: 0"; PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup
-// before the script fail.
+// the DXF file into the board as Insert DXF does; with "decode" it prints
+// "busy" and reads the image as the bitmap import's "Browse..." does, with
+// the image decoder PL3_TEST_IMAGE_DECODER names when it is set (a program
+// in its place that hangs); with "command" it opens the board item "Big" of
+// the other project, prints "busy" and sends the board the frame's command
+// <id> (the rule check, say) as its menu does. Each prints "idle" once that
+// work is over. While a script runs it prints "backed up: 1" when the
+// program holds its work for safe in backups, else "backed up: 0";
+// PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup before the
+// script fail.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -36,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +55,10 @@
 #include "objects/design_walks.h"
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
+#include "output/bitmap_import.h"
 #include "output/dxf_import.h"
 #include "platform/child_processes.h"
+#include "platform/image_decoder_process.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
 #include "objects/editor_modes.h"
@@ -133,6 +140,9 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   Say("busy");
   if (gBusyKind == "open") {
     OpenBoard(frame, gBusyFile, "Big");
+  } else if (gBusyKind == "decode") {
+    auto block = std::make_unique<BitmapImportBlock>();
+    LoadBitmapImportFile(*block, gBusyFile.c_str());
   } else {
     // Insert DXF past its file dialog: the import and what the command does after it.
     CurrentWindowData* board = ActiveWindowData;
@@ -275,10 +285,11 @@ int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
   const std::string work = argc >= 6 ? argv[4] : "";
   const bool spice = work == "spice" && argc == 6;
-  const bool busy = ((work == "open" || work == "dxf") && argc == 6) || (work == "command" && argc == 7);
+  const bool busy = ((work == "open" || work == "dxf" || work == "decode") && argc == 6) || (work == "command" && argc == 7);
   if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
     std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
-               "                             open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]\n"
+               "                             open <project.p3p> | dxf <file.dxf> | decode <image> |\n"
+               "                             command <project.p3p> <id>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -306,6 +317,7 @@ int main(int argc, char** argv) {
   FrameReadyHook = &Ready;
   // The simulator's host of the build, not beside this program.
   pl3::SetSpiceHostProgram(PL3_SPICE_HOST);
+  if (const char* decoder = std::getenv("PL3_TEST_IMAGE_DECODER")) pl3::SetImageDecoderProgram(decoder);
   char commandLine[] = "";
   const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOWDEFAULT);
   pl3::EndChildProcesses();

@@ -51,6 +51,7 @@
 #include "tests/app/program_start_support.h"
 #include "tests/app/session_end_kinds.h"
 #include "tests/support/child_process.h"
+#include "tests/support/image_bytes.h"
 #include "tests/support/test_paths.h"
 
 extern char** environ;
@@ -500,11 +501,13 @@ class SharedProcessor {
 // ends: a board of a million tracks being opened (read, expanded, built into
 // the store, its view built and painted), a DXF file of a million lines being
 // imported into the changed board, the rule check of a board of 400,000
-// tracks. The signal comes at moments spread over the work (a moment the
+// tracks, an image chosen for the bitmap import that the image decoder
+// hangs on. The signal comes at moments spread over the work (a moment the
 // work has passed is a session's end after it, which must hold too), once
 // more after the program's processor came to be shared with others for the
 // last seconds. Each time the work stops where it is (the open taken back,
-// the import taken out of the board, the check stopped) and comes back to
+// the import taken out of the board, the check stopped, the wait for the
+// decoder ended) and comes back to
 // the loop, the program ends with 0 within five seconds of processor time
 // after the signal and five seconds after its backup (fifteen on the shared
 // processor, where it has a third of the time), the changed board is
@@ -512,7 +515,7 @@ class SharedProcessor {
 // start offers it.
 struct BusyCase {
   const char* name;
-  const char* kind;       // the child's "open", "dxf" or "command"
+  const char* kind;       // the child's "open", "dxf", "decode" or "command"
   const char* board;      // pl3_projectgen's arguments for the other project's board "Big"
   const char* command;    // the frame's command for "command"
   std::vector<int> delays;  // when the signal comes after the work began, in ms
@@ -523,6 +526,20 @@ const BusyCase kBusyCases[] = {
     {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000}, 0},
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
+    {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
+};
+
+// A program in the image decoder's place that hangs on every image, for
+// the child's decoder while one stands.
+struct HangingDecoder {
+  HangingDecoder() {
+    setenv("PL3_TEST_IMAGE_DECODER", PL3_FAKE_IMAGE_DECODER, 1);
+    setenv("PL3_FAKE_DECODER", "hang", 1);
+  }
+  ~HangingDecoder() {
+    unsetenv("PL3_TEST_IMAGE_DECODER");
+    unsetenv("PL3_FAKE_DECODER");
+  }
 };
 void PrintTo(const BusyCase& c, std::ostream* out) { *out << c.name; }
 
@@ -531,7 +548,13 @@ class SessionEndWhileBusy : public SessionEnd, public testing::WithParamInterfac
 TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup) {
   const BusyCase& c = GetParam();
   std::vector<std::string> work{c.kind};
-  if (c.board) {
+  std::optional<HangingDecoder> hanging;
+  if (std::string(c.kind) == "decode") {
+    const std::string file = dir + "/chosen.png";
+    pl3test::WriteFileBytes(file, pl3test::MakePng(pl3test::ColourPicture()));
+    hanging.emplace();
+    work.push_back(file);
+  } else if (c.board) {
     const std::string file = dir + "/Big.p3p";
     ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, c.board));
     work.push_back(file);

@@ -20,15 +20,9 @@ start_program
 new_empty_pcb_symbol
 
 # Insert, Straight Line, two clicks across the middle of the view.
-choose_from_insert l
-MIDY=$((VY + VH / 2))
-click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5
-drawn=$(drawn_pixels)
-[ "$drawn" -gt 100 ] || fail "no line drawn in the symbol ($drawn pixels)"
+draw_line_across_symbol
 cp "$WORK/shot.png" "$WORK/line.png"
-echo "passed: Insert, Straight Line and two clicks drew a line in the symbol ($drawn pixels)"
+echo "passed: Insert, Straight Line and two clicks drew a line in the symbol ($DRAWN pixels)"
 check_crosshair_leaves $((VX + 70)) $((VY + 50))
 check_crosshair_leaves_after_wheel $((VX + VW / 2)) $((VY + VH / 2))
 

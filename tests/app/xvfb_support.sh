@@ -927,6 +927,20 @@ choose_from_insert() {
   xdotool key "$1"
   sleep 0.4
 }
+# Insert, Straight Line and two clicks across the middle of a symbol's view,
+# the mouse then off the view; the line waited for in the view's pixels
+# (DRAWN, the count; "$WORK/shot.png" shows it).
+draw_line_across_symbol() {
+  choose_from_insert l
+  MIDY=$((VY + VH / 2))
+  click_track $((VX + VW / 5)) "$MIDY" $((VX + 4 * VW / 5)) "$MIDY"
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  line_drawn() {
+    DRAWN=$(drawn_pixels)
+    [ "$DRAWN" -gt 100 ]
+  }
+  within 50 line_drawn || fail "no line drawn in the symbol ($DRAWN pixels)"
+}
 
 # The user's registry as a first start copies it from data/, with the
 # check's own install folder as InstallPath (and the folders the defaults
@@ -1157,18 +1171,19 @@ rows_moved() {
 # ---- The bitmap import ---------------------------------------------------------------------------
 
 # In a symbol's window: "Insert", "Vectorised Bitmap..." opens "Import
-# Vectorized Bitmap" (its window in DIALOG), which takes the keyboard.
+# Vectorized Bitmap" (its window in IMPORT_DIALOG), which takes the keyboard.
 IMPORT="^Import Vectorized Bitmap$"
 open_bitmap_import() {
   choose_from_insert v
   wait_for 50 "no \"Import Vectorized Bitmap\" dialog" window_named "$IMPORT"
-  DIALOG=$(xdotool search --name "$IMPORT" | head -n 1)
-  focus_window "$DIALOG"
+  IMPORT_DIALOG=$(xdotool search --name "$IMPORT" | head -n 1)
+  focus_window "$IMPORT_DIALOG"
 }
-# "Browse..." (the dialog's first control that takes the focus) and the
-# typed path: browse PATH.
-browse() {
-  focus_window "$DIALOG"
+# The bitmap import's "Browse..." (the dialog's first control that takes the
+# focus) and the typed path: browse_bitmap PATH. The image is decoded once
+# the open dialog has gone.
+browse_bitmap() {
+  focus_window "$IMPORT_DIALOG"
   xdotool key space
   wait_for 50 "no open dialog from Browse..." window_focused "^Open$"
   xdotool type --delay 5 "$1"
@@ -1176,7 +1191,7 @@ browse() {
   wait_for 50 "the open dialog stayed" no_window_named "^Open$"
 }
 # The window of that title that is not the dialog: the refusal's box.
-refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$DIALOG\$" | head -n 1; }
+refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$IMPORT_DIALOG\$" | head -n 1; }
 box_shown() { [ -n "$(refusal_box)" ]; }
 box_gone() { [ -z "$(refusal_box)" ]; }
 # The box at its place and size, its face and text drawn (D and D_*).
@@ -1191,7 +1206,7 @@ box_painted() {
 # A file that cannot be read is refused in a box over the dialog, which
 # Enter closes: refused PATH WHAT. Sets BOX_HEIGHT.
 refused() {
-  browse "$1"
+  browse_bitmap "$1"
   wait_for 100 "no box refused $2" box_shown
   within 100 box_painted
   check_dialog_drawn 200
@@ -1209,9 +1224,9 @@ refused() {
 # the three size fields and "Reset" to OK.
 # (A refusal's box would take the keys below and leave the dialog standing.)
 import_sound_bitmap() {
-  browse "$1"
+  browse_bitmap "$1"
   box_gone || fail "the sound image $1 was refused"
-  focus_window "$DIALOG"
+  focus_window "$IMPORT_DIALOG"
   xdotool key Tab Tab Tab Tab Tab Return
   wait_for 50 "the dialog stayed after OK" window_gone "$IMPORT"
   passed "the sound image was taken and the dialog closed on OK"

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,13 +17,17 @@
 #include "objects/type_codes.h"
 #include "output/bitmap_import.h"
 #include "output/image_store.h"
+#include "output/output_commands.h"
 #include "platform/dialog_hooks.h"
+#include "platform/image_decoder_process.h"
 #include "platform/image_files.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
+#include "platform/user.h"
 #include "store/tower.h"
 #include "tests/store/tower_test_support.h"
 #include "tests/support/bad_files.h"
+#include "tests/support/child_process.h"
 #include "tests/support/psd_bytes.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_paths.h"
@@ -395,6 +402,131 @@ TEST_F(ImageTest, BrowsingToAPathThatIsNoFileShowsWhyAndKeepsTheDialogEmpty) {
     EXPECT_TRUE(told) << b.what;
   }
   EXPECT_TRUE(Rectangles().empty());
+}
+
+// The fake decoder (tests/platform/fake_image_decoder.cpp) in the decoder's
+// place, answering as `mode` says and noting each request in `log`.
+struct FakeDecoder {
+  FakeDecoder(const std::string& mode, const std::string& log) {
+    setenv("PL3_FAKE_DECODER", mode.c_str(), 1);
+    setenv("PL3_FAKE_DECODER_LOG", log.c_str(), 1);
+    pl3::SetImageDecoderProgram(PL3_FAKE_IMAGE_DECODER);
+  }
+  ~FakeDecoder() {
+    pl3::SetImageDecoderProgram("");
+    unsetenv("PL3_FAKE_DECODER");
+    unsetenv("PL3_FAKE_DECODER_LOG");
+  }
+};
+
+std::string Requests(const std::string& log) {
+  std::FILE* f = std::fopen(log.c_str(), "r");
+  std::string text;
+  for (int c; f && (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  if (f) std::fclose(f);
+  return text;
+}
+
+// The file at `path` replaced by the one at `by`.
+void Replace(const std::string& path, const std::string& by) {
+  std::filesystem::copy_file(by, path, std::filesystem::copy_options::overwrite_existing);
+}
+
+// "Browse..." decodes the file chosen once; OK takes the pixels of that
+// decode while the file holds the same bytes, and decodes it again (in the
+// chosen format) once it changed.
+TEST_F(ImageTest, AFileChosenIsDecodedOnceAndOkDecodesItAgainOnlyWhenItChanged) {
+  const std::string path = OneBitPng("once", std::vector<std::string>(50, std::string(100, '#')), false);
+  const std::string log = pl3test::MakeTempDir("once-log") + "/requests";
+  const FakeDecoder fake("answer 13 100 50 1", log);
+  BitmapImportBlock block;
+  ASSERT_TRUE(LoadBitmapImportFile(block, pl3::ProgramPath(path).c_str()));
+  EXPECT_EQ(block.format, pl3::kImageFormatPng);
+  EXPECT_EQ(block.width, 100);
+  EXPECT_EQ(Requests(log), "request 1\n") << "Browse... asked the decoder once";
+  pl3::OneBitImage image;
+  ASSERT_TRUE(LoadChosenBitmap(block, image));
+  EXPECT_EQ(image.width, 100);
+  EXPECT_EQ(Requests(log), "request 1\n") << "OK asked again for a file that did not change";
+
+  ASSERT_TRUE(LoadBitmapImportFile(block, pl3::ProgramPath(path).c_str()));
+  Replace(path, OneBitPng("other", std::vector<std::string>(50, std::string(100, '.')), false));
+  ASSERT_TRUE(LoadChosenBitmap(block, image));
+  EXPECT_EQ(Requests(log), "request 1\nrequest 1\nrequest 1\n") << "a changed file is decoded again at OK";
+}
+
+// The real decoder: OK vectorises the file as it is at OK, the one chosen
+// when it did not change (the same rectangles as a decode at OK), the new
+// one when it was replaced.
+TEST_F(ImageTest, OkVectorisesTheFileAsItIsAtOk) {
+  const std::string path = OneBitPng("at-ok", std::vector<std::string>(50, std::string(100, '#')), false);
+  static bool replace = false;
+  static std::string chosen, other;
+  chosen = path;
+  other = OneBitPng("at-ok-other", std::vector<std::string>(3, std::string(100, '#')), false);
+  const std::string first = OneBitPng("at-ok-first", std::vector<std::string>(50, std::string(100, '#')), false);
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+    if (replace) Replace(chosen, other);
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDOK));
+  });
+  for (bool changed : {false, true}) {
+    replace = changed;
+    Replace(path, first);
+    pl3::PushPathAnswer(pl3::ProgramPath(path));
+    EXPECT_EQ(ImportVectorizedBitmap(design), 1);
+    EXPECT_EQ(Rectangles().size(), changed ? 53u : 50u) << "one rectangle a row of the file at OK";
+  }
+}
+
+// Escape while the decoder works on the file chosen ends the wait: no box
+// refuses the file (the user ended it), the dialog stays empty, and the
+// decoder that hung is not left running.
+TEST_F(ImageTest, EscapeEndsTheWaitForTheDecoderWithoutABox) {
+  const std::string path = OneBitPng("escape", {"#"}, false);
+  const std::string log = pl3test::MakeTempDir("escape-log") + "/requests";
+  const FakeDecoder fake("hang", log);
+  static std::string chosen;
+  static bool emptyAfter = false;
+  chosen = path;
+  pl3::ClearResponderRecords();
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+    pl3::PushPathAnswer(pl3::ProgramPath(chosen));
+    pl3::InjectKeyStroke(VK_ESCAPE);  // pressed while the decoder works
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+    emptyAfter = Field(dialog, 349).empty() && !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(ImportVectorizedBitmap(design), 0);
+  EXPECT_TRUE(emptyAfter);
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    EXPECT_NE(r.kind, pl3::ResponderKind::MessageBox) << r.text;
+  EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{}) << "the decoder that hung was left running";
+}
+
+// The rectangles imported make the symbol a changed document (the close
+// asks to save them, the backups keep them); a cancelled import changes
+// nothing.
+TEST_F(ImageTest, AnImportedBitmapIsAChangeOfTheDesign) {
+  auto modified = [this] {
+    Tower* note = GetChildTower(design, Type_ModifiedNote);
+    const bool found = note && FindNextEntity(note);
+    ReleaseTower(&note);
+    return found;
+  };
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) { EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDCANCEL)); });
+  EXPECT_EQ(InsertVectorisedBitmapCommand(nullptr), 0);
+  EXPECT_FALSE(modified());
+  static std::string chosen;
+  chosen = OneBitPng("changed", {"##..##"}, false);
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+    pl3::PushPathAnswer(pl3::ProgramPath(chosen));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDOK));
+  });
+  EXPECT_EQ(InsertVectorisedBitmapCommand(nullptr), 1);
+  EXPECT_EQ(Rectangles().size(), 2u);
+  EXPECT_TRUE(modified()) << "the import is no change the close or the backups see";
 }
 
 TEST_F(ImageTest, CancellingTheDialogImportsNothing) {

@@ -155,6 +155,66 @@ TEST(ImageDecoder, ASoundImageOfEveryFormatIsDecodedToItsPixels) {
   }
 }
 
+std::string WriteImage(const std::string& name, const std::string& bytes);
+
+// What the program reads of each sample's own bytes (the format its
+// signature shows, the size and the bits a pixel its header gives), which it
+// holds the decoder's answers to, is what the image library makes of it.
+TEST(ImageDecoder, TheProgramReadsEachHeaderAsTheLibraryDoes) {
+  const std::vector<int> signed_ = {kBmp, kJpeg, kJng, kMng, kPng, kRas, kTiff, kPsd, kDds, kGif, kExr, kJ2k, kJp2};
+  const std::vector<int> bitsTold = {kBmp, kJpeg, kPng};
+  for (const Sample& s : Samples()) {
+    SCOPED_TRACE(s.name);
+    const std::string bytes = s.make(s.picture());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::string path = WriteImage(s.fileName, bytes);
+    pl3::ImageFileInfo info;
+    std::string why;
+    ASSERT_TRUE(pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why)) << why;
+    const int format = pl3::ImageFileFormat(path.c_str(), &why);  // the library's (a raw PBM is a PBM)
+    ASSERT_GE(format, 0) << why;
+    const int shown = pl3::ImageFormatBySignature(data, bytes.size());
+    const bool isSigned = std::find(signed_.begin(), signed_.end(), format) != signed_.end();
+    EXPECT_EQ(shown, isSigned ? format : -1) << "the signature read here";
+    const pl3::ImageHeaderFacts facts = pl3::ReadImageHeaderFacts(format, data, bytes.size());
+    if (format == kJng || format == kExr) continue;  // their headers are not read here
+    ASSERT_EQ(facts.kind, pl3::HeaderSizeKind::kFound) << "the header read here";
+    EXPECT_EQ(facts.width, static_cast<std::uint64_t>(info.width));
+    EXPECT_EQ(facts.height, static_cast<std::uint64_t>(info.height));
+    const bool told = std::find(bitsTold.begin(), bitsTold.end(), format) != bitsTold.end();
+    EXPECT_EQ(facts.bitsPerPixel, told ? static_cast<std::uint32_t>(info.bitsPerPixel) : 0u);
+  }
+}
+
+// The bits a pixel of a PNG of every colour type and depth, with and without
+// a transparency chunk, are those the library gives it.
+TEST(ImageDecoder, ThePngBitsAPixelReadHereAreTheLibrarys) {
+  const struct {
+    int colourType;
+    int channels;
+    std::vector<int> depths;
+  } kinds[] = {{0, 1, {1, 2, 4, 8, 16}}, {2, 3, {8, 16}}, {3, 1, {1, 2, 4, 8}}, {4, 2, {8, 16}}, {6, 4, {8, 16}}};
+  for (const auto& kind : kinds)
+    for (int depth : kind.depths)
+      for (bool transparent : {false, true}) {
+        if (transparent && (kind.colourType == 4 || kind.colourType == 6)) continue;
+        SCOPED_TRACE("colour type " + std::to_string(kind.colourType) + ", depth " + std::to_string(depth) +
+                     (transparent ? ", transparent" : ""));
+        pl3test::PngChunks chunks;
+        if (kind.colourType == 3) chunks.push_back({"PLTE", std::vector<std::uint8_t>(3u << depth, 0x40)});
+        if (transparent) chunks.push_back({"tRNS", std::vector<std::uint8_t>(kind.colourType == 2 ? 6 : kind.colourType == 0 ? 2 : 1, 0)});
+        const int rowBytes = (5 * depth * kind.channels + 7) / 8;
+        const std::vector<std::uint8_t> png = pl3test::MakePngBytes(
+            5, 3, depth, kind.colourType, std::vector<std::uint8_t>(static_cast<std::size_t>(rowBytes) * 3, 0), chunks);
+        const std::string path = WriteImage("kind.png", std::string(png.begin(), png.end()));
+        pl3::ImageFileInfo info;
+        std::string why;
+        ASSERT_TRUE(pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why)) << why;
+        EXPECT_EQ(pl3::ReadImageHeaderFacts(kPng, png.data(), png.size()).bitsPerPixel,
+                  static_cast<std::uint32_t>(info.bitsPerPixel));
+      }
+}
+
 // A Koala picture has one size, 320 x 200; one of the background colour
 // only is read as that.
 TEST(ImageDecoder, AKoalaPictureIsReadAtItsOneSize) {

@@ -321,6 +321,47 @@ TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
   EXPECT_GE(Find(0, "after-the-shell"), 0);
 }
 
+// A window that counts its paints and presses Escape at its first: what the
+// user sees and does while the program waits for the simulator.
+int gPaints = 0;
+LRESULT CALLBACK PaintCountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  BeginPaint(window, &ps);
+  EndPaint(window, &ps);
+  if (gPaints++ == 0) pl3::InjectKeyStroke(VK_ESCAPE);
+  InvalidateRect(window, nullptr, FALSE);  // painted again at the wait's next look
+  return 0;
+}
+
+// With the simulator's host stopped, a command waits for its answer with the
+// windows painting, and Escape ends the wait at once rather than after 30
+// seconds: the console says the simulator was given up, and the next
+// command starts a new one.
+TEST_F(SpiceBinding, AWaitForAStoppedHostPaintsTheWindowsAndEscapeEndsIt) {
+  HWND window = MakeShownTestWindow("PaintCounting", &PaintCountingProc);
+  Finish();
+  const int stopped = pl3::SpiceHostProcess();
+  ASSERT_GT(stopped, 0);
+  kill(stopped, SIGSTOP);
+  gPaints = 0;
+  InvalidateRect(window, nullptr, FALSE);
+  const auto start = std::chrono::steady_clock::now();
+  Spice_ExecuteCommand("echo never-answered");
+  EXPECT_LT(MsSince(start), 8000) << "the wait ran on towards its 30 seconds";
+  EXPECT_GT(gPaints, 1) << "the window was not painted during the wait";
+  EXPECT_GE(Find(1, "SPICE simulator stopped: the wait for the SPICE simulator was cancelled; the next command "
+                    "starts a new one."),
+            0);
+  EXPECT_TRUE(pl3test::ProcessEnds(stopped)) << "the stopped host was left";
+  DestroyWindow(window);
+  Clear();
+  Spice_ExecuteCommand("echo answered");
+  Finish();
+  EXPECT_GE(Find(0, "answered"), 0);
+  EXPECT_NE(pl3::SpiceHostProcess(), stopped);
+}
+
 // The processes whose command line is `words` (NUL-separated, as the
 // kernel keeps it).
 std::vector<pid_t> ProcessesRunning(const std::string& words) {

@@ -19,6 +19,18 @@ HWND MakeTestParentWindow(const char* className) {
   return CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
 }
 
+HWND MakeShownTestWindow(const char* className, LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM)) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);  // fails, harmlessly, for a class a test made before
+  HWND window = CreateWindowExA(0, className, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  SetFocus(window);
+  InvalidateRect(window, nullptr, FALSE);
+  return window;
+}
+
 HBITMAP MakeTestDib(HDC dc, int width, int height, void** bits) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;

@@ -10,6 +10,11 @@
 // Null when the class or window cannot be made.
 HWND MakeTestParentWindow(const char* className);
 
+// A shown 300x200 top-level window of the class (registered here with the
+// procedure when it is not yet), holding the focus, its whole area to be
+// painted: a frame whose paints and keys a test watches.
+HWND MakeShownTestWindow(const char* className, LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM));
+
 // A 32-bit top-down DIB section of width x height for a test to draw into;
 // *bits points at its pixels, row by row. DeleteObject when done.
 HBITMAP MakeTestDib(HDC dc, int width, int height, void** bits);
