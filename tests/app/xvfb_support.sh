@@ -254,7 +254,6 @@ reopen_newest() {
 # oldest), with "document" when a document window is maximised.
 open_last_recent() {
   open_file_menu "${1:-}"
-  sleep 0.6
   xdotool key Up Up Return
   sleep 1.5
   find_view
@@ -434,8 +433,12 @@ shoot() {
 # The board view: the black background inside the frame (black pixels
 # white, the rest black, thinned by 4 pixels so that text strokes go, then
 # the bounding box of its large parts grown back), as VX VY VW VH in screen
-# pixels.
-find_view() { view_found || fail "no board view on the screen ($geometry)"; }
+# pixels. A window just opened takes its time to paint on a busy machine:
+# the view is waited for.
+find_view() {
+  poll_for 100 view_shown
+  view_found || fail "no board view on the screen ($geometry)"
+}
 # The same, 1 when no view is on the screen (yet): a poll's condition.
 view_found() {
   shoot
