@@ -68,8 +68,15 @@ long long MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Pumps for `ms` of real time, for what must not come.
-void PumpFor(int ms) { PumpMessagesUntil([] { return false; }, ms); }
+// Pumps for `ms` of real time, for what must not come (a fixed time: no
+// wait's limit, which grows with the suite's scale).
+void PumpFor(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    pl3::PumpMessages();
+    Sleep(2);
+  } while (std::chrono::steady_clock::now() < until);
+}
 
 // The index of the first line of the stream holding the text, or -1.
 int Find(int stream, const std::string& text) {
@@ -304,8 +311,8 @@ TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
   const pl3test::TakeInOrphans takeIn;
   const std::string marker = folder + "/shell-ran";
   ASSERT_EQ(Spice_ExecuteCommand(("shell touch " + marker + " & sleep 100").c_str()), 0);
-  for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i) PumpFor(10);
-  ASSERT_TRUE(std::filesystem::exists(marker)) << "the shell command did not start";
+  ASSERT_TRUE(PumpMessagesUntil([&] { return std::filesystem::exists(marker); }, 30000))
+      << "the shell command did not start";
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
   EXPECT_LT(MsSince(halting), 5000);
@@ -404,7 +411,7 @@ TEST_F(SpiceBinding, EverySpellingOfASelfIncludeLeavesTheProgramRunning) {
     for (const std::string& command : c.commands) Spice_ExecuteCommand(command.c_str());
     if (!c.circuit.empty()) Spice_SetSourceCircuit(c.circuit.c_str());
     Spice_ExecuteCommand("echo queued-after");
-    EXPECT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 120000)) << "the simulator holds the program";
+    EXPECT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 30000)) << "the simulator holds the program";
     const int stopped = Find(1, "SPICE simulator stopped: ");
     if (stopped >= 0) {
       EXPECT_NE(streams[1][stopped].find("; the next command starts a new one."), std::string::npos)
