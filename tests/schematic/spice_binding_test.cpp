@@ -35,6 +35,7 @@
 #include "tests/schematic/spice_window_fake.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_windows.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -67,6 +68,11 @@ std::string ScratchFolder(const char* name) {
 long long MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
+
+// How long a call that must not hold the caller may take: `ms` on an idle
+// machine, scaled as the waits are (the halt's own waits of a second are
+// counted in steps of a millisecond, which a busy machine stretches).
+long long LoadedLimit(long long ms) { return pl3test::WaitLimit(std::chrono::milliseconds(ms)).count(); }
 
 // Pumps for `ms` of real time, for what must not come (a fixed time: no
 // wait's limit, which grows with the suite's scale).
@@ -235,7 +241,7 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Spice_ExecuteCommand(("source " + Deck("tran.cir", kEndlessTranDeck)).c_str()), 0);
   ASSERT_EQ(Spice_ExecuteCommand("run"), 0);
-  EXPECT_LT(MsSince(start), 500) << "the commands held the caller";
+  EXPECT_LT(MsSince(start), LoadedLimit(500)) << "the commands held the caller";
   // "run" waits for "source" only when the simulator's thread has not ended
   // it yet, which depends on the machine; the queue is checked below, where
   // a command is typed during the endless run.
@@ -261,7 +267,7 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
 
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 1000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(1000));
   const int halted = Find(0, "Simulation halted.");
   EXPECT_GT(halted, running);
   // Dropped, not run: the only line naming it says so.
@@ -285,7 +291,7 @@ TEST_F(SpiceBinding, AnEndlessControlLoopIsLeftAndANewSimulatorTakesOver) {
   ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Simulation running") >= 0; }, 3000));
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 3000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(3000));
   EXPECT_GE(Find(1, "Simulation abandoned: the simulator did not stop, so a new one takes the next commands"), 0);
   EXPECT_EQ(Find(0, "Simulation halted."), -1);
   // The next commands run on a simulator of their own.
@@ -315,7 +321,7 @@ TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
       << "the shell command did not start";
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 5000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(5000));
   EXPECT_GE(Find(0, "Simulation halted."), 0);
   EXPECT_EQ(Find(1, "abandoned"), -1);
   EXPECT_EQ(Find(1, "stop"), -1) << "the library's word on its thread is not the user's";
