@@ -14,6 +14,7 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "platform/window_handover.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class HandOver : public testing::Test {
                : execl(PL3_PROGRAM, PL3_PROGRAM, static_cast<char*>(nullptr));
       _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = pl3test::WaitDeadline(std::chrono::seconds(30));
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       pl3::PumpMessages();

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/wait_limits.h"
+
 namespace {
 
 struct EnvSetting {
@@ -45,7 +47,7 @@ Outcome RunProgram(const std::vector<EnvSetting>& env, int signal = 0) {
   close(outPipe[1]);
   close(errPipe[1]);
   Outcome o;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto deadline = pl3test::WaitDeadline(std::chrono::seconds(15));
   bool signalled = signal == 0;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   int open = 2;

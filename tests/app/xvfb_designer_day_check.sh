@@ -193,17 +193,25 @@ focus_frame
 grid_twentieth_inch
 MIDX=$((VX + VW / 2)) MIDY=$((VY + VH / 2))
 xdotool mousemove "$MIDX" "$MIDY"
-sleep 0.3
-shoot
 # The white of the cross hairs along the mouse's row and column in the view.
-HAIRS=$(($(count_colour "$VX" "$MIDY" "$VW" 1 FFFFFF) + $(count_colour "$MIDX" "$VY" 1 "$VH" FFFFFF)))
+hairs_at_mouse() {
+  shoot
+  HAIRS=$(($(count_colour "$VX" "$MIDY" "$VW" 1 FFFFFF) + $(count_colour "$MIDX" "$VY" 1 "$VH" FFFFFF)))
+  [ "$HAIRS" -gt $(((VW + VH) / 2)) ]
+}
+within 30 hairs_at_mouse
 DOTS=$(count_colour "$VX" "$VY" "$VW" "$VH" FFFF00)
 for n in 1 2 3; do
   xdotool key u
   sleep 0.3
 done
-shoot
-MORE=$(count_colour "$VX" "$VY" "$VW" "$VH" FFFF00)
+# The three steps out taken: many more dots.
+more_dots() {
+  shoot
+  MORE=$(count_colour "$VX" "$VY" "$VW" "$VH" FFFF00)
+  [ "$MORE" -gt $((DOTS * 4)) ]
+}
+within 50 more_dots
 echo "after the Grids pane's double click: $HAIRS cross-hair pixels at the mouse; $DOTS grid dots, $MORE after \"u\""
 [ "$HAIRS" -gt $(((VW + VH) / 2)) ] && passed "after a double click in the Grids pane the cross hairs follow the mouse" ||
   failed "after a double click in the Grids pane the cross hairs stayed behind ($HAIRS pixels at the mouse)"
@@ -229,14 +237,16 @@ follows_mouse() {
   xdotool mousemove $((VX + 40)) "$GHOSTY"
   sleep 0.2
   xdotool mousemove $((VX + 30)) "$GHOSTY"
-  sleep 0.4
-  shoot
-  first=$(ghost_at $((VX + 30)))
+  ghost_first() { shoot; first=$(ghost_at $((VX + 30))); [ "$first" -gt 20 ]; }
+  within 30 ghost_first
   xdotool mousemove $((VX + 170)) "$GHOSTY"
-  sleep 0.4
-  shoot
-  second=$(ghost_at $((VX + 170)))
-  left=$(ghost_at $((VX + 30)))
+  ghost_moved() {
+    shoot
+    second=$(ghost_at $((VX + 170)))
+    left=$(ghost_at $((VX + 30)))
+    [ "$second" -gt 20 ] && [ "$left" -eq 0 ]
+  }
+  within 30 ghost_moved
   if [ "$first" -gt 20 ] && [ "$second" -gt 20 ] && [ "$left" -eq 0 ]; then
     passed "the part placed from $1 follows the mouse ($first, then $second pixels)"
   else

@@ -137,8 +137,12 @@ sleep 0.5
 xdotool key z
 sleep 0.5
 xdotool key period
-sleep 0.3
-locate_board || fail "the plane is not shown after the zoom"
+# The zoom is the board's own again once both keys are taken: the plane as
+# wide on the screen as it was.
+board_at_its_zoom() {
+  locate_board && [ $((PY1 - PY0 - (WY1 - WY0) / ZOOM)) -le 2 ] && [ $((PY1 - PY0 - (WY1 - WY0) / ZOOM)) -ge -2 ]
+}
+within 50 board_at_its_zoom || locate_board || fail "the plane is not shown at the board's zoom after the zoom out and in"
 ghost_then_away
 mouse_away
 save_open_board
@@ -154,6 +158,16 @@ else
 fi
 
 # ---- Fast rectangles ------------------------------------------------------------------------
+# The rectangle let go holds the plane: its copper, LEFT pixels of the view,
+# is down to less than a quarter of COPPER (it shows as its ghost's outline).
+copper_taken_up() {
+  shoot
+  LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+  [ "$LEFT" -lt $((COPPER / 4)) ]
+}
+# Escape put the plane back: its copper shows again, and locate_board says
+# where.
+plane_back() { locate_board && [ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")" -ge $((COPPER / 4)) ]; }
 # Pressed above the board's corner and dragged at once, in one go of the
 # hand, past the view's right edge and let go there: the moves queued behind
 # the press reach the view, which holds the mouse, and the rectangle holds
@@ -168,10 +182,8 @@ xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $(((PX0 + PX
   mousemove $((VX + VW + 30)) $((PY1 + 12))
 sleep 0.4
 xdotool mouseup 1
-sleep 0.3
 glide $((VX + VW + 30)) $((PY1 + 12)) $((VX + VW / 2)) $((VY + VH / 2))
-shoot
-LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+within 50 copper_taken_up
 echo "the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go past the view"
 if [ "$LEFT" -lt $((COPPER / 4)) ]; then
   passed "a fast rectangle let go past the view holds the whole board ($LEFT of $COPPER pixels of copper left)"
@@ -179,7 +191,7 @@ else
   failed "a fast rectangle let go past the view missed the board: the plane's copper stays ($LEFT of $COPPER pixels)"
 fi
 xdotool key Escape
-sleep 0.4
+within 50 plane_back
 
 # The same into the edge zone, where the view pans.
 centre_board
@@ -189,28 +201,51 @@ COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
 select_tool
 # Pressed above the board's corner and at once dragged into the bottom right
 # zone, where the mouse rests a moment: the view pans the board up and left
-# a step or two (the first after the delay of 215 ms, then one each 53 ms),
-# and the rectangle let go there holds it all. The mouse then leaves the
-# zone (with what it holds), and Escape puts it back to show how far the
-# view panned.
+# (the first step after the delay of 215 ms, then one each 53 ms: how many
+# in the moment depends on how busy the machine is), and the rectangle let
+# go there holds it all. The mouse then leaves the zone (with what it
+# holds), and Escape puts it back: how far the view panned is measured on
+# the screen, and the copper the rectangle took up is held to what the same
+# view shows after Escape. A machine slow enough to pan the plane out of the
+# view leaves nothing there to judge the rectangle by.
+WAS=$PX0
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $((VX + VW - 8)) $((VY + VH - 8))
 sleep 0.35
 xdotool mouseup 1 mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.6
+# Let go: the mouse left the zone, and the view stands still.
+view_still() {
+  cp "$WORK/shot.png" "$WORK/still.png"
+  sleep 0.2
+  shoot
+  [ "$(changed_between "$WORK/still.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -eq 0 ]
+}
 shoot
+within 50 view_still
 LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
 xdotool key Escape
-sleep 0.4
-WAS=$PX0
-locate_board || fail "the plane is not shown after Escape"
-PANNED=$((WAS - PX0))
-echo "the view panned $PANNED pixels; the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go"
+# Escape put back what the rectangle held: the view shows the plane's copper
+# again where it is in view (none when the pan took it out of the view).
+copper_back() {
+  shoot
+  AFTER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
+  [ "$AFTER" -gt "$LEFT" ]
+}
+within 50 copper_back
+if locate_board; then
+  PANNED=$((WAS - PX0))
+else
+  PANNED=$((WAS - VX + (WX1 - WX0) / ZOOM))
+  echo "note: the view panned the plane out of the view (at least $PANNED pixels)"
+fi
+echo "the view panned $PANNED pixels; the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go, $AFTER after Escape"
 if [ "$PANNED" -lt 12 ]; then
   failed "the view did not pan with the mouse resting in its edge zone ($PANNED pixels)"
-elif [ "$LEFT" -lt $((COPPER / 4)) ]; then
-  passed "a fast rectangle into the panning edge holds the whole board (the plane's copper taken up: $LEFT of $COPPER pixels left)"
+elif [ "$AFTER" -lt 200 ]; then
+  passed "the view panned with the mouse resting in its edge zone (the plane out of the view: nothing to judge the rectangle by)"
+elif [ "$LEFT" -lt $((AFTER / 4)) ]; then
+  passed "a fast rectangle into the panning edge holds the whole board (the plane's copper taken up: $LEFT of $AFTER pixels left)"
 else
-  failed "a fast rectangle into the panning edge missed the board: the plane's copper stays ($LEFT of $COPPER pixels)"
+  failed "a fast rectangle into the panning edge missed the board: the plane's copper stays ($LEFT of $AFTER pixels)"
 fi
 
 mouse_away

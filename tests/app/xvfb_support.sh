@@ -254,7 +254,6 @@ reopen_newest() {
 # oldest), with "document" when a document window is maximised.
 open_last_recent() {
   open_file_menu "${1:-}"
-  sleep 0.6
   xdotool key Up Up Return
   sleep 1.5
   find_view
@@ -434,8 +433,12 @@ shoot() {
 # The board view: the black background inside the frame (black pixels
 # white, the rest black, thinned by 4 pixels so that text strokes go, then
 # the bounding box of its large parts grown back), as VX VY VW VH in screen
-# pixels.
-find_view() { view_found || fail "no board view on the screen ($geometry)"; }
+# pixels. A window just opened takes its time to paint on a busy machine:
+# the view is waited for.
+find_view() {
+  poll_for 100 view_shown
+  view_found || fail "no board view on the screen ($geometry)"
+}
 # The same, 1 when no view is on the screen (yet): a poll's condition.
 view_found() {
   shoot
@@ -1257,11 +1260,14 @@ open_first_board() {
   start_program
   open_through_explorer "$PROJECT"
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.4
+  within 50 plane_painted || fail "the opened board does not show its plane"
+  echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
+}
+# The plane's copper (PLANE) once the board is painted at its saved view.
+plane_painted() {
   shoot
   PLANE=$(pixel_colour $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $((WY0 / ZOOM - ORIGINY + VY + 4)))
-  [ -n "$PLANE" ] && [ "$PLANE" != 000000 ] || fail "the opened board does not show its plane"
-  echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
+  [ -n "$PLANE" ] && [ "$PLANE" != 000000 ]
 }
 # The board's items by their points (pl3_projectgen points): points FILE.
 points() { "$PROJECTGEN" points "$PROJECT" Main >"$1" || fail "the saved board could not be read"; }
@@ -1286,14 +1292,20 @@ locate_board() {
 px() { echo $((PX0 + ($1 - WX0) / ZOOM)); }
 py() { echo $((PY0 + ($1 - WY0) / ZOOM)); }
 # A middle click on the board's middle centres the view on it, clear of the
-# view's edges.
+# view's edges: the plane's middle (from its top left corner and its size:
+# a part moved off it may widen the box of its colour) within a grid step or
+# so of the view's.
+board_centred() {
+  locate_board || return 1
+  off_x=$((PX0 + (WX1 - WX0) / ZOOM / 2 - VX - VW / 2)) off_y=$((PY0 + (WY1 - WY0) / ZOOM / 2 - VY - VH / 2))
+  [ "$off_x" -le 16 ] && [ "$off_x" -ge -16 ] && [ "$off_y" -le 16 ] && [ "$off_y" -ge -16 ]
+}
 centre_board() {
-  locate_board || fail "the plane is not shown"
+  within 50 locate_board || fail "the plane is not shown"
   xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
   sleep 0.3
   xdotool click 2
-  sleep 0.5
-  locate_board || fail "the plane is not shown after the view was centred"
+  within 50 board_centred || fail "the plane is not shown in the middle after the view was centred"
 }
 # "Select" (Space over an empty spot above the plane, away from every item
 # and from the view's edges, where the view would pan).

@@ -20,6 +20,7 @@
 #include "platform/user.h"
 #include "tests/dalvery/mariadb_server.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -482,7 +483,8 @@ TEST_F(Datasheets, EachCallReadsTheSettingsAndClosesItsConnection) {
   EXPECT_EQ(modify_(folder_.c_str(), "LM317"), 1);
   // The server counts a closed connection gone once it has seen the close.
   long now = -1;
-  for (int i = 0; i < 100 && (now = gServer->ThreadsConnected()) != threads; ++i) usleep(20000);
+  const auto limit = pl3test::WaitDeadline(std::chrono::seconds(2));
+  while ((now = gServer->ThreadsConnected()) != threads && std::chrono::steady_clock::now() < limit) usleep(20000);
   EXPECT_EQ(now, threads);
 }
 

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/wait_limits.h"
+
 namespace pl3test {
 namespace {
 
@@ -117,7 +119,7 @@ bool MariaDbServer::Start() {
     why_ = "cannot start " + server;
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = pl3test::WaitDeadline(std::chrono::seconds(30));
   while (!(db_ = Connect(nullptr))) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -126,7 +128,7 @@ bool MariaDbServer::Start() {
       return false;
     }
     if (std::chrono::steady_clock::now() > deadline) {
-      why_ = "the server did not answer within 30 s: " + ReadText(folder_ + "/server.log");
+      why_ = "the server did not answer within " + std::to_string(pl3test::WaitLimit(std::chrono::seconds(30)).count() / 1000) + " s: " + ReadText(folder_ + "/server.log");
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -142,7 +144,7 @@ void MariaDbServer::Stop() {
   }
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = pl3test::WaitDeadline(std::chrono::seconds(20));
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {

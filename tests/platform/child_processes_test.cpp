@@ -23,6 +23,7 @@
 #include "platform/shell_execute.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 extern char** environ;
 
@@ -57,9 +58,10 @@ pid_t ParentOf(pid_t pid) {
   return parent;
 }
 
-// The id a shell wrote into the file, waiting ten seconds at most for it.
+// The id a shell wrote into the file, waiting ten seconds (on an idle
+// machine) at most for it.
 pid_t IdWrittenTo(const std::string& file) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto limit = pl3test::WaitDeadline(std::chrono::seconds(10));
   for (;;) {
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -124,8 +126,7 @@ TEST_F(ChildProcesses, AJobThatLeftTheSessionAndItsShellStillEnds) {
   ASSERT_GT(away, 0);
   ASSERT_GT(ended, 0);
   EXPECT_NE(getsid(away), getsid(0)) << "the job left the program's session";
-  for (int i = 0; i < 1000 && pl3test::ProcessRuns(ended); ++i) usleep(10000);
-  ASSERT_FALSE(pl3test::ProcessRuns(ended));
+  ASSERT_TRUE(pl3test::ProcessEnds(ended));
   pl3::NoteCommandGroup(shell);
   EXPECT_NE(kill(ended, 0), 0) << "the job that ended by itself was reaped";
   EXPECT_EQ(pl3::EndChildProcesses(), 1);

@@ -20,6 +20,7 @@
 #include "platform/user_constants.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -96,9 +97,12 @@ class FakeOpener : public ShellExecuteTest {
     setenv("PATH", (bin + ":" + savedPath_).c_str(), 1);
   }
   void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
-  // What the opener was given, waiting up to five seconds for it.
+  // What the opener was given, waiting up to five seconds (on an idle
+  // machine) for it.
   std::string Opened() const {
-    for (int i = 0; i < 500 && !fs::exists(log_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto limit = pl3test::WaitDeadline(std::chrono::seconds(5));
+    while (!fs::exists(log_) && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(log_) ? pl3test::ReadFileBytes(log_) : std::string();
   }
   std::string log_, savedPath_;

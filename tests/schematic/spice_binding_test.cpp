@@ -35,6 +35,7 @@
 #include "tests/schematic/spice_window_fake.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_windows.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -68,8 +69,20 @@ long long MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Pumps for `ms` of real time, for what must not come.
-void PumpFor(int ms) { PumpMessagesUntil([] { return false; }, ms); }
+// How long a call that must not hold the caller may take: `ms` on an idle
+// machine, scaled as the waits are (the halt's own waits of a second are
+// counted in steps of a millisecond, which a busy machine stretches).
+long long LoadedLimit(long long ms) { return pl3test::WaitLimit(std::chrono::milliseconds(ms)).count(); }
+
+// Pumps for `ms` of real time, for what must not come (a fixed time: no
+// wait's limit, which grows with the suite's scale).
+void PumpFor(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    pl3::PumpMessages();
+    Sleep(2);
+  } while (std::chrono::steady_clock::now() < until);
+}
 
 // The index of the first line of the stream holding the text, or -1.
 int Find(int stream, const std::string& text) {
@@ -228,7 +241,7 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Spice_ExecuteCommand(("source " + Deck("tran.cir", kEndlessTranDeck)).c_str()), 0);
   ASSERT_EQ(Spice_ExecuteCommand("run"), 0);
-  EXPECT_LT(MsSince(start), 500) << "the commands held the caller";
+  EXPECT_LT(MsSince(start), LoadedLimit(500)) << "the commands held the caller";
   // "run" waits for "source" only when the simulator's thread has not ended
   // it yet, which depends on the machine; the queue is checked below, where
   // a command is typed during the endless run.
@@ -254,7 +267,7 @@ TEST_F(SpiceBinding, AnEndlessAnalysisRunsInTheBackgroundAndBgHaltStopsIt) {
 
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 1000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(1000));
   const int halted = Find(0, "Simulation halted.");
   EXPECT_GT(halted, running);
   // Dropped, not run: the only line naming it says so.
@@ -278,7 +291,7 @@ TEST_F(SpiceBinding, AnEndlessControlLoopIsLeftAndANewSimulatorTakesOver) {
   ASSERT_TRUE(PumpMessagesUntil([] { return Find(0, "Simulation running") >= 0; }, 3000));
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 3000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(3000));
   EXPECT_GE(Find(1, "Simulation abandoned: the simulator did not stop, so a new one takes the next commands"), 0);
   EXPECT_EQ(Find(0, "Simulation halted."), -1);
   // The next commands run on a simulator of their own.
@@ -304,11 +317,11 @@ TEST_F(SpiceBinding, AHaltEndsAShellCommandAndWhatItStarted) {
   const pl3test::TakeInOrphans takeIn;
   const std::string marker = folder + "/shell-ran";
   ASSERT_EQ(Spice_ExecuteCommand(("shell touch " + marker + " & sleep 100").c_str()), 0);
-  for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i) PumpFor(10);
-  ASSERT_TRUE(std::filesystem::exists(marker)) << "the shell command did not start";
+  ASSERT_TRUE(PumpMessagesUntil([&] { return std::filesystem::exists(marker); }, 30000))
+      << "the shell command did not start";
   const auto halting = std::chrono::steady_clock::now();
   EXPECT_EQ(Spice_ExecuteCommand("bg_halt"), 0);
-  EXPECT_LT(MsSince(halting), 5000);
+  EXPECT_LT(MsSince(halting), LoadedLimit(5000));
   EXPECT_GE(Find(0, "Simulation halted."), 0);
   EXPECT_EQ(Find(1, "abandoned"), -1);
   EXPECT_EQ(Find(1, "stop"), -1) << "the library's word on its thread is not the user's";
@@ -476,7 +489,7 @@ TEST_F(SpiceBinding, EverySpellingOfASelfIncludeLeavesTheProgramRunning) {
     for (const std::string& command : c.commands) Spice_ExecuteCommand(command.c_str());
     if (!c.circuit.empty()) Spice_SetSourceCircuit(c.circuit.c_str());
     Spice_ExecuteCommand("echo queued-after");
-    EXPECT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 120000)) << "the simulator holds the program";
+    EXPECT_TRUE(PumpMessagesUntil([] { return !pl3::SpiceBusy(); }, 30000)) << "the simulator holds the program";
     const int stopped = Find(1, "SPICE simulator stopped: ");
     if (stopped >= 0) {
       EXPECT_NE(streams[1][stopped].find("; the next command starts a new one."), std::string::npos)

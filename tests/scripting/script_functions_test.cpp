@@ -18,6 +18,7 @@
 #include "scripting/script_watchdog.h"
 #include "tests/scripting/script_fixture.h"
 #include "ui/size_dialogs.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(ScriptFunctions, TimeWaitingInTheProgramsDialogsDoesNotCountAgainstTheLim
     SCOPED_TRACE(c.call);
     bool waitedPastTheLimit = false;
     const pl3::DialogHook wait = [&](HWND dialog) {
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto giveUp = pl3test::WaitDeadline(std::chrono::seconds(20));
       while (ScriptTimeLeftMs() > 0 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 namespace pl3test {
 
@@ -25,7 +26,7 @@ std::vector<BadFile> MakeBadFiles(const std::string& name, std::uint64_t largeBy
           {"a too large file", large, pl3::FileProblem::kTooLarge}};
 }
 
-HangGuard::HangGuard(unsigned seconds) { alarm(seconds); }
+HangGuard::HangGuard(unsigned seconds) { alarm(WaitLimitSeconds(seconds)); }
 HangGuard::~HangGuard() { alarm(0); }
 
 }  // namespace pl3test

@@ -21,8 +21,9 @@ struct BadFile {
 // the large one is a sparse file of `largeBytes` bytes (no disk space taken).
 std::vector<BadFile> MakeBadFiles(const std::string& name, std::uint64_t largeBytes);
 
-// While alive, the test program is ended by SIGALRM after `seconds`: a
-// reader that waits for ever fails the run instead of hanging it.
+// While alive, the test program is ended by SIGALRM after `seconds` (on an
+// idle machine, scaled as WaitLimit scales it): a reader that waits for ever
+// fails the run instead of hanging it.
 class HangGuard {
  public:
   explicit HangGuard(unsigned seconds = 20);

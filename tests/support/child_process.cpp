@@ -13,6 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "tests/support/wait_limits.h"
+
 namespace pl3test {
 
 pid_t ForkWaitingChild(const std::function<bool()>& act) {
@@ -58,10 +60,10 @@ bool ReadState(const std::string& pid, char* state, int* parent) {
   return nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %c %d", state, parent) == 2;
 }
 
-// Waits, ten seconds at most, until `done` holds; whether it did.
+// Waits until `done` holds, ten seconds at most on an idle machine; whether it did.
 template <typename Done>
 bool WaitUntil(Done done) {
-  const auto limit = Clock::now() + std::chrono::seconds(10);
+  const auto limit = WaitDeadline(std::chrono::seconds(10));
   while (!done() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return done();
 }

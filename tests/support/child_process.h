@@ -26,11 +26,11 @@ class TakeInOrphans {
 
 // Whether the process runs (one that ended and waits to be reaped does not).
 bool ProcessRuns(pid_t pid);
-// Waits, ten seconds at most, for the process to end (a kill takes a moment
-// to land); whether it did.
+// Waits for the process to end (a kill takes a moment to land), ten seconds
+// at most on an idle machine (see WaitLimit); whether it did.
 bool ProcessEnds(pid_t pid);
-// This process's children that still run, once they had ten seconds at
-// most to end, but `kept` (a child the test keeps on purpose); those that
+// This process's children that still run, once they had ten seconds (on an
+// idle machine, see WaitLimit) at most to end, but `kept` (a child the test keeps on purpose); those that
 // ended are reaped.
 std::vector<pid_t> ChildProcessesLeft(pid_t kept = 0);
 

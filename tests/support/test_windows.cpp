@@ -1,6 +1,7 @@
 #include "tests/support/test_windows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/commctrl.h"
@@ -8,6 +9,7 @@
 #include "platform/gdi.h"
 #include "platform/sync.h"
 #include "platform/user.h"
+#include "tests/support/wait_limits.h"
 
 HWND MakeTestParentWindow(const char* className) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
@@ -70,7 +72,7 @@ std::vector<std::string> TestListBoxTexts(HWND list) {
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, int ms) {
-  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(ms);
+  const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(pl3test::WaitLimit(std::chrono::milliseconds(ms)).count());
   for (;;) {
     pl3::PumpMessages();
     if (done()) return true;

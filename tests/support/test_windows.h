@@ -33,6 +33,7 @@ std::vector<TestHeaderColumn> TestHeaderColumns(HWND header);
 std::vector<std::string> TestListBoxTexts(HWND list);
 
 // Pumps the user-interface thread's messages, as its loop does, until
-// `done` holds or `ms` of real time have passed; whether it held. For what
-// another thread hands over (pl3::PostUiThreadCall).
+// `done` holds or the wait's limit has passed (`ms` of real time on an idle
+// machine, scaled as WaitLimit scales it); whether it held. For what another
+// thread hands over (pl3::PostUiThreadCall).
 bool PumpMessagesUntil(const std::function<bool()>& done, int ms = 10000);
