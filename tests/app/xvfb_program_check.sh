@@ -19,6 +19,17 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# The start line, printed once the program takes SIGTERM as a session's end:
+# started FILE waits for it in the program's output (30 s on an idle machine,
+# times PL3_WAIT_SCALE, 4 by default, for a busy one).
+started() {
+  n=0
+  until grep -q "Pelmora 3 (" "$1"; do
+    n=$((n + 1)); [ $n -gt $((75 * ${PL3_WAIT_SCALE:-4})) ] && { echo "FAIL: no start line"; cat "$1"; exit 1; }
+    sleep 0.1
+  done
+}
+
 WORK=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XPID=$!
@@ -165,7 +176,7 @@ until xdotool search --name "^Pelmora 3$" >/dev/null 2>&1; do
   i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the next start showed no frame"; cat "$WORK/third.out"; exit 1; }
   sleep 0.1
 done
-sleep 1
+started "$WORK/third.out"
 xdotool search --name "^Error$" >/dev/null 2>&1 && { echo "FAIL: the next start showed a box"; exit 1; }
 kill -TERM "$PPID1"
 wait "$PPID1"
@@ -214,7 +225,7 @@ until xdotool search --name "^Pelmora 3$" >/dev/null 2>&1; do
   i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: the damaged start showed no frame"; cat "$WORK/fourth.out"; exit 1; }
   sleep 0.1
 done
-sleep 1
+started "$WORK/fourth.out"
 kill -TERM "$PPID1"
 wait "$PPID1"
 rc=$?
