@@ -442,7 +442,10 @@ bool PatternIsPlain(const char* pattern, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     switch (pattern[i]) {
       case '\0': return true;  // the matcher would read no further
-      case '^': case '$': case '*': case '+': case '?': case '.': case '(': case '[': case '%': case '-':
+      // The pattern characters of the manual's list, less ')' and ']': neither
+      // means anything without the '(' or '[' before it, and find takes a
+      // pattern holding only those as plain bytes.
+      case '^': case '$': case '(': case '%': case '.': case '[': case '*': case '+': case '-': case '?':
         return false;
       default: break;
     }

@@ -1,310 +1,433 @@
+// The scripts' string.find, match, gmatch and gsub over the matcher of
+// pattern_program.h. Each call first settles its arguments into a
+// PatternCall record, gets its pattern compiled (from the recent-pattern
+// slots when it was compiled lately), runs the search, and turns the match
+// found into Lua values in one place (PushMatchValue / PushMatchValues).
 #include "scripting/script_patterns.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "lauxlib.h"
 #include "scripting/pattern_program.h"
 
 namespace {
 
-// A pattern's items, and the choices of a search with it, stay on the C++
-// stack while they fit there. A larger pattern's go in a Lua userdata, so
-// that they count against the run's memory limit: they may take forty
-// times the pattern's bytes and more.
-constexpr std::size_t kItemsOnStack = 32;
+// Items and choices a search keeps on the C++ stack; a pattern that needs
+// more gets them in a userdata, which the run's memory limit counts.
+constexpr std::size_t kInlineItems = 32;
+constexpr std::size_t kInlineChoices = 32;
 
-// A pattern compiled for one call, and the search over the subject.
-struct CallPattern {
-  PatternItem itemsOnStack[kItemsOnStack];
-  PatternChoice choicesOnStack[kItemsOnStack];
-  PatternProgram program;
-  PatternSearch search;
+// Patterns up to this many bytes are kept compiled in the recent slots.
+constexpr std::size_t kRecentPatternBytes = 64;
+constexpr std::size_t kRecentSlots = 16;
+
+enum class ReplacementKind : std::uint8_t { kNone, kText, kTable, kFunction };
+
+// What one call of find, match or gsub asks for, its arguments checked.
+struct PatternCall {
+  const char* subject;
+  std::size_t subjectLength;
+  const char* pattern;
+  std::size_t patternLength;  // the whole string, zero bytes and all
+  std::size_t from;           // where the search begins, 0-based, at most subjectLength
+  bool plain;                 // find only: look for the pattern's bytes as they are
+  ReplacementKind replacement;
+  const char* replacementText;  // kText: the string (a number converted)
+  std::size_t replacementLength;
+  lua_Integer maxReplacements;
 };
 
-// Short patterns compiled lately, so that a script calling find, match or
-// gsub in a loop has its pattern compiled once. A slot is chosen by the
-// pattern's bytes and holds a copy of its items, copied out again on a hit:
-// a call never keeps a slot, so a call made inside another (from gsub's
-// function) may take the slot over. Sets built from letter classes are
-// used only under the locale they were built for. One cache a thread.
-constexpr std::size_t kCachedPatterns = 16;
-constexpr std::size_t kCachedPatternBytes = 48;
+constexpr int kSubjectArg = 1;
+constexpr int kPatternArg = 2;
+constexpr int kInitArg = 3;
+constexpr int kPlainArg = 4;
+constexpr int kReplacementArg = 3;
+constexpr int kCountArg = 4;
 
-struct CachedPattern {
-  bool used;
-  std::uint32_t length;
-  std::uint32_t generation;  // LetterClassesGeneration() when built, 0 without a '%'
-  char text[kCachedPatternBytes];
-  PatternProgram program;
-  PatternItem items[kItemsOnStack];
-};
-
-CachedPattern& CacheSlot(const char* pattern, std::size_t n) {
-  thread_local std::unique_ptr<CachedPattern[]> cache;
-  if (!cache) cache = std::make_unique<CachedPattern[]>(kCachedPatterns);
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(pattern[i])) * 16777619u;
-  return cache[hash % kCachedPatterns];
-}
-
-// Compiles a short pattern into the call's own room, through the cache.
-void CompileShort(CallPattern& call, const char* pattern, std::size_t n) {
-  if (n > kCachedPatternBytes) {
-    call.program = CompilePattern(pattern, n, true, call.itemsOnStack, kItemsOnStack);
-    return;
-  }
-  CachedPattern& slot = CacheSlot(pattern, n);
-  const std::uint32_t generation = std::memchr(pattern, '%', n) ? LetterClassesGeneration() : 0;
-  if (slot.used && slot.length == n && slot.generation == generation && std::memcmp(slot.text, pattern, n) == 0) {
-    call.program = slot.program;
-    std::memcpy(call.itemsOnStack, slot.items, slot.program.count * sizeof(PatternItem));
-    call.program.items = call.itemsOnStack;
-    return;
-  }
-  call.program = CompilePattern(pattern, n, true, call.itemsOnStack, kItemsOnStack);
-  if (!call.program.items) return;
-  slot.used = true;
-  slot.length = static_cast<std::uint32_t>(n);
-  slot.generation = generation;
-  std::memcpy(slot.text, pattern, n);
-  slot.program = call.program;
-  std::memcpy(slot.items, call.itemsOnStack, call.program.count * sizeof(PatternItem));
-}
-
-void CompileForCall(lua_State* L, CallPattern& call, const char* pattern, std::size_t patternLength,
-                    const char* subject, std::size_t length) {
-  const std::size_t n = PatternLength(pattern, patternLength);
-  CompileShort(call, pattern, n);
-  if (!call.program.items) {
-    void* room = lua_newuserdata(L, call.program.count * sizeof(PatternItem));
-    call.program = CompilePattern(pattern, n, true, static_cast<PatternItem*>(room), call.program.count);
-  }
-  const std::size_t choices = PatternChoicesFor(call.program.repetitions);
-  PatternChoice* choiceRoom = call.choicesOnStack;
-  if (choices > kItemsOnStack)
-    choiceRoom = static_cast<PatternChoice*>(lua_newuserdata(L, choices * sizeof(PatternChoice)));
-  StartPatternSearch(call.search, L, &call.program, subject, length, choiceRoom, choices);
-}
-
-// The 0-based place a search starts at, from the 1-based `init` that may
-// count from the end (negative): before the subject it is its start, past
-// it its end.
+// The 0-based place a 1-based start names: negative ones count back from
+// the end, and the result is held within 0 .. length.
 std::size_t StartPlace(lua_Integer init, std::size_t length) {
-  if (init < 0) init += static_cast<lua_Integer>(length) + 1;
-  if (init <= 1) return 0;
-  return static_cast<std::size_t>(init - 1) > length ? length : static_cast<std::size_t>(init - 1);
+  if (init > 0) {
+    const auto place = static_cast<std::size_t>(init - 1);
+    return place < length ? place : length;
+  }
+  if (init == 0) return 0;
+  const std::size_t back = static_cast<std::size_t>(-(init + 1)) + 1;
+  return back < length ? length - back : 0;
 }
 
-// Capture `index` of the match [start, end): a string, or a number for a
-// place. A pattern without captures has the whole match as capture 0.
-void PushCapture(lua_State* L, const PatternSearch& s, int index, std::size_t start, std::size_t end) {
-  const PatternProgram& program = *s.program;
-  const char* subject = reinterpret_cast<const char*>(s.subject);
-  if (index >= program.captures) {
+PatternCall ReadSearchCall(lua_State* L, bool find) {
+  PatternCall call{};
+  call.subject = luaL_checklstring(L, kSubjectArg, &call.subjectLength);
+  call.pattern = luaL_checklstring(L, kPatternArg, &call.patternLength);
+  call.from = StartPlace(luaL_optinteger(L, kInitArg, 1), call.subjectLength);
+  call.plain = find && (lua_toboolean(L, kPlainArg) || PatternIsPlain(call.pattern, call.patternLength));
+  return call;
+}
+
+PatternCall ReadGsubCall(lua_State* L) {
+  PatternCall call{};
+  call.subject = luaL_checklstring(L, kSubjectArg, &call.subjectLength);
+  call.pattern = luaL_checklstring(L, kPatternArg, &call.patternLength);
+  // The count is checked before the replacement's kind, and it is taken as
+  // a C int (2^32 replaces nothing), both as the library does.
+  call.maxReplacements =
+      static_cast<int>(luaL_optinteger(L, kCountArg, static_cast<lua_Integer>(call.subjectLength) + 1));
+  switch (lua_type(L, kReplacementArg)) {
+    case LUA_TSTRING:
+    case LUA_TNUMBER:
+      call.replacement = ReplacementKind::kText;
+      call.replacementText = lua_tolstring(L, kReplacementArg, &call.replacementLength);
+      break;
+    case LUA_TTABLE: call.replacement = ReplacementKind::kTable; break;
+    case LUA_TFUNCTION: call.replacement = ReplacementKind::kFunction; break;
+    default: luaL_argerror(L, kReplacementArg, "string/function/table expected");
+  }
+  return call;
+}
+
+// ---- compiled patterns ---------------------------------------------------
+
+// A pattern compiled lately by this thread, keyed by its bytes.
+struct RecentPattern {
+  std::uint32_t generation;  // LetterClassesGeneration() for a pattern with '%', else 0
+  std::uint8_t length;
+  bool anchorAllowed;
+  bool used;
+  char text[kRecentPatternBytes];
+  PatternProgram program;
+  PatternItem items[kInlineItems];
+};
+
+thread_local RecentPattern RecentPatterns[kRecentSlots];
+
+std::size_t RecentSlot(const char* pattern, std::size_t length, bool anchorAllowed) {
+  std::uint32_t h = anchorAllowed ? 0x9e3779b9u : 0x85ebca6bu;
+  for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(pattern[i])) * 0x01000193u;
+  return (h ^ (h >> 15)) % kRecentSlots;
+}
+
+// A compiled pattern ready for one search: its items and the room for its
+// choices, here when they fit, else in userdata left on the Lua stack.
+struct PreparedPattern {
+  PatternProgram program;
+  PatternChoice* choices;
+  std::size_t choiceRoom;
+  PatternItem items[kInlineItems];
+  PatternChoice inlineChoices[kInlineChoices];
+};
+
+void CopyProgram(const PatternProgram& from, PatternItem* room, PatternProgram& to) {
+  std::memcpy(room, from.items, from.count * sizeof(PatternItem));
+  to = from;
+  to.items = room;
+}
+
+bool TakeRecent(const char* pattern, std::size_t length, bool anchorAllowed, std::uint32_t generation,
+                PreparedPattern& out) {
+  if (length > kRecentPatternBytes) return false;
+  const RecentPattern& slot = RecentPatterns[RecentSlot(pattern, length, anchorAllowed)];
+  if (!slot.used || slot.length != length || slot.anchorAllowed != anchorAllowed || slot.generation != generation ||
+      std::memcmp(slot.text, pattern, length) != 0)
+    return false;
+  CopyProgram(slot.program, out.items, out.program);
+  return true;
+}
+
+void KeepRecent(const char* pattern, std::size_t length, bool anchorAllowed, std::uint32_t generation,
+                const PatternProgram& program) {
+  if (length > kRecentPatternBytes || !program.items || program.count > kInlineItems) return;
+  RecentPattern& slot = RecentPatterns[RecentSlot(pattern, length, anchorAllowed)];
+  slot.used = true;
+  slot.length = static_cast<std::uint8_t>(length);
+  slot.anchorAllowed = anchorAllowed;
+  slot.generation = generation;
+  std::memcpy(slot.text, pattern, length);
+  CopyProgram(program, slot.items, slot.program);
+}
+
+// Compiles `pattern` (up to its first zero byte) into `out`, pushing a
+// userdata for the items and one for the choices where they do not fit.
+void PreparePattern(lua_State* L, const char* pattern, std::size_t fullLength, bool anchorAllowed,
+                    PreparedPattern& out) {
+  const std::size_t length = PatternLength(pattern, fullLength);
+  const std::uint32_t generation = std::memchr(pattern, '%', length) ? LetterClassesGeneration() : 0;
+  if (!TakeRecent(pattern, length, anchorAllowed, generation, out)) {
+    out.program = CompilePattern(pattern, length, anchorAllowed, out.items, kInlineItems);
+    if (out.program.items) {
+      KeepRecent(pattern, length, anchorAllowed, generation, out.program);
+    } else {
+      const std::size_t needed = out.program.count;
+      auto* room = static_cast<PatternItem*>(lua_newuserdata(L, needed * sizeof(PatternItem)));
+      out.program = CompilePattern(pattern, length, anchorAllowed, room, needed);
+    }
+  }
+  out.choiceRoom = PatternChoicesFor(out.program.repetitions);
+  out.choices = out.choiceRoom <= kInlineChoices
+                    ? out.inlineChoices
+                    : static_cast<PatternChoice*>(lua_newuserdata(L, out.choiceRoom * sizeof(PatternChoice)));
+}
+
+// ---- matches into values -------------------------------------------------
+
+// One match found: its bounds and the search whose captures it holds.
+struct MatchFound {
+  const PatternSearch* search;  // null for a plain search, which has no captures
+  std::size_t start;
+  std::size_t end;
+};
+
+int CaptureCount(const MatchFound& m) { return m.search ? m.search->program->captures : 0; }
+
+// Pushes value `index` of a match: capture `index` (a place as a 1-based
+// number, a text as a string), or the whole match where the pattern has no
+// captures and the index is 0. Raises for a capture the pattern does not
+// have or does not close.
+void PushMatchValue(lua_State* L, const MatchFound& m, int index) {
+  const char* subject = reinterpret_cast<const char*>(m.search ? m.search->subject : nullptr);
+  if (index >= CaptureCount(m)) {
     if (index != 0) luaL_error(L, "invalid capture index");
-    lua_pushlstring(L, subject + start, end - start);
+    lua_pushlstring(L, subject + m.start, m.end - m.start);
     return;
   }
-  const std::uint32_t bit = 1u << index;
-  if (!(program.closedCaptures & bit)) luaL_error(L, "unfinished capture");
-  const PatternCapture& capture = s.captures[index];
-  if (program.positionCaptures & bit)
+  const PatternProgram& program = *m.search->program;
+  const PatternCapture& capture = m.search->captures[index];
+  const std::uint32_t bit = std::uint32_t{1} << index;
+  if (program.positionCaptures & bit) {
     lua_pushinteger(L, static_cast<lua_Integer>(capture.start) + 1);
-  else
+  } else if (!(program.closedCaptures & bit)) {
+    luaL_error(L, "unfinished capture");
+  } else {
     lua_pushlstring(L, subject + capture.start, capture.end - capture.start);
+  }
 }
 
-// Every capture of the match; with none, the whole match when `wholeIfNone`.
-int PushCaptures(lua_State* L, const PatternSearch& s, std::size_t start, std::size_t end, bool wholeIfNone) {
-  const int count = s.program->captures == 0 && wholeIfNone ? 1 : s.program->captures;
-  if (!lua_checkstack(L, count)) luaL_error(L, "no room on the stack for %d captures", count);
-  for (int i = 0; i < count; ++i) PushCapture(L, s, i, start, end);
+// Pushes every capture of a match, or the whole match when it has none and
+// `wholeWhenNone`; returns how many values it pushed.
+int PushMatchValues(lua_State* L, const MatchFound& m, bool wholeWhenNone) {
+  const int count = CaptureCount(m);
+  if (count == 0 && !wholeWhenNone) return 0;
+  if (!lua_checkstack(L, count + 1)) luaL_error(L, "stack overflow");
+  if (count == 0) {
+    PushMatchValue(L, m, 0);
+    return 1;
+  }
+  for (int i = 0; i < count; ++i) PushMatchValue(L, m, i);
   return count;
 }
 
-int FindOrMatch(lua_State* L, bool find) {
-  std::size_t length = 0, patternLength = 0;
-  const char* subject = luaL_checklstring(L, 1, &length);
-  const char* pattern = luaL_checklstring(L, 2, &patternLength);
-  const std::size_t from = StartPlace(luaL_optinteger(L, 3, 1), length);
-  if (find && (lua_toboolean(L, 4) || PatternIsPlain(pattern, patternLength))) {
-    PatternSearch search;
-    StartPatternSearch(search, L, nullptr, subject, length, nullptr, 0);
-    const std::size_t at = FindPlainBytes(search, from, pattern, patternLength);
-    if (at > length) {
+// ---- find and match ------------------------------------------------------
+
+int SearchAndReport(lua_State* L, bool find) {
+  const PatternCall call = ReadSearchCall(L, find);
+  PatternSearch search;
+  if (call.plain) {
+    StartPatternSearch(search, L, nullptr, call.subject, call.subjectLength, nullptr, 0);
+    const std::size_t at = FindPlainBytes(search, call.from, call.pattern, call.patternLength);
+    if (at > call.subjectLength) {
       lua_pushnil(L);
       return 1;
     }
     lua_pushinteger(L, static_cast<lua_Integer>(at) + 1);
-    lua_pushinteger(L, static_cast<lua_Integer>(at + patternLength));
+    lua_pushinteger(L, static_cast<lua_Integer>(at + call.patternLength));
     return 2;
   }
-  CallPattern call;
-  CompileForCall(L, call, pattern, patternLength, subject, length);
-  PatternSearch& search = call.search;
-  std::size_t start = 0, end = 0;
-  if (!FindPatternMatch(search, from, false, start, end)) {
+  PreparedPattern prepared;
+  PreparePattern(L, call.pattern, call.patternLength, true, prepared);
+  StartPatternSearch(search, L, &prepared.program, call.subject, call.subjectLength, prepared.choices,
+                     prepared.choiceRoom);
+  MatchFound m{&search, 0, 0};
+  if (!FindPatternMatch(search, call.from, false, m.start, m.end)) {
     lua_pushnil(L);
     return 1;
   }
-  if (!find) return PushCaptures(L, search, start, end, true);
-  lua_pushinteger(L, static_cast<lua_Integer>(start) + 1);
-  lua_pushinteger(L, static_cast<lua_Integer>(end));
-  return 2 + PushCaptures(L, search, start, end, false);
+  if (!find) return PushMatchValues(L, m, true);
+  lua_pushinteger(L, static_cast<lua_Integer>(m.start) + 1);
+  lua_pushinteger(L, static_cast<lua_Integer>(m.end));
+  return 2 + PushMatchValues(L, m, false);
 }
 
-// The iterator's state, its compiled items and its choices right behind it
-// in the same userdata (which never moves, so the pointers into it stay
-// good).
-struct GmatchState {
-  PatternProgram program;
-  PatternChoice* choices;
-  std::size_t choiceRoom;
-  std::size_t next;  // where the next search starts
-};
-static_assert(sizeof(GmatchState) % alignof(PatternItem) == 0 && sizeof(PatternItem) % alignof(PatternChoice) == 0);
+// ---- gmatch ----------------------------------------------------------------
 
-// Upvalues: the subject and the GmatchState.
-int GmatchNext(lua_State* L) {
+// The iterator's own record, its second upvalue (the first is the subject):
+// the compiled pattern, where the next search begins, and after the record
+// the items and the room for the choices.
+struct alignas(8) GmatchRecord {
+  PatternProgram program;
+  std::size_t next;  // past the subject's end once the matches are spent
+  std::size_t choiceRoom;
+};
+
+PatternItem* GmatchItems(GmatchRecord* record) { return reinterpret_cast<PatternItem*>(record + 1); }
+
+PatternChoice* GmatchChoices(GmatchRecord* record) {
+  return reinterpret_cast<PatternChoice*>(GmatchItems(record) + record->program.count);
+}
+
+int NextGmatchMatch(lua_State* L) {
   std::size_t length = 0;
   const char* subject = lua_tolstring(L, lua_upvalueindex(1), &length);
-  auto* state = static_cast<GmatchState*>(lua_touserdata(L, lua_upvalueindex(2)));
-  if (state->next > length) return 0;
+  auto* record = static_cast<GmatchRecord*>(lua_touserdata(L, lua_upvalueindex(2)));
+  if (record->next > length) return 0;
+  record->program.items = GmatchItems(record);
   PatternSearch search;
-  StartPatternSearch(search, L, &state->program, subject, length, state->choices, state->choiceRoom);
-  std::size_t start = 0, end = 0;
-  if (!FindPatternMatch(search, state->next, false, start, end)) return 0;
-  // After an empty match the next search starts one further on.
-  state->next = end > start ? end : end + 1;
-  return PushCaptures(L, search, start, end, true);
-}
-
-// Replacement text with "%0".."%9" for the match and its captures, "%x"
-// for x itself (a '%' at the very end stands for a zero byte).
-void AddReplacementText(lua_State* L, luaL_Buffer& out, const PatternSearch& s, std::size_t start,
-                        std::size_t end) {
-  std::size_t n = 0;
-  const char* text = lua_tolstring(L, 3, &n);
-  std::size_t i = 0;
-  while (i < n) {
-    const void* percent = std::memchr(text + i, '%', n - i);
-    const std::size_t at = percent ? static_cast<std::size_t>(static_cast<const char*>(percent) - text) : n;
-    luaL_addlstring(&out, text + i, at - i);
-    if (at == n) break;
-    const char c = at + 1 < n ? text[at + 1] : '\0';
-    if (c == '0') {
-      luaL_addlstring(&out, reinterpret_cast<const char*>(s.subject) + start, end - start);
-    } else if (c >= '1' && c <= '9') {
-      PushCapture(L, s, c - '1', start, end);
-      luaL_addvalue(&out);
-    } else {
-      luaL_addchar(&out, c);
-    }
-    i = at + 2;
+  StartPatternSearch(search, L, &record->program, subject, length, GmatchChoices(record), record->choiceRoom);
+  MatchFound m{&search, 0, 0};
+  if (!FindPatternMatch(search, record->next, false, m.start, m.end)) {
+    record->next = length + 1;
+    return 0;
   }
-}
-
-// What replaces the match [start, end): the text, or what the function
-// returns for the captures or the table holds for the first; false or nil
-// keeps the match as it was.
-void AddReplacement(lua_State* L, luaL_Buffer& out, const PatternSearch& s, std::size_t start, std::size_t end) {
-  const int kind = lua_type(L, 3);
-  if (kind == LUA_TSTRING || kind == LUA_TNUMBER) return AddReplacementText(L, out, s, start, end);
-  if (kind == LUA_TFUNCTION) {
-    lua_pushvalue(L, 3);
-    const int n = PushCaptures(L, s, start, end, true);
-    lua_call(L, n, 1);
-  } else {
-    PushCapture(L, s, 0, start, end);
-    lua_gettable(L, 3);
-  }
-  if (!lua_toboolean(L, -1)) {
-    lua_pop(L, 1);
-    luaL_addlstring(&out, reinterpret_cast<const char*>(s.subject) + start, end - start);
-    return;
-  }
-  if (!lua_isstring(L, -1)) luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
-  luaL_addvalue(&out);
+  // An empty match moves the next search on by one, so it finds a new place.
+  record->next = m.end > m.start ? m.end : m.end + 1;
+  return PushMatchValues(L, m, true);
 }
 
 }  // namespace
 
-int ScriptStringFind(lua_State* L) { return FindOrMatch(L, true); }
+int ScriptStringFind(lua_State* L) { return SearchAndReport(L, true); }
 
-int ScriptStringMatch(lua_State* L) { return FindOrMatch(L, false); }
+int ScriptStringMatch(lua_State* L) { return SearchAndReport(L, false); }
 
 int ScriptStringGmatch(lua_State* L) {
-  std::size_t patternLength = 0;
-  luaL_checkstring(L, 1);
-  const char* pattern = luaL_checklstring(L, 2, &patternLength);
-  lua_settop(L, 2);
-  const std::size_t n = PatternLength(pattern, patternLength);
-  // In gmatch a leading '^' is the character itself: an anchor would stop
-  // the iteration. The first compiling only counts what the pattern needs.
-  const PatternProgram needs = CompilePattern(pattern, n, false, nullptr, 0);
-  const std::size_t choices = PatternChoicesFor(needs.repetitions);
-  auto* state = static_cast<GmatchState*>(
-      lua_newuserdata(L, sizeof(GmatchState) + needs.count * sizeof(PatternItem) + choices * sizeof(PatternChoice)));
-  auto* items = reinterpret_cast<PatternItem*>(state + 1);
-  state->program = CompilePattern(pattern, n, false, items, needs.count);
-  state->choices = reinterpret_cast<PatternChoice*>(items + needs.count);
-  state->choiceRoom = choices;
-  state->next = 0;
-  lua_pushvalue(L, 1);
-  lua_pushvalue(L, 3);
-  lua_pushcclosure(L, &GmatchNext, 2);
+  luaL_checkstring(L, kSubjectArg);
+  std::size_t fullLength = 0;
+  const char* pattern = luaL_checklstring(L, kPatternArg, &fullLength);
+  const std::size_t length = PatternLength(pattern, fullLength);
+  // A '^' is an ordinary character to gmatch.
+  PatternItem trial[kInlineItems];
+  PatternProgram program = CompilePattern(pattern, length, false, trial, kInlineItems);
+  const std::size_t itemCount = program.count;
+  const std::size_t choiceRoom = PatternChoicesFor(program.repetitions);
+  lua_pushvalue(L, kSubjectArg);
+  auto* record = static_cast<GmatchRecord*>(lua_newuserdata(
+      L, sizeof(GmatchRecord) + itemCount * sizeof(PatternItem) + choiceRoom * sizeof(PatternChoice)));
+  if (program.items) {
+    CopyProgram(program, GmatchItems(record), record->program);
+  } else {
+    record->program = CompilePattern(pattern, length, false, GmatchItems(record), itemCount);
+  }
+  record->next = 0;
+  record->choiceRoom = choiceRoom;
+  lua_pushcclosure(L, &NextGmatchMatch, 2);
   return 1;
 }
 
+// ---- gsub ------------------------------------------------------------------
+
+namespace {
+
+// A gsub in progress: its call, its search and the output it builds.
+struct GsubRun {
+  lua_State* L;
+  const PatternCall* call;
+  luaL_Buffer* out;
+};
+
+// Adds the replacement text for match `m`: "%0" the whole match, "%1".."%9"
+// a capture, '%' before any other byte that byte (a '%' at the very end
+// stands before the string's closing zero byte, which it adds).
+void AddExpandedText(const GsubRun& run, const MatchFound& m) {
+  const char* text = run.call->replacementText;
+  const char* const end = text + run.call->replacementLength;
+  while (text < end) {
+    const auto* percent = static_cast<const char*>(std::memchr(text, '%', static_cast<std::size_t>(end - text)));
+    if (!percent) {
+      luaL_addlstring(run.out, text, static_cast<std::size_t>(end - text));
+      return;
+    }
+    luaL_addlstring(run.out, text, static_cast<std::size_t>(percent - text));
+    const char escaped = percent + 1 < end ? percent[1] : '\0';
+    text = percent + 2;
+    if (escaped == '0') {
+      luaL_addlstring(run.out, reinterpret_cast<const char*>(m.search->subject) + m.start, m.end - m.start);
+    } else if (escaped >= '1' && escaped <= '9') {
+      PushMatchValue(run.L, m, escaped - '1');
+      luaL_addvalue(run.out);
+    } else {
+      luaL_addchar(run.out, escaped);
+    }
+  }
+}
+
+// Adds what replaces match `m`, by the replacement's kind. A table's value
+// or a function's result that is false or nil keeps the match as it was.
+void AddReplacementFor(const GsubRun& run, const MatchFound& m) {
+  lua_State* L = run.L;
+  switch (run.call->replacement) {
+    case ReplacementKind::kText: AddExpandedText(run, m); return;
+    case ReplacementKind::kTable:
+      PushMatchValue(L, m, 0);
+      lua_gettable(L, kReplacementArg);
+      break;
+    case ReplacementKind::kFunction: {
+      lua_pushvalue(L, kReplacementArg);
+      const int arguments = PushMatchValues(L, m, true);
+      lua_call(L, arguments, 1);
+      break;
+    }
+    case ReplacementKind::kNone: return;
+  }
+  if (!lua_toboolean(L, -1)) {
+    lua_pop(L, 1);
+    luaL_addlstring(run.out, reinterpret_cast<const char*>(m.search->subject) + m.start, m.end - m.start);
+  } else if (lua_isstring(L, -1)) {
+    luaL_addvalue(run.out);
+  } else {
+    luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
+  }
+}
+
+}  // namespace
+
 int ScriptStringGsub(lua_State* L) {
-  std::size_t length = 0, patternLength = 0;
-  const char* subject = luaL_checklstring(L, 1, &length);
-  const char* pattern = luaL_checklstring(L, 2, &patternLength);
-  const int most = luaL_optint(L, 4, static_cast<int>(length + 1));
-  const int kind = lua_type(L, 3);
-  luaL_argcheck(L, kind == LUA_TNUMBER || kind == LUA_TSTRING || kind == LUA_TFUNCTION || kind == LUA_TTABLE, 3,
-                "string/function/table expected");
-  CallPattern call;
-  CompileForCall(L, call, pattern, patternLength, subject, length);
-  PatternSearch& search = call.search;
+  const PatternCall call = ReadGsubCall(L);
+  PreparedPattern prepared;
+  PreparePattern(L, call.pattern, call.patternLength, true, prepared);
+  PatternSearch search;
+  StartPatternSearch(search, L, &prepared.program, call.subject, call.subjectLength, prepared.choices,
+                     prepared.choiceRoom);
   luaL_Buffer out;
   luaL_buffinit(L, &out);
-  std::size_t from = 0;
-  int count = 0;
-  while (count < most) {
-    std::size_t start = 0, end = 0;
-    if (!FindPatternMatch(search, from, false, start, end)) break;
-    ++count;
-    luaL_addlstring(&out, subject + from, start - from);
-    AddReplacement(L, out, search, start, end);
-    if (end > start) {
-      from = end;
-    } else {
-      // An empty match: the byte after it is kept, and the search goes on behind it.
-      if (start < length) luaL_addchar(&out, subject[start]);
-      from = start + 1;
+  const GsubRun run{L, &call, &out};
+  std::size_t copied = 0;  // the subject before this is in the output
+  std::size_t from = 0;    // where the next search begins
+  lua_Integer replaced = 0;
+  while (replaced < call.maxReplacements && from <= call.subjectLength) {
+    MatchFound m{&search, 0, 0};
+    const bool found = FindPatternMatch(search, from, false, m.start, m.end);
+    if (found) {
+      luaL_addlstring(&out, call.subject + copied, m.start - copied);
+      AddReplacementFor(run, m);
+      copied = m.end;
+      ++replaced;
+      // After an empty match the next search begins one byte on, the byte kept.
+      from = m.end > m.start ? m.end : m.end + 1;
     }
-    if (call.program.anchored || from > length) break;
+    if (!found || prepared.program.anchored) break;
   }
-  if (from < length) luaL_addlstring(&out, subject + from, length - from);
+  if (copied < call.subjectLength) luaL_addlstring(&out, call.subject + copied, call.subjectLength - copied);
   luaL_pushresult(&out);
-  lua_pushinteger(L, count);
+  lua_pushinteger(L, replaced);
   return 2;
 }
 
 void OpenScriptPatterns(lua_State* L) {
   lua_getglobal(L, "string");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
   lua_pushcfunction(L, &ScriptStringFind);
   lua_setfield(L, -2, "find");
   lua_pushcfunction(L, &ScriptStringMatch);
   lua_setfield(L, -2, "match");
+  lua_pushcfunction(L, &ScriptStringGmatch);
+  lua_setfield(L, -2, "gmatch");
+  lua_getfield(L, -1, "gmatch");
+  lua_setfield(L, -2, "gfind");
   lua_pushcfunction(L, &ScriptStringGsub);
   lua_setfield(L, -2, "gsub");
-  // gfind is gmatch's old name: the same function.
-  lua_pushcfunction(L, &ScriptStringGmatch);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -3, "gmatch");
-  lua_setfield(L, -2, "gfind");
   lua_pop(L, 1);
 }

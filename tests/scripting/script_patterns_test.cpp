@@ -244,11 +244,67 @@ local cases = {
   function() return ('abc'):gsub('', '-') end,
   function() return pcall(string.find, 'a', '%') end,
   function() local f = string.gsub return f('aaa', 'a', 'b', 2) end,
+  -- The count is checked before the replacement's kind.
+  function() return string.gsub('abc', 'b', true, {}) end,
+  function() return string.gsub('abc', {}, true, {}) end,
+  function() return string.gsub('abc', 'b', 'x', '2') end,
+  function() return string.find('abc', 'b', 1, true, 'extra') end,
 }
 for i, f in ipairs(cases) do run(f, function() return 'case ' .. i end) end
 )lua");
   EXPECT_EQ(Mismatches(), "");
-  EXPECT_EQ(Compared(), 28);
+  EXPECT_EQ(Compared(), 32);
+}
+
+// What a replacement may be and return, the starts and counts at and past
+// their edges, the captures a replacement asks for that the pattern does
+// not have or does not close, and an iterator called again after its end.
+TEST_F(ScriptPatterns, ReplacementsStartsAndIteratorsAtTheirEdgesGiveWhatTheLibraryGives) {
+  Do(R"lua(
+local replacements = {
+  '%0%0', '%1', '%2', '%0%1%%', 'a%', '%z%', '%10', '[%1|%0]',
+  function() return nil end,
+  function() return false end,
+  function(a) return a end,
+  function(...) return select('#', ...) end,
+  function(a, b) return b end,
+  function() return 2.5, 'second' end,
+  function() return true end,
+  function() return print end,
+  {},
+  {b = false, a = 1.25, [2] = 'two', [3] = 'three', bc = {}},
+  setmetatable({}, {__index = function(t, k) return type(k) == 'number' and k * 10 or nil end}),
+}
+local cases = {
+  {'abcabc', 'b'}, {'abcabc', '(b)(c)'}, {'abcabc', '()b()'}, {'abcabc', '(b)()'}, {'abcabc', '()'},
+  {'abcabc', ''}, {'abcabc', '(b'}, {'abcabc', 'b)'}, {'abcabc', '^(a)'}, {'abcabc', 'c$'}, {'', ''},
+  {'abcabc', '(b)%1'}, {'a)b]c', 'a)'}, {'a)b]c', ']c'}, {'a)b]c', ')b]'}, {'a)b]c', '%)'},
+}
+for ci, case in ipairs(cases) do
+  local s, p = case[1], case[2]
+  local where = function() return string.format('%q on %q', p, s) end
+  for ri, r in ipairs(replacements) do
+    run(function() return string.gsub(s, p, r) end, function() return where() .. ' gsub with ' .. ri end)
+    run(function() return string.gsub(s, p, r, 1) end, function() return where() .. ' one gsub with ' .. ri end)
+  end
+  for _, n in ipairs({0, 1, 3, -5, 1e300, -1e300, '1', 2^53}) do
+    run(function() return string.gsub(s, p, '<%0>', n) end, function() return where() .. ' gsub count ' .. n end)
+  end
+  for _, init in ipairs({-7, -6, -1, 0, 1, 6, 7, 8, 2^31, -2^31, 2^53, -2^53, '3', 1.5, -1.5}) do
+    run(function() return string.find(s, p, init) end, function() return where() .. ' find from ' .. init end)
+    run(function() return string.find(s, p, init, true) end, function() return where() .. ' plain from ' .. init end)
+    run(function() return string.match(s, p, init) end, function() return where() .. ' match from ' .. init end)
+  end
+  run(function()
+    local next = string.gmatch(s, p)
+    local out = {}
+    for i = 1, 12 do out[i] = show(pack(next())) end
+    return table.concat(out, ' | ')
+  end, function() return where() .. ' gmatch called past its end' end)
+end
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_GT(Compared(), 1000);
 }
 
 // A function of gsub's that searches with many other patterns while the
