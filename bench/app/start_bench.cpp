@@ -458,22 +458,22 @@ Screen& SharedScreen() {
 // that many items (the program opens it from its command line and paints
 // it). The settled picture is learnt by one start beforehand.
 void StartToPaintedFrame(benchmark::State& state) {
+  const long items = static_cast<long>(state.range(0));
+  if (items && !kCanGenerateBoards) {
+    const char* why = "not measured: built without the project generator's path (PL3_PROJECTGEN), so no board";
+    std::printf("Start on a generated board of %ld items: %s\n", items, why);
+    state.SkipWithError(why);
+    return;
+  }
   Screen& screen = SharedScreen();
   if (!screen.error.empty()) {
     std::printf("Start to the painted frame: %s\n", screen.error.c_str());
     state.SkipWithError(screen.error.c_str());
     return;
   }
-  const long items = static_cast<long>(state.range(0));
   std::vector<std::string> argv{PL3_PROGRAM};
   std::string what = "a bare start (no document)";
   if (items) {
-    if (!kCanGenerateBoards) {
-      const char* why = "not measured: built without the project generator's path (PL3_PROJECTGEN), so no board";
-      std::printf("Start on a generated board of %ld items: %s\n", items, why);
-      state.SkipWithError(why);
-      return;
-    }
     const std::string board = GeneratedBoard(screen, items);
     if (board.empty()) {
       state.SkipWithError("the board could not be generated");
