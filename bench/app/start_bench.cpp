@@ -422,7 +422,20 @@ StartTimes StartAndWatch(Screen& screen, const std::vector<std::string>& argv, P
 // A realistic generated board of that many items (80% tracks, 10% vias, 10%
 // pads in placed symbols, two planes, four layers, a net per 100 items), made
 // by the project generator in the screen's folder; "" when it failed.
+// Without the generator's path built in, no board is made: the starts on a
+// board are skipped with a message, the bare start still runs.
+#ifdef PL3_PROJECTGEN
+constexpr bool kCanGenerateBoards = true;
+#else
+constexpr bool kCanGenerateBoards = false;
+#endif
+
 std::string GeneratedBoard(const Screen& screen, long items) {
+#ifndef PL3_PROJECTGEN
+  (void)screen;
+  (void)items;
+  return "";
+#else
   const std::string file = (screen.config / ("Board" + std::to_string(items) + ".p3p")).string();
   if (std::filesystem::exists(file)) return file;
   const pid_t pid = Launch({PL3_PROJECTGEN, "board", file, "Main", "--tracks", std::to_string(items * 8 / 10),
@@ -432,6 +445,7 @@ std::string GeneratedBoard(const Screen& screen, long items) {
   int status = 0;
   if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
   return file;
+#endif
 }
 
 Screen& SharedScreen() {
@@ -444,13 +458,19 @@ Screen& SharedScreen() {
 // that many items (the program opens it from its command line and paints
 // it). The settled picture is learnt by one start beforehand.
 void StartToPaintedFrame(benchmark::State& state) {
+  const long items = static_cast<long>(state.range(0));
+  if (items && !kCanGenerateBoards) {
+    const char* why = "not measured: built without the project generator's path (PL3_PROJECTGEN), so no board";
+    std::printf("Start on a generated board of %ld items: %s\n", items, why);
+    state.SkipWithError(why);
+    return;
+  }
   Screen& screen = SharedScreen();
   if (!screen.error.empty()) {
     std::printf("Start to the painted frame: %s\n", screen.error.c_str());
     state.SkipWithError(screen.error.c_str());
     return;
   }
-  const long items = static_cast<long>(state.range(0));
   std::vector<std::string> argv{PL3_PROGRAM};
   std::string what = "a bare start (no document)";
   if (items) {

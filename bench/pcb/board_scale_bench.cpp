@@ -63,6 +63,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,9 +157,12 @@ double WallSeconds() {
 // The least processor and wall time of the timed parts of a benchmark's
 // runs, and the processor time of the first (which, in a process that has
 // not done the operation before, pays for the memory it first touches).
+// Each run's times are kept for their medians. A run in a fresh program is
+// every time a first: such runs keep no first of their own.
 struct Timing {
   double cpu = 1e300, wall = 1e300;
-  double firstCpu = -1;
+  std::optional<double> firstCpu;
+  std::vector<double> cpuRuns, wallRuns;
   double cpuStart = 0, wallStart = 0;
   void Start() {
     cpuStart = CpuSeconds();
@@ -166,11 +170,23 @@ struct Timing {
   }
   void Stop() {
     const double taken = CpuSeconds() - cpuStart;
-    if (firstCpu < 0) firstCpu = taken;
-    cpu = std::min(cpu, taken);
-    wall = std::min(wall, WallSeconds() - wallStart);
+    if (!firstCpu) firstCpu = taken;
+    Add(taken, WallSeconds() - wallStart);
+  }
+  void AddFreshRun(double runCpu, double runWall) { Add(runCpu, runWall); }
+  void Add(double runCpu, double runWall) {
+    cpuRuns.push_back(runCpu);
+    wallRuns.push_back(runWall);
+    cpu = std::min(cpu, runCpu);
+    wall = std::min(wall, runWall);
   }
 };
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // The least processor time of each operation by items, for the growth line.
 std::map<std::string, std::map<std::uint64_t, double>>& Least() {
@@ -185,9 +201,12 @@ void Report(benchmark::State& state, const char* operation, const Timing& t) {
   state.counters["wall_ms"] = 1e3 * t.wall;
   auto& least = Least()[operation];
   least[items] = t.cpu;
-  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs; the first %.2f ms)\n", operation,
-              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()),
-              1e3 * t.firstCpu);
+  std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs", operation,
+              static_cast<unsigned long long>(items), 1e3 * t.cpu, static_cast<long long>(state.iterations()));
+  if (t.firstCpu) std::printf("; the first %.2f ms", 1e3 * *t.firstCpu);
+  if (!t.cpuRuns.empty())
+    std::printf("; median %.2f ms of processor time, %.2f ms wall", 1e3 * Median(t.cpuRuns), 1e3 * Median(t.wallRuns));
+  std::printf(")\n");
   if (items == 100'000 && least.count(10'000)) {
     const double growth = t.cpu / least[10'000];
     state.counters["growth"] = growth;
@@ -350,8 +369,7 @@ void BM_FirstOpenInFreshProgram(benchmark::State& state) {
                               .c_str());
       break;
     }
-    t.cpu = std::min(t.cpu, run.cpu);
-    t.wall = std::min(t.wall, run.wall);
+    t.AddFreshRun(run.cpu, run.wall);
   }
   Report(state, "first open in a fresh program", t);
   const auto& later = Least()["open + first paint"];
@@ -806,8 +824,7 @@ void BM_View3DFirstFrameInFreshProgram(benchmark::State& state) {
                               .c_str());
       break;
     }
-    t.cpu = std::min(t.cpu, cpu);
-    t.wall = std::min(t.wall, wall);
+    t.AddFreshRun(cpu, wall);
   }
   Report(state, "3D view first frame in a fresh program", t);
   if (!state.error_occurred()) {
