@@ -4,7 +4,8 @@
 // done by this program instead of a mouse.
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
-//                          open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]
+//                          open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id> |
+//                          road <project.p3p> <road>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
@@ -17,7 +18,9 @@
 // project as the open command does; with "dxf" it prints "busy" and imports
 // the DXF file into the board as Insert DXF does; with "command" it opens the
 // board item "Big" of the other project, prints "busy" and sends the board
-// the frame's command <id> (the rule check, say) as its menu does. Each
+// the frame's command <id> (the rule check, say) as its menu does; with
+// "road" it opens "Big" likewise, prints "busy" and takes the named road on
+// it past the road's questions (see kRoads). Each
 // prints "idle" once that work is over. While a script runs it prints
 // "backed up: 1" when the program holds its work for safe in backups, else
 // "backed up: 0"; PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup
@@ -42,6 +45,7 @@
 #include "app/auto_backup.h"
 #include "app/core_utilities.h"
 #include "app/document_open.h"
+#include "app/pcb_window_seams.h"
 #include "app/script_seams.h"
 #include "app/win_main.h"
 #include "edit/selection.h"
@@ -51,6 +55,7 @@
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
 #include "output/dxf_import.h"
+#include "pcb/autocut.h"
 #include "platform/child_processes.h"
 #include "platform/kernel_files.h"
 #include "platform/leak_suppressions.h"
@@ -121,13 +126,38 @@ bool OpenBoard(HWND frame, const std::string& project, const std::string& item) 
   return ActiveWindowData && ActiveWindowData != before && ActiveWindowData->design;
 }
 
+// The long roads a user takes on an open board, each as its command takes
+// it once its questions are answered with their defaults.
+struct Road {
+  const char* name;
+  void (*take)();
+};
+const Road kRoads[] = {
+    {"autocut", [] { PerformAutocut(AutocutParameters{}); }},
+    // Save of the board changed by one more track.
+    {"save",
+     [] {
+       DrawTrack(ActiveWindowData->design, gTracks + 1);
+       RecordDesignChange();
+       SavePCBWindow(reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)));
+     }},
+};
+std::string gRoad;
+
 // The long work, as the user's command does it.
 void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
-  if (gBusyKind == "command") {
+  if (gBusyKind == "command" || gBusyKind == "road") {
     if (!OpenBoard(frame, gBusyFile, "Big")) return Say("no board");
+    const Road* road = nullptr;
+    for (const Road& r : kRoads)
+      if (gRoad == r.name) road = &r;
+    if (gBusyKind == "road" && !road) return Say("no road");
     Say("busy");
-    SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
+    if (road)
+      road->take();
+    else
+      SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
     return Say("idle");
   }
   Say("busy");
@@ -275,10 +305,12 @@ int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
   const std::string work = argc >= 6 ? argv[4] : "";
   const bool spice = work == "spice" && argc == 6;
-  const bool busy = ((work == "open" || work == "dxf") && argc == 6) || (work == "command" && argc == 7);
+  const bool busy =
+      ((work == "open" || work == "dxf") && argc == 6) || ((work == "command" || work == "road") && argc == 7);
   if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
     std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
-               "                             open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id>]\n"
+               "                             open <project.p3p> | dxf <file.dxf> | command <project.p3p> <id> |\n"
+               "                             road <project.p3p> <road>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -298,7 +330,8 @@ int main(int argc, char** argv) {
     } else if (busy) {
       gBusyKind = work;
       gBusyFile = work == "dxf" ? argv[5] : pl3::ProgramPath(argv[5]);
-      if (argc == 7) gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
+      if (work == "command") gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
+      if (work == "road") gRoad = argv[6];
     } else if (argc == 5) {
       gScript = argv[4];
     }
