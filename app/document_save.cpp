@@ -16,6 +16,7 @@
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
 #include "store/document_backups.h"
@@ -117,6 +118,9 @@ int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* recor
   std::vector<NetFSFileContent> alongside;
   if (!description.empty())
     alongside.push_back({descriptionPath.c_str(), description.data(), static_cast<std::uint32_t>(description.size())});
+  // A save the session's end meets is let finish, as a backup is: the work
+  // then lands in its own file, and the end needs no backup of it.
+  const pl3::SessionEndWaitsFor finished;
   if (!FilingSystem_SaveDocument(record, dataPath.c_str(), document, alongside)) {
     const std::string what = "Unable to save " + DocumentWindowTitle(document);
     Fail(window, FileFailureText(what.c_str(), record->handle ? record->handle->fullPath.c_str() : "",

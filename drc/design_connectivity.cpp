@@ -8,7 +8,9 @@
 void PrepareDesignConnectivity(Tower* design) {
   Tower* nets = design ? GetAllNetsTower(design) : nullptr;
   while (nets && FindNextEntity(nets)) {
-    pl3::LongWorkTick();
+    // The lists are found again wherever one is wanted: once the session
+    // ends the rest are left for then.
+    if (!pl3::LongWorkTick()) break;
     SubNetList list;
     EnsureSubNetList(nets, &list);
   }

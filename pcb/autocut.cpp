@@ -138,6 +138,15 @@ void PerformAutocut(const AutocutParameters& parameters) {
     if (!AutocutOutOfMemory) MergeCutouts();
     RefreshCutoutList(w);
   }
+  if (AutocutOutOfMemory == kAutocutSessionEnded) {
+    // Stopped part-way as the session ends: what this run stored goes again
+    // and the board is left whole for its backup, changed only where the
+    // earlier runs' cuts went (recorded above); nothing is drawn, the
+    // program is ending.
+    DeleteAutoCuts(w->design);
+    RefreshCutoutList(w);
+    return;
+  }
   if (AutocutOutOfMemory) {
     // What this run stored goes again: the board is left as Remove Auto
     // Placed Cuts leaves it.

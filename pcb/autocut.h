@@ -78,9 +78,15 @@ using AutocutClipFunction = pl3::ClipResult (*)(pl3::ClipOperation op, const pl3
                                                 const pl3::ClipPolygon& clip, pl3::ClipPolygon* result,
                                                 std::size_t maxVertices);
 extern AutocutClipFunction AutocutClipper;
-// Set when a clip ran out of memory; the passes then stop. Cleared when a run
-// starts.
+// Set when a clip ran out of memory (kAutocutNoMemory), or when the session
+// ended part-way (kAutocutSessionEnded); the passes then stop and the run
+// takes out what it stored. Cleared when a run starts.
 extern std::uint8_t AutocutOutOfMemory;
+constexpr std::uint8_t kAutocutNoMemory = 1;
+constexpr std::uint8_t kAutocutSessionEnded = 2;
+// One unit of a pass's work, counted as long work (platform/long_work.h):
+// false once the run is to stop, out of memory or at the session's end.
+bool AutocutGoesOn();
 
 // ---- Gap pass ---------------------------------------------------------------------------------
 

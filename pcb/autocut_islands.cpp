@@ -155,7 +155,7 @@ int SubtractItemOutline(const DisplayItem* item, ClipPolygon* polygon, pl3::Clip
   if (shapes.contours.empty()) return 1;
   ClipPolygon result;
   const pl3::ClipResult r = ClipForAutocut(op, *polygon, shapes, &result, 0);
-  if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = 1;
+  if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = kAutocutNoMemory;
   if (r != pl3::ClipResult::Done) return 0;
   *polygon = std::move(result);
   return 1;
@@ -185,16 +185,20 @@ void CutSmallIslands(double minimumArea) {
     int handled = 0;
     ForEachNearObject(plane.layer, plane.box, clearance, [&](const DisplayItem* item) {
       if (!Subtracted(item->kind) && item->kind != Type_Arc) return;
+      AutocutGoesOn();
       if (handled % 100 == 0)
         pl3::DebugTrace("Plane %d/%d (%d objects)- %.2f%% Complete\r\n", static_cast<int>(index + 1),
                    static_cast<int>(planes.size()), total, total ? 100.0 * handled / total : 100.0);
       ++handled;
       if (item->kind != Type_Arc) AppendItemOutline(item, U(clearance), &taken);
     });
+    // A run stopped while it gathered would take islands of a copper that
+    // lacks what it had not gathered yet.
+    if (AutocutOutOfMemory) break;
     if (!taken.contours.empty()) {
       ClipPolygon left;
       const pl3::ClipResult r = ClipForAutocut(pl3::ClipOperation::Difference, copper, taken, &left, 0);
-      if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = 1;
+      if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = kAutocutNoMemory;
       if (r != pl3::ClipResult::Done) continue;
       copper = std::move(left);
     }

@@ -63,7 +63,7 @@ void MergeTouchingCutouts(DRCMember* start, const autocut::LayerCells& cells, st
     stack.push_back(std::move(v));
   };
   enter(start);
-  while (!stack.empty() && !AutocutOutOfMemory) {
+  while (!stack.empty() && AutocutGoesOn()) {
     Visit& v = stack.back();
     DRCMember* touching = nullptr;
     while (v.cell < v.cells.size() && !touching) {

@@ -303,6 +303,7 @@ void CutNarrowGaps(double gap) {
     for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next) {
       for (DRCMember* a = cell->first; a; a = a->next) {
         if (a->visited) continue;
+        if (!AutocutGoesOn()) return;
         a->visited = 1;
         cells.Near(a->item->box, margin, &nearCells);
         for (DRCCell* near : nearCells) {

@@ -22,10 +22,16 @@
 #include "objects/type_codes.h"
 #include "pcb/autocut.h"
 #include "pcb/autocut_items.h"
+#include "platform/long_work.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
 
 std::uint8_t AutocutOutOfMemory = 0;
+
+bool AutocutGoesOn() {
+  if (!pl3::LongWorkTick() && !AutocutOutOfMemory) AutocutOutOfMemory = kAutocutSessionEnded;
+  return !AutocutOutOfMemory;
+}
 
 namespace {
 
@@ -182,7 +188,7 @@ void AppendTrackOutline(ClipPolygon* shapes, double x1, double y1, double x2, do
 int UnionInto(ClipPolygon* polygon, const ClipPolygon& shapes, std::size_t maxVertices) {
   ClipPolygon result;
   const pl3::ClipResult r = ClipForAutocut(pl3::ClipOperation::Union, *polygon, shapes, &result, maxVertices);
-  if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = 1;
+  if (r == pl3::ClipResult::OutOfMemory) AutocutOutOfMemory = kAutocutNoMemory;
   if (r != pl3::ClipResult::Done) return 0;
   *polygon = std::move(result);
   return 1;

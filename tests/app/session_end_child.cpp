@@ -5,7 +5,7 @@
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
 //                          open <project.p3p> | dxf <file.dxf> | decode <image> |
-//                          command <project.p3p> <id>]
+//                          command <project.p3p> <id> | road <project.p3p> <road>]
 //   pl3_session_end_child kinds <folder>
 //
 // Once its loop runs it opens the board item of the project as the open
@@ -21,11 +21,12 @@
 // the image decoder PL3_TEST_IMAGE_DECODER names when it is set (a program
 // in its place that hangs); with "command" it opens the board item "Big" of
 // the other project, prints "busy" and sends the board the frame's command
-// <id> (the rule check, say) as its menu does. Each prints "idle" once that
-// work is over. While a script runs it prints "backed up: 1" when the
-// program holds its work for safe in backups, else "backed up: 0";
-// PL3_TEST_BACKUP_FAULT (see BreakBackups) makes the backup before the
-// script fail.
+// <id> (the rule check, say) as its menu does; with "road" it opens "Big"
+// likewise, prints "busy" and takes the named road on it past the road's
+// questions (see kRoads). Each prints "idle" once that work is over. While a
+// script runs it prints "backed up: 1" when the program holds its work for
+// safe in backups, else "backed up: 0"; PL3_TEST_BACKUP_FAULT (see
+// BreakBackups) makes the backup before the script fail.
 //
 // With "kinds" it opens a document of every kind (tests/app/session_end_kinds.h)
 // from the folder's files, and New Shape: it draws a line on each, writes a
@@ -47,6 +48,7 @@
 #include "app/auto_backup.h"
 #include "app/core_utilities.h"
 #include "app/document_open.h"
+#include "app/pcb_window_seams.h"
 #include "app/script_seams.h"
 #include "app/win_main.h"
 #include "edit/selection.h"
@@ -57,6 +59,7 @@
 #include "objects/type_codes.h"
 #include "output/bitmap_import.h"
 #include "output/dxf_import.h"
+#include "pcb/autocut.h"
 #include "platform/child_processes.h"
 #include "platform/image_decoder_process.h"
 #include "platform/kernel_files.h"
@@ -128,13 +131,38 @@ bool OpenBoard(HWND frame, const std::string& project, const std::string& item) 
   return ActiveWindowData && ActiveWindowData != before && ActiveWindowData->design;
 }
 
+// The long roads a user takes on an open board, each as its command takes
+// it once its questions are answered with their defaults.
+struct Road {
+  const char* name;
+  void (*take)();
+};
+const Road kRoads[] = {
+    {"autocut", [] { PerformAutocut(AutocutParameters{}); }},
+    // Save of the board changed by one more track.
+    {"save",
+     [] {
+       DrawTrack(ActiveWindowData->design, gTracks + 1);
+       RecordDesignChange();
+       SavePCBWindow(reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)));
+     }},
+};
+std::string gRoad;
+
 // The long work, as the user's command does it.
 void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
-  if (gBusyKind == "command") {
+  if (gBusyKind == "command" || gBusyKind == "road") {
     if (!OpenBoard(frame, gBusyFile, "Big")) return Say("no board");
+    const Road* road = nullptr;
+    for (const Road& r : kRoads)
+      if (gRoad == r.name) road = &r;
+    if (gBusyKind == "road" && !road) return Say("no road");
     Say("busy");
-    SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
+    if (road)
+      road->take();
+    else
+      SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
     return Say("idle");
   }
   Say("busy");
@@ -285,11 +313,12 @@ int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
   const std::string work = argc >= 6 ? argv[4] : "";
   const bool spice = work == "spice" && argc == 6;
-  const bool busy = ((work == "open" || work == "dxf" || work == "decode") && argc == 6) || (work == "command" && argc == 7);
+  const bool busy = ((work == "open" || work == "dxf" || work == "decode") && argc == 6) ||
+                    ((work == "command" || work == "road") && argc == 7);
   if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
     std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
                "                             open <project.p3p> | dxf <file.dxf> | decode <image> |\n"
-               "                             command <project.p3p> <id>]\n"
+               "                             command <project.p3p> <id> | road <project.p3p> <road>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
   }
@@ -309,7 +338,8 @@ int main(int argc, char** argv) {
     } else if (busy) {
       gBusyKind = work;
       gBusyFile = work == "dxf" ? argv[5] : pl3::ProgramPath(argv[5]);
-      if (argc == 7) gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
+      if (work == "command") gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
+      if (work == "road") gRoad = argv[6];
     } else if (argc == 5) {
       gScript = argv[4];
     }

@@ -198,12 +198,13 @@ int TracksInBackup(const std::string& file) {
   return ReadBackupFile(pl3::ProgramPath(file), backup, &error) ? TracksInStream(backup.stream) : -1;
 }
 
-// The tracks of the board item in the project file.
-int TracksInProject(const std::string& project) {
+// The tracks of the board item in the project file; -1 when it is not whole.
+int TracksInProject(const std::string& project, const std::string& item = "Main") {
   const std::string image = pl3test::ReadFileBytes(project);
   NetfsVolume v = NetfsVolumeFromMemory(reinterpret_cast<const std::uint8_t*>(image.data()), image.size());
   ByteBuffer content;
-  if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, "\\Main?pcb\\data", content, nullptr) != NetfsResult::Ok)
+  const std::string data = "\\" + item + "?pcb\\data";
+  if (!NetfsOpenVolume(v, nullptr) || NetfsReadFileContent(v, data.c_str(), content, nullptr) != NetfsResult::Ok)
     return -1;
   return TracksInStream(content);
 }
@@ -345,6 +346,13 @@ TEST_F(SessionEnd, AKillAtAnyMomentOfTheBackupLeavesEveryBackupWhole) {
 }
 
 // ---- Long work holding the program ----------------------------------------------------
+
+// The item a backup was written from ("\\Main?pcb"); empty when it cannot be read.
+std::string BackupItem(const std::string& file) {
+  BackupFile backup;
+  std::string error;
+  return ReadBackupFile(pl3::ProgramPath(file), backup, &error) ? std::string(backup.origin.itemPath) : std::string();
+}
 
 // The board outline lines of a board's item data stream.
 int OutlinesInBackup(const std::string& file) {
@@ -502,7 +510,9 @@ class SharedProcessor {
 // the store, its view built and painted), a DXF file of a million lines being
 // imported into the changed board, the rule check of a board of 400,000
 // tracks, an image chosen for the bitmap import that the image decoder
-// hangs on. The signal comes at moments spread over the work (a moment the
+// hangs on, and the other long roads a user takes on such a board (autocut,
+// a save of a board of a million tracks, finished before the end). The
+// signal comes at moments spread over the work (a moment the
 // work has passed is a session's end after it, which must hold too), once
 // more after the program's processor came to be shared with others for the
 // last seconds. Each time the work stops where it is (the open taken back,
@@ -515,11 +525,14 @@ class SharedProcessor {
 // start offers it.
 struct BusyCase {
   const char* name;
-  const char* kind;       // the child's "open", "dxf", "decode" or "command"
+  const char* kind;       // the child's "open", "dxf", "decode", "command" or "road"
   const char* board;      // pl3_projectgen's arguments for the other project's board "Big"
-  const char* command;    // the frame's command for "command"
+  const char* command;    // the frame's command for "command", the road's name for "road"
   std::vector<int> delays;  // when the signal comes after the work began, in ms
   int sharedDelay;        // the same, the processor shared for its last seconds; 0: not
+  // The processor time the work may take after the signal: what a stopped
+  // road needs to come back, or a save (finished, not stopped) needs whole.
+  int seconds = 5;
 };
 const BusyCase kBusyCases[] = {
     {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000},
@@ -527,6 +540,9 @@ const BusyCase kBusyCases[] = {
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
     {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
+    {"AutocuttingABigBoard", "road", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2",
+     "autocut", {1000, 5000}, 0},
+    {"SavingABigBoard", "road", "Big --tracks 1000000", "save", {300, 2000}, 0, 20},
 };
 
 // A program in the image decoder's place that hangs on every image, for
@@ -564,6 +580,7 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     WriteLargeDxf(file, 1000000);
     work.push_back(file);
   }
+  const bool saves = c.command && std::string(c.command) == "save";
   std::vector<std::pair<int, bool>> runs;
   for (int delay : c.delays) runs.emplace_back(delay, false);
   if (c.sharedDelay) runs.emplace_back(c.sharedDelay, true);
@@ -572,6 +589,7 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     SCOPED_TRACE(std::to_string(delay) + " ms after the work began" + (shared ? ", on a shared processor" : ""));
     // The recovery of an earlier run saved its tracks into the project.
     const int saved = TracksInProject(project);
+    const int bigBefore = saves ? TracksInProject(work[1], "Big") : 0;
     bool working = false;
     Child child = ReadyChild(5, work);
     ASSERT_GT(child.pid, 0);
@@ -586,9 +604,28 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       if (shared) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delay, kSharedMs)));
       working = ReadUntil(child, "idle\n", 0, &seen).empty();
       during += working ? 1 : 0;
-      ASSERT_NO_FATAL_FAILURE(EndBusyWithSignal(child, shared ? 15 : 5, working));
+      ASSERT_NO_FATAL_FAILURE(EndBusyWithSignal(child, shared ? 3 * c.seconds : c.seconds, working));
     }
-    const std::vector<std::string> files = BackupFiles();
+    // The other board has a backup only once a road that changes it went
+    // to its end (a stopped one leaves it as it opened); then it is whole.
+    std::vector<std::string> files;
+    for (const std::string& backup : BackupFiles()) {
+      if (BackupItem(backup) != "\\Big?pcb") {
+        files.push_back(backup);
+        continue;
+      }
+      EXPECT_FALSE(working) << backup << ": the stopped work left the other board changed";
+      EXPECT_GT(TracksInBackup(backup), 0) << backup << " is not whole";
+    }
+    // The other board's file, whatever the end met, reads back whole; a
+    // save the end met is finished, with the track it saves.
+    if (c.board) {
+      const int big = TracksInProject(work[1], "Big");
+      EXPECT_GT(big, 0) << "the other board's file is not whole";
+      if (saves) {
+        EXPECT_EQ(big, bigBefore + 1) << "the save the session's end met was not finished";
+      }
+    }
     ASSERT_FALSE(files.empty()) << "no backup";
     EXPECT_EQ(TracksInBackup(files.back()), saved + 5 + 1) << "the newest backup holds every track";
     for (const std::string& backup : files) {
