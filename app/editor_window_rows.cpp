@@ -12,7 +12,9 @@
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/window_data.h"
+#include "objects/cursor_zoom.h"
 #include "objects/editor_input.h"
+#include "objects/view_seams.h"
 #include "platform/mdi.h"
 #include "platform/user.h"
 #include "store/filing_seams.h"
@@ -122,6 +124,13 @@ void KeepCrosshairWithMouse(HWND window, CurrentWindowData* block) {
     TrackViewLeave(window);
   else
     EraseCrosshair(window, &block->Crosshair);
+}
+
+void WheelEditorView(HWND window, CurrentWindowData* block, WPARAM wParam) {
+  if (!block || block != ActiveWindowData) return;
+  EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
+  RedrawView(window);
+  KeepCrosshairWithMouse(window, block);
 }
 
 int TakeEditorMouseMove(HWND window, const CurrentWindowData* block) {

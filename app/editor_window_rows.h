@@ -61,6 +61,10 @@ void EraseCrosshairOnLeave(HWND window, CurrentWindowData* block);
 // asked for, so that the lines go when the mouse leaves; otherwise the moves
 // draw no lines, and the lines the zoom drew go at once.
 void KeepCrosshairWithMouse(HWND window, CurrentWindowData* block);
+// WM_MOUSEWHEEL of a library or schematic view: the active view zooms about
+// the mouse, is drawn again and keeps its crosshair with the mouse; an
+// inactive one is left alone.
+void WheelEditorView(HWND window, CurrentWindowData* block, WPARAM wParam);
 // WM_MOUSEMOVE over an editor view: 1 when the move is this active window's
 // to run (its cursor set); otherwise the arrow, or the "no" cursor over
 // another view while the active one runs a mode, and 0.

@@ -1,7 +1,6 @@
 #include "edit/pick_hits.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "draw/raster_callbacks.h"
@@ -10,7 +9,6 @@
 #include "objects/item_layers.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
-#include "platform/menus.h"
 #include "platform/reset_hooks.h"
 #include "store/tower.h"
 
@@ -128,18 +126,13 @@ HitEntry* RemoveDuplicateHits(HitEntry* list) {
   return list;
 }
 
-HMENU BuildPickChoiceMenu(const HitEntry* list) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return nullptr;
-  UINT id = kPickChoiceFirstId;
-  for (const HitEntry* h = list; h; h = h->next, ++id) {
-    char* text = DescribeObject(h->item);
-    if (!text) continue;
-    AppendMenuA(menu, MF_STRING, id, text);
-    std::free(text);
-  }
-  return menu;
+std::vector<const Tower*> HitTowers(const HitEntry* list) {
+  std::vector<const Tower*> towers;
+  for (const HitEntry* h = list; h; h = h->next) towers.push_back(h->item);
+  return towers;
 }
+
+HMENU BuildPickChoiceMenu(const HitEntry* list) { return BuildCandidateMenu(HitTowers(list)); }
 
 int PassesSelectionFilter(const SelectionFilter& filter, const Tower* item) {
   const Entity* e = TowerEntity(item);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/candidate_menu.h"
 #include "platform/win_types.h"
 
 struct Tower;
@@ -17,7 +18,7 @@ struct HitEntry {
 };
 
 // The first command id of a choice menu; line i of the menu has id 2050 + i.
-constexpr UINT kPickChoiceFirstId = 2050;
+constexpr UINT kPickChoiceFirstId = kCandidateMenuFirstId;
 
 // Appends an entry holding a copy of the Tower; returns the list's head.
 HitEntry* AppendHit(HitEntry* list, const Tower* item);
@@ -35,6 +36,9 @@ HitEntry* RemoveDuplicateHits(HitEntry* list);
 // A popup whose line i is the description of hit i with id 2050 + i (a hit
 // without a description keeps its id but gets no line). The caller destroys it.
 HMENU BuildPickChoiceMenu(const HitEntry* list);
+// The hits' Towers in list order, as the candidate pop-up takes them (the
+// list keeps owning them).
+std::vector<const Tower*> HitTowers(const HitEntry* list);
 // Hit `index` of the list, or null.
 const Tower* HitAt(const HitEntry* list, int index);
 

@@ -294,13 +294,8 @@ HitEntry* PartsOverPlanes(const CurrentWindowData& w, HitEntry* list, pl3::Point
 }
 
 void ShowChoiceMenu(HWND window) {
-  HMENU menu = BuildPickChoiceMenu(CurrentHitList);
-  if (!menu) return;
-  POINT at{};
-  GetCursorPos(&at);
-  const auto chosen = static_cast<UINT>(TrackOwnerDrawnPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, window));
-  DestroyOwnerDrawnMenu(menu);
-  if (chosen >= kPickChoiceFirstId) SelectHitByIndex(window, static_cast<int>(chosen - kPickChoiceFirstId));
+  const int chosen = ChooseCandidate(window, HitTowers(CurrentHitList));
+  if (chosen >= 0) SelectHitByIndex(window, chosen);
 }
 
 }  // namespace

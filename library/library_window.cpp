@@ -256,11 +256,7 @@ LRESULT LibraryWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       EraseCrosshairOnLeave(window, block);
       return 0;
     case WM_MOUSEWHEEL:
-      if (block && block == ActiveWindowData) {
-        EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
-        RedrawView(window);
-        KeepCrosshairWithMouse(window, block);
-      }
+      WheelEditorView(window, block, wParam);
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:
       return OnLibraryMDIActivate(window, block, wParam, lParam, kind);

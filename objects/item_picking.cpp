@@ -1,19 +1,19 @@
 #include "objects/item_picking.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
 #include "objects/area_pick_seams.h"
+#include "objects/candidate_menu.h"
 #include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
 #include "objects/item_helper_seams.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "objects/walker.h"
-#include "platform/menus.h"
 #include "platform/user.h"
 #include "store/tower.h"
 #include "store/tower_queries.h"
@@ -139,20 +139,12 @@ Tower* FindClosestOfCodes(std::int32_t x, std::int32_t y, std::uint8_t includeSe
 }
 
 Tower* ChooseOverlappingItem(HWND owner) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return nullptr;
-  std::uint32_t count = 0;
-  for (const Tower* candidate; (candidate = AreaPickCandidate(count)) != nullptr; ++count) {
-    char* text = DescribeObject(candidate);
-    if (!text) continue;  // no entry, but the index is kept
-    AppendMenuA(menu, MF_STRING, kOverlapMenuFirstId + count, text);
-    std::free(text);
-  }
-  POINT at{};
-  GetCursorPos(&at);
-  const auto chosen = static_cast<std::uint32_t>(TrackOwnerDrawnPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, owner));
-  DestroyOwnerDrawnMenu(menu);
-  if (chosen < kOverlapMenuFirstId || chosen - kOverlapMenuFirstId >= count) return nullptr;
-  const Tower* candidate = AreaPickCandidate(chosen - kOverlapMenuFirstId);
+  std::vector<const Tower*> candidates;
+  for (const Tower* candidate; (candidate = AreaPickCandidate(static_cast<std::uint32_t>(candidates.size())));)
+    candidates.push_back(candidate);
+  const int chosen = ChooseCandidate(owner, candidates);
+  if (chosen < 0) return nullptr;
+  // The list is read again: the pop-up's own loop may have changed it.
+  const Tower* candidate = AreaPickCandidate(static_cast<std::uint32_t>(chosen));
   return candidate ? DuplicateTower(candidate) : nullptr;
 }

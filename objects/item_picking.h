@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "geometry/types.h"
+#include "objects/candidate_menu.h"
 #include "platform/win_types.h"
 
 struct Tower;
@@ -13,7 +14,7 @@ struct CurrentWindowData;
 
 // The first command id of the overlap menu; entry i of the candidate list
 // has id 2050 + i.
-constexpr std::uint32_t kOverlapMenuFirstId = 2050;
+constexpr std::uint32_t kOverlapMenuFirstId = kCandidateMenuFirstId;
 
 // Walk action 15, the hit test of PickClosestItem: the item is drawn in the
 // raster kernel's nearest-hit mode, which measures its runs against the pick

@@ -10,10 +10,10 @@
 #include "drc/drc_bins.h"
 #include "drc/net_connectivity.h"
 #include "drc/net_names.h"
-#include "edit/pick_hits.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
+#include "objects/candidate_menu.h"
 #include "objects/info_boxes.h"
 #include "objects/item_helper_seams.h"
 #include "objects/net_ids.h"
@@ -226,12 +226,12 @@ std::vector<DisplayItem*> DisplayHitsAt(pl3::Point point) {
 }
 
 DRCMember* ChooseCopperAtCursor(HWND window, const std::vector<DisplayItem*>& hits) {
-  HitEntry* offered = nullptr;
+  std::vector<const Tower*> offered;
   std::vector<DRCMember*> members;
   for (DisplayItem* item : hits) {
     DRCMember* member = FindInDRCBins(item);
     if (!member || member->visited) continue;
-    offered = AppendHit(offered, item->entity);
+    offered.push_back(item->entity);
     members.push_back(member);
     // Everything joined to it is the same group: offered once.
     CopperFlood survey;
@@ -242,15 +242,9 @@ DRCMember* ChooseCopperAtCursor(HWND window, const std::vector<DisplayItem*>& hi
   if (members.size() == 1) {
     chosen = members.front();
   } else if (members.size() > 1) {
-    if (HMENU menu = BuildPickChoiceMenu(offered)) {
-      POINT at{};
-      GetCursorPos(&at);
-      const auto id = static_cast<UINT>(TrackOwnerDrawnPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, window));
-      DestroyOwnerDrawnMenu(menu);
-      if (id >= kPickChoiceFirstId && id - kPickChoiceFirstId < members.size()) chosen = members[id - kPickChoiceFirstId];
-    }
+    const int index = ChooseCandidate(window, offered);
+    if (index >= 0) chosen = members[static_cast<std::size_t>(index)];
   }
-  FreeHitList(offered);
   return chosen;
 }
 

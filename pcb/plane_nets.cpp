@@ -5,10 +5,10 @@
 #include "app/plane_net_dialog.h"
 #include "draw/display_list.h"
 #include "drc/object_gaps.h"
-#include "edit/pick_hits.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/candidate_menu.h"
 #include "objects/design_walks.h"
 #include "objects/display_list_seams.h"
 #include "objects/editor_seams.h"
@@ -79,18 +79,10 @@ const DisplayItem* PlaneAround(const DisplayList* list, std::int32_t x, std::int
 
 // A pop-up at the mouse offering the planes; the chosen one, or null.
 const DisplayItem* ChoosePlane(HWND window, const std::vector<const DisplayItem*>& planes) {
-  HitEntry* offered = nullptr;
-  for (const DisplayItem* item : planes) offered = AppendHit(offered, item->entity);
-  const DisplayItem* chosen = nullptr;
-  if (HMENU menu = BuildPickChoiceMenu(offered)) {
-    POINT at{};
-    GetCursorPos(&at);
-    const auto id = static_cast<UINT>(TrackOwnerDrawnPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, window));
-    DestroyOwnerDrawnMenu(menu);
-    if (id >= kPickChoiceFirstId && id - kPickChoiceFirstId < planes.size()) chosen = planes[id - kPickChoiceFirstId];
-  }
-  FreeHitList(offered);
-  return chosen;
+  std::vector<const Tower*> offered;
+  for (const DisplayItem* item : planes) offered.push_back(item->entity);
+  const int chosen = ChooseCandidate(window, offered);
+  return chosen < 0 ? nullptr : planes[static_cast<std::size_t>(chosen)];
 }
 
 }  // namespace

@@ -26,14 +26,7 @@ void Beep() { MessageBeep(MB_ICONEXCLAMATION); }
 int Choose(HWND window, const HitEntry* candidates) {
   const int count = CountHits(candidates);
   if (count <= 1) return count - 1;
-  HMENU menu = BuildPickChoiceMenu(candidates);
-  if (!menu) return -1;
-  POINT at{};
-  GetCursorPos(&at);
-  const auto chosen = static_cast<UINT>(TrackOwnerDrawnPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, window));
-  DestroyOwnerDrawnMenu(menu);
-  if (chosen < kPickChoiceFirstId || chosen >= kPickChoiceFirstId + static_cast<UINT>(count)) return -1;
-  return static_cast<int>(chosen - kPickChoiceFirstId);
+  return ChooseCandidate(window, HitTowers(candidates));
 }
 
 pl3::Point ClickPixel(const CurrentWindowData& w, const ButtonRecord* button) {

@@ -375,11 +375,7 @@ LRESULT CALLBACK SchematicWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       EraseCrosshairOnLeave(window, block);
       return 0;
     case WM_MOUSEWHEEL:
-      if (block && block == ActiveWindowData) {
-        EditorMouseWheel(window, static_cast<std::uint32_t>(wParam));
-        RedrawView(window);
-        KeepCrosshairWithMouse(window, block);
-      }
+      WheelEditorView(window, block, wParam);
       return DefMDIChildProc(window, message, wParam, lParam);
     case WM_MDIACTIVATE:
       return OnMDIActivate(window, block, wParam, lParam);

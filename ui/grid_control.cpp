@@ -13,6 +13,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "ui/list_pane_proc.h"
 #include "ui/pane_fit.h"
 #include "ui/sort_arrows.h"
 
@@ -241,56 +242,22 @@ void DestroyState(HWND control) {
   delete st;
 }
 
+const ListPaneCalls<GridControlState> kGridPaneCalls{
+    kGridControlRebuild,
+    kGridControlRepaint,
+    kGridControlEscape,
+    &CreateState,
+    &Rebuild,
+    &OnNotify,
+    [](GridControlState& st, const DRAWITEMSTRUCT& item) { OnDrawItem(st, item); },
+    &PlaceList,
+    &GridControlFitSize,
+    false,
+    [](HWND control, GridControlState*) { DestroyState(control); },
+};
+
 LRESULT CALLBACK GridControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(CreateState(control)));
-    return 0;
-  }
-  GridControlState* st = StateOf(control);
-  if (!st) return DefWindowProc(control, message, wParam, lParam);
-  switch (message) {
-    case kGridControlRebuild:
-      Rebuild(control, *st, reinterpret_cast<CurrentWindowData*>(lParam));
-      return 0;
-    case kGridControlRepaint:
-      if (st->list) InvalidateRect(st->list, nullptr, TRUE);
-      return 0;
-    case WM_NOTIFY:
-      return OnNotify(control, *st, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DRAWITEM:
-      OnDrawItem(*st, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_MEASUREITEM:
-      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(st->rowHeight);
-      return TRUE;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) SendMessage(GetParent(control), kGridControlEscape, VK_ESCAPE, 0);
-      return 0;
-    case WM_SETFOCUS:
-      if (st->list) SetFocus(st->list);
-      return 0;
-    case WM_SIZE:
-      PlaceList(control, *st);
-      return 0;
-    case kPaneFitSizeMessage:
-      if (!lParam) return 0;
-      *reinterpret_cast<SIZE*>(lParam) = GridControlFitSize(control, *st);
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(control, &ps);
-      RECT client{};
-      GetClientRect(control, &client);
-      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-      EndPaint(control, &ps);
-      return 0;
-    }
-    case WM_DESTROY:
-      DestroyState(control);
-      return 0;
-    default:
-      return DefWindowProc(control, message, wParam, lParam);
-  }
+  return ListPaneProc(kGridPaneCalls, control, message, wParam, lParam);
 }
 
 }  // namespace

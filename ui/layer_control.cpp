@@ -14,6 +14,7 @@
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
 #include "platform/user_constants.h"
+#include "ui/list_pane_proc.h"
 #include "ui/pane_fit.h"
 
 namespace {
@@ -38,10 +39,6 @@ struct LayerControlState {
   CurrentWindowData* window = nullptr;
   std::vector<std::uint8_t> rows;  // row -> layer
 };
-
-LayerControlState* LayerControlOf(HWND control) {
-  return reinterpret_cast<LayerControlState*>(GetWindowLongPtr(control, GWLP_USERDATA));
-}
 
 LayerRecord* LayerOfRow(LayerControlState& st, int row) {
   if (!st.window || row < 0 || static_cast<std::size_t>(row) >= st.rows.size()) return nullptr;
@@ -284,16 +281,6 @@ void DrawLayerRow(LayerControlState& st, const DRAWITEMSTRUCT& item) {
   }
 }
 
-void PaintLayerControl(HWND control) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(control, &ps);
-  RECT client{};
-  GetClientRect(control, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  FrameRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
-  EndPaint(control, &ps);
-}
-
 // The client size that shows the list's columns whole and its layers (the
 // list sits 1 pixel in, 2 short of the right and 3 of the bottom). Without a
 // document, or a layer, a list made for the purpose is measured.
@@ -316,51 +303,25 @@ LayerControlState* NewLayerControlState(HWND control) {
   return st;
 }
 
-LRESULT CALLBACK LayerControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    SetWindowLongPtr(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(NewLayerControlState(control)));
-    return 0;
-  }
-  LayerControlState* st = LayerControlOf(control);
-  if (!st) return DefWindowProc(control, message, wParam, lParam);
-  switch (message) {
-    case kLayerControlRebuild:
-      RebuildLayerList(control, *st, reinterpret_cast<CurrentWindowData*>(lParam));
-      return 0;
-    case kLayerControlRepaint:
-      if (st->list) InvalidateRect(st->list, nullptr, TRUE);
-      return 0;
-    case WM_NOTIFY:
-      return OnLayerListNotify(control, *st, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DRAWITEM:
-      DrawLayerRow(*st, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
-    case WM_MEASUREITEM:
-      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(st->rowHeight);
-      return TRUE;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) SendMessage(GetParent(control), kLayerControlEscape, VK_ESCAPE, 0);
-      return 0;
-    case WM_SETFOCUS:
-      if (st->list) SetFocus(st->list);
-      return 0;
-    case WM_SIZE:
-      PlaceLayerList(control, *st);
-      return 0;
-    case kPaneFitSizeMessage:
-      if (!lParam) return 0;
-      *reinterpret_cast<SIZE*>(lParam) = LayerControlFitSize(control, *st);
-      return 1;
-    case WM_PAINT:
-      PaintLayerControl(control);
-      return 0;
-    case WM_DESTROY:
+const ListPaneCalls<LayerControlState> kLayerPaneCalls{
+    kLayerControlRebuild,
+    kLayerControlRepaint,
+    kLayerControlEscape,
+    &NewLayerControlState,
+    &RebuildLayerList,
+    &OnLayerListNotify,
+    &DrawLayerRow,
+    &PlaceLayerList,
+    &LayerControlFitSize,
+    true,
+    [](HWND control, LayerControlState* st) {
       SetWindowLongPtr(control, GWLP_USERDATA, 0);
       delete st;
-      return 0;
-    default:
-      return DefWindowProc(control, message, wParam, lParam);
-  }
+    },
+};
+
+LRESULT CALLBACK LayerControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListPaneProc(kLayerPaneCalls, control, message, wParam, lParam);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "bench/empty_board.h"
 #include "draw/display_builders.h"
 #include "objects/graphic_records.h"
 #include "objects/pad_stacks.h"
@@ -66,19 +67,9 @@ Board& TheBoard() {
   static std::unique_ptr<Board> board = [] {
     pl3::ResetGlobalStateForTests();
     auto b = std::make_unique<Board>();
-    for (int layer = 0; layer < 40; ++layer) {
-      LayerRecord& r = b->window.layerTable.layers[layer];
-      r.flags = kLayerPresent | kLayerVisible;
-      r.planeBit = 1u << (layer % 16);
-      r.oppositeLayer = kNoOppositeLayer;
-    }
     b->window.Zoom = 10000;
-    Tower* top = NewTower(0);
-    LastLevel(top).typeCode = Type_PCB;
-    InsertAtLastLevel(top, 0);
+    Tower* top = OpenEmptyBoard(b->window, 40);
     b->design = top;
-    b->window.design = top;
-    ActiveWindowData = &b->window;
     RegisterProgramWalkHandlers();
     // The tracks and vias are the board generator's: short tracks and
     // routing vias over a square about the middle of the world.

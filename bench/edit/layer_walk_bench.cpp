@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/empty_board.h"
 #include "edit/layer_walks.h"
 #include "edit/track_tools.h"
 #include "edit/window_data.h"
@@ -38,14 +39,10 @@ struct Board {
   Tower* root = nullptr;
   Board() {
     if (!RootGroup()) InitTowerStore();
-    root = NewTower(0);
-    LastLevel(root).typeCode = Type_PCB;
-    InsertAtLastLevel(root, 0);
     window->editorKind = kEditorPcb;
-    window->design = root;
     window->Zoom = 1000;
     for (LayerRecord& r : window->layerTable.layers) r.flags = 0x7;
-    ActiveWindowData = window.get();
+    root = OpenEmptyBoard(*window);
     PickDistance = 40;
     for (std::uint32_t i = 0; i < kItems; ++i) {
       const std::int32_t x = 500'000'000 + static_cast<std::int32_t>(i % 1000) * 100'000;

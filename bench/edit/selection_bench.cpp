@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/edit/track_grid_board.h"
+#include "bench/empty_board.h"
 #include "edit/key_command_seams.h"
 #include "edit/picking.h"
 #include "edit/selection.h"
@@ -62,13 +63,9 @@ struct Design {
   Tower* root = nullptr;
   Design() {
     if (!RootGroup()) InitTowerStore();
-    root = NewTower(0);
-    LastLevel(root).typeCode = Type_PCB;
-    InsertAtLastLevel(root, 0);
     window->editorKind = kEditorPcb;
-    window->design = root;
     window->SelectionAngleAssist = 0;
-    ActiveWindowData = window.get();
+    root = OpenEmptyBoard(*window);
   }
   ~Design() {
     ActiveWindowData = nullptr;

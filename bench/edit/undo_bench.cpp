@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/empty_board.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
@@ -34,12 +35,8 @@ struct Design {
   Tower* root = nullptr;
   Design() {
     if (!RootGroup()) InitTowerStore();
-    root = NewTower(0);
-    LastLevel(root).typeCode = Type_PCB;
-    InsertAtLastLevel(root, 0);
     window->editorKind = kEditorPcb;
-    window->design = root;
-    ActiveWindowData = window.get();
+    root = OpenEmptyBoard(*window);
   }
   ~Design() {
     ActiveWindowData = nullptr;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "bench/empty_board.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
 #include "draw/walk_actions.h"
@@ -74,19 +75,8 @@ struct Lcg {
 std::unique_ptr<Board> EmptyBoard() {
   pl3::ResetGlobalStateForTests();
   auto b = std::make_unique<Board>();
-  for (int layer = 0; layer < 40; ++layer) {
-    LayerRecord& r = b->window.layerTable.layers[layer];
-    r.flags = kLayerPresent | kLayerVisible;
-    r.planeBit = 1u << (layer % 16);
-    r.oppositeLayer = kNoOppositeLayer;
-  }
   b->window.Zoom = 10000;
-  Tower* top = NewTower(0);
-  LastLevel(top).typeCode = Type_PCB;
-  InsertAtLastLevel(top, 0);
-  b->design = top;
-  b->window.design = top;
-  ActiveWindowData = &b->window;
+  b->design = OpenEmptyBoard(b->window, 40);
   RegisterProgramWalkHandlers();
   return b;
 }

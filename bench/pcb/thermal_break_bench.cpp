@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "bench/empty_board.h"
 #include "draw/display_list.h"
 #include "draw/display_paint.h"
 #include "drc/drc_rules.h"
@@ -68,12 +69,8 @@ Board& TheBoard() {
     SizeEntry line{};
     line.value1 = 5 * kThou;  // a 10-thou line, kept halved
     (*b->window.sizeTable)[SizeKind_Lines].entries.push_back(line);
-    Tower* top = NewTower(0);
-    LastLevel(top).typeCode = Type_PCB;
-    InsertAtLastLevel(top, 0);
+    Tower* top = OpenEmptyBoard(b->window);
     b->design = top;
-    b->window.design = top;
-    ActiveWindowData = &b->window;
     RegisterProgramWalkHandlers();
     CreateDefaultDRCRules(top);
 

@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/responder.h"
 #include "tests/pcb/thermal_fixture.h"
+#include "tests/edit/pick_window.h"
 
 namespace {
 
@@ -176,6 +177,30 @@ TEST_F(PlaneNet, AClickInAPlaneSetsItsNetAndAClickOutsideFindsNone) {
   Tower* none = FindPlaneAtPoint(nullptr, C + 150 * T, C);
   EXPECT_EQ(none, nullptr);
   ReleaseTower(&none);
+}
+
+// Planes overlapping at a click are offered in a pop-up of their
+// descriptions; the line chosen gives its plane, a dismissed pop-up none.
+TEST_F(PlaneNet, OverlappingPlanesAreOfferedInAPopUpOfTheirDescriptions) {
+  Tower* top = PlaneAbout(Layer_Top, 100 * T, 1);
+  Tower* bottom = PlaneAbout(Layer_Bottom, 100 * T, 2);
+  edittest::PickWindow pick;
+  pick.Open(*window, 10 * T, 200, 200, "PlaneChoiceOwner");
+  const struct {
+    UINT line;
+    const Tower* plane;
+  } cases[] = {{0, bottom}, {1, top}, {5, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    pick.ChooseLine(c.line);
+    Tower* found = FindPlaneAtPoint(pick.owner, C + 50 * T, C - 20 * T);
+    ASSERT_EQ(pick.shown.size(), 2u);
+    EXPECT_EQ(pick.shown[0].rfind("2050 Plane", 0), 0u) << pick.shown[0];
+    EXPECT_EQ(pick.shown[1].rfind("2051 Plane", 0), 0u) << pick.shown[1];
+    EXPECT_EQ(found ? TowerEntity(found) : nullptr, c.plane ? TowerEntity(c.plane) : nullptr);
+    ReleaseTower(&found);
+  }
+  pick.Close();
 }
 
 }  // namespace
