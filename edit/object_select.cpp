@@ -226,8 +226,13 @@ int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
 // rectangle) would shift what is held by that step. The mouse is set on the
 // block origin instead, so that the items move by whole steps of the cursor
 // and not at all before the hand moves.
+// A corner of a polygon taken in hand stays under the mouse where the pick
+// put it: the corner itself follows the hand, not the block.
 void SetMouseOnBlockOrigin(CurrentWindowData* w) {
   if (!IsItemAttachedToCursor()) return;
+  if (const SelectionInfo* first = GetFirstPrimarySelection(w->SelectionList)) {
+    if (first->grabbedPart == kGrabVertexMove || first->grabbedPart == kGrabVertexAdd) return;
+  }
   const pl3::Point origin = w->BlockOrigin;
   if (origin.x == w->Cursor.x && origin.y == w->Cursor.y) return;
   w->Cursor = origin;

@@ -100,20 +100,32 @@ int ExpandInPieces(const std::uint8_t* stored, std::uint32_t storedLength, std::
   z.avail_in = storedLength;
   std::size_t done = 0;
   int rc = Z_OK;
-  while (rc == Z_OK) {
+  // Once the raw length is filled, one spare byte of room lets the stream
+  // reach its end (an empty object's stream has nothing else) and shows
+  // data past the length, as uncompress tells them apart.
+  Bytef spare = 0;
+  bool spareFilled = false;
+  while (rc == Z_OK && !spareFilled) {
     const std::size_t piece = std::min(rawLength - done, kExpandPieceBytes);
-    z.next_out = raw + done;
-    z.avail_out = static_cast<uInt>(piece);
+    z.next_out = piece ? raw + done : &spare;
+    z.avail_out = piece ? static_cast<uInt>(piece) : 1;
     rc = inflate(&z, Z_NO_FLUSH);
+    if (!piece) {
+      spareFilled = z.avail_out == 0;
+      continue;
+    }
     const std::size_t produced = piece - z.avail_out;
     done += produced;
     pl3::LongWorkBytes(produced, done, rawLength);
   }
   inflateEnd(&z);
+  // Data past the length; past a length of nothing uncompress calls it
+  // damaged data rather than too little room.
+  if (spareFilled) return rawLength ? Z_BUF_ERROR : Z_DATA_ERROR;
   if (rc == Z_STREAM_END) return Z_OK;
   if (rc == Z_NEED_DICT) return Z_DATA_ERROR;
-  // No progress: with room left the input ran out before the stream's end.
-  if (rc == Z_BUF_ERROR && done < rawLength) return Z_DATA_ERROR;
+  // No progress with room left: the input ran out before the stream's end.
+  if (rc == Z_BUF_ERROR) return Z_DATA_ERROR;
   return rc;
 }
 

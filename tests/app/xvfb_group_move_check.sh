@@ -213,12 +213,6 @@ xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $((VX + VW -
 sleep 0.35
 xdotool mouseup 1 mousemove $((VX + VW / 2)) $((VY + VH / 2))
 # Let go: the mouse left the zone, and the view stands still.
-view_still() {
-  cp "$WORK/shot.png" "$WORK/still.png"
-  sleep 0.2
-  shoot
-  [ "$(changed_between "$WORK/still.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -eq 0 ]
-}
 shoot
 within 50 view_still
 LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")

@@ -63,8 +63,8 @@ echo "passed: the board opened over the first stands painted (${DRAWN} view pixe
 # A fresh program on a board of 1,000 items whose two planes cover it: the
 # first paint shows the planes (the view's commonest colour but black over
 # two fifths of it: the board fills most of the view) with no unpainted
-# grey, and so does the view three notches of the wheel zoom it to (over a
-# fifth: the board stands smaller in it), a picture of its own.
+# grey, and so does the view three notches of the wheel zoom it to (its
+# planes smaller in it), a picture of its own.
 exit_without_saving
 PLANES="$WORK/Planes.p3p"
 "$PROJECTGEN" board "$PLANES" Main --tracks 800 --vias 100 --pads 100 --planes 2 --layers 4 --nets 10 >/dev/null ||
@@ -79,7 +79,7 @@ plane_painted() {
   [ "${GREY:-0}" -lt $((VW * VH / 100)) ] || return 1
   set -- $(view_colour) 0
   PLANE=${2:-0}
-  [ "$PLANE" -gt $((VW * VH * ${FIFTHS:-2} / 5)) ]
+  [ "$PLANE" -gt $((VW * VH * ${PERCENT:-40} / 100)) ]
 }
 start_program "$PLANES"
 poll_for 100 plane_painted || fail "the board with planes is not painted whole at its first paint (${PLANE:-0} plane, ${GREY:-0} grey pixels)"
@@ -87,11 +87,18 @@ echo "passed: the board with planes stands painted at its first paint (${PLANE} 
 cp "$WORK/shot.png" "$WORK/first.png"
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
 for notch in 1 2 3; do xdotool click 5; sleep 0.2; done
-FIFTHS=1  # zoomed out, the board fills less of the view
+# Zoomed out three notches the board stands far smaller in the view (a
+# notch takes about a third of its area): its planes over a hundredth of it,
+# the same count in two screenshots running (the last notch painted).
+PERCENT=1
+LAST_PLANE=
 moved() {
   plane_painted || return 1
   DIFFER=$(compare -metric AE -crop "${VW}x${VH}+${VX}+${VY}" "$WORK/first.png" "$WORK/shot.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${DIFFER%.*}" -gt $((VW * VH / 50)) ] 2>/dev/null
+  [ "${DIFFER%.*}" -gt $((VW * VH / 50)) ] 2>/dev/null || return 1
+  [ "$PLANE" = "$LAST_PLANE" ] && return 0
+  LAST_PLANE=$PLANE
+  return 1
 }
 poll_for 100 moved || fail "the view the wheel zoomed to is not painted whole, or did not change (${PLANE:-0} plane, ${GREY:-0} grey, ${DIFFER:-no} changed pixels)"
 echo "passed: the view the wheel zoomed to stands painted with its planes (${PLANE} plane pixels, ${GREY} grey, ${DIFFER} pixels changed)"

@@ -364,6 +364,9 @@ if [ $# -eq 4 ]; then
   xdotool key space
   sleep 0.4
   glide "$AX" "$AY" $((AX + 16 * OUTX)) $((AY + 16 * OUTY))
+  # The corner in hand drawn where the mouse left it before Escape keeps it.
+  shoot
+  within 50 view_still || failed "the view did not come to rest with the corner in hand"
   xdotool key Escape
   sleep 0.4
   mouse_away

@@ -1292,12 +1292,11 @@ locate_board() {
 px() { echo $((PX0 + ($1 - WX0) / ZOOM)); }
 py() { echo $((PY0 + ($1 - WY0) / ZOOM)); }
 # A middle click on the board's middle centres the view on it, clear of the
-# view's edges: the plane's middle (from its top left corner and its size:
-# a part moved off it may widen the box of its colour) within a grid step or
-# so of the view's.
+# view's edges: the middle of the plane's colour, where the click was, within
+# a grid step or so of the view's.
 board_centred() {
   locate_board || return 1
-  off_x=$((PX0 + (WX1 - WX0) / ZOOM / 2 - VX - VW / 2)) off_y=$((PY0 + (WY1 - WY0) / ZOOM / 2 - VY - VH / 2))
+  off_x=$(((PX0 + PX1) / 2 - VX - VW / 2)) off_y=$(((PY0 + PY1) / 2 - VY - VH / 2))
   [ "$off_x" -le 16 ] && [ "$off_x" -ge -16 ] && [ "$off_y" -le 16 ] && [ "$off_y" -ge -16 ]
 }
 centre_board() {
@@ -1320,6 +1319,14 @@ select_tool() {
 changed_between() {
   convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite -threshold 0 \
     -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+# The view unchanged over a fifth of a second against the last screenshot
+# (shoot first): what the program had to draw is drawn. within N view_still.
+view_still() {
+  cp "$WORK/shot.png" "$WORK/still.png"
+  sleep 0.2
+  shoot
+  [ "$(changed_between "$WORK/still.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -eq 0 ]
 }
 # The items of a points file (pl3_projectgen points) each moved by (dx, dy),
 # a part keeping its turn, sorted: shifted DX DY FILE.

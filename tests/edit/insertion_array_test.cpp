@@ -570,6 +570,12 @@ namespace {
 // when its symbol lies on the other side of the board; flipped, it leaves
 // the routing layer on the layer its info then names.
 TEST_F(InsertionArray, ADesignatorCopyTurnsTheWayItsSymbolFacesAndFlipsOntoItsNewLayer) {
+  // A board of two copper layers, each the other's next and opposite.
+  for (const auto& [layer, other] : {std::pair{Layer_Top, Layer_Bottom}, std::pair{Layer_Bottom, Layer_Top}}) {
+    window->layerTable.layers[layer].flags |= kLayerSelectable;
+    window->layerTable.layers[layer].nextLayer = static_cast<std::uint8_t>(other);
+    window->layerTable.layers[layer].oppositeLayer = static_cast<std::uint8_t>(other);
+  }
   for (const std::uint32_t side : {0u, kSymbolInstanceOtherSide}) {
     Tower* placed = Instance(pl3::kIdentityTransform, side);
     Tower* group = Own(InsertEmptyEntity(placed, Type_Designator));
@@ -594,7 +600,7 @@ TEST_F(InsertionArray, ADesignatorCopyTurnsTheWayItsSymbolFacesAndFlipsOntoItsNe
 
     FlipInsertion(nullptr, nullptr);
     const auto* flipped = static_cast<const DesignatorInfo*>(GetEntityData(copy, Type_DesignatorInfo));
-    EXPECT_NE(flipped->layer, Layer_Top);
+    EXPECT_EQ(flipped->layer, Layer_Bottom);
     EXPECT_EQ(window->RoutingLayer, flipped->layer);
   }
   ReleaseTower(&window->TemporaryEntity);

@@ -829,7 +829,11 @@ TEST_F(DxfImportTest, EveryPrefixOfARealFileThatEndsBeforeItsEofIsReportedCutSho
       design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
       const DXFImportResult r = Import(part);
       EXPECT_EQ(r.unreadableLine, 0u);
-      if (at < eofEnd) {
+      if (part.find_first_not_of(" \t\r\n") == std::string::npos) {
+        // Blanks before the first group's code: no data at all.
+        EXPECT_TRUE(r.empty);
+        EXPECT_EQ(r.cutShortLine, 0u);
+      } else if (at < eofEnd) {
         EXPECT_EQ(r.cutShortLine, LinesOf(part));
       } else {
         EXPECT_EQ(r.cutShortLine, 0u);

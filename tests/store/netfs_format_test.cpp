@@ -200,6 +200,17 @@ TEST(NetfsCodec, ExpansionInPiecesAnswersAsZlibsUncompress) {
   Bytes longRaw = sound;
   netfs_fixture::Put32(longRaw, 0, static_cast<std::uint32_t>(content.size() + (3 << 20)));
   cases.push_back({"raw length too long", longRaw});
+  // An empty object's stream, whole and cut, and a stream of data under a
+  // raw length of nothing.
+  const Bytes empty = netfs_fixture::StoredZlib({});
+  cases.push_back({"empty", empty});
+  Bytes emptyCut = empty;
+  emptyCut.resize(empty.size() - 3);
+  netfs_fixture::Put32(emptyCut, 4, static_cast<std::uint32_t>(emptyCut.size() - 8));
+  cases.push_back({"empty cut short", emptyCut});
+  Bytes zeroRaw = sound;
+  netfs_fixture::Put32(zeroRaw, 0, 0);
+  cases.push_back({"raw length nothing", zeroRaw});
 
   int calls = 0;
   const pl3::LongWorkHook before =
@@ -220,7 +231,9 @@ TEST(NetfsCodec, ExpansionInPiecesAnswersAsZlibsUncompress) {
     EXPECT_EQ(expanded, rc == Z_OK) << rc;
     if (rc == Z_OK) {
       EXPECT_EQ(b, expected);
-      EXPECT_GE(calls, 4) << "five megabytes, heard about once a megabyte";
+      if (raw >= (4u << 20)) {
+        EXPECT_GE(calls, 4) << "five megabytes, heard about once a megabyte";
+      }
     } else {
       EXPECT_EQ(error, "decompress failure " + std::to_string(rc));
     }
