@@ -41,15 +41,8 @@ passed "a line was drawn across the new symbol"
 decoder() { pgrep -P "$PROGRAM_PID" -x pl3-image-decod | head -n 1; }
 decoder_runs() { [ -n "$(decoder)" ]; }
 WAIT_BOX="^Please wait$"
-# The wait's box at its place, its face and its text drawn.
-wait_box_painted() {
-  B=$(xdotool search --name "$WAIT_BOX" 2>/dev/null | head -n 1)
-  [ -n "$B" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$B" | sed 's/^/B_/')"
-  shoot
-  [ "$(count_colour "$B_X" "$B_Y" "$B_WIDTH" "$B_HEIGHT" F0F0F0)" -gt $((B_WIDTH * B_HEIGHT / 3)) ] &&
-    [ "$(count_other "$B_X" "$B_Y" "$B_WIDTH" "$B_HEIGHT" F0F0F0 FFFFFF)" -gt 100 ]
-}
+# The wait's box at its place, its face and its text drawn (D and D_*).
+wait_box_painted() { box_face_painted "$(xdotool search --name "$WAIT_BOX" 2>/dev/null | head -n 1)" 100; }
 # The decoder started for the first image, then stopped, and another image
 # chosen: the program waits for it.
 wait_on_stopped_decoder() {
@@ -82,10 +75,10 @@ passed "the frame repainted during the wait: its new strip is drawn in $MENU"
 
 wait_for 100 "no \"Please wait\" box during the wait" window_named "$WAIT_BOX"
 within 100 wait_box_painted || fail "the \"Please wait\" box is not painted"
-passed "after a second the box \"Please wait\" stands, painted (${B_WIDTH}x${B_HEIGHT})"
+passed "after a second the box \"Please wait\" stands, painted (${D_WIDTH}x${D_HEIGHT})"
 kill -0 "$STOPPED" 2>/dev/null || fail "the stopped decoder is gone before Escape"
 
-focus_window "$B"
+focus_window "$D"
 xdotool key Escape
 wait_for 50 "the wait went on after Escape" window_gone "$WAIT_BOX"
 stopped_gone() { ! kill -0 "$STOPPED" 2>/dev/null; }

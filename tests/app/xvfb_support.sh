@@ -1197,15 +1197,18 @@ browse_bitmap() {
 refusal_box() { xdotool search --name "$IMPORT" 2>/dev/null | grep -v "^$IMPORT_DIALOG\$" | head -n 1; }
 box_shown() { [ -n "$(refusal_box)" ]; }
 box_gone() { [ -z "$(refusal_box)" ]; }
-# The box at its place and size, its face and text drawn (D and D_*).
-box_painted() {
-  D=$(refusal_box)
+# A box's window at its place and size, its face (a third of it) and more
+# than TEXT pixels of text drawn: box_face_painted WINDOW TEXT. Sets D and D_*.
+box_face_painted() {
+  D=$1
   [ -n "$D" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
   shoot
   [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0)" -gt $((D_WIDTH * D_HEIGHT / 3)) ] &&
-    [ "$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)" -gt 200 ]
+    [ "$(count_other "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" F0F0F0 FFFFFF)" -gt "$2" ]
 }
+# The refusal's box painted (D and D_*).
+box_painted() { box_face_painted "$(refusal_box)" 200; }
 # A file that cannot be read is refused in a box over the dialog, which
 # Enter closes: refused PATH WHAT. Sets BOX_HEIGHT.
 refused() {
