@@ -194,11 +194,13 @@ std::map<std::string, std::map<std::uint64_t, double>>& Least() {
   return least;
 }
 
-void Report(benchmark::State& state, const char* operation, const Timing& t) {
+// A benchmark that reports two operations names the second's counters with
+// a prefix ("second_cpu_ms"), so that neither overwrites the other's.
+void Report(benchmark::State& state, const char* operation, const Timing& t, const std::string& counters = "") {
   if (state.error_occurred() || t.cpu > 1e299) return;  // no figure from a run that went wrong
   const auto items = static_cast<std::uint64_t>(state.range(0));
-  state.counters["cpu_ms"] = 1e3 * t.cpu;
-  state.counters["wall_ms"] = 1e3 * t.wall;
+  state.counters[counters + "cpu_ms"] = 1e3 * t.cpu;
+  state.counters[counters + "wall_ms"] = 1e3 * t.wall;
   auto& least = Least()[operation];
   least[items] = t.cpu;
   std::printf("%s, %llu items: %.2f ms of processor time (least of %lld runs", operation,
@@ -209,7 +211,7 @@ void Report(benchmark::State& state, const char* operation, const Timing& t) {
   std::printf(")\n");
   if (items == 100'000 && least.count(10'000)) {
     const double growth = t.cpu / least[10'000];
-    state.counters["growth"] = growth;
+    state.counters[counters + "growth"] = growth;
     std::printf("%s: growth 10k->100k: x%.1f (n^%.2f; linear is x10)\n", operation, growth, std::log10(growth));
   }
   std::fflush(stdout);
@@ -546,10 +548,7 @@ void BM_SaveBesidePlainWrite(benchmark::State& state) {
   std::filesystem::remove(plain);
   if (state.error_occurred()) return;
   Report(state, "save beside a plain write", save);
-  Report(state, "plain write of the saved bytes", write);
-  state.counters["cpu_ms"] = 1e3 * save.cpu;
-  state.counters["wall_ms"] = 1e3 * save.wall;
-  state.counters["plain_wall_ms"] = 1e3 * write.wall;
+  Report(state, "plain write of the saved bytes", write, "plain_");
   state.counters["save_over_plain_wall"] = save.wall / write.wall;
   std::printf("save beside a plain write, %llu items: %.2f ms wall, the plain write %.2f ms (the save takes x%.2f "
               "of it)\n",
@@ -649,11 +648,8 @@ void DesignRuleCheckRuns(benchmark::State& state, bool conflicts) {
   }
   state.counters["markers"] = static_cast<double>(markers);
   Report(state, conflicts ? "design rule check, scattered copper" : "full design rule check", first);
-  Report(state, conflicts ? "second design rule check, scattered copper" : "second full design rule check", second);
-  if (state.error_occurred()) return;
-  state.counters["cpu_ms"] = 1e3 * first.cpu;
-  state.counters["wall_ms"] = 1e3 * first.wall;
-  state.counters["second_cpu_ms"] = 1e3 * second.cpu;
+  Report(state, conflicts ? "second design rule check, scattered copper" : "second full design rule check", second,
+         "second_");
 }
 
 void BM_FullDesignRuleCheck(benchmark::State& state) { DesignRuleCheckRuns(state, false); }

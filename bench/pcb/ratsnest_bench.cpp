@@ -70,10 +70,16 @@ struct Lcg {
   std::uint32_t Below(std::uint32_t n) { return Next() % n; }
 };
 
+// Each board starts from a reset of the program's global state, which takes
+// every board made before it with it: a board is used only while it is the
+// newest.
+int g_boardsMade = 0;
+
 // A board design with forty copper layers and nothing on them, the active
 // window's.
 std::unique_ptr<Board> EmptyBoard() {
   pl3::ResetGlobalStateForTests();
+  ++g_boardsMade;
   auto b = std::make_unique<Board>();
   b->window.Zoom = 10000;
   b->design = OpenEmptyBoard(b->window, 40);
@@ -96,8 +102,16 @@ void PlaceSymbolsAtRandom(Board& b, Tower* definition, const std::vector<Generat
   b.window.Display = RebuildDisplayList(b.design, nullptr);
 }
 
+// The board of 10,000 pads, made again when another board was made after it.
 Board& TheBoard() {
-  static std::unique_ptr<Board> board = [] {
+  static std::unique_ptr<Board> board;
+  static int made = 0;
+  if (board && made == g_boardsMade) {
+    ActiveWindowData = &board->window;
+    return *board;
+  }
+  board.reset();
+  board = [] {
     auto b = EmptyBoard();
     Tower* top = b->design;
 
@@ -109,7 +123,8 @@ Board& TheBoard() {
       const auto left = static_cast<std::uint32_t>(kPads - pins.size());
       std::uint32_t size = std::min(2 + random.Below(199), left);
       if (left - size < 2) size = left;  // no net of one pad at the end
-      const std::string name = "N" + std::to_string(id);
+      std::string name = "N";
+      name += std::to_string(id);
       Tower* net = GenerateNet(netlist, id, name.c_str(), size);
       ReleaseTower(&net);
       for (std::uint32_t node = 1; node <= size; ++node) pins.push_back({id, node});
@@ -123,6 +138,7 @@ Board& TheBoard() {
     PlaceSymbolsAtRandom(*b, definition, pins, random);
     return b;
   }();
+  made = g_boardsMade;
   ActiveWindowData = &board->window;
   return *board;
 }
