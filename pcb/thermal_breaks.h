@@ -200,7 +200,10 @@ std::uint32_t CountPlanePixels(const ThermalRaster& raster, int layer, const pl3
 // The run of Auto Thermal Break after its dialog, on the active PCB window:
 // steps 3 to 9 (check, raster, every chosen net's node groups). 1 when it
 // ran to the end, 0 when it refused (the message shown) or could not start
-// (a beep: no PCB window with a display list, or no memory for the raster).
+// (a beep: no PCB window with a display list, or no memory for the raster),
+// or when the session ended (SIGTERM, SIGHUP) part-way: it stops after the
+// node group it was at, keeps what it placed as a change and leaves the end
+// to the program's loop.
 int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block);
 
 // ---- The log of the pads left without thermal breaks -------------------------------------------

@@ -6,6 +6,7 @@
 #include "pcb/thermal_breaks.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 
 namespace {
@@ -24,6 +25,13 @@ INT_PTR CALLBACK ThermalProgressDlgProc(HWND, UINT message, WPARAM, LPARAM) {
   return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
+// The run's messages are handed out while it works, but once the session has
+// ended nothing is: the end it posted is left to the program's own loop,
+// which writes the backups after the run stopped.
+void PumpUnlessSessionEnded(HWND dialog) {
+  if (!pl3::SessionEndRequested()) PumpWaitingMessages(dialog);
+}
+
 }  // namespace
 
 HWND OpenThermalProgress(HWND owner) {
@@ -32,7 +40,7 @@ HWND OpenThermalProgress(HWND owner) {
   if (!dialog) return nullptr;
   SetDlgItemTextA(dialog, kThermalProgressNet, "Initialising...");
   ShowWindow(dialog, SW_SHOW);
-  PumpWaitingMessages(dialog);
+  PumpUnlessSessionEnded(dialog);
   return dialog;
 }
 
@@ -42,7 +50,7 @@ void ShowThermalProgress(HWND dialog, const char* net, std::uint32_t group, std:
   char text[48] = "";
   if (count) std::snprintf(text, sizeof text, "%u of %u", group, count);
   SetDlgItemTextA(dialog, kThermalProgressNode, text);
-  PumpWaitingMessages(dialog);
+  PumpUnlessSessionEnded(dialog);
 }
 
 void CloseThermalProgress(HWND dialog) {

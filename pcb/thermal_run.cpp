@@ -28,6 +28,8 @@
 #include "pcb/ratsnest.h"
 #include "pcb/thermal_breaks.h"
 #include "pcb/thermal_clearance.h"
+#include "platform/long_work.h"
+#include "platform/session_end.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -364,9 +366,12 @@ void LogJoinedGroup(const ThermalRun& run, std::uint32_t net, const std::vector<
 
 // Every chosen net: its planes drawn once, then each of its node groups not
 // yet done (nor reached through a thermal break already, whose pads are only
-// named in the log).
-void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND progress) {
+// named in the log). Each group is long work; false when the session ended
+// part-way: the run stops after the group it was at, whose breaks are whole
+// (a later run leaves the groups that have them).
+bool PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND progress) {
   for (std::uint32_t net = 1; net <= block.netCount && net < block.nets.size(); ++net) {
+    if (pl3::SessionEndRequested()) return false;
     if (!block.nets[net].selected || net >= run.groups.size()) continue;
     ThermalNetGroups& groups = run.groups[net];
     const char* name = GetNetNameFromId(net);
@@ -393,8 +398,10 @@ void PlaceChosenNets(ThermalRun& run, const ThermalDialogBlock& block, HWND prog
         PlaceThermalsForGroup(run, net, group, items[group]);
       }
       groups.flags[group] |= 2;
+      if (!pl3::LongWorkTick() || pl3::SessionEndRequested()) return false;
     }
   }
+  return true;
 }
 
 // Disables the frame for the length of a run, so that nothing but paints and
@@ -445,6 +452,7 @@ int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
     return 0;
   }
   int finished = 0;
+  bool stopped = false;
   {
     const FrameHeld held;
     HWND progress = OpenThermalProgress(FrameWindow);
@@ -452,7 +460,7 @@ int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
       const ThermalRulesHeld rules(run.design);
       run.halfWidth = LineHalfWidth(*run.w, &run.widthIndex);
       run.threshold = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(run.halfWidth) / run.raster.resolution);
-      PlaceChosenNets(run, block, progress);
+      stopped = !PlaceChosenNets(run, block, progress);
       finished = 1;
     }
     CloseThermalProgress(progress);
@@ -461,6 +469,9 @@ int RunAutoThermalBreak(HWND window, const ThermalDialogBlock& block) {
   FreeDRCBins();
   RebuildNetMembers();
   RecordDesignChange();
+  // The session is ending: what was placed is kept for the backup, which the
+  // program's loop writes; nothing is drawn or asked.
+  if (stopped) return 0;
   if (!finished) {
     RedrawView(window);
     ShowMessage(window, "Cannot auto place thermal breaks, design rule violations are present", "Pelmora3");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 
 #include "draw/display_list.h"
 #include "drc/drc_rules.h"
@@ -14,6 +15,8 @@
 #include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "pcb/pcb_command_seams.h"
+#include "platform/long_work.h"
+#include "platform/user.h"
 #include "tests/legacy/console_lines.h"
 #include "tests/pcb/thermal_fixture.h"
 
@@ -280,6 +283,34 @@ TEST_F(AutoThermal, ARerunLeavesGroupsThatReachThePlaneAlready) {
   ASSERT_EQ(first.size(), 4u);
   Run();
   EXPECT_EQ(Breaks(), first);
+}
+
+// The session's end (SIGTERM) while a run works: it stops after the node
+// group it was at, keeps that group's breaks whole and asks nothing; a later
+// run gives the other group its breaks.
+TEST_F(AutoThermal, TheSessionsEndStopsTheRunAfterTheGroupItWasAt) {
+  Net(1, "GND", 2);
+  Pad(1, 1, C, C);
+  Pad(1, 2, C + 150 * T, C - 100 * T);
+  PlaneAbout(Layer_Top, 400 * T, 1);
+  int calls = 0;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
+    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
+  }, &calls});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const std::uint32_t countdown = pl3::gLongWorkCountdown;
+  pl3::gLongWorkCountdown = 1;  // the first group's tick reaches the handler
+  Run();
+  pl3::gLongWorkCountdown = countdown;
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(before);
+  EXPECT_EQ(calls, 1);
+  const std::vector<Break> first = Breaks();
+  ASSERT_EQ(first.size(), 4u) << "the first group's four prongs and no more";
+  EXPECT_EQ(first[0].node, first[3].node);
+  EXPECT_TRUE(ratstest::g_messages.empty());
+  Run();
+  EXPECT_EQ(Breaks().size(), 8u);
 }
 
 TEST_F(AutoThermal, TheSettingsRecordIsMadeWhenMissingOrShort) {
