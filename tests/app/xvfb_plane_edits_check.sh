@@ -42,7 +42,9 @@ SHOT=xvfb_plane_edits_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
 
-mouse_away() { mouse_off_view; }
+# The mouse leaves the view, over the status bar. Where a poll or a save
+# follows, nothing waits on the view; mouse_off_view waits for it to rest.
+mouse_away() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
 # "Planes" (the eighth item of a maximised board's menu bar), then a key of it.
 planes_menu() { choose_from_menu 324 Planes "$1"; }
 # "Edit", "Edit": the next click picks what stands under the mouse.
@@ -63,7 +65,7 @@ start_program
 new_board
 echo "view ${VW}x${VH} at $VX,$VY"
 CX=$((VX + VW / 2)) CY=$((VY + VH / 2))
-mouse_away
+mouse_off_view
 shoot
 BLUE_BEFORE=$(count_colour "$VX" "$VY" "$VW" "$VH" 0000FF)
 planes_menu p
@@ -151,7 +153,7 @@ CX=$((VX + VW / 2))
 mouse_seen_at $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $(((WY0 + WY1) / 2 / ZOOM - ORIGINY + VY))
 focus_frame
 view_changes 50 "\"u\" did not change the view" xdotool key u
-mouse_away
+mouse_off_view
 zoomed_out() {
   shoot
   box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#0000FF" \
@@ -265,7 +267,7 @@ set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
 view_changes 50 "\".\" did not turn the plane in hand" xdotool key period
 glide "$1" "$2" $(($1 - 60)) $(($2 - 20))
 xdotool click 1
-mouse_away
+mouse_off_view
 cp "$WORK/shot.png" "$WORK/turned.png"
 save_open_board
 points "$WORK/points.2"

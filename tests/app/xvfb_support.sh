@@ -1394,19 +1394,21 @@ options_fifty_thou() {
 # yellow on a bottom plane's blue): its lines are rows and columns of the
 # view light across nearly all of it, where a marker's white text leaves
 # gaps. light_lines X Y W H: the rows and the columns of that part of the
-# last screenshot that are so (their sum).
+# last screenshot that are so, as "ROWS COLUMNS".
 light_lines() {
-  rows=$(convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% \
-    -scale "1x$4!" -threshold 90% -format "%[fx:int(mean*h+0.5)]" info: 2>/dev/null)
-  columns=$(convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% \
-    -scale "$3x1!" -threshold 90% -format "%[fx:int(mean*w+0.5)]" info: 2>/dev/null)
-  echo $((${rows:-0} + ${columns:-0}))
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% \
+    \( +clone -scale "1x$4!" -threshold 90% -format "%[fx:int(mean*h+0.5)] " -write info: +delete \) \
+    -scale "$3x1!" -threshold 90% -format "%[fx:int(mean*w+0.5)]" info: 2>/dev/null
 }
-# The cross-hair drawn within two pixels of screen point x y, in a new
-# screenshot: the view has seen the mouse arrive there.
+# The cross-hair drawn within two pixels of screen point x y (its row or
+# its column: a marker's text inverted where the row crosses it breaks that
+# line), in a new screenshot: the view has seen the mouse arrive there.
 crosshair_near() {
   shoot
-  [ "$(light_lines "$VX" $(($2 - 2)) "$VW" 5)" -gt 0 ] || [ "$(light_lines $(($1 - 2)) "$VY" 5 "$VH")" -gt 0 ]
+  set -- "$1" "$2" $(light_lines "$VX" $(($2 - 2)) "$VW" 5) 0
+  [ "$3" -gt 0 ] && return 0
+  set -- $(light_lines $(($1 - 2)) "$VY" 5 "$VH") 0 0
+  [ "$2" -gt 0 ]
 }
 # Moves the mouse to x y over the view and waits until the view draws the
 # cross-hair there: keys that act where the mouse is may then be sent.
@@ -1423,22 +1425,23 @@ mouse_off_view() {
 }
 view_clear_and_still() {
   shoot
-  [ "$(light_lines "$VX" "$VY" "$VW" "$VH")" -eq 0 ] && view_still
+  [ "$(light_lines "$VX" "$VY" "$VW" "$VH")" = "0 0" ] && view_still
 }
-# Sends an input and waits until the view differs from its look before it
-# and has come to rest: view_changes TENTHS WHAT COMMAND... (WHAT names the
-# failure).
+# Sends an input and waits until the view differs from its look before it:
+# the program has taken the input (inputs sent after it come after it, and
+# a screenshot to be judged waits for the view to rest): view_changes
+# TENTHS WHAT COMMAND... (WHAT names the failure).
 view_changes() {
   changes_limit=$1 changes_what=$2
   shift 2
   shoot
   cp "$WORK/shot.png" "$WORK/unchanged.png"
   "$@"
-  wait_for "$changes_limit" "$changes_what" view_moved_and_still
+  wait_for "$changes_limit" "$changes_what" view_moved
 }
-view_moved_and_still() {
+view_moved() {
   shoot
-  [ "$(changed_between "$WORK/unchanged.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -gt 0 ] && view_still
+  [ "$(changed_between "$WORK/unchanged.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -gt 0 ]
 }
 # Pixels of the menu bar's titles after "Config" that differ between the
 # last screenshot and REF (a screenshot with nothing in hand); more than 40
