@@ -25,7 +25,7 @@ SHOT=xvfb_marker_held_check.png
 
 open_drc_board
 "$PROJECTGEN" points "$PROJECT" Main >"$WORK/generated" || fail "the project's board could not be read"
-mouse_off() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); sleep 0.3; }
+mouse_off() { mouse_off_view; }
 mouse_off
 shoot
 cp "$WORK/shot.png" "$WORK/before.png"
@@ -57,9 +57,7 @@ markers_gone() { ! marker_drawn; }
 # its titles after "Config" differ from those of the first screenshot.
 selection_menus_shown() {
   shoot
-  BAR=$(convert "$WORK/before.png" "$WORK/shot.png" -crop "150x18+$((X + 90))+$Y" +repage -compose difference \
-    -composite -threshold 0 -fill white +opaque black -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
-  [ "${BAR:-0}" -gt 40 ]
+  menu_bar_held "$WORK/before.png"
 }
 selection_menus_gone() { ! selection_menus_shown; }
 # A marker's label in hand: "Select" over an empty corner of the view, then a
@@ -102,11 +100,9 @@ hold_marker() {
   [ -n "${2:-}" ] || fail "no label drawn beside the fault"
   HOLDX=$((LX + $1))
   HOLDY=$((LY + $2))
-  xdotool mousemove $((VX + 30)) $((VY + VH - 30))
-  sleep 0.3
+  mouse_seen_at $((VX + 30)) $((VY + VH - 30))
   focus_frame
   xdotool key space
-  sleep 0.4
   if pick_at_until "$HOLDX" "$HOLDY" selection_menus_shown; then
     passed "a click on the label at $HOLDX,$HOLDY takes the marker in hand (the Selection menu is shown)"
   else

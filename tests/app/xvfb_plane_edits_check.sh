@@ -42,10 +42,9 @@ SHOT=xvfb_plane_edits_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
 
-mouse_away() {
-  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.4
-}
+# The mouse leaves the view, over the status bar. Where a poll or a save
+# follows, nothing waits on the view; mouse_off_view waits for it to rest.
+mouse_away() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
 # "Planes" (the eighth item of a maximised board's menu bar), then a key of it.
 planes_menu() { choose_from_menu 324 Planes "$1"; }
 # "Edit", "Edit": the next click picks what stands under the mouse.
@@ -66,7 +65,7 @@ start_program
 new_board
 echo "view ${VW}x${VH} at $VX,$VY"
 CX=$((VX + VW / 2)) CY=$((VY + VH / 2))
-mouse_away
+mouse_off_view
 shoot
 BLUE_BEFORE=$(count_colour "$VX" "$VY" "$VW" "$VH" 0000FF)
 planes_menu p
@@ -81,17 +80,23 @@ xdotool key l
 if within 100 window_named "^Select Layer$"; then
   DIALOG=$(xdotool search --name "^Select Layer$" | head -n 1)
   focus_window "$DIALOG"
-  xdotool key Down Down
-  sleep 0.5
-  shoot
   eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D_/')"
   # The top layer's colour stroke (red) gives its row and the colour
   # column; the columns before and after it are four thirds as wide (the
   # header's 0.2 against 0.15 of the list): "Name", "Colour", "Type", "Next".
-  STROKE=$(convert "$WORK/shot.png" -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" +repage \
-    -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -trim -format "%w %h %X %Y" info: 2>/dev/null)
-  set -- $STROKE 0 0 0 0
-  SW=$1 SX=$((D_X + ${3#+})) SY=$((D_Y + ${4#+}))
+  # The list is judged once the selection's blue stands in it clear of the
+  # two copper rows.
+  copper_rows_plain() {
+    shoot
+    STROKE=$(convert "$WORK/shot.png" -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" +repage \
+      -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -trim -format "%w %h %X %Y" info: 2>/dev/null)
+    set -- $STROKE 0 0 0 0
+    SW=$1 SX=$((D_X + ${3#+})) SY=$((D_Y + ${4#+}))
+    [ "$SW" -gt 20 ] && [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" 0078D7)" -gt 200 ] &&
+      [ "$(count_colour "$D_X" $((SY - 6)) "$D_WIDTH" 30 0078D7)" -eq 0 ]
+  }
+  xdotool key Down Down
+  within 50 copper_rows_plain || failed "Down Down did not move the selection off the copper rows"
   COLUMN=$(((SW + 3) * 4 / 3))
   ROW=$((SY - 5))
   NAMEX=$((SX - COLUMN + 2)) NEXTX=$((SX + SW + 3 + COLUMN + 2))
@@ -110,14 +115,10 @@ else
   failed "L on the plane being drawn opened no \"Select Layer\""
 fi
 focus_frame
-xdotool mousemove $((CX - 90)) $((CY + 70))
-sleep 0.2
-xdotool key space
-sleep 0.3
-xdotool click 3
-sleep 0.5
+mouse_seen_at $((CX - 90)) $((CY + 70))
+view_changes 50 "Space did not move the plane being drawn to the next layer" xdotool key space
+view_changes 50 "a right click did not close the plane being drawn" xdotool click 3
 xdotool key Escape
-sleep 0.3
 mouse_away
 plane_drawn() {
   shoot
@@ -149,12 +150,10 @@ CX=$((VX + VW / 2))
 # and moved has room in the view. The plane's copper (the bottom layer's
 # blue) then gives the view's mapping: its box's top left corner (BX0 BY0)
 # and the world units of a pixel (SCALE).
-xdotool mousemove $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $(((WY0 + WY1) / 2 / ZOOM - ORIGINY + VY))
-sleep 0.3
+mouse_seen_at $(((WX0 + WX1) / 2 / ZOOM - ORIGINX + VX)) $(((WY0 + WY1) / 2 / ZOOM - ORIGINY + VY))
 focus_frame
-xdotool key u
-sleep 0.5
-mouse_away
+view_changes 50 "\"u\" did not change the view" xdotool key u
+mouse_off_view
 zoomed_out() {
   shoot
   box=$(convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#0000FF" \
@@ -204,10 +203,8 @@ others_changed() {
 
 # A tool started and ended: a click would start it again, not pick.
 choose_insert t
-xdotool mousemove "$(sx 384048000)" "$(sy 375000000)"
-sleep 0.3
+mouse_seen_at "$(sx 384048000)" "$(sy 375000000)"
 xdotool key Escape
-sleep 0.3
 
 # "Edit", "Edit", and a click on the first track's end on R1's pad over the
 # plane: a menu of what stands there (R1, then the track) opens, and the
@@ -220,16 +217,17 @@ pick_menu() {
   [ "$(count_colour $((EX + 6)) $((EY + 4)) 80 30 F0F0F0)" -gt 1200 ]
 }
 if within 30 pick_menu; then
+  # A pause over the item, as a hand makes, before the click on it.
   xdotool mousemove $((EX + 40)) $((EY + 31))
   sleep 0.3
   xdotool click 1
-  sleep 0.5
+  pick_menu_gone() { ! pick_menu; }
+  within 30 pick_menu_gone || failed "the menu of what stands at the track's end stayed after its first line was chosen"
 else
   failed "a click on the track's end over the plane opened no menu of what stands there"
 fi
 glide "$EX" "$EY" $((EX - 40)) $((EY - 30))
 xdotool click 1
-sleep 0.5
 mouse_away
 save_open_board
 points "$WORK/points.1"
@@ -246,15 +244,19 @@ else
   diff "$WORK/points.0" "$WORK/points.1"
 fi
 
-# A rectangle dragged from one point to another, let go.
+# A rectangle dragged from one point to another, let go: what it takes is
+# in hand once the menu bar shows the Selection menu ("$WORK/free.png" keeps
+# the bar with nothing in hand).
 band() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
+  mouse_seen_at "$1" "$2"
+  cp "$WORK/shot.png" "$WORK/free.png"
   xdotool mousedown 1
   glide "$1" "$2" "$3" "$4"
   xdotool mouseup 1
-  sleep 0.6
+  wait_for 50 "the rectangle took nothing in hand" something_held
 }
+something_held() { shoot; menu_bar_held "$WORK/free.png"; }
+nothing_held() { shoot; ! menu_bar_held "$WORK/free.png"; }
 # A rectangle over the plane where nothing else stands (below the right
 # part's track, right of C1) takes the plane alone; "." turns it about the
 # point the mouse was set on, and the plane, moved up and left over the
@@ -262,13 +264,10 @@ band() {
 boxes "$WORK/boxes.1"
 band "$(sx 388000000)" "$(sy 387700000)" "$(sx 391500000)" "$(sy 388700000)"
 set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
-xdotool key period
-sleep 0.5
+view_changes 50 "\".\" did not turn the plane in hand" xdotool key period
 glide "$1" "$2" $(($1 - 60)) $(($2 - 20))
 xdotool click 1
-sleep 0.5
-mouse_away
-shoot
+mouse_off_view
 cp "$WORK/shot.png" "$WORK/turned.png"
 save_open_board
 points "$WORK/points.2"
@@ -330,7 +329,11 @@ if [ $# -eq 2 ]; then
     failed "a click on the turned plane's copper where it was not before picks nothing ($LEFT of $BLUE blue pixels left)"
   fi
   xdotool key Escape
-  sleep 0.4
+  put_back() {
+    shoot
+    [ "$(count_colour "$VX" "$VY" "$VW" "$VH" 0000FF)" -gt $((BLUE * 3 / 4)) ]
+  }
+  within 50 put_back || failed "Escape did not put the picked plane down"
 else
   failed "the turned plane shows no copper in the view clear of where it was ($NX0 $NY0 $NX1 $NY1)"
 fi
@@ -360,15 +363,13 @@ if [ $# -eq 4 ]; then
   xdotool mousemove $((AX + 1)) $((AY + 1))
   sleep 0.1
   xdotool mousemove "$AX" "$AY"
-  sleep 0.3
-  xdotool key space
-  sleep 0.4
+  wait_for 50 "the view drew no cross-hair at the mouse at $AX,$AY" crosshair_near "$AX" "$AY"
+  view_changes 50 "Space over the plane took nothing in hand" xdotool key space
   glide "$AX" "$AY" $((AX + 16 * OUTX)) $((AY + 16 * OUTY))
   # The corner in hand drawn where the mouse left it before Escape keeps it.
   shoot
   within 50 view_still || failed "the view did not come to rest with the corner in hand"
   xdotool key Escape
-  sleep 0.4
   mouse_away
   save_open_board
   points "$WORK/points.3"
@@ -409,14 +410,11 @@ else
 fi
 focus_frame
 xdotool key Escape
-sleep 0.4
-xdotool mousemove "$CX" $((VY + 80))
-sleep 0.3
-xdotool key ctrl+v
-sleep 0.6
+within 50 nothing_held || failed "Escape left the copied selection in hand"
+mouse_seen_at "$CX" $((VY + 80))
+view_changes 50 "Ctrl+V hung nothing on the mouse" xdotool key ctrl+v
 glide "$CX" $((VY + 80)) $((CX + 6)) $((VY + 86))
 xdotool click 1
-sleep 0.5
 mouse_away
 save_open_board
 points "$WORK/points.4"

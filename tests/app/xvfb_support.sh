@@ -361,7 +361,7 @@ pick_at_until() {
   xdotool mousemove $((pick_x + 1)) $((pick_y + 1))
   sleep 0.1
   xdotool mousemove "$pick_x" "$pick_y"
-  sleep 0.25
+  wait_for 50 "the view drew no cross-hair at the mouse at $pick_x,$pick_y" crosshair_near "$pick_x" "$pick_y"
   xdotool click 1
   pick_menu_or_taken() {
     "$@" && return 0
@@ -1386,4 +1386,68 @@ options_fifty_thou() {
   else
     failed "no \"Options\" menu with $1 in hand"
   fi
+}
+
+# ---- Waiting on the view for the mouse and the keys (planes and markers) ------------------
+
+# The cross-hair inverts what it crosses (white on the black background,
+# yellow on a bottom plane's blue): its lines are rows and columns of the
+# view light across nearly all of it, where a marker's white text leaves
+# gaps. light_lines X Y W H: the rows and the columns of that part of the
+# last screenshot that are so, as "ROWS COLUMNS".
+light_lines() {
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% \
+    \( +clone -scale "1x$4!" -threshold 90% -format "%[fx:int(mean*h+0.5)] " -write info: +delete \) \
+    -scale "$3x1!" -threshold 90% -format "%[fx:int(mean*w+0.5)]" info: 2>/dev/null
+}
+# The cross-hair drawn within two pixels of screen point x y (its row or
+# its column: a marker's text inverted where the row crosses it breaks that
+# line), in a new screenshot: the view has seen the mouse arrive there.
+crosshair_near() {
+  shoot
+  set -- "$1" "$2" $(light_lines "$VX" $(($2 - 2)) "$VW" 5) 0
+  [ "$3" -gt 0 ] && return 0
+  set -- $(light_lines $(($1 - 2)) "$VY" 5 "$VH") 0 0
+  [ "$2" -gt 0 ]
+}
+# Moves the mouse to x y over the view and waits until the view draws the
+# cross-hair there: keys that act where the mouse is may then be sent.
+mouse_seen_at() {
+  xdotool mousemove "$1" "$2"
+  wait_for 50 "the view drew no cross-hair at the mouse at $1,$2" crosshair_near "$1" "$2"
+}
+# Moves the mouse off the view, over the frame's status bar, and waits until
+# the view shows no cross-hair line and has come to rest: "$WORK/shot.png"
+# then shows the view as it stands.
+mouse_off_view() {
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  wait_for 50 "the view did not come to rest with the mouse off it" view_clear_and_still
+}
+view_clear_and_still() {
+  shoot
+  [ "$(light_lines "$VX" "$VY" "$VW" "$VH")" = "0 0" ] && view_still
+}
+# Sends an input and waits until the view differs from its look before it:
+# the program has taken the input (inputs sent after it come after it, and
+# a screenshot to be judged waits for the view to rest): view_changes
+# TENTHS WHAT COMMAND... (WHAT names the failure).
+view_changes() {
+  changes_limit=$1 changes_what=$2
+  shift 2
+  shoot
+  cp "$WORK/shot.png" "$WORK/unchanged.png"
+  "$@"
+  wait_for "$changes_limit" "$changes_what" view_moved
+}
+view_moved() {
+  shoot
+  [ "$(changed_between "$WORK/unchanged.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -gt 0 ]
+}
+# Pixels of the menu bar's titles after "Config" that differ between the
+# last screenshot and REF (a screenshot with nothing in hand); more than 40
+# when the bar holds the Selection and Options menus of something in hand
+# (the count in BAR): menu_bar_held REF.
+menu_bar_held() {
+  BAR=$(changed_between "$1" "$WORK/shot.png" $((X + 90)) "$Y" 150 18)
+  [ "${BAR:-0}" -gt 40 ]
 }
