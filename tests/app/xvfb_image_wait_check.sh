@@ -83,18 +83,30 @@ xdotool key Escape
 wait_for 50 "the wait went on after Escape" window_gone "$WAIT_BOX"
 stopped_gone() { ! kill -0 "$STOPPED" 2>/dev/null; }
 wait_for 50 "the stopped decoder was left after Escape" stopped_gone
-sleep 0.5
+# The dialog back in the loop: painted again where the box stood, and still.
+dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
+wait_for 100 "the dialog was not painted again after the wait" dialog_settled
 [ -z "$(refusal_box)" ] || fail "a box refused the file after Escape"
 window_named "^Import Vectorized Bitmap$" || fail "the dialog went with the wait"
 program_ended && fail "the program ended"
 passed "Escape ended the wait: the box went, the stopped decoder was ended, no box refused the file"
 
 # A fresh decoder takes the next image; OK vectorises it.
+# The dialog's "File:" field (60 pixels in, 8 down), as it stands before.
+FILE_FIELD="255x17+$((D_X + 60))+$((D_Y + 8))"
+convert "$WORK/shot.png" -crop "$FILE_FIELD" +repage "$WORK/field0.png"
 browse_bitmap "$WORK/third.png"
-sleep 0.5
-[ -z "$(refusal_box)" ] || fail "the next image was refused after the wait"
 wait_for 100 "no decoder took the next image" decoder_runs
 [ "$(decoder)" != "$STOPPED" ] || fail "the stopped decoder took the next image"
+# The decoded image's path written in the field, no wait's box, the dialog still.
+field_shows_next() {
+  no_window_named "$WAIT_BOX" && dialog_settled || return 1
+  convert "$WORK/shot.png" -crop "$FILE_FIELD" +repage "$WORK/field1.png"
+  differ=$(compare -metric AE "$WORK/field0.png" "$WORK/field1.png" null: 2>&1)
+  [ "${differ%% *}" -gt 20 ] 2>/dev/null
+}
+wait_for 100 "the dialog does not show the next image's path" field_shows_next
+[ -z "$(refusal_box)" ] || fail "the next image was refused after the wait"
 focus_window "$IMPORT_DIALOG"
 xdotool key Tab Tab Tab Tab Tab Return
 wait_for 50 "the dialog stayed after OK" window_gone "^Import Vectorized Bitmap$"
