@@ -1399,17 +1399,19 @@ region_still() {
   shoot
   [ "$(changed_between "$WORK/region.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")" -eq 0 ]
 }
-# Before a step that changes the view: mark_view keeps its picture. Then
-# view_settled (a poll's condition) holds once the view differs from it and
-# stands still: the step is taken and drawn, and shot.png shows it.
-mark_view() {
+# Before a step that changes the screen: mark_screen keeps its picture.
+# Then settled_in X Y W H (a poll's condition) holds once that part differs
+# from it and stands still: the step is taken and drawn, and shot.png shows
+# it; view_settled is the same for the view.
+mark_screen() {
   shoot
   cp "$WORK/shot.png" "$WORK/marked.png"
 }
-view_settled() {
+settled_in() {
   shoot
-  [ "$(changed_between "$WORK/marked.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -gt 0 ] && view_still
+  [ "$(changed_between "$WORK/marked.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")" -gt 0 ] && region_still "$@"
 }
+view_settled() { settled_in "$VX" "$VY" "$VW" "$VH"; }
 # The explorer over the frame (EXPLORER, its place E_X E_Y) ready for keys:
 # it holds the keyboard, its list's first row (57 pixels below its top, right
 # of the description) is written, and it stands still. Then Down on the list
