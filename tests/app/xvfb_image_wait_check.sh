@@ -43,10 +43,13 @@ decoder_runs() { [ -n "$(decoder)" ]; }
 WAIT_BOX="^Please wait$"
 # The wait's box at its place, its face and its text drawn (D and D_*).
 wait_box_painted() { box_face_painted "$(xdotool search --name "$WAIT_BOX" 2>/dev/null | head -n 1)" 100; }
+# The import dialog painted and still (D and D_*): its keys are taken.
+dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
 # The decoder started for the first image, then stopped, and another image
 # chosen: the program waits for it.
 wait_on_stopped_decoder() {
   open_bitmap_import
+  wait_for 100 "the import dialog is not drawn" dialog_settled
   browse_bitmap "$1"
   wait_for 100 "no image decoder runs after an image was read" decoder_runs
   STOPPED=$(decoder)
@@ -84,7 +87,6 @@ wait_for 50 "the wait went on after Escape" window_gone "$WAIT_BOX"
 stopped_gone() { ! kill -0 "$STOPPED" 2>/dev/null; }
 wait_for 50 "the stopped decoder was left after Escape" stopped_gone
 # The dialog back in the loop: painted again where the box stood, and still.
-dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
 wait_for 100 "the dialog was not painted again after the wait" dialog_settled
 [ -z "$(refusal_box)" ] || fail "a box refused the file after Escape"
 window_named "^Import Vectorized Bitmap$" || fail "the dialog went with the wait"
