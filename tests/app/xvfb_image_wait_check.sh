@@ -47,10 +47,22 @@ wait_box_painted() { box_face_painted "$(xdotool search --name "$WAIT_BOX" 2>/de
 dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
 # The decoder started for the first image, then stopped, and another image
 # chosen: the program waits for it.
+# "Browse..." of the dialog just shown clicked, as a person does (its key
+# sent to a dialog that has only now taken the keyboard is lost now and then
+# on a busy machine), and the path typed: click_browse PATH.
+click_browse() {
+  wait_for 100 "the import dialog is not drawn" dialog_settled
+  xdotool mousemove $((D_X + 360)) $((D_Y + 17))
+  sleep 0.2
+  xdotool click 1
+  wait_for 50 "no open dialog from a click on Browse..." window_focused "^Open$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
+}
 wait_on_stopped_decoder() {
   open_bitmap_import
-  wait_for 100 "the import dialog is not drawn" dialog_settled
-  browse_bitmap "$1"
+  click_browse "$1"
   wait_for 100 "no image decoder runs after an image was read" decoder_runs
   STOPPED=$(decoder)
   kill -STOP "$STOPPED"
