@@ -45,11 +45,9 @@ WAIT_BOX="^Please wait$"
 wait_box_painted() { box_face_painted "$(xdotool search --name "$WAIT_BOX" 2>/dev/null | head -n 1)" 100; }
 # The import dialog painted and still (D and D_*): its keys are taken.
 dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
-# The decoder started for the first image, then stopped, and another image
-# chosen: the program waits for it.
-# "Browse..." of the dialog just shown clicked, as a person does (its key
-# sent to a dialog that has only now taken the keyboard is lost now and then
-# on a busy machine), and the path typed: click_browse PATH.
+# "Browse..." of the dialog clicked once it stands painted, as a person
+# does (its key is lost now and then on a busy machine), and the path
+# typed: click_browse PATH.
 click_browse() {
   wait_for 100 "the import dialog is not drawn" dialog_settled
   xdotool mousemove $((D_X + 360)) $((D_Y + 17))
@@ -60,13 +58,15 @@ click_browse() {
   xdotool key Return
   wait_for 50 "the open dialog stayed" no_window_named "^Open$"
 }
+# The decoder started for the first image, then stopped, and another image
+# chosen: the program waits for it.
 wait_on_stopped_decoder() {
   open_bitmap_import
   click_browse "$1"
   wait_for 100 "no image decoder runs after an image was read" decoder_runs
   STOPPED=$(decoder)
   kill -STOP "$STOPPED"
-  browse_bitmap "$2"
+  click_browse "$2"
 }
 
 wait_on_stopped_decoder "$WORK/bar.png" "$WORK/second.png"
@@ -109,7 +109,7 @@ passed "Escape ended the wait: the box went, the stopped decoder was ended, no b
 # The dialog's "File:" field (60 pixels in, 8 down), as it stands before.
 FILE_FIELD="255x17+$((D_X + 60))+$((D_Y + 8))"
 convert "$WORK/shot.png" -crop "$FILE_FIELD" +repage "$WORK/field0.png"
-browse_bitmap "$WORK/third.png"
+click_browse "$WORK/third.png"
 wait_for 100 "no decoder took the next image" decoder_runs
 [ "$(decoder)" != "$STOPPED" ] || fail "the stopped decoder took the next image"
 # The decoded image's path written in the field, no wait's box, the dialog still.
