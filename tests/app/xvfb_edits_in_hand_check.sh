@@ -113,10 +113,10 @@ put_down() {
 # stands still: ghost_moved PIXELS X Y W H... (boxes whose changed pixels
 # against held.png add up to more than PIXELS; MOVED is their sum).
 ghost_moved() {
+  MOVED=0
   view_still || return 1
   least=$1
   shift
-  MOVED=0
   while [ $# -ge 4 ]; do
     MOVED=$((MOVED + $(changed_between "$WORK/held.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")))
     shift 4
