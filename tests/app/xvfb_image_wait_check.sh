@@ -119,7 +119,7 @@ field_shows_next() {
   differ=$(compare -metric AE "$WORK/field0.png" "$WORK/field1.png" null: 2>&1)
   [ "${differ%% *}" -gt 20 ] 2>/dev/null
 }
-wait_for 100 "the dialog does not show the next image's path" field_shows_next
+within 100 field_shows_next || fail "the dialog does not show the next image's path"
 [ -z "$(refusal_box)" ] || fail "the next image was refused after the wait"
 focus_window "$IMPORT_DIALOG"
 xdotool key Tab Tab Tab Tab Tab Return
