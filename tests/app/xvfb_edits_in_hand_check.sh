@@ -99,6 +99,30 @@ pointer_is() { [ "$(pointer_at)" = "$1" ]; }
 # Arrow keys pressed one by one, as a designer does: each waits until the
 # program has set the pointer its 20 pixels on, so that a key lost or a
 # pointer left behind is named with the key. arrow_keys KEY...
+# What is in hand put down (or taken) by an xdotool command: the view
+# changes and then stands still, so that what comes after finds the edit
+# made and drawn. put_down WHAT XDOTOOL_ARGS...
+put_down() {
+  what=$1
+  shift
+  mark_screen
+  xdotool "$@"
+  within 50 view_settled || failed "the view did not change after $what"
+}
+# The ghost of what is in hand drawn where the keys took it, on a view that
+# stands still: ghost_moved PIXELS X Y W H... (boxes whose changed pixels
+# against held.png add up to more than PIXELS; MOVED is their sum).
+ghost_moved() {
+  MOVED=0
+  view_still || return 1
+  least=$1
+  shift
+  while [ $# -ge 4 ]; do
+    MOVED=$((MOVED + $(changed_between "$WORK/held.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")))
+    shift 4
+  done
+  [ "$MOVED" -ge "$least" ]
+}
 arrow_keys() {
   for key in "$@"; do
     set -- $(pointer_at)
@@ -118,8 +142,7 @@ pick_track_at "$1" "$2"
 xdotool key w
 choose_fifty_thou "W on GND's upright leg"
 focus_frame
-xdotool key Return
-sleep 0.5
+put_down "Enter on GND's upright leg" key Return
 with_track $UPRIGHT width "$FIFTY" "$WORK/tracks.0" >"$WORK/tracks.expected"
 check_saved "W and Enter widened GND's upright leg to 50 thou and moved nothing" \
   "$WORK/points.expected" "$WORK/tracks.expected"
@@ -129,8 +152,7 @@ set -- $(middle $FLAT)
 pick_track_at "$1" "$2"
 options_fifty_thou "GND's flat leg"
 focus_frame
-xdotool click 1
-sleep 0.5
+put_down "a click on GND's flat leg" click 1
 with_track $FLAT width "$FIFTY" "$WORK/tracks.expected" >"$WORK/tracks.next"
 mv "$WORK/tracks.next" "$WORK/tracks.expected"
 check_saved "\"Options\", \"Set Size...\" and a click widened GND's flat leg and moved nothing" \
@@ -153,8 +175,7 @@ else
   failed "L on VIN's track opened no \"Select Layer\""
 fi
 focus_frame
-xdotool key Return
-sleep 0.5
+put_down "Enter on VIN's track" key Return
 with_track $VIN layer 32 "$WORK/points.expected" >"$WORK/points.next"
 mv "$WORK/points.next" "$WORK/points.expected"
 with_track $VIN layer 32 "$WORK/tracks.expected" >"$WORK/tracks.next"
@@ -173,21 +194,16 @@ xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
 sleep 0.3
 xdotool mousedown 1
 glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
-xdotool mouseup 1
-sleep 0.6
-shoot
+put_down "the rectangle was let go" mouseup 1
 cp "$WORK/shot.png" "$WORK/held.png"
 arrow_keys Right Right Right Down Down
-sleep 0.6
-shoot
-cp "$WORK/shot.png" "$WORK/keyed.png"
-EDGE=$(changed_between "$WORK/held.png" "$WORK/keyed.png" $((PX0 + 70)) $((PY0 + 39)) $((PX1 - PX0 - 80)) 3)
+within 50 ghost_moved $(((PX1 - PX0 - 80) / 2)) $((PX0 + 70)) $((PY0 + 39)) $((PX1 - PX0 - 80)) 3
+EDGE=$MOVED
 echo "the plane's ghost edge 40 pixels down after the keys: $EDGE changed pixels"
 [ "${EDGE:-0}" -ge $(((PX1 - PX0 - 80) / 2)) ] &&
   passed "the arrow keys move the ghost of the rectangle selection ($EDGE pixels of the plane's edge drawn 40 pixels down)" ||
   failed "the ghost of the rectangle selection stayed under the arrow keys ($EDGE pixels of the plane's edge drawn 40 pixels down)"
-xdotool key Return
-sleep 0.5
+put_down "Enter on the rectangle selection" key Return
 shifted $((3 * STEP)) $((2 * STEP)) "$WORK/points.expected" >"$WORK/points.next"
 mv "$WORK/points.next" "$WORK/points.expected"
 awk -v dx=$((3 * STEP)) -v dy=$((2 * STEP)) '{ $3 += dx; $4 += dy; $5 += dx; $6 += dy; print }' \
@@ -206,22 +222,16 @@ R2X=$(px "$1") R2Y=$(py "$2")
 select_tool
 xdotool mousemove "$R2X" "$R2Y"
 sleep 0.3
-xdotool click 1
-sleep 0.6
-shoot
+put_down "a click on R2's body" click 1
 cp "$WORK/shot.png" "$WORK/held.png"
 arrow_keys Left Left Up
-sleep 0.6
-shoot
-cp "$WORK/shot.png" "$WORK/keyed.png"
 NX=$((R2X - 40)) NY=$((R2Y - 20))
-FRAME=$(($(changed_between "$WORK/held.png" "$WORK/keyed.png" $((NX - 30)) $((NY - 17)) 61 3) +
-  $(changed_between "$WORK/held.png" "$WORK/keyed.png" $((NX - 30)) $((NY + 13)) 61 3)))
+within 50 ghost_moved 80 $((NX - 30)) $((NY - 17)) 61 3 $((NX - 30)) $((NY + 13)) 61 3
+FRAME=$MOVED
 echo "R2's outline ghost two steps left and one up: $FRAME changed pixels"
 [ "$FRAME" -ge 80 ] && passed "the arrow keys move the ghost of the part in hand ($FRAME pixels of its outline)" ||
   failed "the ghost of the part in hand stayed under the arrow keys ($FRAME pixels of its outline where it went)"
-xdotool key Return
-sleep 0.5
+put_down "Enter on R2" key Return
 awk -v dx=$((-2 * STEP)) -v dy=$((-STEP)) '$1 == "placed" && $2 == "R2" { $3 += dx; $4 += dy } { print }' \
   "$WORK/points.expected" | sort >"$WORK/points.next"
 mv "$WORK/points.next" "$WORK/points.expected"
@@ -229,6 +239,6 @@ check_saved "Left twice, Up once and Enter moved R2 alone by exactly 2 and 1 ste
   "$WORK/points.expected" "$WORK/tracks.expected"
 
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.4
 shoot
+within 30 view_still
 finish_checks

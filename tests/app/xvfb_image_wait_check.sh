@@ -43,15 +43,30 @@ decoder_runs() { [ -n "$(decoder)" ]; }
 WAIT_BOX="^Please wait$"
 # The wait's box at its place, its face and its text drawn (D and D_*).
 wait_box_painted() { box_face_painted "$(xdotool search --name "$WAIT_BOX" 2>/dev/null | head -n 1)" 100; }
+# The import dialog painted and still (D and D_*): its keys are taken.
+dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT"; }
+# "Browse..." of the dialog clicked once it stands painted, as a person
+# does (its key is lost now and then on a busy machine), and the path
+# typed: click_browse PATH.
+click_browse() {
+  wait_for 100 "the import dialog is not drawn" dialog_settled
+  xdotool mousemove $((D_X + 360)) $((D_Y + 17))
+  sleep 0.2
+  xdotool click 1
+  wait_for 50 "no open dialog from a click on Browse..." window_focused "^Open$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for 50 "the open dialog stayed" no_window_named "^Open$"
+}
 # The decoder started for the first image, then stopped, and another image
 # chosen: the program waits for it.
 wait_on_stopped_decoder() {
   open_bitmap_import
-  browse_bitmap "$1"
+  click_browse "$1"
   wait_for 100 "no image decoder runs after an image was read" decoder_runs
   STOPPED=$(decoder)
   kill -STOP "$STOPPED"
-  browse_bitmap "$2"
+  click_browse "$2"
 }
 
 wait_on_stopped_decoder "$WORK/bar.png" "$WORK/second.png"
@@ -83,18 +98,29 @@ xdotool key Escape
 wait_for 50 "the wait went on after Escape" window_gone "$WAIT_BOX"
 stopped_gone() { ! kill -0 "$STOPPED" 2>/dev/null; }
 wait_for 50 "the stopped decoder was left after Escape" stopped_gone
-sleep 0.5
+# The dialog back in the loop: painted again where the box stood, and still.
+wait_for 100 "the dialog was not painted again after the wait" dialog_settled
 [ -z "$(refusal_box)" ] || fail "a box refused the file after Escape"
 window_named "^Import Vectorized Bitmap$" || fail "the dialog went with the wait"
 program_ended && fail "the program ended"
 passed "Escape ended the wait: the box went, the stopped decoder was ended, no box refused the file"
 
 # A fresh decoder takes the next image; OK vectorises it.
-browse_bitmap "$WORK/third.png"
-sleep 0.5
-[ -z "$(refusal_box)" ] || fail "the next image was refused after the wait"
+# The dialog's "File:" field (60 pixels in, 8 down), as it stands before.
+FILE_FIELD="255x17+$((D_X + 60))+$((D_Y + 8))"
+convert "$WORK/shot.png" -crop "$FILE_FIELD" +repage "$WORK/field0.png"
+click_browse "$WORK/third.png"
 wait_for 100 "no decoder took the next image" decoder_runs
 [ "$(decoder)" != "$STOPPED" ] || fail "the stopped decoder took the next image"
+# The decoded image's path written in the field, no wait's box, the dialog still.
+field_shows_next() {
+  no_window_named "$WAIT_BOX" && dialog_settled || return 1
+  convert "$WORK/shot.png" -crop "$FILE_FIELD" +repage "$WORK/field1.png"
+  differ=$(compare -metric AE "$WORK/field0.png" "$WORK/field1.png" null: 2>&1)
+  [ "${differ%% *}" -gt 20 ] 2>/dev/null
+}
+within 100 field_shows_next || fail "the dialog does not show the next image's path"
+[ -z "$(refusal_box)" ] || fail "the next image was refused after the wait"
 focus_window "$IMPORT_DIALOG"
 xdotool key Tab Tab Tab Tab Tab Return
 wait_for 50 "the dialog stayed after OK" window_gone "^Import Vectorized Bitmap$"

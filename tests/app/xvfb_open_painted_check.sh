@@ -49,11 +49,7 @@ xdotool key g
 wait_for 50 "no open dialog" window_focused "^Open$"
 xdotool type --delay 10 "$SECOND"
 xdotool key Return
-wait_for 50 "no explorer" window_named "^Exploring "
-sleep 0.3
-xdotool key Down
-sleep 0.3
-xdotool key Return
+open_first_explorer_item_when_drawn
 wait_for 100 "the explorer stayed" explorer_gone
 # Painted, and not the first board's picture: the second board's own.
 painted_other() { painted && [ "$DRAWN" -ne "$first_drawn" ]; }

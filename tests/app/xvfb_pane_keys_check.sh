@@ -55,8 +55,8 @@ if within 50 second_row_selected; then
 else
   failed "Down after the keys did not move the Layers list's selection"
 fi
-sleep 0.5
-shoot
+# Judged on a view that stands still: a repaint the keys brought is drawn.
+within 50 view_still || failed "the view kept changing after the keys in the list"
 left=$(track_pixels)
 [ "$left" -gt $((TRACK * 9 / 10)) ] &&
   passed "Backspace, Shift+Backspace and F2 in the list left the board as it was ($left pixels of track)" ||
@@ -64,12 +64,16 @@ left=$(track_pixels)
 window_named "^Save As$" && failed "F2 in the list asked where to save the board" ||
   passed "F2 in the list saved nothing"
 # Over the view, the mouse draws no cross-hair while the list has the keys.
+# Up, pressed after the moves, moves the list's selection back: once it is
+# drawn and the view stands still, the program has taken the moves and
+# drawn what they bring.
 MOUSE_X=$((VX + VW / 2)) MOUSE_Y=$((VY + VH * 3 / 4))
 xdotool mousemove $((MOUSE_X - 10)) $((MOUSE_Y - 10))
 sleep 0.2
 xdotool mousemove "$MOUSE_X" "$MOUSE_Y"
-sleep 0.8
-shoot
+xdotool key Up
+moves_taken() { first_row_selected && view_still; }
+within 50 moves_taken || failed "Up after the moves over the view did not move the Layers list's selection back"
 [ "$(crosshair_lines)" -eq 0 ] && passed "the view draws no cross-hair while the list has the keys" ||
   failed "the view drew a cross-hair while the list had the keys"
 

@@ -51,10 +51,7 @@ show_again() {
   before=$(xdotool search --name "^$name\$" 2>/dev/null | tr '\n' ' ')
   choose_from_pane_menu "$STRIP_X" "$STRIP_Y" "$@" Return
   wait_for 50 "the Windows menu did not show $name again" new_window_named "$name" "$before"
-  sleep 0.8
-  eval "$(xdotool getwindowgeometry --shell "$PANE" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/P&/p')"
-  PW=$PWIDTH PH=$PHEIGHT
-  shoot
+  wait_for 100 "$name shown again is not drawn" pane_drawn
   echo "$name shown again floats ${PW}x$PH at $PX,$PY (the frame at $FX,$FY)"
   [ "$PX" -eq $((FX + 30)) ] && [ "$PY" -eq $((FY + 30)) ] &&
     passed "$name floats 30 pixels in from the frame's top-left corner" ||
@@ -62,11 +59,7 @@ show_again() {
   cp "$WORK/shot.png" "$WORK/pane_shown.png"
   xdotool windowsize "$PANE" $((PW + 120)) "$PH"
   wait_for 50 "$name could not be made wider" pane_width_is $((PW + 120))
-  sleep 0.5
-  shoot
-  first_button=$(convert "$WORK/shot.png" -crop "80x14+$((PX + PW + 120 - 80))+$((PY + 5))" +repage \
-    -colorspace Gray -threshold 50% -negate -trim -format "%[fx:page.x]" info: 2>/dev/null)
-  buttons=$((80 - ${first_button:-0}))
+  wait_for 100 "$name made wider is not drawn with its buttons at its new edge" wider_drawn
   wide_end=$(caption_text_end $((PW + 120)) "$buttons")
   cp "$WORK/pane_shown.png" "$WORK/shot.png"
   shown_end=$(caption_text_end "$PW" "$buttons")
@@ -79,10 +72,39 @@ show_again() {
   xdotool windowsize "$PANE" "$PW" "$PH"
   wait_for 50 "$name could not be given its width back" pane_width_is "$PW"
 }
+# The pane's place and size (PX PY PW PH), its caption's row drawn (not the
+# black of a window not yet painted) and written, the pane standing still.
+pane_drawn() {
+  eval "$(xdotool getwindowgeometry --shell "$PANE" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/P&/p')"
+  PW=${PWIDTH:-0} PH=${PHEIGHT:-0}
+  [ "$PW" -gt 40 ] || return 1
+  shoot
+  [ "$(count_other "$PX" "$PY" "$PW" 20 000000)" -gt $((PW * 10)) ] &&
+    [ "$(caption_text_end "$PW" 0)" -gt 20 ] && region_still "$PX" "$PY" "$PW" "$PH"
+}
+# Made wider, the pane's buttons drawn at its new right edge (the first of
+# them within 80 pixels of it: "buttons", how far in they start) and the
+# pane standing still.
+wider_drawn() {
+  shoot
+  first_button=$(convert "$WORK/shot.png" -crop "80x14+$((PX + PW + 120 - 80))+$((PY + 5))" +repage \
+    -colorspace Gray -threshold 50% -negate -trim -format "%[fx:page.x]" info: 2>/dev/null)
+  [ -n "$first_button" ] && [ "$first_button" -gt 0 ] && [ "$first_button" -lt 70 ] || return 1
+  buttons=$((80 - first_button))
+  region_still "$PX" "$PY" $((PW + 120)) "$PH"
+}
 # The same choice again closes the pane shown (it stands in front): close_again KEYS...
 close_again() {
   choose_from_pane_menu "$STRIP_X" "$STRIP_Y" "$@" Return
   wait_for 50 "the Windows menu did not close the pane shown again" pane_window_gone
+}
+
+# A docked pane closed from the menu: the frame changed from before the
+# menu, the menu gone (the strip below the right click as it was) and
+# everything standing still.
+closed_and_drawn() {
+  settled_in "$X" "$Y" "$WIDTH" "$HEIGHT" &&
+    [ "$(changed_between "$WORK/marked.png" "$WORK/shot.png" "$STRIP_X" "$STRIP_Y" 10 150)" -eq 0 ]
 }
 
 start_xvfb
@@ -95,8 +117,9 @@ shoot
   fail "the Diagram Console shows no line of the new board"
 
 # The console's close button, at the right of its caption.
+mark_screen
 xdotool mousemove $((X + 497)) $((Y + 419)) click 1
-sleep 0.6
+wait_for 100 "the frame did not change after the console's close button" settled_in "$X" "$Y" "$WIDTH" "$HEIGHT"
 dock_find_bar_left
 # "Diagram Console" is the third pane of the "Windows" submenu.
 show_again "Diagram Console" Down Down
@@ -116,8 +139,9 @@ for entry in "0 Workspace" "3 Component Bin" "4 Layers" "5 Grids" "6 Info"; do
   downs=${entry%% *} name=${entry#* }
   set --
   while [ $# -lt "$downs" ]; do set -- "$@" Down; done
+  mark_screen
   choose_from_pane_menu "$STRIP_X" "$STRIP_Y" "$@" Return
-  sleep 0.6
+  wait_for 100 "the Windows menu did not close $name" closed_and_drawn
   show_again "$name" "$@"
   [ "$PW" -gt 150 ] && [ "$PH" -gt 150 ] && passed "$name shown again is larger than 150 x 150 (${PW}x$PH)" ||
     failed "$name shown again is no larger than 150 x 150 (${PW}x$PH)"

@@ -1451,3 +1451,53 @@ menu_bar_held() {
   BAR=$(changed_between "$1" "$WORK/shot.png" $((X + 90)) "$Y" 150 18)
   [ "${BAR:-0}" -gt 40 ]
 }
+
+# ---- Waiting for what a step shows: a picture settled, a window ready for keys --------------------
+
+# A part of the screen (x y w h) unchanged over a fifth of a second against
+# the last screenshot (shoot first), the new screenshot left in shot.png:
+# what the program had to draw there is drawn. region_still X Y W H
+region_still() {
+  cp "$WORK/shot.png" "$WORK/region.png"
+  sleep 0.2
+  shoot
+  [ "$(changed_between "$WORK/region.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")" -eq 0 ]
+}
+# Before a step that changes the screen: mark_screen keeps its picture.
+# Then settled_in X Y W H (a poll's condition) holds once that part differs
+# from it and stands still: the step is taken and drawn, and shot.png shows
+# it; view_settled is the same for the view.
+mark_screen() {
+  shoot
+  cp "$WORK/shot.png" "$WORK/marked.png"
+}
+settled_in() {
+  shoot
+  [ "$(changed_between "$WORK/marked.png" "$WORK/shot.png" "$1" "$2" "$3" "$4")" -gt 0 ] && region_still "$@"
+}
+view_settled() { settled_in "$VX" "$VY" "$VW" "$VH"; }
+# The explorer over the frame (EXPLORER, its place E_X E_Y) ready for keys:
+# it holds the keyboard, its list's first row (57 pixels below its top, right
+# of the description) is written, and it stands still. Then Down on the list
+# is drawn as a selected row, and Return opens the first item (waiting for
+# its window is the caller's).
+explorer_ready() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$EXPLORER" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$EXPLORER" | sed 's/^/E_/')"
+  shoot
+  [ "$(count_other $((E_X + 205)) $((E_Y + 50)) 300 14 FFFFFF)" -gt 30 ] &&
+    region_still "$E_X" "$E_Y" "$E_WIDTH" "$E_HEIGHT"
+}
+explorer_row_selected() {
+  shoot
+  [ "$(count_colour $((E_X + 205)) $((E_Y + 50)) 300 14 0078D7)" -gt 300 ]
+}
+open_first_explorer_item_when_drawn() {
+  wait_for 50 "no explorer" window_named "^Exploring "
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  focus_window "$EXPLORER"
+  wait_for 100 "the explorer's list is not drawn ready for keys" explorer_ready
+  xdotool key Down
+  wait_for 50 "Down selected no row of the explorer" explorer_row_selected
+  xdotool key Return
+}

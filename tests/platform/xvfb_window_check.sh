@@ -15,6 +15,22 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# Every wait below ends as soon as what it waits for is there; its limit is
+# what an idle machine needs times PL3_WAIT_SCALE (4 by default: a machine
+# kept busy by other work is slower by as much): soon TENTHS COMMAND... tries
+# the command until it succeeds (0) or the time is up (1), at least TENTHS times.
+soon() {
+  soon_limit=$1 soon_tries=0
+  soon_deadline=$(($(date +%s%N) + $1 * ${PL3_WAIT_SCALE:-4} * 100000000))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    soon_tries=$((soon_tries + 1))
+    [ "$soon_tries" -gt "$soon_limit" ] && [ "$(date +%s%N)" -gt "$soon_deadline" ] && return 1
+    sleep 0.1
+  done
+}
+said() { grep -q "$1" "$WORK/demo.out"; }
+
 WORK=$(mktemp -d)
 # The server picks a free display itself and writes its number when ready:
 # a number chosen here could be taken by another server starting meanwhile.
@@ -31,19 +47,11 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-i=0
-until [ -s "$WORK/display" ]; do
-  i=$((i + 1)); [ $i -gt 100 ] && { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
-  sleep 0.05
-done
+soon 50 test -s "$WORK/display" || { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 # Wait for the server, then for the demo's window.
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
-  sleep 0.1
-done
+soon 50 xdotool getmouselocation || { echo "FAIL: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1; }
 mkdir "$WORK/files"
 # The demo ends itself after a quarter of an hour, should this script be
 # killed before its cleanup; a busy machine takes minutes over the steps.
@@ -54,8 +62,8 @@ start_demo() {
 start_demo
 # On a heavily loaded machine the first connection of a fresh server is
 # sometimes refused; one more start tells that apart from a real failure.
-i=0
-while kill -0 "$DPID" 2>/dev/null && [ ! -s "$WORK/demo.out" ] && [ $i -lt 50 ]; do i=$((i + 1)); sleep 0.1; done
+demo_spoke_or_ended() { ! kill -0 "$DPID" 2>/dev/null || [ -s "$WORK/demo.out" ]; }
+soon 50 demo_spoke_or_ended
 if grep -q "no display could be opened" "$WORK/demo.out"; then
   wait "$DPID" 2>/dev/null
   sleep 0.5
@@ -93,11 +101,7 @@ echo "passed: window shown, click received and drawn"
 # "é€" typed into the demo's edit control arrives in the program's code page,
 # Windows-1252: 0xE9 0x80.
 xdotool mousemove 200 40 click 1  # the edit, below the 20-pixel menu bar
-i=0
-until grep -q "^edit focus$" "$WORK/demo.out"; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the edit did not take the focus"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
+soon 50 said "^edit focus$" || { echo "FAIL: the edit did not take the focus"; cat "$WORK/demo.out"; exit 1; }
 # xdotool maps each character to a spare key code for the time of its stroke;
 # a slow stroke gives the program time to read the new mapping first. On a
 # loaded machine the mapping can still change back before the program reads
@@ -108,11 +112,7 @@ typed=no
 for attempt in 1 2 3; do
   [ $attempt -gt 1 ] && xdotool key --delay 100 End BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 150 "é€"
-  i=0
-  until grep -q "^edit e9 80$" "$WORK/demo.out"; do
-    i=$((i + 1)); [ $i -gt 50 ] && break
-    sleep 0.1
-  done
+  soon 50 said "^edit e9 80$"
   grep -q "^edit e9 80$" "$WORK/demo.out" && { typed=yes; break; }
 done
 [ $typed = yes ] || { echo "FAIL: typed text did not arrive as e9 80"; cat "$WORK/demo.out"; exit 1; }
@@ -123,11 +123,8 @@ echo "passed: typed text arrived in Windows-1252"
 # A drag that leaves the 320 x 240 window still reports to it: the demo
 # captures the mouse on the press and reports where the release happened.
 xdotool mousemove 150 150 mousedown 1 mousemove 300 200 mousemove 450 350 mouseup 1
-i=0
-until grep -q "^release 450 330$" "$WORK/demo.out"; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the release outside the window did not reach it"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
+soon 50 said "^release 450 330$" ||
+  { echo "FAIL: the release outside the window did not reach it"; cat "$WORK/demo.out"; exit 1; }
 echo "passed: a drag outside the window reported to the capture"
 # ---- End of step: capture ------------------------------------------------------
 
@@ -135,11 +132,7 @@ echo "passed: a drag outside the window reported to the capture"
 # Waits up to 5 seconds (times PL3_WAIT_SCALE) for a line of the demo's
 # output: demo_says PATTERN WHAT (what did not come, for the failure).
 demo_says() {
-  deadline=$(($(date +%s) + 5 * ${PL3_WAIT_SCALE:-4}))
-  until grep -q "$1" "$WORK/demo.out"; do
-    [ "$(date +%s)" -gt "$deadline" ] && { echo "FAIL: $2"; cat "$WORK/demo.out"; exit 1; }
-    sleep 0.1
-  done
+  soon 50 said "$1" || { echo "FAIL: $2"; cat "$WORK/demo.out"; exit 1; }
 }
 # SetCursorPos queues one mouse move; the motion the host reports for the warp
 # is not a second one.
@@ -173,11 +166,7 @@ sleep 0.2
 xdotool click 1
 wait_pixel 115 26 "240,240,240" || { echo "FAIL: the pop-up did not show (got $(pixel 115 26))"; cat "$WORK/demo.out"; exit 1; }
 xdotool mousemove 40 33 click 1
-i=0
-until grep -q "command 101" "$WORK/demo.out"; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the chosen command was not reported"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
+demo_says "command 101" "the chosen command was not reported"
 echo "passed: the File menu opened from the bar and its command was reported"
 # ---- End of step: menu ---------------------------------------------------------
 
@@ -185,24 +174,34 @@ echo "passed: the File menu opened from the bar and its command was reported"
 # The command opened the real open dialog; a name typed into it and Enter
 # come back as the chosen path in the demo's folder, with the default
 # extension.
-i=0
-until DLG=$(xdotool search --name "^Open$" 2>/dev/null | head -n 1) && [ -n "$DLG" ]; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the open dialog did not show"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
-xdotool windowfocus --sync "$DLG" 2>/dev/null || xdotool windowfocus "$DLG"
-sleep 0.3
+dialog_shown() { DLG=$(xdotool search --name "^Open$" 2>/dev/null | head -n 1) && [ -n "$DLG" ]; }
+soon 50 dialog_shown || { echo "FAIL: the open dialog did not show"; cat "$WORK/demo.out"; exit 1; }
+# No window manager hands the new dialog the keyboard: it is asked for at
+# every try, until the dialog holds it and stands drawn (two screenshots of
+# it alike).
+dialog_ready() {
+  xdotool windowfocus "$DLG" 2>/dev/null
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$DLG" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$DLG" | sed 's/^/D_/')"
+  import -window root -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" "$WORK/dialog0.png" 2>/dev/null
+  sleep 0.2
+  import -window root -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" "$WORK/dialog1.png" 2>/dev/null
+  alike=$(compare -metric AE "$WORK/dialog0.png" "$WORK/dialog1.png" null: 2>&1)
+  [ "${alike%% *}" = 0 ] && [ "$(convert "$WORK/dialog1.png" -unique-colors -format "%w" info:)" -gt 2 ]
+}
+soon 50 dialog_ready || { echo "FAIL: the open dialog did not take the keyboard, drawn"; exit 1; }
 xdotool type --delay 60 "chosen"
 xdotool key Return
-i=0
-until grep -q '^open C:.*\\chosen\.p3p$' "$WORK/demo.out"; do
-  i=$((i + 1)); [ $i -gt 50 ] && { echo "FAIL: the typed name did not come back as the chosen path"; cat "$WORK/demo.out"; exit 1; }
-  sleep 0.1
-done
+demo_says '^open C:.*\\chosen\.p3p$' "the typed name did not come back as the chosen path"
 # Neither the pop-up nor the dialog stays on screen.
 wait_pixel 115 26 "255,255,255" || { echo "FAIL: the pop-up or the dialog stayed on screen (got $(pixel 115 26))"; exit 1; }
 # The focus goes back to the demo's window for the steps below.
-xdotool windowfocus "$(xdotool search --name "^Pelmora Demo$" | head -n 1)" 2>/dev/null
+DEMO_WINDOW=$(xdotool search --name "^Pelmora Demo$" | head -n 1)
+demo_focused() {
+  xdotool windowfocus "$DEMO_WINDOW" 2>/dev/null
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$DEMO_WINDOW" ]
+}
+soon 50 demo_focused || { echo "FAIL: the demo's window did not take the keyboard back"; exit 1; }
 echo "passed: the open dialog returned the typed name as the chosen path"
 # ---- End of step: open dialog ----------------------------------------------------
 
@@ -219,12 +218,11 @@ if command -v setxkbmap >/dev/null 2>&1 && setxkbmap -layout fr 2>/dev/null; the
     tries=$((tries + 1))
     [ $tries -gt 3 ] && { echo "FAIL: keys of the French layout gave no US virtual keys"; cat "$WORK/demo.out"; exit 1; }
     xdotool mousemove 200 40 click 1 2>/dev/null  # the edit, below the menu bar
-    sleep 0.3
+    # The keys go where the X focus is: the demo's window holds it first.
+    soon 30 demo_focused
     xdotool key --delay 50 ugrave a 2>/dev/null
-    i=0
-    while [ $i -lt 30 ] && ! { grep -q "^key de$" "$WORK/demo.out" && grep -q "^key 41$" "$WORK/demo.out"; }; do
-      i=$((i + 1)); sleep 0.1
-    done
+    both_keys() { said "^key de$" && said "^key 41$"; }
+    soon 30 both_keys
   done
   echo "passed: keys of another layout have their virtual keys"
 else
