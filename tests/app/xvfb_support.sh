@@ -513,8 +513,12 @@ open_first_explorer_item() {
 
 # Pixels of one colour (RRGGBB) in a part of the last screenshot: x y w h colour.
 count_colour() {
-  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -fill black +opaque "#$5" -fill white -opaque "#$5" \
-    -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+  # The other pixels first take a colour that is not the one counted (red for
+  # black), so that black can be counted too.
+  count_other=black
+  [ "$5" = 000000 ] && count_other=red
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -fill "$count_other" +opaque "#$5" -fill white -opaque "#$5" \
+    -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
 }
 
 # The width in pixels of the tabs on the document tab bar (the row just
