@@ -137,8 +137,16 @@ struct Road {
   const char* name;
   void (*take)();
 };
+// A frame command sent as its menu sends it.
+void TakeCommand(UINT id) { SendMessageA(FrameWindow, WM_COMMAND, id, 0); }
+
 const Road kRoads[] = {
     {"autocut", [] { PerformAutocut(AutocutParameters{}); }},
+    // View In 3D: the scene's build, then the view.
+    {"view3d", [] { TakeCommand(2571); }},
+    // Generate CNC Isolation: the contour view's build of the copper groups
+    // and the drilling order.
+    {"contour", [] { TakeCommand(2690); }},
     // Save of the board changed by one more track.
     {"save",
      [] {
