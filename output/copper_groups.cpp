@@ -114,7 +114,7 @@ struct Collect {
 // spreads no further and adds nothing more (the build is dropped).
 bool EnterMember(DRCMember* member, void* context) {
   auto* c = static_cast<Collect*>(context);
-  if (!pl3::LongWorkTick()) return false;
+  if (!pl3::LongWorkTick() || pl3::SessionEndRequested()) return false;
   if (!TakesPart(member->item)) return false;
   if (c->result == pl3::ClipResult::Done) c->result = AddCopperShape(member->item, c->polygon);
   return true;

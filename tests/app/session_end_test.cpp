@@ -455,6 +455,7 @@ void EndBusyWithSignal(const Child& child, int seconds, bool working) {
     // Stopped, not cut off by the watchdog: the work came back to the loop,
     // which wrote the backups.
     EXPECT_NE(after.find("idle\n"), std::string::npos) << "the work never came back: '" << after << "'";
+    EXPECT_EQ(after.find("left open"), std::string::npos) << "the stopped work left its view open";
   }
   if (backedUp) {
     EXPECT_LT(ms(end - *backedUp), seconds * 1000) << "the program lingered after its backup";

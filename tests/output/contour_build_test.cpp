@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <vector>
 
 #include "drc/drc_bins.h"
 #include "output/contour_state.h"
 #include "output/copper_groups.h"
+#include "platform/long_work.h"
+#include "platform/session_end.h"
+#include "platform/user.h"
 #include "tests/drc/drc_fixture.h"
 
 namespace {
@@ -305,6 +309,43 @@ TEST_F(BuildContourTest, AnEmptyBoardGivesNothing) {
   EXPECT_EQ(state.drillGroupCount, 0u);
   EXPECT_EQ(state.boardBox.xmin, pl3::kEmptyBox.xmin);
   EXPECT_EQ(state.boardBox.xmax, pl3::kEmptyBox.xmax);
+}
+
+// The session's end (SIGTERM) heard at the hundredth member the flood
+// enters: the walk spreads no further (the handler is not reached again
+// over the many touching tracks after it), nothing is merged, and the build
+// holds no groups at all.
+TEST_F(BuildContourTest, TheSessionsEndStopsTheFloodWhereItIsAndDropsTheBuild) {
+  // A mesh of 40 rows of 40 tracks, each row touching the next: the walk
+  // has other ways on from every member it went through, 1,600 members in
+  // all, more than a handler's ticks past the hundredth.
+  constexpr int kSide = 40;
+  const std::int32_t step = 200000, rise = 40000;
+  for (int row = 0; row < kSide; ++row)
+    for (int k = 0; k < kSide; ++k) PutTrack(1, M + k * step, M + row * rise, M + (k + 1) * step, M + row * rise, 50000);
+  PutTrack(32, M, 3 * M, 4 * M, 3 * M, 50000);
+  state.source = List();
+  int calls = 0;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
+    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
+  }, &calls});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const std::uint32_t countdown = pl3::gLongWorkCountdown;
+  pl3::gLongWorkCountdown = 100;  // the hundredth member's tick reaches the handler
+  const bool built = BuildContour(&state);
+  const bool ended = pl3::SessionEndRequested();
+  pl3::gLongWorkCountdown = countdown;
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(before);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(calls, 1) << "the flood went on after the session's end";
+  EXPECT_EQ(state.topGroups, nullptr);
+  EXPECT_EQ(state.bottomGroups, nullptr);
+  // Without the session's end the same board is one group a side.
+  ASSERT_TRUE(BuildContour(&state));
+  EXPECT_EQ(GroupsOf(state.topGroups).size(), 1u);
+  EXPECT_EQ(GroupsOf(state.bottomGroups).size(), 1u);
 }
 
 TEST(WorldToLengthValue, FewerDecimalsWinMillimetresOnATie) {

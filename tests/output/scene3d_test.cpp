@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <set>
@@ -23,6 +24,8 @@
 #include "pcb/board_generator.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_files.h"
+#include "platform/long_work.h"
+#include "platform/user.h"
 #include "platform/responder.h"
 #include "tests/draw/display_fixture.h"
 
@@ -382,6 +385,29 @@ TEST_F(Scene3DTest, HundredByFiftyBoardGivesItsHeaderAndTiles) {
   EXPECT_EQ(VertexLists(Type_Scene3DBoardOutline).size(), 1u);
   EXPECT_FALSE(VertexLists(Type_Scene3DBoardPiece).empty());
   // The board's layers are as they were.
+  EXPECT_TRUE(window->layerTable.layers[Layer_Bottom].flags & kLayerVisible);
+  EXPECT_TRUE(window->layerTable.layers[2].flags & kLayerVisible);
+}
+
+// The session's end (SIGTERM) heard after the first tile: the build stops
+// there and says so, with no header for a view to open on and the board's
+// layers as they were.
+TEST_F(Scene3DTest, TheSessionsEndStopsTheBuildAfterTheTileItWasAt) {
+  Rectangle(100, 50);
+  Put(Add(design, Type_Track, Track(Layer_Top, kLeft + 9 * kMm, kBottom + 15 * kMm, kLeft + 11 * kMm, kBottom + 15 * kMm, kMm / 2)));
+  int calls = 0;
+  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
+    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
+  }, &calls});
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const bool built = BuildScene3D(design, scene);
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(before);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Tiles().size(), 1u) << "tiles were rendered after the session's end";
+  Scene3DHeader h;
+  EXPECT_FALSE(ReadScene3DHeader(scene, &h));
   EXPECT_TRUE(window->layerTable.layers[Layer_Bottom].flags & kLayerVisible);
   EXPECT_TRUE(window->layerTable.layers[2].flags & kLayerVisible);
 }
