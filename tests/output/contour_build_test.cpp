@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <vector>
 
 #include "drc/drc_bins.h"
 #include "output/contour_state.h"
 #include "output/copper_groups.h"
-#include "platform/long_work.h"
-#include "platform/session_end.h"
-#include "platform/user.h"
 #include "tests/drc/drc_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace {
 
@@ -325,21 +322,12 @@ TEST_F(BuildContourTest, TheSessionsEndStopsTheFloodWhereItIsAndDropsTheBuild) {
     for (int k = 0; k < kSide; ++k) PutTrack(1, M + k * step, M + row * rise, M + (k + 1) * step, M + row * rise, 50000);
   PutTrack(32, M, 3 * M, 4 * M, 3 * M, 50000);
   state.source = List();
-  int calls = 0;
-  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
-    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
-  }, &calls});
-  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
-  const std::uint32_t countdown = pl3::gLongWorkCountdown;
-  pl3::gLongWorkCountdown = 100;  // the hundredth member's tick reaches the handler
-  const bool built = BuildContour(&state);
-  const bool ended = pl3::SessionEndRequested();
-  pl3::gLongWorkCountdown = countdown;
-  pl3::CloseWindowOnSignals(nullptr);
-  pl3::SetLongWorkHook(before);
-  ASSERT_TRUE(ended);
-  EXPECT_FALSE(built);
-  EXPECT_EQ(calls, 1) << "the flood went on after the session's end";
+  {
+    pl3test::SessionEndAtTick end(100);  // the hundredth member's tick hears it
+    EXPECT_FALSE(BuildContour(&state));
+    ASSERT_TRUE(pl3::SessionEndRequested());
+    EXPECT_EQ(end.calls, 1) << "the flood went on after the session's end";
+  }
   EXPECT_EQ(state.topGroups, nullptr);
   EXPECT_EQ(state.bottomGroups, nullptr);
   // Without the session's end the same board is one group a side.

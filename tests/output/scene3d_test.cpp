@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <set>
@@ -24,10 +23,9 @@
 #include "pcb/board_generator.h"
 #include "platform/dialog_hooks.h"
 #include "platform/image_files.h"
-#include "platform/long_work.h"
-#include "platform/user.h"
 #include "platform/responder.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace {
 
@@ -395,16 +393,11 @@ TEST_F(Scene3DTest, HundredByFiftyBoardGivesItsHeaderAndTiles) {
 TEST_F(Scene3DTest, TheSessionsEndStopsTheBuildAfterTheTileItWasAt) {
   Rectangle(100, 50);
   Put(Add(design, Type_Track, Track(Layer_Top, kLeft + 9 * kMm, kBottom + 15 * kMm, kLeft + 11 * kMm, kBottom + 15 * kMm, kMm / 2)));
-  int calls = 0;
-  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
-    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
-  }, &calls});
-  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
-  const bool built = BuildScene3D(design, scene);
-  pl3::CloseWindowOnSignals(nullptr);
-  pl3::SetLongWorkHook(before);
-  EXPECT_FALSE(built);
-  EXPECT_EQ(calls, 1);
+  {
+    pl3test::SessionEndAtTick end;
+    EXPECT_FALSE(BuildScene3D(design, scene));
+    EXPECT_EQ(end.calls, 1);
+  }
   EXPECT_EQ(Tiles().size(), 1u) << "tiles were rendered after the session's end";
   Scene3DHeader h;
   EXPECT_FALSE(ReadScene3DHeader(scene, &h));
