@@ -17,6 +17,8 @@
 #include "output/contour_state.h"
 #include "output/copper_groups.h"
 #include "output/drill_order.h"
+#include "platform/long_work.h"
+#include "platform/session_end.h"
 
 namespace {
 
@@ -75,6 +77,18 @@ void CollectDrillGroups(ContourState* state) {
   }
 }
 
+std::size_t DrillNodeCount(const DrillNode* head) {
+  std::size_t n = 0;
+  for (; head; head = head->next) ++n;
+  return n;
+}
+
+// A build the session's end stopped holds nothing: the view is dropped.
+bool Dropped(ContourState* state) {
+  FreeContourGroups(state);
+  return false;
+}
+
 }  // namespace
 
 void WorldToLengthValue(double worldUnits, pl3::LengthValue* out) {
@@ -109,9 +123,13 @@ bool BuildContour(ContourState* state) {
     DRCBinsOfBuild bins(state->source, table.get());
     CollectDrillGroups(state);
     for (int pass = 0; pass < kDrillOrderPasses; ++pass)
-      for (DrillNode*& head : state->drillGroups) head = OrderDrillGroup(head);
+      for (DrillNode*& head : state->drillGroups) {
+        head = OrderDrillGroup(head);
+        if (!pl3::LongWorkTicks(DrillNodeCount(head))) return Dropped(state);
+      }
     state->topGroups = BuildCopperGroups(kTopCopper, &box);
-    state->bottomGroups = BuildCopperGroups(kBottomCopper, &box);
+    if (!pl3::SessionEndRequested()) state->bottomGroups = BuildCopperGroups(kBottomCopper, &box);
+    if (pl3::SessionEndRequested()) return Dropped(state);
     state->boardBox = box;
     return true;
   } catch (const std::bad_alloc&) {

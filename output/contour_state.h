@@ -160,7 +160,9 @@ inline ContourState::~ContourState() { FreeContourGroups(this); }
 // Fills the state from its source display list: the tool defaults, the
 // board box, the drill groups in drilling order and the copper groups of
 // both sides. Returns false (with one console line, the state holding no
-// groups) when memory ran out.
+// groups) when memory ran out. Its ordering passes and the members its floods
+// enter count as long work (platform/long_work.h): once the session is ending
+// it stops and returns false, the state holding no groups.
 bool BuildContour(ContourState* state);
 
 // A displayed size for a length in world units: millimetres or inches,

@@ -1,5 +1,6 @@
 // Frame command 2690, Generate CNC Isolation: the contour view of the active
-// PCB window, made from a display list rebuilt for it.
+// PCB window, made from a display list rebuilt for it. Once the session is
+// ending (during the rebuild or the view's build) no view is left open.
 #include <string_view>
 
 #include "app/frame_window.h"
@@ -8,7 +9,9 @@
 #include "edit/window_data.h"
 #include "output/contour_view.h"
 #include "output/output_commands.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
+#include "store/filing_seams.h"
 
 namespace {
 
@@ -29,5 +32,10 @@ int OpenContourViewCommand(HWND child) {
   CancelCurrentOperation(child, block);
   // The PCB window keeps the rebuilt list; the view reads it while it is made.
   block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
-  return CreateContourView(ProgramInstance, nullptr, static_cast<const DisplayList*>(block->Display)) ? 1 : 0;
+  if (pl3::SessionEndRequested()) return 1;
+  HWND view = CreateContourView(ProgramInstance, nullptr, static_cast<const DisplayList*>(block->Display));
+  // A build the session's end stopped is dropped with its view: a contour
+  // view is never stored, and the program is ending.
+  if (view && pl3::SessionEndRequested()) SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(view), 0);
+  return view ? 1 : 0;
 }

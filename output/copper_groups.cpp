@@ -12,6 +12,8 @@
 #include "geometry/box_margins.h"
 #include "objects/console_seams.h"
 #include "objects/type_codes.h"
+#include "platform/long_work.h"
+#include "platform/session_end.h"
 
 namespace {
 
@@ -108,8 +110,11 @@ struct Collect {
   pl3::ClipResult result;
 };
 
+// Each member entered is a unit of long work: once the session ends the walk
+// spreads no further and adds nothing more (the build is dropped).
 bool EnterMember(DRCMember* member, void* context) {
   auto* c = static_cast<Collect*>(context);
+  if (!pl3::LongWorkTick() || pl3::SessionEndRequested()) return false;
   if (!TakesPart(member->item)) return false;
   if (c->result == pl3::ClipResult::Done) c->result = AddCopperShape(member->item, c->polygon);
   return true;
@@ -125,7 +130,9 @@ void CollectGroups(int layer, pl3::Box* box, CopperGroup** groups) {
     for (DRCMember* member = cell->first; member; member = member->next) {
       if (member->visited) continue;
       ClipPolygon polygon;
-      if (CollectConnectedCopper(member, &polygon) != pl3::ClipResult::Done) {
+      const pl3::ClipResult merged = CollectConnectedCopper(member, &polygon);
+      if (pl3::SessionEndRequested()) return;
+      if (merged != pl3::ClipResult::Done) {
         AddContourConsoleLine(kConsoleIconError | kConsoleHasPoint, member->item->box.xmin, member->item->box.ymin,
                               layer == 1 ? "Top copper near this point could not be merged; it is left out of the contour"
                                          : "Bottom copper near this point could not be merged; it is left out of the contour");
@@ -182,7 +189,8 @@ pl3::ClipResult CollectConnectedCopper(DRCMember* member, ClipPolygon* polygon) 
     throw;
   }
   GatheredShapes = nullptr;
-  if (shapes.contours.empty()) return pl3::ClipResult::Done;
+  // A walk the session's end cut short is not merged: the build is dropped.
+  if (shapes.contours.empty() || pl3::SessionEndRequested()) return pl3::ClipResult::Done;
   return pl3::ClipPolygons(pl3::ClipOperation::Union, *polygon, shapes, polygon);
 }
 

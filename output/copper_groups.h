@@ -22,7 +22,9 @@ pl3::ClipResult AddCopperShape(const DisplayItem* item, ClipPolygon* polygon);
 // layer, depth first, adding each track, circle, polygon, rectangle and via
 // to the polygon in the order met. Other kinds are marked visited but neither
 // added nor spread from. A failed union stops the adding (the flood still
-// marks the whole group) and is returned.
+// marks the whole group) and is returned. Each member entered counts as long
+// work (platform/long_work.h); once the session is ending the walk stops
+// spreading and nothing is merged.
 pl3::ClipResult CollectConnectedCopper(DRCMember* member, ClipPolygon* polygon);
 
 // A general line in the active window's log pane, or the program log when it
@@ -31,5 +33,6 @@ void AddContourConsoleLine(std::uint32_t flags, std::int32_t x, std::int32_t y, 
 
 // The groups of one copper layer (1 to 32), the newest first; box grows by
 // every group's vertices. A group whose union failed is left out with one
-// console line.
+// console line. The session's end stops it where it is, the groups made so
+// far returned.
 CopperGroup* BuildCopperGroups(int layer, pl3::Box* box);

@@ -96,12 +96,15 @@ inline constexpr std::uint32_t BoardPolygonSize(std::uint32_t m) { return 52 + 2
 // Builds the scene of the design into the scene entity: the header, the two
 // sides' image tiles, the components and, when the outline is a closed
 // simple loop, the board outline and pieces. The active window must be the
-// PCB window of the design.
-void BuildScene3D(Tower* design, Tower* scene);
+// PCB window of the design. Each tile counts as long work
+// (platform/long_work.h): once the session is ending the build stops and
+// returns false, the scene left part-built for the caller to drop.
+bool BuildScene3D(Tower* design, Tower* scene);
 // Renders one side (1 top, 32 bottom) into n x n tiles under the scene's
 // image set; W and H are the side's pixel size. An empty box: "Nothing to
-// output" ("BMP Output") and no tile.
-void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower* scene, std::uint32_t n,
+// output" ("BMP Output") and no tile. False when the session's end stopped
+// it after a tile.
+bool RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower* scene, std::uint32_t n,
                            std::uint32_t* width, std::uint32_t* height, std::uint32_t side);
 // The pixels of the tiles the last build stored, kept so that the view it
 // is built for need not decode the PNGs it has just encoded: each tile's

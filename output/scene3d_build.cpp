@@ -227,9 +227,9 @@ void WriteScene3DHeader(const Tower* scene, const Scene3DHeader& header) {
   if (p) std::memcpy(p, &header, sizeof header);
 }
 
-void BuildScene3D(Tower* design, Tower* scene) {
+bool BuildScene3D(Tower* design, Tower* scene) {
   CurrentWindowData* w = ActiveWindowData;
-  if (!design || !scene || !w || !w->Display) return;
+  if (!design || !scene || !w || !w->Display) return true;
   auto* list = static_cast<DisplayList*>(w->Display);
   pl3::Box box = pl3::kEmptyBox;
   if (!GetBoardOutlineBox(list, &box)) GetDisplayListBox(list, &box);
@@ -239,11 +239,16 @@ void BuildScene3D(Tower* design, Tower* scene) {
   {
     const LayerVisibilitySave save(*w);
     ShowOnlyLayers(*w, {Layer_TopSilkscreen, Layer_Top, Layer_TopSolderResist});
-    RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide, &header.imageWidth, &header.imageHeight,
-                          kSideTop);
+    bool going = RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide,
+                                       &header.imageWidth, &header.imageHeight, kSideTop);
     std::uint32_t bottomW = 0, bottomH = 0;
     ShowOnlyLayers(*w, {Layer_Bottom, Layer_BottomSilkscreen, Layer_BottomSolderResist});
-    RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide, &bottomW, &bottomH, kSideBottom);
+    going = going && RenderBoardImageTiles(static_cast<HWND>(w->Window), design, box, scene, kSceneTilesPerSide,
+                                           &bottomW, &bottomH, kSideBottom);
+    if (!going) {
+      ForgetBuiltTiles();
+      return false;
+    }
   }
   header.thicknessMm = BoardThicknessMm(design);
   const bool empty = static_cast<std::uint32_t>(box.xmax) < static_cast<std::uint32_t>(box.xmin) ||
@@ -264,4 +269,5 @@ void BuildScene3D(Tower* design, Tower* scene) {
   header.tiles = kSceneTilesPerSide;
   Tower* h = InsertEntity(scene, sizeof header, Type_Scene3DHeader, &header);
   ReleaseTower(&h);
+  return true;
 }

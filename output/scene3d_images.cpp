@@ -17,6 +17,7 @@
 #include "objects/type_codes.h"
 #include "output/scene3d.h"
 #include "platform/image_files.h"
+#include "platform/long_work.h"
 #include "platform/responder.h"
 #include "platform/user.h"
 
@@ -138,7 +139,7 @@ void ColourBoardImage(int top) {
     pl3::g_raster.colourBuffer[i] = BoardImageColour(pl3::g_raster.plane[i], silk, copper, resist);
 }
 
-void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower* scene, std::uint32_t n,
+bool RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower* scene, std::uint32_t n,
                            std::uint32_t* width, std::uint32_t* height, std::uint32_t side) {
   (void)design;
   *width = *height = 0;
@@ -161,9 +162,9 @@ void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower
   CurrentWindowData* block = ActiveWindowData;
   if (W == 0 || H == 0 || n == 0) {
     MessageBox(owner, "Nothing to output", "BMP Output", MB_OK);
-    return;
+    return true;
   }
-  if (!block || !block->Display) return;
+  if (!block || !block->Display) return true;
   const double columnStep = static_cast<double>(W) / n, rowStep = static_cast<double>(H) / n;
 
   const TileRenderSave save(*block);
@@ -179,11 +180,14 @@ void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower
   surface.width = kSceneTileSide;
   surface.height = kSceneTileSide;
   pl3::ViewClip clip{};
-  if (!pl3::CreatePlaneBitmap(nullptr, &surface, 0, 32, 0)) return;
+  if (!pl3::CreatePlaneBitmap(nullptr, &surface, 0, 32, 0)) return true;
   Tower* imageSet = NewestChildTower(scene, Type_Scene3DImageSet);
   if (!imageSet) imageSet = InsertEmptyEntity(scene, Type_Scene3DImageSet);
-  for (std::uint32_t r = 0; r < n && imageSet; ++r)
-    for (std::uint32_t c = 0; c < n; ++c) {
+  // A tile is a handler's worth of long work: each tells the session's end
+  // that the thread is working, and the end stops the build after it.
+  bool going = true;
+  for (std::uint32_t r = 0; r < n && imageSet && going; ++r)
+    for (std::uint32_t c = 0; c < n && going; ++c) {
       block->View = pl3::ViewMapping{originX + static_cast<std::int32_t>(c * columnStep),
                                      originY + static_cast<std::int32_t>(r * rowStep), block->Zoom};
       UpdateViewGlobals();
@@ -201,7 +205,9 @@ void RenderBoardImageTiles(HWND owner, Tower* design, const pl3::Box& box, Tower
       RenderBoardImage(&tileBox, static_cast<DisplayList*>(block->Display));
       ColourBoardImage(side == kSideTop);
       StoreTile(imageSet, r * n + c + (side == kSideTop ? 0 : n * n));
+      going = pl3::LongWorkTicks(pl3::kLongWorkTicksPerCall);
     }
   ReleaseTower(&imageSet);
   pl3::FreePlaneBitmap(&surface);
+  return going;
 }

@@ -31,8 +31,8 @@ int OpenView3DCommand(HWND) {
   if (!LoadView3DLibraries(FrameWindow)) return 1;
   Tower* scene = NewTopLevelEntity(Type_View3D);
   if (!scene) return 0;
-  BuildScene3D(w->design, scene);
-  const HWND view = CreateView3DWindow(ProgramInstance, scene);
+  // A build the session's end stopped is dropped: no view, no scene.
+  const HWND view = BuildScene3D(w->design, scene) ? CreateView3DWindow(ProgramInstance, scene) : nullptr;
   if (!view) DeleteEntity(scene);
   ReleaseTower(&scene);
   return 1;

@@ -23,7 +23,8 @@
 // the other project, prints "busy" and sends the board the frame's command
 // <id> (the rule check, say) as its menu does; with "road" it opens "Big"
 // likewise, prints "busy" and takes the named road on it past the road's
-// questions (see kRoads). Each prints "idle" once that work is over. While a
+// questions (see kRoads). Each prints "idle" once that work is over (a road
+// the session's end stopped that left a new window open says so first). While a
 // script runs it prints "backed up: 1" when the program holds its work for
 // safe in backups, else "backed up: 0"; PL3_TEST_BACKUP_FAULT (see
 // BreakBackups) makes the backup before the script fail.
@@ -66,10 +67,12 @@
 #include "platform/leak_suppressions.h"
 #include "objects/editor_modes.h"
 #include "platform/mdi.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "schematic/spice_binding.h"
 #include "platform/work_backed_up.h"
 #include "store/document_backups.h"
+#include "store/document_titles.h"
 #include "store/filing_seams.h"
 #include "store/tower.h"
 #include "tests/app/session_end_kinds.h"
@@ -137,8 +140,16 @@ struct Road {
   const char* name;
   void (*take)();
 };
+// A frame command sent as its menu sends it.
+void TakeCommand(UINT id) { SendMessageA(FrameWindow, WM_COMMAND, id, 0); }
+
 const Road kRoads[] = {
     {"autocut", [] { PerformAutocut(AutocutParameters{}); }},
+    // View In 3D: the scene's build, then the view.
+    {"view3d", [] { TakeCommand(2571); }},
+    // Generate CNC Isolation: the contour view's build of the copper groups
+    // and the drilling order.
+    {"contour", [] { TakeCommand(2690); }},
     // Save of the board changed by one more track.
     {"save",
      [] {
@@ -159,10 +170,13 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
       if (gRoad == r.name) road = &r;
     if (gBusyKind == "road" && !road) return Say("no road");
     Say("busy");
+    const int windows = CountDocumentWindows();
     if (road)
       road->take();
     else
       SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
+    // A view whose build the session's end stopped is dropped with it.
+    if (pl3::SessionEndRequested() && CountDocumentWindows() > windows) Say("a window was left open");
     return Say("idle");
   }
   Say("busy");

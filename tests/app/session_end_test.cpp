@@ -455,6 +455,7 @@ void EndBusyWithSignal(const Child& child, int seconds, bool working) {
     // Stopped, not cut off by the watchdog: the work came back to the loop,
     // which wrote the backups.
     EXPECT_NE(after.find("idle\n"), std::string::npos) << "the work never came back: '" << after << "'";
+    EXPECT_EQ(after.find("left open"), std::string::npos) << "the stopped work left its view open";
   }
   if (backedUp) {
     EXPECT_LT(ms(end - *backedUp), seconds * 1000) << "the program lingered after its backup";
@@ -511,13 +512,14 @@ class SharedProcessor {
 // imported into the changed board, the rule check of a board of 400,000
 // tracks, an image chosen for the bitmap import that the image decoder
 // hangs on, and the other long roads a user takes on such a board (autocut,
-// a save of a board of a million tracks, finished before the end). The
+// a save of a board of a million tracks, finished before the end, the
+// builds of the 3D view and of the contour view, dropped). The
 // signal comes at moments spread over the work (a moment the
 // work has passed is a session's end after it, which must hold too), once
 // more after the program's processor came to be shared with others for the
 // last seconds. Each time the work stops where it is (the open taken back,
 // the import taken out of the board, the check stopped, the wait for the
-// decoder ended) and comes back to
+// decoder ended, a view's build dropped with its view) and comes back to
 // the loop, the program ends with 0 within five seconds of processor time
 // after the signal and five seconds after its backup (fifteen on the shared
 // processor, where it has a third of the time), the changed board is
@@ -543,6 +545,10 @@ const BusyCase kBusyCases[] = {
     {"AutocuttingABigBoard", "road", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2",
      "autocut", {1000, 5000}, 0},
     {"SavingABigBoard", "road", "Big --tracks 1000000", "save", {300, 2000}, 0, 20},
+    {"BuildingThe3DViewOfABigBoard", "road",
+     "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2", "view3d", {300, 1500}, 0},
+    {"BuildingTheContourViewOfABigBoard", "road",
+     "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2", "contour", {1000, 5000}, 0},
 };
 
 // A program in the image decoder's place that hangs on every image, for

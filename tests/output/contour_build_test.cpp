@@ -7,6 +7,7 @@
 #include "output/contour_state.h"
 #include "output/copper_groups.h"
 #include "tests/drc/drc_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace {
 
@@ -305,6 +306,34 @@ TEST_F(BuildContourTest, AnEmptyBoardGivesNothing) {
   EXPECT_EQ(state.drillGroupCount, 0u);
   EXPECT_EQ(state.boardBox.xmin, pl3::kEmptyBox.xmin);
   EXPECT_EQ(state.boardBox.xmax, pl3::kEmptyBox.xmax);
+}
+
+// The session's end (SIGTERM) heard at the hundredth member the flood
+// enters: the walk spreads no further (the handler is not reached again
+// over the many touching tracks after it), nothing is merged, and the build
+// holds no groups at all.
+TEST_F(BuildContourTest, TheSessionsEndStopsTheFloodWhereItIsAndDropsTheBuild) {
+  // A mesh of 40 rows of 40 tracks, each row touching the next: the walk
+  // has other ways on from every member it went through, 1,600 members in
+  // all, more than a handler's ticks past the hundredth.
+  constexpr int kSide = 40;
+  const std::int32_t step = 200000, rise = 40000;
+  for (int row = 0; row < kSide; ++row)
+    for (int k = 0; k < kSide; ++k) PutTrack(1, M + k * step, M + row * rise, M + (k + 1) * step, M + row * rise, 50000);
+  PutTrack(32, M, 3 * M, 4 * M, 3 * M, 50000);
+  state.source = List();
+  {
+    pl3test::SessionEndAtTick end(100);  // the hundredth member's tick hears it
+    EXPECT_FALSE(BuildContour(&state));
+    ASSERT_TRUE(pl3::SessionEndRequested());
+    EXPECT_EQ(end.calls, 1) << "the flood went on after the session's end";
+  }
+  EXPECT_EQ(state.topGroups, nullptr);
+  EXPECT_EQ(state.bottomGroups, nullptr);
+  // Without the session's end the same board is one group a side.
+  ASSERT_TRUE(BuildContour(&state));
+  EXPECT_EQ(GroupsOf(state.topGroups).size(), 1u);
+  EXPECT_EQ(GroupsOf(state.bottomGroups).size(), 1u);
 }
 
 TEST(WorldToLengthValue, FewerDecimalsWinMillimetresOnATie) {

@@ -25,6 +25,7 @@
 #include "platform/image_files.h"
 #include "platform/responder.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace {
 
@@ -382,6 +383,24 @@ TEST_F(Scene3DTest, HundredByFiftyBoardGivesItsHeaderAndTiles) {
   EXPECT_EQ(VertexLists(Type_Scene3DBoardOutline).size(), 1u);
   EXPECT_FALSE(VertexLists(Type_Scene3DBoardPiece).empty());
   // The board's layers are as they were.
+  EXPECT_TRUE(window->layerTable.layers[Layer_Bottom].flags & kLayerVisible);
+  EXPECT_TRUE(window->layerTable.layers[2].flags & kLayerVisible);
+}
+
+// The session's end (SIGTERM) heard after the first tile: the build stops
+// there and says so, with no header for a view to open on and the board's
+// layers as they were.
+TEST_F(Scene3DTest, TheSessionsEndStopsTheBuildAfterTheTileItWasAt) {
+  Rectangle(100, 50);
+  Put(Add(design, Type_Track, Track(Layer_Top, kLeft + 9 * kMm, kBottom + 15 * kMm, kLeft + 11 * kMm, kBottom + 15 * kMm, kMm / 2)));
+  {
+    pl3test::SessionEndAtTick end;
+    EXPECT_FALSE(BuildScene3D(design, scene));
+    EXPECT_EQ(end.calls, 1);
+  }
+  EXPECT_EQ(Tiles().size(), 1u) << "tiles were rendered after the session's end";
+  Scene3DHeader h;
+  EXPECT_FALSE(ReadScene3DHeader(scene, &h));
   EXPECT_TRUE(window->layerTable.layers[Layer_Bottom].flags & kLayerVisible);
   EXPECT_TRUE(window->layerTable.layers[2].flags & kLayerVisible);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <csignal>
 
 #include "draw/display_list.h"
 #include "drc/drc_rules.h"
@@ -15,10 +14,10 @@
 #include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "pcb/pcb_command_seams.h"
-#include "platform/long_work.h"
 #include "platform/user.h"
 #include "tests/legacy/console_lines.h"
 #include "tests/pcb/thermal_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace {
 
@@ -293,18 +292,11 @@ TEST_F(AutoThermal, TheSessionsEndStopsTheRunAfterTheGroupItWasAt) {
   Pad(1, 1, C, C);
   Pad(1, 2, C + 150 * T, C - 100 * T);
   PlaneAbout(Layer_Top, 400 * T, 1);
-  int calls = 0;
-  const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* heard, std::size_t, std::size_t) {
-    if (++*static_cast<int*>(heard) == 1) raise(SIGTERM);
-  }, &calls});
-  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
-  const std::uint32_t countdown = pl3::gLongWorkCountdown;
-  pl3::gLongWorkCountdown = 1;  // the first group's tick reaches the handler
-  Run();
-  pl3::gLongWorkCountdown = countdown;
-  pl3::CloseWindowOnSignals(nullptr);
-  pl3::SetLongWorkHook(before);
-  EXPECT_EQ(calls, 1);
+  {
+    pl3test::SessionEndAtTick end;  // the first group's tick hears it
+    Run();
+    EXPECT_EQ(end.calls, 1);
+  }
   const std::vector<Break> first = Breaks();
   ASSERT_EQ(first.size(), 4u) << "the first group's four prongs and no more";
   EXPECT_EQ(first[0].node, first[3].node);
