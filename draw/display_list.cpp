@@ -74,6 +74,9 @@ DisplayBuild MakeDisplayBuild(std::uint8_t ownLayer, std::uint16_t code, const p
 // Set while a preview is listed: the list is the preview's own, so any
 // document window may build it.
 bool g_previewBuild = false;
+// DisplayBuildStopsAtSessionEnd: whether the build may stop, and whether it did.
+bool g_buildStopsAtSessionEnd = false;
+bool g_buildStopped = false;
 
 bool CanBuild() {
   const CurrentWindowData* w = ActiveWindowData;
@@ -96,10 +99,23 @@ void RunDisplayBuild(const Tower* entity, std::uint8_t layer, const pl3::Transfo
   CurrentDisplayEntity = saved;
 }
 
+DisplayBuildStopsAtSessionEnd::DisplayBuildStopsAtSessionEnd(bool stops) : saved_(g_buildStopsAtSessionEnd) {
+  g_buildStopsAtSessionEnd = stops;
+  g_buildStopped = false;
+}
+
+DisplayBuildStopsAtSessionEnd::~DisplayBuildStopsAtSessionEnd() {
+  g_buildStopsAtSessionEnd = saved_;
+  g_buildStopped = false;
+}
+
 void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_t code,
                             const pl3::Transform* transform, std::uint8_t action) {
-  if (!CanBuild()) return;
-  pl3::LongWorkTick();
+  if (!CanBuild() || (g_buildStopsAtSessionEnd && g_buildStopped)) return;
+  if (!pl3::LongWorkTick() && g_buildStopsAtSessionEnd) {
+    g_buildStopped = true;
+    return;
+  }
   const pl3::Transform* placement = transform ? transform : &pl3::kIdentityTransform;
   const Tower* current = CurrentDisplayEntity;
   const DisplayBuild build = MakeDisplayBuild(RecordLayer(record, size), code, placement, action);

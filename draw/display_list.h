@@ -353,6 +353,23 @@ struct DisplayListRemovalHold {
 void AddEntityToDisplayList(const void* record, std::uint32_t size, std::uint16_t code,
                             const pl3::Transform* transform, std::uint8_t action);
 
+// Held by the open of a board around its view's first build: once the
+// session ends (SIGTERM, SIGHUP) that build adds nothing more, so that the
+// program gets back to its loop and writes the backups. The board opens
+// unchanged, its view partly listed; the program is ending and never uses
+// the view again. Any other build lists everything, whatever the session:
+// its list may be read to change a design.
+class DisplayBuildStopsAtSessionEnd {
+ public:
+  explicit DisplayBuildStopsAtSessionEnd(bool stops);
+  ~DisplayBuildStopsAtSessionEnd();
+  DisplayBuildStopsAtSessionEnd(const DisplayBuildStopsAtSessionEnd&) = delete;
+  DisplayBuildStopsAtSessionEnd& operator=(const DisplayBuildStopsAtSessionEnd&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Where a preview's graphics are listed: the middle of the world.
 constexpr std::int32_t kPreviewWorldCentre = 0x40000000;
 // A new display list of the definition's graphics (a board's Symbol

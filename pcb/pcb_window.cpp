@@ -189,7 +189,12 @@ LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   if (CountDocumentWindows() <= 1 && MDIClientWindow)
     SendMessageA(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
 
-  block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  {
+    // An open the session's end meets leaves the view partly listed: the
+    // board is unchanged and the program is ending.
+    const DisplayBuildStopsAtSessionEnd stops(opened);
+    block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  }
   SetEditCursor(0);
   // The crosshair is drawn where the mouse is once it comes over the view.
   EraseCrosshair(window, &block->Crosshair);

@@ -537,7 +537,9 @@ struct BusyCase {
   int seconds = 5;
 };
 const BusyCase kBusyCases[] = {
-    {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000},
+    // The view's first build stops too: the open comes back in well under a
+    // second of processor time, where the whole build took four.
+    {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000, 3},
     {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000}, 0},
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
