@@ -200,21 +200,43 @@ shoot
 COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
 select_tool
 # Pressed above the board's corner and at once dragged into the bottom right
-# zone, where the mouse rests a moment: the view pans the board up and left
-# (the first step after the delay of 215 ms, then one each 53 ms: how many
-# in the moment depends on how busy the machine is), and the rectangle let
-# go there holds it all. The mouse then leaves the zone (with what it
-# holds), and Escape puts it back: how far the view panned is measured on
-# the screen, and the copper the rectangle took up is held to what the same
+# zone, where the mouse rests: the view pans the board up and left (the
+# first step after the delay of 215 ms, then one each 53 ms), measured on
+# the screen while the button is held, and the rectangle let go there holds
+# it all. The mouse then leaves the zone (with what it holds), and Escape
+# puts it back: the copper the rectangle took up is held to what the same
 # view shows after Escape. A machine slow enough to pan the plane out of the
 # view leaves nothing there to judge the rectangle by.
 WAS=$PX0
+OUT_OF_VIEW=
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $((VX + VW - 8)) $((VY + VH - 8))
-sleep 0.35
-xdotool mouseup 1 mousemove $((VX + VW / 2)) $((VY + VH / 2))
-# Let go: the mouse left the zone, and the view stands still.
-shoot
-within 50 view_still
+panned_up_left() {
+  if locate_board; then
+    [ $((WAS - PX0)) -ge 12 ]
+  else
+    OUT_OF_VIEW=1
+  fi
+}
+if within 100 panned_up_left; then
+  if [ -n "$OUT_OF_VIEW" ]; then
+    PANNED=$((WAS - VX + (WX1 - WX0) / ZOOM))
+    echo "note: the view panned the plane out of the view (at least $PANNED pixels)"
+  else
+    PANNED=$((WAS - PX0))
+  fi
+else
+  PANNED=$((WAS - PX0))
+fi
+xdotool mouseup 1
+# Let go, the mouse leaves the zone and the view stands still. Taking the
+# rectangle up sets the mouse on the selection's first point, and a move
+# made before that is dropped: the move is made again until the view rests.
+leave_zone() {
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  shoot
+  view_still
+}
+within 50 leave_zone || failed "the view did not come to rest with the mouse out of its edge zone"
 LEFT=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
 xdotool key Escape
 # Escape put back what the rectangle held: the view shows the plane's copper
@@ -225,12 +247,6 @@ copper_back() {
   [ "$AFTER" -gt "$LEFT" ]
 }
 within 50 copper_back
-if locate_board; then
-  PANNED=$((WAS - PX0))
-else
-  PANNED=$((WAS - VX + (WX1 - WX0) / ZOOM))
-  echo "note: the view panned the plane out of the view (at least $PANNED pixels)"
-fi
 echo "the view panned $PANNED pixels; the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go, $AFTER after Escape"
 if [ "$PANNED" -lt 12 ]; then
   failed "the view did not pan with the mouse resting in its edge zone ($PANNED pixels)"
