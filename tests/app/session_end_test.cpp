@@ -458,7 +458,9 @@ void EndBusyWithSignal(const Child& child, int seconds, bool working) {
     EXPECT_EQ(after.find("left open"), std::string::npos) << "the stopped work left its view open";
   }
   if (backedUp) {
-    EXPECT_LT(ms(end - *backedUp), seconds * 1000) << "the program lingered after its backup";
+    // A clock's time, as the limit on the whole end above: a busy machine
+    // stretches it by the suite's factor.
+    EXPECT_LT(ms(end - *backedUp), seconds * 1000 * kTimeScale) << "the program lingered after its backup";
   }
 }
 

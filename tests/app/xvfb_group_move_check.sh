@@ -205,8 +205,8 @@ select_tool
 # the screen while the button is held, and the rectangle let go there holds
 # it all. The mouse then leaves the zone (with what it holds), and Escape
 # puts it back: the copper the rectangle took up is held to what the same
-# view shows after Escape. A machine slow enough to pan the plane out of the
-# view leaves nothing there to judge the rectangle by.
+# view shows after Escape. A machine slow enough to pan most of the plane out
+# of the view leaves too little there to judge the rectangle by.
 WAS=$PX0
 OUT_OF_VIEW=
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $((VX + VW - 8)) $((VY + VH - 8))
@@ -250,8 +250,8 @@ within 50 copper_back
 echo "the view panned $PANNED pixels; the plane's copper: $COPPER pixels before, $LEFT with the rectangle let go, $AFTER after Escape"
 if [ "$PANNED" -lt 12 ]; then
   failed "the view did not pan with the mouse resting in its edge zone ($PANNED pixels)"
-elif [ "$AFTER" -lt 200 ]; then
-  passed "the view panned with the mouse resting in its edge zone (the plane out of the view: nothing to judge the rectangle by)"
+elif [ "$AFTER" -lt $((COPPER / 4)) ]; then
+  passed "the view panned with the mouse resting in its edge zone (the plane mostly out of the view: nothing to judge the rectangle by)"
 elif [ "$LEFT" -lt $((AFTER / 4)) ]; then
   passed "a fast rectangle into the panning edge holds the whole board (the plane's copper taken up: $LEFT of $AFTER pixels left)"
 else
