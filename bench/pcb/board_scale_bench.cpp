@@ -26,6 +26,12 @@
 //           --first-open FILE): what a user meets who starts the program on
 //           the board, first-touch page faults of its memory and all; printed
 //           with how many times a later open in one process it costs.
+//   first save in a fresh program
+//           Save of the opened board in a new process (--first-save FILE)
+//           that opened it (not timed) and has saved nothing before, on a
+//           copy of the board's file made for each run: what a user meets
+//           who opens the board, changes it and saves; printed with how many
+//           times a later save in one process ("save") it costs.
 //   3D view first frame in a fresh program
 //           View In 3D and its first frame in a new process (--first-view3d
 //           FILE) that opened the board (not timed) and has drawn nothing in
@@ -52,6 +58,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -325,6 +332,31 @@ std::vector<std::string> RunChild(const char* option, const std::string& file) {
   return lines;
 }
 
+// The figures of runs in fresh programs, and then, when the same operation
+// was timed at that size in this process (`later`, its Report name), a line
+// with how many times that one's least processor time the first costs
+// ("... times a later open").
+void ReportBesideLater(benchmark::State& state, const char* operation, const Timing& t, const char* later,
+                       const char* laterWord) {
+  Report(state, operation, t);
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const auto& least = Least()[later];
+  if (state.error_occurred() || !least.count(items) || least.at(items) <= 0) return;
+  state.counters[std::string("vs_later_") + laterWord] = t.cpu / least.at(items);
+  std::printf("%s, %llu items: %.2f ms of processor time, %.2f ms wall; %.1f times a later %s\n", operation,
+              static_cast<unsigned long long>(items), 1e3 * t.cpu, 1e3 * t.wall, t.cpu / least.at(items), laterWord);
+  std::fflush(stdout);
+}
+
+// In a program started again for one run: the frame made and the board of
+// the file opened, neither timed; null, said on stderr, when it does not open.
+HWND OpenInFreshProgram(const char* file) {
+  TheBench();
+  HWND view = OpenBoardFile(file);
+  if (!view) std::fprintf(stderr, "board_scale_bench: %s does not open\n", file);
+  return view;
+}
+
 // This program started again to open the file once; its report line.
 FirstOpen RunFirstOpen(const std::string& file) {
   FirstOpen result;
@@ -373,17 +405,22 @@ void BM_FirstOpenInFreshProgram(benchmark::State& state) {
     }
     t.AddFreshRun(run.cpu, run.wall);
   }
-  Report(state, "first open in a fresh program", t);
-  const auto& later = Least()["open + first paint"];
-  if (!state.error_occurred() && later.count(items) && later.at(items) > 0) {
-    state.counters["vs_later_open"] = t.cpu / later.at(items);
-    std::printf("first open in a fresh program, %llu items: %.2f ms of processor time, %.2f ms wall; %.1f times a "
-                "later open\n",
-                static_cast<unsigned long long>(items), 1e3 * t.cpu, 1e3 * t.wall, t.cpu / later.at(items));
-    std::fflush(stdout);
-  }
+  ReportBesideLater(state, "first open in a fresh program", t, "open + first paint", "open");
 }
 BENCHMARK(BM_FirstOpenInFreshProgram)->Apply(Sizes);
+
+// What was saved into the file loads back with every track of the
+// benchmark's board; the benchmark is told when it does not.
+void CheckSavedTracks(benchmark::State& state, const std::string& file) {
+  Tower* loaded = FilingSystem_OpenAndLoad(file.c_str(), kItem, TheBench().parent);
+  const std::uint64_t tracks = loaded ? CountChildren(loaded, Type_Track) : 0;
+  if (loaded) {
+    DeleteEntity(loaded);
+    ReleaseTower(&loaded);
+  }
+  if (tracks != RealisticBoard(static_cast<std::uint64_t>(state.range(0))).tracks)
+    state.SkipWithError(("the saved board loads back with " + std::to_string(tracks) + " tracks").c_str());
+}
 
 void BM_Save(benchmark::State& state) {
   const auto items = static_cast<std::uint64_t>(state.range(0));
@@ -409,18 +446,61 @@ void BM_Save(benchmark::State& state) {
   }
   state.counters["file_mb"] = static_cast<double>(first) / 1e6;
   CloseWindow(view);
-  // What was saved loads back with every track.
-  Tower* loaded = FilingSystem_OpenAndLoad(file.c_str(), kItem, TheBench().parent);
-  const std::uint64_t tracks = loaded ? CountChildren(loaded, Type_Track) : 0;
-  if (loaded) {
-    DeleteEntity(loaded);
-    ReleaseTower(&loaded);
-  }
-  if (!state.error_occurred() && tracks != RealisticBoard(items).tracks)
-    state.SkipWithError(("the saved board loads back with " + std::to_string(tracks) + " tracks").c_str());
+  if (!state.error_occurred()) CheckSavedTracks(state, file);
   Report(state, "save", t);
 }
 BENCHMARK(BM_Save)->Apply(Sizes);
+
+// ---- The first save in a fresh program -----------------------------------------------------------
+
+// The child's side: the frame made and the board opened (neither timed),
+// then one Save of it, timed, in a process that has saved nothing before.
+// Its line: cpu and wall seconds.
+int FirstSaveChild(const char* file) {
+  HWND view = OpenInFreshProgram(file);
+  if (!view) return 1;
+  const double cpu = CpuSeconds(), wall = WallSeconds();
+  const int saved = SavePCBWindow(view);
+  const double cpuTaken = CpuSeconds() - cpu, wallTaken = WallSeconds() - wall;
+  if (!saved) {
+    std::fprintf(stderr, "board_scale_bench: %s was not saved\n", file);
+    return 1;
+  }
+  std::printf("first-save %.6f %.6f\n", cpuTaken, wallTaken);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void BM_FirstSaveInFreshProgram(benchmark::State& state) {
+  const auto items = static_cast<std::uint64_t>(state.range(0));
+  const std::filesystem::path board = BoardFile(items);
+  // A copy for each run, so that the board the other benchmarks open stays
+  // as it was made.
+  const std::filesystem::path copy = board.parent_path() / ("FirstSave" + std::to_string(items) + ".p3p");
+  Timing t;
+  // A save puts a whole new file in place of the old one: its inode.
+  const auto inode = [&copy] {
+    struct stat s {};
+    return stat(copy.c_str(), &s) == 0 ? s.st_ino : 0;
+  };
+  for (auto _ : state) {
+    std::filesystem::copy_file(board, copy, std::filesystem::copy_options::overwrite_existing);
+    const ino_t before = inode();
+    double cpu = 0, wall = 0;
+    bool ok = false;
+    for (const std::string& line : RunChild("--first-save", copy.string()))
+      ok |= std::sscanf(line.c_str(), "first-save %lf %lf", &cpu, &wall) == 2;
+    if (!ok || inode() == before) {
+      state.SkipWithError("the fresh program did not save the board");
+      break;
+    }
+    t.AddFreshRun(cpu, wall);
+  }
+  if (!state.error_occurred()) CheckSavedTracks(state, copy.string());
+  std::filesystem::remove(copy);
+  ReportBesideLater(state, "first save in a fresh program", t, "save", "save");
+}
+BENCHMARK(BM_FirstSaveInFreshProgram)->Apply(Sizes);
 
 // ---- The save's file writes ----------------------------------------------------------------------
 
@@ -778,12 +858,8 @@ BENCHMARK(BM_View3DFirstFrame)->Apply(Sizes);
 // has drawn nothing in 3D before: the GL libraries loaded, the scene built,
 // the frame drawn. Its line: cpu and wall seconds, components, drawn pixels.
 int FirstView3DChild(const char* file) {
-  TheBench();
-  HWND view = OpenBoardFile(file);
-  if (!view) {
-    std::fprintf(stderr, "board_scale_bench: %s does not open\n", file);
-    return 1;
-  }
+  HWND view = OpenInFreshProgram(file);
+  if (!view) return 1;
   ActiveWindowData = PCBWindowData(view);
   const double cpu = CpuSeconds(), wall = WallSeconds();
   const int opened = OpenView3DCommand(view);
@@ -834,11 +910,13 @@ BENCHMARK(BM_View3DFirstFrameInFreshProgram)->Apply(Sizes);
 }  // namespace
 
 // The benchmarks, or with --first-open FILE the one timed open of a fresh
-// program (BM_FirstOpenInFreshProgram starts it), or with --first-view3d
+// program (BM_FirstOpenInFreshProgram starts it), with --first-save FILE
+// its one timed save (BM_FirstSaveInFreshProgram), or with --first-view3d
 // FILE the 3D view's first frame in one (BM_View3DFirstFrameInFreshProgram).
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-open") == 0) return FirstOpenChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--first-view3d") == 0) return FirstView3DChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-save") == 0) return FirstSaveChild(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
