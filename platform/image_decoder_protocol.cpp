@@ -113,14 +113,14 @@ std::string AnswerAgainstImage(const DecodeRequestHeader& request, const DecodeA
   if (facts.walked && facts.kind != HeaderSizeKind::kFound)
     return HeaderRefusalText(facts.kind, facts.width, facts.height);
   if (facts.kind != HeaderSizeKind::kFound) return {};
-  const bool sizeHolds = facts.sizeIsBound ? answer.width <= facts.width && answer.height <= facts.height
-                                           : answer.width == facts.width && answer.height == facts.height;
-  if (!sizeHolds)
+  if (answer.width != facts.width || answer.height != facts.height)
     return "the image decoder answered " + Size(answer.width, answer.height) + " pixels where its header says " +
            Size(facts.width, facts.height);
-  if (facts.bitsPerPixel != 0 && answer.bitsPerPixel != facts.bitsPerPixel)
+  if (facts.mostBits != 0 && (answer.bitsPerPixel < facts.leastBits || answer.bitsPerPixel > facts.mostBits))
     return "the image decoder answered " + std::to_string(answer.bitsPerPixel) + " bits a pixel where its header says " +
-           std::to_string(facts.bitsPerPixel);
+           (facts.leastBits == facts.mostBits
+                ? std::to_string(facts.leastBits)
+                : std::to_string(facts.leastBits) + " to " + std::to_string(facts.mostBits));
   return {};
 }
 

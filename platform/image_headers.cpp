@@ -564,17 +564,43 @@ constexpr Signature kSignatures[] = {
     {FIF_JP2, {"\0\0\0\x0CjP  \r\n\x87\n", 12}},
 };
 
-ImageHeaderFacts Facts(const ImageHeaderSize& size, std::uint32_t bits = 0) {
+// The bits a pixel the library gives an image: exactly one count, or
+// (where the header does not settle it) any count from the least to the
+// most; none: not told.
+struct Bits {
+  std::uint32_t least = 0;
+  std::uint32_t most = 0;
+};
+constexpr Bits kNoBits{};
+constexpr Bits Exactly(std::uint32_t bits) { return {bits, bits}; }
+constexpr Bits Between(std::uint32_t least, std::uint32_t most) { return {least, most}; }
+
+ImageHeaderFacts Facts(const ImageHeaderSize& size, Bits bits = kNoBits) {
   ImageHeaderFacts facts;
   facts.kind = size.kind;
   facts.width = size.width;
   facts.height = size.height;
-  facts.bitsPerPixel = size.kind == HeaderSizeKind::kFound ? bits : 0;
+  if (size.kind == HeaderSizeKind::kFound && bits.most != 0) {
+    facts.leastBits = bits.least;
+    facts.mostBits = bits.most;
+    facts.bitsPerPixel = bits.least == bits.most ? bits.least : 0;
+  }
   return facts;
 }
 
-ImageHeaderFacts FactsOf(std::uint64_t width, std::uint64_t height, std::uint32_t bits = 0) {
+ImageHeaderFacts FactsOf(std::uint64_t width, std::uint64_t height, Bits bits = kNoBits) {
   return Facts(Found(width, height), bits);
+}
+
+// The bits of `channels` channels of `depth` bits each as the library keeps
+// them: grey, colour and colour with alpha, in bytes or 16-bit words; a
+// bound from one channel's to four channels' for the rest.
+Bits ChannelBits(std::uint32_t channels, std::uint32_t depth) {
+  if (depth == 8 || depth == 16) {
+    if (channels == 1 || channels == 3 || channels == 4) return Exactly(channels * depth);
+    return Between(depth, 4 * depth);
+  }
+  return Between(1, 128);
 }
 
 // The sizes of the formats the decoder leaves to the library's header-only
@@ -603,14 +629,39 @@ ImageHeaderFacts JpegFacts(const Bytes& b) {
       if (length < 8 || !b.Has(at + 4, 6) || b.data[at + 4] != 8 || b.Be16(at + 5) == 0) return {};
       // Grey in 8 bits, colour (and CMYK, turned into colour) in 24.
       const std::uint32_t components = b.data[at + 9];
-      return FactsOf(b.Be16(at + 7), b.Be16(at + 5), components == 1 ? 8 : components == 3 || components == 4 ? 24 : 0);
+      const Bits bits = components == 1 ? Exactly(8) : components == 3 || components == 4 ? Exactly(24) : kNoBits;
+      return FactsOf(b.Be16(at + 7), b.Be16(at + 5), bits);
     }
     at += 2 + length;
   }
   return {};
 }
 
-// The first directory of a TIFF: its width and length.
+// The bits of a TIFF of the photometric kind, bits a sample, samples a pixel
+// and sample format (3: floating point): CMYK is turned into colour, a grey
+// image's extra samples are dropped.
+Bits TiffBits(std::uint32_t photometric, std::uint32_t depth, std::uint32_t samples, std::uint32_t format) {
+  if (format == 3) {
+    if (depth != 32) return Between(1, 128);
+    return samples == 1 ? Exactly(32) : samples == 3 ? Exactly(96) : samples == 4 ? Exactly(128) : Between(32, 128);
+  }
+  switch (photometric) {
+    case 0:
+    case 1:  // grey
+      if (samples == 1 && (depth == 1 || depth == 4 || depth == 8 || depth == 16)) return Exactly(depth);
+      return Between(1, 64);
+    case 2:  // colour
+      return samples == 3 || samples == 4 ? ChannelBits(samples, depth) : Between(8, 128);
+    case 3:  // a palette
+      return depth == 1 || depth == 4 || depth == 8 ? Exactly(depth) : Between(4, 64);
+    case 5:  // separated: CMYK, and a fifth sample of alpha
+      return depth == 8 ? Between(24, 32) : depth == 16 ? Between(48, 64) : Between(8, 128);
+    default: return Between(1, 128);
+  }
+}
+
+// The first directory of a TIFF: its width and length, and what its pixels
+// hold.
 ImageHeaderFacts TiffFacts(const Bytes& b) {
   if (!b.Has(0, 8)) return {};
   const bool little = b.data[0] == 'I';
@@ -621,35 +672,72 @@ ImageHeaderFacts TiffFacts(const Bytes& b) {
   const std::uint32_t entries = u16(directory);
   if (!b.Has(directory + 2, std::size_t{12} * entries)) return {};
   std::uint64_t width = 0, height = 0;
+  // Absent tags take the format's defaults.
+  std::uint32_t depth = 1, samples = 1, photometric = 0xFFFF, format = 1;
   for (std::uint32_t i = 0; i < entries; ++i) {
     const std::size_t entry = directory + 2 + std::size_t{12} * i;
-    const std::uint32_t tag = u16(entry), type = u16(entry + 2);
-    if ((tag != 256 && tag != 257) || u32(entry + 4) != 1) continue;
-    const std::uint64_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
-    (tag == 256 ? width : height) = value;
+    const std::uint32_t tag = u16(entry), type = u16(entry + 2), count = u32(entry + 4);
+    // A short's or a long's first value: held in the entry when it fits.
+    std::uint64_t value = 0;
+    if (type == 3) {
+      const std::size_t at = count <= 2 ? entry + 8 : u32(entry + 8);
+      if (!b.Has(at, 2)) continue;
+      value = u16(at);
+    } else if (type == 4) {
+      const std::size_t at = count <= 1 ? entry + 8 : u32(entry + 8);
+      if (!b.Has(at, 4)) continue;
+      value = u32(at);
+    } else {
+      continue;
+    }
+    switch (tag) {
+      case 256: if (count == 1) width = value; break;
+      case 257: if (count == 1) height = value; break;
+      case 258: depth = static_cast<std::uint32_t>(value); break;
+      case 262: photometric = static_cast<std::uint32_t>(value); break;
+      case 277: samples = static_cast<std::uint32_t>(value); break;
+      case 339: format = static_cast<std::uint32_t>(value); break;
+      default: break;
+    }
   }
-  return width && height ? FactsOf(width, height) : ImageHeaderFacts{};
+  if (!width || !height) return {};
+  return FactsOf(width, height, TiffBits(photometric, depth, samples, format));
 }
 
+// Colour-mapped images (types 1 and 9) in 8 bits, true colour (2 and 10) in
+// the header's depth (15 bits kept in 16), grey (3 and 11) in 8.
 ImageHeaderFacts TargaFacts(const Bytes& b) {
   if (!b.Has(0, 18)) return {};
-  return FactsOf(b.Le16(12), b.Le16(14));
+  const std::uint32_t type = b.data[2] & 7, depth = b.data[16];
+  Bits bits = Between(8, 32);
+  if (type == 1 || type == 3) bits = depth == 8 ? Exactly(8) : Between(8, 32);
+  if (type == 2) bits = depth == 15 || depth == 16 ? Exactly(16) : depth == 24 || depth == 32 ? Exactly(depth) : bits;
+  return FactsOf(b.Le16(12), b.Le16(14), bits);
 }
 
+// Bits a plane and planes: one plane of bytes, three planes of colour; the
+// library widens the other kinds.
 ImageHeaderFacts PcxFacts(const Bytes& b) {
-  if (!b.Has(0, 12) || b.data[0] != 0x0A) return {};
+  if (!b.Has(0, 66) || b.data[0] != 0x0A) return {};
   const std::uint32_t left = b.Le16(4), top = b.Le16(6), right = b.Le16(8), bottom = b.Le16(10);
   if (right < left || bottom < top) return {};
-  return FactsOf(right - left + 1, bottom - top + 1);
+  const std::uint32_t depth = b.data[3], planes = b.data[65];
+  Bits bits = Between(1, 32);
+  if (depth == 8 && (planes == 1 || planes == 3)) bits = Exactly(depth * planes);
+  return FactsOf(right - left + 1, bottom - top + 1, bits);
 }
 
 ImageHeaderFacts SunRasterFacts(const Bytes& b) {
   if (!b.Has(0, 16)) return {};
-  return FactsOf(b.Be32(4), b.Be32(8));
+  const std::uint32_t depth = b.Be32(12);
+  const Bits bits = depth == 8 || depth == 24 || depth == 32 ? Exactly(depth) : Between(1, 32);
+  return FactsOf(b.Be32(4), b.Be32(8), bits);
 }
 
-// "P1" to "P6" (or "PF", "Pf" for a float map), then the width and height
-// as text, comments passed over.
+// "P1" to "P6" (or "PF", "Pf" for a float map), then the width, the height
+// and (but for a bitmap) the largest value as text, comments passed over: a
+// bitmap in 1 bit, grey in 8 or 16, colour in 24 or 48, a float map in
+// floats.
 ImageHeaderFacts PortableFacts(const Bytes& b) {
   if (!b.Has(0, 2) || b.data[0] != 'P') return {};
   CText c{std::string_view(reinterpret_cast<const char*>(b.data), b.size), 2};
@@ -670,12 +758,19 @@ ImageHeaderFacts PortableFacts(const Bytes& b) {
       value = value * 10 + static_cast<std::uint64_t>(c.text[c.at++] - '0');
     return c.at > start;
   };
-  std::uint64_t width = 0, height = 0;
+  std::uint64_t width = 0, height = 0, largest = 0;
   if (!number(width) || !number(height)) return {};
-  return FactsOf(width, height);
+  const char kind = static_cast<char>(b.data[1]);
+  if (kind == 'F') return FactsOf(width, height, Exactly(96));
+  if (kind == 'f') return FactsOf(width, height, Exactly(32));
+  if (kind == '1' || kind == '4') return FactsOf(width, height, Exactly(1));
+  if (!number(largest)) return FactsOf(width, height);
+  const std::uint32_t channels = kind == '2' || kind == '5' ? 1 : 3;
+  return FactsOf(width, height, Exactly(channels * (largest > 255 ? 16 : 8)));
 }
 
-// A radiance picture's lines of settings, then an empty line and "-Y h +X w".
+// A radiance picture's lines of settings, then an empty line and "-Y h +X w":
+// floating point colour.
 ImageHeaderFacts HdrFacts(const Bytes& b) {
   const std::string_view text(reinterpret_cast<const char*>(b.data), b.size < 65536 ? b.size : 65536);
   const std::size_t blank = text.find("\n\n");
@@ -687,75 +782,277 @@ ImageHeaderFacts HdrFacts(const Bytes& b) {
   if (!CNumber(c, height) || text.compare(c.at, 4, " +X ") != 0) return {};
   c.at += 4;
   if (!CNumber(c, width)) return {};
-  return FactsOf(width, height);
+  return FactsOf(width, height, Exactly(96));
 }
 
-// The canvas of a WebP file: its first chunk, lossy, lossless or extended.
+// The canvas of a WebP file: its first chunk, lossy, lossless or extended;
+// colour in 24 bits, 32 where the chunk says it has alpha.
 ImageHeaderFacts WebpFacts(const Bytes& b) {
   if (!b.Is(0, "RIFF") || !b.Is(8, "WEBP") || !b.Has(12, 18)) return {};
   if (b.Is(12, "VP8X")) {
     const std::uint32_t width = b.data[24] | (b.data[25] << 8) | (b.data[26] << 16);
     const std::uint32_t height = b.data[27] | (b.data[28] << 8) | (b.data[29] << 16);
-    return FactsOf(width + 1u, height + 1u);
+    return FactsOf(width + 1u, height + 1u, Exactly(b.data[20] & 0x10 ? 32 : 24));
   }
   if (b.Is(12, "VP8L")) {
     if (b.data[20] != 0x2F || !b.Has(21, 4)) return {};
     const std::uint32_t bits = b.Le32(21);
-    return FactsOf((bits & 0x3FFF) + 1u, ((bits >> 14) & 0x3FFF) + 1u);
+    return FactsOf((bits & 0x3FFF) + 1u, ((bits >> 14) & 0x3FFF) + 1u, Exactly(bits & (1u << 28) ? 32 : 24));
   }
   if (b.Is(12, "VP8 ")) {
     if (b.data[23] != 0x9D || b.data[24] != 0x01 || b.data[25] != 0x2A) return {};
-    return FactsOf(b.Le16(26) & 0x3FFF, b.Le16(28) & 0x3FFF);
+    return FactsOf(b.Le16(26) & 0x3FFF, b.Le16(28) & 0x3FFF, Exactly(24));
   }
   return {};
 }
 
+// A grey picture in runs.
 ImageHeaderFacts CutFacts(const Bytes& b) {
   if (!b.Has(0, 6)) return {};
-  return FactsOf(b.Le16(0), b.Le16(2));
+  return FactsOf(b.Le16(0), b.Le16(2), Exactly(8));
+}
+
+// The attributes of an EXR header, each a name, a type, a size and its value,
+// up to an empty name: the data window's size, and floating point colour
+// (with alpha where there is an A channel) or one channel of grey.
+ImageHeaderFacts ExrFacts(const Bytes& b) {
+  if (!b.Has(0, 8) || b.Le32(0) != 20000630) return {};
+  std::size_t at = 8;
+  std::uint64_t width = 0, height = 0;
+  std::uint32_t channels = 0;
+  bool alpha = false;
+  const auto* text = reinterpret_cast<const char*>(b.data);
+  while (b.Has(at, 1) && b.data[at] != 0) {
+    const std::size_t nameEnd = std::string_view(text, b.size).find('\0', at);
+    if (nameEnd == std::string_view::npos) return {};
+    const std::size_t typeEnd = std::string_view(text, b.size).find('\0', nameEnd + 1);
+    if (typeEnd == std::string_view::npos || !b.Has(typeEnd + 1, 4)) return {};
+    const std::string_view name(text + at, nameEnd - at);
+    const std::size_t value = typeEnd + 5, length = b.Le32(typeEnd + 1);
+    if (!b.Has(value, length)) return {};
+    if (name == "dataWindow" && length == 16) {
+      const auto xMin = static_cast<std::int32_t>(b.Le32(value)), yMin = static_cast<std::int32_t>(b.Le32(value + 4));
+      const auto xMax = static_cast<std::int32_t>(b.Le32(value + 8)), yMax = static_cast<std::int32_t>(b.Le32(value + 12));
+      if (xMax < xMin || yMax < yMin) return {};
+      width = static_cast<std::uint64_t>(std::int64_t{xMax} - xMin + 1);
+      height = static_cast<std::uint64_t>(std::int64_t{yMax} - yMin + 1);
+    } else if (name == "channels") {
+      // Each channel: its name, then 16 bytes of type, sampling and flags.
+      for (std::size_t c = value; c < value + length && b.data[c] != 0; ++channels) {
+        const std::size_t end = std::string_view(text, value + length).find('\0', c);
+        if (end == std::string_view::npos) return {};
+        if (std::string_view(text + c, end - c) == "A") alpha = true;
+        c = end + 17;
+      }
+    }
+    at = value + length;
+  }
+  if (!width || !height) return {};
+  const Bits bits = channels == 1 ? Exactly(32) : channels >= 3 ? Exactly(alpha ? 128 : 96) : Between(32, 128);
+  return FactsOf(width, height, bits);
 }
 
 // The bits a pixel the library gives a PNG of the colour type and depth,
 // with or without a transparency chunk: grey of 2 bits is widened to 8, and
-// a transparent colour to an alpha channel (a palette's to 8 bits); 0 for
+// a transparent colour to an alpha channel (a palette's to 8 bits); none for
 // what the format does not have.
-std::uint32_t PngBits(std::uint32_t colourType, std::uint32_t depth, bool transparent) {
+Bits PngBits(std::uint32_t colourType, std::uint32_t depth, bool transparent) {
   switch (colourType) {
     case 0:  // grey
-      if (depth == 16) return transparent ? 64 : 16;
-      if (depth == 1 || depth == 4) return transparent ? 8 : depth;
-      return depth == 2 || depth == 8 ? 8 : 0;
+      if (depth == 16) return Exactly(transparent ? 64 : 16);
+      if (depth == 1 || depth == 4) return Exactly(transparent ? 8 : depth);
+      return depth == 2 || depth == 8 ? Exactly(8) : kNoBits;
     case 2:  // colour
-      return depth == 8 ? (transparent ? 32 : 24) : depth == 16 ? (transparent ? 64 : 48) : 0;
+      return depth == 8 ? Exactly(transparent ? 32 : 24) : depth == 16 ? Exactly(transparent ? 64 : 48) : kNoBits;
     case 3:  // a palette
-      if (depth == 1 || depth == 4) return transparent ? 8 : depth;
-      return depth == 2 || depth == 8 ? 8 : 0;
+      if (depth == 1 || depth == 4) return Exactly(transparent ? 8 : depth);
+      return depth == 2 || depth == 8 ? Exactly(8) : kNoBits;
     case 4:  // grey and alpha
     case 6:  // colour and alpha
-      return depth == 8 ? 32 : depth == 16 ? 64 : 0;
-    default: return 0;
+      return depth == 8 ? Exactly(32) : depth == 16 ? Exactly(64) : kNoBits;
+    default: return kNoBits;
   }
 }
 
-// A PNG's header chunk, and whether a transparency chunk comes before its
-// data.
-ImageHeaderFacts PngFacts(const Bytes& b) {
-  const ImageHeaderSize size = PngAt(b, 0);
-  if (size.kind != HeaderSizeKind::kFound || !b.Has(24, 2)) return {};
+// The bits of the image whose header chunk (IHDR, a PNG's or one inside a
+// network graphic) starts at `at`: its colour type and depth, and whether a
+// transparency chunk comes before its data.
+Bits PngBitsAt(const Bytes& b, std::size_t at) {
+  if (!b.Has(at + 8, 10)) return kNoBits;
+  const std::uint32_t depth = b.data[at + 16], colourType = b.data[at + 17];
   bool transparent = false;
-  for (std::size_t at = 8; b.Has(at, 8) && !b.Is(at + 4, "IDAT") && !b.Is(at + 4, "IEND");) {
+  while (b.Has(at, 8) && !b.Is(at + 4, "IDAT") && !b.Is(at + 4, "IEND")) {
     if (b.Is(at + 4, "tRNS")) transparent = true;
     const std::size_t length = b.Be32(at);
     if (!b.Has(at + 8, length)) break;
     at += 12 + length;
   }
-  return Facts(size, PngBits(b.data[25], b.data[24], transparent));
+  return PngBits(colourType, depth, transparent);
+}
+
+ImageHeaderFacts PngFacts(const Bytes& b) {
+  const ImageHeaderSize size = PngAt(b, 0);
+  if (size.kind != HeaderSizeKind::kFound) return {};
+  return Facts(size, PngBitsAt(b, 8));
+}
+
+// A JPEG network graphic's header chunk at `at`: grey in 8 bits, colour in
+// 24, colour and alpha in 32.
+Bits JngBitsAt(const Bytes& b, std::size_t at) {
+  if (!b.Has(at + 8, 9)) return kNoBits;
+  switch (b.data[at + 16]) {
+    case 8: return Exactly(8);
+    case 10: return Exactly(24);
+    case 14: return Exactly(32);
+    default: return Between(8, 32);
+  }
+}
+
+ImageHeaderFacts JngFacts(const Bytes& b) {
+  if (!b.Has(8, 24) || !b.Is(12, "JHDR")) return {};
+  return FactsOf(b.Be32(16), b.Be32(20), JngBitsAt(b, 8));
 }
 
 // The bits a pixel of a bitmap's info header, which the library keeps.
-std::uint32_t BmpBits(const Bytes& b) {
+Bits BmpBits(const Bytes& b) {
   const std::uint32_t bits = b.Le32(14) == 12 ? b.Le16(24) : b.Le16(28);
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 0;
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32 ? Exactly(bits) : kNoBits;
+}
+
+// The first image of the directory: a PNG's, or its info header's count.
+Bits IcoBits(const Bytes& b) {
+  const Bytes first{b.data + b.Le32(6 + 12), b.Le32(6 + 8)};
+  if (IsPngAt(first, 0)) return PngBitsAt(first, 8);
+  const std::uint32_t bits = first.Le16(14);
+  return bits == 16 ? Between(16, 32) : Exactly(bits);
+}
+
+// The first frame's own colour table, else the file's: a table of two
+// colours in 1 bit, of up to sixteen in 4, of more in 8.
+Bits GifBits(const Bytes& b, std::size_t frame) {
+  const std::uint8_t flags = b.data[frame + 9] & 0x80 ? b.data[frame + 9] : b.data[10];
+  if (!(flags & 0x80)) return Between(1, 8);
+  const std::uint32_t tableBits = (flags & 7u) + 1;
+  return Exactly(tableBits == 1 ? 1 : tableBits <= 4 ? 4 : 8);
+}
+
+// Bytes of one, two, three or four channels: grey, grey and alpha (kept as
+// colour and alpha), colour, colour and alpha.
+Bits SgiBits(const Bytes& b) {
+  const std::uint32_t channels = b.Be16(4) < 3 ? 1 : b.Be16(10);
+  if (b.data[2] != 1) return Between(8, 64);
+  return channels == 1 ? Exactly(8) : channels == 2 || channels == 4 ? Exactly(32) : channels == 3 ? Exactly(24)
+                                                                                                  : Between(8, 32);
+}
+
+// Compressed blocks are expanded to colour and alpha; other pixels keep
+// the header's count.
+Bits DdsBits(const Bytes& b) {
+  if (b.Le32(80) & 4) return Exactly(32);
+  const std::uint32_t bits = b.Le32(88);
+  return bits == 24 || bits == 32 ? Exactly(bits) : Between(8, 32);
+}
+
+// The first image's header inside a network graphic.
+Bits MngBits(const Bytes& b) {
+  for (std::size_t at = 8; b.Has(at, 8);) {
+    if (b.Is(at + 4, "IHDR")) return PngBitsAt(b, at);
+    if (b.Is(at + 4, "JHDR")) return JngBitsAt(b, at);
+    const std::size_t length = b.Be32(at);
+    if (!b.Has(at + 8, length)) break;
+    at += 12 + length;
+  }
+  return kNoBits;
+}
+
+// The components of a code stream's size marker at `at`: their count and
+// the first one's precision.
+Bits J2kBitsAt(const Bytes& b, std::size_t at) {
+  if (!b.Has(at + 40, 3)) return kNoBits;
+  const std::uint32_t components = b.Be16(at + 40), precision = (b.data[at + 42] & 0x7Fu) + 1;
+  return ChannelBits(components, precision <= 8 ? 8 : precision <= 16 ? 16 : 0);
+}
+
+// The image header box of a JP2 (or a bare code stream).
+Bits Jp2Bits(const Bytes& b) {
+  if (b.Has(0, 2) && b.Be16(0) == 0xFF4F) return J2kBitsAt(b, 0);
+  for (Box top = BoxAt(b, 0, b.size); top.ok; top = BoxAt(b, top.end, b.size)) {
+    if (std::memcmp(top.type, "jp2h", 4) != 0) continue;
+    for (Box inner = BoxAt(b, top.contents, top.end); inner.ok; inner = BoxAt(b, inner.end, top.end)) {
+      if (std::memcmp(inner.type, "ihdr", 4) != 0 || inner.end - inner.contents < 11) continue;
+      const std::uint32_t components = b.Be16(inner.contents + 8), depth = b.data[inner.contents + 10];
+      if (depth == 0xFF) return Between(8, 64);  // each component its own
+      const std::uint32_t precision = (depth & 0x7Fu) + 1;
+      return ChannelBits(components, precision <= 8 ? 8 : precision <= 16 ? 16 : 0);
+    }
+  }
+  return kNoBits;
+}
+
+// A bitmap header's planes: up to eight a colour map's index, else colour.
+Bits IffBits(const Bytes& b) {
+  for (std::size_t at = 12; b.Has(at, 8);) {
+    const std::size_t length = b.Be32(at + 4);
+    if (b.Is(at, "BMHD") && b.Has(at + 8, 9)) {
+      const std::uint32_t planes = b.data[at + 16];
+      return planes <= 8 ? Exactly(8) : planes == 24 || planes == 32 ? Exactly(planes) : Between(8, 32);
+    }
+    if (!b.Has(at + 8, length)) break;
+    at += 8 + length + (length & 1);
+  }
+  return kNoBits;
+}
+
+// A pixmap of up to 256 colours in 8 bits, of more in colour.
+Bits XpmBits(const Bytes& b) {
+  CText c{std::string_view(reinterpret_cast<const char*>(b.data), b.size)};
+  std::string_view values;
+  std::uint64_t width = 0, height = 0, colours = 0;
+  if (!NextCString(c, values)) return kNoBits;
+  CText v{values};
+  if (!v.SkipBlanks() || !CNumber(v, width) || !v.SkipBlanks() || !CNumber(v, height) || !v.SkipBlanks() ||
+      !CNumber(v, colours))
+    return kNoBits;
+  return colours <= 256 ? Exactly(8) : Between(24, 32);
+}
+
+// The document's mode, depth and channels: grey, indexed and bitmap
+// documents in 8 bits (or grey in 16 and 32), colour and CMYK (turned into
+// colour) with alpha where a channel more is there.
+Bits PsdBits(const Bytes& b) {
+  const std::uint32_t channels = b.Be16(12), depth = b.Be16(22), mode = b.Be16(24);
+  switch (mode) {
+    case 1: return depth == 8 || depth == 16 || depth == 32 ? Exactly(depth) : Between(1, 32);
+    case 2: return Exactly(8);
+    case 3: case 4: {
+      const std::uint32_t colour = mode == 3 ? 3 : 4;
+      if (depth == 8) return Exactly(channels > colour ? 32 : 24);
+      if (depth == 16) return channels > colour ? Exactly(64) : mode == 3 ? Exactly(48) : Between(48, 64);
+      return Between(24, 128);
+    }
+    default: return Between(1, 128);
+  }
+}
+
+// What the header of a format the decoder walks itself says of the bits
+// (its size is the walk's).
+Bits WalkedBits(int format, const Bytes& b) {
+  switch (format) {
+    case FIF_BMP: return BmpBits(b);
+    case FIF_ICO: return IcoBits(b);
+    case FIF_SGI: return SgiBits(b);
+    case FIF_DDS: return DdsBits(b);
+    case FIF_MNG: return MngBits(b);
+    case FIF_J2K: return J2kBitsAt(b, 0);
+    case FIF_JP2: return Jp2Bits(b);
+    case FIF_WBMP: case FIF_XBM: return Exactly(1);
+    case FIF_PICT: return Between(1, 32);
+    case FIF_IFF: return IffBits(b);
+    case FIF_XPM: return XpmBits(b);
+    case FIF_KOALA: return Exactly(4);  // sixteen colours
+    case FIF_PSD: return PsdBits(b);
+    default: return kNoBits;
+  }
 }
 
 }  // namespace
@@ -778,20 +1075,21 @@ ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std
   const Bytes b{bytes, size};
   const ImageHeaderSize walked = ReadImageHeaderSize(format, bytes, size);
   if (walked.kind != HeaderSizeKind::kNotRead) {
-    ImageHeaderFacts facts = Facts(walked, format == FIF_BMP ? BmpBits(b) : 0);
-    facts.walked = true;
     if (format == FIF_GIF && walked.kind == HeaderSizeKind::kFound) {
-      // The screen, or the first frame where it stands.
+      // The library gives the first frame, whatever the screen around it.
       const std::size_t at = GifFirstFrame(b);
-      facts.sizeIsBound = true;
-      facts.width = std::max<std::uint64_t>(b.Le16(6), std::uint64_t{b.Le16(at + 1)} + b.Le16(at + 5));
-      facts.height = std::max<std::uint64_t>(b.Le16(8), std::uint64_t{b.Le16(at + 3)} + b.Le16(at + 7));
+      ImageHeaderFacts facts = FactsOf(b.Le16(at + 5), b.Le16(at + 7), GifBits(b, at));
+      facts.walked = true;
+      return facts;
     }
+    ImageHeaderFacts facts = Facts(walked, walked.kind == HeaderSizeKind::kFound ? WalkedBits(format, b) : kNoBits);
+    facts.walked = true;
     return facts;
   }
   switch (format) {
     case FIF_PNG: return PngFacts(b);
     case FIF_JPEG: return JpegFacts(b);
+    case FIF_JNG: return JngFacts(b);
     case FIF_TIFF: return TiffFacts(b);
     case FIF_TARGA: return TargaFacts(b);
     case FIF_PCX: return PcxFacts(b);
@@ -801,6 +1099,10 @@ ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std
     case FIF_HDR: return HdrFacts(b);
     case FIF_WEBP: return WebpFacts(b);
     case FIF_CUT: return CutFacts(b);
+    case FIF_EXR: return ExrFacts(b);
+    // The library reads a photo CD's base image, in colour, whatever the
+    // file holds besides.
+    case FIF_PCD: return FactsOf(768, 512, Exactly(24));
     default: return {};
   }
 }

@@ -58,13 +58,16 @@ int ImageFormatBySignature(const std::uint8_t* bytes, std::size_t size);
 
 struct ImageHeaderFacts {
   HeaderSizeKind kind = HeaderSizeKind::kNotRead;
+  // The size the library gives such an image.
   std::uint64_t width = 0;
   std::uint64_t height = 0;
-  // The size is the most the library gives (a GIF's screen or its first
-  // frame), not the size it gives.
-  bool sizeIsBound = false;
-  // The bits a pixel the library gives an image of this header; 0: not told.
+  // The bits a pixel the library gives it: exactly bitsPerPixel, or where
+  // the header settles only a bound (a kind the library widens as it sees
+  // fit) bitsPerPixel 0 and any count from leastBits to mostBits; all 0: not
+  // told.
   std::uint32_t bitsPerPixel = 0;
+  std::uint32_t leastBits = 0;
+  std::uint32_t mostBits = 0;
   // The header is one the decoder reads itself before the library
   // (ReadImageHeaderSize): damage found in it is the decoder's refusal too.
   bool walked = false;

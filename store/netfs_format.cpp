@@ -87,46 +87,57 @@ namespace {
 // How much of a stored object is expanded between two looks of long work.
 constexpr std::size_t kExpandPieceBytes = std::size_t{1} << 20;
 
-// Expands `stored` into `raw` (its whole room) a piece at a time, so that a
-// large design's expansion counts as long work; answers as zlib's
-// uncompress does: Z_OK once the stream ended (the rest of `raw` left as it
-// was), Z_BUF_ERROR when it holds more than `raw` has room for, Z_DATA_ERROR
-// when it is broken or ends before its end. Work that must not stop (a
-// backup) expands stored objects too: the expansion never stops part-way.
+// Expands `stored` into rawLength bytes of room given a piece at a time, so
+// that a large design's expansion counts as long work, and answers what
+// zlib's uncompress answers for the same room: Z_OK once the stream ended
+// (the rest of the room left as it was), Z_BUF_ERROR when the room is full
+// and the stream goes on (data past it, or a stream that stops there
+// without its end), Z_DATA_ERROR when it is broken, wants a dictionary, or
+// ends before its end with room left. A room of nothing is one byte that
+// the stream may fill only if it ends right after it. A null `raw` counts
+// the output and keeps none of it. Work that must not stop (a backup)
+// expands stored objects too: the expansion never stops part-way.
 int ExpandInPieces(const std::uint8_t* stored, std::uint32_t storedLength, std::uint8_t* raw, std::size_t rawLength) {
+  const std::size_t room = rawLength ? rawLength : 1;
+  // Output not kept goes through a small piece of its own.
+  const std::size_t scratchBytes = raw && rawLength ? 0 : std::min<std::size_t>(room, 64 << 10);
+  const std::unique_ptr<Bytef[]> scratch(scratchBytes ? new Bytef[scratchBytes] : nullptr);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return Z_MEM_ERROR;
   z.next_in = const_cast<Bytef*>(stored);
   z.avail_in = storedLength;
-  std::size_t done = 0;
+  std::size_t given = 0;
   int rc = Z_OK;
-  // Once the raw length is filled, one spare byte of room lets the stream
-  // reach its end (an empty object's stream has nothing else) and shows
-  // data past the length, as uncompress tells them apart.
-  Bytef spare = 0;
-  bool spareFilled = false;
-  while (rc == Z_OK && !spareFilled) {
-    const std::size_t piece = std::min(rawLength - done, kExpandPieceBytes);
-    z.next_out = piece ? raw + done : &spare;
-    z.avail_out = piece ? static_cast<uInt>(piece) : 1;
-    rc = inflate(&z, Z_NO_FLUSH);
-    if (!piece) {
-      spareFilled = z.avail_out == 0;
-      continue;
+  while (rc == Z_OK) {
+    // A full piece gets the next; with the room all given, zlib is asked on
+    // with none, which still reads the stream's end.
+    if (z.avail_out == 0 && given < room) {
+      const std::size_t piece = std::min(room - given, scratch ? scratchBytes : kExpandPieceBytes);
+      z.next_out = scratch ? scratch.get() : raw + given;
+      z.avail_out = static_cast<uInt>(piece);
+      given += piece;
     }
-    const std::size_t produced = piece - z.avail_out;
-    done += produced;
-    pl3::LongWorkBytes(produced, done, rawLength);
+    const uLong before = z.total_out;
+    rc = inflate(&z, Z_NO_FLUSH);
+    pl3::LongWorkBytes(z.total_out - before, z.total_out, rawLength);
   }
+  const bool roomLeft = rawLength == 0 || given < room || z.avail_out != 0;
   inflateEnd(&z);
-  // Data past the length; past a length of nothing uncompress calls it
-  // damaged data rather than too little room.
-  if (spareFilled) return rawLength ? Z_BUF_ERROR : Z_DATA_ERROR;
-  if (rc == Z_STREAM_END) return Z_OK;
-  if (rc == Z_NEED_DICT) return Z_DATA_ERROR;
-  // No progress with room left: the input ran out before the stream's end.
-  if (rc == Z_BUF_ERROR) return Z_DATA_ERROR;
-  return rc;
+  switch (rc) {
+    case Z_STREAM_END: return Z_OK;
+    case Z_NEED_DICT: return Z_DATA_ERROR;
+    // No progress: out of stream with room left, or out of room.
+    case Z_BUF_ERROR: return roomLeft ? Z_DATA_ERROR : Z_BUF_ERROR;
+    default: return rc;
+  }
+}
+
+// The message and error of a failed expansion, zlib's code in it.
+void ReportDecompressFailure(int rc, std::string* error) {
+  char text[64];
+  std::snprintf(text, sizeof text, "decompress failure %d", rc);
+  ShowMessage(nullptr, text, "Pelmora3");
+  SetError(error, text);
 }
 
 }  // namespace
@@ -154,6 +165,14 @@ bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
     return false;
   }
   if (head.rawLength > static_cast<std::uint64_t>(head.storedLength) * kMaxInflateRatio + 1024) {
+    // The stream cannot fill the raw length: it is expanded without room
+    // kept, for zlib's answer to a broken or cut stream, and one that ends
+    // early is refused rather than given gigabytes of zeros.
+    if (const int rc = ExpandInPieces(stored.data() + sizeof head, head.storedLength, nullptr, head.rawLength);
+        rc != Z_OK) {
+      ReportDecompressFailure(rc, error);
+      return false;
+    }
     SetError(error, "stored object's raw length does not fit its compressed data");
     return false;
   }
@@ -164,10 +183,7 @@ bool DecompressStoredFile(ByteBuffer& buffer, std::string* error) {
   buffer.assign(head.rawLength, 0);
   const int rc = ExpandInPieces(stored.data() + sizeof head, head.storedLength, buffer.data(), head.rawLength);
   if (rc != Z_OK) {
-    char text[64];
-    std::snprintf(text, sizeof text, "decompress failure %d", rc);
-    ShowMessage(nullptr, text, "Pelmora3");
-    SetError(error, text);
+    ReportDecompressFailure(rc, error);
     buffer.clear();
     return false;
   }

@@ -28,6 +28,7 @@
 #include "tests/store/tower_test_support.h"
 #include "tests/support/bad_files.h"
 #include "tests/support/child_process.h"
+#include "tests/support/image_bytes.h"
 #include "tests/support/psd_bytes.h"
 #include "tests/support/png_bytes.h"
 #include "tests/support/test_paths.h"
@@ -477,6 +478,35 @@ TEST_F(ImageTest, OkVectorisesTheFileAsItIsAtOk) {
     EXPECT_EQ(ImportVectorizedBitmap(design), 1);
     EXPECT_EQ(Rectangles().size(), changed ? 53u : 50u) << "one rectangle a row of the file at OK";
   }
+}
+
+// A decoder in the decoder's place that answers an 80 x 80 GIF as 40 x 40
+// is not believed: Browse... names the file and both sizes in a box, the
+// dialog shows no size, and nothing is vectorised.
+TEST_F(ImageTest, BrowsingToAFileTheDecoderLiesAboutShowsWhyAndKeepsTheDialogEmpty) {
+  pl3test::Picture square{80, 80, std::vector<std::uint32_t>(80 * 80, 0xFFFFFF)};
+  for (int i = 0; i < 80; ++i) square.pixels[static_cast<std::size_t>(i) * 81] = 0;
+  static std::string chosen;
+  chosen = pl3test::MakeTempDir("lie") + "/square.gif";
+  pl3test::WriteFileBytes(chosen, pl3test::MakeGif(square));
+  const FakeDecoder fake("answer 25 40 40 4", pl3test::MakeTempDir("lie-log") + "/requests");
+  static bool emptyAfter = false;
+  pl3::ClearResponderRecords();
+  pl3::SetDialogHook(kBitmapImportDialogId, [](HWND dialog) {
+    pl3::PushPathAnswer(pl3::ProgramPath(chosen));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, 474));
+    emptyAfter = Field(dialog, 349).empty() && Field(dialog, 3620).empty() && !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+    EXPECT_TRUE(pl3::ClickDialogButton(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(ImportVectorizedBitmap(design), 0);
+  EXPECT_TRUE(emptyAfter);
+  std::vector<std::string> boxes;
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    if (r.kind == pl3::ResponderKind::MessageBox) boxes.push_back(r.caption + ": " + r.text);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Import Vectorized Bitmap: " + chosen +
+                                            " cannot be read: the image decoder answered 40 x 40 pixels where its "
+                                            "header says 80 x 80."});
+  EXPECT_TRUE(Rectangles().empty());
 }
 
 // Escape while the decoder works on the file chosen ends the wait: no box

@@ -157,6 +157,12 @@ TEST(ImageDecoderSession, AnAnswerThatDisagreesWithTheImageIsRefusedWithTheReaso
   const std::string png = Png128();
   const std::string pngPath = WriteImage("square.png", png);
   const std::string icoPath = WriteImage("wide.ico", IconOfHugeWidth());
+  pl3test::Picture square{80, 80, std::vector<std::uint32_t>(80 * 80, 0xFF0000)};
+  for (int i = 0; i < 80; ++i) square.pixels[static_cast<std::size_t>(i) * 81] = 0x00FF00;
+  const std::string gifPath = WriteImage("square.gif", pl3test::MakeGif(square));
+  const std::string pcdPath = WriteImage("photo.pcd", std::string(4096, '\0'));  // its base size is the format's
+  const std::string xbmPath = WriteImage("a.xbm", pl3test::MakeXbm(pl3test::MonoPicture()));
+  const std::string bmpPath = WriteImage("a.bmp", pl3test::MakeBmp(pl3test::ColourPicture()));
   const struct {
     const char* lie;
     const std::string& path;
@@ -169,6 +175,12 @@ TEST(ImageDecoderSession, AnAnswerThatDisagreesWithTheImageIsRefusedWithTheReaso
       {"answer 50 128 128 24", pngPath, "the image decoder answered format 50, which the image library does not have"},
       {"answer 2 128 128 24", pngPath, "the image decoder read it as a JPEG image where its bytes show a PNG image"},
       {"answer 1 1048576 64 32", icoPath, "its header says 1048576 x 64 pixels, more than its image data holds"},
+      // A GIF at a quarter of its size, a photo CD at half its base size, and
+      // plausible bits a pixel the header does not give.
+      {"answer 25 40 40 4", gifPath, "the image decoder answered 40 x 40 pixels where its header says 80 x 80"},
+      {"answer 9 384 256 24", pcdPath, "the image decoder answered 384 x 256 pixels where its header says 768 x 512"},
+      {"answer 22 7 5 32", xbmPath, "the image decoder answered 32 bits a pixel where its header says 1"},
+      {"answer 0 7 5 32", bmpPath, "the image decoder answered 32 bits a pixel where its header says 24"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lie);

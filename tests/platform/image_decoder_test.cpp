@@ -162,7 +162,6 @@ std::string WriteImage(const std::string& name, const std::string& bytes);
 // holds the decoder's answers to, is what the image library makes of it.
 TEST(ImageDecoder, TheProgramReadsEachHeaderAsTheLibraryDoes) {
   const std::vector<int> signed_ = {kBmp, kJpeg, kJng, kMng, kPng, kRas, kTiff, kPsd, kDds, kGif, kExr, kJ2k, kJp2};
-  const std::vector<int> bitsTold = {kBmp, kJpeg, kPng};
   for (const Sample& s : Samples()) {
     SCOPED_TRACE(s.name);
     const std::string bytes = s.make(s.picture());
@@ -177,12 +176,15 @@ TEST(ImageDecoder, TheProgramReadsEachHeaderAsTheLibraryDoes) {
     const bool isSigned = std::find(signed_.begin(), signed_.end(), format) != signed_.end();
     EXPECT_EQ(shown, isSigned ? format : -1) << "the signature read here";
     const pl3::ImageHeaderFacts facts = pl3::ReadImageHeaderFacts(format, data, bytes.size());
-    if (format == kJng || format == kExr) continue;  // their headers are not read here
     ASSERT_EQ(facts.kind, pl3::HeaderSizeKind::kFound) << "the header read here";
     EXPECT_EQ(facts.width, static_cast<std::uint64_t>(info.width));
     EXPECT_EQ(facts.height, static_cast<std::uint64_t>(info.height));
-    const bool told = std::find(bitsTold.begin(), bitsTold.end(), format) != bitsTold.end();
-    EXPECT_EQ(facts.bitsPerPixel, told ? static_cast<std::uint32_t>(info.bitsPerPixel) : 0u);
+    // Exactly, or within the bound where the header settles only that.
+    const auto bits = static_cast<std::uint32_t>(info.bitsPerPixel);
+    EXPECT_TRUE(bits >= facts.leastBits && bits <= facts.mostBits) << bits;
+    if (facts.bitsPerPixel != 0) {
+      EXPECT_EQ(facts.bitsPerPixel, bits);
+    }
   }
 }
 

@@ -241,6 +241,199 @@ TEST(NetfsCodec, ExpansionInPiecesAnswersAsZlibsUncompress) {
   pl3::SetLongWorkHook(before);
 }
 
+// ---- The expansion held to zlib's uncompress ---------------------------------------------------
+// For every stored object below, zlib's uncompress of its whole stream into
+// raw length bytes is the answer: the content (zero-filled past a stream that
+// ends early), or its code, shown as "decompress failure %d" captioned
+// "Pelmora3". The program's expansion goes a megabyte at a time and must give
+// the same answer at every cut of a stream, at every piece's edge, and for
+// damage there.
+
+namespace stream_expansion {
+
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// A zlib stream of the content at the level (0: stored blocks) as a stored
+// object of the content's raw length.
+Bytes StoredAtLevel(const Bytes& content, int level) {
+  uLongf length = compressBound(content.size());
+  Bytes z(length);
+  EXPECT_EQ(compress2(z.data(), &length, content.data(), content.size(), level), Z_OK);
+  Bytes b;
+  netfs_fixture::Put32(b, 0, static_cast<std::uint32_t>(content.size()));
+  netfs_fixture::Put32(b, 4, static_cast<std::uint32_t>(length));
+  b.insert(b.end(), z.begin(), z.begin() + static_cast<std::ptrdiff_t>(length));
+  return b;
+}
+
+// Words drawn from sixteen: a design's text, quick to expand.
+Bytes Words(std::size_t size, std::uint32_t seed) {
+  static const char* const kWords[] = {"track ", "pad ", "via ",     "net ",   "layer ",  "arc ",  "fill ", "text ",
+                                       "width ", "hole ", "plane ", "keepout ", "region ", "pin ", "gnd ", "vcc "};
+  Bytes content;
+  content.reserve(size + 16);
+  while (content.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    const char* word = kWords[(seed >> 16) & 15];
+    content.insert(content.end(), word, word + std::strlen(word));
+  }
+  content.resize(size);
+  return content;
+}
+
+// Letters drawn from eight: about three bits a byte at any level.
+Bytes Letters(std::size_t size, std::uint32_t seed) {
+  Bytes content(size);
+  for (std::uint8_t& byte : content) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>("abcdefgh"[(seed >> 16) & 7]);
+  }
+  return content;
+}
+
+// The stored object with its stream cut to `streamBytes` bytes.
+Bytes CutStream(const Bytes& stored, std::size_t streamBytes) {
+  Bytes cut(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(8 + streamBytes));
+  netfs_fixture::Put32(cut, 4, static_cast<std::uint32_t>(streamBytes));
+  return cut;
+}
+
+Bytes WithRawLength(Bytes stored, std::uint32_t raw) {
+  netfs_fixture::Put32(stored, 0, raw);
+  return stored;
+}
+
+std::uint32_t Word(const Bytes& b, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Where in the stream the expansion's output reaches each piece's edge:
+// the bytes of stream zlib has taken when `edge` bytes came out.
+std::size_t StreamBytesAtOutput(const Bytes& stored, std::size_t edge) {
+  z_stream z{};
+  inflateInit(&z);
+  z.next_in = const_cast<Bytef*>(stored.data() + 8);
+  z.avail_in = Word(stored, 4);
+  Bytes out(edge);
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(edge);
+  inflate(&z, Z_NO_FLUSH);
+  const std::size_t taken = Word(stored, 4) - z.avail_in;
+  inflateEnd(&z);
+  return taken;
+}
+
+// Whether the program answers the stored object as uncompress does; the
+// first difference as text, empty when none.
+std::string DifferenceFromUncompress(const Bytes& stored) {
+  const std::uint32_t raw = Word(stored, 0), zipped = Word(stored, 4);
+  ByteBuffer expected(raw, 0);
+  Bytef none = 0;
+  uLongf produced = raw;
+  const int rc = uncompress(raw ? expected.data() : &none, &produced, stored.data() + 8, zipped);
+  pl3::ClearResponderRecords();
+  ByteBuffer b(stored.begin(), stored.end());
+  std::string error;
+  const bool expanded = DecompressStoredFile(b, &error);
+  const std::string code = "uncompress gives " + std::to_string(rc) + ": ";
+  if (expanded != (rc == Z_OK)) return code + (expanded ? "expanded" : "refused: " + error);
+  if (rc == Z_OK) {
+    if (b != expected) return code + "other content";
+    if (!pl3::ResponderRecords().empty()) return code + "a message shown: " + pl3::ResponderRecords()[0].text;
+    return {};
+  }
+  const std::string text = "decompress failure " + std::to_string(rc);
+  if (error != text) return code + "error " + error;
+  if (pl3::ResponderRecords().size() != 1 || pl3::ResponderRecords()[0].text != text ||
+      pl3::ResponderRecords()[0].caption != "Pelmora3")
+    return code + "not shown as " + text;
+  return {};
+}
+
+// Every cut of small streams, and of a piece of nothing and one byte (a
+// megabyte in a kilobyte, whose early cuts leave a raw length far past what
+// they can make) every cut about its start, its piece's edge and its end.
+TEST(NetfsCodec, EveryCutOfAStreamIsAnsweredAsUncompressAnswersIt) {
+  const struct {
+    const char* name;
+    Bytes content;
+    int level;
+  } streams[] = {
+      {"empty, level 1", {}, 1},
+      {"empty, level 9", {}, 9},
+      {"one byte", netfs_fixture::FromText("x"), 1},
+      {"100 bytes", Letters(100, 7), 1},
+      {"100 bytes, level 9", Letters(100, 8), 9},
+      {"100 bytes in a stored block", Letters(100, 9), 0},
+      {"a piece and one of nothing, level 9", Bytes(kPiece + 1, 0), 9},
+  };
+  for (const auto& s : streams) {
+    SCOPED_TRACE(s.name);
+    const Bytes stored = StoredAtLevel(s.content, s.level);
+    const std::size_t zipped = Word(stored, 4);
+    const std::size_t edge = s.content.size() > kPiece ? StreamBytesAtOutput(stored, kPiece) : 0;
+    for (std::size_t cut = 0; cut <= zipped; ++cut) {
+      const bool near = cut < 64 || zipped - cut < 64 || (edge && cut + 32 > edge && cut < edge + 32);
+      if (s.content.size() > kPiece && !near && cut % 16 != 0) continue;
+      const std::string difference = DifferenceFromUncompress(CutStream(stored, cut));
+      ASSERT_EQ(difference, "") << "cut to " << cut << " of " << zipped << " bytes";
+    }
+    // The whole stream under a raw length one short, one past, and none.
+    const auto raw = static_cast<std::uint32_t>(s.content.size());
+    for (std::uint32_t length : {raw - 1, raw + 1, 0u}) {
+      if (raw == 0 && length == raw - 1) continue;
+      EXPECT_EQ(DifferenceFromUncompress(WithRawLength(stored, length)), "") << "raw length " << length;
+    }
+  }
+}
+
+// Streams of a megabyte and more at the pieces' edges: cut around where the
+// output fills each piece and around its end, damaged around each edge, and
+// under raw lengths about a piece's edge.
+TEST(NetfsCodec, AStreamAtThePiecesEdgesIsAnsweredAsUncompressAnswersIt) {
+  const struct {
+    const char* name;
+    std::size_t size;
+    int level;
+  } streams[] = {
+      {"exactly one piece", kPiece, 1},
+      {"one short of a piece", kPiece - 1, 1},
+      {"one past a piece", kPiece + 1, 1},
+      {"two pieces and one, level 1", 2 * kPiece + 1, 1},
+      {"two pieces and one, level 9", 2 * kPiece + 1, 9},
+      {"one past a piece, stored blocks", kPiece + 1, 0},
+  };
+  for (const auto& s : streams) {
+    SCOPED_TRACE(s.name);
+    const Bytes stored = StoredAtLevel(Words(s.size, static_cast<std::uint32_t>(s.size)), s.level);
+    const std::size_t zipped = Word(stored, 4);
+    std::vector<std::size_t> cuts;
+    for (std::size_t edge = kPiece; edge <= s.size; edge += kPiece) {
+      const std::size_t at = StreamBytesAtOutput(stored, edge);
+      for (std::size_t k = at > 8 ? at - 8 : 0; k <= at + 8 && k <= zipped; ++k) cuts.push_back(k);
+    }
+    for (std::size_t k = zipped > 16 ? zipped - 16 : 0; k <= zipped; ++k) cuts.push_back(k);
+    for (std::size_t cut : cuts)
+      ASSERT_EQ(DifferenceFromUncompress(CutStream(stored, cut)), "") << "cut to " << cut << " of " << zipped;
+    for (std::size_t edge = kPiece; edge <= s.size; edge += kPiece) {
+      const std::size_t at = StreamBytesAtOutput(stored, edge);
+      for (std::size_t k = at > 3 ? at - 3 : 0; k <= at + 3 && k < zipped; ++k) {
+        Bytes damaged = stored;
+        damaged[8 + k] ^= 0xFF;
+        ASSERT_EQ(DifferenceFromUncompress(damaged), "") << "damaged at " << k << " of " << zipped;
+      }
+    }
+    const auto raw = static_cast<std::uint32_t>(s.size);
+    for (std::uint32_t length :
+         {raw - 1, raw + 1, std::uint32_t{kPiece} - 1, std::uint32_t{kPiece}, std::uint32_t{kPiece} + 1, 0u})
+      EXPECT_EQ(DifferenceFromUncompress(WithRawLength(stored, length)), "") << "raw length " << length;
+  }
+}
+
+}  // namespace stream_expansion
+
 TEST(NetfsCodec, LengthsThatDoNotFitAreRejected) {
   struct Case {
     std::uint32_t raw, stored;
