@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -208,6 +209,17 @@ void ReapTakenInOrphans() {
 }  // namespace
 
 void TakeInOrphanedDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+bool ReapKilledGroup(int group, int limitMs) {
+  if (group <= 0) return true;
+  for (int waited = 0;; waited += 10) {
+    ReapTakenInOrphans();
+    if (kill(-group, 0) != 0 && errno == ESRCH) return true;
+    if (waited >= limitMs) return false;
+    const timespec pause{0, 10 * 1000000};
+    nanosleep(&pause, nullptr);
+  }
+}
 
 void NoteDesktopSession(int session) {
   static std::atomic<unsigned> next{0};

@@ -27,6 +27,12 @@ void TakeInOrphanedDescendants();
 // the processes taken in that have ended are reaped.
 void NoteCommandGroup(int group);
 
+// After a command's or helper's group was killed and its leader reaped: waits
+// up to `limitMs` for the rest of the group to end, reaping the members the
+// program took in (a process the helper started, such as a sanitizer's
+// tracer, whose parent died first). True once none of the group is left.
+bool ReapKilledGroup(int group, int limitMs);
+
 // Notes the session of a desktop opener the program started (the opener's
 // id): what runs in it is the user's, never ended by the program.
 void NoteDesktopSession(int session);

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/child_processes.h"
 #include "platform/helper_wait.h"
 #include "platform/image_decoding.h"
 #include "platform/reset_hooks.h"
@@ -82,6 +83,9 @@ std::string ImageDecoderRun::End(bool kill) {
   CloseChannel(process_.channel);
   if (kill) KillHelperGroup(process_.pid);
   const std::string ended = WaitForHelperEnd(process_.pid, kEndingMs);
+  // What the decoder had started is ended with it, not left to linger as a
+  // zombie until the next helper starts.
+  if (kill) ReapKilledGroup(process_.pid, kEndingMs);
   process_ = HelperProcess{};
   return "the image decoder ended before it answered: " + ended;
 }

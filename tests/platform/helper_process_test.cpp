@@ -10,13 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/child_processes.h"
 #include "platform/helper_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -134,6 +138,21 @@ TEST(HelperGroup, TheJobsAHelperLeftInTheBackgroundEndWithIt) {
     EXPECT_TRUE(pl3test::ProcessEnds(job)) << c.name << ": the helper's job outlived it";
     kill(job, SIGKILL);
   }
+}
+
+// A helper killed with its group leaves nothing of the program's behind: its
+// job, whose parent died with it and which the program took in, is reaped
+// once it ends rather than left a zombie until the next helper starts.
+TEST(HelperGroup, AKilledGroupIsReapedWhole) {
+  pl3::HelperProcess helper;
+  const pid_t job = StartHelperWithJob("sleep 1000 & echo $! >&3; wait", &helper);
+  ASSERT_GT(job, 0);
+  pl3::KillHelperGroup(helper.pid);
+  EXPECT_EQ(pl3::WaitForHelperEnd(helper.pid), "killed by signal 9 (Killed)");
+  pl3::CloseChannel(helper.channel);
+  EXPECT_TRUE(pl3::ReapKilledGroup(helper.pid, static_cast<int>(pl3test::WaitLimit(std::chrono::milliseconds(10000)).count())));
+  EXPECT_EQ(kill(job, 0), -1) << "the job is still there, if only as a zombie";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace
