@@ -35,6 +35,11 @@ int PackageText(lua_State* L) {
 const luaL_Reg kGraphicMetamethods[] = {{"__gc", &GraphicGc}, {"__tostring", &GraphicText}, {nullptr, nullptr}};
 const luaL_Reg kPackageMetamethods[] = {{"__gc", &PackageGc}, {"__tostring", &PackageText}, {nullptr, nullptr}};
 
+// The text is the script's own: never a format.
+void WriteText(const char* text, std::uint32_t flags) {
+  AddConsoleMessage(static_cast<ConsolePane*>(ActiveWindowData->Console), kConsoleGeneral, 0, 0, 0, flags, "%s", text);
+}
+
 void WriteLine(lua_State* L, std::uint32_t flags) {
   bool contributed = false;
   const std::string text = ScriptValuesText(L, &contributed);
@@ -42,9 +47,7 @@ void WriteLine(lua_State* L, std::uint32_t flags) {
   // The script's own lines count towards the run's bound; the error line
   // that ends a run does not.
   if (flags != kScriptErrorLineFlags) CountScriptConsoleLine(L, text.size());
-  // The text is the script's own: never a format.
-  AddConsoleMessage(static_cast<ConsolePane*>(ActiveWindowData->Console), kConsoleGeneral, 0, 0, 0, flags, "%s",
-                    text.c_str());
+  WriteText(text.c_str(), flags);
 }
 
 // Sets the metatable of the new userdata on top of the stack.
@@ -118,6 +121,10 @@ std::string ScriptValuesText(lua_State* L, bool* contributed) {
 }
 
 void WriteScriptError(lua_State* L) { WriteLine(L, kScriptErrorLineFlags); }
+
+void WriteScriptErrorText(const char* text) {
+  if (ActiveWindowData) WriteText(text, kScriptErrorLineFlags);
+}
 
 int ScriptWriteConsole(lua_State* L) {
   WriteLine(L, 0);

@@ -49,6 +49,8 @@ void RegisterScriptType(lua_State* L, const char* name, const luaL_Reg* methods,
 std::string ScriptValuesText(lua_State* L, bool* contributed);
 // The stack's values as one console line of kind 6, flagged 2 (an error).
 void WriteScriptError(lua_State* L);
+// A text of the runner's own as that error line (nothing taken from the state).
+void WriteScriptErrorText(const char* text);
 // pl.writeconsole, also the scripts' `print`: the same line, flags 0.
 int ScriptWriteConsole(lua_State* L);
 

@@ -89,7 +89,10 @@ void Run(lua_State* L, const char* path) {
   lua_setglobal(L, "print");
   // A script that ran out of memory (a huge string) says so as any error does.
   const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
-  if (status == LUA_ERRRUN || status == LUA_ERRMEM) {
+  if (const char* stopped = ScriptStopLine()) {
+    WriteScriptErrorText(stopped);
+    RedrawScriptDesign();
+  } else if (status == LUA_ERRRUN || status == LUA_ERRMEM) {
     NameErrorValue(L);
     WriteScriptError(L);
     RedrawScriptDesign();

@@ -1,7 +1,8 @@
 #include "scripting/script_watchdog.h"
 
+#include <string>
+
 #include "app/core_utilities.h"
-#include "lauxlib.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/sync.h"
@@ -20,6 +21,9 @@ bool StopRequested = false;
 const char* StopReason = kScriptStoppedText;
 std::uint32_t HookCalls = 0;
 bool Watching = false;
+lua_State* Running = nullptr;  // the run's main thread
+bool StopThrown = false;
+std::string StopLine;  // the place and the reason of the last stop thrown
 std::uint32_t ConsoleLines = 0;
 std::size_t ConsoleBytes = 0;
 ULONGLONG RunStarted = 0;
@@ -85,9 +89,36 @@ void CountHook(lua_State* L, lua_Debug*);
 
 // From now on every instruction raises, so that a script catching the
 // error with pcall is stopped at its next instruction outside the call.
-void RaiseAtEveryInstruction(lua_State* L) { lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1); }
+// Each coroutine has a hook of its own: the thread that meets the stop gets
+// it, and the main thread too, whose new coroutines take its hook over.
+void RaiseAtEveryInstruction(lua_State* L) {
+  lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+  if (Running && Running != L) lua_sethook(Running, &CountHook, LUA_MASKCOUNT, 1);
+}
 
 void CountHook(lua_State* L, lua_Debug*) { CheckRunningScript(L); }
+
+// The place luaL_error would give the stop: the caller of the function that
+// runs, with nothing allocated in the state (the memory limit could fail it).
+std::string PlaceOfCaller(lua_State* L) {
+  lua_Debug ar{};
+  if (!lua_getstack(L, 1, &ar) || !lua_getinfo(L, "Sl", &ar) || ar.currentline <= 0) return "";
+  return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ": ";
+}
+
+// Not a Lua error: Lua's protected calls (pcall, xpcall, coroutine.resume,
+// the loaders) take any other exception as a failure of their own, without
+// running an error handler. A Lua error would run xpcall's handler again,
+// and with the hooks off when raised from the hook, so that a handler that
+// loops could hold the program past every stop. The runner writes the line.
+struct ScriptStop {};
+
+[[noreturn]] void ThrowStop(lua_State* L) {
+  RaiseAtEveryInstruction(L);
+  StopLine = PlaceOfCaller(L) + StopReason;
+  StopThrown = true;
+  throw ScriptStop{};
+}
 
 }  // namespace
 
@@ -101,9 +132,8 @@ void CheckRunningScript(lua_State* L) {
       StopReason = kScriptTimeUpText;
     }
     if (!StopRequested) return;
-    RaiseAtEveryInstruction(L);
   }
-  luaL_error(L, "%s", StopReason);
+  ThrowStop(L);
 }
 
 ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
@@ -111,6 +141,9 @@ ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   StopReason = kScriptStoppedText;
   HookCalls = 0;
   Watching = true;
+  Running = L;
+  StopThrown = false;
+  StopLine.clear();
   ConsoleLines = 0;
   ConsoleBytes = 0;
   RunStarted = GetTickCount64();
@@ -128,6 +161,8 @@ ScriptWatchdog::~ScriptWatchdog() {
   Box = nullptr;
   StopRequested = false;
   Watching = false;
+  Running = nullptr;
+  StopThrown = false;
 }
 
 void CountScriptConsoleLine(lua_State* L, std::size_t bytes) {
@@ -137,9 +172,8 @@ void CountScriptConsoleLine(lua_State* L, std::size_t bytes) {
   if (!StopRequested) {
     StopRequested = true;
     StopReason = kScriptConsoleFullText;
-    RaiseAtEveryInstruction(L);
   }
-  luaL_error(L, "%s", StopReason);
+  ThrowStop(L);
 }
 
 std::uint32_t ScriptTimeLeftMs() {
@@ -160,8 +194,7 @@ bool KeepScriptWaiting() {
 
 void RaiseScriptStop(lua_State* L) {
   if (!Watching || !StopRequested) return;
-  RaiseAtEveryInstruction(L);
-  luaL_error(L, "%s", StopReason);
+  ThrowStop(L);
 }
 
 void StopScriptForTime(lua_State* L) {
@@ -169,9 +202,8 @@ void StopScriptForTime(lua_State* L) {
   if (!StopRequested) {
     StopRequested = true;
     StopReason = kScriptTimeUpText;
-    RaiseAtEveryInstruction(L);
   }
-  luaL_error(L, "%s", StopReason);
+  ThrowStop(L);
 }
 
 // While the script waits for the user in one of the program's dialogs, the
@@ -194,5 +226,7 @@ ScriptClockPause::~ScriptClockPause() {
   else if (!BoxTimer)
     BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
 }
+
+const char* ScriptStopLine() { return StopThrown ? StopLine.c_str() : nullptr; }
 
 void* ScriptRunningBox() { return Box; }

@@ -1,7 +1,9 @@
 // Keeps a running script from hanging the program: while it runs, the
 // message queue is pumped every 10,000 Lua instructions, and a script still
 // running after two seconds shows the modeless "Script running" box, whose
-// "Stop" (or Escape) ends the script with a Lua error. A script that writes
+// "Stop" (or Escape) ends the script. The stop is no Lua error, which an
+// xpcall handler would be run for: it passes every handler, a pcall returns
+// false to it, and from then on every instruction raises it again. A script that writes
 // more to the console than a run may, or that runs longer than a run may
 // (time spent waiting for the user in the program's own dialogs not
 // counted), is stopped the same way, with a line that says so.
@@ -36,7 +38,7 @@ extern std::uint32_t ScriptTimeLimitMs;
 // outside a run, the whole limit.
 std::uint32_t ScriptTimeLeftMs();
 
-// Stops the running script because its time is up: raises
+// Stops the running script because its time is up: raises the stop with
 // kScriptTimeUpText, as the hook does. Outside a run it only returns.
 void StopScriptForTime(lua_State* L);
 
@@ -78,6 +80,11 @@ class ScriptWatchdog {
 // it raises the reason, and from then on every instruction raises it too.
 // Outside a run it only returns.
 void CheckRunningScript(lua_State* L);
+
+// The line a stopped run ends with (where the script was, then the reason),
+// or null while the running script has not been stopped. Read before the
+// watchdog goes.
+const char* ScriptStopLine();
 
 // While a script waits for a command it started (os.execute): pumps the
 // messages as the hook does, so that the box shows and its Stop, Escape and

@@ -11,6 +11,7 @@ PACKAGES=(
   liblua5.1-0-dev libmariadb-dev mariadb-server-core mariadb-client-core
   libosmesa6-dev libglu1-mesa-dev libngspice0-dev libpolyclipping-dev libboost-dev
   xvfb xdotool imagemagick x11-xkb-utils universal-ctags
+  locales
 )
 # Extra packages for a preset: "fuzz" needs clang, "bench" needs cairo.
 case "${1:-}" in

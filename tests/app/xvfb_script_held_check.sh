@@ -3,14 +3,17 @@
 # new board with an unsaved track, on a private X server. Three scripts sit
 # in the "Scripts\bom" folder of an install folder of the check's own: "a
 # wait" runs a shell command that sleeps, "b search" searches a pattern that
-# backtracks for minutes inside one call of the string library, and "c held"
-# leaves a job sleeping in the background and then makes the same search.
+# backtracks for minutes inside one call of the string library, "c held"
+# leaves a job sleeping in the background and then makes the same search, and
+# "d handler" raises an error inside xpcall whose handler loops for ever.
 #   The first shows the "Script running" box (its face and text by their
 #   pixels) while the command runs; Escape closes the box, ends the command
 #   (no process of it is left) and writes the stop line in the board's log
 #   pane (the "Diagram Console").
 #   The second shows the box as well while it searches; Escape ends the
 #   search and writes the stop line too.
+#   The fourth shows the box while its error handler loops; Escape ends it
+#   with its stop line all the same, and the program goes on.
 #   While the third holds the program, kill -TERM ends it within five
 #   seconds with status 0, no process it started is left, and the next
 #   start asks "Recover the unsaved changes of ...?"; Enter (Yes) brings the
@@ -37,6 +40,9 @@ printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/search-started" "$SEARC
   >"$WORK/install/Scripts/bom/b search.lua"
 printf "os.execute('%s &')\nassert(io.open('%s', 'w')):close()\n%s\n" "$JOB_SLEEP" "$MARKER" "$SEARCH" \
   >"$WORK/install/Scripts/bom/c held.lua"
+printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/handler-started" \
+  'print(xpcall(function() error("x") end, function(e) while true do end end))' \
+  >"$WORK/install/Scripts/bom/d handler.lua"
 
 sleeping() { pgrep -f "^$1\$" >/dev/null 2>&1; }
 no_sleep() { ! sleeping "$1"; }
@@ -114,6 +120,22 @@ if within 100 stop_line; then
   passed "the search's stop is written in the board's log pane"
 else
   failed "no line in the board's log pane after the search's stop"
+fi
+
+# "d handler": the box while xpcall's handler loops, and Escape ending the
+# script all the same, with its line.
+BEFORE=$(count_other "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H" "$FACE")
+run_bom_script 4
+wait_for 300 "the handler script did not start" test -e "$WORK/handler-started"
+find_dialog "^Script running$"
+focus_window "$D"
+xdotool key Escape
+wait_for 100 "the box stayed after Escape in the looping error handler" window_gone "^Script running$"
+passed "Escape in the box ended the script whose error handler loops"
+if within 100 stop_line; then
+  passed "the handler script's stop is written in the board's log pane"
+else
+  failed "no line in the board's log pane after the handler script's stop"
 fi
 
 # "c held": the program held by a search, then the session's end.

@@ -17,6 +17,7 @@
 #include "objects/item_helpers.h"
 #include "objects/plane_clearances.h"
 #include "tests/draw/display_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 // The font-record table of geometry/glyph_fonts.h, whose type-code constants
 // clash with objects/type_codes.h.
@@ -314,6 +315,33 @@ TEST_F(DisplayList_, HoldKeepsItemsOnRemoval) {
   DisplayListHold = 1;
   EXPECT_EQ(RemoveFromDisplayList(List(), track), List());
   EXPECT_EQ(TotalItems(), 1u);
+}
+
+// ---- The session's end ------------------------------------------------------------------------
+
+// The open of a board holds the build's stop over its view's first build:
+// once the session ends, that build lists nothing more. The hold gone, a
+// build lists every item, the session ended or not: its list may be read to
+// change a design. Each later build here meets the handler at its first
+// item, where the handler says the session has ended.
+TEST_F(DisplayList_, OnlyTheBuildHeldToStopStopsAtTheSessionsEnd) {
+  constexpr std::size_t kTracks = 6;
+  for (std::int32_t k = 0; k < static_cast<std::int32_t>(kTracks); ++k)
+    Add(design, Type_Track, Track(Layer_Top, 1000000, 1000000 + k * 100000, 2000000, 1000000 + k * 100000, 1000));
+  const pl3test::SessionEndAtTick end(3);  // the held build's third item hears it
+  {
+    const DisplayBuildStopsAtSessionEnd stops(true);
+    window->Display = RebuildDisplayList(design, List());
+  }
+  ASSERT_TRUE(pl3::SessionEndRequested());
+  EXPECT_EQ(end.calls, 1);
+  EXPECT_EQ(TotalItems(), 2u) << "the held build went on past the item that heard the end";
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    pl3::gLongWorkCountdown = 1;
+    window->Display = RebuildDisplayList(design, List());
+    EXPECT_EQ(TotalItems(), kTracks);
+  }
 }
 
 // ---- Other kinds ------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
 #include "tests/pcb/autocut_fixture.h"
+#include "tests/support/session_end_at_tick.h"
 
 namespace autocuttest {
 namespace {
@@ -359,6 +360,49 @@ TEST_F(Autocut, AClipperOutOfMemoryEndsTheRunWithNothingStoredAndOneLogLine) {
   }
   Run();
   EXPECT_GT(MarkedCount(), 0) << "the next run works again";
+}
+
+// The session's end heard at each tick of a run in turn (the items of the
+// gap pass, the merges, the copper of the island pass, and the rebuilds of
+// the list between them, which leave the run going): a run that stops takes
+// out every cut it stored, cut-outs and linked cuts alike, as well as the
+// earlier run's, keeps the cut-outs drawn by hand and writes no line; one
+// that went on places every cut. The run after places them all again.
+TEST_F(Autocut, TheSessionsEndAtAnyTickOfARunLeavesNoCutOfIt) {
+  PlaneAboutMiddle();
+  NarrowViaPair();
+  IslandFrame(At(300 * T, 300 * T), 10 * T);
+  Store(Type_PlaneCutout, 1, Square(At(-1500 * T, -1500 * T), At(-1400 * T, -1400 * T)));
+  Rebuild();
+  Run();
+  const Snapshot whole = Take();
+  ASSERT_GT(MarkedCount(), 0);
+  ASSERT_GT(StoredOf(Type_LinkedCut).size(), 0u) << "the island's linked cuts";
+  const std::size_t hand = Unmarked(Type_PlaneCutout);
+  const std::size_t lines = LogLines().size();
+  int stopped = 0;
+  for (std::uint32_t tick = 1;; ++tick) {
+    SCOPED_TRACE(tick);
+    Run();
+    bool heard = false;
+    {
+      const pl3test::SessionEndAtTick end(tick);
+      Run();
+      heard = end.calls == 1;
+    }
+    if (!heard) break;  // the run has fewer ticks
+    if (AutocutOutOfMemory == kAutocutSessionEnded) {
+      ++stopped;
+      EXPECT_EQ(MarkedCount(), 0);
+    } else {
+      EXPECT_EQ(Take(), whole);
+    }
+    EXPECT_EQ(Unmarked(Type_PlaneCutout), hand);
+    EXPECT_EQ(LogLines().size(), lines);
+  }
+  EXPECT_GE(stopped, 10) << "the passes heard the end at too few ticks";
+  Run();
+  EXPECT_EQ(Take(), whole);
 }
 
 TEST_F(Autocut, DamagedRecordsAreReadWithinTheirPayloads) {

@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -151,6 +153,44 @@ TEST_F(ChildProcesses, AJobOfACommandEndsThoughItsShellIsGone) {
   EXPECT_TRUE(pl3test::ProcessEnds(job));
   EXPECT_TRUE(pl3test::ChildProcessesLeft().empty());
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A command started by another thread of the program, which is still alive:
+// the kernel lists the child under that thread alone, not under the
+// program's first thread, and it ends with the program's children all the
+// same.
+TEST_F(ChildProcesses, AChildOfAnotherThreadEnds) {
+  std::mutex lock;
+  std::condition_variable changed;
+  pid_t child = 0;
+  bool ended = false;
+  std::thread starter([&] {
+    const pid_t started = StartShell("exec sleep 100", 0);
+    std::unique_lock<std::mutex> held(lock);
+    child = started;
+    changed.notify_all();
+    // Alive until the children were ended: a thread that ends hands its
+    // children over to another thread of the program.
+    changed.wait(held, [&] { return ended; });
+  });
+  {
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return child != 0; });
+  }
+  if (child > 0) Started(child);
+  const int count = child > 0 ? pl3::EndChildProcesses() : -1;
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    ended = true;
+  }
+  changed.notify_all();
+  starter.join();
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(pl3test::ProcessEnds(child)) << "the other thread's child still runs";
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 // A process of the program's session that the program did not start (its

@@ -5,12 +5,16 @@
 // nothing, so these are the plain functions.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
 #include "scripting/script_patterns.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -451,6 +455,71 @@ end
      "  assert(not ok and message == 'pattern too complex', tostring(message))\n"
      "end\n"
      "assert(string.find(s, 'a?a?b?$') == 299999)");
+}
+
+// ---- The locale --------------------------------------------------------------
+
+// A locale whose letters reach past ASCII, made for these tests since none
+// need be installed: French in Latin-1, where 0xE9 is a lower-case letter
+// and 0xC9 its capital, whereas "C" has no letter past 127. Its folder is
+// LOCPATH while a test runs.
+class ScriptPatternsUnderLocales : public ScriptPatterns {
+ protected:
+  static void SetUpTestSuite() {
+    Folder = new std::string(pl3test::MakeTempDir("locales"));
+    const std::string command =
+        "localedef -c -i fr_FR -f ISO-8859-1 '" + *Folder + "/" + kLatin1 + "' >/dev/null 2>&1";
+    Made = std::system(command.c_str()) >= 0 && std::filesystem::exists(*Folder + "/" + kLatin1 + "/LC_CTYPE");
+  }
+  static void TearDownTestSuite() {
+    delete Folder;
+    Folder = nullptr;
+  }
+  void SetUp() override {
+    ScriptPatterns::SetUp();
+    ASSERT_TRUE(Made) << "localedef made no " << kLatin1 << " in " << *Folder
+                      << " (its sources come with the locales package)";
+    setenv("LOCPATH", Folder->c_str(), 1);
+  }
+  void TearDown() override {
+    std::setlocale(LC_CTYPE, "C");
+    unsetenv("LOCPATH");
+    ScriptPatterns::TearDown();
+  }
+
+  static constexpr const char* kLatin1 = "fr_FR.ISO-8859-1";
+  static inline std::string* Folder = nullptr;
+  static inline bool Made = false;
+};
+
+// The letter classes follow the locale a script sets, as the library's do
+// when they match: a pattern compiled and kept under one locale is compiled
+// again under another, and again when the first comes back.
+TEST_F(ScriptPatternsUnderLocales, AKeptPatternIsCompiledAgainWhenTheLocaleChanges) {
+  Do(R"lua(
+subject = 'caf\233 na\239ve \201T\201 12'
+local patterns = {'%a+', '[%a]+', '%A+', '%l+', '%u+', '%w+', '[^%a ]+', '%f[%a]%a+', '[%l%d]+'}
+local function compare(locale)
+  assert(os.setlocale(locale, 'ctype') == locale, 'no locale ' .. locale)
+  for _, p in ipairs(patterns) do
+    local label = function() return locale .. ' ' .. p end
+    run(function() return string.find(subject, p) end, label)
+    run(function() return string.match(subject, p) end, label)
+    run(function() return string.gsub(subject, p, '<%0>') end, label)
+    run(function() return collect(string.gmatch(subject, p), 10) end, label)
+  end
+end
+for _, locale in ipairs({'C', 'fr_FR.ISO-8859-1', 'C', 'fr_FR.ISO-8859-1'}) do compare(locale) end
+-- The two locales do class the bytes apart.
+os.setlocale('C', 'ctype')
+in_c = lib.match(subject, '%a+')
+os.setlocale('fr_FR.ISO-8859-1', 'ctype')
+in_latin1 = lib.match(subject, '%a+')
+)lua");
+  EXPECT_EQ(Mismatches(), "");
+  EXPECT_EQ(Compared(), 4 * 9 * 4);
+  EXPECT_EQ(Global("in_c"), "caf");
+  EXPECT_EQ(Global("in_latin1"), "caf\xe9");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <iterator>
 
 #include "app/consoles.h"
 #include "app/script_seams.h"
@@ -282,6 +284,69 @@ TEST_F(ScriptRunner, DeepRecursionAndHugeStringsEndWithAnErrorLine) {
   EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
 }
 
+// ---- Scripts that try to outlive their stop -------------------------------------
+
+// Each first changes the design (its one track to an indexed size) and
+// prints "start", then holds the program where an error raised at it would
+// be caught or would run a handler again: loops inside xpcall's handler (Lua
+// runs the handler for an error raised at the loop, and with the hooks off
+// when that error comes from the hook), an xpcall inside such a handler,
+// pcalls that swallow every error, handlers that raise again, coroutines,
+// the pattern functions' replacement functions, iterators and searches, and
+// a metamethod.
+const char* const kHostileScripts[] = {
+    "print(xpcall(function() error('x') end, function(e) while true do end end))",
+    "print(xpcall(function() error('x') end, function(e)\n"
+    "  return xpcall(function() error('y') end, function(f) while true do end end) end))",
+    "xpcall(function() error('x') end, function(e)\n"
+    "  xpcall(function() while true do end end, function(f) while true do end end) while true do end end)",
+    "xpcall(function() while true do end end, function(e) while true do end end)",
+    "while true do pcall(function() while true do end end) end",
+    "xpcall(function() error('x') end, function(e) while true do pcall(function() while true do end end) end end)",
+    "while true do xpcall(function() while true do end end, function(e) error(e, 0) end) end",
+    "xpcall(function() error('x') end, function(e) while true do pcall(error, e) end end)",
+    "local co = coroutine.wrap(function() while true do end end) while true do pcall(co) end",
+    "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+    "xpcall(function() error('x') end, function(e)\n"
+    "  while true do pcall(coroutine.wrap(function() while true do end end)) end end)",
+    "xpcall(function() error('x') end, function(e)\n"
+    "  while true do pcall(string.gsub, 'abc', '%w', function() while true do end end) end end)",
+    "xpcall(function() error('x') end, function(e) for w in ('abc'):gmatch('%w') do while true do end end end)",
+    "xpcall(function() error('x') end, function(e)\n"
+    "  local s = string.rep('a', 20000) while true do pcall(string.find, s, '.-.-.-.-.-b') end end)",
+    "local t = setmetatable({}, {__index = function() while true do end end})\n"
+    "xpcall(function() error('x') end, function(e) while true do pcall(function() return t.x end) end end)",
+    "xpcall(function() error('x') end, function(e) while true do pcall(load, function() while true do end end) end end)",
+};
+
+// Runs every hostile script on a design of one track, `arm` called before
+// each run to set up its stop: each ends with "start" and one error line
+// holding `reason`, the track keeps the change made before the stop, and no
+// box is left. A run the stop does not reach fails the test by the guard's
+// alarm instead of hanging it.
+void ExpectEachHostileScriptStopped(scripttest::ScriptBoard& board, const char* reason,
+                                    const std::function<void()>& arm) {
+  const pl3test::HangGuard guard(120);
+  for (const char* hold : kHostileScripts) {
+    SCOPED_TRACE(hold);
+    scripttest::ClearDesign(board);
+    Tower* track = board.AddTrack(182880);
+    const std::size_t before = board.Lines().size();
+    arm();
+    board.Run(std::string("for g in pl.allgraphics() do g:setproperties({sizetype = 'indexed'}) end\n"
+                          "print('start')\n") + hold);
+    const std::vector<Line> lines = board.Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before].text, "start");
+    EXPECT_NE(lines.back().text.find(reason), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().flags, kScriptErrorLineFlags);
+    EXPECT_EQ(reinterpret_cast<const LinePayload*>(TowerPayload(track))->head.sizeFlags & 3, 1);
+    EXPECT_EQ(FindWindowA(nullptr, kScriptRunningCaption), nullptr);
+  }
+  board.Run("print('next')");
+  EXPECT_EQ(board.Texts().back(), "next");
+}
+
 // ---- What a script may load and read ---------------------------------------------
 
 class ScriptGuards : public ScriptRunner {
@@ -498,6 +563,12 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
   // A command that ends in time gives its status, and the run goes on.
   Run("print(os.execute('exit 3'), os.execute() ~= 0)");
   EXPECT_EQ(Texts().back(), "768true");
+}
+
+// The time limit ends every hostile script too, whatever its handlers do.
+TEST_F(ScriptGuards, TheTimeLimitEndsAScriptWhateverItsErrorHandlersDo) {
+  const scripttest::ShortScriptLimit limit(300);
+  ExpectEachHostileScriptStopped(*this, kScriptTimeUpText, [] {});
 }
 
 // The pattern functions count every loop of their search towards the
@@ -763,6 +834,20 @@ TEST_F(ScriptRunaway, EscapeStopsAScriptWaitingForItsShellCommand) {
   EXPECT_NE(lines[1].text.find(kScriptStoppedText), std::string::npos) << lines[1].text;
   EXPECT_EQ(lines[1].flags, kScriptErrorLineFlags);
   EXPECT_TRUE(pl3test::ChildProcessesLeft().empty()) << "the command still runs";
+}
+
+// Stop and Escape in the box end every hostile script, and the program goes
+// on with the design as the script left it.
+TEST_F(ScriptRunaway, StopAndEscapeEndAScriptWhateverItsErrorHandlersDo) {
+  MSG started;
+  ASSERT_TRUE(PeekMessageA(&started, user, WM_USER, WM_USER, PM_REMOVE));
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Stop");
+    PressEscape = escape;
+    StopPresses = 0;
+    ExpectEachHostileScriptStopped(*this, kScriptStoppedText, [&] { PostMessageA(user, WM_USER, 0, 0); });
+    EXPECT_EQ(StopPresses, static_cast<int>(std::size(kHostileScripts)));
+  }
 }
 
 }  // namespace
