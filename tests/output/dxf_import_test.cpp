@@ -815,12 +815,15 @@ TEST_F(DxfImportTest, AWholeFileHoldingNothingToImportSaysSo) {
   }
   EXPECT_TRUE(Lines().empty());
   EXPECT_TRUE(Arcs().empty());
-  // A file that made something, or was cut short, says nothing of the kind.
+  // A file that made something, passed pieces over or was cut short says
+  // nothing of the kind: only what the other messages say.
   pl3::ClearResponderRecords();
   ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 1, 0, 0, 0, 0, "", ""});
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 2, 0, 0, "", ""});
   ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 0, 0, 9, "ENTITIES", ""});
-  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
-  EXPECT_EQ(pl3::ResponderRecords()[0].text.find("nothing to import"), std::string::npos);
+  ASSERT_EQ(pl3::ResponderRecords().size(), 2u);
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    EXPECT_EQ(r.text.find("nothing to import"), std::string::npos) << r.text;
 }
 
 TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
