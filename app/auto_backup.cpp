@@ -157,12 +157,14 @@ void StartAutoBackup(HWND frame) {
   OfferBackupRecovery(frame);
 }
 
-bool BackupChangedDocuments(void (*report)(const std::string& text)) {
+bool BackupChangedDocuments(void (*report)(const std::string& text), int* changed) {
   // However long the backups take, the session's end does not cut them off.
   const pl3::SessionEndWaitsFor finished;
   bool safe = true;
+  if (changed) *changed = 0;
   for (const OpenDocument& document : OpenDocuments()) {
     Tower* backedUp = BackedUpDocument(document.design);
+    if (changed && backedUp && GetEntityData(backedUp, kRecordModifiedNote)) ++*changed;
     char title[512] = {};
     FormTabCaption(backedUp, title, sizeof title);
     std::string error;
@@ -178,7 +180,8 @@ bool BackupChangedDocuments(void (*report)(const std::string& text)) {
 bool BackupChangedDocumentsNow() { return BackupChangedDocuments(&ReportToProgramLog); }
 
 void EndSessionWithBackups() {
-  if (BackupChangedDocuments(&ReportToStandardError)) pl3::NoteSessionEndBackedUp();
+  int changed = 0;
+  if (BackupChangedDocuments(&ReportToStandardError, &changed)) pl3::NoteSessionEndBackedUp(changed);
   MarkSessionEnded();
   PostQuitMessage(0);
 }

@@ -24,8 +24,10 @@ std::string BackupsFolder();
 void StartAutoBackup(HWND frame);
 // Writes a backup of every document with unsaved changes that no backup
 // holds yet; a failure is told through `report` ("Unable to write a backup
-// of %s: %s"). True when every document's work is safe.
-bool BackupChangedDocuments(void (*report)(const std::string& text));
+// of %s: %s"). True when every document's work is safe; `changed`, when
+// given, counts the documents with unsaved changes (each now in a backup,
+// unless the call failed).
+bool BackupChangedDocuments(void (*report)(const std::string& text), int* changed = nullptr);
 // The same at once, as the timer does it: a failure is told in the program
 // log. Run before a script, which may hold the program for long.
 bool BackupChangedDocumentsNow();

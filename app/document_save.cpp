@@ -127,6 +127,8 @@ int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* recor
                                  SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError())));
     return 0;
   }
+  // A session's end that came meanwhile says where this work went.
+  if (record->handle) pl3::NoteSaveFinishedAtSessionEnd(pl3::DisplayPath(record->handle->fullPath));
   // Saved, the document holds nothing the file lacks: neither changed nor a
   // recovered one any more, in its title and its tab alike.
   DeleteChildEntities(document, kRecordModifiedNote);

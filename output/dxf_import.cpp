@@ -620,6 +620,14 @@ void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result
                                 ": nothing was imported.");
     return;
   }
+  // A whole file that made nothing and passed nothing over: entities of no
+  // kind the import takes, or none at all.
+  if (result.opened && !result.sessionEnded && !result.unreadableLine && !result.cutShortLine &&
+      result.lines + result.arcs + result.skipped == 0) {
+    WarnAboutDXFFile(owner, "The DXF file \"" + pl3::DisplayPath(path ? path : "") +
+                                "\" holds nothing to import: no lines, polylines, circles or arcs among its entities.");
+    return;
+  }
   char text[256];
   if (result.skipped) {
     std::snprintf(text, sizeof text,

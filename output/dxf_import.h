@@ -97,7 +97,8 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, const char* pa
 DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& reader);
 
 // The messages after an import of the file at `path`: that it was refused
-// unread and why, that it held no data, how many pieces were skipped, and
+// unread and why, that it held no data, that it was whole but held nothing
+// to import (no entity the import takes), how many pieces were skipped, and
 // where reading stopped early or the file ended before its ENTITIES section
 // did, with what was imported. All but the skipped count also go to the
 // active document's log (else the program's) as warnings naming the file.

@@ -35,6 +35,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/child_processes.h"
 #include "platform/long_work.h"
@@ -60,6 +62,17 @@ volatile sig_atomic_t gArmedForHeld = 0;
 volatile sig_atomic_t gWaitedFor = 0;
 // The session's end wrote every changed document to a backup.
 volatile sig_atomic_t gEndBackedUp = 0;
+// What the end says once it ends a program still closing with everything
+// safe, made ready before the handler may need it (it only writes it out):
+// two texts, the one published in use, the other written next.
+constexpr std::size_t kClosingTextBytes = 1024;
+char gClosingTexts[2][kClosingTextBytes];
+std::atomic<int> gClosingText{-1};
+// What that text tells: the changed documents in backups, the saves the end
+// let finish and the file of the last of them.
+int gChangedInBackups = 0;
+int gSavesFinished = 0;
+std::string gSavedFile;
 // The long work's beats when the watchdog last looked.
 volatile sig_atomic_t gBeatsSeen = 0;
 // How often the watchdog looks again while it waits, and how long a thread
@@ -200,13 +213,37 @@ extern "C" void OnEndSessionTimeout(int) {
   EndNow();
 }
 
+// The text the end gives a program still closing with everything safe, as
+// the notes so far tell it.
+std::string ClosingText() {
+  std::string text = "Pelmora 3: the session ended while the program was still closing; ";
+  if (gSavesFinished > 0) {
+    text += gSavesFinished == 1 ? "the save of \"" + gSavedFile + "\" was finished"
+                                : "the saves of \"" + gSavedFile + "\" and " + std::to_string(gSavesFinished - 1) +
+                                      " more were finished";
+    text += gChangedInBackups > 0 ? "; the other changed documents are in backups" : " and the documents are saved";
+  } else {
+    text += gChangedInBackups > 0 ? "the changed documents are in backups" : "no document had unsaved changes";
+  }
+  return text + "\n";
+}
+
+// Makes the text ready for the handler: written into the text not in use,
+// then published.
+void PublishClosingText() {
+  const int next = gClosingText.load() == 0 ? 1 : 0;
+  std::string text = ClosingText();
+  if (text.size() >= kClosingTextBytes) text = text.substr(0, kClosingTextBytes - 5) + "...\n";
+  std::memcpy(gClosingTexts[next], text.c_str(), text.size() + 1);
+  gClosingText = next;
+}
+
 // The end of the process, the program's children first.
 void EndNow() {
   pl3::EndChildProcesses();
   if (gEndBackedUp) {
-    constexpr char kText[] =
-        "Pelmora 3: the session ended while the program was still closing; the changed documents are in backups\n";
-    Say(kText, sizeof kText - 1);
+    const int published = gClosingText.load();
+    if (published >= 0) Say(gClosingTexts[published], std::strlen(gClosingTexts[published]));
     _exit(0);
   }
   if (gWorkBackedUp) {
@@ -242,6 +279,10 @@ void CloseWindowOnSignals(HWND window) {
   gEndRequested = 0;
   gEndDelivered = 0;
   gEndBackedUp = 0;
+  gChangedInBackups = 0;
+  gSavesFinished = 0;
+  gSavedFile.clear();
+  gClosingText = -1;
   gCloseTarget = window;
   // The thread that takes the signals for the frame is the one the watchdog watches.
   if (window) std::snprintf(gSchedStatPath, sizeof gSchedStatPath, "/proc/self/task/%d/schedstat", static_cast<int>(gettid()));
@@ -265,7 +306,20 @@ SessionEndWaitsFor::~SessionEndWaitsFor() {
   }
 }
 
-void NoteSessionEndBackedUp() { gEndBackedUp = 1; }
+void NoteSessionEndBackedUp(int changedDocuments) {
+  gChangedInBackups = changedDocuments;
+  PublishClosingText();
+  gEndBackedUp = 1;
+}
+
+void NoteSaveFinishedAtSessionEnd(const std::string& file) {
+  if (!gEndRequested) return;
+  ++gSavesFinished;
+  gSavedFile = file;
+  PublishClosingText();
+}
+
+std::string SessionEndClosingText() { return ClosingText(); }
 
 WorkBackedUpGuard::WorkBackedUpGuard(bool backedUp) : counted_(backedUp) {
   if (counted_) gWorkBackedUp = gWorkBackedUp + 1;

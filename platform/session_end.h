@@ -2,6 +2,7 @@
 // SIGHUP has ended the session (CloseWindowOnSignals, platform/user.h), and
 // what the end's watchdog waits for.
 #pragma once
+#include <string>
 
 namespace pl3 {
 
@@ -25,9 +26,19 @@ class SessionEndWaitsFor {
 };
 
 // Says that the session's end has written every changed document to a
-// backup: should what follows (closing the documents, large ones too) still
-// run when the watchdog's time is up, the process is ended with status 0,
-// nothing being lost.
-void NoteSessionEndBackedUp();
+// backup (`changedDocuments`: how many had changes, and are so in backups):
+// should what follows (closing the documents, large ones too) still run when
+// the watchdog's time is up, the process is ended with status 0, nothing
+// being lost, and says where the work is (SessionEndClosingText).
+void NoteSessionEndBackedUp(int changedDocuments);
+// Says that a save into `file` (as the user knows its path) was finished
+// after the session's end came: the end let it finish, and the work is in
+// that file. Nothing while the session has not ended.
+void NoteSaveFinishedAtSessionEnd(const std::string& file);
+// What the program says as the watchdog ends it, still closing, once every
+// changed document is in a backup: that the documents are in backups, that a
+// save the end let finish was finished (naming its file) and the documents
+// are saved, or both.
+std::string SessionEndClosingText();
 
 }  // namespace pl3

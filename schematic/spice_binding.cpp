@@ -408,12 +408,14 @@ bool LoadSimulator() {
 }
 
 // Runs one command line in the library now; its result, 1 when the host was
-// lost. A quiet one's notes on the library's own thread are not shown.
-int RunCommand(const std::string& command, bool quiet = false) {
+// lost. A quiet one's notes on the library's own thread are not shown. A
+// wait for the answer names `typed`, the line as the user typed it, or else
+// the command itself.
+int RunCommand(const std::string& command, bool quiet = false, const std::string& typed = {}) {
   std::string payload;
   pl3::PutSpiceInt(&payload, quiet ? 1 : 0);
   pl3::PutSpiceText(&payload, command);
-  return AskInt(SpiceMessage::kCommand, payload, 1, command);
+  return AskInt(SpiceMessage::kCommand, payload, 1, typed.empty() ? command : typed);
 }
 
 void StopRun(bool tell);
@@ -666,7 +668,7 @@ void AnnounceRun(HWND, UINT, UINT_PTR id, DWORD) {
   Say(0, kRunningLine);
 }
 
-int StartRun(const std::string& command) {
+int StartRun(const std::string& command, const std::string& typed) {
   Binding& b = State();
   b.startsAtStart = b.simulator.instance->starts;
   b.endsAtStart = b.simulator.instance->ends;
@@ -674,7 +676,7 @@ int StartRun(const std::string& command) {
   b.announced = false;
   b.announceTimer = SetTimer(nullptr, 0, kAnnounceAfterMs, &AnnounceRun);
   // Starting lets go of the thread the last command ended, with a note.
-  const int result = RunCommand(command, true);
+  const int result = RunCommand(command, true, typed);
   if (result != 0) EndRun();
   return result;
 }
@@ -709,13 +711,15 @@ int Run(const std::string& line) {
     // is handed over in a form it reads whole. Any other such input ends
     // only the host, which the console names.
     std::string command = line.substr(line.find_first_not_of(" \t"));
+    // What the user typed, as the wait for the simulator names it.
+    const std::string typed = command.substr(0, command.find_last_not_of(" \t\r") + 1);
     if (StartsWith(command.c_str(), "bg_")) command.erase(0, 3);
     const pl3::SpiceCommandCheck check = pl3::CheckSpiceCommand(command, DeckPlaces(), &State().lineCircuit);
     if (check.refused) {
       Say(1, check.message);
       return 1;
     }
-    return StartRun("bg_" + check.line);
+    return StartRun("bg_" + check.line, typed);
   }
   DrainQueue();
   ResetIfQuitRequested();

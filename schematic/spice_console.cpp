@@ -6,6 +6,7 @@
 
 #include "app/pane_clients.h"
 #include "platform/gdi.h"
+#include "platform/responder.h"
 #include "platform/scroll.h"
 #include "platform/user.h"
 #include "schematic/spice_start.h"
@@ -265,7 +266,18 @@ void Enter(HWND window, SpiceConsoleState& typed) {
   JumpToEnd(window, s);
   s.history.push_back(line);
   // The simulator's output comes back into this window while it runs.
-  if (SpiceEntries.ExecuteCommand) SpiceEntries.ExecuteCommand(line.c_str());
+  if (SpiceEntries.ExecuteCommand) {
+    SpiceEntries.ExecuteCommand(line.c_str());
+  } else if (const std::string why = TakeSpiceUnavailableReason(); !why.empty()) {
+    // The start named the reason on the console only; the first command
+    // that needs the simulator says it in a box.
+    InvalidateRect(window, nullptr, FALSE);
+    constexpr std::size_t kNamedChars = 200;  // a box holds a long line's start
+    const std::string named = line.size() > kNamedChars ? line.substr(0, kNamedChars) + "..." : line;
+    const std::string text =
+        "The command \"" + named + "\" cannot be run: the SPICE simulator is not available: " + why + ".";
+    MessageBox(window, text.c_str(), "Spice Console", MB_OK | MB_ICONEXCLAMATION);
+  }
   SpiceConsoleState* after = SpiceConsoleOf(window);
   if (!after) return;
   ++after->promptNumber;

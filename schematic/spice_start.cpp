@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/core_utilities.h"
 #include "app/frame_window.h"
@@ -17,9 +18,13 @@ namespace {
 
 const char* InstallFolder() { return Settings && Settings->InstallPath ? Settings->InstallPath : ""; }
 
+// Why the start could not load the simulator, until a command takes it.
+std::string gUnavailable;
+
 void ReportUnavailable(const std::string& reason) {
   const std::string line = "SPICE simulator not available: " + reason + ".";
   AppendSpiceConsoleText(line.c_str());
+  gUnavailable = reason;
 }
 
 // Looks an entry up; a missing one stays null and is named on the console,
@@ -57,6 +62,7 @@ void StartSpice() {
   if (!registered) pl3::RegisterSpiceBinding();
   registered = true;
   SpiceEntries = SpiceEntryPoints{};
+  gUnavailable.clear();
   // The simulator's host loads the library while the program goes on to
   // its first frame; the rest of the start follows once the host answers.
   gStartWaits = true;
@@ -88,6 +94,8 @@ void FinishStartingSpice() {
   if (e.SetNewViewportCreateProc) e.SetNewViewportCreateProc(&SpiceNewViewportCallback);
   if (e.Initialise) e.Initialise();
 }
+
+std::string TakeSpiceUnavailableReason() { return std::exchange(gUnavailable, std::string()); }
 
 int SpiceOutputCallback(const char* text) {
   if (text) AppendSpiceConsoleText(text);

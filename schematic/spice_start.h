@@ -3,6 +3,7 @@
 // console and the plot windows call the simulator through SpiceEntries; an
 // entry that is null is not called.
 #pragma once
+#include <string>
 #include "platform/win_types.h"
 #include "schematic/spice_binding.h"
 
@@ -38,6 +39,11 @@ void StartSpice();
 // console before a command), then waiting for the host's answer. Nothing
 // when no start waits.
 void FinishStartingSpice();
+// Why the simulator could not be loaded at the start, once: the reason the
+// console was given ("cannot run .../pl3_spice_host: No such file or
+// directory"), for the first command that needs the simulator to say where
+// the user looks; empty afterwards, and when nothing failed.
+std::string TakeSpiceUnavailableReason();
 // The simulator's output: appended to the "Spice Console"; 1 back.
 int SpiceOutputCallback(const char* text);
 // A plot the simulator opens: an empty spiceplot item under the store's root

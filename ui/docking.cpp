@@ -129,6 +129,29 @@ void CollapseTabGroup(DockingPane* group) {
   Docking_FreeRecord(group);
 }
 
+// Where a generic pane about to be closed stands on the screen: its own
+// window, or the window of the tab group it is a member of. A pane not seen
+// there (auto-hidden to a channel bar) keeps the place it had.
+void RememberPlace(DockingPane* pane) {
+  const DockingPane* placed = pane->state == kPaneTabbed && pane->parent ? pane->parent : pane;
+  RECT r{};
+  if (!placed->window || !IsWindowVisible(placed->window) || !GetWindowRect(placed->window, &r) || IsRectEmpty(&r))
+    return;
+  pane->lastPlace = r;
+  pane->lastFloating = placed->state == kPaneFloating;
+}
+
+// A floating pane's window has its corner within a cascade step of the rectangle's.
+bool CornerTaken(const RECT& r) {
+  for (const DockingPane* other : Docking.floating) {
+    RECT stands{};
+    if (!other->window || !IsWindowVisible(other->window) || !GetWindowRect(other->window, &stands)) continue;
+    if (std::abs(stands.left - r.left) < kPaneCascadeStep && std::abs(stands.top - r.top) < kPaneCascadeStep)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DockingPane* Docking_Root() { return Docking.root; }
@@ -402,6 +425,7 @@ void Docking_CloseAutoHideWindow(DockingPane* exceptPane) {
 
 void Docking_ClosePane(DockingPane* pane) {
   if (!pane || pane->kind == kPaneDocument || pane->kind == kPaneSplitter || pane->state == kPaneHidden) return;
+  if (pane->kind == kPaneGeneric) RememberPlace(pane);
   if (Docking.slideOut && (Docking.slideOut->pane == pane || Docking.slideOut->pane == pane->parent))
     Docking_DestroySlideOut();
   pane->active = 0;
@@ -456,9 +480,30 @@ RECT Docking_FirstFloatRect(const DockingPane* pane) {
   return WhollyOnDesktop(r);
 }
 
+RECT Docking_ShowAgainRect(const DockingPane* pane) {
+  RECT base = Docking_FirstFloatRect(pane);
+  if (!IsRectEmpty(&pane->lastPlace)) {
+    if (pane->lastFloating)
+      base = pane->lastPlace;
+    else
+      OffsetRect(&base, pane->lastPlace.left - base.left, pane->lastPlace.top - base.top);
+  }
+  // Each floating pane takes one place of the cascade at most: one more step
+  // than there are of them finds a free one, unless the desktop's edge
+  // holds the steps back.
+  const int steps = static_cast<int>(Docking.floating.size()) + 1;
+  for (int step = 0; step <= steps; ++step) {
+    RECT r = base;
+    OffsetRect(&r, step * kPaneCascadeStep, step * kPaneCascadeStep);
+    r = WhollyOnDesktop(r);
+    if (!CornerTaken(r)) return r;
+  }
+  return WhollyOnDesktop(base);
+}
+
 void Docking_ShowPaneFloating(DockingPane* pane) {
   if (!pane || pane->state != kPaneHidden || pane->kind != kPaneGeneric) return;
-  const RECT r = Docking_FirstFloatRect(pane);
+  const RECT r = Docking_ShowAgainRect(pane);
   Docking_FloatPane(pane, &r);
 }
 

@@ -94,6 +94,11 @@ struct DockingPane {
   // Generic pane only.
   std::uint32_t paneId;
   HWND client;
+  // Where the pane last stood on the screen before it was closed (its
+  // window, or its tab group's), empty while it has not stood anywhere, and
+  // whether it floated there: the pane menu shows it there again.
+  RECT lastPlace;
+  std::uint32_t lastFloating;
   // Splitter only.
   std::int32_t size;    // extent of the docked child including the bar
   std::uint32_t side;
@@ -207,8 +212,17 @@ void Docking_BroadcastToPanes(UINT message, WPARAM wParam, LPARAM lParam);
 void Docking_RemoveFromTabGroup(DockingPane* group, TabStripTab* tab);
 void Docking_ClosePane(DockingPane* pane);
 void Docking_ShowPaneFloating(DockingPane* pane);
-// Where Docking_ShowPaneFloating floats a pane (screen coordinates).
+// A pane floated for the first time: its client's fit size 30 pixels in from
+// the host's corner (screen coordinates).
 RECT Docking_FirstFloatRect(const DockingPane* pane);
+// Where Docking_ShowPaneFloating floats a pane (screen coordinates): a pane
+// that floated comes back as its window stood, a pane that was docked at its
+// fit size with its corner where the docked pane's was, a pane that never
+// stood anywhere as a first float; each moved on down and right by
+// kPaneCascadeStep while a floating pane's corner stands that near, so that
+// no pane shown again hides another's caption.
+RECT Docking_ShowAgainRect(const DockingPane* pane);
+constexpr int kPaneCascadeStep = 30;
 // A floating pane (or a member of a floating tab group, then made its
 // current tab) that a new document sent behind the host comes in front and
 // is kept on top again; false when it is no such pane.

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/auto_backup.h"
 #include "app/core_utilities.h"
 #include "app/frame_window.h"
 #include "app/library_window_seams.h"
@@ -41,6 +42,7 @@
 #include "platform/mdi.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "store/document_backups.h"
 #include "store/filing_settings.h"
@@ -507,6 +509,67 @@ class SharedProcessor {
   std::vector<pid_t> others_;
   bool shared_ = false;
 };
+
+// The session's end meets a save of the board and lets it finish: the word
+// the program leaves should the watchdog end it while it is still closing
+// names the file the save finished, and speaks of backups only when a
+// document with changes is in one (here a new shape changed and never saved).
+TEST_F(SessionEnd, TheWordAtTheEndNamesASaveItLetFinishAndTheBackupsOnlyWhenTheyHoldWork) {
+  const std::string head = "Pelmora 3: the session ended while the program was still closing; ";
+  struct Case {
+    const char* what;
+    bool save;
+    bool newShape;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the board changed, not saved", false, false, head + "the changed documents are in backups\n"},
+      {"the board saved as the end came", true, false,
+       head + "the save of \"" + project + "\" was finished and the documents are saved\n"},
+      {"the board saved, a new shape changed", true, true,
+       head + "the save of \"" + project + "\" was finished; the other changed documents are in backups\n"},
+  };
+  static const Case* running = nullptr;
+  static std::string folder;
+  static std::string said;
+  folder = dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(BackupsRoot());
+    pl3::ResetGlobalStateForTests();
+    running = &c;
+    said = "the board did not open";
+    SaveShowInitialiseWindowValue(0);  // a new shape opens without its set-up dialog
+    // Once the loop runs (the run's backups have started by then): the
+    // board changed, SIGTERM, the save, and the frame's WM_ENDSESSION as the
+    // loop hands it over, which ends the run.
+    FrameReadyHook = [](HWND frame) {
+      pl3::CloseWindowOnSignals(frame);
+      SetTimer(frame, 77, 10, [](HWND frame, UINT, UINT_PTR id, DWORD) {
+        KillTimer(frame, id);
+        const sessionkinds::Kind& board = sessionkinds::kKinds[0];
+        const sessionkinds::Kind& shape = sessionkinds::kKinds[6];
+        HWND window = sessionkinds::OpenKind(frame, folder, board);
+        if (!window) {
+          PostMessageA(frame, WM_CLOSE, 0, 0);
+          return;
+        }
+        sessionkinds::DrawLine(board, 1);
+        if (running->newShape && sessionkinds::OpenKind(frame, folder, shape)) sessionkinds::DrawLine(shape, 1);
+        raise(SIGTERM);
+        if (running->save) SavePCBWindow(window);
+        EndSessionWithBackups();
+        said = pl3::SessionEndClosingText();
+        pl3::CloseWindowOnSignals(nullptr);
+      });
+    };
+    char line[] = "";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+    FrameReadyHook = nullptr;
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(BackupFiles().size(), c.save && !c.newShape ? 0u : 1u);
+  }
+}
 
 // The program busy with long work that is not a script when the session
 // ends: a board of a million tracks being opened (read, expanded, built into

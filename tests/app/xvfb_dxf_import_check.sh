@@ -6,8 +6,11 @@
 # answered by typing the path; after "Fit To Window" the square and circles
 # of the drawing are drawn in the view, the small circle in the upper left
 # quarter, where DXF's upward y puts it. A copy cut short inside its
-# ENTITIES section is imported next: an "Insert DXF" box says so. Then a
-# FIFO, a device and a folder are chosen: each is refused in such a box.
+# ENTITIES section is imported next: an "Insert DXF" box says so. Whole files
+# that hold nothing to import (only "EOF", only a header, an empty ENTITIES
+# section, another program's drawing of nothing) each get such a box too.
+# Then a FIFO, a device and a folder are chosen: each is refused in such a
+# box.
 #   usage: xvfb_dxf_import_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -79,6 +82,35 @@ check_dialog_drawn 200
 xdotool key Return
 wait_for 50 "the Insert DXF box stayed after Enter" no_window_named "^Insert DXF$"
 passed "a DXF file cut short is reported in the \"Insert DXF\" box"
+
+# A whole file that holds nothing to import says so in an "Insert DXF" box
+# too, which closes on Enter: one of only its EOF group, one of only a
+# header, one whose ENTITIES section is empty, and the drawing of nothing
+# another program wrote (the shared test data's R14 file, when it is there).
+nothing_box() {
+  focus_frame
+  xdotool key ctrl+shift+z
+  wait_for 50 "no \"Select DXF File\" dialog for $2" window_focused "^Select DXF File$"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for 50 "the file dialog stayed for $2" no_window_named "^Select DXF File$"
+  poll_for 50 window_named "^Insert DXF$" || { failed "no \"Insert DXF\" box says that $2 holds nothing"; return; }
+  find_dialog "^Insert DXF$"
+  shoot
+  check_dialog_drawn 200
+  xdotool key Return
+  wait_for 50 "the Insert DXF box for $2 stayed after Enter" no_window_named "^Insert DXF$"
+  passed "$2 is named in an \"Insert DXF\" box ${D_WIDTH}x${D_HEIGHT}: it holds nothing to import"
+}
+printf '0\nEOF\n' >"$WORK/eof.dxf"
+nothing_box "$WORK/eof.dxf" "a file of only its EOF group"
+printf '0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1014\n0\nENDSEC\n0\nEOF\n' >"$WORK/header.dxf"
+nothing_box "$WORK/header.dxf" "a file of only a header"
+printf '0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n' >"$WORK/entities.dxf"
+nothing_box "$WORK/entities.dxf" "a file whose ENTITIES section is empty"
+SHARED=${PL3_SHARED_DIR:-$(dirname "$0")/../../../shared}
+[ -f "$SHARED/testdata/dxf/ezdxf__small_r14.dxf" ] &&
+  nothing_box "$SHARED/testdata/dxf/ezdxf__small_r14.dxf" "another program's drawing of nothing"
 
 # What is no drawing is refused at once in an "Insert DXF" box, nothing read
 # or waited on: a FIFO (reading it would wait for a writer for ever), a

@@ -5,7 +5,9 @@
 # unrunnable, while the build's own copies of both stand where the build
 # made them. It starts and its frame settles; the "Spice Console" shows a
 # line of text, other than what a start with the host beside it shows (the
-# host named as missing, not the build's host taken); in a new PCB symbol,
+# host named as missing, not the build's host taken), and the first command
+# typed into it brings a box captioned "Spice Console" that says so too; in
+# a new PCB symbol,
 # "Insert", "Vectorised Bitmap..." refuses a sound PNG in a box over the
 # dialog, which the build's decoder would have read; and the program goes
 # on: once the decoder can be run again, the same image is taken and drawn
@@ -64,6 +66,30 @@ cp "$WORK/shot.png" "$OUT/xvfb_installed_helpers_console.png" 2>/dev/null
 echo "console ink with the host missing: $missing"
 [ "$missing" -gt 100 ] && passed "the console shows a line when the simulator's host is missing ($missing pixels)" ||
   failed "the console shows nothing of the missing simulator's host ($missing pixels)"
+
+# The first command typed says it where the user looks too: a box captioned
+# "Spice Console" (the floating pane bears the same title) stands over the
+# console, painted, and closes on Enter.
+spice_box() { xdotool search --name "^Spice Console$" 2>/dev/null | grep -v "^$CONSOLE\$" | head -n 1; }
+spice_box_shown() { [ -n "$(spice_box)" ]; }
+spice_box_gone() { [ -z "$(spice_box)" ]; }
+spice_box_painted() { box_face_painted "$(spice_box)" 200; }
+CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$CONSOLE" | sed 's/^/C_/')"
+xdotool mousemove $((C_X + 60)) $((C_Y + 60)) click 1
+# A moment for the click's focus before the keys, as a person's hand takes.
+sleep 0.2
+xdotool type --delay 15 "echo two"
+xdotool key Return
+if poll_for 100 spice_box_shown && within 100 spice_box_painted; then
+  check_dialog_drawn 200
+  focus_window "$D"
+  xdotool key Return
+  wait_for 50 "the box naming the missing host stayed after Enter" spice_box_gone
+  passed "the first command typed names the missing host in a \"Spice Console\" box ${D_WIDTH}x${D_HEIGHT}"
+else
+  failed "no \"Spice Console\" box names the missing host at the first command"
+fi
 
 new_empty_pcb_symbol
 open_bitmap_import

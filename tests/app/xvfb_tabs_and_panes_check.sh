@@ -157,6 +157,11 @@ xdotool windowmove "$(xdotool search --name "^Spice Console$" | head -n 1)" 484 
 moved_aside() { [ "$(place_of "Spice Console" | cut -d' ' -f1-2)" = "484 618" ]; }
 wait_for 50 "the Spice Console did not move below the frame" moved_aside
 SPICE=$(place_of "Spice Console")
+# Info came back where it stood docked, over that caption: it goes aside too.
+xdotool windowmove "$(xdotool search --name "^Info$" | head -n 1)" 300 570
+info_aside() { [ "$(place_of Info | cut -d' ' -f1-2)" = "300 570" ]; }
+wait_for 50 "Info did not move aside" info_aside
+INFO=$(place_of Info)
 
 exit_without_saving
 

@@ -772,6 +772,60 @@ TEST_F(DxfImportTest, ARealFileCutInItsEntitiesSaysWhereItEndedAndWhatItTook) {
   EXPECT_EQ(LogLines()[0].first, said);
 }
 
+// A file that is whole (it ends with its EOF group) but holds nothing the
+// import takes says so, as an empty file does: in an "Insert DXF" box and as
+// a warning in the document's log, both naming the file.
+TEST_F(DxfImportTest, AWholeFileHoldingNothingToImportSaysSo) {
+  const std::string folder = pl3test::MakeTempDir("dxf_nothing");
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"only-eof.dxf", Dxf({"0", "EOF"})},
+      {"header-only.dxf", Dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "0", "ENDSEC", "0", "EOF"})},
+      {"empty-entities.dxf", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"})},
+      {"text-only.dxf", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "10", "1", "20", "1", "1", "hello", "0",
+                             "ENDSEC", "0", "EOF"})},
+      {"lines-in-blocks.dxf", Dxf({"0", "SECTION", "2", "BLOCKS", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"})},
+  };
+  const std::vector<std::string> shared = SharedDxfFiles();
+  for (const std::string& path : shared)
+    if (path.find("small_r14") != std::string::npos) cases.push_back({"", pl3test::ReadFileBytes(path)});
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + (*c.name ? c.name : "small_r14.dxf");
+    SCOPED_TRACE(path);
+    pl3test::WriteFileBytes(path, c.text);
+    pl3::ClearResponderRecords();
+    const std::size_t logged = LogLines().size();
+    pl3::PushPathAnswer(path);
+    EXPECT_EQ(ImportDXFCommand(nullptr), 0);
+    const std::string said =
+        "The DXF file \"" + path + "\" holds nothing to import: no lines, polylines, circles or arcs among its entities.";
+    const auto& records = pl3::ResponderRecords();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].kind, pl3::ResponderKind::MessageBox);
+    EXPECT_EQ(records[1].caption, "Insert DXF");
+    EXPECT_EQ(records[1].text, said);
+    const auto log = LogLines();
+    EXPECT_EQ(log.size(), logged + 1);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const auto& line) {
+      return line.first == said && line.second == kConsoleIconWarning;
+    }));
+  }
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(Arcs().empty());
+  // A file that made something, passed pieces over or was cut short says
+  // nothing of the kind: only what the other messages say.
+  pl3::ClearResponderRecords();
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 1, 0, 0, 0, 0, "", ""});
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 2, 0, 0, "", ""});
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 0, 0, 9, "ENTITIES", ""});
+  ASSERT_EQ(pl3::ResponderRecords().size(), 2u);
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    EXPECT_EQ(r.text.find("nothing to import"), std::string::npos) << r.text;
+}
+
 TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
   const std::vector<std::string> files = SharedDxfFiles();
   if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";

@@ -365,7 +365,7 @@ TEST(SessionEndDeathTest, AProgramStillClosingWithEverythingInBackupsIsEndedWith
           const pl3::SessionEndWaitsFor writing;
           SleepThrough(5);
         }
-        pl3::NoteSessionEndBackedUp();
+        pl3::NoteSessionEndBackedUp(1);
         const auto backedUp = std::chrono::steady_clock::now();
         for (;;) {
           pause();
@@ -373,6 +373,64 @@ TEST(SessionEndDeathTest, AProgramStillClosingWithEverythingInBackupsIsEndedWith
         }
       },
       testing::ExitedWithCode(0), "still closing");
+}
+
+// What a program still closing says as the watchdog ends it, everything
+// safe: where the work is. A save the end let finish is named with its file,
+// and the backups are spoken of only when they hold changed documents.
+TEST(SessionEndTest, TheWordAtTheEndSaysWhereTheWorkIs) {
+  const std::string head = "Pelmora 3: the session ended while the program was still closing; ";
+  struct Case {
+    const char* what;
+    std::vector<const char*> saves;  // finished after the end came
+    int changed;                     // documents with changes, in backups
+    std::string said;
+  };
+  const Case cases[] = {
+      {"backups written", {}, 2, head + "the changed documents are in backups\n"},
+      {"a save finished, nothing else changed", {"/home/ann/Board.p3p"}, 0,
+       head + "the save of \"/home/ann/Board.p3p\" was finished and the documents are saved\n"},
+      {"a save finished, another document changed", {"/home/ann/Board.p3p"}, 1,
+       head + "the save of \"/home/ann/Board.p3p\" was finished; the other changed documents are in backups\n"},
+      {"two saves finished", {"/home/ann/A.p3p", "/home/ann/B.p3p"}, 0,
+       head + "the saves of \"/home/ann/B.p3p\" and 1 more were finished and the documents are saved\n"},
+      {"nothing changed", {}, 0, head + "no document had unsaved changes\n"},
+  };
+  HWND h = MakeTestParentWindow("Closing");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pl3::CloseWindowOnSignals(h);
+    // A save finished before the end is no save the end let finish.
+    pl3::NoteSaveFinishedAtSessionEnd("/home/ann/Before.p3p");
+    raise(SIGTERM);
+    for (const char* file : c.saves) {
+      const pl3::SessionEndWaitsFor saving;
+      pl3::NoteSaveFinishedAtSessionEnd(file);
+    }
+    pl3::NoteSessionEndBackedUp(c.changed);
+    const std::string said = pl3::SessionEndClosingText();
+    pl3::CloseWindowOnSignals(nullptr);
+    EXPECT_EQ(said, c.said);
+  }
+  DestroyWindow(h);
+}
+
+// The watchdog says it as it ends a program still closing after a save the
+// end let finish: with success, the documents saved.
+TEST(SessionEndDeathTest, AProgramStillClosingAfterASaveTheEndLetFinishSaysTheDocumentsAreSaved) {
+  EXPECT_EXIT(
+      {
+        pl3::CloseWindowOnSignals(MakeTestParentWindow("Saved"));
+        raise(SIGTERM);
+        {
+          const pl3::SessionEndWaitsFor saving;
+          pl3::NoteSaveFinishedAtSessionEnd("/home/ann/Board.p3p");
+        }
+        { const pl3::SessionEndWaitsFor writing; }
+        pl3::NoteSessionEndBackedUp(0);
+        for (;;) pause();
+      },
+      testing::ExitedWithCode(0), "the save of \"/home/ann/Board.p3p\" was finished and the documents are saved");
 }
 
 // Long work that ticks is told to stop once the session ends, and is given
@@ -417,7 +475,7 @@ TEST(SessionEndDeathTest, TicksAfterTheBackupsDoNotHoldTheEnd) {
         pl3::CloseWindowOnSignals(MakeTestParentWindow("TickingOn"));
         raise(SIGTERM);
         { const pl3::SessionEndWaitsFor writing; }
-        pl3::NoteSessionEndBackedUp();
+        pl3::NoteSessionEndBackedUp(1);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
         while (std::chrono::steady_clock::now() < until) {
           for (std::uint32_t k = 0; k < pl3::kLongWorkTicksPerCall; ++k) pl3::LongWorkTick();

@@ -23,8 +23,10 @@
 
 #include "app/settings_block.h"
 #include "platform/child_processes.h"
+#include "platform/dialogs.h"
 #include "platform/dynlib.h"
 #include "platform/gdi.h"
+#include "platform/helper_wait.h"
 #include "platform/kernel_files.h"
 #include "platform/sync.h"
 #include "platform/user.h"
@@ -373,6 +375,49 @@ TEST_F(SpiceBinding, AWaitForAStoppedHostPaintsTheWindowsAndEscapeEndsIt) {
   Finish();
   EXPECT_GE(Find(0, "answered"), 0);
   EXPECT_NE(pl3::SpiceHostProcess(), stopped);
+}
+
+// The text of the wait's box at its first paint, read by a window painted at
+// each look of the wait, which then presses Escape.
+std::string gBoxText;
+LRESULT CALLBACK BoxReadingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  BeginPaint(window, &ps);
+  EndPaint(window, &ps);
+  if (HWND box = FindWindowA(nullptr, pl3::kHelperWaitCaption); box && gBoxText.empty()) {
+    char text[256] = {};
+    GetDlgItemTextA(box, pl3::kHelperWaitTextId, text, sizeof text);
+    gBoxText = text;
+    pl3::InjectKeyStroke(VK_ESCAPE);
+  }
+  InvalidateRect(window, nullptr, FALSE);
+  return 0;
+}
+
+// The "Please wait" box of a command waiting for a stopped host names the
+// command as the user typed it, not as the binding hands it to the library.
+TEST_F(SpiceBinding, TheWaitsBoxNamesTheCommandAsTyped) {
+  HWND window = MakeShownTestWindow("BoxReading", &BoxReadingProc);
+  const std::pair<const char*, const char*> cases[] = {
+      {"echo two", "Waiting for the SPICE simulator: echo two"},
+      {"  echo   three  ", "Waiting for the SPICE simulator: echo   three"},
+      {"bg_echo four", "Waiting for the SPICE simulator: bg_echo four"},
+  };
+  for (const auto& [typed, shown] : cases) {
+    SCOPED_TRACE(typed);
+    Spice_ExecuteCommand("echo ready");  // a new host after the last one was given up
+    Finish();
+    const int stopped = pl3::SpiceHostProcess();
+    ASSERT_GT(stopped, 0);
+    kill(stopped, SIGSTOP);
+    gBoxText.clear();
+    InvalidateRect(window, nullptr, FALSE);
+    Spice_ExecuteCommand(typed);
+    EXPECT_EQ(gBoxText, shown);
+    EXPECT_TRUE(pl3test::ProcessEnds(stopped)) << "the stopped host was left";
+  }
+  DestroyWindow(window);
 }
 
 // The processes whose command line is `words` (NUL-separated, as the

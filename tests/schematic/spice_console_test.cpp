@@ -22,6 +22,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
+#include "platform/responder.h"
 #include "platform/scroll.h"
 #include "platform/sync.h"
 #include "platform/user.h"
@@ -719,6 +720,40 @@ TEST_F(SpiceConsoleSimulation, WithoutTheLibraryCommandsAreEchoedAndKeptButNotSe
   EXPECT_EQ(State(console).history, (std::vector<std::string>{"op", "plot v(2)"}));
   EXPECT_EQ(SpiceConsolePrompt(State(console)), "Spice 3>");
   EXPECT_TRUE(PlotWindows().empty());
+}
+
+// A simulator host that is missing, or there but not runnable, is named on
+// the console at the start, and again where the user looks when the first
+// command needs it: in a "Spice Console" box naming the command and the
+// host. Later commands are only echoed.
+TEST_F(SpiceConsoleSimulation, AMissingOrUnrunnableHostIsSaidInABoxAtTheFirstCommand) {
+  const std::string unrunnable = install + "/not_runnable_host";
+  std::ofstream(unrunnable) << "#!/bin/sh\n";
+  std::filesystem::permissions(unrunnable, std::filesystem::perms(0644));
+  const std::pair<std::string, const char*> cases[] = {
+      {install + "/missing_host", "No such file or directory"},
+      {unrunnable, "Permission denied"},
+  };
+  for (const auto& [host, why] : cases) {
+    SCOPED_TRACE(host);
+    pl3::SetSpiceHostProgram(host.c_str());
+    StartSpice();
+    FinishStartingSpice();
+    EXPECT_FALSE(SpiceEntries.ExecuteCommand);
+    pl3::ClearResponderRecords();
+    Enter(console, "echo two");
+    const std::string said = "The command \"echo two\" cannot be run: the SPICE simulator is not available: cannot "
+                             "load library " + install + "/ngspice.dll: cannot run " + host + ": " + why + ".";
+    const auto& records = pl3::ResponderRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].kind, pl3::ResponderKind::MessageBox);
+    EXPECT_EQ(records[0].caption, "Spice Console");
+    EXPECT_EQ(records[0].text, said);
+    EXPECT_GE(FindLine(console, "Spice " + std::to_string(State(console).promptNumber - 1) + ">echo two"), 0);
+    // Said once: the next command is echoed only.
+    Enter(console, "echo three");
+    EXPECT_EQ(pl3::ResponderRecords().size(), 1u);
+  }
 }
 
 TEST_F(SpiceConsoleSimulation, APlotWindowOpenedFromAStoredItemTakesThatItem) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/pane_clients.h"
@@ -284,6 +285,8 @@ TEST_F(DockingTree, ClosingADockedPaneGivesItsPlaceToItsSiblingAndFloatingBrings
   DockingPane* root = Docking_Root();
   DockingPane* left = root->first;  // Workspace | (documents over consoles)
   DockingPane* rest = left->second;
+  RECT docked{};
+  GetWindowRect(Pane(2)->window, &docked);
   Docking_ClosePane(Pane(2));
   EXPECT_EQ(Pane(2)->state, kPaneHidden);
   EXPECT_EQ(Pane(2)->window, nullptr);
@@ -295,12 +298,10 @@ TEST_F(DockingTree, ClosingADockedPaneGivesItsPlaceToItsSiblingAndFloatingBrings
   Docking_ClosePane(Pane(4));
   EXPECT_EQ(Pane(4)->state, kPaneHidden);
   EXPECT_EQ(Pane(3)->parent->members.size(), 2u);
-  // Back from the pane menu: floating near the host's corner.
+  // Back from the pane menu: floating where it stood docked.
   Docking_ShowPaneFloating(Pane(2));
-  RECT frame{};
-  GetWindowRect(host, &frame);
   EXPECT_EQ(Pane(2)->state, kPaneFloating);
-  EXPECT_TRUE(RectIs(Pane(2)->floatRect, frame.left + 30, frame.top + 30, frame.left + 180, frame.top + 180));
+  EXPECT_TRUE(RectIs(Pane(2)->floatRect, docked.left, docked.top, docked.left + 150, docked.top + 150));
   EXPECT_TRUE(IsWindowVisible(Pane(2)->window));
   EXPECT_EQ(GetParent(Pane(2)->client), Pane(2)->window);
   // Only a hidden pane floats from the menu.
@@ -340,20 +341,87 @@ TEST_F(DockingTree, APaneFirstFloatedTakesTheSizeItsClientNeedsWhollyOnTheDeskto
   EXPECT_EQ(window.left, frame.left + 30);
   EXPECT_EQ(window.top, frame.top + 30);
   Docking_ClosePane(Pane(8));
-  // With the host near the desktop's bottom-right corner the pane is moved in.
+  // With the host near the desktop's bottom-right corner a pane floated for
+  // the first time is moved in.
+  SetWindowLongPtrA(Pane(6)->client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FittingClientProc));
   const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   SetWindowPos(host, nullptr, width - 300, height - 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Docking_ShowPaneFloating(Pane(8));
-  GetWindowRect(Pane(8)->window, &window);
+  Docking_ShowPaneFloating(Pane(6));
+  GetWindowRect(Pane(6)->window, &window);
   EXPECT_EQ(window.right, width);
   EXPECT_EQ(window.bottom, height);
-  GetClientRect(Pane(8)->client, &client);
+  GetClientRect(Pane(6)->client, &client);
   EXPECT_EQ(client.right - client.left, 500) << "moved, not cut";
   // A client that does not answer floats at 150 x 150.
   Docking_ShowPaneFloating(Pane(10));
   GetWindowRect(Pane(10)->window, &window);
   EXPECT_EQ(window.right - window.left, 150);
   EXPECT_EQ(window.bottom - window.top, 150);
+}
+
+// Panes closed and shown again from the pane menu: each where it last
+// stood (a docked pane at its fit size with its corner where the docked
+// pane's was, a floating one as its window was), a pane that never stood
+// anywhere cascaded from the host's corner, and none with its corner near
+// another's, where its caption would hide under it.
+TEST_F(DockingTree, PanesShownAgainComeBackWhereTheyStoodOrCascadedNoneOverAnother) {
+  BuildDefault();
+  auto ScreenRect = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  };
+  // Two members of the group of "Component Bin", "Layers" and "Grids", then
+  // "Info" above it and "Workspace", each where it stands as it is closed.
+  const RECT group = ScreenRect(Pane(3)->parent->window);
+  Docking_ClosePane(Pane(3));
+  Docking_ClosePane(Pane(4));
+  const RECT info = ScreenRect(Pane(6)->window);
+  Docking_ClosePane(Pane(6));
+  const RECT workspace = ScreenRect(Pane(2)->window);
+  Docking_ClosePane(Pane(2));
+  for (std::uint32_t id : {3u, 4u, 6u, 2u, 8u}) Docking_ShowPaneFloating(Pane(id));
+  struct Expected {
+    std::uint32_t id;
+    LONG left, top;
+  };
+  const Expected expected[] = {
+      {3, group.left, group.top},
+      {4, group.left + kPaneCascadeStep, group.top + kPaneCascadeStep},  // Component Bin stands at the group's place
+      {6, info.left, info.top},
+      {2, workspace.left, workspace.top},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(Pane(e.id)->caption);
+    ASSERT_EQ(Pane(e.id)->state, kPaneFloating);
+    const RECT r = ScreenRect(Pane(e.id)->window);
+    EXPECT_EQ(r.left, e.left);
+    EXPECT_EQ(r.top, e.top);
+    EXPECT_EQ(r.right - r.left, 150) << "a client that tells no size floats at 150 x 150";
+  }
+  // "Spice Console" never stood anywhere: on the cascade from the host's
+  // corner, past the places taken ("Workspace" stands near its start).
+  const RECT frame = ScreenRect(host);
+  const RECT spice = ScreenRect(Pane(8)->window);
+  const LONG step = (spice.left - frame.left - 30) / kPaneCascadeStep;
+  EXPECT_EQ(spice.left, frame.left + 30 + step * kPaneCascadeStep);
+  EXPECT_EQ(spice.top, frame.top + 30 + step * kPaneCascadeStep);
+  EXPECT_TRUE(step >= 0 && step <= 2) << step;
+  for (std::uint32_t id : {3u, 4u, 6u, 2u, 8u}) {
+    const RECT r = ScreenRect(Pane(id)->window);
+    for (std::uint32_t other : {3u, 4u, 6u, 2u, 8u}) {
+      if (other == id) continue;
+      const RECT o = ScreenRect(Pane(other)->window);
+      EXPECT_FALSE(std::abs(o.left - r.left) < kPaneCascadeStep && std::abs(o.top - r.top) < kPaneCascadeStep)
+          << Pane(other)->caption << " stands over the corner of " << Pane(id)->caption;
+    }
+  }
+  // A floating pane moved by the user and closed comes back as it stood.
+  SetWindowPos(Pane(6)->window, nullptr, 600, 420, 260, 190, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT moved = ScreenRect(Pane(6)->window);
+  Docking_ClosePane(Pane(6));
+  Docking_ShowPaneFloating(Pane(6));
+  EXPECT_TRUE(RectIs(ScreenRect(Pane(6)->window), moved.left, moved.top, moved.right, moved.bottom));
 }
 
 // A new document shows in front of the floating panes over it; a pane
