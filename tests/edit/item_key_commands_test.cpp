@@ -904,6 +904,49 @@ TEST_F(SetSize, TheItemInHandTakesTheChosenIndex) {
   EXPECT_EQ(Recorded().Count("wire"), 0);
 }
 
+// The record in hand takes the real sizes of the entry chosen at once, from
+// the list of the type it will be stored as: a slot's from the holes (whose
+// first entry is off here, so the row count tells the list), a via's both
+// values.
+TEST_F(SetSize, TheItemInHandTakesTheRealSizesOfTheChosenEntry) {
+  (*window->sizeTable)[SizeKind_Holes].entries[0].flags &= ~kSizeEntryOn;
+  const struct {
+    const char* item;
+    std::uint16_t type;
+    std::uint8_t state;
+    std::uint8_t mode;
+    std::uint32_t kind;
+    int row, rows;
+    std::uint32_t index;
+    std::size_t sizeAt;
+  } cases[] = {
+      {"track", Type_Track, 0, 1, SizeKind_Lines, 2, 3, 2, offsetof(pl3::TrackLayout, width)},
+      {"arc", Type_Arc, 0, 3, SizeKind_Lines, 1, 3, 1, offsetof(pl3::ArcLayout, width)},
+      {"plated slot", Type_Track, kStatePlatedSlot, 1, SizeKind_Holes, 0, 2, 1, offsetof(pl3::TrackLayout, width)},
+      {"via", Type_Hole, 0, 20, SizeKind_Vias, 1, 2, 1, offsetof(pl3::HoleLayout, size1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EntityRecord* r = Pending(c.type, c.mode);
+    r->header.state = c.state;
+    r->head().sizeFlags = kSizeByIndex;
+    if (c.kind == SizeKind_Vias) r->payload[offsetof(pl3::HoleLayout, flags)] |= kHoleIsVia;
+    Pick(c.row);
+    Press();
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(r->head().sizeIndex, c.index);
+    const SizeEntry& e = (*window->sizeTable)[c.kind].entries[c.index];
+    std::int32_t size[2];
+    std::memcpy(size, r->payload + c.sizeAt, sizeof size);
+    EXPECT_EQ(size[0], e.value1);
+    if (c.kind == SizeKind_Vias) {
+      EXPECT_EQ(size[1], e.value2);
+    }
+    delete window->PendingRecord;
+    window->PendingRecord = nullptr;
+  }
+}
+
 TEST_F(SetSize, AHoleChoosesFromTheViaListWhenItHasViaSizes) {
   EntityRecord* hole = Pending(Type_Hole, 7);
   hole->head().sizeFlags = kSizeByIndex;
