@@ -1,9 +1,11 @@
-// A size chosen with W ("Select Size") while an item is being drawn or
-// placed is the one size of that item from the moment the dialog closes: the
-// status bar names it, the click stores it, and neither Escape nor a copy of
-// the stored item changes the board afterwards. On a real board, linked as
-// the program is linked (no fakes), with the mouse and the keys reaching the
-// view as real input does.
+// The dialogs W ("Select Size") and L ("Select Layer") open over the item
+// being drawn or placed. A size chosen is the one size of that item from the
+// moment the dialog closes: the status bar names it, the click stores it,
+// and neither Escape nor a copy of the stored item changes the board
+// afterwards. A mouse move waiting in the view's queue when either dialog
+// closes moves nothing in hand. On a real board, linked as the program is
+// linked (no fakes), with the mouse and the keys reaching the view as real
+// input does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/select_layer_dialog.h"
 #include "edit/status_seams.h"
 #include "platform/commctrl.h"
 #include "tests/app/escape_board.h"
@@ -183,6 +186,68 @@ TEST(ProgramSizesInHand, AWidthSteppedInHandIsShownAndStored) {
     EXPECT_EQ(I32At(stored, offsetof(GraphicHead, sizeIndex)), 4);
     EXPECT_EQ(I32At(stored, offsetof(pl3::TrackLayout, width)), Entry(b, SizeKind_Lines, 4).value1);
   });
+}
+
+// A move posted to the view while the dialog is up, the dialog closed at once
+// so that its own loop never takes the move: it is still queued when the
+// dialog returns, and must be dropped there. The view's procedure is watched
+// meanwhile: the end of the track in hand after every move it takes.
+HWND gView = nullptr;
+WNDPROC gViewProc = nullptr;
+std::vector<pl3::Point> gEnds;
+LRESULT CALLBACK WatchedView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(gViewProc, window, message, wParam, lParam);
+  if (message == WM_MOUSEMOVE && ActiveWindowData && ActiveWindowData->PendingRecord) {
+    const auto& t = ActiveWindowData->PendingRecord->as<pl3::TrackLayout>();
+    gEnds.push_back({t.x2, t.y2});
+  }
+  return result;
+}
+
+void PostMoveThenAccept(HWND dialog, int list, int row) {
+  PostMessageA(gView, WM_MOUSEMOVE, 0, MAKELPARAM(420, 120));
+  pl3::PickDialogListItem(dialog, list, row);
+  pl3::ClickDialogButton(dialog, IDOK);
+}
+
+TEST(ProgramDialogsInHand, AMoveQueuedWhenTheSizeOrLayerDialogClosesMovesNothingInHand) {
+  for (const char* dialog : {"SELECTSIZEDLG", "SELECTLAYERDLG"}) {
+    SCOPED_TRACE(dialog);
+    static std::string current;
+    current = dialog;
+    OnBoardWithItems([](Board& b) {
+      SendMessageA(b.frame, WM_COMMAND, 251, 0);
+      Click(b, 60, 300);
+      Drag(b, 60, 300, 240, 300);
+      ASSERT_NE(b.w->PendingRecord, nullptr);
+      const pl3::TrackLayout before = b.w->PendingRecord->as<pl3::TrackLayout>();
+      const pl3::Point pixel = b.w->MousePixel;
+      gView = b.view;
+      gEnds.clear();
+      gViewProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtr(b.view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedView)));
+      if (current == "SELECTSIZEDLG") {
+        pl3::SetDialogHook("SELECTSIZEDLG", [](HWND d) { PostMoveThenAccept(d, kSelectSizeList, 7); });
+        Press(b, 'W');
+      } else {
+        pl3::SetDialogHook("SELECTLAYERDLG", [](HWND d) { PostMoveThenAccept(d, kSelectLayerList, 2); });
+        Press(b, 'L');
+      }
+      pl3::PumpMessages();
+      SetWindowLongPtr(b.view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gViewProc));
+      for (const pl3::Point& end : gEnds) {
+        EXPECT_EQ(end.x, before.x2) << "the track's end moved under the dialog";
+        EXPECT_EQ(end.y, before.y2);
+      }
+      const pl3::TrackLayout& after = b.w->PendingRecord->as<pl3::TrackLayout>();
+      EXPECT_NE(std::memcmp(&before, &after, sizeof before), 0) << "the dialog's choice was taken";
+      EXPECT_EQ(after.x2, before.x2) << "the track's end stayed where it stood";
+      EXPECT_EQ(after.y2, before.y2);
+      EXPECT_EQ(b.w->MousePixel.x, pixel.x);
+      EXPECT_EQ(b.w->MousePixel.y, pixel.y);
+      pl3::ClearDialogHooks();
+    });
+  }
 }
 
 }  // namespace
