@@ -22,14 +22,14 @@ constexpr int kColourBitCount = 16;
 // ---- Templates -------------------------------------------------------------------------
 
 const DialogControl kAdvancedLayerControls[] = {
-    {"LISTBOX", kLayerTableList, "", 7, 7, 300, 140,
+    {"LISTBOX", kLayerTableList, "", 7, 7, kLayerListWidth, 140,
      LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-    {"BUTTON", IDOK, "OK", 40, 154, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", IDCANCEL, "Cancel", 130, 154, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", kEditLayerButton, "Edit Layer", 220, 154, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDOK, "OK", 72, 154, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDCANCEL, "Cancel", 162, 154, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", kEditLayerButton, "Edit Layer", 252, 154, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kAdvancedLayerDlg{"ADVANCEDLAYERDLG", 0, "Configure Layers", 0, 0, 314, 174, kDialogStyle,
-                                       kAdvancedLayerControls};
+const DialogTemplate kAdvancedLayerDlg{"ADVANCEDLAYERDLG", 0, "Configure Layers", 0, 0, kLayerListWidth + 14, 174,
+                                       kDialogStyle, kAdvancedLayerControls};
 
 const DialogControl kLayerColourControls[] = {
     {"LISTBOX", kLayerTableList, "", 7, 7, 220, 120,
