@@ -12,7 +12,9 @@
 #include "edit/window_data.h"
 #include "objects/editor_input.h"
 #include "objects/editor_modes.h"
+#include "objects/entity_record.h"
 #include "objects/graphic_records.h"
+#include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/selection_seams.h"
 #include "objects/size_table.h"
@@ -41,15 +43,10 @@ std::uint16_t SingleSelectedType(const SelectionInfo* list) {
   return one ? ItemTypeCode(SelectionItem(*one)) : 0;
 }
 
-bool IsOutline(const EntityRecord& r) {
-  return (r.header.recordType == Type_Track && (r.header.state & kStateBoardOutline)) ||
-         (r.header.recordType == Type_Arc && (r.header.state & kStateOutlineArc));
-}
-
-// The list a working record's size is chosen from, or kNoSizeKind.
+// The list a working record's size is chosen from, or kNoSizeKind: that of
+// the type it will be stored as, so a slot chooses among the holes.
 std::uint32_t PlacedSizeKind(const EntityRecord& r) {
-  if (IsOutline(r)) return kNoSizeKind;
-  const std::uint16_t type = r.header.recordType;
+  const std::uint16_t type = StoredCodeOfRecord(r);
   switch (type) {
     case Type_Track: case Type_Arc: case Type_Circle: case Type_Rectangle: case Type_ThermalBreak:
     case Type_RoutedLine: case Type_Spiral: case Type_Wire: case Type_Bus: case Type_LinkedCut:
@@ -59,13 +56,15 @@ std::uint32_t PlacedSizeKind(const EntityRecord& r) {
       return SizeKind_Fonts;
     case Type_Hole:
       return (r.payload[offsetof(pl3::HoleLayout, flags)] & kHoleIsVia) ? SizeKind_Vias : SizeKind_Holes;
-    default:
+    default:  // board outlines among them: they have no size to choose
       return kNoSizeKind;
   }
 }
 
 // Runs the chooser for the item being placed; on OK its size is the chosen
-// index. False when the item has no size of its own.
+// index, and its real sizes follow at once, so that what is drawn, what the
+// status bar says and what a click stores are the one size. False when the
+// item has no size of its own.
 bool ChoosePlacedSize(HWND view, EntityRecord& r) {
   const std::uint32_t kind = PlacedSizeKind(r);
   if (kind == kNoSizeKind) return false;
@@ -75,9 +74,11 @@ bool ChoosePlacedSize(HWND view, EntityRecord& r) {
   if (ShowSelectSizeDialog(view, kind, &index)) {
     head.sizeIndex = index;
     head.sizeFlags = static_cast<std::uint16_t>((head.sizeFlags | kSizeByIndex) & ~kSizeCustom);
+    ResolveRecordSizes(r);
     if (r.header.recordType == Type_Text) SetStringBox(&r.as<TextPayload>());
   }
   GhostCurrentMode(view);
+  UpdateStatusBar(view);
   return true;
 }
 
@@ -101,8 +102,13 @@ void ChooseLocatorSize(HWND view, CurrentWindowData& w) {
   if (ShowSelectSizeDialog(view, SizeKind_Fonts, &index)) {
     head->sizeIndex = index;
     head->sizeFlags = static_cast<std::uint16_t>((head->sizeFlags | kSizeByIndex) & ~kSizeCustom);
+    if (w.PendingRecord)
+      ResolveRecordSizes(*w.PendingRecord);
+    else
+      ResolveItemSizes(w.TemporaryEntity);
   }
   GhostCurrentMode(view);
+  UpdateStatusBar(view);
 }
 
 // The label size of the dimensioner whose text is being placed.
@@ -114,8 +120,10 @@ void ChooseDimensionerTextSize(HWND view, EntityRecord* pending) {
   if (ShowSelectSizeDialog(view, SizeKind_Fonts, &index)) {
     d.textSizeIndex = index;
     d.flags |= kDimensionerTextByIndex;
+    ResolveRecordSizes(*pending);
   }
   GhostCurrentMode(view);
+  UpdateStatusBar(view);
 }
 
 void SizeSelection(HWND view, CurrentWindowData& w) {
@@ -127,6 +135,7 @@ void SizeSelection(HWND view, CurrentWindowData& w) {
   dc = GetDC(view);
   GhostSelectionArray(dc, w.SelectionList);
   ReleaseDC(view, dc);
+  UpdateStatusBar(view);
 }
 
 }  // namespace

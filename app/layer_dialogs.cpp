@@ -22,14 +22,14 @@ constexpr int kColourBitCount = 16;
 // ---- Templates -------------------------------------------------------------------------
 
 const DialogControl kAdvancedLayerControls[] = {
-    {"LISTBOX", kLayerTableList, "", 7, 7, 300, 140,
+    {"LISTBOX", kLayerTableList, "", 7, 7, kLayerListWidth, 140,
      LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-    {"BUTTON", IDOK, "OK", 40, 154, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", IDCANCEL, "Cancel", 130, 154, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", kEditLayerButton, "Edit Layer", 220, 154, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDOK, "OK", 72, 154, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDCANCEL, "Cancel", 162, 154, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", kEditLayerButton, "Edit Layer", 252, 154, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kAdvancedLayerDlg{"ADVANCEDLAYERDLG", 0, "Configure Layers", 0, 0, 314, 174, kDialogStyle,
-                                       kAdvancedLayerControls};
+const DialogTemplate kAdvancedLayerDlg{"ADVANCEDLAYERDLG", 0, "Configure Layers", 0, 0, kLayerListWidth + 14, 174,
+                                       kDialogStyle, kAdvancedLayerControls};
 
 const DialogControl kLayerColourControls[] = {
     {"LISTBOX", kLayerTableList, "", 7, 7, 220, 120,
@@ -241,15 +241,28 @@ void FillColourSwatches(HWND dialog, std::uint32_t current) {
   }
 }
 
+bool ListedAsPartner(const LayerRecord& candidate, const LayerRecord& record) {
+  return (candidate.flags & kLayerEnabled) && candidate.kind == record.kind;
+}
+
+// The partner the list shows selected on opening: the layer the record links
+// to, or, when that one is not listed (an inner layer the board does not
+// have), the layer a next-layer step reaches from it.
+int ShownPartner(const SelectLayerBlock& block) {
+  const LayerRecord& record = block.table.layers[block.chosenLayer];
+  if (ListedAsPartner(block.table.layers[record.nextLayer], record)) return record.nextLayer;
+  const int reached = LayerRowPartner(block.table, block.chosenLayer);
+  return reached >= 0 ? reached : record.nextLayer;
+}
+
 // The partner list: every enabled record of the record's kind.
 void FillPartners(HWND dialog, const SelectLayerBlock& block, const LayerRecord& record) {
   HWND combo = GetDlgItem(dialog, kNextLayerCombo);
-  const int shown = LayerRowPartner(block.table, block.chosenLayer);
-  const int partner = shown >= 0 ? shown : record.nextLayer;
+  const int partner = ShownPartner(block);
   SendMessage(combo, CB_RESETCONTENT, 0, 0);
   for (std::size_t i = 0; i < kLayerCount; ++i) {
     const LayerRecord& r = block.table.layers[i];
-    if (!(r.flags & kLayerEnabled) || r.kind != record.kind) continue;
+    if (!ListedAsPartner(r, record)) continue;
     char name[kLayerNameSize + 1] = {};
     std::memcpy(name, r.name, kLayerNameSize);
     const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
@@ -285,16 +298,23 @@ LRESULT ComboChoice(HWND dialog, int id) {
 
 void StoreLayer(HWND dialog, SelectLayerBlock& block, const LayerEditor& editor) {
   LayerRecord& r = block.table.layers[block.chosenLayer];
+  const int shownPartner = ShownPartner(block);
   // The field may hold more than a name may: the name is cut to 63 characters.
   char name[kEditedLayerNameLength + 1] = {};
   GetDlgItemText(dialog, kLayerNameField, name, sizeof name);
-  std::memset(r.name, 0, sizeof r.name);
-  std::memcpy(r.name, name, std::strlen(name));
+  // A name left as it was leaves the record's bytes as they were.
+  if (std::strncmp(r.name, name, sizeof r.name) != 0) {
+    std::memset(r.name, 0, sizeof r.name);
+    std::memcpy(r.name, name, std::strlen(name));
+  }
   const LRESULT colour = ComboChoice(dialog, kLayerColourCombo);
   if (colour > 0) r.planeBit = static_cast<std::uint32_t>(colour);
   if (editor.kindAndPartner && IsWindowEnabled(GetDlgItem(dialog, kNextLayerCombo))) {
+    // The link changes only when another partner was chosen: the one shown
+    // on opening may stand for a link to a layer the board does not have yet.
     const LRESULT partner = ComboChoice(dialog, kNextLayerCombo);
-    if (partner >= 0 && partner < static_cast<LRESULT>(kLayerCount)) r.nextLayer = static_cast<std::uint8_t>(partner);
+    if (partner >= 0 && partner < static_cast<LRESULT>(kLayerCount) && partner != shownPartner)
+      r.nextLayer = static_cast<std::uint8_t>(partner);
   }
   if (!editor.activeAndKey) return;
   if (IsDlgButtonChecked(dialog, kLayerActiveCheck) == BST_CHECKED)

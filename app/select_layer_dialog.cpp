@@ -25,14 +25,17 @@ constexpr int kAdvancedLayersCommand = 71;
 constexpr int kRepaintLayerListCommand = 481;
 constexpr int kLayerRowHeight = 16;
 
+// The list is as wide as Configure Layers' (kLayerListWidth): a fifth of it,
+// the Name and the Next columns as the dialog first opens, holds every layer
+// name of a new board whole but the mechanical pairs'.
 const DialogControl kSelectLayerControls[] = {
-    {"LISTBOX", kSelectLayerList, "", 7, 7, 220, 120,
+    {"LISTBOX", kSelectLayerList, "", 7, 7, kLayerListWidth, 120,
      LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-    {"BUTTON", IDOK, "OK", 20, 132, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", IDCANCEL, "Cancel", 90, 132, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {"BUTTON", kAdvancedLayersCommand, "Advanced...", 160, 132, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDOK, "OK", 92, 132, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", IDCANCEL, "Cancel", 162, 132, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", kAdvancedLayersCommand, "Advanced...", 232, 132, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DialogTemplate kSelectLayerDlg{"SELECTLAYERDLG", 0, "Select Layer", 0, 0, 234, 152,
+const DialogTemplate kSelectLayerDlg{"SELECTLAYERDLG", 0, "Select Layer", 0, 0, kLayerListWidth + 14, 152,
                                      DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, kSelectLayerControls};
 const bool kRegistered = pl3::RegisterDialogTemplate(&kSelectLayerDlg);
 

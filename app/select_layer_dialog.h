@@ -12,6 +12,9 @@ struct NMHDR;
 
 constexpr int kSelectLayerList = 51;
 constexpr int kLayerListHeader = 52;  // the header over the layer list
+// The width of the layer lists of Select Layer and Configure Layers, in dialog
+// units: the Name column (a fifth) holds "Bottom Solder Resist" whole.
+constexpr int kLayerListWidth = 370;
 
 // The remembered column widths of the two layer lists.
 constexpr int kSelectLayerColumnSet = 30001;

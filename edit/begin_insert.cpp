@@ -74,7 +74,7 @@ EntityRecord* NewPending(EntityRecord** slot, std::uint16_t type, std::uint8_t l
 void SetDefaultSize(EntityRecord* r, const CurrentWindowData& w, std::uint32_t sizeKind) {
   r->head().sizeFlags = kSizeByIndex;
   r->head().sizeIndex = DefaultSizeIndex(w, sizeKind);
-  ResolveEntitySizes(r->payload, StoredCodeOfRecord(*r));
+  ResolveRecordSizes(*r);
 }
 
 pl3::Point SnappedCursor(const InsertTarget& t, ButtonRecord* point) {

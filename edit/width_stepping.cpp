@@ -7,6 +7,7 @@
 #include "objects/designators.h"
 #include "objects/editor_input.h"
 #include "objects/editor_modes.h"
+#include "objects/entity_record.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
 #include "objects/size_table.h"
@@ -114,6 +115,13 @@ bool StepsItsSize(const EntityRecord& record) {
   return true;
 }
 
+// The record in hand after a step takes the real sizes of its new entry, so
+// that what is drawn, described and stored stays one size.
+int Resolved(EntityRecord& item, int result) {
+  if (result == PayloadSizeStepped) ResolveRecordSizes(item);
+  return result;
+}
+
 int StepByMode(WidthCommand command, HWND window, CurrentWindowData& state) {
   EntityRecord* item = state.PendingRecord;
   switch (state.EditMode) {
@@ -121,8 +129,9 @@ int StepByMode(WidthCommand command, HWND window, CurrentWindowData& state) {
       return PayloadSizeStepped;
     case Mode_PlacePadName:
     case Mode_MovePadName:
-      return item ? StepIndexedSize(item->payload + offsetof(GraphicHead, sizeFlags),
-                                    item->payload + offsetof(GraphicHead, sizeIndex), SizeKind_Fonts, StepOf(command))
+      return item ? Resolved(*item, StepIndexedSize(item->payload + offsetof(GraphicHead, sizeFlags),
+                                                    item->payload + offsetof(GraphicHead, sizeIndex), SizeKind_Fonts,
+                                                    StepOf(command)))
                   : PayloadSizeStepped;
     case Mode_PlaceDesignator:
       return StepDesignator(command, window, state, Type_DesignatorInfo);
@@ -132,7 +141,7 @@ int StepByMode(WidthCommand command, HWND window, CurrentWindowData& state) {
       return StepSelection(command, window);
     default:
       if (!item || !StepsItsSize(*item)) return PayloadSizeStepped;
-      return StepPayloadSize(item->payload, SteppingType(*item), StepOf(command));
+      return Resolved(*item, StepPayloadSize(item->payload, SteppingType(*item), StepOf(command)));
   }
 }
 

@@ -143,6 +143,8 @@ int ResolveEntitySizes(void* payload, std::uint16_t type) {
   return ResolveEntitySizesIn(ActiveSizeTable(), payload, type);
 }
 
+int ResolveRecordSizes(EntityRecord& record) { return ResolveEntitySizes(record.payload, StoredCodeOfRecord(record)); }
+
 std::uint8_t GetMirrorLayerIn(const LayerTable* table, std::uint8_t layer) {
   return table ? table->layers[layer].oppositeLayer : layer;
 }

@@ -22,6 +22,9 @@ EntityRecord* InitialiseEntityRecord(EntityRecord* record, std::uint16_t type, c
 // was written, 0 otherwise; a hole or via is rewritten but gives 0.
 int ResolveEntitySizesIn(const SizeTable* table, void* payload, std::uint16_t type);
 int ResolveEntitySizes(void* payload, std::uint16_t type);
+// The same for a working record, as the type it will be stored as: a record
+// whose size index changed then draws, describes and stores one size.
+int ResolveRecordSizes(EntityRecord& record);
 
 // The opposite-side layer of a layer (its LayerRecord's link); the layer
 // itself when there is no table.

@@ -180,8 +180,8 @@ TEST_F(LayerDialogs, AKeyGivenToOneLayerIsTakenFromTheOtherAndNoneKeepsTheOldKey
 }
 
 // On a board of two copper layers the inner layers are not the board's: the
-// "Next" column and Edit Layer name the layer a next-layer step reaches.
-TEST_F(LayerDialogs, TheNextLayerShownIsTheOneAStepReachesOnTheBoard) {
+// "Next" column names the layer a next-layer step reaches.
+TEST_F(LayerDialogs, TheNextColumnShowsTheLayerAStepReachesOnTheBoard) {
   LayerTable table{};
   BuildDefaultLayerTable(table, kEditorPcb);
   ApplyCopperLayerCount(table, 2);
@@ -194,22 +194,54 @@ TEST_F(LayerDialogs, TheNextLayerShownIsTheOneAStepReachesOnTheBoard) {
   ApplyCopperLayerCount(table, 4);
   EXPECT_EQ(LayerRowPartner(table, Layer_Top), 2);
   EXPECT_EQ(LayerRowPartner(table, 3), Layer_Bottom);
+}
 
-  ApplyCopperLayerCount(table, 2);
+// Edit Layer on the top copper: what "Next Layer:" shows on opening, and the
+// top's link after OK, on a board of the given copper layer count, the
+// partner chosen by name first (none: left as it opened).
+struct PartnerEdit {
+  std::string shown;
+  std::uint8_t link;
+};
+PartnerEdit EditTopLayerPartner(std::uint32_t layers, const char* choose) {
+  LayerTable table{};
+  BuildDefaultLayerTable(table, kEditorPcb);
+  ApplyCopperLayerCount(table, layers);
   auto block = std::make_unique<SelectLayerBlock>();
   PrepareSelectLayerBlock(block.get(), table, Layer_Top, 0);
-  static std::string chosen;
+  static std::string shown, chosen;
+  shown.clear();
+  chosen = choose ? choose : "";
   pl3::SetDialogHook("LAYEROPTIONSDLG", [](HWND d) {
     char text[128] = {};
     const LRESULT at = SendDlgItemMessage(d, kNextLayerCombo, CB_GETCURSEL, 0, 0);
     if (at >= 0)
       SendDlgItemMessage(d, kNextLayerCombo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
-    chosen = text;
+    shown = text;
+    if (!chosen.empty()) pl3::PickDialogListText(d, kNextLayerCombo, chosen.c_str());
     pl3::ClickDialogButton(d, IDOK);
   });
-  ASSERT_EQ(RunLayerOptionsDialog(nullptr, block.get()), 1);
-  EXPECT_EQ(chosen, "Bottom Layer");
-  EXPECT_EQ(LayerRowPartner(block->table, Layer_Top), Layer_Bottom) << "OK keeps the step the board takes";
+  EXPECT_EQ(RunLayerOptionsDialog(nullptr, block.get()), 1);
+  if (!choose) {
+    LayerTable unchanged = table;
+    EXPECT_EQ(std::memcmp(&unchanged, &block->table, sizeof unchanged), 0) << "OK on an unchanged dialog";
+  }
+  return {shown, block->table.layers[Layer_Top].nextLayer};
+}
+
+// The top copper links to "Inner Layer 1" on every board: a board of two
+// layers shows the bottom layer a step reaches, and OK leaves the link to
+// the inner layer, so that one added later is not skipped; a partner the
+// user chooses is stored.
+TEST_F(LayerDialogs, EditLayerAcceptedUnchangedKeepsTheNextLayerLink) {
+  PartnerEdit two = EditTopLayerPartner(2, nullptr);
+  EXPECT_EQ(two.shown, "Bottom Layer");
+  EXPECT_EQ(two.link, 2) << "still \"Inner Layer 1\"";
+  PartnerEdit four = EditTopLayerPartner(4, nullptr);
+  EXPECT_EQ(four.shown, "Inner Layer 1");
+  EXPECT_EQ(four.link, 2);
+  EXPECT_EQ(EditTopLayerPartner(4, "Bottom Layer").link, Layer_Bottom);
+  EXPECT_EQ(EditTopLayerPartner(2, "Top Layer").link, Layer_Top);
 }
 
 TEST_F(LayerDialogs, EditLayerOfALayerNotEnabledDisablesTheNextLayerAndCancelChangesNothing) {

@@ -55,23 +55,6 @@ PAD=$(pixel_colour "$P1X" "$P1Y")
 echo "view ${VW}x${VH} at $VX,$VY; R1's pad at $P1X,$P1Y (#$PAD), R3's at $P3X,$P3Y"
 [ -n "$PAD" ] && [ "$PAD" != 000000 ] || fail "the opened board does not show R1's pad"
 
-# The geometry of the window named by a title, as WX WY WW WH.
-window_box() {
-  w=$(xdotool search --name "$1" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/W/')"
-  WW=$WWIDTH WH=$WHEIGHT
-}
-# Keys into the window named by a title.
-keys_in() {
-  w=$(xdotool search --name "$1" | head -n 1)
-  shift
-  focus_window "$w"
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.3
-  done
-}
-
 # ---- Configure Layers and Edit Layer ------------------------------------------------------
 focus_frame
 xdotool key alt+c

@@ -49,15 +49,6 @@ mouse_away() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
 planes_menu() { choose_from_menu 324 Planes "$1"; }
 # "Edit", "Edit": the next click picks what stands under the mouse.
 edit_pick() { choose_from_menu 110 Edit e; }
-# The text of a part of the last screenshot (x y w h) as ink: whatever
-# differs from the part's top left pixel (its background), cut to its
-# bounding box, in "$WORK/$5.png"; its size (WxH) printed.
-ink() {
-  bg=$(pixel_colour "$1" "$2")
-  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -fuzz 25% -fill black -opaque "#$bg" \
-    -fill white +opaque black -trim +repage "$WORK/$5.png" 2>/dev/null
-  convert "$WORK/$5.png" -format "%wx%h" info: 2>/dev/null
-}
 
 # ---- A new board: the next layer of the top layer, and Space --------------------------------
 start_xvfb
@@ -80,31 +71,21 @@ xdotool key l
 if within 100 window_named "^Select Layer$"; then
   DIALOG=$(xdotool search --name "^Select Layer$" | head -n 1)
   focus_window "$DIALOG"
-  eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D_/')"
-  # The top layer's colour stroke (red) gives its row and the colour
-  # column; the columns before and after it are four thirds as wide (the
-  # header's 0.2 against 0.15 of the list): "Name", "Colour", "Type", "Next".
+  window_box "^Select Layer$"
   # The list is judged once the selection's blue stands in it clear of the
   # two copper rows.
   copper_rows_plain() {
     shoot
-    STROKE=$(convert "$WORK/shot.png" -crop "${D_WIDTH}x${D_HEIGHT}+${D_X}+${D_Y}" +repage \
-      -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -trim -format "%w %h %X %Y" info: 2>/dev/null)
-    set -- $STROKE 0 0 0 0
-    SW=$1 SX=$((D_X + ${3#+})) SY=$((D_Y + ${4#+}))
-    [ "$SW" -gt 20 ] && [ "$(count_colour "$D_X" "$D_Y" "$D_WIDTH" "$D_HEIGHT" 0078D7)" -gt 200 ] &&
-      [ "$(count_colour "$D_X" $((SY - 6)) "$D_WIDTH" 30 0078D7)" -eq 0 ]
+    top_copper_row && [ "$(count_colour "$WX" "$WY" "$WW" "$WH" 0078D7)" -gt 200 ] &&
+      [ "$(count_colour "$WX" $((SY - 6)) "$WW" 30 0078D7)" -eq 0 ]
   }
   xdotool key Down Down
   within 50 copper_rows_plain || failed "Down Down did not move the selection off the copper rows"
-  COLUMN=$(((SW + 3) * 4 / 3))
-  ROW=$((SY - 5))
-  NAMEX=$((SX - COLUMN + 2)) NEXTX=$((SX + SW + 3 + COLUMN + 2))
-  TOP_NEXT=$(ink "$NEXTX" "$ROW" $((COLUMN - 4)) 14 topnext)
-  BOTTOM_NAME=$(ink "$NAMEX" $((ROW + 16)) $((COLUMN - 4)) 14 bottomname)
+  TOP_NEXT=$(layer_cell "$NEXTX" "$ROW" topnext)
+  BOTTOM_NAME=$(layer_cell "$NAMEX" $((ROW + 16)) bottomname)
   DIFFER=$(compare -metric AE "$WORK/topnext.png" "$WORK/bottomname.png" null: 2>&1)
   echo "the top layer's Next cell: ink $TOP_NEXT; the bottom layer's name: ink $BOTTOM_NAME (differing $DIFFER)"
-  if [ "$SW" -gt 20 ] && [ -n "$TOP_NEXT" ] && [ "$TOP_NEXT" = "$BOTTOM_NAME" ] && [ "$DIFFER" = 0 ]; then
+  if [ -n "$TOP_NEXT" ] && [ "$TOP_NEXT" = "$BOTTOM_NAME" ] && [ "$DIFFER" = 0 ]; then
     passed "\"Select Layer\" names the bottom layer as the top layer's next"
   else
     failed "\"Select Layer\" does not name the bottom layer as the top layer's next"

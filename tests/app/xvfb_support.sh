@@ -537,6 +537,54 @@ last_ink_column() {
     -format "%[fx:page.x + w]" info: 2>/dev/null
 }
 
+# The geometry of the window named by a title, as WX WY WW WH.
+window_box() {
+  w=$(xdotool search --name "$1" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$w" | sed 's/^/W/')"
+  WW=$WWIDTH WH=$WHEIGHT
+}
+# Keys into the window named by a title, each given a person's time to act.
+keys_in() {
+  w=$(xdotool search --name "$1" | head -n 1)
+  shift
+  focus_window "$w"
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.3
+  done
+}
+# The rows of a layer list ("Select Layer") in the window box WX WY WW WH of
+# the last screenshot: the top copper's colour stroke (red) gives its row and
+# the colour column; the columns before and after it are four thirds as wide
+# (the header's 0.2 against 0.15 of the list): "Name", "Colour", "Type",
+# "Next". Sets SY (the stroke's top), ROW (the row's top; a row is 16 pixels
+# high), COLUMN (the Name and Next columns' width) and NAMEX and NEXTX (their
+# left edges); 1 when no stroke is drawn.
+top_copper_row() {
+  stroke=$(convert "$WORK/shot.png" -crop "${WW}x${WH}+${WX}+${WY}" +repage \
+    -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" -trim -format "%w %X %Y" info: 2>/dev/null)
+  set -- $stroke 0 0 0
+  [ "$1" -gt 20 ] || return 1
+  # The stroke's round ends reach a pixel past its column's edges less 2.
+  colour=$(($1 + 2))
+  COLUMN=$(((colour * 4 + 1) / 3))
+  sx=$((WX + ${2#+})) SY=$((WY + ${3#+}))
+  ROW=$((SY - 5))
+  NAMEX=$((sx - COLUMN + 1)) NEXTX=$((sx + colour + COLUMN + 1))
+}
+# The ink of a layer list's cell: layer_cell X ROW NAME (see cell_ink).
+layer_cell() { cell_ink "$1" "$2" $((COLUMN - 3)) 14 "$3"; }
+
+# The text of a part of the last screenshot (x y w h) as ink: whatever
+# differs from the part's top left pixel (its background), cut to its
+# bounding box, in "$WORK/$5.png"; its size (WxH) printed.
+cell_ink() {
+  bg=$(pixel_colour "$1" "$2")
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -fuzz 25% -fill black -opaque "#$bg" \
+    -fill white +opaque black -trim +repage "$WORK/$5.png" 2>/dev/null
+  convert "$WORK/$5.png" -format "%wx%h" info: 2>/dev/null
+}
+
 # The colour (RRGGBB) of one pixel of the last screenshot: x y.
 pixel_colour() {
   convert "$WORK/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
@@ -723,14 +771,21 @@ new_package() {
   sleep 1
 }
 
-# File, New, New PCB: the dialog offers its layer count; Enter takes it.
+# File, New, New PCB: the dialog offers its layer count; Enter takes it, or
+# the count given, typed over it; "document" where a maximised document's
+# menu bar stands (its "File" further right): new_board [LAYERS [document]].
 # Sets the view's place (find_view).
 new_board() {
-  open_file_menu
+  open_file_menu "${2:-}"
   xdotool key n
   sleep 0.3
   xdotool key p
   wait_for 50 "no Create New PCB dialog" window_named "^Create New PCB$"
+  if [ -n "${1:-}" ]; then
+    # The count's field holds the keyboard, its text selected.
+    wait_for 50 "the Create New PCB dialog took no keys" window_focused "^Create New PCB$"
+    xdotool type "$1"
+  fi
   xdotool key Return
   wait_for 50 "the Create New PCB dialog stayed" no_window_named "^Create New PCB$"
   # A busy machine draws the new window late: wait for its view, then measure it.
@@ -1145,6 +1200,15 @@ save_open_board() {
   saved() { [ "$(cksum <"$PROJECT")" != "$before" ]; }
   wait_for 100 "the board was not saved" saved
   sleep 0.5
+}
+# The same where the board may be saved as it was: waits until the file is
+# written again (its time of change), whatever it holds.
+save_open_board_again() {
+  before=$(stat -c %.9Y "$PROJECT")
+  open_file_menu document
+  xdotool key s
+  written_again() { [ "$(stat -c %.9Y "$PROJECT")" != "$before" ]; }
+  wait_for 100 "the board was not saved again" written_again
 }
 
 # The rows a list moved between two screenshots (x y w h of the list's rows,

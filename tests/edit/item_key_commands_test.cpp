@@ -4,6 +4,7 @@
 #include "edit/item_key_commands.h"
 #include "app/core_utilities.h"
 #include "edit/rotate_commands.h"
+#include "app/layer_dialogs.h"
 #include "app/select_layer_dialog.h"
 #include "app/registry_values.h"
 #include "app/start_values.h"
@@ -28,6 +29,7 @@
 #include "objects/entity_record.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
+#include "objects/layer_sets.h"
 #include "objects/selection_seams.h"
 #include "objects/size_table.h"
 #include "objects/size_text.h"
@@ -841,6 +843,73 @@ TEST(SelectLayerDialog, HeaderColumnsComeFromTheListWidthThenFromTheWidthsDragge
   pl3::ClearDialogHooks();
 }
 
+// The names a layer list shows cut short as the dialog first opens, measured
+// in the list's font against their columns less the cells' margins: each
+// row's name in Name, its next layer's in Next, the mechanical pairs' left
+// out. MEASURED counts the names measured.
+std::vector<std::string> CutLayerNames(HWND dialog, int listId, int* measured) {
+  std::vector<std::string> cut;
+  const std::vector<TestHeaderColumn> columns = LayerHeaderColumns(dialog);
+  if (columns.size() != 6u) return {"the header has " + std::to_string(columns.size()) + " columns"};
+  const auto* b = reinterpret_cast<SelectLayerBlock*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
+  HWND list = GetDlgItem(dialog, listId);
+  HDC dc = GetDC(list);
+  HFONT old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+  const auto fits = [&](const char* name, int column) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, name, static_cast<int>(std::strlen(name)), &size);
+    if (size.cx > columns[column].width - 4) cut.push_back(columns[column].title + " " + name);
+    ++*measured;
+  };
+  const int rows = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < rows; ++i) {
+    const auto layer = static_cast<std::size_t>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    const LayerRecord& r = b->table.layers[layer];
+    if (r.kind == LayerKind_Mechanical) continue;
+    fits(r.name, 0);
+    const int partner = LayerRowPartner(b->table, layer);
+    if (partner >= 0) fits(b->table.layers[partner].name, 3);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return cut;
+}
+
+// On a four-layer board Select Layer shows every name whole ("Inner Layer
+// 1" and "Inner Layer 2" among them), and so does Configure Layers, which
+// lists the masks and slots too.
+TEST(SelectLayerDialog, TheLayersOfAFourLayerBoardShowTheirWholeNames) {
+  LayerTable table{};
+  BuildDefaultLayerTable(table, kEditorPcb);
+  ApplyCopperLayerCount(table, 4);
+  auto block = std::make_unique<SelectLayerBlock>();
+  PrepareSelectLayerBlock(block.get(), table, Layer_Top, 0);
+  static std::vector<std::string> cut;
+  static int measured;
+  const struct {
+    const char* dialog;
+    int (*run)(HWND, SelectLayerBlock*);
+    int names;  // Select Layer: the silkscreens and the four copper layers, each with its next layer
+  } dialogs[] = {{"SELECTLAYERDLG", &ShowSelectLayerDialog, 12}, {"ADVANCEDLAYERDLG", &RunAdvancedLayerDialog, 24}};
+  for (const auto& dialog : dialogs) {
+    SCOPED_TRACE(dialog.dialog);
+    cut.clear();
+    measured = 0;
+    static int list;
+    list = std::string(dialog.dialog) == "SELECTLAYERDLG" ? kSelectLayerList : kLayerTableList;
+    pl3::SetDialogHook(dialog.dialog, [](HWND d) {
+      cut = CutLayerNames(d, list, &measured);
+      pl3::ClickDialogButton(d, IDCANCEL);
+    });
+    dialog.run(nullptr, block.get());
+    pl3::ClearDialogHooks();
+    EXPECT_EQ(measured, dialog.names);
+    std::string names;
+    for (const std::string& n : cut) names += "\n  " + n;
+    EXPECT_TRUE(cut.empty()) << "cut short:" << names;
+  }
+}
+
 // ---- Set Size ------------------------------------------------------------------
 
 // Lines 3 entries, Holes 3, Vias 2, Fonts 4 (the second the default): the
@@ -902,6 +971,49 @@ TEST_F(SetSize, TheItemInHandTakesTheChosenIndex) {
   EXPECT_EQ(dialogs, 2);
   EXPECT_EQ(track->head().sizeIndex, 2u) << "Cancel changes nothing";
   EXPECT_EQ(Recorded().Count("wire"), 0);
+}
+
+// The record in hand takes the real sizes of the entry chosen at once, from
+// the list of the type it will be stored as: a slot's from the holes (whose
+// first entry is off here, so the row count tells the list), a via's both
+// values.
+TEST_F(SetSize, TheItemInHandTakesTheRealSizesOfTheChosenEntry) {
+  (*window->sizeTable)[SizeKind_Holes].entries[0].flags &= ~kSizeEntryOn;
+  const struct {
+    const char* item;
+    std::uint16_t type;
+    std::uint8_t state;
+    std::uint8_t mode;
+    std::uint32_t kind;
+    int row, rows;
+    std::uint32_t index;
+    std::size_t sizeAt;
+  } cases[] = {
+      {"track", Type_Track, 0, 1, SizeKind_Lines, 2, 3, 2, offsetof(pl3::TrackLayout, width)},
+      {"arc", Type_Arc, 0, 3, SizeKind_Lines, 1, 3, 1, offsetof(pl3::ArcLayout, width)},
+      {"plated slot", Type_Track, kStatePlatedSlot, 1, SizeKind_Holes, 0, 2, 1, offsetof(pl3::TrackLayout, width)},
+      {"via", Type_Hole, 0, 20, SizeKind_Vias, 1, 2, 1, offsetof(pl3::HoleLayout, size1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EntityRecord* r = Pending(c.type, c.mode);
+    r->header.state = c.state;
+    r->head().sizeFlags = kSizeByIndex;
+    if (c.kind == SizeKind_Vias) r->payload[offsetof(pl3::HoleLayout, flags)] |= kHoleIsVia;
+    Pick(c.row);
+    Press();
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(r->head().sizeIndex, c.index);
+    const SizeEntry& e = (*window->sizeTable)[c.kind].entries[c.index];
+    std::int32_t size[2];
+    std::memcpy(size, r->payload + c.sizeAt, sizeof size);
+    EXPECT_EQ(size[0], e.value1);
+    if (c.kind == SizeKind_Vias) {
+      EXPECT_EQ(size[1], e.value2);
+    }
+    delete window->PendingRecord;
+    window->PendingRecord = nullptr;
+  }
 }
 
 TEST_F(SetSize, AHoleChoosesFromTheViaListWhenItHasViaSizes) {

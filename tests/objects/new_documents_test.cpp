@@ -118,6 +118,38 @@ TEST_F(NewDocuments, FourLayerBoard) {
   Close(block);
 }
 
+// The next-layer step on the layer tables new boards get. Every board's top
+// copper links to layer 2 ("Inner Layer 1"): on two layers the step goes
+// from the top copper to the bottom and back, on four through the two inner
+// layers; other kinds go round their own links, and a kind filter stops only
+// at its own layers.
+TEST_F(NewDocuments, NextLayerStepsOnTheBoardsLayers) {
+  const std::uint32_t board[6] = {256032000, 256032000, 1463040000, 1463040000, 2, 1};
+  std::memcpy(NewBoardDefaults, board, sizeof board);
+  const struct {
+    std::uint32_t layers;
+    std::uint8_t from;
+    std::uint32_t kind;
+    std::uint8_t to;
+  } steps[] = {
+      {2, 1, 0, 32},  {2, 32, 0, 1},  {2, 1, LayerKind_Copper, 32}, {2, 0, 0, 33},  {2, 33, 0, 0},
+      {2, 40, 0, 41}, {2, 34, 0, 34}, {2, 0, LayerKind_Copper, 0},   {4, 1, 0, 2},   {4, 2, 0, 3},
+      {4, 3, 0, 32},  {4, 32, 0, 1},  {4, 2, LayerKind_Copper, 3},   {4, 33, 0, 0},
+  };
+  for (const std::uint32_t layers : {2u, 4u}) {
+    CurrentWindowData* block = CreatePCBData(&window_, Info("steps", layers));
+    ASSERT_NE(block, nullptr);
+    const LayerTable& t = block->layerTable;
+    EXPECT_EQ(t.layers[1].nextLayer, 2) << "the top copper's own link";
+    for (const auto& s : steps) {
+      if (s.layers != layers) continue;
+      EXPECT_EQ(NextSelectableLayer(t, s.from, s.kind), s.to)
+          << layers << " layers, from " << int{s.from} << ", kind " << s.kind;
+    }
+    Close(block);
+  }
+}
+
 TEST_F(NewDocuments, BoardWithoutInformationLeavesNoDesign) {
   const int before = TopLevelCount(Type_PCB);
   EXPECT_EQ(CreatePCBData(&window_, nullptr), nullptr);

@@ -15,6 +15,10 @@
 //       <y2> <half-width>" for each thermal break.
 //   pl3_projectgen markers <file.p3p> <item>  "marker <kind> <points>
 //       <text>" for each info box of a board, in store order.
+//   pl3_projectgen layers <file.p3p> <item>  "layer <number> <next>
+//       <flags> <name>" for each layer in use of the layer table a saved board
+//       keeps with its view (its next-layer link and its flags), in number
+//       order; status 1 when the board keeps none.
 //   pl3_projectgen points <file.p3p> <item>  every item of a board by the
 //       points that place it, one line each: "track <layer> <x1> <y1> <x2>
 //       <y2>", "hole <x> <y>" (vias and holes), "plane <layer> <x> <y>..."
@@ -45,7 +49,9 @@
 
 #include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
+#include "edit/saved_state.h"
 #include "objects/info_boxes.h"
+#include "objects/layer_table.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
@@ -376,6 +382,30 @@ int ListPlanes(const char* file, const char* item) {
   ReleaseTower(&design);
   ReleaseTower(&parent);
   return 0;
+}
+
+int ListLayers(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  Tower* group = OpenChildTower(design, Type_DontReloadGroup);
+  Tower* state = group ? OpenChildTower(group, Type_SavedState) : nullptr;
+  const std::uint8_t* saved = state ? ChildPayloadOfAtLeast(state, SavedLayers, sizeof(LayerTable)) : nullptr;
+  int status = 1;
+  if (saved) {
+    LayerTable table;
+    std::memcpy(&table, saved, sizeof table);
+    for (std::size_t n = 0; n < kLayerCount; ++n) {
+      const LayerRecord& r = table.layers[n];
+      if (!(r.flags & kLayerPresent)) continue;
+      std::printf("layer %zu %u %u %.*s\n", n, r.nextLayer, r.flags, static_cast<int>(sizeof r.name), r.name);
+    }
+    status = 0;
+  } else {
+    std::fprintf(stderr, "%s: %s keeps no layer table\n", file, item);
+  }
+  for (Tower** t : {&state, &group, &design, &parent}) ReleaseTower(t);
+  return status;
 }
 
 }  // namespace projectgen

@@ -562,6 +562,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "placed") == 0) return projectgen::ListSymbols(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "planes") == 0) return projectgen::ListPlanes(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "markers") == 0) return projectgen::ListMarkers(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "layers") == 0) return projectgen::ListLayers(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "points") == 0) return projectgen::ListPoints(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
@@ -578,7 +579,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|points|markers|netboard|ratsnest|macroblock|groupmove <file.p3p> <item>\n"
+               "usage: pl3_projectgen write|tracks|points|markers|layers|netboard|ratsnest|macroblock|groupmove <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"

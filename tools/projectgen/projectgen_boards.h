@@ -104,6 +104,7 @@ int ListItems(const char* file);
 int ListSymbols(const char* file, const char* item, bool placed);
 int ListPlanes(const char* file, const char* item);
 int ListMarkers(const char* file, const char* item);
+int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
