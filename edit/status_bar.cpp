@@ -400,10 +400,16 @@ void DescribeSizeName(char* text, std::uint32_t sizeIndex, std::uint16_t type) {
       std::snprintf(text, kSizeNameTextSize, "%d", static_cast<int>(e.value1));
     return;
   }
-  const bool halved = kind == SizeKind_Lines || kind == SizeKind_Circles || kind == SizeKind_Holes;
+  // Widths and diameters are held as halves; a via holds both of its
+  // diameters so, and is shown by its whole sizes as the size dialogs show it.
+  const bool halved =
+      kind == SizeKind_Lines || kind == SizeKind_Circles || kind == SizeKind_Holes || kind == SizeKind_Vias;
+  const auto shown = [halved](std::int32_t value) {
+    return halved ? static_cast<std::int32_t>(2 * std::int64_t{value}) : value;
+  };
   char first[64], second[64];
-  SizeValue(first, halved ? static_cast<std::int32_t>(2 * std::int64_t{e.value1}) : e.value1, e.unit);
-  SizeValue(second, e.value2, e.unit);
+  SizeValue(first, shown(e.value1), e.unit);
+  SizeValue(second, kind == SizeKind_Vias ? shown(e.value2) : e.value2, e.unit);
   if (kind == SizeKind_Rectangles) {
     // "%s %s * %s %s": the unit follows each number.
     if (named)

@@ -110,7 +110,7 @@ const std::vector<InHandCase>& Cases() {
          MouseTo(b, 200, 300);
          Press(b, 'V');
        },
-       SizeKind_Vias, 5, "Via 0.35 mm hole 0.65 mm copper", [](const Board& b) { Click(b, 200, 300); }, Type_Hole,
+       SizeKind_Vias, 5, "Via 0.7 mm hole 1.3 mm copper", [](const Board& b) { Click(b, 200, 300); }, Type_Hole,
        offsetof(pl3::HoleLayout, size1), true, 200, 300},
       {"a text being placed",
        [](const Board& b) {

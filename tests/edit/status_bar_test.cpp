@@ -246,7 +246,7 @@ TEST_F(StatusBarTest, UpdateFillsThePartsAndTellsTheInfoPane) {
 TEST_F(StatusBarTest, SizesAndSelections) {
   AddSize(SizeKind_Lines, "Signal", 182880, 0, 0);  // a half width of 5 thou
   AddSize(SizeKind_Lines, "", 360000, 0, 2);
-  AddSize(SizeKind_Vias, "V1", 864000, 1440000, 2);
+  AddSize(SizeKind_Vias, "V1", 864000, 1440000, 2);  // 1.2 mm hole, 2 mm copper, held as halves
   AddSize(SizeKind_Rectangles, "", 36576000, 18288000, 1);
   AddSize(SizeKind_Fonts, "Big", 24, 0, kSizeUnitNone);
   block.EditMode = Mode_EditSelection;
@@ -265,12 +265,12 @@ TEST_F(StatusBarTest, SizesAndSelections) {
       {{Item(1, 0)}, "Track Signal (10 Thou)"},
       {{Item(2, 1)}, "Arced Track 0.5 mm"},
       {{imported}, "Track (Imported Size)"},
-      {{Item(17, 0)}, "Via V1 (0.6 mm hole 1 mm copper)"},
+      {{Item(17, 0)}, "Via V1 (1.2 mm hole 2 mm copper)"},
       {{Item(6, 0)}, "Rectangle 1 Inch * 0.5 Inch"},
       {{Item(5, 0)}, "Text Big (24)"},
       {{locator}, "Net Name Big (24)"},
       {{Item(44)}, "Component Placement Outline"},
-      {{Item(17, 0), Item(17, 0)}, "2 Vias Selected (V1 (0.6 mm hole 1 mm copper))"},
+      {{Item(17, 0), Item(17, 0)}, "2 Vias Selected (V1 (1.2 mm hole 2 mm copper))"},
       {{Item(2, 1), Item(2, 1), Item(2, 1)}, "3 Arcs Selected 0.5 mm"},
       {{Item(29, 0), Item(29, 1)}, "2 Bus Selected"},
       {{Item(1, 0), Item(1, 0)}, "2 Tracks Selected (Signal (10 Thou))"},
