@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/window_data.h"
@@ -22,6 +23,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
+#include "platform/reset_hooks.h"
 #include "store/tower.h"
 
 namespace {
@@ -62,6 +64,39 @@ struct DrawingStateGuard {
 
 namespace {
 
+// The boxes of the labels PlaceLabel makes (one size, one font, upright),
+// round their place, by text: a check leaves thousands of markers of a few
+// texts, and each is measured once. Kept with the font they were measured
+// in.
+struct MeasuredLabels {
+  const Entity* font = nullptr;  // compared only
+  std::unordered_map<std::string, pl3::Box> around;
+};
+MeasuredLabels gMeasured;
+[[maybe_unused]] const bool gMeasuredReset = pl3::RegisterGlobalReset([] { gMeasured = MeasuredLabels{}; });
+
+// The box of the new label item of the text, as GetInfoBoxLabelBox gives it.
+bool LabelBoxAt(const TextPayload* item, const std::string& text, pl3::Box* box) {
+  Tower* font = GetFontTower(kLabelFont);
+  const Entity* measuredIn = TowerEntity(font);
+  ReleaseTower(&font);
+  if (gMeasured.font != measuredIn) gMeasured = MeasuredLabels{measuredIn, {}};
+  const pl3::Point at{item->textTransform.tx, item->textTransform.ty};
+  auto found = gMeasured.around.find(text);
+  if (found == gMeasured.around.end()) {
+    pl3::Box measured{};
+    if (!GetInfoBoxLabelBox(item, &measured)) return false;
+    found = gMeasured.around
+                .emplace(text, pl3::Box{measured.xmin - at.x, measured.ymin - at.y, measured.xmax - at.x,
+                                        measured.ymax - at.y})
+                .first;
+  }
+  const pl3::Box& r = found->second;
+  *box = {pl3::Saturate(std::int64_t{at.x} + r.xmin), pl3::Saturate(std::int64_t{at.y} + r.ymin),
+          pl3::Saturate(std::int64_t{at.x} + r.xmax), pl3::Saturate(std::int64_t{at.y} + r.ymax)};
+  return true;
+}
+
 // The label at the mean of the points plus 4,572,000 on both axes; with
 // `clear`, moved clear of the labels it would cover. False when the
 // info box has no points.
@@ -82,7 +117,7 @@ bool PlaceLabel(const Tower* infoBox, bool clear) {
   std::unique_ptr<TextPayload, FreeDeleter> item(CreateTextItemEx(text.c_str(), kInfoBoxLabelSize, 0, &at, 0, kLabelFont));
   if (!item) return false;
   pl3::Box box{};
-  if (clear && infoBox->lastLevel > 0 && GetInfoBoxLabelBox(item.get(), &box)) {
+  if (clear && infoBox->lastLevel > 0 && LabelBoxAt(item.get(), text, &box)) {
     Tower* container = DuplicateTowerToLevel(infoBox, static_cast<std::uint8_t>(infoBox->lastLevel - 1));
     // The mirror of the place across the points: an eighth inch above them.
     const std::int32_t above = -2 * kInfoBoxLabelOffset;
