@@ -23,6 +23,7 @@
 #include "objects/datums.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
+#include "objects/info_boxes.h"
 #include "objects/item_helpers.h"
 #include "objects/locator_dispatch.h"
 #include "objects/pad_names.h"
@@ -48,7 +49,6 @@ constexpr std::int32_t kEndMarkLength = 36576;
 constexpr double kEndMarkCos = 0.86602540378443865;  // cos 30 degrees
 constexpr double kEndMarkSin = 0.5;
 constexpr std::int64_t kDatumUnitsPerSize = 131072;
-constexpr std::int32_t kMarkerMarginUnit = 18288;
 constexpr std::uint32_t kMarkerColour = 0x810000;
 constexpr std::uint32_t kDatumTextColour = 0x820000;
 constexpr std::uint32_t kSchematicMarkerClass = 25;
@@ -326,27 +326,6 @@ std::unique_ptr<std::uint8_t[]> NewTextRecord(const char* text, std::uint8_t lay
 }
 
 // ---- Markers -----------------------------------------------------------------------------------
-
-// The label's box: its string box's corners under its transform, moved by
-// its extent and grown by its text size x 18,288.
-pl3::Box MarkerLabelBox(TextPayload* label) {
-  ResolveEntitySizes(label, Type_Text);
-  pl3::Box s;
-  std::memcpy(&s, label->bytes52 + 4, sizeof s);
-  const pl3::Point corners[4] = {{s.xmin, s.ymin}, {s.xmax, s.ymin}, {s.xmax, s.ymax}, {s.xmin, s.ymax}};
-  pl3::Box box{};
-  for (int i = 0; i < 4; ++i) {
-    pl3::Point p = corners[i];
-    pl3::TransformSignedPoint(&label->textTransform, p.x, p.y);
-    ExtendItemBox(box, p, i == 0);
-  }
-  const std::uint64_t extent = GetTextExtent(label, nullptr);
-  const auto dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(extent));
-  const auto dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(extent >> 32));
-  const std::int64_t grow = std::int64_t{label->size} * kMarkerMarginUnit;
-  return {Clamp32(std::int64_t{box.xmin} + dx - grow), Clamp32(std::int64_t{box.ymin} + dy - grow),
-          Clamp32(std::int64_t{box.xmax} + dx + grow), Clamp32(std::int64_t{box.ymax} + dy + grow)};
-}
 
 // Restores the window's state flags and the raster's fill value on exit.
 struct StateGuard {
@@ -708,7 +687,10 @@ void DrawMarkerEntity(const Tower* marker, const pl3::Transform* placement, std:
   auto* label = reinterpret_cast<TextPayload*>(copy.get());
   SetStringBox(label);
   RenderTextEntity(nullptr, label, toList ? 9 : 1, placement);
-  const pl3::Box box = MarkerLabelBox(label);
+  // The box the leaders end at: the label's own, as the item boxes and the
+  // drawing straight into a view measure it.
+  pl3::Box box{};
+  GetInfoBoxLabelBox(label, &box);
 
   Tower* pointsTower = OpenChildTower(marker, kTypeMarkerPoints);
   const Entity* pointsEntity = TowerEntity(pointsTower);

@@ -69,7 +69,7 @@ void MarkTooClose(HWND dialog, const DisplayItem* a, const DisplayItem* b, int r
   if (Tower* box = w && w->design ? CreateInfoBox(w->design, text, kMarkerKind) : nullptr) {
     AddInfoBoxBoxCentre(box, &a->box);
     AddInfoBoxBoxCentre(box, &b->box);
-    PlaceInfoBoxLabel(box);
+    PlaceCheckMarkerLabel(box);
     ReleaseTower(&box);
   }
   auto* pane = w ? static_cast<ConsolePane*>(w->Console) : nullptr;

@@ -16,7 +16,7 @@ void MarkCheckFinding(const char* marker, const DisplayItem* const* items, int c
   const CurrentWindowData* w = ActiveWindowData;
   if (Tower* box = w && w->design ? CreateInfoBox(w->design, marker, 1) : nullptr) {
     for (int i = 0; i < count; ++i) AddInfoBoxBoxCentre(box, &items[i]->box);
-    PlaceInfoBoxLabel(box);
+    PlaceCheckMarkerLabel(box);
     ReleaseTower(&box);
   }
   ConsolePane* pane = ActiveConsolePane();

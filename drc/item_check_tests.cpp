@@ -185,7 +185,7 @@ void MarkDuplicatePadName(const Tower* symbol, const char* name) {
     if (GetPadStackInstanceBox(pad, &b)) AddInfoBoxBoxCentre(box, &b);
     return true;
   });
-  PlaceInfoBoxLabel(box);
+  PlaceCheckMarkerLabel(box);
   ReleaseTower(&box);
 }
 

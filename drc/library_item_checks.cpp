@@ -152,7 +152,7 @@ void PlaceMarker(const Tower* design, const char* text, pl3::Point at) {
   Tower* box = CreateInfoBox(design, text, 1);
   if (!box) return;
   AddInfoBoxPoint(box, at.x, at.y);
-  PlaceInfoBoxLabel(box);
+  PlaceCheckMarkerLabel(box);
   ReleaseTower(&box);
 }
 

@@ -266,31 +266,59 @@ HitEntry* DropCutAwayPlanes(HitEntry* list, const pl3::Box& area) {
   return list;
 }
 
-// A click on a placed part's body where the view shows nothing of the part
-// (between its pads) but a plane under it: the part is what the user
+// A click on a placed part's body over a plane: the part is what the user
 // pointed at, as its pads and outline would be, not the plane's nearest
-// corner. When every hit is a plane and the point lies inside the body of
-// one or more placed symbols (not those in the selection), those symbols
-// stand in place of the planes.
+// corner. The planes among the hits give way to the placed symbols (not
+// those in the selection) whose bodies hold the point, in the first plane's
+// place; the other hits stay. So the part is offered wherever its body is
+// clicked, whatever else the click meets there: its designator, drawn over
+// the body and hit through the few pixels round the click, covers the whole
+// body at a low zoom, and used to keep the part out of the offer.
 HitEntry* PartsOverPlanes(const CurrentWindowData& w, HitEntry* list, pl3::Point world) {
   if (!list || w.editorKind != kEditorPcb) return list;
-  for (const HitEntry* h = list; h; h = h->next)
-    if (CodeOf(h->item) != Type_Plane) return list;
+  const auto isPlane = [](const HitEntry* h) { return CodeOf(h->item) == Type_Plane; };
+  bool anyPlane = false;
+  std::unordered_set<const Entity*> listed;
+  for (const HitEntry* h = list; h; h = h->next) {
+    anyPlane = anyPlane || isPlane(h);
+    listed.insert(TowerEntity(h->item));
+  }
+  if (!anyPlane) return list;
   HitEntry* parts = nullptr;
   HitEntry** tail = &parts;
+  bool inBody = false;
   Tower* symbols = GetChildTower(w.design, Type_SymbolInstance);
   while (symbols && FindNextEntity(symbols)) {
     if (TowerEntity(symbols)->flags & kEntitySelected) continue;
     pl3::Box body{};
     if (!GetPlacedSymbolBodyBox(symbols, &body)) continue;
     if (world.x < body.xmin || world.x > body.xmax || world.y < body.ymin || world.y > body.ymax) continue;
+    inBody = true;
+    // A part already hit (by a pad or its outline) is offered once.
+    if (listed.count(TowerEntity(symbols))) continue;
     *tail = new HitEntry{DuplicateTower(symbols), nullptr};
     tail = &(*tail)->next;
   }
   ReleaseTower(&symbols);
-  if (!parts) return list;
-  FreeHitList(list);
-  return parts;
+  if (!inBody) return list;
+  HitEntry* kept = nullptr;
+  HitEntry** keptTail = &kept;
+  while (HitEntry* h = list) {
+    list = h->next;
+    h->next = nullptr;
+    if (!isPlane(h)) {
+      *keptTail = h;
+      keptTail = &h->next;
+      continue;
+    }
+    FreeHitList(h);
+    if (!parts) continue;
+    // The parts take the first plane's place.
+    *keptTail = parts;
+    while (*keptTail) keptTail = &(*keptTail)->next;
+    parts = nullptr;
+  }
+  return kept;
 }
 
 void ShowChoiceMenu(HWND window) {

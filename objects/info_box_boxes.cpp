@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/box_margins.h"
 #include "objects/info_boxes.h"
 #include "objects/locator_kinds.h"
 #include "objects/payload_access.h"
@@ -19,6 +20,18 @@ namespace {
 std::int32_t LabelSize(const TextPayload* label) {
   if (label->head.sizeFlags & kSizeByIndex) return ReturnRealSize(Type_Text, label->head.sizeIndex);
   return label->size;
+}
+
+// The margin round a label: its text size x 18,288.
+std::int32_t LabelMargin(const TextPayload* label) {
+  return pl3::Saturate(std::int64_t{LabelSize(label)} * kInfoBoxLabelMarginPerSize);
+}
+
+// The box moved by (dx, dy) and grown by m on every side, held within the
+// coordinate range: a label near the range's end keeps its box there.
+pl3::Box Grown(const pl3::Box& b, std::int32_t dx, std::int32_t dy, std::int32_t m) {
+  return {pl3::Saturate(std::int64_t{b.xmin} + dx - m), pl3::Saturate(std::int64_t{b.ymin} + dy - m),
+          pl3::Saturate(std::int64_t{b.xmax} + dx + m), pl3::Saturate(std::int64_t{b.ymax} + dy + m)};
 }
 
 }  // namespace
@@ -63,22 +76,22 @@ TextPayload* InfoBoxLabel(const Tower* infoBox) {
 
 namespace {
 // The label's string box through its transform, moved by its text extent.
+// The stored box keeps its top and bottom in font units: they take the
+// label's height first, as the glyphs do when the label is drawn, or the
+// box would stand some inches from the text and the leaders with it.
 pl3::Box LabelExtentBox(const TextPayload* label) {
-  pl3::Box b;
-  std::memcpy(&b, label->bytes52 + 4, sizeof b);
+  pl3::Box b = GetWorldStringBox(label);
   GetRectangleBox(&b, &label->textTransform);
   const std::uint64_t extent = GetTextExtent(label, nullptr);
   const auto dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(extent));
   const auto dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(extent >> 32));
-  return {b.xmin + dx, b.ymin + dy, b.xmax + dx, b.ymax + dy};
+  return Grown(b, dx, dy, 0);
 }
 }  // namespace
 
 int GetInfoBoxLabelBox(const TextPayload* label, pl3::Box* box) {
   if (!label || !box) return 0;
-  const pl3::Box b = LabelExtentBox(label);
-  const std::int32_t m = LabelSize(label) * kInfoBoxLabelMarginPerSize;
-  *box = {b.xmin - m, b.ymin - m, b.xmax + m, b.ymax + m};
+  *box = Grown(LabelExtentBox(label), 0, 0, LabelMargin(label));
   return 1;
 }
 
@@ -86,7 +99,7 @@ int GetInfoBoxLabelExtent(const Tower* infoBox, pl3::Box* box, std::int32_t* mar
   const TextPayload* label = InfoBoxLabel(infoBox);
   if (!label || !box || !margin) return 0;
   *box = LabelExtentBox(label);
-  *margin = LabelSize(label) * kInfoBoxLabelMarginPerSize;
+  *margin = LabelMargin(label);
   return 1;
 }
 

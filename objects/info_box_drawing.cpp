@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/window_data.h"
@@ -13,6 +14,7 @@
 #include "geometry/rasterise.h"
 #include "objects/display_list_seams.h"
 #include "objects/entity_record.h"
+#include "objects/info_box_label_places.h"
 #include "objects/info_boxes.h"
 #include "objects/locator_dispatch.h"
 #include "objects/locator_kinds.h"
@@ -21,6 +23,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
+#include "platform/reset_hooks.h"
 #include "store/tower.h"
 
 namespace {
@@ -59,10 +62,48 @@ struct DrawingStateGuard {
 
 }  // namespace
 
-void PlaceInfoBoxLabel(const Tower* infoBox) {
+namespace {
+
+// The boxes of the labels PlaceLabel makes (one size, one font, upright),
+// round their place, by text: a check leaves thousands of markers of a few
+// texts, and each is measured once. Kept with the font they were measured
+// in.
+struct MeasuredLabels {
+  const Entity* font = nullptr;  // compared only
+  std::unordered_map<std::string, pl3::Box> around;
+};
+MeasuredLabels gMeasured;
+[[maybe_unused]] const bool gMeasuredReset = pl3::RegisterGlobalReset([] { gMeasured = MeasuredLabels{}; });
+
+// The box of the new label item of the text, as GetInfoBoxLabelBox gives it.
+bool LabelBoxAt(const TextPayload* item, const std::string& text, pl3::Box* box) {
+  Tower* font = GetFontTower(kLabelFont);
+  const Entity* measuredIn = TowerEntity(font);
+  ReleaseTower(&font);
+  if (gMeasured.font != measuredIn) gMeasured = MeasuredLabels{measuredIn, {}};
+  const pl3::Point at{item->textTransform.tx, item->textTransform.ty};
+  auto found = gMeasured.around.find(text);
+  if (found == gMeasured.around.end()) {
+    pl3::Box measured{};
+    if (!GetInfoBoxLabelBox(item, &measured)) return false;
+    found = gMeasured.around
+                .emplace(text, pl3::Box{measured.xmin - at.x, measured.ymin - at.y, measured.xmax - at.x,
+                                        measured.ymax - at.y})
+                .first;
+  }
+  const pl3::Box& r = found->second;
+  *box = {pl3::Saturate(std::int64_t{at.x} + r.xmin), pl3::Saturate(std::int64_t{at.y} + r.ymin),
+          pl3::Saturate(std::int64_t{at.x} + r.xmax), pl3::Saturate(std::int64_t{at.y} + r.ymax)};
+  return true;
+}
+
+// The label at the mean of the points plus 4,572,000 on both axes; with
+// `clear`, moved clear of the labels it would cover. False when the
+// info box has no points.
+bool PlaceLabel(const Tower* infoBox, bool clear) {
   std::vector<pl3::Point> points(kInfoBoxPointRoom);
   const std::uint32_t n = GetInfoBoxPoints(infoBox, points.data(), kInfoBoxPointRoom);
-  if (n == 0) return;
+  if (n == 0) return false;
   double sx = 0, sy = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     sx += points[i].x;
@@ -74,7 +115,17 @@ void PlaceInfoBoxLabel(const Tower* infoBox) {
   at.ty = pl3::Saturate(static_cast<std::int64_t>(sy / n) + kInfoBoxLabelOffset);
   const std::string text = InfoBoxText(infoBox);
   std::unique_ptr<TextPayload, FreeDeleter> item(CreateTextItemEx(text.c_str(), kInfoBoxLabelSize, 0, &at, 0, kLabelFont));
-  if (!item) return;
+  if (!item) return false;
+  pl3::Box box{};
+  if (clear && infoBox->lastLevel > 0 && LabelBoxAt(item.get(), text, &box)) {
+    Tower* container = DuplicateTowerToLevel(infoBox, static_cast<std::uint8_t>(infoBox->lastLevel - 1));
+    // The mirror of the place across the points: an eighth inch above them.
+    const std::int32_t above = -2 * kInfoBoxLabelOffset;
+    const pl3::Point shift = ClearLabelShift(container, infoBox, box, above);
+    item->textTransform.tx = pl3::Saturate(std::int64_t{item->textTransform.tx} + shift.x);
+    item->textTransform.ty = pl3::Saturate(std::int64_t{item->textTransform.ty} + shift.y);
+    ReleaseTower(&container);
+  }
   // Stored at its own length, the string cut to the record's room.
   const std::uint32_t length = static_cast<std::uint32_t>(strnlen(item->text, kTextMaxBytes - 1));
   std::vector<std::uint8_t> record(TextStoredSize(length), 0);
@@ -83,7 +134,14 @@ void PlaceInfoBoxLabel(const Tower* infoBox) {
   Tower* stored = InsertEntity(infoBox, static_cast<std::uint32_t>(record.size()), kInfoBoxLabelCode, record.data());
   ReleaseTower(&stored);
   if (ActiveWindowData) PutEntityOnDisplayList(ActiveWindowData->Display, infoBox);
+  return true;
 }
+
+}  // namespace
+
+void PlaceInfoBoxLabel(const Tower* infoBox) { PlaceLabel(infoBox, false); }
+
+void PlaceCheckMarkerLabel(const Tower* infoBox) { PlaceLabel(infoBox, true); }
 
 pl3::Point InfoBoxLeaderEnd(const pl3::Box& labelBox, std::int32_t x, std::int32_t y) {
   return LeaderTargetPoint(labelBox, x, y);

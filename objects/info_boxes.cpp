@@ -14,6 +14,7 @@
 #include "objects/display_list_seams.h"
 #include "objects/editor_seams.h"
 #include "objects/engine_item_seams.h"
+#include "objects/info_box_label_places.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -244,6 +245,7 @@ int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
   EndSelectionOfTakenInfoBox(w, container, filter);
   const std::vector<Entity*> taken = InfoBoxesTaken(container, filter);
   if (taken.empty()) return 0;
+  ForgetLabelPlaces();
   if (undisplay && w) UndisplayAll(w->Display, container, taken);
   // The view is redrawn once, over the area every removed box covered: a
   // check leaves thousands of markers, and a redraw for each cost more than
@@ -286,6 +288,7 @@ void TranslateInfoBox(const Tower* label, std::int32_t dx, std::int32_t dy) {
   if (payload && text->typeCode == kInfoBoxLabelCode) {
     payload->textTransform.tx += dx;
     payload->textTransform.ty += dy;
+    ForgetLabelPlaces();
   }
   ReleaseTower(&own);
 }

@@ -74,6 +74,13 @@ std::uint32_t GetInfoBoxPoints(const Tower* infoBox, pl3::Point* out, std::uint3
 // the info box on the active window's display list. An info box without
 // points gets no label.
 void PlaceInfoBoxLabel(const Tower* infoBox);
+// The label of a check's marker: placed as PlaceInfoBoxLabel does, unless
+// that place would cover the label of another info box of its container;
+// then it stands an eighth inch above the points instead (its leaders run
+// up while the other's run down), or failing that just beside the label it
+// would cover, so that the markers of faults close together keep readable
+// labels, each with its own leaders.
+void PlaceCheckMarkerLabel(const Tower* infoBox);
 // The text and the kind of an info box ("" and 0 when missing).
 std::string InfoBoxText(const Tower* infoBox);
 std::uint32_t InfoBoxKind(const Tower* infoBox);

@@ -58,7 +58,7 @@ void MeetPin(const DisplayItem* item, CopperFlood& flood) {
     const CurrentWindowData* w = Window();
     if (Tower* box = w ? CreateInfoBox(w->design, "Net Conflict", kConflictInfoBoxKind) : nullptr) {
       AddInfoBoxBoxCentre(box, &item->box);
-      PlaceInfoBoxLabel(box);
+      PlaceCheckMarkerLabel(box);
       ReleaseTower(&box);
     }
     flood.conflict = true;

@@ -181,7 +181,7 @@ void AddViaEntries(const ThermalRun& run, ThermalObject& object, const DisplayIt
 void MarkNoAccess(const ThermalRun& run, const pl3::Box& box) {
   if (Tower* marker = CreateInfoBox(run.design, "No Access To Plane", kMarkerKind)) {
     AddInfoBoxBoxCentre(marker, &box);
-    PlaceInfoBoxLabel(marker);
+    PlaceCheckMarkerLabel(marker);
     ReleaseTower(&marker);
   }
 }

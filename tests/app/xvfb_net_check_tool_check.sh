@@ -35,15 +35,7 @@ echo "SIG's pad at $PX,$PY"
 cp "$WORK/shot.png" "$WORK/before.png"
 
 # ---- Tools, Check Route, and a click on SIG's pad ------------------------------------------------
-open_tools_menu
-# "Check Rou&te" is the first entry of the letter.
-xdotool key t
-sleep 0.3
-xdotool key Return
-sleep 0.5
-xdotool mousemove "$PX" "$PY"
-sleep 0.3
-xdotool click 1
+check_route_at "$PX" "$PY"
 sleep 0.5
 mouse_off
 check_marker_drawn

@@ -385,6 +385,17 @@ open_tools_menu() {
     failed "the Tools menu did not open"
   fi
 }
+# "Tools", "Check Route" (the first entry of its letter) and a click at X Y.
+check_route_at() {
+  open_tools_menu
+  xdotool key t
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+}
 # File, Save of the open board, waited for, then its log lines read back by
 # pl3_projectgen into "$WORK/log" and shown. Needs PROJECT and PROJECTGEN.
 save_and_read_log() {
@@ -1333,6 +1344,21 @@ open_first_board() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
   within 50 plane_painted || fail "the opened board does not show its plane"
   echo "view ${VW}x${VH} at $VX,$VY; the plane's copper #$PLANE"
+}
+# The README's first board as pl3_projectgen firstdesign writes it (its
+# nets on the pads, each designator over its part's body, a GND plane, zoom
+# level 7) in "$WORK/First.p3p" (PROJECT, item Main), what the tool printed
+# in "$WORK/layout", opened through the explorer on a private server; sets
+# ZOOM, ORIGINX and ORIGINY (the view it is saved with) and the view's place.
+open_first_design() {
+  PROJECT="$WORK/First.p3p"
+  "$PROJECTGEN" firstdesign "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
 }
 # The plane's copper (PLANE) once the board is painted at its saved view.
 plane_painted() {

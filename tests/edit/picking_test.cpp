@@ -13,9 +13,11 @@
 #include "edit/pick_action_seams.h"
 #include "edit/pick_hits.h"
 #include "edit/picked_delete.h"
+#include "edit/placed_symbol_parts.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/selection_filter_dialog.h"
 #include "geometry/view_mapping.h"
+#include "objects/builtin_fonts.h"
 #include "objects/designators.h"
 #include "objects/frame_seams.h"
 #include "objects/graphic_records.h"
@@ -27,6 +29,10 @@
 #include "tests/geometry/raster_fixture.h"
 #include "tests/edit/pick_window.h"
 #include "tests/support/test_windows.h"
+
+// The font-record table of geometry/glyph_fonts.h, whose type-code constants
+// clash with objects/type_codes.h.
+void SetFontRecord(std::uint32_t number, TowerNode* font);
 
 // ---- What a pick hands its object to, recorded -------------------------------------------------------
 
@@ -358,6 +364,120 @@ TEST_F(PartOnPlane, TwoPartsWhoseBodiesOverlapAreOfferedInAMenuAndASelectedOneIs
   EXPECT_EQ(Click(38000, 36000, kPickSelect), 1);
   ASSERT_EQ(gHanded.size(), 1u);
   EXPECT_EQ(gHanded[0].item, TowerEntity(other));
+}
+
+// A part as "Place" puts it down, over a plane on the other side: the
+// library's two-pad footprint (its body 0.175 by 0.075 inch) and its
+// designator "R1" drawn in the program's own font over the middle of the
+// body, where the click between its pads falls. The view is the README's
+// board at zoom level 7 (128,000 world units a pixel) or one step in.
+class DesignatedPartOnPlane : public DisplayTest {
+ protected:
+  static constexpr std::int32_t kReadmeZoom = 128000;
+  static constexpr pl3::Point kAt{12800000, 7680000};
+  void SetUp() override {
+    DisplayTest::SetUp();
+    gHanded.clear();
+    gSelectAnswer = 1;
+    std::strcpy(window->layerTable.layers[Layer_Top].name, "Top Layer");
+    std::strcpy(window->layerTable.layers[Layer_Bottom].name, "Bottom Layer");
+    std::strcpy(window->layerTable.layers[Layer_TopSilkscreen].name, "Top Silkscreen");
+    fonts = towertest::NewTopLevelEntity(305);
+    LoadBuiltInFonts(fonts);
+    plane = AddBytes(design, Type_Plane, Polygon(Layer_Bottom, {{2000000, 2000000}, {30000000, 2000000},
+                                                                {30000000, 14000000}, {2000000, 14000000}}));
+    Put(plane);
+    Tower* definition = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+    Add(definition, Type_BoundingBox, pl3::Box{-3200400, -1371600, 3200400, 1371600});
+    part = Own(InsertEntity(design, 0, Type_SymbolInstance, nullptr));
+    const std::uint32_t info[2] = {0, NodeRefOf(TowerEntity(definition))};
+    Add(part, Type_SymbolInstanceInfo, info);
+    pl3::Transform at = pl3::kIdentityTransform;
+    at.tx = kAt.x;
+    at.ty = kAt.y;
+    Add(part, Type_Transform, at);
+    Tower* group = Own(InsertEmptyEntity(part, Type_Designator));
+    AddPlacedText(group, Type_DesignatorString, "R1");
+    DesignatorInfo shown{};
+    shown.layer = Layer_TopSilkscreen;
+    shown.explicitSize = 8;
+    shown.font = 3;
+    AddShownCopyRecords(group, Type_DesignatorData, Type_DesignatorInfo, &pl3::kIdentityTransform, &shown);
+    Put(part);
+  }
+  void TearDown() override {
+    pick.Close();
+    SetFontRecord(2, nullptr);
+    SetFontRecord(3, nullptr);
+    DeleteEntity(fonts);
+    ReleaseTower(&fonts);
+    DisplayTest::TearDown();
+  }
+  // The designator's glyphs as listed: the box round them.
+  pl3::Box DesignatorInk() {
+    pl3::Box ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const DisplayItem* item : Items(DisplayList_General)) {
+      if (!item->owner) continue;
+      ink = {std::min(ink.xmin, item->box.xmin), std::min(ink.ymin, item->box.ymin),
+             std::max(ink.xmax, item->box.xmax), std::max(ink.ymax, item->box.ymax)};
+    }
+    return ink;
+  }
+  // A select click at the world point with the view at the zoom.
+  int ClickAt(std::int32_t zoom, pl3::Point world) {
+    if (!pick.owner) pick.Open(*window, zoom, 400, 240, "DesignatedPartOwner");
+    window->Zoom = zoom;
+    UpdateViewGlobals();
+    ButtonRecord b{};
+    b.MousePixel = {world.x / zoom, world.y / zoom};
+    return PickObjectAtCursor(pick.owner, &b, kPickSelect);
+  }
+
+  Tower* fonts = nullptr;
+  Tower* plane = nullptr;
+  Tower* part = nullptr;
+  edittest::PickWindow pick;
+};
+
+TEST_F(DesignatedPartOnPlane, EveryClickOnTheBodyOffersThePartAtTheReadmesZoomAndOneStepIn) {
+  const pl3::Box ink = DesignatorInk();
+  ASSERT_LT(ink.xmin, ink.xmax) << "the designator is not drawn";
+  // A row of clicks across the body through the designator's middle, a
+  // pixel apart, at each zoom: each picks the part at once or opens a menu
+  // that offers it (its line then takes it), and none offers the plane.
+  const std::int32_t y = (ink.ymin + ink.ymax) / 2;
+  int designatorOffered = 0;
+  for (const std::int32_t zoom : {kReadmeZoom, kReadmeZoom / 2}) {
+    for (std::int32_t x = kAt.x - 3000000; x <= kAt.x + 3000000; x += zoom) {
+      SCOPED_TRACE(std::to_string(zoom) + " world units a pixel, x " + std::to_string(x));
+      std::vector<std::string> lines;
+      pl3::SetMenuHook([&lines](HMENU menu, HWND shownOwner) {
+        int partLine = -1;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+          char text[120]{};
+          GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+          lines.push_back(text);
+          if (lines.back() == "Symbol [R1] - Top Layer") partLine = i;
+        }
+        POINT p{1, 1};
+        RECT r{};
+        if (partLine >= 0 && GetMenuItemRect(shownOwner, menu, static_cast<UINT>(partLine), &r))
+          p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        pl3::InjectMouseMove(p);
+        pl3::InjectMouseButton(pl3::MouseButton::Left, true, p);
+        pl3::InjectMouseButton(pl3::MouseButton::Left, false, p);
+      });
+      gHanded.clear();
+      EXPECT_EQ(ClickAt(zoom, {x, y}), 1);
+      ASSERT_EQ(gHanded.size(), 1u);
+      EXPECT_EQ(gHanded[0].item, TowerEntity(part));
+      for (const std::string& line : lines) EXPECT_EQ(line.find("Plane"), std::string::npos) << line;
+      if (std::find(lines.begin(), lines.end(), "Designator - Top Silkscreen") != lines.end()) ++designatorOffered;
+    }
+  }
+  pl3::ClearMenuHook();
+  // The designator lies under some of the clicks: they offer it beside the part.
+  EXPECT_GT(designatorOffered, 0);
 }
 
 // ---- What each purpose offers ----------------------------------------------------------------------

@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/application_globals.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
 #include "edit/saved_state.h"
@@ -341,6 +342,8 @@ int ListNets(const char* file, const char* item) {
 }
 
 int ListMarkers(const char* file, const char* item) {
+  // The program's fonts, which measure each label's box as the program does.
+  InitialiseApplication();
   Tower* parent = nullptr;
   Tower* design = ReadSavedBoard(file, item, &parent);
   if (!design) return 1;
@@ -349,6 +352,13 @@ int ListMarkers(const char* file, const char* item) {
     pl3::Point points[kInfoBoxPointRoom];
     const std::uint32_t count = GetInfoBoxPoints(boxes, points, kInfoBoxPointRoom);
     std::printf("marker %u %u %s\n", InfoBoxKind(boxes), count, InfoBoxText(boxes).c_str());
+    for (std::uint32_t i = 0; i < count; ++i) std::printf("point %d %d\n", points[i].x, points[i].y);
+    if (const TextPayload* label = InfoBoxLabel(boxes)) {
+      const pl3::Point at = InfoBoxGrabPoint(label);
+      pl3::Box box{};
+      GetInfoBoxLabelBox(label, &box);
+      std::printf("label %d %d %d %d %d %d\n", at.x, at.y, box.xmin, box.ymin, box.xmax, box.ymax);
+    }
   }
   ReleaseTower(&boxes);
   ReleaseTower(&design);

@@ -544,6 +544,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "groupmove") == 0) return projectgen::WriteGroupMoveBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "firstdesign") == 0)
+    return projectgen::WriteFirstDesignBoard(argv[2], argv[3]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "packagesymbol") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 4 && std::strcmp(argv[1], "packagemanager") == 0)
@@ -579,7 +581,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|points|markers|layers|netboard|ratsnest|macroblock|groupmove <file.p3p> <item>\n"
+               "usage: pl3_projectgen write|tracks|points|markers|layers|netboard|ratsnest|macroblock|groupmove|firstdesign <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"

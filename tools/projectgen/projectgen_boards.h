@@ -79,6 +79,8 @@ int ListSchematic(const char* file, const char* item);
 
 // The groupmove mode (tools/projectgen/group_move_board.cpp).
 int WriteGroupMoveBoard(const char* file, const char* item);
+// The firstdesign mode (tools/projectgen/first_design_board.cpp).
+int WriteFirstDesignBoard(const char* file, const char* item);
 // The macroblock mode (tools/projectgen/macro_block_board.cpp).
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
