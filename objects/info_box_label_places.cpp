@@ -28,7 +28,8 @@ struct Places {
 };
 Places gPlaces;
 
-[[maybe_unused]] const bool gRegistered = pl3::RegisterGlobalReset([] { gPlaces = Places{}; });
+[[maybe_unused]] const bool gLabelPlacesRegistered =
+    pl3::RegisterGlobalReset([] { gPlaces = Places{}; });
 
 std::int64_t CellOf(std::int32_t v) {
   const std::int64_t c = v;
