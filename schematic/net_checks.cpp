@@ -30,7 +30,9 @@ void Mark(const Tower* page, const char* text, const std::vector<pl3::Point>& po
   Tower* box = page ? CreateInfoBox(page, text, kDrcMarkerKind) : nullptr;
   if (!box) return;
   for (const pl3::Point& p : points) AddInfoBoxPoint(box, p.x, p.y);
-  PlaceInfoBoxLabel(box);
+  // Kept clear of the page's other labels: the two ends of a short wire
+  // would otherwise print their labels over each other.
+  PlaceCheckMarkerLabel(box);
   ReleaseTower(&box);
 }
 

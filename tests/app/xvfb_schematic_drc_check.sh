@@ -57,13 +57,21 @@ wire_ends() {
   E1=$((VX + $1))
   E2=$((VX + $2))
 }
-# A marker's line runs up from the wire's left end to its label: the white
-# pixels of a strip above that end (the wire near row y), in the last screenshot.
+# A marker's line runs from each of the wire's loose ends to its label, which
+# stands below the end or, kept clear of the other end's, above it: the white
+# pixels of strips above and below both ends (the wire near row y), in the
+# last screenshot.
 marker_line() {
   row=$(wire_row "$1")
   [ -n "$row" ] || fail "no wire drawn near row $1"
   wire_ends "$row"
-  count_colour "$E1" $((VY + 2)) 26 $((row - VY - 27)) FFFFFF
+  white=0
+  for end in "$E1" $((E2 - 25)); do
+    up=$(count_colour "$end" $((VY + 2)) 26 $((row - VY - 27)) FFFFFF)
+    down=$(count_colour "$end" $((row + 27)) 26 $((VY + VH - row - 29)) FFFFFF)
+    white=$((white + ${up:-0} + ${down:-0}))
+  done
+  echo "$white"
 }
 mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
@@ -175,7 +183,7 @@ focus_frame
 mouse_away
 shoot
 after2=$(marker_line "$ROW2")
-echo "page 2: $page2 white pixels above the wire's end before the run, $after2 after"
+echo "page 2: $page2 white pixels above and below the wire's ends before the run, $after2 after"
 if [ "$after2" -gt $((page2 + 40)) ]; then
   passed "page 2 shows its orphan's marker after the run"
 else
@@ -186,7 +194,7 @@ sleep 0.5
 mouse_away
 shoot
 after1=$(marker_line "$ROW1")
-echo "page 1: $page1 white pixels above the wire's end before the run, $after1 after"
+echo "page 1: $page1 white pixels above and below the wire's ends before the run, $after1 after"
 if [ "$after1" -gt $((page1 + 40)) ]; then
   passed "Goto Previous Page shows page 1's orphan marker from the same run"
 else

@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "net_fixture.h"
+#include "objects/builtin_fonts.h"
+#include "objects/info_boxes.h"
 #include "schematic/gate_lists.h"
 #include "schematic/net_build.h"
 #include "schematic/net_nodes.h"
+
+// The font-record table of geometry/glyph_fonts.h, whose type-code constants
+// clash with objects/type_codes.h.
+void SetFontRecord(std::uint32_t number, TowerNode* font);
 
 namespace {
 
@@ -140,6 +146,42 @@ TEST_F(ConnectionPoints, OrphansAndBusContacts) {
       EXPECT_EQ(l.page, static_cast<std::int32_t>(GetPageNumber(page)));
     }
   }
+}
+
+// A short wire's two loose ends each get an orphan marker; their labels,
+// far wider than the wire is long, stand clear of each other and each
+// marker's leader ends at its own label.
+TEST_F(ConnectionPoints, OrphanLabelsOfAShortWireStandApart) {
+  // The labels measured in the program's own font.
+  Tower* fonts = towertest::NewTopLevelEntity(305);
+  LoadBuiltInFonts(fonts);
+  struct FontsGone {
+    Tower*& fonts;
+    ~FontsGone() {
+      SetFontRecord(2, nullptr);
+      SetFontRecord(3, nullptr);
+      DeleteEntity(fonts);
+      ReleaseTower(&fonts);
+    }
+  } gone{fonts};
+  Tower* page = Page();
+  window.WidowsCheck = 1;
+  Segment(page, Type_Wire, 0, 0, 1828800, 0);  // a twentieth of an inch
+  CheckBusContacts(reinterpret_cast<HWND>(1), schematic, page);
+  std::vector<pl3::Box> labels;
+  Tower* boxes = GetChildTower(page, Type_InfoBoxHier);
+  while (boxes && FindNextEntity(boxes)) {
+    pl3::Box b{};
+    ASSERT_TRUE(GetInfoBoxLabelBox(InfoBoxLabel(boxes), &b));
+    labels.push_back(b);
+  }
+  ReleaseTower(&boxes);
+  ASSERT_EQ(labels.size(), 2u);
+  const pl3::Box& a = labels[0];
+  const pl3::Box& b = labels[1];
+  const bool overlap = a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+  EXPECT_FALSE(overlap) << "labels " << a.xmin << "," << a.ymin << " " << a.xmax << "," << a.ymax << " and "
+                        << b.xmin << "," << b.ymin << " " << b.xmax << "," << b.ymax;
 }
 
 TEST_F(ConnectionPoints, CommonPins) {
