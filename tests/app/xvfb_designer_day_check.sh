@@ -100,10 +100,13 @@ step_end() {
 # corner they cross nothing drawn. Not at the very edge: a tool still in
 # hand there (Escape ends a track, not the track tool) scrolls the view.
 mouse_away() {
+  # A hand's pace: through the view's corner, then off it, where the view
+  # is waited for to stand still.
   xdotool mousemove $((VX + VW - 30)) $((VY + VH - 30))
   sleep 0.3
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.4
+  shoot
+  within 30 view_still || echo "note: the view did not stand still with the mouse off it"
 }
 # The library chosen in the open dialog, then the explorer's row: pick_from_library ROW
 # (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
@@ -1130,10 +1133,16 @@ find_board() {
 centre_board() {
   focus_frame
   xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
-  sleep 0.3
+  sleep 0.3  # a hand's pace: the mouse comes to rest before the click
   xdotool click 2
-  sleep 0.5
-  find_board || fail "the plane is not shown after the view was centred on the board"
+  within 50 board_in_middle || find_board || fail "the plane is not shown after the view was centred on the board"
+}
+# The board found (find_board follows it as it moves) with its middle
+# within 16 pixels of the view's.
+board_in_middle() {
+  find_board || return 1
+  off_x=$(((PX0 + PX1) / 2 - VX - VW / 2)) off_y=$(((PY0 + PY1) / 2 - VY - VH / 2))
+  [ "$off_x" -le 16 ] && [ "$off_x" -ge -16 ] && [ "$off_y" -le 16 ] && [ "$off_y" -ge -16 ]
 }
 centre_board
 "$PROJECTGEN" points "$PROJECT" Main >"$WORK/points.0" || fail "the saved board's points could not be read"
@@ -1143,6 +1152,7 @@ find_board || fail "the plane is not shown after the board was moved"
 centre_board
 select_tool
 click_at $(((R21X + R22X) / 2)) $((R21Y + 7))
+# A person's pace between the key and the click, and before the hand goes.
 xdotool key period
 sleep 0.4
 xdotool click 1

@@ -166,7 +166,7 @@ if within 50 window_named "^Select Layer$"; then
   DIALOG=$(xdotool search --name "^Select Layer$" | head -n 1)
   for at in "$((VX + 40)) $((VY + 40))" "$((VX + VW - 40)) $((VY + VH - 40))" "$((VX + VW / 2)) $((VY + 60))"; do
     xdotool mousemove $at
-    sleep 0.2
+    sleep 0.2  # a hand's pace: moves made over the open dialog, one by one
   done
   focus_window "$DIALOG"
   xdotool type 2
@@ -191,7 +191,7 @@ check_saved "L and the bottom copper's key moved VIN's track to the bottom coppe
 centre_board
 select_tool
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12))
-sleep 0.3
+sleep 0.3  # a hand's pace: the mouse comes to rest before the press
 xdotool mousedown 1
 glide $((PX0 - 12)) $((PY0 - 12)) $((PX1 + 12)) $((PY1 + 12))
 put_down "the rectangle was let go" mouseup 1
@@ -221,7 +221,7 @@ set -- $(awk '$1 == "placed" && $2 == "R2" { print $3, $4 }' "$WORK/points.expec
 R2X=$(px "$1") R2Y=$(py "$2")
 select_tool
 xdotool mousemove "$R2X" "$R2Y"
-sleep 0.3
+sleep 0.3  # a hand's pace: the mouse comes to rest before the click
 put_down "a click on R2's body" click 1
 cp "$WORK/shot.png" "$WORK/held.png"
 arrow_keys Left Left Up

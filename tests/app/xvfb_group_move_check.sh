@@ -36,10 +36,7 @@ SHOT=xvfb_group_move_check.png
 use_newer_release
 
 open_first_board
-mouse_away() {
-  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.4
-}
+mouse_away() { mouse_off_view; }
 
 # The saved place of a part: placed DESIGNATOR -> "x y a b c d".
 placed() { awk -v d="$1" '$1 == "placed" && $2 == d { print $3, $4, $5, $6, $7, $8 }' "$WORK/points"; }
@@ -75,8 +72,8 @@ fi
 # GHOST, a screenshot with R2 in hand where it will land, and AWAY, one with
 # it moved 100 pixels to the side and back before the click.
 ghost_then_away() {
-  sleep 0.3
   shoot
+  within 30 view_still || echo "note: the view with R2 in hand did not stand still"
   cp "$WORK/shot.png" "$WORK/ghost.png"
   set -- $(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
   glide "$1" "$2" $(($1 - 100)) "$2"
@@ -84,7 +81,6 @@ ghost_then_away() {
   cp "$WORK/shot.png" "$WORK/away.png"
   glide $(($1 - 100)) "$2" "$1" "$2"
   xdotool click 1
-  sleep 0.5
 }
 # Pixels of R2's frame (70 by 30 pixels about its origin, turned a quarter
 # when TURNED is 1) drawn by the ghost at the saved place: along its long
@@ -105,6 +101,7 @@ centre_board
 set -- $(placed R2)
 R2X=$(px "$1") R2Y=$(py "$2")
 select_tool
+# A hand's pace: the mouse comes to rest, clicks, and the part follows the glide.
 xdotool mousemove "$R2X" "$R2Y"
 sleep 0.3
 xdotool click 1
@@ -127,11 +124,13 @@ centre_board
 set -- $(placed R2)
 R2X=$(px "$1") R2Y=$(py "$2")
 select_tool
+# A hand's pace: the mouse comes to rest, clicks, and the part follows the glide.
 xdotool mousemove "$R2X" "$R2Y"
 sleep 0.3
 xdotool click 1
 sleep 0.4
 glide "$R2X" "$R2Y" $((R2X + 10)) $((R2Y - 70))
+# A person's pace between the keys; centre_board waits for what they did.
 xdotool key u
 sleep 0.5
 xdotool key z
@@ -180,7 +179,7 @@ COPPER=$(count_colour "$VX" "$VY" "$VW" "$VH" "$PLANE")
 select_tool
 xdotool mousemove $((PX0 - 12)) $((PY0 - 12)) mousedown 1 mousemove $(((PX0 + PX1) / 2)) "$PY1" \
   mousemove $((VX + VW + 30)) $((PY1 + 12))
-sleep 0.4
+sleep 0.4  # a hand's pace: the drag stands a moment past the view before the release
 xdotool mouseup 1
 glide $((VX + VW + 30)) $((PY1 + 12)) $((VX + VW / 2)) $((VY + VH / 2))
 within 50 copper_taken_up

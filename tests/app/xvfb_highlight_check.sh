@@ -63,8 +63,8 @@ ACROSSBOX="$((VX + 30)) $((ACROSSY - HALF)) 40 $((2 * HALF + 1))"
 BOTTOMBOX="$((VX + 30)) $((BOTTOMY - HALF)) 40 $((2 * HALF + 1))"
 mouse_off() { xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4)); }
 mouse_off
-sleep 0.3
 shoot
+within 30 view_still || echo "note: the opened board's view did not stand still"
 TRACK=$(pixel_colour "$TRACKX" $((VY + 80)))
 BOTTOM=$(pixel_colour $((VX + 50)) "$BOTTOMY")
 echo "view ${VW}x${VH} at $VX,$VY; the vertical track at x $TRACKX (#$TRACK), the bottom one at y $BOTTOMY (#$BOTTOM)"
@@ -85,6 +85,9 @@ lit() {
 unlit() { shoot && [ "$(count_colour $TOPBOX "$TRACK")" -ge $((topOwn * 9 / 10)) ]; }
 
 focus_frame
+# A person's pace: the view sees the mouse over the track before the key,
+# and the key is taken before the mouse leaves; lit and unlit wait for what
+# it did.
 xdotool mousemove "$TRACKX" $((VY + 80))
 sleep 0.3
 xdotool key ctrl+Tab
@@ -145,8 +148,8 @@ xdotool key Return
 wait_for 50 "no explorer for the second project" window_named "^Exploring "
 open_first_explorer_item
 mouse_off
-sleep 0.3
 shoot
+within 30 view_still || echo "note: the second board's view did not stand still"
 PAD=$(pixel_colour "$P1X" "$P1Y")
 echo "the second board: pads R1 $P1X,$P1Y (#$PAD), R3 $P3X,$P3Y (#$(pixel_colour "$P3X" "$P3Y")), R4 $P4X,$P4Y"
 [ -n "$PAD" ] && [ "$PAD" != 000000 ] && [ "$(pixel_colour "$P3X" "$P3Y")" = "$PAD" ] ||
@@ -163,6 +166,8 @@ pads_unlit() {
 # A click with the tool in hand: the mouse moves onto the point first, so
 # that the view's cursor is there when the button goes down.
 tool_click() {
+  # A hand's pace: the mouse arrives, rests, clicks; what the click lights
+  # is waited for by the caller.
   xdotool mousemove $(($1 + 3)) $(($2 + 3))
   sleep 0.2
   xdotool mousemove "$1" "$2"
@@ -173,7 +178,7 @@ tool_click() {
 }
 open_tools_menu
 xdotool key h
-sleep 0.5
+wait_for 50 "the Tools menu stayed after its key" menu_gone "$TOOLS"
 tool_click "$P3X" "$P3Y"
 if within 30 pads_lit; then
   passed "a click on R3's pad with \"Highlight Net\" from the menu draws GND's pads in the highlight colour (#$LIT)"

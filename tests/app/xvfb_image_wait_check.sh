@@ -51,7 +51,7 @@ dialog_settled() { box_face_painted "$IMPORT_DIALOG" 200 && region_still "$D_X" 
 click_browse() {
   wait_for 100 "the import dialog is not drawn" dialog_settled
   xdotool mousemove $((D_X + 360)) $((D_Y + 17))
-  sleep 0.2
+  sleep 0.2  # a hand's pace: the mouse comes to rest before the click
   xdotool click 1
   wait_for 50 "no open dialog from a click on Browse..." window_focused "^Open$"
   xdotool type --delay 5 "$1"

@@ -62,15 +62,16 @@ pcb_menu_open() {
   focus_frame
   xdotool mousemove $((X + PCB_MENU_AT)) $((Y + 9)) click 1
   poll_for 100 menu_shown $((X + PCB_MENU_AT - 8)) || return 1
-  sleep 0.3
+  # The menu's texts drawn whole: the menu stands still.
   shoot
+  within 30 region_still $((X + PCB_MENU_AT - 8)) $((Y + 20)) 800 200
 }
 pcb_menu_close() {
   xdotool key Escape
-  sleep 0.2
+  sleep 0.2  # a person's pace between the two keys
   xdotool key Escape
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.3
+  poll_for 50 menu_gone $((X + PCB_MENU_AT - 8)) || echo "note: the PCB menu stayed after Escape"
 }
 # The key text of the PCB menu's "Open Linked Schematic" (its sixth item),
 # drawn right-aligned against the menu's right edge: the menu opened, its
@@ -205,7 +206,6 @@ answer_first_start_box
 focus_frame
 open_item Main pcb
 xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.3
 poll_for 50 menus_are board || fail "the board Main did not come to the front after the new start"
 if within 100 linked_key_is named_key; then
   passed "on a UK layout the PCB menu names the command's own key as it named the user's Ctrl+\`"

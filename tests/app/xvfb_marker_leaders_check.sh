@@ -49,7 +49,7 @@ echo "view ${VW}x${VH} at $VX,$VY; R1.2 at $R12X,$R12Y, C1.1 at $C11X,$C11Y; 1/2
 # gives the view the keys back: the 14th row is 1/20 inch, the 10th 10 thou.
 grid_row() {
   xdotool mousemove $((X + 535)) $((Y + 500 - (14 - $1) * 16)) click --repeat 2 --delay 120 1
-  sleep 0.5
+  sleep 0.5  # a person's pace: the pane takes the double click, then the hand goes on
 }
 grid_row 14
 mouse_off_view
@@ -59,18 +59,18 @@ mouse_off_view
 track_through() {
   choose_insert t
   while [ $# -ge 2 ]; do
+    # A hand's pace: the view sees the mouse arrive (nudged), then the click.
     xdotool mousemove "$1" "$2"
     sleep 0.3
     xdotool mousemove $(($1 + 1)) $(($2 + 1))
     sleep 0.1
     xdotool mousemove "$1" "$2"
-    sleep 0.3
+    within 30 crosshair_near "$1" "$2" || echo "note: no cross-hair seen at $1,$2 before the click"
     xdotool click 1
-    sleep 0.4
+    sleep 0.4  # a hand's pace between clicks
     shift 2
   done
   xdotool key Escape
-  sleep 0.3
   mouse_off_view
 }
 
@@ -199,9 +199,9 @@ check_markers "The full check of a track across two nets" 2
 # shows the board as it opened.
 focus_frame
 xdotool mousemove $((VX + VW / 2)) $((VY + 70))
-sleep 0.3
+sleep 0.3  # a person's pace: the mouse comes to rest over the view before the keys
 xdotool key BackSpace
-sleep 0.5
+sleep 0.5  # a person's pace between the two keys; as_opened waits for what they do
 xdotool key shift+F8
 as_opened() {
   mouse_off_view
@@ -229,7 +229,7 @@ check_markers "The full check of a track too close to two pads" 2
 # the same two clearances.
 focus_frame
 xdotool mousemove $((VX + VW / 2)) $((VY + 70))
-sleep 0.3
+sleep 0.3  # a person's pace: the mouse comes to rest over the view before the key
 cp "$WORK/before.png" "$WORK/track.png"
 xdotool key shift+F8
 as_tracked() {
@@ -244,7 +244,7 @@ PICKX=$R12X PICKY=$R12Y
 check_route_at "$R12X" "$R12Y"
 if within 20 pick_menu_shown; then
   xdotool mousemove $((PICKX + 40)) $((PICKY + 12))
-  sleep 0.3
+  sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
   xdotool click 1
 fi
 mouse_off_view
@@ -257,7 +257,7 @@ mouse_off_view
 cp "$WORK/shot.png" "$WORK/after.png"
 focus_frame
 xdotool key Escape
-sleep 0.3
+mouse_off_view
 check_markers "\"Check Route\" on VIN with its track too close to two pads" 2
 
 finish_checks

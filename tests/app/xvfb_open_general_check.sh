@@ -52,14 +52,9 @@ saved=$(track_count)
 
 # A new start: File, &1 opens the board again.
 start_program
-open_file_menu
-sleep 0.6
-xdotool key Up Up Return
-wait_for 100 "the recently-used entry opened no board window" view_shown
-sleep 0.5
-find_view
-shoot
-[ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")" -gt 100 ] || fail "the recently-used entry shows no track"
+open_last_recent
+view_shows_track() { shoot && [ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")" -gt 100 ]; }
+wait_for 50 "the recently-used entry shows no track" view_shows_track
 echo "passed: the recently-used entry opened the board again"
 
 # A changed board asks on Exit; Yes saves it and the program ends.
@@ -79,9 +74,8 @@ echo "passed: Exit with a changed board asked, and Yes saved it ($(track_count) 
 # tracks on the screen as the explorer showed them.
 start_program "$PROJECT"
 wait_for 100 "the project on the command line opened no board window" view_shown
-sleep 0.5
 find_view
-[ "$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")" -gt 100 ] || fail "the board opened from the command line shows no track"
+wait_for 50 "the board opened from the command line shows no track" view_shows_track
 echo "passed: pl3 $PROJECT opened the board and shows its tracks"
 open_file_menu document
 xdotool key x
@@ -92,16 +86,21 @@ wait_for_exit
 "$PL3" "$WORK/Nowhere.p3p" >"$WORK/program.out" 2>&1 &
 PROGRAM_PID=$!
 wait_for 150 "a missing project on the command line showed no message" window_named "^Pelmora3$"
-shoot
 box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-focus_window "$box"
+# The box takes its key only once it holds the keyboard and is painted:
+# a Return sent before then goes to no one, and the box stays over the frame.
+focus_window "$box" || fail "the message about a missing project did not take the keyboard"
+message_painted() { box_face_painted "$box" 100; }
+wait_for 100 "the message about a missing project was not painted" message_painted
 xdotool key Return
+wait_for 150 "the message about a missing project stayed after Return" window_id_gone "$box"
 wait_for 150 "the frame did not come up after the message" window_named "^Pelmora 3$"
-sleep 1
+wait_for 100 "no frame window on the screen" frame_found
+# The frame comes up painted and stays: the program has not ended by then.
+frame_painted() { shoot && [ "$(count_colour "$X" "$Y" "$WIDTH" 20 F0F0F0)" -gt $((WIDTH * 5)) ]; }
+wait_for 100 "the frame was not painted after the message" frame_painted
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended after the message about a missing project"
 echo "passed: pl3 with a missing project said so, and the frame stayed up"
-wait_for 100 "no frame window on the screen" frame_found
-sleep 0.5
 open_file_menu
 xdotool key x
 wait_for_exit

@@ -82,6 +82,7 @@ poll_for 100 plane_painted || fail "the board with planes is not painted whole a
 echo "passed: the board with planes stands painted at its first paint (${PLANE} plane pixels, ${GREY} grey)"
 cp "$WORK/shot.png" "$WORK/first.png"
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+# A hand's pace between the notches; what they did is waited for below.
 for notch in 1 2 3; do xdotool click 5; sleep 0.2; done
 # Zoomed out three notches the board stands far smaller in the view (a
 # notch takes about a third of its area): its planes over a hundredth of it,

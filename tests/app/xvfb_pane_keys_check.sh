@@ -43,6 +43,7 @@ show_layers_tab
 FIRST_ROW=$((Y + 308)) SECOND_ROW=$((Y + 324))
 xdotool mousemove $((X + 530)) "$FIRST_ROW" click 1
 wait_for 50 "the click did not select the Layers list's row" first_row_selected
+# A person's pace between the keys; Down after them shows they were taken.
 xdotool key BackSpace
 sleep 0.2
 xdotool key shift+BackSpace
@@ -69,7 +70,7 @@ window_named "^Save As$" && failed "F2 in the list asked where to save the board
 # drawn what they bring.
 MOUSE_X=$((VX + VW / 2)) MOUSE_Y=$((VY + VH * 3 / 4))
 xdotool mousemove $((MOUSE_X - 10)) $((MOUSE_Y - 10))
-sleep 0.2
+sleep 0.2  # a hand's pace between the two moves
 xdotool mousemove "$MOUSE_X" "$MOUSE_Y"
 xdotool key Up
 moves_taken() { first_row_selected && view_still; }

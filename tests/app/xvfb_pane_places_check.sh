@@ -27,11 +27,20 @@ console_geometry() {
 }
 console_command() {
   xdotool mousemove $((CX + 60)) $((CY + CH - 12)) click 1
-  sleep 0.2
+  sleep 0.2  # a person's pace: the click's focus, then the keys
   xdotool type --delay 15 "$1"
   xdotool key Return
+  # A person's pace between commands; what the last one shows is waited for.
   sleep "${2:-0.5}"
 }
+# The console at its place and size, painted and standing still (CX CY CW CH).
+console_settled() {
+  console_geometry
+  shoot
+  region_still "$CX" "$CY" "$CW" "$CH"
+}
+# The console moved to x y: console_at X Y.
+console_at() { console_geometry && [ "$CX" -eq "$1" ] && [ "$CY" -eq "$2" ]; }
 # Ink (text) in a part of the last screenshot: pixels darker than mid-grey.
 dark_pixels() {
   convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate \
@@ -42,7 +51,10 @@ start_xvfb
 start_program
 LAYOUT="$XDG_CONFIG_HOME/pelmora3/dockingwindows.xml"
 show_spice_console
-sleep 0.8
+console_banner() {
+  console_settled && [ "$(dark_pixels $((CX + 4)) $((CY + 24)) $((CW - 8)) $((CH - 30)))" -gt 200 ]
+}
+within 50 console_banner || echo "note: the console did not stand painted with its banner"
 console_geometry
 echo "the console first floats ${CW}x${CH} at $CX,$CY"
 shoot
@@ -63,10 +75,11 @@ fi
 # floating panes over it), then over the documents' middle, where the plot
 # will show.
 xdotool windowmove "$CONSOLE" 40 600
-sleep 0.5
+within 30 console_at 40 600 || echo "note: the console did not move to 40,600"
 new_schematic
 xdotool windowmove "$CONSOLE" $((VX + 20)) $((VY + VH / 3))
-sleep 0.8
+within 30 console_at $((VX + 20)) $((VY + VH / 3)) || echo "note: the console did not move over the documents"
+within 50 console_settled || echo "note: the console did not stand still over the documents"
 console_geometry
 shoot
 blue_before=$(count_colour "$CX" "$CY" "$CW" "$CH" 0000FF)
@@ -94,7 +107,7 @@ grep -q 'id="8" fx="900" fy="700"' "$LAYOUT" || fail "the layout could not be ed
 start_program
 wait_for 50 "the Spice Console did not float at the start" window_named "^Spice Console$"
 CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
-sleep 0.8
+within 50 console_settled || echo "note: the console did not stand still after the restart"
 console_geometry
 echo "after the restart the console stands ${CW}x${CH} at $CX,$CY"
 shoot

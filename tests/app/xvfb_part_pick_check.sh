@@ -37,7 +37,7 @@ part_at() { grep "^part $1 " "$WORK/layout" | awk '{ print $3, $4 }'; }
 echo "view ${VW}x${VH} at $VX,$VY"
 # The 14th row of the "Grids" pane, 1/20 inch, double-clicked: the view's grid.
 xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
-sleep 0.5
+sleep 0.5  # a person's pace: the pane takes the double click, then the hand goes on
 mouse_off_view
 edit_pick() { choose_from_menu 110 Edit e; }
 
@@ -68,9 +68,9 @@ take_part() {
       failed "$picked opens a menu of $MENU_LINES lines, not two (the designator and the part)"
     fi
     xdotool mousemove $((PICKX + 40)) $((PICKY + 12 + 19))
-    sleep 0.3
+    sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
     xdotool click 1
-    sleep 0.5
+    wait_for 50 "the menu of $picked stayed after its line was chosen" pick_menu_gone
   elif [ -n "$alone" ]; then
     failed "$picked opened no menu, though the designator stands there"
   fi

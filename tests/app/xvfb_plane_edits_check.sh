@@ -202,8 +202,8 @@ if within 30 pick_menu; then
   xdotool mousemove $((EX + 40)) $((EY + 31))
   sleep 0.3
   xdotool click 1
-  pick_menu_gone() { ! pick_menu; }
-  within 30 pick_menu_gone || failed "the menu of what stands at the track's end stayed after its first line was chosen"
+  end_menu_gone() { ! pick_menu; }
+  within 30 end_menu_gone || failed "the menu of what stands at the track's end stayed after its first line was chosen"
 else
   failed "a click on the track's end over the plane opened no menu of what stands there"
 fi
@@ -339,6 +339,7 @@ if [ $# -eq 4 ]; then
   CWX=$1 CWY=$2 OUTX=$3 OUTY=$4
   AX=$(($(sx "$CWX") - 8 * OUTX)) AY=$(($(sy "$CWY") - 8 * OUTY))
   focus_frame
+  # A hand's pace: the mouse arrives, nudged, and the cross-hair says the view saw it.
   xdotool mousemove "$AX" "$AY"
   sleep 0.2
   xdotool mousemove $((AX + 1)) $((AY + 1))

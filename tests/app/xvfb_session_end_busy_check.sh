@@ -43,6 +43,7 @@ wait_for 50 "no \"Select DXF File\" dialog" window_focused "^Select DXF File$"
 xdotool type --delay 10 "$DXF"
 xdotool key Return
 wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
+# A moment for the import to get under way: the end is sent while it runs.
 sleep 0.5
 program_ended && fail "the program ended during the import"
 
@@ -54,16 +55,18 @@ passed "SIGTERM during Insert DXF ended the program with 0 within five seconds, 
 "$PL3" >"$WORK/program.out" 2>&1 &
 PROGRAM_PID=$!
 wait_for 300 "the next start offered no recovery" window_named "^Pelmora3$"
-sleep 0.5
-focus_window "$(xdotool search --name "^Pelmora3$" | head -n 1)"
-sleep 0.3
+box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+# The box takes its key once it holds the keyboard and is painted.
+focus_window "$box" || fail "the recovery question did not take the keyboard"
+recovery_painted() { box_face_painted "$box" 100; }
+wait_for 100 "the recovery question was not painted" recovery_painted
 xdotool key Return
+wait_for 100 "the recovery question stayed after Return" window_id_gone "$box"
 wait_for 100 "no frame window on the screen" frame_found
 wait_for 100 "no board view after the recovery" view_shown
-sleep 1
 find_view
-shoot
-drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")
+track_shown() { shoot && drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour") && [ "$drawn" -gt 100 ]; }
+within 50 track_shown
 [ "$drawn" -gt 100 ] || fail "the recovered board does not show its track ($drawn pixels)"
 passed "the recovered board shows its track ($drawn pixels)"
 finish_checks

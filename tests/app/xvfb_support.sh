@@ -154,8 +154,10 @@ answer_first_start_box() {
   "${ON_FIRST_START_BOX:-:}" "$box"
   focus_window "$box"
   xdotool key Return
-  sleep 0.3
+  within 50 window_id_gone "$box" || echo "note: the first start's box stayed after Return"
 }
+# The window of that id is no longer on the screen: window_id_gone ID.
+window_id_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
 # Starts the program and waits for its frame; sets X, Y, WIDTH, HEIGHT.
 # A private X server on a machine running several of them now and then turns
@@ -235,7 +237,8 @@ exit_without_saving() {
     if [ -n "$box" ]; then
       focus_window "$box"
       xdotool key Tab Return
-      sleep 0.5
+      # The next question, if any, comes once this box has gone.
+      within 50 window_id_gone "$box"
     fi
     tries=$((tries + 1))
     [ $tries -gt 100 ] && fail "the program did not end after File, Exit"
@@ -255,10 +258,9 @@ reopen_newest() {
 open_last_recent() {
   open_file_menu "${1:-}"
   xdotool key Up Up Return
-  sleep 1.5
+  wait_for 100 "the recently-used entry opened no board window" view_shown
   find_view
-  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.5
+  mouse_off_view
 }
 
 # Opens the frame's "File" menu (the menu bar's first item; a document
@@ -336,7 +338,7 @@ perform_full_drc() {
   wait_for 100 "the progress dialog's report list stayed empty" drc_reported
   convert "$WORK/shot.png" -crop "${DRC_WIDTH}x${DRC_HEIGHT}+$DRC_X+$DRC_Y" +repage "$WORK/drc0.png"
   drc_still() {
-    sleep 0.3
+    sleep 0.3  # the span over which the dialog must stand still
     shoot
     convert "$WORK/shot.png" -crop "${DRC_WIDTH}x${DRC_HEIGHT}+$DRC_X+$DRC_Y" +repage "$WORK/drc1.png"
     moved=$(compare -metric AE "$WORK/drc0.png" "$WORK/drc1.png" null: 2>&1)
@@ -356,6 +358,7 @@ perform_full_drc() {
 pick_at_until() {
   pick_x=$1 pick_y=$2
   shift 2
+  # A hand's pace: the mouse arrives, nudged, and the cross-hair says the view saw it.
   xdotool mousemove "$pick_x" "$pick_y"
   sleep 0.2
   xdotool mousemove $((pick_x + 1)) $((pick_y + 1))
@@ -368,7 +371,7 @@ pick_at_until() {
     shoot
     [ "$(count_colour $((pick_x + 6)) $((pick_y + 4)) 80 30 F0F0F0)" -gt 1200 ] || return 1
     xdotool mousemove $((pick_x + 40)) $((pick_y + 12))
-    sleep 0.3
+    sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
     xdotool click 1
     return 1
   }
@@ -389,13 +392,14 @@ open_tools_menu() {
 check_route_at() {
   open_tools_menu
   xdotool key t
-  sleep 0.3
+  sleep 0.3  # a person's pace between the two keys
   xdotool key Return
-  sleep 0.5
+  wait_for 50 "the Tools menu stayed after Return" menu_gone "$TOOLS"
   xdotool mousemove "$1" "$2"
-  sleep 0.3
+  within 50 crosshair_near "$1" "$2" || echo "note: no cross-hair seen at $1,$2 before the click"
   xdotool click 1
 }
+menu_gone() { ! menu_shown "$1"; }
 # File, Save of the open board, waited for, then its log lines read back by
 # pl3_projectgen into "$WORK/log" and shown. Needs PROJECT and PROJECTGEN.
 save_and_read_log() {
@@ -412,14 +416,14 @@ net_editing_item() {
   xdotool mousemove "$NETS" $((Y + 9)) click 1
   wait_for 150 "the Nets menu did not open" menu_shown "$NETS"
   xdotool key e
-  sleep 0.4
+  sleep 0.4  # a person's pace: the submenu opens, then its keys
   n=0
   while [ "$n" -lt "$1" ]; do
     xdotool key Down
     n=$((n + 1))
   done
   xdotool key Return
-  sleep 0.5
+  wait_for 50 "the Nets menu stayed after Return" menu_gone "$NETS"
 }
 
 # A drop-down menu stands below the menu bar item at x: a block of the menu's
@@ -498,9 +502,15 @@ open_explorer() {
 # it (the board's window opening and painting after is the caller's to wait
 # for).
 choose_first_explorer_item() {
-  sleep 0.3
-  xdotool key Down
-  sleep 0.5
+  EXPLORER=$(xdotool search --name "^Exploring " 2>/dev/null | head -n 1)
+  if [ -n "$EXPLORER" ] && focus_window "$EXPLORER" && within 100 explorer_ready; then
+    xdotool key Down
+    within 50 explorer_row_selected || echo "note: Down drew no selected row in the explorer"
+  else
+    echo "note: the explorer's list was not seen ready for keys"
+    xdotool key Down
+    sleep 0.5  # the list's selection follows Down before Return
+  fi
   xdotool key Return
 }
 
@@ -511,15 +521,13 @@ open_through_explorer() {
   open_first_explorer_item
 }
 open_first_explorer_item() {
-  sleep 0.3
-  shoot
   choose_first_explorer_item
   wait_for 100 "the explorer stayed" explorer_gone
   # The board's window takes a moment to open and paint after the explorer goes.
   wait_for 100 "no board window after the explorer" view_shown
-  sleep 0.5
   find_view
   shoot
+  within 50 view_still || echo "note: the opened board's view did not stand still"
 }
 
 # Pixels of one colour (RRGGBB) in a part of the last screenshot: x y w h colour.
@@ -630,7 +638,8 @@ view_colour() {
 }
 
 # Moves to a point, nudges the mouse so that the view sees it arrive, and
-# clicks: click_at X Y (a check may define its own).
+# clicks: click_at X Y (a check may define its own). The pauses pace the
+# hand as a person's is; what the click does is waited for by the caller.
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
@@ -641,7 +650,7 @@ click_at() {
   xdotool click 1
   sleep 0.35
 }
-# Moves in steps, as a hand does: glide X0 Y0 X1 Y1.
+# Moves in steps, as a hand does (the pauses pace it): glide X0 Y0 X1 Y1.
 glide() {
   for k in 1 2 3 4 5 6; do
     xdotool mousemove $(($1 + ($3 - $1) * k / 6)) $(($2 + ($4 - $2) * k / 6))
@@ -652,7 +661,7 @@ glide() {
 # With "Select" armed: a rectangle dragged from X0 Y0 to X1 Y1, released,
 # and the selection moved 30 pixels up and left and put down with a click.
 # The program sets the mouse on the first item's point at the release, so
-# the hand moves from there.
+# the hand moves from there. The pauses pace the hand.
 move_rectangle_selection() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
@@ -819,11 +828,7 @@ new_board_with_track() {
 # The toolbars' menu over the empty document area, its last item "Windows",
 # and in that the eighth pane, "Spice Console" (two up from the first).
 show_spice_console() {
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  sleep 1
-  xdotool key Up Right
-  sleep 0.4
-  xdotool key Up Up Return
+  choose_from_pane_menu $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) Up Up Return
   wait_for 50 "the Spice Console pane did not float" window_named "^Spice Console$"
   CONSOLE=$(xdotool search --name "^Spice Console$" | head -n 1)
 }
@@ -903,6 +908,7 @@ dock_find_bar_left() {
   window_named "^Find$" || fail "no floating \"Find\" bar at the first start"
   bar=$(xdotool search --name "^Find$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$bar" | sed 's/^/BAR_/')"
+  # A hand's drag, paced; the bar's window going is waited for.
   xdotool mousemove $((BAR_X + 40)) $((BAR_Y + 8)) mousedown 1
   sleep 0.2
   xdotool mousemove $((BAR_X - 40)) $((BAR_Y - 60))
@@ -923,13 +929,13 @@ choose_from_pane_menu() {
   menu_x=$1 menu_y=$2
   shift 2
   xdotool mousemove "$menu_x" "$menu_y"
-  sleep 0.3
+  sleep 0.3  # a person's pace: the mouse comes to rest before the click
   shoot
   convert "$WORK/shot.png" -crop "100x150+$menu_x+$menu_y" +repage "$WORK/under_menu.png" 2>/dev/null
   xdotool click 3
   wait_for 50 "no menu opened at the right click at $menu_x,$menu_y" pane_menu_drawn
   xdotool key Up Right
-  sleep 0.4
+  sleep 0.4  # a person's pace: the submenu opens, then its keys
   xdotool key --delay 50 "$@"
 }
 # The menu stands at the right click: most of the part below and right of
@@ -950,13 +956,16 @@ show_layers_tab() {
   LAYERS_TAB_X=$((X + 616)) LAYERS_TAB_Y=$((Y + 537))
   shoot
   tries=0
-  until [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]; do
+  until layers_tab_current; do
     tries=$((tries + 1))
     [ $tries -gt 5 ] && fail "the Layers tab did not become current"
     xdotool mousemove "$LAYERS_TAB_X" "$LAYERS_TAB_Y" click 1
-    sleep 0.5
-    shoot
+    within 10 layers_tab_current && break
   done
+}
+layers_tab_current() {
+  shoot
+  [ "$(pixel_colour $((LAYERS_TAB_X + 10)) $((LAYERS_TAB_Y + 16)))" = 000000 ]
 }
 
 # ---- Library items ----------------------------------------------------------------
@@ -1399,7 +1408,7 @@ board_centred() {
 centre_board() {
   within 50 locate_board || fail "the plane is not shown"
   xdotool mousemove $(((PX0 + PX1) / 2)) $(((PY0 + PY1) / 2))
-  sleep 0.3
+  sleep 0.3  # a hand's pace: the mouse comes to rest before the click
   xdotool click 2
   within 50 board_centred || fail "the plane is not shown in the middle after the view was centred"
 }
@@ -1408,9 +1417,9 @@ centre_board() {
 select_tool() {
   focus_frame
   xdotool mousemove $(((PX0 + PX1) / 2)) $((PY0 - 48))
-  sleep 0.3
+  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
   xdotool key space
-  sleep 0.4
+  sleep 0.4  # the tool changes with nothing to show for it; the next step is paced
 }
 # Pixels of a box of the screen (x y w h) that differ between two screenshots.
 changed_between() {
@@ -1447,21 +1456,22 @@ pick_first_at() {
   click_at "$1" "$2"
   if within 20 pick_menu_shown; then
     xdotool mousemove $(($1 + 40)) $(($2 + 12))
-    sleep 0.3
+    sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
     xdotool click 1
-    sleep 0.5
+    within 50 pick_menu_gone || echo "note: the pick menu stayed after its first line was chosen"
   fi
 }
 pick_menu_shown() {
   shoot
   [ "$(count_colour $((PICKX + 6)) $((PICKY + 4)) 80 30 F0F0F0)" -gt 1200 ]
 }
+pick_menu_gone() { ! pick_menu_shown; }
 # "Select Size" open: its eleventh row (50 thou) and Enter. ROAD names what opened it.
 choose_fifty_thou() {
   if within 50 window_named "^Select Size$"; then
     focus_window "$(xdotool search --name "^Select Size$" | head -n 1)"
     xdotool key Home Down Down Down Down Down Down Down Down Down Down
-    sleep 0.2
+    sleep 0.2  # a person's pace before Enter
     xdotool key Return
     within 50 window_gone "^Select Size$" || failed "\"Select Size\" stayed after Enter"
   else

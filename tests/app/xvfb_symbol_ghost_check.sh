@@ -202,7 +202,7 @@ page_still() {
 }
 within 50 page_still || fail "the page about the view's middle did not settle"
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.3
+sleep 0.3  # a hand's pace: the mouse comes to rest over the view before the menu
 # "Insert" (the sixth item of a maximised schematic's bar), "Symbol...": the
 # open dialog, the library, and the explorer's fourth row ("RES", its
 # schematic symbol).

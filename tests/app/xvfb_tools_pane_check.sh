@@ -122,7 +122,7 @@ moved_over_documents() { pane_place && [ "$PX $PY" = "$((VX + 20)) $((VY + 20))"
 wait_for 50 "the Tools pane did not move over the documents" moved_over_documents
 open_file_menu document
 xdotool key n
-sleep 0.3
+sleep 0.3  # a person's pace: the submenu opens, then its key
 xdotool key s
 if within 100 caption_hidden; then
   passed "a new schematic sends the floating Tools pane behind the frame"

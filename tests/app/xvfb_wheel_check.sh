@@ -24,7 +24,7 @@ printf 'for i = 1, 40 do print("log line " .. i) end\n' >"$WORK/install/Scripts/
 # screenshot kept as FILE: notch PX PY WAY FILE BEFORE X Y W H.
 notch() {
   xdotool mousemove "$1" "$2"
-  sleep 0.2
+  sleep 0.2  # a hand's pace: the mouse comes to rest before the wheel turns
   if [ "$3" = up ]; then xdotool click 4; else xdotool click 5; fi
   way=$3 file=$4
   shift 4
@@ -45,11 +45,11 @@ CX=$X
 CY=$((Y + 20))
 # The keyboard in the board's view.
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
-sleep 0.3
 
 # ---- The Grids pane's list: rows of 16 pixels from 325 - 60 of the client ----
 GX=$((CX + 515)) GY=$((CY + 265)) GW=200 GH=210
 shoot
+within 30 region_still "$GX" "$GY" "$GW" "$GH" || echo "note: the Grids list did not stand still"
 cp "$WORK/shot.png" "$WORK/grids0.png"
 notch $((GX + 100)) $((GY + 100)) down "$WORK/grids1.png" "$WORK/grids0.png" "$GX" "$GY" "$GW" "$GH"
 moved=$(rows_moved "$WORK/grids0.png" "$WORK/grids1.png" "$GX" "$GY" "$GW" "$GH" 16 down)
@@ -64,7 +64,7 @@ moved=$(rows_moved "$WORK/grids1.png" "$WORK/grids2.png" "$GX" "$GY" "$GW" "$GH"
 # ---- The Diagram Console: forty printed lines, rows of 16 pixels ----
 # Its tab, the second of the consoles' group along 517 of the client.
 xdotool mousemove $((CX + 340)) $((CY + 517)) click 1
-sleep 0.4
+sleep 0.4  # a person's pace: the tab comes to the front, then the menu
 run_first_bom_script
 # Its rows from 410 of the client, five of them above the horizontal bar.
 LX=$((CX + 205)) LY=$((CY + 410)) LW=280 LH=80
@@ -74,8 +74,8 @@ printed() {
 }
 within 100 printed || failed "the script's lines did not show in the Diagram Console"
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2)) click 1
-sleep 0.3
 shoot
+within 30 region_still "$LX" "$LY" "$LW" "$LH" || echo "note: the Diagram Console did not stand still"
 cp "$WORK/shot.png" "$WORK/log0.png"
 notch $((LX + 100)) $((LY + 40)) up "$WORK/log1.png" "$WORK/log0.png" "$LX" "$LY" "$LW" "$LH"
 up=$(rows_moved "$WORK/log0.png" "$WORK/log1.png" "$LX" "$LY" "$LW" "$LH" 16 up)

@@ -93,7 +93,7 @@ else
   failed "after the click the status bar names another width than the one chosen"
 fi
 xdotool key Escape
-sleep 0.3
+sleep 0.3  # a person's pace between the two keys
 xdotool key Escape
 mouse_off_view
 set -- $(view_colour)
@@ -127,7 +127,7 @@ focus_frame
 xdotool mousemove "$CX" $((AY - 80))
 sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
 xdotool key space
-sleep 0.4
+sleep 0.4  # a person's pace: the tool changes, then the click
 click_at "$CX" "$BY"
 xdotool key ctrl+c
 sleep 0.3  # a person's pace between the keys
