@@ -302,7 +302,7 @@ open_damaged_copy() {
     else
       failed "the message about $(basename "$1") holds $rows lines of text (${B_WIDTH}x$B_HEIGHT)"
     fi
-    press_enter_in "^Pelmora3$"
+    answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return || failed "the message about $(basename "$1") stayed after Enter"
   else
     failed "$(basename "$1") brought no message"
   fi

@@ -186,7 +186,7 @@ if poll_for 150 window_named "^Pelmora3$"; then
   sleep 0.5
   shoot
   cp "$WORK/shot.png" "$WORK/box.png"
-  press_enter_in "^Pelmora3$"
+  answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return || failed "the box for the link to a missing schematic stayed after Enter"
 else
   failed "no box for the link to a missing schematic"
 fi

@@ -342,8 +342,7 @@ end_by_sigterm "with a paste on the cursor"
 "$PL3" >"$WORK/program.out" 2>&1 &
 PROGRAM_PID=$!
 wait_for 300 "the next start offered no recovery" window_named "^Pelmora3$"
-sleep 0.5
-press_enter_in "^Pelmora3$"
+answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return || fail "the recovery question stayed after Enter"
 wait_for 100 "no frame window after the recovery" window_named "^Pelmora 3$"
 wait_for 100 "no board view after the recovery" view_shown
 sleep 1

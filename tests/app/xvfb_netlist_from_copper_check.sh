@@ -42,8 +42,7 @@ else
   failed "no question before the netlist was replaced"
 fi
 BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
-focus_window "$BOX"
-xdotool key Return
+answer_box "$BOX" Return
 within 100 window_gone "^Pelmora3$" || failed "the question stayed"
 sleep 0.5
 logged() { AFTER=$(console_text); [ "${AFTER:-0}" -gt $((BEFORE + 100)) ]; }

@@ -100,8 +100,7 @@ sleep 0.5
 shoot
 cp "$WORK/shot.png" "$OUT/xvfb_project_tree_check_workspace_box.png" 2>/dev/null
 echo "passed: a box told that the workspace could not be written"
-focus_window "$(xdotool search --name "^Pelmora3$" | head -n 1)"
-xdotool key Return
+answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return
 wait_for_exit
 cmp -s "$WORKSPACE" "$WORK/workspace.before" || fail "the workspace saved before changed"
 echo "passed: the workspace saved before stayed as it was"

@@ -154,7 +154,7 @@ passed "nothing the script started outlived the program"
 "$PL3" >"$WORK/program.out" 2>&1 &
 PROGRAM_PID=$!
 wait_for 300 "the next start offered no recovery" window_named "^Pelmora3$"
-press_enter_in "^Pelmora3$"
+answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return || fail "the recovery question stayed after Enter"
 wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
 wait_for 100 "no frame window on the screen" frame_found
 wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"

@@ -93,7 +93,8 @@ start_asking() {
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
     sleep 0.1
   done
-  sleep 0.5
+  asking_painted() { box_face_painted "$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)" 100; }
+  within 100 asking_painted || echo "note: the recovery question was not seen painted"
 }
 
 # The next start asked, Enter answers Yes: the frame and then the recovered
@@ -102,9 +103,7 @@ start_asking() {
 recover_with_yes() {
   start_asking
   box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-  focus_window "$box"
-  sleep 0.3
-  xdotool key Return
+  answer_box "$box" Return || fail "the recovery question stayed after Enter"
   wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
   wait_for 100 "no frame window on the screen" frame_found
   wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"

@@ -152,12 +152,32 @@ answer_first_start_box() {
   box=$(xdotool search --name "^Error$" 2>/dev/null | head -n 1)
   [ -n "$box" ] || return 0
   "${ON_FIRST_START_BOX:-:}" "$box"
-  focus_window "$box"
-  xdotool key Return
-  within 50 window_id_gone "$box" || echo "note: the first start's box stayed after Return"
+  answer_box "$box" Return || echo "note: the first start's box stayed after Return"
 }
 # The window of that id is no longer on the screen: window_id_gone ID.
 window_id_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+# A message box (window BOX) answered with KEYS once it holds the keyboard
+# and is painted, and waited for to go: a key sent before the box's own loop
+# runs goes to no one, and the box stays (on a loaded machine a box shown
+# before the program's loop takes a while). A box still there at the limit
+# lost its keys and gets them once more. answer_box BOX KEYS...
+answer_box() {
+  answered=$1
+  shift
+  for try in 1 2; do
+    focus_window "$answered"
+    within 100 answer_painted || echo "note: the box $answered was not seen painted"
+    xdotool key "$@"
+    within 100 window_id_gone "$answered" && return 0
+    echo "note: the box $answered stayed after its keys ($*)"
+  done
+  return 1
+}
+# The box answered is painted, or gone already (nothing left to wait for).
+answer_painted() {
+  xdotool getwindowgeometry "$answered" >/dev/null 2>&1 || return 0
+  box_face_painted "$answered" 100
+}
 
 # Starts the program and waits for its frame; sets X, Y, WIDTH, HEIGHT.
 # A private X server on a machine running several of them now and then turns
@@ -203,8 +223,7 @@ answer_recovery_box() {
   window_named "^Pelmora3$" || return 0
   box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
   echo "note: the start offered to recover an earlier session's changes; answered No"
-  focus_window "$box"
-  xdotool key n
+  answer_box "$box" n
   wait_for 300 "the recovery question stayed after No" window_gone "^Pelmora3$"
 }
 

@@ -97,8 +97,7 @@ planes_item() {
 planes_item 7
 # Enter on the message box "Pelmora3" ($BOX); it must go.
 close_message_box() {
-  focus_window "$BOX"
-  xdotool key Return
+  answer_box "$BOX" Return
   within 50 window_gone "^Pelmora3$" || failed "the message box stayed after Enter"
 }
 if within 100 window_named "^Pelmora3$"; then

@@ -117,11 +117,7 @@ wait_for 100 "no question about the other symbols of the type" window_named "^Pe
 shoot
 cp "$WORK/shot.png" "$WORK/question.png"
 BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
-focus_window "$BOX"
-sleep 0.3
-xdotool key Tab
-sleep 0.2
-xdotool key Return
+answer_box "$BOX" Tab Return
 wait_for 50 "the question stayed after No" window_gone "^Pelmora3$"
 sleep 0.5
 # Into the view away from its edges (a cursor resting in the edge zone pans
