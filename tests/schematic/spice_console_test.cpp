@@ -504,6 +504,8 @@ TEST_F(SpiceConsoleSimulation, ARcStepTypedIntoTheConsoleMeasuresAndPlots) {
 
   SetFocus(console);
   Enter(console, "plot v(2)");
+  // The plot comes from the simulator's thread through the message loop.
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !PlotWindows().empty(); }));
   const std::vector<HWND> plots = PlotWindows();
   ASSERT_EQ(plots.size(), 1u);
   HWND plot = plots[0];
