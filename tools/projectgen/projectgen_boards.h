@@ -108,6 +108,9 @@ int ListPlanes(const char* file, const char* item);
 int ListMarkers(const char* file, const char* item);
 int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
+// The board outline lines and arcs of a saved board, or of a PCB symbol
+// (tools/projectgen/outline_items.cpp).
+int ListOutlines(const char* file, const char* item, bool symbol);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
