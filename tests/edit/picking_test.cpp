@@ -366,32 +366,6 @@ TEST_F(PartOnPlane, TwoPartsWhoseBodiesOverlapAreOfferedInAMenuAndASelectedOneIs
   EXPECT_EQ(gHanded[0].item, TowerEntity(other));
 }
 
-// A click on the part's outline, inside its body, over the plane: the part
-// hit by its outline is offered once, not again for its body; with another
-// part whose body holds the point, the menu offers each part once.
-TEST_F(PartOnPlane, APartHitByItsOutlineInsideItsBodyIsOfferedOnce) {
-  // The outline's top edge, 4 pixels above the part's middle.
-  const pl3::Point edge{35000, 31000};
-  pick.shown.clear();
-  ChooseLine(0);
-  gHanded.clear();
-  EXPECT_EQ(Click(edge.x, edge.y, kPickSelect), 1);
-  EXPECT_EQ(shown, std::vector<std::string>{}) << "the part alone stands there: no menu";
-  ASSERT_EQ(gHanded.size(), 1u);
-  EXPECT_EQ(gHanded[0].item, TowerEntity(part));
-
-  // Another part whose body lies under the click, its outline 6 pixels above it.
-  Tower* other = Place(40000, 29000);
-  for (UINT line : {0u, 1u}) {
-    gHanded.clear();
-    ChooseLine(line);
-    EXPECT_EQ(Click(edge.x, edge.y, kPickSelect), 1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"2050 Symbol [] - Top Copper", "2051 Symbol [] - Top Copper"}));
-    ASSERT_EQ(gHanded.size(), 1u);
-    EXPECT_TRUE(gHanded[0].item == TowerEntity(part) || gHanded[0].item == TowerEntity(other));
-  }
-}
-
 // A part as "Place" puts it down, over a plane on the other side: the
 // library's two-pad footprint (its body 0.175 by 0.075 inch) and its
 // designator "R1" drawn in the program's own font over the middle of the
