@@ -613,6 +613,22 @@ top_copper_row() {
 # The ink of a layer list's cell: layer_cell X ROW NAME (see cell_ink).
 layer_cell() { cell_ink "$1" "$2" $((COLUMN - 3)) 14 "$3"; }
 
+# A layer list's cell shows its name whole: its ink ends clear of the
+# column's edge (a name cut there reaches it) and does not end in "..." (the
+# last eight columns of ink stand taller than the dots' few rows):
+# layer_cell_whole X ROW NAME. Sets CELL (what was found, for the message).
+layer_cell_whole() {
+  bg=$(pixel_colour "$1" "$2")
+  cell="$WORK/$3-cell.png"
+  convert "$WORK/shot.png" -crop "$((COLUMN - 3))x14+$1+$2" +repage -fuzz 25% -fill black -opaque "#$bg" \
+    -fill white +opaque black "$cell" 2>/dev/null
+  set -- $(convert "$cell" -trim -format "%w %h %X" info: 2>/dev/null) 0 0 0
+  ink_end=$((${3#+} + $1))
+  set -- "$ink_end" $(convert "$cell" -crop "8x14+$((ink_end - 8))+0" +repage -trim -format "%h" info: 2>/dev/null) 0
+  CELL="ink ends $1 of $((COLUMN - 3)) pixels in, its last 8 columns $2 high"
+  [ "$1" -gt 10 ] && [ "$1" -le $((COLUMN - 7)) ] && [ "$2" -gt 4 ]
+}
+
 # The text of a part of the last screenshot (x y w h) as ink: whatever
 # differs from the part's top left pixel (its background), cut to its
 # bounding box, in "$WORK/$5.png"; its size (WxH) printed.
@@ -1407,6 +1423,40 @@ open_first_design() {
   start_program
   open_through_explorer "$PROJECT"
 }
+# The README's first schematic as pl3_projectgen firstschematic writes it
+# from the parts library (R1, R2 and C1 wired and packaged, net names VIN,
+# VOUT and GND, 1/20 inch 15 pixels) in "$WORK/First.p3p" (PROJECT, item
+# Circuit), what the tool printed in "$WORK/layout", listed in
+# "$WORK/listing.0", and opened through the explorer on a private server;
+# sets ZOOM, ORIGINX and ORIGINY (the view page 1 is saved with) and the
+# view's place. sx and sy give a world point's screen place in that view.
+open_first_schematic() {
+  PROJECT="$WORK/First.p3p" ITEM=Circuit
+  "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
+  "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
+    fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+  list_design "$WORK/listing.0"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+}
+sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
+sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }
+# A point the tool printed, on the screen: layout_point WORD NAME ("part R2",
+# "body C1", "net VIN") -> "x y".
+layout_point() {
+  set -- $(awk -v w="$1" -v n="$2" '$1 == w && $2 == n { print $3, $4 }' "$WORK/layout")
+  echo "$(sx "$1") $(sy "$2")"
+}
+# The saved design listed (pl3_projectgen listing): list_design FILE.
+list_design() { "$PROJECTGEN" listing "$PROJECT" "$ITEM" >"$1" || fail "the saved design could not be read"; }
+# The lines of a listing about one placed symbol and its texts and pins:
+# symbol_lines FILE DESIGNATOR.
+symbol_lines() { awk -v d="$2" '($1 == "symbol" || $1 == "text" || $1 == "pin") && $2 == d' "$1"; }
+
 # The plane's copper (PLANE) once the board is painted at its saved view.
 plane_painted() {
   shoot
