@@ -1,6 +1,7 @@
 #include "app/auto_backup.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/application_globals.h"
@@ -33,6 +34,7 @@ constexpr char kCaption[] = "Pelmora3";
 struct OpenDocument {
   const Tower* design;
   std::vector<NodeRef> inHand;
+  std::uint32_t windowNumber;  // as the Window menu numbers it
 };
 
 // Every kind of document window a user changes: boards, schematics and the
@@ -50,8 +52,10 @@ std::vector<OpenDocument> OpenDocuments() {
   std::vector<OpenDocument> documents;
   if (!MDIClientWindow || !IsWindow(MDIClientWindow)) return documents;
   for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    OpenDocument document{nullptr, {}};
+    OpenDocument document{nullptr, {}, 0};
     document.design = WindowDesignForBackup(child, &document.inHand);
+    const LONG_PTR id = GetWindowLongPtrA(child, GWL_ID);
+    if (id >= kFirstMdiChild) document.windowNumber = static_cast<std::uint32_t>(id - kFirstMdiChild + 1);
     if (document.design) documents.push_back(std::move(document));
   }
   return documents;
@@ -102,9 +106,28 @@ HWND OpenRecovered(Tower*& document, const BackupOrigin& origin) {
   return window;
 }
 
+}  // namespace
+
+std::string RecoveryQuestion(const BackupOrigin& origin, std::size_t order, std::size_t count) {
+  std::string name = pl3::DisplayPath(BackupDocumentName(origin));
+  // A document never saved is named by its kind alone ("New Symbol
+  // Definition"), as every other new one of that kind: its window's number
+  // tells them apart, or, from a backup that has none, its order.
+  if (strnlen(origin.containerPath, sizeof origin.containerPath) == 0) {
+    if (origin.windowNumber != 0)
+      name += " (window " + std::to_string(origin.windowNumber) + ")";
+    else if (count > 1)
+      name += " (document " + std::to_string(order) + " of " + std::to_string(count) + ")";
+  }
+  return "Recover the unsaved changes of " + name + "?";
+}
+
+namespace {
+
 // One document's backups, newest first: the newest that can be read is
-// offered, the ones it replaces go with the answer.
-void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files) {
+// offered, the ones it replaces go with the answer. It is the run's document
+// `order` (1...) of `count`.
+void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files, std::size_t order, std::size_t count) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     BackupFile backup;
     std::string reason;
@@ -120,7 +143,7 @@ void OfferDocumentBackups(HWND frame, const std::vector<std::string>& files) {
       RemoveFiles(files, i);
       return;
     }
-    const std::string question = "Recover the unsaved changes of " + pl3::DisplayPath(BackupDocumentName(backup.origin)) + "?";
+    const std::string question = RecoveryQuestion(backup.origin, order, count);
     switch (MessageBox(frame, question.c_str(), kCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case IDYES:
         if (HWND window = OpenRecovered(document, backup.origin)) {
@@ -168,7 +191,7 @@ bool BackupChangedDocuments(void (*report)(const std::string& text), int* change
     char title[512] = {};
     FormTabCaption(backedUp, title, sizeof title);
     std::string error;
-    const bool written = WriteDocumentBackup(backedUp, title, &error, document.inHand);
+    const bool written = WriteDocumentBackup(backedUp, title, &error, document.inHand, document.windowNumber);
     ReleaseTower(&backedUp);
     if (written) continue;
     safe = false;
@@ -190,7 +213,8 @@ void StopAutoBackup() { EndBackupSession(SessionEnded()); }
 
 void OfferBackupRecovery(HWND frame) {
   for (AbandonedBackups& run : TakeAbandonedBackups(BackupsFolder())) {
-    for (const std::vector<std::string>& files : run.documents) OfferDocumentBackups(frame, files);
+    for (std::size_t i = 0; i < run.documents.size(); ++i)
+      OfferDocumentBackups(frame, run.documents[i], i + 1, run.documents.size());
     FinishAbandonedBackups(run);
   }
 }

@@ -16,6 +16,8 @@
 
 #include "platform/win_types.h"
 
+struct BackupOrigin;
+
 // "<configuration folder>\backups".
 std::string BackupsFolder();
 
@@ -39,3 +41,8 @@ void EndSessionWithBackups();
 void StopAutoBackup();
 // The offer of the backups that stopped runs left (part of StartAutoBackup).
 void OfferBackupRecovery(HWND frame);
+// The question that offers a backup: "Recover the unsaved changes of %s?"
+// with the document's path and item, or for one never saved its kind and
+// its window's number ("New Symbol Definition (window 3)"); a backup
+// without the number gives its order among the run's `count` documents.
+std::string RecoveryQuestion(const BackupOrigin& origin, std::size_t order, std::size_t count);

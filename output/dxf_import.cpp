@@ -20,6 +20,7 @@
 #include "objects/graphic_records.h"
 #include "objects/item_sides.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/long_work.h"
@@ -118,15 +119,20 @@ double ParseDXFDouble(const std::string& text) {
 
 // ---- Coordinates -----------------------------------------------------------------
 
-constexpr double kWorldMin = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-constexpr double kWorldMax = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+constexpr double kInt32Min = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+constexpr double kInt32Max = static_cast<double>(std::numeric_limits<std::int32_t>::max());
 
-bool InWorldRange(double v) { return v >= kWorldMin && v <= kWorldMax; }  // false for NaN
+// Inside the 32-bit range, where the arithmetic of an arc's draw state holds.
+bool InInt32Range(double v) { return v >= kInt32Min && v <= kInt32Max; }  // false for NaN
+
+// Inside the world, where the views draw a coordinate as it is.
+bool InWorld(double v) { return v >= kDXFWorldLow && v <= kDXFWorldHigh; }  // false for NaN
 
 // A DXF point mapped about the origin, in world units before truncation.
 struct MappedPoint {
   double x, y;
-  bool ok() const { return InWorldRange(x) && InWorldRange(y); }
+  bool ok() const { return InWorld(x) && InWorld(y); }
+  bool inInt32() const { return InInt32Range(x) && InInt32Range(y); }
   pl3::Point world() const { return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}; }
 };
 
@@ -152,9 +158,6 @@ void ClearWorkingRecord(EntityRecord& record, std::size_t payloadBytes) {
 }
 constexpr std::uint8_t kBoardOutlineLineState = 0x20;
 
-// An arc with its centre, radius and direction vectors (from the centre);
-// vectors are scaled to the radius and the draw state prepared. The caller
-// has checked that every coordinate lies in range.
 // Keeps the node of a piece just stored (when `kept` is given) and lets its
 // Tower go; whether it was stored.
 bool KeepStored(Tower* stored, std::vector<NodeRef>* kept) {
@@ -164,9 +167,11 @@ bool KeepStored(Tower* stored, std::vector<NodeRef>* kept) {
   return ok;
 }
 
-bool AddDXFArc(const Tower* design, pl3::Point centre, std::int32_t radius, pl3::Point start, pl3::Point end,
-               std::int32_t width, bool swapEnds, std::vector<NodeRef>* kept) {
-  EntityRecord record;
+// An arc with its centre, radius and direction vectors (from the centre);
+// vectors are scaled to the radius and the draw state prepared. The caller
+// has checked that the circle lies in the 32-bit range.
+void PrepareDXFArc(EntityRecord& record, pl3::Point centre, std::int32_t radius, pl3::Point start, pl3::Point end,
+                   std::int32_t width, bool swapEnds) {
   ClearWorkingRecord(record, sizeof(ArcPayload));
   InitialiseEntityRecord(&record, Type_BoardOutlineArc, CopyTransform(), kOutlineLayer);
   ArcPayload& arc = record.as<ArcPayload>();
@@ -183,16 +188,25 @@ bool AddDXFArc(const Tower* design, pl3::Point centre, std::int32_t radius, pl3:
   ScaleVectorToLength(radius, &arc.startX, &arc.startY);
   ScaleVectorToLength(radius, &arc.endX, &arc.endY);
   pl3::PrepareArcEnds(&arc);
-  return KeepStored(InsertEntity(design, sizeof(ArcPayload), Type_BoardOutlineArc, &arc), kept);
+}
+
+// The arc as drawn (its ends and the rim it sweeps past, without its width)
+// lies in the world.
+bool ArcInWorld(const ArcPayload& arc) {
+  pl3::Box box{};
+  pl3::GetArcBox(&arc, nullptr, &box);
+  const double w = arc.width;
+  return InWorld(box.xmin + w) && InWorld(box.ymin + w) && InWorld(box.xmax - w) && InWorld(box.ymax - w);
 }
 
 Tower* StoreDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::int32_t width, std::uint8_t layer);
 
-// The world box about a centre at a radius lies in range.
-bool CircleInRange(const MappedPoint& centre, double radius) {
-  return centre.ok() && radius >= 1.0 && InWorldRange(radius) && InWorldRange(centre.x - radius) &&
-         InWorldRange(centre.x + radius) && InWorldRange(centre.y - radius) && InWorldRange(centre.y + radius);
+// The box about a centre at a radius lies in the 32-bit range, where the
+// arc's draw state can be worked out.
+bool CircleInInt32Range(const MappedPoint& centre, double radius) {
+  return radius >= 1.0 && InInt32Range(radius) && InInt32Range(centre.x - radius) &&
+         InInt32Range(centre.x + radius) && InInt32Range(centre.y - radius) && InInt32Range(centre.y + radius);
 }
 
 // ---- The import --------------------------------------------------------------------
@@ -207,6 +221,8 @@ struct Import {
   bool stopped = false;
   bool inEntities = false;
   std::string section;  // the name of the section being read; empty outside
+  std::string entityName;        // the entity being read, as the file names it
+  std::uint32_t entityLine = 0;  // the line of its name
 
   // Reads the next group, passing over groups whose code is outside the
   // table; false (and the import stops) at the end of the data or at a line
@@ -235,27 +251,40 @@ struct Import {
     }
   }
 
-  void Line(const MappedPoint& a, const MappedPoint& b, std::int32_t width) {
-    if (!a.ok() || !b.ok()) {
-      ++result.skipped;
+  // A piece of the entity being read that is not imported, counted and
+  // named by its entity (the first kDXFNamedEntities of them).
+  void Skip(DXFSkipReason why) {
+    ++result.skipped;
+    if (why == DXFSkip_OutsideWorld) ++result.outside;
+    std::vector<DXFSkippedEntity>& named = result.skippedEntities;
+    if (!named.empty() && named.back().line == entityLine && named.back().reason == why) {
+      ++named.back().pieces;
       return;
     }
+    if (named.size() < kDXFNamedEntities) named.push_back({entityName, entityLine, why, 1});
+  }
+
+  void Line(const MappedPoint& a, const MappedPoint& b, std::int32_t width) {
+    if (!a.ok() || !b.ok()) return Skip(DXFSkip_OutsideWorld);
     const pl3::Point p = a.world(), q = b.world();
     if (KeepStored(StoreDXFLine(design, p.x, p.y, q.x, q.y, width, kOutlineLayer), &stored)) ++result.lines;
   }
 
   void Arc(const MappedPoint& centre, double radius, const MappedPoint& start, const MappedPoint& end,
            std::int32_t width, bool swapEnds) {
-    if (!CircleInRange(centre, radius) || !start.ok() || !end.ok()) {
-      ++result.skipped;
-      return;
-    }
+    // No radius (or none a number gives): nothing to draw, wherever it is.
+    if (!(radius >= 1.0)) return Skip(std::isfinite(radius) ? DXFSkip_NoSize : DXFSkip_OutsideWorld);
+    if (!CircleInInt32Range(centre, radius) || !start.inInt32() || !end.inInt32()) return Skip(DXFSkip_OutsideWorld);
     const pl3::Point c = centre.world(), s = start.world(), e = end.world();
     const pl3::Point sv{static_cast<std::int32_t>(std::int64_t{s.x} - c.x),
                         static_cast<std::int32_t>(std::int64_t{s.y} - c.y)};
     const pl3::Point ev{static_cast<std::int32_t>(std::int64_t{e.x} - c.x),
                         static_cast<std::int32_t>(std::int64_t{e.y} - c.y)};
-    if (AddDXFArc(design, c, static_cast<std::int32_t>(radius), sv, ev, width, swapEnds, &stored)) ++result.arcs;
+    EntityRecord record;
+    PrepareDXFArc(record, c, static_cast<std::int32_t>(radius), sv, ev, width, swapEnds);
+    const ArcPayload& arc = record.as<ArcPayload>();
+    if (!ArcInWorld(arc)) return Skip(DXFSkip_OutsideWorld);
+    if (KeepStored(InsertEntity(design, sizeof(ArcPayload), Type_BoardOutlineArc, &arc), &stored)) ++result.arcs;
   }
 
   bool AtCodeZero() const { return group.code == 0; }
@@ -422,12 +451,19 @@ struct Import {
       const double h = std::sqrt(IntPower(dx, 2) + IntPower(dy, 2)) / 2.0;
       // Coincident ends give no arc (its radius would be 0 / 0).
       if (!(h > 0.0)) {
-        if (!std::isfinite(h)) ++result.skipped;
+        if (!std::isfinite(h)) Skip(DXFSkip_OutsideWorld);
         continue;
       }
       const double s = h * bulge;
       const double t = std::tan(2.0 * std::atan(bulge));
       const double r = (IntPower(h, 2) + IntPower(s, 2)) / (2.0 * s);
+      // A bulge so slight (a writer's rounding) that the arc strays less than
+      // a world unit from its chord, on a radius past every coordinate: the
+      // chord is what it draws.
+      if (std::fabs(s) < 1.0 && !InInt32Range(r)) {
+        Line(MapWorld(origin, xs[i - 1], ys[i - 1]), MapWorld(origin, xs[i], ys[i]), kDXFPolylineWidth);
+        continue;
+      }
       const double cx = (xs[i - 1] + xs[i]) / 2.0 + dy / (2.0 * t);
       const double cy = (ys[i - 1] + ys[i]) / 2.0 - dx / (2.0 * t);
       Arc(MapWorld(origin, cx, cy), std::trunc(std::fabs(r)), MapWorld(origin, xs[i - 1], ys[i - 1]),
@@ -438,6 +474,8 @@ struct Import {
   // One entity of the ENTITIES section by the name of its code-0 group; the
   // code-0 group after it is left in `group`, pending.
   void ReadEntity() {
+    entityName = group.text.substr(0, 40);
+    entityLine = group.linesRead;
     if (IsDXFText(group, "LINE")) return ReadLine();
     if (IsDXFText(group, "POLYLINE")) return ReadPolyline();
     if (IsDXFText(group, "CIRCLE")) return ReadCircle();
@@ -454,7 +492,8 @@ struct Import {
       ReleaseTower(&t);
     }
     stored.clear();
-    result.lines = result.arcs = result.skipped = 0;
+    result.lines = result.arcs = result.skipped = result.outside = 0;
+    result.skippedEntities.clear();
   }
 
   void Run() {
@@ -577,8 +616,9 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& re
     reader.position = static_cast<std::uint32_t>(kUtf8ByteOrderMark.size());
     byteOrderMark = true;
   }
-  Import import{design, origin, reader, {}, {}, {}, false, false, {}};
+  Import import{design, origin, reader, {}, {}, {}, false, false, {}, {}, 0};
   import.result.opened = true;
+  import.result.origin = origin;
   if (OnlyBlanksFollow(reader)) {
     import.result.empty = true;
     import.result.byteOrderMarkOnly = byteOrderMark;
@@ -586,6 +626,7 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& re
   }
   import.Run();
   if (import.result.sessionEnded) import.Abandon();
+  import.result.stored = std::move(import.stored);
   return import.result;
 }
 
@@ -606,7 +647,60 @@ void WarnAboutDXFFile(HWND owner, const std::string& text) {
   ShowMessage(owner, text.c_str(), "Insert DXF");
 }
 
+std::string ImportedText(const DXFImportResult& result) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%u lines and %u arcs were imported from it.", result.lines, result.arcs);
+  return text;
+}
+
+std::string Plural(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Millimetres of a world coordinate, as the status bar counts them from the
+// world's corner.
+std::string Millimetres(std::int32_t v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v / kDXFUnitsPerMillimetre);
+  return text;
+}
+
+// "the LINE of line 13", "the LWPOLYLINE of line 40 (3 pieces, no radius)".
+std::string EntityNamed(const DXFSkippedEntity& e) {
+  std::string text = "the " + e.name + " of line " + std::to_string(e.line);
+  std::string notes;
+  if (e.pieces > 1) notes = Plural(e.pieces, "piece", "pieces");
+  if (e.reason == DXFSkip_NoSize) notes += notes.empty() ? "no radius" : ", no radius";
+  return notes.empty() ? text : text + " (" + notes + ")";
+}
+
 }  // namespace
+
+std::string DXFSkippedText(const char* path, const DXFImportResult& result) {
+  std::string text = "The DXF file \"" + pl3::DisplayPath(path ? path : "") + "\" has " +
+                     Plural(result.skipped, "piece that was", "pieces that were") + " not imported";
+  const std::uint32_t sizeless = result.skipped - std::min(result.outside, result.skipped);
+  if (result.outside) {
+    text += ": " + std::to_string(result.outside) + (result.outside == 1 ? " lies" : " lie") +
+            " outside the world from the window's coordinate origin (the world runs from " +
+            Millimetres(kDXFWorldLow) + " to " + Millimetres(kDXFWorldHigh) + " mm on each axis; the origin stands at " +
+            Millimetres(result.origin.x) + ", " + Millimetres(result.origin.y) + " mm)";
+  }
+  if (sizeless)
+    text += (result.outside ? " and " : ": ") + std::to_string(sizeless) + (sizeless == 1 ? " has" : " have") +
+            " no radius";
+  std::uint32_t named = 0;
+  std::string names;
+  for (const DXFSkippedEntity& e : result.skippedEntities) {
+    names += (names.empty() ? "" : ", ") + EntityNamed(e);
+    named += e.pieces;
+  }
+  if (!names.empty()) {
+    text += ". Not imported: " + names;
+    if (named < result.skipped) text += ", and " + Plural(result.skipped - named, "piece more", "pieces more");
+  }
+  return text + ". " + ImportedText(result);
+}
 
 void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result) {
   if (!result.refusal.empty()) {
@@ -629,16 +723,9 @@ void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result
     return;
   }
   char text[256];
-  if (result.skipped) {
-    std::snprintf(text, sizeof text,
-                  "%u lines and arcs of the DXF file lie outside the board's coordinate range or have no "
-                  "size and were not imported.",
-                  result.skipped);
-    ShowMessage(owner, text, "Insert DXF");
-  }
+  if (result.skipped) WarnAboutDXFFile(owner, DXFSkippedText(path, result));
   const std::string file = pl3::DisplayPath(path ? path : "");
-  char took[96];
-  std::snprintf(took, sizeof took, "%u lines and %u arcs were imported from it.", result.lines, result.arcs);
+  const std::string took = ImportedText(result);
   if (result.unreadableLine) {
     std::snprintf(text, sizeof text, " could not be read past line %u; ", result.unreadableLine);
     WarnAboutDXFFile(owner, "The DXF file \"" + file + "\"" + text + took);
@@ -675,6 +762,12 @@ int ImportDXFCommand(HWND window) {
   // there to read a report.
   if (result.sessionEnded) return 0;
   const DWORD openError = GetLastError();
+  // What the import stored is one step: Undo takes it all away, Redo brings
+  // it all back.
+  if (!result.stored.empty()) {
+    for (NodeRef piece : result.stored) RecordUndoInsert(piece, w->UndoStep);
+    CloseUndoStep(*w, "Insert DXF");
+  }
   ReportDXFImport(window, path->c_str(), result);
   if (!result.opened && result.refusal.empty()) {
     const char* why = openError == ERROR_ACCESS_DENIED ? "permission denied" : "it could not be opened";

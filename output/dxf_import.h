@@ -4,11 +4,15 @@
 // (ox + x * 1440000, oy - y * 1440000) for the window's coordinate origin
 // (ox, oy), the y axis turned so that it grows upwards on the board.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "geometry/types.h"
 #include "platform/win_types.h"
+#include "store/node_pool.h"
 
 struct Tower;
 struct TextReader;
@@ -63,12 +67,35 @@ double IntPower(double base, int exponent);
 bool AddDXFLine(const Tower* design, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                 std::int32_t width, std::uint8_t layer);
 
+// The world a piece must lie in, on both axes: the coordinates the views
+// draw as they are. A coordinate below 0 would be drawn wrapped round to
+// the far side of the world.
+inline constexpr std::int32_t kDXFWorldLow = 0;
+inline constexpr std::int32_t kDXFWorldHigh = std::numeric_limits<std::int32_t>::max();
+
+// Why a piece was not imported.
+enum DXFSkipReason : std::uint32_t {
+  DXFSkip_OutsideWorld = 1,  // it would lie outside the world, or past every number
+  DXFSkip_NoSize = 2,        // a circle or arc without a radius
+};
+// An entity some of whose pieces were not imported: its name as the file
+// gives it ("LINE", "LWPOLYLINE"), the line of that name, why, and how many
+// of its pieces.
+struct DXFSkippedEntity {
+  std::string name;
+  std::uint32_t line = 0;
+  DXFSkipReason reason = DXFSkip_OutsideWorld;
+  std::uint32_t pieces = 0;
+};
+// The entities named in the report at most; the rest are counted.
+inline constexpr std::size_t kDXFNamedEntities = 6;
+
 // What an import made and what it passed over.
 struct DXFImportResult {
   bool opened = false;          // the file could be opened and read
   std::uint32_t lines = 0;      // board outline lines stored
   std::uint32_t arcs = 0;       // board outline arcs stored
-  std::uint32_t skipped = 0;    // pieces whose coordinates lie outside the world range (or have no radius)
+  std::uint32_t skipped = 0;    // pieces not imported: outside the world, or without a radius
   std::uint32_t unreadableLine = 0;  // 1-based line where reading stopped early, 0 when it ran to the end
   // The file's last line when its data ended before the EOF group that
   // closes every DXF file, inside a section (before the section's ENDSEC) or
@@ -86,6 +113,14 @@ struct DXFImportResult {
   // after a byte-order mark (`byteOrderMarkOnly`). Nothing was read.
   bool empty = false;
   bool byteOrderMarkOnly = false;
+  // Of the pieces skipped, those that would lie outside the world.
+  std::uint32_t outside = 0;
+  // The first entities with skipped pieces, in the file's order.
+  std::vector<DXFSkippedEntity> skippedEntities;
+  // Every piece stored, newest last: the import's undo step.
+  std::vector<NodeRef> stored;
+  // The coordinate origin the pieces were mapped from.
+  pl3::Point origin{};
 };
 
 // DXF files larger than this are not read.
@@ -100,10 +135,15 @@ DXFImportResult ImportDXF(const Tower* design, pl3::Point origin, TextReader& re
 // unread and why, that it held no data, that it was whole but held nothing
 // to import (no entity the import takes), how many pieces were skipped, and
 // where reading stopped early or the file ended before its ENTITIES section
-// did, with what was imported. All but the skipped count also go to the
-// active document's log (else the program's) as warnings naming the file.
-// Nothing when none of these happened.
+// did, with what was imported. Each is a box and a warning in the active
+// document's log (else the program's), naming the file. Nothing when none
+// of these happened.
 void ReportDXFImport(HWND owner, const char* path, const DXFImportResult& result);
+// The report of the pieces not imported: how many lie outside the design
+// area (with the area and the origin in millimetres) and how many have no
+// radius, the first entities they belong to by name and line, and what was
+// imported.
+std::string DXFSkippedText(const char* path, const DXFImportResult& result);
 
 // "Insert DXF": asks for the file and imports it into the window's design at
 // the window's coordinate origin. 1 when something was made.

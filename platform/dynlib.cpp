@@ -140,7 +140,13 @@ HMODULE LoadLibrary(LPCSTR name) {
   if (BuiltInModule* module = FindBuiltIn(asked)) {
     bool (*open)() = module->library.open;
     lastError.clear();
-    if (open && !open()) return LoadFailed(asked, lastError.empty() ? "unknown reason" : std::string(lastError));
+    // A library of the program's own that cannot open says why itself (the
+    // simulator's host that cannot run): its reason is the whole message.
+    if (open && !open()) {
+      if (lastError.empty()) return LoadFailed(asked, "unknown reason");
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
     std::lock_guard<std::mutex> guard(Libraries().lock);
     Library& entry = Libraries().names[module];
     if (entry.loads++ == 0) entry.name = module->library.name, entry.builtIn = true;

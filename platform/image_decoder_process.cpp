@@ -174,11 +174,12 @@ std::size_t ImageDecoderRun::AskFrom(const DecodeRequestHeader& request, const s
     }
     // Believed only once it holds together and agrees with the image: a
     // decoder that says otherwise is not asked again.
-    if (!CheckDecodeAnswer(sent, answer)) {
-      reply = Lost("the image decoder gave an answer that does not hold together");
+    if (const std::string lie = DecodeAnswerProblem(sent, answer); !lie.empty()) {
+      reply = Lost(lie);
       return i + 1;
     }
-    if (const std::string lie = AnswerAgainstImage(sent, answer, images[i].bytes, images[i].size); !lie.empty()) {
+    if (const std::string lie = AnswerAgainstImage(sent, answer, images[i].bytes, images[i].size, images[i].name);
+        !lie.empty()) {
       reply = Lost(lie);
       return i + 1;
     }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/helper_process.h"
@@ -116,13 +117,24 @@ bool DecodedPixelBytes(DecodeOp op, std::uint64_t width, std::uint64_t height, s
 // refusal with a reason and no pixels, or a size within the request's
 // limits, a format it allows and exactly the pixel bytes that size gives.
 bool CheckDecodeAnswer(const DecodeRequestHeader& request, const DecodeAnswerHeader& answer);
+// The same, as the reason an answer is not believed: empty when it holds
+// together, else "the image decoder gave an answer that does not hold
+// together", with the size answered where that is what is wrong ("...: 65535
+// x 65535 pixels, more than the 268435456 pixels an image may have").
+std::string DecodeAnswerProblem(const DecodeRequestHeader& request, const DecodeAnswerHeader& answer);
 
 // Whether an image's answer agrees with what the image's own bytes say:
-// a format the image library has, the one asked for or the one its
-// signature shows, the size its header gives and bits a pixel the library
-// gives such an image. Empty when it does, else why not ("the image decoder
-// answered 268435456 x 1 pixels where its header says 128 x 128").
+// a format the image library has; the one asked for, or the one its
+// signature shows, or, for bytes of no signature, the one the image's name
+// gives (`name`, its file's name) unless the bytes hold a header of the
+// answer's own format and none of the name's; a header of that format read
+// from the bytes (a camera's raw file, a JPEG XR file and a Koala picture
+// have none: they are taken by the name); the size its header gives and
+// bits a pixel the library gives such an image. Empty when it does, else
+// why not ("the image decoder answered 268435456 x 1 pixels where its
+// header says 128 x 128", "the image decoder read it as a Koala image where
+// its name gives a Targa image").
 std::string AnswerAgainstImage(const DecodeRequestHeader& request, const DecodeAnswerHeader& answer,
-                               const std::uint8_t* bytes, std::size_t size);
+                               const std::uint8_t* bytes, std::size_t size, std::string_view name);
 
 }  // namespace pl3

@@ -1070,6 +1070,78 @@ int ImageFormatBySignature(const std::uint8_t* bytes, std::size_t size) {
   return -1;
 }
 
+namespace {
+
+// The extensions the library reads each format by when its bytes show none,
+// lower case, each taken by the first format that lists it (held to the
+// library's own look-up by tests/platform/image_answer_test.cpp).
+struct Extension {
+  std::string_view extension;
+  int format;
+};
+constexpr Extension kExtensions[] = {
+    {"bmp", FIF_BMP},    {"ico", FIF_ICO},     {"jpg", FIF_JPEG},   {"jif", FIF_JPEG},    {"jpeg", FIF_JPEG},
+    {"jpe", FIF_JPEG},   {"jng", FIF_JNG},     {"koa", FIF_KOALA},  {"iff", FIF_IFF},     {"lbm", FIF_IFF},
+    {"mng", FIF_MNG},    {"pbm", FIF_PBM},     {"pcd", FIF_PCD},    {"pcx", FIF_PCX},     {"pgm", FIF_PGM},
+    {"png", FIF_PNG},    {"ppm", FIF_PPM},     {"ras", FIF_RAS},    {"tga", FIF_TARGA},   {"targa", FIF_TARGA},
+    {"tif", FIF_TIFF},   {"tiff", FIF_TIFF},   {"wap", FIF_WBMP},   {"wbmp", FIF_WBMP},   {"wbm", FIF_WBMP},
+    {"psd", FIF_PSD},    {"psb", FIF_PSD},     {"cut", FIF_CUT},    {"xbm", FIF_XBM},     {"xpm", FIF_XPM},
+    {"dds", FIF_DDS},    {"gif", FIF_GIF},     {"hdr", FIF_HDR},    {"g3", FIF_FAXG3},    {"sgi", FIF_SGI},
+    {"rgb", FIF_SGI},    {"rgba", FIF_SGI},    {"bw", FIF_SGI},     {"exr", FIF_EXR},     {"j2k", FIF_J2K},
+    {"j2c", FIF_J2K},    {"jp2", FIF_JP2},     {"pfm", FIF_PFM},    {"pct", FIF_PICT},    {"pict", FIF_PICT},
+    {"pic", FIF_PICT},   {"3fr", FIF_RAW},     {"arw", FIF_RAW},    {"bay", FIF_RAW},     {"bmq", FIF_RAW},
+    {"cap", FIF_RAW},    {"cine", FIF_RAW},    {"cr2", FIF_RAW},    {"crw", FIF_RAW},     {"cs1", FIF_RAW},
+    {"dc2", FIF_RAW},    {"dcr", FIF_RAW},     {"drf", FIF_RAW},    {"dsc", FIF_RAW},     {"dng", FIF_RAW},
+    {"erf", FIF_RAW},    {"fff", FIF_RAW},     {"ia", FIF_RAW},     {"iiq", FIF_RAW},     {"k25", FIF_RAW},
+    {"kc2", FIF_RAW},    {"kdc", FIF_RAW},     {"mdc", FIF_RAW},    {"mef", FIF_RAW},     {"mos", FIF_RAW},
+    {"mrw", FIF_RAW},    {"nef", FIF_RAW},     {"nrw", FIF_RAW},    {"orf", FIF_RAW},     {"pef", FIF_RAW},
+    {"ptx", FIF_RAW},    {"pxn", FIF_RAW},     {"qtk", FIF_RAW},    {"raf", FIF_RAW},     {"raw", FIF_RAW},
+    {"rdc", FIF_RAW},    {"rw2", FIF_RAW},     {"rwl", FIF_RAW},     {"rwz", FIF_RAW},    {"sr2", FIF_RAW},
+    {"srf", FIF_RAW},    {"srw", FIF_RAW},     {"sti", FIF_RAW},    {"x3f", FIF_RAW},     {"webp", FIF_WEBP},
+    {"jxr", FIF_JXR},    {"wdp", FIF_JXR},     {"hdp", FIF_JXR},
+    // The library takes its formats' own names as extensions too.
+    {"koala", FIF_KOALA}, {"pbmraw", FIF_PBMRAW}, {"pgmraw", FIF_PGMRAW}, {"ppmraw", FIF_PPMRAW},
+    {"jpeg-xr", FIF_JXR},
+};
+
+// A compressed surface (DXT1, DXT3, DXT5) is read in blocks of 4 x 4
+// pixels: the library gives the whole blocks only, each side cut down to a
+// multiple of 4.
+ImageHeaderFacts DdsFacts(const Bytes& b, ImageHeaderFacts facts) {
+  if (facts.kind == HeaderSizeKind::kFound && (b.Le32(80) & 4)) {
+    facts.width &= ~std::uint64_t{3};
+    facts.height &= ~std::uint64_t{3};
+  }
+  return facts;
+}
+
+}  // namespace
+
+int ImageFormatByName(std::string_view name) {
+  const std::size_t cut = name.find_last_of("/\\");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return -1;
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const Extension& e : kExtensions)
+    if (e.extension == extension) return e.format;
+  return -1;
+}
+
+bool SameImageFormatFamily(int a, int b) {
+  auto portable = [](int f) {
+    return f == FIF_PBM || f == FIF_PBMRAW || f == FIF_PGM || f == FIF_PGMRAW || f == FIF_PPM || f == FIF_PPMRAW;
+  };
+  return a == b || (portable(a) && portable(b));
+}
+
+bool ImageFormatTakenByName(int format) { return format == FIF_RAW || format == FIF_JXR || format == FIF_KOALA; }
+
+bool ShowsKoalaLoadAddress(int format, const std::uint8_t* bytes, std::size_t size) {
+  return format == FIF_KOALA && bytes && size >= 2 && bytes[0] == 0x00 && bytes[1] == 0x60;
+}
+
 ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std::size_t size) {
   if (!bytes) return {};
   const Bytes b{bytes, size};
@@ -1084,7 +1156,7 @@ ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std
     }
     ImageHeaderFacts facts = Facts(walked, walked.kind == HeaderSizeKind::kFound ? WalkedBits(format, b) : kNoBits);
     facts.walked = true;
-    return facts;
+    return format == FIF_DDS ? DdsFacts(b, facts) : facts;
   }
   switch (format) {
     case FIF_PNG: return PngFacts(b);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pl3 {
 
@@ -74,5 +75,19 @@ struct ImageHeaderFacts {
 };
 // What the bytes of an image of the format (the library's number) say of it.
 ImageHeaderFacts ReadImageHeaderFacts(int format, const std::uint8_t* bytes, std::size_t size);
+
+// The format a file's name gives by its extension, as the library takes
+// one whose bytes show it none (any case; the first format that lists the
+// extension); -1 for none.
+int ImageFormatByName(std::string_view name);
+// Formats the library reads as one: the portable maps (bitmap, grey map and
+// pixel map, plain or raw), which its one reader tells apart by the bytes.
+bool SameImageFormatFamily(int a, int b);
+// Formats with no header of their own that could be read here: the library
+// takes a camera's raw file, a JPEG XR file and a Koala picture by the
+// name (a Koala picture by its load address 0x6000 too).
+bool ImageFormatTakenByName(int format);
+// A Koala picture (the format given) whose bytes open with its load address.
+bool ShowsKoalaLoadAddress(int format, const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace pl3

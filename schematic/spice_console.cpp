@@ -263,8 +263,14 @@ void Enter(HWND window, SpiceConsoleState& typed) {
   const std::string line = s.command;
   const std::string echo = SpiceConsolePrompt(s) + line;
   AppendLine(s, echo.data(), echo.size());
-  JumpToEnd(window, s);
   s.history.push_back(line);
+  // The prompt moves on before the command runs: while it waits for the
+  // simulator the console shows the line once, echoed, under a new prompt.
+  ++s.promptNumber;
+  s.historyIndex = static_cast<int>(s.history.size());
+  s.command[0] = '\0';
+  s.caret = 0;
+  JumpToEnd(window, s);
   // The simulator's output comes back into this window while it runs.
   if (SpiceEntries.ExecuteCommand) {
     SpiceEntries.ExecuteCommand(line.c_str());
@@ -278,12 +284,6 @@ void Enter(HWND window, SpiceConsoleState& typed) {
         "The command \"" + named + "\" cannot be run: the SPICE simulator is not available: " + why + ".";
     MessageBox(window, text.c_str(), "Spice Console", MB_OK | MB_ICONEXCLAMATION);
   }
-  SpiceConsoleState* after = SpiceConsoleOf(window);
-  if (!after) return;
-  ++after->promptNumber;
-  after->historyIndex = static_cast<int>(after->history.size());
-  after->command[0] = '\0';
-  after->caret = 0;
 }
 
 void Type(SpiceConsoleState& s, char c) {

@@ -1,6 +1,10 @@
 #include "scripting/script_watchdog.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/core_utilities.h"
 #include "platform/controls.h"
@@ -96,7 +100,12 @@ void RaiseAtEveryInstruction(lua_State* L) {
   if (Running && Running != L) lua_sethook(Running, &CountHook, LUA_MASKCOUNT, 1);
 }
 
-void CountHook(lua_State* L, lua_Debug*) { CheckRunningScript(L); }
+void CountHook(lua_State* L, lua_Debug*) {
+  CheckRunningScript(L);
+  // Armed for the next instruction by the watcher, the hook goes back to
+  // its count once it has looked (a stop raises above and never comes here).
+  lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
+}
 
 // The place luaL_error would give the stop: the caller of the function that
 // runs, with nothing allocated in the state (the memory limit could fail it).
@@ -119,6 +128,45 @@ struct ScriptStop {};
   StopThrown = true;
   throw ScriptStop{};
 }
+
+// The watcher beside the run: a thread that, every kScriptWatchMs, arms the
+// run's hook for its next instruction. A script in a loop of long calls
+// into the libraries (a table.concat of millions, a string.rep of a
+// gigabyte) runs few instructions between them: counted, the hook would
+// look only every 10,000, minutes apart. Armed so, it looks as soon as the
+// call returns to the interpreter: the box shows, the messages are pumped
+// (Escape, Stop) and the time limit is met within a second of the return.
+// Setting a hook is the one call the interpreter lets another thread make
+// while it runs.
+class ScriptWatcher {
+ public:
+  explicit ScriptWatcher(lua_State* L) : state_(L), thread_([this] { Watch(); }) {}
+  ~ScriptWatcher() {
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      ending_ = true;
+    }
+    woken_.notify_all();
+    thread_.join();
+  }
+  ScriptWatcher(const ScriptWatcher&) = delete;
+  ScriptWatcher& operator=(const ScriptWatcher&) = delete;
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> guard(lock_);
+    while (!woken_.wait_for(guard, std::chrono::milliseconds(kScriptWatchMs), [this] { return ending_; }))
+      lua_sethook(state_, &CountHook, LUA_MASKCOUNT, 1);
+  }
+
+  lua_State* state_;
+  std::mutex lock_;
+  std::condition_variable woken_;
+  bool ending_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+ScriptWatcher* Watcher = nullptr;
 
 }  // namespace
 
@@ -151,9 +199,13 @@ ScriptWatchdog::ScriptWatchdog(lua_State* L) : state_(L) {
   PauseDepth = 0;
   lua_sethook(L, &CountHook, LUA_MASKCOUNT, kScriptHookInstructions);
   BoxTimer = SetTimer(nullptr, 0, kScriptBoxDelayMs, &ShowBox);
+  Watcher = new ScriptWatcher(L);
 }
 
 ScriptWatchdog::~ScriptWatchdog() {
+  // The watcher ends before the hook goes: it arms no hook after this.
+  delete Watcher;
+  Watcher = nullptr;
   lua_sethook(state_, nullptr, 0, 0);
   if (BoxTimer) KillTimer(nullptr, BoxTimer);
   BoxTimer = 0;

@@ -1,5 +1,8 @@
 // Keeps a running script from hanging the program: while it runs, the
-// message queue is pumped every 10,000 Lua instructions, and a script still
+// message queue is pumped every 10,000 Lua instructions, and at the first
+// instruction after every kScriptWatchMs (armed by a thread of the
+// watchdog's own, so that a loop of long library calls is looked at as each
+// returns), and a script still
 // running after two seconds shows the modeless "Script running" box, whose
 // "Stop" (or Escape) ends the script. The stop is no Lua error, which an
 // xpcall handler would be run for: it passes every handler, a pcall returns
@@ -17,6 +20,9 @@
 inline constexpr const char* kScriptRunningCaption = "Script running";
 inline constexpr int kScriptStopButton = 2;  // IDCANCEL, so that Escape presses it
 inline constexpr int kScriptHookInstructions = 10000;
+// How often the watcher thread arms the hook for the run's next instruction,
+// so that it looks between long library calls too (milliseconds).
+inline constexpr int kScriptWatchMs = 200;
 inline constexpr unsigned kScriptBoxDelayMs = 2000;
 
 // The console output of one run: print and pl.writeconsole lines past either

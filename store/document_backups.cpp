@@ -24,7 +24,7 @@ namespace {
 
 // Origin flag: the document was a temporary copy of a read-only file, which
 // a recovered document must never be tied to.
-constexpr std::uint16_t kOriginTemporaryCopy = 1;
+constexpr std::uint8_t kOriginTemporaryCopy = 1;
 
 struct DocumentBackups {
   std::string key;  // "doc1", "doc2" ...
@@ -71,8 +71,9 @@ bool CopyField(char* field, std::size_t size, const std::string& text) {
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
-BackupOrigin OriginOf(const Tower* design, const std::string& title) {
+BackupOrigin OriginOf(const Tower* design, const std::string& title, std::uint32_t windowNumber) {
   BackupOrigin origin{};
+  origin.windowNumber = static_cast<std::uint8_t>(windowNumber <= 255 ? windowNumber : 0);
   std::memcpy(origin.magic, kBackupMagic, sizeof origin.magic);
   origin.version = kBackupVersion;
   origin.itemType = TowerEntity(design)->typeCode;
@@ -83,7 +84,7 @@ BackupOrigin OriginOf(const Tower* design, const std::string& title) {
     item = record->entries[static_cast<std::size_t>(index)].path;
     if (item.size() >= 5 && pl3::EqualsNoCase(std::string_view(item).substr(item.size() - 5), "\\data"))
       item.resize(item.size() - 5);
-    if (record->flags & kContainerTemporaryCopy) origin.reserved |= kOriginTemporaryCopy;
+    if (record->flags & kContainerTemporaryCopy) origin.flags |= kOriginTemporaryCopy;
   } else if (GetEntityData(design, kRecordItemPath)) {
     container = DocumentText(design, kRecordLibraryName);
     item = DocumentText(design, kRecordItemPath) + "?" + ItemTypeName(origin.itemType);
@@ -220,7 +221,7 @@ void NoteDocumentChanged() {
 }
 
 bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error,
-                         const std::vector<NodeRef>& leftOut) {
+                         const std::vector<NodeRef>& leftOut, std::uint32_t windowNumber) {
   if (!document || !TowerEntity(document)) return true;
   Tower* design = BackedUpDocument(document);
   bool safe = true;
@@ -230,10 +231,11 @@ bool WriteDocumentBackup(const Tower* document, const std::string& title, std::s
       safe = false;
     } else {
       const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(design), RecordsOfTheRun(), leftOut);
-      BackupOrigin origin = OriginOf(design, title);
+      BackupOrigin origin = OriginOf(design, title, windowNumber);
       std::uint32_t crc = Crc32(stream.data(), stream.size());
       crc = Crc32Update(crc, origin.containerPath, sizeof origin.containerPath);
       crc = Crc32Update(crc, origin.itemPath, sizeof origin.itemPath);
+      crc = Crc32Update(crc, &origin.windowNumber, sizeof origin.windowNumber);
       DocumentBackups& slot = SlotOf(TowerEntity(design));
       if (slot.files.empty() || !slot.current || slot.lastCrc != crc) {
         origin.written = NowFileTime();
@@ -377,7 +379,7 @@ Tower* LoadBackupDocument(const BackupFile& backup, const Tower* parent, std::st
 void AttachRecoveredDocument(const Tower* document, const BackupOrigin& origin) {
   const std::string container = FieldText(origin.containerPath, sizeof origin.containerPath);
   const std::string item = FieldText(origin.itemPath, sizeof origin.itemPath);
-  if (container.empty() || item.empty() || (origin.reserved & kOriginTemporaryCopy)) return;
+  if (container.empty() || item.empty() || (origin.flags & kOriginTemporaryCopy)) return;
   if (GetFileAttributes(container.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   const std::vector<ContainerRecord*> before = FilingContainerRecords();
   ContainerRecord* record = FilingSystem_OpenContainer(container.c_str(), "Administrator", "");

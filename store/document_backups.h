@@ -46,7 +46,8 @@ struct BackupOrigin {
   char magic[8];                // kBackupMagic
   std::uint32_t version;        // kBackupVersion
   std::uint16_t itemType;       // the document's type code (102 a board)
-  std::uint16_t reserved;
+  std::uint8_t flags;           // kBackupOfTemporaryCopy
+  std::uint8_t windowNumber;    // the document window's number in the Window menu (1...); 0: not known
   std::uint64_t written;        // FILETIME units (UTC)
   char containerPath[260];      // the container file; empty for a document never saved
   char itemPath[4096];          // the item in it ("\Designs\Main?pcb"); empty when none
@@ -54,6 +55,7 @@ struct BackupOrigin {
 };
 #pragma pack(pop)
 static_assert(sizeof(BackupOrigin) == 4640);
+static_assert(offsetof(BackupOrigin, flags) == 14 && offsetof(BackupOrigin, windowNumber) == 15);
 static_assert(offsetof(BackupOrigin, written) == 16);
 static_assert(offsetof(BackupOrigin, containerPath) == 24);
 static_assert(offsetof(BackupOrigin, itemPath) == 284);
@@ -93,7 +95,7 @@ Tower* BackedUpDocument(const Tower* design);
 // entities named in `leftOut` (the working copies of an edit still in hand)
 // are not written: a recovered document is as it stood before that edit.
 bool WriteDocumentBackup(const Tower* document, const std::string& title, std::string* error,
-                         const std::vector<NodeRef>& leftOut = {});
+                         const std::vector<NodeRef>& leftOut = {}, std::uint32_t windowNumber = 0);
 // The document was saved: its backups go.
 void DiscardDocumentBackups(const Tower* document);
 // The document is closing: its backups go, unless the session keeps them.

@@ -1,8 +1,8 @@
 // Bytes as a DXF file through the import into a scratch PCB symbol: whatever
 // the groups say (truncated pairs, huge counts in group 90, NaN and huge
 // doubles, negative radii, codes of newer writers), nothing may crash, every
-// stored line and arc lies inside the coordinate range it was built from and
-// the import's counts match what it stored.
+// stored line lies inside the world (no coordinate below 0) and every arc has a
+// radius, and the import's counts match what it stored.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!r.opened) std::abort();
   if (CountChildren(design, Type_BoardOutlineLine) != r.lines) std::abort();
   if (CountChildren(design, Type_BoardOutlineArc) != r.arcs) std::abort();
+  if (r.stored.size() != r.lines + r.arcs) std::abort();
+  Tower* lines = GetChildTower(design, Type_BoardOutlineLine);
+  while (lines && FindNextEntity(lines)) {
+    const auto& l = *reinterpret_cast<const LinePayload*>(TowerPayload(lines));
+    for (std::int32_t v : {l.x1, l.y1, l.x2, l.y2})
+      if (v < kDXFWorldLow) std::abort();
+  }
+  ReleaseTower(&lines);
   Tower* arcs = GetChildTower(design, Type_BoardOutlineArc);
   while (arcs && FindNextEntity(arcs)) {
     const auto& a = *reinterpret_cast<const ArcPayload*>(TowerPayload(arcs));

@@ -1113,3 +1113,34 @@ TEST(SessionEndKindsTimer, TheTimerBacksUpEveryKindOfDocument) {
 }
 
 }  // namespace
+
+// The question that offers a backup tells its document apart from the
+// others: a saved one by its file and item, a new one by its kind and its
+// window's number, or, in a backup of an earlier version without that
+// number, its order among the documents of the run.
+TEST(RecoveryQuestion, EachNewDocumentIsNamedByItsWindowOrItsOrder) {
+  auto origin = [](const char* container, const char* item, const char* title, std::uint8_t window) {
+    BackupOrigin o{};
+    std::snprintf(o.containerPath, sizeof o.containerPath, "%s", container);
+    std::snprintf(o.itemPath, sizeof o.itemPath, "%s", item);
+    std::snprintf(o.title, sizeof o.title, "%s", title);
+    o.itemType = kItemPcbSymbol;
+    o.windowNumber = window;
+    return o;
+  };
+  const struct {
+    BackupOrigin origin;
+    std::size_t order, count;
+    const char* asked;
+  } cases[] = {
+      {origin("", "", "New Symbol Definition", 3), 1, 7, "Recover the unsaved changes of New Symbol Definition (window 3)?"},
+      {origin("", "", "New Symbol Definition", 12), 7, 7,
+       "Recover the unsaved changes of New Symbol Definition (window 12)?"},
+      {origin("", "", "New Symbol Definition", 0), 2, 7,
+       "Recover the unsaved changes of New Symbol Definition (document 2 of 7)?"},
+      {origin("", "", "New Symbol Definition", 0), 1, 1, "Recover the unsaved changes of New Symbol Definition?"},
+      {origin("C:\\home\\ann\\Lib.p3l", "\\RES?pcbsymbol", "RES", 4), 1, 2,
+       "Recover the unsaved changes of /home/ann/Lib.p3l/RES?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecoveryQuestion(c.origin, c.order, c.count), c.asked);
+}

@@ -5,7 +5,8 @@
 # unrunnable, while the build's own copies of both stand where the build
 # made them. It starts and its frame settles; the "Spice Console" shows a
 # line of text, other than what a start with the host beside it shows (the
-# host named as missing, not the build's host taken), and the first command
+# host named as missing, not the build's host taken), the real cause alone
+# (its length in the console's even-width font), and the first command
 # typed into it brings a box captioned "Spice Console" that says so too; in
 # a new PCB symbol,
 # "Insert", "Vectorised Bitmap..." refuses a sound PNG in a box over the
@@ -89,6 +90,29 @@ if poll_for 100 spice_box_shown && within 100 spice_box_painted; then
   passed "the first command typed names the missing host in a \"Spice Console\" box ${D_WIDTH}x${D_HEIGHT}"
 else
   failed "no \"Spice Console\" box names the missing host at the first command"
+fi
+# The console's first line names the real cause alone: "SPICE simulator not
+# available: cannot run <host>: No such file or directory." In the console's
+# font every character is as wide as the next, so the line's ink ends where
+# that many characters end, the echo "Spice 1>echo two" (16) giving the
+# width; a library's name before the cause would take it some 70 further.
+xdotool windowsize "$CONSOLE" 1000 170
+xdotool windowmove "$CONSOLE" 10 590
+sleep 0.5  # the pane is laid out again at its new size; the look below is paced
+shoot
+eval "$(xdotool getwindowgeometry --shell "$CONSOLE" | sed 's/^/C_/')"
+text_rows $((C_X + 4)) $((C_Y + 26)) $((C_WIDTH - 24)) $((C_HEIGHT - 34)) >"$WORK/rows"
+said="SPICE simulator not available: cannot run $BIN/pl3_spice_host: No such file or directory."
+set -- $(head -n 2 "$WORK/rows") 0 0 0 0
+status=$2 echo16=$4
+advance=$(((echo16 + 8) / 16))
+expected=$((${#said} * advance))
+off=$((status - expected))
+if [ "$echo16" -gt 0 ] && [ "${off#-}" -le $((advance * 3)) ]; then
+  passed "the console's line is the real cause alone: ${#said} characters, its ink ending $status pixels in ($expected)"
+else
+  failed "the console's line ends $status pixels in where the real cause alone (${#said} characters) would end \
+about $expected: more stands before it"
 fi
 
 new_empty_pcb_symbol

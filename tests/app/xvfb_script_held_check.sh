@@ -5,7 +5,9 @@
 # wait" runs a shell command that sleeps, "b search" searches a pattern that
 # backtracks for minutes inside one call of the string library, "c held"
 # leaves a job sleeping in the background and then makes the same search, and
-# "d handler" raises an error inside xpcall whose handler loops for ever.
+# "d handler" raises an error inside xpcall whose handler loops for ever;
+# "e calls" and "f reps" loop over long library calls (table.concat of
+# millions, string.rep of 16 MB) with few instructions between them.
 #   The first shows the "Script running" box (its face and text by their
 #   pixels) while the command runs; Escape closes the box, ends the command
 #   (no process of it is left) and writes the stop line in the board's log
@@ -14,6 +16,8 @@
 #   search and writes the stop line too.
 #   The fourth shows the box while its error handler loops; Escape ends it
 #   with its stop line all the same, and the program goes on.
+#   The fifth and sixth show the box too, and Escape ends each within a
+#   few seconds (the next return from a call), with its stop line.
 #   While the third holds the program, kill -TERM ends it within five
 #   seconds with status 0, no process it started is left, and the next
 #   start asks "Recover the unsaved changes of ...?"; Enter (Yes) brings the
@@ -43,6 +47,13 @@ printf "os.execute('%s &')\nassert(io.open('%s', 'w')):close()\n%s\n" "$JOB_SLEE
 printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/handler-started" \
   'print(xpcall(function() error("x") end, function(e) while true do end end))' \
   >"$WORK/install/Scripts/bom/d handler.lua"
+# Loops of long library calls: the issue's (a table of millions joined, 400
+# times over) and one of a few instructions between calls of a second or so.
+printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/calls-started" \
+  'for i = 1, 400 do local t = {} for j = 1, 3000000 do t[j] = "x" end table.concat(t) end' \
+  >"$WORK/install/Scripts/bom/e calls.lua"
+printf "assert(io.open('%s', 'w')):close()\n%s\n" "$WORK/reps-started" \
+  'for i = 1, 400 do local s = string.rep("x", 2^24) end' >"$WORK/install/Scripts/bom/f reps.lua"
 
 sleeping() { pgrep -f "^$1\$" >/dev/null 2>&1; }
 no_sleep() { ! sleeping "$1"; }
@@ -137,6 +148,40 @@ if within 100 stop_line; then
 else
   failed "no line in the board's log pane after the handler script's stop"
 fi
+
+# "e calls" and "f reps": the box shows over a loop of long library calls,
+# and Escape ends the script within a few seconds (a call or two, on a busy
+# machine), with its line.
+# The log pane is full by now: a new line scrolls the others, so its pixels
+# change rather than grow.
+log_changed() {
+  shoot
+  [ "$(changed_between "$WORK/log.png" "$WORK/shot.png" "$LOG_X" "$LOG_Y" "$LOG_W" "$LOG_H")" -gt 100 ]
+}
+long_calls() {
+  shoot
+  cp "$WORK/shot.png" "$WORK/log.png"
+  run_bom_script "$1"
+  wait_for 300 "the $2 script did not start" test -e "$WORK/$2-started"
+  find_dialog "^Script running$"
+  focus_window "$D"
+  pressed=$(date +%s)
+  xdotool key Escape
+  wait_for 100 "the box stayed after Escape in the loop of $2" window_gone "^Script running$"
+  took=$(($(date +%s) - pressed))
+  if [ "$took" -le $((2 * WAIT_SCALE)) ]; then
+    passed "Escape in the box ended the loop of $2 in $took seconds"
+  else
+    failed "Escape in the box ended the loop of $2 only after $took seconds"
+  fi
+  if within 100 log_changed; then
+    passed "the stop of the loop of $2 is written in the board's log pane"
+  else
+    failed "no line in the board's log pane after the stop of the loop of $2"
+  fi
+}
+long_calls 5 calls
+long_calls 6 reps
 
 # "c held": the program held by a search, then the session's end.
 run_bom_script 3

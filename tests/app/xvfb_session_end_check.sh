@@ -13,7 +13,9 @@
 # tracks into the project and clears the backup; the tab then reads as before
 # the kill and the title has lost the mark. A library item comes back
 # the same way: a new PCB symbol with a line, never saved, is offered after
-# SIGTERM and opens with its line, its title marked "(Recovered)".
+# SIGTERM and opens with its line, its title marked "(Recovered)". Three new
+# PCB symbols, each with a line, are asked about one by one at the next
+# start, each question naming its own (no two read alike).
 #   usage: xvfb_session_end_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -199,3 +201,49 @@ after=$(window_menu_title 352 178)
   fail "the symbol's entry in the Window menu did not grow by \"(Recovered)\" ($before -> $after text pixels)"
 echo "passed: the PCB symbol's title is marked \"(Recovered)\" ($before -> $after text pixels)"
 end_by_sigterm "with the recovered PCB symbol"
+
+# Three new PCB symbols, each with a line, never saved, all titled "New
+# Symbol Definition": after SIGTERM the next start asks about each, and each
+# question says which (its window's number): no two read alike.
+start_program
+new_empty_pcb_symbol
+for k in 1 2 3; do
+  [ "$k" -gt 1 ] && new_item y "Create New PCB Symbol" document
+  choose_from_insert l
+  click_track $((VX + VW / 5)) $((VY + VH / 2)) $((VX + 4 * VW / 5)) $((VY + VH / 2))
+done
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+end_by_sigterm "with three changed new PCB symbols"
+[ "$(backups | wc -l)" -ge 3 ] || fail "SIGTERM left $(backups | wc -l) backups of the three symbols"
+"$PL3" >"$WORK/program.out" 2>&1 &
+PROGRAM_PID=$!
+asked=0 last=
+question_asked() {
+  box=$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)
+  [ -n "$box" ] && [ "$box" != "$last" ]
+}
+while [ "$asked" -lt 3 ] && poll_for 300 question_asked; do
+  asked=$((asked + 1))
+  within 100 box_face_painted "$box" 100 || echo "note: question $asked was not seen painted"
+  # The question's text, above the box's buttons.
+  convert "$WORK/shot.png" -crop "$((D_WIDTH - 8))x$((D_HEIGHT / 2))+$((D_X + 4))+$((D_Y + 4))" +repage \
+    -colorspace Gray -threshold 50% "$WORK/question$asked.png"
+  last=$box
+  answer_box "$box" n || fail "question $asked stayed after No"
+done
+[ "$asked" -eq 3 ] || fail "the start asked $asked questions about the three symbols"
+alike=0
+for pair in "1 2" "1 3" "2 3"; do
+  set -- $pair
+  differ=$(compare -metric AE "$WORK/question$1.png" "$WORK/question$2.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${differ:-0}" -gt 0 ] 2>/dev/null || alike=$((alike + 1))
+done
+if [ "$alike" -eq 0 ]; then
+  passed "the three questions about new PCB symbols each read differently"
+else
+  failed "$alike pairs of the three questions about new PCB symbols read alike"
+  for k in 1 2 3; do cp "$WORK/question$k.png" "$OUT/xvfb_session_end_question$k.png" 2>/dev/null; done
+fi
+wait_for 300 "the program did not start after the questions" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
+end_by_sigterm "after the questions"
+finish_checks

@@ -4,8 +4,9 @@
 # "Windows" menu takes "echo ready", which the simulator's host (a child of
 # the program, "pl3_spice_host") answers; the host is stopped (SIGSTOP) and
 # "echo two" typed. After a second a box "Please wait" stands, painted, and
-# names the command as it was typed; the host let go on (SIGCONT), it
-# answers and the box goes. The same again with "bg_echo two" typed (the
+# names the command as it was typed, and the console shows the command once
+# (echoed, under the next prompt, which holds nothing typed); the host let
+# go on (SIGCONT), it answers and the box goes. The same again with "bg_echo two" typed (the
 # form the simulator's own thread takes): that box's text is wider by "bg_"
 # than the first's, the same before it ("Waiting for the SPICE simulator: ")
 # and after it ("echo two"). A box that named what the program hands the
@@ -88,8 +89,26 @@ shoot
 ink=$(console_ink)
 console_command "echo ready"
 wait_for 150 "the simulator's host did not answer \"echo ready\"" answered_after "$ink"
+# The prompt row as it stands with nothing typed ("Spice 2>"): where its ink ends.
+text_rows $((CX + 4)) $((CY + 26)) $((CW - 24)) $((CH - 34)) >"$WORK/rows"
+set -- $(tail -n 1 "$WORK/rows") 0 0
+BARE_PROMPT=$2
+[ "$BARE_PROMPT" -gt 20 ] || fail "no prompt row found in the console"
 
 waited_box "echo two" "$WORK/typed.png"
+# While it waits the console shows the command once: echoed ("Spice 2>echo
+# two"), under the next prompt ("Spice 3>") with nothing typed after it: the
+# prompt row's ink ends where the bare prompt's did, not a command further.
+text_rows $((CX + 4)) $((CY + 26)) $((CW - 24)) $((CH - 34)) >"$WORK/rows"
+set -- $(tail -n 1 "$WORK/rows") 0 0
+prompt=$2
+if [ "$prompt" -gt 0 ] && [ "$prompt" -le $((BARE_PROMPT + BARE_PROMPT / 8)) ]; then
+  passed "while the command waits its line shows once (the prompt row's ink ends $prompt pixels in, the bare \
+prompt's $BARE_PROMPT)"
+else
+  failed "while the command waits the prompt row shows the command again (its ink ends $prompt pixels in, the bare \
+prompt's $BARE_PROMPT)"
+fi
 let_host_go_on "echo two"
 passed "a command waiting for the stopped host shows \"Please wait\", which goes once the host answers"
 waited_box "bg_echo two" "$WORK/bg.png"

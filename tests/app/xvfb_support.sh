@@ -1294,6 +1294,25 @@ rows_moved() {
   done
 }
 
+# ---- Text rows of a console --------------------------------------------------------------------
+
+# The rows of text drawn in a part of the last screenshot (x y w h), top to
+# bottom, as "top right" each (pixels from the part's top and left; right:
+# where the row's ink ends): a row is a run of lines holding ink (pixels
+# darker than mid-grey).
+text_rows() {
+  convert "$WORK/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace Gray -threshold 50% -negate "$WORK/rows.png" 2>/dev/null
+  convert "$WORK/rows.png" -scale "1x$4!" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 { ink = ($0 !~ /#000000/); y = $2
+           if (ink && !inrow) { top = y; inrow = 1 }
+           if (!ink && inrow) { print top, y - top; inrow = 0 } }
+         END { if (inrow) print top, y + 1 - top }' |
+    while read -r top height; do
+      right=$(convert "$WORK/rows.png" -crop "$3x$height+0+$top" +repage -trim -format "%[fx:page.x + w]" info: 2>/dev/null)
+      echo "$top ${right:-0}"
+    done
+}
+
 # ---- The bitmap import ---------------------------------------------------------------------------
 
 # In a symbol's window: "Insert", "Vectorised Bitmap..." opens "Import

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/consoles.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/designators.h"
+#include "objects/entity_record.h"
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
 #include "output/dxf_import.h"
@@ -33,7 +35,11 @@
 
 namespace {
 
-constexpr std::int32_t kOx = 1000000, kOy = 2000000;
+// An origin well inside the world (0 to about 1.49 m each way).
+constexpr std::int32_t kOx = 400000000, kOy = 600000000;
+// The origin the real drawings land from: the world's middle, so that
+// drawings reaching about 0.7 m from their own origin stay in it.
+constexpr pl3::Point kDrawingOrigin{kDXFWorldHigh / 2, kDXFWorldHigh / 2};
 constexpr std::int32_t MM = 1440000;
 
 struct StoredLine {
@@ -47,6 +53,21 @@ struct StoredArc {
   std::int32_t cx, cy, radius, sx, sy, ex, ey, width;
   bool operator==(const StoredArc& o) const = default;
 };
+
+// An import's result as the report reads it: what was made and skipped,
+// where reading stopped or the file was cut short.
+DXFImportResult Reported(std::uint32_t lines, std::uint32_t arcs, std::uint32_t skipped, std::uint32_t unreadableLine,
+                         std::uint32_t cutShortLine, const char* cutShortSection) {
+  DXFImportResult r;
+  r.opened = true;
+  r.lines = lines;
+  r.arcs = arcs;
+  r.skipped = skipped;
+  r.unreadableLine = unreadableLine;
+  r.cutShortLine = cutShortLine;
+  r.cutShortSection = cutShortSection;
+  return r;
+}
 
 // DXF text from code and value lines.
 std::string Dxf(std::initializer_list<const char*> lines, const char* end = "\n") {
@@ -480,17 +501,160 @@ TEST_F(DxfImportTest, PiecesPastTheWorldRangeAreSkippedAndCounted) {
   EXPECT_EQ(r.skipped, 5u);
 }
 
+// Each kind of entity lands where the origin maps it; from an origin that
+// puts pieces past the world's edge (a new window's (0, 0), where DXF's
+// upward y runs below 0) those are not stored, wrapped or otherwise: each is
+// counted and its entity named.
+TEST_F(DxfImportTest, EveryKindLandsFromTheOriginOrIsNamedOutsideTheWorld) {
+  const std::string drawing = Dxf({"0", "SECTION", "2", "ENTITIES",                                       // 1-4
+                                   "0", "LINE", "10", "0", "20", "0", "11", "20", "21", "0",               // 5-14
+                                   "0", "POLYLINE", "0", "VERTEX", "10", "0", "20", "0",                   // 15-22
+                                   "0", "VERTEX", "10", "5", "20", "0", "0", "VERTEX", "10", "5", "20", "5",  // 23-34
+                                   "0", "SEQEND",                                                         // 35-36
+                                   "0", "CIRCLE", "10", "5", "20", "5", "40", "2",                         // 37-44
+                                   "0", "ARC", "10", "0", "20", "0", "40", "10", "50", "0", "51", "90",    // 45-56
+                                   "0", "LWPOLYLINE", "90", "2", "70", "1", "10", "0", "20", "0", "42", "1",  // 57-68
+                                   "10", "4", "20", "0", "42", "1",                                       // 69-74
+                                   "0", "ENDSEC", "0", "EOF"});
+  using Named = std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t>>;
+  struct Case {
+    pl3::Point origin;
+    std::uint32_t lines, arcs, outside;
+    Named named;
+  };
+  const Case cases[] = {
+      {{kOx, kOy}, 3, 4, 0, {}},
+      // y = 0 is the world's edge: the pieces along it land, those above it
+      // (in DXF's sense) would lie below 0.
+      {{0, 0}, 2, 1, 4, {{"POLYLINE", 16, 1}, {"CIRCLE", 38, 1}, {"ARC", 46, 1}, {"LWPOLYLINE", 58, 1}}},
+      {{kDXFWorldHigh, kDXFWorldHigh}, 0, 0, 7,
+       {{"LINE", 6, 1}, {"POLYLINE", 16, 2}, {"CIRCLE", 38, 1}, {"ARC", 46, 1}, {"LWPOLYLINE", 58, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.origin.x) + ", " + std::to_string(c.origin.y));
+    ReleaseTower(&design);
+    design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+    const DXFImportResult r = Import(drawing, c.origin);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.arcs, c.arcs);
+    EXPECT_EQ(r.skipped, c.outside);
+    EXPECT_EQ(r.outside, c.outside);
+    EXPECT_EQ(Lines().size(), c.lines);
+    EXPECT_EQ(Arcs().size(), c.arcs);
+    for (const StoredLine& l : Lines())
+      for (std::int32_t v : {l.x1, l.y1, l.x2, l.y2}) EXPECT_GE(v, 0);
+    ASSERT_EQ(r.skippedEntities.size(), c.named.size());
+    for (std::size_t i = 0; i < c.named.size(); ++i) {
+      EXPECT_EQ(r.skippedEntities[i].name, std::get<0>(c.named[i]));
+      EXPECT_EQ(r.skippedEntities[i].line, std::get<1>(c.named[i]));
+      EXPECT_EQ(r.skippedEntities[i].pieces, std::get<2>(c.named[i]));
+      EXPECT_EQ(r.skippedEntities[i].reason, DXFSkip_OutsideWorld);
+    }
+  }
+  // Inside, each piece is where the origin maps it (y turned).
+  ReleaseTower(&design);
+  design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
+  Import(drawing);
+  const std::vector<StoredLine> lines = {{kOx, kOy, kOx + 5 * MM, kOy, 1},
+                                         {kOx, kOy, kOx + 20 * MM, kOy, 1},
+                                         {kOx + 5 * MM, kOy, kOx + 5 * MM, kOy - 5 * MM, 1}};
+  EXPECT_EQ(Lines(), lines);
+  std::vector<std::pair<std::int32_t, std::int32_t>> centres;
+  for (const StoredArc& a : Arcs()) centres.emplace_back(a.cx, a.cy);
+  std::sort(centres.begin(), centres.end());
+  // A bulge's centre is worked out through a tangent: a unit off at most.
+  const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
+      {kOx, kOy}, {kOx + 2 * MM, kOy}, {kOx + 2 * MM, kOy}, {kOx + 5 * MM, kOy - 5 * MM}};
+  ASSERT_EQ(centres.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(centres[i].first, expected[i].first, 1) << i;
+    EXPECT_NEAR(centres[i].second, expected[i].second, 1) << i;
+  }
+}
+
+// Two lines into a new PCB symbol, whose origin is (0, 0): the first lies
+// along the world's edge and lands; the second would run below it and is
+// not stored; the box and the log name it and say why.
+TEST_F(DxfImportTest, PiecesOutsideTheWorldAreNamedInTheBoxAndTheLog) {
+  window->CoordinateOrigin = {0, 0};
+  const std::string path = pl3test::MakeTempDir("dxf_outside") + "/two.dxf";
+  pl3test::WriteFileBytes(path, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "0", "20", "0",
+                                     "11", "20", "21", "0", "0", "LINE", "8", "0", "10", "20", "20", "0", "11", "20",
+                                     "21", "10", "0", "ENDSEC", "0", "EOF"}));
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 1);
+  const std::vector<StoredLine> landed = {{0, 0, 20 * MM, 0, 1}};
+  EXPECT_EQ(Lines(), landed);
+  const std::string said =
+      "The DXF file \"" + path + "\" has 1 piece that was not imported: 1 lies outside the world from the window's "
+      "coordinate origin (the world runs from 0 to 1491.31 mm on each axis; the origin stands at 0, 0 mm). Not "
+      "imported: the LINE of line 18. 1 lines and 0 arcs were imported from it.";
+  const auto& records = pl3::ResponderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].caption, "Insert DXF");
+  EXPECT_EQ(records[1].text, said);
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(LogLines()[0], std::make_pair(said, kConsoleIconWarning));
+}
+
+// Insert DXF is one undo step: Undo takes away exactly what it stored and
+// leaves the edit before it; Redo brings it all back.
+TEST_F(DxfImportTest, AnImportIsOneUndoStep) {
+  window->UndoStep = NewUndoStepNumber();
+  EntityRecord track;
+  std::memset(static_cast<void*>(&track), 0, sizeof track);
+  InitialiseEntityRecord(&track, Type_Track, &pl3::kIdentityTransform, 1);
+  Tower* before = InsertEntityWithUndo(&track, design);
+  ReleaseTower(&before);
+  const std::string path = pl3test::MakeTempDir("dxf_undo") + "/outline.dxf";
+  pl3test::WriteFileBytes(path, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ARC", "40", "3",
+                                     "51", "90", "0", "LWPOLYLINE", "10", "0", "10", "1", "10", "2", "0", "ENDSEC",
+                                     "0", "EOF"}));
+  pl3::PushPathAnswer(path);
+  EXPECT_EQ(ImportDXFCommand(nullptr), 1);
+  auto count = [&](std::uint16_t code) {
+    std::size_t n = 0;
+    Tower* t = GetChildTower(design, code);
+    while (t && FindNextEntity(t)) ++n;
+    ReleaseTower(&t);
+    return n;
+  };
+  ASSERT_EQ(Lines().size(), 3u);
+  ASSERT_EQ(Arcs().size(), 1u);
+  EXPECT_EQ(count(Type_Track), 1u);
+  const std::vector<StoredLine> lines = Lines();
+  Tower* caption = FindUndoStepCaption(window->UndoStep - 1);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(TowerPayload(caption)), "Insert DXF");
+  ReleaseTower(&caption);
+  UndoLastStep();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(Arcs().empty());
+  EXPECT_EQ(count(Type_Track), 1u);  // the edit before the import stays
+  RedoNextStep();
+  EXPECT_EQ(Lines(), lines);
+  EXPECT_EQ(Arcs().size(), 1u);
+  EXPECT_EQ(count(Type_Track), 1u);
+  UndoLastStep();
+  UndoLastStep();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(count(Type_Track), 0u);
+}
+
 TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
   const char* path = "/home/ann/board.dxf";
   pl3::ClearResponderRecords();
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 0, 0, 0, "", ""});
+  ReportDXFImport(nullptr, path, Reported(3, 0, 0, 0, 0, ""));
   EXPECT_TRUE(pl3::ResponderRecords().empty());
   EXPECT_TRUE(LogLines().empty());
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 0, 8, 41, 0, "", ""});
-  ReportDXFImport(nullptr, path, DXFImportResult{true, 3, 2, 0, 0, 57, "ENTITIES", ""});
+  ReportDXFImport(nullptr, path, Reported(3, 0, 8, 41, 0, ""));
+  ReportDXFImport(nullptr, path, Reported(3, 2, 0, 0, 57, "ENTITIES"));
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_NE(records[0].text.find("8 lines and arcs"), std::string::npos) << records[0].text;
+  EXPECT_EQ(records[0].text,
+            "The DXF file \"/home/ann/board.dxf\" has 8 pieces that were not imported: 8 have no radius. 3 lines "
+            "and 0 arcs were imported from it.");
   const std::string stopped =
       "The DXF file \"/home/ann/board.dxf\" could not be read past line 41; 3 lines and 0 arcs were imported "
       "from it.";
@@ -499,9 +663,10 @@ TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
       "lines and 2 arcs were imported from it.";
   EXPECT_EQ(records[1].text, stopped);
   EXPECT_EQ(records[2].text, cut);
-  // The two that name the file are warnings in the document's log too.
-  const std::vector<std::pair<std::string, std::uint32_t>> expected = {{stopped, kConsoleIconWarning},
-                                                                       {cut, kConsoleIconWarning}};
+  // Each is a warning in the document's log too.
+  std::vector<std::pair<std::string, std::uint32_t>> expected = {
+      {records[0].text, kConsoleIconWarning}, {stopped, kConsoleIconWarning}, {cut, kConsoleIconWarning}};
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(LogLines(), expected);
 }
 
@@ -688,15 +853,17 @@ TEST_F(DxfImportTest, RealFilesGiveTheLinesAndArcsOfTheirEntitiesSection) {
     ReleaseTower(&design);
     design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
     const Expected expected = CountEntities(pl3test::ReadFileBytes(path));
-    const DXFImportResult r = ImportDXF(design, {kOx, kOy}, path.c_str());
+    const DXFImportResult r = ImportDXF(design, kDrawingOrigin, path.c_str());
     EXPECT_TRUE(r.opened) << name;
     EXPECT_EQ(r.unreadableLine, 0u) << name;
     EXPECT_EQ(r.cutShortLine, 0u) << name;
-    // Every piece is made or, when it passes the coordinate range (more
-    // than about 1.49 m from the origin), skipped and counted.
+    // Every piece is made or, when it would leave the world (more than
+    // 745 mm from the origin along an axis), skipped and counted.
     EXPECT_EQ(r.lines + r.arcs + r.skipped, expected.lines + expected.arcs) << name;
     EXPECT_EQ(Lines().size(), r.lines) << name;
     EXPECT_EQ(Arcs().size(), r.arcs) << name;
+    for (const StoredLine& l : Lines())
+      for (std::int32_t v : {l.x1, l.y1, l.x2, l.y2}) ASSERT_GE(v, 0) << name;
     // Two drawings reach past that: an 8 m sample and circles 1.9 m out.
     const bool farReaching = name == "dxfviewer__sample.dxf" || name == "ezdxf__issue1106.dxf";
     if (!farReaching) {
@@ -728,12 +895,12 @@ TEST_F(DxfImportTest, CrlfFilesImportLikeTheirLfCopies) {
     std::string lf;
     for (char c : crlf)
       if (c != '\r') lf += c;
-    const DXFImportResult a = Import(crlf);
+    const DXFImportResult a = Import(crlf, kDrawingOrigin);
     const std::vector<StoredLine> linesA = Lines();
     const std::size_t arcsA = Arcs().size();
     ReleaseTower(&design);
     design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
-    const DXFImportResult b = Import(lf);
+    const DXFImportResult b = Import(lf, kDrawingOrigin);
     EXPECT_GT(a.lines, 0u) << name;
     EXPECT_EQ(a.lines, b.lines) << name;
     EXPECT_EQ(a.arcs, b.arcs) << name;
@@ -818,9 +985,9 @@ TEST_F(DxfImportTest, AWholeFileHoldingNothingToImportSaysSo) {
   // A file that made something, passed pieces over or was cut short says
   // nothing of the kind: only what the other messages say.
   pl3::ClearResponderRecords();
-  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 1, 0, 0, 0, 0, "", ""});
-  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 2, 0, 0, "", ""});
-  ReportDXFImport(nullptr, "/home/ann/board.dxf", DXFImportResult{true, 0, 0, 0, 0, 9, "ENTITIES", ""});
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", Reported(1, 0, 0, 0, 0, ""));
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", Reported(0, 0, 2, 0, 0, ""));
+  ReportDXFImport(nullptr, "/home/ann/board.dxf", Reported(0, 0, 0, 0, 9, "ENTITIES"));
   ASSERT_EQ(pl3::ResponderRecords().size(), 2u);
   for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
     EXPECT_EQ(r.text.find("nothing to import"), std::string::npos) << r.text;
@@ -877,7 +1044,10 @@ TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].kind, pl3::ResponderKind::MessageBox);
-  EXPECT_NE(records[1].text.find("8 lines and arcs"), std::string::npos) << records[1].text;
+  EXPECT_NE(records[1].text.find("has 8 pieces that were not imported: 8 lie outside the world"),
+            std::string::npos)
+      << records[1].text;
+  EXPECT_NE(records[1].text.find("Not imported: the LWPOLYLINE of line "), std::string::npos) << records[1].text;
 }
 
 // The lines a reader of kept empty lines takes from the text: one per line

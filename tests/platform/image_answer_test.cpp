@@ -7,7 +7,10 @@
 // on either side must be refused, naming both.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +89,12 @@ const char* const kMagickFiles[][2] = {
     {"dds32.dds", "in -alpha set -define dds:compression=none"},
     {"dxt1.dds", "in -define dds:compression=dxt1"},
     {"dxt5.dds", "in -alpha set -define dds:compression=dxt5"},
+    // Sides that are no multiples of the 4-pixel blocks: the library gives
+    // the whole blocks only.
+    {"dxt1odd.dds", "in -resize 60x30! -define dds:compression=dxt1"},
+    {"dxt1small.dds", "in -resize 17x9! -define dds:compression=dxt1"},
+    {"dxt3odd.dds", "in -resize 63x64! -define dds:compression=dxt3"},
+    {"dxt5odd.dds", "in -alpha set -resize 17x9! -define dds:compression=dxt5"},
     {"hdr.hdr", "in"},
     {"sgi.sgi", "in"},                            {"sgialpha.sgi", "in -alpha set"},
     {"sgigrey.sgi", "grey"},                      {"sgigreyalpha.sgi", "grey -alpha set"},
@@ -210,7 +219,7 @@ std::string Check(const Answered& a, std::uint64_t width, std::uint64_t height, 
   answer.height = static_cast<std::uint32_t>(height);
   answer.bitsPerPixel = bits;
   return pl3::AnswerAgainstImage(request, answer, reinterpret_cast<const std::uint8_t*>(a.bytes.data()),
-                                 a.bytes.size());
+                                 a.bytes.size(), a.file.path);
 }
 
 std::string Size(std::uint64_t width, std::uint64_t height) {
@@ -385,6 +394,139 @@ TEST(ImageAnswer, PlausibleLiesOfEachKindAreRefused) {
     ASSERT_NE(found, AnsweredFiles().end());
     EXPECT_EQ(Check(*found, lie.width, lie.height, lie.bits), lie.why);
   }
+}
+
+// ---- The format answered, held to the bytes and the name -----------------------------------------
+
+std::string Answer(const std::string& bytes, const std::string& name, int format, std::uint64_t width,
+                   std::uint64_t height, std::uint32_t bits, pl3::DecodeOp op = pl3::DecodeOp::kInfo) {
+  pl3::DecodeRequestHeader request;
+  request.op = static_cast<std::uint32_t>(op);
+  pl3::DecodeAnswerHeader answer;
+  answer.format = format;
+  answer.width = static_cast<std::uint32_t>(width);
+  answer.height = static_cast<std::uint32_t>(height);
+  answer.bitsPerPixel = bits;
+  return pl3::AnswerAgainstImage(request, answer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                 name);
+}
+
+std::string ReadAs(int format) { return "a " + pl3::ImageFormatName(format) + " image"; }
+
+// Every file's true size and bits answered as every other format the
+// library has: refused, naming the format answered and the one the bytes'
+// signature shows or, for bytes of none, the one the name gives.
+TEST(ImageAnswer, AnAnswerNamingAnotherFormatIsRefusedNamingBoth) {
+  ASSERT_FALSE(AnsweredFiles().empty());
+  for (const Answered& a : AnsweredFiles()) {
+    SCOPED_TRACE(a.file.name);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(a.bytes.data());
+    const int shown = pl3::ImageFormatBySignature(bytes, a.bytes.size());
+    const int named = pl3::ImageFormatByName(a.file.path);
+    ASSERT_TRUE(shown >= 0 || pl3::SameImageFormatFamily(named, a.format)) << "the file is named for its format";
+    const auto bits = static_cast<std::uint32_t>(a.info.bitsPerPixel);
+    for (int other = 0; other < pl3::kImageFormatCount; ++other) {
+      if (pl3::SameImageFormatFamily(other, a.format)) continue;
+      const std::string why = "the image decoder read it as " + ReadAs(other) + " where " +
+                              (shown >= 0 ? "its bytes show " + ReadAs(shown) : "its name gives " + ReadAs(named));
+      EXPECT_EQ(Answer(a.bytes, a.file.path, other, a.info.width, a.info.height, bits), why)
+          << pl3::ImageFormatName(other);
+      EXPECT_EQ(Answer(a.bytes, a.file.path, other, 0, 0, 0, pl3::DecodeOp::kFormat), why)
+          << pl3::ImageFormatName(other) << ", the format alone asked";
+    }
+  }
+}
+
+// The lies of the issue: a 60 x 30 Targa answered as a Koala picture of
+// 320 x 200 and as a PNG of 30 x 15. Under a name of no format, the bytes
+// alone refuse them: they hold no header of either.
+TEST(ImageAnswer, ATargaAnsweredAsAKoalaPictureOrAPngIsRefused) {
+  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick writes the file";
+  const std::string folder = pl3test::MakeTempDir("image-answer-targa");
+  ASSERT_EQ(std::system(("convert -size 60x30 xc:white -fill black -draw 'rectangle 10,5 49,24' '" + folder +
+                         "/bar.tga'").c_str()),
+            0);
+  const std::string tga = pl3test::ReadFileBytes(folder + "/bar.tga");
+  constexpr int kKoala = 4, kPng = 13, kTarga = 17;
+  const std::uint32_t bits =
+      pl3::ReadImageHeaderFacts(kTarga, reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size()).bitsPerPixel;
+  ASSERT_NE(bits, 0u);
+  EXPECT_EQ(Answer(tga, folder + "/bar.tga", kTarga, 60, 30, bits), "");
+  EXPECT_EQ(Answer(tga, folder + "/bar.tga", kKoala, 320, 200, 4),
+            "the image decoder read it as a Koala image where its name gives a Targa image");
+  EXPECT_EQ(Answer(tga, folder + "/bar.tga", kPng, 30, 15, 24),
+            "the image decoder read it as a PNG image where its name gives a Targa image");
+  EXPECT_EQ(Answer(tga, folder + "/bar", kTarga, 60, 30, bits), "");
+  EXPECT_EQ(Answer(tga, folder + "/bar", kKoala, 320, 200, 4),
+            "the image decoder read it as a Koala image where its bytes hold no Koala image");
+  EXPECT_EQ(Answer(tga, folder + "/bar", kPng, 30, 15, 24),
+            "the image decoder read it as a PNG image where its bytes hold no PNG image");
+  EXPECT_EQ(Answer(tga, folder + "/bar.tga", kTarga, 30, 15, bits),
+            "the image decoder answered 30 x 15 pixels where its header says 60 x 30");
+  // A Koala picture is known by its name or its load address.
+  const std::string koala = pl3test::MakeKoala(pl3test::ColourPicture());
+  EXPECT_EQ(Answer(koala, "picture.koa", kKoala, 320, 200, 4), "");
+  EXPECT_EQ(Answer(koala, "picture", kKoala, 320, 200, 4), "");
+  EXPECT_EQ(Answer(std::string(10003, '\0'), "picture.koa", kKoala, 320, 200, 4), "");
+  EXPECT_EQ(Answer(std::string(10003, '\0'), "picture", kKoala, 320, 200, 4),
+            "the image decoder read it as a Koala image where its bytes hold no Koala image");
+}
+
+// Bytes of no signature under a name of no format (or of another): the real
+// decoder knows many formats by their bytes, and its answer is taken, or it
+// refuses them itself; the program never refuses its true answer.
+TEST(ImageAnswer, TheRealDecodersAnswerForBytesNamedForNoFormatIsTaken) {
+  ASSERT_FALSE(AnsweredFiles().empty());
+  const std::string folder = pl3test::MakeTempDir("image-answer-unnamed");
+  for (const Answered& a : AnsweredFiles()) {
+    SCOPED_TRACE(a.file.name);
+    if (pl3::ImageFormatBySignature(reinterpret_cast<const std::uint8_t*>(a.bytes.data()), a.bytes.size()) >= 0)
+      continue;
+    for (const char* name : {"/unnamed", "/misnamed.pcx"}) {
+      const std::string path = folder + name;
+      pl3test::WriteFileBytes(path, a.bytes);
+      pl3::ImageFileInfo info;
+      std::string why;
+      if (pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why)) {
+        EXPECT_EQ(Size(info.width, info.height), Size(a.info.width, a.info.height)) << name;
+      } else {
+        EXPECT_EQ(why.rfind("the image decoder", 0), std::string::npos) << name << ": its true answer refused: " << why;
+      }
+    }
+  }
+}
+
+// The format a name gives is the library's own: for every extension of
+// every format the library lists (and its name as an extension), in any
+// case, the one its own look-up gives.
+TEST(ImageAnswer, TheNameGivesTheFormatTheLibraryTakesByIt) {
+  void* library = dlopen("libfreeimage.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (!library) GTEST_SKIP() << "the image library cannot be loaded here";
+  using FromName = int (*)(const char*);
+  using FormatName = const char* (*)(int);
+  using Initialise = void (*)(int);
+  const auto initialise = reinterpret_cast<Initialise>(dlsym(library, "FreeImage_Initialise"));
+  const auto fromName = reinterpret_cast<FromName>(dlsym(library, "FreeImage_GetFIFFromFilename"));
+  const auto formatName = reinterpret_cast<FormatName>(dlsym(library, "FreeImage_GetFormatFromFIF"));
+  ASSERT_TRUE(initialise && fromName && formatName);
+  initialise(0);
+  std::vector<std::string> extensions = {"noext", "x.", "x.unknown", "a.b"};
+  for (const pl3::ImageFormatInfo& f : pl3::ReadableImageFormats()) {
+    std::string list = f.extensions + ",";
+    for (std::size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1)
+      if (comma > at) extensions.push_back("picture." + list.substr(at, comma - at));
+    if (const char* name = formatName(f.format)) extensions.push_back(std::string("picture.") + name);
+  }
+  ASSERT_GT(extensions.size(), 40u);
+  for (const std::string& name : extensions) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& asked : {name, upper}) {
+      const int library = fromName(asked.c_str());
+      EXPECT_EQ(pl3::ImageFormatByName("/some.folder/" + asked), library < 0 ? -1 : library) << asked;
+    }
+  }
+  EXPECT_EQ(pl3::ImageFormatByName("C:\\pictures.tga\\scan"), -1);
 }
 
 // ---- Bounds, held on both sides ----------------------------------------------------------------

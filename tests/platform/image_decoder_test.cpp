@@ -417,8 +417,11 @@ TEST(ImageDecoder, WhatTheDecoderDoesCostsTheProgramNothing) {
       {"ends", FakeDecoder("ends", "exit 3"), "the image decoder ended before it answered: exited with code 3"},
       {"talks nonsense", FakeDecoder("nonsense", "printf '%048d' 7 >&3; sleep 30"),
        "the image decoder gave an answer that does not hold together"},
+      // Named by what it lies about (the size the request takes follows:
+      // 4 bytes of pixels, or none for the size alone).
       {"lies about its pixels", FakeDecoder("lies", lie),
-       "the image decoder gave an answer that does not hold together"},
+       "the image decoder gave an answer that does not hold together: 1 x 1 pixels in 999999999 bytes where that "
+       "size takes "},
       {"is not there", "/nonexistent/pl3-image-decoder",
        "the image decoder could not be started: cannot run /nonexistent/pl3-image-decoder: No such file or "
        "directory"},
@@ -438,12 +441,13 @@ TEST(ImageDecoder, WhatTheDecoderDoesCostsTheProgramNothing) {
     // Not much past the time limit, whatever the decoder does (a busy
     // machine may be slow to start it).
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(limits.seconds + 6));
-    EXPECT_EQ(why, c.why);
+    const bool opens = c.why.back() == ' ';  // the text is how the reason starts
+    EXPECT_EQ(opens ? why.substr(0, c.why.size()) : why, c.why);
     EXPECT_EQ(decoded.width, 0);
     pl3::ImageFileInfo info;
     why.clear();
     EXPECT_FALSE(pl3::ReadImageFileInfo(path.c_str(), pl3::kImageFormatUnknown, info, &why));
-    EXPECT_EQ(why, c.why) << "read from a file";
+    EXPECT_EQ(opens ? why.substr(0, c.why.size()) : why, c.why) << "read from a file";
     EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{}) << "a decoder left running";
   }
   // The decoder in its place again.
@@ -594,7 +598,32 @@ TEST(ImageDecoder, AnAnswerIsBelievedOnlyWhenItHoldsTogether) {
       {"a refusal with an image flag", pixels, refusal(5, pl3::kDecodeHasAlpha), false},
       {"refused twice over", pixels, twiceRefused, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(pl3::CheckDecodeAnswer(c.request, c.answer), c.believed) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(pl3::CheckDecodeAnswer(c.request, c.answer), c.believed) << c.what;
+    const std::string why = pl3::DecodeAnswerProblem(c.request, c.answer);
+    EXPECT_EQ(why.empty(), c.believed) << c.what;
+    if (!c.believed) {
+      EXPECT_EQ(why.rfind("the image decoder gave an answer that does not hold together", 0), 0u) << c.what;
+    }
+  }
+  // A size past the limits, or pixels other than the size takes, is named.
+  pl3::DecodeRequestHeader program = pixels;
+  program.maxPixels = 268435456;
+  program.maxSide = 0;
+  const std::string said = "the image decoder gave an answer that does not hold together: ";
+  const struct {
+    const pl3::DecodeRequestHeader& request;
+    pl3::DecodeAnswerHeader answer;
+    std::string why;
+  } named[] = {
+      {program, image(kPng, 65535, 65535, 4ull * 65535 * 65535),
+       said + "65535 x 65535 pixels, more than the 268435456 pixels an image may have"},
+      {pixels, image(kPng, 10, 11, 440), said + "10 x 11 pixels, more than the 100 pixels an image may have"},
+      {pixels, image(kPng, 21, 1, 84), said + "21 x 1 pixels, more than the 20 pixels a side may have"},
+      {pixels, image(kPng, 2, 3, 23), said + "2 x 3 pixels in 23 bytes where that size takes 24"},
+      {format, image(kBmp, 2, 3, 0), said + "2 x 3 pixels where only the format was asked for"},
+  };
+  for (const auto& n : named) EXPECT_EQ(pl3::DecodeAnswerProblem(n.request, n.answer), n.why);
 }
 
 }  // namespace

@@ -159,8 +159,11 @@ TEST(Dynlib, ABuiltInLibraryThatCannotOpenFailsWithItsReason) {
   openResult = false;
   EXPECT_EQ(LoadLibrary("\\x\\refusing.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
-  EXPECT_EQ(pl3::LastDynlibError().rfind("cannot load library /x/refusing.dll: cannot load library /nowhere/libnothing.so.9: ", 0), 0u)
+  // The library's own reason is the message, without the name asked for
+  // before it (a name the user never chose).
+  EXPECT_EQ(pl3::LastDynlibError().rfind("cannot load library /nowhere/libnothing.so.9: ", 0), 0u)
       << pl3::LastDynlibError();
+  EXPECT_EQ(pl3::LastDynlibError().find("refusing.dll"), std::string::npos) << pl3::LastDynlibError();
   openResult = true;
 }
 

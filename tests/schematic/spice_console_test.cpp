@@ -204,6 +204,27 @@ TEST_F(SpiceConsoleTest, EnterEchoesKeepsHistoryAndCountsOnlyRealLines) {
   EXPECT_EQ(State(console).lines.back(), "Spice 2>tran 1 2");
 }
 
+// While a command is with the simulator (its host answering late), the
+// console shows the line once: echoed, under the next prompt, the command
+// line already empty.
+HWND gWaitingConsole = nullptr;
+std::vector<std::string> gSeenWhileWaiting;
+int LookWhileWaiting(const char* line) {
+  const SpiceConsoleState& s = State(gWaitingConsole);
+  gSeenWhileWaiting = {s.lines.empty() ? std::string() : s.lines.back(), SpiceConsolePrompt(s) + s.command, line};
+  return 0;
+}
+TEST_F(SpiceConsoleTest, WhileACommandWaitsItsLineIsShownOnce) {
+  gWaitingConsole = console;
+  SpiceEntries.ExecuteCommand = &LookWhileWaiting;
+  Enter(console, "echo two");
+  SpiceEntries.ExecuteCommand = nullptr;
+  const std::vector<std::string> seen = {"Spice 1>echo two", "Spice 2>", "echo two"};
+  EXPECT_EQ(gSeenWhileWaiting, seen);
+  EXPECT_EQ(State(console).promptNumber, 2);
+  EXPECT_EQ(State(console).history, std::vector<std::string>{"echo two"});
+}
+
 TEST_F(SpiceConsoleTest, UpAndDownWalkTheHistory) {
   Key(console, VK_UP);  // empty history: nothing happens
   EXPECT_EQ(Command(), "");
@@ -744,8 +765,9 @@ TEST_F(SpiceConsoleSimulation, AMissingOrUnrunnableHostIsSaidInABoxAtTheFirstCom
     EXPECT_FALSE(SpiceEntries.ExecuteCommand);
     pl3::ClearResponderRecords();
     Enter(console, "echo two");
+    // The real cause only: no library of another system's name before it.
     const std::string said = "The command \"echo two\" cannot be run: the SPICE simulator is not available: cannot "
-                             "load library " + install + "/ngspice.dll: cannot run " + host + ": " + why + ".";
+                             "run " + host + ": " + why + ".";
     const auto& records = pl3::ResponderRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].kind, pl3::ResponderKind::MessageBox);

@@ -577,6 +577,26 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
   EXPECT_EQ(Texts().back(), "768true");
 }
 
+// A loop of long library calls runs a few instructions between them: the
+// time limit ends it within a call of the limit all the same, not when the
+// count of instructions comes round minutes later.
+TEST_F(ScriptGuards, ALoopOfLongLibraryCallsIsStoppedAtItsTime) {
+  const scripttest::ShortScriptLimit limit(300);
+  const pl3test::HangGuard guard(240);
+  for (const char* script : {"print('start') for i = 1, 60 do local s = string.rep('x', 2^23) end",
+                             "print('start') local t = {} for j = 1, 200000 do t[j] = 'x' end "
+                             "for i = 1, 2000 do table.concat(t) end"}) {
+    SCOPED_TRACE(script);
+    const std::size_t before = Lines().size();
+    const auto started = std::chrono::steady_clock::now();
+    Run(script);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_NE(lines.back().text.find(kScriptTimeUpText), std::string::npos) << lines.back().text;
+  }
+}
+
 // The time limit ends every hostile script too, whatever its handlers do:
 // each run within ten seconds of its 0.3 (on an idle machine), a run the
 // limit does not end failing by its own alarm then, not hanging the test.
@@ -802,6 +822,26 @@ TEST_F(ScriptRunaway, ClicksAndKeysGivenToAnEditorWhileAScriptRunsAreDropped) {
   pl3::PumpMessages();
   EXPECT_EQ(gEditsApplied, 2) << "a press and a release";
   DestroyWindow(editor);
+}
+
+// A loop of long library calls shows the box and hears Stop and Escape as
+// soon as a call returns, not when the count of instructions comes round.
+TEST_F(ScriptRunaway, ALoopOfLongLibraryCallsHearsTheBox) {
+  const pl3test::HangGuard guard(240);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Stop");
+    PressEscape = escape;
+    StopPresses = 0;
+    if (escape) PostMessageA(user, WM_USER, 0, 0);
+    const std::size_t before = Lines().size();
+    const auto started = std::chrono::steady_clock::now();
+    Run("print('start') for i = 1, 60 do local s = string.rep('x', 2^23) end");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    EXPECT_EQ(StopPresses, 1);
+    const std::vector<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_NE(lines.back().text.find(kScriptStoppedText), std::string::npos) << lines.back().text;
+  }
 }
 
 TEST_F(ScriptRunaway, EscapeInTheBoxStopsTheScriptToo) {

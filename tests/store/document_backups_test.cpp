@@ -230,7 +230,7 @@ TEST_F(BackupTest, AStartFindsStoppedRunsByDocumentNewestFirstButNeverARunningOn
     Change(doc, tag);
     Change(other, tag);
     ASSERT_TRUE(WriteDocumentBackup(doc, "Amp", &error));
-    ASSERT_TRUE(WriteDocumentBackup(other, "New PCB", &error));
+    ASSERT_TRUE(WriteDocumentBackup(other, "New PCB", &error, {}, 3));  // the Window menu's third
   }
   std::vector<std::string> mine = Files();
   std::reverse(mine.begin(), mine.end());
@@ -250,6 +250,7 @@ TEST_F(BackupTest, AStartFindsStoppedRunsByDocumentNewestFirstButNeverARunningOn
   ASSERT_TRUE(ReadBackupFile(runs[0].documents[1][0], neverSaved, &error)) << error;
   EXPECT_STREQ(neverSaved.origin.containerPath, "");
   EXPECT_EQ(BackupDocumentName(neverSaved.origin), "New PCB");
+  EXPECT_EQ(neverSaved.origin.windowNumber, 3) << "which of the new boards it was";
   EXPECT_TRUE(BackupNewerThanDocument(neverSaved.origin)) << "a document never saved";
   EXPECT_TRUE(TakeAbandonedBackups(backups).empty()) << "taken by this start";
 
@@ -312,7 +313,7 @@ TEST_F(BackupTest, ARecoveredDocumentWhoseFileIsGoneOrWasATemporaryCopyStaysUnti
   const BackupFile backup = BackedUpBoard(1);
   std::string error;
   BackupOrigin copy = backup.origin;
-  copy.reserved = 1;  // the file was a temporary copy of a read-only project
+  copy.flags = 1;  // the file was a temporary copy of a read-only project
   BackupOrigin gone = backup.origin;
   std::snprintf(gone.containerPath, sizeof gone.containerPath, "%s", (dir + "/Gone.p3p").c_str());
   for (const BackupOrigin& origin : {copy, gone}) {

@@ -574,6 +574,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "markers") == 0) return projectgen::ListMarkers(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "layers") == 0) return projectgen::ListLayers(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "points") == 0) return projectgen::ListPoints(argv[2], argv[3]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "outlines") == 0)
+    return projectgen::ListOutlines(argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "symbol") == 0);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);
@@ -600,6 +602,7 @@ int main(int argc, char** argv) {
                "       pl3_projectgen listing <file.p3p> <item>\n"
                "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
+               "       pl3_projectgen outlines <file> <item> [symbol]\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
                "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");
   return 2;

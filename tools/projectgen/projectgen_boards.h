@@ -119,6 +119,9 @@ int ListPlanes(const char* file, const char* item);
 int ListMarkers(const char* file, const char* item);
 int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
+// The board outline lines and arcs of a saved board, or of a PCB symbol
+// (tools/projectgen/outline_items.cpp).
+int ListOutlines(const char* file, const char* item, bool symbol);
 int ListNets(const char* file, const char* item);
 // A container file read into IMAGE and opened as VOLUME with its root folder
 // in ROOT; false after a message.
