@@ -137,6 +137,10 @@ std::string FormatAgainstUnsignedBytes(int format, const ImageHeaderFacts& facts
   if (held && ReadImageHeaderFacts(named, bytes, size).kind != HeaderSizeKind::kFound) return {};
   if (named >= 0 && !asNamed)
     return "the image decoder read it as " + ReadAs(format) + " where its name gives " + ReadAs(named);
+  // The name and the answer agree on a header begun but cut short or not
+  // holding together: that is what the user is told.
+  if (asNamed && facts.kind == HeaderSizeKind::kDamaged)
+    return HeaderRefusalText(facts.kind, facts.width, facts.height);
   return "the image decoder read it as " + ReadAs(format) + " where its bytes hold no " + ImageFormatName(format) +
          " image";
 }
@@ -170,7 +174,9 @@ std::string AnswerAgainstImage(const DecodeRequestHeader& request, const DecodeA
   // A header the decoder reads itself is its refusal too, whatever it said.
   if (damaged) return HeaderRefusalText(facts.kind, facts.width, facts.height);
   if (!unsigned_ && facts.kind != HeaderSizeKind::kFound && !ImageFormatTakenByName(format)) {
-    // Asked for, or shown by the signature: the header must be there all the same.
+    // Asked for, or shown by the signature: the header must be there all the
+    // same. One begun but cut short or not holding together is said as such.
+    if (facts.kind == HeaderSizeKind::kDamaged) return HeaderRefusalText(facts.kind, facts.width, facts.height);
     return "the image decoder read it as " + ReadAs(format) + " where its bytes hold no " + ImageFormatName(format) +
            " image";
   }
