@@ -99,6 +99,7 @@ void InitialiseApplication() {
   // The kernel resolves indexed sizes through the active window's size table.
   pl3::SetRealSizeResolver(&ReturnRealSize);
   RegisterProgramWalkHandlers();
+  RegisterProgramStatusSources();
   // 4.
   pl3::BuildDirectionTable(kDirectionSteps);
   InitialiseArrowheadRotations();
