@@ -102,8 +102,9 @@ use_newer_release() {
   fi
 }
 
+# The screen is 1024 by 768 unless XVFB_SCREEN names another ("1600x1200x24").
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_for 100 "Xvfb did not start" test -s "$WORK/display"
   export DISPLAY=":$(head -n 1 "$WORK/display")"
@@ -1623,4 +1624,76 @@ open_first_explorer_item_when_drawn() {
   xdotool key Down
   wait_for 50 "Down selected no row of the explorer" explorer_row_selected
   xdotool key Return
+}
+
+# ---- Reading the status bar -------------------------------------------------------------
+
+# The frame's status bar read part by part: pl3_projectgen draws a bar as
+# wide as the frame's holding the texts expected (statusbar), as the program
+# paints its own, and a part of the screen's bar must be that part of the
+# drawing pixel for pixel: the very text a part shows, not only whether it
+# shows one. A board's bar has the layer, the selection (or the item in
+# hand) and the mode in parts 1 to 3; a schematic's the selection and the
+# mode in parts 1 and 2 (STATUS_KIND=schematic). The mode part runs to the
+# bar's right end: a frame of 1200 pixels (XVFB_SCREEN=1600x1200x24) shows
+# the longest texts whole. Needs PROJECTGEN.
+STATUS_KIND=board
+# The drawing's height (pl3_projectgen statusbar) and the rows of a part's text
+# above the bar's bottom edge.
+STATUS_DRAWING_HEIGHT=60
+STATUS_TEXT_BOTTOM=18
+STATUS_TEXT_ROWS=14
+# status_part_same NAME LEFT WIDTH: the text rows of the part whose left edge
+# stands LEFT pixels right of the bar's, WIDTH pixels of them, are the same
+# in the last screenshot and in the drawing; the screen's are kept in
+# "$WORK/status_NAME.png" for the messages.
+status_part_same() {
+  convert "$WORK/shot.png" -crop "$3x$STATUS_TEXT_ROWS+$((X + $2 + 4))+$((Y + HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
+    "$WORK/status_$1.png" 2>/dev/null &&
+    convert "$WORK/status_expected.png" \
+      -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+$((STATUS_DRAWING_HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
+      "$WORK/status_$1_expected.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$WORK/status_$1.png" "$WORK/status_$1_expected.png" null: 2>&1)" = 0 ]
+}
+# status_reads TEXT...: the bar of a new screenshot shows the texts in its
+# parts from part 1 on (a board's layer, selection and mode; a schematic's
+# selection and mode), an empty text for an empty part. STATUS_WRONG names
+# the parts that differ.
+status_reads() {
+  "$PROJECTGEN" statusbar "$WORK/status_expected.png" "$WIDTH" "$STATUS_KIND" "" "$@" >/dev/null 2>&1 || return 1
+  shoot
+  STATUS_WRONG=
+  if [ "$STATUS_KIND" = schematic ]; then
+    mode_left=702
+    status_part_same selection 302 390 || STATUS_WRONG="$STATUS_WRONG selection"
+  else
+    mode_left=752
+    status_part_same layer 302 140 || STATUS_WRONG="$STATUS_WRONG layer"
+    status_part_same selection 452 290 || STATUS_WRONG="$STATUS_WRONG selection"
+  fi
+  # The mode part to the bar's end, short of its corner grip.
+  mode_width=$((WIDTH - mode_left - 24))
+  [ "$mode_width" -gt 420 ] && mode_width=420
+  status_part_same mode "$mode_left" "$mode_width" || STATUS_WRONG="$STATUS_WRONG mode"
+  [ -z "$STATUS_WRONG" ]
+}
+# check_status WHAT TEXT...: the status bar comes to read the texts (as
+# status_reads), waited for as the program redraws it on a busy machine;
+# passed or failed, naming the parts that read otherwise. With XVFB_SHOTS the
+# parts of the screen and of the drawing are kept there.
+check_status() {
+  status_what=$1
+  shift
+  status_expected=$(printf '"%s" ' "$@")
+  if within 50 status_reads "$@"; then
+    passed "$status_what: the status bar reads $status_expected"
+  else
+    failed "$status_what: the status bar's$STATUS_WRONG part does not read as expected ($status_expected)"
+    if [ -n "${XVFB_SHOTS:-}" ]; then
+      for part in $STATUS_WRONG; do
+        cp "$WORK/status_$part.png" "$XVFB_SHOTS/status$SHOTS-$part.png"
+        cp "$WORK/status_${part}_expected.png" "$XVFB_SHOTS/status$SHOTS-$part-expected.png"
+      done
+    fi
+  fi
 }

@@ -72,6 +72,12 @@
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
 //   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
 //       item of a library: "pads <count>", then "pad <x> <y>" for each.
+//   pl3_projectgen statusboard <file.p3p> <item> [<layers>] the board of the
+//       status bar window check: R1 and R2 of a netlist placed, two tracks
+//       and two vias apart (tools/projectgen/status_board.cpp).
+//   pl3_projectgen statusbar <out.png> <width> board|schematic <text>...
+//       draws a board's or a schematic's status bar holding the texts, one
+//       a part (tools/projectgen/status_bar_image.cpp).
 //
 // Track lines read "track <layer> <x1> <y1> <x2> <y2> <half-width>" in world
 // units; the write mode first prints "view <zoom> <origin x> <origin y>" and
@@ -110,6 +116,7 @@
 #include "tools/projectgen/schematic_symbol_library.h"
 #include "tools/projectgen/projectgen_boards.h"
 #include "tools/projectgen/rip_up_board.h"
+#include "tools/projectgen/status_bar_image.h"
 
 namespace projectgen {
 
@@ -578,6 +585,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "statusboard") == 0)
+    return projectgen::WriteStatusBoard(argv[2], argv[3], argc == 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 2);
+  if (argc >= 6 && std::strcmp(argv[1], "statusbar") == 0)
+    return projectgen::WriteStatusBarImage(argv[2], std::atoi(argv[3]), argv[4], argc - 5, argv + 5);
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
@@ -587,6 +598,8 @@ int main(int argc, char** argv) {
                "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen items <file>\n"
+               "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
+               "       pl3_projectgen statusbar <out.png> <width> board|schematic <text>...\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
                "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");
   return 2;
