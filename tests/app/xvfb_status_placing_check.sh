@@ -16,7 +16,11 @@
 #   - the README's first board (pl3_projectgen firstdesign): R2 picked by its
 #     body (the second line of the menu its designator opens) reads "R2
 #     (RES, 10k)"; a rectangle over the whole board counts its items, and
-#     names no layer (its plane is on the bottom, the rest on the top).
+#     names no layer (its plane is on the bottom, the rest on the top);
+#   - the README's first schematic (pl3_projectgen firstschematic), whose
+#     bar has the selection and the mode in its parts 1 and 2: R2's
+#     designator picked reads "Designator Locator 32", a wire being drawn
+#     "Wire Thin Line (0.2 mm)" and "Add New Wire".
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_status_placing_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them, with the parts of the bar
@@ -170,6 +174,46 @@ xdotool mouseup 1
 "$PROJECTGEN" points "$PROJECT" Main >"$WORK/points" || fail "the first board could not be read"
 ITEMS=$(grep -c '^track \|^hole \|^plane \|^placed ' "$WORK/points")
 check_status "A rectangle over the whole first board" "" "$ITEMS Items Selected" "Edit Selection - Move Mode"
+focus_frame
+xdotool key Escape
+
+exit_without_saving
+
+# ---- The README's first schematic: the bar's selection and mode parts ------------------------------
+PROJECT="$WORK/Circuit.p3p" ITEM=Circuit
+"$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
+"$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
+  fail "the first schematic could not be written"
+set -- $(grep '^view ' "$WORK/layout")
+ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+start_program
+open_through_explorer "$PROJECT"
+STATUS_KIND=schematic
+set -- $(awk '$1 == "body" && $2 == "R2" { print $3, $4 }' "$WORK/layout")
+BX=$(($1 / ZOOM - ORIGINX + VX)) BY=$(($2 / ZOOM - ORIGINY + VY))
+# The hand over an empty spot below the circuit.
+focus_frame
+xdotool mousemove "$BX" $((BY + 200))
+check_status "Nothing in hand on the schematic" "" ""
+# "Select" and a click on R2's designator, 12 pixels above its body.
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+xdotool key space
+sleep 0.4  # the tool changes with nothing to show for it; the next step is paced
+click_at "$BX" $((BY - 12))
+check_status "R2's designator picked" "Designator Locator 32" "Edit Selection - Move Mode"
+focus_frame
+xdotool key Escape
+# "Insert" (the sixth item of a schematic's bar), "Wire", a click and a move.
+xdotool mousemove $((X + 212)) $((Y + 9)) click 1
+if within 50 menu_shown $((X + 212)); then
+  xdotool key w
+  sleep 0.4  # the tool is taken up with nothing to show for it; the click is paced
+  click_at $((BX + 100)) $((BY + 100))
+  glide $((BX + 100)) $((BY + 100)) $((BX + 160)) $((BY + 100))
+  check_status "A wire being drawn" "Wire Thin Line (0.2 mm)" "Add New Wire"
+else
+  failed "the schematic's \"Insert\" menu did not open"
+fi
 focus_frame
 xdotool key Escape
 
