@@ -132,7 +132,7 @@ fi
 exit_without_saving
 
 # ---- The README's first board -------------------------------------------------------------------
-PROJECT="$WORK/First.p3p"
+PROJECT="$WORK/FirstBoard.p3p"
 "$PROJECTGEN" firstdesign "$PROJECT" Main >"$WORK/layout" || fail "the first board could not be written"
 set -- $(grep '^view ' "$WORK/layout")
 ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
@@ -180,12 +180,7 @@ xdotool key Escape
 exit_without_saving
 
 # ---- The README's first schematic: the bar's selection and mode parts ------------------------------
-PROJECT="$WORK/Circuit.p3p" ITEM=Circuit
-"$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
-"$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
-  fail "the first schematic could not be written"
-set -- $(grep '^view ' "$WORK/layout")
-ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+write_first_schematic
 start_program
 open_through_explorer "$PROJECT"
 STATUS_KIND=schematic

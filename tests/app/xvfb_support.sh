@@ -1396,7 +1396,14 @@ open_first_design() {
 # "$WORK/listing.0", and opened through the explorer on a private server;
 # sets ZOOM, ORIGINX and ORIGINY (the view page 1 is saved with) and the
 # view's place. sx and sy give a world point's screen place in that view.
+# write_first_schematic does all but the server, the start and the opening.
 open_first_schematic() {
+  write_first_schematic
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+}
+write_first_schematic() {
   PROJECT="$WORK/First.p3p" ITEM=Circuit
   "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
   "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
@@ -1405,9 +1412,6 @@ open_first_schematic() {
   ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
   [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
   list_design "$WORK/listing.0"
-  start_xvfb
-  start_program
-  open_through_explorer "$PROJECT"
 }
 sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
 sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }
