@@ -1681,26 +1681,40 @@ STATUS_KIND=board
 STATUS_DRAWING_HEIGHT=60
 STATUS_TEXT_BOTTOM=18
 STATUS_TEXT_ROWS=14
+# status_expect TEXT...: the drawing of the bar holding the texts in its
+# parts from part 1 on (a board's layer, selection and mode; a schematic's
+# selection and mode), an empty text for an empty part: STATUS_EXPECTED,
+# drawn once for each set of texts.
+status_expect() {
+  status_key=$(printf '%s|' "$STATUS_KIND" "$WIDTH" "$@" | cksum | cut -d' ' -f1)
+  STATUS_EXPECTED="$WORK/status_expected_$status_key.png"
+  [ -s "$STATUS_EXPECTED" ] ||
+    "$PROJECTGEN" statusbar "$STATUS_EXPECTED" "$WIDTH" "$STATUS_KIND" "" "$@" >/dev/null 2>&1
+}
 # status_part_same NAME LEFT WIDTH: the text rows of the part whose left edge
 # stands LEFT pixels right of the bar's, WIDTH pixels of them, are the same
-# in the last screenshot and in the drawing; the screen's are kept in
-# "$WORK/status_NAME.png" for the messages.
+# on the screen and in the drawing (their strips of text rows, cut by
+# status_shown); the screen's are kept in "$WORK/status_NAME.png" for the
+# messages.
 status_part_same() {
-  convert "$WORK/shot.png" -crop "$3x$STATUS_TEXT_ROWS+$((X + $2 + 4))+$((Y + HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
-    "$WORK/status_$1.png" 2>/dev/null &&
-    convert "$WORK/status_expected.png" \
-      -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+$((STATUS_DRAWING_HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
+  convert "$WORK/status_strip.png" -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+0" +repage "$WORK/status_$1.png" \
+    2>/dev/null &&
+    convert "$STATUS_EXPECTED.strip.png" -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+0" +repage \
       "$WORK/status_$1_expected.png" 2>/dev/null &&
     [ "$(compare -metric AE "$WORK/status_$1.png" "$WORK/status_$1_expected.png" null: 2>&1)" = 0 ]
 }
-# status_reads TEXT...: the bar of a new screenshot shows the texts in its
-# parts from part 1 on (a board's layer, selection and mode; a schematic's
-# selection and mode), an empty text for an empty part. STATUS_WRONG names
-# the parts that differ.
-status_reads() {
-  "$PROJECTGEN" statusbar "$WORK/status_expected.png" "$WIDTH" "$STATUS_KIND" "" "$@" >/dev/null 2>&1 || return 1
+# status_shown: the bar of a new screenshot is STATUS_EXPECTED's, part by
+# part; STATUS_WRONG names the parts that differ. The rows of the bar's texts
+# are cut from the screen (and from the drawing, once) first: the parts are
+# cut from those strips.
+status_shown() {
   shoot
   STATUS_WRONG=
+  convert "$WORK/shot.png" -crop "${WIDTH}x$STATUS_TEXT_ROWS+$X+$((Y + HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
+    "$WORK/status_strip.png" 2>/dev/null || return 1
+  [ -s "$STATUS_EXPECTED.strip.png" ] ||
+    convert "$STATUS_EXPECTED" -crop "${WIDTH}x$STATUS_TEXT_ROWS+0+$((STATUS_DRAWING_HEIGHT - STATUS_TEXT_BOTTOM))" \
+      +repage "$STATUS_EXPECTED.strip.png" 2>/dev/null || return 1
   if [ "$STATUS_KIND" = schematic ]; then
     mode_left=702
     status_part_same selection 302 390 || STATUS_WRONG="$STATUS_WRONG selection"
@@ -1715,6 +1729,9 @@ status_reads() {
   status_part_same mode "$mode_left" "$mode_width" || STATUS_WRONG="$STATUS_WRONG mode"
   [ -z "$STATUS_WRONG" ]
 }
+# status_reads TEXT...: the bar of a new screenshot shows the texts (as
+# status_expect), STATUS_WRONG naming the parts that differ.
+status_reads() { status_expect "$@" && status_shown; }
 # check_status WHAT TEXT...: the status bar comes to read the texts (as
 # status_reads), waited for as the program redraws it on a busy machine;
 # passed or failed, naming the parts that read otherwise. With XVFB_SHOTS the
@@ -1723,14 +1740,15 @@ check_status() {
   status_what=$1
   shift
   status_expected=$(printf '"%s" ' "$@")
-  if within 50 status_reads "$@"; then
+  status_expect "$@" || STATUS_WRONG=" (undrawn)"
+  if [ -s "$STATUS_EXPECTED" ] && within 50 status_shown; then
     passed "$status_what: the status bar reads $status_expected"
   else
     failed "$status_what: the status bar's$STATUS_WRONG part does not read as expected ($status_expected)"
     if [ -n "${XVFB_SHOTS:-}" ]; then
       for part in $STATUS_WRONG; do
-        cp "$WORK/status_$part.png" "$XVFB_SHOTS/status$SHOTS-$part.png"
-        cp "$WORK/status_${part}_expected.png" "$XVFB_SHOTS/status$SHOTS-$part-expected.png"
+        cp "$WORK/status_$part.png" "$XVFB_SHOTS/status$SHOTS-$part.png" 2>/dev/null
+        cp "$WORK/status_${part}_expected.png" "$XVFB_SHOTS/status$SHOTS-$part-expected.png" 2>/dev/null
       done
     fi
   fi
