@@ -12,7 +12,7 @@
 #     netlist's R1 mapped to the footprint "RES"): "s" over the board, R1 in
 #     "Insert Symbol" and "Place", as the README places parts: while the part
 #     follows the mouse the status bar reads "R1 (RES, 10k)" and "New
-#     Symbol"; a click puts it down;
+#     Symbol"; a click puts it down, and the saved board holds it;
 #   - the README's first board (pl3_projectgen firstdesign): R2 picked by its
 #     body (the second line of the menu its designator opens) reads "R2
 #     (RES, 10k)"; a rectangle over the whole board counts its items, and
@@ -126,6 +126,13 @@ if within 100 window_named "^Insert Symbol$"; then
   xdotool click 1
   sleep 0.5  # a person's pace: the part is put down, then the tool is put away
   xdotool key Escape
+  mouse_off_view
+  save_open_board
+  if "$PROJECTGEN" placed "$PROJECT" Main | grep -q "^placed R1 "; then
+    passed "saved: R1 placed"
+  else
+    failed "the saved board holds no placed R1"
+  fi
 else
   failed "\"s\" over the board opened no \"Insert Symbol\""
 fi
