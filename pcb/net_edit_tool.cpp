@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
 #include "drc/net_connectivity.h"
@@ -346,4 +347,8 @@ const char* NetEditStatusText() {
     case NetEdit_Rename: return "Select net to rename";
     default: return "";
   }
+}
+
+void InstallNetEditHandlers() {
+  NetEditTool = {&GhostNetEdit, &NetEditMouseMove, &AcceptNetEdit, &BeginNetEdit, NetEditTool.operation};
 }

@@ -85,3 +85,7 @@ int IsLivePadItem(const PinLabelItem* pad);
 
 // The status-bar text of the running tool.
 const char* NetEditStatusText();
+
+// Hands the engine the tool's handlers (NetEditTool): when the board
+// window's class is registered.
+void InstallNetEditHandlers();
