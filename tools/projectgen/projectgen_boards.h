@@ -108,6 +108,8 @@ int ListPlanes(const char* file, const char* item);
 int ListMarkers(const char* file, const char* item);
 int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
+// The polygon-like items of a saved board (polygon_items.cpp).
+int ListPolygons(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
