@@ -34,7 +34,7 @@ void BeginNetEdit(ButtonRecord* click, int operation) {
   w->PendingRecord = record;
   w->EditMode = kNetEditMode;
   w->InsertType = static_cast<std::uint8_t>(kNetEditToolType);
-  NetEditTool = {&GhostNetEdit, &NetEditMouseMove, &AcceptNetEdit, &BeginNetEdit, operation};
+  NetEditTool.operation = operation;
   if (HWND window = static_cast<HWND>(w->Window)) {
     HDC dc = GetDC(window);
     DrawNetEditGhost(dc, e);

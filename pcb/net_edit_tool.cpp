@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
 #include "drc/net_connectivity.h"
@@ -305,3 +306,6 @@ int AcceptNetEdit(HDC dc, EntityRecord* record) {
   return 1;
 }
 
+void InstallNetEditHandlers() {
+  NetEditTool = {&GhostNetEdit, &NetEditMouseMove, &AcceptNetEdit, &BeginNetEdit, NetEditTool.operation};
+}

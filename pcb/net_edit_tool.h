@@ -86,3 +86,7 @@ int IsLivePadItem(const PinLabelItem* pad);
 
 // The status-bar text of the running tool, NetEditStatusText, is declared
 // with the tool's start (app/command_seams.h).
+
+// Hands the engine the tool's handlers (NetEditTool): when the board
+// window's class is registered.
+void InstallNetEditHandlers();

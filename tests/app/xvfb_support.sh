@@ -1550,6 +1550,24 @@ options_fifty_thou() {
   fi
 }
 
+# The pointer's place on the screen: "x y".
+pointer_at() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+pointer_is() { [ "$(pointer_at)" = "$1" ]; }
+# Arrow keys pressed one by one, as a designer does, with something in hand:
+# each waits until the program has set the pointer its 20 pixels on, so that
+# a key lost or a pointer left behind is named with the key. arrow_keys KEY...
+arrow_keys() {
+  for key in "$@"; do
+    set -- $(pointer_at)
+    case $key in
+      Left) want="$(($1 - 20)) $2" ;; Right) want="$(($1 + 20)) $2" ;;
+      Up) want="$1 $(($2 - 20))" ;; Down) want="$1 $(($2 + 20))" ;;
+    esac
+    xdotool key "$key"
+    within 30 pointer_is "$want" || failed "$key took the pointer to $(pointer_at), not $want"
+  done
+}
+
 # ---- Waiting on the view for the mouse and the keys (planes and markers) ------------------
 
 # The cross-hair inverts what it crosses (white on the black background,

@@ -581,6 +581,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "markers") == 0) return projectgen::ListMarkers(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "layers") == 0) return projectgen::ListLayers(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "points") == 0) return projectgen::ListPoints(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "polygons") == 0) return projectgen::ListPolygons(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);

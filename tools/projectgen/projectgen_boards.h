@@ -129,6 +129,8 @@ int ListPlanes(const char* file, const char* item);
 int ListMarkers(const char* file, const char* item);
 int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
+// The polygon-like items of a saved board (polygon_items.cpp).
+int ListPolygons(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // A container file read into IMAGE and opened as VOLUME with its root folder
 // in ROOT; false after a message.
