@@ -19,6 +19,7 @@
 #include "draw/walk_actions.h"
 #include "edit/box_walk_seams.h"
 #include "edit/insertion_array.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
 #include "geometry/layer_colours.h"
@@ -26,6 +27,7 @@
 #include "geometry/record_view.h"
 #include "objects/builtin_fonts.h"
 #include "objects/info_boxes.h"
+#include "objects/item_helper_seams.h"
 #include "objects/item_helpers.h"
 #include "objects/item_picking.h"
 #include "objects/pad_stacks.h"
@@ -38,6 +40,7 @@
 #include "platform/kernel_files.h"
 #include "platform/reset_hooks.h"
 #include "objects/dimensioners.h"
+#include "objects/entity_record.h"
 #include "schematic/locator_visibility.h"
 #include "store/node_pool.h"
 #include "store/scratch_entity.h"
@@ -99,6 +102,7 @@ void InitialiseApplication() {
   // The kernel resolves indexed sizes through the active window's size table.
   pl3::SetRealSizeResolver(&ReturnRealSize);
   RegisterProgramWalkHandlers();
+  RegisterProgramStatusSources();
   // 4.
   pl3::BuildDirectionTable(kDirectionSteps);
   InitialiseArrowheadRotations();
@@ -116,6 +120,8 @@ void InitialiseApplication() {
   DisplayUnitsCode = 2;
   GridOption10310 = 6;
   DefaultItemClass = 6;
+  // New items read and change the configuration's words (10311) through it.
+  SetConfigurationWordSource(&ConfigurationWord);
   // 9.
   LoadStartValues();
   FeedFilingFolders(Settings ? Settings->ModelPath3D : nullptr);
@@ -133,6 +139,8 @@ void RegisterProgramWalkHandlers() {
   RegisterPickingWalkHandlers();
   RegisterDrawWalkHandlers();
   RegisterInsertionWalkHandlers();
+  // The items hanging on a moved selection: tracks and vias, or wires.
+  RegisterAttachedItemWalkHandlers();
   // Schematic windows show an attribute locator only where it has something to show.
   RegisterSchematicWalkHandlers();
   BoxWalkInfoBoxPass = &DrawInfoBoxesInBox;
@@ -140,6 +148,9 @@ void RegisterProgramWalkHandlers() {
   WalkHandlers.snapXY = &SnapXY;
   // Clearing a selection frees the window's block list.
   WalkHandlers.freeWindowBlockList = &FreeWindowBlockList;
+  // Action 3 moves a graphic as the editing engine moves one, held inside
+  // the design area.
+  WalkHandlers.offsetEntity = &OffsetEntity;
 }
 
 namespace {

@@ -29,6 +29,9 @@ void InitialiseApplication();
 // start-up registers them, and so does whatever builds a display list or
 // walks a design without the frame.
 void RegisterProgramWalkHandlers();
+// Every source of the status bar's texts (StatusSources, edit/status_bar.h),
+// set at start-up (app/status_sources.cpp).
+void RegisterProgramStatusSources();
 // Opens or creates "Initialisation" and reads the directory buffers, the
 // file names, the grid list, the column widths and editor options, then
 // "PL3.CFG"; LoadDefaultFiles instead when the key cannot be had.

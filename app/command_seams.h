@@ -42,6 +42,9 @@ void ReportTraceLengths();
 void SelectNetEditTool();
 // Begins a net edit of the operation (1 add, 3 remove, 4 rename) at the click.
 void BeginNetEdit(ButtonRecord* click, int operation);
+// The status bar's text of the tool in hand (edit mode 111): its step, or the
+// node picked (pcb/net_edit_tool.cpp).
+const char* NetEditStatusText();
 
 // ---- Find Component (app/find_component_search.cpp, app/find_component_dialog.cpp) --
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <tuple>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -361,6 +363,18 @@ int LoadConfiguration(const char* path) {
   ReadGroup(root, kLengthsGroup, kLengthOptions, std::size(kLengthOptions));
   DeleteReadTree(&root);
   return 1;
+}
+
+std::uint32_t* ConfigurationWord(std::uint16_t code) {
+  for (const auto& [nodes, count] : {std::pair{kColourOptions, std::size(kColourOptions)},
+                                     std::pair{kEditingOptions, std::size(kEditingOptions)},
+                                     std::pair{kFurtherOptions, std::size(kFurtherOptions)},
+                                     std::pair{kLengthOptions, std::size(kLengthOptions)}}) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (nodes[i].code == code && nodes[i].width == 4 && nodes[i].rule != kWidenedByte)
+        return static_cast<std::uint32_t*>(nodes[i].value);
+  }
+  return nullptr;
 }
 
 int SaveConfiguration(const char* name) {

@@ -4,6 +4,7 @@
 // colours 10200, editing 10300, further options 10400, lengths 10450 and the
 // print options record 10451.
 #pragma once
+#include <cstdint>
 
 constexpr const char* kConfigurationVersion = "B0.01";
 
@@ -18,3 +19,9 @@ int LoadConfiguration(const char* path);
 // (replacing it whole), then the editor options to the registry. Returns
 // the writer's result; a failure says "Unable to save configuration data".
 int SaveConfiguration(const char* name);
+
+// The option a configuration node of that code holds as a u32 (an option of
+// the colour, editing, further or lengths group written 32 bits wide), or
+// null: where the design objects find the words they read and change
+// (InitialiseEntityRecord's 10311), and what is saved with the rest.
+std::uint32_t* ConfigurationWord(std::uint16_t code);

@@ -128,9 +128,13 @@ int AcceptVertex(UINT, HWND child) {
   return 1;
 }
 
+// Accept Polygon: the polygon being entered is finished, the one selected
+// polygon-like item accepted; anything else in hand is cancelled.
 int AcceptPolygon(UINT, HWND child) {
   CurrentWindowData* w = Block(child);
-  return w && w->PendingRecord ? AcceptPolygonEntry(child, w->PendingRecord) : 0;
+  if (!w) return 0;
+  FinishOrCancel(child, Button(*w), &w->PendingRecord);
+  return 1;
 }
 
 int RemoveVertex(UINT, HWND child) {

@@ -221,10 +221,14 @@ DescriptionRecord* ShowNewObjectInfoDialog(HWND owner, const char* caption) {
 std::int32_t& CornerRadius() { return EditingLength10328; }
 std::uint32_t& CornerRadiusUnit() { return EditingOption10329; }
 
+double CornerRadiusInUnit(std::int32_t radius, std::uint32_t unit) {
+  const float value = unit == 2 ? static_cast<float>(radius) * 6.9444445e-7f : static_cast<float>(radius) * 2.7340333e-5f;
+  return static_cast<double>(value);
+}
+
 void FormatCornerRadius(std::int32_t radius, std::uint32_t unit, char* text, std::size_t size) {
   if (!text || !size) return;
-  const float value = unit == 2 ? static_cast<float>(radius) * 6.9444445e-7f : static_cast<float>(radius) * 2.7340333e-5f;
-  std::snprintf(text, size, "%.4f", static_cast<double>(value));
+  std::snprintf(text, size, "%.4f", CornerRadiusInUnit(radius, unit));
   if (!std::strchr(text, '.')) return;
   std::size_t end = std::strlen(text);
   while (end > 0 && text[end - 1] == '0') --end;

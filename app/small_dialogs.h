@@ -39,6 +39,9 @@ std::uint32_t& CornerRadiusUnit();
 // "Set Corner Radius" on the radius and its unit: 1 after OK, 0 otherwise.
 INT_PTR ShowCornerRadiusDialog(HWND owner);
 INT_PTR CALLBACK CornerRadiusDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A radius in its unit (0 thou, 2 mm), in single precision as the dialog and
+// the status bar show it.
+double CornerRadiusInUnit(std::int32_t radius, std::uint32_t unit);
 // The text the dialog shows for a radius: "%.4f" of the single-precision
 // value in the unit, without trailing zeros (nor a bare point).
 void FormatCornerRadius(std::int32_t radius, std::uint32_t unit, char* text, std::size_t size);

@@ -133,6 +133,7 @@ set(PL3_UNITY_EXCLUDED
   edit/selection_wires.cpp
   edit/spiral_begin.cpp
   edit/status_bar.cpp
+  edit/status_sources.cpp
   edit/symbol_insertion.cpp
   edit/width_stepping.cpp
   geometry/arcs.cpp

@@ -279,6 +279,8 @@ int DragStep(std::uint8_t mode, HDC dc, EntityRecord* record, ButtonRecord* curs
     ThreePointStep(Arc(record), cursor->Cursor);
     GhostEntity(dc, before.get(), 0);
     GhostEntity(dc, record, 0);
+    // The status bar names the radius of the arc now drawn, not of the last.
+    UpdateStatusBar(w->Window);
     return 1;
   }
   if (!Recompute(mode, record, *w, cursor->Cursor)) return 0;
@@ -311,7 +313,8 @@ int AcceptArcStep(std::uint8_t mode, HDC dc, EntityRecord* record, ButtonRecord*
   a.startY = a.endY = at.y - a.centreY;
   if (mode == Mode_SetArcEndPoint) ArcToolSecondPoint = at;
   GhostEntity(dc, record, 0);
-  if (next == Mode_SetArcAngle || next == Mode_SetArcCentre) UpdateStatusBar(w->Window);
+  if (next == Mode_SetArcAngle) UpdateStatusBar(w->Window);
+  // The arc about the centre at the cursor is drawn, and its radius named.
   if (next == Mode_SetArcCentre) DragStep(Mode_SetArcCentre, dc, record, cursor);
   return 1;
 }

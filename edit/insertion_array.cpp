@@ -484,7 +484,10 @@ void FlipInsertion(HWND window, EntityRecord** pendingSlot) {
     default:
       if (!pending || StoredCodeOfRecord(*pending) == Type_BoardOutlineLine) break;
       GhostPendingOnRoutingLayer(window, pending);
-      FlipGraphicRecordSide(pending, StoredCodeOfRecord(*pending));
+      // The item goes on the next layer, and so does what is drawn after it:
+      // the status bar names that layer, the ghost shows on it, and a track
+      // that goes on from here gets its via where the layer changed.
+      if (FlipGraphicRecordSide(pending, StoredCodeOfRecord(*pending))) w->RoutingLayer = pending->head().layer;
       GhostPendingOnRoutingLayer(window, pending);
       break;
   }

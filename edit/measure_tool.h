@@ -36,7 +36,8 @@ static_assert(sizeof(MeasuringPayload) + 28 == 120);  // with the header, as a r
 // The tooltip that shows the measurement (null until the first measurement).
 extern HWND MeasuringTooltip;
 
-// dx, dy, distance and angle from start and end.
+// dx, dy, distance and angle from start and end (edit/measuring_record.cpp,
+// with MeasuringOf).
 void UpdateMeasurement(MeasuringPayload* m);
 // "dX ...\r\ndY ...\r\nDistance ...\r\nAngle %.2f degrees", lengths in the
 // display family with " mm" or " Inch".

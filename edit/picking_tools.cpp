@@ -2,6 +2,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "edit/status_bar.h"
 #include "edit/window_data.h"
 #include "objects/editor_seams.h"
 
@@ -73,6 +74,8 @@ bool ArmPickingTool(UINT menuId) {
     w->EditMode = row->mode;
     if (row->mode == Mode_PlaceFromSchematic) w->ClickState = kPlaceFromSchematicClickState;
     SetEditCursor(row->cursor);
+    // The tool's text shows as it is taken up, before the mouse moves.
+    UpdateStatusBar(static_cast<HWND>(w->Window));
   } else {
     ActAtOnce(row->whenActive, *w);
   }

@@ -175,6 +175,9 @@ std::int32_t AddAttachedWiresToSelection(const pl3::Transform* transform, Tower*
 // Collects, as secondary records, the wires and locators that hang on the
 // connection points of the primary records.
 void CollectAttachedWires(SelectionInfo** list);
+// Puts the two collection steps into the walk's action-16 slots
+// (CollectRubberbandEntity, AddAttachedWiresToSelection): at start-up.
+void RegisterAttachedItemWalkHandlers();
 // Toggle Secondaries' rebuild: the items attached to every primary record
 // (the wires of a schematic, the tracks and vias of the other editors) join
 // the list as secondary records, under the wait cursor.

@@ -171,7 +171,6 @@ void CollectAttachedTracks(SelectionInfo** selection) {
   for (const SelectionInfo* s = *selection; s; s = s->next)
     if (s->flags & kSelectionPrimary) AddRecordPoints(list, s);
   if (!list.count) return;
-  if (!WalkHandlers.collectRubberbandEntity) WalkHandlers.collectRubberbandEntity = &CollectRubberbandEntity;
   RubberBandList = &list;
   FreeRubberBandListHandler = &FreePadPointList;
   CollectAttachedItems();

@@ -180,9 +180,13 @@ void CollectAttachedWires(SelectionInfo** selection) {
   for (const SelectionInfo* s = *selection; s; s = s->next)
     if (s->flags & kSelectionPrimary) AddRecordConnectionPoints(&list, s);
   if (!list.count) return;
-  if (!WalkHandlers.addAttachedWiresToSelection) WalkHandlers.addAttachedWiresToSelection = &AddAttachedWiresToSelection;
   RubberBandList = &list;
   FreeRubberBandListHandler = &FreeListHandler;
   CollectAttachedItems();
   FreeConnectionPoints(&list);
+}
+
+void RegisterAttachedItemWalkHandlers() {
+  WalkHandlers.addAttachedWiresToSelection = &AddAttachedWiresToSelection;
+  WalkHandlers.collectRubberbandEntity = &CollectRubberbandEntity;
 }

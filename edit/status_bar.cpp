@@ -160,14 +160,16 @@ constexpr Plural kPlurals[] = {
     {22, "%d Dimensioner Selected", 0},
 };
 
-// The items the selection records describe.
+// The items the primary selection records describe, in the order they were
+// selected (the list holds the newest first): the items that follow them
+// (the tracks of a moved part) are not what the user picked.
 std::vector<StatusItem> SelectionItems(const CurrentWindowData& block) {
   std::vector<StatusItem> items;
   if (!StatusSources.readSelection) return items;
   for (const SelectionInfo* s = block.SelectionList; s; s = s->next) {
     StatusItem item{};
     item.layer = -1;
-    if (StatusSources.readSelection(s, &item)) items.push_back(item);
+    if (StatusSources.readSelection(s, &item) && item.primary) items.insert(items.begin(), item);
   }
   return items;
 }

@@ -4,7 +4,8 @@
 //
 // The selection records and the tools' own state (measurements, radii, net
 // editing) belong to code built elsewhere: the describers read them through
-// StatusBarSources, whose empty slots describe nothing.
+// StatusBarSources, whose empty slots describe nothing. The program fills
+// every slot at start-up (RegisterProgramStatusSources, app/status_sources.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,7 @@ struct StatusItem {
   std::uint32_t sizeIndex;
   std::int32_t layer;           // -1 when the item has none
   std::uint8_t locatorKind;     // attribute locators
-  std::uint8_t primary;         // the primary selection
+  std::uint8_t primary;         // a primary record: only these are described
   std::int32_t fontSize;        // attribute locators: the text size in points
   const Tower* tower;           // the item (for the symbol describers)
 };

@@ -73,4 +73,7 @@ int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin);
 // The click put the pin down at its origin: the design is marked changed, the
 // view redrawn and the pin labelled by the auto-label settings (AutoLabelPin).
 void AcceptPinPlacement(HWND window, const Tower* pin);
+// Hands the engine the placement's handlers (PinPlacement): when the
+// schematic symbol window's class is registered.
+void InstallPinPlacementHandlers();
 // PinSharesPosition and SelectionHasStackedPin: edit/stacked_pin_seams.h.

@@ -37,7 +37,6 @@ int BeginPinPlacement(HWND window, const pl3::Point* point, const Tower* pin) {
   ReleaseTower(&w->TemporaryEntity);
   w->TemporaryEntity = DuplicateTower(pin);
   w->EditMode = Mode_NewPin;
-  PinPlacement = {&GhostPinOrigin, &DragPinOrigin, &AcceptPinPlacement};
   GhostCurrentMode(window);
   return 1;
 }
@@ -49,3 +48,5 @@ void AcceptPinPlacement(HWND window, const Tower* pin) {
   // Drawn once its labels are added: the pin shows with them at once.
   RedrawView(window);
 }
+
+void InstallPinPlacementHandlers() { PinPlacement = {&GhostPinOrigin, &DragPinOrigin, &AcceptPinPlacement}; }

@@ -6,6 +6,7 @@
 #include "library/library_item_save.h"
 #include "library/library_window.h"
 #include "library/new_item_window.h"
+#include "library/pin_dialogs.h"
 #include "library/shape_window.h"
 #include "objects/editor_input.h"
 #include "objects/new_documents.h"
@@ -80,6 +81,7 @@ CurrentWindowData* CreateSchematicSymbolData(void* window, NewObjectInfo* info) 
 
 ATOM RegisterSchematicSymbolWindowClass(HINSTANCE instance) {
   (void)gRegistered;
+  InstallPinPlacementHandlers();
   const auto background = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOWTEXT + 1));
   SymbolWindowClass = RegisterLibraryWindowClass(instance, kClassName, &SchematicSymbolWindowProc, CS_BYTEALIGNCLIENT,
                                                  1041, background);

@@ -329,6 +329,8 @@ void UpdateAfterSelectionChange(void* window, const pl3::Box* box, int redraw) {
     w->EditMode = Mode_Idle;
     w->SubMode = 0;
   }
+  // The status bar follows: nothing selected, or the name in hand.
+  if (!w->SelectionList) UpdateStatusBar(window);
   SendMessage(static_cast<HWND>(window), WM_COMMAND, kRefreshSelectionToolsCommand, 0);
 }
 

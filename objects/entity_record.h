@@ -44,8 +44,8 @@ void ClearSizeEntryMarks();
 bool MarkActiveSizeEntry(std::uint32_t list, std::uint32_t index, bool makeDefault);
 
 // Where InitialiseEntityRecord finds the configuration's u32 record of a code
-// (10311): set by the configuration when it is loaded; null or a source that
-// returns null means there is none.
+// (10311): the frame sets it at start-up (app/configuration_file.h
+// ConfigurationWord); null or a source that returns null means there is none.
 using ConfigurationWordSource = std::uint32_t* (*)(std::uint16_t code);
 void SetConfigurationWordSource(ConfigurationWordSource source);
 constexpr std::uint16_t kConfigTextLayerSetting = 10311;

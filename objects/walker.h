@@ -53,6 +53,9 @@ extern std::uint8_t WalkTargetLayer;
 enum WalkAction : std::uint8_t {
   WalkAction_Draw = 0,
   WalkAction_AddToInsertion = 1,
+  // Moves by WalkMoveOffset. No command of the program walks with it: the
+  // moves of the editing engine (edit/selection_move.cpp) move each record
+  // of the selection or of the item in hand themselves.
   WalkAction_Offset = 3,
   WalkAction_SetFlags = 4,
   WalkAction_ExtendBox = 6,
@@ -104,8 +107,8 @@ struct WalkHandlerTable {
   // locator test lets the entity through; an empty offset moves nothing.
   int (*testBoundingBox)(Tower* entity, const pl3::Transform* transform, const pl3::Box* box) = nullptr;
   int (*isLocatorShown)(Tower* locator) = nullptr;
-  int (*offsetEntity)(void* payload, std::uint16_t type, std::int32_t dx, std::int32_t dy,
-                      int clamp) = nullptr;
+  void (*offsetEntity)(void* payload, std::uint16_t type, std::int32_t dx, std::int32_t dy,
+                       int clamp) = nullptr;
   void (*freeWindowBlockList)() = nullptr;
   // Snaps a world point to the active window's grid (SnapXY without force);
   // an empty slot leaves the point as it is.

@@ -155,8 +155,6 @@ SelectionInfo** MacroBlockSelection(EntityRecord* insertion) {
 void BeginMacroBlockPaste(HWND view, EntityRecord* insertion) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !insertion) return;
-  MacroBlockPaste = {&DrawMacroBlockGhost, &MoveMacroBlock, &PlaceMacroBlock, &CancelMacroBlockPaste,
-                     &RotateMacroBlock};
   delete w->PendingRecord;
   w->PendingRecord = insertion;
   w->InsertionTypeCode = kTypeMacroBlock;
@@ -249,4 +247,9 @@ void CancelMacroBlockPaste(HWND view, EntityRecord* insertion) {
   }
   UpdateChangedNetMembers(0);
   ClearToolMode(view);
+}
+
+void InstallMacroBlockPasteHandlers() {
+  MacroBlockPaste = {&DrawMacroBlockGhost, &MoveMacroBlock, &PlaceMacroBlock, &CancelMacroBlockPaste,
+                     &RotateMacroBlock};
 }

@@ -139,9 +139,12 @@ void SelectMacroBlockTool();
 // copies, each with its temporary original, held apart from the window's.
 EntityRecord* NewMacroBlockInsertion(const pl3::Transform& transform);
 SelectionInfo** MacroBlockSelection(EntityRecord* insertion);
-// Hands the engine the paste's handlers, enters edit mode 113 with the
-// insertion as the pending record, and draws the ghost.
+// Enters edit mode 113 with the insertion as the pending record, and draws
+// the ghost.
 void BeginMacroBlockPaste(HWND view, EntityRecord* insertion);
+// Hands the engine the paste's handlers (MacroBlockPaste): when the board
+// window's class is registered.
+void InstallMacroBlockPasteHandlers();
 // The paste's handlers (edit/macro_block_seams.h).
 void DrawMacroBlockGhost(HDC dc, EntityRecord* insertion);
 void MoveMacroBlock(HDC dc, EntityRecord* insertion, pl3::Point point);

@@ -2,7 +2,6 @@
 // since the command handler's tests bring their own.
 #include "app/command_seams.h"
 #include "edit/engine_seams.h"
-#include "edit/status_bar.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "pcb/net_edit_tool.h"
@@ -35,8 +34,7 @@ void BeginNetEdit(ButtonRecord* click, int operation) {
   w->PendingRecord = record;
   w->EditMode = kNetEditMode;
   w->InsertType = static_cast<std::uint8_t>(kNetEditToolType);
-  StatusSources.netEditText = &NetEditStatusText;
-  NetEditTool = {&GhostNetEdit, &NetEditMouseMove, &AcceptNetEdit, &BeginNetEdit, operation};
+  NetEditTool.operation = operation;
   if (HWND window = static_cast<HWND>(w->Window)) {
     HDC dc = GetDC(window);
     DrawNetEditGhost(dc, e);

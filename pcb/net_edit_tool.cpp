@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "app/consoles.h"
 #include "draw/display_list.h"
 #include "drc/net_connectivity.h"
@@ -178,12 +179,6 @@ void RemovePin(HWND window, PinLabelItem* pad) {
 
 }  // namespace
 
-NetEditPayload* NetEditOf(EntityRecord* record) {
-  if (!record || record->header.recordType != kNetEditToolType) return nullptr;
-  return reinterpret_cast<NetEditPayload*>(record->payload);
-}
-const NetEditPayload* NetEditOf(const EntityRecord* record) { return NetEditOf(const_cast<EntityRecord*>(record)); }
-
 void DrawNetEditGhost(HDC dc, const NetEditPayload& e) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !dc) return;
@@ -241,24 +236,6 @@ void NetEditMouseMove(HDC dc, EntityRecord* record, pl3::Point cursor) {
   e->stackedCount = pad ? static_cast<std::uint32_t>(NamedPadsAt(pad->origin).size()) : 0;
   DrawNetEditGhost(dc, *e);
   if (ActiveWindowData) UpdateStatusBar(ActiveWindowData->Window);
-}
-
-const char* PadDesignator(const PinLabelItem* pad) {
-  if (!pad || !pad->head.entity) return nullptr;
-  Tower* instance = GetEnclosingTower(pad->head.entity, Type_SymbolInstance);
-  Tower* group = instance ? NewestChildTower(instance, Type_Designator) : nullptr;
-  const char* text = group ? GetDesignatorText(group) : nullptr;
-  ReleaseTower(&group);
-  ReleaseTower(&instance);
-  return text;
-}
-
-int IsLivePadItem(const PinLabelItem* pad) {
-  DisplayList* list = ActiveDisplay();
-  if (!pad || !list) return 0;
-  for (DisplayNode* n = list->lists[DisplayList_PinLabels]; n; n = n->next)
-    if (n->item == &pad->head) return 1;
-  return 0;
 }
 
 PinLabelItem* ChoosePinAtPoint(HWND window, const NetEditPayload& e) {
@@ -329,21 +306,6 @@ int AcceptNetEdit(HDC dc, EntityRecord* record) {
   return 1;
 }
 
-const char* NetEditStatusText() {
-  const CurrentWindowData* w = ActiveWindowData;
-  const NetEditPayload* e = w ? NetEditOf(w->PendingRecord) : nullptr;
-  static char text[600];
-  if (!e) return "";
-  const PinLabelItem* first = IsLivePadItem(e->firstPad) ? e->firstPad : nullptr;
-  switch (e->operation) {
-    case NetEdit_AddFirst: return "Select node to start adding from";
-    case NetEdit_AddNext:
-      if (!first) return "Select node to add";
-      std::snprintf(text, sizeof text, "Select node to add to \"%.255s\" pin \"%.255s\"",
-                    PadDesignator(first) ? PadDesignator(first) : "", first->labelText);
-      return text;
-    case NetEdit_Remove: return "Select node to remove";
-    case NetEdit_Rename: return "Select net to rename";
-    default: return "";
-  }
+void InstallNetEditHandlers() {
+  NetEditTool = {&GhostNetEdit, &NetEditMouseMove, &AcceptNetEdit, &BeginNetEdit, NetEditTool.operation};
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/command_seams.h"
 #include "edit/net_edit_seams.h"
 #include "geometry/types.h"
 #include "objects/graphic_records.h"
@@ -83,5 +84,9 @@ const char* PadDesignator(const PinLabelItem* pad);
 // 1 when the item is a pad of the active window's display list.
 int IsLivePadItem(const PinLabelItem* pad);
 
-// The status-bar text of the running tool.
-const char* NetEditStatusText();
+// The status-bar text of the running tool, NetEditStatusText, is declared
+// with the tool's start (app/command_seams.h).
+
+// Hands the engine the tool's handlers (NetEditTool): when the board
+// window's class is registered.
+void InstallNetEditHandlers();

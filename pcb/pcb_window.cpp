@@ -45,6 +45,8 @@
 #include "objects/view_seams.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
+#include "pcb/macro_blocks.h"
+#include "pcb/net_edit_tool.h"
 #include "pcb/new_pcb_dialog.h"
 #include "pcb/pcb_save.h"
 #include "pcb/pcb_window_seams.h"
@@ -348,6 +350,9 @@ void MakePCBWindowCurrent(CurrentWindowData* block) {
 }
 
 ATOM RegisterPCBWindowClass(HINSTANCE instance) {
+  // The engine reaches the board's tools through their handler tables.
+  InstallMacroBlockPasteHandlers();
+  InstallNetEditHandlers();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;

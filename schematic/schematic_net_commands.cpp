@@ -16,6 +16,7 @@
 #include "schematic/net_build.h"
 #include "schematic/net_nodes.h"
 #include "schematic/package_records.h"
+#include "schematic/packaging.h"
 #include "app/check_progress.h"
 #include "schematic/schematic_records.h"
 #include "schematic/schematic_window_seams.h"
@@ -93,6 +94,9 @@ std::uint32_t ReportUnusedPackages(const Tower* schematic) {
 int CopyPageContents(const Tower* newPage, const Tower* oldPage) {
   if (!TowerEntity(newPage) || !TowerEntity(oldPage)) return 0;
   CopyChildrenExcept(newPage, oldPage, Type_DontReloadGroup, Type_PageNumber);
+  // The copies' attributes take fresh ids, each locator following its own:
+  // no id of the schematic is then shared by two attributes.
+  RenumberAttributeIdsDeep(newPage);
   // A copy is unpackaged so that it can be packaged anew; it keeps its
   // package and gates as a package reference, as a pasted copy does, for
   // the packaging that follows. Its gate records go before the unpackaging,

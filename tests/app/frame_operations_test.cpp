@@ -287,6 +287,7 @@ TEST_F(FrameOperations, LayerCommandsMoveTheTrackBeingPlaced) {
 
 // Update Pad Stack with nothing selected beeps and asks for no pad stack.
 TEST_F(FrameOperations, ToggleSecondariesTakesOnTheAttachedTracksThenLetsThemGo) {
+  RegisterAttachedItemWalkHandlers();  // as the program does at start-up
   // Two tracks meeting at (C + 4,000,000, C); the first is selected and moved.
   auto store = [&](std::int32_t x1, std::int32_t x2, std::int32_t y2) {
     LinePayload t{};

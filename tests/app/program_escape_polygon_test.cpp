@@ -1,6 +1,7 @@
 // Escape on the one polygon-like item in hand, a plane whose corner was
-// moved, is Accept Polygon: the corner stays where it was put (a program
-// run of its own, on the board of tests/app/escape_board.h).
+// moved, is Accept Polygon: the corner stays where it was put; the menu's
+// "Accept Polygon" does the same, and cancels a keepout of two corners being
+// entered (a program run of its own, on the board of tests/app/escape_board.h).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -41,6 +42,50 @@ TEST(ProgramEscapePolygon, EscapeKeepsAPlanesMovedCornerAsAcceptPolygon) {
     EXPECT_EQ(corners[2].x, far.x);
     EXPECT_EQ(corners[2].y, far.y);
     ReleaseTower(&plane);
+  });
+}
+
+// Options, "Accept Polygon" (436) on the one selected plane whose corner is
+// in hand puts the corner down where it was put, and the window is idle.
+TEST(ProgramEscapePolygon, AcceptPolygonKeepsAPlanesMovedCorner) {
+  OnBoardWithItems([](Board& b) {
+    PickAt(b, 450, 170);
+    ASSERT_EQ(b.w->EditMode, Mode_EditSelection);
+    Drag(b, 440, 160, 330, 50);
+    pl3::ClearResponderRecords();
+    SendMessageA(b.frame, WM_COMMAND, 436, 0);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    EXPECT_EQ(b.w->SelectionList, nullptr);
+    Tower* plane = NewestChildTower(b.w->design, Type_Plane);
+    ASSERT_NE(plane, nullptr);
+    const auto* stored = reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(TowerEntity(plane)));
+    const pl3::Point was = b.World(440, 160);
+    EXPECT_LT(pl3::PolygonPoints(stored)[0].x, was.x);
+    EXPECT_LT(pl3::PolygonPoints(stored)[0].y, was.y);
+    ReleaseTower(&plane);
+  });
+}
+
+// "Accept Polygon" on a keepout of two corners being entered cancels the
+// entry: nothing is stored, nothing is said, the window is idle.
+TEST(ProgramEscapePolygon, AcceptPolygonCancelsAKeepoutOfTwoCorners) {
+  OnBoardWithItems([](Board& b) {
+    const std::vector<std::uint8_t> before = b.Bytes();
+    SendMessageA(b.frame, WM_COMMAND, 2578, 0);  // Insert, Keepout, Keepout
+    Click(b, 120, 250);
+    Click(b, 300, 250);
+    ASSERT_EQ(b.w->EditMode, Mode_AddNewPolygon);
+    MouseTo(b, 300, 330);
+    pl3::ClearResponderRecords();
+    SendMessageA(b.frame, WM_COMMAND, 436, 0);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    EXPECT_EQ(b.w->PendingRecord, nullptr);
+    Tower* keepout = NewestChildTower(b.w->design, Type_PolygonKeepout);
+    EXPECT_EQ(keepout, nullptr);
+    ReleaseTower(&keepout);
+    EXPECT_TRUE(b.Bytes() == before);
   });
 }
 

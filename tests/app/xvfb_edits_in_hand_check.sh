@@ -93,12 +93,6 @@ with_track() {
     { print }' "$7" | sort
 }
 sort "$WORK/points.0" >"$WORK/points.expected"
-# The pointer's place on the screen: "x y".
-pointer_at() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
-pointer_is() { [ "$(pointer_at)" = "$1" ]; }
-# Arrow keys pressed one by one, as a designer does: each waits until the
-# program has set the pointer its 20 pixels on, so that a key lost or a
-# pointer left behind is named with the key. arrow_keys KEY...
 # What is in hand put down (or taken) by an xdotool command: the view
 # changes and then stands still, so that what comes after finds the edit
 # made and drawn. put_down WHAT XDOTOOL_ARGS...
@@ -122,17 +116,6 @@ ghost_moved() {
     shift 4
   done
   [ "$MOVED" -ge "$least" ]
-}
-arrow_keys() {
-  for key in "$@"; do
-    set -- $(pointer_at)
-    case $key in
-      Left) want="$(($1 - 20)) $2" ;; Right) want="$(($1 + 20)) $2" ;;
-      Up) want="$1 $(($2 - 20))" ;; Down) want="$1 $(($2 + 20))" ;;
-    esac
-    xdotool key "$key"
-    within 30 pointer_is "$want" || failed "$key took the pointer to $(pointer_at), not $want"
-  done
 }
 
 # ---- W on GND's upright leg, Enter without moving the mouse ---------------------------------------

@@ -102,8 +102,9 @@ use_newer_release() {
   fi
 }
 
+# The screen is 1024 by 768 unless XVFB_SCREEN names another ("1600x1200x24").
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_for 100 "Xvfb did not start" test -s "$WORK/display"
   export DISPLAY=":$(head -n 1 "$WORK/display")"
@@ -1430,7 +1431,14 @@ open_first_design() {
 # "$WORK/listing.0", and opened through the explorer on a private server;
 # sets ZOOM, ORIGINX and ORIGINY (the view page 1 is saved with) and the
 # view's place. sx and sy give a world point's screen place in that view.
+# write_first_schematic does all but the server, the start and the opening.
 open_first_schematic() {
+  write_first_schematic
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+}
+write_first_schematic() {
   PROJECT="$WORK/First.p3p" ITEM=Circuit
   "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
   "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
@@ -1439,9 +1447,6 @@ open_first_schematic() {
   ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
   [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
   list_design "$WORK/listing.0"
-  start_xvfb
-  start_program
-  open_through_explorer "$PROJECT"
 }
 sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
 sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }
@@ -1580,6 +1585,24 @@ options_fifty_thou() {
   fi
 }
 
+# The pointer's place on the screen: "x y".
+pointer_at() { xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/'; }
+pointer_is() { [ "$(pointer_at)" = "$1" ]; }
+# Arrow keys pressed one by one, as a designer does, with something in hand:
+# each waits until the program has set the pointer its 20 pixels on, so that
+# a key lost or a pointer left behind is named with the key. arrow_keys KEY...
+arrow_keys() {
+  for key in "$@"; do
+    set -- $(pointer_at)
+    case $key in
+      Left) want="$(($1 - 20)) $2" ;; Right) want="$(($1 + 20)) $2" ;;
+      Up) want="$1 $(($2 - 20))" ;; Down) want="$1 $(($2 + 20))" ;;
+    esac
+    xdotool key "$key"
+    within 30 pointer_is "$want" || failed "$key took the pointer to $(pointer_at), not $want"
+  done
+}
+
 # ---- Waiting on the view for the mouse and the keys (planes and markers) ------------------
 
 # The cross-hair inverts what it crosses (white on the black background,
@@ -1692,4 +1715,94 @@ open_first_explorer_item_when_drawn() {
   xdotool key Down
   wait_for 50 "Down selected no row of the explorer" explorer_row_selected
   xdotool key Return
+}
+
+# ---- Reading the status bar -------------------------------------------------------------
+
+# The frame's status bar read part by part: pl3_projectgen draws a bar as
+# wide as the frame's holding the texts expected (statusbar), as the program
+# paints its own, and a part of the screen's bar must be that part of the
+# drawing pixel for pixel: the very text a part shows, not only whether it
+# shows one. A board's bar has the layer, the selection (or the item in
+# hand) and the mode in parts 1 to 3; a schematic's the selection and the
+# mode in parts 1 and 2 (STATUS_KIND=schematic). The mode part runs to the
+# bar's right end: a frame of 1200 pixels (XVFB_SCREEN=1600x1200x24) shows
+# the longest texts whole. Needs PROJECTGEN.
+STATUS_KIND=board
+# The drawing's height (pl3_projectgen statusbar) and the rows of a part's text
+# above the bar's bottom edge.
+STATUS_DRAWING_HEIGHT=60
+STATUS_TEXT_BOTTOM=18
+STATUS_TEXT_ROWS=14
+# status_expect TEXT...: the drawing of the bar holding the texts in its
+# parts from part 1 on (a board's layer, selection and mode; a schematic's
+# selection and mode), an empty text for an empty part: STATUS_EXPECTED,
+# drawn once for each set of texts.
+status_expect() {
+  status_key=$(printf '%s|' "$STATUS_KIND" "$WIDTH" "$@" | cksum | cut -d' ' -f1)
+  STATUS_EXPECTED="$WORK/status_expected_$status_key.png"
+  [ -s "$STATUS_EXPECTED" ] ||
+    "$PROJECTGEN" statusbar "$STATUS_EXPECTED" "$WIDTH" "$STATUS_KIND" "" "$@" >/dev/null 2>&1
+}
+# status_part_same NAME LEFT WIDTH: the text rows of the part whose left edge
+# stands LEFT pixels right of the bar's, WIDTH pixels of them, are the same
+# on the screen and in the drawing (their strips of text rows, cut by
+# status_shown); the screen's are kept in "$WORK/status_NAME.png" for the
+# messages.
+status_part_same() {
+  convert "$WORK/status_strip.png" -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+0" +repage "$WORK/status_$1.png" \
+    2>/dev/null &&
+    convert "$STATUS_EXPECTED.strip.png" -crop "$3x$STATUS_TEXT_ROWS+$(($2 + 4))+0" +repage \
+      "$WORK/status_$1_expected.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$WORK/status_$1.png" "$WORK/status_$1_expected.png" null: 2>&1)" = 0 ]
+}
+# status_shown: the bar of a new screenshot is STATUS_EXPECTED's, part by
+# part; STATUS_WRONG names the parts that differ. The rows of the bar's texts
+# are cut from the screen (and from the drawing, once) first: the parts are
+# cut from those strips.
+status_shown() {
+  shoot
+  STATUS_WRONG=
+  convert "$WORK/shot.png" -crop "${WIDTH}x$STATUS_TEXT_ROWS+$X+$((Y + HEIGHT - STATUS_TEXT_BOTTOM))" +repage \
+    "$WORK/status_strip.png" 2>/dev/null || return 1
+  [ -s "$STATUS_EXPECTED.strip.png" ] ||
+    convert "$STATUS_EXPECTED" -crop "${WIDTH}x$STATUS_TEXT_ROWS+0+$((STATUS_DRAWING_HEIGHT - STATUS_TEXT_BOTTOM))" \
+      +repage "$STATUS_EXPECTED.strip.png" 2>/dev/null || return 1
+  if [ "$STATUS_KIND" = schematic ]; then
+    mode_left=702
+    status_part_same selection 302 390 || STATUS_WRONG="$STATUS_WRONG selection"
+  else
+    mode_left=752
+    status_part_same layer 302 140 || STATUS_WRONG="$STATUS_WRONG layer"
+    status_part_same selection 452 290 || STATUS_WRONG="$STATUS_WRONG selection"
+  fi
+  # The mode part to the bar's end, short of its corner grip.
+  mode_width=$((WIDTH - mode_left - 24))
+  [ "$mode_width" -gt 420 ] && mode_width=420
+  status_part_same mode "$mode_left" "$mode_width" || STATUS_WRONG="$STATUS_WRONG mode"
+  [ -z "$STATUS_WRONG" ]
+}
+# status_reads TEXT...: the bar of a new screenshot shows the texts (as
+# status_expect), STATUS_WRONG naming the parts that differ.
+status_reads() { status_expect "$@" && status_shown; }
+# check_status WHAT TEXT...: the status bar comes to read the texts (as
+# status_reads), waited for as the program redraws it on a busy machine;
+# passed or failed, naming the parts that read otherwise. With XVFB_SHOTS the
+# parts of the screen and of the drawing are kept there.
+check_status() {
+  status_what=$1
+  shift
+  status_expected=$(printf '"%s" ' "$@")
+  status_expect "$@" || STATUS_WRONG=" (undrawn)"
+  if [ -s "$STATUS_EXPECTED" ] && within 50 status_shown; then
+    passed "$status_what: the status bar reads $status_expected"
+  else
+    failed "$status_what: the status bar's$STATUS_WRONG part does not read as expected ($status_expected)"
+    if [ -n "${XVFB_SHOTS:-}" ]; then
+      for part in $STATUS_WRONG; do
+        cp "$WORK/status_$part.png" "$XVFB_SHOTS/status$SHOTS-$part.png" 2>/dev/null
+        cp "$WORK/status_${part}_expected.png" "$XVFB_SHOTS/status$SHOTS-$part-expected.png" 2>/dev/null
+      done
+    fi
+  fi
 }

@@ -27,6 +27,7 @@
 #include "objects/colours.h"
 #include "objects/designators.h"
 #include "objects/item_helpers.h"
+#include "objects/layer_table.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/symbol_instances.h"
@@ -163,6 +164,28 @@ TEST_F(ItemCommands, ASymbolBeingPlacedGoesToTheOtherSideAndBack) {
   EXPECT_EQ(window->RoutingLayer, window->TopLayer);
   EXPECT_EQ(window->ViewFlags & kViewDrawOtherSide, 0u);
   EXPECT_TRUE(actions.empty());
+}
+
+// A track being drawn goes to the next layer, and what is drawn after it
+// with it: the routing layer (which the status bar names, and against which
+// the next segment's via is judged) is the track's new layer.
+TEST_F(ItemCommands, ATrackBeingDrawnTakesTheRoutingLayerToItsNextLayer) {
+  for (int layer : {1, 2, 3, 32})
+    window->layerTable.layers[layer].flags = kLayerPresent | kLayerVisible | kLayerCopperBit | kLayerSelectable;
+  window->layerTable.layers[1].nextLayer = 2;
+  window->layerTable.layers[2].nextLayer = 3;
+  window->layerTable.layers[3].nextLayer = 32;
+  window->layerTable.layers[32].nextLayer = 1;
+  window->EditMode = Mode_AddNewTrack;
+  window->RoutingLayer = 1;
+  window->PendingRecord = NewEntityRecord().release();
+  window->PendingRecord->header.recordType = Type_Track;
+  window->PendingRecord->head().layer = 1;
+  for (const std::uint8_t expected : {2, 3, 32, 1}) {
+    NextLayerCommand(view, &window->Button, &window->PendingRecord);
+    EXPECT_EQ(window->PendingRecord->head().layer, expected);
+    EXPECT_EQ(window->RoutingLayer, expected);
+  }
 }
 
 TEST_F(ItemCommands, AnItemPlacedInASchematicTakesTheNextColourOfItsClass) {

@@ -92,6 +92,9 @@ class SelectionTest : public selectiontest::SelectionWindow {
         CreateWindowExA(0, "SelectionClient", "", WS_CHILD, 0, 0, 10, 10, FrameWindow, nullptr, nullptr, nullptr);
     gActiveChild = MDIClientWindow;
     OpenWindow(FrameWindow);
+    // The walk's slots for the items hanging on a moved selection, as the
+    // program fills them at start-up.
+    RegisterAttachedItemWalkHandlers();
     w->UndoStep = 0;
     enginefakes::calls.clear();
     pl3::ClearResponderRecords();

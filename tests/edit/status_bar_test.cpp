@@ -130,15 +130,17 @@ class StatusBarTest : public ::testing::Test {
     DestroyWindow(parent);
     gStatusBar = nullptr;
   }
-  // Selection records for the items (each record names its item by index).
+  // Selection records for the items, given in the order they were selected:
+  // the list holds the newest first, as the engine links them (each record
+  // names its item by index).
   void Select(std::vector<StatusItem> selected) {
     items = std::move(selected);
     records.assign(items.size(), SelectionInfo{});
     for (std::size_t i = 0; i < records.size(); ++i) {
       records[i].grabPoint.x = static_cast<std::int32_t>(i);
-      records[i].next = i + 1 < records.size() ? &records[i + 1] : nullptr;
+      records[i].next = i > 0 ? &records[i - 1] : nullptr;
     }
-    block.SelectionList = records.empty() ? nullptr : records.data();
+    block.SelectionList = records.empty() ? nullptr : &records.back();
   }
   std::string Part(int part) {
     char text[kStatusTextSize] = "";
@@ -176,6 +178,7 @@ StatusItem Item(std::uint16_t type, std::uint32_t sizeIndex = 0, std::int32_t la
   i.sized = 1;
   i.sizeIndex = sizeIndex;
   i.layer = layer;
+  i.primary = 1;
   return i;
 }
 
@@ -398,7 +401,7 @@ TEST_F(StatusBarTest, ModeTextFollowsItsRules) {
   }
   Select({Item(1), Item(1)});
   EXPECT_EQ(Mode(), "Edit Selection - Move Mode");
-  records[0].grabbedPart = 4;
+  records.back().grabbedPart = 4;  // the newest record heads the list
   block.SubMode = 1;
   EXPECT_EQ(Mode(), "Edit Selection (90 Degree Assist)");
 

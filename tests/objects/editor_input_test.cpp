@@ -383,23 +383,26 @@ TEST_F(EditorInput, SelectionChangeSetsModeMenusAndBox) {
   UpdateAfterSelectionChange(hwnd_, &extra, 1);
   EXPECT_EQ(calls.back(), "rect 90,95,510,510");
 
-  // No selection: idle.
+  // No selection: idle, and the status bar says so.
   calls.clear();
   gCommands.clear();
   w_.SelectionList = nullptr;
   UpdateAfterSelectionChange(hwnd_, nullptr, 1);
   EXPECT_EQ(w_.EditMode, Mode_Idle);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(calls, Calls{"status"});
   EXPECT_EQ(gCommands, std::vector<WPARAM>{484});
 
   // A pad name just taken up (42) is in hand, not selected: the move goes
-  // on; without the name the mode ends as any other.
+  // on, and the status bar shows it; without the name the mode ends as any
+  // other.
   PadLabelHead inHand{};
   for (PadLabelHead* held : {&inHand, static_cast<PadLabelHead*>(nullptr)}) {
+    calls.clear();
     w_.EditMode = Mode_MovePadName;
     w_.PadLabelInHand = held;
     UpdateAfterSelectionChange(hwnd_, nullptr, 0);
     EXPECT_EQ(w_.EditMode, held ? Mode_MovePadName : Mode_Idle);
+    EXPECT_EQ(calls, Calls{"status"});
   }
   w_.PadLabelInHand = nullptr;
   w_.EditMode = Mode_Idle;

@@ -82,7 +82,6 @@ TEST_F(ActionTest, OffsetMovesByEditorKind) {
     EXPECT_EQ(dy, -2);
     EXPECT_EQ(clamp, 1);
     moved.push_back(type);
-    return 1;
   };
   WalkMoveOffset = {5, -2};
   Insert(design, Type_Track, 1);

@@ -32,6 +32,7 @@ const char* g_netlistValue = nullptr;
 
 void MacroBlockTest::SetUp() {
   RatsnestTest::SetUp();
+  InstallMacroBlockPasteHandlers();  // as the board window's class does
   pl3::SetMessageBoxBackend(nullptr);
   pl3::ClearResponderRecords();
   ASSERT_TRUE(cellboxtest::RegisterFakeCellBox());

@@ -52,6 +52,7 @@ class NetEditing : public displaytest::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
+    InstallNetEditHandlers();  // as the board window's class does
     window->Zoom = kZoom;
     UpdateViewGlobals();
     pane.lines = InsertEmptyEntity(design, Type_ConsoleLines);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,66 @@ TEST_F(PackageChecks, CopiedPageHoldsUnpackagedCopiesAndTheOriginalKeepsItsGate)
   EXPECT_EQ(IsSymbolPackaged(symbol), 1);
   EXPECT_EQ(schematictest::CountChildren(u1, Type_GateInUse), 1) << "the original's gate stays in use";
   EXPECT_EQ(CopyPageContents(copy, nullptr), 0);
+}
+
+// The id of the first attribute of that kind under the owner, and the id
+// its first locator of the kind shows; 0 when there is none.
+std::uint32_t AttributeIdOf(const Tower* owner, std::uint32_t kind) {
+  std::uint32_t id = 0;
+  Tower* a = GetChildTower(owner, Type_Attribute);
+  while (a && FindNextEntity(a)) {
+    const auto* p = reinterpret_cast<const AttributePayload*>(TowerPayload(a));
+    if (p->kind == kind) {
+      id = p->id;
+      break;
+    }
+  }
+  ReleaseTower(&a);
+  return id;
+}
+std::uint32_t LocatorIdOf(const Tower* owner, std::uint16_t kind) {
+  std::uint32_t id = 0;
+  Tower* l = GetChildTower(owner, Type_AttributeLocator);
+  while (l && FindNextEntity(l)) {
+    const auto* p = reinterpret_cast<const LocatorPayload*>(TowerPayload(l));
+    if (p->kind == kind) {
+      id = p->attributeId;
+      break;
+    }
+  }
+  ReleaseTower(&l);
+  return id;
+}
+
+// A copied page's attributes take fresh ids, unique in the schematic, and
+// each copied locator shows its own copy's attribute; the original page
+// keeps its ids.
+TEST_F(PackageChecks, CopiedPageTakesFreshAttributeIds) {
+  Tower* page = Page();
+  Tower* symbol = Symbol(page, {}, nullptr);
+  Attribute(symbol, LocatorKind_Value, "10k", 7);
+  Locator(symbol, LocatorKind_Value, 0, 0, 7);
+  Attribute(page, LocatorKind_NetName, "CLK", 9);
+  Locator(page, LocatorKind_NetName, 50, 0, 9);
+  Tower* counter = InsertEntity(schematic, sizeof(std::uint32_t), Type_AttributeIdHWM, std::array<std::uint32_t, 1>{9}.data());
+  ReleaseTower(&counter);
+  Tower* copy = Page();
+  ASSERT_EQ(CopyPageContents(copy, page), 1);
+  Tower* copied = OpenChildTower(copy, Type_PlacedSchematicSymbol);
+  ASSERT_NE(copied, nullptr);
+  const std::uint32_t value = AttributeIdOf(copied, LocatorKind_Value);
+  const std::uint32_t net = AttributeIdOf(copy, LocatorKind_NetName);
+  EXPECT_GT(value, 9u);
+  EXPECT_GT(net, 9u);
+  EXPECT_NE(value, net);
+  EXPECT_EQ(LocatorIdOf(copied, LocatorKind_Value), value) << "the copy's locator shows the copy's value";
+  EXPECT_EQ(LocatorIdOf(copy, LocatorKind_NetName), net);
+  EXPECT_STREQ(GetAttributeValue(copied, LocatorKind_Value), "10k");
+  ReleaseTower(&copied);
+  EXPECT_EQ(AttributeIdOf(symbol, LocatorKind_Value), 7u);
+  EXPECT_EQ(LocatorIdOf(symbol, LocatorKind_Value), 7u);
+  EXPECT_EQ(AttributeIdOf(page, LocatorKind_NetName), 9u);
+  EXPECT_EQ(LocatorIdOf(page, LocatorKind_NetName), 9u);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // grid, each the parts library's footprint (two through pads 1/10 inch apart
 // in a silkscreen frame) with its designator drawn over the middle of its body as "Place" puts it; the
 // netlist's nets VIN (R1.2, R2.1), VOUT (R2.2, C1.2) and GND (C1.1, R1.1) on
-// their pads; the three nets routed round a ring on the top copper (VIN
+// their pads, its components named and valued as the README's netlist names
+// them (RES 10k, RES 10k, CAP 100n); the three nets routed round a ring on the top copper (VIN
 // straight across; VOUT down from R2.2 and across to C1.2; GND across from
 // C1.1 and up to R1.1) with a via on GND's corner; and a GND plane on the
 // bottom copper under them all. The view is at zoom level 7 (128,000 world
@@ -27,6 +28,7 @@
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
+#include "pcb/netlist_import.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -68,11 +70,26 @@ void Place(const Tower* design, const Tower* definition, const Part& part) {
   ReleaseTower(&placed);
 }
 
-// The netlist's component: its designator and its two pins on their nets.
-void Component(const Tower* netlist, const char* designator, const char* pin1Net, const char* pin2Net) {
+}  // namespace
+
+void AddNetlistAttributes(const Tower* component, const char* name, const char* value) {
+  Tower* list = InsertEmptyEntity(component, kTypeImportedAttributeList);
+  // Newest first, as the import leaves them: VALUE goes in first.
+  for (const auto& [field, text] : {std::pair{"VALUE", value}, std::pair{"NAME", name}}) {
+    Tower* entry = InsertEmptyEntity(list, kTypeImportedAttribute);
+    AddPlacedText(entry, kTypeImportedAttributeName, field);
+    AddPlacedText(entry, kTypeImportedAttributeValue, text);
+    ReleaseTower(&entry);
+  }
+  ReleaseTower(&list);
+}
+
+void AddNetlistComponent(const Tower* netlist, const char* designator, const char* name, const char* value,
+                         const std::pair<const char*, const char*>& nets) {
   Tower* symbol = InsertEmptyEntity(netlist, Type_ImportedSymbol);
   AddPlacedText(symbol, Type_ImportedDesignator, designator);
-  for (const auto& [pin, net] : {std::pair{"1", pin1Net}, std::pair{"2", pin2Net}}) {
+  AddNetlistAttributes(symbol, name, value);
+  for (const auto& [pin, net] : {std::pair{"1", nets.first}, std::pair{"2", nets.second}}) {
     Tower* node = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
     AddPlacedText(node, Type_NetName, net);
     AddPlacedText(node, Type_ImportedPadName, pin);
@@ -80,6 +97,8 @@ void Component(const Tower* netlist, const char* designator, const char* pin1Net
   }
   ReleaseTower(&symbol);
 }
+
+namespace {
 
 // A net of two nodes, each naming its part's pin, as the netlist import leaves it.
 void Net(const Tower* netlist, std::uint32_t id, const char* name, const char* first, const char* second) {
@@ -115,9 +134,9 @@ int WriteFirstDesignBoard(const char* file, const char* item) {
   Net(netlist, kVin, "VIN", "R1.2", "R2.1");
   Net(netlist, kVout, "VOUT", "R2.2", "C1.2");
   Net(netlist, kGnd, "GND", "C1.1", "R1.1");
-  Component(netlist, "R1", "GND", "VIN");
-  Component(netlist, "R2", "VIN", "VOUT");
-  Component(netlist, "C1", "GND", "VOUT");
+  AddNetlistComponent(netlist, "R1", "RES", "10k", {"GND", "VIN"});
+  AddNetlistComponent(netlist, "R2", "RES", "10k", {"VIN", "VOUT"});
+  AddNetlistComponent(netlist, "C1", "CAP", "100n", {"GND", "VOUT"});
   ReleaseTower(&netlist);
   Tower* definition = PadRowSymbol(design, {"1", "2"}, true);
   const Part parts[] = {{"R1", At(-150, -100), {{kGnd, 2}, {kVin, 1}}},

@@ -91,26 +91,13 @@ Tower* projectgen::PadRowSymbol(const Tower* parent, const std::vector<const cha
 
 namespace {
 
-// The component's attribute list (289) with its "NAME" and "VALUE" entries
-// (290, each a name 291 and a value 292).
-void Attributes(const Tower* symbol, const char* name, const char* value) {
-  Tower* list = InsertEmptyEntity(symbol, 289);
-  for (const auto& [field, text] : {std::pair{"VALUE", value}, std::pair{"NAME", name}}) {
-    Tower* entry = InsertEmptyEntity(list, 290);
-    AddText(entry, 291, field);
-    AddText(entry, 292, text);
-    ReleaseTower(&entry);
-  }
-  ReleaseTower(&list);
-}
-
 // A component of the netlist with its pins and its name, mapped to the
 // definition when given.
 void Component(const Tower* netlist, const char* designator, const char* name, std::initializer_list<const char*> pins,
                const char* net, const Tower* mappedTo) {
   Tower* symbol = InsertEmptyEntity(netlist, Type_ImportedSymbol);
   AddText(symbol, Type_ImportedDesignator, designator);
-  Attributes(symbol, name, designator[0] == 'R' ? "10k" : "1");
+  projectgen::AddNetlistAttributes(symbol, name, designator[0] == 'R' ? "10k" : "1");
   for (const char* pin : pins) {
     Tower* node = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
     AddText(node, Type_NetName, std::strcmp(pin, "1") == 0 && net ? net : "");

@@ -80,6 +80,12 @@
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
 //   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
 //       item of a library: "pads <count>", then "pad <x> <y>" for each.
+//   pl3_projectgen statusboard <file.p3p> <item> [<layers>] the board of the
+//       status bar window check: R1 and R2 of a netlist placed, two tracks
+//       and two vias apart (tools/projectgen/status_board.cpp).
+//   pl3_projectgen statusbar <out.png> <width> board|schematic <text>...
+//       draws a board's or a schematic's status bar holding the texts, one
+//       a part (tools/projectgen/status_bar_image.cpp).
 //
 // Track lines read "track <layer> <x1> <y1> <x2> <y2> <half-width>" in world
 // units; the write mode first prints "view <zoom> <origin x> <origin y>" and
@@ -118,6 +124,7 @@
 #include "tools/projectgen/schematic_symbol_library.h"
 #include "tools/projectgen/projectgen_boards.h"
 #include "tools/projectgen/rip_up_board.h"
+#include "tools/projectgen/status_bar_image.h"
 
 namespace projectgen {
 
@@ -576,6 +583,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "points") == 0) return projectgen::ListPoints(argv[2], argv[3]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "outlines") == 0)
     return projectgen::ListOutlines(argv[2], argv[3], argc == 5 && std::strcmp(argv[4], "symbol") == 0);
+  if (argc == 4 && std::strcmp(argv[1], "polygons") == 0) return projectgen::ListPolygons(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "nets") == 0) return projectgen::ListNets(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "merge") == 0) return projectgen::MergeProjects(argc - 2, argv + 2);
   if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);
@@ -591,6 +599,10 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
     return projectgen::WriteFirstSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "statusboard") == 0)
+    return projectgen::WriteStatusBoard(argv[2], argv[3], argc == 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 2);
+  if (argc >= 6 && std::strcmp(argv[1], "statusbar") == 0)
+    return projectgen::WriteStatusBarImage(argv[2], std::atoi(argv[3]), argv[4], argc - 5, argv + 5);
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
@@ -603,6 +615,8 @@ int main(int argc, char** argv) {
                "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen outlines <file> <item> [symbol]\n"
+               "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
+               "       pl3_projectgen statusbar <out.png> <width> board|schematic <text>...\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
                "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");
   return 2;

@@ -68,6 +68,16 @@ void InsertNet(const Tower* design, const char* name, const char* first, const c
 // side when through (a plane on the bottom reaches them), else oblong on the
 // top copper alone.
 Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, bool through = false);
+// A netlist component's attribute list (289) with its "NAME" and "VALUE"
+// entries (290, each a name 291 and a value 292), as the netlist import
+// leaves them (tools/projectgen/first_design_board.cpp).
+void AddNetlistAttributes(const Tower* component, const char* name, const char* value);
+// A netlist component (243) of two pins, "1" and "2" on the nets named, with
+// its name and value.
+void AddNetlistComponent(const Tower* netlist, const char* designator, const char* name, const char* value,
+                         const std::pair<const char*, const char*>& nets);
+// The statusboard mode (tools/projectgen/status_board.cpp).
+int WriteStatusBoard(const char* file, const char* item, std::uint32_t layers);
 // The parts mode (tools/projectgen/package_schematic.cpp): a new library of
 // the parts "RES" and "CAP", each a two-pin schematic symbol (pins "1" and
 // "2" of gate "A", a Designator locator above the body and a Value locator
@@ -122,6 +132,8 @@ int ListPoints(const char* file, const char* item);
 // The board outline lines and arcs of a saved board, or of a PCB symbol
 // (tools/projectgen/outline_items.cpp).
 int ListOutlines(const char* file, const char* item, bool symbol);
+// The polygon-like items of a saved board (polygon_items.cpp).
+int ListPolygons(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
 // A container file read into IMAGE and opened as VOLUME with its root folder
 // in ROOT; false after a message.

@@ -1,0 +1,224 @@
+#!/bin/sh
+# The status bar while parts are placed and tracks change layer, on a
+# private X server, its parts read from screenshots pixel for pixel against
+# the bar pl3_projectgen draws holding the texts expected (check_status):
+#   - a four-layer board (pl3_projectgen statusboard with 4 layers):
+#     "Insert", "Straight Track", a first segment on the top layer; Space,
+#     "Options", "Flip Layer" and Space again: the layer part names each
+#     layer the track goes to in turn, the inner layers and the bottom one,
+#     and still names the last after the click and Escape; saved, the second
+#     segment lies on the bottom layer with a via where it joins the first;
+#   - the board of the symbol mapping check (pl3_projectgen mapping: its
+#     netlist's R1 mapped to the footprint "RES"): "s" over the board, R1 in
+#     "Insert Symbol" and "Place", as the README places parts: while the part
+#     follows the mouse the status bar reads "R1 (RES, 10k)" and "New
+#     Symbol"; a click puts it down, and the saved board holds it;
+#   - the README's first board (pl3_projectgen firstdesign): R2 picked by its
+#     body (the second line of the menu its designator opens) reads "R2
+#     (RES, 10k)"; a rectangle over the whole board counts its items, and
+#     names no layer (its plane is on the bottom, the rest on the top);
+#   - the README's first schematic (pl3_projectgen firstschematic), whose
+#     bar has the selection and the mode in its parts 1 and 2: R2's
+#     designator picked reads "Designator Locator 32", a wire being drawn
+#     "Wire Thin Line (0.2 mm)" and "Add New Wire".
+# Every check runs and reports; the test fails when any failed. The last
+# screenshot is kept as xvfb_status_placing_check.png in OUTPUT_DIR, and
+# XVFB_SHOTS names a folder that keeps all of them, with the parts of the bar
+# that read otherwise than expected.
+#   usage: xvfb_status_placing_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_status_placing_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_status_placing_check.png
+. "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
+XVFB_SCREEN=1600x1200x24
+TRACK="Track 8 Thou"
+
+# ---- A four-layer board: the track goes through the layers ------------------------------------
+PROJECT="$WORK/Four.p3p"
+"$PROJECTGEN" statusboard "$PROJECT" Main 4 >"$WORK/layout" || fail "the test project could not be written"
+set -- $(grep '^view ' "$WORK/layout")
+ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+[ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+# The layers' names by number, as the board keeps them.
+"$PROJECTGEN" layers "$PROJECT" Main >"$WORK/layers" || fail "the test project's layers could not be read"
+layer_name() { awk -v n="$1" '$1 == "layer" && $2 == n { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "$WORK/layers"; }
+TOP=$(layer_name 1) INNER1=$(layer_name 2) INNER2=$(layer_name 3) BOTTOM=$(layer_name 32)
+echo "layers: $TOP, $INNER1, $INNER2, $BOTTOM"
+start_xvfb
+start_program
+open_through_explorer "$PROJECT"
+echo "frame ${WIDTH}x${HEIGHT} at $X,$Y; view ${VW}x${VH} at $VX,$VY"
+MIDDLE=384048000 MM=1440000
+sx() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINX + VX)); }
+sy() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINY + VY)); }
+
+xdotool mousemove "$(sx 0)" "$(sy -9)"
+check_status "Nothing in hand on a four-layer board" "$TOP" "" ""
+choose_insert t
+click_at "$(sx 7)" "$(sy 9)"
+glide "$(sx 7)" "$(sy 9)" "$(sx 9)" "$(sy 9)"
+xdotool click 1
+check_status "A track's first segment put down" "$TOP" "$TRACK" "Add New Track"
+xdotool key space
+check_status "Space on the track being drawn" "$INNER1" "$TRACK" "Add New Track"
+# "Options" (the bar's fourth item with a track in hand, after the
+# document's menu, "File" and "Config"), "Flip Layer".
+xdotool mousemove $((X + 120)) $((Y + 9)) click 1
+if within 50 menu_shown $((X + 120)); then
+  xdotool key y
+  check_status "\"Options\", \"Flip Layer\" on the track being drawn" "$INNER2" "$TRACK" "Add New Track"
+else
+  failed "no \"Options\" menu with a track in hand"
+fi
+focus_frame
+xdotool mousemove "$(sx 9)" "$(sy 9)"
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+xdotool key space
+check_status "Space once more" "$BOTTOM" "$TRACK" "Add New Track"
+glide "$(sx 9)" "$(sy 9)" "$(sx 11)" "$(sy 9)"
+xdotool click 1
+check_status "The track's second segment put down" "$BOTTOM" "$TRACK" "Add New Track"
+xdotool key Escape
+check_status "The track ended with Escape" "$BOTTOM" "" ""
+xdotool key Escape
+mouse_off_view
+save_open_board
+list_tracks "$PROJECT" Main
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points" || fail "the saved board could not be read"
+L=$((MIDDLE + 7 * MM)) J=$((MIDDLE + 9 * MM)) R=$((MIDDLE + 11 * MM)) H=$((MIDDLE + 9 * MM))
+if grep -q "^track 1 $L $H $J $H " "$WORK/tracks" && grep -q "^track 32 $J $H $R $H " "$WORK/tracks" &&
+  grep -q "^hole $J $H$" "$WORK/points"; then
+  passed "saved: the second segment on the bottom layer, a via where it joins the first"
+else
+  failed "the saved board does not hold the segments and the via drawn:"
+  cat "$WORK/tracks"
+  grep '^hole' "$WORK/points"
+fi
+exit_without_saving
+
+# ---- A part of the netlist placed as the README places parts --------------------------------------
+PROJECT="$WORK/Mapping.p3p"
+"$PROJECTGEN" mapping "$PROJECT" Main "$WORK/Parts.p3l" >"$WORK/layout" || fail "the mapping project could not be written"
+start_program
+open_through_explorer "$PROJECT"
+TOP="Top Layer"
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+xdotool key s
+if within 100 window_named "^Insert Symbol$"; then
+  DIALOG=$(xdotool search --name "^Insert Symbol$" | head -n 1)
+  focus_window "$DIALOG"
+  sleep 0.8  # the list is filled and drawn as the dialog opens; the type-ahead waits for it
+  xdotool key r
+  sleep 0.3  # a person's pace between the keys
+  xdotool key Return
+  within 50 window_gone "^Insert Symbol$" || failed "\"Place\" did not close \"Insert Symbol\""
+  focus_frame
+  glide $((VX + 100)) $((VY + 200)) $((VX + 150)) $((VY + 250))
+  check_status "R1 of the netlist following the mouse" "$TOP" "R1 (RES, 10k)" "New Symbol"
+  xdotool click 1
+  sleep 0.5  # a person's pace: the part is put down, then the tool is put away
+  xdotool key Escape
+  mouse_off_view
+  save_open_board
+  if "$PROJECTGEN" placed "$PROJECT" Main | grep -q "^placed R1 "; then
+    passed "saved: R1 placed"
+  else
+    failed "the saved board holds no placed R1"
+  fi
+else
+  failed "\"s\" over the board opened no \"Insert Symbol\""
+fi
+exit_without_saving
+
+# ---- The README's first board -------------------------------------------------------------------
+PROJECT="$WORK/FirstBoard.p3p"
+"$PROJECTGEN" firstdesign "$PROJECT" Main >"$WORK/layout" || fail "the first board could not be written"
+set -- $(grep '^view ' "$WORK/layout")
+ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+start_program
+open_through_explorer "$PROJECT"
+mouse_off_view
+part_at() { grep "^part $1 " "$WORK/layout" | awk '{ print $3, $4 }'; }
+set -- $(part_at R2)
+R2X=$(($1 / ZOOM - ORIGINX + VX)) R2Y=$(($2 / ZOOM - ORIGINY + VY))
+select_here() {
+  focus_frame
+  xdotool mousemove "$R2X" $((R2Y - 80))
+  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+  xdotool key space
+  sleep 0.4  # the tool changes with nothing to show for it; the next step is paced
+}
+select_here
+PICKX=$R2X PICKY=$R2Y
+click_at "$R2X" "$R2Y"
+# The designator stands on the body: its menu's second line is the part.
+if within 20 pick_menu_shown; then
+  xdotool mousemove $((R2X + 40)) $((R2Y + 12 + 19))
+  sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
+  xdotool click 1
+  within 50 pick_menu_gone || echo "note: the pick menu stayed after its second line was chosen"
+fi
+check_status "R2 of the first board picked by its body" "$TOP" "R2 (RES, 10k)" "Edit Selection - Move Mode"
+focus_frame
+xdotool key Escape
+# The whole board in a rectangle from above its left corner to below its right.
+select_here
+xdotool mousemove $((VX + 20)) $((VY + 20))
+sleep 0.3  # a hand's pace before the button
+xdotool mousedown 1
+glide $((VX + 20)) $((VY + 20)) $((VX + VW - 20)) $((VY + VH - 20))
+xdotool mouseup 1
+# Every track, via, plane and part of the board; the plane lies on the
+# bottom layer and the rest on the top: no single layer to name.
+"$PROJECTGEN" points "$PROJECT" Main >"$WORK/points" || fail "the first board could not be read"
+ITEMS=$(grep -c '^track \|^hole \|^plane \|^placed ' "$WORK/points")
+check_status "A rectangle over the whole first board" "" "$ITEMS Items Selected" "Edit Selection - Move Mode"
+focus_frame
+xdotool key Escape
+
+exit_without_saving
+
+# ---- The README's first schematic: the bar's selection and mode parts ------------------------------
+write_first_schematic
+start_program
+open_through_explorer "$PROJECT"
+STATUS_KIND=schematic
+set -- $(awk '$1 == "body" && $2 == "R2" { print $3, $4 }' "$WORK/layout")
+BX=$(($1 / ZOOM - ORIGINX + VX)) BY=$(($2 / ZOOM - ORIGINY + VY))
+# The hand over an empty spot below the circuit.
+focus_frame
+xdotool mousemove "$BX" $((BY + 200))
+check_status "Nothing in hand on the schematic" "" ""
+# "Select" and a click on R2's designator, 12 pixels above its body.
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+xdotool key space
+sleep 0.4  # the tool changes with nothing to show for it; the next step is paced
+click_at "$BX" $((BY - 12))
+check_status "R2's designator picked" "Designator Locator 32" "Edit Selection - Move Mode"
+focus_frame
+xdotool key Escape
+# "Insert" (the sixth item of a schematic's bar), "Wire", a click and a move.
+xdotool mousemove $((X + 212)) $((Y + 9)) click 1
+if within 50 menu_shown $((X + 212)); then
+  xdotool key w
+  sleep 0.4  # the tool is taken up with nothing to show for it; the click is paced
+  click_at $((BX + 100)) $((BY + 100))
+  glide $((BX + 100)) $((BY + 100)) $((BX + 160)) $((BY + 100))
+  check_status "A wire being drawn" "Wire Thin Line (0.2 mm)" "Add New Wire"
+else
+  failed "the schematic's \"Insert\" menu did not open"
+fi
+focus_frame
+xdotool key Escape
+
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
+shoot
+finish_checks
