@@ -1,5 +1,6 @@
 // Moving the working copies of the selection: by type and grabbed part, to
 // the cursor, back to where the move began; the block origin, and the ghosts.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@
 #include "objects/info_boxes.h"
 #include "objects/item_helper_seams.h"
 #include "objects/locator_dispatch.h"
+#include "objects/payload_access.h"
+#include "objects/placed_item_records.h"
 #include "objects/selection_seams.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -31,6 +34,16 @@ namespace {
 
 constexpr std::uint16_t kDatumFixed = 0x1000;
 constexpr std::uint32_t kWindowRawPoint = 0x2000;
+
+// A pad stands where the translation of its Pad-Stack Info's transform puts
+// it: that is what moves (a pad has no Transform record of its own).
+void MovePadStackTransform(const Tower* pad, pl3::Point d) {
+  std::uint8_t* info = ChildPayloadOfAtLeast(pad, Type_PadStackInfo, sizeof(PadStackInfoRecord));
+  if (!info) return;
+  auto* t = reinterpret_cast<pl3::Transform*>(info + offsetof(PadStackInfoRecord, transform));
+  t->tx = static_cast<std::int32_t>(static_cast<std::uint32_t>(t->tx) + static_cast<std::uint32_t>(d.x));
+  t->ty = static_cast<std::int32_t>(static_cast<std::uint32_t>(t->ty) + static_cast<std::uint32_t>(d.y));
+}
 
 // Moves one record's working copy; false for a type the selection does not know.
 bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
@@ -87,7 +100,7 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
       }
       return true;
     case Type_PadStackInstanceHier:
-      OffsetTransform(s->workingCopy, d);
+      MovePadStackTransform(s->workingCopy, d);
       return true;
     case kTypeTextGroup:
       OffsetOrigin(s->workingCopy, d, 0);
@@ -104,6 +117,20 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
     default:
       return false;
   }
+}
+
+// A selection carried with the cursor moves and turns about its block
+// origin, which follows the cursor. On a board or a schematic its points
+// snap to 1/20 inch; a footprint is drawn on the grid its designer chose,
+// metric or not, and its pads keep to that grid when moved or turned as a
+// group only when the point they turn about and the steps they move by are
+// the grid's: there the points snap to the grid, as the first pick snaps the
+// cursor.
+void SnapCarriedPoint(const CurrentWindowData& w, pl3::Point* p) {
+  if (w.editorKind == kEditorPcbSymbol || w.editorKind == kEditorPadStack || w.editorKind == kEditorShape)
+    SnapXY(&p->x, &p->y, 0);
+  else
+    SnapXYFine(&p->x, &p->y);
 }
 
 }  // namespace
@@ -133,7 +160,7 @@ int MoveSelectionToPoint(HWND window, SelectionInfo* list, pl3::Point cursor, in
   if (!w || !first || first->grabbedPart == kGrabBothEnds) return 0;
   pl3::Point p = cursor;
   if (!(w->ViewFlags & kWindowRawPoint)) {
-    if (IsItemAttachedToCursor()) SnapXYFine(&p.x, &p.y);
+    if (IsItemAttachedToCursor()) SnapCarriedPoint(*w, &p);
     else SnapXY(&p.x, &p.y, 0);
   }
   const std::int32_t dx = p.x - w->BlockOrigin.x;
@@ -165,7 +192,7 @@ pl3::Point StartBlockMove(SelectionInfo* list) {
   std::free(w->OriginalBlockOrigin);
   w->OriginalBlockOrigin = static_cast<pl3::Point*>(std::malloc(sizeof(pl3::Point)));
   *w->OriginalBlockOrigin = origin;
-  if (IsItemAttachedToCursor()) SnapXYFine(&origin.x, &origin.y);
+  if (IsItemAttachedToCursor()) SnapCarriedPoint(*w, &origin);
   // The ghosts of symbols and pads are drawn at the block origin plus their
   // offsets, which were taken from the block origin of the moment: they
   // take the change back, so that each ghost stays on its item.

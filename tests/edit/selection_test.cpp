@@ -33,6 +33,7 @@
 #include "objects/layer_table.h"
 #include "objects/size_table.h"
 #include "objects/size_text.h"
+#include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
 #include "objects/group_texts.h"
 #include "objects/item_sides.h"
@@ -939,6 +940,34 @@ TEST_F(SelectionTest, AMoveShiftsTheBlockOriginUnlessTheItemIsEditedInPlace) {
   EXPECT_EQ(original->x1, kBase) << "the original never moves";
 }
 
+// A pad of a PCB symbol stands where its Pad-Stack Info's transform puts
+// it: a move shifts that transform's translation, and the pad is committed
+// where it was put down.
+TEST_F(SelectionTest, APadMovesByThePlacementInItsPadStackInfo) {
+  Tower* pad = Own(InsertEmptyEntity(design, Type_PadStackInstanceHier));
+  PadStackInfoRecord info{};
+  info.xref = 4;
+  info.transform = pl3::kIdentityTransform;
+  info.transform.tx = kBase - 5;
+  info.transform.ty = kBase + 7;
+  Tower* t = InsertEntity(pad, sizeof info, Type_PadStackInfo, &info);
+  ReleaseTower(&t);
+  Select(pad);
+  w->BlockOrigin = {kBase, kBase};
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 2000, -3000), 1);
+  const auto placed = [](const Tower* item) {
+    PadStackInfoRecord r{};
+    std::memcpy(&r, GetEntityData(item, Type_PadStackInfo), sizeof r);
+    return r.transform;
+  };
+  const SelectionInfo* s = w->SelectionList;
+  EXPECT_EQ(placed(s->workingCopy).tx, kBase + 1995);
+  EXPECT_EQ(placed(s->workingCopy).ty, kBase - 2993);
+  EXPECT_EQ(placed(s->workingCopy).a, pl3::kIdentityTransform.a) << "the turn stays";
+  EXPECT_EQ(placed(s->original).tx, kBase - 5) << "the original never moves";
+  EXPECT_EQ(GetEntityData(s->workingCopy, Type_Transform), nullptr) << "no Transform record is made for it";
+}
+
 TEST_F(SelectionTest, AMoveByOneEndLeavesTheOtherEndAndAFixedDatumStays) {
   Tower* track = StoreTrack({kBase, kBase, kBase + 1000, kBase});
   Tower* fixed = StoreDatum("D1", kBase, kBase);
@@ -1037,6 +1066,26 @@ TEST_F(SelectionTest, MovingToThePointSnapsAndIgnoresAZeroStep) {
   EXPECT_EQ(MoveSelectionToPoint(view, w->SelectionList, {kBase + 2400, kBase + 200}, 0), 1);
   EXPECT_EQ(w->BlockOrigin.x, kBase + 2400);
   EXPECT_EQ(w->BlockOrigin.y, kBase + 200);
+}
+
+// Carried with the cursor, a footprint's selection moves and turns about a
+// point of the window's grid (the fakes snap to 1,000), where a board's
+// takes the 1/20 inch snap (left as it is by the fakes).
+TEST_F(SelectionTest, AFootprintsCarriedSelectionKeepsToTheGrid) {
+  enginefakes::attachedToCursor = 1;
+  for (const std::uint32_t kind : {kEditorPcbSymbol, kEditorPadStack, kEditorShape, kEditorPcb}) {
+    w->editorKind = kind;
+    const bool grid = kind != kEditorPcb;
+    Tower* track = StoreTrack({kBase + 370, kBase + 1620, kBase + 3370, kBase + 1620});
+    Select(track, kGrabWhole, {kBase + 370, kBase + 1620});
+    StartBlockMove(w->SelectionList);
+    EXPECT_EQ(w->BlockOrigin, (grid ? pl3::Point{kBase, kBase + 1000} : pl3::Point{kBase + 370, kBase + 1620}))
+        << kind;
+    MoveSelectionToPoint(view, w->SelectionList, {kBase + 2480, kBase + 1990}, 0);
+    EXPECT_EQ(w->BlockOrigin, (grid ? pl3::Point{kBase + 2000, kBase + 1000} : pl3::Point{kBase + 2480, kBase + 1990}))
+        << kind;
+    DropRecords();
+  }
 }
 
 TEST_F(SelectionTest, AnUnknownTypeStopsTheMoveWithItsMessage) {
