@@ -1388,6 +1388,40 @@ open_first_design() {
   start_program
   open_through_explorer "$PROJECT"
 }
+# The README's first schematic as pl3_projectgen firstschematic writes it
+# from the parts library (R1, R2 and C1 wired and packaged, net names VIN,
+# VOUT and GND, 1/20 inch 15 pixels) in "$WORK/First.p3p" (PROJECT, item
+# Circuit), what the tool printed in "$WORK/layout", listed in
+# "$WORK/listing.0", and opened through the explorer on a private server;
+# sets ZOOM, ORIGINX and ORIGINY (the view page 1 is saved with) and the
+# view's place. sx and sy give a world point's screen place in that view.
+open_first_schematic() {
+  PROJECT="$WORK/First.p3p" ITEM=Circuit
+  "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
+  "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
+    fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+  list_design "$WORK/listing.0"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+}
+sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
+sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }
+# A point the tool printed, on the screen: layout_point WORD NAME ("part R2",
+# "body C1", "net VIN") -> "x y".
+layout_point() {
+  set -- $(awk -v w="$1" -v n="$2" '$1 == w && $2 == n { print $3, $4 }' "$WORK/layout")
+  echo "$(sx "$1") $(sy "$2")"
+}
+# The saved design listed (pl3_projectgen listing): list_design FILE.
+list_design() { "$PROJECTGEN" listing "$PROJECT" "$ITEM" >"$1" || fail "the saved design could not be read"; }
+# The lines of a listing about one placed symbol and its texts and pins:
+# symbol_lines FILE DESIGNATOR.
+symbol_lines() { awk -v d="$2" '($1 == "symbol" || $1 == "text" || $1 == "pin") && $2 == d' "$1"; }
+
 # The plane's copper (PLANE) once the board is painted at its saved view.
 plane_painted() {
   shoot

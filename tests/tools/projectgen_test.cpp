@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -71,6 +72,78 @@ std::vector<TrackLine> ReadTracks(const std::string& dir, const std::string& fil
     if (fields >> word >> t.layer >> t.x1 >> t.y1 >> t.x2 >> t.y2 >> t.width && word == "track") tracks.push_back(t);
   }
   return tracks;
+}
+
+// The lines of a listing that start with the word, each split into words.
+std::vector<std::vector<std::string>> LinesOf(const std::string& listing, const std::string& word) {
+  std::vector<std::vector<std::string>> found;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string w; fields >> w;) words.push_back(w);
+    if (!words.empty() && words[0] == word) found.push_back(words);
+  }
+  return found;
+}
+
+// The README's schematic, listed: three placed symbols of two definitions,
+// each showing its designator and value, five wire legs, the three net
+// names, and the definitions' own lines.
+TEST(ProjectGenListing, ListsTheFirstSchematicAsItIsDrawn) {
+  const std::string dir = pl3test::MakeTempDir("projectgen_listing");
+  ASSERT_EQ(RunGenerator(dir, "parts '" + dir + "/Parts.p3l'").status, 0);
+  const ToolRun made = RunGenerator(dir, "firstschematic '" + dir + "/First.p3p' Circuit '" + dir + "/Parts.p3l'");
+  ASSERT_EQ(made.status, 0) << made.errors;
+  ASSERT_EQ(LinesOf(made.out, "part").size(), 3u) << made.out;
+  const ToolRun listed = RunGenerator(dir, "listing '" + dir + "/First.p3p' Circuit");
+  ASSERT_EQ(listed.status, 0) << listed.errors;
+  const std::string& out = listed.out;
+  const auto symbols = LinesOf(out, "symbol");
+  ASSERT_EQ(symbols.size(), 3u) << out;
+  std::set<std::string> designators;
+  for (const auto& s : symbols) {
+    ASSERT_EQ(s.size(), 11u) << out;
+    designators.insert(s[1]);
+    EXPECT_EQ(s[10], "0") << "not mirrored";
+  }
+  EXPECT_EQ(designators, (std::set<std::string>{"R1", "R2", "C1"}));
+  // Each part's pin 1 end is the point the generator placed it at.
+  for (const auto& part : LinesOf(made.out, "part")) {
+    const auto pins = LinesOf(out, "pin");
+    const bool found = std::any_of(pins.begin(), pins.end(), [&](const std::vector<std::string>& p) {
+      return p[1] == part[1] && p[2] == "1" && p[3] == part[2] && p[4] == part[3];
+    });
+    EXPECT_TRUE(found) << part[1] << " pin 1 not at " << part[2] << " " << part[3] << "\n" << out;
+  }
+  std::set<std::string> texts;
+  for (const auto& t : LinesOf(out, "text")) texts.insert(t[1] + " " + t[2] + " " + t.back());
+  for (const char* expected : {"R1 designator R1", "R1 value 10k", "R2 designator R2", "R2 value 10k",
+                               "C1 designator C1", "C1 value 100n"})
+    EXPECT_EQ(texts.count(expected), 1u) << expected << "\n" << out;
+  EXPECT_EQ(LinesOf(out, "wire").size(), 5u);
+  std::set<std::string> labels;
+  for (const auto& l : LinesOf(out, "label")) labels.insert(l[1] + " " + l.back());
+  EXPECT_EQ(labels, (std::set<std::string>{"netname VIN", "netname VOUT", "netname GND"}));
+  std::map<std::string, std::string> users;
+  for (const auto& d : LinesOf(out, "definition")) users[d[2]] = d[3];
+  EXPECT_EQ(users, (std::map<std::string, std::string>{{"RES", "2"}, {"CAP", "1"}})) << out;
+  EXPECT_EQ(LinesOf(out, "line").size(), 10u) << "six lines of the resistor, four of the capacitor\n" << out;
+}
+
+// The README's first board, listed: its three parts with their designators.
+TEST(ProjectGenListing, ListsTheFirstBoardsPartsAndDesignators) {
+  const std::string dir = pl3test::MakeTempDir("projectgen_board_listing");
+  ASSERT_EQ(RunGenerator(dir, "firstdesign '" + dir + "/First.p3p' Main").status, 0);
+  const ToolRun listed = RunGenerator(dir, "listing '" + dir + "/First.p3p' Main");
+  ASSERT_EQ(listed.status, 0) << listed.errors;
+  std::set<std::string> symbols, texts;
+  for (const auto& s : LinesOf(listed.out, "symbol")) symbols.insert(s[1]);
+  for (const auto& t : LinesOf(listed.out, "text")) texts.insert(t[1] + " " + t[2] + " " + t.back());
+  EXPECT_EQ(symbols, (std::set<std::string>{"R1", "R2", "C1"})) << listed.out;
+  EXPECT_EQ(texts, (std::set<std::string>{"R1 designator R1", "R2 designator R2", "C1 designator C1"}));
+  EXPECT_EQ(LinesOf(listed.out, "definition").size(), 1u);
+  EXPECT_NE(RunGenerator(dir, "listing '" + dir + "/First.p3p' Other").status, 0);
 }
 
 TEST(ProjectGenBoard, HoldsTheTracksAskedForOnItsCopperLayers) {

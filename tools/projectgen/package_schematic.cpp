@@ -157,43 +157,6 @@ Tower* PlaceBoxSymbol(const Tower* page, const Tower* definition, pl3::Point at,
   });
 }
 
-// A new schematic with its window block, as the program makes one; null
-// (with a note) when none could be made.
-CurrentWindowData* BeginSchematic(Tower** schematic) {
-  InitialiseApplication();
-  *schematic = CreateSchematicRecord(nullptr);
-  CurrentWindowData* block = *schematic ? NewSchematicWindowData(nullptr, *schematic) : nullptr;
-  if (!block) {
-    std::fprintf(stderr, "pl3_projectgen: no schematic made\n");
-    return nullptr;
-  }
-  // Without its window's size lists a schematic opens with "Could not load
-  // new size table!".
-  if (!block->sizeTable) {
-    const char* sizes = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
-    block->sizeTable = LoadSizeTableForEditor(block->editorKind, sizes ? sizes : "").release();
-  }
-  return block;
-}
-
-// The view centred near the symbol, printed; the schematic written as the
-// project's item and freed.
-int FinishSchematic(const char* file, const char* item, Tower* schematic, CurrentWindowData* block) {
-  block->Zoom = kZoom;
-  block->ViewOriginX = kCentreX / kZoom - 150;
-  block->ViewOriginY = kCentreY / kZoom - 170;
-  StoreSchematicView(*block);
-  std::printf("view %d %d %d\n", kZoom, block->ViewOriginX, block->ViewOriginY);
-  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
-      {ItemDataPath(item, kItemSchematic), WriteRecordStream(TowerEntity(schematic), RecordsOfTheRun())}};
-  FreeWindowData(*block);
-  ReleaseTower(&block->design);
-  delete block;
-  DeleteEntity(schematic);
-  ReleaseTower(&schematic);
-  return WriteContainerItems(file, items) ? 0 : 1;
-}
-
 // U1 carrying the symbol's gate "A", and the idle U2 and U3.
 void AddInstances(const Tower* package, const Tower* symbol) {
   for (const char* designator : {"U1", "U2", "U3"}) {
@@ -285,6 +248,42 @@ Tower* LibrarySchematicSymbol(const Tower* parent, const LibraryPart& part) {
 }
 
 }  // namespace
+
+// A new schematic with its window block, as the program makes one; null
+// (with a note) when none could be made.
+CurrentWindowData* BeginSchematic(Tower** schematic) {
+  InitialiseApplication();
+  *schematic = CreateSchematicRecord(nullptr);
+  CurrentWindowData* block = *schematic ? NewSchematicWindowData(nullptr, *schematic) : nullptr;
+  if (!block) {
+    std::fprintf(stderr, "pl3_projectgen: no schematic made\n");
+    return nullptr;
+  }
+  // Without its window's size lists a schematic opens with "Could not load
+  // new size table!".
+  if (!block->sizeTable) {
+    const char* sizes = EditorSizeFilePath(block->editorKind);  // none here: the built-in sizes
+    block->sizeTable = LoadSizeTableForEditor(block->editorKind, sizes ? sizes : "").release();
+  }
+  return block;
+}
+
+int FinishSchematic(const char* file, const char* item, Tower* schematic, CurrentWindowData* block,
+                    std::int32_t zoom, pl3::Point centre) {
+  block->Zoom = zoom;
+  block->ViewOriginX = centre.x / zoom - 150;
+  block->ViewOriginY = centre.y / zoom - 170;
+  StoreSchematicView(*block);
+  std::printf("view %d %d %d\n", zoom, block->ViewOriginX, block->ViewOriginY);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
+      {ItemDataPath(item, kItemSchematic), WriteRecordStream(TowerEntity(schematic), RecordsOfTheRun())}};
+  FreeWindowData(*block);
+  ReleaseTower(&block->design);
+  delete block;
+  DeleteEntity(schematic);
+  ReleaseTower(&schematic);
+  return WriteContainerItems(file, items) ? 0 : 1;
+}
 
 int WritePartsLibrary(const char* file) {
   InitialiseApplication();

@@ -55,6 +55,14 @@
 //   pl3_projectgen parts <lib.p3l>            a new library of the parts
 //       "RES" and "CAP": schematic symbol, package and PCB symbol of each
 //       (tools/projectgen/package_schematic.cpp).
+//   pl3_projectgen firstschematic <file.p3p> <item> <library.p3l> a new
+//       project holding the README's first schematic (R1, R2, C1 of the parts
+//       library, wired, packaged, net names VIN, VOUT, GND;
+//       tools/projectgen/first_schematic.cpp).
+//   pl3_projectgen listing <file.p3p> <item>  every placed symbol of a saved
+//       schematic or board with its place, turn, mirror, definition, texts
+//       and pins, the wires, buses and labels, and the lines of each symbol
+//       definition used (tools/projectgen/design_listing.cpp).
 //   pl3_projectgen schematic <file.p3p> <item> lists a saved schematic's
 //       placed symbols ("symbol <designator> <page>") and wires ("wires
 //       <count> <page>").
@@ -551,6 +559,9 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "listing") == 0) return projectgen::ListDesign(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
+    return projectgen::WriteFirstSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
@@ -560,6 +571,8 @@ int main(int argc, char** argv) {
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|package|footprint|schsymbol <library.p3l> <item>\n"
+               "       pl3_projectgen listing <file.p3p> <item>\n"
+               "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
                "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");

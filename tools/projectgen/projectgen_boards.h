@@ -11,6 +11,8 @@
 #include "geometry/types.h"
 
 struct CurrentWindowData;
+struct DirectoryListing;
+struct NetfsVolume;
 struct Tower;
 
 namespace projectgen {
@@ -72,6 +74,15 @@ Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, 
 // below it, VALUE "10k" and "100n"), a package of that gate (designators "R"
 // and "C") and a PCB symbol of pads "1" and "2". 0, or 1 after a message.
 int WritePartsLibrary(const char* file);
+// A new schematic with its window block (page 1 its design), as the program
+// makes one; null (with a note) when none could be made.
+CurrentWindowData* BeginSchematic(Tower** schematic);
+// The view of page 1 at the zoom, centred on the point of a view of 300 by
+// 340 pixels, printed as "view <zoom> <origin x> <origin y>"; the schematic
+// written as the project's item and freed with its block. 0, or 1 after a
+// message.
+int FinishSchematic(const char* file, const char* item, Tower* schematic, CurrentWindowData* block,
+                    std::int32_t zoom = kZoom, pl3::Point centre = {kCentreX, kCentreY});
 // The schematic mode: "symbol <designator> <page>" for each placed symbol
 // ("-" unpackaged) and "wires <count> <page>" for each page of a saved
 // schematic. 0, or 1 after a message.
@@ -109,6 +120,17 @@ int ListMarkers(const char* file, const char* item);
 int ListLayers(const char* file, const char* item);
 int ListPoints(const char* file, const char* item);
 int ListNets(const char* file, const char* item);
+// A container file read into IMAGE and opened as VOLUME with its root folder
+// in ROOT; false after a message.
+bool OpenContainer(const char* file, std::vector<std::uint8_t>& image, NetfsVolume& volume, DirectoryListing& root);
+// The names of the root folder's item folders ("<name>?<type>").
+std::vector<std::string> ItemFolders(const DirectoryListing& root);
+// The listing mode (tools/projectgen/design_listing.cpp): every placed symbol
+// with its texts, pins and definition, the wires, buses and labels of a
+// schematic, or the placed symbols and their texts of a board.
+int ListDesign(const char* file, const char* item);
+// The firstschematic mode (tools/projectgen/first_schematic.cpp).
+int WriteFirstSchematic(const char* file, const char* item, const char* library);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
 // The project written again with a "linkfile" of the text in the item's

@@ -1,0 +1,320 @@
+// pl3_projectgen listing <file.p3p> <item>: what a designer sees of a saved
+// schematic or board, one line per thing, read through the program's own
+// readers, so that a window check can compare the design before and after
+// each step and name what changed. The item is the schematic or the board
+// of that name in the project.
+//
+// A schematic, page by page ("page <n>" first), then the definitions:
+//   symbol <designator> <page> <definition> <x> <y> <a> <b> <c> <d> <mirrored>
+//       a placed symbol: its designator ("-" unpackaged), the number of its
+//       definition in the definition lines below, the point its definition's
+//       origin is placed at, the turn of its placement and its mirror flag;
+//   text <designator> <kind> <x> <y> <text>
+//       each attribute text of that symbol, its own and its pins' (kind a
+//       word: designator, value, user, pinnumber, ...), at the point the
+//       program hands it by (the text's own point, in world units), with the
+//       text the schematic shows;
+//   pin <designator> <number> <x> <y>   each pin end of that symbol, by its
+//       pin number ("-" unpackaged);
+//   wire <x1> <y1> <x2> <y2>, bus <x1> <y1> <x2> <y2>
+//   label <kind> <x> <y> <text>  each attribute text of the page itself
+//       (net names, IO ports, ...) at its anchor, with the text it shows;
+//   definition <n> <name> <users>   each symbol definition the pages use
+//       (numbered in the schematic's order), with the count of placed
+//       symbols that name it, and
+//   line <n> <x1> <y1> <x2> <y2>     each of its lines, in its own units.
+// A board:
+//   symbol <designator> <definition> <x> <y> <a> <b> <c> <d> <side>
+//       a placed symbol, its placement and its side (0 top, 1 bottom);
+//   text <designator> designator|attribute <x> <y> <text>  each text it shows;
+//   definition <n> <name> <users> and line <n> <layer> <x1> <y1> <x2> <y2>.
+// Status 1 after a message when the file or the item cannot be read.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/application_globals.h"
+#include "edit/window_data.h"
+#include "geometry/graphic_layouts.h"
+#include "geometry/transform.h"
+#include "objects/attribute_services.h"
+#include "objects/designators.h"
+#include "objects/graphic_records.h"
+#include "objects/io_ports.h"
+#include "objects/locator_kinds.h"
+#include "objects/payload_access.h"
+#include "objects/symbol_instances.h"
+#include "objects/type_codes.h"
+#include "schematic/auto_package.h"
+#include "schematic/package_records.h"
+#include "schematic/schematic_records.h"
+#include "store/document_filing.h"
+#include "store/netfs_format.h"
+#include "store/tower.h"
+#include "tools/projectgen/projectgen_boards.h"
+
+namespace projectgen {
+
+namespace {
+
+// The word of each locator kind in the listing.
+const char* KindWord(std::uint32_t kind) {
+  static constexpr const char* kWords[] = {
+      "user0",   "pinnumber",  "designatorname", "netname",        "pinname", "function",
+      "designator", "gate",    "globalnet",      "ioport",         "value",   "name",
+      "footprint", "graphicnetname", "user",     "namedioport",    "displaynetname", "globalnets"};
+  return kind < sizeof kWords / sizeof kWords[0] ? kWords[kind] : "other";
+}
+
+// A text on one line: line ends become blanks.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+pl3::Transform StoredTransform(const Tower* item) {
+  pl3::Transform t = pl3::kIdentityTransform;
+  if (const std::uint8_t* p = ChildPayloadOfAtLeast(item, Type_Transform, sizeof t)) std::memcpy(&t, p, sizeof t);
+  return t;
+}
+
+std::string DefinitionName(const Tower* definition) {
+  const char* name = GetNewestChildText(definition, Type_FileName);
+  return name && *name ? OneLine(name) : "-";
+}
+
+// The definitions of the parent (a Schematic's 25s, a board's 105s), numbered
+// from 1 in store order, by their entities.
+std::map<const Entity*, int> NumberDefinitions(const Tower* parent, std::uint16_t code) {
+  std::map<const Entity*, int> numbers;
+  ForEachChildRecord(parent, code, [&](const Tower* d) {
+    const int n = static_cast<int>(numbers.size()) + 1;
+    numbers[TowerEntity(d)] = n;
+  });
+  return numbers;
+}
+
+int NumberOf(const std::map<const Entity*, int>& numbers, const Tower* definition) {
+  const auto found = numbers.find(TowerEntity(definition));
+  return found == numbers.end() ? 0 : found->second;
+}
+
+void PrintLines(int number, const Tower* definition, bool withLayer) {
+  ForEachChildRecord(definition, Type_Track, [&](const Tower* line) {
+    const Entity* e = TowerEntity(line);
+    if (e->payloadSize < sizeof(pl3::TrackLayout)) return;
+    pl3::TrackLayout t;
+    std::memcpy(&t, EntityPayload(e), sizeof t);
+    if (withLayer)
+      std::printf("line %d %u %d %d %d %d\n", number, t.head.layer, t.x1, t.y1, t.x2, t.y2);
+    else
+      std::printf("line %d %d %d %d %d\n", number, t.x1, t.y1, t.x2, t.y2);
+  });
+}
+
+// ---- A schematic -----------------------------------------------------------------
+
+// The point a placed symbol shows a point of its definition at: mirrored as
+// the symbol is, then placed.
+pl3::Point PlacedPoint(const Tower* symbol, std::int32_t x, std::int32_t y) {
+  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
+  if (record && (ReadU32(record, 0) & kSymbolMirrored)) x = -x;
+  const pl3::Transform t = StoredTransform(symbol);
+  pl3::TransformSignedPoint(&t, x, y);
+  return {x, y};
+}
+
+// The texts of a symbol's locators under the owner (the symbol or one of its
+// pins): the symbol-level kinds at the point the program hands them by, the
+// others at their anchor under the symbol's placement.
+void PrintSymbolTexts(const std::string& designator, const Tower* symbol, const Tower* owner) {
+  ForEachChildRecord(owner, Type_AttributeLocator, [&](const Tower* locator) {
+    const LocatorPayload p = ReadLocatorPayload(locator);
+    std::string text;
+    if (!GetLocatorKindText(locator, &text)) text.assign(1, '-');
+    pl3::Point at = PlacedPoint(symbol, p.x, p.y);
+    if (owner == symbol) {
+      DragStatus status{};
+      if (GetLocatorKindHandlePoint(locator, &status)) at = {status.x, status.y};
+    }
+    std::printf("text %s %s %d %d %s\n", designator.c_str(), KindWord(p.kind), at.x, at.y, OneLine(text).c_str());
+  });
+}
+
+// A placed pin's end, named by its pin number ("-" unpackaged): the end of
+// the definition's pin it links to, as the symbol shows it.
+void PrintPinEnd(const std::string& designator, const Tower* symbol, const Tower* pin) {
+  const char* number = GetAttributeValue(pin, LocatorKind_PinNumber);
+  const std::uint8_t* link = ChildPayloadOfAtLeast(pin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
+  Tower* definition = link ? GetSymbolDefinition(symbol) : nullptr;
+  Tower* origin = definition ? FindChildByReference(definition, Type_SymbolPin, ReadU32(link, 0)) : nullptr;
+  if (const std::uint8_t* at = origin ? ChildPayloadOfAtLeast(origin, Type_Origin, 8) : nullptr) {
+    const pl3::Point end = PlacedPoint(symbol, ReadI32(at, 0), ReadI32(at, 4));
+    std::printf("pin %s %s %d %d\n", designator.c_str(), number && *number ? number : "-", end.x, end.y);
+  }
+  ReleaseTower(&origin);
+  ReleaseTower(&definition);
+}
+
+void ListPlacedSymbol(const Tower* symbol, int page, const std::map<const Entity*, int>& definitions) {
+  std::string designator;
+  GetSymbolGateNames(symbol, &designator);
+  if (designator.empty()) designator.assign(1, '-');
+  Tower* definition = GetSymbolDefinition(symbol);
+  const int number = NumberOf(definitions, definition);
+  pl3::Point origin{};
+  if (const std::uint8_t* o = definition ? ChildPayloadOfAtLeast(definition, Type_SymbolOrigin, 8) : nullptr)
+    origin = {ReadI32(o, 0), ReadI32(o, 4)};
+  ReleaseTower(&definition);
+  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
+  const int mirrored = record && (ReadU32(record, 0) & kSymbolMirrored) ? 1 : 0;
+  const pl3::Transform t = StoredTransform(symbol);
+  const pl3::Point at = PlacedPoint(symbol, origin.x, origin.y);
+  std::printf("symbol %s %d %d %d %d %d %d %d %d %d\n", designator.c_str(), page, number, at.x, at.y, t.a, t.b, t.c,
+              t.d, mirrored);
+  PrintSymbolTexts(designator, symbol, symbol);
+  ForEachChildRecord(symbol, Type_PlacedSymbolPin, [&](const Tower* pin) {
+    PrintSymbolTexts(designator, symbol, pin);
+    PrintPinEnd(designator, symbol, pin);
+  });
+}
+
+void ListLines(const Tower* page, std::uint16_t code, const char* word) {
+  ForEachChildRecord(page, code, [&](const Tower* line) {
+    const Entity* e = TowerEntity(line);
+    if (e->payloadSize < sizeof(pl3::TrackLayout)) return;
+    pl3::TrackLayout t;
+    std::memcpy(&t, EntityPayload(e), sizeof t);
+    std::printf("%s %d %d %d %d\n", word, t.x1, t.y1, t.x2, t.y2);
+  });
+}
+
+void ListPage(const Tower* page, int number, const std::map<const Entity*, int>& definitions) {
+  std::printf("page %d\n", number);
+  ForEachChildRecord(page, Type_PlacedSchematicSymbol,
+                     [&](const Tower* symbol) { ListPlacedSymbol(symbol, number, definitions); });
+  ListLines(page, Type_Wire, "wire");
+  ListLines(page, Type_Bus, "bus");
+  ForEachChildRecord(page, Type_AttributeLocator, [&](const Tower* locator) {
+    const LocatorPayload p = ReadLocatorPayload(locator);
+    std::string text;
+    if (!GetLocatorKindText(locator, &text)) text.assign(1, '-');
+    std::printf("label %s %d %d %s\n", KindWord(p.kind), p.x, p.y, OneLine(text).c_str());
+  });
+}
+
+int ListSchematicDesign(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* schematic = ReadSavedItem(file, item, kItemSchematic, &parent);
+  if (!schematic) return 1;
+  // The texts are the ones a schematic window shows: read with a window of
+  // the schematic's kind whose design is the page being listed.
+  CurrentWindowData block(kEditorSchematic);
+  ActiveWindowData = &block;
+  const std::map<const Entity*, int> definitions = NumberDefinitions(schematic, Type_SchematicSymbolDefinition);
+  std::map<int, int> users;
+  const std::uint32_t pages = GetPageCounter(schematic);
+  for (std::uint32_t n = 1; n < pages; ++n) {
+    Tower* page = FindPage(schematic, n);
+    if (!page) continue;
+    block.design = page;
+    ListPage(page, static_cast<int>(n), definitions);
+    ForEachChildRecord(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
+      Tower* definition = GetSymbolDefinition(symbol);
+      ++users[NumberOf(definitions, definition)];
+      ReleaseTower(&definition);
+    });
+    block.design = nullptr;
+    ReleaseTower(&page);
+  }
+  ForEachChildRecord(schematic, Type_SchematicSymbolDefinition, [&](const Tower* definition) {
+    const int number = NumberOf(definitions, definition);
+    std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
+    PrintLines(number, definition, false);
+  });
+  ActiveWindowData = nullptr;
+  ReleaseTower(&schematic);
+  ReleaseTower(&parent);
+  return 0;
+}
+
+// ---- A board ---------------------------------------------------------------------
+
+// The texts a placed symbol shows: each copy of its designator and of its
+// attributes, at its own point under the symbol's placement.
+void PrintBoardTexts(const std::string& designator, const Tower* instance, const pl3::Transform& placement) {
+  auto print = [&](const Tower* copy, const char* word, const std::string& text) {
+    const pl3::Transform own = StoredTransform(copy);
+    std::int32_t x = own.tx, y = own.ty;
+    pl3::TransformSignedPoint(&placement, x, y);
+    std::printf("text %s %s %d %d %s\n", designator.c_str(), word, x, y, OneLine(text).c_str());
+  };
+  ForEachChildRecord(instance, Type_Designator, [&](const Tower* group) {
+    const char* text = GetDesignatorText(group);
+    ForEachChildRecord(group, Type_DesignatorData,
+                       [&](const Tower* copy) { print(copy, "designator", text ? text : "-"); });
+  });
+  ForEachChildRecord(instance, Type_NetConflicts, [&](const Tower* group) {
+    const char* name = GetNewestChildText(group, kTypeAttributeName);
+    const char* value = GetNewestChildText(group, kTypeAttributeValue);
+    const std::string text = std::string(name ? name : "-") + "=" + (value ? value : "");
+    ForEachChildRecord(group, 309, [&](const Tower* copy) { print(copy, "attribute", text); });
+  });
+}
+
+int ListBoardDesign(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  CurrentWindowData block(kEditorPcb, design);
+  ActiveWindowData = &block;
+  const std::map<const Entity*, int> definitions = NumberDefinitions(design, Type_SymbolDefinition);
+  std::map<int, int> users;
+  ForEachChildRecord(design, Type_SymbolInstance, [&](const Tower* instance) {
+    const char* text = GetInstanceDesignatorText(instance);
+    const std::string designator = text && *text ? OneLine(text) : "-";
+    Tower* definition = GetInstanceSymbolDef(instance);
+    const int number = NumberOf(definitions, definition);
+    ReleaseTower(&definition);
+    ++users[number];
+    const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, 8);
+    const int side = info && (ReadU32(info, 0) & 0x2) ? 1 : 0;
+    const pl3::Transform t = StoredTransform(instance);
+    std::printf("symbol %s %d %d %d %d %d %d %d %d\n", designator.c_str(), number, t.tx, t.ty, t.a, t.b, t.c, t.d,
+                side);
+    PrintBoardTexts(designator, instance, t);
+  });
+  ForEachChildRecord(design, Type_SymbolDefinition, [&](const Tower* definition) {
+    const int number = NumberOf(definitions, definition);
+    std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
+    PrintLines(number, definition, true);
+  });
+  ActiveWindowData = nullptr;
+  block.design = nullptr;
+  ReleaseTower(&design);
+  ReleaseTower(&parent);
+  return 0;
+}
+
+}  // namespace
+
+int ListDesign(const char* file, const char* item) {
+  InitialiseApplication();
+  // The item's type is the one the project holds it under.
+  std::vector<std::uint8_t> image;
+  NetfsVolume volume;
+  DirectoryListing root;
+  if (!OpenContainer(file, image, volume, root)) return 1;
+  for (const std::string& folder : ItemFolders(root)) {
+    if (folder == std::string(item) + "?" + ItemTypeName(kItemSchematic)) return ListSchematicDesign(file, item);
+    if (folder == std::string(item) + "?" + ItemTypeName(kItemPcb)) return ListBoardDesign(file, item);
+  }
+  std::fprintf(stderr, "pl3_projectgen: %s holds no schematic or board %s\n", file, item);
+  return 1;
+}
+
+}  // namespace projectgen

@@ -1,0 +1,189 @@
+// pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>: the README's
+// first schematic as the program leaves it after its steps 1 to 4, made with
+// the program's own loading, placing and packaging from the parts library
+// (the installed Parts.p3l, or one the parts mode writes): R1 and R2 ("RES")
+// in a row, R2's left pin four steps of 1/20 inch right of R1's right pin,
+// C1 ("CAP") below between them; the wires VIN (R1.2 to R2.1), VOUT (R2.2
+// down and across to C1.2) and GND (C1.1 across and up to R1.1), one leg a
+// segment; each symbol packaged (R1, R2 of "RES", C1 of "CAP"), so that it
+// shows its designator over it and its value under it; and the net names
+// VIN, VOUT and GND, each on its wire. Page 1 is shown at 1/20 inch 15
+// pixels, the circuit in the middle of a view of 300 by 340 pixels.
+// Prints "view <zoom> <origin x> <origin y>", then "part <designator> <x>
+// <y>" for each symbol's origin (its pin 1 end; pin 2 is 0.3 inch to its
+// right), "body <designator> <x> <y>" a point on the middle of its body's
+// top line (R1, R2) or of its left plate (C1), and "net <name> <x> <y>" each
+// net name's point on its wire.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "edit/window_data.h"
+#include "objects/attribute_services.h"
+#include "objects/colours.h"
+#include "objects/design_walks.h"
+#include "objects/designators.h"
+#include "objects/entity_record.h"
+#include "objects/graphic_records.h"
+#include "objects/item_helpers.h"
+#include "objects/item_sides.h"
+#include "objects/payload_access.h"
+#include "objects/type_codes.h"
+#include "schematic/packaging.h"
+#include "schematic/schematic_records.h"
+#include "schematic/symbol_loading.h"
+#include "store/container_store.h"
+#include "store/document_filing.h"
+#include "store/tower.h"
+#include "tools/projectgen/projectgen_boards.h"
+
+namespace projectgen {
+
+namespace {
+
+constexpr std::int32_t kStep = 1828800;       // 1/20 inch
+constexpr std::int32_t kMiddle = 1005840000;  // 27.5 inches, the page's coordinate origin
+constexpr std::int32_t kFirstZoom = 121920;   // 1/20 inch 15 pixels
+constexpr std::int32_t kPartLength = 6 * kStep;
+constexpr std::int32_t kBodyHalf = 720000;    // half the body's height, 0.5 mm
+constexpr std::int32_t kPlateOffset = kPartLength / 2 - 1440000 / 4;  // C1's left plate from pin 1
+
+// The program's default AutoInheritMode: the symbol and its package take
+// each other's attributes without asking.
+constexpr std::uint32_t kDefaultInheritMode = 1;
+
+pl3::Point At(std::int32_t steps, std::int32_t down) { return {kMiddle + steps * kStep, kMiddle + down * kStep}; }
+
+struct Part {
+  const char* designator;
+  const char* library;  // its schematic symbol and package in the library
+  pl3::Point at;        // its pin 1 end
+};
+constexpr const char* kDesignatorPrefixes = "RC";
+
+// A library item loaded under the schematic, as a drop or the item chooser
+// loads one; null after a message.
+Tower* LoadLibraryItem(const char* library, const char* name, std::uint16_t type, const Tower* schematic) {
+  ContainerRecord* record = FilingSystem_OpenContainer(library, "Administrator", "");
+  Tower* item = record ? FilingSystem_LoadItem(record, ItemDataPath(name, type).c_str(), schematic) : nullptr;
+  if (record) FilingSystem_CloseContainer(record);
+  if (!item)
+    std::fprintf(stderr, "pl3_projectgen: %s holds no %s %s: %s\n", library, ItemTypeName(type), name,
+                 NetFS_GetLastErrorText().c_str());
+  return item;
+}
+
+// The definition of the part, loaded once under the schematic and made
+// ready to place as the program makes a loaded one.
+Tower* Definition(const char* library, const char* name, const Tower* schematic) {
+  Tower* found = nullptr;
+  ForEachChildRecord(schematic, Type_SchematicSymbolDefinition, [&](const Tower* d) {
+    const char* text = GetNewestChildText(d, Type_FileName);
+    if (!found && text && std::strcmp(text, name) == 0) found = DuplicateTower(d);
+  });
+  if (found) return found;
+  Tower* loaded = LoadLibraryItem(library, name, kItemSchematicSymbol, schematic);
+  if (!loaded) return nullptr;
+  FreezeTowerSizes(loaded);
+  DeleteChildEntities(loaded, Type_DontReloadGroup);
+  return loaded;
+}
+
+// The part placed with its pin 1 end at its point and packaged under its
+// designator into a new instance of the library's package.
+bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* page, const Part& part) {
+  Tower* definition = Definition(library, part.library, schematic);
+  Tower* symbol = definition ? BuildPlacedSymbol(schematic, page, definition) : nullptr;
+  std::int32_t ox = 0, oy = 0;
+  if (definition) FindOrCreateSymbolOrigin(definition, &ox, &oy);
+  ReleaseTower(&definition);
+  if (!symbol) return false;
+  // As a click puts it down: the cursor added to minus the origin.
+  if (std::uint8_t* t = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof(pl3::Transform))) {
+    auto* placed = reinterpret_cast<pl3::Transform*>(t);
+    placed->tx = part.at.x - ox;
+    placed->ty = part.at.y - oy;
+  }
+  Tower* package = LoadLibraryItem(library, part.library, kItemPackage, schematic);
+  Tower* instance = package ? InsertPackageInstance(package, part.designator) : nullptr;
+  const bool packaged = instance && UpdateSymbolDesignator(symbol, package, instance, kDefaultInheritMode);
+  if (!packaged) std::fprintf(stderr, "pl3_projectgen: %s could not be packaged\n", part.designator);
+  for (Tower** t : {&instance, &package, &symbol}) ReleaseTower(t);
+  return packaged;
+}
+
+void AddWire(const Tower* page, pl3::Point from, pl3::Point to) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_Wire, &pl3::kIdentityTransform,
+                         static_cast<std::uint8_t>(GetTypeColour(Type_Wire)));
+  auto& l = record.as<LinePayload>();
+  l.head.sizeFlags = kSizeByIndex;
+  l.head.sizeIndex = GetCurrentSizeIndex(Type_Wire, 0);
+  l.x1 = from.x;
+  l.y1 = from.y;
+  l.x2 = to.x;
+  l.y2 = to.y;
+  ResolveEntitySizes(record.payload, Type_Wire);
+  Tower* stored = StoreGraphicRecord(page, &record, 0);
+  ReleaseTower(&stored);
+}
+
+// A net name at a point of its wire, its text a step above and right of it,
+// with the attribute it shows on the page.
+void AddNetName(const Tower* page, const char* name, pl3::Point at) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform,
+                         static_cast<std::uint8_t>(GetTypeColour(Type_AttributeLocator)));
+  auto& l = record.as<LocatorPayload>();
+  l.kind = LocatorKind_NetName;
+  l.x = at.x;
+  l.y = at.y;
+  l.textX = at.x + kStep;
+  l.textY = at.y - kStep;
+  l.head.sizeFlags = kSizeByIndex;
+  l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, LocatorKind_NetName);
+  l.attributeId = NewAttributeId();
+  Tower* attribute = InsertAttributeWithId(page, LocatorKind_NetName, name, 0, l.attributeId);
+  ReleaseTower(&attribute);
+  Tower* stored = StoreGraphicRecord(page, &record, 0);
+  ReleaseTower(&stored);
+}
+
+}  // namespace
+
+int WriteFirstSchematic(const char* file, const char* item, const char* library) {
+  Tower* schematic = nullptr;
+  CurrentWindowData* block = BeginSchematic(&schematic);
+  if (!block) return 1;
+  ActiveWindowData = block;
+  NetFS_Initialise();  // the library is read through the program's container store
+  const Tower* page = block->design;
+  const Part parts[] = {{"R1", "RES", At(-8, -4)}, {"R2", "RES", At(2, -4)}, {"C1", "CAP", At(-3, 4)}};
+  for (const Part& part : parts) {
+    if (!PlaceAndPackage(library, schematic, page, part)) return 1;
+  }
+  const pl3::Point legs[][2] = {{At(-2, -4), At(2, -4)},                         // VIN
+                                {At(8, -4), At(8, 4)}, {At(8, 4), At(3, 4)},     // VOUT
+                                {At(-3, 4), At(-8, 4)}, {At(-8, 4), At(-8, -4)}};  // GND
+  for (const auto& leg : legs) AddWire(page, leg[0], leg[1]);
+  const struct {
+    const char* name;
+    pl3::Point at;
+  } nets[] = {{"VIN", At(0, -4)}, {"VOUT", At(8, 0)}, {"GND", At(-8, 0)}};
+  for (const auto& net : nets) AddNetName(page, net.name, net.at);
+  const int failed = FinishSchematic(file, item, schematic, block, kFirstZoom, At(0, 0));
+  ActiveWindowData = nullptr;
+  if (failed) return failed;
+  for (const Part& part : parts) {
+    std::printf("part %s %d %d\n", part.designator, part.at.x, part.at.y);
+    const bool capacitor = part.designator[0] == kDesignatorPrefixes[1];
+    const pl3::Point body = capacitor ? pl3::Point{part.at.x + kPlateOffset, part.at.y}
+                                      : pl3::Point{part.at.x + kPartLength / 2, part.at.y - kBodyHalf};
+    std::printf("body %s %d %d\n", part.designator, body.x, body.y);
+  }
+  for (const auto& net : nets) std::printf("net %s %d %d\n", net.name, net.at.x, net.at.y);
+  return 0;
+}
+
+}  // namespace projectgen
