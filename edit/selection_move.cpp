@@ -119,20 +119,6 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
   }
 }
 
-// A selection carried with the cursor moves and turns about its block
-// origin, which follows the cursor. On a board or a schematic its points
-// snap to 1/20 inch; a footprint is drawn on the grid its designer chose,
-// metric or not, and its pads keep to that grid when moved or turned as a
-// group only when the point they turn about and the steps they move by are
-// the grid's: there the points snap to the grid, as the first pick snaps the
-// cursor.
-void SnapCarriedPoint(const CurrentWindowData& w, pl3::Point* p) {
-  if (w.editorKind == kEditorPcbSymbol || w.editorKind == kEditorPadStack || w.editorKind == kEditorShape)
-    SnapXY(&p->x, &p->y, 0);
-  else
-    SnapXYFine(&p->x, &p->y);
-}
-
 }  // namespace
 
 int MoveSelectionArray(SelectionInfo* list, std::int32_t dx, std::int32_t dy) {
@@ -160,7 +146,7 @@ int MoveSelectionToPoint(HWND window, SelectionInfo* list, pl3::Point cursor, in
   if (!w || !first || first->grabbedPart == kGrabBothEnds) return 0;
   pl3::Point p = cursor;
   if (!(w->ViewFlags & kWindowRawPoint)) {
-    if (IsItemAttachedToCursor()) SnapCarriedPoint(*w, &p);
+    if (IsItemAttachedToCursor()) SnapXYFine(&p.x, &p.y);
     else SnapXY(&p.x, &p.y, 0);
   }
   const std::int32_t dx = p.x - w->BlockOrigin.x;
@@ -192,7 +178,7 @@ pl3::Point StartBlockMove(SelectionInfo* list) {
   std::free(w->OriginalBlockOrigin);
   w->OriginalBlockOrigin = static_cast<pl3::Point*>(std::malloc(sizeof(pl3::Point)));
   *w->OriginalBlockOrigin = origin;
-  if (IsItemAttachedToCursor()) SnapCarriedPoint(*w, &origin);
+  if (IsItemAttachedToCursor()) SnapXYFine(&origin.x, &origin.y);
   // The ghosts of symbols and pads are drawn at the block origin plus their
   // offsets, which were taken from the block origin of the moment: they
   // take the change back, so that each ghost stays on its item.

@@ -18,6 +18,7 @@
 #include "objects/payload_access.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -32,7 +33,19 @@ constexpr std::uint16_t kTypeSchematicSymbol = 30;
 
 bool IsPrimary(const SelectionInfo* s) { return (s->flags & kSelectionPrimary) != 0; }
 
-pl3::Point BlockOrigin() { return ActiveWindowData ? ActiveWindowData->BlockOrigin : pl3::Point{}; }
+// The point the selection turns, mirrors and flips about: its block origin,
+// which follows the cursor in steps of 1/20 inch. A footprint (a PCB
+// symbol, a pad stack, a shape) is drawn on the grid its designer chose,
+// metric or not: there the items turn about the block origin's nearest
+// point of that grid, so that pads standing on the grid stay on it.
+pl3::Point BlockOrigin() {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w) return {};
+  pl3::Point pivot = w->BlockOrigin;
+  if (w->editorKind == kEditorPcbSymbol || w->editorKind == kEditorPadStack || w->editorKind == kEditorShape)
+    SnapXY(&pivot.x, &pivot.y, 0);
+  return pivot;
+}
 
 pl3::Transform Linear(const pl3::Transform& t) {
   pl3::Transform l = t;
@@ -215,8 +228,8 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
     Entity* e = TowerEntity(s->workingCopy);
     if (!e || !IsTrackLikeType(e->typeCode) || e->payloadSize < sizeof(LinePayload)) continue;
     auto* line = static_cast<LinePayload*>(static_cast<void*>(EntityPayload(e)));
-    if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, w->BlockOrigin, line->x1, line->y1);
-    else TurnPointAbout(linear, w->BlockOrigin, line->x2, line->y2);
+    if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, BlockOrigin(), line->x1, line->y1);
+    else TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
   }
   UpdateMovingPoints();
   RefreshRatsnestLines();

@@ -23,7 +23,6 @@ std::vector<std::string> calls;
 int deleteSelectionArrayAnswer = 1;
 int deleteSelectionAnswer = 1;
 pl3::Box ratsnestLines{1, 1, 0, 0};
-int attachedToCursor = 0;
 
 namespace {
 void Reset() {
@@ -31,7 +30,6 @@ void Reset() {
   deleteSelectionArrayAnswer = 1;
   deleteSelectionAnswer = 1;
   ratsnestLines = {1, 1, 0, 0};
-  attachedToCursor = 0;
 }
 const bool gRegistered = pl3::RegisterGlobalReset(&Reset);
 }  // namespace
@@ -89,7 +87,7 @@ char* StepFirstNameNumber(const char* text, int up) {
 void UpdateToolbarStates(std::uint32_t) {}
 
 // The view.
-int IsItemAttachedToCursor() { return enginefakes::attachedToCursor; }
+int IsItemAttachedToCursor() { return 0; }
 void CentreViewOnPoint(void*, pl3::Point) {}
 void RedrawView(void* window) { Note(window ? "redraw view" : "redraw no view"); }
 int UpdateStatusBar(void*) {

@@ -21,7 +21,5 @@ extern int deleteSelectionAnswer;        // DeleteSelection
 // The area UpdateChangedNetMembers reports its rebuilt lines in (none when
 // empty, low side above high side).
 extern pl3::Box ratsnestLines;
-// IsItemAttachedToCursor: 0 unless a test carries items.
-extern int attachedToCursor;
 
 }  // namespace enginefakes

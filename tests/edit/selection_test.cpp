@@ -19,6 +19,7 @@
 #include "edit/selection_services.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "objects/editor_seams.h"
@@ -1068,22 +1069,27 @@ TEST_F(SelectionTest, MovingToThePointSnapsAndIgnoresAZeroStep) {
   EXPECT_EQ(w->BlockOrigin.y, kBase + 200);
 }
 
-// Carried with the cursor, a footprint's selection moves and turns about a
-// point of the window's grid (the fakes snap to 1,000), where a board's
-// takes the 1/20 inch snap (left as it is by the fakes).
-TEST_F(SelectionTest, AFootprintsCarriedSelectionKeepsToTheGrid) {
-  enginefakes::attachedToCursor = 1;
+// A footprint's selection turns about the point of the window's grid
+// nearest its block origin (the fakes snap to 1,000); a board's turns about
+// the block origin itself.
+TEST_F(SelectionTest, AFootprintsSelectionTurnsAboutAPointOfItsGrid) {
   for (const std::uint32_t kind : {kEditorPcbSymbol, kEditorPadStack, kEditorShape, kEditorPcb}) {
     w->editorKind = kind;
-    const bool grid = kind != kEditorPcb;
-    Tower* track = StoreTrack({kBase + 370, kBase + 1620, kBase + 3370, kBase + 1620});
-    Select(track, kGrabWhole, {kBase + 370, kBase + 1620});
-    StartBlockMove(w->SelectionList);
-    EXPECT_EQ(w->BlockOrigin, (grid ? pl3::Point{kBase, kBase + 1000} : pl3::Point{kBase + 370, kBase + 1620}))
-        << kind;
-    MoveSelectionToPoint(view, w->SelectionList, {kBase + 2480, kBase + 1990}, 0);
-    EXPECT_EQ(w->BlockOrigin, (grid ? pl3::Point{kBase + 2000, kBase + 1000} : pl3::Point{kBase + 2480, kBase + 1990}))
-        << kind;
+    Tower* track = StoreTrack({kBase + 2000, kBase + 1000, kBase + 5000, kBase + 1000});
+    SelectionInfo* s = Select(track);
+    w->BlockOrigin = {kBase + 370, kBase + 1620};
+    TransformSelectionArray(&pl3::R90);
+    const pl3::Point pivot = kind == kEditorPcb ? w->BlockOrigin : pl3::Point{kBase, kBase + 1000};
+    pl3::Point a{kBase + 2000, kBase + 1000}, b{kBase + 5000, kBase + 1000};
+    for (pl3::Point* p : {&a, &b}) {
+      std::int32_t x = p->x - pivot.x, y = p->y - pivot.y;
+      pl3::TransformVector(&pl3::R90, x, y);
+      *p = {pivot.x + x, pivot.y + y};
+    }
+    const auto* line = reinterpret_cast<const LinePayload*>(TowerPayload(s->workingCopy));
+    EXPECT_EQ((pl3::Point{line->x1, line->y1}), a) << kind;
+    EXPECT_EQ((pl3::Point{line->x2, line->y2}), b) << kind;
+    EXPECT_EQ(w->BlockOrigin, (pl3::Point{kBase + 370, kBase + 1620})) << "the block origin stays";
     DropRecords();
   }
 }
