@@ -10,6 +10,7 @@
 
 #include "app/application_globals.h"
 #include "draw/display_builders.h"
+#include "drc/item_check_results.h"
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
@@ -115,6 +116,15 @@ void PrintStraightLines(const Tower* item, bool withLayer) {
   FreeAll(lines);
 }
 
+// The failures its last check recorded (Completion Info, 212), one
+// "check <failure text>" line each.
+void PrintCheck(const Tower* item) {
+  CompletionInfoRecord record{};
+  if (!ReadChild(item, Type_CompletionInfo, &record)) return;
+  for (int bit = 0; bit < kItemCheckFailureCount; ++bit)
+    if (record.failureBits & (1u << bit)) std::printf("check %s\n", ItemCheckFailureTexts[bit]);
+}
+
 void PrintFootprint(const Tower* symbol) {
   std::vector<Tower*> pads = OldestFirst(symbol, Type_PadStackInstanceHier);
   std::printf("pads %zu\n", pads.size());
@@ -141,6 +151,7 @@ void PrintFootprint(const Tower* symbol) {
   }
   FreeAll(groups);
   PrintStraightLines(symbol, true);
+  PrintCheck(symbol);
 }
 
 std::string FirstAttribute(const Tower* item, std::uint32_t kind) {
@@ -186,6 +197,7 @@ int ListSchematicSymbol(const char* file, const char* item) {
     if (ReadSelf(locator, &l)) std::printf("locator %u %d %d\n", l.kind, l.x, l.y);
   }
   FreeAll(locators);
+  PrintCheck(symbol);
   ReleaseTower(&symbol);
   ReleaseTower(&parent);
   return 0;
@@ -207,6 +219,7 @@ int ListPackage(const char* file, const char* item) {
                 Shown(FirstAttribute(pin, kGlobalNet)));
   }
   FreeAll(pins);
+  PrintCheck(package);
   ReleaseTower(&package);
   ReleaseTower(&parent);
   return 0;
@@ -233,12 +246,12 @@ Tower* RoundPadStack(const Tower* parent, const char* name) {
 constexpr std::int32_t kMiddle = 698 * kMm;
 
 // Six named pads in two rows about the origin at the middle, on the 1 mm
-// grid, a silkscreen frame round them, the check passed.
+// grid, a silkscreen frame 2 mm clear of them, the check passed.
 Tower* SixPadFootprint(const Tower* parent) {
   Tower* symbol = InsertEmptyEntity(parent, Type_SymbolDefinition);
   AddVersionRecord(symbol, kPcbSymbolDesignVersion);
   const std::int32_t pitch = 3 * kMm, rows = 8 * kMm;
-  const std::int32_t x0 = kMiddle - rows / 2 - kMm, x1 = kMiddle + rows / 2 + kMm;
+  const std::int32_t x0 = kMiddle - rows / 2 - 2 * kMm, x1 = kMiddle + rows / 2 + 2 * kMm;
   const std::int32_t y0 = kMiddle - pitch - 2 * kMm, y1 = kMiddle + pitch + 2 * kMm;
   const pl3::Point corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
   for (int k = 0; k < 4; ++k) {
@@ -264,11 +277,27 @@ Tower* SixPadFootprint(const Tower* parent) {
   return symbol;
 }
 
+// A footprint saved by an earlier release keeps sizes without fonts (its
+// built-in sizes had none): the window data's size text loses its [Fonts]
+// section.
+void WithoutFonts(const Tower* windowData) {
+  const auto* text = static_cast<const char*>(GetEntityData(windowData, Type_SizeTableRecord));
+  if (!text) return;
+  std::string sizes = text;
+  const std::size_t from = sizes.find("[Fonts]");
+  if (from == std::string::npos) return;
+  const std::size_t to = sizes.find("\r\n\r\n", from);
+  sizes.erase(from, to == std::string::npos ? std::string::npos : to + 4 - from);
+  DeleteChildEntities(windowData, Type_SizeTableRecord);
+  AddRecord(windowData, Type_SizeTableRecord, sizes.c_str(), static_cast<std::uint32_t>(sizes.size() + 1));
+}
+
 // The symbol's record stream with its window data, its view at 1/400 inch a
 // pixel about the world's middle (a view of some 300 by 340 pixels beside
 // the frame's panes at 1024 by 768).
 std::vector<std::uint8_t> FootprintStream(const Tower* symbol) {
   Tower* windowData = SeedDefaultSizes(symbol);
+  WithoutFonts(windowData);
   CurrentWindowData block(kEditorPcbSymbol);
   const pl3::RasterState raster = pl3::g_raster;
   InitialiseWindowData(nullptr, block);

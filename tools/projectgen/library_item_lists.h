@@ -8,7 +8,8 @@
 //       stack in two rows of three (3 mm pitch, rows 8 mm apart, all on the
 //       editor's 1 mm grid) about the symbol's origin at 698 mm on both axes
 //       (next to the world's middle, where a new symbol's editor starts), a
-//       silkscreen outline, no designator, its view about them; prints
+//       silkscreen outline, no designator, its view about them and the
+//       sizes an earlier release saved it with (no fonts); prints
 //       "view <zoom> <origin x> <origin y>", then lists the symbol as `pads`
 //       does.
 //   pads <lib.p3l> <item>        the PCB symbol: "pads <count>", then per pad
@@ -25,7 +26,9 @@
 //       order, "row <n> pin <pin> function <function> gates <gates> net
 //       <global net>", n from 1.
 //
-// Coordinates are world units; an empty text prints as "-".
+// Each listing ends with "check <failure text>" for every failure the item's
+// last check recorded (its Completion Info). Coordinates are world units; an
+// empty text prints as "-".
 #pragma once
 
 namespace projectgen {
