@@ -175,6 +175,8 @@ std::int32_t AddAttachedWiresToSelection(const pl3::Transform* transform, Tower*
 // Collects, as secondary records, the wires and locators that hang on the
 // connection points of the primary records.
 void CollectAttachedWires(SelectionInfo** list);
+// The same for the points of one record alone.
+void CollectAttachedWiresOf(SelectionInfo** list, const SelectionInfo* record);
 // Toggle Secondaries' rebuild: the items attached to every primary record
 // (the wires of a schematic, the tracks and vias of the other editors) join
 // the list as secondary records, under the wait cursor.
@@ -182,6 +184,11 @@ void ReconsiderAllPrimarySelections(SelectionInfo** list);
 // Put back each secondary record unchanged; the union of the boxes.
 pl3::Box ReleaseSecondarySelections();
 pl3::Box ReleaseSecondaryNonTracks();
+// In a schematic symbol's own editor, whether a record is a Pin Number or
+// Pin Name label that follows a selected pin (a secondary record); the
+// release of every other secondary record.
+bool IsPinLabelRecord(const SelectionInfo* record);
+pl3::Box ReleaseSecondariesButPinLabels();
 // The same, with the released box redrawn and the window invalidated.
 void ReleaseSecondarySelectionsAndRedraw(HWND window);
 void ReleaseSecondaryNonTracksAndRedraw(HWND window);

@@ -24,6 +24,7 @@
 #include "objects/entity_copy.h"
 #include "objects/frame_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/locator_dispatch.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
@@ -54,12 +55,15 @@ void AcceptSelectionArray(HWND window) {
 }
 
 namespace {
-pl3::Box ReleaseSecondaries(bool tracksToo) {
+using KeepRecord = bool (*)(const SelectionInfo*);
+bool KeepTrack(const SelectionInfo* s) { return SelectionItemType(s) == Type_Track; }
+
+pl3::Box ReleaseSecondaries(KeepRecord keep) {
   pl3::Box box = kSelectionEmptyBox;
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return box;
   for (SelectionInfo* s = w->SelectionList; s;) {
-    if (IsPrimary(s) || (!tracksToo && SelectionItemType(s) == Type_Track)) {
+    if (IsPrimary(s) || (keep && keep(s))) {
       s = s->next;
       continue;
     }
@@ -74,13 +78,24 @@ pl3::Box ReleaseSecondaries(bool tracksToo) {
 }  // namespace
 
 pl3::Box ReleaseSecondarySelections() {
-  pl3::Box box = ReleaseSecondaries(true);
+  pl3::Box box = ReleaseSecondaries(nullptr);
   const SelectionInfo* list = ActiveWindowData ? ActiveWindowData->SelectionList : nullptr;
   SetSelectionAndOptionsMenus(list ? GetSelectionListMenuKind(list) : 0);
   return box;
 }
 
-pl3::Box ReleaseSecondaryNonTracks() { return ReleaseSecondaries(false); }
+pl3::Box ReleaseSecondaryNonTracks() { return ReleaseSecondaries(&KeepTrack); }
+
+bool IsPinLabelRecord(const SelectionInfo* s) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || w->editorKind != kEditorSchematicSymbol || !s || IsPrimary(s)) return false;
+  const Entity* e = TowerEntity(s->workingCopy);
+  if (!e || e->typeCode != Type_AttributeLocator || e->payloadSize < sizeof(LocatorPayload)) return false;
+  const std::uint16_t kind = reinterpret_cast<const LocatorPayload*>(EntityPayload(e))->kind;
+  return kind == kLocatorPinNumber || kind == kLocatorPinName;
+}
+
+pl3::Box ReleaseSecondariesButPinLabels() { return ReleaseSecondaries(&IsPinLabelRecord); }
 
 namespace {
 void RedrawReleased(HWND window, const pl3::Box& box) {

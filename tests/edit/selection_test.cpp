@@ -783,6 +783,68 @@ TEST_F(SelectionTest, InTheSymbolEditorPinLabelsFollowTheirPin) {
   EXPECT_TRUE(Secondaries().empty());
 }
 
+// The labels of the pins at a point, by kind.
+std::vector<std::uint16_t> LabelsAt(const Tower* design, pl3::Point at) {
+  std::vector<std::uint16_t> kinds;
+  Tower* locators = GetChildTower(design, Type_AttributeLocator);
+  while (locators && FindNextEntity(locators)) {
+    const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(locators));
+    if (l->x == at.x && l->y == at.y) kinds.push_back(l->kind);
+  }
+  ReleaseTower(&locators);
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+// In the symbol editor a pin taken with its labels turns with them on its
+// end, their texts kept; deleted, it stays unplaced, its labels go with its
+// place, and Undo gives back both.
+TEST_F(SelectionTest, InTheSymbolEditorAPinsLabelsTurnAndGoWithIt) {
+  w->editorKind = kEditorSchematicSymbol;
+  const pl3::Point end{kBase + 1000, kBase};
+  Tower* pin = StorePin(design, end);
+  StoreLocator(kLocatorPinName, end.x, end.y);
+  StoreLocator(kLocatorPinNumber, end.x, end.y);
+  w->UndoStep = NewUndoStepNumber();
+  AddGraphicToSelection(&w->SelectionList, pin, kGrabWhole, &pl3::kIdentityTransform, end.x, end.y)->flags |=
+      kSelectionPrimary;
+  CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+  ASSERT_EQ(Secondaries().size(), 2u);
+  w->BlockOrigin = {kBase, kBase};
+  TransformSelectionArray(&pl3::R90);
+  ASSERT_EQ(Secondaries().size(), 2u) << "the labels stay in the selection";
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    if (s->flags & kSelectionPrimary) {
+      const auto* origin = static_cast<const std::int32_t*>(GetEntityData(s->workingCopy, Type_Origin));
+      EXPECT_EQ((pl3::Point{origin[0], origin[1]}), (pl3::Point{kBase, kBase + 1000}));
+    } else {
+      const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(s->workingCopy));
+      EXPECT_EQ((pl3::Point{l->x, l->y}), (pl3::Point{kBase, kBase + 1000})) << "carried to the pin's new end";
+      EXPECT_EQ(l->head.transform.a, pl3::kIdentityTransform.a) << "the text reads as before";
+    }
+  }
+  // Put back, then deleted.
+  RevertSelectionArray(w->SelectionList);
+  DropRecords();
+  AddGraphicToSelection(&w->SelectionList, pin, kGrabWhole, &pl3::kIdentityTransform, end.x, end.y)->flags |=
+      kSelectionPrimary;
+  CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+  std::free(DeleteSelectionItems(&w->SelectionList));
+  EXPECT_EQ(GetEntityData(pin, Type_Origin), nullptr) << "the pin stays, unplaced";
+  EXPECT_TRUE(LabelsAt(design, end).empty());
+  UndoLastStep();
+  Tower* pins = GetChildTower(design, Type_SymbolPin);
+  int count = 0, placed = 0;
+  while (pins && FindNextEntity(pins)) {
+    ++count;
+    if (GetEntityData(pins, Type_Origin)) ++placed;
+  }
+  ReleaseTower(&pins);
+  EXPECT_EQ(count, 1) << "Undo gives the pin its place back, no second pin";
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(LabelsAt(design, end), (std::vector<std::uint16_t>{kLocatorPinNumber, kLocatorPinName}));
+}
+
 // A symbol definition holding one pad stack whose origin is (5, 5) and whose
 // layer entries are the given layer codes, one pad placing it at (1000, 0),
 // and an instance of it placed at (x, y) with the pad's placement record.
