@@ -16,6 +16,11 @@
 #include "geometry/raster_state.h"
 #include "library/library_export.h"
 #include "geometry/graphic_layouts.h"
+#include "objects/attribute_services.h"
+#include "objects/entity_record.h"
+#include "objects/item_sides.h"
+#include "objects/locator_dispatch.h"
+#include "objects/size_table.h"
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
@@ -292,24 +297,25 @@ void WithoutFonts(const Tower* windowData) {
   AddRecord(windowData, Type_SizeTableRecord, sizes.c_str(), static_cast<std::uint32_t>(sizes.size() + 1));
 }
 
-// The symbol's record stream with its window data, its view at 1/400 inch a
-// pixel about the world's middle (a view of some 300 by 340 pixels beside
-// the frame's panes at 1024 by 768).
-std::vector<std::uint8_t> FootprintStream(const Tower* symbol) {
-  Tower* windowData = SeedDefaultSizes(symbol);
-  WithoutFonts(windowData);
-  CurrentWindowData block(kEditorPcbSymbol);
+// The item's record stream with its window data, its view about a point at
+// a zoom in world units a pixel (a view of some 300 by 340 pixels beside the
+// frame's panes at 1024 by 768); the footprint's sizes lose their fonts.
+std::vector<std::uint8_t> StreamWithView(const Tower* item, std::uint32_t kind, pl3::Point middle,
+                                         std::int32_t zoom) {
+  Tower* windowData = SeedDefaultSizes(item);
+  if (kind == kEditorPcbSymbol) WithoutFonts(windowData);
+  CurrentWindowData block(kind);
   const pl3::RasterState raster = pl3::g_raster;
   InitialiseWindowData(nullptr, block);
-  BuildDefaultLayerTable(block.layerTable, kEditorPcbSymbol);
-  block.Zoom = kZoom;
-  block.ViewOriginX = kMiddle / kZoom - 150;
-  block.ViewOriginY = kMiddle / kZoom - 170;
+  BuildDefaultLayerTable(block.layerTable, kind);
+  block.Zoom = zoom;
+  block.ViewOriginX = middle.x / zoom - 150;
+  block.ViewOriginY = middle.y / zoom - 170;
   WriteSavedState(windowData, block);
   FreeWindowData(block);
   pl3::g_raster = raster;
   std::printf("view %d %d %d\n", block.Zoom, block.ViewOriginX, block.ViewOriginY);
-  std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(symbol));
+  std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(item));
   DeleteEntity(windowData);
   ReleaseTower(&windowData);
   return stream;
@@ -322,12 +328,105 @@ int WriteFootprintLibrary(const char* file, const char* item) {
   Tower* symbol = SixPadFootprint(scratch);
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
       {ItemDataPath("Round", kItemPadStack), LibraryItemStream(stack)},
-      {ItemDataPath(item, kItemPcbSymbol), FootprintStream(symbol)}};
+      {ItemDataPath(item, kItemPcbSymbol), StreamWithView(symbol, kEditorPcbSymbol, {kMiddle, kMiddle}, kZoom)}};
   PrintFootprint(symbol);
   ReleaseTower(&stack);
   ReleaseTower(&symbol);
   DeleteTopLevelEntity(&scratch);
   return WriteContainerItems(file, items) ? 0 : 1;
+}
+
+// ---- The schematic symbol ---------------------------------------------------------------------
+
+constexpr std::int32_t kInch = 36576000;
+constexpr std::int32_t kSymbolOrigin = 1005840000;  // 27.5 inches, on the 1/20 inch grid
+constexpr std::uint8_t kBodyColour = 7, kLabelColour = 6;
+constexpr std::uint32_t kPinNameFont = 1;  // "Pin Name" of the symbol editor's fonts
+
+void AddSymbolLine(const Tower* symbol, pl3::Point from, pl3::Point to) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_Track, &pl3::kIdentityTransform, kBodyColour);
+  auto& l = record.as<LinePayload>();
+  l.width = kInch / 200;
+  l.x1 = from.x;
+  l.y1 = from.y;
+  l.x2 = to.x;
+  l.y2 = to.y;
+  Tower* stored = StoreGraphicRecord(symbol, &record, 0);
+  ReleaseTower(&stored);
+}
+
+// A Pin Name (4) or Pin Number (1) label on a pin's end, its text 50 thou
+// left or right of it, as the editor's automatic labels put them.
+void AddPinLabel(const Tower* symbol, std::uint16_t kind, pl3::Point at) {
+  EntityRecord record{};
+  InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform, kLabelColour);
+  auto& l = record.as<LocatorPayload>();
+  l.head.sizeFlags = kSizeByIndex;
+  l.head.sizeIndex = kPinNameFont;
+  l.kind = kind;
+  l.x = at.x;
+  l.y = at.y;
+  l.textX = at.x + (kind == kLocatorPinName ? -kInch / 20 : kInch / 20);
+  l.textY = at.y;
+  l.style2 = kind == kLocatorPinName ? 8 : 4;
+  Tower* stored = StoreGraphicRecord(symbol, &record, 0);
+  ReleaseTower(&stored);
+}
+
+// A checked symbol: a box 0.4 by 0.4 inch right of its origin, four pins
+// numbered 1 to 4 and named, their ends 0.1 inch out of the box, each joined
+// to it by a line and labelled with its name and number.
+Tower* FourPinSymbol(const Tower* parent) {
+  Tower* symbol = InsertEmptyEntity(parent, kItemSchematicSymbol);
+  AddVersionRecord(symbol, kSchematicSymbolVersion);
+  const CompletionInfoRecord passed{kItemSchematicSymbol, 0, 0, 0, 0};
+  AddRecord(symbol, Type_CompletionInfo, &passed, sizeof passed);
+  const std::int32_t o = kSymbolOrigin, step = kInch / 10;
+  const std::int32_t origin[3] = {o, o, 0};
+  AddRecord(symbol, kTypeSchematicSymbolOrigin, origin, sizeof origin);
+  const pl3::Point corners[4] = {{o, o - 2 * step}, {o + 4 * step, o - 2 * step}, {o + 4 * step, o + 2 * step},
+                                 {o, o + 2 * step}};
+  for (int k = 0; k < 4; ++k) AddSymbolLine(symbol, corners[k], corners[(k + 1) % 4]);
+  struct Pin {
+    const char* name;
+    pl3::Point end, edge;
+  };
+  const Pin pins[4] = {{"IN1", {o - step, o - step}, {o, o - step}},
+                       {"IN2", {o - step, o + step}, {o, o + step}},
+                       {"OUT", {o + 5 * step, o - step}, {o + 4 * step, o - step}},
+                       {"GND", {o + 5 * step, o + step}, {o + 4 * step, o + step}}};
+  std::uint32_t number = 0;
+  for (const Pin& p : pins) {
+    Tower* pin = InsertEmptyEntity(symbol, Type_SymbolPin);
+    ++number;
+    AddRecord(pin, Type_Xref, &number, sizeof number);
+    const std::int32_t at[3] = {p.end.x, p.end.y, 0};
+    AddRecord(pin, Type_Origin, at, sizeof at);
+    Tower* name = InsertAttributeWithId(pin, kPinName, p.name, 0, 0);
+    ReleaseTower(&name);
+    ReleaseTower(&pin);
+    AddSymbolLine(symbol, p.end, p.edge);
+    AddPinLabel(symbol, kLocatorPinName, p.end);
+    AddPinLabel(symbol, kLocatorPinNumber, p.end);
+  }
+  AddRecord(symbol, Type_XrefHWM, &number, sizeof number);
+  const pl3::Box box{o - step, o - 2 * step, o + 5 * step, o + 2 * step};
+  AddRecord(symbol, Type_BoundingBox, &box, sizeof box);
+  return symbol;
+}
+
+int WriteSymbolLibrary(const char* file, const char* item) {
+  InitialiseApplication();
+  Tower* scratch = NewScratchEntity();
+  Tower* symbol = FourPinSymbol(scratch);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
+      {ItemDataPath(item, kItemSchematicSymbol),
+       StreamWithView(symbol, kEditorSchematicSymbol, {kSymbolOrigin + 2 * kInch / 10, kSymbolOrigin}, 2 * kZoom)}};
+  ReleaseTower(&symbol);
+  DeleteTopLevelEntity(&scratch);
+  if (!WriteContainerItems(file, items)) return 1;
+  return ListSchematicSymbol(file, item);
 }
 
 struct Mode {
@@ -336,6 +435,7 @@ struct Mode {
 };
 constexpr Mode kModes[] = {
     {"footprint", &WriteFootprintLibrary},
+    {"symbol", &WriteSymbolLibrary},
     {"pads", &ListFootprint},
     {"pins", &ListSchematicSymbol},
     {"package", &ListPackage},

@@ -12,6 +12,13 @@
 //       sizes an earlier release saved it with (no fonts); prints
 //       "view <zoom> <origin x> <origin y>", then lists the symbol as `pads`
 //       does.
+//   symbol <lib.p3l> <item>      a new library holding the schematic symbol
+//       <item>: a box 0.4 inch square right of its origin (27.5 inches on both
+//       axes), four pins numbered 1 to 4 and named IN1, IN2 (left), OUT and
+//       GND (right), their ends 0.1 inch out on the 1/20 inch grid, each
+//       joined to the box by a line and labelled with its name and number,
+//       its check passed, its view about it at 1/200 inch a pixel; prints
+//       the view, then lists the symbol as `pins` does.
 //   pads <lib.p3l> <item>        the PCB symbol: "pads <count>", then per pad
 //       "pad <x> <y> name <name> stack <pad stack> turn <degrees> side
 //       <top|bottom>", per designator locator "designator <x> <y> turn
