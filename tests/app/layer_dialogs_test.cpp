@@ -197,16 +197,18 @@ TEST_F(LayerDialogs, TheNextColumnShowsTheLayerAStepReachesOnTheBoard) {
 }
 
 // Edit Layer on the top copper: what "Next Layer:" shows on opening, and the
-// top's link after OK, on a board of the given copper layer count, the
-// partner chosen by name first (none: left as it opened).
+// top's link after OK, on a board of the given copper layer count whose top
+// copper links to `link` (-1: as a new board's does), the partner chosen by
+// name first (none: left as it opened).
 struct PartnerEdit {
   std::string shown;
   std::uint8_t link;
 };
-PartnerEdit EditTopLayerPartner(std::uint32_t layers, const char* choose) {
+PartnerEdit EditTopLayerPartner(std::uint32_t layers, const char* choose, int link = -1) {
   LayerTable table{};
   BuildDefaultLayerTable(table, kEditorPcb);
   ApplyCopperLayerCount(table, layers);
+  if (link >= 0) table.layers[Layer_Top].nextLayer = static_cast<std::uint8_t>(link);
   auto block = std::make_unique<SelectLayerBlock>();
   PrepareSelectLayerBlock(block.get(), table, Layer_Top, 0);
   static std::string shown, chosen;
@@ -242,6 +244,25 @@ TEST_F(LayerDialogs, EditLayerAcceptedUnchangedKeepsTheNextLayerLink) {
   EXPECT_EQ(four.link, 2);
   EXPECT_EQ(EditTopLayerPartner(4, "Bottom Layer").link, Layer_Bottom);
   EXPECT_EQ(EditTopLayerPartner(2, "Top Layer").link, Layer_Top);
+}
+
+// A link the user set earlier, to a layer the board has though a new board's
+// top links elsewhere: "Next Layer:" shows that layer, whatever the layers'
+// order, and OK keeps it; another chosen is stored.
+TEST_F(LayerDialogs, EditLayerShowsTheStoredLinkWhereItDiffersFromANewBoards) {
+  const struct {
+    std::uint32_t layers;
+    std::uint8_t link;
+    const char* name;
+  } cases[] = {{4, Layer_Bottom, "Bottom Layer"}, {4, 3, "Inner Layer 2"}, {6, 4, "Inner Layer 3"},
+               {4, Layer_Top, "Top Layer"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layers) + " layers, the top linked to " + c.name);
+    const PartnerEdit kept = EditTopLayerPartner(c.layers, nullptr, c.link);
+    EXPECT_EQ(kept.shown, c.name);
+    EXPECT_EQ(kept.link, c.link);
+    EXPECT_EQ(EditTopLayerPartner(c.layers, "Inner Layer 1", c.link).link, 2);
+  }
 }
 
 TEST_F(LayerDialogs, EditLayerOfALayerNotEnabledDisablesTheNextLayerAndCancelChangesNothing) {

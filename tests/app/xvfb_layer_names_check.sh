@@ -4,8 +4,10 @@
 # pl3_projectgen layers:
 #   - a board of four copper layers ("File", "New", "New PCB...", 4), a
 #     straight track begun and "Set Layer" (L): "Select Layer" shows the two
-#     inner layers' names apart, and the top layer's "Next" names the first
-#     inner layer as that layer's own row does;
+#     inner layers' names apart, every name of the silkscreen and copper rows
+#     whole in the Name and Next columns (no "..." at its end, none cut at the
+#     column's edge), and the top layer's "Next" names the first inner layer
+#     as that layer's own row does;
 #   - a board of two copper layers, saved: its top copper links to layer 2
 #     ("Inner Layer 1"), which the board does not have; "Config", "Layer...",
 #     "Edit Layer" on the top layer, OK and OK, and saved again: the layer
@@ -60,6 +62,21 @@ if within 100 window_named "^Select Layer$"; then
     passed "\"Select Layer\" shows the two inner layers' names apart"
   else
     failed "\"Select Layer\" shows the two inner layers' names alike"
+  fi
+  # Every name of the board's rows (the silkscreens and the copper, not the
+  # mechanical pairs below them) whole in the Name and the Next column.
+  cut=""
+  for row in -1 0 1 2 3 4; do
+    for column in "$NAMEX" "$NEXTX"; do
+      if ! layer_cell_whole "$column" $((ROW + 16 * row)) "cell$row-$column"; then
+        cut="$cut; row $row at $column: $CELL"
+      fi
+    done
+  done
+  if [ -z "$cut" ]; then
+    passed "\"Select Layer\" shows every name of the silkscreen and copper rows whole, in the Name and Next columns"
+  else
+    failed "\"Select Layer\" cuts names${cut}"
   fi
   if [ -n "$TOP_NEXT" ] && [ "$TOP_NEXT" = "$FIRST" ] && [ "$SAME" = 0 ]; then
     passed "\"Select Layer\" names the first inner layer as the top layer's next, as its own row does"

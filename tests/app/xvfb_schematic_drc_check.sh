@@ -9,7 +9,10 @@
 #     button (now "OK") closes it;
 #   - the page then shows the run's marker: the symbol's "Unpackaged Symbol".
 # Then, in a new schematic of two pages with "DRC Widows & Orphans" on and a
-# loose wire on each page, one run marks the orphans of both pages.
+# loose wire on each page, one run marks the orphans of both pages; the two
+# ends of each wire (shorter than a label) keep their labels apart, one
+# leader running up and the other down, where labels printed over each
+# other would both stand below.
 # The last screenshot is kept as xvfb_schematic_drc_check.png in OUTPUT_DIR.
 #   usage: xvfb_schematic_drc_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -72,6 +75,30 @@ marker_line() {
     white=$((white + ${up:-0} + ${down:-0}))
   done
   echo "$white"
+}
+# The white pixels of strips above and below each end, from a little left of
+# it to well right of it (a label stands right of its points, and its leader
+# leans that way): the left end's, then the right end's, as "U1 D1 U2 D2".
+marker_strips() {
+  row=$(wire_row "$1")
+  [ -n "$row" ] || fail "no wire drawn near row $1"
+  wire_ends "$row"
+  for end in "$E1" "$E2"; do
+    printf '%s %s ' "$(count_colour $((end - 8)) $((VY + 2)) 48 $((row - VY - 27)) FFFFFF)" \
+      "$(count_colour $((end - 8)) $((row + 27)) 48 $((VY + VH - row - 29)) FFFFFF)"
+  done
+}
+# The two orphans' labels stand apart, one above the wire and one below it
+# (the wire is shorter than a label: printed over each other, both would
+# stand below, and both leaders run down): of the white each run drew
+# (strips BEFORE, strips AFTER), one end's leader runs up alone and the
+# other's down alone. labels_apart "U1 D1 U2 D2" "U1 D1 U2 D2"
+labels_apart() {
+  set -- $1 $2
+  u1=$(($5 - $1)) d1=$(($6 - $2)) u2=$(($7 - $3)) d2=$(($8 - $4))
+  LEADERS="left end $u1 up, $d1 down; right end $u2 up, $d2 down"
+  { [ "$u1" -gt 20 ] && [ "$d1" -lt 10 ] && [ "$d2" -gt 20 ] && [ "$u2" -lt 10 ]; } ||
+    { [ "$d1" -gt 20 ] && [ "$u1" -lt 10 ] && [ "$u2" -gt 20 ] && [ "$d2" -lt 10 ]; }
 }
 mouse_away() {
   xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
@@ -168,12 +195,14 @@ ROW2=$ROW1
 page_wire "$ROW1"
 shoot
 page1=$(marker_line "$ROW1")
+strips1=$(marker_strips "$ROW1")
 # "&New Page" shares its key with "Goto &Next Page": the first press marks it.
 choose_from_menu 158 Schematic n Return
 sleep 0.5
 page_wire "$ROW2"
 shoot
 page2=$(marker_line "$ROW2")
+strips2=$(marker_strips "$ROW2")
 choose_from_menu 252 Tools d
 wait_for 100 "the second run opened no \"Check DRC\" dialog" window_named "^Check DRC$"
 sleep 1
@@ -189,6 +218,11 @@ if [ "$after2" -gt $((page2 + 40)) ]; then
 else
   failed "page 2 shows no orphan's marker after the run ($page2 then $after2 white pixels)"
 fi
+if labels_apart "$strips2" "$(marker_strips "$ROW2")"; then
+  passed "page 2's two orphans keep their labels apart, one above the wire and one below ($LEADERS)"
+else
+  failed "page 2's two orphans print their labels over each other ($LEADERS)"
+fi
 choose_from_menu 158 Schematic p
 sleep 0.5
 mouse_away
@@ -199,6 +233,11 @@ if [ "$after1" -gt $((page1 + 40)) ]; then
   passed "Goto Previous Page shows page 1's orphan marker from the same run"
 else
   failed "page 1 shows no orphan's marker ($page1 then $after1 white pixels)"
+fi
+if labels_apart "$strips1" "$(marker_strips "$ROW1")"; then
+  passed "page 1's two orphans keep their labels apart, one above the wire and one below ($LEADERS)"
+else
+  failed "page 1's two orphans print their labels over each other ($LEADERS)"
 fi
 cp "$WORK/shot.png" "$OUT/$SHOT" 2>/dev/null
 end_by_sigterm "after the runs"

@@ -10,7 +10,9 @@
 # than the first's, the same before it ("Waiting for the SPICE simulator: ")
 # and after it ("echo two"). A box that named what the program hands the
 # simulator would read "bg_echo two" both times. Escape then ends a third
-# wait at once, the stopped host with it.
+# wait at once, the stopped host with it. A fourth wait's host killed (the
+# host gone missing while a command waits) ends that wait at once, the
+# console says so, and the next command is answered by a new host.
 #   usage: xvfb_spice_wait_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -118,5 +120,53 @@ stopped=$HOST
 stopped_gone() { ! kill -0 "$stopped" 2>/dev/null; }
 wait_for 50 "the stopped host was left after Escape" stopped_gone
 passed "Escape ended the wait and the stopped host"
+
+# The host gone while a command waits for it: killed while stopped, its end
+# ends the wait at once (long before the 30 seconds a host that does not
+# answer is given), the box goes and the console says the simulator stopped;
+# the next command starts a new host, which answers it. (Escape ended the
+# last host: a command starts the one whose wait is then held.)
+shoot
+ink=$(console_ink)
+console_command "echo again"
+wait_for 150 "no new host answered \"echo again\" after Escape" answered_after "$ink"
+shoot
+ink=$(console_ink)
+waited_box "echo four"
+lost=$HOST
+killed_at=$(date +%s)
+kill -KILL "$lost"
+if poll_for 100 window_gone "$WAIT_BOX"; then
+  gone_after=$(($(date +%s) - killed_at))
+  if [ "$gone_after" -lt 20 ]; then
+    passed "the wait ended ${gone_after} s after its host was killed"
+  else
+    failed "the wait went on ${gone_after} s after its host was killed"
+  fi
+else
+  failed "the \"Please wait\" box stayed after its host was killed"
+fi
+lost_gone() { ! kill -0 "$lost" 2>/dev/null; }
+wait_for 50 "the killed host was left" lost_gone
+said_more() { shoot && [ "$(console_ink)" -gt $((ink + 100)) ]; }
+if within 100 said_more; then
+  passed "the console says what became of the killed host ($(console_ink) pixels of ink, $ink before)"
+else
+  failed "the console says nothing of the killed host ($(console_ink) pixels of ink, $ink before)"
+fi
+# The console is full by now and scrolls: its picture changes and comes to
+# rest, where its ink may as well shrink.
+mark_screen
+console_command "echo five"
+new_host() { [ -n "$(simulator_host)" ] && [ "$(simulator_host)" != "$lost" ]; }
+answered_anew() {
+  settled_in "$CX" $((CY + 24)) "$CW" $((CH - 30)) &&
+    [ "$(ps -o stat= -p "$(simulator_host)" 2>/dev/null | cut -c1)" = S ]
+}
+if within 150 new_host && within 150 answered_anew; then
+  passed "the next command started a new host ($(simulator_host)), which answered it"
+else
+  failed "no new host answered the command after the killed one"
+fi
 program_ended && fail "the program ended"
 finish_checks

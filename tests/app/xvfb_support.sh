@@ -613,6 +613,22 @@ top_copper_row() {
 # The ink of a layer list's cell: layer_cell X ROW NAME (see cell_ink).
 layer_cell() { cell_ink "$1" "$2" $((COLUMN - 3)) 14 "$3"; }
 
+# A layer list's cell shows its name whole: its ink ends clear of the
+# column's edge (a name cut there reaches it) and does not end in "..." (the
+# last eight columns of ink stand taller than the dots' few rows):
+# layer_cell_whole X ROW NAME. Sets CELL (what was found, for the message).
+layer_cell_whole() {
+  bg=$(pixel_colour "$1" "$2")
+  cell="$WORK/$3-cell.png"
+  convert "$WORK/shot.png" -crop "$((COLUMN - 3))x14+$1+$2" +repage -fuzz 25% -fill black -opaque "#$bg" \
+    -fill white +opaque black "$cell" 2>/dev/null
+  set -- $(convert "$cell" -trim -format "%w %h %X" info: 2>/dev/null) 0 0 0
+  ink_end=$((${3#+} + $1))
+  set -- "$ink_end" $(convert "$cell" -crop "8x14+$((ink_end - 8))+0" +repage -trim -format "%h" info: 2>/dev/null) 0
+  CELL="ink ends $1 of $((COLUMN - 3)) pixels in, its last 8 columns $2 high"
+  [ "$1" -gt 10 ] && [ "$1" -le $((COLUMN - 7)) ] && [ "$2" -gt 4 ]
+}
+
 # The text of a part of the last screenshot (x y w h) as ink: whatever
 # differs from the part's top left pixel (its background), cut to its
 # bounding box, in "$WORK/$5.png"; its size (WxH) printed.

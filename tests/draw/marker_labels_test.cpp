@@ -157,4 +157,61 @@ TEST_F(MarkerLabels, LabelsOfFaultsCloseTogetherDoNotCoverEachOther) {
   EXPECT_EQ(Anchor(again).y, c + kInch / 80 + 4572000);
 }
 
+// Where a label that would cover another goes: an eighth inch above its
+// points when that place is clear (the mirror of its own place across them),
+// else beside the label it would cover, on the nearer side, in its own row.
+// Each place is held to the label boxes of the markers before it, so that a
+// label put elsewhere, though clear of the others, fails.
+TEST_F(MarkerLabels, ALabelThatWouldCoverAnotherStandsAboveItsPointsElseBesideOnTheNearerSide) {
+  const std::int32_t c = 10 * kInch;
+  const std::int32_t off = kInfoBoxLabelOffset;
+  auto box = [](const Tower* marker) {
+    pl3::Box b{};
+    EXPECT_EQ(GetInfoBoxLabelBox(InfoBoxLabel(marker), &b), 1);
+    return b;
+  };
+  const Tower* first = Mark("Net Conflict", {{c, c}});
+  ASSERT_EQ(Anchor(first).x, c + off);
+  ASSERT_EQ(Anchor(first).y, c + off) << "a label alone stands at its own place";
+  const pl3::Box taken = box(first);
+  const std::int32_t width = taken.xmax - taken.xmin, height = taken.ymax - taken.ymin;
+  // The rows below and above the points are apart: a label of one row
+  // never covers one of the other.
+  ASSERT_LT(height, 2 * off);
+
+  // Its place covers the first label, the place above is clear: it stands
+  // there, the same distance above the mean as it would have stood below.
+  const std::int32_t dx = width / 5;
+  const Tower* above = Mark("Net Conflict", {{c + dx, c}});
+  EXPECT_EQ(Anchor(above).x, c + dx + off);
+  EXPECT_EQ(Anchor(above).y, c - off) << "an eighth inch above the points, not " << (Anchor(above).y - c) << " below";
+
+  // Both of its places covered (the first label below, the second above):
+  // it steps aside in its own row, just past the label it would cover, on
+  // the side that takes the shorter step; the same from the other side.
+  struct Case {
+    const char* what;
+    std::int32_t at;  // its point's x from the first's
+    bool right;       // the nearer side
+  } cases[] = {{"a quarter of a label to the right", width / 4, true},
+               {"a quarter of a label to the left", -width / 4, false},
+               {"a tenth of a label to the left", -width / 10, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // The first two again, each at its place, on a design holding no other.
+    DeleteInfoBoxes(design, 0);
+    ASSERT_EQ(Anchor(Mark("Net Conflict", {{c, c}})).y, c + off);
+    // Above the point it will take, so that both its places are covered.
+    ASSERT_EQ(Anchor(Mark("Net Conflict", {{c + k.at, c - 2 * off}})).y, c - off);
+    const Tower* aside = Mark("Net Conflict", {{c + k.at, c}});
+    const pl3::Box b = box(aside);
+    EXPECT_EQ(Anchor(aside).y, c + off) << "it keeps its row below the points";
+    if (k.right) {
+      EXPECT_EQ(b.xmin, taken.xmax) << "it starts where the label it would cover ends";
+    } else {
+      EXPECT_EQ(b.xmax, taken.xmin) << "it ends where the label it would cover starts";
+    }
+  }
+}
+
 }  // namespace

@@ -826,6 +826,45 @@ TEST_F(DxfImportTest, AWholeFileHoldingNothingToImportSaysSo) {
     EXPECT_EQ(r.text.find("nothing to import"), std::string::npos) << r.text;
 }
 
+// A whole file that holds something the import takes (lines alone, arcs
+// alone, a circle alone) is imported through the command and never called
+// empty; nor is one whose every piece lay past the world (it was read, and
+// passed over pieces, which its own message names).
+TEST_F(DxfImportTest, AWholeFileHoldingLinesOrArcsAloneIsImportedAndNotCalledEmpty) {
+  const std::string folder = pl3test::MakeTempDir("dxf_something");
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t lines, arcs;
+  } cases[] = {
+      {"line.dxf", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "ENDSEC", "0", "EOF"}), 1, 0},
+      {"arc.dxf",
+       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ARC", "10", "2", "20", "3", "40", "10", "50", "0", "51", "90", "0",
+            "ENDSEC", "0", "EOF"}),
+       0, 1},
+      {"circles.dxf",
+       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "-1", "20", "1", "40", "2.5", "0", "CIRCLE", "40", "1",
+            "0", "ENDSEC", "0", "EOF"}),
+       0, 2},
+      {"far.dxf", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "1490", "40", "20", "0", "ENDSEC", "0", "EOF"}),
+       0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    SCOPED_TRACE(path);
+    pl3test::WriteFileBytes(path, c.text);
+    const std::size_t lines = Lines().size(), arcs = Arcs().size();
+    pl3::ClearResponderRecords();
+    pl3::PushPathAnswer(path);
+    EXPECT_EQ(ImportDXFCommand(nullptr), c.lines + c.arcs > 0 ? 1 : 0);
+    EXPECT_EQ(Lines().size(), lines + c.lines);
+    EXPECT_EQ(Arcs().size(), arcs + c.arcs);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      EXPECT_EQ(r.text.find("nothing to import"), std::string::npos) << r.text;
+    for (const auto& line : LogLines()) EXPECT_EQ(line.first.find("nothing to import"), std::string::npos) << line.first;
+  }
+}
+
 TEST_F(DxfImportTest, TheFarOffDrawingIsSkippedWithTheMessage) {
   const std::vector<std::string> files = SharedDxfFiles();
   if (files.empty()) GTEST_SKIP() << "../shared/testdata/dxf is absent: the real-file checks need it";

@@ -43,7 +43,7 @@ struct File {
 // has no ImageMagick.
 const char* const kMagickFiles[][2] = {
     {"bmp1.bmp", "in -type bilevel BMP3:"},       {"bmp4.bmp", "in -colors 16 BMP3:"},
-    {"bmp24.bmp", "in BMP3:"},
+    {"bmp24.bmp", "in BMP3:"},                    {"bmp32.bmp", "in -alpha set -define bmp3:alpha=true BMP3:"},
     {"gif2.gif", "in -colors 2"},                 {"gif4.gif", "in -colors 4"},
     {"gif16.gif", "in -colors 16"},               {"gif256.gif", "in"},
     {"gif80.gif", "-size 80x80 xc:white -fill red -draw 'rectangle 10,10 60,60'"},
@@ -246,6 +246,82 @@ TEST(ImageAnswer, EachHeaderReadHereHoldsTheRealDecodersAnswer) {
     if (magickOnly && !HaveMagick()) continue;
     EXPECT_NE(std::find(formats.begin(), formats.end(), known(f.format)), formats.end())
         << "no file of " << pl3::ImageFormatName(f.format) << " was read";
+  }
+}
+
+// The bits a pixel each sample file's header settles, as a fixed table: the
+// readers are held to what each kind of file is (a 24-bit RGB TIFF gives 24,
+// a 32-bit bitmap 32), not to the header facts the code itself reads. Every
+// file read has its row, and every row of ImageMagick's files its file.
+TEST(ImageAnswer, EachSampleFilesHeaderSettlesTheBitsItsKindHas) {
+  const struct {
+    const char* file;
+    std::uint32_t least, most;
+  } kinds[] = {
+      {"a.bmp", 24, 24}, {"runs.bmp", 8, 8}, {"a.ico", 32, 32},
+      {"a.jng", 24, 24}, {"a.iff", 8, 8}, {"a.mng", 24, 24},
+      {"a.pbm", 1, 1}, {"a.pcx", 24, 24}, {"a.pgm", 8, 8},
+      {"a.ppm", 24, 24}, {"a.ras", 24, 24}, {"a.tga", 24, 24},
+      {"runs.tga", 24, 24}, {"a.tif", 24, 24}, {"a.wbmp", 1, 1},
+      {"a.cut", 8, 8}, {"a.xbm", 1, 1}, {"a.xpm", 8, 8},
+      {"a.dds", 32, 32}, {"a.gif", 4, 4}, {"a.hdr", 96, 96},
+      {"a.rgb", 24, 24}, {"a.exr", 96, 96}, {"a.pfm", 96, 96},
+      {"a.pct", 1, 32}, {"a.png", 24, 24}, {"a.koa", 4, 4},
+      {"a.psd", 24, 24}, {"bmp1.bmp", 1, 1}, {"bmp4.bmp", 4, 4},
+      {"bmp24.bmp", 24, 24}, {"bmp32.bmp", 32, 32}, {"gif2.gif", 1, 1},
+      {"gif4.gif", 4, 4}, {"gif16.gif", 4, 4}, {"gif256.gif", 8, 8},
+      {"gif80.gif", 1, 1}, {"gifframe.gif", 1, 1}, {"ico32.ico", 32, 32},
+      {"ico4.ico", 4, 4}, {"icosizes.ico", 32, 32}, {"jpeg.jpg", 24, 24},
+      {"jpeggrey.jpg", 8, 8}, {"jpegcmyk.jpg", 24, 24}, {"jng.jng", 24, 24},
+      {"jnggrey.jng", 8, 8}, {"jngalpha.jng", 32, 32}, {"mng.mng", 24, 24},
+      {"mngalpha.mng", 32, 32}, {"pbm.pbm", 1, 1}, {"pbmplain.pbm", 1, 1},
+      {"pgm.pgm", 8, 8}, {"pgmplain.pgm", 8, 8}, {"pgm16.pgm", 16, 16},
+      {"ppm.ppm", 24, 24}, {"ppmplain.ppm", 24, 24}, {"ppm16.ppm", 48, 48},
+      {"pfm.pfm", 96, 96}, {"pfmgrey.pfm", 32, 32}, {"pcx8.pcx", 8, 8},
+      {"pcx24.pcx", 24, 24}, {"pcd.pcd", 24, 24}, {"pcdupright.pcd", 24, 24},
+      {"png.png", 24, 24}, {"pngalpha.png", 32, 32}, {"ras8.ras", 8, 8},
+      {"ras24.ras", 24, 24}, {"ras32.ras", 32, 32}, {"tga8.tga", 8, 8},
+      {"tgagrey.tga", 8, 8}, {"tga24.tga", 24, 24}, {"tga32.tga", 32, 32},
+      {"tgaruns.tga", 24, 24}, {"tiff1.tif", 8, 8}, {"tiff4.tif", 4, 4},
+      {"tiff8.tif", 8, 8}, {"tiffgrey.tif", 8, 8}, {"tiffgrey16.tif", 16, 16},
+      {"tiff24.tif", 24, 24}, {"tiff32.tif", 32, 32}, {"tiff48.tif", 48, 48},
+      {"tiff64.tif", 64, 64}, {"tiffcmyk.tif", 24, 32}, {"tifffloat.tif", 96, 96},
+      {"tiffjpeg.tif", 24, 24}, {"wbmp.wbmp", 1, 1}, {"psd.psd", 24, 24},
+      {"psdalpha.psd", 32, 32}, {"psdgrey.psd", 8, 8}, {"psdgrey16.psd", 16, 16},
+      {"psdcmyk.psd", 24, 24}, {"psdcmykalpha.psd", 32, 32}, {"psdpalette.psd", 8, 8},
+      {"psd48.psd", 48, 48}, {"psd64.psd", 64, 64}, {"xbm.xbm", 1, 1},
+      {"xpm.xpm", 8, 8}, {"dds24.dds", 24, 24}, {"dds32.dds", 32, 32},
+      {"dxt1.dds", 32, 32}, {"dxt5.dds", 32, 32}, {"hdr.hdr", 96, 96},
+      {"sgi.sgi", 24, 24}, {"sgialpha.sgi", 32, 32}, {"sgigrey.sgi", 8, 8},
+      {"sgigreyalpha.sgi", 32, 32}, {"j2k.j2k", 24, 24}, {"jp2.jp2", 24, 24},
+      {"jp2grey.jp2", 8, 8}, {"jp2alpha.jp2", 32, 32}, {"jp2deep.jp2", 48, 48},
+      {"webp.webp", 24, 24}, {"webpalpha.webp", 32, 32}, {"webplossless.webp", 24, 24},
+      {"webplosslessalpha.webp", 32, 32}, {"pict.pict", 1, 32}, {"pict8.pict", 1, 32},
+  };
+  std::vector<std::string> listed;
+  for (const auto& k : kinds) listed.push_back(k.file);
+  std::vector<std::string> read;
+  for (const Answered& a : AnsweredFiles()) {
+    SCOPED_TRACE(a.file.name);
+    read.push_back(a.file.name);
+    const pl3::ImageHeaderFacts facts = FactsOf(a);
+    const auto row = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return a.file.name == k.file; });
+    if (row == std::end(kinds)) {
+      if (a.file.name.rfind("shared ", 0) == 0) continue;  // the real SGI files of other programs, which vary
+      ADD_FAILURE() << "no row for the file: {\"" << a.file.name << "\", " << facts.leastBits << ", " << facts.mostBits
+                    << "},";
+      continue;
+    }
+    EXPECT_EQ(std::to_string(facts.leastBits) + " to " + std::to_string(facts.mostBits),
+              std::to_string(row->least) + " to " + std::to_string(row->most));
+  }
+  // Every row of ImageMagick's files has its file, where ImageMagick is there
+  // (the test's own writers leave out a format the library cannot write).
+  for (const std::string& name : listed) {
+    const bool magick = std::any_of(std::begin(kMagickFiles), std::end(kMagickFiles),
+                                    [&](const auto& m) { return name == m[0]; });
+    if (!magick || !HaveMagick()) continue;
+    EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name << " was not read";
   }
 }
 

@@ -5,11 +5,14 @@
 // crash, loop, answer nonsense or fail to start.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -447,6 +450,43 @@ TEST(ImageDecoder, WhatTheDecoderDoesCostsTheProgramNothing) {
   pl3::SetImageDecoderProgram("");
   pl3::DecodedPng decoded;
   EXPECT_TRUE(pl3::DecodeImageBytes(png.data(), png.size(), decoded));
+}
+
+// A decoder ended for what it did leaves nothing of its own behind, not
+// even a zombie: a job it started, whose parent dies with it and which the
+// program takes in, is reaped by the time the image is refused, however
+// the decoder came to be ended (a time limit, an answer not believed).
+TEST(ImageDecoder, ADecoderEndedLeavesNoJobOfItsOwnBehind) {
+  const std::string folder = pl3test::MakeTempDir("decoder-job");
+  const std::string jobFile = folder + "/job";
+  const std::string startJob = "sleep 1000 & echo $! > '" + jobFile + "'; ";
+  const struct {
+    const char* what;
+    std::string program;
+  } cases[] = {
+      {"loops", FakeDecoder("loops-with-job", startJob + "exec sleep 600")},
+      {"talks nonsense", FakeDecoder("nonsense-with-job", startJob + "printf '%048d' 7 >&3; sleep 30")},
+  };
+  const std::string png = pl3test::MakePng(pl3test::ColourPicture());
+  pl3::ImageDecoderLimits limits;
+  limits.seconds = 2;
+  pl3::SetImageDecoderLimits(limits);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(jobFile.c_str());
+    pl3::SetImageDecoderProgram(c.program);
+    std::string why;
+    pl3::DecodedPng decoded;
+    EXPECT_FALSE(pl3::DecodeImageBytes(png.data(), png.size(), decoded, pl3::kAnyImageFormat, &why));
+    const pid_t job = static_cast<pid_t>(std::atol(pl3test::ReadFileBytes(jobFile).c_str()));
+    ASSERT_GT(job, 0) << "the decoder started no job";
+    errno = 0;
+    EXPECT_EQ(kill(job, 0), -1) << "the decoder's job " << job << " is still there, if only as a zombie";
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{});
+  }
+  pl3::SetImageDecoderProgram("");
+  pl3::SetImageDecoderLimits({});
 }
 
 // A decoder that stopped on one image is started again for the next of the

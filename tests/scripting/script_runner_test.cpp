@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 #include "app/consoles.h"
 #include "app/script_seams.h"
@@ -30,6 +31,7 @@
 #include "tests/support/bad_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_limits.h"
 
 namespace {
 
@@ -323,18 +325,28 @@ const char* const kHostileScripts[] = {
 // each run to set up its stop: each ends with "start" and one error line
 // holding `reason`, the track keeps the change made before the stop, and no
 // box is left. A run the stop does not reach fails the test by the guard's
-// alarm instead of hanging it.
+// alarm instead of hanging it; with `runSeconds` each run has a limit of its
+// own, that long on an idle machine: it must end within it, and the guard's
+// alarm ends one still running then.
 void ExpectEachHostileScriptStopped(scripttest::ScriptBoard& board, const char* reason,
-                                    const std::function<void()>& arm) {
-  const pl3test::HangGuard guard(120);
+                                    const std::function<void()>& arm, unsigned runSeconds = 0) {
+  std::optional<pl3test::HangGuard> guard;
+  if (!runSeconds) guard.emplace(120);
   for (const char* hold : kHostileScripts) {
     SCOPED_TRACE(hold);
     scripttest::ClearDesign(board);
     Tower* track = board.AddTrack(182880);
     const std::size_t before = board.Lines().size();
     arm();
+    std::optional<pl3test::HangGuard> runGuard;
+    if (runSeconds) runGuard.emplace(runSeconds);
+    const auto started = std::chrono::steady_clock::now();
     board.Run(std::string("for g in pl.allgraphics() do g:setproperties({sizetype = 'indexed'}) end\n"
                           "print('start')\n") + hold);
+    if (runSeconds) {
+      EXPECT_LT(std::chrono::steady_clock::now() - started, pl3test::WaitLimit(std::chrono::seconds(runSeconds)));
+    }
+    runGuard.reset();
     const std::vector<Line> lines = board.Lines();
     ASSERT_EQ(lines.size(), before + 2);
     EXPECT_EQ(lines[before].text, "start");
@@ -565,10 +577,12 @@ TEST_F(ScriptGuards, ARunPastItsTimeIsStoppedWithALineSayingWhy) {
   EXPECT_EQ(Texts().back(), "768true");
 }
 
-// The time limit ends every hostile script too, whatever its handlers do.
+// The time limit ends every hostile script too, whatever its handlers do:
+// each run within ten seconds of its 0.3 (on an idle machine), a run the
+// limit does not end failing by its own alarm then, not hanging the test.
 TEST_F(ScriptGuards, TheTimeLimitEndsAScriptWhateverItsErrorHandlersDo) {
   const scripttest::ShortScriptLimit limit(300);
-  ExpectEachHostileScriptStopped(*this, kScriptTimeUpText, [] {});
+  ExpectEachHostileScriptStopped(*this, kScriptTimeUpText, [] {}, 10);
 }
 
 // The pattern functions count every loop of their search towards the
