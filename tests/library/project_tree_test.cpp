@@ -645,7 +645,12 @@ TEST_F(ProjectTreeTest, DeleteRemovesTheEntryFromTheContainerAndTheTree) {
     questions.push_back(r.text);
     EXPECT_EQ(r.flags & MB_TYPEMASK, MB_YESNO);
   }
-  EXPECT_EQ(questions, std::vector<std::string>(5, "Do you really want to delete the file?"));
+  // Each question names what goes; the container's file stays.
+  EXPECT_EQ(questions, (std::vector<std::string>{"Do you really want to delete the PCB Symbol \"R10\"?",
+                                                 "Do you really want to delete the PCB Symbol \"R10\"?",
+                                                 "Do you really want to delete the PCB Symbol \"R2\"?",
+                                                 "Do you really want to delete the Padstack \"Pad\"?",
+                                                 "Do you really want to delete the folder \"Old\" and all it holds?"}));
 }
 
 TEST_F(ProjectTreeTest, DeleteRefusesOpenItemsAndLinkedOnes) {
@@ -662,8 +667,9 @@ TEST_F(ProjectTreeTest, DeleteRefusesOpenItemsAndLinkedOnes) {
     EXPECT_TRUE(NetFS_GetEntry(container->handle, item).has_value()) << item;
     EXPECT_NE(Item(root, item), nullptr) << item;
   }
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete the file?", "File is open, unable to delete",
-                                                  "Do you really want to delete the file?",
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete the PCB \"Board\"?",
+                                                  "File is open, unable to delete",
+                                                  "Do you really want to delete the folder \"Parts\" and all it holds?",
                                                   "Linked objects below, unable to delete"}));
   NetFS_CloseFile(container->handle, "\\Board?pcb\\data");
 }
