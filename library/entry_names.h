@@ -14,6 +14,6 @@ inline constexpr const char* kNoFolderRights = "You do not have sufficent access
 // The caption of an item type as the explorer lists it ("PCB Symbol" for
 // "pcbsymbol"), or null for a type it does not list.
 const char* EntryTypeCaption(std::string_view type);
-// The question before an entry is deleted, naming what goes: an item by its
-// caption and name, a folder with what it holds.
+// The question before an entry is deleted, with a line naming what goes: an
+// item by its caption and name, a folder with what it holds.
 std::string DeleteEntryQuestion(std::string_view entryName, bool folder);

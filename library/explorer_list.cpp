@@ -73,10 +73,13 @@ const char* EntryTypeCaption(std::string_view type) {
 std::string DeleteEntryQuestion(std::string_view entryName, bool folder) {
   std::string name, type;
   SplitNameAndType(entryName, &name, &type);
-  if (folder && type.empty()) return "Do you really want to delete the folder \"" + name + "\" and all it holds?";
+  // The store calls an item a file of its container; the line below the
+  // question says which one goes, and that the container stays.
+  std::string question = "Do you really want to delete the file?\r\n\r\n";
+  if (folder && type.empty()) return question + "The folder \"" + name + "\" goes with all it holds.";
   const char* caption = EntryTypeCaption(type);
-  return std::string("Do you really want to delete ") + (caption ? std::string("the ") + caption + " " : "") + "\"" +
-         name + "\"?";
+  return question + "The " + (caption ? std::string(caption) + " " : std::string("item ")) + "\"" + name +
+         "\" goes; the rest of its library or project stays.";
 }
 
 namespace {
