@@ -13,6 +13,7 @@
 #include "draw/entity_drawing.h"
 #include "draw/layer_drawing.h"
 #include "draw/marker_list.h"
+#include "draw/symbol_drawing.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "geometry/transform.h"
@@ -146,7 +147,10 @@ std::int32_t DrawPrimitive(const pl3::Transform* transform, Tower* entity, void*
       }
       return 1;
     case 26:
-      if (!IsSchematicKind(w.editorKind)) DrawByType(entity, transform, action);
+      // A symbol's pin is drawn as its box in the symbol's own editor, where
+      // it is picked by it; a schematic draws its pins through the placed
+      // symbols.
+      if (w.editorKind != kEditorSchematic) DrawPinBox(entity, transform);
       return 1;
     default:
       if (IsPadPrimitive(type)) {

@@ -183,8 +183,14 @@ int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
     }
     case Type_AngleDimensioner: case Type_Dimensioner:
       return idle ? SelectGraphic(item, whole) : 0;
-    case Type_SymbolPin: case 27:
-      return SelectPinItem(item, whole);
+    case Type_SymbolPin: case 27: {
+      const int selected = SelectPinItem(item, whole);
+      // In the symbol's own editor a pin's number and name labels stand on
+      // its end: they go with it, as a placed symbol's wires go with it.
+      if (selected && type == Type_SymbolPin && w->editorKind == kEditorSchematicSymbol && w->SelectionList)
+        CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+      return selected;
+    }
     case kTypeSchematicSymbol: {
       // Held as a symbol, with its working copy and pin ghosts; a copy made
       // from it is unpackaged when the copy is kept, not here.

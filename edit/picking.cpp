@@ -106,8 +106,12 @@ Tower* ShownDesignator(const Tower* instance) {
 // stands for it), or null when the hit is not offered.
 Tower* OfferForSelect(const Tower* item) {
   const std::uint16_t code = CodeOf(item);
+  // A placed symbol's pin label stands for the symbol; one in the symbol's
+  // own editor, which has no placed symbol above it, is offered itself.
   if (IsPinLocator(item)) {
-    if (Tower* symbol = GetAncestorTower(item, kTypeSchematicSymbolHier)) return symbol;
+    Tower* symbol = GetAncestorTower(item, kTypeSchematicSymbolHier);
+    if (symbol && LastLevel(symbol).typeCode == kTypeSchematicSymbolHier) return symbol;
+    ReleaseTower(&symbol);
   }
   if ((code == Type_Plane || code == Type_Pl2Symbol) && IsFixed(item)) return nullptr;
   if (code == Type_SymbolInstance && IsFixed(item))

@@ -178,6 +178,8 @@ void CollectAttachedWires(SelectionInfo** list);
 // Puts the two collection steps into the walk's action-16 slots
 // (CollectRubberbandEntity, AddAttachedWiresToSelection): at start-up.
 void RegisterAttachedItemWalkHandlers();
+// The same for the points of one record alone.
+void CollectAttachedWiresOf(SelectionInfo** list, const SelectionInfo* record);
 // Toggle Secondaries' rebuild: the items attached to every primary record
 // (the wires of a schematic, the tracks and vias of the other editors) join
 // the list as secondary records, under the wait cursor.
@@ -185,6 +187,11 @@ void ReconsiderAllPrimarySelections(SelectionInfo** list);
 // Put back each secondary record unchanged; the union of the boxes.
 pl3::Box ReleaseSecondarySelections();
 pl3::Box ReleaseSecondaryNonTracks();
+// In a schematic symbol's own editor, whether a record is a Pin Number or
+// Pin Name label that follows a selected pin (a secondary record); the
+// release of every other secondary record.
+bool IsPinLabelRecord(const SelectionInfo* record);
+pl3::Box ReleaseSecondariesButPinLabels();
 // The same, with the released box redrawn and the window invalidated.
 void ReleaseSecondarySelectionsAndRedraw(HWND window);
 void ReleaseSecondaryNonTracksAndRedraw(HWND window);

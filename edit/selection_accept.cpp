@@ -24,6 +24,7 @@
 #include "objects/entity_copy.h"
 #include "objects/frame_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/locator_dispatch.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
@@ -54,15 +55,19 @@ void AcceptSelectionArray(HWND window) {
 }
 
 namespace {
-pl3::Box ReleaseSecondaries(bool tracksToo) {
+using KeepRecord = bool (*)(const SelectionInfo*);
+// A track, or a schematic's wire or bus, held by a moved symbol's pin.
+bool KeepTrack(const SelectionInfo* s) {
+  const std::uint16_t type = SelectionItemType(s);
+  return type == Type_Track || type == Type_Wire || type == Type_Bus;
+}
+
+pl3::Box ReleaseSecondaries(KeepRecord keep) {
   pl3::Box box = kSelectionEmptyBox;
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return box;
   for (SelectionInfo* s = w->SelectionList; s;) {
-    const std::uint16_t type = SelectionItemType(s);
-    // A track, or a schematic's wire or bus, held by a moved symbol's pin.
-    const bool track = type == Type_Track || type == Type_Wire || type == Type_Bus;
-    if (IsPrimary(s) || (!tracksToo && track)) {
+    if (IsPrimary(s) || (keep && keep(s))) {
       s = s->next;
       continue;
     }
@@ -77,13 +82,24 @@ pl3::Box ReleaseSecondaries(bool tracksToo) {
 }  // namespace
 
 pl3::Box ReleaseSecondarySelections() {
-  pl3::Box box = ReleaseSecondaries(true);
+  pl3::Box box = ReleaseSecondaries(nullptr);
   const SelectionInfo* list = ActiveWindowData ? ActiveWindowData->SelectionList : nullptr;
   SetSelectionAndOptionsMenus(list ? GetSelectionListMenuKind(list) : 0);
   return box;
 }
 
-pl3::Box ReleaseSecondaryNonTracks() { return ReleaseSecondaries(false); }
+pl3::Box ReleaseSecondaryNonTracks() { return ReleaseSecondaries(&KeepTrack); }
+
+bool IsPinLabelRecord(const SelectionInfo* s) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || w->editorKind != kEditorSchematicSymbol || !s || IsPrimary(s)) return false;
+  const Entity* e = TowerEntity(s->workingCopy);
+  if (!e || e->typeCode != Type_AttributeLocator || e->payloadSize < sizeof(LocatorPayload)) return false;
+  const std::uint16_t kind = reinterpret_cast<const LocatorPayload*>(EntityPayload(e))->kind;
+  return kind == kLocatorPinNumber || kind == kLocatorPinName;
+}
+
+pl3::Box ReleaseSecondariesButPinLabels() { return ReleaseSecondaries(&IsPinLabelRecord); }
 
 namespace {
 void RedrawReleased(HWND window, const pl3::Box& box) {

@@ -137,11 +137,20 @@ pl3::Box* DeleteSelectionItems(SelectionInfo** list) {
     SelectionInfo* s = *list;
     const std::uint16_t type = SelectionItemType(s);
     int action = kApplyDelete;
-    if (!(s->flags & kSelectionPrimary)) {
+    if (IsPinLabelRecord(s)) {
+      // A deleted pin's number and name labels stood on its end: they go
+      // with it, as the Pin Editor's delete takes them.
+      RecordRemoval(s->original, w->UndoStep);
+    } else if (!(s->flags & kSelectionPrimary)) {
       action = kApplyRelease;
     } else if (IsMasterDatum(s)) {
       MessageBox(static_cast<HWND>(w->Window), "You cannot delete the master datum", "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
       action = kApplyRelease;
+    } else if (type == Type_SymbolPin && TowerEntity(s->original)) {
+      // A pin is not removed: it loses its place and stays in the symbol
+      // (the Pin Editor lists it unplaced), so Undo gives it its place back.
+      Tower* entry = RecordUndoModify(s->original, NodeRefOf(TowerEntity(s->original)), w->UndoStep);
+      ReleaseTower(&entry);
     } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s)) {
       RecordRemoval(s->original, w->UndoStep);
     }

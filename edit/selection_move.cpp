@@ -1,5 +1,6 @@
 // Moving the working copies of the selection: by type and grabbed part, to
 // the cursor, back to where the move began; the block origin, and the ghosts.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,8 @@
 #include "objects/info_boxes.h"
 #include "objects/item_helper_seams.h"
 #include "objects/locator_dispatch.h"
+#include "objects/payload_access.h"
+#include "objects/placed_item_records.h"
 #include "objects/selection_seams.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -31,6 +34,16 @@ namespace {
 
 constexpr std::uint16_t kDatumFixed = 0x1000;
 constexpr std::uint32_t kWindowRawPoint = 0x2000;
+
+// A pad stands where the translation of its Pad-Stack Info's transform puts
+// it: that is what moves (a pad has no Transform record of its own).
+void MovePadStackTransform(const Tower* pad, pl3::Point d) {
+  std::uint8_t* info = ChildPayloadOfAtLeast(pad, Type_PadStackInfo, sizeof(PadStackInfoRecord));
+  if (!info) return;
+  auto* t = reinterpret_cast<pl3::Transform*>(info + offsetof(PadStackInfoRecord, transform));
+  t->tx = static_cast<std::int32_t>(static_cast<std::uint32_t>(t->tx) + static_cast<std::uint32_t>(d.x));
+  t->ty = static_cast<std::int32_t>(static_cast<std::uint32_t>(t->ty) + static_cast<std::uint32_t>(d.y));
+}
 
 // Moves one record's working copy; false for a type the selection does not know.
 bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
@@ -87,7 +100,7 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
       }
       return true;
     case Type_PadStackInstanceHier:
-      OffsetTransform(s->workingCopy, d);
+      MovePadStackTransform(s->workingCopy, d);
       return true;
     case kTypeTextGroup:
       OffsetOrigin(s->workingCopy, d, 0);

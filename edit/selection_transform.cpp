@@ -3,6 +3,7 @@
 // symbols.
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "draw/ghost_seams.h"
 #include "edit/key_command_seams.h"
@@ -15,9 +16,11 @@
 #include "objects/graphic_records.h"
 #include "objects/group_texts.h"
 #include "objects/item_sides.h"
+#include "objects/locator_dispatch.h"
 #include "objects/payload_access.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -32,7 +35,19 @@ constexpr std::uint16_t kTypeSchematicSymbol = 30;
 
 bool IsPrimary(const SelectionInfo* s) { return (s->flags & kSelectionPrimary) != 0; }
 
-pl3::Point BlockOrigin() { return ActiveWindowData ? ActiveWindowData->BlockOrigin : pl3::Point{}; }
+// The point the selection turns, mirrors and flips about: its block origin,
+// which follows the cursor in steps of 1/20 inch. A footprint (a PCB
+// symbol, a pad stack, a shape) is drawn on the grid its designer chose,
+// metric or not: there the items turn about the block origin's nearest
+// point of that grid, so that pads standing on the grid stay on it.
+pl3::Point BlockOrigin() {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w) return {};
+  pl3::Point pivot = w->BlockOrigin;
+  if (w->editorKind == kEditorPcbSymbol || w->editorKind == kEditorPadStack || w->editorKind == kEditorShape)
+    SnapXY(&pivot.x, &pivot.y, 0);
+  return pivot;
+}
 
 pl3::Transform Linear(const pl3::Transform& t) {
   pl3::Transform l = t;
@@ -200,17 +215,52 @@ int TransformSelectionInfo(SelectionInfo* record, const pl3::Transform* transfor
   }
 }
 
+namespace {
+
+// A pin's end: its Origin point; false for a record that is no placed pin.
+bool PinEnd(const SelectionInfo* s, pl3::Point* at) {
+  const Entity* e = TowerEntity(s->workingCopy);
+  const std::uint8_t* origin = e && e->typeCode == Type_SymbolPin ? OriginPayload(s->workingCopy) : nullptr;
+  if (!origin) return false;
+  *at = {ReadI32(origin, 0), ReadI32(origin, 4)};
+  return true;
+}
+
+// The labels that follow selected pins in a schematic symbol's own editor go
+// to their pin's end after a turn, their texts kept as they read: each by
+// the move of the pin whose end it stood on.
+void CarryPinLabels(SelectionInfo* list, const std::vector<std::pair<pl3::Point, pl3::Point>>& moves) {
+  for (SelectionInfo* s = list; s; s = s->next) {
+    if (!IsPinLabelRecord(s)) continue;
+    auto* l = reinterpret_cast<LocatorPayload*>(EntityPayload(TowerEntity(s->workingCopy)));
+    for (const auto& [from, to] : moves) {
+      if (l->x != from.x || l->y != from.y) continue;
+      TranslateLocator(l, {to.x - from.x, to.y - from.y}, kGrabWhole);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
 pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !transform) return pl3::kEmptyBox;
   // Placed symbols turn with the ends of the tracks and wires on their pins.
   const std::uint32_t type = GetSelectionType(w->SelectionList);
   const bool instances = type == Type_SymbolInstance || type == kTypeSchematicSymbol;
-  const pl3::Box released = instances ? ReleaseSecondaryNonTracks() : ReleaseSecondarySelections();
+  const bool pinLabels = w->editorKind == kEditorSchematicSymbol;
+  const pl3::Box released = instances   ? ReleaseSecondaryNonTracks()
+                            : pinLabels ? ReleaseSecondariesButPinLabels()
+                                        : ReleaseSecondarySelections();
   const pl3::Transform linear = Linear(*transform);
+  std::vector<std::pair<pl3::Point, pl3::Point>> pinMoves;
   for (SelectionInfo* s = w->SelectionList; s; s = s->next) {
     if (IsPrimary(s)) {
+      pl3::Point before{}, after{};
+      const bool pin = pinLabels && PinEnd(s, &before);
       TransformSelectionInfo(s, &linear);
+      if (pin && PinEnd(s, &after)) pinMoves.emplace_back(before, after);
       continue;
     }
     if (!instances || (s->grabbedPart != kGrabFirstEnd && s->grabbedPart != kGrabSecondEnd)) continue;
@@ -218,9 +268,10 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
     const bool wire = e && (e->typeCode == Type_Wire || e->typeCode == Type_Bus);
     if (!e || !(IsTrackLikeType(e->typeCode) || wire) || e->payloadSize < sizeof(LinePayload)) continue;
     auto* line = static_cast<LinePayload*>(static_cast<void*>(EntityPayload(e)));
-    if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, w->BlockOrigin, line->x1, line->y1);
-    else TurnPointAbout(linear, w->BlockOrigin, line->x2, line->y2);
+    if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, BlockOrigin(), line->x1, line->y1);
+    else TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
   }
+  if (!pinMoves.empty()) CarryPinLabels(w->SelectionList, pinMoves);
   UpdateMovingPoints();
   RefreshRatsnestLines();
   return released;

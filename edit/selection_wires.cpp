@@ -174,16 +174,32 @@ std::int32_t AddAttachedWiresToSelection(const pl3::Transform*, Tower* item, voi
   return 0;
 }
 
-void CollectAttachedWires(SelectionInfo** selection) {
-  ConnectionPointList list;
-  list.selection = selection;
-  for (const SelectionInfo* s = *selection; s; s = s->next)
-    if (s->flags & kSelectionPrimary) AddRecordConnectionPoints(&list, s);
+namespace {
+
+// The walk over the design for the points already listed.
+void CollectOnPoints(ConnectionPointList& list) {
   if (!list.count) return;
   RubberBandList = &list;
   FreeRubberBandListHandler = &FreeListHandler;
   CollectAttachedItems();
   FreeConnectionPoints(&list);
+}
+
+}  // namespace
+
+void CollectAttachedWires(SelectionInfo** selection) {
+  ConnectionPointList list;
+  list.selection = selection;
+  for (const SelectionInfo* s = *selection; s; s = s->next)
+    if (s->flags & kSelectionPrimary) AddRecordConnectionPoints(&list, s);
+  CollectOnPoints(list);
+}
+
+void CollectAttachedWiresOf(SelectionInfo** selection, const SelectionInfo* record) {
+  ConnectionPointList list;
+  list.selection = selection;
+  if (record) AddRecordConnectionPoints(&list, record);
+  CollectOnPoints(list);
 }
 
 void RegisterAttachedItemWalkHandlers() {

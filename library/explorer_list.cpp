@@ -6,6 +6,7 @@
 
 #include "app/core_utilities.h"
 #include "geometry/natural_order.h"
+#include "library/entry_names.h"
 #include "library/explorer_internal.h"
 #include "library/file_explorer.h"
 #include "platform/commctrl.h"
@@ -61,6 +62,27 @@ std::string TypePart(const DirectoryEntry& entry) {
 }
 
 bool IsFolderEntry(const DirectoryEntry& entry) { return (entry.flags & 1) != 0; }
+
+}  // namespace
+
+const char* EntryTypeCaption(std::string_view type) {
+  const ItemKind* kind = KindOf(type);
+  return kind ? kind->caption : nullptr;
+}
+
+std::string DeleteEntryQuestion(std::string_view entryName, bool folder) {
+  std::string name, type;
+  SplitNameAndType(entryName, &name, &type);
+  // The store calls an item a file of its container; the line below the
+  // question says which one goes, and that the container stays.
+  std::string question = "Do you really want to delete the file?\r\n\r\n";
+  if (folder && type.empty()) return question + "The folder \"" + name + "\" goes with all it holds.";
+  const char* caption = EntryTypeCaption(type);
+  return question + "The " + (caption ? std::string(caption) + " " : std::string("item ")) + "\"" + name +
+         "\" goes; the rest of its library or project stays.";
+}
+
+namespace {
 
 // A total order agreeing with the natural order where it decides.
 int NaturalThreeWay(std::string_view a, std::string_view b) {

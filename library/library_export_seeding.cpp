@@ -8,6 +8,7 @@
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "library/library_export.h"
+#include "objects/layer_sets.h"
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
 #include "objects/window_state.h"
@@ -104,6 +105,9 @@ void SeedDefaultViewState(HWND window, const Tower* windowData, std::uint32_t ed
   if (!windowData) return;
   CurrentWindowData block(editorKind);
   InitialiseWindowData(window, block);
+  // The kind's layers, shown as a new item's are: a view state without them
+  // opens the item with nothing drawn.
+  BuildDefaultLayerTable(block.layerTable, editorKind);
   // A view of the whole item at the editors' opening scale.
   block.Zoom = 16000;
   block.EditMode = 0;

@@ -5,6 +5,7 @@
 #include "app/document_save.h"
 #include "app/library_window_seams.h"
 #include "edit/engine_seams.h"
+#include "edit/library_check.h"
 #include "edit/window_data.h"
 #include "library/library_window.h"
 #include "platform/text_case.h"
@@ -19,8 +20,17 @@ SaveAsTexts SaveAsTextsOf(const LibraryItemKind& kind) {
                      kSaveLibraryExtension};
 }
 
-int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath) {
+int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath,
+              const LibraryItemKind& kind) {
   StoreViewState(block);
+  // A package has no check of its own to run: it is stored with the
+  // completion record of its kind's check, which it passes, for packaging
+  // takes only a complete package ("Load new definition...", "Update
+  // Package"); without one, no package made here could ever be used.
+  if (kind.itemType == kItemPackage) {
+    Tower* info = RecordCompletionInfo(block.design, 0);
+    ReleaseTower(&info);
+  }
   return WriteDocumentItem(window, block.design, record, dataPath);
 }
 
@@ -36,7 +46,7 @@ int SaveLibraryItemWindow(HWND window, CurrentWindowData& block, const LibraryIt
   std::string dataPath;
   ContainerRecord* record = DocumentSaveTarget(block.design, &dataPath);
   if (!record) return SaveLibraryItemWindowAs(window, block, kind);
-  return WriteItem(window, block, record, dataPath);
+  return WriteItem(window, block, record, dataPath, kind);
 }
 
 int SaveLibraryItemWindowAs(HWND window, CurrentWindowData& block, const LibraryItemKind& kind) {
@@ -44,7 +54,7 @@ int SaveLibraryItemWindowAs(HWND window, CurrentWindowData& block, const Library
   CancelCurrentOperation(window, &block);
   std::string dataPath;
   ContainerRecord* record = ChooseSaveAsItem(window, block.design, SaveAsTextsOf(kind), &dataPath);
-  return record ? WriteItem(window, block, record, dataPath) : 0;
+  return record ? WriteItem(window, block, record, dataPath, kind) : 0;
 }
 
 int ConfirmLibraryItemClose(HWND window, CurrentWindowData& block, const LibraryItemKind& kind) {

@@ -11,6 +11,7 @@
 #include "objects/attribute_services.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/reset_hooks.h"
 #include "platform/responder.h"
 #include "platform/text_case.h"
 #include "platform/user.h"
@@ -64,6 +65,18 @@ std::size_t NameLimit(const PackageInfoBlock* info) {
 
 void SetField(HWND dialog, int id, const char* text) { SetDlgItemTextA(dialog, id, text ? text : ""); }
 
+// The footprint is a path (a library and the item in it): its field shows it
+// as a person writes paths and reads back, in the program's form, what it
+// was given or what was typed over it.
+std::string gFootprintShown;
+void ResetFootprintShown() { gFootprintShown.clear(); }
+const bool gFootprintShownReset = pl3::RegisterGlobalReset(&ResetFootprintShown);
+
+void ShowFootprint(HWND dialog, const std::string& programPath) {
+  gFootprintShown = programPath;
+  pl3::SetDlgItemPath(dialog, kPackageInfoFootprint, programPath);
+}
+
 void ShowExisting(HWND dialog, const PackageInfoBlock& info) {
   SetWindowTextA(dialog, "Edit Package Information");
   SetDlgItemTextA(dialog, kPackageInfoPins, std::to_string(info.pinCount).c_str());
@@ -71,11 +84,13 @@ void ShowExisting(HWND dialog, const PackageInfoBlock& info) {
   SetField(dialog, kPackageInfoDesignator, GetAttributeValue(info.package, kAttributeDesignatorName));
   SetField(dialog, kPackageInfoValue, GetUserAttributeValue(info.package, "VALUE"));
   SetField(dialog, kPackageInfoName, GetUserAttributeValue(info.package, "NAME"));
-  SetField(dialog, kPackageInfoFootprint, GetUserAttributeValue(info.package, "FOOTPRINT"));
+  const char* footprint = GetUserAttributeValue(info.package, "FOOTPRINT");
+  ShowFootprint(dialog, footprint ? footprint : "");
 }
 
 void InitialiseDialog(HWND dialog, PackageInfoBlock* info) {
   SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(info));
+  gFootprintShown.clear();
   const int limits[][2] = {{kPackageInfoName, static_cast<int>(NameLimit(info))},
                            {kPackageInfoValue, static_cast<int>(kPackageTextLimit)},
                            {kPackageInfoDesignator, static_cast<int>(kPackageTextLimit)},
@@ -122,7 +137,8 @@ void OnOk(HWND dialog) {
   const std::string name = FieldText(dialog, kPackageInfoName, NameLimit(info));
   const std::string value = FieldText(dialog, kPackageInfoValue, kPackageTextLimit);
   const std::string designator = FieldText(dialog, kPackageInfoDesignator, kPackageTextLimit);
-  const std::string footprint = FieldText(dialog, kPackageInfoFootprint, kPackageTextLimit);
+  const std::string footprint =
+      pl3::GetDlgItemPath(dialog, kPackageInfoFootprint, gFootprintShown).substr(0, kPackageTextLimit);
   const std::string pinsText = FieldText(dialog, kPackageInfoPins, 9);
   const unsigned long pins = std::strtoul(pinsText.c_str(), nullptr, 10);
   if (Refuse(dialog, name.empty(), kNoName, kPackageInfoName) ||
@@ -157,8 +173,7 @@ void OnBrowse(HWND dialog) {
     while (cut < library.size() && library[cut] == '\\') ++cut;
     library.erase(0, cut);
   }
-  const std::string shown = (library + choice->name).substr(0, kPackageTextLimit);
-  SetDlgItemTextA(dialog, kPackageInfoFootprint, shown.c_str());
+  ShowFootprint(dialog, (library + choice->name).substr(0, kPackageTextLimit));
   FreeStoreItemChoice(choice);
 }
 

@@ -1,12 +1,15 @@
 // The Pin Editor (dialog 192): the symbol's pins as rows of a CELLBOX grid,
 // with their function, groups, name and whether they are placed; and "Add
 // New Pins" (dialog 1053), which asks how many pins to add.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
+
 
 #include "app/attribute_values.h"
 #include "app/cell_box_seams.h"
@@ -115,19 +118,27 @@ void SetUpColumns(const PinEditorState& state) {
   CellBoxAddColumn(state.grid, {kPinPlacedColumn, width(3), kCellFixed, kCellFixed, "Placed"});
 }
 
+// The rows come in the pins' order, by their numbers: the order in which
+// they were added, whatever moving or placing a pin did to the order the
+// store holds them in, so that a row read is the row of the same pin the
+// next time the dialog opens.
 void FillRows(PinEditorState& state) {
+  std::vector<std::pair<std::uint32_t, Tower*>> numbered;
   Tower* pins = GetChildTower(state.design, Type_SymbolPin);
   while (pins && FindNextEntity(pins)) {
     std::uint32_t number = 0;
-    if (!GetPinNumber(pins, &number)) continue;
-    char* groups = GetPinGroupsText(pins);
-    std::int32_t x = 0, y = 0;
-    AppendRow(state, new PinRowRecord{DuplicateTower(pins), number, 0},
-              AttributeValueOfKind(pins, kFunctionNameKind), groups ? groups : "",
-              AttributeValueOfKind(pins, kPinNameKind), GetPinOrigin(pins, &x, &y));
-    std::free(groups);
+    if (GetPinNumber(pins, &number)) numbered.emplace_back(number, DuplicateTower(pins));
   }
   ReleaseTower(&pins);
+  std::stable_sort(numbered.begin(), numbered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [number, pin] : numbered) {
+    char* groups = GetPinGroupsText(pin);
+    std::int32_t x = 0, y = 0;
+    AppendRow(state, new PinRowRecord{pin, number, 0}, AttributeValueOfKind(pin, kFunctionNameKind),
+              groups ? groups : "", AttributeValueOfKind(pin, kPinNameKind), GetPinOrigin(pin, &x, &y));
+    std::free(groups);
+  }
   Tower* table = FindFunctionTable(state.design);
   for (const std::string& name : FunctionNames(table)) CellBoxAddColumnOption(state.grid, kPinFunctionColumn, name.c_str());
   ReleaseTower(&table);

@@ -186,9 +186,10 @@ bool DeleteTreeItemEntry(HWND tree, HTREEITEM item) {
   const TreeItemRecord* record = TreeItemRecordOf(tree, item);
   NetFSHandle* handle = HandleOf(record);
   if (!record || !record->entryName || !handle) return false;  // roots are removed, not deleted
-  if (MessageBox(gProjectTree.window, "Do you really want to delete the file?", "Pelmora3",
-                 MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return false;
+  // The question names what goes: the item, or the folder with what it
+  // holds, not the container's file, which stays.
+  const std::string question = DeleteEntryQuestion(record->entryName, (record->flags & 1) != 0);
+  if (MessageBox(gProjectTree.window, question.c_str(), "Pelmora3", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   const std::string path = GetTreeItemPath(tree, item);
   if (ContainsLinkFile(handle, path.c_str())) {
     Warn("Linked objects below, unable to delete");

@@ -403,7 +403,11 @@ const char* DefaultSizeText(std::uint32_t editorKind) {
     case kEditorShape:
       return Joined({kShapeLines, kPCBCircles, kPCBRectangles}, shapeText).c_str();
     case kEditorPcbSymbol:
-      return Joined({kPCBSymbolLines, kPCBSymbolCircles, kPCBSymbolRectangles, kPCBSymbolHoles}, pcbSymbolText).c_str();
+      // The symbol's designator locator and its strings are text: a PCB
+      // symbol needs the fonts a board has, or nothing it writes can be sized.
+      return Joined({kPCBSymbolLines, kPCBSymbolCircles, kPCBSymbolRectangles, kPCBSymbolHoles, kPCBFonts},
+                    pcbSymbolText)
+          .c_str();
     case kEditorPadStack:
       return Joined({kPadStackHoles}, padStackText).c_str();
     case kEditorSchematicSymbol:

@@ -38,7 +38,15 @@ std::int32_t ReturnRealSizeIn(const SizeTable* table, std::uint16_t type, std::u
     char text[96];
     std::snprintf(text, sizeof text, "ReturnRealSize out of range [%d,%d]\n", static_cast<int>(type),
                   static_cast<int>(index));
-    MessageBox(nullptr, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+    // Asked while the view is painted, the box's own painting of the view
+    // behind it would ask again, and open another box under it without end:
+    // one box at a time says it.
+    static bool showing = false;
+    if (!showing) {
+      showing = true;
+      MessageBox(nullptr, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+      showing = false;
+    }
     if (count == 0) return 0;  // nothing to fall back on
     at = count - 1;
   }

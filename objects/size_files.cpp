@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
@@ -88,4 +89,12 @@ std::unique_ptr<SizeTable> LoadSizeTableForEditor(std::uint32_t editorKind, cons
   if (missing.empty()) return table;
   MessageBox(nullptr, MissingSizeSectionsMessage(missing).c_str(), "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
   return ParseBuiltInText(editorKind);
+}
+
+void FillMissingSizeSections(SizeTable& table, std::uint32_t editorKind) {
+  const std::vector<std::uint32_t> missing = MissingSizeSections(table, editorKind);
+  if (missing.empty()) return;
+  const std::unique_ptr<SizeTable> builtIn = ParseBuiltInText(editorKind);
+  if (!builtIn) return;
+  for (std::uint32_t kind : missing) table[kind] = (*builtIn)[kind];
 }

@@ -30,3 +30,8 @@ void StoreSizeTable(const Tower* design, const SizeTable& table);
 // when it lacks a list the kind needs ("Size file is not valid for this
 // editor, ..."); both messages are captioned "Pelmora3".
 std::unique_ptr<SizeTable> LoadSizeTableForEditor(std::uint32_t editorKind, const char* sizeFilePath);
+// A table stored with an item when the built-in sizes of its kind lacked a
+// list the kind needs (a PCB symbol's fonts) takes that list from the
+// built-in text, so that what the item holds can be sized; the lists it has
+// stay as they are.
+void FillMissingSizeSections(SizeTable& table, std::uint32_t editorKind);

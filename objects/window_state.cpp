@@ -61,6 +61,7 @@ void LoadDontReloadSizeTable(CurrentWindowData& block, const Tower* design) {
     Tower* found = DuplicateTower(group);
     std::unique_ptr<SizeTable> stored = LoadStoredSizeTable(found);
     ReleaseTower(&found);
+    if (stored) FillMissingSizeSections(*stored, block.editorKind);
     if (stored)
       ReplaceSizeTable(block, std::move(stored));
     else

@@ -201,12 +201,14 @@ HWND OpenListEditor(HWND grid, const CellBoxState& st, int column, const CellBox
   const bool inOrder = cell.type & kCellChoiceInOrder;
   if (!inOrder) SendMessageA(editor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
   const CellBoxOptions& choices = CellBoxChoicesOf(st, column, cell);
-  int selected = -1;
+  // An empty text picks the empty entry, which begins every list but a kept
+  // order: Enter on an empty cell leaves it empty.
+  int selected = !inOrder && !*cell.text ? 0 : -1;
   for (std::uint32_t i = 0; i < choices.count; ++i) {
     const auto at = static_cast<int>(SendMessageA(editor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choices.items[i])));
     if (selected < 0 && pl3::StartsWithNoCase(choices.items[i], cell.text)) selected = at;
   }
-  if (selected < 0 && !inOrder) selected = 0;  // an empty text picks the empty entry
+  if (selected < 0 && !inOrder) selected = 0;
   SendMessageA(editor, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   return editor;
 }

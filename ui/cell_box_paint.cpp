@@ -133,7 +133,14 @@ void CellBoxPlaceEditor(HWND grid, CellBoxState& st) {
   rc.right = std::min(rc.right, row.right);
   MapWindowPoints(st.rowList, grid, reinterpret_cast<POINT*>(&rc), 2);
   const bool isList = (cell->type & (kCellChoice | kCellChoiceInOrder)) && !(cell->type & (kCellText | kCellButton | kCellUpperCase));
-  const int height = isList ? 100 : rc.bottom - rc.top;
+  // A drop-down list keeps its own height, that of its selection field: the
+  // 100 pixels it was made with are its list's, which drops below the cell.
+  int height = rc.bottom - rc.top;
+  if (isList) {
+    RECT own;
+    GetWindowRect(st.editor, &own);
+    height = own.bottom - own.top;
+  }
   SetWindowPos(st.editor, HWND_TOP, rc.left, rc.top, std::max(0, static_cast<int>(rc.right - rc.left)), height,
                SWP_NOACTIVATE);
 }

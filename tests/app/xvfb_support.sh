@@ -1811,3 +1811,82 @@ check_status() {
     fi
   fi
 }
+
+# ---- The package editor's pin grid (a maximised package window) ------------------------------
+
+# After "New Package": the description dialog ("Create New Package", shown
+# while the settings ask for it) comes once the footprint's pad names have
+# been read, and Enter takes it; then the grid of ROWS white rows is waited
+# for: package_grid_shown ROWS.
+package_grid_shown() {
+  if poll_for 100 window_named "^Create New Package$"; then
+    answer_box "$(xdotool search --name "^Create New Package$" | head -n 1)" Return
+  fi
+  grid_rows=$1
+  wait_for 100 "no grid of $1 pins drawn in the package window" package_grid_drawn
+}
+package_grid_drawn() {
+  shoot
+  [ "$(pixel_colour $((X + 300)) $((Y + 75 + (grid_rows - 1) * 18)))" = FFFFFF ] &&
+    [ "$(pixel_colour $((X + 300)) $((Y + 75 + (grid_rows + 1) * 18)))" != FFFFFF ]
+}
+# A cell of the grid: cell COLUMN ROW (from 0) -> "x y" on the screen; the
+# Global Net column stands right of what the window shows, one Right from
+# Gates.
+cell() { echo $((X + 215 + $1 * 100)) $((Y + 75 + $2 * 18)); }
+# The current cell is drawn blue: cell_current X Y.
+cell_current() {
+  shoot
+  [ "$(count_colour $(($1 - 40)) $(($2 - 6)) 80 12 0078D7)" -gt 200 ]
+}
+# Makes a cell the current one by a click: take_cell COLUMN ROW [RIGHTS].
+take_cell() {
+  set -- "$1" "$2" "${3:-0}" $(cell "$1" "$2")
+  xdotool mousemove "$4" "$5" click 1
+  wait_for 50 "a click made cell $1,$2 no current cell" cell_current "$4" "$5"
+  n=0
+  while [ "$n" -lt "$3" ]; do xdotool key Right; n=$((n + 1)); done
+  sleep 0.2  # the current cell follows Right
+}
+# Types TEXT over the cell: type_cell COLUMN ROW TEXT [RIGHTS].
+type_cell() {
+  take_cell "$1" "$2" "${4:-0}"
+  xdotool key Return
+  sleep 0.5  # the cell's editor opens
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$3"
+  xdotool key Return
+  sleep 0.5  # the editor closes, the cell keeps its text
+}
+# "Tools", "Edit Function Table...", "New..." and the NAMES, then an empty
+# name ends New Function; "Close": add_package_functions NAMES...
+add_package_functions() {
+  focus_frame
+  xdotool mousemove $((X + 126)) $((Y + 10)) click 1
+  wait_for 150 "the Tools menu did not open" menu_shown $((X + 116))
+  xdotool key f
+  wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
+  TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
+  xdotool mousemove $((T_X + 283)) $((T_Y + 20)) click 1  # "New..."
+  wait_for 50 "no New Function dialog" window_focused "^New Function$"
+  for name in "$@"; do
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    sleep 0.3  # the name goes into the table and the field empties
+  done
+  xdotool key Return
+  wait_for 50 "New Function stayed after an empty name" window_gone "^New Function$"
+  xdotool mousemove $((T_X + 283)) $((T_Y + 224)) click 1  # "Close"
+  wait_for 50 "the Function Table Editor stayed" window_gone "^Function Table Editor$"
+}
+# A row's Function by the first letter of a choice in the open drop-down:
+# choose_function ROW LETTER.
+choose_function() {
+  take_cell 1 "$1"
+  xdotool key Return
+  sleep 0.5  # the drop-down opens over the cell
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  sleep 0.5
+}

@@ -139,7 +139,7 @@ wait_for 50 "no library written" test -s "$LIBRARY"
 echo "passed: Save As wrote the library"
 "$PROJECTGEN" pins "$LIBRARY" Amp >"$WORK/pins" || fail "the saved symbol could not be read"
 cat "$WORK/pins"
-grep -q '^pin 1 -\{0,1\}[0-9][0-9]* -\{0,1\}[0-9][0-9]*$' "$WORK/pins" || fail "the saved symbol holds no placed pin 1"
+grep -q '^pin 1 -\{0,1\}[0-9][0-9]* -\{0,1\}[0-9][0-9]* ' "$WORK/pins" || fail "the saved symbol holds no placed pin 1"
 echo "passed: our reader finds pin 1 placed in the saved library"
 focus_frame
 sleep 0.5

@@ -545,6 +545,15 @@ TEST_F(PickOffers, APinLocatorStandsForItsSchematicSymbolOnce) {
             (std::vector<const Entity*>{TowerEntity(symbol), TowerEntity(value)}));
 }
 
+// In the symbol's own editor a pin's labels stand under the symbol
+// definition, no placed symbol above them: each is offered itself.
+TEST_F(PickOffers, APinLocatorOfTheSymbolBeingEditedIsOfferedItself) {
+  Tower* pinName = Locator(design, 4);
+  Tower* pinNumber = Locator(design, 1);
+  EXPECT_EQ(Offer(&CountSelectableHits, {pinName, pinNumber}),
+            (std::vector<const Entity*>{TowerEntity(pinName), TowerEntity(pinNumber)}));
+}
+
 TEST_F(PickOffers, AnEditPickLeavesOutWhatCannotBeCopied) {
   std::uint8_t bytes[96]{};
   Tower* datum = Add(design, Type_Datum, bytes);

@@ -19,6 +19,7 @@
 #include "edit/selection_services.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "objects/editor_seams.h"
@@ -33,6 +34,7 @@
 #include "objects/layer_table.h"
 #include "objects/size_table.h"
 #include "objects/size_text.h"
+#include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
 #include "objects/group_texts.h"
 #include "objects/item_sides.h"
@@ -789,6 +791,68 @@ TEST_F(SelectionTest, InTheSymbolEditorPinLabelsFollowTheirPin) {
   EXPECT_TRUE(Secondaries().empty());
 }
 
+// The labels of the pins at a point, by kind.
+std::vector<std::uint16_t> LabelsAt(const Tower* design, pl3::Point at) {
+  std::vector<std::uint16_t> kinds;
+  Tower* locators = GetChildTower(design, Type_AttributeLocator);
+  while (locators && FindNextEntity(locators)) {
+    const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(locators));
+    if (l->x == at.x && l->y == at.y) kinds.push_back(l->kind);
+  }
+  ReleaseTower(&locators);
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+// In the symbol editor a pin taken with its labels turns with them on its
+// end, their texts kept; deleted, it stays unplaced, its labels go with its
+// place, and Undo gives back both.
+TEST_F(SelectionTest, InTheSymbolEditorAPinsLabelsTurnAndGoWithIt) {
+  w->editorKind = kEditorSchematicSymbol;
+  const pl3::Point end{kBase + 1000, kBase};
+  Tower* pin = StorePin(design, end);
+  StoreLocator(kLocatorPinName, end.x, end.y);
+  StoreLocator(kLocatorPinNumber, end.x, end.y);
+  w->UndoStep = NewUndoStepNumber();
+  AddGraphicToSelection(&w->SelectionList, pin, kGrabWhole, &pl3::kIdentityTransform, end.x, end.y)->flags |=
+      kSelectionPrimary;
+  CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+  ASSERT_EQ(Secondaries().size(), 2u);
+  w->BlockOrigin = {kBase, kBase};
+  TransformSelectionArray(&pl3::R90);
+  ASSERT_EQ(Secondaries().size(), 2u) << "the labels stay in the selection";
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    if (s->flags & kSelectionPrimary) {
+      const auto* origin = static_cast<const std::int32_t*>(GetEntityData(s->workingCopy, Type_Origin));
+      EXPECT_EQ((pl3::Point{origin[0], origin[1]}), (pl3::Point{kBase, kBase + 1000}));
+    } else {
+      const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(s->workingCopy));
+      EXPECT_EQ((pl3::Point{l->x, l->y}), (pl3::Point{kBase, kBase + 1000})) << "carried to the pin's new end";
+      EXPECT_EQ(l->head.transform.a, pl3::kIdentityTransform.a) << "the text reads as before";
+    }
+  }
+  // Put back, then deleted.
+  RevertSelectionArray(w->SelectionList);
+  DropRecords();
+  AddGraphicToSelection(&w->SelectionList, pin, kGrabWhole, &pl3::kIdentityTransform, end.x, end.y)->flags |=
+      kSelectionPrimary;
+  CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+  std::free(DeleteSelectionItems(&w->SelectionList));
+  EXPECT_EQ(GetEntityData(pin, Type_Origin), nullptr) << "the pin stays, unplaced";
+  EXPECT_TRUE(LabelsAt(design, end).empty());
+  UndoLastStep();
+  Tower* pins = GetChildTower(design, Type_SymbolPin);
+  int count = 0, placed = 0;
+  while (pins && FindNextEntity(pins)) {
+    ++count;
+    if (GetEntityData(pins, Type_Origin)) ++placed;
+  }
+  ReleaseTower(&pins);
+  EXPECT_EQ(count, 1) << "Undo gives the pin its place back, no second pin";
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(LabelsAt(design, end), (std::vector<std::uint16_t>{kLocatorPinNumber, kLocatorPinName}));
+}
+
 // A symbol definition holding one pad stack whose origin is (5, 5) and whose
 // layer entries are the given layer codes, one pad placing it at (1000, 0),
 // and an instance of it placed at (x, y) with the pad's placement record.
@@ -947,6 +1011,34 @@ TEST_F(SelectionTest, AMoveShiftsTheBlockOriginUnlessTheItemIsEditedInPlace) {
   EXPECT_EQ(original->x1, kBase) << "the original never moves";
 }
 
+// A pad of a PCB symbol stands where its Pad-Stack Info's transform puts
+// it: a move shifts that transform's translation, and the pad is committed
+// where it was put down.
+TEST_F(SelectionTest, APadMovesByThePlacementInItsPadStackInfo) {
+  Tower* pad = Own(InsertEmptyEntity(design, Type_PadStackInstanceHier));
+  PadStackInfoRecord info{};
+  info.xref = 4;
+  info.transform = pl3::kIdentityTransform;
+  info.transform.tx = kBase - 5;
+  info.transform.ty = kBase + 7;
+  Tower* t = InsertEntity(pad, sizeof info, Type_PadStackInfo, &info);
+  ReleaseTower(&t);
+  Select(pad);
+  w->BlockOrigin = {kBase, kBase};
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 2000, -3000), 1);
+  const auto placed = [](const Tower* item) {
+    PadStackInfoRecord r{};
+    std::memcpy(&r, GetEntityData(item, Type_PadStackInfo), sizeof r);
+    return r.transform;
+  };
+  const SelectionInfo* s = w->SelectionList;
+  EXPECT_EQ(placed(s->workingCopy).tx, kBase + 1995);
+  EXPECT_EQ(placed(s->workingCopy).ty, kBase - 2993);
+  EXPECT_EQ(placed(s->workingCopy).a, pl3::kIdentityTransform.a) << "the turn stays";
+  EXPECT_EQ(placed(s->original).tx, kBase - 5) << "the original never moves";
+  EXPECT_EQ(GetEntityData(s->workingCopy, Type_Transform), nullptr) << "no Transform record is made for it";
+}
+
 TEST_F(SelectionTest, AMoveByOneEndLeavesTheOtherEndAndAFixedDatumStays) {
   Tower* track = StoreTrack({kBase, kBase, kBase + 1000, kBase});
   Tower* fixed = StoreDatum("D1", kBase, kBase);
@@ -1045,6 +1137,31 @@ TEST_F(SelectionTest, MovingToThePointSnapsAndIgnoresAZeroStep) {
   EXPECT_EQ(MoveSelectionToPoint(view, w->SelectionList, {kBase + 2400, kBase + 200}, 0), 1);
   EXPECT_EQ(w->BlockOrigin.x, kBase + 2400);
   EXPECT_EQ(w->BlockOrigin.y, kBase + 200);
+}
+
+// A footprint's selection turns about the point of the window's grid
+// nearest its block origin (the fakes snap to 1,000); a board's turns about
+// the block origin itself.
+TEST_F(SelectionTest, AFootprintsSelectionTurnsAboutAPointOfItsGrid) {
+  for (const std::uint32_t kind : {kEditorPcbSymbol, kEditorPadStack, kEditorShape, kEditorPcb}) {
+    w->editorKind = kind;
+    Tower* track = StoreTrack({kBase + 2000, kBase + 1000, kBase + 5000, kBase + 1000});
+    SelectionInfo* s = Select(track);
+    w->BlockOrigin = {kBase + 370, kBase + 1620};
+    TransformSelectionArray(&pl3::R90);
+    const pl3::Point pivot = kind == kEditorPcb ? w->BlockOrigin : pl3::Point{kBase, kBase + 1000};
+    pl3::Point a{kBase + 2000, kBase + 1000}, b{kBase + 5000, kBase + 1000};
+    for (pl3::Point* p : {&a, &b}) {
+      std::int32_t x = p->x - pivot.x, y = p->y - pivot.y;
+      pl3::TransformVector(&pl3::R90, x, y);
+      *p = {pivot.x + x, pivot.y + y};
+    }
+    const auto* line = reinterpret_cast<const LinePayload*>(TowerPayload(s->workingCopy));
+    EXPECT_EQ((pl3::Point{line->x1, line->y1}), a) << kind;
+    EXPECT_EQ((pl3::Point{line->x2, line->y2}), b) << kind;
+    EXPECT_EQ(w->BlockOrigin, (pl3::Point{kBase + 370, kBase + 1620})) << "the block origin stays";
+    DropRecords();
+  }
 }
 
 TEST_F(SelectionTest, AnUnknownTypeStopsTheMoveWithItsMessage) {

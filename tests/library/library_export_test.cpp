@@ -22,7 +22,10 @@
 #include "edit/edit_modes.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
+#include "edit/saved_state.h"
 #include "library/library_export.h"
+#include "objects/layer_sets.h"
+#include "objects/layer_table.h"
 #include "library/library_export_handlers.h"
 #include "library/library_window.h"
 #include "library/pad_stack_window.h"
@@ -214,6 +217,29 @@ TEST_F(LibraryExportTest, SeededSizeTextsStartAsEachItemTypeHasThem) {
   ReleaseTower(&windowData);
   DeleteEntity(board);
   ReleaseTower(&board);
+}
+
+// A seeded view state shows the kind's layers: an item kept with it opens
+// with its pads and outlines drawn, not with every layer hidden.
+TEST_F(LibraryExportTest, SeededViewStateShowsTheKindsLayers) {
+  for (std::uint32_t kind : {kEditorPcbSymbol, kEditorSchematicSymbol, kEditorPadStack, kEditorShape}) {
+    Tower* item = MakeTopLevel(kind == kEditorPcbSymbol ? kItemPcbSymbol : kItemShape);
+    Tower* windowData = SeedDefaultSizes(item);
+    SeedDefaultViewState(nullptr, windowData, kind);
+    CurrentWindowData opened(kind);
+    ASSERT_EQ(ReadSavedState(windowData, opened), 1) << kind;
+    LayerTable expected{};
+    BuildDefaultLayerTable(expected, kind);
+    EXPECT_EQ(std::memcmp(&opened.layerTable, &expected, sizeof expected), 0) << kind;
+    if (kind == kEditorPcbSymbol) {
+      EXPECT_NE(opened.layerTable.layers[Layer_Top].flags & kLayerVisible, 0u);
+      EXPECT_NE(opened.layerTable.layers[Layer_TopSilkscreen].flags & kLayerVisible, 0u);
+    }
+    EXPECT_EQ(opened.Zoom, 16000);
+    ReleaseTower(&windowData);
+    DeleteEntity(item);
+    ReleaseTower(&item);
+  }
 }
 
 TEST_F(LibraryExportTest, ThreeSymbolsExportedIntoANewLibraryAreItemsThereForAnotherProcess) {

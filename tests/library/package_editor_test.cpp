@@ -18,6 +18,7 @@
 #include "library/package_editor.h"
 #include "library/pin_dialogs.h"
 #include "objects/attribute_services.h"
+#include "objects/item_helpers.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
@@ -257,6 +258,8 @@ TEST_F(PackageEditorTest, ASavedPackageReopensWithTheSameGrid) {
   EXPECT_EQ(Block(again).editorKind, kEditorPackage);
   EXPECT_EQ(Rows(again), expected);
   EXPECT_EQ(Block(again).PackageRowCount, 3u);
+  // Stored complete: packaging a symbol takes only a complete package.
+  EXPECT_EQ(IsItemComplete(Block(again).design), 1);
   // The function choices come back with the table.
   ASSERT_TRUE(ChooseFunction(again, 0, "OUT"));
   EXPECT_EQ(Records(Block(again).design)[0][1], "OUT");

@@ -65,7 +65,7 @@ std::string Cell(HWND dialog, int column, int row) {
   const char* text = CellBoxGetCellText(Grid(dialog), column, row);
   return text ? text : "<null>";
 }
-// The row of the pin number (rows come in store order, newest pin first).
+// The row of the pin number.
 int RowOf(HWND dialog, std::uint32_t number) {
   for (int r = 0; r < Rows(dialog); ++r)
     if (CellBoxGetRowData(Grid(dialog), r) == number) return r;
@@ -101,6 +101,21 @@ TEST_F(PinEditor, RowsShowEachNumberedPinAndTheCaptionCountsThem) {
   EXPECT_EQ(rows[0], (Names{"CLK", "a1,b10", "CK", "Yes"}));
   EXPECT_EQ(rows[1], (Names{"", "", "", "No"}));
   for (Tower** t : {&a, &b, &unnumbered}) ReleaseTower(t);
+}
+
+// The rows come in the pins' order, by their numbers, however the store
+// holds them (a pin moved in the view is stored again, as the newest).
+TEST_F(PinEditor, RowsComeInThePinsOrder) {
+  std::vector<Tower*> pins;
+  for (std::uint32_t number : {3u, 1u, 4u, 2u}) pins.push_back(AddPin(number, nullptr, nullptr));
+  static std::vector<std::uint32_t> order;
+  order.clear();
+  Run([](HWND dialog) {
+    for (int r = 0; r < Rows(dialog); ++r) order.push_back(static_cast<std::uint32_t>(CellBoxGetRowData(Grid(dialog), r)));
+    pl3::ClickDialogButton(dialog, kPinEditorCancel);
+  });
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  for (Tower*& t : pins) ReleaseTower(&t);
 }
 
 TEST_F(PinEditor, AddPinsTakesNumbersAfterTheHighWaterMark) {

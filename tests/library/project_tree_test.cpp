@@ -645,7 +645,12 @@ TEST_F(ProjectTreeTest, DeleteRemovesTheEntryFromTheContainerAndTheTree) {
     questions.push_back(r.text);
     EXPECT_EQ(r.flags & MB_TYPEMASK, MB_YESNO);
   }
-  EXPECT_EQ(questions, std::vector<std::string>(5, "Do you really want to delete the file?"));
+  // Each question names what goes; the container's file stays.
+  const std::string ask = "Do you really want to delete the file?\r\n\r\n";
+  const std::string rest = "\" goes; the rest of its library or project stays.";
+  EXPECT_EQ(questions, (std::vector<std::string>{ask + "The PCB Symbol \"R10" + rest, ask + "The PCB Symbol \"R10" + rest,
+                                                 ask + "The PCB Symbol \"R2" + rest, ask + "The Padstack \"Pad" + rest,
+                                                 ask + "The folder \"Old\" goes with all it holds."}));
 }
 
 TEST_F(ProjectTreeTest, DeleteRefusesOpenItemsAndLinkedOnes) {
@@ -662,8 +667,10 @@ TEST_F(ProjectTreeTest, DeleteRefusesOpenItemsAndLinkedOnes) {
     EXPECT_TRUE(NetFS_GetEntry(container->handle, item).has_value()) << item;
     EXPECT_NE(Item(root, item), nullptr) << item;
   }
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete the file?", "File is open, unable to delete",
-                                                  "Do you really want to delete the file?",
+  const std::string ask = "Do you really want to delete the file?\r\n\r\n";
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{ask + "The PCB \"Board\" goes; the rest of its library or project stays.",
+                                                  "File is open, unable to delete",
+                                                  ask + "The folder \"Parts\" goes with all it holds.",
                                                   "Linked objects below, unable to delete"}));
   NetFS_CloseFile(container->handle, "\\Board?pcb\\data");
 }

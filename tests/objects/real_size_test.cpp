@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "edit/window_data.h"
@@ -272,3 +273,32 @@ TEST(SizeEntryMarks, MarkAndClear) {
 }
 
 }  // namespace
+
+namespace {
+// A box whose showing paints the view behind it, as the window backend's
+// does: the paint asks for the same size again.
+const SizeTable* gPaintedTable = nullptr;
+int gBoxesOpen = 0, gMostOpen = 0;
+int PaintingBox(HWND, const char*, const char*, UINT) {
+  gMostOpen = std::max(gMostOpen, ++gBoxesOpen);
+  if (gBoxesOpen < 50) ReturnRealSizeIn(gPaintedTable, 5, 0);
+  --gBoxesOpen;
+  return IDOK;
+}
+}  // namespace
+
+// A size asked for while the view paints, with no entry to give: one box
+// says so, the paint under it asks again without opening another.
+TEST(ReturnRealSize, OneBoxAtATimeWhileTheViewPaints) {
+  auto t = NewSizeTable();
+  gPaintedTable = t.get();
+  pl3::SetMessageBoxBackend(&PaintingBox);
+  EXPECT_EQ(ReturnRealSizeIn(t.get(), 5, 0), 0);
+  pl3::SetMessageBoxBackend(nullptr);
+  EXPECT_EQ(gMostOpen, 1);
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(LastBox().text, "ReturnRealSize out of range [5,0]\n");
+  // Once it is answered the next asking says it again.
+  EXPECT_EQ(ReturnRealSizeIn(t.get(), 5, 0), 0);
+  EXPECT_EQ(pl3::ResponderRecords().size(), 2u);
+}

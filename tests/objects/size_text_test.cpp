@@ -337,6 +337,9 @@ TEST(DefaultSizeText, OtherEditorKinds) {
   EXPECT_STREQ((*symbol)[SizeKind_Lines].entries[0].name, "Symbol Outline");
   EXPECT_EQ((*symbol)[SizeKind_Circles].count(), 30u);
   EXPECT_EQ((*symbol)[SizeKind_Holes].count(), 22u);
+  // Its designator locator and strings are sized from the board's fonts.
+  EXPECT_EQ((*symbol)[SizeKind_Fonts].count(), 10u);
+  EXPECT_TRUE(MissingSizeSections(*symbol, kEditorPcbSymbol).empty());
   auto padStack = ParseBuiltIn(kEditorPadStack);
   EXPECT_EQ((*padStack)[SizeKind_Holes].count(), 33u);
   EXPECT_EQ((*padStack)[SizeKind_Lines].count(), 0u);

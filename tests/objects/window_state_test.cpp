@@ -228,6 +228,29 @@ TEST_F(WindowState, AttachTakesStoredSizesAndMaskRecords) {
   EXPECT_EQ(CompletionMaskWords[1], 99u) << "no 10316: the word stays";
 }
 
+// A PCB symbol saved when its built-in sizes had no fonts opens with the
+// built-in fonts beside the lists it keeps: its designator can be sized.
+TEST_F(WindowState, AttachFillsAListTheStoredSizesLack) {
+  Settings->PCBSymbolSizeFile = strdup((dir_ + "/none.p3s").c_str());
+  Open(kEditorPcbSymbol);
+  Tower* group = GetChildTower(design_, Type_DontReloadGroup);
+  ASSERT_NE(FindNextEntity(group), nullptr);
+  const char text[] = "[Lines]\r\n\"0.1\" \"mm\" \"\" \"Y\" \"stored\"\r\n";
+  Tower* record = InsertEntity(group, sizeof text, Type_SizeTableRecord, text);
+  ReleaseTower(&record);
+  ReleaseTower(&group);
+
+  AttachTowerToWindowData(nullptr, block_, design_, 0);
+  ASSERT_NE(block_.sizeTable, nullptr);
+  const SizeTable& table = *block_.sizeTable;
+  ASSERT_EQ(table[SizeKind_Lines].count(), 1u);
+  EXPECT_STREQ(table[SizeKind_Lines].entries[0].name, "stored");
+  EXPECT_EQ(table[SizeKind_Fonts].count(), 10u);
+  EXPECT_EQ(table[SizeKind_Fonts].entries[table[SizeKind_Fonts].defaultIndex].value1, 16);
+  EXPECT_TRUE(MissingSizeSections(table, kEditorPcbSymbol).empty());
+  EXPECT_EQ(table[SizeKind_Vias].count(), 0u) << "a list the kind does not need is not added";
+}
+
 TEST_F(WindowState, AttachKeepingReadsNothing) {
   Open(kEditorPcb);
   AttachTowerToWindowData(nullptr, block_, design_, 1);

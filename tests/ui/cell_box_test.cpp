@@ -286,6 +286,14 @@ TEST_F(CellBoxTest, ChoicesSortNaturallyWithAnEmptyFirstEntryUnlessKeptInOrder) 
   EXPECT_EQ(Editor("COMBOBOX"), nullptr);
   EXPECT_EQ(Text(1, 1), "") << "Escape changes nothing";
 
+  // An empty cell's list opens on the empty entry: Enter leaves it empty.
+  Current(0, 1);
+  Enter(List());
+  ASSERT_NE(combo = Editor("COMBOBOX"), nullptr);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  Enter(combo);
+  EXPECT_EQ(Text(0, 1), "");
+
   // A cell's own choices stand in for its column's.
   CellBoxAddCellOption(grid, 0, 2, "Z9");
   CellBoxAddCellOption(grid, 0, 2, "Z10");
@@ -295,6 +303,23 @@ TEST_F(CellBoxTest, ChoicesSortNaturallyWithAnEmptyFirstEntryUnlessKeptInOrder) 
   EXPECT_EQ(Entries(combo), (std::vector<std::string>{"", "Z9", "Z10"}));
   CellBoxCancelEdit(grid);
   EXPECT_EQ(Editor("COMBOBOX"), nullptr);
+}
+
+TEST_F(CellBoxTest, AChoiceListStandsOverItsCellAtItsFieldsHeight) {
+  Make({kCellChoice}, 3);
+  CellBoxAddColumnOption(grid, 0, "IN");
+  Current(0, 1);
+  Enter(List());
+  HWND combo = Editor("COMBOBOX");
+  ASSERT_NE(combo, nullptr);
+  RECT row, field;
+  SendMessageA(List(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&row), 2);
+  GetWindowRect(combo, &field);
+  EXPECT_EQ(field.top, row.top);
+  EXPECT_LT(field.bottom - field.top, 2 * (row.bottom - row.top)) << "the list drops below; the field covers its row";
+  EXPECT_EQ(field.bottom - field.top, SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6);
+  CellBoxCancelEdit(grid);
 }
 
 // ---- Editing ------------------------------------------------------------------------------------

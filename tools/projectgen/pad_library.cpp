@@ -38,29 +38,4 @@ int WritePadLibrary(const char* file, const char* item) {
   return WriteContainerItems(file, items) ? 0 : 1;
 }
 
-int ListSymbolPads(const char* file, const char* item) {
-  Tower* parent = nullptr;
-  Tower* symbol = ReadSavedItem(file, item, kItemPcbSymbol, &parent);
-  if (!symbol) return 1;
-  std::vector<std::pair<std::int32_t, std::int32_t>> pads;
-  Tower* instances = GetChildTower(symbol, Type_PadStackInstanceHier);
-  while (instances && FindNextEntity(instances)) {
-    LastLevel(instances).flags |= kLevelPositioned;
-    PadStackInfoRecord info{};
-    const Entity* e = nullptr;
-    Tower* infos = GetChildTower(instances, Type_PadStackInfo);
-    if (infos && (e = FindNextEntity(infos)) && e->payloadSize >= sizeof info) {
-      std::memcpy(&info, EntityPayload(e), sizeof info);
-      pads.emplace_back(info.transform.tx, info.transform.ty);
-    }
-    ReleaseTower(&infos);
-  }
-  ReleaseTower(&instances);
-  std::printf("pads %zu\n", pads.size());
-  for (const auto& [x, y] : pads) std::printf("pad %d %d\n", x, y);
-  ReleaseTower(&symbol);
-  ReleaseTower(&parent);
-  return 0;
-}
-
 }  // namespace projectgen

@@ -78,8 +78,9 @@
 //       (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
-//   pl3_projectgen pads <lib.p3l> <item>      lists the pads of a PCB symbol
-//       item of a library: "pads <count>", then "pad <x> <y>" for each.
+//   pl3_projectgen footprint|pads|pins|package <lib.p3l> <item>   a footprint
+//       library, and the saved items of the three library editors listed
+//       item by item (tools/projectgen/library_item_lists.h).
 //   pl3_projectgen statusboard <file.p3p> <item> [<layers>] the board of the
 //       status bar window check: R1 and R2 of a netlist placed, two tracks
 //       and two vias apart (tools/projectgen/status_board.cpp).
@@ -119,6 +120,7 @@
 #include "store/safe_file.h"
 #include "store/tower.h"
 #include "tools/projectgen/definition_boards.h"
+#include "tools/projectgen/library_item_lists.h"
 #include "tools/projectgen/mapping_project.h"
 #include "tools/projectgen/pad_library.h"
 #include "tools/projectgen/schematic_symbol_library.h"
@@ -522,39 +524,12 @@ int ListTracks(const char* file, const char* item) {
   return 0;
 }
 
-// The pins of a schematic symbol in a library: "pin <xref> <x> <y>" for a
-// placed pin, "pin <xref> unplaced" for one without an origin.
-int ListPins(const char* file, const char* item) {
-  Tower* parent = nullptr;
-  Tower* design = projectgen::ReadSavedItem(file, item, kItemSchematicSymbol, &parent);
-  if (!design) return 1;
-  Tower* pins = GetChildTower(design, Type_SymbolPin);
-  while (pins && FindNextEntity(pins)) {
-    const auto* xref = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Xref));
-    const auto* origin = static_cast<const std::uint8_t*>(GetEntityData(pins, Type_Origin));
-    std::uint32_t number = 0;
-    if (xref) std::memcpy(&number, xref, sizeof number);
-    if (!origin) {
-      std::printf("pin %u unplaced\n", number);
-      continue;
-    }
-    std::int32_t x = 0, y = 0;
-    std::memcpy(&x, origin, sizeof x);
-    std::memcpy(&y, origin + 4, sizeof y);
-    std::printf("pin %u %d %d\n", number, x, y);
-  }
-  ReleaseTower(&pins);
-  ReleaseTower(&design);
-  ReleaseTower(&parent);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = 0; projectgen::RunLibraryItemMode(argc, argv, &status)) return status;
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "pins") == 0) return ListPins(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "netboard") == 0) return WriteNetBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "ratsnest") == 0) return Ratsnest(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "macroblock") == 0) return projectgen::WriteMacroBlockBoard(argv[2], argv[3]);
@@ -593,7 +568,6 @@ int main(int argc, char** argv) {
     return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "pads") == 0) return projectgen::ListSymbolPads(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "listing") == 0) return projectgen::ListDesign(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
@@ -610,7 +584,7 @@ int main(int argc, char** argv) {
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
-               "       pl3_projectgen padlibrary|pads|pins|schsymbol <library.p3l> <item>\n"
+               "       pl3_projectgen padlibrary|pads|pins|package|footprint|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen listing <file.p3p> <item>\n"
                "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"

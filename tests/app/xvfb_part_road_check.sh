@@ -1,0 +1,183 @@
+#!/bin/sh
+# The whole road of a part on a private X server, each item listed by our
+# reader (pl3_projectgen) before and after: the footprint and the schematic
+# symbol "RES" of pl3_projectgen parts (pads "1" and "2"; pins of gate "A"
+# with the functions "1", left, and "2", right); then, in the window:
+#   - "File", "New", "New Schematic Package..." with two pins and "Browse..."
+#     for the footprint RES: the rows take its pads 1 and 2; "Edit Function
+#     Table..." adds the functions 1 and 2, and the pins are mapped crossed:
+#     pin 1 serves function 2 of gate A, pin 2 function 1; "Save As" stores
+#     the package "SWAP" in a library of its own;
+#   - "File", "New", "New Schematic...", "Insert", "Symbol..." puts RES
+#     down; F4 over it and "Load new definition..." package it with SWAP
+#     (a package made in its editor is taken: it was stored complete);
+#   - the schematic saved in a new project lists the placed part's pins with
+#     the numbers the package maps: 2 on the left pin, 1 on the right.
+#   usage: xvfb_part_road_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# The release program is used when it has been built.
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+PL3=${1:?usage: xvfb_part_road_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_part_road_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_part_road_check.png
+[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
+. "$(dirname "$0")/xvfb_support.sh"
+
+LIBRARY="$WORK/Parts.p3l"
+PACKAGES="$WORK/Packages.p3l"
+PROJECT="$WORK/Road.p3p"
+"$PROJECTGEN" parts "$LIBRARY" >/dev/null || fail "no parts library written"
+echo "before: the footprint RES"
+"$PROJECTGEN" pads "$LIBRARY" RES | sed 's/^/  /'
+echo "before: the schematic symbol RES"
+"$PROJECTGEN" pins "$LIBRARY" RES | sed 's/^/  /'
+
+# The library chosen in the open dialog, then the explorer's row:
+# pick_from LIBRARY ROW (rows from 0 as the explorer lists them: CAP symbol,
+# CAP package, CAP footprint, RES symbol, RES package, RES footprint).
+pick_from() {
+  within 50 window_focused "^Open$" || return 1
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  within 50 window_named "^Exploring " || return 1
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  focus_window "$EXPLORER"
+  within 100 explorer_ready || echo "note: the explorer's list was not seen ready"
+  xdotool key Down
+  within 50 explorer_row_selected || echo "note: Down drew no selected row in the explorer"
+  n=0
+  while [ "$n" -lt "$2" ]; do xdotool key Down; n=$((n + 1)); done
+  sleep 0.3  # the selection follows Down before Return
+  xdotool key Return
+  within 100 explorer_gone
+}
+
+start_xvfb
+start_program
+
+# ---- The package ------------------------------------------------------------------------------
+
+focus_frame
+open_file_menu
+xdotool key n
+sleep 0.3  # the submenu opens under the hand
+xdotool key a
+wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
+DIALOG=$(xdotool search --name "^New Package$" | head -n 1)
+xdotool type --delay 10 SWAP
+xdotool key Tab
+xdotool type --delay 10 10k
+xdotool key Tab
+xdotool type --delay 10 R
+xdotool key Tab
+xdotool type --delay 10 2
+eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D_/')"
+xdotool mousemove $((D_X + 388)) $((D_Y + 121)) click 1  # "Browse..."
+pick_from "$LIBRARY" 5 || fail "\"Browse...\" offered no footprint to choose"
+wait_for 50 "the New Package dialog did not take the keyboard back" window_focused "^New Package$"
+# Enter on "Browse..." would browse again: the Name field takes the keyboard.
+xdotool mousemove $((D_X + 230)) $((D_Y + 17)) click 1
+sleep 0.3  # the field takes the caret
+xdotool key Return
+wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
+package_grid_shown 2
+focus_frame
+add_package_functions 1 2
+choose_function 0 2
+type_cell 2 0 A
+choose_function 1 1
+type_cell 2 1 A
+
+open_save_dialog
+xdotool type --delay 10 "$PACKAGES"
+xdotool key Return
+wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
+xdotool key ctrl+a
+xdotool type --delay 10 SWAP
+xdotool key Return
+wait_for 50 "the name dialog stayed" no_window_named "^Save Package As$"
+wait_for 50 "no library written" test -s "$PACKAGES"
+sleep 0.5  # the library is closed after its item is written
+"$PROJECTGEN" package "$PACKAGES" SWAP >"$WORK/package" || fail "the saved package could not be read"
+echo "after: the package SWAP"
+sed 's/^/  /' "$WORK/package"
+[ "$(grep '^row ' "$WORK/package")" = "row 1 pin 1 function 2 gates A net -
+row 2 pin 2 function 1 gates A net -" ] || fail "the package does not map pin 1 to function 2 and pin 2 to function 1"
+passed "the package SWAP maps pin 1 to function 2 and pin 2 to function 1 of gate A"
+
+# ---- The part in a schematic ------------------------------------------------------------------
+
+open_file_menu document
+xdotool key n
+sleep 0.3  # the submenu opens under the hand
+xdotool key s
+sleep 1.5  # the schematic window opens
+find_view
+# The "1/20" inch row of the Grids pane gives the page its grid and the view
+# the keys; "u" three times over the view zooms out, as the README's first
+# design begins.
+xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
+sleep 0.5  # the grid is taken
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view follows the mouse
+for n in 1 2 3; do
+  xdotool key u
+  sleep 0.3  # the view redraws at each step
+done
+choose_from_menu 212 Insert s
+pick_from "$LIBRARY" 3 || fail "\"Symbol...\" offered no library to choose from"
+sleep 0.5  # the part comes onto the mouse
+focus_frame
+click_at $((VX + VW / 3)) $((VY + VH / 3))
+xdotool key Escape
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5  # the view repaints with the mouse off it
+shoot
+# The red squares of the part's loose pin ends: "x y" each.
+convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
+  -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
+         split($2, g, /[x+]/); if (g[1] < 4 || g[1] > 12 || g[2] < 4 || g[2] > 12) next
+         split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n >"$WORK/ends"
+set -- $(cat "$WORK/ends")
+[ $# -eq 4 ] || fail "the placed resistor shows $(($# / 2)) pin ends, not 2"
+BODYX=$((($1 + $3) / 2)) BODYY=$(($2 - 2))
+focus_frame
+xdotool mousemove "$BODYX" "$BODYY"
+sleep 0.4  # the view follows the mouse
+xdotool key F4
+sleep 0.8  # the pop-up opens
+xdotool key Down Down Down
+sleep 0.3
+xdotool key Return
+pick_from "$PACKAGES" 0 || fail "\"Load new definition...\" offered no library"
+sleep 0.5
+if window_named "^Package Symbol$"; then
+  fail "\"Load new definition...\" refused the package made in its editor"
+fi
+passed "F4 and \"Load new definition...\" packaged RES with SWAP"
+
+open_save_dialog
+xdotool type --delay 10 "$PROJECT"
+xdotool key Return
+wait_for 50 "no name asked for the schematic" window_focused "^Save Schematic As$"
+xdotool key ctrl+a
+xdotool type --delay 10 Circuit
+xdotool key Return
+wait_for 50 "the name dialog stayed" window_gone "^Save Schematic As$"
+wait_for 50 "no project written" test -s "$PROJECT"
+sleep 0.5  # the project is closed after its item is written
+"$PROJECTGEN" listing "$PROJECT" Circuit >"$WORK/listing" || fail "the saved schematic could not be read"
+echo "after: the schematic"
+sed 's/^/  /' "$WORK/listing"
+# The placed part's pins, left to right: their numbers.
+numbers=$(awk '$1 == "pin" { print $4, $3 }' "$WORK/listing" | sort -n | awk '{ printf "%s ", $2 }')
+if [ "$numbers" = "2 1 " ]; then
+  passed "the placed part's pins carry the numbers mapped: 2 on the left pin (function 1), 1 on the right"
+else
+  failed "the placed part's pins read \"$numbers\" left to right, not \"2 1 \""
+fi
+exit_without_saving
+finish_checks
