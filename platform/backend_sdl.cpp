@@ -631,6 +631,13 @@ const Ops* StartSdlBackend() {
   // choose whether a texture goes between: most of the start with a
   // software driver, and a delay before every menu.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click on a window that does not hold the keyboard both activates it
+  // and acts (WM_MOUSEACTIVATE decides which, as for any window). Left to
+  // itself SDL throws away a press that it takes within 10 ms of the
+  // window's focus-in, release and all: a click on the menu bar right after
+  // a dialog gave the keyboard back, taken late by a busy program together
+  // with the focus-in, opened nothing.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // X11 first (XWayland under Wayland): pop-ups are placed at screen
   // positions, which Wayland does not let a program know or choose.
   if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

@@ -3,7 +3,9 @@
 # by our container writer (pl3_projectgen, a board with tracks on the top and
 # bottom layers); "File", "Open General..." takes its path in the real open
 # dialog, the explorer lists the project's items and Enter on the board opens
-# it in a document window showing its tracks; "Straight Track" and two clicks
+# it in a document window showing its tracks; a click on the menu bar that a
+# busy program takes together with the frame's focus-in opens the menu;
+# "Straight Track" and two clicks
 # add a track and "File", "Save" writes it into the project, where our reader
 # finds it. After Exit and a new start the recently-used entry "&1" opens the
 # board again; a track drawn then makes Exit ask to save, and Yes writes it.
@@ -32,6 +34,19 @@ set -- $(view_colour) 0
 [ "$2" -gt 100 ] || fail "the opened board shows no track ($*)"
 colour=$1
 echo "passed: Open General... and the explorer opened the board (#$colour, $2 pixels)"
+
+# The explorer took the keyboard with it. A program too busy to take the
+# frame's focus-in before the click on the menu bar that follows it (held
+# still here, as a loaded machine holds it) takes both at once: the click
+# opens the menu all the same.
+kill -STOP "$PROGRAM_PID"
+focus_frame
+xdotool mousemove $((X + 182)) $((Y + 9)) click 1
+kill -CONT "$PROGRAM_PID"
+wait_for 150 "a click on Insert that came with the frame's focus-in opened no menu" menu_shown $((X + 182))
+xdotool key Escape
+wait_for 50 "the Insert menu stayed after Escape" menu_gone $((X + 182))
+echo "passed: a click on the menu bar taken with the frame's focus-in opens the menu"
 
 # A track across the lower part of the view, then File, Save.
 list_tracks "$PROJECT" Main

@@ -22,7 +22,8 @@ cleanup() {
   if [ -s "$WORK/shot.png" ] && mkdir -p "$OUT" && cp "$WORK/shot.png" "$OUT/$SHOT"; then
     echo "screenshot: $(cd "$OUT" && pwd)/$SHOT"
   fi
-  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
+  # A check that holds the program still (SIGSTOP) lets it go on to end.
+  [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && kill -CONT "$PROGRAM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"

@@ -366,6 +366,45 @@ TEST_F(PartOnPlane, TwoPartsWhoseBodiesOverlapAreOfferedInAMenuAndASelectedOneIs
   EXPECT_EQ(gHanded[0].item, TowerEntity(other));
 }
 
+// A click on the part's outline, inside its body, over the plane: the part
+// hit by its outline is offered once, not again for its body; with another
+// part whose body holds the point, the menu offers each part once; for a
+// select and for a delete alike.
+TEST_F(PartOnPlane, APartHitByItsOutlineInsideItsBodyIsOfferedOnce) {
+  // The outline's top edge, 4 pixels above the part's middle.
+  const pl3::Point edge{35000, 31000};
+  const struct {
+    int purpose;
+    const char* what;
+  } cases[] = {{kPickSelect, "select"}, {kPickDelete, "delete"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    pl3::SetMenuHook([](HMENU, HWND) { ADD_FAILURE() << "the part alone stands there: no menu"; });
+    gHanded.clear();
+    Click(edge.x, edge.y, c.purpose);
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    ASSERT_EQ(gHanded.size(), 1u);
+    EXPECT_EQ(gHanded[0].what, c.what);
+    EXPECT_EQ(gHanded[0].item, TowerEntity(part));
+  }
+
+  // Another part whose body lies under the click, its outline 6 pixels above it.
+  Tower* other = Place(40000, 29000);
+  for (const auto& c : cases) {
+    for (UINT line : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", line " << line);
+      gHanded.clear();
+      ChooseLine(line);
+      Click(edge.x, edge.y, c.purpose);
+      EXPECT_EQ(shown, (std::vector<std::string>{"2050 Symbol [] - Top Copper", "2051 Symbol [] - Top Copper"}));
+      ASSERT_EQ(gHanded.size(), 1u);
+      EXPECT_EQ(gHanded[0].what, c.what);
+      EXPECT_TRUE(gHanded[0].item == TowerEntity(part) || gHanded[0].item == TowerEntity(other));
+    }
+  }
+}
+
 // A part as "Place" puts it down, over a plane on the other side: the
 // library's two-pad footprint (its body 0.175 by 0.075 inch) and its
 // designator "R1" drawn in the program's own font over the middle of the
