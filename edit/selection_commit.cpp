@@ -57,8 +57,7 @@ std::uint16_t LocatorKindOf(const Tower* t) {
 bool UndoRecordedByCommit(const CurrentWindowData& w, const SelectionInfo* s) {
   const std::uint16_t type = SelectionItemType(s);
   if (w.editorKind == kEditorSchematic)
-    return IsLineOrWire(type) ||
-           (type == Type_AttributeLocator && IsTextKindWithSmallDot(LocatorKindOf(s->workingCopy)));
+    return IsLineOrWire(type) || (type == Type_AttributeLocator && IsTextOfPlacedItem(s->original));
   switch (type) {
     case Type_Track: case Type_RoutedLine: case Type_BoardOutlineLine: case Type_PlatedSlot: case Type_NonPlatedSlot:
     case Type_Wire: case Type_Bus:
@@ -142,7 +141,8 @@ pl3::Box* DeleteSelectionItems(SelectionInfo** list) {
     } else if (IsMasterDatum(s)) {
       MessageBox(static_cast<HWND>(w->Window), "You cannot delete the master datum", "Pelmora3", MB_OK | MB_ICONEXCLAMATION);
       action = kApplyRelease;
-    } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s)) {
+    } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s) &&
+               !IsTextOfPlacedItem(s->original)) {
       RecordRemoval(s->original, w->UndoStep);
     }
     UnionAndFree(box, ApplySelectionInfo(s, action));

@@ -3,8 +3,9 @@
 // (side by side) and C1 (below, between them), their pads on the 1/20 inch
 // grid, each the parts library's footprint (two through pads 1/10 inch apart
 // in a silkscreen frame) with its designator drawn over the middle of its body as "Place" puts it; the
-// netlist's nets VIN (R1.2, R2.1), VOUT (R2.2, C1.2) and GND (C1.1, R1.1) on
-// their pads; the three nets routed round a ring on the top copper (VIN
+// netlist's components with their names and values (RES 10k, RES 10k, CAP
+// 100n) and its nets VIN (R1.2, R2.1), VOUT (R2.2, C1.2) and GND (C1.1,
+// R1.1) on their pads; the three nets routed round a ring on the top copper (VIN
 // straight across; VOUT down from R2.2 and across to C1.2; GND across from
 // C1.1 and up to R1.1) with a via on GND's corner; and a GND plane on the
 // bottom copper under them all. The view is at zoom level 7 (128,000 world
@@ -27,6 +28,7 @@
 #include "objects/layer_table.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
+#include "pcb/netlist_import.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -68,10 +70,20 @@ void Place(const Tower* design, const Tower* definition, const Part& part) {
   ReleaseTower(&placed);
 }
 
-// The netlist's component: its designator and its two pins on their nets.
-void Component(const Tower* netlist, const char* designator, const char* pin1Net, const char* pin2Net) {
+// The netlist's component: its designator, its "NAME" and "VALUE" as the
+// netlist gives them, and its two pins on their nets.
+void Component(const Tower* netlist, const char* designator, const char* name, const char* value, const char* pin1Net,
+               const char* pin2Net) {
   Tower* symbol = InsertEmptyEntity(netlist, Type_ImportedSymbol);
   AddPlacedText(symbol, Type_ImportedDesignator, designator);
+  Tower* attributes = InsertEmptyEntity(symbol, kTypeImportedAttributeList);
+  for (const auto& [field, text] : {std::pair{"NAME", name}, std::pair{"VALUE", value}}) {
+    Tower* attribute = InsertEmptyEntity(attributes, kTypeImportedAttribute);
+    AddPlacedText(attribute, kTypeImportedAttributeName, field);
+    AddPlacedText(attribute, kTypeImportedAttributeValue, text);
+    ReleaseTower(&attribute);
+  }
+  ReleaseTower(&attributes);
   for (const auto& [pin, net] : {std::pair{"1", pin1Net}, std::pair{"2", pin2Net}}) {
     Tower* node = InsertEmptyEntity(symbol, Type_ImportedNetNodeHier);
     AddPlacedText(node, Type_NetName, net);
@@ -115,9 +127,9 @@ int WriteFirstDesignBoard(const char* file, const char* item) {
   Net(netlist, kVin, "VIN", "R1.2", "R2.1");
   Net(netlist, kVout, "VOUT", "R2.2", "C1.2");
   Net(netlist, kGnd, "GND", "C1.1", "R1.1");
-  Component(netlist, "R1", "GND", "VIN");
-  Component(netlist, "R2", "VIN", "VOUT");
-  Component(netlist, "C1", "GND", "VOUT");
+  Component(netlist, "R1", "RES", "10k", "GND", "VIN");
+  Component(netlist, "R2", "RES", "10k", "VIN", "VOUT");
+  Component(netlist, "C1", "CAP", "100n", "GND", "VOUT");
   ReleaseTower(&netlist);
   Tower* definition = PadRowSymbol(design, {"1", "2"}, true);
   const Part parts[] = {{"R1", At(-150, -100), {{kGnd, 2}, {kVin, 1}}},
