@@ -135,7 +135,9 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"edit.incrementpadname", "Increment Pad Name", {{0x4, 42}, {0x4, 32}}, {73}, {}, {}},
     {"edit.insert", "Insert", {{0x37, -2}}, {45}, {}, {}},
     {"edit.loadnewshape", "Load New Layer Shape", {{0x8, -2}}, {76}, {}, {241, kToWindow, 0, 1}},
-    {"edit.mirror", "Mirror", {{0x35, -1}}, {16, 77}, {2354}, {}},
+    // Shift+M, shown against "Mirror Symbol", also mirrors the symbol under
+    // the cursor in an idle schematic, as that menu item does.
+    {"edit.mirror", "Mirror", {{0x35, -1}, {0x20, 0}}, {16, 77}, {2354}, {}},
     {"edit.move", "Move Selection", {{0x37, 39}}, {77}, {426}, {426, kToFrame, 0, 0}},
     {"edit.nameselectedpads", "Name Selected Pads", {{0x4, 39}}, {78}, {462}, {}},
     {"edit.packageglobalnets", "Edit Package Global Nets", {{0x20, 39}, {0x20, 0}}, {16, 118}, {2441}, {}},

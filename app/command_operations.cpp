@@ -481,12 +481,13 @@ std::uint32_t InsertAgain(HWND view, CurrentWindowData& w, std::uint32_t) {
 }
 
 // Mirror: the text being placed or the one selected text (the frame's Mirror
-// Text); a schematic symbol's mirror flag.
+// Text); a schematic symbol's mirror flag: the selected one's, or with
+// nothing in hand the one under the cursor's.
 std::uint32_t Mirror(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (w.editorKind == kEditorSchematic)
-    return w.EditMode == Mode_EditSelection && OnlySelectedType(w) == Type_SchematicSymbol
-               ? (FlipSchematicSymbolFlag(2354, view), 1u)
-               : 0u;
+  if (w.editorKind == kEditorSchematic) {
+    const bool mode = w.EditMode == Mode_EditSelection || w.EditMode == Mode_Idle;
+    return mode && FlipSchematicSymbolFlag(2354, view) ? 1u : 0u;
+  }
   if (w.EditMode == Mode_AddNewString || w.EditMode == Mode_EditString ||
       (w.EditMode == Mode_EditSelection && OnlySelectedType(w) == Type_Text)) {
     MirrorTextOption(2040, view);

@@ -9,19 +9,25 @@
 
 #include "app/core_utilities.h"
 #include "draw/grids.h"
+#include "edit/edit_modes.h"
 #include "edit/selection.h"
+#include "edit/selection_services.h"
 #include "edit/window_data.h"
+#include "objects/design_walks.h"
 #include "objects/designators.h"
 #include "objects/dimensioners.h"
 #include "objects/editor_input.h"
 #include "objects/editor_seams.h"
+#include "objects/entity_copy.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
+#include "objects/item_picking.h"
 #include "objects/payload_access.h"
 #include "objects/polygon_entry.h"
 #include "objects/selection_menus.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "objects/view_seams.h"
 #include "platform/menus.h"
 #include "platform/user.h"
@@ -109,14 +115,61 @@ int CycleDimensionerUnits(UINT, HWND child) {
 
 // ---- Mirror Symbol and Toggle Pin Numbers ------------------------------------------------
 
+namespace {
+
+// With nothing in hand, the placed symbol under the cursor takes the flag as
+// a step of its own that Undo takes back: the symbol as it was is kept as
+// the step's old version.
+int FlipSymbolAtCursor(HWND child, CurrentWindowData& w, std::uint32_t bit, const char* caption) {
+  Tower* found = w.design ? FindClosestSymbol(w.Cursor.x, w.Cursor.y, 1) : nullptr;
+  Tower* symbol = found ? GetAncestorTower(found, kTypeSchematicSymbolGroup) : nullptr;
+  if (found && TypeOf(found) == kTypeSchematicSymbolGroup) {
+    ReleaseTower(&symbol);
+    symbol = DuplicateTower(found);
+  }
+  ReleaseTower(&found);
+  std::uint8_t* record = TypeOf(symbol) == kTypeSchematicSymbolGroup
+                             ? ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 4)
+                             : nullptr;
+  if (!record) {
+    ReleaseTower(&symbol);
+    return 0;
+  }
+  Tower* before = CopyAndInsertEntity(w.design, symbol, nullptr);
+  record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 4);  // the store may have moved
+  WriteU32(record, 0, ReadU32(record, 0) ^ bit);
+  if (before) {
+    Tower* entry = RecordUndoModify(before, NodeRefOf(TowerEntity(symbol)), w.UndoStep);
+    ReleaseTower(&entry);
+    DeleteEntity(before);
+    ReleaseTower(&before);
+  }
+  CloseUndoStep(w, caption);
+  RecordDesignChange();
+  ReleaseTower(&symbol);
+  RedrawView(child);
+  return 1;
+}
+
+}  // namespace
+
 int FlipSchematicSymbolFlag(UINT id, HWND child) {
   CurrentWindowData* w = child ? ActiveWindowData : nullptr;
   if (!w) return 0;
+  const std::uint32_t bit = id == 2354 ? 0x1 : 0x2;  // mirrored, pin numbers shown
   SelectionInfo* s = FirstPrimaryOf(*w, {kTypeSchematicSymbolGroup});
+  if (!s && w->EditMode == Mode_Idle && w->editorKind == kEditorSchematic)
+    return FlipSymbolAtCursor(child, *w, bit, id == 2354 ? "Mirror Symbol" : "Toggle Pin Numbers");
   std::uint8_t* record = s && s->workingCopy ? ChildPayloadOfAtLeast(s->workingCopy, Type_SchematicSymbol, 4) : nullptr;
   if (!record) return 0;
-  const std::uint32_t bit = id == 2354 ? 0x1 : 0x2;  // mirrored, pin numbers shown
-  BetweenGhosts(child, *w, [&] { WriteU32(record, 0, ReadU32(record, 0) ^ bit); });
+  BetweenGhosts(child, *w, [&] {
+    WriteU32(record, 0, ReadU32(record, 0) ^ bit);
+    // The ghost shows the symbol as it now lies: mirrored or not.
+    if (s->flags & kSelectionHasInstanceInfo) {
+      FreeInstanceGhost(&s->copyInstanceInfo);
+      s->copyInstanceInfo = BuildInstanceGhost(s->workingCopy, s);
+    }
+  });
   return 1;
 }
 

@@ -14,7 +14,9 @@ int CycleDimensionerUnits(UINT id, HWND child);
 std::uint32_t NextDimensionerUnit(std::uint16_t type, std::uint32_t unit);
 // 2354 Mirror Symbol and 2507 Toggle Pin Numbers: bit 0 (mirrored) or bit 1
 // (pin numbers shown) of the selected schematic symbol's symbol record in its
-// working copy.
+// working copy; with nothing in hand in a schematic, of the placed symbol
+// under the cursor, as an undo step of its own ("Mirror Symbol", "Toggle Pin
+// Numbers").
 int FlipSchematicSymbolFlag(UINT id, HWND child);
 // 2649 Keepout, 2652 Placement, 2653 Wiring and 2654 Via Keepout: the menu
 // ticks the chosen kind, and the selected keepout polygon's working copy is

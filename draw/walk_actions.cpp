@@ -24,6 +24,7 @@
 #include "objects/pad_names.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/walker.h"
@@ -290,6 +291,32 @@ std::int32_t ProcessCopyText(const Tower* copy, const pl3::Transform* transform,
   return text.result;
 }
 
+// A placed schematic symbol's record (32) walks its definition: turned over
+// first when the symbol is mirrored, then placed.
+std::int32_t WalkSymbolDefinition(const Tower* record, const pl3::Transform* transform, void* param,
+                                  std::uint8_t action) {
+  pl3::Transform shown = SymbolMirrorTransform(record);
+  pl3::ComposeTransform(&shown, transform ? transform : &pl3::kIdentityTransform);
+  return ProcessFoundSymbolInstanceInfo(action, record, &shown, param);
+}
+
+// The drawing of a placed schematic symbol (30) alone, its record's: every
+// item of the definition drawn, whatever codes the walk around it visits.
+std::int32_t WalkSymbolDrawing(const Tower* symbol, const pl3::Transform* placed, void* param, std::uint8_t action) {
+  Tower* record = GetChildTower(symbol, Type_SchematicSymbol);
+  std::int32_t result = 0;
+  if (record && FindNextEntity(record)) {
+    LastLevel(record).flags = kLevelLast | kLevelPositioned;
+    std::uint16_t visited[kWalkTypeCount];
+    std::memcpy(visited, WalkTypeFlags, sizeof visited);
+    FillNetFlagTable(1);
+    result = WalkSymbolDefinition(record, placed, param, action);
+    std::memcpy(WalkTypeFlags, visited, sizeof visited);
+  }
+  ReleaseTower(&record);
+  return result;
+}
+
 }  // namespace
 
 std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity, void* param, std::uint8_t mode,
@@ -302,10 +329,13 @@ std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity,
     case 30: {
       pl3::Transform composed;
       GetTransform(&composed, entity, transform);
+      // The search for the symbol under the cursor visits the placed symbols
+      // alone: each is met by its drawing, its definition's, as itself.
+      if (w->ViewFlags & kViewFillNetFlags) return WalkSymbolDrawing(entity, &composed, param, action);
       return WalkChildren(&composed, entity, param, mode, action);
     }
     case Type_SchematicSymbol:
-      return ProcessFoundSymbolInstanceInfo(action, entity, transform, param);
+      return WalkSymbolDefinition(entity, transform, param, action);
     case Type_SymbolInstance:
       if ((w->ViewFlags & kViewFillNetFlags) && action != 10 && action != 22) FillNetFlagTable(1);
       return ExpandSymbol(action, entity, transform, param);

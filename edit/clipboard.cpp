@@ -122,7 +122,7 @@ void LinkDefinition(const Tower* clip, const Tower* schematic, std::uint32_t ref
   Tower* link = InsertLink(clip, kTypeSchematicSymbolDefinition, reference);
   Tower* copy = link ? InsertEmptyEntity(link, kTypeSchematicSymbolDefinition) : nullptr;
   if (copy) {
-    CopyChildrenExcept(copy, definition, Type_SymbolPin, Type_SymbolPin);
+    CopyChildrenExcept(copy, definition, {Type_SymbolPin});
     Tower* pin = GetChildTower(definition, Type_SymbolPin);
     while (pin) {
       Entity* e = FindNextEntity(pin);
@@ -236,7 +236,7 @@ Tower* DestinationDefinition(const Tower* schematic, const Tower* stored, bool* 
   ReleaseTower(&candidate);
   Tower* copy = InsertEmptyEntity(schematic, kTypeSchematicSymbolDefinition);
   if (!copy) return nullptr;
-  CopyChildrenExcept(copy, stored, Type_ClipboardLink, Type_ClipboardLink);
+  CopyChildrenExcept(copy, stored, {Type_ClipboardLink});
   *copied = true;
   return copy;
 }

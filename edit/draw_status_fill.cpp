@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "draw/grids.h"
+#include "edit/item_boxes.h"
 #include "edit/object_select.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/selection.h"
@@ -22,6 +23,7 @@
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/user.h"
@@ -47,9 +49,18 @@ pl3::Point ReadPoint(const std::uint8_t* p) {
   return point;
 }
 
-// A symbol's or schematic symbol's placement point: its Origin through its Transform.
+// A symbol's or schematic symbol's placement point: its Origin through its
+// Transform. A schematic symbol has none of its own: its definition's origin
+// is the point that followed the cursor when it was placed.
 pl3::Point PlacedOrigin(const Tower* item) {
   pl3::Point origin = ReadPoint(ChildPayloadOfAtLeast(item, Type_Origin, sizeof(pl3::Point)));
+  if (TowerEntity(item)->typeCode == kTypeSchematicSymbol) {
+    if (OriginRecord* o = GetItemOrigin(item)) {
+      origin = {o->x, o->y};
+      std::free(o);
+    }
+    return PlacedSymbolPoint(item, origin);
+  }
   pl3::Transform t = pl3::kIdentityTransform;
   if (const std::uint8_t* p = ChildPayloadOfAtLeast(item, Type_Transform, sizeof t)) std::memcpy(&t, p, sizeof t);
   pl3::TransformPoint(&t, origin.x, origin.y);

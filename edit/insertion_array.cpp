@@ -28,6 +28,7 @@
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/symbol_instances.h"
+#include "objects/symbol_mirror.h"
 #include "objects/symbol_seams.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -245,6 +246,13 @@ int PlacedItemCopyTransform(const Tower* item, pl3::Transform* copy) {
   pl3::Point origin{};
   if (!ReadPlacement(item, copy, &origin)) return 0;
   copy->tx = copy->ty = 0;
+  if (CodeAt(item) == kTypeSchematicSymbol && IsSymbolMirrored(item)) {
+    // The copy shows a mirrored symbol as it is drawn: turned over first.
+    pl3::Transform flip = pl3::kIdentityTransform;
+    flip.a = -flip.a;
+    pl3::ComposeTransform(&flip, copy);
+    *copy = flip;
+  }
   pl3::TransformVector(copy, origin.x, origin.y);
   copy->tx = -origin.x;
   copy->ty = -origin.y;

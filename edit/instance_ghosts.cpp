@@ -5,6 +5,8 @@
 // ghost is drawn with the window marked for a symbol ghost, on the other
 // side's layers for an item placed there, with the item's ratsnest ends.
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "draw/ghost_seams.h"
 #include "draw/ghosts.h"
@@ -12,6 +14,9 @@
 #include "edit/schematic_copy_seams.h"
 #include "edit/selection_services.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
+#include "objects/graphic_records.h"
+#include "objects/locator_kinds.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
@@ -69,6 +74,26 @@ bool PlacedOnOtherSide(const Tower* item) {
   }
 }
 
+// The texts a placed schematic symbol shows beside itself (designator,
+// value, user attributes), XOR-drawn where its working copy's placement
+// puts them and turned with it: they move, turn and mirror with the symbol.
+void GhostSymbolTexts(HDC dc, const Tower* symbol) {
+  pl3::Transform placement = pl3::kIdentityTransform;
+  if (const std::uint8_t* t = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof placement))
+    std::memcpy(&placement, t, sizeof placement);
+  Tower* locators = GetChildTower(symbol, Type_AttributeLocator);
+  while (locators && FindNextEntity(locators)) {
+    LocatorPayload p = ReadLocatorPayload(locators);
+    std::string text;
+    if (!IsTextKindWithSmallDot(p.kind) || !GetLocatorKindText(locators, &text) || text.empty()) continue;
+    DragStatus at{};
+    if (!GetLocatorKindHandlePoint(locators, &at)) continue;
+    pl3::ComposeLinearTransform(&p.head.transform, &placement);
+    GhostLocatorText(dc, MakeLocatorText(p, text, {at.x, at.y}));
+  }
+  ReleaseTower(&locators);
+}
+
 }  // namespace
 
 void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at) {
@@ -83,6 +108,7 @@ void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at) 
   if (PlacedOnOtherSide(item)) w->ViewFlags ^= kViewDrawOtherSide;
   GhostCopiedItems(dc, record->copyInstanceInfo, at);
   const std::uint16_t code = CodeAt(item);
+  if (code == kTypeSchematicSymbol && record->workingCopy) GhostSymbolTexts(dc, record->workingCopy);
   if (code == Type_SymbolInstance || code == Type_PadStackInstanceHier) DrawInstanceRatsnestEnds(dc, item, at);
   w->StateFlags = savedState;
   w->ViewFlags = savedView;

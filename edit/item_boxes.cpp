@@ -21,6 +21,7 @@
 #include "objects/locator_dispatch.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "store/seams.h"
@@ -71,13 +72,15 @@ void UniteUnsigned(pl3::Box* box, const pl3::Box& other) {
 
 std::uint16_t CodeOf(const Tower* t) { return LastLevel(t).typeCode; }
 
-// Reflects a box about the vertical line x = axis.
-void MirrorBoxAbout(pl3::Box* box, std::int32_t axis) {
-  const std::int64_t a = 2 * std::int64_t{axis};
-  const auto x1 = static_cast<std::int32_t>(a - box->xmax), x2 = static_cast<std::int32_t>(a - box->xmin);
+// Reflects a box about the vertical line x = sum / 2: each x becomes sum - x.
+void MirrorBoxBySum(pl3::Box* box, std::int64_t sum) {
+  const auto x1 = static_cast<std::int32_t>(sum - box->xmax), x2 = static_cast<std::int32_t>(sum - box->xmin);
   box->xmin = x1;
   box->xmax = x2;
 }
+
+// Reflects a box about the vertical line x = axis.
+void MirrorBoxAbout(pl3::Box* box, std::int32_t axis) { MirrorBoxBySum(box, 2 * std::int64_t{axis}); }
 
 // While a mirrored symbol is drawn, its primitives are measured mirrored about its origin.
 void MirrorForDrawnSymbol(pl3::Box* box) {
@@ -175,12 +178,14 @@ int SchematicSymbolBox(const Tower* item, pl3::Box* box) {
   Tower* record = SchematicRecordOf(item, &mirrored);
   pl3::Box body{};
   const bool found = record && GetBox(record, &body);
+  // Mirrored as the symbol shows its definition (objects/symbol_mirror.h).
+  const std::int32_t sum = mirrored ? SymbolMirrorSum(record) : 0;
   ReleaseTower(&record);
   if (!found) return 0;
   pl3::Transform t{};
   const bool placed = OwnTransform(item, &t);
   auto place = [&](pl3::Box* b) {
-    if (mirrored) MirrorBoxAbout(b, 0);
+    if (mirrored) MirrorBoxBySum(b, sum);
     if (placed) GetRectangleBox(b, &t);
   };
   place(&body);
@@ -451,8 +456,8 @@ int GetSchematicSymbolBodyBox(const Tower* symbol, pl3::Box* box) {
             std::max(body.ymax, child.ymax)};
   }
   ReleaseTower(&children);
+  if (mirrored) MirrorBoxBySum(&body, SymbolMirrorSum(record));
   ReleaseTower(&record);
-  if (mirrored) MirrorBoxAbout(&body, 0);
   pl3::Transform t{};
   if (OwnTransform(symbol, &t)) GetRectangleBox(&body, &t);
   *box = body;

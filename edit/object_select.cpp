@@ -198,10 +198,15 @@ int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
       return idle ? SelectGraphic(item, whole) : 0;
     case Type_SymbolPin: case 27:
       return SelectPinItem(item, whole);
-    case kTypeSchematicSymbol:
+    case kTypeSchematicSymbol: {
       // Held as a symbol, with its working copy and pin ghosts; a copy made
       // from it is unpackaged when the copy is kept, not here.
-      return SelectItemAsSymbol(item, whole);
+      if (!SelectItemAsSymbol(item, whole)) return 0;
+      // A placed symbol taken up takes the ends of the wires on its pins
+      // with it (a symbol being placed meets no wire of its own yet).
+      if (mode != kModeAddNewSymbol && w->editorKind == kEditorSchematic) CollectAttachedWires(&w->SelectionList);
+      return 1;
+    }
     case Type_SymbolInstance:
       return SelectSymbolInstance(item, whole);
     case 163:

@@ -33,6 +33,7 @@
 #include "objects/item_helper_seams.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/menus.h"
@@ -467,8 +468,23 @@ bool IsFixedKind(std::uint16_t code) {
   return code == Type_Plane || code == Type_Datum || code == Type_SymbolInstance || code == Type_Pl2Symbol;
 }
 
-// Whether a rectangle selection of `count` hits takes the item.
-bool TakenByRectangle(const CurrentWindowData& w, const Tower* item, int count) {
+// A schematic's wire, bus or line that leaves the world box by an end.
+bool LineLeavesBox(const Tower* item, const pl3::Box& world) {
+  const std::uint16_t code = CodeOf(item);
+  if (code != Type_Wire && code != Type_Bus && code != Type_Track) return false;
+  const auto* l = reinterpret_cast<const LinePayload*>(PayloadOfAtLeast(TowerEntity(item), sizeof(LinePayload)));
+  if (!l) return false;
+  const auto inside = [&](std::int32_t x, std::int32_t y) {
+    return x >= world.xmin && x <= world.xmax && y >= world.ymin && y <= world.ymax;
+  };
+  return !inside(l->x1, l->y1) || !inside(l->x2, l->y2);
+}
+
+// Whether a rectangle selection of `count` hits takes the item. In a
+// schematic a wire that runs out of a rectangle holding more is not taken
+// whole: the rectangle takes what it holds, and a wire on a pin of a symbol
+// it takes follows that pin by its end.
+bool TakenByRectangle(const CurrentWindowData& w, const Tower* item, int count, const pl3::Box& world) {
   const std::uint16_t code = CodeOf(item);
   if (IsFixedKind(code) && IsFixed(item)) return false;
   if (IsSchematicWindow(w) && IsPinLocator(item)) return false;
@@ -477,6 +493,7 @@ bool TakenByRectangle(const CurrentWindowData& w, const Tower* item, int count) 
   // board's band leaves its symbols' designator copies: a text of a symbol
   // is taken alone only when nothing else lies in the band.
   if (count > 1 && IsTextOfPlacedItem(item)) return false;
+  if (count > 1 && IsSchematicWindow(w) && LineLeavesBox(item, world)) return false;
   return true;
 }
 
@@ -494,6 +511,28 @@ int SelectItemsInRectangle(const RECT* rectangle) {
                       std::max(rectangle->left, rectangle->right), std::max(rectangle->top, rectangle->bottom)};
   int count = 0;
   HitEntry* hits = Offered(CollectHitsInArea(area, 1), &OfferForRectangle, &count);
+  pl3::Box world = area;
+  pl3::ViewBoxToWorld(&world);
+  world = {std::min(world.xmin, world.xmax), std::min(world.ymin, world.ymax), std::max(world.xmin, world.xmax),
+           std::max(world.ymin, world.ymax)};
+  // A schematic symbol taken whole takes its texts with it: a text of one
+  // the rectangle holds is not taken again as an item of its own.
+  std::unordered_set<const Entity*> symbols;
+  if (IsSchematicWindow(*w)) {
+    for (const HitEntry* h = hits; h; h = h->next) {
+      if (CodeOf(h->item) != Type_SchematicSymbol && CodeOf(h->item) != kTypeSchematicSymbolHier) continue;
+      Tower* symbol = EnclosingPlacedSymbol(h->item);
+      if (symbol) symbols.insert(TowerEntity(symbol));
+      ReleaseTower(&symbol);
+    }
+  }
+  const auto textOfTakenSymbol = [&](const Tower* item) {
+    if (symbols.empty() || CodeOf(item) != Type_AttributeLocator) return false;
+    Tower* symbol = EnclosingPlacedSymbol(item);
+    const bool taken = symbol && symbols.count(TowerEntity(symbol));
+    ReleaseTower(&symbol);
+    return taken;
+  };
   int selected = 0;
   {
     // The originals of plain graphics leave the display list in one pass at
@@ -504,7 +543,7 @@ int SelectItemsInRectangle(const RECT* rectangle) {
     const DisplayListRemovalHold hold;
     const ArcGrabRun run;
     for (const HitEntry* h = hits; h; h = h->next) {
-      if (!TakenByRectangle(*w, h->item, count)) continue;
+      if (!TakenByRectangle(*w, h->item, count, world) || textOfTakenSymbol(h->item)) continue;
       if (filtered && count > 1 && !PassesSelectionFilter(CurrentSelectionFilter, h->item)) continue;
       if (!w->SelectionList || !SelectedAsPlainGraphic(CodeOf(h->item))) ApplyHeldDisplayListRemovals();
       // A second select of a selected item may change its record's grab.

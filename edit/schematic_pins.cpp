@@ -1,20 +1,16 @@
 // Where the pins of a placed schematic symbol (30) stand on the page: each
-// pin (26) of the symbol's definition at its Origin, mirrored about the
-// definition's vertical axis when the symbol's link record says so, then
-// placed by the symbol's Transform.
-#include <cstring>
-
+// pin (26) of the symbol's definition at its Origin, mirrored when the
+// symbol's link record says so (objects/symbol_mirror.h), then placed by the
+// symbol's Transform.
 #include "edit/window_data.h"
 #include "edit/schematic_pins.h"
-#include "geometry/transform.h"
 #include "objects/io_ports.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
 
 namespace {
-
-constexpr std::uint8_t kLinkMirrored = 0x1;          // first byte of the symbol's link record (32)
 
 // The Origin of the definition's pin `index` (from 0).
 bool DefinitionPinOrigin(const Tower* definition, int index, pl3::Point* at) {
@@ -42,12 +38,6 @@ int GetSchematicSymbolPinPoint(const Tower* symbol, int index, pl3::Point* point
   const bool found = definition && DefinitionPinOrigin(definition, index, &at);
   ReleaseTower(&definition);
   if (!found) return 0;
-  if (link[0] & kLinkMirrored) at.x = -at.x;
-  pl3::Transform t{};
-  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) {
-    std::memcpy(&t, stored, sizeof t);
-    pl3::TransformSignedPoint(&t, at.x, at.y);
-  }
-  *point = at;
+  *point = PlacedSymbolPoint(symbol, at);
   return 1;
 }

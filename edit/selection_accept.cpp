@@ -59,7 +59,10 @@ pl3::Box ReleaseSecondaries(bool tracksToo) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return box;
   for (SelectionInfo* s = w->SelectionList; s;) {
-    if (IsPrimary(s) || (!tracksToo && SelectionItemType(s) == Type_Track)) {
+    const std::uint16_t type = SelectionItemType(s);
+    // A track, or a schematic's wire or bus, held by a moved symbol's pin.
+    const bool track = type == Type_Track || type == Type_Wire || type == Type_Bus;
+    if (IsPrimary(s) || (!tracksToo && track)) {
       s = s->next;
       continue;
     }

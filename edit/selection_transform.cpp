@@ -203,7 +203,9 @@ int TransformSelectionInfo(SelectionInfo* record, const pl3::Transform* transfor
 pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !transform) return pl3::kEmptyBox;
-  const bool instances = GetSelectionType(w->SelectionList) == Type_SymbolInstance;
+  // Placed symbols turn with the ends of the tracks and wires on their pins.
+  const std::uint32_t type = GetSelectionType(w->SelectionList);
+  const bool instances = type == Type_SymbolInstance || type == kTypeSchematicSymbol;
   const pl3::Box released = instances ? ReleaseSecondaryNonTracks() : ReleaseSecondarySelections();
   const pl3::Transform linear = Linear(*transform);
   for (SelectionInfo* s = w->SelectionList; s; s = s->next) {
@@ -213,7 +215,8 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
     }
     if (!instances || (s->grabbedPart != kGrabFirstEnd && s->grabbedPart != kGrabSecondEnd)) continue;
     Entity* e = TowerEntity(s->workingCopy);
-    if (!e || !IsTrackLikeType(e->typeCode) || e->payloadSize < sizeof(LinePayload)) continue;
+    const bool wire = e && (e->typeCode == Type_Wire || e->typeCode == Type_Bus);
+    if (!e || !(IsTrackLikeType(e->typeCode) || wire) || e->payloadSize < sizeof(LinePayload)) continue;
     auto* line = static_cast<LinePayload*>(static_cast<void*>(EntityPayload(e)));
     if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, w->BlockOrigin, line->x1, line->y1);
     else TurnPointAbout(linear, w->BlockOrigin, line->x2, line->y2);

@@ -565,7 +565,10 @@ void GhostLocatorRecord(void* dc, const AttributeLocatorPayload* locator) {
   DeleteObject(pen);
 
   CurrentWindowData* w = ActiveWindowData;
-  if (!w || !(w->WalkFlags & kDrawLocatorText)) return;
+  // A locator in hand (being placed, or its text being placed) shows its
+  // text as well as its point, as a drawn one does.
+  const bool inHand = w && (w->EditMode == kEditModePlacingLocator || w->EditMode == kEditModeLocatorText);
+  if (!w || (!(w->WalkFlags & kDrawLocatorText) && !inHand)) return;
   const GhostText g = GetLocatorGhostText(locator);
   const LocatorTextSpec spec = LocatorTextOf(locator, g.text.c_str());
   switch (g.placement) {

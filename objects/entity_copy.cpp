@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "objects/entity_copy.h"
 
 #include <climits>
@@ -726,12 +727,12 @@ int AreTypesCompatible(std::uint16_t a, std::uint16_t b) {
   return pair(Type_Track, Type_Arc) || pair(Type_Arc, Type_RoutedLine) ? 1 : 0;
 }
 
-void CopyChildrenExcept(const Tower* destination, const Tower* source, std::uint16_t skipA, std::uint16_t skipB) {
+void CopyChildrenExcept(const Tower* destination, const Tower* source, std::initializer_list<std::uint16_t> skipped) {
   Tower* child = GetAllChildrenTower(source);
   while (child) {
     Entity* e = FindNextEntity(child);
     if (!e) break;
-    if (e->typeCode == skipA || e->typeCode == skipB) continue;
+    if (std::find(skipped.begin(), skipped.end(), e->typeCode) != skipped.end()) continue;
     Tower* copy = CopyAndInsertEntity(destination, child, &pl3::kIdentityTransform);
     ReleaseTower(&copy);
   }

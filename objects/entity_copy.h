@@ -3,6 +3,7 @@
 // tower, the translate handlers, the grab-point handlers and the join test.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "geometry/types.h"
 
@@ -22,8 +23,8 @@ void* CopyEntityFromTower(const Tower* t);
 // Tower on the copy (the caller releases it), or null.
 Tower* CopyAndInsertEntity(const Tower* destination, const Tower* source, const pl3::Transform* transform);
 // Copies every child of `source` (CopyAndInsertEntity, untransformed) under
-// `destination` except those of the two codes.
-void CopyChildrenExcept(const Tower* destination, const Tower* source, std::uint16_t skipA, std::uint16_t skipB);
+// `destination` except those of the codes given.
+void CopyChildrenExcept(const Tower* destination, const Tower* source, std::initializer_list<std::uint16_t> skipped);
 
 // Part codes of a move.
 constexpr std::uint16_t kPartWhole = 0;

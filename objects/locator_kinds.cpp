@@ -17,6 +17,7 @@
 #include "objects/locator_dispatch.h"
 #include "objects/locator_shapes.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "objects/real_size.h"
 #include "objects/type_codes.h"
 #include "platform/gdi.h"
@@ -82,16 +83,10 @@ pl3::Transform OwnerTransform(const Tower* owner) {
   return t;
 }
 
-bool IsMirroredSymbol(const Tower* owner) {
-  const std::uint8_t* record = ChildPayloadOfAtLeast(owner, Type_SchematicSymbol, 4);
-  return record && (ReadU32(record, 0) & 1);
-}
-
-// The locator point as the owning symbol places it: mirrored about the
-// symbol first when the symbol is mirrored, then under its Transform.
+// The locator point as the owning symbol places it: mirrored as the symbol
+// shows its definition when it is mirrored, then under its Transform.
 pl3::Point PointUnderSymbol(const LocatorPayload& p, const Tower* owner) {
-  std::int32_t x = p.x, y = p.y;
-  if (IsMirroredSymbol(owner)) x = -x;
+  std::int32_t x = MirroredSymbolX(owner, p.x), y = p.y;
   const pl3::Transform t = OwnerTransform(owner);
   pl3::TransformSignedPoint(&t, x, y);
   return {x, y};
@@ -477,6 +472,11 @@ void DrawLocatorKind(void* dc, const Tower* locator, const LocatorPayload& p, co
   pl3::Point at = UsesTextPoint(p.kind) ? TextPointOf(p) : pl3::Point{p.x, p.y};
   LocatorPayload placed = p;
   if (schematic) {
+    // A text of a mirrored symbol stands where the mirror puts its point.
+    if (Tower* symbol = EnclosingPlacedSymbol(locator)) {
+      at.x = MirroredSymbolX(symbol, at.x);
+      ReleaseTower(&symbol);
+    }
     pl3::TransformSignedPoint(&parent, at.x, at.y);
     pl3::ComposeLinearTransform(&placed.head.transform, &parent);
   }

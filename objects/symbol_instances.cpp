@@ -4,6 +4,7 @@
 
 #include "edit/window_data.h"
 #include "geometry/box_margins.h"
+#include "geometry/raster_state.h"
 #include "geometry/transform.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
@@ -354,7 +355,14 @@ std::int32_t ProcessFoundSymbolInstanceInfo(std::uint8_t action, const Tower* in
   if (!definition) return 0;
   const std::uint32_t savedOptions = DisplayOptions;
   DisplayOptions |= kDisplayHideAttributes;
-  const std::int32_t result = PerformTowerAction(transform, definition, argument, 0, action, 0);
+  // A placed schematic symbol's drawing is its definition's, shared by every
+  // symbol of the kind: a search that meets it names the symbol (its record,
+  // which the walk stands on), never the definition's items, which a pick
+  // would otherwise take out of every symbol of the kind.
+  const std::uint8_t target = pl3::g_raster.spanTarget;
+  const bool searching = target == pl3::kTargetNearestHit || target == pl3::kTargetAreaPick;
+  const std::uint8_t mode = searching && TowerEntity(info)->typeCode == Type_SchematicSymbol ? 1 : 0;
+  const std::int32_t result = PerformTowerAction(transform, definition, argument, mode, action, 0);
   DisplayOptions = savedOptions;
   ReleaseTower(&definition);
   return result;

@@ -10,6 +10,7 @@
 #include "objects/io_ports.h"
 #include "objects/locator_kinds.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "platform/text_case.h"
 #include "schematic/gate_lists.h"
 #include "schematic/net_build.h"
@@ -26,15 +27,9 @@ bool PlacedPinPoint(const Tower* symbol, const Tower* definition, const Tower* p
   std::int32_t px = origin ? ReadI32(origin, 0) : 0, py = origin ? ReadI32(origin, 4) : 0;
   ReleaseTower(&pin);
   if (!origin) return false;
-  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
-  if (record && (ReadU32(record, 0) & kSymbolMirrored)) px = -px;
-  pl3::Transform t{};
-  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) {
-    std::memcpy(&t, stored, sizeof t);
-    pl3::TransformSignedPoint(&t, px, py);
-  }
-  *x = px;
-  *y = py;
+  const pl3::Point end = PlacedSymbolPoint(symbol, {px, py});
+  *x = end.x;
+  *y = end.y;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/clipboard_seams.h"
+#include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/console_seams.h"
@@ -92,7 +93,10 @@ std::uint32_t ReportUnusedPackages(const Tower* schematic) {
 
 int CopyPageContents(const Tower* newPage, const Tower* oldPage) {
   if (!TowerEntity(newPage) || !TowerEntity(oldPage)) return 0;
-  CopyChildrenExcept(newPage, oldPage, Type_DontReloadGroup, Type_PageNumber);
+  // The page's own records stay its own: its window data, its number, its
+  // view box (which the new page was given when it was made) and its undo
+  // history, whose steps name the old page's items.
+  CopyChildrenExcept(newPage, oldPage, {Type_DontReloadGroup, Type_PageNumber, Type_PrintZone, Type_UndoHistory});
   // A copy is unpackaged so that it can be packaged anew; it keeps its
   // package and gates as a package reference, as a pasted copy does, for
   // the packaging that follows. Its gate records go before the unpackaging,

@@ -11,6 +11,7 @@
 #include "edit/key_command_seams.h"
 #include "edit/schematic_pins.h"
 #include "edit/undo_history.h"
+#include "edit/wire_cleanup.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/colours.h"
@@ -73,18 +74,21 @@ pl3::Point DiagonalCorner(const LinePayload& l, std::uint8_t flags) {
 int CommitWireSegment(std::uint16_t type, const EntityRecord& segment) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return 0;
-  auto record = std::make_unique<EntityRecord>(segment);
-  record->header.recordType = type;
-  const auto& l = record->as<LinePayload>();
+  LinePayload l{};
+  std::memcpy(&l, segment.payload, sizeof l);
   if (l.x1 == l.x2 && l.y1 == l.y2) return 0;
-  // The leg is its own undo step under the tool's caption (the generic
-  // insert would close a step of its own and leave this caption on an empty one).
-  Tower* stored = StoreGraphicRecord(w->design, record.get(), 1);
-  if (!stored) return 0;
-  RecordUndoInsert(NodeRefOf(TowerEntity(stored)), w->UndoStep);
-  ReleaseTower(&stored);
+  // The leg joins the page as a moved wire does: a leg that ends on the
+  // middle of another wire cuts it there, so that the three ends meet in a
+  // junction; a pin on its middle cuts it. It is its own undo step under the
+  // tool's caption, with the cuts it made.
+  LineSegment* leg = NewLineSegment(type, nullptr, l.x1, l.y1, l.x2, l.y2, l.head.layer,
+                                    static_cast<std::uint32_t>(l.width), l.head.sizeIndex);
+  pl3::Box changed{};  // all zero: nothing yet
+  CleanUpOrthogonalLines(leg, &changed);
   CloseUndoStep(*w, type == Type_Wire ? "New Wire" : "New Bus");
   RecordDesignChange();
+  const bool drawn = changed.xmin || changed.ymin || changed.xmax || changed.ymax;
+  if (w->Window && drawn) RedrawViewRect(w->Window, &changed, 1);
   return 1;
 }
 

@@ -1394,7 +1394,9 @@ open_first_design() {
 # Circuit), what the tool printed in "$WORK/layout", listed in
 # "$WORK/listing.0", and opened through the explorer on a private server;
 # sets ZOOM, ORIGINX and ORIGINY (the view page 1 is saved with) and the
-# view's place. sx and sy give a world point's screen place in that view.
+# view's place. As the README's first step, the "Grids" pane's "1/20" row
+# (its 14th), double-clicked, gives the view the grid the parts' pins stand
+# on. sx and sy give a world point's screen place in that view.
 open_first_schematic() {
   PROJECT="$WORK/First.p3p" ITEM=Circuit
   "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
@@ -1407,6 +1409,8 @@ open_first_schematic() {
   start_xvfb
   start_program
   open_through_explorer "$PROJECT"
+  xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
+  sleep 0.5  # a person's pace: the pane takes the double click, then the hand goes on
 }
 sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
 sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }

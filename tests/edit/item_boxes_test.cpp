@@ -374,8 +374,8 @@ TEST_F(SchematicReach, SchematicSymbolBoxUnitesItsTextsPlacedAndMirroredAsTheSym
     Add(placed, Type_Transform, Shift(50000000, 60000000));
     pl3::Box body{};
     ASSERT_EQ(GetBox(placed, &body), 1);
-    ExpectBox(body, mirrored ? pl3::Box{40000000, 59999900, 49000000, 60000100}
-                             : pl3::Box{51000000, 59999900, 60000000, 60000100});
+    // A definition without pins turns over about the middle of its box: in place.
+    ExpectBox(body, pl3::Box{51000000, 59999900, 60000000, 60000100});
     // A text far above the body, in the symbol's frame.
     const std::vector<std::uint8_t> stored = TextRecord("REF", 30000000, 20000000);
     ASSERT_FALSE(stored.empty());
@@ -384,7 +384,8 @@ TEST_F(SchematicReach, SchematicSymbolBoxUnitesItsTextsPlacedAndMirroredAsTheSym
     ASSERT_EQ(GetBox(text, &local), 1);
     ASSERT_GT(local.ymax, 20000000);
     pl3::Box want = local;
-    if (mirrored) want = {-local.xmax, local.ymin, -local.xmin, local.ymax};
+    constexpr std::int32_t kMirrorSum = 1000000 + 10000000;  // the box's two sides
+    if (mirrored) want = {kMirrorSum - local.xmax, local.ymin, kMirrorSum - local.xmin, local.ymax};
     want = {want.xmin + 50000000, want.ymin + 60000000, want.xmax + 50000000, want.ymax + 60000000};
     want = {std::min(want.xmin, body.xmin), std::min(want.ymin, body.ymin), std::max(want.xmax, body.xmax),
             std::max(want.ymax, body.ymax)};

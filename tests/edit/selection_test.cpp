@@ -663,24 +663,29 @@ TEST(ConnectionPointsTest, PointsKeepTheirOrderOnceEachAndMatchItemsByKind) {
 
 TEST_F(SelectionTest, PinsOfAPlacedSchematicSymbolStandWhereItsTransformPutsThem) {
   w->editorKind = kEditorSchematic;
+  using Pins = std::vector<std::pair<std::int32_t, std::int32_t>>;
   struct Case {
     pl3::Transform placed;
     bool mirrored;
-    pl3::Point expected;
+    Pins expected;
   };
   const pl3::Transform moved{pl3::kFixedOne, 0, 0, pl3::kFixedOne, kBase, kBase + 50};
   const pl3::Transform turned{0, pl3::kFixedOne, -pl3::kFixedOne, 0, kBase, kBase};
-  for (const Case c : {Case{moved, false, {kBase + 400, kBase + 150}}, Case{moved, true, {kBase - 400, kBase + 150}},
-                       Case{turned, false, {kBase - 100, kBase + 400}}, Case{turned, true, {kBase - 100, kBase - 400}}}) {
+  // Pins (0, 0) and (400, 100): mirrored, each stands at 400 - x, the pins
+  // change places along x before the placement.
+  const Case cases[] = {
+      {moved, false, {{kBase, kBase + 50}, {kBase + 400, kBase + 150}}},
+      {moved, true, {{kBase, kBase + 150}, {kBase + 400, kBase + 50}}},
+      {turned, false, {{kBase - 100, kBase + 400}, {kBase, kBase}}},
+      {turned, true, {{kBase - 100, kBase}, {kBase, kBase + 400}}},
+  };
+  for (const Case& c : cases) {
     Tower* symbol = StorePlacedSymbol({{0, 0}, {400, 100}}, c.placed, c.mirrored);
-    std::vector<std::pair<std::int32_t, std::int32_t>> pins;
+    Pins pins;
     pl3::Point at{};
     for (int i = 0; GetSchematicSymbolPinPoint(symbol, i, &at); ++i) pins.emplace_back(at.x, at.y);
     std::sort(pins.begin(), pins.end());
-    std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{c.placed.tx, c.placed.ty},
-                                                                   {c.expected.x, c.expected.y}};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(pins, expected) << "mirrored " << c.mirrored;
+    EXPECT_EQ(pins, c.expected) << "mirrored " << c.mirrored;
   }
   // A symbol whose record names no definition of the page has no pins.
   Tower* lost = Own(InsertEmptyEntity(design, 30));

@@ -204,7 +204,8 @@ TEST_F(NetItems, PinsOfPackagedSymbolsAtTheirWorldPoints) {
   shifted.tx = 1000;
   shifted.ty = 2000;
   Symbol(page, {{10, 20, "1"}, {30, 40, "2,3=4"}, {50, 60, "9", false}}, u1, false, shifted);
-  // Mirrored, then turned a quarter: (x, y) -> (-x, y) -> (y, x) + (500, 0).
+  // Mirrored about the middle of its pins (x -> 7 - x), then turned a
+  // quarter: (x, y) -> (7 - x, y) -> (y, x - 7) + (500, 0).
   pl3::Transform turned{0, -pl3::kFixedOne, pl3::kFixedOne, 0, 500, 0};
   Symbol(page, {{7, 3, "A"}, {0, 0, nullptr}}, u2, true, turned);
   Symbol(page, {{1, 1, "X"}}, nullptr);                                              // unpackaged
@@ -219,8 +220,8 @@ TEST_F(NetItems, PinsOfPackagedSymbolsAtTheirWorldPoints) {
   const std::vector<Seen> expected = {
       {kNetItemPin, 1010, 2020, "U1:1"},
       {kNetItemPin, 1030, 2040, "U1:2,3=4"},
-      {kNetItemPin, 503, 7, "U2:A"},
-      {kNetItemPin, 500, 0, "U2:"},
+      {kNetItemPin, 503, 0, "U2:A"},
+      {kNetItemPin, 500, -7, "U2:"},
   };
   EXPECT_EQ(pins, expected);
   FreeNetItems(items);

@@ -81,12 +81,15 @@ TEST_F(PinCommands, NearestPinWithinTheLimitAndNotBeyond) {
 
 TEST_F(PinCommands, NearestPinFollowsMirrorAndTransformAndKeepsTheFirstOnATie) {
   Tower* page = Page();
-  const Tower* mirrored = Symbol(page, {{1'000'000, 0, "M"}}, nullptr, true, Moved(5'000'000, 0));
-  // Mirrored: the pin stands at 5,000,000 - 1,000,000, not at 6,000,000.
+  const Tower* mirrored =
+      Symbol(page, {{1'000'000, 0, "M"}, {3'000'000, 0, "N"}}, nullptr, true, Moved(5'000'000, 0));
+  // Mirrored about the middle of its pins, the two change places: M stands at
+  // 5,000,000 + 3,000,000, N at 5,000,000 + 1,000,000.
   const Tower* found = nullptr;
-  EXPECT_EQ(Nearest(page, 4'000'000, 0, &found), "M");
+  EXPECT_EQ(Nearest(page, 8'000'000, 0, &found), "M");
   EXPECT_EQ(TowerEntity(found), TowerEntity(mirrored));
-  EXPECT_EQ(Nearest(page, 6'000'000, 0), "");
+  EXPECT_EQ(Nearest(page, 6'000'000, 0), "N");
+  EXPECT_EQ(Nearest(page, 4'000'000, 0), "");
   // Two symbols with a pin on the same point: the first in the walk stays.
   Tower* other = Page();
   Symbol(other, {{0, 0, "A"}}, nullptr);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "net_fixture.h"
+#include "edit/saved_state.h"
+#include "platform/responder.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_window_seams.h"
 
@@ -120,8 +122,21 @@ TEST_F(PackageChecks, CopiedPageHoldsUnpackagedCopiesAndTheOriginalKeepsItsGate)
   Tower* symbol = Symbol(page, {{0, 0, "5"}}, u1);
   UseGate(symbol, u1, "A");
   Segment(page, Type_Wire, 0, 0, 100, 0);
+  // What a page the program shows holds beside its items: its window data,
+  // its view box and its undo history.
+  for (std::uint16_t own : {std::uint16_t{Type_DontReloadGroup}, std::uint16_t{Type_UndoHistory}}) {
+    Tower* t = InsertEmptyEntity(page, own);
+    ReleaseTower(&t);
+  }
+  const pl3::Box view{1, 2, 3, 4};
+  Tower* box = InsertEntity(page, sizeof view, Type_PrintZone, &view);
+  ReleaseTower(&box);
   Tower* copy = Page();
+  pl3::ClearResponderRecords();
   ASSERT_EQ(CopyPageContents(copy, page), 1);
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << "no box: " << pl3::ResponderRecords()[0].text;
+  for (std::uint16_t own : {std::uint16_t{Type_DontReloadGroup}, std::uint16_t{Type_UndoHistory}, Type_PrintZone})
+    EXPECT_EQ(schematictest::CountChildren(copy, own), 0) << own << " is the old page's own";
   EXPECT_EQ(schematictest::CountChildren(copy, Type_PageNumber), 1) << "the new page keeps only its own number";
   EXPECT_EQ(GetPageNumber(copy), 2u);
   EXPECT_EQ(schematictest::CountChildren(copy, Type_Wire), 1);

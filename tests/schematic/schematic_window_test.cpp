@@ -728,6 +728,31 @@ TEST_F(WireToolTest, AWireOntoAPinEndEndsTheToolASlantedBusInAnyAngleModeDoesNot
   EXPECT_EQ(b->PendingRecord, nullptr);
 }
 
+TEST_F(WireToolTest, ALegEndingOnTheMiddleOfAWireCutsItThereInOneUndoStep) {
+  using L = std::array<std::int32_t, 4>;
+  const std::int32_t X = 6000000, Y = 3000000;
+  b->AngleAssist = 1;
+  Begin(Type_Wire, 0, 0);
+  ASSERT_EQ(Click(Type_Wire, 2 * X, 0), 1);
+  CancelCurrentOperation(window, b);
+  // Up from below onto the middle of the first wire.
+  Begin(Type_Wire, X, Y);
+  const std::uint32_t step = b->UndoStep;
+  ASSERT_EQ(Click(Type_Wire, X, 0), 1);
+  std::vector<L> lines = Lines(Type_Wire);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<L>{{0, 0, X, 0}, {X, 0, 2 * X, 0}, {X, Y, X, 0}})) << "three ends meet at the T";
+  EXPECT_EQ(Caption(step), "New Wire");
+  CancelCurrentOperation(window, b);
+  UndoLastStep();
+  EXPECT_EQ(Lines(Type_Wire), (std::vector<L>{{0, 0, 2 * X, 0}})) << "one undo gives back the whole wire";
+  // A leg that goes on along a wire's line from its end is one wire with it.
+  Begin(Type_Wire, 2 * X, 0);
+  ASSERT_EQ(Click(Type_Wire, 3 * X, 0), 1);
+  EXPECT_EQ(Lines(Type_Wire), (std::vector<L>{{0, 0, 3 * X, 0}}));
+  CancelCurrentOperation(window, b);
+}
+
 // ---- Saving and closing ----------------------------------------------------------------
 
 TEST_F(SchematicWindowTest, ASavedSchematicReopensWithItsPagesWiresAndPageViews) {

@@ -2,13 +2,16 @@
 // schematic or board, one line per thing, read through the program's own
 // readers, so that a window check can compare the design before and after
 // each step and name what changed. The item is the schematic or the board
-// of that name in the project.
+// of that name in the project. Each kind of line is sorted (a symbol's block
+// by its symbol line), so that the listing does not depend on the order the
+// store keeps the items in.
 //
 // A schematic, page by page ("page <n>" first), then the definitions:
 //   symbol <designator> <page> <definition> <x> <y> <a> <b> <c> <d> <mirrored>
-//       a placed symbol: its designator ("-" unpackaged), the number of its
-//       definition in the definition lines below, the point its definition's
-//       origin is placed at, the turn of its placement and its mirror flag;
+//       a placed symbol: its designator ("-" unpackaged), the name of its
+//       definition (the definition lines below give its lines), the point its
+//       definition's origin is placed at, the turn of its placement and its
+//       mirror flag;
 //   text <designator> <kind> <x> <y> <text>
 //       each attribute text of that symbol, its own and its pins' (kind a
 //       word: designator, value, user, pinnumber, ...), at the point the
@@ -29,6 +32,8 @@
 //   text <designator> designator|attribute <x> <y> <text>  each text it shows;
 //   definition <n> <name> <users> and line <n> <layer> <x1> <y1> <x2> <y2>.
 // Status 1 after a message when the file or the item cannot be read.
+#include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +52,7 @@
 #include "objects/locator_kinds.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "schematic/auto_package.h"
 #include "schematic/package_records.h"
@@ -67,6 +73,25 @@ const char* KindWord(std::uint32_t kind) {
       "designator", "gate",    "globalnet",      "ioport",         "value",   "name",
       "footprint", "graphicnetname", "user",     "namedioport",    "displaynetname", "globalnets"};
   return kind < sizeof kWords / sizeof kWords[0] ? kWords[kind] : "other";
+}
+
+using Lines = std::vector<std::string>;
+
+// A line formatted as printf formats it.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+  char text[4096];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+// The lines printed sorted: the listing is the same whatever order the store
+// keeps the items in (an item put back by Undo comes back elsewhere).
+void PrintSorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
 
 // A text on one line: line ends become blanks.
@@ -104,34 +129,32 @@ int NumberOf(const std::map<const Entity*, int>& numbers, const Tower* definitio
 }
 
 void PrintLines(int number, const Tower* definition, bool withLayer) {
+  Lines lines;
   ForEachChildRecord(definition, Type_Track, [&](const Tower* line) {
     const Entity* e = TowerEntity(line);
     if (e->payloadSize < sizeof(pl3::TrackLayout)) return;
     pl3::TrackLayout t;
     std::memcpy(&t, EntityPayload(e), sizeof t);
     if (withLayer)
-      std::printf("line %d %u %d %d %d %d\n", number, t.head.layer, t.x1, t.y1, t.x2, t.y2);
+      lines.push_back(Format("line %d %u %d %d %d %d", number, t.head.layer, t.x1, t.y1, t.x2, t.y2));
     else
-      std::printf("line %d %d %d %d %d\n", number, t.x1, t.y1, t.x2, t.y2);
+      lines.push_back(Format("line %d %d %d %d %d", number, t.x1, t.y1, t.x2, t.y2));
   });
+  PrintSorted(lines);
 }
 
 // ---- A schematic -----------------------------------------------------------------
 
 // The point a placed symbol shows a point of its definition at: mirrored as
-// the symbol is, then placed.
+// the symbol is, then placed (objects/symbol_mirror.h).
 pl3::Point PlacedPoint(const Tower* symbol, std::int32_t x, std::int32_t y) {
-  const std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, sizeof(SchematicSymbolRecord));
-  if (record && (ReadU32(record, 0) & kSymbolMirrored)) x = -x;
-  const pl3::Transform t = StoredTransform(symbol);
-  pl3::TransformSignedPoint(&t, x, y);
-  return {x, y};
+  return PlacedSymbolPoint(symbol, {x, y});
 }
 
 // The texts of a symbol's locators under the owner (the symbol or one of its
 // pins): the symbol-level kinds at the point the program hands them by, the
 // others at their anchor under the symbol's placement.
-void PrintSymbolTexts(const std::string& designator, const Tower* symbol, const Tower* owner) {
+void ListSymbolTexts(const std::string& designator, const Tower* symbol, const Tower* owner, Lines& lines) {
   ForEachChildRecord(owner, Type_AttributeLocator, [&](const Tower* locator) {
     const LocatorPayload p = ReadLocatorPayload(locator);
     std::string text;
@@ -141,31 +164,33 @@ void PrintSymbolTexts(const std::string& designator, const Tower* symbol, const 
       DragStatus status{};
       if (GetLocatorKindHandlePoint(locator, &status)) at = {status.x, status.y};
     }
-    std::printf("text %s %s %d %d %s\n", designator.c_str(), KindWord(p.kind), at.x, at.y, OneLine(text).c_str());
+    lines.push_back(
+        Format("text %s %s %d %d %s", designator.c_str(), KindWord(p.kind), at.x, at.y, OneLine(text).c_str()));
   });
 }
 
 // A placed pin's end, named by its pin number ("-" unpackaged): the end of
 // the definition's pin it links to, as the symbol shows it.
-void PrintPinEnd(const std::string& designator, const Tower* symbol, const Tower* pin) {
+void ListPinEnd(const std::string& designator, const Tower* symbol, const Tower* pin, Lines& lines) {
   const char* number = GetAttributeValue(pin, LocatorKind_PinNumber);
   const std::uint8_t* link = ChildPayloadOfAtLeast(pin, Type_PlacedPinLink, sizeof(PlacedPinLinkRecord));
   Tower* definition = link ? GetSymbolDefinition(symbol) : nullptr;
   Tower* origin = definition ? FindChildByReference(definition, Type_SymbolPin, ReadU32(link, 0)) : nullptr;
   if (const std::uint8_t* at = origin ? ChildPayloadOfAtLeast(origin, Type_Origin, 8) : nullptr) {
     const pl3::Point end = PlacedPoint(symbol, ReadI32(at, 0), ReadI32(at, 4));
-    std::printf("pin %s %s %d %d\n", designator.c_str(), number && *number ? number : "-", end.x, end.y);
+    lines.push_back(Format("pin %s %s %d %d", designator.c_str(), number && *number ? number : "-", end.x, end.y));
   }
   ReleaseTower(&origin);
   ReleaseTower(&definition);
 }
 
-void ListPlacedSymbol(const Tower* symbol, int page, const std::map<const Entity*, int>& definitions) {
+// The symbol's line, then its texts and pin ends, each sorted.
+Lines ListPlacedSymbol(const Tower* symbol, int page) {
   std::string designator;
   GetSymbolGateNames(symbol, &designator);
   if (designator.empty()) designator.assign(1, '-');
   Tower* definition = GetSymbolDefinition(symbol);
-  const int number = NumberOf(definitions, definition);
+  const std::string name = definition ? DefinitionName(definition) : "-";
   pl3::Point origin{};
   if (const std::uint8_t* o = definition ? ChildPayloadOfAtLeast(definition, Type_SymbolOrigin, 8) : nullptr)
     origin = {ReadI32(o, 0), ReadI32(o, 4)};
@@ -174,37 +199,51 @@ void ListPlacedSymbol(const Tower* symbol, int page, const std::map<const Entity
   const int mirrored = record && (ReadU32(record, 0) & kSymbolMirrored) ? 1 : 0;
   const pl3::Transform t = StoredTransform(symbol);
   const pl3::Point at = PlacedPoint(symbol, origin.x, origin.y);
-  std::printf("symbol %s %d %d %d %d %d %d %d %d %d\n", designator.c_str(), page, number, at.x, at.y, t.a, t.b, t.c,
-              t.d, mirrored);
-  PrintSymbolTexts(designator, symbol, symbol);
+  Lines texts, pins;
+  ListSymbolTexts(designator, symbol, symbol, texts);
   ForEachChildRecord(symbol, Type_PlacedSymbolPin, [&](const Tower* pin) {
-    PrintSymbolTexts(designator, symbol, pin);
-    PrintPinEnd(designator, symbol, pin);
+    ListSymbolTexts(designator, symbol, pin, texts);
+    ListPinEnd(designator, symbol, pin, pins);
   });
+  std::sort(texts.begin(), texts.end());
+  std::sort(pins.begin(), pins.end());
+  Lines lines{Format("symbol %s %d %s %d %d %d %d %d %d %d", designator.c_str(), page, name.c_str(), at.x, at.y, t.a,
+                     t.b, t.c, t.d, mirrored)};
+  lines.insert(lines.end(), texts.begin(), texts.end());
+  lines.insert(lines.end(), pins.begin(), pins.end());
+  return lines;
 }
 
 void ListLines(const Tower* page, std::uint16_t code, const char* word) {
+  Lines lines;
   ForEachChildRecord(page, code, [&](const Tower* line) {
     const Entity* e = TowerEntity(line);
     if (e->payloadSize < sizeof(pl3::TrackLayout)) return;
     pl3::TrackLayout t;
     std::memcpy(&t, EntityPayload(e), sizeof t);
-    std::printf("%s %d %d %d %d\n", word, t.x1, t.y1, t.x2, t.y2);
+    lines.push_back(Format("%s %d %d %d %d", word, t.x1, t.y1, t.x2, t.y2));
   });
+  PrintSorted(lines);
 }
 
-void ListPage(const Tower* page, int number, const std::map<const Entity*, int>& definitions) {
+void ListPage(const Tower* page, int number) {
   std::printf("page %d\n", number);
+  std::vector<Lines> symbols;
   ForEachChildRecord(page, Type_PlacedSchematicSymbol,
-                     [&](const Tower* symbol) { ListPlacedSymbol(symbol, number, definitions); });
+                     [&](const Tower* symbol) { symbols.push_back(ListPlacedSymbol(symbol, number)); });
+  std::sort(symbols.begin(), symbols.end());
+  for (const Lines& symbol : symbols)
+    for (const std::string& line : symbol) std::printf("%s\n", line.c_str());
   ListLines(page, Type_Wire, "wire");
   ListLines(page, Type_Bus, "bus");
+  Lines labels;
   ForEachChildRecord(page, Type_AttributeLocator, [&](const Tower* locator) {
     const LocatorPayload p = ReadLocatorPayload(locator);
     std::string text;
     if (!GetLocatorKindText(locator, &text)) text.assign(1, '-');
-    std::printf("label %s %d %d %s\n", KindWord(p.kind), p.x, p.y, OneLine(text).c_str());
+    labels.push_back(Format("label %s %d %d %s", KindWord(p.kind), p.x, p.y, OneLine(text).c_str()));
   });
+  PrintSorted(labels);
 }
 
 int ListSchematicDesign(const char* file, const char* item) {
@@ -222,7 +261,7 @@ int ListSchematicDesign(const char* file, const char* item) {
     Tower* page = FindPage(schematic, n);
     if (!page) continue;
     block.design = page;
-    ListPage(page, static_cast<int>(n), definitions);
+    ListPage(page, static_cast<int>(n));
     ForEachChildRecord(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
       Tower* definition = GetSymbolDefinition(symbol);
       ++users[NumberOf(definitions, definition)];
@@ -246,12 +285,13 @@ int ListSchematicDesign(const char* file, const char* item) {
 
 // The texts a placed symbol shows: each copy of its designator and of its
 // attributes, at its own point under the symbol's placement.
-void PrintBoardTexts(const std::string& designator, const Tower* instance, const pl3::Transform& placement) {
+void ListBoardTexts(const std::string& designator, const Tower* instance, const pl3::Transform& placement,
+                    Lines& lines) {
   auto print = [&](const Tower* copy, const char* word, const std::string& text) {
     const pl3::Transform own = StoredTransform(copy);
     std::int32_t x = own.tx, y = own.ty;
     pl3::TransformSignedPoint(&placement, x, y);
-    std::printf("text %s %s %d %d %s\n", designator.c_str(), word, x, y, OneLine(text).c_str());
+    lines.push_back(Format("text %s %s %d %d %s", designator.c_str(), word, x, y, OneLine(text).c_str()));
   };
   ForEachChildRecord(instance, Type_Designator, [&](const Tower* group) {
     const char* text = GetDesignatorText(group);
@@ -274,6 +314,7 @@ int ListBoardDesign(const char* file, const char* item) {
   ActiveWindowData = &block;
   const std::map<const Entity*, int> definitions = NumberDefinitions(design, Type_SymbolDefinition);
   std::map<int, int> users;
+  std::vector<Lines> symbols;
   ForEachChildRecord(design, Type_SymbolInstance, [&](const Tower* instance) {
     const char* text = GetInstanceDesignatorText(instance);
     const std::string designator = text && *text ? OneLine(text) : "-";
@@ -284,10 +325,17 @@ int ListBoardDesign(const char* file, const char* item) {
     const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, 8);
     const int side = info && (ReadU32(info, 0) & 0x2) ? 1 : 0;
     const pl3::Transform t = StoredTransform(instance);
-    std::printf("symbol %s %d %d %d %d %d %d %d %d\n", designator.c_str(), number, t.tx, t.ty, t.a, t.b, t.c, t.d,
-                side);
-    PrintBoardTexts(designator, instance, t);
+    Lines texts;
+    ListBoardTexts(designator, instance, t, texts);
+    std::sort(texts.begin(), texts.end());
+    Lines lines{Format("symbol %s %d %d %d %d %d %d %d %d", designator.c_str(), number, t.tx, t.ty, t.a, t.b, t.c, t.d,
+                       side)};
+    lines.insert(lines.end(), texts.begin(), texts.end());
+    symbols.push_back(lines);
   });
+  std::sort(symbols.begin(), symbols.end());
+  for (const Lines& symbol : symbols)
+    for (const std::string& line : symbol) std::printf("%s\n", line.c_str());
   ForEachChildRecord(design, Type_SymbolDefinition, [&](const Tower* definition) {
     const int number = NumberOf(definitions, definition);
     std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
