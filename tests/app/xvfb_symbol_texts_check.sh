@@ -21,6 +21,8 @@
 #     once (its ghost, in its dashed box, stands there), and Escape puts it
 #     back;
 #   - saved, closed and opened again: every text where it was shown;
+#   - R1 mirrored by Shift+M, its value dragged: it follows the mouse and is
+#     put down where the hand left it; two Undos give the design back;
 #   - one step out ("u"), R1's value taken and carried far below and left of
 #     its symbol: it stops following one inch from the symbol's body, and
 #     is put down within that inch.
@@ -261,6 +263,49 @@ for text in "R1 designator" "R2 designator" "R1 value" "R2 value" "C1 designator
   [ "$(ink "$@")" -gt 20 ] && passed "opened again, $text is drawn where it was saved" ||
     failed "opened again, $text is not drawn where it was saved ($(ink "$@") pixels)"
 done
+
+# ---- 7: a text of a mirrored symbol --------------------------------------------------
+# R1 mirrored by Shift+M over its body, then its value pressed and dragged
+# down and right: the value follows the mouse (a mirrored symbol shows its
+# drawing turned over, so the move is turned over too) and is put down
+# where the hand left it; two Undos give the design back.
+set -- $(layout_point body R1)
+focus_frame
+mouse_seen_at "$1" "$2"
+xdotool key shift+m
+save_open_board
+listed "$WORK/sorted.m"
+grep -q "^symbol R1 .* 1$" "$WORK/sorted.m" || failed "Shift+M over R1's body did not mirror R1"
+set -- $(text_box "$WORK/sorted.m" R1 value)
+OLD="$*"
+INK=$(ink $OLD)
+[ "$INK" -gt 20 ] || failed "mirrored R1's value is not shown at its point ($OLD)"
+# The net name GND stands in the value's box beside it: what stays there is
+# measured against what the value drew.
+left_behind() {
+  shoot
+  [ $(($(ink $OLD) * 4)) -lt "$INK" ] && [ "$(ink $((HANDX - 35)) $((HANDY - 30)) 70 60)" -gt 20 ]
+}
+set -- $(stroke $OLD)
+press_and_carry "$1" "$2" 30 45
+if within 30 left_behind; then
+  passed "a mirrored symbol's value dragged follows the mouse, nothing left at its place"
+else
+  failed "a mirrored symbol's value does not follow the mouse ($(ink $OLD) of $INK pixels at its place, $(ink $((HANDX - 35)) $((HANDY - 30)) 70 60) at the mouse)"
+fi
+xdotool mouseup 1
+mouse_off_view
+save_open_board
+listed "$WORK/sorted.mv"
+moved_alone "a mirrored symbol's value dragged" "$WORK/sorted.m" "$WORK/sorted.mv" R1 value 2 3
+set -- $(text_box "$WORK/sorted.mv" R1 value)
+within 30 drawn_at "$@" && passed "the mirrored symbol's value is drawn where it was put down" ||
+  failed "the mirrored symbol's value is not drawn where it was put down ($(ink "$@") pixels)"
+view_key BackSpace
+view_key BackSpace
+save_open_board
+listed "$WORK/sorted.mu"
+same_listing "two Undos of the mirror and the value's move" "$WORK/sorted.5" "$WORK/sorted.mu"
 
 # ---- One inch from the body ---------------------------------------------------------
 # One step out about R1's value: it stands in the view's middle, the view
