@@ -275,6 +275,7 @@ mouse_seen_at "$1" "$2"
 xdotool key shift+m
 save_open_board
 listed "$WORK/sorted.m"
+mouse_off_view
 grep -q "^symbol R1 .* 1$" "$WORK/sorted.m" || failed "Shift+M over R1's body did not mirror R1"
 set -- $(text_box "$WORK/sorted.m" R1 value)
 OLD="$*"
