@@ -434,6 +434,15 @@ std::uint32_t SymbolAttributes(HWND view, CurrentWindowData& w, std::uint32_t) {
   return 1;
 }
 
+// Edit Symbol Attributes at the cursor: a board's placed symbol, or a
+// schematic's symbol instance.
+void SymbolAttributesAtCursor(HWND view, ButtonRecord* click) {
+  if (ActiveWindowData && ActiveWindowData->editorKind == kEditorPcb)
+    EditBoardSymbolAttributes(view, click);
+  else
+    EditSymbolInstanceAttributes(view, click);
+}
+
 // Export Object: the selected object to its library editor.
 std::uint32_t ExportObject(HWND view, CurrentWindowData&, std::uint32_t) {
   RunLibraryEditorCommand(2382, view);
@@ -931,7 +940,7 @@ constexpr OperationRow kOperations[] = {
     {"edit.delete", &InHand<&DoDelete>},
     {"edit.editpackageattributes", &SymbolAttributes<2337, &EditPackageInstanceAttributes>},
     {"edit.editspiceattributes", &OnView<&EditSpiceAttributes>},
-    {"edit.editsymbolattributes", &SymbolAttributes<2336, &EditSymbolInstanceAttributes>},
+    {"edit.editsymbolattributes", &SymbolAttributes<2336, &SymbolAttributesAtCursor>},
     {"edit.export", &ExportObject},
     {"edit.findflag", &FindFlag},
     {"edit.flipdirection", &FlipItemDirection},

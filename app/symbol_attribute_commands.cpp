@@ -92,13 +92,13 @@ Tower* CheckedPackageOfSymbol(const Tower* symbol, const Tower* design, bool nee
   return package;
 }
 
-int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol) {
+int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol, const char* caption) {
   const std::uint8_t mode = w->EditMode;
   w->EditMode = Mode_ModalLibraryDialog;
   // The symbol as it was, kept in the design until the dialog answers: an
   // OK makes it the old version of an undo step.
   Tower* before = CopyAndInsertEntity(w->design, symbol, nullptr);
-  const std::uint32_t changed = ShowEditAttributesDialog(FrameWindow, symbol, "Edit Symbol Instance Attributes");
+  const std::uint32_t changed = ShowEditAttributesDialog(FrameWindow, symbol, caption);
   if (changed) {
     if (before) {
       Tower* entry = RecordUndoModify(before, NodeRefOf(TowerEntity(symbol)), w->UndoStep);

@@ -23,7 +23,10 @@ int EditSelectedPackageGlobalPins(UINT id, HWND child);
 // Edit Attributes on a symbol of the window's design, as 2336 runs it: an
 // OK is one undo step and the package instance takes the symbol's
 // inheritable attributes; the view is redrawn. 1 when the symbol changed.
-int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol);
+// A board's symbol instance gives the dialog the caption "Edit Symbol
+// Attributes" (a schematic symbol's is "Edit Symbol Instance Attributes").
+int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol,
+                                 const char* caption = "Edit Symbol Instance Attributes");
 // The package instance of the symbol (the caller releases it), or null after
 // "This symbol has not been packaged yet." or, when the package must have
 // pins on global nets and has none, "No global nets exist for this

@@ -141,6 +141,13 @@ void RectangleRule(HWND window, CurrentWindowData& b, ButtonRecord* button, Enti
   }
 }
 
+// The hand moved the text it carried beyond the drag tolerance.
+bool HandCarried(const CurrentWindowData& b) {
+  const std::int64_t dx = std::llabs(static_cast<std::int64_t>(b.Cursor.x) - b.DragStart.x);
+  const std::int64_t dy = std::llabs(static_cast<std::int64_t>(b.Cursor.y) - b.DragStart.y);
+  return std::max(dx, dy) > std::int64_t{kDragTolerancePixels} * b.Zoom;
+}
+
 void StartMeasuring(HWND window, ButtonRecord* button) {
   BeginMeasure(window, button);
   ShowMeasuringTooltip(window);
@@ -331,6 +338,7 @@ void DoLButtonDown(HWND window, ButtonRecord* button, EntityRecord** slot) {
   CurrentWindowData* b = ActiveWindowData;
   if (!b) return;
   const std::uint8_t mode = b->EditMode;
+  if ((mode == Mode_Idle || mode == Mode_Edit) && !ShiftHeld() && TakeTextAtPress(window, button)) return;
   if (mode == Mode_Idle || (IsSelectionMode(mode) && ShiftHeld())) {
     b->DragFlags |= kDragActive;
     b->DragStart = b->DragCurrent = b->Cursor;
@@ -382,6 +390,11 @@ void DoLButtonUp(HWND window, ButtonRecord* button, EntityRecord** slot) {
   ReleaseCapture();
   CurrentWindowData* b = ActiveWindowData;
   if (!b) return;
+  if (b->DragFlags & kDragCarriesPick) {
+    b->DragFlags &= static_cast<std::uint8_t>(~kDragCarriesPick);
+    if (HandCarried(*b)) AcceptCurrentEdit(window, button, slot);
+    return;
+  }
   const std::uint8_t mode = b->EditMode;
   switch (mode) {
     case Mode_Idle:

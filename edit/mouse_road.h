@@ -60,6 +60,16 @@ GhostKind GhostKindOfMode(std::uint8_t mode);
 void UpdateRubberBandGhost(HWND window);
 
 void PerformMouseAction(std::uint32_t action, HWND window, ButtonRecord* button, EntityRecord** pendingSlot);
+// A press, with no tool or with Edit armed, on a text a designer moves on
+// its own (a placed schematic symbol's text, a board symbol's designator or
+// attribute copy) picks as a click there does: one object under the press is
+// taken at once and follows the mouse while the button is held
+// (kDragCarriesPick), the release putting it down where the hand carried it;
+// several offer the choice menu, so that the press never takes a part
+// unasked. True when the press was on such a text (the press is then used
+// up). In edit/text_press_pick.cpp, a file of its own: the engine's tests
+// answer it without the picking it reaches.
+bool TakeTextAtPress(HWND window, ButtonRecord* button);
 void DoLButtonDown(HWND window, ButtonRecord* button, EntityRecord** pendingSlot);
 int DoMouseMove(HWND window, ButtonRecord* button, EntityRecord** pendingSlot, int keepCursor);
 void DoLButtonUp(HWND window, ButtonRecord* button, EntityRecord** pendingSlot);

@@ -11,6 +11,7 @@
 #include "edit/selection.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "geometry/view_mapping.h"
 #include "objects/designators.h"
 #include "objects/dimensioner_seams.h"
@@ -162,7 +163,19 @@ int TakeUpTextItem(CurrentWindowData* w, const Tower* item, std::uint16_t type) 
   w->EditMode = type == Type_DesignatorData ? kModeMoveDesignator : kModeMoveAttributeDisplay;
   RedrawItemBox(w, item);
   SetSelectionAndOptionsMenus(type == Type_DesignatorData ? 13 : 42);
-  if (OutsideClient(w, position)) CentreViewOnCursor(ActiveView(w));
+  // On a board the copy's place is its symbol's: the view follows only a
+  // copy that stands outside it.
+  pl3::Point world = position;
+  if (w->editorKind == kEditorPcb) {
+    Tower* instance = GetAncestorTower(item, Type_SymbolInstance);
+    if (const std::uint8_t* t = ChildPayloadOfAtLeast(instance, Type_Transform, sizeof(pl3::Transform))) {
+      pl3::Transform placement;
+      std::memcpy(&placement, t, sizeof placement);
+      pl3::TransformSignedPoint(&placement, world.x, world.y);
+    }
+    ReleaseTower(&instance);
+  }
+  if (OutsideClient(w, world)) CentreViewOnCursor(ActiveView(w));
   return 1;
 }
 

@@ -46,6 +46,7 @@ HitEntry* CurrentHitList = nullptr;
 namespace {
 
 constexpr std::uint16_t kTypeSchematicSymbolHier = 30;
+constexpr std::uint16_t kTypeAttributeDisplay = 309;  // a board symbol's attribute copy
 // The fixed state of planes, datums, placed and earlier-generation symbols:
 // one bit of the node's flags for all of them.
 constexpr std::uint16_t kItemFixed = kSymbolFixed;
@@ -365,6 +366,38 @@ void ShowPickChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 void ShowEditChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 void ShowNetLocatorChoiceMenu(HWND window) { ShowChoiceMenu(window); }
 
+HitEntry* OfferedAtPixel(CurrentWindowData& w, pl3::Point pixel, int purpose, int* count) {
+  const pl3::Point world = ClientToWorld(pixel.x, pixel.y);
+  ClearFoundFlags(w.design);
+  HitEntry* hits = DropCutAwayPlanes(CollectHitsAt(pixel.x, pixel.y), PixelSquare(pixel.x, pixel.y));
+  HitEntry* offered = OfferedFor(purpose, PartsOverPlanes(w, hits, world), count);
+  const bool plainSelect = purpose == kPickSelect || purpose == kPickSelectAlso;
+  if (plainSelect && *count > 1) {
+    offered = RemoveDuplicateHits(offered);
+    *count = CountHits(offered);
+  }
+  return offered;
+}
+
+bool IsMovableText(const Tower* item) {
+  switch (CodeOf(item)) {
+    case Type_AttributeLocator: return IsTextOfPlacedItem(item);
+    case Type_DesignatorData: case kTypeAttributeDisplay: return true;
+    default: return false;
+  }
+}
+
+int TextPickOffersAt(ButtonRecord* button) {
+  CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->design) return 0;
+  int count = 0;
+  HitEntry* offered = OfferedAtPixel(*w, button ? button->MousePixel : w->MousePixel, kPickSelect, &count);
+  bool text = false;
+  for (const HitEntry* h = offered; h; h = h->next) text = text || IsMovableText(h->item);
+  FreeHitList(offered);
+  return text ? count : 0;
+}
+
 int PickObjectsAtCursorPixel(HWND window, ButtonRecord* button, int purpose) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return 0;
@@ -372,15 +405,8 @@ int PickObjectsAtCursorPixel(HWND window, ButtonRecord* button, int purpose) {
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const pl3::Point world = ClientToWorld(pixel.x, pixel.y);
   CurrentHitList = FreeHitList(CurrentHitList);
-  ClearFoundFlags(w->design);
   int count = 0;
-  HitEntry* hits = DropCutAwayPlanes(CollectHitsAt(pixel.x, pixel.y), PixelSquare(pixel.x, pixel.y));
-  CurrentHitList = OfferedFor(purpose, PartsOverPlanes(*w, hits, world), &count);
-  const bool plainSelect = purpose == kPickSelect || purpose == kPickSelectAlso;
-  if (plainSelect && count > 1) {
-    CurrentHitList = RemoveDuplicateHits(CurrentHitList);
-    count = CountHits(CurrentHitList);
-  }
+  CurrentHitList = OfferedAtPixel(*w, pixel, purpose, &count);
   int result = 0;
   if (count > 1) {
     gLastHitSelected = 0;
@@ -467,6 +493,10 @@ bool TakenByRectangle(const CurrentWindowData& w, const Tower* item, int count, 
   if (IsFixedKind(code) && IsFixed(item)) return false;
   if (IsSchematicWindow(w) && IsPinLocator(item)) return false;
   if (count > 1 && (code == Type_Label || code == Type_DesignatorData || code == Type_InfoBoxHier)) return false;
+  // A band takes a placed schematic symbol whole, its texts with it, as a
+  // board's band leaves its symbols' designator copies: a text of a symbol
+  // is taken alone only when nothing else lies in the band.
+  if (count > 1 && IsTextOfPlacedItem(item)) return false;
   if (count > 1 && IsSchematicWindow(w) && LineLeavesBox(item, world)) return false;
   return true;
 }

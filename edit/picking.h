@@ -12,6 +12,7 @@
 #include "geometry/types.h"
 #include "platform/win_types.h"
 
+struct CurrentWindowData;
 struct DisplayItem;
 struct HitEntry;
 struct Tower;
@@ -40,6 +41,18 @@ struct ButtonRecord;
 // The work of PickObjectAtCursor: the objects at the button record's mouse
 // pixel (the window's, without a record), acted on by purpose.
 int PickObjectsAtCursorPixel(HWND window, ButtonRecord* button, int purpose);
+// The objects a pick of the purpose at the client pixel offers, as a new
+// list (the caller frees it), and their count: what is drawn there, the
+// planes cut away under the pixel left out, a part's body over a plane
+// offered, thinned by the purpose.
+HitEntry* OfferedAtPixel(CurrentWindowData& w, pl3::Point pixel, int purpose, int* count);
+// A text a designer moves on its own: a placed schematic symbol's text, or
+// a board symbol's designator or attribute copy.
+bool IsMovableText(const Tower* item);
+// Whether a press at the button record's mouse pixel starts on a text a
+// designer moves on its own: the number of objects a select click there
+// offers, or 0 when none of them is such a text (edit/text_press_pick.cpp).
+int TextPickOffersAt(ButtonRecord* button);
 
 // Half the side, in view pixels, of the square around a click whose objects
 // are collected; the wider second search uses the pick aperture.

@@ -42,7 +42,12 @@ void RunPickingTool(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
       else
         PinSwapAtCursor(window, button);
       break;
-    case Mode_EditSymbolAttributes: EditSymbolInstanceAttributes(window, button); break;
+    case Mode_EditSymbolAttributes:
+      if (kind == kEditorPcb)
+        EditBoardSymbolAttributes(window, button);
+      else
+        EditSymbolInstanceAttributes(window, button);
+      break;
     case Mode_EditPackageAttributes: EditPackageInstanceAttributes(window, button); break;
     case Mode_EditPackageGlobalNetsBySymbol: EditPackageGlobalNets(window, button); break;
     case Mode_ModifyPreRoutes: ModifyPreRoutes(window, button); break;

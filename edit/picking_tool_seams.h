@@ -22,6 +22,8 @@ void PinSwapAtCursor(HWND window, ButtonRecord* button);
 void SchematicPinSwapAtCursor(HWND window, ButtonRecord* button);
 // The attribute editors of the symbol or package under the cursor (modes 99 to 101).
 void EditSymbolInstanceAttributes(HWND window, ButtonRecord* button);
+// The same on a board: the placed symbol nearest the cursor (pcb/).
+void EditBoardSymbolAttributes(HWND window, ButtonRecord* button);
 void EditPackageInstanceAttributes(HWND window, ButtonRecord* button);
 void EditPackageGlobalNets(HWND window, ButtonRecord* button);
 // The pre-route editing click (mode 106).

@@ -1,7 +1,11 @@
 // A designator copy (edit mode 33) or attribute display (110) being placed:
 // it follows the cursor, and the click puts it down as one undo step.
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "draw/display_paint.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/symbol_insertion.h"
@@ -11,6 +15,8 @@
 #include "objects/designators.h"
 #include "objects/display_list_seams.h"
 #include "objects/editor_seams.h"
+#include "objects/item_helpers.h"
+#include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "objects/undo_seams.h"
@@ -57,6 +63,48 @@ pl3::Transform OwnerPlacement(const CurrentWindowData& w, const Tower* copy) {
   return placement;
 }
 
+// The placed symbol that holds a copy taken up from where it stood in a
+// board (the history keeps the design's items whole, not the copies inside
+// them), or null when the copy is an item of the design itself.
+Tower* HoldingSymbol(const CurrentWindowData& w, const Tower* copy) {
+  if (w.editorKind != kEditorPcb || !copy) return nullptr;
+  return GetEnclosingTower(copy, Type_SymbolInstance);
+}
+
+// A copy taken up from a placed symbol of a board is put down in the place
+// of the copy it was taken from: that copy takes its place, turn and size,
+// the copy in hand goes, and the symbol is recorded as modified, as it stood
+// before it was taken up. The original copy is returned to be placed.
+Tower* PutBackIntoOriginal(CurrentWindowData& w, Tower* copy, const Tower* symbol, std::uint16_t infoCode,
+                           std::uint16_t textCode) {
+  const auto payloadOf = [](const Tower* t, std::uint16_t code) {
+    Tower* child = NewestChildTower(t, code);
+    const Entity* e = TowerEntity(child);
+    std::vector<std::uint8_t> bytes;
+    if (e) bytes.assign(EntityPayload(e), EntityPayload(e) + e->payloadSize);
+    ReleaseTower(&child);
+    return bytes;
+  };
+  const std::vector<std::uint8_t> transform = payloadOf(copy, Type_Transform);
+  const std::vector<std::uint8_t> info = payloadOf(copy, infoCode);
+  Tower* original = w.Selection;
+  w.Selection = nullptr;
+  DeleteEntity(copy);
+  KeepNewestText(original, textCode);
+  TowerEntity(original)->flags &= static_cast<std::uint16_t>(~kEntityTransientBits);
+  Tower* entry = RecordUndoModify(symbol, RefOf(symbol), w.UndoStep);
+  ReleaseTower(&entry);
+  const std::pair<std::uint16_t, const std::vector<std::uint8_t>*> kept[] = {{Type_Transform, &transform},
+                                                                             {infoCode, &info}};
+  for (const auto& [code, bytes] : kept) {
+    Tower* child = NewestChildTower(original, code);
+    Entity* e = TowerEntity(child);
+    if (e && !bytes->empty()) std::memcpy(EntityPayload(e), bytes->data(), std::min<std::size_t>(e->payloadSize, bytes->size()));
+    ReleaseTower(&child);
+  }
+  return original;
+}
+
 }  // namespace
 
 void DragPlacedCopy(CurrentWindowData& w, pl3::Point cursor) {
@@ -74,14 +122,26 @@ void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
   if (!TowerEntity(copy)) return;
   const bool attribute = IsAttributeMode(w);
   GhostCurrentMode(window);
-  KeepNewestText(copy, attribute ? kTypeAttributeName : static_cast<std::uint16_t>(Type_DesignatorString));
-  if (w.Selection && RefOf(w.Selection) != RefOf(copy)) {
+  const std::uint16_t textCode = attribute ? kTypeAttributeName : static_cast<std::uint16_t>(Type_DesignatorString);
+  Tower* symbol = HoldingSymbol(w, copy);
+  const bool takenUp = w.Selection && TowerEntity(w.Selection) && RefOf(w.Selection) != RefOf(copy);
+  if (symbol && takenUp) {
+    // The copy in hand gives way to the one it was taken from, which now
+    // stands where the hand put it.
+    w.TemporaryEntity = PutBackIntoOriginal(w, copy, symbol, attribute ? kTypeAttributeLocatorInfo
+                                                                      : static_cast<std::uint16_t>(Type_DesignatorInfo),
+                                            textCode);
+    ReleaseTower(&copy);
+    copy = w.TemporaryEntity;
+  } else if (w.Selection && RefOf(w.Selection) != RefOf(copy)) {
+    KeepNewestText(copy, textCode);
     // A copy taken up from where it stood replaces it.
     Tower* entry = RecordUndoModify(w.Selection, RefOf(copy), w.UndoStep);
     ReleaseTower(&entry);
     DeleteEntity(w.Selection);
     ReleaseTower(&w.Selection);
   } else {
+    KeepNewestText(copy, textCode);
     RecordUndoInsert(RefOf(copy), w.UndoStep);
   }
   CloseUndoStep(w, "Edit Designator");
@@ -90,13 +150,20 @@ void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
     AcceptAttributeDisplayPlacement(window, copy, &placement);
   else
     AcceptDesignatorPlacement(window, copy, &placement);
-  if (w.Display && copy->lastLevel >= 1) {
+  if (symbol && w.design) {
+    // The board's symbol is drawn again with its copy where it now is: its
+    // display is built anew, and the view drawn whole (its texts and
+    // outlines reach beyond the boxes the placing redraws).
+    w.Display = RebuildDisplayList(w.design, static_cast<DisplayList*>(w.Display));
+    RedrawView(window);
+  } else if (w.Display && copy->lastLevel >= 1) {
     // The symbol the copy belongs to is drawn again with it where it now is.
     Tower* owner = DuplicateTowerToLevel(copy, 1);
     RemoveFromDisplayList(w.Display, owner);
     PutEntityOnDisplayList(w.Display, owner);
     ReleaseTower(&owner);
   }
+  ReleaseTower(&symbol);
   ReleaseTower(&w.TemporaryEntity);
   w.EditMode = Mode_Idle;
   w.SubMode = 0;

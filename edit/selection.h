@@ -115,6 +115,12 @@ int IsSymbolCopyable(const Tower* instance);
 bool IsTrackLikeType(std::uint16_t type);
 // The type code of the item a record stands for (its working copy's, else its original's).
 std::uint16_t SelectionItemType(const SelectionInfo* record);
+// A text of a placed schematic symbol, or of another text: an attribute
+// locator whose parent is a placed symbol (30) or a locator. Its point lies
+// in its parent's drawing and its text is its parent's; its working copy
+// stands beside it under the parent, and putting it down or deleting it
+// records its parent (an item of the page) as modified.
+bool IsTextOfPlacedItem(const Tower* item);
 
 // The union of the items' boxes, from {0x7FFFFFFF, 0x7FFFFFFF, 0, 0}; a new
 // heap Box (std::free).

@@ -20,11 +20,15 @@ constexpr std::uint16_t kDatumFixed = 0x1000;  // bit 4 of a datum's second flag
 
 // The working copy of an item: an exact copy inserted beside it in the
 // window's design (the copy routine may choose another layer or transform
-// a graphic; the payload is then put back as it was).
+// a graphic; the payload is then put back as it was). A text of a placed
+// symbol keeps its copy beside it under the symbol, where the copy follows
+// the mouse as the symbol places and shows it, and is put down again.
 Tower* InsertWorkingCopy(const Tower* item, const pl3::Transform* transform) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return nullptr;
-  Tower* copy = CopyAndInsertEntity(w->design, item, transform);
+  Tower* owner = IsTextOfPlacedItem(item) ? DuplicateTowerToLevel(item, static_cast<std::uint8_t>(item->lastLevel - 1)) : nullptr;
+  Tower* copy = CopyAndInsertEntity(owner ? owner : w->design, item, transform);
+  ReleaseTower(&owner);
   Entity* from = TowerEntity(item);
   Entity* to = TowerEntity(copy);
   if (!to) return copy;

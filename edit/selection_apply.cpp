@@ -1,6 +1,7 @@
 // Writing one selection record back into the design: delete, commit,
 // release, keep the copy; the bend of a moved track and the designator
 // bookkeeping of a committed symbol.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -108,6 +109,49 @@ void RecordCopy(const SelectionInfo* s) {
 
 void ClearSelectedFlag(const Tower* t) {
   if (Entity* e = TowerEntity(t)) e->flags &= static_cast<std::uint16_t>(~kEntitySelected);
+}
+
+// ---- Texts of placed symbols ----------------------------------------------
+
+// The item of the page that holds a text of a placed item (its symbol, or
+// the text it hangs from), or null: the history keeps the page's items
+// whole, so a text's change is recorded on it.
+Tower* PageItemOf(const Tower* text) {
+  const Entity* page = ActiveWindowData ? TowerEntity(ActiveWindowData->design) : nullptr;
+  for (int k = text->lastLevel - 1; page && k >= 0; --k)
+    if (LevelEntity(text->levels[k]) == page) return DuplicateTowerToLevel(text, static_cast<std::uint8_t>(k + 1));
+  return nullptr;
+}
+
+// The working copy goes and the original stands as the item held it, so
+// that the item recorded as it was is the item as it stood before the edit.
+Tower* RecordPageItemOfText(SelectionInfo* s) {
+  DeleteTower(&s->workingCopy);
+  ClearSelectedFlag(s->original);
+  Tower* item = PageItemOf(s->original);
+  if (TowerEntity(item)) {
+    Tower* entry = RecordUndoModify(item, NodeRefOf(TowerEntity(item)), Step());
+    ReleaseTower(&entry);
+  }
+  return item;
+}
+
+// A text of a placed symbol put down: the text takes its working copy's
+// place, turn and size where it stands in its symbol, one modification of
+// the symbol in the step. The box covers the symbol before and after.
+pl3::Box CommitTextOfPlacedItem(SelectionInfo* s) {
+  const Entity* copy = TowerEntity(s->workingCopy);
+  const std::vector<std::uint8_t> moved(EntityPayload(copy), EntityPayload(copy) + copy->payloadSize);
+  Tower* holder = PageItemOf(s->original);
+  pl3::Box box = BoxOf(holder);
+  ReleaseTower(&holder);
+  Tower* item = RecordPageItemOfText(s);
+  Entity* original = TowerEntity(s->original);
+  if (original) std::memcpy(EntityPayload(original), moved.data(), std::min<std::size_t>(original->payloadSize, moved.size()));
+  ReleaseTower(&s->original);
+  UnionSelectionBox(&box, BoxOf(item));
+  ReleaseTower(&item);
+  return box;
 }
 
 // ---- Tracks -----------------------------------------------------------------
@@ -336,6 +380,11 @@ void GiveCopiedLocatorItsOwnAttribute(Tower* copy) {
 
 pl3::Box* Delete(SelectionInfo* s) {
   const std::uint16_t type = TypeOf(s->original);
+  // A symbol's text goes from its symbol, the symbol recorded as it was.
+  if (type == Type_AttributeLocator && IsTextOfPlacedItem(s->original)) {
+    Tower* item = RecordPageItemOfText(s);
+    ReleaseTower(&item);
+  }
   if (type == Type_SymbolInstance) {
     RemoveMovingPoints(s->original);
     ComponentBinMarkUnplaced(s->original);
@@ -367,6 +416,7 @@ pl3::Box* Commit(SelectionInfo* s) {
     DeleteTower(&s->workingCopy);
     return HeapBox(box);
   }
+  if (type == Type_AttributeLocator && IsTextOfPlacedItem(s->original)) return HeapBox(CommitTextOfPlacedItem(s));
   TowerEntity(s->workingCopy)->flags &= static_cast<std::uint16_t>(~kCopyStateBits);
   pl3::Box box = kSelectionEmptyBox;
   if (IsCommittedTrack(type)) {

@@ -57,8 +57,7 @@ std::uint16_t LocatorKindOf(const Tower* t) {
 bool UndoRecordedByCommit(const CurrentWindowData& w, const SelectionInfo* s) {
   const std::uint16_t type = SelectionItemType(s);
   if (w.editorKind == kEditorSchematic)
-    return IsLineOrWire(type) ||
-           (type == Type_AttributeLocator && IsTextKindWithSmallDot(LocatorKindOf(s->workingCopy)));
+    return IsLineOrWire(type) || (type == Type_AttributeLocator && IsTextOfPlacedItem(s->original));
   switch (type) {
     case Type_Track: case Type_RoutedLine: case Type_BoardOutlineLine: case Type_PlatedSlot: case Type_NonPlatedSlot:
     case Type_Wire: case Type_Bus:
@@ -151,7 +150,8 @@ pl3::Box* DeleteSelectionItems(SelectionInfo** list) {
       // (the Pin Editor lists it unplaced), so Undo gives it its place back.
       Tower* entry = RecordUndoModify(s->original, NodeRefOf(TowerEntity(s->original)), w->UndoStep);
       ReleaseTower(&entry);
-    } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s)) {
+    } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s) &&
+               !IsTextOfPlacedItem(s->original)) {
       RecordRemoval(s->original, w->UndoStep);
     }
     UnionAndFree(box, ApplySelectionInfo(s, action));

@@ -49,6 +49,13 @@ bool IsTrackLikeType(std::uint16_t type) {
   }
 }
 
+bool IsTextOfPlacedItem(const Tower* item) {
+  const Entity* e = TowerEntity(item);
+  if (!e || e->typeCode != Type_AttributeLocator || item->lastLevel == 0) return false;
+  const Entity* parent = LevelEntity(item->levels[item->lastLevel - 1]);
+  return parent && (parent->typeCode == kTypeSchematicSymbol || parent->typeCode == Type_AttributeLocator);
+}
+
 std::uint16_t SelectionItemType(const SelectionInfo* s) {
   const Entity* e = TowerEntity(s->workingCopy);
   if (!e) e = TowerEntity(s->original);

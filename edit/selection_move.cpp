@@ -6,6 +6,7 @@
 
 #include "draw/ghost_seams.h"
 #include "edit/engine_helpers.h"
+#include "edit/item_boxes.h"
 #include "edit/key_command_seams.h"
 #include "edit/placing_seams.h"
 #include "edit/polygon_points.h"
@@ -149,6 +150,9 @@ int MoveSelectionToPoint(HWND window, SelectionInfo* list, pl3::Point cursor, in
     if (IsItemAttachedToCursor()) SnapXYFine(&p.x, &p.y);
     else SnapXY(&p.x, &p.y, 0);
   }
+  // A text of a placed symbol stops following the mouse one inch from the
+  // symbol's body, and follows again when the mouse comes back.
+  if (!LocatorWithinReach(list, p)) return 0;
   const std::int32_t dx = p.x - w->BlockOrigin.x;
   const std::int32_t dy = p.y - w->BlockOrigin.y;
   if (dx == 0 && dy == 0) return 0;

@@ -127,6 +127,9 @@ constexpr std::uint8_t kButtonHoldMenuOpen = 0x2;
 
 // DragFlags bits beside kDragActive.
 constexpr std::uint8_t kDragPrintZone = 0x8;
+// A press on a text took it in hand: the release puts it down where the
+// hand carried it, or leaves it in hand after a click.
+constexpr std::uint8_t kDragCarriesPick = 0x10;
 
 // The crosshair record of a window: where the XOR lines were last drawn
 // (client pixels), the style (1: no lines, cursors with a target mark; any

@@ -86,6 +86,10 @@ Tower* FindImportedSymbol(const Tower* netHierGroup, const char* designator);
 // record is reported ("User attribute without data") and deleted. Defined
 // in schematic/attributes.cpp.
 char* GetUserAttributeText(const Tower* item, const char* name);
+// GetUserAttributeText of the package instance of a packaged schematic
+// symbol, else of the symbol: the value its Value locator shows. The caller
+// frees the result. Defined in schematic/attributes.cpp.
+char* GetSymbolUserAttributeText(const Tower* symbol, const char* name);
 
 // When set, an IO port being inserted turns along the wire that ends at it.
 extern int IOPortOrientationOption;

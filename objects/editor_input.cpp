@@ -302,6 +302,21 @@ void ToggleDesignatorVisibility(void* window) {
   RedrawView(window);
 }
 
+namespace {
+
+// A pad name (42), or a designator or attribute copy of a placed symbol (33,
+// 110), just taken up is in hand, not in the selection: it stays on the
+// cursor until a click puts it down or Escape drops it.
+bool TakenUpInHand(const CurrentWindowData& w) {
+  switch (w.EditMode) {
+    case Mode_MovePadName: return w.PadLabelInHand != nullptr;
+    case Mode_PlaceDesignator: case Mode_PlaceAttributeLocator: return w.TemporaryEntity != nullptr;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void UpdateAfterSelectionChange(void* window, const pl3::Box* box, int redraw) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return;
@@ -323,9 +338,7 @@ void UpdateAfterSelectionChange(void* window, const pl3::Box* box, int redraw) {
       if (box) JoinBox(area, *box);
       RedrawViewRect(window, &area, 1);
     }
-  } else if (w->EditMode != Mode_MovePadName || !w->PadLabelInHand) {
-    // A pad name just taken up (42) is in hand, not in the selection: it
-    // stays on the cursor until a click puts it down or Escape drops it.
+  } else if (!TakenUpInHand(*w)) {
     w->EditMode = Mode_Idle;
     w->SubMode = 0;
   }

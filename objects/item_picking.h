@@ -35,10 +35,12 @@ void RegisterPickingWalkHandlers();
 // overlapping items; a successful pick replaces the previous pick. With
 // keepFilter 0 the walk also sets filter bit 0x100. The caller releases the result.
 Tower* PickClosestItem(std::int32_t x, std::int32_t y, int keepFilter);
-// The same search for the closest symbol instance (106), schematic symbol (30)
-// or earlier-generation symbol (163), with walk filter bit 26 set and, with
-// includeSelected 0, bit 8; successive calls at one point step through
-// overlapping symbols. The caller releases the result.
+// The placed symbol nearest the point within the aperture: a symbol instance
+// (106), schematic symbol (30) or earlier-generation symbol (163) of the
+// window's design, each drawn whole in the nearest-hit mode (walk filter bit
+// 26 set and, with includeSelected 0, bit 8; selected symbols left out);
+// successive calls at one point step through overlapping symbols. The
+// caller releases the result (objects/symbol_search.cpp).
 Tower* FindClosestSymbol(std::int32_t x, std::int32_t y, std::uint8_t includeSelected);
 
 // The search of FindClosestSymbol over the given type codes alone: the item

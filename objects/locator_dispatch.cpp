@@ -215,6 +215,7 @@ int MoveLocatorWithItem(const Tower* locator, pl3::Point delta) {
   Entity* p = TowerEntity(parent);
   Transform turn = pl3::kIdentityTransform;
   bool found = false;
+  bool mirrored = false;
   if (p && p->typeCode == Type_AttributeLocator) {
     const std::uint8_t* q = PayloadOfAtLeast(p, sizeof(LocatorPayload));
     if (q) {
@@ -227,10 +228,19 @@ int MoveLocatorWithItem(const Tower* locator, pl3::Point delta) {
       std::memcpy(&turn, q, sizeof turn);
       found = true;
     }
+    const std::uint8_t* link = ChildPayloadOfAtLeast(parent, Type_SchematicSymbol, 4);
+    mirrored = link && (ReadU32(link, 0) & 1);
   }
   ReleaseTower(&parent);
   if (!found) return 0;
-  pl3::TransformVector(&turn, delta.x, delta.y);
+  // The anchor is a point of the parent's drawing, which the parent's
+  // orientation (a quarter turn, perhaps mirrored) turns onto the page: the
+  // move the mouse made on the page is turned back into the parent's
+  // coordinates, so that the text follows the mouse however the symbol is
+  // turned.
+  const Transform back{turn.a, turn.c, turn.b, turn.d, 0, 0};
+  pl3::TransformVector(&back, delta.x, delta.y);
+  if (mirrored) delta.x = -delta.x;
   payload->x += delta.x;
   payload->y += delta.y;
   return 1;

@@ -83,9 +83,10 @@ struct Tower;
 pl3::Point LeaderTargetPoint(const pl3::Box& box, std::int32_t x, std::int32_t y);
 
 // The drag of a Designator, Value, User, Display Net Name or Display Global
-// Nets locator in a schematic: the delta is turned by the rotation of the
-// locator's parent (another locator's rotation, or a schematic symbol's
-// Transform child) and moves the anchor. Returns 1 when the locator moved.
+// Nets locator in a schematic: the delta, a move on the page, is turned back
+// by the orientation of the locator's parent (another locator's rotation, or
+// a schematic symbol's Transform child and its mirror) and moves the anchor,
+// so that the text follows the mouse. Returns 1 when the locator moved.
 int MoveLocatorWithItem(const Tower* locator, pl3::Point delta);
 
 // The attribute (type 31) of a kind under the first Symbol Pin whose Origin

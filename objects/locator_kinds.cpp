@@ -272,9 +272,11 @@ std::string GetPlacingUserLocatorText(const LocatorPayload& p) {
 
 namespace {
 
+// A packaged symbol shows its package instance's value, the one the
+// packager edits; an unpackaged one its own.
 std::string ValueTextOf(const Tower* owner) {
   if (!owner) return "??VALUE??";
-  char* text = GetUserAttributeText(owner, "VALUE");
+  char* text = GetSymbolUserAttributeText(owner, "VALUE");
   std::string result = text ? text : "??VALUE??";
   std::free(text);
   return result;
@@ -492,8 +494,12 @@ void GhostLocatorKindSelection(void* dc, const Tower* locator) {
   if (EditorKind() != kEditorSchematic || !GetLocatorKindText(locator, &text) || text.empty()) return;
   Tower* owner = LocatorOwner(locator);
   const pl3::Point at = PointUnderSymbol(p, owner);
+  // Turned as the symbol turns it where it is drawn.
+  LocatorPayload placed = p;
+  const pl3::Transform parent = OwnerTransform(owner);
+  pl3::ComposeLinearTransform(&placed.head.transform, &parent);
   ReleaseTower(&owner);
-  const LocatorText item = MakeLocatorText(p, text, at);
+  const LocatorText item = MakeLocatorText(placed, text, at);
   GhostLocatorText(dc, item);
   pl3::Box box;
   if (MeasureLocatorText(item, &box)) GhostBoxWithLeader(static_cast<HDC>(dc), box, at);

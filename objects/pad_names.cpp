@@ -12,6 +12,7 @@
 #include "objects/attribute_services.h"
 #include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
+#include "objects/locator_kinds.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -395,6 +396,34 @@ Tower* GetSymbol(HWND owner, const Tower* design, char* designator) {
   return result;
 }
 
+namespace {
+
+// The value of the item's user attribute of the name, its name compared
+// without regard to case (the attribute dialog writes a name with its first
+// letter upper case and the rest lower, where the netlist says "VALUE"), or
+// empty when the item has none with a value.
+std::string UserAttributeValueNoCase(const Tower* item, const char* name) {
+  std::string value;
+  Tower* attributes = GetChildTower(item, Type_Attribute);
+  while (value.empty() && attributes && FindNextEntity(attributes)) {
+    const std::uint8_t* record = PayloadOfAtLeast(TowerEntity(attributes), 4);
+    if (!record || ReadU32(record, 0) != kAttributeUser) continue;
+    LastLevel(attributes).flags |= kLevelPositioned;
+    Tower* texts = GetChildTower(attributes, Type_AttributeValue);
+    if (const Entity* text = texts ? FindNextEntity(texts) : nullptr) {
+      const char* stored = nullptr;
+      const char* storedValue = nullptr;
+      SplitNameValuePair(reinterpret_cast<const char*>(EntityPayload(text)), text->payloadSize, &stored, &storedValue);
+      if (pl3::EqualsNoCase(stored, name)) value = storedValue;
+    }
+    ReleaseTower(&texts);
+  }
+  ReleaseTower(&attributes);
+  return value;
+}
+
+}  // namespace
+
 void SyncImportedSymbolAttributes(const Tower* instance) {
   const CurrentWindowData* w = ActiveWindowData;
   if (!w || !instance) return;
@@ -412,18 +441,19 @@ void SyncImportedSymbolAttributes(const Tower* instance) {
       LastLevel(attributes).flags |= kLevelPositioned;
       const char* name = ChildText(attributes, kTypeImportedAttributeName);
       if (!name) continue;
-      char* text = GetUserAttributeText(instance, name);
+      // An attribute the symbol does not carry keeps the netlist's value:
+      // the placeholder a missing attribute reads as is no value to keep.
+      const std::string text = UserAttributeValueNoCase(instance, name);
       const char* value = ChildText(attributes, kTypeImportedAttributeValue);
-      if (text && !(value && pl3::EqualsNoCase(value, text))) {
+      if (!text.empty() && !(value && pl3::EqualsNoCase(value, text.c_str()))) {
         Tower* at = DuplicateTower(attributes);
         LastLevel(at).flags = kLevelLast | kLevelPositioned;
         DeleteChildEntities(at, kTypeImportedAttributeValue);
-        Tower* inserted = InsertEntity(at, static_cast<std::uint32_t>(std::strlen(text) + 1),
-                                       kTypeImportedAttributeValue, text);
+        Tower* inserted = InsertEntity(at, static_cast<std::uint32_t>(text.size() + 1), kTypeImportedAttributeValue,
+                                       text.c_str());
         ReleaseTower(&inserted);
         ReleaseTower(&at);
       }
-      std::free(text);
     }
     ReleaseTower(&attributes);
   }

@@ -85,6 +85,8 @@ void GhostPadLabel(void* dc, const PadLabelHead* label);
 // The Symbol Definition the imported netlist maps to the designator; the
 // designator's case is set from the netlist. Null with a message otherwise.
 Tower* GetSymbol(HWND owner, const Tower* design, char* designator);
-// Brings the imported attribute values of the instance's designator in line
-// with the symbol's own attribute texts.
+// After the symbol's attributes were edited: brings the imported attribute
+// values of the instance's designator in line with the symbol's own
+// attribute texts (names compared without regard to case); an imported
+// attribute the symbol does not carry keeps its value.
 void SyncImportedSymbolAttributes(const Tower* instance);

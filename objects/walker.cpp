@@ -5,7 +5,10 @@
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "objects/design_helpers.h"
+#include "objects/graphic_records.h"
 #include "objects/item_layers.h"
+#include "objects/locator_dispatch.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "objects/walker_actions.h"
 #include "store/tower.h"
@@ -35,6 +38,22 @@ bool PassesLayerKind(const Entity* e) {
   if (!ActiveWindowData || e->payloadSize < 1) return false;
   const std::uint16_t kind = ActiveWindowData->layerTable.layers[EntityPayload(e)[0]].kind;
   return kind == 2 || kind == 5 || kind == 6 || kind == 7 || kind == 11;
+}
+
+// The texts a placed schematic symbol carries copies of as its own (its
+// designator, value, user attributes and global nets): walked through the
+// symbol's link into its definition, the definition's are not drawn or hit
+// a second time where the symbol's own stand, nor left standing there when
+// the symbol's own are moved.
+bool IsCopiedToPlacedSymbols(Entity* e) {
+  const auto* locator = reinterpret_cast<const LocatorPayload*>(PayloadOfAtLeast(e, sizeof(LocatorPayload)));
+  if (!locator) return false;
+  switch (locator->kind) {
+    case kLocatorDesignator: case kLocatorValue: case kLocatorUserAttribute: case kLocatorDisplayGlobalNets:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool InSelectionList(const Entity* e) {
@@ -167,6 +186,8 @@ Step WalkEntity(const pl3::Transform* transform, Tower* walking, void* param, st
         if (!(WalkStateFlags & kWalkStateInSymbol)) {
           if (WalkHandlers.isLocatorShown && !WalkHandlers.isLocatorShown(walking)) return Step::Next;
           if (!PassesBoxTest(walking, transform, param)) return Step::Next;
+        } else if (IsCopiedToPlacedSymbols(e)) {
+          return Step::Next;
         }
       } else if (kind == kEditorSchematicSymbol) {
         if (!PassesBoxTest(walking, transform, param)) return Step::Next;

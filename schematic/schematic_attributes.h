@@ -35,6 +35,3 @@ char* JoinNameValuePair(const char* name, const char* value, std::uint32_t* leng
 int HasUserAttribute(const Tower* item, const char* name);
 // 1 when a user attribute of the name has a non-empty value.
 int HasUserAttributeValue(const Tower* item, const char* name);
-// GetUserAttributeText of the package instance of a packaged symbol, else
-// of the symbol. The caller frees the result.
-char* GetSymbolUserAttributeText(const Tower* symbol, const char* name);

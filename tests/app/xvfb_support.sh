@@ -1891,3 +1891,42 @@ choose_function() {
   xdotool key Return
   sleep 0.5
 }
+
+# ---- A saved design listed, the view's keys, a menu's line --------------------------------
+
+# The saved design listed (list_design) and sorted: an item that Undo gives
+# back comes last in its page, so listings are compared sorted. listed FILE.
+listed() {
+  list_design "$WORK/listing.raw"
+  sort "$WORK/listing.raw" >"$1"
+}
+# Two listings the same, reported: same_listing WHAT BEFORE AFTER.
+same_listing() {
+  if cmp -s "$2" "$3"; then
+    passed "$1: the saved design is as it was"
+  else
+    failed "$1: the saved design changed:"
+    diff "$2" "$3"
+  fi
+}
+# A key for the whole view (BackSpace Undo, shift+BackSpace Redo) pressed
+# with the mouse over the view near its top, away from its edges (where the
+# view would pan); the view then rests with the mouse off it. view_key KEY.
+view_key() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + 40))
+  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+  xdotool key "$1"
+  sleep 0.3
+  mouse_off_view
+}
+# The menu of the menu bar's item AT pixels right of the frame's left edge,
+# opened, and a click on its line N (from 0, a line 19 pixels high, clicked
+# 50 pixels into it): menu_line AT N.
+menu_line() {
+  focus_frame
+  xdotool mousemove $((X + $1)) $((Y + 9)) click 1
+  wait_for 150 "the menu at $1 did not open" menu_shown $((X + $1))
+  xdotool mousemove $((X + $1 + 50)) $((Y + 32 + 19 * $2)) click 1
+  wait_for 50 "the menu at $1 stayed" menu_gone $((X + $1))
+}

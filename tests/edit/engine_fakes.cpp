@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "edit/engine_seams.h"
+#include "edit/mouse_road.h"
 #include "edit/pick_action_seams.h"
 #include "edit/selection_engine_seams.h"
 #include "objects/editor_seams.h"
@@ -139,6 +140,7 @@ void CopyAtCursor(HWND, ButtonRecord*) {}
 void PackageSymbolAtCursor(HWND, ButtonRecord*, EntityRecord**) {}
 void PlaceFromSchematic(HWND, ButtonRecord*) {}
 void EditAtCursor(HWND, ButtonRecord*) {}
+bool TakeTextAtPress(HWND, ButtonRecord*) { return false; }
 int GotoPadCentre(HWND, ButtonRecord*) { return 0; }
 void BeginMeasure(HWND, ButtonRecord*) {}
 void ShowMeasuringTooltip(HWND) {}

@@ -32,7 +32,9 @@ std::vector<GhostKind> gGhosts;
 std::vector<std::uint8_t> gGhostAssist;  // AngleAssist seen by each ghost update
 std::vector<int> gPrintZoneEnables;
 std::vector<std::uint8_t> gModes;         // the mode handed to the mode-keyed seams
+int gTextOffers = 0;  // what a press over the view finds: 0 no text, else the offers of a click
 void ResetFakes() {
+  gTextOffers = 0;
   gCalls.clear();
   gGhosts.clear();
   gGhostAssist.clear();
@@ -55,6 +57,19 @@ void CommitModeItem(std::uint8_t mode, HWND, ButtonRecord*, EntityRecord**) {
 void RunPickingTool(std::uint8_t mode, HWND, ButtonRecord*, EntityRecord**) {
   Note("RunPickingTool");
   gModes.push_back(mode);
+}
+// A press over a text: as the program takes one, the text offered alone is
+// taken (Edit Selection) and carried, and several leave the choice to their
+// menu.
+bool TakeTextAtPress(HWND, ButtonRecord*) {
+  if (gTextOffers == 0) return false;
+  Note("TakeTextAtPress");
+  if (gTextOffers == 1) {
+    ActiveWindowData->EditMode = Mode_EditSelection;
+    ActiveWindowData->DragFlags |= kDragCarriesPick;
+    ActiveWindowData->DragStart = ActiveWindowData->Cursor;
+  }
+  return true;
 }
 void RunHighlightTool(std::uint8_t mode, HWND, ButtonRecord*) {
   Note("RunHighlightTool");
@@ -237,6 +252,38 @@ TEST_F(MouseRoad, SmallDragIsAClickAndALargerOneSelectsByRectangle) {
   EXPECT_EQ(Count("BeginInsertion"), 0);
   EXPECT_EQ(Count("DoSelect"), 1);
   EXPECT_EQ(Count("ClearSelectionArray"), 1);
+}
+
+// A press on a text is the text's: the release puts the text down where the
+// hand carried it, leaves it in hand after a click, and after a menu of
+// several leaves the choice to the menu. Elsewhere a press starts the
+// rubber band as before.
+TEST_F(MouseRoad, APressOnATextTakesItAndItsReleasePutsItDownWhereCarried) {
+  const struct {
+    const char* what;
+    std::uint8_t mode;
+    int offers;
+    int moved;
+    int picks, rubberBands, commits;
+  } cases[] = {{"a text carried", Mode_Idle, 1, 20, 1, 0, 1},
+               {"a text clicked", Mode_Idle, 1, 0, 1, 0, 0},
+               {"a text carried with Edit armed", Mode_Edit, 1, 20, 1, 0, 1},
+               {"a text under something else: the menu", Mode_Idle, 2, 20, 1, 0, 0},
+               {"no text: the rubber band", Mode_Idle, 0, 20, 0, 1, 0}};
+  for (const auto& c : cases) {
+    ResetFakes();
+    gTextOffers = c.offers;
+    block_->EditMode = c.mode;
+    block_->DragFlags = 0;
+    Drag(100, 100, 100 + c.moved, 100);
+    EXPECT_EQ(Count("TakeTextAtPress"), c.picks) << c.what;
+    EXPECT_EQ(Count("DoSelect"), c.rubberBands) << c.what;
+    EXPECT_EQ(Count("CommitModeItem"), c.commits) << c.what;
+    if (c.commits) {
+      EXPECT_EQ(gModes.back(), Mode_EditSelection) << c.what;
+    }
+    EXPECT_EQ(block_->DragFlags & kDragCarriesPick, 0) << c.what;
+  }
 }
 
 TEST_F(MouseRoad, ClickStateChoosesWhatAnIdleClickDoes) {

@@ -2385,3 +2385,96 @@ TEST_F(SelectionActionTest, AcceptingOneItemMakesItsIndexedSizeTheOneNewItemsTak
   EXPECT_EQ(w->CurrentViaSize, 0u);
   (void)s;
 }
+
+// The value of a placed schematic symbol turned a quarter: its working copy
+// stands beside it in the symbol, follows the cursor turned back into the
+// symbol's drawing, stops one inch from the body, and is put down as one
+// modification of the symbol, which Undo and Redo give back whole.
+TEST_F(SelectionTest, ATextOfAPlacedSymbolMovesInItsSymbolWithinAnInchAndUndoRedoGiveItBack) {
+  w->editorKind = kEditorSchematic;
+  pl3::Transform turned = pl3::R90;
+  turned.tx = kBase;
+  turned.ty = kBase;
+  Tower* symbol = StorePlacedSymbol({{0, 0}, {3000, 0}}, turned);
+  LocatorPayload value{};
+  value.head.transform = pl3::kIdentityTransform;
+  value.kind = kLocatorValue;
+  value.x = 2000;
+  value.y = -2000;
+  Tower* text = Own(InsertEntity(symbol, sizeof value, Type_AttributeLocator, &value));
+  const auto textsOf = [&](const Tower* parent) {
+    std::vector<LocatorPayload> found;
+    Tower* all = GetChildTower(parent, Type_AttributeLocator);
+    while (all && FindNextEntity(all))
+      found.push_back(*reinterpret_cast<const LocatorPayload*>(EntityPayload(TowerEntity(all))));
+    ReleaseTower(&all);
+    return found;
+  };
+  w->UndoStep = NewUndoStepNumber();
+  // R90 places (x, y) at (-y, x): the text's point on the page.
+  const pl3::Point at{kBase + 2000, kBase + 2000};
+  SelectionInfo* s = Select(text, kGrabWhole, at);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(LevelEntity(s->workingCopy->levels[s->workingCopy->lastLevel - 1]), TowerEntity(symbol))
+      << "the working copy stands in the symbol";
+  MoveTo({at.x + 1000, at.y});
+  const auto copy = [&] { return *reinterpret_cast<const LocatorPayload*>(EntityPayload(TowerEntity(s->workingCopy))); };
+  EXPECT_EQ(copy().x, 2000);
+  EXPECT_EQ(copy().y, -3000) << "a move right on the page is a move of -y in the turned drawing";
+  MoveSelectionToPoint(view, w->SelectionList, {at.x + 1000, at.y + 2 * 36576000}, 0);
+  EXPECT_EQ(copy().y, -3000) << "two inches below the body the text does not follow";
+  MoveSelectionToPoint(view, w->SelectionList, {at.x + 3000, at.y}, 0);
+  EXPECT_EQ(copy().y, -5000) << "back within an inch it follows again";
+
+  AcceptSelectionArray(view);
+  const std::vector<LocatorPayload> after = textsOf(symbol);
+  ASSERT_EQ(after.size(), 1u) << "the text was put down in its symbol, once";
+  EXPECT_EQ(after[0].y, -5000);
+  EXPECT_TRUE(Items(Type_AttributeLocator).empty()) << "nothing stands on the page itself";
+  const auto symbolTexts = [&] {
+    const std::vector<Entity*> symbols = Items(30);
+    EXPECT_EQ(symbols.size(), 1u);
+    Tower* t = symbols.empty() ? nullptr : EntityToTower(design, symbols[0], -1);
+    std::vector<LocatorPayload> texts = t ? textsOf(t) : std::vector<LocatorPayload>{};
+    ReleaseTower(&t);
+    return texts;
+  };
+  UndoLastStep();
+  std::vector<LocatorPayload> undone = symbolTexts();
+  ASSERT_EQ(undone.size(), 1u);
+  EXPECT_EQ(undone[0].x, 2000);
+  EXPECT_EQ(undone[0].y, -2000) << "Undo gives the symbol back with its text where it stood";
+  EXPECT_EQ(undone[0].head.layer, value.head.layer);
+  RedoNextStep();
+  std::vector<LocatorPayload> redone = symbolTexts();
+  ASSERT_EQ(redone.size(), 1u);
+  EXPECT_EQ(redone[0].y, -5000);
+}
+
+// A text of a placed symbol deleted goes from its symbol alone, and Undo
+// gives the symbol back with it.
+TEST_F(SelectionTest, ADeletedTextOfAPlacedSymbolComesBackInItOnUndo) {
+  w->editorKind = kEditorSchematic;
+  Tower* symbol = StorePlacedSymbol({{0, 0}, {3000, 0}}, {pl3::kFixedOne, 0, 0, pl3::kFixedOne, kBase, kBase});
+  LocatorPayload designator{};
+  designator.head.transform = pl3::kIdentityTransform;
+  designator.kind = kLocatorDesignator;
+  designator.x = 1500;
+  designator.y = 2000;
+  Tower* text = Own(InsertEntity(symbol, sizeof designator, Type_AttributeLocator, &designator));
+  w->UndoStep = NewUndoStepNumber();
+  Select(text, kGrabWhole, {kBase + 1500, kBase + 2000});
+  ASSERT_EQ(DeleteSelectionArray(view, 0), 1);
+  EXPECT_EQ(GetEntityData(symbol, Type_AttributeLocator), nullptr);
+  EXPECT_TRUE(Items(Type_AttributeLocator).empty());
+  UndoLastStep();
+  const std::vector<Entity*> symbols = Items(30);
+  ASSERT_EQ(symbols.size(), 1u);
+  Tower* back = EntityToTower(design, symbols[0], -1);
+  const auto* restored = static_cast<const LocatorPayload*>(GetEntityData(back, Type_AttributeLocator));
+  ASSERT_NE(restored, nullptr) << "the symbol comes back with its designator";
+  EXPECT_EQ(restored->x, 1500);
+  EXPECT_EQ(restored->kind, kLocatorDesignator);
+  ReleaseTower(&back);
+  EXPECT_TRUE(Items(Type_AttributeLocator).empty());
+}

@@ -295,7 +295,9 @@ std::int32_t AnchorY(const Entity* e) { return ReadI32(EntityPayload(e), 64); }
 
 TEST_F(ItemHelpers, LocatorDragFollowsItsParentsTurn) {
   // A Value locator under a locator turned R90, and a Designator and Pin
-  // Number under a schematic symbol turned R180.
+  // Number under a schematic symbol turned R180: the mouse's move on the
+  // page, turned back into the parent's drawing, moves the anchor so that
+  // the turned text follows the mouse.
   Tower* outer = InsertEntity(design, sizeof(LocatorPayload), Type_AttributeLocator,
                               LocatorBytes(kLocatorDesignator, pl3::R90, 0, 0).data());
   Entity* value = Insert(outer, Type_AttributeLocator, LocatorBytes(kLocatorValue, pl3::R0, 100, 200));
@@ -310,8 +312,9 @@ TEST_F(ItemHelpers, LocatorDragFollowsItsParentsTurn) {
 
   Tower* t = TowerOn(value, outer);
   EXPECT_EQ(MoveLocatorWithItem(t, {10, 0}), 1);
+  // R90 takes (0, -10) onto the page as (10, 0).
   EXPECT_EQ(AnchorX(value), 100);
-  EXPECT_EQ(AnchorY(value), 210);
+  EXPECT_EQ(AnchorY(value), 190);
   ReleaseTower(&t);
   t = TowerOn(designator, symbol);
   EXPECT_EQ(MoveLocatorWithItem(t, {10, 5}), 1);
@@ -322,6 +325,21 @@ TEST_F(ItemHelpers, LocatorDragFollowsItsParentsTurn) {
   EXPECT_EQ(MoveLocatorWithItem(t, {10, 5}), 0);
   EXPECT_EQ(AnchorX(pin), 100);
   ReleaseTower(&t);
+  // A mirrored symbol draws its points with x negated.
+  std::vector<std::uint8_t> link(12);
+  link[0] = 1;
+  Tower* mirrored = InsertEntity(design, 12, 30, std::vector<std::uint8_t>(12).data());
+  Insert(mirrored, Type_SchematicSymbol, link);
+  std::vector<std::uint8_t> identity(sizeof(pl3::Transform));
+  std::memcpy(identity.data(), &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  Insert(mirrored, Type_Transform, identity);
+  Entity* flipped = Insert(mirrored, Type_AttributeLocator, LocatorBytes(kLocatorValue, pl3::R0, 100, 200));
+  t = TowerOn(flipped, mirrored);
+  EXPECT_EQ(MoveLocatorWithItem(t, {10, 5}), 1);
+  EXPECT_EQ(AnchorX(flipped), 90);
+  EXPECT_EQ(AnchorY(flipped), 205);
+  ReleaseTower(&t);
+  ReleaseTower(&mirrored);
   ReleaseTower(&symbol);
   ReleaseTower(&outer);
 }

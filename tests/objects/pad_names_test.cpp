@@ -402,11 +402,16 @@ TEST_F(SymbolByDesignator, SyncReplacesValuesThatDiffer) {
   ReleaseTower(&user);
   user = SetUserAttribute(instance, "TOL", "5%");
   ReleaseTower(&user);
+  // The attribute dialog writes a new name as "Name".
+  Tower* named = addAttribute("NAME", "RES");
+  user = SetUserAttribute(instance, "Name", "RES-0603");
+  ReleaseTower(&user);
   SyncImportedSymbolAttributes(instance);
   EXPECT_STREQ(static_cast<const char*>(GetEntityData(value, 292)), "22k");
   EXPECT_STREQ(static_cast<const char*>(GetEntityData(same, 292)), "5%");
-  EXPECT_STREQ(static_cast<const char*>(GetEntityData(missing, 292)), "??PART??")
-      << "a symbol without the attribute gives the placeholder";
+  EXPECT_STREQ(static_cast<const char*>(GetEntityData(named, 292)), "RES-0603") << "names compared without case";
+  EXPECT_STREQ(static_cast<const char*>(GetEntityData(missing, 292)), "old")
+      << "an attribute the symbol does not carry keeps the netlist's value";
 }
 
 }  // namespace

@@ -63,6 +63,9 @@
 //       schematic or board with its place, turn, mirror, definition, texts
 //       and pins, the wires, buses and labels, and the lines of each symbol
 //       definition used (tools/projectgen/design_listing.cpp).
+//   pl3_projectgen netlist <file.p3p> <item>  the netlist components of a
+//       saved board with their attributes, and its fixed symbols
+//       (tools/projectgen/netlist_listing.cpp).
 //   pl3_projectgen schematic <file.p3p> <item> lists a saved schematic's
 //       placed symbols ("symbol <designator> <page>") and wires ("wires
 //       <count> <page>").
@@ -570,6 +573,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "listing") == 0) return projectgen::ListDesign(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "netlist") == 0) return projectgen::ListNetlist(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
     return projectgen::WriteFirstSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
@@ -585,7 +589,7 @@ int main(int argc, char** argv) {
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|package|footprint|schsymbol <library.p3l> <item>\n"
-               "       pl3_projectgen listing <file.p3p> <item>\n"
+               "       pl3_projectgen listing|netlist <file.p3p> <item>\n"
                "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen outlines <file> <item> [symbol]\n"

@@ -144,6 +144,9 @@ std::vector<std::string> ItemFolders(const DirectoryListing& root);
 // with its texts, pins and definition, the wires, buses and labels of a
 // schematic, or the placed symbols and their texts of a board.
 int ListDesign(const char* file, const char* item);
+// The netlist mode (tools/projectgen/netlist_listing.cpp): a board's netlist
+// components with their attributes, and its fixed symbols.
+int ListNetlist(const char* file, const char* item);
 // The firstschematic mode (tools/projectgen/first_schematic.cpp).
 int WriteFirstSchematic(const char* file, const char* item, const char* library);
 // FILES[0] written with the items of FILES[1..COUNT-1].
