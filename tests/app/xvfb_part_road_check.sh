@@ -17,7 +17,8 @@
 #     a schematic), net IN on the left pin and OUT on the right, is imported
 #     into a new board ("Nets", "Import Net"); "s", "Map..." to the footprint
 #     RES and "Place" put the part down; the board saved and listed by
-#     pl3_projectgen nets carries IN on pad 2 and OUT on pad 1.
+#     pl3_projectgen nets carries IN on pad 2 and OUT on pad 1 (its two
+#     pads seen in the view once placed).
 #   usage: xvfb_part_road_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -232,6 +233,16 @@ wait_for 50 "\"Place\" left \"Insert Symbol\" open" window_gone "^Insert Symbol$
 focus_frame
 click_at $((VX + VW / 2)) $((VY + VH / 2))
 xdotool key Escape
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5  # the view repaints with the mouse off it
+shoot
+# The placed part's pads: blobs in the through pads' colour.
+convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
+  -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[1] >= 3 && g[2] >= 3) print $2 }' >"$WORK/pads"
+cat "$WORK/pads"
+[ "$(wc -l <"$WORK/pads")" -eq 2 ] && passed "the part is placed on the board: two pads in the view" ||
+  failed "the board shows $(wc -l <"$WORK/pads") pads, not two"
 save_board_as "$WORK/Board.p3p" Main
 sleep 0.5  # the project is closed after its item is written
 "$PROJECTGEN" nets "$WORK/Board.p3p" Main >"$WORK/nets" || fail "the saved board's nets could not be read"
