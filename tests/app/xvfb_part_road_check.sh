@@ -12,7 +12,13 @@
 #     down; F4 over it and "Load new definition..." package it with SWAP
 #     (a package made in its editor is taken: it was stored complete);
 #   - the schematic saved in a new project lists the placed part's pins with
-#     the numbers the package maps: 2 on the left pin, 1 on the right.
+#     the numbers the package maps: 2 on the left pin, 1 on the right;
+#   - a netlist written from those pin numbers (the program writes none from
+#     a schematic), net IN on the left pin and OUT on the right, is imported
+#     into a new board ("Nets", "Import Net"); "s", "Map..." to the footprint
+#     RES and "Place" put the part down; the board saved and listed by
+#     pl3_projectgen nets carries IN on pad 2 and OUT on pad 1 (its two
+#     pads seen in the view once placed).
 #   usage: xvfb_part_road_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -178,6 +184,77 @@ if [ "$numbers" = "2 1 " ]; then
   passed "the placed part's pins carry the numbers mapped: 2 on the left pin (function 1), 1 on the right"
 else
   failed "the placed part's pins read \"$numbers\" left to right, not \"2 1 \""
+fi
+
+# ---- The part on a board ----------------------------------------------------------------------
+# The program writes no netlist file from a schematic: the netlist is
+# written from the saved schematic's pin numbers, in the Tango form, as the
+# designer's netlister would: net IN on the left pin (function 1), OUT on
+# the right (function 2), the part named by its footprint RES.
+set -- $(awk '$1 == "pin" { print $4, $2, $3 }' "$WORK/listing" | sort -n | awk '{ printf "%s %s ", $2, $3 }')
+[ $# -eq 4 ] || fail "the saved schematic lists $(($# / 2)) pins, not 2"
+PART=$1 LEFT=$2 RIGHT=$4
+NETLIST="$WORK/Road.net"
+printf 'Tango netlist\n[\n%s\nRES\n10k\n]\n(\nIN\n%s-%s\n)\n(\nOUT\n%s-%s\n)\n' \
+  "$PART" "$PART" "$LEFT" "$PART" "$RIGHT" >"$NETLIST"
+echo "the netlist of the schematic:"
+sed 's/^/  /' "$NETLIST"
+
+open_file_menu document
+xdotool key n
+sleep 0.3  # the submenu opens under the hand
+xdotool key p
+wait_for 50 "no \"Create New PCB\" dialog" window_named "^Create New PCB$"
+xdotool key Return
+wait_for 50 "the \"Create New PCB\" dialog stayed" window_gone "^Create New PCB$"
+sleep 0.5  # the board window opens
+find_view
+import_net_from_menu "$NETLIST"
+find_dialog "^Net Import Progress$"
+# Enter presses its Close; the log is hidden, not destroyed.
+xdotool key Return
+log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+wait_for 100 "the import log stayed" log_hidden
+# "s" over the board: "Insert Symbol" lists the netlist's part; "Map..."
+# gives it the library's footprint RES, "Place" puts it on the mouse and a
+# click down.
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view follows the mouse
+xdotool key s
+find_dialog "^Insert Symbol$"
+xdotool mousemove $((D_X + 24)) $((D_Y + 61)) click 1
+sleep 0.3  # the row is selected
+xdotool mousemove $((D_X + 51)) $((D_Y + 235)) click 1
+pick_from "$LIBRARY" 5 || fail "\"Map...\" offered no library"
+sleep 0.4  # the mapping is taken
+xdotool mousemove $((D_X + 313)) $((D_Y + 274)) click 1
+wait_for 50 "\"Place\" left \"Insert Symbol\" open" window_gone "^Insert Symbol$"
+focus_frame
+click_at $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key Escape
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+sleep 0.5  # the view repaints with the mouse off it
+shoot
+# The placed part's pads: blobs in the through pads' colour.
+convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
+  -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[1] >= 3 && g[2] >= 3) print $2 }' >"$WORK/pads"
+cat "$WORK/pads"
+[ "$(wc -l <"$WORK/pads")" -eq 2 ] && passed "the part is placed on the board: two pads in the view" ||
+  failed "the board shows $(wc -l <"$WORK/pads") pads, not two"
+save_board_as "$WORK/Board.p3p" Main
+sleep 0.5  # the project is closed after its item is written
+"$PROJECTGEN" nets "$WORK/Board.p3p" Main >"$WORK/nets" || fail "the saved board's nets could not be read"
+echo "after: the board's nets"
+sed 's/^/  /' "$WORK/nets"
+# The package maps function 1 (the left pin, net IN) to pin 2 on pad 2 and
+# function 2 (OUT) to pin 1 on pad 1.
+pads=$(awk '$1 == "pad" { print $3, $4 }' "$WORK/nets" | sort | tr '\n' ' ')
+if [ "$pads" = "1 OUT 2 IN " ]; then
+  passed "on the board the mapped pads carry the schematic's nets: IN (function 1) on pad 2, OUT on pad 1"
+else
+  failed "on the board the pads carry \"$pads\", not \"1 OUT 2 IN \""
 fi
 exit_without_saving
 finish_checks

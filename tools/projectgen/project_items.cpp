@@ -29,7 +29,9 @@
 //       <reached>" for each net of a board (the nodes its record holds, the
 //       pins of placed symbols that carry it, the nodes of it those pins name
 //       that it holds, each once), then "pins <count> <on no net> <most in one
-//       symbol> <placed symbols>" over the pins of every placed symbol.
+//       symbol> <placed symbols>" over the pins of every placed symbol, then
+//       "pad <designator> <pad name> <net>" for each pin of a placed symbol
+//       (<net> "-" for none, <pad name> "-" for a pad without a name).
 //   pl3_projectgen merge <out.p3p> <in.p3p>...  a new project holding the
 //       items of the given ones (a board and a schematic written by two
 //       other modes, say), each item's data as it was.
@@ -53,6 +55,8 @@
 #include "edit/saved_state.h"
 #include "objects/info_boxes.h"
 #include "objects/layer_table.h"
+#include "objects/pad_names.h"
+#include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
@@ -294,16 +298,23 @@ int ListNets(const char* file, const char* item) {
   if (!design) return 1;
   std::vector<std::vector<std::uint32_t>> nodesOfNet;  // the pins' nodes, by net id
   std::uint64_t pins = 0, noNet = 0, most = 0, symbols = 0;
+  std::vector<std::string> padLines;  // "pad <designator> <pad name> <net>"
   Tower* instances = GetChildTower(design, Type_SymbolInstance);
   while (instances && FindNextEntity(instances)) {
     std::uint64_t own = 0;
     ++symbols;
+    const char* designator = GetInstanceDesignatorText(instances);
     Tower* infos = GetChildTower(instances, Type_PadStackInstanceInfo);
     while (infos && FindNextEntity(infos)) {
       const Entity* e = TowerEntity(infos);
       if (e->payloadSize < 16) continue;
       const std::uint32_t net = ReadU32(EntityPayload(e), 8), node = ReadU32(EntityPayload(e), 12);
       ++own;
+      Tower* pad = FindDefinitionPadStackInstance(infos, design);
+      const char* padName = pad ? GetPadLabelName(pad) : nullptr;
+      padLines.push_back(std::string("pad ") + (designator ? designator : "-") + " " +
+                         (padName && *padName ? padName : "-") + " " + NetNameById(design, net));
+      ReleaseTower(&pad);
       if (net == 0) {
         ++noNet;
         continue;
@@ -336,6 +347,7 @@ int ListNets(const char* file, const char* item) {
   std::printf("pins %llu %llu %llu %llu\n", static_cast<unsigned long long>(pins),
               static_cast<unsigned long long>(noNet), static_cast<unsigned long long>(most),
               static_cast<unsigned long long>(symbols));
+  for (const std::string& line : padLines) std::printf("%s\n", line.c_str());
   ReleaseTower(&design);
   ReleaseTower(&parent);
   return 0;
