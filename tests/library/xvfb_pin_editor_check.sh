@@ -61,7 +61,7 @@ pins=$(sed -n 's/^pin \([0-9]*\).*/\1/p' "$WORK/program.out" | sort -n | tr '\n'
 [ "$pins" = "1 2 6 7 8 " ] && passed "the design holds pins 1, 2, 6, 7 and 8" || failed "the design holds pins: $pins"
 
 # Again, and a double click on the first row's "Placed" cell (rows of 18
-# pixels below the header; the newest pin, DATA, comes first).
+# pixels below the header, in the pins' order: CLK, pin 1, comes first).
 show_pin_editor
 xdotool mousemove "$(at_x 276)" $((D_Y + 40)) click --repeat 2 --delay 80 1
 if within 50 program_ended; then passed "the double click closed the Pin Editor"
@@ -69,6 +69,6 @@ else failed "the Pin Editor stayed open after the double click"; fi
 cat "$WORK/program.out"
 grep -q "^result 1$" "$WORK/program.out" && passed "the dialog ended with 1" || failed "the dialog's result was not 1"
 grep -q "^mode 51$" "$WORK/program.out" && passed "the window places the pin" || failed "the window is not placing a pin"
-grep -q "^pin 2 DATA placed$" "$WORK/program.out" && grep -q "^pin 1 CLK unplaced$" "$WORK/program.out" &&
-  passed "DATA is placed, CLK is not" || failed "the double-clicked row's pin was not the one placed"
+grep -q "^pin 1 CLK placed$" "$WORK/program.out" && grep -q "^pin 2 DATA unplaced$" "$WORK/program.out" &&
+  passed "CLK is placed, DATA is not" || failed "the double-clicked row's pin was not the one placed"
 finish_checks
