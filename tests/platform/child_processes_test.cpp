@@ -50,8 +50,15 @@ pid_t StartShell(const std::string& script, short flags) {
 
 // The parent of a process, as /proc/<pid>/stat gives it; -1 when it is gone.
 pid_t ParentOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A process that ends while its stat is read makes the read fail (the
+  // library throws for it): it is gone.
+  std::string stat;
+  try {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return -1;
+  }
   const std::size_t nameEnd = stat.rfind(')');
   char state = 0;
   int parent = -1;
