@@ -410,6 +410,12 @@ INT_PTR CALLBACK EditAttributesDlgProc(HWND dialog, UINT message, WPARAM wParam,
       if (state) Close(dialog, *state, 0);
       else EndDialog(dialog, 0);
       return TRUE;
+    case WM_KEYDOWN:
+      // Escape in the grid with no cell being edited (the grid keeps every
+      // key and hands this one on): Cancel, as anywhere else in the dialog.
+      if (wParam != VK_ESCAPE) return FALSE;
+      SendMessageA(dialog, WM_CLOSE, 0, 0);
+      return TRUE;
     case WM_DESTROY:
       if (state) {
         for (AttributeRow& row : state->rows) ReleaseTower(&row.attribute);

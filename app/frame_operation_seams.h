@@ -77,6 +77,18 @@ int SetItemColour(HWND window, EntityRecord* record);
 // the schematic editor's symbol placement.
 void CopyUserAttributes(const Tower* target, const Tower* source);
 
+// One value per part (built by the schematic editor, in a file of its own,
+// schematic/package_edits.cpp). What an edit of a packaged symbol's own
+// attributes changed (`before`: the symbol as it was) goes to its package
+// instance, and the instance's other symbols take it, those of the window's
+// page as entries of the window's undo step, which the caller closes.
+void PackageTakesSymbolEdit(const Tower* package, const Tower* before, const Tower* symbol);
+// The "Edit Attributes" dialog on a package instance under the caption,
+// over the owner. On OK the instance's symbols take its user attributes,
+// those of the window's page as one undo step, "Edit package attributes".
+// 1 when the instance changed.
+int EditPackageAttributesWithUndo(HWND owner, const Tower* package, const char* caption);
+
 // Built by the dialogs layer (ui/goto_datum_dialog.cpp): the Goto Datum
 // dialog of the window.
 void ShowGotoDatumDialog(HWND window);

@@ -104,11 +104,13 @@ int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* 
       Tower* entry = RecordUndoModify(before, NodeRefOf(TowerEntity(symbol)), w->UndoStep);
       ReleaseTower(&entry);
     }
-    CloseUndoStep(*w, "Edit symbol attributes");
-    if (Tower* package = PackageInstanceOf(symbol, w->design)) {
-      CopyUserAttributes(package, symbol);
+    // A packaged symbol draws its package instance's values: the instance
+    // takes what the edit changed, and its other symbols follow in this step.
+    if (Tower* package = before ? PackageInstanceOf(symbol, w->design) : nullptr) {
+      PackageTakesSymbolEdit(package, before, symbol);
       ReleaseTower(&package);
     }
+    CloseUndoStep(*w, "Edit symbol attributes");
   }
   if (before) DeleteEntity(before);
   ReleaseTower(&before);
@@ -139,10 +141,10 @@ int EditSelectedPackageAttributes(UINT, HWND child) {
   if (!w) return 0;
   Tower* package = CheckedPackageOfSelection(*w, false);
   if (!package) return 0;
-  const std::uint32_t changed = ShowEditAttributesDialog(FrameWindow, package, "Edit Package Instance Attributes");
+  const int changed = EditPackageAttributesWithUndo(FrameWindow, package, "Edit Package Instance Attributes");
   ReleaseTower(&package);
   if (changed) RedrawView(child);
-  return changed ? 1 : 0;
+  return changed;
 }
 
 int EditSelectedPackageGlobalPins(UINT id, HWND child) {

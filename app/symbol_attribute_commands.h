@@ -9,11 +9,12 @@ struct Tower;
 
 // 2336: the selected symbol's own attributes ("Edit Symbol Instance
 // Attributes"); a symbol still being placed is placed first. An OK is one
-// undo step, "Edit symbol attributes", and a packaged symbol's package
-// instance takes the symbol's inheritable attributes.
+// undo step, "Edit symbol attributes", in which a packaged symbol's package
+// instance takes what changed (and its other symbols follow).
 int EditSelectedSymbolAttributes(UINT id, HWND child);
-// 2337: the attributes of the selected symbol's package instance; refused
-// with "This symbol has not been packaged yet." when it has none.
+// 2337: the attributes of the selected symbol's package instance, an OK one
+// undo step in which the instance's symbols take them; refused with "This
+// symbol has not been packaged yet." when it has none.
 int EditSelectedPackageAttributes(UINT id, HWND child);
 // 2356: the global pin editor of the selected symbol's package; refused as
 // 2337, and with "No global nets exist for this package." when the package
@@ -21,8 +22,9 @@ int EditSelectedPackageAttributes(UINT id, HWND child);
 int EditSelectedPackageGlobalPins(UINT id, HWND child);
 
 // Edit Attributes on a symbol of the window's design, as 2336 runs it: an
-// OK is one undo step and the package instance takes the symbol's
-// inheritable attributes; the view is redrawn. 1 when the symbol changed.
+// OK is one undo step and the package instance takes what changed in the
+// symbol's inheritable attributes; the view is redrawn. 1 when the symbol
+// changed.
 // A board's symbol instance gives the dialog the caption "Edit Symbol
 // Attributes" (a schematic symbol's is "Edit Symbol Instance Attributes").
 int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol,

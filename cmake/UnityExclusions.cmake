@@ -105,6 +105,7 @@ set(PL3_UNITY_EXCLUDED
   drc/violation_markers.cpp
   edit/do_select.cpp
   edit/drag_geometry.cpp
+  edit/entity_trees.cpp
   edit/insertion_array.cpp
   edit/insertion_ghost_point.cpp
   edit/instance_ghosts.cpp
@@ -135,6 +136,7 @@ set(PL3_UNITY_EXCLUDED
   edit/status_bar.cpp
   edit/status_sources.cpp
   edit/symbol_insertion.cpp
+  edit/undo_replay_handlers.cpp
   edit/width_stepping.cpp
   geometry/arcs.cpp
   geometry/natural_order.cpp
@@ -251,6 +253,8 @@ set(PL3_UNITY_EXCLUDED
   schematic/net_name_dialog.cpp
   schematic/new_schematic.cpp
   schematic/package_attributes.cpp
+  schematic/package_edits.cpp
+  schematic/package_values.cpp
   schematic/page_switch.cpp
   schematic/schematic_commands.cpp
   schematic/schematic_drop.cpp

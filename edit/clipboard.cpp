@@ -5,12 +5,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit/clipboard_seams.h"
 #include "edit/edit_modes.h"
 #include "edit/selection.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/engine_seams.h"
+#include "edit/entity_trees.h"
 #include "edit/item_boxes.h"
 #include "edit/schematic_copy_seams.h"
 #include "edit/window_data.h"
@@ -27,6 +30,7 @@
 #include "objects/size_text.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
+#include "platform/reset_hooks.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -219,21 +223,100 @@ struct PasteContext {
   std::unique_ptr<SizeTable> storedSizes;
 };
 
-// The definition in the destination Schematic with the stored definition's
-// identity, or a copy of the stored one (pins out of their links) put there.
-// `copied` tells which.
-Tower* DestinationDefinition(const Tower* schematic, const Tower* stored, bool* copied) {
-  *copied = false;
-  const std::uint8_t* id = IdInfoOf(stored);
-  Tower* candidate = id ? GetChildTower(schematic, kTypeSchematicSymbolDefinition) : nullptr;
-  while (candidate) {
-    if (!FindNextEntity(candidate)) break;
-    if (SameIdInfo(IdInfoOf(candidate), id)) {
+// What the paste in hand put into its design beside its items: the
+// definitions it copied into the Schematic and the ids of the attributes its
+// net names show (under the page). A paste dropped takes them out again.
+struct PasteTrail {
+  NodeRef design = 0;
+  std::vector<NodeRef> definitions;
+  std::vector<std::uint32_t> attributeIds;
+};
+PasteTrail gPasteTrail;
+
+void ResetPasteTrail() { gPasteTrail = PasteTrail{}; }
+const bool gPasteTrailReset = pl3::RegisterGlobalReset(&ResetPasteTrail);
+
+// Whether a placed symbol of some page, or a graphical net name, names the
+// definition.
+bool DefinitionInUse(const Tower* schematic, NodeRef definition) {
+  bool used = false;
+  Tower* pages = GetChildTower(schematic, Type_Page);
+  while (!used && pages && FindNextEntity(pages)) {
+    Tower* symbols = GetChildTower(pages, kTypeSchematicSymbol);
+    while (!used && symbols && FindNextEntity(symbols)) {
+      const std::uint8_t* info = ChildPayloadOfAtLeast(symbols, Type_SchematicSymbol, 8);
+      used = info && ReadU32(info, kSymbolRecordDefinitionField) == definition;
+    }
+    ReleaseTower(&symbols);
+    Tower* locators = GetChildTower(pages, Type_AttributeLocator);
+    while (!used && locators && FindNextEntity(locators)) {
+      const Entity* e = TowerEntity(locators);
+      if (e->payloadSize < sizeof(LocatorPayload)) continue;
+      const auto* locator = reinterpret_cast<const LocatorPayload*>(EntityPayload(e));
+      used = locator->kind == kLocatorGraphicNetName && locator->markedEntity == definition;
+    }
+    ReleaseTower(&locators);
+  }
+  ReleaseTower(&pages);
+  return used;
+}
+
+// Whether a locator of the design shows the attribute of that id.
+bool AttributeShown(const Tower* design, std::uint32_t id) {
+  bool shown = false;
+  Tower* locators = GetChildTower(design, Type_AttributeLocator);
+  while (!shown && locators && FindNextEntity(locators)) {
+    const Entity* e = TowerEntity(locators);
+    shown = e->payloadSize >= sizeof(LocatorPayload) &&
+            reinterpret_cast<const LocatorPayload*>(EntityPayload(e))->attributeId == id;
+  }
+  ReleaseTower(&locators);
+  return shown;
+}
+
+// A definition of the schematic drawn and pinned as the stored one is, its
+// pins out of their links: what a paste within the schematic copied it from.
+bool SameDefinition(const Tower* candidate, const Tower* stored) {
+  std::vector<const Entity*> candidateRest, candidatePins, storedRest, storedPins;
+  for (const Entity* e : ChildEntities(TowerEntity(candidate)))
+    (e->typeCode == Type_SymbolPin ? candidatePins : candidateRest).push_back(e);
+  for (const Entity* e : ChildEntities(TowerEntity(stored))) {
+    if (e->typeCode != Type_ClipboardLink) {
+      storedRest.push_back(e);
+      continue;
+    }
+    for (const Entity* pin : ChildEntities(e))
+      if (pin->typeCode == Type_SymbolPin) storedPins.push_back(pin);
+  }
+  return SameEntityTrees(candidateRest, storedRest) && SameEntityTrees(candidatePins, storedPins);
+}
+
+// The first definition of the schematic that the test accepts, or null.
+template <typename Accept>
+Tower* FindDefinition(const Tower* schematic, Accept accept) {
+  Tower* candidate = GetChildTower(schematic, kTypeSchematicSymbolDefinition);
+  while (candidate && FindNextEntity(candidate)) {
+    if (accept(candidate)) {
       LastLevel(candidate).flags = kLevelLast | kLevelPositioned;
       return candidate;
     }
   }
   ReleaseTower(&candidate);
+  return nullptr;
+}
+
+// The definition in the destination Schematic with the stored definition's
+// identity, else one equal to it in all it holds (a definition without an
+// identity record matches none by identity: a paste must still use the one
+// the schematic holds, not add another each time), or a copy of the stored
+// one (pins out of their links) put there. `copied` tells which.
+Tower* DestinationDefinition(const Tower* schematic, const Tower* stored, bool* copied) {
+  *copied = false;
+  const std::uint8_t* id = IdInfoOf(stored);
+  Tower* found = id ? FindDefinition(schematic, [&](const Tower* c) { return SameIdInfo(IdInfoOf(c), id) != 0; })
+                    : nullptr;
+  if (!found) found = FindDefinition(schematic, [&](const Tower* c) { return SameDefinition(c, stored); });
+  if (found) return found;
   Tower* copy = InsertEmptyEntity(schematic, kTypeSchematicSymbolDefinition);
   if (!copy) return nullptr;
   CopyChildrenExcept(copy, stored, {Type_ClipboardLink});
@@ -276,6 +359,7 @@ std::uint32_t PasteDefinition(const PasteContext& c, std::uint32_t reference, To
   Tower* schematic = stored ? SchematicOf(c.w.design) : nullptr;
   Tower* definition = schematic ? DestinationDefinition(schematic, stored, copied) : nullptr;
   if (definition && *copied) {
+    gPasteTrail.definitions.push_back(NodeRefOf(TowerEntity(definition)));
     // Each stored pin goes into the new definition once; its new node is
     // kept in the pin link's spare word until RepointPins has read it.
     Tower* pinLink = GetChildTower(stored, Type_ClipboardLink);
@@ -353,6 +437,7 @@ void PasteLocatorAttribute(const PasteContext& c, const Tower* locatorTower, Loc
     if (std::uint8_t* a = copy ? PayloadOfAtLeast(TowerEntity(copy), sizeof(AttributePayload)) : nullptr)
       WriteU32(a, offsetof(AttributePayload, id), id);
     locator->attributeId = id;
+    if (copy) gPasteTrail.attributeIds.push_back(id);
     ReleaseTower(&copy);
     ReleaseTower(&parent);
   }
@@ -437,6 +522,18 @@ void PasteChild(HWND window, const PasteContext& c, const Tower* child, Selectio
   record->grabPoint = at;
   record->currentPoint = at;
   e->flags |= kEntitySelected | kEntitySelectedPart;
+}
+
+// Whether the cursor's world point lies in what the view shows.
+bool CursorShown(HWND window, const CurrentWindowData& w) {
+  RECT client{};
+  if (!window || !GetClientRect(window, &client) || client.right <= client.left || client.bottom <= client.top)
+    return false;
+  const auto world = [&](std::int32_t origin, std::int32_t pixel) {
+    return static_cast<std::int64_t>(origin + pixel) * w.Zoom;
+  };
+  return w.Cursor.x >= world(w.ViewOriginX, client.left) && w.Cursor.x < world(w.ViewOriginX, client.right) &&
+         w.Cursor.y >= world(w.ViewOriginY, client.top) && w.Cursor.y < world(w.ViewOriginY, client.bottom);
 }
 
 bool SameSizeEntry(std::uint32_t kind, const SizeEntry& a, const SizeEntry& b) {
@@ -564,6 +661,7 @@ void PasteFromClipboard(HWND window) {
   }
 
   PasteContext c{w, clip, {0, 0}, nullptr};
+  gPasteTrail = PasteTrail{NodeRefOf(TowerEntity(w.design)), {}, {}};
   if (const std::uint8_t* o = ChildPayloadOfAtLeast(clip, Type_Origin, 8)) c.origin = {ReadI32(o, 0), ReadI32(o, 4)};
   {
     Tower* sizes = NewestChildTower(clip, Type_SizeTableRecord);
@@ -593,10 +691,32 @@ void PasteFromClipboard(HWND window) {
     }
   }
   ReleaseTower(&clip);
-  CentreViewOnCursor(window);
+  // The block hangs where the mouse is: the view moves only to bring it in
+  // when the cursor stands outside it.
+  if (!CursorShown(window, w)) CentreViewOnCursor(window);
   UpdateStatusBar(window);
   RedrawView(window);
 }
+
+void DropPasteLeftovers(const CurrentWindowData& w) {
+  const PasteTrail trail = std::exchange(gPasteTrail, PasteTrail{});
+  if (!trail.design || trail.design != NodeRefOf(TowerEntity(w.design))) return;
+  for (std::uint32_t id : trail.attributeIds) {
+    if (AttributeShown(w.design, id)) continue;
+    Tower* attribute = FindAttributeById(w.design, id);
+    if (attribute) DeleteEntity(attribute);
+    ReleaseTower(&attribute);
+  }
+  Tower* schematic = SchematicOf(w.design);
+  for (NodeRef reference : trail.definitions) {
+    Tower* definition = schematic ? FindChildByReference(schematic, kTypeSchematicSymbolDefinition, reference) : nullptr;
+    if (definition && !DefinitionInUse(schematic, reference)) DeleteEntity(definition);
+    ReleaseTower(&definition);
+  }
+  ReleaseTower(&schematic);
+}
+
+void ForgetPasteLeftovers() { gPasteTrail = PasteTrail{}; }
 
 int RemapPastedSize(std::uint8_t* payload, std::uint32_t size, std::uint16_t type, const SizeTable* source,
                     const SizeTable* destination) {

@@ -12,6 +12,7 @@
 
 #include "platform/win_types.h"
 
+struct CurrentWindowData;
 struct SelectionInfo;
 struct SizeTable;
 struct Tower;
@@ -62,6 +63,13 @@ void DetachCopiedSymbolPackage(const Tower* copy);
 int CopySelectionToClipboard(HWND window);
 int CutSelectionToClipboard(HWND window);
 void PasteFromClipboard(HWND window);
+
+// A paste dropped (its selection cancelled) leaves nothing behind: the
+// definitions it copied into the Schematic that no symbol uses, and the
+// attributes it put under the page for its net names that no text shows, go
+// again. A paste put down keeps them (ForgetPasteLeftovers).
+void DropPasteLeftovers(const CurrentWindowData& w);
+void ForgetPasteLeftovers();
 
 // A new Tower on the clipboard copy, or null when there is none.
 Tower* FindClipboardCopy();

@@ -19,8 +19,9 @@ pl3::Point GetItemHandlePoint(HWND window, const Tower* item);
 // attribute (kind 18, replacing any older one): the package's library path
 // below the library folder and its item path, BEL, the package instance's
 // designator, then (when the symbol does not carry every gate) a TAB and each
-// gate name followed by a TAB. The text also goes into the buffer, cut to
-// its size. An unpackaged symbol, or one whose instance or package cannot be
+// gate name followed by a TAB. The symbol first takes the user attributes
+// its package instance passes on (the values it draws), so that a copy
+// carries them. The text also goes into the buffer, cut to its size. An unpackaged symbol, or one whose instance or package cannot be
 // found, leaves the buffer empty and the symbol unchanged.
 void RecordPackageReference(const Tower* symbol, char* buffer, std::size_t bufferSize);
 // Removes a schematic symbol from its package (package link, gate records,

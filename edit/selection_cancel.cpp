@@ -2,6 +2,7 @@
 // CancelSelectionArray, so it sits in a file of its own.
 #include <cstdlib>
 
+#include "edit/clipboard.h"
 #include "edit/engine_seams.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/selection.h"
@@ -23,6 +24,8 @@ void CancelSelectionArray(HWND window) {
     }
     RemoveSelectionInfo(&w->SelectionList, s);
   }
+  // A paste dropped takes out what it brought beside its items.
+  DropPasteLeftovers(*w);
   FreeSelectionBlockOrigin(*w, "CancelSelectionArray");
   UpdateChangedNetMembers(&box);
   TakePendingFullRedraw(*w, &box);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "draw/view_redraw.h"
+#include "edit/clipboard.h"
 #include "edit/engine_seams.h"
+#include "edit/entity_trees.h"
 #include "edit/line_segments.h"
 #include "edit/placing_seams.h"
 #include "edit/ratsnest_seams.h"
@@ -12,6 +14,7 @@
 #include "edit/selection_boxes.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/selection_services.h"
+#include "edit/undo_history.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "edit/wire_cleanup.h"
@@ -72,6 +75,12 @@ bool UndoRecordedByCommit(const CurrentWindowData& w, const SelectionInfo* s) {
 void RecordEntry(const CurrentWindowData& w, const SelectionInfo* s) {
   const NodeRef copy = NodeRefOf(TowerEntity(s->workingCopy));
   if (!copy) return;
+  if (SameEntityTree(TowerEntity(s->original), TowerEntity(s->workingCopy))) {
+    // Put down as it was taken: no step to undo, only the node that now
+    // holds the item is named where the history named the old one.
+    RepointUndoReferences(NodeRefOf(TowerEntity(s->original)), copy);
+    return;
+  }
   if (TowerEntity(s->original)) {
     Tower* entry = RecordUndoModify(s->original, copy, w.UndoStep);
     ReleaseTower(&entry);
@@ -124,6 +133,7 @@ pl3::Box* CommitSelectionEdits(SelectionInfo** list) {
   }
   StoreTouchedWires(*w, box);
   CloseUndoStep(*w, "Edit Selection");
+  ForgetPasteLeftovers();  // a paste put down keeps what it brought
   return box;
 }
 

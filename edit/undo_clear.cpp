@@ -9,5 +9,11 @@
 void ClearUndoHistory(const Tower* design) {
   if (!design || !TowerEntity(design)) return;
   OwnedTower history(NewestChildTower(design, Type_UndoHistory));
-  if (history) DeleteChildEntities(history.get(), Type_UndoEntry);
+  if (!history) return;
+  DeleteChildEntities(history.get(), Type_UndoEntry);
+  // Nothing is left to undo: the menu offers no step, not the caption of one
+  // whose entries went.
+  if (std::uint8_t* position = ChildPayloadOfAtLeast(history.get(), Type_UndoPosition, 4))
+    WriteU32(position, 0, kUndoNothingDone);
+  UpdateUndoMenu();
 }

@@ -5,6 +5,7 @@
 #include "edit/status_seams.h"
 #include "edit/undo_history_access.h"
 #include "edit/undo_index.h"
+#include "edit/undo_replay_handlers.h"
 #include "objects/design_walks.h"
 #include "objects/display_list_seams.h"
 #include "objects/type_codes.h"
@@ -111,6 +112,7 @@ bool UndoModification(const Replay& r, const Tower* entry, Entity* undoItem) {
   OwnedTower slot(ResetRedoSlot(entry));
   undoindex::Name(TowerEntity(slot.get()), RefOf(restored.get()));
   CopyExactly(slot.get(), newer.get());
+  if (UndoReplayHooks.itemReplaced) UndoReplayHooks.itemReplaced(newer.get(), restored.get());
   RemoveFromDisplayList(r.display, newer.get());
   PutEntityOnDisplayList(r.display, restored.get());
   DeleteEntity(newer.get());
@@ -158,6 +160,7 @@ bool RedoModification(const Replay& r, const Tower* entry, Entity* slot) {
   if (!newer) return false;
   RepointUndoReferences(RefOf(copy.get()), RefOf(newer.get()));
   RepointUndoReferences(RefOf(older.get()), RefOf(newer.get()));
+  if (UndoReplayHooks.itemReplaced) UndoReplayHooks.itemReplaced(older.get(), newer.get());
   RemoveFromDisplayList(r.display, older.get());
   PutEntityOnDisplayList(r.display, newer.get());
   DeleteEntity(older.get());

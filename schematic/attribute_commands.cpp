@@ -61,12 +61,8 @@ void EditPackageInstanceAttributes(HWND window, ButtonRecord* click) {
   Tower* symbol = nullptr;
   Tower* package = CheckedPackageAtClick(click, false, &symbol);
   if (!package) return;
-  if (ShowEditAttributesDialog(FrameWindow, package, "Edit Package Instance Attributes")) {
-    RecordDesignChange();
-    // The symbol carries what its package instance says.
-    CopyUserAttributes(symbol, package);
-    RedrawView(window);
-  }
+  // The symbols of the instance carry what it says, in one undo step.
+  if (EditPackageAttributesWithUndo(FrameWindow, package, "Edit Package Instance Attributes")) RedrawView(window);
   ReleaseTower(&package);
   ReleaseTower(&symbol);
 }

@@ -17,6 +17,7 @@
 #include "schematic/gate_lists.h"
 #include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
+#include "schematic/package_values.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
 #include "schematic/schematic_records.h"
@@ -143,6 +144,10 @@ int LinkSymbol(const Tower* symbol, const Tower* packageInstance, std::uint32_t 
   const std::string designator = BuildDesignatorString(symbol);
   Tower* attribute = InsertAttributeWithId(symbol, LocatorKind_Designator, designator.c_str(), 0, NewAttributeId());
   ReleaseTower(&attribute);
+  // One value per part: whatever the merge kept, the symbol now holds the
+  // values it draws, and the instance's other gates hold what it took.
+  SymbolTakesPackageValues(symbol, packageInstance);
+  SymbolsTakePackageValues(packageInstance, {symbol}, FollowMode::Unrecorded);
   RecordDesignChange();
   return 1;
 }

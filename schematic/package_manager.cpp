@@ -8,6 +8,7 @@
 
 #include "app/attribute_dialogs.h"
 #include "app/cell_box_seams.h"
+#include "app/frame_operation_seams.h"
 #include "app/library_seams.h"
 #include "app/start_values.h"
 #include "edit/modal_dialog_mode.h"
@@ -15,6 +16,7 @@
 #include "geometry/natural_order.h"
 #include "objects/attribute_services.h"
 #include "objects/design_walks.h"
+#include "objects/undo_seams.h"
 #include "objects/view_seams.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -22,6 +24,7 @@
 #include "schematic/active_view.h"
 #include "schematic/attribute_name_lists.h"
 #include "schematic/package_manager_seams.h"
+#include "schematic/package_values.h"
 #include "schematic/packaging.h"
 #include "schematic/pin_swap_seams.h"
 #include "schematic/schematic_net_commands.h"
@@ -148,7 +151,7 @@ void RemoveUnusedPackages(HWND dialog, ManagerState& state) {
 void EditAttributesOfCurrentRow(HWND dialog, ManagerState& state) {
   PackageRow* r = CurrentRow(state);
   if (!r || !r->instance) return;
-  if (!ShowEditAttributesDialog(dialog, r->instance.get(), "Edit Package Instance Attributes")) return;
+  if (!EditPackageAttributesWithUndo(dialog, r->instance.get(), "Edit Package Instance Attributes")) return;
   // The grid shows what the dialog left in the instance's value.
   const int current = CellBoxGetCurrentCell(state.grid);
   CellBoxSetCellText(state.grid, kValueColumn, current >> 16, UserValue(r->instance.get(), "VALUE").c_str());
@@ -163,9 +166,16 @@ void SwapPinsOfCurrentRow(HWND dialog, ManagerState& state) {
   RedrawActiveWindowView();
 }
 
-// OK: each row's value cell becomes its instance's "VALUE".
+// The symbols changed with their instances' values are one undo step.
+void CloseRecordedStep(int recorded) {
+  if (recorded > 0 && ActiveWindowData) CloseUndoStep(*ActiveWindowData, "Edit package attributes");
+}
+
+// OK: each row's value cell becomes its instance's "VALUE", and the
+// instance's symbols carry it.
 void ApplyValues(ManagerState& state) {
   CellBoxEndEdit(state.grid);
+  int recorded = 0;
   for (int row = 0; row < GridRows(state.grid); ++row) {
     PackageRow* r = RowAt(state, row);
     if (!r || !r->instance) continue;
@@ -173,7 +183,9 @@ void ApplyValues(ManagerState& state) {
     if (shown == UserValue(r->instance.get(), "VALUE")) continue;
     Tower* set = SetUserAttribute(r->instance.get(), "VALUE", shown.c_str());
     ReleaseTower(&set);
+    recorded += SymbolsTakePackageValues(r->instance.get(), {}, FollowMode::Record);
   }
+  CloseRecordedStep(recorded);
   RedrawActiveWindowView();
   RecordDesignChange();
 }
@@ -195,6 +207,11 @@ BOOL OnCommand(HWND dialog, ManagerState& state, int id) {
     case kSavePackageAttributesButton: SavePackageAttributesToFile(state.schematic.get()); return TRUE;
     case kLoadPackageAttributesButton:
       if (LoadPackageAttributesFromFile(state.schematic.get())) {
+        int recorded = 0;
+        ForEachChildRecord(state.schematic.get(), Type_PackageInstance, [&](const Tower* instance) {
+          recorded += SymbolsTakePackageValues(instance, {}, FollowMode::Record);
+        });
+        CloseRecordedStep(recorded);
         MessageBox(dialog, "Imported Ok.", "Pelmora3", MB_OK);
         RecordDesignChange();
         EndManager(dialog, state, IDOK);

@@ -12,6 +12,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "schematic/package_records.h"
+#include "schematic/package_values.h"
 #include "schematic/schematic_attributes.h"
 #include "store/document_filing.h"
 #include "store/file_dialogs.h"
@@ -65,6 +66,13 @@ std::string BuildPackageReference(const Tower* symbol) {
 void RecordPackageReference(const Tower* symbol, char* buffer, std::size_t bufferSize) {
   if (buffer && bufferSize) buffer[0] = 0;
   if (!IsSymbolPackaged(symbol)) return;
+  // The copy carries the values its original draws, which are its package
+  // instance's: packaged anew, it shows them.
+  Tower* schematic = PackageSchematicOf(symbol);
+  Tower* instance = FindSymbolPackageInstance(symbol, schematic);
+  if (instance) SymbolTakesPackageValues(symbol, instance);
+  ReleaseTower(&instance);
+  ReleaseTower(&schematic);
   const std::string text = BuildPackageReference(symbol);
   if (text.empty()) return;
   DeleteAttributesOfKind(symbol, kAttributePackageName);

@@ -11,6 +11,7 @@
 #include "edit/window_data.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/frame_seams.h"
+#include "objects/item_picking.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -63,6 +64,18 @@ Tower* SymbolRecordAtPoint(const Tower* page, const Tower* drawn, pl3::Point at)
   return record;
 }
 
+// The symbol record (32) of the placed symbol nearest the point within the
+// pick aperture, or null.
+Tower* SymbolRecordNear(pl3::Point at) {
+  Tower* found = FindClosestSymbol(at.x, at.y, 1);
+  Tower* symbol = found ? SelfOrAncestor(found, Type_PlacedSchematicSymbol) : nullptr;
+  ReleaseTower(&found);
+  Tower* record = symbol ? GetChildTower(symbol, Type_SchematicSymbol) : nullptr;
+  ReleaseTower(&symbol);
+  if (record && !FindNextEntity(record)) ReleaseTower(&record);
+  return record;
+}
+
 }  // namespace
 
 Tower* PackageTargetOfHit(const Tower* hit, int* plainBeep) {
@@ -105,13 +118,12 @@ void PackageSymbolAtCursor(HWND window, ButtonRecord* button, EntityRecord**) {
     hit = SymbolRecordAtPoint(w->design, drawn, button->Cursor);
     ReleaseTower(&drawn);
   }
-  if (!hit) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    return;
-  }
   int plainBeep = 0;
-  Tower* record = PackageTargetOfHit(hit, &plainBeep);
+  Tower* record = hit ? PackageTargetOfHit(hit, &plainBeep) : nullptr;
   ReleaseTower(&hit);
+  // A wire or a net name ending on a pin's end is nearer than the symbol
+  // whose pin it is: the symbol at the point is the one meant.
+  if (!record && !plainBeep) record = SymbolRecordNear(button->Cursor);
   if (!record) {
     MessageBeep(plainBeep ? 0 : MB_ICONEXCLAMATION);
     return;

@@ -28,6 +28,7 @@
 #include "schematic/package_attributes.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_menu.h"
+#include "schematic/package_values.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_records.h"
 #include "schematic/schematic_window.h"
@@ -234,6 +235,8 @@ int ApplyPackageUpdate(const PackageUpdateBlock& block, const std::vector<Packag
       if (a.flag) CopyUserAttribute(e.instance.get(), block.newPackage, a.name);
     for (const PackageUpdateAttribute& a : newAttributes)
       if (a.flag) CopyUserAttribute(e.instance.get(), block.newPackage, a.name);
+    // The instance's symbols carry the values it now draws.
+    SymbolsTakePackageValues(e.instance.get(), {}, FollowMode::Unrecorded);
     ++updated;
   }
   return updated;

@@ -6,6 +6,7 @@
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_window.h"
 #include "store/document_titles.h"
@@ -33,7 +34,11 @@ int ShowSchematicPage(CurrentWindowData* block, std::int32_t number) {
   ReleaseTower(&box);
   ReleaseTower(&block->design);
   block->design = page;
-  if (block == ActiveWindowData) UpdateViewGlobals();
+  if (block == ActiveWindowData) {
+    UpdateViewGlobals();
+    // Each page keeps its own steps: the menu offers the shown page's.
+    UpdateUndoMenu();
+  }
   UpdateDocumentWindowTitle(schematic);
   ReleaseTower(&schematic);
   return 1;

@@ -173,7 +173,10 @@ void DeletePageCommand(const Context& c) {
   const std::int32_t shown = number >= counter - 1 ? number - 1 : number;
   c.block->design = FindPage(c.schematic, shown);
   if (c.block->design) LoadPageView(*c.block, c.block->design);
-  if (c.block == ActiveWindowData) UpdateViewGlobals();
+  if (c.block == ActiveWindowData) {
+    UpdateViewGlobals();
+    UpdateUndoMenu();
+  }
   UpdateDocumentWindowTitle(c.schematic);
   RedrawView(c.window);
   RecordDesignChange();

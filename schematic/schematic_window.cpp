@@ -30,6 +30,8 @@
 #include "edit/status_bar.h"
 #include "edit/status_seams.h"
 #include "edit/tool_commands.h"
+#include "edit/undo_history.h"
+#include "edit/undo_replay_handlers.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
 #include "objects/editor_input.h"
@@ -42,8 +44,10 @@
 #include "platform/reset_hooks.h"
 #include "platform/resource_images.h"
 #include "platform/user.h"
+#include "schematic/package_values.h"
 #include "schematic/schematic_drop.h"
 #include "schematic/schematic_pages.h"
+#include "schematic/schematic_records.h"
 #include "schematic/schematic_save.h"
 #include "schematic/wire_colours.h"
 #include "store/document_backups.h"
@@ -303,6 +307,11 @@ CurrentWindowData* RetrieveSchematicWindowData(HDC dc, const Tower* schematic) {
   Tower* bound = DuplicateTower(schematic);
   AttachTowerToWindowData(dc, *block, bound, 0);
   ReleaseTower(&bound);
+  // The steps a page was saved with name the items of the run that saved
+  // them: an opened schematic offers no Undo. And a symbol keeps, of the
+  // values it shows, those it draws.
+  ForEachChildRecord(schematic, Type_Page, [](const Tower* each) { ClearUndoHistory(each); });
+  TakePackageValuesOnOpen(schematic);
   block->design = page;
   return block;
 }
@@ -311,6 +320,7 @@ ATOM RegisterSchematicWindowClass(HINSTANCE instance) {
   SchematicHandlers = {&StepSchematicDrcError, &RunNetChecksWithDialog, &DrawConnectionMarksPass,
                        &HighlightSchematicNetAtCursor, &IoPortNameAtPoint,
                        &SwapPinAtClick, &ModifyPreRoutesAt, &FindLocatorNetName};
+  UndoReplayHooks.itemReplaced = &PackagedSymbolReplaced;
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;

@@ -178,7 +178,9 @@ LRESULT OnKeyDown(HWND list, CellBoxState& st, WNDPROC original, WPARAM key, LPA
     case VK_F1:
     case VK_F2:
     case VK_F5:
-    case VK_F6: return SendMessageA(GetParent(GetParent(list)), WM_KEYDOWN, key, bits);
+    case VK_F6:
+    case VK_ESCAPE:  // no cell is being edited: the dialog may close on it
+      return SendMessageA(GetParent(GetParent(list)), WM_KEYDOWN, key, bits);
     default: return CallWindowProcA(original, list, WM_KEYDOWN, key, bits);
   }
 }

@@ -220,6 +220,21 @@ TEST_F(EditAttributes, ApplyWithoutChangesChangesNothing) {
   EXPECT_EQ(Attributes(item).size(), 3u);
 }
 
+// Escape handed on by the grid (no cell being edited) is Cancel: what was
+// typed is not written.
+TEST_F(EditAttributes, EscapeFromTheGridCancels) {
+  static bool closedByEscape = false;
+  EXPECT_EQ(Run([](HWND dialog) {
+              EditValue(dialog, 2, "22k");
+              SendMessageA(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+              closedByEscape = !IsWindowVisible(dialog);  // an ended dialog is hidden at once
+            }),
+            0u);
+  EXPECT_TRUE(closedByEscape);
+  const std::vector<std::string> now = Attributes(item);
+  EXPECT_NE(std::find(now.begin(), now.end(), "value=10k"), now.end());
+}
+
 TEST_F(EditAttributes, CancelAfterDeleteKeepsTheAttribute) {
   EXPECT_EQ(Run([](HWND dialog) {
               DialogGrid(dialog).currentRow = 1;

@@ -66,3 +66,9 @@ FAKE(RunAutorouterCommand)
 #undef FAKE
 
 void CopyUserAttributes(const Tower*, const Tower*) { opfakes::Calls().push_back({"CopyUserAttributes", 0}); }
+void PackageTakesSymbolEdit(const Tower*, const Tower*, const Tower*) {
+  opfakes::Calls().push_back({"PackageTakesSymbolEdit", 0});
+}
+int EditPackageAttributesWithUndo(HWND, const Tower*, const char*) {
+  return Record("EditPackageAttributesWithUndo", 0);
+}

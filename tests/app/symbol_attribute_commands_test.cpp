@@ -114,8 +114,9 @@ class SymbolAttributeCommands : public testing::Test {
   std::unique_ptr<CurrentWindowData> window;
 };
 
-// An OK is one undo step with its caption; the package takes the symbol's
-// attributes; the copy kept for the undo step leaves the schematic.
+// An OK is one undo step with its caption; the package takes what changed
+// in the symbol's attributes; the copy kept for the undo step leaves the
+// schematic.
 TEST_F(SymbolAttributeCommands, EditSymbolAttributesOkIsOneUndoStep) {
   Package(false);
   gAnswer = kAttributesOk;
@@ -130,7 +131,7 @@ TEST_F(SymbolAttributeCommands, EditSymbolAttributesOkIsOneUndoStep) {
   EXPECT_EQ(Count(kSymbolGroup), 1u);
   EXPECT_EQ(window->EditMode, 0);
   ASSERT_EQ(opfakes::Calls().size(), 1u);
-  EXPECT_EQ(opfakes::Calls()[0].name, "CopyUserAttributes");
+  EXPECT_EQ(opfakes::Calls()[0].name, "PackageTakesSymbolEdit");
 }
 
 TEST_F(SymbolAttributeCommands, EditSymbolAttributesCancelChangesNothing) {
@@ -177,15 +178,17 @@ TEST_F(SymbolAttributeCommands, PackageEditorsCheckThePackage) {
   }
 }
 
-// A packaged symbol's 2337 opens the attributes of its package instance.
+// A packaged symbol's 2337 edits the attributes of its package instance (as
+// one undo step, in which the instance's symbols follow).
 TEST_F(SymbolAttributeCommands, PackageAttributesEditThePackageInstance) {
   Package(false);
-  Tower* attribute = SetUserAttribute(package, "mpn", "X1");
-  ReleaseTower(&attribute);
-  gAnswer = kAttributesOk;
-  EXPECT_EQ(PerformFrameCommandOperation(2337, view), 1);
-  EXPECT_EQ(Text(package, "mpn"), "??mpn??");
-  EXPECT_EQ(Text(symbol, "value"), "10k") << "the symbol's own attributes stay";
+  for (int answer : {0, 1}) {
+    opfakes::Calls().clear();
+    opfakes::Result() = answer;
+    EXPECT_EQ(PerformFrameCommandOperation(2337, view), answer);
+    ASSERT_EQ(opfakes::Calls().size(), 1u);
+    EXPECT_EQ(opfakes::Calls()[0].name, "EditPackageAttributesWithUndo");
+  }
 }
 
 TEST_F(SymbolAttributeCommands, NothingSelectedBeeps) {

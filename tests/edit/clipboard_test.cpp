@@ -489,14 +489,15 @@ struct SchematicFixture {
     ReleaseTower(&schematic);
   }
 
-  // A definition with the identity byte and two pins; returns its node.
-  NodeRef AddDefinition(std::uint8_t identity, NodeRef* pins = nullptr) const {
+  // A definition with the identity byte (none for 0) and two pins of Xrefs
+  // 7 and `secondXref`; returns its node.
+  NodeRef AddDefinition(std::uint8_t identity, NodeRef* pins = nullptr, std::uint32_t secondXref = 9) const {
     Tower* d = InsertEmptyEntity(schematic, kDefinition);
     std::uint8_t id[52] = {};
     id[0] = identity;
-    Add(d, Type_IDInfo, id, sizeof id);
+    if (identity) Add(d, Type_IDInfo, id, sizeof id);
     int i = 0;
-    for (std::uint32_t xref : {7u, 9u}) {
+    for (std::uint32_t xref : {7u, secondXref}) {
       Tower* pin = InsertEmptyEntity(d, Type_SymbolPin);
       Add(pin, Type_Xref, &xref, sizeof xref);
       if (pins) pins[i++] = NodeRefOf(TowerEntity(pin));
@@ -505,6 +506,20 @@ struct SchematicFixture {
     const NodeRef ref = NodeRefOf(TowerEntity(d));
     ReleaseTower(&d);
     return ref;
+  }
+
+  // A net name on the page: its attribute (of the id) and the locator
+  // showing it; returns the locator.
+  Tower* AddNetName(std::uint32_t id, const char* name) const {
+    const AttributePayload attribute{kLocatorNetName, 0, 0, id};
+    Tower* a = Put(page, Type_Attribute, attribute);
+    Add(a, Type_AttributeValue, name, static_cast<std::uint32_t>(std::strlen(name) + 1));
+    ReleaseTower(&a);
+    LocatorPayload locator{};
+    locator.head.transform = pl3::kIdentityTransform;
+    locator.kind = kLocatorNetName;
+    locator.attributeId = id;
+    return Put(page, Type_AttributeLocator, locator);
   }
 
   // A placed symbol of the definition, its pins linked to the definition's.
@@ -616,18 +631,73 @@ TEST_F(SchematicClipboardTest, APastedSymbolCopiesItsDefinitionWhenNoneIsEqualEv
   }
 }
 
+// A definition without an identity record (as a library's may be): a paste
+// within its schematic uses the definition its copy came from, equal in all
+// it holds, however often it is pasted; one that differs is no match.
+TEST_F(SchematicClipboardTest, WithoutIdentityAPasteUsesTheEqualDefinition) {
+  SchematicFixture fixture;
+  NodeRef pins[2];
+  const NodeRef definition = fixture.AddDefinition(0, pins);
+  CurrentWindowData* w = MakeWindow(kEditorSchematic, fixture.page);
+  Select(*w, fixture.AddSymbol(definition, pins));
+  ASSERT_EQ(CopySelectionToClipboard(nullptr), 1);
+  for (int paste = 1; paste <= 3; ++paste) {
+    ClearSelection(*w);
+    PasteFromClipboard(nullptr);
+    ASSERT_NE(w->SelectionList, nullptr);
+    EXPECT_EQ(DefinitionOf(w->SelectionList->workingCopy), definition) << paste;
+    EXPECT_EQ(CountChildren(fixture.schematic, kDefinition), 1) << paste;
+    for (const auto& [pin, xref] : PinLinksOf(w->SelectionList->workingCopy))
+      EXPECT_EQ(pin, xref == 7 ? pins[0] : pins[1]) << paste;
+  }
+  SchematicFixture other;
+  other.AddDefinition(0, nullptr, 8);  // a pin numbered otherwise
+  CurrentWindowData* to = MakeWindow(kEditorSchematic, other.page);
+  PasteFromClipboard(nullptr);
+  ASSERT_NE(to->SelectionList, nullptr);
+  EXPECT_EQ(CountChildren(other.schematic, kDefinition), 2) << "a definition that differs is not taken";
+}
+
+// A paste dropped takes out the definition it copied and the attribute its
+// net name brought; a definition the schematic held before stays, and a
+// paste put down keeps all it brought.
+TEST_F(SchematicClipboardTest, ADroppedPasteLeavesNothingBehind) {
+  SchematicFixture source;
+  NodeRef pins[2];
+  const NodeRef definition = source.AddDefinition(0x41, pins);
+  CurrentWindowData* from = MakeWindow(kEditorSchematic, source.page);
+  Select(*from, source.AddSymbol(definition, pins));
+  Select(*from, source.AddNetName(5, "VIN"));
+  ASSERT_EQ(CopySelectionToClipboard(nullptr), 1);
+
+  SchematicFixture destination;
+  const NodeRef unused = destination.AddDefinition(0x42);  // loaded, and placed nowhere
+  CurrentWindowData* to = MakeWindow(kEditorSchematic, destination.page);
+  const auto drop = [&] {
+    for (SelectionInfo* r = to->SelectionList; r; r = r->next) DeleteEntity(r->workingCopy);
+    ClearSelection(*to);
+  };
+  PasteFromClipboard(nullptr);
+  EXPECT_EQ(CountChildren(destination.schematic, kDefinition), 2);
+  EXPECT_EQ(CountChildren(destination.page, Type_Attribute), 1);
+  drop();
+  DropPasteLeftovers(*to);
+  EXPECT_EQ(CountChildren(destination.schematic, kDefinition), 1);
+  EXPECT_EQ(PinsOf(destination.schematic, unused).size(), 2u) << "the definition held before stays";
+  EXPECT_EQ(CountChildren(destination.page, Type_Attribute), 0);
+
+  PasteFromClipboard(nullptr);
+  ForgetPasteLeftovers();  // put down
+  drop();
+  DropPasteLeftovers(*to);
+  EXPECT_EQ(CountChildren(destination.schematic, kDefinition), 2);
+  EXPECT_EQ(CountChildren(destination.page, Type_Attribute), 1);
+}
+
 TEST_F(ClipboardTest, ANetNameLocatorsAttributeComesWithANewId) {
   SchematicFixture source;
-  const AttributePayload attribute{kLocatorNetName, 0, 0, 5};
-  Tower* a = Put(source.page, Type_Attribute, attribute);
-  Add(a, Type_AttributeValue, "GND", 4);
-  ReleaseTower(&a);
-  LocatorPayload locator{};
-  locator.head.transform = pl3::kIdentityTransform;
-  locator.kind = kLocatorNetName;
-  locator.attributeId = 5;
   CurrentWindowData* from = MakeWindow(kEditorSchematic, source.page);
-  Select(*from, Put(source.page, Type_AttributeLocator, locator));
+  Select(*from, source.AddNetName(5, "GND"));
   ASSERT_EQ(CopySelectionToClipboard(nullptr), 1);
   const std::vector<int> codes = ClipboardCodes();
   EXPECT_EQ(std::count(codes.begin(), codes.end(), Type_Attribute), 1);

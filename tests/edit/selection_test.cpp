@@ -1401,6 +1401,33 @@ TEST_F(SelectionTest, AcceptUndoAndRedoOfAMovedTrackAndVia) {
   EXPECT_EQ(redone, sortedAfter);
 }
 
+// A selection put down as it was taken changes nothing: it is no step (the
+// menu goes on naming the step before), and that step still undoes the item
+// in the node that now holds it; one put down moved is a step again.
+TEST_F(SelectionTest, PutDownUnmovedIsNoStepAndTheStepBeforeStillUndoes) {
+  StoreVia(kBase, kBase);
+  const std::vector<std::string> before = Payloads(Type_Hole, sizeof(HolePayload));
+  w->UndoStep = NewUndoStepNumber();
+  Select(owned[0]);
+  MoveTo({kBase + 3000, kBase});
+  AcceptSelectionArray(view);
+  const std::int64_t moveStep = GetPreviousUndoStep() + 1;  // nothing precedes the move
+  const std::vector<std::string> moved = Payloads(Type_Hole, sizeof(HolePayload));
+  Tower* again = NewestChildTower(design, Type_Hole);
+  Select(again, kGrabWhole, {kBase + 3000, kBase});
+  ReleaseTower(&again);
+  MoveTo({kBase + 3000, kBase});
+  AcceptSelectionArray(view);
+  EXPECT_EQ(Payloads(Type_Hole, sizeof(HolePayload)), moved);
+  EXPECT_EQ(CountUndoStepEntries(0), 1u) << "the position still names the move";
+  EXPECT_EQ(GetPreviousUndoStep() + 1, moveStep);
+  UndoLastStep();
+  EXPECT_EQ(Payloads(Type_Hole, sizeof(HolePayload)), before) << "the move is undone on the via's new node";
+  EXPECT_EQ(CountUndoStepEntries(0), 0u);
+  RedoNextStep();
+  EXPECT_EQ(Payloads(Type_Hole, sizeof(HolePayload)), moved);
+}
+
 TEST_F(SelectionTest, AMovedTrackWithAngleAssistIsSplitAtItsBendInOneStep) {
   StoreTrack({kBase, kBase, kBase + 4000, kBase});
   w->SelectionAngleAssist = 1;

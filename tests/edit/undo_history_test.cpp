@@ -215,24 +215,35 @@ TEST_F(UndoTest, AChangeAfterUndoDropsTheUndoneStepsAndRedoBeeps) {
   EXPECT_EQ(Tags(), std::vector<std::int32_t>{1}) << "both entries of the step go together";
 }
 
-TEST_F(UndoTest, AfterClearingOneUndoReplaysNothingAndGreysUndo) {
+// A cleared history offers nothing: the menu names no step whose entries
+// went, and Undo beeps without touching the design. A redo tail goes too.
+TEST_F(UndoTest, AClearedHistoryOffersNoUndoNorRedo) {
   Place(1);
   Close("Insert Track");
+  Place(2);
+  Close("Insert Two");
+  UndoLastStep();
+  EXPECT_EQ(Text(kRedo), "Redo Insert Two");
   ClearUndoHistory(design);
   EXPECT_TRUE(HistoryRecords(Type_UndoEntry).empty());
-  EXPECT_EQ(HistoryRecords(Type_UndoCaption).size(), 1u) << "captions stay";
-  UpdateUndoMenu();
-  EXPECT_FALSE(Greyed(kUndo)) << "the position keeps its step until the next Undo";
-  EXPECT_EQ(Text(kUndo), "Undo Insert Track");
+  EXPECT_EQ(Position(), kUndoNothingDone);
+  EXPECT_TRUE(Greyed(kUndo)) << "the menu follows the clearing by itself";
+  EXPECT_EQ(Text(kUndo), "Undo");
+  EXPECT_TRUE(Greyed(kRedo));
+  EXPECT_EQ(Text(kRedo), "Redo");
   enginefakes::calls.clear();
   const int beeps = pl3::BeepCount();
   UndoLastStep();
-  EXPECT_EQ(pl3::BeepCount(), beeps);
+  RedoNextStep();
+  EXPECT_EQ(pl3::BeepCount(), beeps + 2);
   EXPECT_EQ(Tags(), std::vector<std::int32_t>{1});
   EXPECT_TRUE(enginefakes::CallsStartingWith("take").empty());
-  EXPECT_EQ(Position(), kUndoNothingDone);
-  EXPECT_TRUE(Greyed(kUndo));
-  EXPECT_TRUE(Greyed(kRedo));
+  // The next change is a step of its own, undone as before.
+  Place(3);
+  Close("Insert Three");
+  EXPECT_EQ(Text(kUndo), "Undo Insert Three");
+  UndoLastStep();
+  EXPECT_EQ(Tags(), std::vector<std::int32_t>{1});
 }
 
 // The new version is a new node, or the old item changed in place.

@@ -27,6 +27,7 @@ struct Owner {
   };
   std::vector<Note> notes;
   std::vector<WPARAM> commands;
+  std::vector<WPARAM> keys;  // WM_KEYDOWN handed on by the grid
   int allow = 1;
   int accept = 1;
   const char* defaultText = nullptr;
@@ -44,6 +45,7 @@ Owner* gOwner = nullptr;
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DELETEITEM && gOwner) gOwner->deletedRows++;
   if (message == WM_COMMAND && gOwner) gOwner->commands.push_back(wParam);
+  if (message == WM_KEYDOWN && gOwner) gOwner->keys.push_back(wParam);
   if (message != WM_NOTIFY || !gOwner) return DefWindowProcA(hwnd, message, wParam, lParam);
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   switch (hdr->code) {
@@ -361,6 +363,20 @@ TEST_F(CellBoxTest, ARefusedTextKeepsTheEditorOpenWithItsTextSelected) {
   SendMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(Text(0, 0), "old") << "Escape keeps the cell's text";
+}
+
+// Escape with no cell being edited is the owner's (a dialog closes on it);
+// with a cell being edited it only ends the edit.
+TEST_F(CellBoxTest, EscapeGoesToTheOwnerUnlessACellIsEdited) {
+  Make({kCellText}, 2);
+  Enter(List());
+  HWND edit = Editor();
+  ASSERT_NE(edit, nullptr);
+  SendMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_TRUE(owner.keys.empty()) << "the Escape that ends an edit stays with the grid";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(owner.keys, std::vector<WPARAM>{VK_ESCAPE});
 }
 
 TEST_F(CellBoxTest, EnterStoresTheTextTellsTheOwnerAndMovesDown) {
