@@ -252,7 +252,7 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   const bool pinLabels = w->editorKind == kEditorSchematicSymbol;
   const pl3::Box released = instances   ? ReleaseSecondaryNonTracks()
                             : pinLabels ? ReleaseSecondariesButPinLabels()
-                                        : ReleaseSecondarySelections();
+                                        : ReleaseSecondariesButRidingNetNames();
   const pl3::Transform linear = Linear(*transform);
   std::vector<std::pair<pl3::Point, pl3::Point>> pinMoves;
   for (SelectionInfo* s = w->SelectionList; s; s = s->next) {
@@ -272,6 +272,7 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
     else TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
   }
   if (!pinMoves.empty()) CarryPinLabels(w->SelectionList, pinMoves);
+  PlaceRidingNetNames(w->SelectionList);
   UpdateMovingPoints();
   RefreshRatsnestLines();
   return released;
