@@ -568,9 +568,12 @@ int SelectItemsInRectangle(const RECT* rectangle) {
   FreeHitList(hits);
   CurrentSelectionFilter = SelectionFilter{};
   // The wires joined to the ends of the schematic wires taken follow them,
-  // as those on the pins of the symbols taken do.
-  if (selected && IsSchematicWindow(*w) && w->editorKind == kEditorSchematic && HoldsPrimaryWire(w->SelectionList))
-    CollectAttachedWires(&w->SelectionList);
+  // as those on the pins of the symbols taken do, and the net names taken
+  // stay on the wires they stand on.
+  if (selected && w->editorKind == kEditorSchematic) {
+    if (HoldsPrimaryWire(w->SelectionList)) CollectAttachedWires(&w->SelectionList);
+    LetTakenNetNamesRideTheirWires(w->SelectionList);
+  }
   UpdateMovingPoints();
   RefreshRatsnestLines();
   return selected;

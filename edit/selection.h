@@ -208,6 +208,10 @@ pl3::Point NetNamePointOnMovedWire(pl3::Point p, const pl3::TrackLayout& before,
 // the list and on no wire that stays joins the list as a secondary record
 // that rides its wire (kGrabRidesWire), put in its place at once.
 void CollectRidingNetNames(SelectionInfo** list);
+// A rectangle's net names that stand on a wire of the list ride it too (a
+// rectangle that takes a name and a symbol may leave the name's wire to
+// follow the symbol's pin by one end): moved with the wire, not beside it.
+void LetTakenNetNamesRideTheirWires(SelectionInfo* list);
 // Puts each riding net name of the list where its wire now carries it, its
 // text point keeping its offset.
 void PlaceRidingNetNames(SelectionInfo* list);

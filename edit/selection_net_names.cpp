@@ -115,6 +115,16 @@ void CollectRidingNetNames(SelectionInfo** list) {
   PlaceRidingNetNames(*list);
 }
 
+void LetTakenNetNamesRideTheirWires(SelectionInfo* list) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || w->editorKind != kEditorSchematic) return;
+  for (SelectionInfo* s = list; s; s = s->next) {
+    const LocatorPayload* l = (s->flags & kSelectionPrimary) ? NetNameOf(s->original) : nullptr;
+    if (l && NetNameOf(s->workingCopy) && CarryingWire(list, {l->x, l->y})) s->grabbedPart = kGrabRidesWire;
+  }
+  PlaceRidingNetNames(list);
+}
+
 void PlaceRidingNetNames(SelectionInfo* list) {
   for (SelectionInfo* s = list; s; s = s->next) {
     if (!IsRidingNetName(s)) continue;

@@ -256,6 +256,7 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   const pl3::Transform linear = Linear(*transform);
   std::vector<std::pair<pl3::Point, pl3::Point>> pinMoves;
   for (SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    if (IsRidingNetName(s)) continue;  // put where its wire goes, below
     if (IsPrimary(s)) {
       pl3::Point before{}, after{};
       const bool pin = pinLabels && PinEnd(s, &before);

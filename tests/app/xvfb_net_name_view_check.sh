@@ -117,7 +117,7 @@ set -- $(pointer_at)
 # Into the empty page between the two designators.
 MX=$(($1 - 2 * PIXELS)) MY=$(($2 - 3 * PIXELS))
 glide "$1" "$2" "$MX" "$MY"
-in_hand_drawn_as_put_down "the VIN text taken where the mouse goes" "$MX" "$MY" 60 25 10
+in_hand_drawn_as_put_down "the VIN text" "$MX" "$MY" 60 25 10
 mouse_off_view
 saved_as moved
 label_of() { awk -v w="$1" '$1 == w && $NF == "VIN" { print $3, $4 }' "$2"; }

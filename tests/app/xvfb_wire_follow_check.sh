@@ -12,6 +12,9 @@
 #     slanted), and the names VIN and GND stay on their wires, each text
 #     beside its name as before; nothing stands on no wire;
 #   - the same for R2: VIN and VOUT stay on their wires;
+#   - a rectangle round R1 and the VIN name (the VIN wire runs out of it and
+#     follows R1's pin by its end), moved a step right and two down: R1 moves
+#     whole and the VIN name stays on its wire;
 #   - a wire of three legs drawn below C1 ("Insert", "Wire"), then "Edit",
 #     "Edit", a click on the middle of its upright leg and a click two steps
 #     left: the leg moves, the legs joined to it keep their joints (their
@@ -108,6 +111,39 @@ for part in R1 R2; do
   saved_as start
   same "$WORK/start" "$WORK/before" || failed "a second Undo did not give back the design as before $part's move"
 done
+
+# ---- A rectangle round R1 and the VIN name -----------------------------------------------------
+set -- $(layout_point part R1)
+R1X=$1 R1Y=$2
+set -- $(layout_point net VIN)
+focus_frame
+xdotool mousemove $((R1X - 10)) $((R1Y - 12))
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the press
+xdotool mousedown 1
+glide $((R1X - 10)) $((R1Y - 12)) $(($1 + 8)) $((R1Y + 12))
+xdotool mouseup 1
+sleep 0.4
+set -- $(pointer_at)
+glide "$1" "$2" $(($1 + PIXELS)) $(($2 + 2 * PIXELS))
+xdotool click 1
+sleep 0.4
+mouse_off_view
+saved_as boxed
+set -- $(place "$WORK/start" R1) $(place "$WORK/boxed" R1)
+if [ $# -eq 4 ] && [ "$3" -eq $(($1 + STEP)) ] && [ "$4" -eq $(($2 + 2 * STEP)) ]; then
+  passed "R1 in a rectangle with the VIN name moved a step right and two down"
+else
+  failed "R1 in a rectangle with the VIN name did not move a step right and two down ($*)"
+fi
+OFF=$(names_off_wires "$WORK/boxed" | tr '\n' ' ')
+if [ -z "$OFF" ]; then
+  passed "the VIN name taken with R1 stays on its wire"
+else
+  failed "after the rectangle's move the names $OFF stand on no wire"
+fi
+undo_redo "the rectangle's move" start boxed
+view_key BackSpace
+saved_as start
 
 # ---- A wire leg dragged ------------------------------------------------------------------------
 INCH=36576000

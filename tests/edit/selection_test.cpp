@@ -866,6 +866,30 @@ TEST_F(SelectionTest, NetNamesOnTheWiresOfAMovedSymbolStayOnThem) {
   EXPECT_EQ(places(), before);
 }
 
+// A rectangle that takes a symbol and the name on one of its wires, but
+// not the wire (it runs out of the rectangle and follows the pin by its
+// end): the name rides the wire as the wire's own names do, and stays on it.
+TEST_F(SelectionTest, ANameTakenWithASymbolRidesTheWireThatFollowsThePin) {
+  w->editorKind = kEditorSchematic;
+  Tower* symbol = StorePlacedSymbol({{0, 0}}, {pl3::kFixedOne, 0, 0, pl3::kFixedOne, kBase, kBase});
+  StoreWire({kBase, kBase, kBase + 6000, kBase});
+  Tower* label = StoreLocator(kLocatorNetName, kBase + 1000, kBase);
+  SelectSymbol(symbol);
+  Select(label, kGrabWhole, {kBase + 1000, kBase});
+  CollectAttachedWires(&w->SelectionList);
+  LetTakenNetNamesRideTheirWires(w->SelectionList);
+  MoveTo({kBase + 2000, kBase + 3000});
+  AcceptSelectionArray(view);
+  const std::vector<Segment> wires = Tracks(Type_Wire);
+  ASSERT_EQ(wires.size(), 1u);
+  const std::vector<Entity*> names = Items(Type_AttributeLocator);
+  ASSERT_EQ(names.size(), 1u);
+  const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(names[0]));
+  LinePayload wire{};
+  wire.x1 = wires[0].x1, wire.y1 = wires[0].y1, wire.x2 = wires[0].x2, wire.y2 = wires[0].y2;
+  EXPECT_TRUE(WireCarriesNetName(wire, {l->x, l->y})) << "the name was moved off its wire, to " << l->x << ", " << l->y;
+}
+
 // A wire leg taken up by a click on its middle takes the ends of the legs
 // joined to it (and the net names on it), as a symbol takes the wires on its
 // pins: moved across, the legs stay joined, one Undo puts all back.
