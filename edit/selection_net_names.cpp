@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "edit/selection.h"
@@ -38,15 +39,54 @@ std::int64_t SquaredDistance(pl3::Point a, pl3::Point b) {
   return dx * dx + dy * dy;
 }
 
-// The wire record of the selection whose wire carried the point before the
-// move, or null.
-const SelectionInfo* CarryingWire(const SelectionInfo* list, pl3::Point p) {
-  for (const SelectionInfo* s = list; s; s = s->next) {
-    const LinePayload* before = LineOf(s->original);
-    if (before && LineOf(s->workingCopy) && WireCarriesNetName(*before, p)) return s;
+// The wire records of a selection by where their wires stood before the
+// move (their originals): the first record, in list order, whose wire
+// carried a name at a point is found by the point's ends and lines instead
+// of a walk of the whole list for every name (a rectangle may hold
+// thousands of records).
+class CarryingWires {
+ public:
+  explicit CarryingWires(const SelectionInfo* list) {
+    std::uint32_t order = 0;
+    for (const SelectionInfo* s = list; s; s = s->next, ++order) {
+      const LinePayload* l = LineOf(s->original);
+      if (!l || !LineOf(s->workingCopy)) continue;
+      const Entry e{order, s, *l};
+      ends_[Key(l->x1, l->y1)].push_back(e);
+      ends_[Key(l->x2, l->y2)].push_back(e);
+      if (l->x1 == l->x2) across_[Key(0, l->x1)].push_back(e);
+      else if (l->y1 == l->y2) across_[Key(1, l->y1)].push_back(e);
+    }
   }
-  return nullptr;
-}
+  // The record whose wire carried the point, or null.
+  const SelectionInfo* At(pl3::Point p) const {
+    const Entry* best = nullptr;
+    const auto consider = [&](std::uint64_t key) {
+      const auto found = across_.find(key);
+      if (found == across_.end()) return;
+      for (const Entry& e : found->second)
+        if ((!best || e.order < best->order) && WireCarriesNetName(e.before, p)) best = &e;
+    };
+    if (const auto found = ends_.find(Key(p.x, p.y)); found != ends_.end())
+      for (const Entry& e : found->second)
+        if (!best || e.order < best->order) best = &e;
+    consider(Key(0, p.x));
+    consider(Key(1, p.y));
+    return best ? best->record : nullptr;
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t order;
+    const SelectionInfo* record;
+    LinePayload before;
+  };
+  static std::uint64_t Key(std::int32_t a, std::int32_t b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+  }
+  std::unordered_map<std::uint64_t, std::vector<Entry>> ends_;    // by each end
+  std::unordered_map<std::uint64_t, std::vector<Entry>> across_;  // straight wires by (0, x) or (1, y)
+};
 
 // True when a wire of the page that the selection leaves where it is
 // carries the point.
@@ -98,11 +138,12 @@ void CollectRidingNetNames(SelectionInfo** list) {
   const CurrentWindowData* w = ActiveWindowData;
   if (!w || w->editorKind != kEditorSchematic || !list || !*list || !w->design) return;
   std::vector<Tower*> riders;
+  const CarryingWires wires(*list);
   Tower* names = GetChildTower(w->design, Type_AttributeLocator);
   while (names && FindNextEntity(names)) {
     if (TowerEntity(names)->flags & (kEntitySelected | kEntityWorkingCopy)) continue;
     const LocatorPayload* l = NetNameOf(names);
-    if (!l || !CarryingWire(*list, {l->x, l->y}) || StaysOnAFixedWire(w->design, {l->x, l->y})) continue;
+    if (!l || !wires.At({l->x, l->y}) || StaysOnAFixedWire(w->design, {l->x, l->y})) continue;
     riders.push_back(DuplicateTower(names));
   }
   ReleaseTower(&names);
@@ -118,21 +159,27 @@ void CollectRidingNetNames(SelectionInfo** list) {
 void LetTakenNetNamesRideTheirWires(SelectionInfo* list) {
   const CurrentWindowData* w = ActiveWindowData;
   if (!w || w->editorKind != kEditorSchematic) return;
+  const CarryingWires wires(list);
   for (SelectionInfo* s = list; s; s = s->next) {
     const LocatorPayload* l = (s->flags & kSelectionPrimary) ? NetNameOf(s->original) : nullptr;
-    if (l && NetNameOf(s->workingCopy) && CarryingWire(list, {l->x, l->y})) s->grabbedPart = kGrabRidesWire;
+    if (l && NetNameOf(s->workingCopy) && wires.At({l->x, l->y})) s->grabbedPart = kGrabRidesWire;
   }
   PlaceRidingNetNames(list);
 }
 
 void PlaceRidingNetNames(SelectionInfo* list) {
+  // Most selections carry no name: nothing to index then.
+  bool any = false;
+  for (const SelectionInfo* s = list; s && !any; s = s->next) any = IsRidingNetName(s);
+  if (!any) return;
+  const CarryingWires wires(list);
   for (SelectionInfo* s = list; s; s = s->next) {
     if (!IsRidingNetName(s)) continue;
     const LocatorPayload* was = NetNameOf(s->original);
     LocatorPayload* now = NetNameOf(s->workingCopy);
     if (!was) continue;
     const pl3::Point p{was->x, was->y};
-    const SelectionInfo* wire = CarryingWire(list, p);
+    const SelectionInfo* wire = wires.At(p);
     const pl3::Point to = wire ? NetNamePointOnMovedWire(p, *LineOf(wire->original), *LineOf(wire->workingCopy)) : p;
     now->x = to.x;
     now->y = to.y;
