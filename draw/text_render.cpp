@@ -152,10 +152,17 @@ void LayFilledGhost(void* dc, std::uint8_t layer) {
     left = std::min(left, p.x), top = std::min(top, p.y);
     right = std::max(right, p.x), bottom = std::max(bottom, p.y);
   }
-  constexpr LONG kLargest = 4096;  // a text larger than this on the screen is left unghosted
+  HDC view = static_cast<HDC>(dc);
+  // Only what the view can show needs a mask: a text zoomed far past the
+  // view's edges is cut to them.
+  RECT shown{};
+  if (GetClipBox(view, &shown) != 0 && shown.right > shown.left && shown.bottom > shown.top) {
+    left = std::max(left, shown.left - 1), top = std::max(top, shown.top - 1);
+    right = std::min(right, shown.right), bottom = std::min(bottom, shown.bottom);
+  }
+  constexpr LONG kLargest = 8192;  // a mask larger than any screen is not made
   const LONG width = right - left + 2, height = bottom - top + 2;
   if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return;
-  HDC view = static_cast<HDC>(dc);
   SetEntityPen(dc, 0, layer);
   LOGPEN pen{};
   GetObject(GetCurrentObject(view, OBJ_PEN), sizeof pen, &pen);
