@@ -632,14 +632,34 @@ std::uint32_t CentreOnCursor(HWND view, CurrentWindowData&, std::uint32_t) {
   return 1;
 }
 
+// The Schematic whose page a schematic window shows: its check and its
+// simulation are the whole schematic's, every page of it, as the menu's
+// commands run them; the window's design is only the page on show.
+class WindowSchematic {
+ public:
+  explicit WindowSchematic(const CurrentWindowData& w)
+      : tower_(w.design ? GetAncestorTower(w.design, Type_Schematic) : nullptr) {
+    if (tower_ && LastLevel(tower_).typeCode != Type_Schematic) ReleaseTower(&tower_);
+  }
+  ~WindowSchematic() { ReleaseTower(&tower_); }
+  WindowSchematic(const WindowSchematic&) = delete;
+  WindowSchematic& operator=(const WindowSchematic&) = delete;
+  const Tower* get() const { return tower_; }
+
+ private:
+  Tower* tower_;
+};
+
 std::uint32_t Simulation(HWND view, CurrentWindowData& w, std::uint32_t) {
-  ConfigureSimulation(view, w.design);
+  const WindowSchematic schematic(w);
+  if (schematic.get()) ConfigureSimulation(view, schematic.get());
   return 1;
 }
 
 std::uint32_t RunSimulation(HWND, CurrentWindowData& w, std::uint32_t) {
   constexpr std::uint32_t kSimulationMode = 3;
-  GenerateNetlist(w.design, kSimulationMode);
+  const WindowSchematic schematic(w);
+  if (schematic.get()) GenerateNetlist(schematic.get(), kSimulationMode);
   return 1;
 }
 
@@ -768,9 +788,11 @@ std::uint32_t PerformDrc(HWND view, CurrentWindowData& w, std::uint32_t) {
     case kEditorPcbSymbol:
       if (PerformSymbolDRC(view, w.design)) ShowMessage(view, "Symbol passed DRC", "Perform DRC");
       return 1;
-    case kEditorSchematic:
-      GenerateNetlist(w.design, 0);
+    case kEditorSchematic: {
+      const WindowSchematic schematic(w);
+      if (schematic.get()) GenerateNetlist(schematic.get(), 0);
       return 1;
+    }
     default:
       return 0;
   }

@@ -246,6 +246,26 @@ void FreeCommandMenuIndex() {
   CommandMenuIndexCount = 0;
 }
 
+namespace {
+
+// The keys of Cancel, which runs only while a tool is active, end a band
+// being dragged in an idle window all the same: the band goes with nothing
+// taken, whatever keys the designer gave Cancel.
+bool EndBandByCancelKeys(const KeyLookup& lookup, HWND window) {
+  CurrentWindowData* active = ActiveWindowData;
+  if (!active || !ButtonDownFlag || !(active->DragFlags & kDragActive)) return false;
+  for (std::uint32_t i = 0; i < LiveCommandTable.count; ++i) {
+    const CommandRecord& record = LiveCommandTable.records[i];
+    if (record.contextBit != lookup.kind || record.keyCount != lookup.count || !record.name) continue;
+    if (!pl3::EqualsNoCase(record.name, kCancelCommandName)) continue;
+    if (!std::equal(lookup.codes, lookup.codes + lookup.count, record.keyCodes)) continue;
+    return DropDragBand(window, *active);
+  }
+  return false;
+}
+
+}  // namespace
+
 void DispatchKeyCommand(std::uint32_t virtualKey, LPARAM, HWND window, void* view, void* state) {
   if (virtualKey == 16) {
     UpdateRubberBandGhost(window);
@@ -266,6 +286,7 @@ void DispatchKeyCommand(std::uint32_t virtualKey, LPARAM, HWND window, void* vie
   }
   codes[lookup.count++] = static_cast<std::uint16_t>(virtualKey);
   if (ctrl && !shift && lookup.kind == 1 && ToggleLayerByKey(window, view, virtualKey, state)) return;
+  if (EndBandByCancelKeys(lookup, window)) return;
   RunMatchingCommand(lookup, window, view, state);
 }
 

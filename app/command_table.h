@@ -15,6 +15,8 @@ using CommandHandler = std::uint32_t (*)(HWND window, void* view, void* state, s
 constexpr std::int32_t kToolModeAny = -2;    // any edit mode
 constexpr std::int32_t kToolModeTool = -1;   // only while some tool is active
 constexpr std::int32_t kToolModeIdle = 0;    // only when idle
+// The name of the Cancel command, whose keys also end a band being dragged.
+constexpr const char* kCancelCommandName = "edit.cancel";
 
 struct CommandMenuBinding {
   std::uint32_t kindMask;  // the record's kind mask when bound

@@ -16,6 +16,13 @@
 
 void StartButtonHoldTimer(ButtonRecord* button) {
   if (!button || (button->ButtonFlags & kButtonHoldMenuOpen)) return;
+  // A right press while a band is dragged ends the band with nothing taken,
+  // as Escape does; its release does no more.
+  CurrentWindowData* b = ActiveWindowData;
+  if (b && &b->Button == button && DropDragBand(static_cast<HWND>(b->Window), *b)) {
+    button->ButtonFlags |= kButtonEndedBand;
+    return;
+  }
   POINT screen{};
   GetCursorPos(&screen);
   button->HoldScreenPos = {screen.x, screen.y};
@@ -31,6 +38,10 @@ void StopButtonHoldTimer(ButtonRecord* button) {
 
 void StopButtonHoldTimerAndRelease(HWND window, ButtonRecord* button, UINT message) {
   StopButtonHoldTimer(button);
+  if (button && (button->ButtonFlags & kButtonEndedBand)) {
+    if (message == WM_RBUTTONUP) button->ButtonFlags &= static_cast<std::uint8_t>(~kButtonEndedBand);
+    return;
+  }
   CurrentWindowData* b = ActiveWindowData;
   if (message == WM_RBUTTONUP && b) RightButtonUp(window, button, &b->PendingRecord);
 }

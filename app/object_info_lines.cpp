@@ -41,6 +41,7 @@ constexpr std::uint16_t kTypeImportedAttribute = 290;
 constexpr std::uint16_t kTypeImportedAttributeName = 291;
 constexpr std::uint16_t kTypeImportedAttributeValue = 292;
 constexpr std::uint16_t kTypeSymbolPackageRef = 11015;
+constexpr std::uint16_t kTypePlacedSchematicSymbol = 30;
 constexpr std::uint16_t kTypePackageDefinitionRef = 11010;
 
 constexpr std::uint32_t kSymbolOnBottom = 0x2;  // Symbol Instance Info flags
@@ -257,14 +258,34 @@ const char* UserAttributeValue(const Tower* item, const char* name) {
   return found;
 }
 
+// The Schematic above an item of a schematic, or above the page the active
+// window shows when the item's own path stops short of it; null for none.
+Tower* SchematicAbove(const Tower* item) {
+  const Tower* const from[] = {item, Window() ? Window()->design : nullptr};
+  for (const Tower* start : from) {
+    Tower* schematic = start ? GetAncestorTower(start, Type_Schematic) : nullptr;
+    if (schematic && CodeOf(schematic) == Type_Schematic) return schematic;
+    ReleaseTower(&schematic);
+  }
+  return nullptr;
+}
+
 // The package instance a packaged schematic symbol names, or null.
 Tower* PackageInstanceOf(const Tower* symbol) {
-  const std::uint8_t* ref = ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4);
+  const std::uint8_t* ref = symbol ? ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 4) : nullptr;
   if (!ref) return nullptr;
-  Tower* schematic = GetAncestorTower(symbol, Type_Schematic);
+  Tower* schematic = SchematicAbove(symbol);
   Tower* instance = schematic ? ResolveReferenceUnder(schematic, ReadU32(ref, 0)) : nullptr;
   ReleaseTower(&schematic);
   return instance;
+}
+
+// The placed symbol (30) whose own record (32) a query names: its
+// designator, its package link and its texts stand on the placed symbol.
+Tower* PlacedSymbolOfRecord(const Tower* record) {
+  Tower* symbol = record ? GetAncestorTower(record, kTypePlacedSchematicSymbol) : nullptr;
+  if (symbol && CodeOf(symbol) != kTypePlacedSchematicSymbol) ReleaseTower(&symbol);
+  return symbol;
 }
 
 void PinLines(const Tower* pin, Lines& out) {
@@ -390,20 +411,24 @@ const char* LastPathComponent(const char* path) {
   return last;
 }
 
-void SchematicSymbolLibraryLines(const Tower* symbol, Lines& out) {
-  Tower* definition = GetInstanceSymbolDef(symbol);
+// The record (32) of a placed symbol: the definition it names, and the
+// package the placed symbol's package instance names.
+void SchematicSymbolLibraryLines(const Tower* record, Lines& out) {
+  Tower* definition = GetInfoSymbolDef(PayloadOfAtLeast(TowerEntity(record), 8));
   if (definition) {
     out.Value("Library Name", LastPathComponent(GetNewestChildText(definition, Type_LibraryName)));
     out.Value("Schematic Symbol Name", GetNewestChildText(definition, Type_FileName));
   }
   ReleaseTower(&definition);
-  if (!ChildPayloadOfAtLeast(symbol, kTypeSymbolPackageRef, 0)) {
+  Tower* symbol = PlacedSymbolOfRecord(record);
+  Tower* instance = PackageInstanceOf(symbol);
+  ReleaseTower(&symbol);
+  if (!instance) {
     out.Add("Package : [none]");
     return;
   }
-  Tower* instance = PackageInstanceOf(symbol);
-  const std::uint8_t* ref = instance ? ChildPayloadOfAtLeast(instance, kTypePackageDefinitionRef, 4) : nullptr;
-  Tower* schematic = ref ? GetAncestorTower(instance, Type_Schematic) : nullptr;
+  const std::uint8_t* ref = ChildPayloadOfAtLeast(instance, kTypePackageDefinitionRef, 4);
+  Tower* schematic = ref ? SchematicAbove(instance) : nullptr;
   Tower* package = schematic ? ResolveReferenceUnder(schematic, ReadU32(ref, 0)) : nullptr;
   if (package) {
     out.PathValue("Package Library", GetNewestChildText(package, Type_LibraryName));
@@ -471,7 +496,12 @@ void IdentityLines(const Tower* t, std::uint16_t code, Lines& out) {
       ReleaseTower(&text);
       break;
     }
-    case Type_SchematicSymbol: out.Value("Designator", GetAttributeValue(t, kAttrDesignator)); break;
+    case Type_SchematicSymbol: {
+      Tower* symbol = PlacedSymbolOfRecord(t);
+      out.Value("Designator", symbol ? GetAttributeValue(symbol, kAttrDesignator) : nullptr);
+      ReleaseTower(&symbol);
+      break;
+    }
     case Type_SymbolPin: PinLines(t, out); break;
     case Type_AttributeLocator: LocatorLines(t, out); break;
     case Type_SymbolInstance: case Type_PadStackInstanceInfo: case Type_Designator: SymbolLines(t, out); break;

@@ -120,6 +120,91 @@ pl3::Point ToView(pl3::Point p) {
   return p;
 }
 
+// The filled ghost of one text (mode 8): the shapes of its glyphs and
+// overbars in view pixels, gathered while the string is walked, then drawn
+// together into a mask and laid over the view in XOR. Each pixel of the text
+// changes once however the shapes overlap (a stroke font's glyphs are many
+// overlapping pieces), so the ghost shows the text as it is drawn, and a
+// second draw takes it away again.
+struct FilledGhost {
+  std::vector<POINT> corners;
+  std::vector<INT> counts;    // corners of each ring, in order
+  std::vector<INT> rings;     // rings of each shape (an outline's contours fill together, alternately)
+  void Shape(const std::vector<pl3::Point>& viewCorners, const std::vector<INT>& ringCounts) {
+    for (const pl3::Point& p : viewCorners) corners.push_back({p.x, p.y});
+    counts.insert(counts.end(), ringCounts.begin(), ringCounts.end());
+    rings.push_back(static_cast<INT>(ringCounts.size()));
+  }
+};
+
+FilledGhost& FilledGhostScratch() {
+  static FilledGhost ghost;
+  return ghost;
+}
+
+// The gathered shapes drawn into a mask of the colour the layer's XOR pen
+// shows and laid over the window's view with the mask's own XOR.
+void LayFilledGhost(void* dc, std::uint8_t layer) {
+  FilledGhost& g = FilledGhostScratch();
+  if (!dc || g.corners.empty()) return;
+  LONG left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (const POINT& p : g.corners) {
+    left = std::min(left, p.x), top = std::min(top, p.y);
+    right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+  }
+  HDC view = static_cast<HDC>(dc);
+  // Only what the view can show needs a mask: a text zoomed far past the
+  // view's edges is cut to them.
+  RECT shown{};
+  if (GetClipBox(view, &shown) != 0 && shown.right > shown.left && shown.bottom > shown.top) {
+    left = std::max(left, shown.left - 1), top = std::max(top, shown.top - 1);
+    right = std::min(right, shown.right), bottom = std::min(bottom, shown.bottom);
+  }
+  constexpr LONG kLargest = 8192;  // a mask larger than any screen is not made
+  const LONG width = right - left + 2, height = bottom - top + 2;
+  if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return;
+  SetEntityPen(dc, 0, layer);
+  LOGPEN pen{};
+  GetObject(GetCurrentObject(view, OBJ_PEN), sizeof pen, &pen);
+  RestoreXorPen(dc);
+  HDC mask = CreateCompatibleDC(view);
+  HBITMAP bits = CreateCompatibleBitmap(view, static_cast<int>(width), static_cast<int>(height));
+  HBITMAP oldBits = SelectObject(mask, bits);
+  // Outlined as well as filled, as the plane draws a glyph's pieces: a stroke
+  // thinner than a pixel covers no pixel's centre, and a fill alone loses it.
+  HBRUSH brush = CreateSolidBrush(pen.lopnColor);
+  HBRUSH oldBrush = SelectObject(mask, brush);
+  HPEN edge = CreatePen(PS_SOLID, 0, pen.lopnColor);
+  HPEN oldPen = SelectObject(mask, edge);
+  SetPolyFillMode(mask, ALTERNATE);
+  for (POINT& p : g.corners) p = {p.x - left, p.y - top};
+  std::size_t corner = 0, ring = 0;
+  for (const INT shapeRings : g.rings) {
+    INT total = 0;
+    for (INT r = 0; r < shapeRings; ++r) total += g.counts[ring + static_cast<std::size_t>(r)];
+    PolyPolygon(mask, g.corners.data() + corner, g.counts.data() + ring, shapeRings);
+    corner += static_cast<std::size_t>(total);
+    ring += static_cast<std::size_t>(shapeRings);
+  }
+  BitBlt(view, static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height), mask, 0,
+         0, SRCINVERT);
+  SelectObject(mask, oldPen);
+  SelectObject(mask, oldBrush);
+  SelectObject(mask, oldBits);
+  DeleteObject(edge);
+  DeleteObject(brush);
+  DeleteObject(bits);
+  DeleteDC(mask);
+}
+
+// A closed shape of world points gathered for the filled ghost.
+void GatherFilledShape(const pl3::Point* points, std::uint32_t count) {
+  if (count < 3) return;
+  std::vector<pl3::Point> view(points, points + count);
+  for (pl3::Point& p : view) p = ToView(p);
+  FilledGhostScratch().Shape(view, {static_cast<INT>(count)});
+}
+
 void AppendCollected(const std::uint8_t* polygon, std::uint32_t size) {
   auto& a = CollectedTextPolygons;
   auto* grown = static_cast<std::uint8_t*>(std::realloc(a.records, std::size_t{a.count + 1} * kCollectedPolygonSize));
@@ -173,7 +258,7 @@ void DrawPolygonChild(const Pass& pass, pl3::Point pen, const Entity* child) {
       SetCurrentLayerColour(pass.layer);
       DrawTransformedPolygon(copy, &pl3::kIdentityTransform, kPolygonDrawFilled);
       return;
-    case 8: GhostFilledPolygonData(pass.dc, copy, nullptr); return;
+    case 8: GatherFilledShape(points, count); return;
     case 9: AddGlyphPolygonToDisplayList(copy, size); return;
     default: return;  // 11 and the counting modes draw no polygons
   }
@@ -195,18 +280,32 @@ void DrawOutlineChild(const Pass& pass, pl3::Point pen, const Entity* child) {
     AddGlyphToDisplayList(p, size, &pass.glyphs, pass.layer);
     return;
   }
-  if (pass.mode != 0 && pass.mode != 1 && pass.mode != 5 && pass.mode != 11 && pass.mode != 2) return;
-  // Every point placed once: in world units for the ghost, in view pixels
+  if (pass.mode != 0 && pass.mode != 1 && pass.mode != 5 && pass.mode != 11 && pass.mode != 2 && pass.mode != 8)
+    return;
+  // Every point placed once: in world units for the ghosts, in view pixels
   // for the plane.
+  const bool ghost = pass.mode == 0 || pass.mode == 8;
   std::vector<pl3::Point>& points = PointScratch();
   points.resize(nPoints);
   for (std::uint32_t i = 0; i < nPoints; ++i) {
     std::int32_t x = Word(pointBytes, 8 * i), y = Word(pointBytes, 8 * i + 4);
     pl3::TransformSignedPoint(&own, x, y);
     points[i] = GlyphToWorld(pass, pen, x, y);
-    if (pass.mode != 0) points[i] = ToView(points[i]);
+    if (!ghost) points[i] = ToView(points[i]);
   }
   switch (pass.mode) {
+    case 8: {
+      std::vector<pl3::Point> view;
+      std::vector<INT> counts;
+      for (std::uint32_t c = 0; c < nContours; ++c) {
+        const std::uint32_t first = Half(contourBytes, 4 * c), last = Half(contourBytes, 4 * c + 2);
+        if (first > last || last >= nPoints || last - first < 2) continue;
+        for (std::uint32_t i = first; i <= last; ++i) view.push_back(ToView(points[i]));
+        counts.push_back(static_cast<INT>(last - first + 1));
+      }
+      if (!counts.empty()) FilledGhostScratch().Shape(view, counts);
+      return;
+    }
     case 0:
       for (std::uint32_t c = 0; c < nContours; ++c) {
         const std::uint32_t first = Half(contourBytes, 4 * c), last = Half(contourBytes, 4 * c + 2);
@@ -305,6 +404,7 @@ void DrawOverbar(const Pass& pass, pl3::Point pen, const std::vector<unsigned ch
   }
   switch (pass.mode) {
     case 0: GhostClosedOutline(pass.dc, pass.layer, corners, 4); return;
+    case 8: GatherFilledShape(corners, 4); return;
     case 6: return;
     case 7: TextTriangleCount += 2; return;
     case 11: {
@@ -411,15 +511,19 @@ void RenderTextEntity(void* dc, const TextPayload* item, std::uint8_t mode, cons
   }
 
   const bool schematic = w && (w->editorKind == kEditorSchematic || w->editorKind == kEditorSchematicSymbol);
+  FilledGhost& filled = FilledGhostScratch();
+  filled = FilledGhost{};
   if (!schematic) {
     WalkString(pass, copy->text, false);
-    return;
+  } else {
+    const std::uint32_t saved = w->StateFlags;
+    w->StateFlags &= ~kStateSymbolMirrored;
+    std::unique_ptr<char, FreeDeleter> expanded(PlainTextSwitch ? nullptr : ExpandTextFields(w->design, copy->text));
+    WalkString(pass, expanded ? expanded.get() : copy->text, true);
+    w->StateFlags = saved;
   }
-  const std::uint32_t saved = w->StateFlags;
-  w->StateFlags &= ~kStateSymbolMirrored;
-  std::unique_ptr<char, FreeDeleter> expanded(PlainTextSwitch ? nullptr : ExpandTextFields(w->design, copy->text));
-  WalkString(pass, expanded ? expanded.get() : copy->text, true);
-  w->StateFlags = saved;
+  if (mode == 8) LayFilledGhost(dc, pass.layer);
+  filled = FilledGhost{};
 }
 
 void DrawTextItem(void* dc, const EntityRecord* record) {

@@ -7,6 +7,7 @@
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/macro_block_seams.h"
+#include "edit/mouse_road.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/selection_engine_seams.h"
 #include "edit/window_data.h"
@@ -116,6 +117,8 @@ void CancelCurrentOperation(HWND window, void* block) {
   CurrentWindowData* state = block ? static_cast<CurrentWindowData*>(block) : ActiveWindowData;
   if (!state) return;
   CurrentWindowData& w = *state;
+  // A band being dragged ends with nothing taken, whatever the mode.
+  DropDragBand(window, w);
   switch (w.EditMode) {
     case Mode_Idle:
       break;

@@ -579,12 +579,27 @@ void ZoomToDragRectangle(HWND window) {
   SetCursorPos(mouse.x, mouse.y);
 }
 
-void EndDragRectangles(HWND window) {
-  CurrentWindowData* b = ActiveWindowData;
-  if (!b || !(b->DragFlags & (kDragActive | kDragPrintZone))) return;
+namespace {
+
+void EndDragRectanglesOf(HWND window, CurrentWindowData& b) {
+  if (!(b.DragFlags & (kDragActive | kDragPrintZone))) return;
   HDC dc = GetDC(window);
-  if (b->DragFlags & kDragActive) ToggleDragRectangle(dc, *b);
-  if (b->DragFlags & kDragPrintZone) TogglePrintZoneRectangle(dc, *b);
+  if (b.DragFlags & kDragActive) ToggleDragRectangle(dc, b);
+  if (b.DragFlags & kDragPrintZone) TogglePrintZoneRectangle(dc, b);
   ReleaseDC(window, dc);
-  b->DragFlags &= static_cast<std::uint8_t>(~(kDragActive | kDragPrintZone));
+  b.DragFlags &= static_cast<std::uint8_t>(~(kDragActive | kDragPrintZone));
+}
+
+}  // namespace
+
+void EndDragRectangles(HWND window) {
+  if (ActiveWindowData) EndDragRectanglesOf(window, *ActiveWindowData);
+}
+
+bool DropDragBand(HWND window, CurrentWindowData& b) {
+  if (!ButtonDownFlag || !(b.DragFlags & (kDragActive | kDragPrintZone))) return false;
+  EndDragRectanglesOf(window, b);
+  ButtonDownFlag = 0;
+  ReleaseCapture();
+  return true;
 }

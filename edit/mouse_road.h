@@ -8,6 +8,7 @@
 #include "platform/win_types.h"
 
 struct ButtonRecord;
+struct CurrentWindowData;
 struct EntityRecord;
 
 // Button action codes (PerformMouseAction).
@@ -80,3 +81,8 @@ void FinishOrCancel(HWND window, ButtonRecord* button, EntityRecord** pendingSlo
 void ZoomToDragRectangle(HWND window);
 // Erases whichever drag or print-zone rectangle is shown and ends it.
 void EndDragRectangles(HWND window);
+// A band (or print zone) being dragged with the left button still held ends
+// with nothing taken: its rectangle is erased, and the release to come
+// neither selects nor clicks. Escape (the cancel) and a right press end it
+// so. False when no band was being dragged.
+bool DropDragBand(HWND window, CurrentWindowData& b);

@@ -185,7 +185,17 @@ int SelectByKind(CurrentWindowData* w, const Tower* item, std::uint16_t type, st
   const std::uint8_t mode = w->EditMode;
   const bool idle = mode == 0;
   const bool genericMode = idle || mode == kModeEditSelection || mode == kModeHeldItems;
-  if (IsPlainGraphicType(type) || type == Type_Datum) return genericMode ? SelectGraphic(item, whole) : 0;
+  if (IsPlainGraphicType(type) || type == Type_Datum) {
+    if (!genericMode || !SelectGraphic(item, whole)) return 0;
+    // A schematic's wire or bus taken up by a click takes the ends of the
+    // wires joined to the ends it moves, as a placed symbol takes those on
+    // its pins, and the net names on it (a rectangle collects them once it
+    // has taken all it holds).
+    const bool byRectangle = (SelectionOptionWord & kSelectionByRectangle) != 0;
+    if ((type == Type_Wire || type == Type_Bus) && w->editorKind == kEditorSchematic && !byRectangle && w->SelectionList)
+      CollectAttachedWiresOf(&w->SelectionList, w->SelectionList);
+    return 1;
+  }
   switch (type) {
     case Type_AttributeLocator: {
       if (idle) return SelectGraphic(item, whole);

@@ -79,6 +79,15 @@ std::uint16_t LocatorKind(const Tower* item) {
   return kind;
 }
 
+// Whether the list holds a wire or bus taken as a primary record.
+bool HoldsPrimaryWire(const SelectionInfo* list) {
+  for (const SelectionInfo* s = list; s; s = s->next) {
+    const std::uint16_t type = (s->flags & kSelectionPrimary) ? SelectionItemType(s) : 0;
+    if (type == Type_Wire || type == Type_Bus) return true;
+  }
+  return false;
+}
+
 bool IsSchematicWindow(const CurrentWindowData& w) {
   return w.editorKind == kEditorSchematic || w.editorKind == kEditorSchematicSymbol;
 }
@@ -558,6 +567,13 @@ int SelectItemsInRectangle(const RECT* rectangle) {
   }
   FreeHitList(hits);
   CurrentSelectionFilter = SelectionFilter{};
+  // The wires joined to the ends of the schematic wires taken follow them,
+  // as those on the pins of the symbols taken do, and the net names taken
+  // stay on the wires they stand on.
+  if (selected && w->editorKind == kEditorSchematic) {
+    if (HoldsPrimaryWire(w->SelectionList)) CollectAttachedWires(&w->SelectionList);
+    LetTakenNetNamesRideTheirWires(w->SelectionList);
+  }
   UpdateMovingPoints();
   RefreshRatsnestLines();
   return selected;

@@ -21,6 +21,9 @@
 struct SelectionInfo;
 struct Tower;
 struct CurrentWindowData;
+namespace pl3 {
+struct TrackLayout;  // a wire's payload (LinePayload, objects/graphic_records.h)
+}
 
 // SelectionInfo flags.
 constexpr std::uint8_t kSelectionHasInstanceInfo = 0x2;
@@ -36,6 +39,10 @@ constexpr std::uint16_t kGrabCentroidTurn = 6;
 constexpr std::uint16_t kGrabBothEnds = 7;
 constexpr std::uint16_t kGrabRevertToReference = 11;
 constexpr std::uint16_t kGrabDimensionerWidth = 15;
+// A schematic net name that rides a wire of the selection: put where the
+// wire carries it after each move (edit/selection_net_names.cpp), never
+// moved by the move itself.
+constexpr std::uint16_t kGrabRidesWire = 16;
 // Whether a record held by `part` moves the given end (kGrabFirstEnd or kGrabSecondEnd).
 constexpr bool GrabMovesEnd(std::uint16_t part, std::uint16_t end) {
   return part == kGrabWhole || part == kGrabBothEnds || part == end;
@@ -186,6 +193,29 @@ void CollectAttachedWires(SelectionInfo** list);
 void RegisterAttachedItemWalkHandlers();
 // The same for the points of one record alone.
 void CollectAttachedWiresOf(SelectionInfo** list, const SelectionInfo* record);
+// ---- Net names riding moved wires (edit/selection_net_names.cpp) ----------------
+
+// Whether the wire carries a net name standing at the point: the point is an
+// end of the wire, or lies on its span when it is horizontal or vertical.
+bool WireCarriesNetName(const pl3::TrackLayout& wire, pl3::Point p);
+// Where a net name at p on the wire `before` stands once the wire is moved to
+// `after`: with the end it stood on, with the wire when it moved whole, else
+// where it was; and where that is not on the wire any more, the nearest
+// point it still carries the name at (the nearest of a straight wire's span,
+// the nearer end of a slanted one).
+pl3::Point NetNamePointOnMovedWire(pl3::Point p, const pl3::TrackLayout& before, const pl3::TrackLayout& after);
+// In a schematic window: each net name of the page that stands on a wire of
+// the list and on no wire that stays joins the list as a secondary record
+// that rides its wire (kGrabRidesWire), put in its place at once.
+void CollectRidingNetNames(SelectionInfo** list);
+// A rectangle's net names that stand on a wire of the list ride it too (a
+// rectangle that takes a name and a symbol may leave the name's wire to
+// follow the symbol's pin by one end): moved with the wire, not beside it.
+void LetTakenNetNamesRideTheirWires(SelectionInfo* list);
+// Puts each riding net name of the list where its wire now carries it, its
+// text point keeping its offset.
+void PlaceRidingNetNames(SelectionInfo* list);
+bool IsRidingNetName(const SelectionInfo* record);
 // Toggle Secondaries' rebuild: the items attached to every primary record
 // (the wires of a schematic, the tracks and vias of the other editors) join
 // the list as secondary records, under the wait cursor.
@@ -198,6 +228,9 @@ pl3::Box ReleaseSecondaryNonTracks();
 // release of every other secondary record.
 bool IsPinLabelRecord(const SelectionInfo* record);
 pl3::Box ReleaseSecondariesButPinLabels();
+// The release of every secondary record but the net names riding wires (a
+// turn of a selection that is no symbol).
+pl3::Box ReleaseSecondariesButRidingNetNames();
 // The same, with the released box redrawn and the window invalidated.
 void ReleaseSecondarySelectionsAndRedraw(HWND window);
 void ReleaseSecondaryNonTracksAndRedraw(HWND window);

@@ -56,10 +56,11 @@ void AcceptSelectionArray(HWND window) {
 
 namespace {
 using KeepRecord = bool (*)(const SelectionInfo*);
-// A track, or a schematic's wire or bus, held by a moved symbol's pin.
+// A track, or a schematic's wire or bus, held by a moved symbol's pin, or a
+// net name riding such a wire.
 bool KeepTrack(const SelectionInfo* s) {
   const std::uint16_t type = SelectionItemType(s);
-  return type == Type_Track || type == Type_Wire || type == Type_Bus;
+  return type == Type_Track || type == Type_Wire || type == Type_Bus || IsRidingNetName(s);
 }
 
 pl3::Box ReleaseSecondaries(KeepRecord keep) {
@@ -100,6 +101,13 @@ bool IsPinLabelRecord(const SelectionInfo* s) {
 }
 
 pl3::Box ReleaseSecondariesButPinLabels() { return ReleaseSecondaries(&IsPinLabelRecord); }
+
+pl3::Box ReleaseSecondariesButRidingNetNames() {
+  pl3::Box box = ReleaseSecondaries(&IsRidingNetName);
+  const SelectionInfo* list = ActiveWindowData ? ActiveWindowData->SelectionList : nullptr;
+  SetSelectionAndOptionsMenus(list ? GetSelectionListMenuKind(list) : 0);
+  return box;
+}
 
 namespace {
 void RedrawReleased(HWND window, const pl3::Box& box) {

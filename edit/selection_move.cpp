@@ -74,6 +74,7 @@ bool MoveRecord(SelectionInfo* s, pl3::Point d, bool* movedSymbol) {
         SpiralEditStep(static_cast<SpiralPayload*>(p), d.x, d.y, part == kGrabBothEnds ? kGrabWhole : part);
       return true;
     case Type_AttributeLocator:
+      if (part == kGrabRidesWire) return true;  // put where its wire takes it, after the move
       if (e->payloadSize >= sizeof(LocatorPayload)) {
         const auto kind = static_cast<LocatorPayload*>(p)->kind;
         const bool bound = kind == 6 || kind == 10 || kind == 14 || kind == 16 || kind == 17;
@@ -138,6 +139,7 @@ int MoveSelectionArray(SelectionInfo* list, std::int32_t dx, std::int32_t dy) {
     s->currentPoint.x += dx;
     s->currentPoint.y += dy;
   }
+  PlaceRidingNetNames(list);
   return 1;
 }
 

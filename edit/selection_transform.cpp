@@ -252,10 +252,11 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   const bool pinLabels = w->editorKind == kEditorSchematicSymbol;
   const pl3::Box released = instances   ? ReleaseSecondaryNonTracks()
                             : pinLabels ? ReleaseSecondariesButPinLabels()
-                                        : ReleaseSecondarySelections();
+                                        : ReleaseSecondariesButRidingNetNames();
   const pl3::Transform linear = Linear(*transform);
   std::vector<std::pair<pl3::Point, pl3::Point>> pinMoves;
   for (SelectionInfo* s = w->SelectionList; s; s = s->next) {
+    if (IsRidingNetName(s)) continue;  // put where its wire goes, below
     if (IsPrimary(s)) {
       pl3::Point before{}, after{};
       const bool pin = pinLabels && PinEnd(s, &before);
@@ -272,6 +273,7 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
     else TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
   }
   if (!pinMoves.empty()) CarryPinLabels(w->SelectionList, pinMoves);
+  PlaceRidingNetNames(w->SelectionList);
   UpdateMovingPoints();
   RefreshRatsnestLines();
   return released;

@@ -183,6 +183,8 @@ void CollectOnPoints(ConnectionPointList& list) {
   FreeRubberBandListHandler = &FreeListHandler;
   CollectAttachedItems();
   FreeConnectionPoints(&list);
+  // The net names on the wires now held go with them.
+  CollectRidingNetNames(list.selection);
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ static_assert(offsetof(ButtonRecord, LastMouseLParam) == 60);
 // ButtonFlags bits.
 constexpr std::uint8_t kButtonHoldTimerRuns = 0x1;
 constexpr std::uint8_t kButtonHoldMenuOpen = 0x2;
+// The right press ended a band being dragged: its release does nothing more.
+constexpr std::uint8_t kButtonEndedBand = 0x4;
 
 // DragFlags bits beside kDragActive.
 constexpr std::uint8_t kDragPrintZone = 0x8;

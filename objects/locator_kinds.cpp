@@ -490,6 +490,16 @@ void DrawLocatorKind(void* dc, const Tower* locator, const LocatorPayload& p, co
 
 void GhostLocatorKindSelection(void* dc, const Tower* locator) {
   const LocatorPayload p = ReadLocatorPayload(locator);
+  if (p.kind == kLocatorNetName) {
+    // A net name in hand shows as it is placed: its point's mark where it
+    // joins its wire, and its text where it stands, led to from the mark.
+    CurrentWindowData* w = ActiveWindowData;
+    const std::uint32_t saved = w ? w->WalkFlags : 0;
+    if (w) w->WalkFlags |= kDrawLocatorText;
+    GhostLocatorRecord(dc, &p);
+    if (w) w->WalkFlags = saved;
+    return;
+  }
   std::string text;
   if (EditorKind() != kEditorSchematic || !GetLocatorKindText(locator, &text) || text.empty()) return;
   Tower* owner = LocatorOwner(locator);

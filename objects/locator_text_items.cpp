@@ -22,6 +22,7 @@ namespace {
 constexpr std::uint16_t kSizeKindFont = 5;
 constexpr std::uint32_t kStateTemporaryDrawing = 0x4;
 constexpr std::uint32_t kDesignFont = 3;
+constexpr int kGhostFilledTextMode = 8;  // RenderTextEntity's XOR ghost with filled glyphs
 
 struct FreeTextItem {
   void operator()(TextPayload* item) const { std::free(item); }
@@ -193,7 +194,9 @@ void DrawLocatorText(void* dc, const LocatorText& text) {
 }
 
 void GhostLocatorText(void* dc, const LocatorText& text) {
+  // Filled, as the text is drawn: the outlines of a small text in XOR run
+  // into each other and leave it unreadable.
   TextItem item = BuildTextItem(SpecOf(text));
-  Render(dc, item.get(), 0);
+  Render(dc, item.get(), kGhostFilledTextMode);
 }
 

@@ -263,6 +263,82 @@ void BuildPinNets(Run& run, const Tower* page, NetItem* items, const NetItemInde
   }
 }
 
+// ---- What goes nowhere ----------------------------------------------------------------------
+
+bool IsPort(const NetItem* i) { return i->kind == kNetItemIoPort || i->kind == kNetItemNamedIoPort; }
+
+// A "Goes nowhere" marker (the widows-and-orphans option): a line in the
+// run's dialog, the marker and the log line, as an orphan's; like an
+// orphan's it does not fail the run.
+void GoesNowhere(Run& run, const Tower* page, std::int32_t x, std::int32_t y) {
+  Report(run, "Goes nowhere");
+  ReportNetProblem(page, x, y, "Goes nowhere", "Goes nowhere.", kWidowLogFlags);
+}
+
+// The buses joined to the first, itself among them, and whether any of them
+// meets a wire or a port.
+bool BusGroupMeetsAnything(NetItem* items, NetItem* first, std::unordered_set<const NetItem*>& seen) {
+  bool meets = false;
+  std::vector<NetItem*> buses{first};
+  seen.insert(first);
+  while (!buses.empty()) {
+    NetItem* bus = buses.back();
+    buses.pop_back();
+    for (NetItem* i = items; i; i = i->next) {
+      if (i->kind == kNetItemWire && ItemsTouch(bus, i)) meets = true;
+      if (IsPort(i) && PointOnNetSegment(bus, LabelOf(i)->x, LabelOf(i)->y)) meets = true;
+      if (i->kind == kNetItemBus && !seen.count(i) && ItemsTouch(bus, i)) {
+        seen.insert(i);
+        buses.push_back(i);
+      }
+    }
+  }
+  return meets;
+}
+
+// The wire ends of the page that meet nothing: the orphans' points.
+std::unordered_set<std::uint64_t> LooseWireEnds(const Tower* page) {
+  std::unordered_set<std::uint64_t> loose;
+  PageConnectionPoint* points = CollectConnectionPoints(page, nullptr, 0);
+  for (const PageConnectionPoint* p = points; p; p = p->next)
+    if (p->items.size() == 1 && p->items[0].type == Type_Wire) loose.insert(PointKey(p->x, p->y));
+  FreePageConnectionPoints(points);
+  return loose;
+}
+
+// After the pins' nets are traced, what no pin reaches: a group of joined
+// wires (with the names on them) that meets no bus and no port, marked at
+// its first wire's first end; a net name on no wire and no pin, at its
+// point; buses joined to nothing, at the first one's first end. A group
+// with a loose end is left to the orphan's marker there.
+void CheckGoesNowhere(Run& run, const Tower* page, NetItem* items, const NetItemIndex& index) {
+  const std::unordered_set<std::uint64_t> loose = LooseWireEnds(page);
+  for (NetItem* i = items; i; i = i->next) {
+    if (i->visited || (i->kind != kNetItemWire && !NamesNet(i)) || IsPort(i)) continue;
+    i->visited = 1;
+    const auto meets = [&](const NetItem* item) {
+      if (IsPort(item)) return true;
+      if (item->kind != kNetItemWire) return false;
+      const NetSegmentData& w = *SegmentOf(item);
+      if (loose.count(PointKey(w.x1, w.y1)) || loose.count(PointKey(w.x2, w.y2))) return true;
+      for (const NetItem* b = items; b; b = b->next)
+        if (b->kind == kNetItemBus && ItemsTouch(b, item)) return true;
+      return false;
+    };
+    bool joined = meets(i);
+    TraceContacts(index, i, [&](NetItem* reached) { joined = joined || meets(reached); });
+    if (joined) continue;  // a bus, a port or an orphan's marker takes it on
+    std::int32_t x = 0, y = 0;
+    if (!NetItemPoint(i, &x, &y)) x = SegmentOf(i)->x1, y = SegmentOf(i)->y1;
+    GoesNowhere(run, page, x, y);
+  }
+  std::unordered_set<const NetItem*> seen;
+  for (NetItem* bus = items; bus; bus = bus->next) {
+    if (bus->kind != kNetItemBus || seen.count(bus)) continue;
+    if (!BusGroupMeetsAnything(items, bus, seen)) GoesNowhere(run, page, SegmentOf(bus)->x1, SegmentOf(bus)->y1);
+  }
+}
+
 // ---- Buses ------------------------------------------------------------------------------------
 
 // The bus point where the wire meets it.
@@ -413,6 +489,7 @@ void BuildPage(Run& run, const Tower* page, std::uint32_t number) {
   NetItem* items = BuildNetItemList(page, 1);
   const NetItemIndex index = IndexNetItems(items);
   BuildPinNets(run, page, items, index, number);
+  if (ActiveWindowData && ActiveWindowData->WidowsCheck) CheckGoesNowhere(run, page, items, index);
   if (ReportNetNameConflicts(run.dialog, &run.list)) run.error = 1;
   if (!run.error) {
     BuildBusGroups(run, page, items, index, number);

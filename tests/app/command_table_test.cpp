@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "edit/mouse_road.h"
 #include "edit/window_data.h"
 #include "platform/keyboard_layout.h"
 #include "platform/reset_hooks.h"
@@ -334,6 +335,35 @@ TEST_F(Dispatch, PcbCtrlKeyGoesToTheLayerToggleFirst) {
   EXPECT_EQ(fakes.layerToggleKeys.size(), 2u);
   EXPECT_EQ(g_ran.back(), "ctrlq");
   Hold(VK_CONTROL, false);
+}
+
+// Cancel runs only while a tool is active, but its keys (whichever the
+// designer gave it) end a band being dragged in an idle window; nothing else
+// bound to them runs then. Without a band they reach the idle commands.
+TEST_F(Dispatch, CancelKeysEndABandBeingDragged) {
+  Add(kCancelCommandName, 1, kToolModeTool);
+  Add("idle", 1, kToolModeIdle);
+  SetCommandKey(&LiveCommandTable, kCancelCommandName, 'X');
+  SetCommandKey(&LiveCommandTable, "idle", 'X');
+  SortCommandTable();
+  data_.EditMode = 0;
+  data_.Window = window_;
+  ButtonDownFlag = 1;
+  data_.DragFlags = kDragActive;
+  Press('X');
+  EXPECT_TRUE(g_ran.empty());
+  EXPECT_EQ(data_.DragFlags & kDragActive, 0);
+  EXPECT_EQ(ButtonDownFlag, 0) << "the release to come must not select";
+  Press('X');
+  EXPECT_EQ(g_ran, (std::vector<std::string>{"idle"}));
+  // Another key leaves the band alone.
+  g_ran.clear();
+  ButtonDownFlag = 1;
+  data_.DragFlags = kDragActive;
+  Press('Y');
+  EXPECT_EQ(data_.DragFlags & kDragActive, kDragActive);
+  ButtonDownFlag = 0;
+  data_.DragFlags = 0;
 }
 
 // A handler that empties the table must not leave the walk on freed records.

@@ -12,6 +12,7 @@
 #include "edit/pick_hits.h"
 #include "edit/picking.h"
 #include "geometry/view_mapping.h"
+#include "objects/attribute_services.h"
 #include "objects/frame_seams.h"
 #include "objects/size_table.h"
 #include "objects/symbol_instances.h"
@@ -208,6 +209,47 @@ TEST_F(ObjectInformation, SchematicWindowsShowNoNetOrLayerAndLinesAreLines) {
   char* net = GetInfoNetName(line);
   EXPECT_STREQ(net, "(none)");
   std::free(net);
+}
+
+// A placed schematic symbol queried by its record (32), as a click on its
+// body names it: its designator, its definition's library and name, and the
+// package its package instance names; "Package : [none]" only when it has no
+// package. The page is shown by the window, as a schematic window shows one.
+TEST_F(ObjectInformation, APlacedSchematicSymbolNamesItsDefinitionAndPackage) {
+  Tower* schematic = Own(InsertEmptyEntity(design, Type_Schematic));
+  Tower* page = Own(InsertEmptyEntity(schematic, Type_Page));
+  Tower* definition = Own(InsertEmptyEntity(schematic, 25));
+  Own(InsertEntity(definition, sizeof "C:\\lib\\Parts.p3l", Type_LibraryName, "C:\\lib\\Parts.p3l"));
+  Own(InsertEntity(definition, sizeof "RES", Type_FileName, "RES"));
+  Tower* package = Own(InsertEmptyEntity(schematic, 11006));
+  Own(InsertEntity(package, sizeof "C:\\lib\\Parts.p3l", Type_LibraryName, "C:\\lib\\Parts.p3l"));
+  Own(InsertEntity(package, sizeof "RESPKG", Type_FileName, "RESPKG"));
+  Tower* instance = Own(InsertEmptyEntity(schematic, 11008));
+  const std::uint32_t packageRef = NodeRefOf(TowerEntity(package));
+  Own(InsertEntity(instance, sizeof packageRef, 11010, &packageRef));
+  const auto placed = [&](const char* designator, bool packaged) {
+    Tower* symbol = Own(InsertEmptyEntity(page, 30));
+    const std::uint32_t info[3] = {0, NodeRefOf(TowerEntity(definition)), 0};
+    Tower* record = Own(InsertEntity(symbol, sizeof info, Type_SchematicSymbol, info));
+    Tower* attribute = Own(InsertAttributeWithId(symbol, 6, designator, 0, 0));
+    (void)attribute;
+    if (packaged) {
+      const std::uint32_t link = NodeRefOf(TowerEntity(instance));
+      Own(InsertEntity(symbol, sizeof link, 11015, &link));
+    }
+    return record;
+  };
+  Tower* packaged = placed("R1", true);
+  Tower* bare = placed("R7", false);
+  window->editorKind = kEditorSchematic;
+  window->design = page;
+  EXPECT_EQ(Lines(packaged, 0), (std::vector<std::string>{"Designator : R1", "Library Name : Parts.p3l",
+                                                          "Schematic Symbol Name : RES",
+                                                          "Package Library : /lib/Parts.p3l",
+                                                          "Package Name : RESPKG"}));
+  EXPECT_EQ(Lines(bare, 0), (std::vector<std::string>{"Designator : R7", "Library Name : Parts.p3l",
+                                                      "Schematic Symbol Name : RES", "Package : [none]"}));
+  window->design = design;
 }
 
 TEST_F(ObjectInformation, FirstLayerFollowsTheSymbolsSide) {

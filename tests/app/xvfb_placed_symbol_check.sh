@@ -81,11 +81,19 @@ followed_ends() {
 # The place of the designator's symbol: place FILE DES -> "x y".
 place() { awk -v d="$2" '$1 == "symbol" && $2 == d { print $5, $6 }' "$1"; }
 same() { cmp -s "$1" "$2"; }
-# Nothing but the symbol and the wire ends on its pins changed from BEFORE to
-# AFTER: the rest as it was, the wire ends followed the pins.
+# The lines of a listing but those of the net names on R2's wires (VIN and
+# VOUT), which go where a move takes those wires.
+but_riding_names() { awk '!(($1 == "label" || $1 == "labeltext") && ($NF == "VIN" || $NF == "VOUT"))'; }
+# Nothing but the symbol, the wire ends on its pins and the net names on those
+# wires changed from BEFORE to AFTER: the rest as it was, the wire ends
+# followed the pins, every net name on a wire.
 only_symbol_changed() {
-  others "$1" "$3" >"$WORK/o1"
-  others "$2" "$3" >"$WORK/o2"
+  others "$1" "$3" | but_riding_names >"$WORK/o1"
+  others "$2" "$3" | but_riding_names >"$WORK/o2"
+  if [ -n "$(names_off_wires "$2")" ]; then
+    echo "net names left on no wire: $(names_off_wires "$2" | tr '\n' ' ')"
+    return 1
+  fi
   followed_ends "$1" "$2" "$3" >"$WORK/e1"
   wire_ends "$2" >"$WORK/e2"
   if ! same "$WORK/o1" "$WORK/o2"; then

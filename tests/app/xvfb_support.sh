@@ -1464,6 +1464,25 @@ layout_point() {
 }
 # The saved design listed (pl3_projectgen listing): list_design FILE.
 list_design() { "$PROJECTGEN" listing "$PROJECT" "$ITEM" >"$1" || fail "the saved design could not be read"; }
+# The net names of a listing that stand on no wire, one a line: a name
+# stands on a wire at either end, or along it when it runs straight across
+# or down (as the schematic's nets join them): names_off_wires FILE.
+names_off_wires() {
+  awk '$1 == "wire" { n++; x1[n] = $2; y1[n] = $3; x2[n] = $4; y2[n] = $5 }
+       $1 == "label" && $2 == "netname" { m++; lx[m] = $3; ly[m] = $4; name[m] = $NF }
+       function between(v, a, b) { return (a <= b) ? (v >= a && v <= b) : (v >= b && v <= a) }
+       END {
+         for (j = 1; j <= m; j++) {
+           on = 0
+           for (i = 1; i <= n && !on; i++) {
+             if ((lx[j] == x1[i] && ly[j] == y1[i]) || (lx[j] == x2[i] && ly[j] == y2[i])) on = 1
+             else if (x1[i] == x2[i] && lx[j] == x1[i] && between(ly[j], y1[i], y2[i])) on = 1
+             else if (y1[i] == y2[i] && ly[j] == y1[i] && between(lx[j], x1[i], x2[i])) on = 1
+           }
+           if (!on) print name[j]
+         }
+       }' "$1"
+}
 # The lines of a listing about one placed symbol and its texts and pins:
 # symbol_lines FILE DESIGNATOR.
 symbol_lines() { awk -v d="$2" '($1 == "symbol" || $1 == "text" || $1 == "pin") && $2 == d' "$1"; }

@@ -97,9 +97,13 @@ symbol_lines "$WORK/start" R2 |
   awk -v dx="$DX" -v dy="$DY" '{ if ($1 == "symbol") { $5 += dx; $6 += dy } else { $4 += dx; $5 += dy }; print }' |
   sort >"$WORK/m1"
 symbol_lines "$WORK/across" R2 | sort >"$WORK/m2"
-others "$WORK/start" R2 >"$WORK/o1"
-others "$WORK/across" R2 >"$WORK/o2"
-if [ "$DX" -ne 0 ] && same "$WORK/m1" "$WORK/m2" && same "$WORK/o1" "$WORK/o2"; then
+# The net names on R2's wires (VIN and VOUT) go where the move takes those
+# wires: each is to stand on a wire still.
+but_riding_names() { awk '!(($1 == "label" || $1 == "labeltext") && ($NF == "VIN" || $NF == "VOUT"))'; }
+others "$WORK/start" R2 | but_riding_names >"$WORK/o1"
+others "$WORK/across" R2 | but_riding_names >"$WORK/o2"
+if [ "$DX" -ne 0 ] && same "$WORK/m1" "$WORK/m2" && same "$WORK/o1" "$WORK/o2" &&
+  [ -z "$(names_off_wires "$WORK/across")" ]; then
   passed "a rectangle across R2's value and body moved R2 whole by ($DX, $DY), its value once, nothing else"
 else
   failed "a rectangle across R2's value and body did not move R2 whole by ($DX, $DY), or more changed:"

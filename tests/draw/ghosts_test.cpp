@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "objects/graphic_records.h"
 #include "objects/size_table.h"
 #include "objects/spiral_defaults.h"
+#include "objects/text_item_services.h"
 #include "objects/type_codes.h"
 #include "platform/gdi.h"
 #include "platform/responder.h"
@@ -315,6 +317,86 @@ std::unique_ptr<EntityRecord> TextRecord() {
   std::memcpy(t->text, "aa", 3);
   SetStringBox(t);
   return r;
+}
+
+// A glyph 'x' of font 3 drawn as a stroke font draws its letters: two bars
+// that cross, each a polygon of its own (60 by 20 pixels at the text's
+// height, crossing in a square of 20 in the middle), and a stroke thinner
+// than a pixel standing apart at x = 70.
+struct CrossGlyphFont {
+  Tower* font = towertest::NewTopLevelEntity(Type_Font);
+  void Bar(Tower* glyph, Point a, Point b) {
+    std::vector<std::uint8_t> poly(PolygonStoredSize(4), 0);
+    auto* head = reinterpret_cast<PolygonHead*>(poly.data());
+    head->count = 4;
+    Point* p = pl3::PolygonPoints(head);
+    p[0] = {a.x, a.y}, p[1] = {b.x, a.y}, p[2] = {b.x, b.y}, p[3] = {a.x, b.y};
+    Tower* t = InsertEntity(glyph, static_cast<std::uint32_t>(poly.size()), 4, poly.data());
+    ReleaseTower(&t);
+  }
+  CrossGlyphFont() {
+    SetFontRecord(3, TowerEntity(font));
+    Tower* glyph = InsertEmptyEntity(font, static_cast<std::uint16_t>(400 + 'x'));
+    const std::int32_t box[4] = {0, 0, W(60), W(60)};
+    Tower* t = InsertEntity(glyph, sizeof box, Type_BoundingBox, box);
+    ReleaseTower(&t);
+    const std::uint32_t info[2] = {1, 0};
+    t = InsertEntity(glyph, sizeof info, Type_CharacterInfo, info);
+    ReleaseTower(&t);
+    Bar(glyph, {0, W(20)}, {W(60), W(40)});
+    Bar(glyph, {W(20), 0}, {W(40), W(60)});
+    Bar(glyph, {70 * kZoom + 100, W(5)}, {70 * kZoom + 500, W(55)});
+    ReleaseTower(&glyph);
+  }
+  ~CrossGlyphFont() {
+    SetFontRecord(3, nullptr);
+    DeleteEntity(font);
+    ReleaseTower(&font);
+  }
+};
+
+// The filled ghost of a text (mode 8) changes each pixel of its letters once
+// however their pieces overlap: the crossing of the two bars shows as the
+// bars do, a stroke thinner than a pixel shows too, and the text drawn again
+// takes the ghost away.
+TEST_F(GhostTest, AFilledTextGhostShowsOverlappingPiecesOnce) {
+  CrossGlyphFont font;
+  std::vector<std::uint8_t> bytes(offsetof(TextPayload, text) + 2, 0);
+  auto* t = reinterpret_cast<TextPayload*>(bytes.data());
+  t->head.layer = 3;
+  t->size = 1 << 24;
+  const std::uint32_t number = 3;
+  std::memcpy(t->bytes52, &number, sizeof number);
+  t->justification = kTextLeft | kTextTop | kTextHeightScaled;
+  t->textTransform = pl3::kIdentityTransform;
+  t->textTransform.tx = W(40);
+  t->textTransform.ty = W(60) + W(60);
+  std::memcpy(t->text, "x", 2);
+  SetStringBox(t);
+  Clear(kBackground);
+  const std::vector<std::uint32_t> before = pixels;
+  RenderTextEntity(dc, t, 8, &pl3::kIdentityTransform);
+  int lit = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) lit += At(x, y) != kBackground;
+  // Two bars of 60 x 20 crossing in 20 x 20: 2,000 pixels, give or take their
+  // edges; the thin stroke some 50 more.
+  EXPECT_NEAR(lit, 2050, 250);
+  // The middle of the crossing, where both bars lie, is lit like an arm.
+  // The letter's left and top edges: the leftmost and topmost lit pixels.
+  int left = kSize, top = kSize;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (At(x, y) != kBackground) left = std::min(left, x), top = std::min(top, y);
+  ASSERT_LT(left, kSize);
+  const int cx = left + 30, cy = top + 30;
+  EXPECT_NE(At(cx, cy), kBackground) << "the crossing of the bars cancelled out";
+  EXPECT_EQ(At(cx, cy), At(cx - 25, cy)) << "the crossing differs from an arm";
+  int thin = 0;
+  for (int y = top + 10; y < top + 50; ++y) thin += At(left + 70, y) != kBackground || At(left + 71, y) != kBackground;
+  EXPECT_EQ(thin, 40) << "the stroke thinner than a pixel did not show";
+  RenderTextEntity(dc, t, 8, &pl3::kIdentityTransform);
+  EXPECT_EQ(Changed(before), 0) << "the ghost drawn twice left pixels changed";
 }
 
 // ---- Drawing twice restores the window ----------------------------------------

@@ -372,6 +372,45 @@ TEST_F(MouseRoad, RightReleaseActsByMode) {
   }
 }
 
+// A band being dragged ends with nothing taken when the designer gives up
+// on it before letting go: by a right press (its release does nothing
+// more), or by the cancel (Escape). The left release that follows neither
+// selects by the band nor clicks where it is let go.
+TEST_F(MouseRoad, ABandEndedBeforeItsReleaseTakesNothing) {
+  const struct {
+    const char* what;
+    bool rightPress;
+  } cases[] = {{"a right press", true}, {"the cancel", false}};
+  for (const auto& c : cases) {
+    ResetFakes();
+    pendingfakes::Recorded() = pendingfakes::Calls{};
+    block_->ClickState = 1;
+    Send(WM_MOUSEMOVE, 100, 100);
+    Send(WM_LBUTTONDOWN, 100, 100);
+    Send(WM_MOUSEMOVE, 180, 160);
+    ASSERT_EQ(block_->DragFlags & kDragActive, kDragActive) << c.what;
+    if (c.rightPress) {
+      Send(WM_RBUTTONDOWN, 180, 160);
+      Send(WM_RBUTTONUP, 180, 160);
+    } else {
+      EXPECT_TRUE(DropDragBand(gEditor, *block_)) << c.what;
+    }
+    EXPECT_EQ(block_->DragFlags & kDragActive, 0) << c.what;
+    Send(WM_MOUSEMOVE, 200, 170);
+    Send(WM_LBUTTONUP, 200, 170);
+    EXPECT_EQ(Count("DoSelect"), 0) << c.what << ": the band selected at its release";
+    EXPECT_EQ(Count("CentreViewOnCursor"), 0) << c.what << ": the right click centred the view";
+    EXPECT_EQ(block_->ButtonFlags, 0) << c.what;
+    pl3::AdvanceTestClock(500);
+    pl3::PumpMessages();
+    EXPECT_EQ(pendingfakes::Recorded().Count("ShowHoldMenu"), 0) << c.what;
+    // The next drag is a band as ever.
+    Drag(100, 100, 180, 160);
+    EXPECT_EQ(Count("DoSelect"), 1) << c.what;
+  }
+  EXPECT_FALSE(DropDragBand(gEditor, *block_)) << "no band, nothing to end";
+}
+
 TEST_F(MouseRoad, AcceptInIdleDoesNothing) {
   block_->ClickState = 1;
   AcceptCurrentEdit(gEditor, &block_->Button, &block_->PendingRecord);

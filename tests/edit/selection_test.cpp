@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"
+#include "edit/object_select.h"
 #include "edit/schematic_pins.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
@@ -220,6 +222,13 @@ class SelectionTest : public selectiontest::SelectionWindow {
       out.push_back({l->x1, l->y1, l->x2, l->y2});
     }
     return out;
+  }
+  // Segments in the order of their ends, as a comparison wants them.
+  static std::vector<Segment> Sorted(std::vector<Segment> v) {
+    std::sort(v.begin(), v.end(), [](const Segment& a, const Segment& b) {
+      return std::tie(a.x1, a.y1, a.x2, a.y2) < std::tie(b.x1, b.y1, b.x2, b.y2);
+    });
+    return v;
   }
   // The payload bytes of every item of a code, newest first.
   std::vector<std::string> Payloads(std::uint16_t code, std::uint32_t bytes) {
@@ -768,6 +777,157 @@ TEST_F(SelectionTest, WhatMeetsAMovedWireEndFollowsByItsKind) {
   Select(moved, kGrabFirstEnd);
   CollectAttachedWires(&w->SelectionList);
   EXPECT_EQ(Secondaries(), (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{Type_Wire, kGrabSecondEnd}}));
+}
+
+// Where a net name on a wire stands once the wire moves: with the end it
+// stands on, with the wire when the wire moves whole, where it was while the
+// wire still carries it there, else the nearest point the wire carries it
+// at (along a straight wire, or the nearer end of a slanted one).
+TEST(NetNamesOnMovedWires, ANameStaysWhereItsWireCarriesIt) {
+  const auto line = [](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    LinePayload l{};
+    l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
+    return l;
+  };
+  struct Case {
+    const char* what;
+    pl3::Point at;
+    LinePayload before, after;
+    pl3::Point want;
+  } cases[] = {
+      {"on the moved end", {0, 0}, line(0, 0, 100, 0), line(-20, -40, 100, 0), {-20, -40}},
+      {"on the end that stays", {100, 0}, line(0, 0, 100, 0), line(-20, -40, 100, 0), {100, 0}},
+      {"on the middle of a wire moved whole", {50, 0}, line(0, 0, 100, 0), line(10, 30, 110, 30), {60, 30}},
+      {"on the middle, the end moved along the wire", {50, 0}, line(0, 0, 100, 0), line(-30, 0, 100, 0), {50, 0}},
+      {"past the end the wire was shortened to", {20, 0}, line(0, 0, 100, 0), line(40, 0, 100, 0), {40, 0}},
+      {"on the middle of a wire gone slanted, nearer the end that stays", {60, 0}, line(0, 0, 100, 0),
+       line(-10, -20, 100, 0), {100, 0}},
+      {"on the middle of a wire gone slanted, nearer the moved end", {20, 0}, line(0, 0, 100, 0),
+       line(-10, -20, 100, 0), {-10, -20}},
+      {"on a vertical wire whose far end moved across", {0, 30}, line(0, 0, 0, 100), line(0, 0, 40, 100), {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(WireCarriesNetName(c.before, c.at)) << c.what;
+    const pl3::Point got = NetNamePointOnMovedWire(c.at, c.before, c.after);
+    EXPECT_EQ(got.x, c.want.x) << c.what;
+    EXPECT_EQ(got.y, c.want.y) << c.what;
+    EXPECT_TRUE(WireCarriesNetName(c.after, got)) << c.what << ": the name left its wire";
+  }
+  EXPECT_FALSE(WireCarriesNetName(line(0, 0, 100, 100), {50, 50})) << "a slanted wire carries names at its ends only";
+  EXPECT_FALSE(WireCarriesNetName(line(0, 0, 100, 0), {101, 0}));
+}
+
+// A moved symbol takes the ends of the wires on its pins, and the net names
+// that stand on those wires ride them: each ends on its wire, its text kept
+// beside it; a name that a wire staying where it is carries too stays, and
+// so does a name on no moved wire. One Undo puts every name back.
+TEST_F(SelectionTest, NetNamesOnTheWiresOfAMovedSymbolStayOnThem) {
+  w->editorKind = kEditorSchematic;
+  Tower* symbol = StorePlacedSymbol({{0, 0}, {1000, 0}}, {pl3::kFixedOne, 0, 0, pl3::kFixedOne, kBase, kBase});
+  StoreWire({kBase + 1000, kBase, kBase + 5000, kBase});           // from pin 1, goes slanted
+  StoreWire({kBase, kBase + 3000, kBase, kBase});                  // into pin 0, goes slanted
+  StoreWire({kBase - 2000, kBase + 3000, kBase + 2000, kBase + 3000});  // stays, meets the other at its far end
+  // Each name by its number (its attribute id), its text a step off its point.
+  const auto name = [&](std::uint32_t number, std::int32_t x, std::int32_t y) {
+    auto* l = reinterpret_cast<LocatorPayload*>(TowerPayload(StoreLocator(kLocatorNetName, x, y)));
+    l->attributeId = number;
+    l->textX = x + 100, l->textY = y - 100;
+  };
+  name(1, kBase + 4000, kBase);       // on the middle of the first wire, nearer its far end
+  name(2, kBase + 1000, kBase);       // on the first wire's end at the pin
+  name(3, kBase, kBase + 3000);       // where the second wire meets the one that stays
+  name(4, kBase + 9000, kBase + 9000);  // on no wire
+  using Place = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;
+  const auto places = [&] {
+    std::map<std::uint32_t, Place> out;
+    for (Entity* e : Items(Type_AttributeLocator)) {
+      const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(e));
+      out[l->attributeId] = {l->x, l->y, l->textX, l->textY};
+    }
+    return out;
+  };
+  const std::map<std::uint32_t, Place> before = places();
+  w->UndoStep = NewUndoStepNumber();
+  SelectSymbol(symbol);
+  CollectAttachedWires(&w->SelectionList);
+  int riding = 0;
+  for (const SelectionInfo* s = w->SelectionList; s; s = s->next) riding += IsRidingNetName(s);
+  EXPECT_EQ(riding, 2) << "the names on the middle and on the pin's end ride, the others stay";
+  MoveTo({kBase + 2000, kBase + 1000});
+  AcceptSelectionArray(view);
+  std::map<std::uint32_t, Place> after = places();
+  EXPECT_EQ(after[1], Place(kBase + 5000, kBase, kBase + 5100, kBase - 100))
+      << "the wire went slanted: the name went to its nearer end, its text with it";
+  EXPECT_EQ(after[2], Place(kBase + 3000, kBase + 1000, kBase + 3100, kBase + 900))
+      << "the name on the pin's end went with the end";
+  EXPECT_EQ(after[3], before.at(3));
+  EXPECT_EQ(after[4], before.at(4));
+  UndoLastStep();
+  EXPECT_EQ(places(), before);
+}
+
+// A rectangle that takes a symbol and the name on one of its wires, but
+// not the wire (it runs out of the rectangle and follows the pin by its
+// end): the name rides the wire as the wire's own names do, and stays on it.
+TEST_F(SelectionTest, ANameTakenWithASymbolRidesTheWireThatFollowsThePin) {
+  w->editorKind = kEditorSchematic;
+  Tower* symbol = StorePlacedSymbol({{0, 0}}, {pl3::kFixedOne, 0, 0, pl3::kFixedOne, kBase, kBase});
+  StoreWire({kBase, kBase, kBase + 6000, kBase});
+  Tower* label = StoreLocator(kLocatorNetName, kBase + 1000, kBase);
+  SelectSymbol(symbol);
+  Select(label, kGrabWhole, {kBase + 1000, kBase});
+  CollectAttachedWires(&w->SelectionList);
+  LetTakenNetNamesRideTheirWires(w->SelectionList);
+  MoveTo({kBase + 2000, kBase + 3000});
+  AcceptSelectionArray(view);
+  const std::vector<Segment> wires = Tracks(Type_Wire);
+  ASSERT_EQ(wires.size(), 1u);
+  const std::vector<Entity*> names = Items(Type_AttributeLocator);
+  ASSERT_EQ(names.size(), 1u);
+  const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(names[0]));
+  LinePayload wire{};
+  wire.x1 = wires[0].x1, wire.y1 = wires[0].y1, wire.x2 = wires[0].x2, wire.y2 = wires[0].y2;
+  EXPECT_TRUE(WireCarriesNetName(wire, {l->x, l->y})) << "the name was moved off its wire, to " << l->x << ", " << l->y;
+}
+
+// A wire leg taken up by a click on its middle takes the ends of the legs
+// joined to it (and the net names on it), as a symbol takes the wires on its
+// pins: moved across, the legs stay joined, one Undo puts all back.
+TEST_F(SelectionTest, AWireLegTakenUpByAClickKeepsItsNeighboursJoined) {
+  w->editorKind = kEditorSchematic;
+  StoreWire({kBase, kBase, kBase + 3000, kBase});                    // the top leg
+  Tower* leg = StoreWire({kBase + 3000, kBase, kBase + 3000, kBase + 2500});
+  StoreWire({kBase + 3000, kBase + 2500, kBase - 1000, kBase + 2500});  // the bottom leg
+  StoreWire({kBase + 9000, kBase, kBase + 9000, kBase + 2500});      // elsewhere
+  StoreLocator(kLocatorNetName, kBase + 3000, kBase + 1000);
+  const std::vector<Segment> before = Sorted(Tracks(Type_Wire));
+  w->UndoStep = NewUndoStepNumber();
+  w->Cursor = {kBase + 3000, kBase + 1250};
+  ASSERT_EQ(SelectObject(leg, 0), 1);
+  MoveTo({kBase + 5000, kBase + 1250});
+  AcceptSelectionArray(view);
+  // The leg, wherever the move took it (the grid snaps the cursor), and its
+  // neighbours ending where it now ends.
+  const std::vector<Segment> wires = Sorted(Tracks(Type_Wire));
+  const auto moved = std::find_if(wires.begin(), wires.end(), [](const Segment& s) {
+    return s.x1 == s.x2 && s.x1 != kBase + 9000 && std::abs(s.y2 - s.y1) == 2500;
+  });
+  ASSERT_NE(moved, wires.end());
+  const std::int32_t x = moved->x1, top = std::min(moved->y1, moved->y2), bottom = top + 2500;
+  EXPECT_NE(x, kBase + 3000) << "the leg did not move";
+  EXPECT_EQ(wires, Sorted({{kBase, kBase, x, top}, {x, top, x, bottom}, {x, bottom, kBase - 1000, kBase + 2500},
+                           {kBase + 9000, kBase, kBase + 9000, kBase + 2500}}))
+      << "the legs joined to the moved one keep their joints";
+  const std::vector<Entity*> names = Items(Type_AttributeLocator);
+  ASSERT_EQ(names.size(), 1u);
+  const auto* l = reinterpret_cast<const LocatorPayload*>(EntityPayload(names[0]));
+  EXPECT_EQ(l->x, x) << "the name on the leg went with it";
+  EXPECT_EQ(l->y, kBase + 1000 + (top - kBase));
+  UndoLastStep();
+  EXPECT_EQ(Sorted(Tracks(Type_Wire)), before);
+  l = reinterpret_cast<const LocatorPayload*>(EntityPayload(Items(Type_AttributeLocator).at(0)));
+  EXPECT_EQ(l->x, kBase + 3000);
+  EXPECT_EQ(l->y, kBase + 1000);
 }
 
 TEST_F(SelectionTest, InTheSymbolEditorPinLabelsFollowTheirPin) {

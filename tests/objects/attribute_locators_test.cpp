@@ -813,7 +813,7 @@ TEST_F(LocatorPlacingFlow, GhostsOfAUserLocatorAndANamedIOPortShowTheirTexts) {
   GhostIOPortLocator(nullptr, L());
   ASSERT_EQ(Drawn().texts.size(), 1u);
   EXPECT_EQ(Drawn().texts[0].text, "NULL");
-  EXPECT_EQ(Drawn().texts[0].mode, 0) << "XOR-drawn";
+  EXPECT_EQ(Drawn().texts[0].mode, 8) << "XOR-drawn, its glyphs filled";
   EXPECT_TRUE(Drawn().entities.empty()) << "nothing stays in the plane";
   EXPECT_GE(Drawn().ghosts.size(), 4u) << "the outline is XOR-drawn";
 }

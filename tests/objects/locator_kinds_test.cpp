@@ -360,10 +360,11 @@ TEST_F(LocatorKindsTest, LibraryDotsAndLabels) {
   ASSERT_EQ(DrawnLines().size(), 1u);
   EXPECT_EQ(DrawnLines()[0].x1, 0) << "the leader starts at the locator point";
   EXPECT_EQ(window->WalkFlags, 0x10u);
-  // The ghost's string is XOR-drawn, its leader too.
+  // The ghost's string is XOR-drawn with its glyphs filled, as the text is
+  // drawn, its leader XOR-drawn too.
   DrawPlacedString(nullptr, plain, "Pin", {500000, 700000});
   ASSERT_EQ(Drawn().texts.size(), 2u);
-  EXPECT_EQ(Drawn().texts[1].mode, 0);
+  EXPECT_EQ(Drawn().texts[1].mode, 8);
   EXPECT_EQ(DrawnLines().size(), 1u);
   ASSERT_EQ(itemseams::Recorded().ghosts.size(), 1u);
   EXPECT_EQ(itemseams::Recorded().ghosts[0].type, 1);

@@ -113,6 +113,62 @@ TEST_F(NetRun, ACleanSchematicPassesInEitherModeWithItsOwnLastLine) {
   }
 }
 
+// With the widows-and-orphans option on, what is left loose on a page is
+// reported beside the wired pins: a pin alone is a widow (the run fails), a
+// wire end that meets nothing an orphan, and what no pin reaches goes
+// nowhere (a name on no wire, a closed run of wires, a bus joined to
+// nothing); an orphan or a goes-nowhere does not fail the run. With the
+// option off none of them is reported and the page passes.
+TEST_F(NetRun, LooseEndsAreReportedWithTheWidowsAndOrphansOption) {
+  struct Case {
+    const char* what;
+    std::function<void(NetRun&, const Tower*)> draw;
+    std::vector<std::string> markers;  // sorted
+    int passes;
+  } cases[] = {
+      {"a pin alone", [](NetRun& t, const Tower* p) { t.PinAt(p, "U3", 500, 500); }, {"Widow"}, 0},
+      {"a wire with both ends loose",
+       [](NetRun& t, const Tower* p) { t.Segment(p, Type_Wire, 500, 500, 700, 500); }, {"Orphan", "Orphan"}, 1},
+      {"a net name on no wire", [](NetRun& t, const Tower* p) { t.Label(p, LocatorKind_NetName, "LOOSE", 500, 500); },
+       {"Goes nowhere"}, 1},
+      {"a net name on a slanted wire's middle",
+       [](NetRun& t, const Tower* p) {
+         t.Segment(p, Type_Wire, 500, 500, 700, 700);
+         t.Label(p, LocatorKind_NetName, "ASIDE", 600, 600);
+       },
+       {"Goes nowhere", "Orphan", "Orphan"}, 1},
+      {"a closed run of wires meeting no pin",
+       [](NetRun& t, const Tower* p) {
+         t.Segment(p, Type_Wire, 500, 500, 700, 500);
+         t.Segment(p, Type_Wire, 700, 500, 700, 700);
+         t.Segment(p, Type_Wire, 700, 700, 500, 700);
+         t.Segment(p, Type_Wire, 500, 700, 500, 500);
+       },
+       {"Goes nowhere"}, 1},
+      {"a bus joined to nothing", [](NetRun& t, const Tower* p) { t.Segment(p, Type_Bus, 500, 500, 900, 500); },
+       {"Goes nowhere"}, 1},
+      {"a name on the wired pins' wire",
+       [](NetRun& t, const Tower* p) { t.Label(p, LocatorKind_NetName, "SIG", 50, 0); }, {}, 1},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint8_t option : {1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + (option ? ", option on" : ", option off"));
+      TearDown();
+      SetUp();
+      window.WidowsCheck = option;
+      Tower* page = Page();
+      WiredPins(page, "U1", "U2");
+      c.draw(*this, page);
+      const int passed = Run();
+      EXPECT_EQ(AllMarkers(), option ? c.markers : std::vector<std::string>{});
+      EXPECT_EQ(passed, option ? c.passes : 1);
+      const std::vector<std::string> lines = Reported();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "Goes nowhere"),
+                option ? std::count(c.markers.begin(), c.markers.end(), "Goes nowhere") : 0);
+    }
+  }
+}
+
 TEST_F(NetRun, TheDialogShowsCaptionStatusProgressAndTheFinalButton) {
   Tower* page = Page();
   WiredPins(page, "U1", "U2");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application_globals.h"
+#include "app/command_operations.h"
 #include "app/command_refusals.h"
 #include "app/consoles.h"
 #include "app/document_information.h"
@@ -52,6 +53,7 @@
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_attributes.h"
+#include "schematic/schematic_frame_handlers.h"
 #include "schematic/schematic_records.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
@@ -219,6 +221,32 @@ TEST_F(SchematicWindowTest, NewSchematicOpensOnPageOneWithTheCounterAtTwoAndLogs
   EXPECT_EQ(stored, w);
   ReleaseTower(&s);
   EXPECT_EQ(LastLogLine(b), "Diagram started.");
+}
+
+std::vector<std::pair<const Entity*, std::uint32_t>> g_checkRuns;  // what each check run was handed, and its mode
+void RecordCheckRun(const Tower* schematic, std::uint32_t mode) { g_checkRuns.emplace_back(TowerEntity(schematic), mode); }
+
+// Perform DRC and Run Simulation by their keys (the command table's
+// operations) check the whole schematic, every page, as the menu's commands
+// do: on page 2 the Schematic is handed on, not the page on show.
+TEST_F(SchematicWindowTest, TheCheckByItsKeyTakesTheWholeSchematicFromAnyPage) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  SendMessageA(w, WM_COMMAND, 2289, 0);  // New Page
+  ASSERT_EQ(ShownPage(w), 2);
+  const SchematicFrameHandlers saved = SchematicHandlers;
+  SchematicHandlers.generateNetlist = &RecordCheckRun;
+  g_checkRuns.clear();
+  for (const char* name : {"tools.performdrc", "tools.runsimulation"}) {
+    const CommandOperation operation = FindCommandOperation(name);
+    ASSERT_NE(operation, nullptr) << name;
+    operation(w, *Block(w), 0);
+  }
+  SchematicHandlers = saved;
+  Tower* schematic = Schematic(w);
+  using Run = std::pair<const Entity*, std::uint32_t>;
+  EXPECT_EQ(g_checkRuns, (std::vector<Run>{{TowerEntity(schematic), 0}, {TowerEntity(schematic), 3}}));
+  ReleaseTower(&schematic);
 }
 
 TEST_F(SchematicWindowTest, PageCommandsRefuseAtTheEndsAndShowPageKeepsItsBounds) {

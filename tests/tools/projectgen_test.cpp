@@ -125,6 +125,17 @@ TEST(ProjectGenListing, ListsTheFirstSchematicAsItIsDrawn) {
   std::set<std::string> labels;
   for (const auto& l : LinesOf(out, "label")) labels.insert(l[1] + " " + l.back());
   EXPECT_EQ(labels, (std::set<std::string>{"netname VIN", "netname VOUT", "netname GND"}));
+  // Each net name's text stands where its own text point puts it, a step of
+  // 1/20 inch right of its anchor and one above.
+  std::map<std::string, std::pair<long, long>> anchors;
+  for (const auto& l : LinesOf(out, "label")) anchors[l.back()] = {std::stol(l[2]), std::stol(l[3])};
+  const auto stands = LinesOf(out, "labeltext");
+  ASSERT_EQ(stands.size(), 3u) << out;
+  for (const auto& t : stands) {
+    ASSERT_EQ(anchors.count(t.back()), 1u) << t.back();
+    EXPECT_EQ(std::stol(t[2]), anchors[t.back()].first + 1828800) << t.back();
+    EXPECT_EQ(std::stol(t[3]), anchors[t.back()].second - 1828800) << t.back();
+  }
   std::map<std::string, std::string> users;
   for (const auto& d : LinesOf(out, "definition")) users[d[2]] = d[3];
   EXPECT_EQ(users, (std::map<std::string, std::string>{{"RES", "2"}, {"CAP", "1"}})) << out;

@@ -22,6 +22,9 @@
 //   wire <x1> <y1> <x2> <y2>, bus <x1> <y1> <x2> <y2>
 //   label <kind> <x> <y> <text>  each attribute text of the page itself
 //       (net names, IO ports, ...) at its anchor, with the text it shows;
+//   labeltext <kind> <x> <y> <text>  the same text at the point where it
+//       stands: a net name's, pin number's or pin name's own text point (its
+//       anchor when it keeps none), the anchor of the other kinds;
 //   definition <n> <name> <users>   each symbol definition the pages use
 //       (numbered in the schematic's order), with the count of placed
 //       symbols that name it, and
@@ -214,6 +217,15 @@ Lines ListPlacedSymbol(const Tower* symbol, int page) {
   return lines;
 }
 
+// Where a page label's text stands: the kinds that keep a text point of
+// their own are drawn there (their anchor when none is set), the others at
+// their anchor.
+pl3::Point TextStandsAt(const LocatorPayload& p) {
+  const bool ownPoint = p.kind == LocatorKind_NetName || p.kind == LocatorKind_PinNumber || p.kind == LocatorKind_PinName;
+  if (!ownPoint || (p.textX == 0 && p.textY == 0)) return {p.x, p.y};
+  return {p.textX, p.textY};
+}
+
 void ListLines(const Tower* page, std::uint16_t code, const char* word) {
   Lines lines;
   ForEachChildRecord(page, code, [&](const Tower* line) {
@@ -242,6 +254,8 @@ void ListPage(const Tower* page, int number) {
     std::string text;
     if (!GetLocatorKindText(locator, &text)) text.assign(1, '-');
     labels.push_back(Format("label %s %d %d %s", KindWord(p.kind), p.x, p.y, OneLine(text).c_str()));
+    const pl3::Point stands = TextStandsAt(p);
+    labels.push_back(Format("labeltext %s %d %d %s", KindWord(p.kind), stands.x, stands.y, OneLine(text).c_str()));
   });
   PrintSorted(labels);
 }

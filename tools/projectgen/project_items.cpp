@@ -14,7 +14,8 @@
 //       name of its net, "-" for none), then "thermal <layer> <x1> <y1> <x2>
 //       <y2> <half-width>" for each thermal break.
 //   pl3_projectgen markers <file.p3p> <item>  "marker <kind> <points>
-//       <text>" for each info box of a board, in store order.
+//       <text>" for each info box of a board, in store order; of a
+//       schematic, page by page, each page's after its line "page <n>".
 //   pl3_projectgen layers <file.p3p> <item>  "layer <number> <next>
 //       <flags> <name>" for each layer in use of the layer table a saved board
 //       keeps with its view (its next-layer link and its flags), in number
@@ -53,6 +54,7 @@
 #include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
 #include "edit/saved_state.h"
+#include "edit/window_data.h"
 #include "objects/info_boxes.h"
 #include "objects/layer_table.h"
 #include "objects/pad_names.h"
@@ -60,6 +62,7 @@
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "platform/kernel_files.h"
+#include "schematic/schematic_records.h"
 #include "store/document_filing.h"
 #include "store/item_stream.h"
 #include "store/netfs_format.h"
@@ -353,12 +356,21 @@ int ListNets(const char* file, const char* item) {
   return 0;
 }
 
-int ListMarkers(const char* file, const char* item) {
-  // The program's fonts, which measure each label's box as the program does.
-  InitialiseApplication();
-  Tower* parent = nullptr;
-  Tower* design = ReadSavedBoard(file, item, &parent);
-  if (!design) return 1;
+namespace {
+
+// Whether the project holds the item as a schematic.
+bool IsSavedSchematic(const char* file, const char* item) {
+  std::vector<std::uint8_t> image;
+  NetfsVolume volume;
+  DirectoryListing root;
+  if (!OpenContainer(file, image, volume, root)) return false;
+  const std::string folder = std::string(item) + "?" + ItemTypeName(kItemSchematic);
+  for (const std::string& name : ItemFolders(root))
+    if (name == folder) return true;
+  return false;
+}
+
+void ListMarkersUnder(const Tower* design) {
   Tower* boxes = GetChildTower(design, Type_InfoBoxHier);
   while (boxes && FindNextEntity(boxes)) {
     pl3::Point points[kInfoBoxPointRoom];
@@ -373,6 +385,41 @@ int ListMarkers(const char* file, const char* item) {
     }
   }
   ReleaseTower(&boxes);
+}
+
+// A schematic's markers page by page, each page's after its line "page <n>".
+int ListSchematicMarkers(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* schematic = ReadSavedItem(file, item, kItemSchematic, &parent);
+  if (!schematic) return 1;
+  CurrentWindowData block(kEditorSchematic);
+  ActiveWindowData = &block;
+  const std::uint32_t pages = GetPageCounter(schematic);
+  for (std::uint32_t n = 1; n < pages; ++n) {
+    Tower* page = FindPage(schematic, n);
+    if (!page) continue;
+    block.design = page;
+    std::printf("page %u\n", n);
+    ListMarkersUnder(page);
+    block.design = nullptr;
+    ReleaseTower(&page);
+  }
+  ActiveWindowData = nullptr;
+  ReleaseTower(&schematic);
+  ReleaseTower(&parent);
+  return 0;
+}
+
+}  // namespace
+
+int ListMarkers(const char* file, const char* item) {
+  // The program's fonts, which measure each label's box as the program does.
+  InitialiseApplication();
+  if (IsSavedSchematic(file, item)) return ListSchematicMarkers(file, item);
+  Tower* parent = nullptr;
+  Tower* design = ReadSavedBoard(file, item, &parent);
+  if (!design) return 1;
+  ListMarkersUnder(design);
   ReleaseTower(&design);
   ReleaseTower(&parent);
   return 0;
