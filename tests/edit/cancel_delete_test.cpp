@@ -338,6 +338,51 @@ TEST_F(CancelDeleteTest, DeletingAHeldDesignatorCopy) {
   }
 }
 
+// A designator copy taken up from where it stood (a board's placed symbol,
+// or the PCB symbol's own designator), then Escape: the copy made for the
+// hand and its text go, the copy taken up stands again unmarked, and on a
+// board the placed symbol, not the board, is listed again for the view.
+TEST_F(CancelDeleteTest, CancellingADesignatorTakenUpLeavesItAsItStood) {
+  for (const std::uint32_t kind : {kEditorPcb, kEditorPcbSymbol}) {
+    SCOPED_TRACE(kind);
+    enginefakes::calls.clear();
+    w->editorKind = kind;
+    Tower* owner = kind == kEditorPcb ? Store(Type_SymbolInstance) : Store(Type_SymbolDefinition);
+    Tower* group = Store(Type_Designator, 16, owner);
+    SetDesignatorText(group, "R1");
+    Tower* original = Store(Type_DesignatorData, 16, group);
+    pl3::Transform at = pl3::kIdentityTransform;
+    at.tx = 5000;
+    Own(InsertEntity(original, sizeof at, Type_Transform, &at));
+    DesignatorInfo info{};
+    Own(InsertEntity(original, sizeof info, Type_DesignatorInfo, &info));
+    // Taken up as a click on its letters takes it.
+    w->TemporaryEntity = AddDesignatorData(owner, original, 0);
+    TowerEntity(original)->flags |= kEntitySelected;
+    w->Selection = DuplicateTower(original);
+    w->EditMode = Mode_PlaceDesignator;
+    Cancel();
+    EXPECT_EQ(w->TemporaryEntity, nullptr);
+    EXPECT_EQ(w->Selection, nullptr);
+    EXPECT_EQ(w->EditMode, Mode_Idle);
+    EXPECT_EQ(Children(owner, Type_Designator), 1);
+    EXPECT_EQ(Children(group, Type_DesignatorData), 1);
+    EXPECT_EQ(Children(group, Type_DesignatorString), 1);
+    EXPECT_STREQ(GetDesignatorText(group), "R1");
+    EXPECT_EQ(TowerEntity(original)->flags & kEntityTransientBits, 0);
+    Tower* text = Own(NewestChildTower(group, Type_DesignatorString));
+    EXPECT_EQ(TowerEntity(text)->flags & kEntityTransientBits, 0);
+    const Calls listed = enginefakes::CallsStartingWith("put ");
+    const Calls taken = enginefakes::CallsStartingWith("take ");
+    if (kind == kEditorPcb) {
+      EXPECT_EQ(taken, Calls{"take 106"});
+      EXPECT_EQ(listed, Calls{"put 106"});
+    } else {
+      EXPECT_TRUE(listed.empty());
+    }
+  }
+}
+
 TEST_F(CancelDeleteTest, RemovingAPolygonPoint) {
   struct Row {
     std::uint8_t index;
