@@ -319,7 +319,7 @@ void RunMouseAction(std::uint32_t action, HWND window, ButtonRecord* button, Ent
       EntityRecord* pending = slot ? *slot : nullptr;
       if (!pending)
         AcceptCurrentEdit(window, button, slot);
-      else if (pending->as<PolygonHead>().count < 3)
+      else if (!PolygonEntryHasThreeCorners(pending))
         CancelCurrentOperation(window, b);
       else
         AcceptPolygonEntry(window, pending);
@@ -537,7 +537,7 @@ void FinishOrCancel(HWND window, ButtonRecord* button, EntityRecord** slot) {
   if (b->EditMode != Mode_EditSelection) {
     if (pending) {
       const std::uint16_t type = pending->header.recordType;
-      if ((type == 4 || type == 8 || type == 9) && pending->as<PolygonHead>().count >= 3) {
+      if ((type == 4 || type == 8 || type == 9) && PolygonEntryHasThreeCorners(pending)) {
         AcceptPolygonEntry(window, pending);
         return;
       }

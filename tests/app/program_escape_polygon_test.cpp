@@ -4,6 +4,7 @@
 // entered (a program run of its own, on the board of tests/app/escape_board.h).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "edit/edit_modes.h"
@@ -86,6 +87,52 @@ TEST(ProgramEscapePolygon, AcceptPolygonCancelsAKeepoutOfTwoCorners) {
     EXPECT_EQ(keepout, nullptr);
     ReleaseTower(&keepout);
     EXPECT_TRUE(b.Bytes() == before);
+  });
+}
+
+// An entry of two corners is no polygon: Escape, a right click and "Accept
+// Polygon" each drop it, keepout, plane or polygon, with no message, and
+// nothing is stored.
+TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
+  struct Road {
+    const char* name;
+    void (*finish)(const Board&);
+  };
+  static const Road roads[] = {
+      {"Escape", [](const Board& b) { Press(b, VK_ESCAPE); }},
+      {"a right click",
+       [](const Board& b) {
+         POINT at{300, 330};
+         ClientToScreen(b.view, &at);
+         pl3::InjectMouseButton(pl3::MouseButton::Right, true, at);
+         pl3::InjectMouseButton(pl3::MouseButton::Right, false, at);
+         pl3::PumpMessages();
+       }},
+      {"Accept Polygon", [](const Board& b) { SendMessageA(b.frame, WM_COMMAND, 436, 0); }},
+  };
+  static const struct {
+    const char* name;
+    WPARAM command;
+  } entries[] = {{"keepout", 2578}, {"plane", 215}, {"polygon", 257}};
+  OnBoardWithItems([](Board& b) {
+    for (const auto& entry : entries) {
+      for (const Road& road : roads) {
+        SCOPED_TRACE(std::string(entry.name) + ", " + road.name);
+        const std::vector<std::uint8_t> before = b.Bytes();
+        SendMessageA(b.frame, WM_COMMAND, entry.command, 0);
+        Click(b, 120, 250);
+        Click(b, 300, 250);
+        ASSERT_EQ(b.w->EditMode, Mode_AddNewPolygon);
+        MouseTo(b, 300, 330);
+        pl3::ClearResponderRecords();
+        road.finish(b);
+        for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+        EXPECT_EQ(b.w->PendingRecord, nullptr);
+        EXPECT_TRUE(b.Bytes() == before) << "something was stored";
+        if (b.w->EditMode != Mode_Idle) Press(b, VK_ESCAPE);  // the tool itself
+        EXPECT_EQ(b.w->EditMode, Mode_Idle);
+      }
+    }
   });
 }
 

@@ -577,16 +577,17 @@ TEST_F(MouseRoad, ActionCodesAboveNineBeginAnInsertion) {
   EXPECT_EQ(Count("SetPolygonPoint"), 0);
 }
 
-TEST_F(MouseRoad, FinishingAPolygonNeedsThreePoints) {
+// The count holds the corners and the point that follows the mouse.
+TEST_F(MouseRoad, FinishingAPolygonNeedsThreeCorners) {
   auto record = NewEntityRecord();
   record->header.recordType = 4;
   EntityRecord* pending = record.get();
   block_->EditMode = Mode_AddNewPolygon;
-  record->as<PolygonHead>().count = 2;
+  record->as<PolygonHead>().count = 3;
   PerformMouseAction(Action_FinishPolygon, gEditor, &block_->Button, &pending);
   EXPECT_EQ(pendingfakes::Recorded().operations.size(), 1u);
   EXPECT_EQ(Count("AcceptPolygonEntry"), 0);
-  record->as<PolygonHead>().count = 3;
+  record->as<PolygonHead>().count = 4;
   PerformMouseAction(Action_FinishPolygon, gEditor, &block_->Button, &pending);
   EXPECT_EQ(Count("AcceptPolygonEntry"), 1);
   // The Accept Polygon command: the same finish, or a cancel for other items.
