@@ -81,9 +81,15 @@ turned_over() {
   listed "$WORK/last.txt"
   keep_free_bar
 }
-# The ink of the pick menu's first line at PICKX PICKY in the last screenshot:
-# where it ends, in pixels from the menu's left.
-first_line_end() { last_ink_column $((PICKX + 6)) $((PICKY + 3)) 320 17; }
+# The text of the pick menu's first line at PICKX PICKY in the last
+# screenshot: where its ink ends, in pixels from the menu's left, short of
+# the menu's right border (the last column of ink, after a gap).
+first_line_end() {
+  convert "$WORK/shot.png" -crop "320x17+$((PICKX + 6))+$((PICKY + 3))" +repage -colorspace Gray -threshold 50% \
+    -negate -scale "320x1!" -threshold 0 -depth 8 txt:- 2>/dev/null |
+    awk -F'[,: ]+' 'NR > 1 && $0 !~ /#000000|gray\(0\)/ { ink[++n] = $1 }
+      END { for (i = n; i > 1; i--) if (ink[i] - ink[i - 1] > 3) { print ink[i - 1] + 1; exit } print 0 }'
+}
 # The pick menu on WHO's letters opened and closed again by Escape: its
 # first line's end in LINE_END.
 menu_line_end() {

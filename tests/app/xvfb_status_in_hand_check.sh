@@ -62,6 +62,10 @@ if take_from_menu "R1's designator" $(xy $(listed_designator_at "$WORK/listing.0
   carry 10 10
   check_status "R1's designator in hand" "$TOP" "Text Designator (8)" "Place Designator"
   xdotool key Escape
+  if within 20 box_up; then
+    failed "Escape with R1's designator in hand put up a box"
+    answer_box "$BOX_UP" Return
+  fi
   within 50 free_now || failed "Escape left R1's designator in hand"
 fi
 exit_without_saving
