@@ -2056,3 +2056,31 @@ place_netlist_part() {
   focus_frame
   glide $((VX + 100)) $((VY + 200)) $((VX + 150)) $((VY + 250))
 }
+# The explorer over the frame: its list's second row chosen by the keys and
+# opened by Enter, the explorer waited for to go (the library of pl3_projectgen
+# footprint: "Round" and then "SOIC6").
+open_second_explorer_item() {
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  focus_window "$EXPLORER"
+  wait_for 100 "the explorer's list is not drawn ready for keys" explorer_ready
+  xdotool key Down
+  wait_for 50 "Down selected no row of the explorer" explorer_row_selected
+  xdotool key Down
+  sleep 0.3  # the selection follows Down before Return
+  xdotool key Return
+  wait_for 100 "the explorer stayed" explorer_gone
+}
+# F2 with the mouse over the view of a library item: the item written into
+# LIBRARY, waited for by the library's time of change (LIBRARY_SAVED, set by
+# the caller before the first), and the library written whole before it is
+# renamed into place: save_library_item.
+save_library_item() {
+  focus_frame
+  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
+  sleep 0.2  # a hand's pace: the mouse comes to rest before the key
+  xdotool key F2
+  saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LIBRARY_SAVED" ]; }
+  wait_for 100 "F2 did not save the item into its library" saved_anew
+  LIBRARY_SAVED=$(stat -c %y "$LIBRARY")
+  sleep 0.3
+}
