@@ -136,4 +136,60 @@ TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
   });
 }
 
+// An entry of three corners is a polygon: Escape, a right click and "Accept
+// Polygon" each store it, keepout, plane or polygon, with no message.
+TEST(ProgramEscapePolygon, EachRoadStoresAnEntryOfThreeCorners) {
+  static const struct {
+    const char* name;
+    void (*finish)(const Board&);
+  } roads[] = {
+      {"Escape", [](const Board& b) { Press(b, VK_ESCAPE); }},
+      {"a right click",
+       [](const Board& b) {
+         POINT at{200, 330};
+         ClientToScreen(b.view, &at);
+         pl3::InjectMouseButton(pl3::MouseButton::Right, true, at);
+         pl3::InjectMouseButton(pl3::MouseButton::Right, false, at);
+         pl3::PumpMessages();
+       }},
+      {"Accept Polygon", [](const Board& b) { SendMessageA(b.frame, WM_COMMAND, 436, 0); }},
+  };
+  static const struct {
+    const char* name;
+    WPARAM command;
+    std::uint16_t stored;
+  } entries[] = {{"keepout", 2578, Type_PolygonKeepout}, {"plane", 215, Type_Plane}, {"polygon", 257, Type_Polygon}};
+  for (const auto& entry : entries) {
+    for (const auto& road : roads) {
+      static const char* entryName;
+      static WPARAM command;
+      static std::uint16_t stored;
+      static void (*finish)(const Board&);
+      entryName = entry.name, command = entry.command, stored = entry.stored, finish = road.finish;
+      SCOPED_TRACE(std::string(entry.name) + ", " + road.name);
+      OnBoardWithItems([](Board& b) {
+        auto count = [&b] {
+          int n = 0;
+          Tower* items = GetChildTower(b.w->design, stored);
+          while (items && FindNextEntity(items)) ++n;
+          ReleaseTower(&items);
+          return n;
+        };
+        const int before = count();
+        SendMessageA(b.frame, WM_COMMAND, command, 0);
+        Click(b, 120, 250);
+        Click(b, 300, 250);
+        Click(b, 300, 330);
+        ASSERT_EQ(b.w->EditMode, Mode_AddNewPolygon) << entryName;
+        MouseTo(b, 200, 330);
+        pl3::ClearResponderRecords();
+        finish(b);
+        for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+        EXPECT_EQ(b.w->PendingRecord, nullptr);
+        EXPECT_EQ(count(), before + 1) << "the " << entryName << " was not stored";
+      });
+    }
+  }
+}
+
 }  // namespace escapetest

@@ -17,7 +17,9 @@
 #     left by the keys, then "Options", "Accept Polygon" by the mouse: the
 #     saved plane lies two steps left; taken again and carried by the hand
 #     on its way to "Options", then "Accept Polygon": the plane lies as far
-#     as the hand went inside the view, no further.
+#     as the hand went inside the view, no further;
+#   - a keepout of three corners being entered: "Options", "Accept Polygon"
+#     by the mouse stores it.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_menu_in_hand_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -189,5 +191,33 @@ if take_plane; then
   echo "the hand left the view at $INSIDE_X,$INSIDE_Y, having taken the plane at $START_X,$START_Y"
   moved_by "the plane carried by the hand on its way to \"Options\", then \"Accept Polygon\"" "^plane " \
     $(((INSIDE_X - START_X) * ZOOM)) $(((INSIDE_Y - START_Y) * ZOOM)) $((2 * STEP))
+fi
+# ---- A keepout being entered ------------------------------------------------------------------
+# "Insert", "Keepout", "Keepout", three corners clicked below the board and
+# the mouse moved on: "Options" (in its place while an item is being
+# entered), "Accept Polygon" by the mouse stores a keepout of three corners.
+keepouts() { "$PROJECTGEN" polygons "$PROJECT" "$ITEM" | grep -c "^41 "; }
+save_open_board_again
+KEEPOUTS=$(keepouts)
+choose_insert k
+xdotool key Return
+sleep 0.4  # a person's pace: the menus close, then the first corner
+KX=$((VX + VW / 2)) KY=$((VY + VH - 80))
+click_at $((KX - 60)) "$KY"
+click_at $((KX + 60)) "$KY"
+click_at $((KX + 60)) $((KY + 30))
+xdotool mousemove $((KX - 20)) $((KY + 40))
+within 50 held_now || failed "the keepout's corners put nothing in hand"
+options_by_mouse 115 94
+if within 20 box_up; then
+  failed "\"Accept Polygon\" on a keepout of three corners put up a box"
+  answer_box "$BOX_UP" Return
+fi
+within 50 free_now || failed "\"Accept Polygon\" by the mouse left the keepout in hand"
+save_open_board_again
+if [ "$(keepouts)" -eq $((KEEPOUTS + 1)) ]; then
+  passed "\"Options\", \"Accept Polygon\" by the mouse stored the keepout of three corners being entered"
+else
+  failed "\"Accept Polygon\" on a keepout of three corners being entered stored no keepout"
 fi
 finish_checks

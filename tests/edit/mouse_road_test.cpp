@@ -590,12 +590,17 @@ TEST_F(MouseRoad, FinishingAPolygonNeedsThreeCorners) {
   record->as<PolygonHead>().count = 4;
   PerformMouseAction(Action_FinishPolygon, gEditor, &block_->Button, &pending);
   EXPECT_EQ(Count("AcceptPolygonEntry"), 1);
-  // The Accept Polygon command: the same finish, or a cancel for other items.
-  FinishOrCancel(gEditor, &block_->Button, &pending);
-  EXPECT_EQ(Count("AcceptPolygonEntry"), 2);
+  // The Accept Polygon command: the same finish for every polygon-like
+  // entry (keepouts and outlines too), or a cancel for other items.
+  int finished = 1;
+  for (const std::uint16_t type : {4, 8, 9, 41, 45, 49}) {
+    record->header.recordType = type;
+    FinishOrCancel(gEditor, &block_->Button, &pending);
+    EXPECT_EQ(Count("AcceptPolygonEntry"), ++finished) << type;
+  }
   record->header.recordType = 1;
   FinishOrCancel(gEditor, &block_->Button, &pending);
-  EXPECT_EQ(Count("AcceptPolygonEntry"), 2);
+  EXPECT_EQ(Count("AcceptPolygonEntry"), finished);
   EXPECT_EQ(pendingfakes::Recorded().operations.size(), 2u);
 }
 
