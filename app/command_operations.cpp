@@ -365,7 +365,7 @@ std::uint32_t AcceptPolygonKey(HWND view, CurrentWindowData& w, std::uint32_t) {
   if (!IsPolygonInHand(w)) return 0;
   if (w.EditMode == Mode_EditSelection) {
     AcceptCurrentEdit(view, Button(w), &w.PendingRecord);
-  } else if (w.PendingRecord->as<PolygonHead>().count < 3) {
+  } else if (!PolygonEntryHasThreeCorners(w.PendingRecord)) {
     CancelCurrentOperation(view, &w);
   } else {
     AcceptPolygonEntry(view, w.PendingRecord);

@@ -19,6 +19,7 @@
 #include "objects/editor_seams.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
+#include "objects/symbol_instances.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -66,7 +67,8 @@ void CancelPlacing(HWND window, CurrentWindowData& w) {
 bool HasChildEntity(const Entity* parent) { return parent && parent->firstChild; }
 
 // Designator (33) or attribute-locator (110) placing: the copies of the text
-// that were made for the placing go again, the one kept loses its flags.
+// that were made for the placing go again, the one kept loses its flags, and
+// a copy taken up from where it stood is shown there again as it was.
 void CancelCopyPlacing(HWND window, CurrentWindowData& w, std::uint16_t siblingCode) {
   GhostCurrentMode(window);
   if (w.Selection && w.Selection->lastLevel > 0) {
@@ -87,25 +89,25 @@ void CancelCopyPlacing(HWND window, CurrentWindowData& w, std::uint16_t siblingC
       if (t) DeleteEntity(t);
       ReleaseTower(&t);
     }
+    // The copy taken up was marked as in hand, which hides it from the view.
+    ClearFlags(w.Selection, kEntityTransientBits);
     ReleaseTower(&parent);
     ReleaseTower(&w.Selection);
   }
   SetSelectionAndOptionsMenus(0);
   if (Tower* pending = w.TemporaryEntity) {
-    // The symbol instance that owns the copy is drawn again without it.
-    if (pending->lastLevel >= 1) {
-      Tower* owner = DuplicateTowerToLevel(pending, 1);
-      RemoveFromDisplayList(w.Display, owner);
-      const std::uint8_t parentLevel = static_cast<std::uint8_t>(pending->lastLevel - 1);
-      Tower* parent = pending->lastLevel >= 2 ? DuplicateTowerToLevel(pending, parentLevel) : nullptr;
-      DeleteEntity(pending);
-      if (parent && !HasChildEntity(TowerEntity(parent))) DeleteEntity(parent);
-      ReleaseTower(&parent);
-      PutEntityOnDisplayList(w.Display, owner);
-      ReleaseTower(&owner);
-    } else {
-      DeleteEntity(pending);
-    }
+    // On a board the placed symbol that owns the copy is drawn from the
+    // display list: it is listed again without the copy. The copy's tower
+    // runs through the board itself, which is not an item of the list.
+    Tower* owner = w.editorKind == kEditorPcb ? GetEnclosingTower(pending, Type_SymbolInstance) : nullptr;
+    if (owner) RemoveFromDisplayList(w.Display, owner);
+    const std::uint8_t parentLevel = static_cast<std::uint8_t>(pending->lastLevel > 0 ? pending->lastLevel - 1 : 0);
+    Tower* parent = pending->lastLevel >= 2 ? DuplicateTowerToLevel(pending, parentLevel) : nullptr;
+    DeleteEntity(pending);
+    if (parent && !HasChildEntity(TowerEntity(parent))) DeleteEntity(parent);
+    ReleaseTower(&parent);
+    if (owner) PutEntityOnDisplayList(w.Display, owner);
+    ReleaseTower(&owner);
     ReleaseTower(&w.TemporaryEntity);
   }
   RedrawView(window);

@@ -12,6 +12,7 @@
 #include "objects/graphic_records.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -48,6 +49,8 @@ void ApplyToSelection(HWND window, CurrentWindowData& w, std::uint32_t action) {
   ToggleSelectionGhost(window, w);
   PerformSelectionArrayAction(action, 0);
   ToggleSelectionGhost(window, w);
+  // The bar names the side or layer the selection now lies on.
+  UpdateStatusBar(window);
 }
 
 // The item being placed in a schematic editor takes the next colour of its

@@ -51,6 +51,11 @@ bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 bool IsSelectionMode(std::uint8_t mode) { return mode == Mode_EditSelection || mode == Mode_AddNewPad; }
 bool IsPolygonMode(std::uint8_t mode) { return mode == Mode_AddNewPolygon || mode == Mode_EditPolygon; }
+// Polygons, planes, cut-outs, keepouts and outlines: what Accept Polygon
+// finishes, being entered or the one item selected.
+bool IsPolygonLikeType(std::uint16_t type) {
+  return type == 4 || type == 8 || type == 9 || (type >= 41 && type <= 45) || type == 49;
+}
 
 // The selection's record count, and its first record.
 int SelectionCount(const CurrentWindowData& b) {
@@ -319,7 +324,7 @@ void RunMouseAction(std::uint32_t action, HWND window, ButtonRecord* button, Ent
       EntityRecord* pending = slot ? *slot : nullptr;
       if (!pending)
         AcceptCurrentEdit(window, button, slot);
-      else if (pending->as<PolygonHead>().count < 3)
+      else if (!PolygonEntryHasThreeCorners(pending))
         CancelCurrentOperation(window, b);
       else
         AcceptPolygonEntry(window, pending);
@@ -537,7 +542,7 @@ void FinishOrCancel(HWND window, ButtonRecord* button, EntityRecord** slot) {
   if (b->EditMode != Mode_EditSelection) {
     if (pending) {
       const std::uint16_t type = pending->header.recordType;
-      if ((type == 4 || type == 8 || type == 9) && pending->as<PolygonHead>().count >= 3) {
+      if (IsPolygonLikeType(type) && PolygonEntryHasThreeCorners(pending)) {
         AcceptPolygonEntry(window, pending);
         return;
       }
@@ -546,7 +551,7 @@ void FinishOrCancel(HWND window, ButtonRecord* button, EntityRecord** slot) {
     const SelectionInfo* s = b->SelectionList;
     const Entity* e = TowerEntity(s->workingCopy ? s->workingCopy : s->original);
     const std::uint16_t type = e ? e->typeCode : 0;
-    if (type == 4 || type == 8 || type == 9 || (type >= 41 && type <= 45) || type == 49) {
+    if (IsPolygonLikeType(type)) {
       AcceptCurrentEdit(window, button, slot);
       return;
     }

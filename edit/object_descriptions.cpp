@@ -10,6 +10,9 @@
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/item_layers.h"
+#include "objects/layer_table.h"
+#include "objects/payload_access.h"
+#include "objects/placed_item_records.h"
 #include "objects/selection_seams.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -108,9 +111,24 @@ bool DescribedWithLayer(std::uint16_t code) {
   }
 }
 
+// A placed symbol on the other side of a board draws the texts it carries
+// on the opposite layers: its designator stored on the top silkscreen shows
+// on the bottom one.
+bool TextOfSymbolOnOtherSide(const Tower* item, const CurrentWindowData& w) {
+  const std::uint16_t code = LastLevel(item).typeCode;
+  if (w.editorKind != kEditorPcb || (code != Type_Designator && code != kTypeDesignatorData)) return false;
+  Tower* instance = GetEnclosingTower(item, Type_SymbolInstance);
+  const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, sizeof(SymbolInstanceInfo));
+  const bool other = info && (reinterpret_cast<const SymbolInstanceInfo*>(info)->flags & kSymbolInstanceOtherSide);
+  ReleaseTower(&instance);
+  return other;
+}
+
 const char* FirstLayerName(const Tower* item, const CurrentWindowData& w) {
-  const int layer = GetFirstLayer(item, 0);
+  int layer = GetFirstLayer(item, 0);
   if (layer < 0 || layer >= static_cast<int>(kLayerCount)) return "";
+  if (TextOfSymbolOnOtherSide(item, w) && w.layerTable.layers[layer].oppositeLayer != kNoOppositeLayer)
+    layer = w.layerTable.layers[layer].oppositeLayer;
   return w.layerTable.layers[layer].name;
 }
 

@@ -18,6 +18,7 @@
 #include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
+#include "objects/size_table.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
 #include "store/tower.h"
@@ -96,7 +97,20 @@ int ReadGraphicItem(const Entity* e, StatusItem* item) {
   return 1;
 }
 
+// The entry of the window's font list of that many points, or -1.
+std::int32_t FontEntryOfSize(std::int32_t points) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!w || !w->sizeTable) return -1;
+  const SizeList& fonts = (*w->sizeTable)[SizeKind_Fonts];
+  for (std::uint32_t i = 0; i < fonts.count(); ++i)
+    if (fonts.entries[i].value1 == points) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 // The text size of a designator or attribute text by its info (233, 310).
+// A size given in points that the font list holds is that entry's size, and
+// is named as the list names it; only a size the list does not hold is
+// "Custom Size".
 int InfoTextSize(const Tower* copy, std::uint16_t infoCode, StatusTextSizeKind imported, StatusTextSize* out) {
   const std::uint8_t* p = ChildPayloadOfAtLeast(copy, infoCode, sizeof(DesignatorInfo));
   if (!p) return 0;
@@ -107,7 +121,9 @@ int InfoTextSize(const Tower* copy, std::uint16_t infoCode, StatusTextSizeKind i
     out->kind = imported;
     out->points = info.explicitSize;
   } else if (!(info.flags & kInfoSizeIndexed)) {
-    out->kind = StatusTextSizeKind::Custom;
+    const std::int32_t entry = FontEntryOfSize(info.explicitSize);
+    out->kind = entry < 0 ? StatusTextSizeKind::Custom : StatusTextSizeKind::Table;
+    if (entry >= 0) out->sizeIndex = static_cast<std::uint32_t>(entry);
   } else {
     out->kind = StatusTextSizeKind::Table;
     out->sizeIndex = info.sizeIndex;

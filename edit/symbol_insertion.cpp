@@ -578,5 +578,8 @@ int CommitInsertionMode(HWND window, std::uint8_t mode, pl3::Point point) {
   w->EditMode = Mode_Idle;
   w->SubMode = 0;
   SetSelectionAndOptionsMenus(0);
+  // The part is down and nothing is in hand: the bar says so at once, not
+  // at the next move of the mouse.
+  UpdateStatusBar(window);
   return 1;
 }

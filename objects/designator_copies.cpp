@@ -220,15 +220,13 @@ void DragCopy(void* window, const Tower* copy, OriginDrag* mouse, CopyKind kind)
   std::int32_t dx = x - px;
   std::int32_t dy = y - py;
   if (Tower* instance = InPcbEditor() ? GetEnclosingTower(copy, Type_SymbolInstance) : nullptr) {
-    // The step on screen, taken back into the symbol's own frame.
+    // The step on screen, taken back into the symbol's own frame. A symbol
+    // on the other side is mirrored by its placement already, so the
+    // inverse of the placement alone keeps the text under the pointer.
     bool otherSide = false;
     const pl3::Transform placement = InstancePlacement(instance, &otherSide);
     const pl3::Transform inverse = {placement.a, placement.c, placement.b, placement.d, 0, 0};
     pl3::TransformVector(&inverse, dx, dy);
-    if (otherSide) {
-      dx = -dx;
-      dy = -dy;
-    }
     ReleaseTower(&instance);
   }
   HDC dc = GetDC(static_cast<HWND>(window));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "geometry/graphic_layouts.h"
+#include "objects/graphic_records.h"
 #include "platform/win_types.h"
 
 struct EntityRecord;
@@ -17,6 +18,13 @@ struct Tower;
 // (with undo), its area redrawn, the design marked changed and the window
 // made idle: 1. When the engine refuses to store it the ghost is drawn again: 0.
 int AcceptPolygonEntry(HWND window, EntityRecord* polygon);
+// Whether the polygon being entered has three corners besides the point
+// that follows the mouse, and so can be finished. The roads that finish an
+// entry or drop it (Escape, a right click, "Accept Polygon") drop one with
+// fewer, without a word: there is no polygon to keep.
+inline bool PolygonEntryHasThreeCorners(const EntityRecord* polygon) {
+  return polygon && const_cast<EntityRecord*>(polygon)->as<PolygonHead>().count >= 4;
+}
 // The Mirror step of the item being placed or moved: ghost erased, the
 // record's placement transform reflected in x (a and b negated), ghost drawn.
 void MirrorGhost(HWND window, EntityRecord* record);

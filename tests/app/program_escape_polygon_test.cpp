@@ -4,6 +4,7 @@
 // entered (a program run of its own, on the board of tests/app/escape_board.h).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "edit/edit_modes.h"
@@ -87,6 +88,92 @@ TEST(ProgramEscapePolygon, AcceptPolygonCancelsAKeepoutOfTwoCorners) {
     ReleaseTower(&keepout);
     EXPECT_TRUE(b.Bytes() == before);
   });
+}
+
+// The roads that finish a polygon being entered, or drop it, the mouse at
+// the point after the last corner; and the polygon-like items entered.
+struct FinishRoad {
+  const char* name;
+  void (*finish)(const Board&);
+};
+const FinishRoad kFinishRoads[] = {
+    {"Escape", [](const Board& b) { Press(b, VK_ESCAPE); }},
+    {"a right click",
+     [](const Board& b) {
+       POINT at{};
+       GetCursorPos(&at);
+       pl3::InjectMouseButton(pl3::MouseButton::Right, true, at);
+       pl3::InjectMouseButton(pl3::MouseButton::Right, false, at);
+       pl3::PumpMessages();
+     }},
+    {"Accept Polygon", [](const Board& b) { SendMessageA(b.frame, WM_COMMAND, 436, 0); }},
+};
+struct EnteredKind {
+  const char* name;
+  WPARAM command;
+  std::uint16_t stored;
+};
+const EnteredKind kEnteredKinds[] = {
+    {"keepout", 2578, Type_PolygonKeepout}, {"plane", 215, Type_Plane}, {"polygon", 257, Type_Polygon}};
+
+// An entry of two corners is no polygon: Escape, a right click and "Accept
+// Polygon" each drop it, keepout, plane or polygon, with no message, and
+// nothing is stored.
+TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
+  OnBoardWithItems([](Board& b) {
+    for (const EnteredKind& entry : kEnteredKinds) {
+      for (const FinishRoad& road : kFinishRoads) {
+        SCOPED_TRACE(std::string(entry.name) + ", " + road.name);
+        const std::vector<std::uint8_t> before = b.Bytes();
+        SendMessageA(b.frame, WM_COMMAND, entry.command, 0);
+        Click(b, 120, 250);
+        Click(b, 300, 250);
+        ASSERT_EQ(b.w->EditMode, Mode_AddNewPolygon);
+        MouseTo(b, 300, 330);
+        pl3::ClearResponderRecords();
+        road.finish(b);
+        for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+        EXPECT_EQ(b.w->PendingRecord, nullptr);
+        EXPECT_TRUE(b.Bytes() == before) << "something was stored";
+        if (b.w->EditMode != Mode_Idle) Press(b, VK_ESCAPE);  // the tool itself
+        EXPECT_EQ(b.w->EditMode, Mode_Idle);
+      }
+    }
+  });
+}
+
+// An entry of three corners is a polygon: Escape, a right click and "Accept
+// Polygon" each store it, keepout, plane or polygon, with no message.
+TEST(ProgramEscapePolygon, EachRoadStoresAnEntryOfThreeCorners) {
+  for (const EnteredKind& entry : kEnteredKinds) {
+    for (const FinishRoad& road : kFinishRoads) {
+      static const EnteredKind* kind;
+      static const FinishRoad* finishing;
+      kind = &entry, finishing = &road;
+      SCOPED_TRACE(std::string(entry.name) + ", " + road.name);
+      OnBoardWithItems([](Board& b) {
+        auto count = [&b] {
+          int n = 0;
+          Tower* items = GetChildTower(b.w->design, kind->stored);
+          while (items && FindNextEntity(items)) ++n;
+          ReleaseTower(&items);
+          return n;
+        };
+        const int before = count();
+        SendMessageA(b.frame, WM_COMMAND, kind->command, 0);
+        Click(b, 120, 250);
+        Click(b, 300, 250);
+        Click(b, 300, 330);
+        ASSERT_EQ(b.w->EditMode, Mode_AddNewPolygon);
+        MouseTo(b, 200, 330);
+        pl3::ClearResponderRecords();
+        finishing->finish(b);
+        for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+        EXPECT_EQ(b.w->PendingRecord, nullptr);
+        EXPECT_EQ(count(), before + 1) << "the " << kind->name << " was not stored";
+      });
+    }
+  }
 }
 
 }  // namespace escapetest

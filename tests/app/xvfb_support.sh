@@ -1949,3 +1949,157 @@ menu_line() {
   xdotool mousemove $((X + $1 + 50)) $((Y + 32 + 19 * $2)) click 1
   wait_for 50 "the menu at $1 stayed" menu_gone $((X + $1))
 }
+
+# ---- What is in hand on the README's first board: parts and their designators -----------------
+
+# World points a listing (pl3_projectgen listing) gives: a placed part's
+# origin and its designator's point: listed_part_at FILE WHO,
+# listed_designator_at FILE WHO -> "x y".
+listed_part_at() { awk -v d="$2" '$1 == "symbol" && $2 == d { print $4, $5 }' "$1"; }
+listed_designator_at() { awk -v d="$2" '$1 == "text" && $2 == d && $3 == "designator" { print $4, $5 }' "$1"; }
+# The menu bar with nothing in hand, to tell what is held by (with the mouse
+# off the view): keep_free_bar; then held_now and free_now poll.
+keep_free_bar() {
+  mouse_off_view
+  cp "$WORK/shot.png" "$WORK/free.png"
+}
+held_now() { shoot; menu_bar_held "$WORK/free.png"; }
+free_now() { shoot; ! menu_bar_held "$WORK/free.png"; }
+# "Select" armed by Space over the view's bottom right, where the README's
+# first board leaves the black background (and where nothing a hand carries
+# to the menu bar goes), clear of the edges that pan.
+arm_select() {
+  focus_frame
+  mouse_seen_at $((VX + VW - 40)) $((VY + VH - 40))
+  xdotool key space
+  sleep 0.3  # the tool changes with nothing to show for it; the next step is paced
+}
+# A click at X Y with "Select" armed opens the pick menu there, and its
+# line LINE (0 the first) takes what it names: take_from_menu WHAT X Y LINE.
+# 1 when no menu opened or nothing came into hand (WHAT names it).
+take_from_menu() {
+  arm_select
+  PICKX=$2 PICKY=$3
+  click_at "$2" "$3"
+  if ! within 30 pick_menu_shown; then
+    failed "$1: a click at $2,$3 opened no pick menu"
+    return 1
+  fi
+  shoot
+  cp "$WORK/shot.png" "$WORK/pick_menu.png"
+  xdotool mousemove $((PICKX + 40)) $((PICKY + 12 + 19 * $4))
+  sleep 0.3  # a hand's pace: the menu's line lights under the mouse, then the click
+  xdotool click 1
+  within 50 pick_menu_gone || echo "note: the pick menu stayed after its line was chosen"
+  within 50 held_now || { failed "$1: the menu's line put nothing in hand"; return 1; }
+}
+# A click at X Y with "Select" armed takes what stands there: the item alone
+# at once, or the first line of the pick menu that opens where several
+# stand: take_here WHAT X Y. 1 when nothing came into hand.
+take_here() {
+  arm_select
+  PICKX=$2 PICKY=$3
+  click_at "$2" "$3"
+  if within 20 pick_menu_shown; then
+    xdotool mousemove $((PICKX + 40)) $((PICKY + 12))
+    sleep 0.3  # a hand's pace: the line lights under the mouse, then the click
+    xdotool click 1
+    within 50 pick_menu_gone || echo "note: the pick menu stayed after its line was chosen"
+  fi
+  within 50 held_now || { failed "$1: a click at $2,$3 put nothing in hand"; return 1; }
+}
+# The hand carries what it holds by DX DY pixels from where the pointer is:
+# carry DX DY (HANDX HANDY the pointer's end).
+carry() {
+  set -- $(pointer_at) "$@"
+  glide "$1" "$2" $(($1 + $3)) $(($2 + $4))
+  HANDX=$(($1 + $3)) HANDY=$(($2 + $4))
+}
+# The view of a new screenshot the same as REF's, pixel for pixel, the mouse
+# off the view: view_as REF.
+view_as() {
+  mouse_off_view
+  [ "$(changed_between "$1" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")" -eq 0 ]
+}
+# A message box the program put up (its caption "PL3", "Error" or "Internal
+# Error"): box_up; its window in BOX_UP.
+box_up() {
+  BOX_UP=$(xdotool search --name "^(PL3|Error|Internal Error)$" 2>/dev/null | head -n 1)
+  [ -n "$BOX_UP" ]
+}
+# A part taken by its body (the second line of the menu its designator
+# opens at X Y), the KEYS pressed in hand one by one (each seen to change
+# the view: "period" turns it, "space" flips it), and Enter putting it
+# down: turn_over WHO X Y KEYS... 1 when the part was not taken.
+turn_over() {
+  who=$1
+  take_from_menu "$who by its body" "$2" "$3" 1 || return 1
+  shift 3
+  for key in "$@"; do view_changes 50 "$key did not change $who in hand" xdotool key "$key"; done
+  xdotool key Return
+  within 50 free_now || failed "Enter did not put $who down"
+}
+# "Insert", "Text" on a maximised board, TEXT typed in "Edit Text" and
+# Enter: the text hangs on the mouse. 1 when no "Edit Text" opened.
+insert_text() {
+  choose_insert x
+  if ! within 100 window_named "^Edit Text$"; then
+    failed "\"Insert\", \"Text\" opened no \"Edit Text\""
+    return 1
+  fi
+  focus_window "$(xdotool search --name "^Edit Text$" | head -n 1)"
+  xdotool type --delay 20 "$1"
+  sleep 0.2  # a person's pace before Enter
+  xdotool key Return
+  within 50 window_gone "^Edit Text$" || failed "\"Edit Text\" stayed after Enter"
+  focus_frame
+}
+# "s" over the middle of a board whose netlist holds a part of that letter
+# ("Insert Symbol"), the part chosen by its letter and "Place" (Enter): the
+# part hangs on the mouse, which glides into the view. 1 when no dialog.
+place_netlist_part() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+  xdotool key s
+  if ! within 100 window_named "^Insert Symbol$"; then
+    failed "\"s\" over the board opened no \"Insert Symbol\""
+    return 1
+  fi
+  focus_window "$(xdotool search --name "^Insert Symbol$" | head -n 1)"
+  sleep 0.8  # the list is filled and drawn as the dialog opens; the type-ahead waits for it
+  xdotool key "$1"
+  sleep 0.3  # a person's pace between the keys
+  xdotool key Return
+  within 50 window_gone "^Insert Symbol$" || failed "\"Place\" did not close \"Insert Symbol\""
+  focus_frame
+  glide $((VX + 100)) $((VY + 200)) $((VX + 150)) $((VY + 250))
+}
+# The explorer over the frame: its list's second row chosen by the keys and
+# opened by Enter, the explorer waited for to go (the library of pl3_projectgen
+# footprint: "Round" and then "SOIC6").
+open_second_explorer_item() {
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  focus_window "$EXPLORER"
+  wait_for 100 "the explorer's list is not drawn ready for keys" explorer_ready
+  xdotool key Down
+  wait_for 50 "Down selected no row of the explorer" explorer_row_selected
+  xdotool key Down
+  sleep 0.3  # the selection follows Down before Return
+  xdotool key Return
+  wait_for 100 "the explorer stayed" explorer_gone
+}
+# F2 with the mouse over the view of a library item: the item written into
+# LIBRARY, waited for by the library's time of change (LIBRARY_SAVED, set by
+# the caller before the first), and the library written whole before it is
+# renamed into place: save_library_item.
+save_library_item() {
+  focus_frame
+  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
+  sleep 0.2  # a hand's pace: the mouse comes to rest before the key
+  xdotool key F2
+  saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LIBRARY_SAVED" ]; }
+  wait_for 100 "F2 did not save the item into its library" saved_anew
+  LIBRARY_SAVED=$(stat -c %y "$LIBRARY")
+  sleep 0.3
+}

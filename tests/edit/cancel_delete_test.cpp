@@ -11,6 +11,7 @@
 #include "edit/window_data.h"
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
+#include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/polygon_entry_seams.h"
 #include "objects/selection_seams.h"
@@ -335,6 +336,79 @@ TEST_F(CancelDeleteTest, DeletingAHeldDesignatorCopy) {
     EXPECT_EQ(w->Selection, nullptr);
     EXPECT_EQ(w->EditMode, Mode_Idle);
     EXPECT_TRUE(Has("menus 0"));
+  }
+}
+
+// A designator copy or an attribute's displayed copy taken up from where it
+// stood (a board's placed symbol, or the PCB symbol's own), then Escape: the
+// copy made for the hand and its text go, the copy taken up stands again
+// unmarked, and on a board the placed symbol, not the board, is listed again
+// for the view.
+TEST_F(CancelDeleteTest, CancellingATextTakenUpLeavesItAsItStood) {
+  struct Kind {
+    const char* name;
+    std::uint8_t mode;
+    std::uint16_t group, text, copy, info;
+  };
+  const Kind kinds[] = {
+      {"designator", Mode_PlaceDesignator, Type_Designator, Type_DesignatorString, Type_DesignatorData,
+       Type_DesignatorInfo},
+      {"attribute", Mode_PlaceAttributeLocator, kTypeAttributeGroup, kTypeAttributeName, kTypeAttributeLocatorGroup,
+       kTypeAttributeLocatorInfo},
+  };
+  for (const Kind& k : kinds) {
+    for (const std::uint32_t editor : {kEditorPcb, kEditorPcbSymbol}) {
+      SCOPED_TRACE(std::string(k.name) + " in editor " + std::to_string(editor));
+      enginefakes::calls.clear();
+      w->editorKind = editor;
+      // The board stands one level below its document's root, as an opened
+      // board does: its items' towers run through it.
+      Tower* board = Store(editor == kEditorPcb ? Type_PCB : Type_SymbolDefinition);
+      Tower* owner = editor == kEditorPcb ? Store(Type_SymbolInstance, 16, board) : board;
+      Tower* group = Store(k.group, 16, owner);
+      Own(InsertEntity(group, 3, k.text, "R1"));
+      Tower* original = Store(k.copy, 16, group);
+      pl3::Transform at = pl3::kIdentityTransform;
+      at.tx = 5000;
+      Own(InsertEntity(original, sizeof at, Type_Transform, &at));
+      DesignatorInfo info{};
+      Own(InsertEntity(original, sizeof info, k.info, &info));
+      // Taken up as a click on its letters takes it: a copy of it for the
+      // hand beside it, the text it shows marked as in hand.
+      if (k.mode == Mode_PlaceDesignator) {
+        w->TemporaryEntity = AddDesignatorData(owner, original, 0);
+      } else {
+        w->TemporaryEntity = InsertEmptyEntity(group, k.copy);
+        TowerEntity(w->TemporaryEntity)->flags |= kEntitySelected;
+        Own(InsertEntity(w->TemporaryEntity, sizeof at, Type_Transform, &at));
+        Own(InsertEntity(w->TemporaryEntity, sizeof info, k.info, &info));
+        Tower* name = Own(NewestChildTower(group, k.text));
+        TowerEntity(name)->flags |= kEntitySelected;
+      }
+      ASSERT_NE(w->TemporaryEntity, nullptr);
+      TowerEntity(original)->flags |= kEntitySelected;
+      w->Selection = DuplicateTower(original);
+      w->EditMode = k.mode;
+      Cancel();
+      EXPECT_EQ(w->TemporaryEntity, nullptr);
+      EXPECT_EQ(w->Selection, nullptr);
+      EXPECT_EQ(w->EditMode, Mode_Idle);
+      EXPECT_EQ(Children(owner, k.group), 1);
+      EXPECT_EQ(Children(group, k.copy), 1);
+      EXPECT_EQ(Children(group, k.text), 1);
+      EXPECT_EQ(TowerEntity(original)->flags & kEntityTransientBits, 0);
+      Tower* text = Own(NewestChildTower(group, k.text));
+      EXPECT_STREQ(reinterpret_cast<const char*>(EntityPayload(TowerEntity(text))), "R1");
+      EXPECT_EQ(TowerEntity(text)->flags & kEntityTransientBits, 0);
+      const Calls listed = enginefakes::CallsStartingWith("put ");
+      const Calls taken = enginefakes::CallsStartingWith("take ");
+      if (editor == kEditorPcb) {
+        EXPECT_EQ(taken, Calls{"take 106"});
+        EXPECT_EQ(listed, Calls{"put 106"});
+      } else {
+        EXPECT_TRUE(listed.empty());
+      }
+    }
   }
 }
 

@@ -616,24 +616,30 @@ TEST_F(MouseRoad, ActionCodesAboveNineBeginAnInsertion) {
   EXPECT_EQ(Count("SetPolygonPoint"), 0);
 }
 
-TEST_F(MouseRoad, FinishingAPolygonNeedsThreePoints) {
+// The count holds the corners and the point that follows the mouse.
+TEST_F(MouseRoad, FinishingAPolygonNeedsThreeCorners) {
   auto record = NewEntityRecord();
   record->header.recordType = 4;
   EntityRecord* pending = record.get();
   block_->EditMode = Mode_AddNewPolygon;
-  record->as<PolygonHead>().count = 2;
+  record->as<PolygonHead>().count = 3;
   PerformMouseAction(Action_FinishPolygon, gEditor, &block_->Button, &pending);
   EXPECT_EQ(pendingfakes::Recorded().operations.size(), 1u);
   EXPECT_EQ(Count("AcceptPolygonEntry"), 0);
-  record->as<PolygonHead>().count = 3;
+  record->as<PolygonHead>().count = 4;
   PerformMouseAction(Action_FinishPolygon, gEditor, &block_->Button, &pending);
   EXPECT_EQ(Count("AcceptPolygonEntry"), 1);
-  // The Accept Polygon command: the same finish, or a cancel for other items.
-  FinishOrCancel(gEditor, &block_->Button, &pending);
-  EXPECT_EQ(Count("AcceptPolygonEntry"), 2);
+  // The Accept Polygon command: the same finish for every polygon-like
+  // entry (keepouts and outlines too), or a cancel for other items.
+  int finished = 1;
+  for (const std::uint16_t type : {4, 8, 9, 41, 45, 49}) {
+    record->header.recordType = type;
+    FinishOrCancel(gEditor, &block_->Button, &pending);
+    EXPECT_EQ(Count("AcceptPolygonEntry"), ++finished) << type;
+  }
   record->header.recordType = 1;
   FinishOrCancel(gEditor, &block_->Button, &pending);
-  EXPECT_EQ(Count("AcceptPolygonEntry"), 2);
+  EXPECT_EQ(Count("AcceptPolygonEntry"), finished);
   EXPECT_EQ(pendingfakes::Recorded().operations.size(), 2u);
 }
 

@@ -10,7 +10,9 @@
 #include "geometry/graphic_layouts.h"
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
+#include "objects/item_layers.h"
 #include "objects/layer_table.h"
+#include "objects/placed_item_records.h"
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "platform/menus.h"
@@ -127,6 +129,36 @@ TEST_F(PickHitsTest, APlacedSymbolShowsItsDesignatorInBrackets) {
   EXPECT_EQ(Describe(symbol).rfind("Symbol [U7] - ", 0), 0u) << Describe(symbol);
   window->editorKind = kEditorSchematic;
   EXPECT_EQ(Describe(symbol), "Symbol");
+}
+
+// A part's designator stored on the top silkscreen is drawn on the bottom
+// silkscreen while the part lies on the bottom: its line names that layer.
+TEST_F(PickHitsTest, ADesignatorNamesTheLayerItIsDrawnOnByItsPartsSide) {
+  SetSilkscreenLayers(window->layerTable);
+  InitialiseLayerPairs(window->layerTable);
+  const struct {
+    std::uint32_t flags;
+    std::uint32_t editor;
+    const char* text;
+  } cases[] = {{0, kEditorPcb, "Designator - Top Silkscreen"},
+               {kSymbolInstanceOtherSide, kEditorPcb, "Designator - Bottom Silkscreen"},
+               {kSymbolInstanceOtherSide, kEditorPcbSymbol, "Designator - Top Silkscreen"}};
+  for (const auto& c : cases) {
+    window->editorKind = c.editor;
+    Tower* symbol = Keep(InsertEmptyEntity(design, Type_SymbolInstance));
+    const SymbolInstanceInfo info{c.flags, 0};
+    Tower* stored = InsertEntity(symbol, sizeof info, Type_SymbolInstanceInfo, &info);
+    ReleaseTower(&stored);
+    Tower* group = InsertEmptyEntity(symbol, Type_Designator);
+    SetDesignatorText(group, "R1");
+    Tower* copy = Keep(InsertEmptyEntity(group, Type_DesignatorData));
+    ReleaseTower(&group);
+    DesignatorInfo shown{};
+    shown.layer = Layer_TopSilkscreen;
+    stored = InsertEntity(copy, sizeof shown, Type_DesignatorInfo, &shown);
+    ReleaseTower(&stored);
+    EXPECT_EQ(Describe(copy), c.text) << "side flags " << c.flags << " editor " << c.editor;
+  }
 }
 
 TEST_F(PickHitsTest, TwoOverlappingTracksGiveTwoLinesFrom2050) {

@@ -300,25 +300,33 @@ TEST_F(ProgramStatusSources, AGrabbedLocatorTextNamesItsKind) {
 }
 
 TEST_F(ProgramStatusSources, TheTextBeingPlacedShowsItsSize) {
+  // The font list holds one size, 12 points. A size given in points is
+  // the list's entry where it holds that size, and custom elsewhere.
   struct Case {
     std::uint8_t mode;
     std::uint16_t copy, info;
     std::uint16_t flags;
+    std::int32_t points;
     const char* expected;
   };
   const Case cases[] = {
-      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x2, "Imported designator size - 8 points."},
-      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x0, "Custom Size"},
-      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x1, "Text 12"},
-      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x2,
+      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x2, 8, "Imported designator size - 8 points."},
+      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x2, 12, "Imported designator size - 12 points."},
+      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x0, 8, "Custom Size"},
+      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x0, 12, "Text 12"},
+      {Mode_PlaceDesignator, Type_DesignatorData, Type_DesignatorInfo, 0x1, 8, "Text 12"},
+      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x2, 8,
        "Imported text size - 8 points."},
-      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x1, "Text 12"},
+      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x0, 12, "Text 12"},
+      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x0, 9, "Custom Size"},
+      {Mode_PlaceAttributeLocator, kTypeAttributeLocatorGroup, kTypeAttributeLocatorInfo, 0x1, 8, "Text 12"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
     Tower* copy = Add(design, c.copy, nullptr, 0);
     DesignatorInfo info{};
     info.flags = c.flags;
-    info.explicitSize = 8;
+    info.explicitSize = c.points;
     Add(copy, c.info, &info, sizeof info);
     block.EditMode = c.mode;
     ReleaseTower(&block.TemporaryEntity);

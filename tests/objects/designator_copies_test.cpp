@@ -17,6 +17,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/dimensioner_seams.h"
 #include "objects/select_attribute_dialog.h"
+#include "objects/item_sides.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/responder.h"
@@ -404,13 +405,25 @@ TEST_F(DesignatorCopies, GhostFollowsThePlacementAndSideOfItsSymbol) {
 
 // ---- Dragging ---------------------------------------------------------------------------
 
+// A symbol placed on either side and turned: its text goes the way the
+// cursor goes on screen. A symbol on the other side is placed as a flip
+// leaves it, mirrored in x by its own placement, and flagged so.
 TEST_F(DesignatorCopies, DragMovesTheTextWithTheCursorOnScreen) {
   designatortest::SnapGrid() = 1000;
+  const auto mirrored = [](pl3::Transform t) {
+    pl3::ComposeLinearTransform(&t, &kMirrorTransform);
+    return t;
+  };
   const struct {
     pl3::Transform placement;
-  } placements[] = {{pl3::kIdentityTransform}, {pl3::R90}, {pl3::R180}, {pl3::R270}};
+    std::uint32_t flags;
+  } placements[] = {{pl3::kIdentityTransform, 0},          {pl3::R90, 0},
+                    {pl3::R180, 0},                         {pl3::R270, 0},
+                    {mirrored(pl3::kIdentityTransform), 0x2}, {mirrored(pl3::R90), 0x2},
+                    {mirrored(pl3::R180), 0x2},             {mirrored(pl3::R270), 0x2}};
   for (const auto& p : placements) {
-    Tower* instance = Instance(Moved(p.placement, 400000, 400000));
+    SCOPED_TRACE(testing::Message() << "a " << p.placement.a << " b " << p.placement.b << " side " << p.flags);
+    Tower* instance = Instance(Moved(p.placement, 400000, 400000), p.flags);
     Tower* copy = Copy(instance, "R9", Moved(pl3::kIdentityTransform, 3000, 0), Info(0));
     const pl3::Point before = WorldOrigin(instance, copy);
     OriginDrag mouse{{120, 80}, {52120, 17080}, {40120, 12080}};  // a step of 12,000 by 5,000 after the grab
@@ -423,23 +436,24 @@ TEST_F(DesignatorCopies, DragMovesTheTextWithTheCursorOnScreen) {
     EXPECT_EQ(mouse.previousPoint.y, 17080);
     ASSERT_EQ(Rendered().size(), 2u) << "the ghost is erased and drawn again";
     EXPECT_EQ(Rendered()[1].transform.tx - Rendered()[0].transform.tx, 12000);
+    EXPECT_EQ(Rendered()[1].transform.ty - Rendered()[0].transform.ty, 5000);
   }
 }
 
-TEST_F(DesignatorCopies, DragStepIsSnappedAndNegatedOnTheOtherSide) {
+TEST_F(DesignatorCopies, DragStepIsSnapped) {
   designatortest::SnapGrid() = 1000;
-  Tower* instance = Instance(pl3::kIdentityTransform, 0x2);
+  Tower* instance = Instance(pl3::kIdentityTransform);
   Tower* copy = Copy(instance, "R9", Moved(pl3::kIdentityTransform, 3000, 4000), Info(0));
   OriginDrag mouse{{0, 0}, {7900, 2100}, {1100, 900}};  // snapped: 7000,2000 from 1000,0
   DragDesignator(nullptr, copy, &mouse);
-  EXPECT_EQ(OwnOf(copy).tx, 3000 - 6000);
-  EXPECT_EQ(OwnOf(copy).ty, 4000 - 2000);
+  EXPECT_EQ(OwnOf(copy).tx, 3000 + 6000);
+  EXPECT_EQ(OwnOf(copy).ty, 4000 + 2000);
 
   window->editorKind = kEditorPcbSymbol;  // the edited symbol's own copy moves as the cursor does
   mouse = {{0, 0}, {7900, 2100}, {1100, 900}};
   DragDesignator(nullptr, copy, &mouse);
-  EXPECT_EQ(OwnOf(copy).tx, -3000 + 6000);
-  EXPECT_EQ(OwnOf(copy).ty, 2000 + 2000);
+  EXPECT_EQ(OwnOf(copy).tx, 9000 + 6000);
+  EXPECT_EQ(OwnOf(copy).ty, 6000 + 2000);
 }
 
 TEST_F(DesignatorCopies, AttributeCopiesDragThroughTheirTwin) {
