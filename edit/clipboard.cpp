@@ -692,8 +692,12 @@ void PasteFromClipboard(HWND window) {
   }
   ReleaseTower(&clip);
   // The block hangs where the mouse is: the view moves only to bring it in
-  // when the cursor stands outside it.
-  if (!CursorShown(window, w)) CentreViewOnCursor(window);
+  // when the cursor stands outside it. Otherwise the pointer is set on the
+  // cursor's point where it stands, so the block is drawn on it at once.
+  if (CursorShown(window, w))
+    SetCursorToPoint(window, w.Cursor);
+  else
+    CentreViewOnCursor(window);
   UpdateStatusBar(window);
   RedrawView(window);
 }

@@ -670,8 +670,17 @@ full_drc() {
     [ "$(count_other $((D_X + 16)) $((D_Y + 110)) $((D_WIDTH - 40)) 120 FFFFFF F0F0F0)" -gt 300 ]
   }
   within 100 report_listed || failed "the progress dialog's report list stayed empty"
-  sleep 1
-  report_rows
+  # The run adds its lines one by one: the list is judged once two looks
+  # in a row read the same.
+  SEEN_ROWS=
+  report_settled() {
+    shoot
+    report_rows
+    [ "$REPORT_ROWS" -gt 0 ] && [ "$REPORT_ROWS $REPORT_LAST $RL_H" = "$SEEN_ROWS" ] && return 0
+    SEEN_ROWS="$REPORT_ROWS $REPORT_LAST $RL_H"
+    return 1
+  }
+  within 100 report_settled || echo "the report list did not settle: judged as last seen"
   focus_window "$D"
   xdotool key Return
   within 100 window_gone "^Design rule check progress$" || fail "the DRC's dialog stayed after Close"

@@ -900,8 +900,11 @@ name_project_and_board() {
   xdotool type --delay 10 "$2"
   xdotool key Return
   wait_for 50 "the name dialog stayed" no_window_named "^Save PCB As$"
-  wait_for 50 "no project written" test -s "$1"
+  # The project file is made before the board goes into it: wait until the
+  # board reads back whole.
+  wait_for 100 "no project written holding the board $2" board_reads_back "$1" "$2"
 }
+board_reads_back() { test -s "$1" && "$PROJECTGEN" layers "$1" "$2" >/dev/null 2>&1; }
 
 # pl3_projectgen's board laid out as the README's first one (parts R1, R2
 # and C1, five tracks, a via, a bottom plane under them) written to
