@@ -2103,3 +2103,23 @@ save_library_item() {
   LIBRARY_SAVED=$(stat -c %y "$LIBRARY")
   sleep 0.3
 }
+
+# ---- Keepouts and polygons entered on a board ---------------------------------------------------
+
+# "Options" by its key (Alt+O), so that the mouse, and what is in hand with
+# it, stays where it is; the menu drops from the bar's item AT pixels right
+# of the frame's left edge (after "Selection" with a selection in hand, in
+# its place while an item is being entered). "Accept &Polygon": the one item
+# of the mnemonic runs at once; where another shares it (a keepout's
+# "&Placement Keepout") the key only lights it, and Enter runs it.
+# accept_polygon AT
+accept_polygon() {
+  focus_frame
+  xdotool key alt+o
+  wait_for 150 "the Options menu did not open" menu_shown $((X + $1))
+  xdotool key p
+  sleep 0.4  # a person's pace: the menu closes, or its item lights
+  menu_shown $((X + $1)) && xdotool key Return
+  wait_for 100 "the \"Options\" menu stayed" menu_gone $((X + $1))
+}
+
