@@ -24,6 +24,7 @@ cleanup() {
   fi
   # A check that holds the program still (SIGSTOP) lets it go on to end.
   [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && kill -CONT "$PROGRAM_PID" 2>/dev/null
+  [ -n "${BELL_WATCHER:-}" ] && kill "$BELL_WATCHER" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -2153,3 +2154,21 @@ recover_with_yes() {
   wait_for 100 "no $1 view after the recovery" view_shown
 }
 
+# ---- The bell ------------------------------------------------------------------------------------
+
+# The server's bell heard by xkbevd, each ring a line in "$WORK/bells":
+# watch_bells once the server runs, then bells_rung counts. BELLS is empty
+# (and a note printed) where xkbevd is not installed.
+watch_bells() {
+  BELLS=
+  if ! command -v xkbevd >/dev/null 2>&1; then
+    echo "note: xkbevd is not installed; the bell is not checked"
+    return 0
+  fi
+  BELLS="$WORK/bells"
+  : >"$BELLS"
+  printf 'Bell() shell "echo rang >>%s"\n' "$BELLS" >"$WORK/bells.cf"
+  xkbevd -cfg "$WORK/bells.cf" >/dev/null 2>&1 &
+  BELL_WATCHER=$!
+}
+bells_rung() { [ -n "${BELLS:-}" ] && wc -l <"$BELLS" || echo 0; }
