@@ -9,6 +9,7 @@
 #include "app/frame_window.h"
 #include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
+#include "app/recent_projects.h"
 #include "app/schematic_window_seams.h"
 #include "app/settings_block.h"
 #include "objects/console_seams.h"
@@ -22,6 +23,7 @@
 #include "store/document_filing.h"
 #include "store/document_titles.h"
 #include "store/filing_seams.h"
+#include "store/netfs_format.h"
 #include "store/tower.h"
 
 namespace {
@@ -91,11 +93,26 @@ void RefuseBackup(HWND frame, const std::string& path, const std::string& reason
   MessageBox(frame, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A recovered document tied to its item again is as good as opened: it
+// goes to the head of the recently-used list as an open puts it there, so
+// that a run that ended before writing the list does not lose it.
+void NoteRecoveredAsRecent(const Tower* document, const BackupOrigin& origin) {
+  int index = -1;
+  ContainerRecord* record = FindDocumentOpenFile(document, &index);
+  if (!record || (record->flags & kContainerTemporaryCopy)) return;
+  const std::string container(origin.containerPath, strnlen(origin.containerPath, sizeof origin.containerPath));
+  std::string name, type;
+  SplitNameAndType(std::string_view(origin.itemPath, strnlen(origin.itemPath, sizeof origin.itemPath)), &name, &type);
+  if (container.empty() || name.empty() || type.empty()) return;
+  AddToMRUList(container.c_str(), name.c_str(), type.c_str());
+}
+
 // Opens a recovered document in its editor window, which takes it (a
 // schematic window keeps a handle of its own and lets the given one go): the
 // window, or null (the document dropped) when no window could take it.
 HWND OpenRecovered(Tower*& document, const BackupOrigin& origin) {
   AttachRecoveredDocument(document, origin);
+  NoteRecoveredAsRecent(document, origin);
   const UINT command = OpenCommandOfType(origin.itemType);
   HWND window = command ? CreateDocumentWindow(command, document, ProgramInstance) : nullptr;
   if (!window) {

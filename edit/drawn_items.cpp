@@ -89,7 +89,7 @@ std::uint32_t ReferencePointOffset(std::uint16_t type) {
     case Type_Arc: case Type_BoardOutlineArc: return offsetof(pl3::ArcLayout, centreX);
     case Type_Circle: return offsetof(pl3::CircleLayout, centreX);
     case Type_Polygon: return sizeof(PolygonHead);
-    case Type_Text: return offsetof(GraphicHead, transform) + offsetof(pl3::Transform, tx);
+    case Type_Text: return offsetof(TextPayload, textTransform) + offsetof(pl3::Transform, tx);
     case Type_Rectangle: return offsetof(pl3::RectangleLayout, centreX);
     case Type_Hole: return offsetof(pl3::HoleLayout, centreX);
     default: return 0;

@@ -16,6 +16,7 @@
 #include "objects/selection_seams.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
+#include "objects/undo_type_names.h"
 #include "store/tower.h"
 
 namespace {
@@ -72,14 +73,10 @@ const char* KindName(const Entity* e, std::uint32_t editorKind) {
     case Type_StarEarthTrack: return "Star Earth Track";
     case Type_BoardOutlineArc: return "Arced Outline";
     case Type_BoardOutlineLine: return "Straight Outline";
-    case Type_PolygonKeepout: return "Polygon Keepout";
-    case Type_PolygonViaKeepout: return "Polygon Via Keepout";
-    case Type_PolygonPlacementKeepout: return "Polygon Placement Keepout";
-    case Type_ComponentPlacementOutline: return "Component Placement Outline";
-    case Type_ComponentBodyOutline: return "Component Body Outline";
-    case Type_PlatedSlot: return "Plated Slot";
-    case Type_NonPlatedSlot: return "Non Plated Slot";
-    case Type_PolygonWiringKeepout: return "Polygon Wiring Keepout";
+    case Type_PolygonKeepout: case Type_PolygonViaKeepout: case Type_PolygonPlacementKeepout:
+    case Type_ComponentPlacementOutline: case Type_ComponentBodyOutline: case Type_PlatedSlot:
+    case Type_NonPlatedSlot: case Type_PolygonWiringKeepout:
+      return GetUndoTypeName(e->typeCode);
     case Type_SymbolInstance: return "Symbol";
     case Type_PadStackLayerInfo: return "Shape";
     case Type_PadStackInfo:

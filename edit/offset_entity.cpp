@@ -1,5 +1,6 @@
 // Moving an entity payload by an offset, held inside the design area.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,7 +60,9 @@ MovedPoints PointsOf(const std::uint8_t* p, std::uint16_t type) {
       break;
     }
     case Type_Text:
-      m.offsets = {40};
+      // A text stands where its own transform puts it (the translation of
+      // the transform at 76); the graphic head's transform does not place it.
+      m.offsets = {offsetof(TextPayload, textTransform) + offsetof(pl3::Transform, tx)};
       break;
     case Type_Rectangle:
       m.offsets = {48, 56, 64, 72, 80};

@@ -16,6 +16,7 @@
 #include "objects/locator_dispatch.h"
 #include "objects/pad_stacks.h"
 #include "objects/type_codes.h"
+#include "objects/undo_type_names.h"
 #include "objects/undo_seams.h"
 #include "objects/view_seams.h"
 #include "store/tower.h"
@@ -40,7 +41,7 @@ void RedrawActiveView(const CurrentWindowData& w) { RedrawView(w.Window); }
 
 std::string DeleteCaption(std::uint16_t code) {
   char caption[96];
-  std::snprintf(caption, sizeof caption, "Delete %s", GetTypeName(code));
+  std::snprintf(caption, sizeof caption, "Delete %s", GetUndoTypeName(code));
   return caption;
 }
 

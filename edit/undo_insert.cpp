@@ -6,6 +6,7 @@
 #include "objects/design_walks.h"
 #include "objects/item_sides.h"
 #include "objects/type_codes.h"
+#include "objects/undo_type_names.h"
 #include "store/tower.h"
 
 Tower* InsertEntityWithUndo(const EntityRecord* record, const Tower* parent) {
@@ -18,7 +19,7 @@ Tower* InsertEntityWithUndo(const EntityRecord* record, const Tower* parent) {
   // The stored code names the item: a track stored as a thermal break is
   // "Insert Thermal Break".
   char caption[64];
-  std::snprintf(caption, sizeof caption, "Insert %s", GetTypeName(e->typeCode));
+  std::snprintf(caption, sizeof caption, "Insert %s", GetUndoTypeName(e->typeCode));
   CloseUndoStep(*window, caption);
   // A design changed without the mark would close without the save question.
   RecordDesignChange();

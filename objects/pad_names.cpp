@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
@@ -13,6 +15,7 @@
 #include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
 #include "objects/locator_kinds.h"
+#include "objects/netlist_attributes.h"
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -424,39 +427,69 @@ std::string UserAttributeValueNoCase(const Tower* item, const char* name) {
 
 }  // namespace
 
-void SyncImportedSymbolAttributes(const Tower* instance) {
+namespace {
+
+// The netlist's component of a placed symbol's designator, or null.
+Tower* ImportedSymbolOf(const Tower* instance) {
   const CurrentWindowData* w = ActiveWindowData;
-  if (!w || !instance) return;
+  if (!w || !instance) return nullptr;
   Tower* group = NetHierGroupOf(w->design);
   Tower* designatorGroup = NewestChildTower(instance, Type_Designator);
   const char* designator = designatorGroup ? ChildText(designatorGroup, Type_DesignatorString) : nullptr;
   ReleaseTower(&designatorGroup);
   Tower* imported = group && designator ? FindImportedSymbol(group, designator) : nullptr;
   ReleaseTower(&group);
+  return imported;
+}
+
+// Each imported attribute of the component: visit(the attribute's Tower,
+// its name).
+template <typename Visit>
+void ForEachImportedAttribute(const Tower* imported, Visit visit) {
   Tower* lists = imported ? GetChildTower(imported, kTypeImportedAttributes) : nullptr;
   while (lists && FindNextEntity(lists)) {
     LastLevel(lists).flags |= kLevelPositioned;
     Tower* attributes = GetChildTower(lists, kTypeImportedAttribute);
     while (attributes && FindNextEntity(attributes)) {
       LastLevel(attributes).flags |= kLevelPositioned;
-      const char* name = ChildText(attributes, kTypeImportedAttributeName);
-      if (!name) continue;
-      // An attribute the symbol does not carry keeps the netlist's value:
-      // the placeholder a missing attribute reads as is no value to keep.
-      const std::string text = UserAttributeValueNoCase(instance, name);
-      const char* value = ChildText(attributes, kTypeImportedAttributeValue);
-      if (!text.empty() && !(value && pl3::EqualsNoCase(value, text.c_str()))) {
-        Tower* at = DuplicateTower(attributes);
-        LastLevel(at).flags = kLevelLast | kLevelPositioned;
-        DeleteChildEntities(at, kTypeImportedAttributeValue);
-        Tower* inserted = InsertEntity(at, static_cast<std::uint32_t>(text.size() + 1), kTypeImportedAttributeValue,
-                                       text.c_str());
-        ReleaseTower(&inserted);
-        ReleaseTower(&at);
-      }
+      if (const char* name = ChildText(attributes, kTypeImportedAttributeName)) visit(attributes, name);
     }
     ReleaseTower(&attributes);
   }
   ReleaseTower(&lists);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> NetlistAttributesNotOn(const Tower* instance) {
+  std::vector<std::pair<std::string, std::string>> missing;
+  Tower* imported = ImportedSymbolOf(instance);
+  ForEachImportedAttribute(imported, [&](const Tower* attribute, const char* name) {
+    if (!UserAttributeValueNoCase(instance, name).empty()) return;
+    for (const auto& [known, value] : missing)
+      if (pl3::EqualsNoCase(known.c_str(), name)) return;
+    const char* value = ChildText(attribute, kTypeImportedAttributeValue);
+    missing.emplace_back(name, value ? value : "");
+  });
+  ReleaseTower(&imported);
+  return missing;
+}
+
+void SyncImportedSymbolAttributes(const Tower* instance) {
+  Tower* imported = ImportedSymbolOf(instance);
+  ForEachImportedAttribute(imported, [&](const Tower* attributes, const char* name) {
+    // An attribute the symbol does not carry keeps the netlist's value:
+    // the placeholder a missing attribute reads as is no value to keep.
+    const std::string text = UserAttributeValueNoCase(instance, name);
+    const char* value = ChildText(attributes, kTypeImportedAttributeValue);
+    if (text.empty() || (value && pl3::EqualsNoCase(value, text.c_str()))) return;
+    Tower* at = DuplicateTower(attributes);
+    LastLevel(at).flags = kLevelLast | kLevelPositioned;
+    DeleteChildEntities(at, kTypeImportedAttributeValue);
+    Tower* inserted =
+        InsertEntity(at, static_cast<std::uint32_t>(text.size() + 1), kTypeImportedAttributeValue, text.c_str());
+    ReleaseTower(&inserted);
+    ReleaseTower(&at);
+  });
   ReleaseTower(&imported);
 }

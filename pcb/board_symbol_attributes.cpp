@@ -1,15 +1,22 @@
 // "Edit Symbol Attributes" on a board (F7, or the Symbols menu's tool and a
 // click): the attributes of the placed symbol nearest the cursor in the
-// "Edit Symbol Attributes" dialog, an OK one undo step; the netlist's
-// component of the symbol's designator then takes the values the symbol
-// now carries.
+// "Edit Symbol Attributes - <designator>" dialog, an OK one undo step; the
+// netlist's component of the symbol's designator then takes the values the
+// symbol now carries. The dialog lists the values the netlist gives the part
+// as well as the symbol's own, so that a part placed from the netlist, which
+// carries none of its own, does not show an empty list.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/symbol_attribute_commands.h"
 #include "edit/picking_tool_seams.h"
 #include "edit/window_data.h"
+#include "objects/attribute_services.h"
 #include "objects/design_walks.h"
+#include "objects/designators.h"
 #include "objects/item_picking.h"
+#include "objects/netlist_attributes.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -30,9 +37,20 @@ void EditBoardSymbolAttributes(HWND window, ButtonRecord* click) {
     MessageBeep(MB_ICONEXCLAMATION);
     return;
   }
-  if (EditSymbolAttributesWithUndo(window, w, instance, "Edit Symbol Attributes")) {
+  // The netlist's values the symbol lacks are shown as its own rows; a
+  // dialog that changes nothing takes them away again.
+  std::vector<Tower*> shown;
+  for (const auto& [name, value] : NetlistAttributesNotOn(instance))
+    if (Tower* attribute = SetUserAttribute(instance, name.c_str(), value.c_str())) shown.push_back(attribute);
+  const char* designator = GetInstanceDesignatorText(instance);
+  const std::string caption =
+      std::string("Edit Symbol Attributes") + (designator && *designator ? std::string(" - ") + designator : "");
+  if (EditSymbolAttributesWithUndo(window, w, instance, caption.c_str())) {
     SyncImportedSymbolAttributes(instance);
     RecordDesignChange();
+  } else {
+    for (Tower* attribute : shown) DeleteEntity(attribute);
   }
+  for (Tower*& attribute : shown) ReleaseTower(&attribute);
   ReleaseTower(&instance);
 }

@@ -33,23 +33,6 @@ STEP=1828800  # 1/20 inch, the step of an arrow key while items are in hand
 polygons() { "$PROJECTGEN" polygons "$PROJECT" Main >"$1" || fail "the saved board's polygons could not be read"; }
 something_held() { shoot; menu_bar_held "$WORK/free.png"; }
 nothing_held() { shoot; ! menu_bar_held "$WORK/free.png"; }
-# "Options" by its key (Alt+O), so that the mouse, and what is in hand with
-# it, stays where it is; the menu drops from the bar's item AT pixels right
-# of the frame's left edge (after "Selection" with a selection in hand, in
-# its place while an item is being entered). "Accept &Polygon": the one item
-# of the mnemonic runs at once; where another shares it (a keepout's
-# "&Placement Keepout") the key only lights it, and Enter runs it.
-# accept_polygon AT
-accept_polygon() {
-  focus_frame
-  xdotool key alt+o
-  wait_for 150 "the Options menu did not open" menu_shown $((X + $1))
-  xdotool key p
-  sleep 0.4  # a person's pace: the menu closes, or its item lights
-  menu_shown $((X + $1)) && xdotool key Return
-  wait_for 100 "the \"Options\" menu stayed" menu_gone $((X + $1))
-}
-
 # ---- A plane taken by a rectangle, moved and accepted ----------------------------------------
 open_first_board
 centre_board

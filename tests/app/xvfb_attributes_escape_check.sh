@@ -1,11 +1,15 @@
 #!/bin/sh
-# Escape closes the attributes dialog of a board's part, on a private X
-# server: the README's first board (pl3_projectgen firstdesign) opened
-# through the explorer, F7 over C1's body opens "Edit Symbol Attributes",
-# and Escape (the keys in its list, no cell being edited) closes it as
-# Cancel does; saved and listed (pl3_projectgen listing), the board is as
-# it was. The schematic's attribute dialogs are driven by
-# xvfb_part_values_check.sh.
+# F7 on a board, on a private X server: the README's first board
+# (pl3_projectgen firstdesign, its parts valued by its netlist alone) opened
+# through the explorer:
+#   - F7 over C1's body opens "Edit Symbol Attributes - C1", the dialog
+#     naming the part it edits, its list showing the values the netlist
+#     gives C1 (ink in the list's first rows); Escape (the keys in its list,
+#     no cell being edited) closes it as Cancel does; saved and listed
+#     (pl3_projectgen listing and netlist), the board is as it was;
+#   - F7 far from every part opens no dialog, and rings the bell (where
+#     xkbevd is there to hear it), the board as it was.
+# The schematic's attribute dialogs are driven by xvfb_part_values_check.sh.
 #   usage: xvfb_attributes_escape_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -19,27 +23,74 @@ SHOT=xvfb_attributes_escape_check.png
 use_newer_release
 
 ITEM=Main
+# The top of the attribute list's first row, below its header's lower edge, from the
+# dialog's top.
+ATTRIBUTE_ROWS_Y=34
 open_first_design
+watch_bells
 mouse_off_view
 list_design "$WORK/before"
+"$PROJECTGEN" netlist "$PROJECT" "$ITEM" >"$WORK/netlist.before" || fail "the netlist could not be read"
 set -- $(awk '$1 == "part" && $2 == "C1" { print $3, $4 }' "$WORK/layout")
 C1X=$(($(sx "$1") - 9)) C1Y=$(sy "$2")
 focus_frame
 mouse_seen_at "$C1X" "$C1Y"
 xdotool key F7
-find_dialog "^Edit Symbol Attributes$"
-passed "F7 over C1's body opened \"Edit Symbol Attributes\""
+if within 100 window_named "^Edit Symbol Attributes - C1$"; then
+  find_dialog "^Edit Symbol Attributes - C1$"
+  passed "F7 over C1's body opened \"Edit Symbol Attributes - C1\""
+else
+  failed "F7 over C1's body opened no dialog naming C1"
+  find_dialog "^Edit Symbol Attributes"
+fi
+# The list's first two rows, below its header, hold C1's NAME and VALUE.
+shoot
+rows=$(convert "$WORK/shot.png" -crop 300x34+$((D_X + 12))+$((D_Y + ATTRIBUTE_ROWS_Y)) +repage -colorspace gray \
+  -threshold 40% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null)
+if [ "${rows:-0}" -gt 40 ]; then
+  passed "the dialog lists the values the netlist gives C1 ($rows pixels of text in its first rows)"
+else
+  failed "the dialog's list is empty for C1, a part of the netlist (${rows:-0} pixels of text in its first rows)"
+fi
 focus_window "$D"
 xdotool key Escape
 if poll_for 50 window_id_gone "$D"; then
-  passed "Escape closed \"Edit Symbol Attributes\""
+  passed "Escape closed the attributes dialog"
 else
-  failed "Escape did not close \"Edit Symbol Attributes\""
+  failed "Escape did not close the attributes dialog"
   xdotool mousemove $((D_X + 370)) $((D_Y + 241)) click 1
-  wait_for 50 "\"Edit Symbol Attributes\" stayed after Cancel" window_id_gone "$D"
+  wait_for 50 "the attributes dialog stayed after Cancel" window_id_gone "$D"
 fi
 mouse_off_view
 save_open_board_again
 list_design "$WORK/after"
 same_listing "F7 and Escape" "$WORK/before" "$WORK/after"
+"$PROJECTGEN" netlist "$PROJECT" "$ITEM" >"$WORK/netlist.after" || fail "the netlist could not be read"
+same_listing "F7 and Escape (the netlist)" "$WORK/netlist.before" "$WORK/netlist.after"
+
+# F7 far from every part: the view's top left corner, off the board.
+bells_before=$(bells_rung)
+focus_frame
+mouse_seen_at $((VX + 30)) $((VY + 30))
+xdotool key F7
+if within 30 window_named "^Edit Symbol Attributes"; then
+  failed "F7 far from every part opened a dialog"
+  find_dialog "^Edit Symbol Attributes"
+  focus_window "$D"
+  xdotool key Escape
+else
+  passed "F7 far from every part opened no dialog"
+fi
+if [ -n "$BELLS" ]; then
+  rang() { [ "$(bells_rung)" -gt "$bells_before" ]; }
+  if within 50 rang; then
+    passed "F7 far from every part rang the bell"
+  else
+    failed "F7 far from every part rang no bell"
+  fi
+fi
+mouse_off_view
+save_open_board_again
+list_design "$WORK/far"
+same_listing "F7 far from every part" "$WORK/before" "$WORK/far"
 finish_checks

@@ -16,7 +16,7 @@
 #     the menu's first line chosen after another press takes the
 #     designator, which a click puts down; saved, R2's designator alone
 #     moved;
-#   - F7 over C1's body opens "Edit Symbol Attributes" for C1; a new
+#   - F7 over C1's body opens "Edit Symbol Attributes - C1"; a new
 #     attribute VALUE of 220n, OK: the netlist's component C1 takes the
 #     value, the others keep theirs;
 #   - "Symbols", "Edit Symbol Attributes..." and a click on R2 open the same
@@ -193,8 +193,8 @@ C1X=$(($(sx "$1") - 9)) C1Y=$(sy "$2")
 focus_frame
 mouse_seen_at "$C1X" "$C1Y"
 xdotool key F7
-find_dialog "^Edit Symbol Attributes$"
-passed "F7 over C1's body opened \"Edit Symbol Attributes\""
+find_dialog "^Edit Symbol Attributes - C1$"
+passed "F7 over C1's body opened \"Edit Symbol Attributes - C1\""
 ATTRIBUTES=$D ATX=$D_X ATY=$D_Y
 xdotool mousemove $((ATX + 54)) $((ATY + 241)) click 1
 find_dialog "^Enter New Attribute$"
@@ -207,7 +207,7 @@ xdotool key Return
 wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
 focus_window "$ATTRIBUTES"
 xdotool mousemove $((ATX + 302)) $((ATY + 241)) click 1
-wait_for 50 "\"Edit Symbol Attributes\" stayed after OK" window_gone "^Edit Symbol Attributes$"
+wait_for 50 "\"Edit Symbol Attributes\" stayed after OK" window_gone "^Edit Symbol Attributes - C1$"
 save_open_board
 netlist "$WORK/netlist.1"
 cat "$WORK/netlist.1"
@@ -227,11 +227,11 @@ R2X=$(($(sx "$1") - 9)) R2Y=$(sy "$2")
 symbols_menu_line() { menu_line 272 "$1"; }
 symbols_menu_line 8
 click_at "$R2X" "$R2Y"
-find_dialog "^Edit Symbol Attributes$"
+find_dialog "^Edit Symbol Attributes - R2$"
 passed "\"Symbols\", \"Edit Symbol Attributes...\" and a click on R2 opened its dialog"
 focus_window "$D"
 xdotool mousemove $((D_X + 370)) $((D_Y + 241)) click 1
-wait_for 50 "\"Edit Symbol Attributes\" stayed after Cancel" window_gone "^Edit Symbol Attributes$"
+wait_for 50 "\"Edit Symbol Attributes\" stayed after Cancel" window_gone "^Edit Symbol Attributes - R2$"
 focus_frame
 xdotool key Escape
 symbols_menu_line 6

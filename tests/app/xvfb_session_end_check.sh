@@ -84,34 +84,6 @@ cmp -s "$PROJECT" "$WORK/saved.p3p" || fail "the project changed at SIGTERM"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup"
 echo "passed: SIGTERM ended the program with 0, the project as saved, a backup written: $(backups | head -n 1)"
 
-# The next start asks in a box captioned "Pelmora3" (its default button Yes).
-start_asking() {
-  "$PL3" >"$WORK/program.out" 2>&1 &
-  PROGRAM_PID=$!
-  n=0
-  until window_named "^Pelmora3$"; do
-    n=$((n + 1))
-    [ $n -gt 300 ] && fail "the next start offered no recovery"
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
-    sleep 0.1
-  done
-  asking_painted() { box_face_painted "$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)" 100; }
-  within 100 asking_painted || echo "note: the recovery question was not seen painted"
-}
-
-# The next start asked, Enter answers Yes: the frame and then the recovered
-# document's view (of the KIND named in a failure) on the screen; a busy
-# machine takes a while. recover_with_yes KIND
-recover_with_yes() {
-  start_asking
-  box=$(xdotool search --name "^Pelmora3$" | head -n 1)
-  answer_box "$box" Return || fail "the recovery question stayed after Enter"
-  wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
-  wait_for 100 "no frame window on the screen" frame_found
-  wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
-  wait_for 100 "no $1 view after the recovery" view_shown
-}
-
 # A session that ends while the question is up, nobody there to answer: the
 # box's own loop hears SIGTERM, the program ends with 0 within five seconds,
 # and the backup stays for the next start.

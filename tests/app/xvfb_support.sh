@@ -24,6 +24,7 @@ cleanup() {
   fi
   # A check that holds the program still (SIGSTOP) lets it go on to end.
   [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null && kill -CONT "$PROGRAM_PID" 2>/dev/null
+  [ -n "${BELL_WATCHER:-}" ] && kill "$BELL_WATCHER" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -2106,3 +2107,71 @@ save_library_item() {
   LIBRARY_SAVED=$(stat -c %y "$LIBRARY")
   sleep 0.3
 }
+
+# ---- Keepouts and polygons entered on a board ---------------------------------------------------
+
+# "Options" by its key (Alt+O), so that the mouse, and what is in hand with
+# it, stays where it is; the menu drops from the bar's item AT pixels right
+# of the frame's left edge (after "Selection" with a selection in hand, in
+# its place while an item is being entered). "Accept &Polygon": the one item
+# of the mnemonic runs at once; where another shares it (a keepout's
+# "&Placement Keepout") the key only lights it, and Enter runs it.
+# accept_polygon AT
+accept_polygon() {
+  focus_frame
+  xdotool key alt+o
+  wait_for 150 "the Options menu did not open" menu_shown $((X + $1))
+  xdotool key p
+  sleep 0.4  # a person's pace: the menu closes, or its item lights
+  menu_shown $((X + $1)) && xdotool key Return
+  wait_for 100 "the \"Options\" menu stayed" menu_gone $((X + $1))
+}
+
+# ---- A start that offers to recover an earlier session's changes ---------------------------
+
+# The next start asks in a box captioned "Pelmora3" (its default button Yes).
+start_asking() {
+  "$PL3" >"$WORK/program.out" 2>&1 &
+  PROGRAM_PID=$!
+  n=0
+  until window_named "^Pelmora3$"; do
+    n=$((n + 1))
+    [ $n -gt 300 ] && fail "the next start offered no recovery"
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at start"
+    sleep 0.1
+  done
+  asking_painted() { box_face_painted "$(xdotool search --name "^Pelmora3$" 2>/dev/null | head -n 1)" 100; }
+  within 100 asking_painted || echo "note: the recovery question was not seen painted"
+}
+
+# The next start asked, Enter answers Yes: the frame and then the recovered
+# document's view (of the KIND named in a failure) on the screen; a busy
+# machine takes a while. recover_with_yes KIND
+recover_with_yes() {
+  start_asking
+  box=$(xdotool search --name "^Pelmora3$" | head -n 1)
+  answer_box "$box" Return || fail "the recovery question stayed after Enter"
+  wait_for 300 "the program did not start after the question" grep -q "Pelmora 3 (sdl)" "$WORK/program.out"
+  wait_for 100 "no frame window on the screen" frame_found
+  wait_for 100 "the splash stayed" no_window_named "^About Pelmora 3$"
+  wait_for 100 "no $1 view after the recovery" view_shown
+}
+
+# ---- The bell ------------------------------------------------------------------------------------
+
+# The server's bell heard by xkbevd, each ring a line in "$WORK/bells":
+# watch_bells once the server runs, then bells_rung counts. BELLS is empty
+# (and a note printed) where xkbevd is not installed.
+watch_bells() {
+  BELLS=
+  if ! command -v xkbevd >/dev/null 2>&1; then
+    echo "note: xkbevd is not installed; the bell is not checked"
+    return 0
+  fi
+  BELLS="$WORK/bells"
+  : >"$BELLS"
+  printf 'Bell() shell "echo rang >>%s"\n' "$BELLS" >"$WORK/bells.cf"
+  xkbevd -cfg "$WORK/bells.cf" >/dev/null 2>&1 &
+  BELL_WATCHER=$!
+}
+bells_rung() { [ -n "${BELLS:-}" ] && wc -l <"$BELLS" || echo 0; }

@@ -184,6 +184,19 @@ TEST_F(DragGeometryTest, ClampedMovesStopAtTheDesignAreaWithTheWidth) {
   EXPECT_EQ(hole.centreX + hole.size1, 1828800000);
   EXPECT_EQ(hole.centreY - hole.size1, 182880000);
 
+  // A text moves by its own transform's translation, where it is drawn; its
+  // turn and the graphic head stay as they were.
+  TextPayload text{};
+  text.textTransform = {0, pl3::kFixedOne, -pl3::kFixedOne, 0, 400000000, 500000000};
+  text.head.transform = pl3::kIdentityTransform;
+  OffsetEntity(&text, Type_Text, 30000, -20000, 1);
+  EXPECT_EQ(text.textTransform.tx, 400030000);
+  EXPECT_EQ(text.textTransform.ty, 499980000);
+  EXPECT_EQ(text.textTransform.b, pl3::kFixedOne);
+  EXPECT_EQ(text.head.transform.tx, 0) << "the head's transform does not place a text";
+  OffsetEntity(&text, Type_Text, -300000000, 0, 1);
+  EXPECT_EQ(text.textTransform.tx, 182880000) << "held inside the design area";
+
   // A polygon's box moves with its points.
   auto p = NewEntityRecord();
   auto& poly = p->as<PolygonHead>();
@@ -405,8 +418,8 @@ TEST_F(DragGeometryTest, PendingRecordMovesWholeByItsReferencePoint) {
       {Type_Arc, offsetof(pl3::ArcLayout, centreX), offsetof(pl3::ArcLayout, centreX)},
       {Type_Circle, offsetof(pl3::CircleLayout, centreX), offsetof(pl3::CircleLayout, centreX)},
       {Type_Polygon, sizeof(PolygonHead) + 8, sizeof(PolygonHead)},
-      {Type_Text, offsetof(GraphicHead, transform) + offsetof(pl3::Transform, tx),
-       offsetof(GraphicHead, transform) + offsetof(pl3::Transform, tx)},
+      {Type_Text, offsetof(TextPayload, textTransform) + offsetof(pl3::Transform, tx),
+       offsetof(TextPayload, textTransform) + offsetof(pl3::Transform, tx)},
       {Type_Rectangle, offsetof(pl3::RectangleLayout, corners), offsetof(pl3::RectangleLayout, centreX)},
       {Type_Hole, offsetof(pl3::HoleLayout, centreX), offsetof(pl3::HoleLayout, centreX)},
   };

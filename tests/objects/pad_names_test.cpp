@@ -6,11 +6,14 @@
 #include <string>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "geometry/raster_state.h"
 #include "geometry/view_mapping.h"
 #include "objects/attribute_services.h"
+#include "objects/netlist_attributes.h"
 #include "objects/pad_names.h"
 #include "platform/dialog_hooks.h"
 #include "platform/gdi.h"
@@ -412,6 +415,35 @@ TEST_F(SymbolByDesignator, SyncReplacesValuesThatDiffer) {
   EXPECT_STREQ(static_cast<const char*>(GetEntityData(named, 292)), "RES-0603") << "names compared without case";
   EXPECT_STREQ(static_cast<const char*>(GetEntityData(missing, 292)), "old")
       << "an attribute the symbol does not carry keeps the netlist's value";
+}
+
+// The attribute dialog lists what the netlist gives a part beside the part's
+// own: the netlist's attributes the symbol lacks, each name once.
+TEST_F(SymbolByDesignator, NetlistAttributesTheSymbolLacks) {
+  Place(0, 0);
+  EXPECT_TRUE(NetlistAttributesNotOn(instance).empty()) << "a symbol without a designator has no component";
+  Tower* designatorGroup = Own(InsertEntity(instance, 0, Type_Designator, nullptr));
+  Tower* t = InsertEntity(designatorGroup, 3, Type_DesignatorString, "U1");
+  ReleaseTower(&t);
+  EXPECT_TRUE(NetlistAttributesNotOn(instance).empty()) << "no component of the designator";
+  Tower* imported = Import("U1", true);
+  Tower* list = Own(InsertEntity(imported, 0, 289, nullptr));
+  for (const auto& [name, value] : {std::pair{"VALUE", "10k"}, std::pair{"NAME", "RES"}, std::pair{"TOL", "5%"},
+                                    std::pair{"value", "11k"}}) {
+    Tower* a = Own(InsertEntity(list, 0, 290, nullptr));
+    Tower* n = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(name) + 1), 291, name);
+    Tower* v = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(value) + 1), 292, value);
+    ReleaseTower(&n);
+    ReleaseTower(&v);
+  }
+  Tower* user = SetUserAttribute(instance, "Tol", "1%");
+  ReleaseTower(&user);
+  auto missing = NetlistAttributesNotOn(instance);
+  std::sort(missing.begin(), missing.end());
+  ASSERT_EQ(missing.size(), 2u) << "TOL is carried (in another case), VALUE named twice";
+  EXPECT_EQ(missing[0].first, "NAME");
+  EXPECT_EQ(missing[0].second, "RES");
+  EXPECT_TRUE(missing[1].first == "VALUE" || missing[1].first == "value") << missing[1].first;
 }
 
 }  // namespace

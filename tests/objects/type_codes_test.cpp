@@ -4,6 +4,7 @@
 
 #include "objects/graphic_records.h"
 #include "objects/type_codes.h"
+#include "objects/undo_type_names.h"
 
 namespace {
 
@@ -49,6 +50,20 @@ TEST(GetTypeName, TableOfCodes) {
 TEST(GetTypeName, CodesOutsideTheTablesGiveTheirNumber) {
   for (std::uint16_t code : {40, 41, 49, 99, 153, 199, 279, 288, 299, 307, 399})
     EXPECT_EQ(std::string(GetTypeName(code)), std::to_string(code));
+}
+
+// Undo steps name every kind a board inserts: the kinds past the type-name
+// table by the names the program shows for them, the rest as the table does.
+TEST(GetUndoTypeName, KindsPastTheTableAreNamed) {
+  const NameCase cases[] = {
+      {41, "Polygon Keepout"},       {42, "Polygon Via Keepout"},
+      {43, "Polygon Placement Keepout"}, {44, "Component Placement Outline"},
+      {45, "Component Body Outline"}, {46, "Plated Slot"},
+      {47, "Non Plated Slot"},       {49, "Polygon Wiring Keepout"},
+      {1, "Track"},                  {8, "Plane"},
+      {48, "48"},                    {106, "Symbol Instance"},
+  };
+  for (const NameCase& c : cases) EXPECT_STREQ(GetUndoTypeName(c.code), c.name) << c.code;
 }
 
 TEST(GetTypeName, CodesFrom400AreOneCharacterOfTheLowByte) {

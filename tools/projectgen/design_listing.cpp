@@ -32,10 +32,17 @@
 // A board:
 //   symbol <designator> <definition> <x> <y> <a> <b> <c> <d> <side>
 //       a placed symbol, its placement and its side (0 top, 1 bottom);
-//   text <designator> designator|attribute <x> <y> <text>  each text it shows;
+//   text <designator> designator|attribute <x> <y> <angle> <text>  each text
+//       it shows, at its point and the angle it reads at on the board, in
+//       degrees (0 to 360);
 //   definition <n> <name> <users> and line <n> <layer> <x1> <y1> <x2> <y2>.
+// A board's keepouts and component outlines, after its definitions:
+//   keepout <type> <layer> <x> <y>...  each polygon keepout (41), via (42),
+//       placement (43) and wiring (49) keepout and component placement (44)
+//       and body (45) outline, by its type code, layer and every corner.
 // Status 1 after a message when the file or the item cannot be read.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +53,7 @@
 
 #include "app/application_globals.h"
 #include "edit/window_data.h"
+#include "edit/angle_entry.h"
 #include "geometry/graphic_layouts.h"
 #include "geometry/transform.h"
 #include "objects/attribute_services.h"
@@ -297,15 +305,51 @@ int ListSchematicDesign(const char* file, const char* item) {
 
 // ---- A board ---------------------------------------------------------------------
 
+// The angle a text reads at under its transform, in degrees to two places
+// without trailing zeros ("90", "22.5").
+std::string AngleWord(const pl3::Transform& t) {
+  double degrees = std::round(GetTransformAngle(t) * 100.0) / 100.0;
+  if (degrees >= 360.0) degrees -= 360.0;
+  return Format("%g", degrees);
+}
+
+// Every keepout and component outline of a board, by its type, layer and
+// corners, sorted.
+void ListKeepouts(const Tower* design) {
+  Lines lines;
+  for (const std::uint16_t code : {Type_PolygonKeepout, Type_PolygonViaKeepout, Type_PolygonPlacementKeepout,
+                                   Type_ComponentPlacementOutline, Type_ComponentBodyOutline,
+                                   Type_PolygonWiringKeepout}) {
+    ForEachChildRecord(design, code, [&](const Tower* item) {
+      const Entity* e = TowerEntity(item);
+      if (e->payloadSize < sizeof(pl3::PolygonLayout)) return;
+      const std::uint8_t* p = EntityPayload(e);
+      pl3::PolygonLayout polygon;
+      std::memcpy(&polygon, p, sizeof polygon);
+      std::string line = Format("keepout %u %u", code, polygon.head.layer);
+      for (std::uint32_t k = 0; k < polygon.count && sizeof polygon + (k + 1) * sizeof(pl3::Point) <= e->payloadSize;
+           ++k) {
+        pl3::Point corner;
+        std::memcpy(&corner, p + sizeof polygon + k * sizeof corner, sizeof corner);
+        line += Format(" %d %d", corner.x, corner.y);
+      }
+      lines.push_back(line);
+    });
+  }
+  PrintSorted(lines);
+}
+
 // The texts a placed symbol shows: each copy of its designator and of its
 // attributes, at its own point under the symbol's placement.
 void ListBoardTexts(const std::string& designator, const Tower* instance, const pl3::Transform& placement,
                     Lines& lines) {
   auto print = [&](const Tower* copy, const char* word, const std::string& text) {
-    const pl3::Transform own = StoredTransform(copy);
+    pl3::Transform own = StoredTransform(copy);
     std::int32_t x = own.tx, y = own.ty;
     pl3::TransformSignedPoint(&placement, x, y);
-    lines.push_back(Format("text %s %s %d %d %s", designator.c_str(), word, x, y, OneLine(text).c_str()));
+    pl3::ComposeLinearTransform(&own, &placement);
+    lines.push_back(Format("text %s %s %d %d %s %s", designator.c_str(), word, x, y, AngleWord(own).c_str(),
+                           OneLine(text).c_str()));
   };
   ForEachChildRecord(instance, Type_Designator, [&](const Tower* group) {
     const char* text = GetDesignatorText(group);
@@ -355,6 +399,7 @@ int ListBoardDesign(const char* file, const char* item) {
     std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
     PrintLines(number, definition, true);
   });
+  ListKeepouts(design);
   ActiveWindowData = nullptr;
   block.design = nullptr;
   ReleaseTower(&design);
