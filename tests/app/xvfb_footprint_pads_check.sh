@@ -14,10 +14,13 @@
 #     lines: "N" opens "Name Pads", the names typed there ("A1", "A2") name
 #     the pads and no digit reaches the view; the pads stay where they stood
 #     and the lines are kept;
-#   - the named pads show their names inside them, at each zoom every pad or
-#     none;
+#   - the named pads show their names inside them, zoomed in too (pads cut
+#     by the view's edge among them);
 #   - "Insert", "Designator Locator" put down by a click is drawn there at
-#     once, with nothing else repainting the view.
+#     once, with nothing else repainting the view;
+#   - a new symbol made mechanical ("Symbol", "Mechanical") offers
+#     "Mechanical Pad..." first in its Insert menu, and "Symbol",
+#     "Electrical" gives "Pad..." and "Pad Matrix..." back.
 #   usage: xvfb_footprint_pads_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -39,7 +42,7 @@ PADS="$WORK/Pads.p3l"
 "$PROJECTGEN" padlibrary "$PADS" Round >/dev/null || fail "no pad library written"
 MM=1440000
 PAD=555555  # a pad's copper as the symbol editor draws it
-NAME=810000 # a pad's name
+NAME=FFFFFF # a pad's name, drawn over its copper
 
 listed() { "$PROJECTGEN" pads "$LIBRARY" SOIC6 >"$WORK/$1" || fail "the saved symbol could not be read"; }
 pads_of() { grep '^pad ' "$WORK/$1"; }
@@ -128,6 +131,30 @@ else
   failed "the view moved or zoomed while the names were typed"
 fi
 
+# ---- The designator locator is drawn where a click puts it down ------------------------------
+
+SILK=FFFF00
+DX=$((VX + VW / 2)) DY=$((VY + 40))
+mouse_seen_at "$DX" "$DY"
+focus_frame
+xdotool key alt+i
+sleep 0.6  # the menu opens, then its keys
+xdotool key d
+glide "$DX" "$DY" $((DX + 40)) $((DY + 20))
+DX=$((DX + 40)) DY=$((DY + 20))
+xdotool click 1
+mouse_off_view
+designator_drawn() {
+  shoot
+  [ "$(count_colour $((DX - 30)) $((DY - 15)) 60 30 "$SILK")" -ge 40 ]
+}
+save_and_list designated
+if grep -q '^designator ' "$WORK/designated" && poll_for 30 designator_drawn; then
+  passed "the designator locator put down by a click is drawn there at once"
+else
+  failed "after the click the view shows $(count_colour $((DX - 30)) $((DY - 15)) 60 30 "$SILK") silkscreen pixels where the designator was put down ($(grep -c '^designator ' "$WORK/designated") stored)"
+fi
+
 # ---- A pad put down between grid points lands on the grid point --------------------------------
 
 # A point a third of a millimetre off the grid both ways, below the pads.
@@ -185,5 +212,79 @@ else
   failed "after a silkscreen line \"Insert\", \"m\" opened no \"Pad Matrix\""
 fi
 mouse_off_view
+
+# ---- Pad names at another zoom ----------------------------------------------------------------
+
+name_pixels() {
+  shoot
+  count_colour "$VX" "$VY" "$VW" "$VH" "$NAME"
+}
+mouse_off_view
+SHOWN=$(name_pixels)
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view sees the mouse arrive before the wheel
+view_changes 50 "the wheel did not zoom the view" xdotool click 4
+# Zoomed in, the frame's lines run across the whole view as the cross-hair's
+# row would: the view is waited for with no cross-hair column, at rest.
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+no_crosshair_column() {
+  shoot
+  set -- $(light_lines "$VX" "$VY" "$VW" "$VH")
+  [ "${2:-1}" -eq 0 ] && view_still
+}
+wait_for 50 "the zoomed view did not come to rest with the mouse off it" no_crosshair_column
+ZOOMED=$(name_pixels)
+if [ "$SHOWN" -gt 0 ] && [ "$ZOOMED" -ge "$SHOWN" ]; then
+  passed "zoomed in, every pad still shows its name ($ZOOMED name pixels, $SHOWN before)"
+else
+  failed "zoomed in, the pads show $ZOOMED name pixels where they showed $SHOWN"
+fi
+
+# ---- A mechanical symbol's Insert menu, and the way back -------------------------------------
+
+# Whether "Insert" and Return on its first line open the pad library.
+first_insert_line_opens_pads() {
+  focus_frame
+  xdotool key alt+i
+  sleep 0.6  # the menu opens, then its keys
+  xdotool key Return
+  if poll_for 50 window_focused "^Open$"; then
+    xdotool key Escape
+    wait_for 50 "the open dialog stayed" no_window_named "^Open$"
+    return 0
+  fi
+  focus_frame
+  xdotool key Escape
+  return 1
+}
+# "Symbol" (Alt and its mnemonic) and an item by its key.
+choose_from_symbol() {
+  focus_frame
+  xdotool key alt+s
+  sleep 0.6
+  xdotool key "$1"
+  sleep 0.6
+}
+# File, New, New PCB Symbol... beside the open symbol (its window's menu
+# button stands first in the bar).
+new_item y "Create New PCB Symbol" document
+choose_from_symbol m
+if first_insert_line_opens_pads; then
+  passed "a mechanical symbol's Insert menu offers \"Mechanical Pad...\" first"
+else
+  failed "a mechanical symbol's Insert menu offers no pad first"
+fi
+choose_from_symbol e
+focus_frame
+xdotool key alt+i
+sleep 0.6
+xdotool key m
+if poll_for 50 window_named "^Pad Matrix$" && answer_box "$(xdotool search --name "^Pad Matrix$" | head -n 1)" Escape &&
+  first_insert_line_opens_pads; then
+  passed "\"Symbol\", \"Electrical\" gives \"Pad...\" and \"Pad Matrix...\" back"
+else
+  failed "after \"Symbol\", \"Electrical\" the Insert menu lacks \"Pad...\" or \"Pad Matrix...\""
+fi
 
 finish_checks
