@@ -496,10 +496,19 @@ std::uint32_t Mirror(HWND view, CurrentWindowData& w, std::uint32_t) {
   return 0;
 }
 
-// Name Selected Pads and its twin: pads of an electrical symbol only.
+// Whether any primary record is of the type.
+bool AnyPrimaryOf(const CurrentWindowData& w, std::uint16_t type) {
+  for (const SelectionInfo* s = w.SelectionList; s; s = s->next)
+    if ((s->flags & 1) && SelectionItemType(s) == type) return true;
+  return false;
+}
+
+// Name Selected Pads and its twin: pads of an electrical symbol only. A
+// rectangle round the pads takes the lines between them too: the pads among
+// what it took are named (or lose their names), the rest is left as it is.
 template <UINT Id>
 std::uint32_t PadNames(HWND view, CurrentWindowData& w, std::uint32_t) {
-  if (!AllPrimariesOf(w, {Type_PadStackInstanceHier}) || IsNonElectricalSymbol(w.design)) return 0;
+  if (!AnyPrimaryOf(w, Type_PadStackInstanceHier) || IsNonElectricalSymbol(w.design)) return 0;
   FrameEditing(view, w, Id);
   return 1;
 }

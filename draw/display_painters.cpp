@@ -131,15 +131,22 @@ RasterStateSave::~RasterStateSave() {
 
 HDC AcquirePlaneDC() {
   if (g_raster.spanTarget != pl3::kTargetPlane || !g_raster.plane || !g_raster.width || !g_raster.height) return nullptr;
-  if (g_planeDC.dc && g_planeDC.plane == g_raster.plane) return g_planeDC.dc;
+  // The context is kept while the plane stays, but each drawing of it is
+  // bounded by the region being drawn now: a context that kept the region of
+  // an earlier, smaller redraw would cut the texts of this one.
+  const pl3::ViewClip& clip = pl3::CurrentViewClip();
+  const RECT bounds{clip.xmin, clip.ymin, clip.xmax + 1, clip.ymax + 1};
+  if (g_planeDC.dc && g_planeDC.plane == g_raster.plane && g_planeDC.surface.width == static_cast<int>(g_raster.width) &&
+      g_planeDC.surface.height == static_cast<int>(g_raster.height)) {
+    pl3::RetargetSurfaceDC(g_planeDC.dc, POINT{0, 0}, bounds);
+    return g_planeDC.dc;
+  }
   ReleasePlaneDC();
   pl3::PixelSurface& s = g_planeDC.surface;
   s.width = static_cast<int>(g_raster.width);
   s.height = static_cast<int>(g_raster.height);
   s.stride = -s.width;
   s.pixels = g_raster.plane + static_cast<std::size_t>(g_raster.height - 1) * g_raster.width;
-  const pl3::ViewClip& clip = pl3::CurrentViewClip();
-  const RECT bounds{clip.xmin, clip.ymin, clip.xmax + 1, clip.ymax + 1};
   g_planeDC.dc = pl3::CreateSurfaceDC(&s, POINT{0, 0}, bounds);
   g_planeDC.plane = g_raster.plane;
   return g_planeDC.dc;

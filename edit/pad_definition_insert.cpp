@@ -20,6 +20,7 @@
 #include "objects/placed_item_records.h"
 #include "objects/selection_menus.h"
 #include "objects/type_codes.h"
+#include "objects/view_seams.h"
 #include "platform/user.h"
 #include "store/document_titles.h"
 #include "store/tower.h"
@@ -94,7 +95,10 @@ int LoadAndInsertPadDefinition(HWND window, const Tower* padStack) {
     ReleaseTower(&chosen);
     return 0;
   }
+  // The pad goes down on the grid point under the cross-hair, where its ghost
+  // is drawn, not on the raw mouse point between grid points.
   pl3::Point offset = w->Cursor;
+  SnapXY(&offset.x, &offset.y, 0);
   pl3::Point origin{kNoOriginOffset, kNoOriginOffset};
   if (const std::uint8_t* o = ChildPayloadOfAtLeast(pad, Type_Origin, sizeof origin)) std::memcpy(&origin, o, sizeof origin);
   offset.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset.x) - static_cast<std::uint32_t>(origin.x));
@@ -110,6 +114,10 @@ int LoadAndInsertPadDefinition(HWND window, const Tower* padStack) {
   DeleteSelectionOriginals();
   GhostSelectionAndMode(window, nullptr);
   w->EditMode = kModeHeldItems;
+  // The selection began its move on the fine grid; the pad in hand follows
+  // the cross-hair's grid from the point it stands on, so that it is put
+  // down on a grid point wherever the hand takes it.
+  StartBlockMove(w->SelectionList);
   SetMenusForFirstPrimary(w);
   return 1;
 }

@@ -169,4 +169,8 @@ void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
   w.SubMode = 0;
   SetSelectionAndOptionsMenus(0);
   RecordDesignChange();
+  // In a library item's own editor the copy is drawn from the design, which
+  // holds it only now that its placing is over: the view is drawn again with
+  // it where it was put down.
+  if (w.editorKind != kEditorPcb) RedrawView(window);
 }

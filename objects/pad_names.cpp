@@ -11,6 +11,7 @@
 
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
+#include "geometry/view_mapping.h"
 #include "objects/attribute_services.h"
 #include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
@@ -300,8 +301,17 @@ int DrawPadLabel(void* dc, const Tower* label) {
   ReleaseTower(&pad);
   const bool hitTest = HitTesting();
   if (!boxed || (!dc && !hitTest)) return 1;
+  // The pad's size on the screen is taken from its size in the world, so
+  // that every pad of one size fits its name alike, whatever pixels its
+  // edges round to; its corners may lie left of or above the view (below
+  // zero), so they are put in order as signed values.
+  std::int32_t worldWidth = static_cast<std::int32_t>(std::llabs(static_cast<std::int64_t>(box.xmax) - box.xmin));
+  std::int32_t worldHeight = static_cast<std::int32_t>(std::llabs(static_cast<std::int64_t>(box.ymax) - box.ymin));
+  pl3::ScaleSignedToViewInPlace(worldWidth);
+  pl3::ScaleSignedToViewInPlace(worldHeight);
   BoxToView(&box);
-  NormaliseBox(&box);
+  if (box.xmin > box.xmax) std::swap(box.xmin, box.xmax);
+  if (box.ymin > box.ymax) std::swap(box.ymin, box.ymax);
   // A hit test has no drawing context: the name is measured in a memory one.
   HDC measuring = dc ? nullptr : CreateCompatibleDC(nullptr);
   HDC hdc = dc ? static_cast<HDC>(dc) : measuring;
@@ -314,7 +324,7 @@ int DrawPadLabel(void* dc, const Tower* label) {
   const bool measured = hdc && GetTextExtentPoint32(hdc, name, static_cast<int>(std::strlen(name)), &size);
   const std::int64_t boxWidth = static_cast<std::int64_t>(box.xmax) - box.xmin;
   const std::int64_t boxHeight = static_cast<std::int64_t>(box.ymax) - box.ymin;
-  if (!measured || size.cx >= boxWidth || size.cy >= boxHeight) {
+  if (!measured || size.cx >= worldWidth || size.cy >= worldHeight) {
     // Nothing, also for a name wider or higher than its pad on the screen.
   } else if (hitTest) {
     const auto left = static_cast<std::int32_t>(box.xmin + (boxWidth - size.cx) / 2);

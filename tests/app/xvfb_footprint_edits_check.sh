@@ -283,20 +283,7 @@ fi
 
 PADS="$WORK/Pads.p3l"
 "$PROJECTGEN" padlibrary "$PADS" Round >/dev/null || fail "no pad library written"
-# Insert (Alt and its mnemonic), "Pad..." (Return on its first item), the
-# library through the open dialog and its pad stack through the explorer.
-insert_pad() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key Return
-  wait_for 50 "\"Insert\", \"Pad...\" opened no open dialog" window_focused "^Open$"
-  xdotool type --delay 10 "$PADS"
-  xdotool key Return
-  open_first_explorer_item_when_drawn
-  wait_for 100 "the explorer stayed" explorer_gone
-  focus_frame
-}
+insert_pad() { insert_pad_from "$PADS"; }
 count_pads() { grep -c '^pad ' "$WORK/$1"; }
 PX=$((VX + VW / 2)) PY=$((VY + VH - 60))
 insert_pad

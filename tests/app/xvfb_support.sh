@@ -2175,3 +2175,20 @@ watch_bells() {
   BELL_WATCHER=$!
 }
 bells_rung() { [ -n "${BELLS:-}" ] && wc -l <"$BELLS" || echo 0; }
+
+# "Insert", "Pad..." in a PCB symbol (Alt and the menu's mnemonic, Return on
+# its first line), the pad library LIBRARY through the open dialog and its
+# first pad stack through the explorer: a pad then rides on the mouse.
+# insert_pad_from LIBRARY
+insert_pad_from() {
+  focus_frame
+  xdotool key alt+i
+  sleep 0.6  # the menu opens, then its keys
+  xdotool key Return
+  wait_for 50 "\"Insert\", \"Pad...\" opened no open dialog" window_focused "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  open_first_explorer_item_when_drawn
+  wait_for 100 "the explorer stayed" explorer_gone
+  focus_frame
+}

@@ -520,6 +520,29 @@ TEST_F(ObjectSelect, AnInsertedPadStackHangsOnTheCursorByItsOrigin) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The cursor between grid points (the fakes' grid is 1,000 units): the pad
+// goes down on the grid point, and the move in hand starts from that point,
+// so that each step of the cross-hair keeps it on the grid.
+TEST_F(ObjectSelect, AnInsertedPadStandsOnTheGridPointUnderTheCrossHair) {
+  EditSymbolDefinition();
+  Tower* pad = Own(InsertEmptyEntity(symbolDesign, Type_PadStackDefinition));
+  std::uint8_t passed[16] = {};
+  Put(pad, Type_CompletionInfo, sizeof passed, passed);
+  const pl3::Point origin{0, 0};
+  Put(pad, Type_Origin, sizeof origin, &origin);
+  w->Cursor = {kBase + 1364, kBase + 2339};
+  ASSERT_EQ(LoadAndInsertPadDefinition(view, pad), 1);
+  ASSERT_NE(w->SelectionList, nullptr);
+  PadStackInfoRecord info{};
+  const std::uint8_t* p = ChildPayloadOfAtLeast(w->SelectionList->workingCopy, Type_PadStackInfo, sizeof info);
+  ASSERT_NE(p, nullptr);
+  std::memcpy(&info, p, sizeof info);
+  EXPECT_EQ(info.transform.tx, kBase + 1000);
+  EXPECT_EQ(info.transform.ty, kBase + 2000);
+  EXPECT_EQ(w->BlockOrigin.x, kBase + 1000) << "the move in hand starts where the pad stands";
+  EXPECT_EQ(w->BlockOrigin.y, kBase + 2000);
+}
+
 TEST_F(ObjectSelect, ThePadToolIsArmedWhenIdle) {
   BeginPadInsertionTool();
   EXPECT_EQ(w->EditMode, 56);

@@ -289,6 +289,25 @@ TEST_F(PadNames, DrawPadLabelOnlyWhenTheNameFits) {
   pl3::g_raster.view = nullptr;
 }
 
+// A pad whose left half lies beyond the view's left edge (its box starts
+// below zero on the screen) still shows the visible half of its name.
+TEST_F(PadNames, APadCutByTheViewsEdgeKeepsItsName) {
+  Tower* pad = NamedPad("WIDE");
+  Tower* label = ChildOn(ChildOn(pad, Type_LabelHier), Type_Label);
+  constexpr int kSide = 120;
+  std::vector<std::uint32_t> pixels(kSide * kSide, 0xFFFFFF);
+  pl3::PixelSurface surface{pixels.data(), kSide, kSide, kSide};
+  HDC dc = pl3::CreateSurfaceDC(&surface, POINT{0, 0}, RECT{0, 0, kSide, kSide});
+  pl3::ViewMapping view{50, 0, 10};
+  pl3::g_raster.view = &view;
+  pl3::g_raster.viewFactor = pl3::ViewFactorForZoom(10);
+  EXPECT_EQ(DrawPadLabel(dc, label), 1);
+  const auto red = std::count(pixels.begin(), pixels.end(), 0x810000u);
+  EXPECT_GT(red, 0) << "the half of the name inside the view is drawn";
+  pl3::DeleteSurfaceDC(dc);
+  pl3::g_raster.view = nullptr;
+}
+
 // In a hit test of the view (no drawing context) the name's text box is run
 // through the kernel: a click on the name's middle finds it, one beside the
 // pad does not, nor one on a name too wide to be drawn.
