@@ -154,11 +154,16 @@ else
   passed "\"Symbol...\" BODY was taken onto the mouse and put down"
 fi
 choose_from_menu 212 Insert s
-find_dialog "^Component Bin$"
-# "Load New...": 185 by 110 of the dialog's 222 by 164 units, counted from
-# its right and bottom edges (the caption stands above the units).
-UNIT_Y=$(((D_HEIGHT - 24) * 100 / 164))
-xdotool mousemove $((D_X + D_WIDTH - D_WIDTH * 37 / 222)) $((D_Y + D_HEIGHT - 54 * UNIT_Y / 100)) click 1
+# With BODY loaded the "Component Bin" opens first (without, the open
+# dialog at once): "Load New...", 185 by 110 of its 222 by 164 units, counted
+# from its right and bottom edges (the caption stands above the units).
+if poll_for 50 window_named "^Component Bin$"; then
+  find_dialog "^Component Bin$"
+  UNIT_Y=$(((D_HEIGHT - 24) * 100 / 164))
+  xdotool mousemove $((D_X + D_WIDTH - D_WIDTH * 37 / 222)) $((D_Y + D_HEIGHT - 54 * UNIT_Y / 100)) click 1
+else
+  failed "the second \"Symbol...\" showed no \"Component Bin\": nothing was loaded"
+fi
 pick_from "$LIBRARY" 1 || failed "\"Load New...\" offered no library to choose from"
 if poll_for 100 window_named "$REFUSAL"; then
   passed "\"Symbol...\" LOOSE is refused: it did not pass its check"
