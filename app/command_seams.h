@@ -90,6 +90,13 @@ int ShowDocumentDRCFailures(HWND window, const Tower* design);
 // The checks of a PCB symbol: 1 when it passed; otherwise its failures have
 // been shown.
 int PerformSymbolDRC(HWND window, const Tower* design);
+// The check a schematic symbol is saved with: its markers of an earlier run
+// removed, the check run on the window's symbol and its word recorded in
+// the symbol's Completion Info. 1 when it passed.
+int RecordSchematicSymbolCheck(HWND window, CurrentWindowData& block);
+// Lists the failures the item's Completion Info records, when it records
+// any: the dialog's answer (1 for OK), 1 when nothing failed.
+int ShowRecordedCheckFailures(const Tower* design);
 
 // ---- The check report (drc/drc_failures.cpp) -------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "objects/pad_stacks.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
+#include "objects/symbol_instances.h"
 #include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
@@ -54,6 +55,13 @@ pl3::Point ReadPoint(const std::uint8_t* p) {
 // is the point that followed the cursor when it was placed.
 pl3::Point PlacedOrigin(const Tower* item) {
   pl3::Point origin = ReadPoint(ChildPayloadOfAtLeast(item, Type_Origin, sizeof(pl3::Point)));
+  // A placed PCB symbol hangs on its definition's origin, where its items
+  // stand: a footprint drawn away from the world's zero is picked where it
+  // is drawn.
+  if (TowerEntity(item)->typeCode == Type_SymbolInstance) {
+    pl3::Point placed{};
+    if (GetSymbolInstanceOrigin(item, &placed.x, &placed.y)) return placed;
+  }
   if (TowerEntity(item)->typeCode == kTypeSchematicSymbol) {
     if (OriginRecord* o = GetItemOrigin(item)) {
       origin = {o->x, o->y};

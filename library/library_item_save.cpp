@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/command_seams.h"
 #include "app/document_save.h"
 #include "app/library_window_seams.h"
 #include "edit/engine_seams.h"
@@ -31,7 +32,14 @@ int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, co
     Tower* info = RecordCompletionInfo(block.design, 0);
     ReleaseTower(&info);
   }
-  return WriteDocumentItem(window, block.design, record, dataPath);
+  // A schematic symbol is placed on a schematic only with a passing check
+  // on record; it is saved with the record of its check either way, so that
+  // nothing drawn is lost, and what failed is listed once it is written.
+  const bool symbol = kind.itemType == kItemSchematicSymbol;
+  const bool passed = !symbol || RecordSchematicSymbolCheck(window, block);
+  const int written = WriteDocumentItem(window, block.design, record, dataPath);
+  if (!passed) ShowRecordedCheckFailures(block.design);
+  return written;
 }
 
 }  // namespace

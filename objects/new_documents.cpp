@@ -74,6 +74,10 @@ CurrentWindowData* CreateLibraryItemData(void* window, NewObjectInfo* info, std:
   ResetExtentsBox();
   block->Cursor = {kNewCursorPosition, kNewCursorPosition};
   SnapXY(&block->Cursor.x, &block->Cursor.y, 0);
+  // The item's origin starts where its view does, so that what is drawn
+  // there stands about it: the check stores this point as the item's
+  // Origin, the point a placed copy hangs on.
+  block->CoordinateOrigin = block->Cursor;
   CentreNewDocumentView(window, *block);
   return block;
 }

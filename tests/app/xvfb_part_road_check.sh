@@ -40,25 +40,9 @@ echo "before: the footprint RES"
 echo "before: the schematic symbol RES"
 "$PROJECTGEN" pins "$LIBRARY" RES | sed 's/^/  /'
 
-# The library chosen in the open dialog, then the explorer's row:
-# pick_from LIBRARY ROW (rows from 0 as the explorer lists them: CAP symbol,
-# CAP package, CAP footprint, RES symbol, RES package, RES footprint).
-pick_from() {
-  within 50 window_focused "^Open$" || return 1
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  within 50 window_named "^Exploring " || return 1
-  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
-  focus_window "$EXPLORER"
-  within 100 explorer_ready || echo "note: the explorer's list was not seen ready"
-  xdotool key Down
-  within 50 explorer_row_selected || echo "note: Down drew no selected row in the explorer"
-  n=0
-  while [ "$n" -lt "$2" ]; do xdotool key Down; n=$((n + 1)); done
-  sleep 0.3  # the selection follows Down before Return
-  xdotool key Return
-  within 100 explorer_gone
-}
+# The explorer's rows of the parts library (pick_from, xvfb_support.sh), from
+# 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package, RES
+# footprint.
 
 start_xvfb
 start_program

@@ -1736,6 +1736,25 @@ explorer_row_selected() {
   shoot
   [ "$(count_colour $((E_X + 205)) $((E_Y + 50)) 300 14 0078D7)" -gt 300 ]
 }
+# The library chosen in the open dialog, then the explorer's row (from 0,
+# as the explorer lists them): pick_from LIBRARY ROW. 1 when no open dialog
+# or explorer came.
+pick_from() {
+  within 50 window_focused "^Open$" || return 1
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  within 50 window_named "^Exploring " || return 1
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  focus_window "$EXPLORER"
+  within 100 explorer_ready || echo "note: the explorer's list was not seen ready"
+  xdotool key Down
+  within 50 explorer_row_selected || echo "note: Down drew no selected row in the explorer"
+  n=0
+  while [ "$n" -lt "$2" ]; do xdotool key Down; n=$((n + 1)); done
+  sleep 0.3  # the selection follows Down before Return
+  xdotool key Return
+  within 100 explorer_gone
+}
 open_first_explorer_item_when_drawn() {
   wait_for 50 "no explorer" window_named "^Exploring "
   EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)

@@ -7,7 +7,8 @@
 # list with its line drawn. Between, "Symbol", "Edit Pin Table...", "Add
 # Pins..." and a double click on the new row put a pin on the mouse: its
 # square follows the mouse and a click puts it down; our reader finds the
-# pin placed in the saved library.
+# pin placed in the saved library; the save lists the symbol's failed
+# check (the pin has neither gate nor function) in "DRC Results".
 #   usage: xvfb_symbol_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -137,6 +138,11 @@ xdotool key Return
 wait_for 50 "the name dialog stayed" no_window_named "^Save Schematic Symbol As$"
 wait_for 50 "no library written" test -s "$LIBRARY"
 echo "passed: Save As wrote the library"
+# The pin has neither gate nor function: the check the symbol is saved with
+# lists that in "DRC Results" once it is written.
+wait_for 100 "the failed check of the saved symbol was not listed" window_named "^DRC Results$"
+press_enter_in "^DRC Results$"
+echo "passed: \"DRC Results\" listed the saved symbol's failed check"
 "$PROJECTGEN" pins "$LIBRARY" Amp >"$WORK/pins" || fail "the saved symbol could not be read"
 cat "$WORK/pins"
 grep -q '^pin 1 -\{0,1\}[0-9][0-9]* -\{0,1\}[0-9][0-9]* ' "$WORK/pins" || fail "the saved symbol holds no placed pin 1"

@@ -143,4 +143,34 @@ TEST_F(ItemCheckResults, PerformDRCInThePadStackEditorStoresTheWordAndListsIt) {
   EXPECT_EQ(IsItemComplete(design), (r.failureBits & (r.errorMask | 0x69F793)) == 0 ? 1 : 0);
 }
 
+// A check whose record differs from the stored one marks the item changed,
+// so that closing asks to keep it; the same record again changes nothing.
+TEST_F(ItemCheckResults, ACheckThatChangesTheRecordMarksTheItemChanged) {
+  UseItem(Type_PadStackDefinition, kEditorPadStack);
+  window->KindOptions = &window->SurfaceMount;
+  window->SurfaceMount = 1;
+  Store(design, Type_Origin, OriginRecord{0, 0, 0});
+  AddLayers(design, {{1}, {34}}, 1000);
+  const auto changed = [this] { return GetEntityData(design, Type_ModifiedNote) != nullptr; };
+  const auto checkOnce = [this] {
+    Shown shown;
+    ReadResults(&shown, IDOK);
+    ShowDocumentDRCFailures(nullptr, design);
+    pl3::ClearDialogHooks();
+  };
+  struct Step {
+    const char* what;
+    bool addPaste;
+    bool changedAfter;
+  };
+  for (const Step& step : {Step{"the first check records", false, true}, Step{"the same result again", false, false},
+                           Step{"a paste layer clears bit 25", true, true}}) {
+    SCOPED_TRACE(step.what);
+    DeleteChildEntities(design, Type_ModifiedNote);
+    if (step.addPaste) AddLayers(design, {{36}}, 1000);
+    checkOnce();
+    EXPECT_EQ(changed(), step.changedAfter);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "app/configuration_options.h"
 #include "drc/drc_objects.h"
 #include "drc/item_check_steps.h"
@@ -20,6 +21,8 @@
 #include "draw/text_render.h"
 #include "objects/builtin_fonts.h"
 #include "objects/info_boxes.h"
+#include "objects/item_helpers.h"
+#include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
@@ -648,6 +651,44 @@ TEST_F(SchematicSymbolChecks, ThePinScanStopsAtThePinWithoutAnOrigin) {
     EXPECT_EQ(CheckSchematicSymbolItem(), c.bits);
     EXPECT_EQ(Markers(), c.markers);
   }
+}
+
+// The check a symbol is saved with runs on the symbol's own window whatever
+// window is active (Save All), records its word in the symbol's Completion
+// Info, which is what placing the symbol asks for, and leaves the markers of
+// its own run only.
+TEST_F(SchematicSymbolChecks, TheCheckASymbolIsSavedWithIsRecordedOnTheSymbol) {
+  const pl3::Point origin{M, M};
+  Tower* pin = AddPin(&origin, true, false);
+  AddLocator(4, M + 1, M);
+  CurrentWindowData other(kEditorPcb);
+  CurrentWindowData* active = ActiveWindowData;
+  ActiveWindowData = &other;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(RecordSchematicSymbolCheck(nullptr, *window), 0);
+    EXPECT_EQ(ActiveWindowData, &other) << "the active window is given back";
+    const std::uint8_t* p = ChildPayloadOfAtLeast(design, Type_CompletionInfo, sizeof(CompletionInfoRecord));
+    ASSERT_NE(p, nullptr);
+    CompletionInfoRecord record{};
+    std::memcpy(&record, p, sizeof record);
+    EXPECT_EQ(+record.itemType, kSchematicSymbolItem);
+    EXPECT_EQ(+record.failureBits, 0x400000u | 0x1000u) << "no gate; a pin name off its pin";
+    EXPECT_EQ(IsItemComplete(design), 0);
+    EXPECT_EQ(Markers(), std::vector<std::string>{"No Pin"}) << "one marker however often it is checked";
+  }
+  Store(pin, Type_Attribute, std::uint32_t{7});
+  DeleteChildEntities(design, Type_AttributeLocator);
+  AddLocator(4, M, M);
+  EXPECT_EQ(RecordSchematicSymbolCheck(nullptr, *window), 1);
+  EXPECT_EQ(IsItemComplete(design), 1);
+  EXPECT_EQ(Markers(), std::vector<std::string>{});
+  int records = 0;
+  Tower* t = GetChildTower(design, Type_CompletionInfo);
+  while (t && FindNextEntity(t)) ++records;
+  ReleaseTower(&t);
+  EXPECT_EQ(records, 1);
+  ActiveWindowData = active;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "objects/size_table.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "geometry/view_mapping.h"
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
@@ -357,6 +358,34 @@ TEST_F(ObjectSelect, TheDrawStatusHoldsASymbolWholeWhenTheFlagsArePositive) {
     std::free(s);
   }
   EXPECT_EQ(w->Cursor.x, 1);
+}
+
+// A footprint's items stand about its origin wherever that lies: the placed
+// symbol is held where its definition's origin is placed, where it is drawn.
+TEST_F(ObjectSelect, ASymbolIsHeldByItsDefinitionOriginThroughItsPlacement) {
+  Tower* definition = Own(InsertEmptyEntity(design, Type_SymbolDefinition));
+  const std::int32_t origin[3] = {kBase, kBase + 1000, 0};
+  Put(definition, Type_Origin, sizeof origin, origin);
+  Tower* symbol = Own(InsertEmptyEntity(design, Type_SymbolInstance));
+  const SymbolInstanceInfo info{0, NodeRefOf(TowerEntity(definition))};
+  Put(symbol, Type_SymbolInstanceInfo, sizeof info, &info);
+  pl3::Transform t = pl3::kIdentityTransform;  // a quarter turn, then moved
+  t.a = 0;
+  t.b = pl3::kFixedOne;
+  t.c = -pl3::kFixedOne;
+  t.d = 0;
+  t.tx = 5000 - kBase;
+  t.ty = 7000 - kBase;
+  Put(symbol, Type_Transform, sizeof t, &t);
+  std::int32_t x = kBase, y = kBase + 1000;
+  pl3::TransformPoint(&t, x, y);
+  w->SelectionList = nullptr;
+  w->EditMode = 70;  // not a first pick: the cursor stays
+  DrawStatus* s = GetDrawStatus(view, symbol, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->x, x);
+  EXPECT_EQ(s->y, y);
+  std::free(s);
 }
 
 TEST_F(ObjectSelect, TheHandlePointIsTheDrawStatusPointAndLeavesTheCursorAlone) {

@@ -3,6 +3,7 @@
 #include "tests/library/library_window_fakes.h"
 
 #include "app/command_seams.h"
+#include "edit/window_data.h"
 #include "library/pad_stack_seams.h"
 
 namespace librarytest {
@@ -17,6 +18,11 @@ int ShowDocumentDRCFailures(HWND, const Tower* design) {
   return 1;
 }
 int PerformSymbolDRC(HWND, const Tower*) { return 1; }
+int RecordSchematicSymbolCheck(HWND, CurrentWindowData& block) {
+  librarytest::Fakes().savedChecked.push_back(block.design);
+  return 1;
+}
+int ShowRecordedCheckFailures(const Tower*) { return 1; }
 INT_PTR RunExtraClearanceDialog(HWND, const Tower* padStack) {
   librarytest::Fakes().clearanceAsked.push_back(padStack);
   return librarytest::Fakes().clearanceAnswer;

@@ -8,6 +8,7 @@ struct Tower;
 namespace librarytest {
 struct FakeLog {
   std::vector<const Tower*> drcShown;        // ShowDocumentDRCFailures
+  std::vector<const Tower*> savedChecked;    // RecordSchematicSymbolCheck
   std::vector<const Tower*> clearanceAsked;  // RunExtraClearanceDialog
   INT_PTR clearanceAnswer = 0;
 };

@@ -185,6 +185,8 @@ TEST_F(NewDocuments, LibraryItemsByKind) {
     EXPECT_EQ(block->RoutingLayer, 1);
     EXPECT_EQ(block->Cursor.x, 1005000000);
     EXPECT_EQ(block->Cursor.y, 1005000000);
+    EXPECT_EQ(block->CoordinateOrigin.x, block->Cursor.x) << "the origin stands where the view starts";
+    EXPECT_EQ(block->CoordinateOrigin.y, block->Cursor.y);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"show 1", "centre 182880000 1828800000"}));
     if (c.kind == kEditorShape) {
       EXPECT_EQ(block->layerTable.layers[1].flags, 15u);

@@ -121,11 +121,12 @@ void PrintStraightLines(const Tower* item, bool withLayer) {
   FreeAll(lines);
 }
 
-// The failures its last check recorded (Completion Info, 212), one
-// "check <failure text>" line each.
+// Whether the item was checked ("checked"), and the failures its last check
+// recorded (Completion Info, 212), one "check <failure text>" line each.
 void PrintCheck(const Tower* item) {
   CompletionInfoRecord record{};
   if (!ReadChild(item, Type_CompletionInfo, &record)) return;
+  std::printf("checked\n");
   for (int bit = 0; bit < kItemCheckFailureCount; ++bit)
     if (record.failureBits & (1u << bit)) std::printf("check %s\n", ItemCheckFailureTexts[bit]);
 }
@@ -156,6 +157,8 @@ void PrintFootprint(const Tower* symbol) {
   }
   FreeAll(groups);
   PrintStraightLines(symbol, true);
+  std::int32_t origin[2] = {0, 0};
+  if (ReadChild(symbol, Type_Origin, &origin)) std::printf("origin %d %d\n", origin[0], origin[1]);
   PrintCheck(symbol);
 }
 
