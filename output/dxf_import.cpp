@@ -647,14 +647,14 @@ void WarnAboutDXFFile(HWND owner, const std::string& text) {
   ShowMessage(owner, text.c_str(), "Insert DXF");
 }
 
-std::string ImportedText(const DXFImportResult& result) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%u lines and %u arcs were imported from it.", result.lines, result.arcs);
-  return text;
-}
-
 std::string Plural(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "1 line and 3 arcs were imported from it."
+std::string ImportedText(const DXFImportResult& result) {
+  return Plural(result.lines, "line", "lines") + " and " + Plural(result.arcs, "arc", "arcs") +
+         " were imported from it.";
 }
 
 // Millimetres of a world coordinate, as the status bar counts them from the

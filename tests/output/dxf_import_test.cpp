@@ -589,7 +589,7 @@ TEST_F(DxfImportTest, PiecesOutsideTheWorldAreNamedInTheBoxAndTheLog) {
   const std::string said =
       "The DXF file \"" + path + "\" has 1 piece that was not imported: 1 lies outside the world from the window's "
       "coordinate origin (the world runs from 0 to 1491.31 mm on each axis; the origin stands at 0, 0 mm). Not "
-      "imported: the LINE of line 18. 1 lines and 0 arcs were imported from it.";
+      "imported: the LINE of line 18. 1 line and 0 arcs were imported from it.";
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].caption, "Insert DXF");
@@ -640,6 +640,57 @@ TEST_F(DxfImportTest, AnImportIsOneUndoStep) {
   UndoLastStep();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(count(Type_Track), 0u);
+}
+
+// An import undone, then another Insert DXF: one that stores something is a
+// new change and drops the undone import (Redo has nothing left), one whose
+// every piece lies outside the world changed nothing, so the history stays
+// as it was and Redo brings back the undone import, whole.
+TEST_F(DxfImportTest, AnImportOfNothingLeavesTheHistoryAsItWas) {
+  window->CoordinateOrigin = {0, 0};
+  const std::string folder = pl3test::MakeTempDir("dxf_redo");
+  const std::string first = folder + "/first.dxf", inside = folder + "/inside.dxf", outside = folder + "/outside.dxf";
+  pl3test::WriteFileBytes(first, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "LINE", "10",
+                                      "1", "11", "2", "0", "ENDSEC", "0", "EOF"}));
+  pl3test::WriteFileBytes(inside, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "5", "11", "6", "0",
+                                       "ENDSEC", "0", "EOF"}));
+  // Below the origin once the y axis is turned: outside the world, which
+  // starts at the origin.
+  pl3test::WriteFileBytes(outside, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "21", "10", "0", "ENDSEC",
+                                        "0", "EOF"}));
+  const struct {
+    const std::string& second;
+    int imported;
+    bool redoLeft;
+  } cases[] = {{inside, 1, false}, {outside, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    window->UndoStep = NewUndoStepNumber();
+    pl3::PushPathAnswer(first);
+    ASSERT_EQ(ImportDXFCommand(nullptr), 1);
+    const std::vector<StoredLine> imported = Lines();
+    ASSERT_EQ(imported.size(), 2u);
+    UndoLastStep();
+    ASSERT_TRUE(Lines().empty());
+    const std::int64_t redo = GetNextRedoStep();
+    ASSERT_NE(redo, -1);
+    pl3::PushPathAnswer(c.second);
+    EXPECT_EQ(ImportDXFCommand(nullptr), c.imported);
+    EXPECT_EQ(GetNextRedoStep(), c.redoLeft ? redo : -1);
+    if (!c.redoLeft) {
+      // The second import is what Undo takes; the first cannot come back.
+      UndoLastStep();
+      RedoNextStep();
+      EXPECT_EQ(Lines().size(), 1u);
+      UndoLastStep();
+      continue;
+    }
+    EXPECT_TRUE(Lines().empty());
+    RedoNextStep();
+    EXPECT_EQ(Lines(), imported);
+    EXPECT_EQ(GetNextRedoStep(), -1);
+    UndoLastStep();
+  }
 }
 
 TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
@@ -1113,11 +1164,12 @@ TEST_F(DxfImportTest, AFileEndingAfterItsLastSectionSaysItHasNoEof) {
   DXFImportResult result;
   result.opened = true;
   result.lines = 1;
+  result.arcs = 1;
   result.cutShortLine = 12;
   ReportDXFImport(nullptr, "/home/ann/board.dxf", result);
   const std::string said =
       "The DXF file \"/home/ann/board.dxf\" ends at line 12 without the EOF group that closes a DXF file: it looks "
-      "cut short. 1 lines and 0 arcs were imported from it.";
+      "cut short. 1 line and 1 arc were imported from it.";
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Insert DXF");
   EXPECT_EQ(pl3::ResponderRecords()[0].text, said);
