@@ -458,6 +458,54 @@ TEST_F(DxfImportTest, AnImportTheSessionsEndStopsLeavesTheDesignAsItWas) {
   EXPECT_EQ(Lines().size(), 3001u);
 }
 
+// The session's end once the file is read, while Insert DXF records its undo
+// step (a large import's step takes a while): the step and the pieces are
+// taken back, no box is shown, and the history is as before the import.
+TEST_F(DxfImportTest, TheSessionsEndWhileTheImportsStepIsRecordedTakesTheImportBack) {
+  window->UndoStep = NewUndoStepNumber();
+  EntityRecord track;
+  std::memset(static_cast<void*>(&track), 0, sizeof track);
+  InitialiseEntityRecord(&track, Type_Track, &pl3::kIdentityTransform, 1);
+  Tower* before = InsertEntityWithUndo(&track, design);
+  ReleaseTower(&before);
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 3000; ++i) text += "0\nLINE\n10\n" + std::to_string(i % 1000) + "\n20\n0\n11\n1\n21\n1\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  const std::string path = pl3test::MakeTempDir("dxf_ended") + "/large.dxf";
+  pl3test::WriteFileBytes(path, text);
+  // The signal comes at the first tick that finds every line stored.
+  struct Watch {
+    decltype(this) test;
+    bool sent;
+  } watch{this, false};
+  const pl3::LongWorkHook hook = pl3::SetLongWorkHook({[](void* context, std::size_t, std::size_t) {
+    auto* w = static_cast<Watch*>(context);
+    if (!w->sent && w->test->Lines().size() == 3000u) {
+      w->sent = true;
+      raise(SIGTERM);
+    }
+  }, &watch});
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const int imported = ImportDXFCommand(nullptr);
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(hook);
+  ASSERT_TRUE(watch.sent) << "the signal never came";
+  EXPECT_EQ(imported, 0);
+  EXPECT_TRUE(Lines().empty()) << "the import was left in the design";
+  EXPECT_TRUE(LogLines().empty());
+  for (const auto& record : pl3::ResponderRecords()) EXPECT_NE(record.kind, pl3::ResponderKind::MessageBox);
+  // The history is as before: Undo takes the track, and nothing is left to redo.
+  EXPECT_EQ(GetNextRedoStep(), -1);
+  EXPECT_EQ(CountUndoStepEntries(0), 1u);
+  UndoLastStep();
+  Tower* tracks = GetChildTower(design, Type_Track);
+  EXPECT_FALSE(tracks && FindNextEntity(tracks)) << "Undo did not take the track drawn before the import";
+  ReleaseTower(&tracks);
+  EXPECT_EQ(GetNextRedoStep(), static_cast<std::int64_t>(window->UndoStep - 1));
+}
+
 // A code whose value line the data no longer holds ends the file inside that
 // group: cut short, at the code's line. A code line without a number with
 // more lines after it is unreadable.
