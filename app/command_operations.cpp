@@ -63,6 +63,7 @@
 #include "objects/standard_sizes.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "platform/user_constants.h"
 #include "store/tower.h"
@@ -288,6 +289,9 @@ std::uint32_t InsertDxf(HWND view, CurrentWindowData& w, std::uint32_t) {
   // The imported outline is a change like any other: the close asks to save
   // it, and the backups keep it.
   RecordDesignChange();
+  // A session that ended meanwhile wants the backups, not a new view of
+  // the board: the loop writes them once this returns.
+  if (pl3::SessionEndRequested()) return 1;
   RebuildIfBoard(w);
   RedrawView(view);
   return 1;

@@ -249,6 +249,17 @@ void DropRedoTail() {
   if (history) DropTail(history.get());
 }
 
+void DropUndoStep(std::uint32_t step) {
+  OwnedTower history = OpenHistory(ActiveDesign(), false);
+  if (!history) return;
+  Entity* h = TowerEntity(history.get());
+  // Newest first: the index lets each go at its end, a large step in one pass.
+  const std::vector<NodeRef> entries = StepEntries(h, step);
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) DeleteChild(history.get(), NodeAt<Entity>(*e));
+  const std::int64_t below = PreviousStepBelow(h, step);
+  WritePosition(history.get(), below < 0 ? kUndoNothingDone : static_cast<std::uint32_t>(below));
+}
+
 std::int64_t GetNextRedoStep() {
   OwnedTower history = OpenHistory(ActiveDesign(), false);
   std::uint32_t position = 0;

@@ -24,6 +24,11 @@ Tower* RecordUndoRemove(const Tower* item, std::uint32_t step);
 // before the change. Returns a Tower on the new entry (the caller frees it),
 // or null.
 Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t step);
+// Takes back a step whose action was given up while it was being recorded
+// (the session ended): every entry of the step goes, and the position
+// returns to the newest step below it (nothing done when there is none).
+// The action takes its items out of the design itself.
+void DropUndoStep(std::uint32_t step);
 // Names the step in the Undo and Redo menu items.
 void SetUndoStepCaption(std::uint32_t step, const char* caption);
 // The next step number of the active design's history (1 for a new one).

@@ -24,6 +24,7 @@
 #include "platform/kernel_base.h"
 #include "platform/kernel_files.h"
 #include "platform/long_work.h"
+#include "platform/session_end.h"
 #include "platform/text_case.h"
 #include "store/file_dialogs.h"
 #include "store/seams.h"
@@ -210,6 +211,18 @@ bool CircleInInt32Range(const MappedPoint& centre, double radius) {
 }
 
 // ---- The import --------------------------------------------------------------------
+
+// Takes the pieces an import stored out of the design again. The session is
+// ending: each piece ticks, so that the watchdog sees the way back to the
+// loop go on.
+void TakeOut(const Tower* design, const std::vector<NodeRef>& pieces) {
+  for (NodeRef piece : pieces) {
+    pl3::LongWorkTick();
+    Tower* t = EntityToTower(design, NodeAt<Entity>(piece), -1);
+    if (t) DeleteEntity(t);
+    ReleaseTower(&t);
+  }
+}
 
 struct Import {
   const Tower* design;
@@ -486,11 +499,7 @@ struct Import {
 
   // Takes out every piece this import stored: the design is as it was.
   void Abandon() {
-    for (NodeRef piece : stored) {
-      Tower* t = EntityToTower(design, NodeAt<Entity>(piece), -1);
-      if (t) DeleteEntity(t);
-      ReleaseTower(&t);
-    }
+    TakeOut(design, stored);
     stored.clear();
     result.lines = result.arcs = result.skipped = result.outside = 0;
     result.skippedEntities.clear();
@@ -647,14 +656,14 @@ void WarnAboutDXFFile(HWND owner, const std::string& text) {
   ShowMessage(owner, text.c_str(), "Insert DXF");
 }
 
-std::string ImportedText(const DXFImportResult& result) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%u lines and %u arcs were imported from it.", result.lines, result.arcs);
-  return text;
-}
-
 std::string Plural(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "1 line and 3 arcs were imported from it."
+std::string ImportedText(const DXFImportResult& result) {
+  return Plural(result.lines, "line", "lines") + " and " + Plural(result.arcs, "arc", "arcs") +
+         " were imported from it.";
 }
 
 // Millimetres of a world coordinate, as the status bar counts them from the
@@ -764,10 +773,22 @@ int ImportDXFCommand(HWND window) {
   const DWORD openError = GetLastError();
   // What the import stored is one step: Undo takes it all away, Redo brings
   // it all back.
+  // A session that ends while the step is recorded (a large import's step
+  // takes a while) finds the import given up like one it stops while it
+  // reads: its step and its pieces are taken back, the design as it was.
   if (!result.stored.empty()) {
-    for (NodeRef piece : result.stored) RecordUndoInsert(piece, w->UndoStep);
+    for (NodeRef piece : result.stored) {
+      if (!pl3::LongWorkTick()) {
+        DropUndoStep(w->UndoStep);
+        TakeOut(w->design, result.stored);
+        return 0;
+      }
+      RecordUndoInsert(piece, w->UndoStep);
+    }
     CloseUndoStep(*w, "Insert DXF");
   }
+  // Nobody is there to read a report once the session has ended.
+  if (pl3::SessionEndRequested()) return result.lines + result.arcs > 0 ? 1 : 0;
   ReportDXFImport(window, path->c_str(), result);
   if (!result.opened && result.refusal.empty()) {
     const char* why = openError == ERROR_ACCESS_DENIED ? "permission denied" : "it could not be opened";

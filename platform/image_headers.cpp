@@ -937,10 +937,13 @@ Bits GifBits(const Bytes& b, std::size_t frame) {
 }
 
 // Bytes of one, two, three or four channels: grey, grey and alpha (kept as
-// colour and alpha), colour, colour and alpha.
+// colour and alpha), colour, colour and alpha, whether the rows are stored
+// verbatim (storage 0) or in runs (1). The header's fourth byte is the bytes
+// a channel: two a channel, or a storage of no known kind, settle a bound only.
 Bits SgiBits(const Bytes& b) {
   const std::uint32_t channels = b.Be16(4) < 3 ? 1 : b.Be16(10);
-  if (b.data[2] != 1) return Between(8, 64);
+  const std::uint8_t storage = b.data[2], bytesPerChannel = b.data[3];
+  if (storage > 1 || bytesPerChannel != 1) return Between(8, 64);
   return channels == 1 ? Exactly(8) : channels == 2 || channels == 4 ? Exactly(32) : channels == 3 ? Exactly(24)
                                                                                                   : Between(8, 32);
 }

@@ -377,10 +377,15 @@ bool TakeHello() {
     if (instance->hasAnswer) hello = std::move(instance->answer);
   }
   pl3::SpicePayloadReader in{hello.payload};
-  const bool loaded = hello.kind == SpiceMessage::kHello && in.Int() == 1;
-  const std::string reason = in.Text();
+  const bool hellos = hello.kind == SpiceMessage::kHello;
+  const bool loaded = hellos && in.Int() == 1;
+  // Only a host's own refusal names its cause; what another frame holds is
+  // no reason.
+  const std::string reason = hellos ? in.Text() : std::string();
   if (!loaded) {
-    const std::string how = instance->gone ? instance->howItEnded : "it did not answer";
+    // "exited with code 3", "was killed by signal 11 (...)", "did not answer".
+    std::string how = instance->gone ? instance->howItEnded : "did not answer";
+    if (how.rfind("killed", 0) == 0) how = "was " + how;
     EndHost();
     pl3::SetLastDynlibError(!reason.empty() ? reason : "the simulator host " + how);
     return false;

@@ -274,15 +274,20 @@ void Enter(HWND window, SpiceConsoleState& typed) {
   // The simulator's output comes back into this window while it runs.
   if (SpiceEntries.ExecuteCommand) {
     SpiceEntries.ExecuteCommand(line.c_str());
-  } else if (const std::string why = TakeSpiceUnavailableReason(); !why.empty()) {
-    // The start named the reason on the console only; the first command
-    // that needs the simulator says it in a box.
-    InvalidateRect(window, nullptr, FALSE);
+    return;
+  }
+  bool first = false;
+  if (const std::string why = SpiceUnavailableReason(&first); !why.empty()) {
+    // Each command refused gets its answer on the console, under its echo;
+    // the first also says it in a box, the start having said it on the
+    // console only.
     constexpr std::size_t kNamedChars = 200;  // a box holds a long line's start
     const std::string named = line.size() > kNamedChars ? line.substr(0, kNamedChars) + "..." : line;
     const std::string text =
         "The command \"" + named + "\" cannot be run: the SPICE simulator is not available: " + why + ".";
-    MessageBox(window, text.c_str(), "Spice Console", MB_OK | MB_ICONEXCLAMATION);
+    AppendLine(s, text.data(), text.size());
+    JumpToEnd(window, s);
+    if (first) MessageBox(window, text.c_str(), "Spice Console", MB_OK | MB_ICONEXCLAMATION);
   }
 }
 

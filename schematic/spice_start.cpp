@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "app/core_utilities.h"
 #include "app/frame_window.h"
@@ -18,13 +17,16 @@ namespace {
 
 const char* InstallFolder() { return Settings && Settings->InstallPath ? Settings->InstallPath : ""; }
 
-// Why the start could not load the simulator, until a command takes it.
+// Why the start could not load the simulator, and whether a command was
+// refused for it since.
 std::string gUnavailable;
+bool gUnavailableSaid = false;
 
 void ReportUnavailable(const std::string& reason) {
   const std::string line = "SPICE simulator not available: " + reason + ".";
   AppendSpiceConsoleText(line.c_str());
   gUnavailable = reason;
+  gUnavailableSaid = false;
 }
 
 // Looks an entry up; a missing one stays null and is named on the console,
@@ -63,6 +65,7 @@ void StartSpice() {
   registered = true;
   SpiceEntries = SpiceEntryPoints{};
   gUnavailable.clear();
+  gUnavailableSaid = false;
   // The simulator's host loads the library while the program goes on to
   // its first frame; the rest of the start follows once the host answers.
   gStartWaits = true;
@@ -95,7 +98,11 @@ void FinishStartingSpice() {
   if (e.Initialise) e.Initialise();
 }
 
-std::string TakeSpiceUnavailableReason() { return std::exchange(gUnavailable, std::string()); }
+std::string SpiceUnavailableReason(bool* first) {
+  if (first) *first = !gUnavailable.empty() && !gUnavailableSaid;
+  if (!gUnavailable.empty()) gUnavailableSaid = true;
+  return gUnavailable;
+}
 
 int SpiceOutputCallback(const char* text) {
   if (text) AppendSpiceConsoleText(text);

@@ -39,11 +39,12 @@ void StartSpice();
 // console before a command), then waiting for the host's answer. Nothing
 // when no start waits.
 void FinishStartingSpice();
-// Why the simulator could not be loaded at the start, once: the reason the
+// Why the simulator could not be loaded at the start: the reason the
 // console was given ("cannot run .../pl3_spice_host: No such file or
-// directory"), for the first command that needs the simulator to say where
-// the user looks; empty afterwards, and when nothing failed.
-std::string TakeSpiceUnavailableReason();
+// directory"), for each command that needs the simulator to say why it is
+// not run; empty when nothing failed. `first` is set for the first command
+// that asks after the start, which also says it where the user looks.
+std::string SpiceUnavailableReason(bool* first);
 // The simulator's output: appended to the "Spice Console"; 1 back.
 int SpiceOutputCallback(const char* text);
 // A plot the simulator opens: an empty spiceplot item under the store's root

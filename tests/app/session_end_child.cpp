@@ -15,8 +15,8 @@
 // With a script it then runs the script as the script commands do; with
 // "spice" it types the command into the "Spice Console" and presses Enter;
 // with "open" it prints "busy" and opens the board item "Big" of the other
-// project as the open command does; with "dxf" it prints "busy" and imports
-// the DXF file into the board as Insert DXF does; with "decode" it prints
+// project as the open command does; with "dxf" it prints "busy" and takes
+// Insert DXF on the board, its file dialog answered with the DXF file; with "decode" it prints
 // "busy" and reads the image as the bitmap import's "Browse..." does, with
 // the image decoder PL3_TEST_IMAGE_DECODER names when it is set (a program
 // in its place that hangs); with "command" it opens the board item "Big" of
@@ -40,6 +40,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,7 @@
 #include <vector>
 
 #include "app/auto_backup.h"
+#include "app/command_operations.h"
 #include "app/core_utilities.h"
 #include "app/document_open.h"
 #include "app/pcb_window_seams.h"
@@ -67,6 +69,7 @@
 #include "platform/leak_suppressions.h"
 #include "objects/editor_modes.h"
 #include "platform/mdi.h"
+#include "platform/responder.h"
 #include "platform/session_end.h"
 #include "platform/user.h"
 #include "schematic/spice_binding.h"
@@ -160,6 +163,13 @@ const Road kRoads[] = {
 };
 std::string gRoad;
 
+// The file dialog of the command the work takes, answered with the work's file.
+BOOL ChooseBusyFile(LPOPENFILENAME dialog, bool) {
+  if (!dialog || !dialog->lpstrFile || gBusyFile.size() >= dialog->nMaxFile) return FALSE;
+  std::memcpy(dialog->lpstrFile, gBusyFile.c_str(), gBusyFile.size() + 1);
+  return TRUE;
+}
+
 // The long work, as the user's command does it.
 void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   KillTimer(frame, id);
@@ -186,10 +196,11 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
     auto block = std::make_unique<BitmapImportBlock>();
     LoadBitmapImportFile(*block, gBusyFile.c_str());
   } else {
-    // Insert DXF past its file dialog: the import and what the command does after it.
+    // Insert DXF as its key takes it, the file chosen in its dialog: the
+    // import, its undo step, the board's view built and drawn again.
+    pl3::SetFileDialogBackend(&ChooseBusyFile);
     CurrentWindowData* board = ActiveWindowData;
-    const DXFImportResult result = ImportDXF(board->design, board->CoordinateOrigin, gBusyFile.c_str());
-    if (result.lines + result.arcs > 0) RecordDesignChange();
+    FindCommandOperation("insert.dxf")(static_cast<HWND>(board->Window), *board, 0);
   }
   Say("idle");
 }

@@ -380,6 +380,7 @@ int OutlinesInBackup(const std::string& file) {
 }
 
 // A DXF file of `lines` LINE entities.
+constexpr int kLargeDxfLines = 1000000;
 void WriteLargeDxf(const std::string& path, int lines) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
   text.reserve(static_cast<std::size_t>(lines) * 48);
@@ -585,7 +586,8 @@ TEST_F(SessionEnd, TheWordAtTheEndNamesASaveItLetFinishAndTheBackupsOnlyWhenThey
 // last seconds. Each time the work stops where it is (the open taken back,
 // the import taken out of the board, the check stopped, the wait for the
 // decoder ended, a view's build dropped with its view) and comes back to
-// the loop, the program ends with 0 within five seconds of processor time
+// the loop (an import met while its undo step is recorded is taken back too,
+// one met after it kept whole), the program ends with 0 within five seconds of processor time
 // after the signal and five seconds after its backup (fifteen on the shared
 // processor, where it has a third of the time), the changed board is
 // in a backup as it was before the work began, read back whole, and the next
@@ -600,12 +602,14 @@ struct BusyCase {
   // The processor time the work may take after the signal: what a stopped
   // road needs to come back, or a save (finished, not stopped) needs whole.
   int seconds = 5;
+  // The outlines the work adds when it goes to its end (an import's lines).
+  int outlines = 0;
 };
 const BusyCase kBusyCases[] = {
     // The view's first build stops too: the open comes back in well under a
     // second of processor time, where the whole build took four.
     {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000, 3},
-    {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000}, 0},
+    {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000, 6000}, 0, 5, kLargeDxfLines},
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
     {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
@@ -650,7 +654,7 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     if (c.command) work.push_back(c.command);
   } else {
     const std::string file = dir + "/large.dxf";
-    WriteLargeDxf(file, 1000000);
+    WriteLargeDxf(file, kLargeDxfLines);
     work.push_back(file);
   }
   const bool saves = c.command && std::string(c.command) == "save";
@@ -705,8 +709,14 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       const int tracks = TracksInBackup(backup);
       EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
           << backup << " holds " << tracks << " tracks: only the changed board has backups, each whole";
-      if (working) {
-        EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds something of a stopped import";
+      // An import met by the end is taken out whole, or kept whole once
+      // its reading was over.
+      if (working && c.outlines) {
+        const int outlines = OutlinesInBackup(backup);
+        EXPECT_TRUE(outlines == 0 || outlines == c.outlines)
+            << backup << " holds " << outlines << " lines of an import of " << c.outlines;
+      } else if (working) {
+        EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds outlines no work made";
       }
     }
     StartAgainAndRecover();

@@ -7,8 +7,8 @@
 # line of text, other than what a start with the host beside it shows (the
 # host named as missing, not the build's host taken), the real cause alone
 # (its length in the console's even-width font), and the first command
-# typed into it brings a box captioned "Spice Console" that says so too; in
-# a new PCB symbol,
+# typed into it brings a box captioned "Spice Console" that says so too, and
+# a command typed after it gets that line on the console; in a new PCB symbol,
 # "Insert", "Vectorised Bitmap..." refuses a sound PNG in a box over the
 # dialog, which the build's decoder would have read; and the program goes
 # on: once the decoder can be run again, the same image is taken and drawn
@@ -114,6 +114,27 @@ else
   failed "the console's line ends $status pixels in where the real cause alone (${#said} characters) would end \
 about $expected: more stands before it"
 fi
+
+# Each command typed after the box gets its answer too: the refusal's line
+# on the console under the command's echo (a row more than the echo alone
+# adds), and no second box.
+console_rows() {
+  shoot
+  text_rows $((C_X + 4)) $((C_Y + 26)) $((C_WIDTH - 24)) $((C_HEIGHT - 34)) | wc -l
+}
+rows_before=$(console_rows)
+focus_window "$CONSOLE"
+xdotool mousemove $((C_X + 60)) $((C_Y + 60)) click 1
+xdotool type --delay 15 "echo three"
+xdotool key Return
+answered() { [ "$(console_rows)" -ge $((rows_before + 2)) ]; }
+if poll_for 100 answered; then
+  passed "a command typed after the box gets the refusal's line on the console ($rows_before -> $(console_rows) rows)"
+else
+  failed "a command typed after the box got no line on the console ($rows_before -> $(console_rows) rows)"
+fi
+spice_box_shown && failed "a second command brought a box of its own" && focus_window "$(spice_box)" &&
+  xdotool key Return
 
 new_empty_pcb_symbol
 open_bitmap_import

@@ -1,12 +1,13 @@
 #!/bin/sh
 # The session's end while the program is busy with long work that is not a
 # script, on a private X server: a new board with a track drawn (a change),
-# then "Insert DXF" (Ctrl+Shift+Z) of a DXF file of two million lines typed
-# into its file dialog. While the import runs, kill -TERM ends the program
-# within five seconds with status 0, and the board's work lies in a backup.
+# then "Insert DXF" (Ctrl+Shift+Z) of a DXF file of a million lines typed
+# into its file dialog. While the import runs (reading the file, recording its
+# undo step, drawing the board again), kill -TERM ends the program within
+# five seconds with status 0, and the board's work lies in a backup.
 # The next start asks "Recover the unsaved changes of ...?", and Enter (Yes)
-# opens the board with its track (that the backup holds nothing of the
-# stopped import is checked by tests/app/session_end_test.cpp).
+# opens the board with its track (that the backup holds the import whole or
+# nothing of it is checked by tests/app/session_end_test.cpp).
 #   usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -20,36 +21,45 @@ SHOT=xvfb_session_end_busy_check.png
 
 backups() { find "$XDG_CONFIG_HOME/pelmora3/backups" -name '*.p3b' 2>/dev/null; }
 
-# Two million short lines, in rows far to the right of the board's track.
+# A million short lines, in rows far to the right of the board's track and
+# below its origin, where the world is: every one is stored.
 DXF="$WORK/large.dxf"
 awk 'BEGIN {
   printf "0\nSECTION\n2\nENTITIES\n"
-  for (i = 0; i < 2000000; i++)
-    printf "0\nLINE\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", 500 + i % 1000, i / 1000 % 1000, 501 + i % 1000, i / 1000 % 1000
+  for (i = 0; i < 1000000; i++) {
+    y = -(int(i / 1000) % 1000)
+    printf "0\nLINE\n10\n%d\n20\n%d\n11\n%d\n21\n%d\n", 500 + i % 1000, y, 501 + i % 1000, y
+  }
   printf "0\nENDSEC\n0\nEOF\n"
 }' >"$DXF" || fail "the DXF file could not be written"
 
 start_xvfb
-start_program
 
-new_board_with_track 1 3
-echo "passed: a new board with a track drawn"
-
-# Insert DXF, the large file typed into its dialog: the import runs.
-focus_frame
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-xdotool key ctrl+shift+z
-wait_for 50 "no \"Select DXF File\" dialog" window_focused "^Select DXF File$"
-xdotool type --delay 10 "$DXF"
-xdotool key Return
-wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
-# A moment for the import to get under way: the end is sent while it runs.
-sleep 0.5
-program_ended && fail "the program ended during the import"
-
-end_by_sigterm "while a large DXF file was imported"
-[ -n "$(backups)" ] || fail "SIGTERM during the import left no backup"
-passed "SIGTERM during Insert DXF ended the program with 0 within five seconds, a backup written"
+# A new board with a track drawn, then Insert DXF of the large file typed
+# into its dialog, and kill -TERM DELAY seconds after the dialog closed: the
+# program ends with 0 within five seconds, a backup written. The signal meets
+# the file being read, or the import's undo step being recorded and the
+# board being drawn again: the import is taken out or kept whole, never the
+# work lost. import_ended_by_sigterm DELAY
+import_ended_by_sigterm() {
+  rm -rf "$XDG_CONFIG_HOME/pelmora3/backups"
+  start_program
+  new_board_with_track 1 3
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  xdotool key ctrl+shift+z
+  wait_for 50 "no \"Select DXF File\" dialog" window_focused "^Select DXF File$"
+  xdotool type --delay 10 "$DXF"
+  xdotool key Return
+  wait_for 50 "the file dialog stayed" no_window_named "^Select DXF File$"
+  # The moment of the import the signal is to meet.
+  sleep "$1"
+  program_ended && fail "the program ended during the import"
+  end_by_sigterm "$1 s into Insert DXF"
+  [ -n "$(backups)" ] || fail "SIGTERM $1 s into Insert DXF left no backup"
+  passed "SIGTERM $1 s into Insert DXF ended the program with 0 within five seconds, a backup written"
+}
+for delay in 0.5 3 6; do import_ended_by_sigterm "$delay"; done
 
 # The next start asks in a box captioned "Pelmora3"; Enter answers Yes.
 "$PL3" >"$WORK/program.out" 2>&1 &

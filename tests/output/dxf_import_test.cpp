@@ -458,6 +458,54 @@ TEST_F(DxfImportTest, AnImportTheSessionsEndStopsLeavesTheDesignAsItWas) {
   EXPECT_EQ(Lines().size(), 3001u);
 }
 
+// The session's end once the file is read, while Insert DXF records its undo
+// step (a large import's step takes a while): the step and the pieces are
+// taken back, no box is shown, and the history is as before the import.
+TEST_F(DxfImportTest, TheSessionsEndWhileTheImportsStepIsRecordedTakesTheImportBack) {
+  window->UndoStep = NewUndoStepNumber();
+  EntityRecord track;
+  std::memset(static_cast<void*>(&track), 0, sizeof track);
+  InitialiseEntityRecord(&track, Type_Track, &pl3::kIdentityTransform, 1);
+  Tower* before = InsertEntityWithUndo(&track, design);
+  ReleaseTower(&before);
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 3000; ++i) text += "0\nLINE\n10\n" + std::to_string(i % 1000) + "\n20\n0\n11\n1\n21\n1\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  const std::string path = pl3test::MakeTempDir("dxf_ended") + "/large.dxf";
+  pl3test::WriteFileBytes(path, text);
+  // The signal comes at the first tick that finds every line stored.
+  struct Watch {
+    decltype(this) test;
+    bool sent;
+  } watch{this, false};
+  const pl3::LongWorkHook hook = pl3::SetLongWorkHook({[](void* context, std::size_t, std::size_t) {
+    auto* w = static_cast<Watch*>(context);
+    if (!w->sent && w->test->Lines().size() == 3000u) {
+      w->sent = true;
+      raise(SIGTERM);
+    }
+  }, &watch});
+  pl3::ClearResponderRecords();
+  pl3::PushPathAnswer(path);
+  pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+  const int imported = ImportDXFCommand(nullptr);
+  pl3::CloseWindowOnSignals(nullptr);
+  pl3::SetLongWorkHook(hook);
+  ASSERT_TRUE(watch.sent) << "the signal never came";
+  EXPECT_EQ(imported, 0);
+  EXPECT_TRUE(Lines().empty()) << "the import was left in the design";
+  EXPECT_TRUE(LogLines().empty());
+  for (const auto& record : pl3::ResponderRecords()) EXPECT_NE(record.kind, pl3::ResponderKind::MessageBox);
+  // The history is as before: Undo takes the track, and nothing is left to redo.
+  EXPECT_EQ(GetNextRedoStep(), -1);
+  EXPECT_EQ(CountUndoStepEntries(0), 1u);
+  UndoLastStep();
+  Tower* tracks = GetChildTower(design, Type_Track);
+  EXPECT_FALSE(tracks && FindNextEntity(tracks)) << "Undo did not take the track drawn before the import";
+  ReleaseTower(&tracks);
+  EXPECT_EQ(GetNextRedoStep(), static_cast<std::int64_t>(window->UndoStep - 1));
+}
+
 // A code whose value line the data no longer holds ends the file inside that
 // group: cut short, at the code's line. A code line without a number with
 // more lines after it is unreadable.
@@ -589,7 +637,7 @@ TEST_F(DxfImportTest, PiecesOutsideTheWorldAreNamedInTheBoxAndTheLog) {
   const std::string said =
       "The DXF file \"" + path + "\" has 1 piece that was not imported: 1 lies outside the world from the window's "
       "coordinate origin (the world runs from 0 to 1491.31 mm on each axis; the origin stands at 0, 0 mm). Not "
-      "imported: the LINE of line 18. 1 lines and 0 arcs were imported from it.";
+      "imported: the LINE of line 18. 1 line and 0 arcs were imported from it.";
   const auto& records = pl3::ResponderRecords();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].caption, "Insert DXF");
@@ -640,6 +688,57 @@ TEST_F(DxfImportTest, AnImportIsOneUndoStep) {
   UndoLastStep();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(count(Type_Track), 0u);
+}
+
+// An import undone, then another Insert DXF: one that stores something is a
+// new change and drops the undone import (Redo has nothing left), one whose
+// every piece lies outside the world changed nothing, so the history stays
+// as it was and Redo brings back the undone import, whole.
+TEST_F(DxfImportTest, AnImportOfNothingLeavesTheHistoryAsItWas) {
+  window->CoordinateOrigin = {0, 0};
+  const std::string folder = pl3test::MakeTempDir("dxf_redo");
+  const std::string first = folder + "/first.dxf", inside = folder + "/inside.dxf", outside = folder + "/outside.dxf";
+  pl3test::WriteFileBytes(first, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "0", "LINE", "10",
+                                      "1", "11", "2", "0", "ENDSEC", "0", "EOF"}));
+  pl3test::WriteFileBytes(inside, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "5", "11", "6", "0",
+                                       "ENDSEC", "0", "EOF"}));
+  // Below the origin once the y axis is turned: outside the world, which
+  // starts at the origin.
+  pl3test::WriteFileBytes(outside, Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "21", "10", "0", "ENDSEC",
+                                        "0", "EOF"}));
+  const struct {
+    const std::string& second;
+    int imported;
+    bool redoLeft;
+  } cases[] = {{inside, 1, false}, {outside, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    window->UndoStep = NewUndoStepNumber();
+    pl3::PushPathAnswer(first);
+    ASSERT_EQ(ImportDXFCommand(nullptr), 1);
+    const std::vector<StoredLine> imported = Lines();
+    ASSERT_EQ(imported.size(), 2u);
+    UndoLastStep();
+    ASSERT_TRUE(Lines().empty());
+    const std::int64_t redo = GetNextRedoStep();
+    ASSERT_NE(redo, -1);
+    pl3::PushPathAnswer(c.second);
+    EXPECT_EQ(ImportDXFCommand(nullptr), c.imported);
+    EXPECT_EQ(GetNextRedoStep(), c.redoLeft ? redo : -1);
+    if (!c.redoLeft) {
+      // The second import is what Undo takes; the first cannot come back.
+      UndoLastStep();
+      RedoNextStep();
+      EXPECT_EQ(Lines().size(), 1u);
+      UndoLastStep();
+      continue;
+    }
+    EXPECT_TRUE(Lines().empty());
+    RedoNextStep();
+    EXPECT_EQ(Lines(), imported);
+    EXPECT_EQ(GetNextRedoStep(), -1);
+    UndoLastStep();
+  }
 }
 
 TEST_F(DxfImportTest, TheMessagesSayWhatWasSkippedAndWhereReadingStopped) {
@@ -1113,11 +1212,12 @@ TEST_F(DxfImportTest, AFileEndingAfterItsLastSectionSaysItHasNoEof) {
   DXFImportResult result;
   result.opened = true;
   result.lines = 1;
+  result.arcs = 1;
   result.cutShortLine = 12;
   ReportDXFImport(nullptr, "/home/ann/board.dxf", result);
   const std::string said =
       "The DXF file \"/home/ann/board.dxf\" ends at line 12 without the EOF group that closes a DXF file: it looks "
-      "cut short. 1 lines and 0 arcs were imported from it.";
+      "cut short. 1 line and 1 arc were imported from it.";
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Insert DXF");
   EXPECT_EQ(pl3::ResponderRecords()[0].text, said);

@@ -599,7 +599,8 @@ TEST(ImageAnswer, ABoundOfTheBitsIsHeldOnBothSides) {
       {"a PCX of four planes of a bit", 10, Patched(pcx, 3, {1}).replace(65, 1, 1, '\4'), 1, 32},
       {"a DDS of 16-bit pixels", 24, Patched(dds, 88, {16, 0}), 8, 32},
       {"an icon of 16-bit pixels", kIco, Patched(ico, icoImage + 14, {16, 0}), 16, 32},
-      {"an SGI image of two bytes a channel", 28, Patched(sgi, 2, {2}), 8, 64},
+      {"an SGI image of two bytes a channel", 28, Patched(sgi, 3, {2}), 8, 64},
+      {"an SGI image of a storage of no known kind", 28, Patched(sgi, 2, {2}), 8, 64},
       {"a JNG of grey and alpha", kJng, Patched(jng, 24, {12}), 8, 32},
       {"a JP2 whose components differ in depth", kJp2, Patched(jp2, Find(jp2, "ihdr") + 14, {0xFF}), 8, 64},
       {"a JP2 of two components", kJp2, Patched(jp2, Find(jp2, "ihdr") + 12, {0, 2}), 8, 32},
@@ -627,6 +628,51 @@ TEST(ImageAnswer, ABoundOfTheBitsIsHeldOnBothSides) {
     if (above != std::end(kLibraryBits)) {
       EXPECT_EQ(Check(a, facts.width, facts.height, *above), "the image decoder answered " + std::to_string(*above) + says);
     }
+  }
+}
+
+// An SGI image's rows stored verbatim hold the same pixels as rows stored in
+// runs: its header settles the bits as exactly, and a decoder answering 32
+// bits for three channels of a byte is refused either way. The shared
+// files of other programs, verbatim and in runs, are held to their kinds.
+TEST(ImageAnswer, AVerbatimSgiSettlesItsBitsAsOneInRunsDoes) {
+  const std::string sgi = pl3test::MakeSgi(pl3test::ColourPicture());
+  const struct {
+    const char* what;
+    std::uint8_t dimension, channels;
+    std::uint32_t bits;
+  } kinds[] = {{"grey", 2, 1, 8}, {"colour", 3, 3, 24}, {"colour and alpha", 3, 4, 32}, {"grey and alpha", 3, 2, 32}};
+  for (std::uint8_t storage : {0, 1}) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.what) + (storage ? " in runs" : " verbatim"));
+      Answered a{{"a.rgb", "a.rgb"},
+                 Patched(Patched(Patched(sgi, 2, {storage}), 5, {kind.dimension}), 11, {kind.channels}),
+                 28,
+                 {}};
+      const pl3::ImageHeaderFacts facts = FactsOf(a);
+      ASSERT_EQ(facts.kind, pl3::HeaderSizeKind::kFound);
+      EXPECT_EQ(facts.bitsPerPixel, kind.bits);
+      const std::uint32_t lie = kind.bits == 32 ? 24 : 32;
+      EXPECT_EQ(Check(a, facts.width, facts.height, lie),
+                "the image decoder answered " + std::to_string(lie) + " bits a pixel where its header says " +
+                    std::to_string(kind.bits));
+    }
+  }
+  const std::string shared = pl3test::SharedTestDataDir();
+  if (shared.empty()) return;
+  const struct {
+    const char* file;
+    std::uint32_t bits;
+  } files[] = {{"hopper.rgb", 24}, {"hopper.bw", 8}, {"transparent.sgi", 32}, {"hopper.sgi", 24},
+               {"knob.rgb", 24},   {"airspeed-160-kmh.rgb", 32}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string path = shared + "/sgi/" + f.file;
+    if (!std::filesystem::exists(path)) continue;
+    Answered a{{f.file, path}, pl3test::ReadFileBytes(path), 28, {}};
+    EXPECT_EQ(FactsOf(a).bitsPerPixel, f.bits);
+    EXPECT_EQ(Check(a, FactsOf(a).width, FactsOf(a).height, 32),
+              f.bits == 32 ? "" : "the image decoder answered 32 bits a pixel where its header says " + std::to_string(f.bits));
   }
 }
 

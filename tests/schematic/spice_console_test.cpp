@@ -737,46 +737,72 @@ TEST_F(SpiceConsoleSimulation, WithoutTheLibraryCommandsAreEchoedAndKeptButNotSe
   EXPECT_EQ(line.back(), '.');
   Enter(console, "op");
   Enter(console, "plot v(2)");
-  ASSERT_EQ(State(console).lines.size(), 3u);
+  // Each is echoed and answered with the refusal.
+  ASSERT_EQ(State(console).lines.size(), 5u);
   EXPECT_EQ(State(console).lines[1], "Spice 1>op");
-  EXPECT_EQ(State(console).lines[2], "Spice 2>plot v(2)");
+  EXPECT_EQ(State(console).lines[2].rfind("The command \"op\" cannot be run: ", 0), 0u) << State(console).lines[2];
+  EXPECT_EQ(State(console).lines[3], "Spice 2>plot v(2)");
+  EXPECT_EQ(State(console).lines[4].rfind("The command \"plot v(2)\" cannot be run: ", 0), 0u);
   EXPECT_EQ(State(console).history, (std::vector<std::string>{"op", "plot v(2)"}));
   EXPECT_EQ(SpiceConsolePrompt(State(console)), "Spice 3>");
   EXPECT_TRUE(PlotWindows().empty());
 }
 
-// A simulator host that is missing, or there but not runnable, is named on
-// the console at the start, and again where the user looks when the first
-// command needs it: in a "Spice Console" box naming the command and the
-// host. Later commands are only echoed.
-TEST_F(SpiceConsoleSimulation, AMissingOrUnrunnableHostIsSaidInABoxAtTheFirstCommand) {
-  const std::string unrunnable = install + "/not_runnable_host";
-  std::ofstream(unrunnable) << "#!/bin/sh\n";
-  std::filesystem::permissions(unrunnable, std::filesystem::perms(0644));
-  const std::pair<std::string, const char*> cases[] = {
-      {install + "/missing_host", "No such file or directory"},
-      {unrunnable, "Permission denied"},
+// A simulator host that is missing, there but not runnable, crashing at its
+// start or writing what is no answer is named on the console at the start,
+// and again where the user looks when the first command needs it: in a
+// "Spice Console" box naming the command and the cause. Every command typed
+// gets that line on the console under its echo; only the first a box.
+TEST_F(SpiceConsoleSimulation, AHostThatCannotServeIsSaidForEveryCommandAndInABoxAtTheFirst) {
+  const auto script = [&](const std::string& name, const std::string& body, std::filesystem::perms perms) {
+    const std::string path = install + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(path, perms);
+    return path;
   };
-  for (const auto& [host, why] : cases) {
-    SCOPED_TRACE(host);
-    pl3::SetSpiceHostProgram(host.c_str());
+  const auto runnable = std::filesystem::perms(0755);
+  const struct {
+    std::string host;
+    std::string why;  // what follows "not available: "
+  } cases[] = {
+      {install + "/missing_host", "cannot run " + install + "/missing_host: No such file or directory"},
+      {script("not_runnable_host", "", std::filesystem::perms(0644)),
+       "cannot run " + install + "/not_runnable_host: Permission denied"},
+      {script("crashing_host", "kill -SEGV $$\n", runnable),
+       "the simulator host was killed by signal 11 (Segmentation fault)"},
+      {script("garbage_host", "printf 'no frame of the simulator at all' >&3\nexit 3\n", runnable),
+       "the simulator host exited with code 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    pl3::SetSpiceHostProgram(c.host.c_str());
     StartSpice();
     FinishStartingSpice();
     EXPECT_FALSE(SpiceEntries.ExecuteCommand);
     pl3::ClearResponderRecords();
+    auto said = [&](const std::string& command) {
+      // The real cause only: no library of another system's name before it.
+      return "The command \"" + command + "\" cannot be run: the SPICE simulator is not available: " + c.why + ".";
+    };
     Enter(console, "echo two");
-    // The real cause only: no library of another system's name before it.
-    const std::string said = "The command \"echo two\" cannot be run: the SPICE simulator is not available: cannot "
-                             "run " + host + ": " + why + ".";
     const auto& records = pl3::ResponderRecords();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].kind, pl3::ResponderKind::MessageBox);
     EXPECT_EQ(records[0].caption, "Spice Console");
-    EXPECT_EQ(records[0].text, said);
-    EXPECT_GE(FindLine(console, "Spice " + std::to_string(State(console).promptNumber - 1) + ">echo two"), 0);
-    // Said once: the next command is echoed only.
-    Enter(console, "echo three");
-    EXPECT_EQ(pl3::ResponderRecords().size(), 1u);
+    EXPECT_EQ(records[0].text, said("echo two"));
+    const int echoed = FindLine(console, "Spice " + std::to_string(State(console).promptNumber - 1) + ">echo two");
+    ASSERT_GE(echoed, 0);
+    EXPECT_EQ(FindLine(console, said("echo two")), echoed + 1);
+    // The next commands: the line again under each echo, no box.
+    for (const char* command : {"echo three", "op"}) {
+      Enter(console, command);
+      EXPECT_EQ(pl3::ResponderRecords().size(), 1u) << command;
+      const std::vector<std::string>& lines = State(console).lines;
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines[lines.size() - 2],
+                "Spice " + std::to_string(State(console).promptNumber - 1) + ">" + command);
+      EXPECT_EQ(lines.back(), said(command));
+    }
   }
 }
 
