@@ -155,7 +155,9 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
   ofn.lpstrDefExt = texts.extension;
-  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  // No question about the file: an item is added to it, or replaces one of
+  // its name only after the question below.
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
   if (!GetSaveFileName(&ofn)) return nullptr;
   const std::string container = file;
 
