@@ -4,9 +4,11 @@
 #   - a "Function" cell's drop-down opened by its arrow and closed by Escape
 #     leaves the dialog answering: Cancel ends it, and what the list covered
 #     is drawn again;
-#   - a drop-down closed by a click elsewhere, then a typed "Name" in two
-#     rows and OK: the dialog ends, and the library saved after lists both
-#     pins with their names.
+#   - with the functions IN and OUT in the symbol's table: a drop-down
+#     closed by a click elsewhere, a typed "Name" in two rows, OUT chosen
+#     by a click in row 1's dropped list, and OK: the dialog ends, and the
+#     library saved after lists both pins with their names and row 1's
+#     function.
 #   usage: xvfb_pin_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -72,6 +74,15 @@ open_pin_table
 passed "the Pin Editor opens again"
 
 # ---- A click elsewhere closes the list; Names typed are kept ---------------------------------
+# The symbol's functions first ("Symbol", "Edit Function Table...").
+pin_editor_button cancel
+wait_for 50 "the Pin Editor stayed after Cancel" no_window_named "^Pin Editor"
+focus_frame
+xdotool key alt+s
+sleep 0.6  # the menu opens, then its keys
+xdotool key f
+add_functions_in_table IN OUT
+open_pin_table
 add_pins_in_editor 2
 wait_for 50 "the Pin Editor does not count 2 pins" window_named "^Pin Editor \(2 Pins\)$"
 sleep 0.3
@@ -92,6 +103,12 @@ sleep 0.3
 xdotool type --delay 40 INB
 xdotool key Return
 sleep 0.3
+# A choice closes the list: row 1's Function dropped and OUT clicked (the
+# list holds the empty entry, IN and OUT below the cell; OUT the third).
+drop_function_list
+set -- $(pin_cell_at 0 0)
+xdotool mousemove "$1" $(($2 + 47)) click 1
+sleep 0.5
 pin_editor_button ok
 if poll_for 50 no_window_named "^Pin Editor"; then
   passed "after a click closed the list the Pin Editor ended with OK"
@@ -115,4 +132,7 @@ cat "$WORK/pins"
 names=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "name") print $(i + 1) }' "$WORK/pins" | tr '\n' ' ')
 [ "$names" = "INA INB " ] && passed "the Names typed into the grid are the saved pins' names" ||
   failed "the saved pins are named '$names', not 'INA INB '"
+functions=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "function") print $(i + 1) }' "$WORK/pins" | tr '\n' ' ')
+[ "$functions" = "OUT - " ] && passed "the function chosen in the dropped list is the saved pin's" ||
+  failed "the saved pins' functions are '$functions', not 'OUT - '"
 finish_checks

@@ -1878,13 +1878,18 @@ type_cell() {
   xdotool key Return
   sleep 0.5  # the editor closes, the cell keeps its text
 }
-# "Tools", "Edit Function Table...", "New..." and the NAMES, then an empty
-# name ends New Function; "Close": add_package_functions NAMES...
+# "Tools", "Edit Function Table..." of a package, then add_functions_in_table:
+# add_package_functions NAMES...
 add_package_functions() {
   focus_frame
   xdotool mousemove $((X + 126)) $((Y + 10)) click 1
   wait_for 150 "the Tools menu did not open" menu_shown $((X + 116))
   xdotool key f
+  add_functions_in_table "$@"
+}
+# In the Function Table Editor just opened: "New...", the NAMES, an empty
+# name, "Close": add_functions_in_table NAMES...
+add_functions_in_table() {
   wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
   TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
