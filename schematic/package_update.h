@@ -16,7 +16,7 @@ constexpr int kUpdatePackageDialogId = 1375;
 // match the placed package's.
 constexpr char kUpdateRefusalCaption[] = "Update Package";
 constexpr char kUpdateSamePackageText[] =
-    "The package loaded is the one these components use already: nothing was updated.";
+    "The package loaded is this schematic's own copy, the one these components use already: nothing was updated.";
 constexpr char kUpdateIncompleteText[] =
     "The package has not passed its check: the components keep their package.";
 constexpr char kUpdateOtherPinsText[] =
