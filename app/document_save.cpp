@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/core_utilities.h"
@@ -21,6 +22,7 @@
 #include "platform/user.h"
 #include "store/document_backups.h"
 #include "store/document_filing.h"
+#include "store/container_store.h"
 #include "store/document_titles.h"
 #include "store/filing_seams.h"
 #include "store/item_stream.h"
@@ -145,6 +147,19 @@ ContainerRecord* DocumentSaveTarget(const Tower* document, std::string* dataPath
   return record;
 }
 
+namespace {
+
+void AnnounceNewItem(ContainerRecord* record, const std::string& itemPath) {
+  if (!record || !record->handle || itemPath.size() >= kRequestPathSize) return;
+  std::vector<std::uint8_t> notice(4 + kRequestPathSize, 0);
+  const std::uint32_t kind = kNotifyEntryAdded;
+  std::memcpy(notice.data(), &kind, sizeof kind);
+  std::memcpy(notice.data() + 4, itemPath.data(), itemPath.size());
+  NetFS_BroadcastNotification(record->handle, notice.data(), static_cast<std::uint32_t>(notice.size()));
+}
+
+}  // namespace
+
 ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const SaveAsTexts& texts, std::string* dataPath) {
   char file[2048] = {};
   OPENFILENAME ofn{};
@@ -155,7 +170,9 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
   ofn.lpstrFile = file;
   ofn.nMaxFile = sizeof file;
   ofn.lpstrDefExt = texts.extension;
-  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+  // No question about the file: an item is added to it, or replaces one of
+  // its name only after the question below.
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
   if (!GetSaveFileName(&ofn)) return nullptr;
   const std::string container = file;
 
@@ -184,7 +201,8 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
     return nullptr;
   }
   const bool sameItem = record == old && pl3::EqualsNoCase(oldPath, *dataPath);
-  if (!sameItem && FilingSystem_FileExists(record, dataPath->c_str())) {
+  const bool existed = FilingSystem_FileExists(record, dataPath->c_str());
+  if (!sameItem && existed) {
     const std::string question = name + " already exists. Do you want to replace it?";
     if (MessageBox(window, question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       CloseIfOpenedHere(record, before);
@@ -198,6 +216,9 @@ ContainerRecord* ChooseSaveAsItem(HWND window, const Tower* document, const Save
       return nullptr;
     }
     record->entries[static_cast<std::size_t>(index)].document = DuplicateTower(document);
+    // A new item is told to the store's other clients, as the explorer
+    // tells a new entry: the Workspace tree shows it under its library.
+    if (!existed) AnnounceNewItem(record, itemPath);
     if (old) {
       FilingSystem_CloseFile(old, oldPath.c_str());
       FilingSystem_CloseContainer(old);

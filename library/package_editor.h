@@ -24,6 +24,12 @@ constexpr int kPackagePinColumn = 0;
 constexpr int kPackageFunctionColumn = 1;
 constexpr int kPackageGatesColumn = 2;
 constexpr int kPackageGlobalNetColumn = 3;
+// What the status bar says when a cell refuses an edit: a pin has either a
+// Global Net, or a Function with its Gates, never both.
+constexpr char kPackageGateRowRefusal[] =
+    "Global Net: this pin has a Function or Gates - clear them to tie it to a global net";
+constexpr char kPackageNetRowRefusal[] =
+    "Function and Gates: this pin is tied to a Global Net - clear it to give the pin a function";
 
 // Dialog 1034 "New Package" / "Edit Package Information".
 constexpr int kPackageInfoDialogId = 1034;

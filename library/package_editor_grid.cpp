@@ -9,6 +9,7 @@
 
 #include "app/cell_box_seams.h"
 #include "app/open_requests.h"
+#include "edit/status_seams.h"
 #include "edit/window_data.h"
 #include "library/function_table.h"
 #include "library/package_editor.h"
@@ -17,6 +18,7 @@
 #include "objects/file_paths.h"
 #include "objects/pad_names.h"
 #include "objects/type_codes.h"
+#include "platform/commctrl.h"
 #include "platform/user.h"
 #include "schematic/package_records.h"
 #include "schematic/packaging.h"
@@ -190,8 +192,16 @@ LRESULT PackageGridNotify(HWND window, CurrentWindowData* block, const NMHDR* he
     const bool hasNet = !PackageCellText(grid, kPackageGlobalNetColumn, ask->row).empty();
     const bool hasGate = !PackageCellText(grid, kPackageFunctionColumn, ask->row).empty() ||
                          !PackageCellText(grid, kPackageGatesColumn, ask->row).empty();
-    if ((ask->column == kPackageFunctionColumn || ask->column == kPackageGatesColumn) && hasNet) ask->allow = 0;
-    if (ask->column == kPackageGlobalNetColumn && hasGate) ask->allow = 0;
+    const char* why = nullptr;
+    if ((ask->column == kPackageFunctionColumn || ask->column == kPackageGatesColumn) && hasNet)
+      why = kPackageNetRowRefusal;
+    if (ask->column == kPackageGlobalNetColumn && hasGate) why = kPackageGateRowRefusal;
+    if (why) {
+      // A cell that takes nothing says why, where the designer looks.
+      ask->allow = 0;
+      MessageBeep(MB_ICONEXCLAMATION);
+      if (HWND bar = FrameStatusBar()) SendMessageA(bar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>(why));
+    }
     return 1;
   }
   if (header->code == kCellChanged) {

@@ -460,6 +460,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!st) return FALSE;
   st->ended = true;
   st->result = result;
+  // A pop-up of the dialog that holds the mouse (a dropped list) is told to
+  // close, so that the mouse is free once the dialog has gone.
+  if (HWND held = GetCapture(); held && held != dialog && !IsChild(dialog, held) &&
+                                GetWindow(held, GW_OWNER) == dialog)
+    Send(held, WM_CANCELMODE, 0, 0);
   // A modal dialog disappears at once; its loop ends before the next message.
   ShowWindow(dialog, SW_HIDE);
   return TRUE;

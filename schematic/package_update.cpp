@@ -267,13 +267,19 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   bool alreadyOpen = false;
   Tower* package = LoadReplacement(schematic, library, item, &alreadyOpen);
   if (!package) return 0;
+  HWND owner = ActiveWindowData ? static_cast<HWND>(ActiveWindowData->Window) : nullptr;
+  // Each refusal says why: the components keep their package.
+  const auto refuse = [owner](const char* why) { MessageBox(owner, why, kUpdateRefusalCaption, MB_OK | MB_ICONEXCLAMATION); };
   if (TowerEntity(package) == TowerEntity(oldPackage)) {
     ReleaseTower(&package);
+    refuse(kUpdateSamePackageText);
     return 0;
   }
   DeleteChildEntities(package, Type_DontReloadGroup);
-  if (!IsItemComplete(package) || !ArePackagePinsCompatible(oldPackage, package)) {
+  const bool complete = IsItemComplete(package);
+  if (!complete || !ArePackagePinsCompatible(oldPackage, package)) {
     DropLoaded(&package, alreadyOpen);
+    refuse(complete ? kUpdateOtherPinsText : kUpdateIncompleteText);
     return 0;
   }
   PackageUpdateBlock block;
@@ -282,7 +288,6 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   block.newPackage = package;
   FillPackageUpdateBlock(schematic, &block);
   const std::vector<PackageUpdateAttribute> newAttributes = ListNewPackageAttributes(oldPackage, package);
-  HWND owner = ActiveWindowData ? static_cast<HWND>(ActiveWindowData->Window) : nullptr;
   const INT_PTR result = DialogBoxParam(nullptr, MAKEINTRESOURCE(kUpdatePackageDialogId), owner, &UpdatePackageDlg,
                                         reinterpret_cast<LPARAM>(&block));
   const int updated = result == 1 ? ApplyPackageUpdate(block, newAttributes) : 0;

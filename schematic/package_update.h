@@ -11,6 +11,17 @@
 #include "store/tower.h"
 
 constexpr int kUpdatePackageDialogId = 1375;
+// Why an update changes nothing (caption kUpdateRefusalCaption): the package
+// loaded is the one in use, it has not passed its check, or its pins do not
+// match the placed package's.
+constexpr char kUpdateRefusalCaption[] = "Update Package";
+constexpr char kUpdateSamePackageText[] =
+    "The package loaded is this schematic's own copy, the one these components use already: nothing was updated.";
+constexpr char kUpdateIncompleteText[] =
+    "The package has not passed its check: the components keep their package.";
+constexpr char kUpdateOtherPinsText[] =
+    "The package's pins (their numbers, functions, gates or global nets) differ from the placed package's: "
+    "the components keep their package.";
 constexpr int kUpdateThisComponentOnly = 3626;
 constexpr int kUpdateMultipleComponents = 3627;
 constexpr int kUpdateAllComponents = 3628;

@@ -60,6 +60,13 @@ void CloseEditor(HWND grid, CellBoxState& st) {
   st.editColumn = st.editRow = -1;
   st.altHeld = 0;
   st.altCode = 0;
+  // The editor gets its own handler back before it goes: a drop-down list
+  // closes its dropped list and lets go of the mouse only in its own
+  // WM_DESTROY, which the grid's handler would not pass on once the grid
+  // has forgotten the editor.
+  if (editor && st.editorProc)
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(st.editorProc));
+  st.editorProc = nullptr;
   if (editor) DestroyWindow(editor);
   if (CellBoxState* now = CellBoxStateOf(grid)) {
     EnableWindow(now->rowList, TRUE);
@@ -225,6 +232,11 @@ void CellBoxBeginEdit(HWND grid, int startChar) {
   st = CellBoxStateOf(grid);
   CellBoxCell* cell = st ? CellBoxCellAt(*st, column, row) : nullptr;
   if (!cell || st->editor) return;
+  // A cell reached by keys may lie beyond the rows' width: it comes into
+  // view before its editor is laid over it.
+  CellBoxScrollColumnIntoView(grid, *st, column);
+  if ((st = CellBoxStateOf(grid)) == nullptr || (cell = CellBoxCellAt(*st, column, row)) == nullptr || st->editor)
+    return;
   HWND editor = nullptr;
   if (IsTextEditor(cell->type))
     editor = OpenTextEditor(grid, *st, *cell);

@@ -67,7 +67,10 @@ void StepColumn(HWND list, CellBoxState& st, WNDPROC original, int by) {
     MoveRow(list, original, VK_DOWN);
     column = 0;
   }
-  if (CellBoxState* now = CellBoxStateOf(grid)) CellBoxSetCurrentColumn(grid, *now, column);
+  if (CellBoxState* now = CellBoxStateOf(grid)) {
+    CellBoxSetCurrentColumn(grid, *now, column);
+    CellBoxScrollColumnIntoView(grid, *now, column);
+  }
 }
 
 bool CurrentEditing(const CellBoxState& st) {
@@ -232,6 +235,27 @@ LRESULT OnDoubleClick(HWND list, CellBoxState& st, LPARAM lParam) {
 }
 
 }  // namespace
+
+// The rows and the header slide sideways so that the whole column shows
+// (its left edge when it is wider than the rows' width).
+void CellBoxScrollColumnIntoView(HWND grid, const CellBoxState& st, int column) {
+  if (!st.rowList || column < 0 || column >= st.columnCount) return;
+  int left = 0;
+  for (int c = 0; c < column; ++c) left += std::max(0, st.columns[c].width);
+  const int right = left + std::max(0, st.columns[column].width);
+  RECT client{};
+  GetClientRect(st.rowList, &client);
+  const int width = client.right - client.left;
+  const int now = GetScrollPos(st.rowList, SB_HORZ);
+  int to = now;
+  if (right > now + width) to = right - width;
+  if (left < to) to = left;
+  if (to == now || width <= 0) return;
+  SetScrollPos(st.rowList, SB_HORZ, to, FALSE);
+  SendMessageA(st.rowList, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(to)), 0);
+  SendMessageA(grid, kCellBoxScrolled, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(GetScrollPos(st.rowList, SB_HORZ))),
+               0);
+}
 
 void CellBoxSetCurrentColumn(HWND grid, CellBoxState& st, int column) {
   (void)grid;

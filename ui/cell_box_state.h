@@ -99,3 +99,5 @@ void CellBoxFinishEdit(HWND grid, bool commit);
 // The row list's keys and clicks (ui/cell_box_input.cpp).
 LRESULT CALLBACK CellBoxRowListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 void CellBoxSetCurrentColumn(HWND grid, CellBoxState& st, int column);
+// Slides the rows and the header sideways until the column shows whole.
+void CellBoxScrollColumnIntoView(HWND grid, const CellBoxState& st, int column);

@@ -98,9 +98,36 @@ int PopupItemAt(ComboState& st, POINT p) {
   return -1;
 }
 
+// A dropped list whose box is gone, or no longer knows it, takes itself
+// away: it must not keep the mouse of a dialog that can never get it back.
+bool Orphaned(HWND popup, const ComboState* st) { return !st || st->popup != popup; }
+
+void CloseOrphan(HWND popup) {
+  if (GetCapture() == popup) ReleaseCapture();
+  if (IsWindow(popup)) DestroyWindow(popup);
+}
+
 LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto combo = reinterpret_cast<HWND>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   ComboState* st = StateOf(combo);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+    case WM_KEYDOWN:
+      if (Orphaned(hwnd, st)) {
+        if (message != WM_CAPTURECHANGED || reinterpret_cast<HWND>(lParam) != hwnd) CloseOrphan(hwnd);
+        return 0;
+      }
+      if (message == WM_CANCELMODE) {
+        ShowDropDown(combo, false, false);
+        return 0;
+      }
+      break;
+    default: break;
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -1901,13 +1901,18 @@ type_cell() {
   xdotool key Return
   sleep 0.5  # the editor closes, the cell keeps its text
 }
-# "Tools", "Edit Function Table...", "New..." and the NAMES, then an empty
-# name ends New Function; "Close": add_package_functions NAMES...
+# "Tools", "Edit Function Table..." of a package, then add_functions_in_table:
+# add_package_functions NAMES...
 add_package_functions() {
   focus_frame
   xdotool mousemove $((X + 126)) $((Y + 10)) click 1
   wait_for 150 "the Tools menu did not open" menu_shown $((X + 116))
   xdotool key f
+  add_functions_in_table "$@"
+}
+# In the Function Table Editor just opened: "New...", the NAMES, an empty
+# name, "Close": add_functions_in_table NAMES...
+add_functions_in_table() {
   wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
   TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
@@ -2210,4 +2215,81 @@ insert_pad_from() {
   open_first_explorer_item_when_drawn
   wait_for 100 "the explorer stayed" explorer_gone
   focus_frame
+}
+
+# "Symbol", "Edit Pin Table..." of the symbol window in front: waits for the
+# Pin Editor and sets PE (its window) and PE_X, PE_Y, PE_WIDTH, PE_HEIGHT.
+open_pin_table() {
+  focus_frame
+  xdotool key alt+s
+  sleep 0.6  # the menu opens, then its keys
+  xdotool key p
+  wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor"
+  PE=$(xdotool search --name "^Pin Editor" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$PE" | sed 's/^/PE_/')"
+}
+# A point of the Pin Editor as a fraction of its 471 x 292 face: pin_editor_at X Y.
+pin_editor_at() { echo $((PE_X + PE_WIDTH * $1 / 471)) $((PE_Y + PE_HEIGHT * $2 / 292)); }
+# The middle of a cell: column 0 Function, 1 Group, 2 Name, 3 Placed; row from 0.
+pin_cell_at() {
+  set -- "$1" "$2" 75 190 300 415
+  eval "cx=\${$(($1 + 3))}"
+  echo $((PE_X + PE_WIDTH * cx / 471)) $((PE_Y + 40 + 18 * $2))
+}
+# The Pin Editor's buttons by their text.
+pin_editor_button() {
+  case $1 in
+    add) set -- $(pin_editor_at 52 271) ;;
+    ok) set -- $(pin_editor_at 252 271) ;;
+    cancel) set -- $(pin_editor_at 337 271) ;;
+  esac
+  xdotool mousemove "$1" "$2" click 1
+}
+# "Add Pins..." with a count: the caption counts the rows after.
+add_pins_in_editor() {
+  pin_editor_button add
+  wait_for 100 "Add Pins did not open Add New Pins" window_focused "^Add New Pins$"
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_for 50 "Add New Pins stayed" no_window_named "^Add New Pins$"
+}
+# File, Save As of a new library item: the library's path, then its name in
+# the dialog CAPTION asks it with; waits for the library written:
+# save_item_into LIBRARY NAME CAPTION.
+save_item_into() {
+  open_save_dialog
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no name asked for the item" window_focused "^$3$"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  wait_for 50 "the name dialog stayed" no_window_named "^$3$"
+  wait_for 50 "no library written" test -s "$1"
+}
+# Insert, Arc (centre) in a symbol's view: the centre at the view's middle,
+# the radius R pixels east, then a sweep round by the south to the west
+# (the mouse going through each twentieth of a turn), put down there.
+draw_arc_east_south_west() {
+  r=$1
+  cx=$((VX + VW / 2)) cy=$((VY + VH / 2))
+  choose_from_insert a
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  xdotool mousemove $((cx + r)) "$cy"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    set -- $(awk -v s="$step" -v r="$r" 'BEGIN { a = s * 3.14159265 / 10; printf "%d %d", r * cos(a), r * sin(a) }')
+    xdotool mousemove $((cx + $1)) $((cy + $2))
+    sleep 0.1
+  done
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.3
 }

@@ -255,13 +255,7 @@ view_keys Delete
 wait_for 50 "Delete left something in hand" nothing_in_hand
 # "Symbol", "Edit Pin Table...": the grid's rows in a picture of their own.
 open_pin_editor() {
-  focus_frame
-  xdotool key alt+s
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key p
-  wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor"
-  PE=$(xdotool search --name "^Pin Editor" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$PE" | sed 's/^/PE_/')"
+  open_pin_table
   pin_rows_still() { region_still "$PE_X" "$PE_Y" "$PE_WIDTH" "$PE_HEIGHT"; }
   shoot
   wait_for 50 "the Pin Editor did not come to rest" pin_rows_still

@@ -636,7 +636,8 @@ TEST_F(PcbSaveTest, SaveOfANewBoardAsksForAFileAndACancelKeepsTheMark) {
   const pl3::ResponderRecord& asked = pl3::ResponderRecords().back();
   EXPECT_EQ(asked.kind, pl3::ResponderKind::SaveFile);
   EXPECT_EQ(asked.text, "PL3 Projects (*.P3P)|*.P3P");
-  EXPECT_TRUE(asked.flags & OFN_OVERWRITEPROMPT);
+  // An existing project only takes the item in: the file is never replaced.
+  EXPECT_FALSE(asked.flags & OFN_OVERWRITEPROMPT);
   EXPECT_TRUE(Modified(Block(window)));
 }
 

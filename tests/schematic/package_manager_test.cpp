@@ -340,6 +340,8 @@ TEST_F(PackageManager, AnIncompatibleReplacementIsRefusedAndItsCopyRemoved) {
     });
     EXPECT_EQ(UpdatePackageInstances(schematic_, old, "U1", library.c_str(), "\\DUAL2?package"), 0) << what;
     EXPECT_FALSE(shown) << what;
+    ASSERT_FALSE(pl3::ResponderRecords().empty()) << what;
+    EXPECT_EQ(pl3::ResponderRecords().back().text, kUpdateOtherPinsText) << what;
     EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL"})) << what;
     EXPECT_EQ(Definition("U1"), "DUAL") << what;
     Afresh();
@@ -352,6 +354,8 @@ TEST_F(PackageManager, AnIncompleteReplacementIsRefused) {
   gChosen = incomplete;
   PackageDefinitionChooser = &ChooseHeldPackage;
   EXPECT_EQ(UpdatePackageInstances(schematic_, old, "U1", nullptr, nullptr), 0);
+  ASSERT_FALSE(pl3::ResponderRecords().empty());
+  EXPECT_EQ(pl3::ResponderRecords().back().text, kUpdateIncompleteText);
   EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL"})) << "the chosen copy was removed";
   EXPECT_EQ(Definition("U1"), "DUAL");
 }

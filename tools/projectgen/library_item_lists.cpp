@@ -121,6 +121,37 @@ void PrintStraightLines(const Tower* item, bool withLayer) {
   FreeAll(lines);
 }
 
+// The angle an arc sweeps from its start vector to its end vector, going
+// from +x toward +y as it is drawn, in whole degrees; equal vectors sweep the
+// whole circle (360).
+int SweepDegrees(const pl3::ArcLayout& a) {
+  const double start = std::atan2(static_cast<double>(a.startY), static_cast<double>(a.startX));
+  const double end = std::atan2(static_cast<double>(a.endY), static_cast<double>(a.endX));
+  if (a.startX == a.endX && a.startY == a.endY) return 360;
+  double sweep = (end - start) * 180.0 / M_PI;
+  while (sweep <= 0) sweep += 360.0;
+  while (sweep > 360.0) sweep -= 360.0;
+  return static_cast<int>(std::lround(sweep));
+}
+
+// Per arc (and thin arc), oldest first: "arc [<layer>] <centre x> <centre y>
+// <radius> start <x> <y> end <x> <y> sweep <degrees>", the end vectors from
+// the centre.
+void PrintArcs(const Tower* item, bool withLayer) {
+  for (const std::uint16_t code : {std::uint16_t{Type_Arc}, std::uint16_t{Type_ThinArc}}) {
+    std::vector<Tower*> arcs = OldestFirst(item, code);
+    for (const Tower* arc : arcs) {
+      pl3::ArcLayout a{};
+      if (!ReadSelf(arc, &a)) continue;
+      if (withLayer) std::printf("arc %u ", a.head.layer);
+      else std::printf("arc ");
+      std::printf("%d %d %d start %d %d end %d %d sweep %d\n", a.centreX, a.centreY, a.radius, a.startX, a.startY,
+                  a.endX, a.endY, SweepDegrees(a));
+    }
+    FreeAll(arcs);
+  }
+}
+
 // Whether the item was checked ("checked"), and the failures its last check
 // recorded (Completion Info, 212), one "check <failure text>" line each.
 void PrintCheck(const Tower* item) {
@@ -159,6 +190,7 @@ void PrintFootprint(const Tower* symbol) {
   PrintStraightLines(symbol, true);
   std::int32_t origin[2] = {0, 0};
   if (ReadChild(symbol, Type_Origin, &origin)) std::printf("origin %d %d\n", origin[0], origin[1]);
+  PrintArcs(symbol, true);
   PrintCheck(symbol);
 }
 
@@ -199,6 +231,7 @@ int ListSchematicSymbol(const char* file, const char* item) {
   }
   FreeAll(pins);
   PrintStraightLines(symbol, false);
+  PrintArcs(symbol, false);
   std::vector<Tower*> locators = OldestFirst(symbol, Type_AttributeLocator);
   for (const Tower* locator : locators) {
     LocatorPayload l{};

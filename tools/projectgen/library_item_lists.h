@@ -23,11 +23,15 @@
 //       "pad <x> <y> name <name> stack <pad stack> turn <degrees> side
 //       <top|bottom>", per designator locator "designator <x> <y> turn
 //       <degrees> layer <layer>", per straight line "line <layer> <x1> <y1>
-//       <x2> <y2>".
+//       <x2> <y2>", per arc "arc <layer> <centre x> <centre y> <radius> start
+//       <x> <y> end <x> <y> sweep <degrees>" (the end vectors from the centre;
+//       the sweep goes from the start toward the end as the arc is drawn,
+//       360 for a whole circle).
 //   pins <lib.p3l> <item>        the schematic symbol: per pin "pin <number>
 //       <x> <y>" (or "pin <number> unplaced") followed by "name <name>
 //       function <function> groups <groups>", per line "line <x1> <y1> <x2>
-//       <y2>", per locator "locator <kind> <x> <y>".
+//       <y2>", per arc as `pads` does without the layer, per locator "locator
+//       <kind> <x> <y>".
 //   package <lib.p3l> <item>     the package: "package <NAME> designator
 //       <designator> footprint <FOOTPRINT>", then per pin record, in record
 //       order, "row <n> pin <pin> function <function> gates <gates> net
