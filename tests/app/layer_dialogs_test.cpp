@@ -204,11 +204,13 @@ struct PartnerEdit {
   std::string shown;
   std::uint8_t link;
 };
+std::vector<std::uint8_t> gSwitchedOff;  // layers Edit Layer finds not selectable
 PartnerEdit EditTopLayerPartner(std::uint32_t layers, const char* choose, int link = -1) {
   LayerTable table{};
   BuildDefaultLayerTable(table, kEditorPcb);
   ApplyCopperLayerCount(table, layers);
   if (link >= 0) table.layers[Layer_Top].nextLayer = static_cast<std::uint8_t>(link);
+  for (std::uint8_t off : gSwitchedOff) table.layers[off].flags &= ~kLayerSelectable;
   auto block = std::make_unique<SelectLayerBlock>();
   PrepareSelectLayerBlock(block.get(), table, Layer_Top, 0);
   static std::string shown, chosen;
@@ -263,6 +265,32 @@ TEST_F(LayerDialogs, EditLayerShowsTheStoredLinkWhereItDiffersFromANewBoards) {
     EXPECT_EQ(kept.link, c.link);
     EXPECT_EQ(EditTopLayerPartner(c.layers, "Inner Layer 1", c.link).link, 2);
   }
+}
+
+// The linked layer switched off (not listed, so that a next-layer step
+// passes over it to the layer it links to in turn): "Next Layer:" shows
+// the layer the step reaches, not a neighbour by number nor the bottom,
+// and OK leaves the link as it was.
+TEST_F(LayerDialogs, EditLayerShowsWhereTheStepGoesPastASwitchedOffLink) {
+  const struct {
+    std::uint32_t layers;
+    int link;
+    std::vector<std::uint8_t> off;
+    const char* shown;
+    std::uint8_t stored;
+  } cases[] = {{4, -1, {2}, "Inner Layer 2", 2},
+               {6, -1, {2}, "Inner Layer 2", 2},
+               {6, -1, {2, 3}, "Inner Layer 3", 2},
+               {6, 3, {3}, "Inner Layer 3", 3},
+               {6, 4, {4, 5}, "Bottom Layer", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layers) + " layers, " + std::to_string(c.off.size()) + " off, shows " + c.shown);
+    gSwitchedOff = c.off;
+    const PartnerEdit kept = EditTopLayerPartner(c.layers, nullptr, c.link);
+    EXPECT_EQ(kept.shown, c.shown);
+    EXPECT_EQ(kept.link, c.stored);
+  }
+  gSwitchedOff.clear();
 }
 
 TEST_F(LayerDialogs, EditLayerOfALayerNotEnabledDisablesTheNextLayerAndCancelChangesNothing) {

@@ -114,10 +114,13 @@ struct EnteredKind {
   std::uint16_t stored;
 };
 const EnteredKind kEnteredKinds[] = {
-    {"keepout", 2578, Type_PolygonKeepout}, {"plane", 215, Type_Plane}, {"polygon", 257, Type_Polygon}};
+    {"keepout", 2578, Type_PolygonKeepout},
+    {"plane", 215, Type_Plane},
+    {"polygon", 257, Type_Polygon},
+    {"plane cut-out", 201, Type_PlaneCutout}};
 
 // An entry of two corners is no polygon: Escape, a right click and "Accept
-// Polygon" each drop it, keepout, plane or polygon, with no message, and
+// Polygon" each drop it, keepout, plane, polygon or cut-out, with no message, and
 // nothing is stored.
 TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
   OnBoardWithItems([](Board& b) {
@@ -143,7 +146,7 @@ TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
 }
 
 // An entry of three corners is a polygon: Escape, a right click and "Accept
-// Polygon" each store it, keepout, plane or polygon, with no message.
+// Polygon" each store it, keepout, plane, polygon or cut-out, with no message.
 TEST(ProgramEscapePolygon, EachRoadStoresAnEntryOfThreeCorners) {
   for (const EnteredKind& entry : kEnteredKinds) {
     for (const FinishRoad& road : kFinishRoads) {

@@ -24,7 +24,11 @@
 // <id> (the rule check, say) as its menu does; with "road" it opens "Big"
 // likewise, prints "busy" and takes the named road on it past the road's
 // questions (see kRoads). Each prints "idle" once that work is over (a road
-// the session's end stopped that left a new window open says so first). While a
+// the session's end stopped that left a new window open says so first),
+// after "stopped" when the work itself tells that the session's end cut it
+// short (the open, the DXF import and autocut tell it; the others are taken
+// as stopped when the end was asked for by the time they returned), else
+// "finished". While a
 // script runs it prints "backed up: 1" when the program holds its work for
 // safe in backups, else "backed up: 0"; PL3_TEST_BACKUP_FAULT (see
 // BreakBackups) makes the backup before the script fail.
@@ -181,27 +185,34 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
     if (gBusyKind == "road" && !road) return Say("no road");
     Say("busy");
     const int windows = CountDocumentWindows();
+    AutocutOutOfMemory = 0;
     if (road)
       road->take();
     else
       SendMessageA(frame, WM_COMMAND, gBusyCommand, 0);
+    const bool stopped = gRoad == "autocut" ? AutocutOutOfMemory == kAutocutSessionEnded : pl3::SessionEndRequested();
     // A view whose build the session's end stopped is dropped with it.
     if (pl3::SessionEndRequested() && CountDocumentWindows() > windows) Say("a window was left open");
+    Say(stopped ? "stopped" : "finished");
     return Say("idle");
   }
   Say("busy");
+  bool stopped = false;
   if (gBusyKind == "open") {
-    OpenBoard(frame, gBusyFile, "Big");
+    stopped = !OpenBoard(frame, gBusyFile, "Big");
   } else if (gBusyKind == "decode") {
     auto block = std::make_unique<BitmapImportBlock>();
     LoadBitmapImportFile(*block, gBusyFile.c_str());
+    stopped = pl3::SessionEndRequested();
   } else {
     // Insert DXF as its key takes it, the file chosen in its dialog: the
     // import, its undo step, the board's view built and drawn again.
     pl3::SetFileDialogBackend(&ChooseBusyFile);
     CurrentWindowData* board = ActiveWindowData;
     FindCommandOperation("insert.dxf")(static_cast<HWND>(board->Window), *board, 0);
+    stopped = pl3::SessionEndRequested();
   }
+  Say(stopped ? "stopped" : "finished");
   Say("idle");
 }
 

@@ -29,6 +29,7 @@
 
 #include "app/auto_backup.h"
 #include "app/core_utilities.h"
+#include "app/frame_menus.h"
 #include "app/frame_window.h"
 #include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
@@ -37,6 +38,7 @@
 #include "edit/window_data.h"
 #include "library/package_editor.h"
 #include "objects/type_codes.h"
+#include "pcb/new_pcb_dialog.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
@@ -410,16 +412,22 @@ long long ProcessorMs(pid_t pid) {
 }
 
 // A session's end while the program is busy: the child ends with 0, its work
-// (when it was still going on) stopped where it was and come back to the loop
+// (when it was still going on as the signal was sent: the child had not yet
+// said that it came back, looked at just before the signal, so that work
+// that ended on its own meanwhile is not taken for stopped) stopped where it
+// was and come back to the loop
 // within `seconds` of the processor time the child used after the signal (a
 // count that a machine kept busy by other work does not stretch; the time
 // that passed is allowed the suite's factor on it), and in any case within
 // `seconds` of the new backup of its changed board: once the work is safe the
 // end does not linger, however long the backup took (a board that took in a
 // million lines).
-void EndBusyWithSignal(const Child& child, int seconds, bool working) {
+// `seen` is what the child printed so far; `working` tells whether the work
+// still went on, `after` what the child printed after the signal.
+void EndBusyWithSignal(Child& child, int seconds, std::string& seen, bool* working, std::string* after) {
   const std::vector<std::string> before = BackupFiles();
   const long long processorAtSignal = ProcessorMs(child.pid);
+  *working = ReadUntil(child, "idle\n", 0, &seen).empty();
   kill(child.pid, SIGTERM);
   const auto start = Clock::now();
   std::optional<Clock::time_point> backedUp;
@@ -442,14 +450,14 @@ void EndBusyWithSignal(const Child& child, int seconds, bool working) {
   waitpid(child.pid, &status, 0);
   const auto end = Clock::now();
   // What the child printed after the signal: "idle" once its work came back.
-  std::string after;
+  after->clear();
   char buffer[256];
-  for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;) after.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;) after->append(buffer, static_cast<std::size_t>(n));
   close(child.output);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-  if (working) {
+  if (*working) {
     ASSERT_GE(processorAtSignal, 0);
     ASSERT_GE(processorAtEnd, 0);
     EXPECT_LT(processorAtEnd - processorAtSignal, seconds * 1000)
@@ -457,8 +465,8 @@ void EndBusyWithSignal(const Child& child, int seconds, bool working) {
     EXPECT_LT(ms(end - start), seconds * 1000 * kTimeScale) << "the work did not stop at the session's end";
     // Stopped, not cut off by the watchdog: the work came back to the loop,
     // which wrote the backups.
-    EXPECT_NE(after.find("idle\n"), std::string::npos) << "the work never came back: '" << after << "'";
-    EXPECT_EQ(after.find("left open"), std::string::npos) << "the stopped work left its view open";
+    EXPECT_NE(after->find("idle\n"), std::string::npos) << "the work never came back: '" << *after << "'";
+    EXPECT_EQ(after->find("left open"), std::string::npos) << "the stopped work left its view open";
   }
   if (backedUp) {
     // A clock's time, as the limit on the whole end above: a busy machine
@@ -668,6 +676,7 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     const int saved = TracksInProject(project);
     const int bigBefore = saves ? TracksInProject(work[1], "Big") : 0;
     bool working = false;
+    std::string after;
     Child child = ReadyChild(5, work);
     ASSERT_GT(child.pid, 0);
     std::string seen;
@@ -679,9 +688,17 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       if (shared) others.emplace(child.pid);
       ASSERT_TRUE(!shared || others->shared()) << "the processor could not be shared";
       if (shared) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(delay, kSharedMs)));
-      working = ReadUntil(child, "idle\n", 0, &seen).empty();
+      ASSERT_NO_FATAL_FAILURE(EndBusyWithSignal(child, shared ? 3 * c.seconds : c.seconds, seen, &working, &after));
       during += working ? 1 : 0;
-      ASSERT_NO_FATAL_FAILURE(EndBusyWithSignal(child, shared ? 3 * c.seconds : c.seconds, working));
+    }
+    // What the work itself said of its end: cut short by the session's end,
+    // or gone to its end (before the signal, or in the moment after it that
+    // the work took to notice it).
+    const std::string said = seen + after;
+    const bool stopped = said.find("stopped\n") != std::string::npos;
+    EXPECT_TRUE(stopped || said.find("finished\n") != std::string::npos) << "the work did not say how it ended: " << said;
+    if (!working) {
+      EXPECT_FALSE(stopped) << "work that had come back before the signal was stopped";
     }
     // The other board has a backup only once a road that changes it went
     // to its end (a stopped one leaves it as it opened); then it is whole.
@@ -691,7 +708,7 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
         files.push_back(backup);
         continue;
       }
-      EXPECT_FALSE(working) << backup << ": the stopped work left the other board changed";
+      EXPECT_FALSE(stopped) << backup << ": the stopped work left the other board changed";
       EXPECT_GT(TracksInBackup(backup), 0) << backup << " is not whole";
     }
     // The other board's file, whatever the end met, reads back whole; a
@@ -709,13 +726,13 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       const int tracks = TracksInBackup(backup);
       EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
           << backup << " holds " << tracks << " tracks: only the changed board has backups, each whole";
-      // An import met by the end is taken out whole, or kept whole once
-      // its reading was over.
-      if (working && c.outlines) {
+      // An import met by the end is taken out whole, or kept whole once its
+      // reading was over (the end may come as the import's step closes).
+      if (c.outlines) {
         const int outlines = OutlinesInBackup(backup);
         EXPECT_TRUE(outlines == 0 || outlines == c.outlines)
             << backup << " holds " << outlines << " lines of an import of " << c.outlines;
-      } else if (working) {
+      } else if (working || stopped) {
         EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds outlines no work made";
       }
     }
@@ -1153,4 +1170,65 @@ TEST(RecoveryQuestion, EachNewDocumentIsNamedByItsWindowOrItsOrder) {
        "Recover the unsaved changes of /home/ann/Lib.p3l/RES?"},
   };
   for (const auto& c : cases) EXPECT_EQ(RecoveryQuestion(c.origin, c.order, c.count), c.asked);
+}
+
+// The number a new document's recovery question gives it is the one the
+// Window menu gave it: of three new boards, the one the menu's third line
+// brings forward is changed, and its backup's question names "window 3".
+TEST(RecoveryQuestion, ANewDocumentIsNamedByItsNumberInTheWindowMenu) {
+  static std::vector<std::string> asked;
+  static std::string chosen;
+  asked.clear();
+  chosen = "no board chosen";
+  ASSERT_TRUE(pl3test::StartOnce());
+  fs::remove_all(BackupsRoot());
+  pl3::ResetGlobalStateForTests();
+  // Once the loop runs (the run's backups have started by then).
+  FrameReadyHook = [](HWND frame) {
+    SetTimer(frame, 77, 10, [](HWND frame, UINT, UINT_PTR id, DWORD) {
+      KillTimer(frame, id);
+      pl3::SetDialogHook(kNewPcbDialogId, [](HWND dialog) {
+        pl3::TypeDialogText(dialog, kNewPcbLayersId, "2");
+        pl3::ClickDialogButton(dialog, IDOK);
+      });
+      for (int i = 0; i < 3; ++i) SendMessageA(frame, WM_COMMAND, 284, 0);
+      // The Window menu's third line, chosen: the window it brings forward.
+      BuildWindowMenuList();
+      UINT third = 0;
+      for (int i = 0; i < GetMenuItemCount(WindowMenu); ++i) {
+        char text[300] = {};
+        GetMenuStringA(WindowMenu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text).rfind("&3 ", 0) == 0) third = GetMenuItemID(WindowMenu, i);
+      }
+      HWND active = nullptr;
+      if (third) {
+        SendMessageA(frame, WM_COMMAND, third, 0);
+        active = reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0));
+      }
+      if (active && ActiveWindowData && ActiveWindowData->design) {
+        char title[256] = {};
+        GetWindowTextA(active, title, sizeof title);
+        chosen = title;
+        sessionkinds::DrawLine(sessionkinds::kKinds[0], 1);
+        BackupChangedDocuments(nullptr);
+        for (const std::string& file : BackupFiles()) {
+          BackupFile backup;
+          std::string error;
+          if (ReadBackupFile(pl3::ProgramPath(file), backup, &error))
+            asked.push_back(RecoveryQuestion(backup.origin, 1, 1));
+        }
+      }
+      fs::remove_all(BackupsRoot());
+      pl3::ClearDialogHooks();
+      for (int i = 0; i < 3; ++i) pl3::PushButtonAnswer(IDNO);
+      PostMessageA(frame, WM_CLOSE, 0, 0);
+    });
+  };
+  char line[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOW), 0);
+  FrameReadyHook = nullptr;
+  ASSERT_EQ(asked.size(), 1u) << "one board was changed";
+  const std::string end = " (window 3)?";
+  EXPECT_TRUE(asked[0].size() > end.size() && asked[0].compare(asked[0].size() - end.size(), end.size(), end) == 0)
+      << asked[0] << ", asked of the board titled " << chosen;
 }

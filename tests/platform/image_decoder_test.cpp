@@ -7,6 +7,9 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -489,6 +492,72 @@ TEST(ImageDecoder, ADecoderEndedLeavesNoJobOfItsOwnBehind) {
     EXPECT_EQ(errno, ESRCH);
     EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{});
   }
+  pl3::SetImageDecoderProgram("");
+  pl3::SetImageDecoderLimits({});
+}
+
+// A decoder killed for its answer is waited for until nothing of its group
+// is left, however long its last member takes to go: here one that joined
+// the decoder's group from outside and whose parent, a keeper of the
+// test's, collects it only half a second after it was killed. The refusal
+// comes once it is gone.
+TEST(ImageDecoder, AKilledDecodersGroupIsWaitedForUntilItsLastMemberIsGone) {
+  const std::string folder = pl3test::MakeTempDir("decoder-group");
+  const std::string pidFile = folder + "/decoder", joined = folder + "/joined", keeper = folder + "/keeper.pl";
+  // Once the decoder runs, the keeper starts the member, which joins the
+  // decoder's group and says so; the decoder then answers nonsense.
+  const std::string program = FakeDecoder(
+      "nonsense-after-join", "echo $$ > '" + pidFile + "'; while [ ! -e '" + joined +
+                                 "' ]; do sleep 0.01; done; printf '%048d' 7 >&3; sleep 30");
+  pl3test::WriteFileBytes(keeper, R"(use strict; use POSIX ();
+my ($pidFile, $joined) = @ARGV;
+my $group = 0;
+for (1 .. 6000) {
+  if (open(my $f, '<', $pidFile)) { my $l = <$f>; $group = int($l // 0); }
+  last if $group > 0;
+  select(undef, undef, undef, 0.01);
+}
+exit 2 unless $group > 0;
+my $member = fork();
+exit 3 unless defined $member;
+if ($member == 0) {
+  POSIX::_exit(1) unless setpgrp(0, $group);
+  open(my $f, '>', $joined); close($f);
+  sleep 1000 while 1;
+}
+for (;;) {
+  open(my $s, '<', "/proc/$member/stat") or last;
+  my $state = <$s>;
+  last if $state =~ /\) Z /;
+  select(undef, undef, undef, 0.01);
+}
+select(undef, undef, undef, 0.5);
+waitpid($member, 0);
+exit(-e $joined ? 0 : 1);
+)");
+  pl3::ImageDecoderLimits limits;
+  limits.seconds = 20;
+  pl3::SetImageDecoderLimits(limits);
+  pl3::SetImageDecoderProgram(program);
+  std::string perl = "perl";
+  char* keeperArgs[] = {perl.data(), const_cast<char*>(keeper.c_str()), const_cast<char*>(pidFile.c_str()),
+                        const_cast<char*>(joined.c_str()), nullptr};
+  pid_t keeping = 0;
+  ASSERT_EQ(posix_spawnp(&keeping, "perl", nullptr, nullptr, keeperArgs, environ), 0) << "no perl to keep the member";
+  const std::string png = pl3test::MakePng(pl3test::ColourPicture());
+  std::string why;
+  pl3::DecodedPng decoded;
+  EXPECT_FALSE(pl3::DecodeImageBytes(png.data(), png.size(), decoded, pl3::kAnyImageFormat, &why));
+  const pid_t group = static_cast<pid_t>(std::atol(pl3test::ReadFileBytes(pidFile).c_str()));
+  ASSERT_GT(group, 0) << "the decoder did not run";
+  errno = 0;
+  EXPECT_EQ(kill(-group, 0), -1) << "something of the decoder's group is left when the image is refused: " << why;
+  EXPECT_EQ(errno, ESRCH);
+  kill(-group, SIGKILL);  // what a failure left, so that the keeper ends
+  int status = -1;
+  waitpid(keeping, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the member did not join the decoder's group";
+  EXPECT_EQ(pl3test::ChildProcessesLeft(), std::vector<pid_t>{});
   pl3::SetImageDecoderProgram("");
   pl3::SetImageDecoderLimits({});
 }

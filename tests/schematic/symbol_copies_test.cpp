@@ -7,6 +7,7 @@
 #include "edit/schematic_copy_seams.h"
 #include "edit/window_data.h"
 #include "geometry/transform.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "platform/responder.h"
 #include "schematic/symbol_drag.h"
@@ -72,6 +73,37 @@ TEST_F(SchematicSymbolCopies, APlacedCopyPutsTheOriginAtThePointLessTheCursorOff
   const auto* t = static_cast<const pl3::Transform*>(GetEntityData(copy, Type_Transform));
   EXPECT_EQ(std::make_tuple(t->a, t->b, t->c, t->d), std::make_tuple(pl3::R90.a, pl3::R90.b, pl3::R90.c, pl3::R90.d));
   ReleaseTower(&copy);
+}
+
+// A copy of a mirrored symbol is laid out as the symbol is drawn, turned
+// over: each of its points stands where it stands on the placed symbol,
+// less the one shift that brings the copy to the cursor; turned over, a
+// point right of the origin and one left of it trade places.
+TEST_F(SchematicSymbolCopies, ACopyOfAMirroredSymbolIsTurnedOverAsTheSymbolIsDrawn) {
+  const pl3::Point points[] = {{1000, 2000}, {1700, 2000}, {300, 2000}, {1000, 2900}, {1400, 1500}};
+  for (const std::uint32_t flags : {0u, 1u}) {
+    SCOPED_TRACE(flags ? "mirrored" : "not mirrored");
+    auto* record = static_cast<std::uint32_t*>(GetEntityData(symbol, Type_SchematicSymbol));
+    ASSERT_NE(record, nullptr);
+    record[0] = flags;
+    ASSERT_EQ(IsSymbolMirrored(symbol), flags != 0);
+    for (Tower* copy : {CopySymbolToInsertionAt(symbol, {7000, 9000}), CopySelectedSymbolToInsertion(symbol, nullptr)}) {
+      ASSERT_NE(copy, nullptr);
+      const auto* t = static_cast<const pl3::Transform*>(GetEntityData(copy, Type_Transform));
+      ASSERT_NE(t, nullptr);
+      auto copied = [t](pl3::Point p) {
+        pl3::TransformPoint(t, p.x, p.y);
+        return p;
+      };
+      const pl3::Point copyBase = copied(points[0]), drawnBase = PlacedSymbolPoint(symbol, points[0]);
+      for (const pl3::Point p : points) {
+        const pl3::Point c = copied(p), d = PlacedSymbolPoint(symbol, p);
+        EXPECT_EQ(c.x - copyBase.x, d.x - drawnBase.x) << p.x << "," << p.y;
+        EXPECT_EQ(c.y - copyBase.y, d.y - drawnBase.y) << p.x << "," << p.y;
+      }
+      ReleaseTower(&copy);
+    }
+  }
 }
 
 TEST_F(SchematicSymbolCopies, ASelectedCopyHasItsOriginAtZeroAndItsGrabOffsetFromTheBlockOrigin) {

@@ -142,6 +142,38 @@ TEST(ProjectGenListing, ListsTheFirstSchematicAsItIsDrawn) {
   EXPECT_EQ(LinesOf(out, "line").size(), 10u) << "six lines of the resistor, four of the capacitor\n" << out;
 }
 
+// The listing's placed symbols and pin ends, held to lines worked out by
+// hand (not read back by the lister itself): the parts of the first
+// schematic, pin 1 ends where they were, pin 2 ends 0.3 inch (10,972,800)
+// from them along each part's turn. R1 turned a quarter, (x, y) to (-y, x):
+// pin 2 below pin 1; R2 mirrored, then turned three quarters, (x, y) to
+// (y, -x): below as well; C1 turned a half: pin 2 left of pin 1.
+TEST(ProjectGenListing, ListsTurnedAndMirroredSymbolsAsPlaced) {
+  const std::string dir = pl3test::MakeTempDir("projectgen_turned");
+  ASSERT_EQ(RunGenerator(dir, "parts '" + dir + "/Parts.p3l'").status, 0);
+  const ToolRun made = RunGenerator(dir, "turnedschematic '" + dir + "/Turned.p3p' Circuit '" + dir + "/Parts.p3l'");
+  ASSERT_EQ(made.status, 0) << made.errors;
+  const ToolRun listed = RunGenerator(dir, "listing '" + dir + "/Turned.p3p' Circuit");
+  ASSERT_EQ(listed.status, 0) << listed.errors;
+  std::vector<std::string> lines;
+  std::istringstream out(listed.out);
+  for (std::string line; std::getline(out, line);)
+    if (line.rfind("symbol ", 0) == 0 || line.rfind("pin ", 0) == 0) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  const std::vector<std::string> expected = {
+      "pin C1 1 1000353600 1013155200",
+      "pin C1 2 989380800 1013155200",
+      "pin R1 1 991209600 998524800",
+      "pin R1 2 991209600 1009497600",
+      "pin R2 1 1009497600 998524800",
+      "pin R2 2 1009497600 1009497600",
+      "symbol C1 1 CAP 1000353600 1013155200 -16777216 0 0 -16777216 0",
+      "symbol R1 1 RES 991209600 998524800 0 16777216 -16777216 0 0",
+      "symbol R2 1 RES 1009497600 998524800 0 -16777216 16777216 0 1",
+  };
+  EXPECT_EQ(lines, expected) << listed.out;
+}
+
 // The README's first board, listed: its three parts with their designators.
 TEST(ProjectGenListing, ListsTheFirstBoardsPartsAndDesignators) {
   const std::string dir = pl3test::MakeTempDir("projectgen_board_listing");

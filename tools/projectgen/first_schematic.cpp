@@ -14,12 +14,18 @@
 // right), "body <designator> <x> <y>" a point on the middle of its body's
 // top line (R1, R2) or of its left plate (C1), and "net <name> <x> <y>" each
 // net name's point on its wire.
+//
+// pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l>: the same
+// three parts, unwired, each placed turned with its pin 1 end at the same
+// point: R1 a quarter turn (the placement 0 1 -1 0), R2 three quarters and
+// mirrored, C1 a half turn; printed as the first schematic prints them.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "objects/attribute_services.h"
 #include "objects/colours.h"
 #include "objects/design_walks.h"
@@ -29,6 +35,7 @@
 #include "objects/item_helpers.h"
 #include "objects/item_sides.h"
 #include "objects/payload_access.h"
+#include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "schematic/packaging.h"
 #include "schematic/schematic_records.h"
@@ -59,6 +66,8 @@ struct Part {
   const char* designator;
   const char* library;  // its schematic symbol and package in the library
   pl3::Point at;        // its pin 1 end
+  pl3::Transform turn = pl3::kIdentityTransform;  // the placement's linear part
+  bool mirrored = false;
 };
 constexpr const char* kDesignatorPrefixes = "RC";
 
@@ -99,11 +108,20 @@ bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* p
   if (definition) FindOrCreateSymbolOrigin(definition, &ox, &oy);
   ReleaseTower(&definition);
   if (!symbol) return false;
-  // As a click puts it down: the cursor added to minus the origin.
+  if (part.mirrored) {
+    if (std::uint8_t* record = ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 4))
+      record[0] = static_cast<std::uint8_t>(record[0] | kSymbolMirrored);
+  }
+  // As a click puts it down: the cursor added to minus the origin, as the
+  // symbol shows it (turned over, then turned).
   if (std::uint8_t* t = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof(pl3::Transform))) {
     auto* placed = reinterpret_cast<pl3::Transform*>(t);
-    placed->tx = part.at.x - ox;
-    placed->ty = part.at.y - oy;
+    *placed = part.turn;
+    placed->tx = placed->ty = 0;
+    std::int32_t x = MirroredSymbolX(symbol, ox), y = oy;
+    pl3::TransformSignedPoint(placed, x, y);
+    placed->tx = part.at.x - x;
+    placed->ty = part.at.y - y;
   }
   Tower* package = LoadLibraryItem(library, part.library, kItemPackage, schematic);
   Tower* instance = package ? InsertPackageInstance(package, part.designator) : nullptr;
@@ -152,38 +170,62 @@ void AddNetName(const Tower* page, const char* name, pl3::Point at) {
 
 }  // namespace
 
-int WriteFirstSchematic(const char* file, const char* item, const char* library) {
+namespace {
+
+// The parts placed and packaged on page 1, then, when `wired`, the wires and
+// net names of the first schematic; saved, the view printed, then what the
+// header names.
+int WriteSchematicOfParts(const char* file, const char* item, const char* library, const std::vector<Part>& parts,
+                          bool wired) {
   Tower* schematic = nullptr;
   CurrentWindowData* block = BeginSchematic(&schematic);
   if (!block) return 1;
   ActiveWindowData = block;
   NetFS_Initialise();  // the library is read through the program's container store
   const Tower* page = block->design;
-  const Part parts[] = {{"R1", "RES", At(-8, -4)}, {"R2", "RES", At(2, -4)}, {"C1", "CAP", At(-3, 4)}};
   for (const Part& part : parts) {
     if (!PlaceAndPackage(library, schematic, page, part)) return 1;
   }
   const pl3::Point legs[][2] = {{At(-2, -4), At(2, -4)},                         // VIN
                                 {At(8, -4), At(8, 4)}, {At(8, 4), At(3, 4)},     // VOUT
                                 {At(-3, 4), At(-8, 4)}, {At(-8, 4), At(-8, -4)}};  // GND
-  for (const auto& leg : legs) AddWire(page, leg[0], leg[1]);
   const struct {
     const char* name;
     pl3::Point at;
   } nets[] = {{"VIN", At(0, -4)}, {"VOUT", At(8, 0)}, {"GND", At(-8, 0)}};
-  for (const auto& net : nets) AddNetName(page, net.name, net.at);
+  if (wired) {
+    for (const auto& leg : legs) AddWire(page, leg[0], leg[1]);
+    for (const auto& net : nets) AddNetName(page, net.name, net.at);
+  }
   const int failed = FinishSchematic(file, item, schematic, block, kFirstZoom, At(0, 0));
   ActiveWindowData = nullptr;
   if (failed) return failed;
   for (const Part& part : parts) {
     std::printf("part %s %d %d\n", part.designator, part.at.x, part.at.y);
+    if (!wired) continue;
     const bool capacitor = part.designator[0] == kDesignatorPrefixes[1];
     const pl3::Point body = capacitor ? pl3::Point{part.at.x + kPlateOffset, part.at.y}
                                       : pl3::Point{part.at.x + kPartLength / 2, part.at.y - kBodyHalf};
     std::printf("body %s %d %d\n", part.designator, body.x, body.y);
   }
-  for (const auto& net : nets) std::printf("net %s %d %d\n", net.name, net.at.x, net.at.y);
+  if (wired)
+    for (const auto& net : nets) std::printf("net %s %d %d\n", net.name, net.at.x, net.at.y);
   return 0;
+}
+
+}  // namespace
+
+int WriteFirstSchematic(const char* file, const char* item, const char* library) {
+  return WriteSchematicOfParts(file, item, library,
+                               {{"R1", "RES", At(-8, -4)}, {"R2", "RES", At(2, -4)}, {"C1", "CAP", At(-3, 4)}}, true);
+}
+
+int WriteTurnedSchematic(const char* file, const char* item, const char* library) {
+  return WriteSchematicOfParts(file, item, library,
+                               {{"R1", "RES", At(-8, -4), pl3::R90},
+                                {"R2", "RES", At(2, -4), pl3::R270, true},
+                                {"C1", "CAP", At(-3, 4), pl3::R180}},
+                               false);
 }
 
 }  // namespace projectgen

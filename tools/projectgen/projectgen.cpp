@@ -59,6 +59,9 @@
 //       project holding the README's first schematic (R1, R2, C1 of the parts
 //       library, wired, packaged, net names VIN, VOUT, GND;
 //       tools/projectgen/first_schematic.cpp).
+//   pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l> its three
+//       parts alone, turned a quarter (R1), three quarters and mirrored (R2)
+//       and a half (C1), so that the listing can be held to fixed lines.
 //   pl3_projectgen listing <file.p3p> <item>  every placed symbol of a saved
 //       schematic or board with its place, turn, mirror, definition, texts
 //       and pins, the wires, buses and labels, and the lines of each symbol
@@ -576,6 +579,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "netlist") == 0) return projectgen::ListNetlist(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
     return projectgen::WriteFirstSchematic(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "turnedschematic") == 0)
+    return projectgen::WriteTurnedSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "statusboard") == 0)
     return projectgen::WriteStatusBoard(argv[2], argv[3], argc == 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 2);
@@ -590,7 +595,7 @@ int main(int argc, char** argv) {
                "                            [--layout-version V]\n"
                "       pl3_projectgen padlibrary|pads|pins|package|footprint|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen listing|netlist <file.p3p> <item>\n"
-               "       pl3_projectgen firstschematic <file.p3p> <item> <library.p3l>\n"
+               "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen outlines <file> <item> [symbol]\n"
                "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"

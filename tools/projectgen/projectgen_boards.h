@@ -149,6 +149,8 @@ int ListDesign(const char* file, const char* item);
 int ListNetlist(const char* file, const char* item);
 // The firstschematic mode (tools/projectgen/first_schematic.cpp).
 int WriteFirstSchematic(const char* file, const char* item, const char* library);
+// The turnedschematic mode: its parts turned and mirrored (the same file).
+int WriteTurnedSchematic(const char* file, const char* item, const char* library);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
 // The project written again with a "linkfile" of the text in the item's
