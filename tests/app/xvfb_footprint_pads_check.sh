@@ -15,7 +15,7 @@
 #     the pads and no digit reaches the view; the pads stay where they stood
 #     and the lines are kept;
 #   - the named pads show their names inside them, zoomed in too (pads cut
-#     by the view's edge among them);
+#     by the view's edge among them), and zoomed out all six or none;
 #   - "Insert", "Designator Locator" put down by a click is drawn there at
 #     once, with nothing else repainting the view;
 #   - a new symbol made mechanical ("Symbol", "Mechanical") offers
@@ -235,10 +235,34 @@ no_crosshair_column() {
 }
 wait_for 50 "the zoomed view did not come to rest with the mouse off it" no_crosshair_column
 ZOOMED=$(name_pixels)
-if [ "$SHOWN" -gt 0 ] && [ "$ZOOMED" -ge "$SHOWN" ]; then
+# A glyph may fall a pixel apart at another scale: nine tenths of the pixels.
+if [ "$SHOWN" -gt 0 ] && [ $((ZOOMED * 10)) -ge $((SHOWN * 9)) ]; then
   passed "zoomed in, every pad still shows its name ($ZOOMED name pixels, $SHOWN before)"
 else
   failed "zoomed in, the pads show $ZOOMED name pixels where they showed $SHOWN"
+fi
+
+# Zoomed out step by step, the six pads (all of one size) show their names
+# all or none: the names in the view, each grown into one blob, counted.
+named_pads() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+$VX+$VY" +repage -fill black +opaque "#$NAME" \
+    -morphology Dilate Square:3 -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    grep -c 'srgb(255,255,255)'
+}
+COUNTS=
+for step in 1 2 3 4 5; do
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3  # the view sees the mouse arrive before the wheel
+  view_changes 50 "the wheel did not zoom the view out" xdotool click 5
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  wait_for 50 "the zoomed view did not come to rest with the mouse off it" view_clear_and_still
+  COUNTS="$COUNTS $(named_pads)"
+done
+if echo "$COUNTS" | grep -qvE '^( (0|6))+$'; then
+  failed "zoomed out step by step, the pads showing names were:$COUNTS (of 6)"
+else
+  passed "zoomed out step by step, the six pads show their names all or none:$COUNTS"
 fi
 
 # ---- A mechanical symbol's Insert menu, and the way back -------------------------------------
