@@ -26,13 +26,7 @@ first_entry() { sed -n 's/.*name="MRUProject1" type="REG_SZ" data="\([^"]*\)".*/
 
 start_xvfb
 start_program
-new_board_with_track 1 3
-PROJECT="$WORK/Recent.p3p"
-save_board_as "$PROJECT" Main
-settled() { cp "$PROJECT" "$WORK/saved.p3p" && sleep 0.5 && cmp -s "$PROJECT" "$WORK/saved.p3p"; }
-wait_for 50 "the saved project kept changing" settled
-RIGHTX=$((VX + 3 * VW / 4))
-draw_track "$RIGHTX" $((VY + VH / 4)) "$RIGHTX" $((VY + 3 * VH / 4))
+saved_then_changed "$WORK/Recent.p3p"
 end_by_sigterm "with a changed board"
 [ -n "$(backups)" ] || fail "SIGTERM left no backup"
 echo "passed: a saved board changed again and ended by SIGTERM lies in a backup"

@@ -54,20 +54,7 @@ window_menu_title() {
 start_xvfb
 start_program
 
-new_board_with_track 1 3
-
-# File, Save As: the board saved as "Main" in a new project.
-PROJECT="$WORK/Session.p3p"
-save_board_as "$PROJECT" Main
-# The project is there once its first write is; a busy machine may still be
-# writing the rest: it counts as saved once it holds still.
-settled() { cp "$PROJECT" "$WORK/saved.p3p" && sleep 0.5 && cmp -s "$PROJECT" "$WORK/saved.p3p"; }
-wait_for 50 "the saved project kept changing" settled
-echo "passed: a board with one track saved as $PROJECT"
-
-# A second track, down the view's right half, not saved.
-RIGHTX=$((VX + 3 * VW / 4))
-draw_track "$RIGHTX" $((VY + VH / 4)) "$RIGHTX" $((VY + 3 * VH / 4))
+saved_then_changed "$WORK/Session.p3p"
 shoot
 right=$(count_colour $((RIGHTX - 20)) $((VY + VH / 4)) 40 $((VH / 2)) "$colour")
 [ "$right" -gt 50 ] || fail "the second track is not drawn ($right pixels)"

@@ -2153,6 +2153,23 @@ accept_polygon() {
 
 # ---- A start that offers to recover an earlier session's changes ---------------------------
 
+# A new board with a track across the middle (new_board_with_track 1 3)
+# saved as "Main" in a new project PROJECT ("File", "Save As..."), then a
+# second track down the view's right half (at RIGHTX), not saved:
+# saved_then_changed PROJECT. The project is there once its first write is;
+# a busy machine may still be writing the rest: it counts as saved once it
+# holds still.
+saved_then_changed() {
+  new_board_with_track 1 3
+  PROJECT=$1
+  save_board_as "$PROJECT" Main
+  settled() { cp "$PROJECT" "$WORK/saved.p3p" && sleep 0.5 && cmp -s "$PROJECT" "$WORK/saved.p3p"; }
+  wait_for 50 "the saved project kept changing" settled
+  echo "passed: a board with one track saved as $PROJECT"
+  RIGHTX=$((VX + 3 * VW / 4))
+  draw_track "$RIGHTX" $((VY + VH / 4)) "$RIGHTX" $((VY + 3 * VH / 4))
+}
+
 # The next start asks in a box captioned "Pelmora3" (its default button Yes).
 start_asking() {
   "$PL3" >"$WORK/program.out" 2>&1 &
