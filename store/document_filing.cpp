@@ -478,6 +478,25 @@ Tower* FilingSystem_OpenAndLoad(const char* containerPath, const char* itemPath,
   return document;
 }
 
+Tower* FilingSystem_LoadAnew(const char* containerPath, const char* itemPath, const Tower* parent) {
+  const std::vector<ContainerRecord*> before = gFiling.records;
+  ContainerRecord* record = FilingSystem_OpenContainer(containerPath, "Administrator", "");
+  Tower* document = nullptr;
+  if (record && record->handle) {
+    const WaitCursor wait;
+    const std::string dataPath = std::string(itemPath) + "\\data";
+    gFiling.alreadyOpen = false;
+    document = ReadItem(record, dataPath.c_str(), parent);
+    if (document) {
+      SetDocumentItemPath(document, ContainerPathOf(record).c_str(), dataPath.c_str());
+      PrepareLoadedDocument(document);
+      DeleteChildEntities(document, kRecordConsoleLog);
+    }
+  }
+  CloseIfOpenedHere(record, before);
+  return document;
+}
+
 int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
                               const std::vector<NetFSFileContent>& alongside) {
   NetFS_SetLastError(kNetfsOk);

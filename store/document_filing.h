@@ -81,6 +81,10 @@ Tower* FilingSystem_ReloadDocument(ContainerRecord* record, int entryIndex);
 Tower* FilingSystem_OpenPath(const char* containerPath, const char* itemPath, const Tower* parent,
                              ContainerRecord** outRecord);
 Tower* FilingSystem_OpenAndLoad(const char* containerPath, const char* itemPath, const Tower* parent);
+// As FilingSystem_OpenAndLoad, but always the item as its container holds it
+// now: a copy loaded earlier under the same parent (its twin) is not taken
+// in its place. The caller owns the new document.
+Tower* FilingSystem_LoadAnew(const char* containerPath, const char* itemPath, const Tower* parent);
 // The records of a document that belong to this run and are never written
 // out: its window, its container record, the modified and recovered marks.
 const std::vector<std::uint16_t>& RecordsOfTheRun();

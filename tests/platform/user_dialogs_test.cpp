@@ -606,6 +606,44 @@ TEST(Controls, OwnerDrawnSortedComboMeasuresComparesDrawsAndNotifies) {
   EXPECT_EQ(g_owner.deletes, 3);
 }
 
+// A box whose WM_DESTROY a subclass keeps from it leaves its dropped list
+// behind with the mouse: the list takes itself away at the next press, or
+// when told to cancel (as EndDialog tells a dialog's pop-up that holds the
+// mouse), and the mouse is free again.
+LRESULT CALLBACK SwallowDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) return DefWindowProcA(hwnd, message, wParam, lParam);
+  auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  return CallWindowProcA(original, hwnd, message, wParam, lParam);
+}
+
+TEST(Controls, ADroppedListWhoseBoxIsGoneLetsGoOfTheMouse) {
+  for (const bool byPress : {true, false}) {
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_VISIBLE | WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                                  nullptr);
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 120, 200, parent,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND popup = FindWindowA("ComboLBox", nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(GetCapture(), popup);
+    SetWindowLongPtrA(combo, GWLP_USERDATA, GetWindowLongPtrA(combo, GWLP_WNDPROC));
+    SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowDestroy));
+    DestroyWindow(combo);
+    ASSERT_TRUE(IsWindow(popup)) << "the subclass kept the box from closing its list";
+    if (byPress) {
+      pl3::InjectClick(popup, POINT{500, 500});
+      pl3::PumpMessages();
+    } else {
+      SendMessageA(popup, WM_CANCELMODE, 0, 0);
+    }
+    EXPECT_FALSE(IsWindow(popup)) << byPress;
+    EXPECT_EQ(GetCapture(), nullptr) << byPress;
+    DestroyWindow(parent);
+  }
+}
+
 TEST(Controls, SortedListBoxTakesANullStringAsAnEmptyOne) {
   HWND list = CreateWindowExA(0, "LISTBOX", "", WS_VISIBLE | LBS_SORT, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(list, nullptr);

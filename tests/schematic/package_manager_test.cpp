@@ -397,6 +397,50 @@ TEST_F(PackageManager, TheChoiceOfComponentsAndAttributesDecidesWhatChanges) {
   }
 }
 
+// A library holding "DUAL2" with an identity, at a path of its own that a
+// second writing replaces: the item as the library has it at each moment.
+std::string WriteIdentifiedDual(const std::string& file, const char* mpn) {
+  NetfsTreeNode tree = filingtest::StandardTree();
+  Tower* scratch = towertest::NewTopLevelEntity(790);
+  Tower* package = AddPackage(scratch, "DUAL2", DualInverterPins());
+  const std::uint8_t identity[kIdInfoBytes] = {7, 7, 7};
+  Tower* id = InsertEntity(package, kIdInfoBytes, kRecordIdInfo, identity);
+  ReleaseTower(&id);
+  if (mpn) {
+    Tower* a = SetUserAttribute(package, "MPN", mpn);
+    ReleaseTower(&a);
+  }
+  filingtest::PutStream(tree, "\\DUAL2?package\\data", WriteRecordStream(TowerEntity(package)));
+  ReleaseTower(&package);
+  DeleteEntity(scratch);
+  ReleaseTower(&scratch);
+  std::string path = "C:" + filingtest::WriteTree(file, tree);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// The library's package changed after the schematic took it in: the update
+// from its origin brings the change in, though the schematic's copy of the
+// item is found first.
+TEST_F(PackageManager, AnUpdateFromTheLibraryBringsInWhatChangedThereSince) {
+  Tower* old = OldDual();
+  const std::string file = pl3test::MakeTempDir("changed") + "/parts.p3l";
+  const std::string library = WriteIdentifiedDual(file, nullptr);
+  pl3::SetDialogHook(kUpdatePackageDialogId, [](HWND d) {
+    pl3::ClickDialogButton(d, kUpdateAllComponents);
+    pl3::ClickDialogButton(d, IDOK);
+  });
+  ASSERT_EQ(UpdatePackageInstances(schematic_, old, "U1", library.c_str(), "\\DUAL2?package"), 1);
+  ASSERT_EQ(Definition("U1"), "DUAL2");
+  Tower* taken = Hold(GetPackageDefinition(InstanceNamed("U1")));
+  WriteIdentifiedDual(file, "SN74");
+  EXPECT_EQ(UpdatePackageInstances(schematic_, taken, "U1", library.c_str(), "\\DUAL2?package"), 1);
+  EXPECT_EQ(Definition("U1"), "DUAL2+MPN");
+  EXPECT_EQ(Definition("U2"), "DUAL2+MPN");
+  EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL", "DUAL2"})) << "the replaced copy is gone";
+}
+
 TEST_F(PackageManager, CancellingTheUpdateLeavesNoLoadedCopy) {
   Tower* old = OldDual();
   const std::string library = Library({{"DUAL2", DualInverterPins(), {}}});
