@@ -60,20 +60,10 @@ sx() { echo $((VX + $1 / ZOOM - ORIGINX)); }
 sy() { echo $((VY + $1 / ZOOM - ORIGINY)); }
 
 # F2 with the mouse over the view: the symbol is written into its library,
-# waited for by the library's time changing, then listed into "$WORK/NAME".
-LAST_SAVE=
-save_and_list() {
-  focus_frame
-  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
-  sleep 0.2  # a hand's pace: the mouse comes to rest before the key
-  xdotool key F2
-  saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LAST_SAVE" ]; }
-  wait_for 100 "F2 did not save the symbol into its library" saved_anew
-  LAST_SAVE=$(stat -c %y "$LIBRARY")
-  # The library is written whole before it is renamed into place.
-  sleep 0.3
-  listed "$1"
-}
+# waited for by the library's time changing, then listed into "$WORK/NAME"
+# once it reads back whole.
+lister_of() { "$PROJECTGEN" pads "$LIBRARY" SOIC6; }
+save_and_list() { f2_save_and_list "$1"; }
 LAST_SAVE=$(stat -c %y "$LIBRARY")
 
 # Pixels of a pad's copper in the 16 by 16 pixels about a screen point, in a
@@ -286,10 +276,7 @@ PADS="$WORK/Pads.p3l"
 # Insert (Alt and its mnemonic), "Pad..." (Return on its first item), the
 # library through the open dialog and its pad stack through the explorer.
 insert_pad() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key Return
+  alt_menu i Return
   wait_for 50 "\"Insert\", \"Pad...\" opened no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$PADS"
   xdotool key Return
@@ -350,18 +337,7 @@ else
 fi
 DX=$((VX + VW / 2)) DY=$((VY + 40))
 xdotool mousemove "$DX" "$DY"
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key d
-# Boxes that open without end would be there within a second or two.
-sleep 2
-errors=$(xdotool search --name "^Error$" 2>/dev/null | wc -l)
-if [ "$errors" -eq 0 ]; then
-  passed "\"Insert\", \"Designator Locator\" opened no \"Error\" box"
-else
-  fail "\"Insert\", \"Designator Locator\" opened $errors \"Error\" boxes"
-fi
+alt_menu i d
 ghost_near() {
   shoot
   [ "$(count_other $(($1 - 30)) $(($2 - 20)) 60 40 000000 FFFFFF)" -gt 4 ]
@@ -372,6 +348,14 @@ if within 50 ghost_near "$DX" "$DY"; then
   passed "the designator locator follows the mouse"
 else
   failed "nothing follows the mouse after \"Designator Locator\""
+fi
+# By the time the locator follows the mouse, a box the tool opened (one
+# opening without end, too) is up.
+errors=$(xdotool search --name "^Error$" 2>/dev/null | wc -l)
+if [ "$errors" -eq 0 ]; then
+  passed "\"Insert\", \"Designator Locator\" opened no \"Error\" box"
+else
+  fail "\"Insert\", \"Designator Locator\" opened $errors \"Error\" boxes"
 fi
 xdotool click 1
 sleep 0.5  # the click puts it down; the check reads it from the saved symbol

@@ -53,10 +53,7 @@ pick_from() {
   within 100 explorer_ready || echo "note: the explorer's list was not seen ready"
   xdotool key Down
   within 50 explorer_row_selected || echo "note: Down drew no selected row in the explorer"
-  n=0
-  while [ "$n" -lt "$2" ]; do xdotool key Down; n=$((n + 1)); done
-  sleep 0.3  # the selection follows Down before Return
-  xdotool key Return
+  explorer_open_row "$2"
   within 100 explorer_gone
 }
 
@@ -66,10 +63,7 @@ start_program
 # ---- The package ------------------------------------------------------------------------------
 
 focus_frame
-open_file_menu
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key a
+new_from_file_menu a
 wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
 DIALOG=$(xdotool search --name "^New Package$" | head -n 1)
 xdotool type --delay 10 SWAP
@@ -96,17 +90,7 @@ type_cell 2 0 A
 choose_function 1 1
 type_cell 2 1 A
 
-open_save_dialog
-xdotool type --delay 10 "$PACKAGES"
-xdotool key Return
-wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
-xdotool key ctrl+a
-xdotool type --delay 10 SWAP
-xdotool key Return
-wait_for 50 "the name dialog stayed" no_window_named "^Save Package As$"
-wait_for 50 "no library written" test -s "$PACKAGES"
-sleep 0.5  # the library is closed after its item is written
-"$PROJECTGEN" package "$PACKAGES" SWAP >"$WORK/package" || fail "the saved package could not be read"
+save_package_as "$PACKAGES" SWAP
 echo "after: the package SWAP"
 sed 's/^/  /' "$WORK/package"
 [ "$(grep '^row ' "$WORK/package")" = "row 1 pin 1 function 2 gates A net -
@@ -115,22 +99,16 @@ passed "the package SWAP maps pin 1 to function 2 and pin 2 to function 1 of gat
 
 # ---- The part in a schematic ------------------------------------------------------------------
 
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key s
-sleep 1.5  # the schematic window opens
+new_from_file_menu s document
 find_view
 # The "1/20" inch row of the Grids pane gives the page its grid and the view
 # the keys; "u" three times over the view zooms out, as the README's first
 # design begins.
 xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
 sleep 0.5  # the grid is taken
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.3  # the view follows the mouse
+mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
 for n in 1 2 3; do
-  xdotool key u
-  sleep 0.3  # the view redraws at each step
+  view_changes 50 "u over the view did not zoom out" xdotool key u
 done
 choose_from_menu 212 Insert s
 pick_from "$LIBRARY" 3 || fail "\"Symbol...\" offered no library to choose from"
@@ -138,9 +116,7 @@ sleep 0.5  # the part comes onto the mouse
 focus_frame
 click_at $((VX + VW / 3)) $((VY + VH / 3))
 xdotool key Escape
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5  # the view repaints with the mouse off it
-shoot
+mouse_off_view
 # The red squares of the part's loose pin ends: "x y" each.
 convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
   -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
@@ -151,10 +127,10 @@ set -- $(cat "$WORK/ends")
 [ $# -eq 4 ] || fail "the placed resistor shows $(($# / 2)) pin ends, not 2"
 BODYX=$((($1 + $3) / 2)) BODYY=$(($2 - 2))
 focus_frame
-xdotool mousemove "$BODYX" "$BODYY"
-sleep 0.4  # the view follows the mouse
+mouse_seen_at "$BODYX" "$BODYY"
+mark_screen
 xdotool key F4
-sleep 0.8  # the pop-up opens
+within 30 frame_settled || echo "note: the pop-up of F4 was not seen drawn"
 xdotool key Down Down Down
 sleep 0.3
 xdotool key Return
@@ -174,8 +150,7 @@ xdotool type --delay 10 Circuit
 xdotool key Return
 wait_for 50 "the name dialog stayed" window_gone "^Save Schematic As$"
 wait_for 50 "no project written" test -s "$PROJECT"
-sleep 0.5  # the project is closed after its item is written
-"$PROJECTGEN" listing "$PROJECT" Circuit >"$WORK/listing" || fail "the saved schematic could not be read"
+read_back_within 100 "the saved schematic could not be read" "$WORK/listing" "$PROJECTGEN" listing "$PROJECT" Circuit
 echo "after: the schematic"
 sed 's/^/  /' "$WORK/listing"
 # The placed part's pins, left to right: their numbers.
@@ -200,14 +175,13 @@ printf 'Tango netlist\n[\n%s\nRES\n10k\n]\n(\nIN\n%s-%s\n)\n(\nOUT\n%s-%s\n)\n' 
 echo "the netlist of the schematic:"
 sed 's/^/  /' "$NETLIST"
 
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key p
+new_from_file_menu p document
 wait_for 50 "no \"Create New PCB\" dialog" window_named "^Create New PCB$"
+mark_screen
 xdotool key Return
 wait_for 50 "the \"Create New PCB\" dialog stayed" window_gone "^Create New PCB$"
-sleep 0.5  # the board window opens
+# The board's window over the schematic's, drawn, before its view is looked for.
+wait_for 100 "the board window was not drawn" frame_settled
 find_view
 import_net_from_menu "$NETLIST"
 find_dialog "^Net Import Progress$"
@@ -219,8 +193,7 @@ wait_for 100 "the import log stayed" log_hidden
 # gives it the library's footprint RES, "Place" puts it on the mouse and a
 # click down.
 focus_frame
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.3  # the view follows the mouse
+mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
 xdotool key s
 find_dialog "^Insert Symbol$"
 xdotool mousemove $((D_X + 24)) $((D_Y + 61)) click 1
@@ -233,9 +206,7 @@ wait_for 50 "\"Place\" left \"Insert Symbol\" open" window_gone "^Insert Symbol$
 focus_frame
 click_at $((VX + VW / 2)) $((VY + VH / 2))
 xdotool key Escape
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.5  # the view repaints with the mouse off it
-shoot
+mouse_off_view
 # The placed part's pads: blobs in the through pads' colour.
 convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
   -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
@@ -244,8 +215,7 @@ cat "$WORK/pads"
 [ "$(wc -l <"$WORK/pads")" -eq 2 ] && passed "the part is placed on the board: two pads in the view" ||
   failed "the board shows $(wc -l <"$WORK/pads") pads, not two"
 save_board_as "$WORK/Board.p3p" Main
-sleep 0.5  # the project is closed after its item is written
-"$PROJECTGEN" nets "$WORK/Board.p3p" Main >"$WORK/nets" || fail "the saved board's nets could not be read"
+read_back_within 100 "the saved board's nets could not be read" "$WORK/nets" "$PROJECTGEN" nets "$WORK/Board.p3p" Main
 echo "after: the board's nets"
 sed 's/^/  /' "$WORK/nets"
 # The package maps function 1 (the left pin, net IN) to pin 2 on pad 2 and

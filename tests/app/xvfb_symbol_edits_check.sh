@@ -57,17 +57,8 @@ sx() { echo $((VX + $1 / ZOOM - ORIGINX)); }
 sy() { echo $((VY + $1 / ZOOM - ORIGINY)); }
 
 LAST_SAVE=$(stat -c %y "$LIBRARY")
-save_and_list() {
-  focus_frame
-  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
-  sleep 0.2  # a hand's pace: the mouse comes to rest before the key
-  xdotool key F2
-  saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LAST_SAVE" ]; }
-  wait_for 100 "F2 did not save the symbol into its library" saved_anew
-  LAST_SAVE=$(stat -c %y "$LIBRARY")
-  sleep 0.3  # the library is written whole before it is renamed into place
-  listed "$1"
-}
+lister_of() { "$PROJECTGEN" pins "$LIBRARY" AMP; }
+save_and_list() { f2_save_and_list "$1"; }
 # Keys to the view with the mouse resting over it, away from the symbol.
 view_keys() {
   focus_frame
@@ -225,10 +216,7 @@ save_and_list line_back
 
 # ---- A line a leg a click -----------------------------------------------------------------------
 
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key l
+alt_menu i l
 sleep 0.4  # the tool is armed: nothing to see until the first click
 LX=$((VX + 40)) LY=$((VY + VH - 40))
 for corner in "$LX $LY" "$((LX + 60)) $LY" "$((LX + 60)) $((LY - 40))" "$((LX + 120)) $((LY - 40))"; do
@@ -255,10 +243,7 @@ view_keys Delete
 wait_for 50 "Delete left something in hand" nothing_in_hand
 # "Symbol", "Edit Pin Table...": the grid's rows in a picture of their own.
 open_pin_editor() {
-  focus_frame
-  xdotool key alt+s
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key p
+  alt_menu s p
   wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor"
   PE=$(xdotool search --name "^Pin Editor" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$PE" | sed 's/^/PE_/')"
