@@ -37,10 +37,7 @@ start_program
 # ---- New Package with its footprint browsed for ----------------------------------------------
 
 focus_frame
-open_file_menu
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key a
+new_from_file_menu a
 wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
 DIALOG=$(xdotool search --name "^New Package$" | head -n 1)
 xdotool type --delay 10 QUAD
@@ -65,9 +62,7 @@ wait_for 100 "the explorer's list is not drawn ready for keys" explorer_ready
 # "Round" (a pad stack) and "SOIC6": the second row is the footprint.
 xdotool key Down
 wait_for 50 "Down selected no row of the explorer" explorer_row_selected
-xdotool key Down
-sleep 0.3  # the selection follows Down before Return
-xdotool key Return
+explorer_open_row 1
 wait_for 100 "the explorer stayed" explorer_gone
 wait_for 50 "the New Package dialog did not take the keyboard back" window_focused "^New Package$"
 
@@ -113,17 +108,7 @@ type_cell 2 3 GND 1
 
 # ---- Saved and read back ---------------------------------------------------------------------
 
-open_save_dialog
-xdotool type --delay 10 "$PACKAGES"
-xdotool key Return
-wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
-xdotool key ctrl+a
-xdotool type --delay 10 QUAD
-xdotool key Return
-wait_for 50 "the name dialog stayed" no_window_named "^Save Package As$"
-wait_for 50 "no library written" test -s "$PACKAGES"
-sleep 0.5  # the library is closed after its item is written
-"$PROJECTGEN" package "$PACKAGES" QUAD >"$WORK/package" || fail "the saved package could not be read"
+save_package_as "$PACKAGES" QUAD
 echo "after: the package saved"
 sed 's/^/  /' "$WORK/package"
 rows=$(grep '^row ' "$WORK/package")

@@ -70,8 +70,7 @@ check_status "Nothing in hand" "$TOP" "" ""
 # "Select": Space over an empty spot above the parts.
 select_tool_here() {
   focus_frame
-  xdotool mousemove "$(sx 0)" "$(sy -9)"
-  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+  mouse_seen_at "$(sx 0)" "$(sy -9)"
   xdotool key space
   sleep 0.4  # the tool changes with nothing to show for it; the next step is paced
 }
@@ -142,18 +141,9 @@ glide "$(sx 8)" "$(sy 6)" "$(sx 9)" "$(sy 6)"
 check_status "A via in hand" "$TOP" "Via $VIA_SIZE" "Add New Via"
 let_go
 
-choose_insert x
-if within 100 window_named "^Edit Text$"; then
-  focus_window "$(xdotool search --name "^Edit Text$" | head -n 1)"
-  xdotool type --delay 20 "T1"
-  sleep 0.2  # a person's pace before Enter
-  xdotool key Return
-  within 50 window_gone "^Edit Text$" || failed "\"Edit Text\" stayed after Enter"
-  focus_frame
+if insert_text T1; then
   glide "$(sx 8)" "$(sy 6)" "$(sx 9)" "$(sy 6)"
   check_status "A text in hand" "$TOP" "Text Designator (16)" "Add New String"
-else
-  failed "\"Insert\", \"Text\" opened no \"Edit Text\""
 fi
 let_go
 

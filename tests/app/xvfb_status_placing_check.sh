@@ -108,20 +108,7 @@ PROJECT="$WORK/Mapping.p3p"
 start_program
 open_through_explorer "$PROJECT"
 TOP="Top Layer"
-focus_frame
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
-xdotool key s
-if within 100 window_named "^Insert Symbol$"; then
-  DIALOG=$(xdotool search --name "^Insert Symbol$" | head -n 1)
-  focus_window "$DIALOG"
-  sleep 0.8  # the list is filled and drawn as the dialog opens; the type-ahead waits for it
-  xdotool key r
-  sleep 0.3  # a person's pace between the keys
-  xdotool key Return
-  within 50 window_gone "^Insert Symbol$" || failed "\"Place\" did not close \"Insert Symbol\""
-  focus_frame
-  glide $((VX + 100)) $((VY + 200)) $((VX + 150)) $((VY + 250))
+if place_netlist_part r; then
   check_status "R1 of the netlist following the mouse" "$TOP" "R1 (RES, 10k)" "New Symbol"
   xdotool click 1
   sleep 0.5  # a person's pace: the part is put down, then the tool is put away
@@ -133,8 +120,6 @@ if within 100 window_named "^Insert Symbol$"; then
   else
     failed "the saved board holds no placed R1"
   fi
-else
-  failed "\"s\" over the board opened no \"Insert Symbol\""
 fi
 exit_without_saving
 

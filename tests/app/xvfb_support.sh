@@ -2087,15 +2087,17 @@ insert_text() {
 # part hangs on the mouse, which glides into the view. 1 when no dialog.
 place_netlist_part() {
   focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+  mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
+  mark_screen
   xdotool key s
   if ! within 100 window_named "^Insert Symbol$"; then
     failed "\"s\" over the board opened no \"Insert Symbol\""
     return 1
   fi
-  focus_window "$(xdotool search --name "^Insert Symbol$" | head -n 1)"
-  sleep 0.8  # the list is filled and drawn as the dialog opens; the type-ahead waits for it
+  DIALOG=$(xdotool search --name "^Insert Symbol$" | head -n 1)
+  focus_window "$DIALOG"
+  # The list is filled and drawn as the dialog opens; the type-ahead waits for it.
+  within 50 insert_symbol_drawn || echo "note: \"Insert Symbol\" was not seen drawn"
   xdotool key "$1"
   sleep 0.3  # a person's pace between the keys
   xdotool key Return
@@ -2309,4 +2311,88 @@ draw_arc_east_south_west() {
   sleep 0.3
   xdotool key Escape
   sleep 0.3
+}
+
+# ---- Steps the package, part road, status and library item checks share --------------------------
+# Each waits on what it looks for rather than on the clock.
+
+# A saved file read back by its lister once its writer has let go of it: the
+# lister's output into FILE, a poll's condition. read_back FILE LISTER...
+read_back() {
+  read_back_into=$1
+  shift
+  "$@" >"$read_back_into" 2>/dev/null
+}
+# The same, waited for: read_back_within TENTHS WHAT FILE LISTER... (fails
+# with WHAT when the file never reads back whole).
+read_back_within() {
+  read_back_limit=$1 read_back_what=$2
+  shift 2
+  wait_for "$read_back_limit" "$read_back_what" read_back "$@"
+}
+# The frame (X Y WIDTH HEIGHT) changed against the screen marked before a
+# step, and still: the step is drawn.
+frame_settled() { settled_in "$X" "$Y" "$WIDTH" "$HEIGHT"; }
+# File (the document's with "document"), New, then the submenu's item by its
+# KEY ("a" Package, "s" Schematic, "p" PCB) once the submenu is drawn:
+# new_from_file_menu KEY [document].
+new_from_file_menu() {
+  open_file_menu "${2:-}"
+  mark_screen
+  xdotool key n
+  within 30 frame_settled || echo "note: the New submenu was not seen drawn"
+  xdotool key "$1"
+}
+# A menu of the bar opened by Alt and its letter, then its item by KEY once
+# the menu is drawn: alt_menu LETTER KEY.
+alt_menu() {
+  focus_frame
+  mark_screen
+  xdotool key "alt+$1"
+  within 30 frame_settled || echo "note: the menu of alt+$1 was not seen drawn"
+  xdotool key "$2"
+}
+# The explorer's list (EXPLORER) stepped by Down N more times after its first
+# row, each step seen drawn, then opened by Return: explorer_open_row N.
+explorer_open_row() {
+  explorer_steps=0
+  while [ "$explorer_steps" -lt "$1" ]; do
+    mark_screen
+    xdotool key Down
+    within 30 settled_in "$E_X" "$E_Y" "$E_WIDTH" "$E_HEIGHT" || echo "note: Down was not seen in the explorer"
+    explorer_steps=$((explorer_steps + 1))
+  done
+  xdotool key Return
+}
+# The package in the editor saved into LIBRARY as NAME through File, Save
+# As, and read back (pl3_projectgen package) into "$WORK/package" once the
+# library is whole: save_package_as LIBRARY NAME.
+save_package_as() {
+  open_save_dialog
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$2"
+  xdotool key Return
+  wait_for 50 "the name dialog stayed" no_window_named "^Save Package As$"
+  read_back_within 100 "the saved package could not be read" "$WORK/package" "$PROJECTGEN" package "$1" "$2"
+}
+# F2 over the view of a library item (LIBRARY, its time of change before in
+# LAST_SAVE): the item written, then read back whole by the check's own
+# lister_of NAME into "$WORK/NAME": f2_save_and_list NAME.
+f2_save_and_list() {
+  focus_frame
+  mouse_seen_at $((VX + VW - 30)) $((VY + 20))
+  xdotool key F2
+  saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LAST_SAVE" ]; }
+  wait_for 100 "F2 did not save the item into its library" saved_anew
+  LAST_SAVE=$(stat -c %y "$LIBRARY")
+  read_back_within 100 "the saved item could not be read" "$WORK/$1" lister_of
+}
+# An "Insert Symbol" dialog (DIALOG) whose list is drawn: its face changed
+# against the screen marked before it opened, and still.
+insert_symbol_drawn() {
+  eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/IS_/')"
+  settled_in "$IS_X" "$IS_Y" "$IS_WIDTH" "$IS_HEIGHT"
 }
