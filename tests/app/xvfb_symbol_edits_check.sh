@@ -65,6 +65,9 @@ save_and_list() {
   saved_anew() { [ "$(stat -c %y "$LIBRARY")" != "$LAST_SAVE" ]; }
   wait_for 100 "F2 did not save the symbol into its library" saved_anew
   LAST_SAVE=$(stat -c %y "$LIBRARY")
+  # A symbol saved with a pin unplaced fails its check: "DRC Results" lists
+  # that once it is written.
+  if poll_for 10 window_named "^DRC Results$"; then press_enter_in "^DRC Results$"; fi
   sleep 0.3  # the library is written whole before it is renamed into place
   listed "$1"
 }

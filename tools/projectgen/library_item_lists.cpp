@@ -411,7 +411,8 @@ void AddPinLabel(const Tower* symbol, std::uint16_t kind, pl3::Point at) {
 }
 
 // A checked symbol: a box 0.4 by 0.4 inch right of its origin, four pins
-// numbered 1 to 4 and named, their ends 0.1 inch out of the box, each joined
+// numbered 1 to 4 and named (functions of their names, gate A), their ends
+// 0.1 inch out of the box, each joined
 // to it by a line and labelled with its name and number.
 Tower* FourPinSymbol(const Tower* parent) {
   Tower* symbol = InsertEmptyEntity(parent, kItemSchematicSymbol);
@@ -441,6 +442,12 @@ Tower* FourPinSymbol(const Tower* parent) {
     AddRecord(pin, Type_Origin, at, sizeof at);
     Tower* name = InsertAttributeWithId(pin, kPinName, p.name, 0, 0);
     ReleaseTower(&name);
+    // A function and a gate on every pin: the symbol passes its check, as
+    // its record says.
+    Tower* function = InsertAttributeWithId(pin, kFunctionName, p.name, 0, 0);
+    ReleaseTower(&function);
+    Tower* gate = InsertAttributeWithId(pin, kGateName, "A", 0, 0);
+    ReleaseTower(&gate);
     ReleaseTower(&pin);
     AddSymbolLine(symbol, p.end, p.edge);
     AddPinLabel(symbol, kLocatorPinName, p.end);
