@@ -9,7 +9,7 @@
 # closes on Enter; so is an answer of 65535 x 65535 pixels; and a picture
 # of every format ImageMagick writes that the program reads, answered as
 # another format (a Koala picture, the Koala file as a PNG), is refused
-# each. Then the real decoder in its place again: a DXT1 DDS of 60 x 30
+# each, and so is a verbatim SGI answered with 32 bits a pixel. Then the real decoder in its place again: a DXT1 DDS of 60 x 30
 # pixels (sides no multiple of the 4-pixel blocks), which the library reads
 # as 60 x 28, is taken and vectorised into the symbol.
 #   usage: xvfb_image_answer_check.sh PL3 FAKE_DECODER [RELEASE_PL3] [OUTPUT_DIR]
@@ -73,6 +73,19 @@ done
 { printf '\000\140'; head -c 10001 /dev/zero; } >"$WORK/bar.koa"
 echo "13 320 200 24" >"$WORK/answer"
 refused "$WORK/bar.koa" "a Koala picture answered as a PNG"
+
+# An SGI image stored verbatim settles its bits in its header as one in runs
+# does: one channel of a byte answered as 32 bits a pixel is refused, and so
+# is the shared files' verbatim colour picture (three channels) answered so.
+convert "$WORK/bar.png" -compress None "$WORK/verbatim.sgi" || fail "convert made no verbatim SGI"
+echo "28 60 30 32" >"$WORK/answer"
+refused "$WORK/verbatim.sgi" "a verbatim grey SGI answered as 32 bits a pixel"
+SHARED=${PL3_SHARED_DIR:-$(dirname "$0")/../../../shared}
+if [ -f "$SHARED/testdata/sgi/hopper.rgb" ]; then
+  cp "$SHARED/testdata/sgi/hopper.rgb" "$WORK/hopper.rgb"
+  echo "28 128 128 32" >"$WORK/answer"
+  refused "$WORK/hopper.rgb" "a verbatim colour SGI of 128 x 128 answered as 32 bits a pixel"
+fi
 
 # The real decoder again: the DXT1 surface of 60 x 30 is read as the whole
 # blocks of 60 x 28, and taken.
