@@ -51,14 +51,9 @@ save_item_as() {
   before=$(stat -c %y "$LIBRARY" 2>/dev/null || echo none)
   open_save_dialog
   xdotool type --delay 10 "$LIBRARY"
+  # A library that exists only takes the item in: no question about the
+  # file, the item's name is asked at once.
   xdotool key Return
-  if [ "$before" != none ]; then
-    # "... already exists. Do you want to replace it?" over the save dialog
-    # (both captioned "Save As"): Yes, the item goes into the library.
-    two_boxes() { [ "$(xdotool search --name "^Save As$" 2>/dev/null | wc -l)" -ge 2 ]; }
-    wait_for 50 "no question over the existing library" two_boxes
-    xdotool key Return
-  fi
   wait_for 50 "no name asked for the item" window_focused "^$1$"
   xdotool key ctrl+a
   xdotool type --delay 10 "$2"
