@@ -168,6 +168,7 @@ void SetCurrentItemLayer(HWND view, EntityRecord** slot, pl3::Point) {
     ToggleSelectionAndRatsnest(view, *w);
     PerformSelectionArrayAction(action, static_cast<std::uint32_t>(layer));
     ToggleSelectionAndRatsnest(view, *w);
+    UpdateStatusBar(view);
     return;
   }
   if (PlacesGraphicItem(mode) && pending) {
@@ -176,6 +177,8 @@ void SetCurrentItemLayer(HWND view, EntityRecord** slot, pl3::Point) {
     const int layer = ChooseLayer(view, *w, 0);
     if (layer >= 0) pending->payload[0] = static_cast<std::uint8_t>(layer);
     GhostCurrentMode(view);
+    // The bar names the layer chosen now, not at the next move of the mouse.
+    UpdateStatusBar(view);
     return;
   }
   if ((mode == 24 || mode == 25) && (ItemTypeCode(w->design) == 107 || ItemTypeCode(w->design) == 109)) {
@@ -183,6 +186,7 @@ void SetCurrentItemLayer(HWND view, EntityRecord** slot, pl3::Point) {
     const int layer = ChooseLayer(view, *w, 0);
     if (layer >= 0) w->CurrentLayer = static_cast<std::uint8_t>(layer);
     GhostCurrentMode(view);
+    UpdateStatusBar(view);
     return;
   }
   StartSpiralInstead(view, *w, slot);

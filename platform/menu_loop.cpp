@@ -253,6 +253,7 @@ struct MenuLoop {
   HWND owner = nullptr;
   UINT flags = 0;
   bool bar = false;  // levels[0] is the owner's bar
+  bool byMouse = false;  // the bar's loop began with a click on it
   RECT exclude{};
   bool hasExclude = false;
   std::vector<Level> levels;
@@ -627,7 +628,10 @@ void HandleKey(MenuLoop& loop, const MSG& m) {
   bool barOnly = loop.bar && last == 0;
   switch (m.wParam) {
     case VK_ESCAPE:
-      if (last == 0)
+      // A pop-up the mouse dropped from the bar closes with the loop: the
+      // keys go back to the window at once. From the keyboard the bar stays
+      // selected, a second Escape leaving it.
+      if (last == 0 || (loop.bar && loop.byMouse && last == 1))
         loop.done = true;
       else
         CloseFrom(loop, last);
@@ -812,6 +816,7 @@ void TrackBar(HWND hwnd, int item, int key) {
   }
   loop.levels.push_back(Level{bar, top, -1});
   if (item >= 0) {
+    loop.byMouse = true;
     Select(loop, 0, item, true);
     OpenSelected(loop, 0, false);
   } else if (key) {

@@ -40,20 +40,7 @@ XVFB_SCREEN=1600x1200x24
 TRACK="Track 8 Thou"
 
 # ---- A four-layer board: the track goes through the layers ------------------------------------
-PROJECT="$WORK/Four.p3p"
-"$PROJECTGEN" statusboard "$PROJECT" Main 4 >"$WORK/layout" || fail "the test project could not be written"
-set -- $(grep '^view ' "$WORK/layout")
-ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
-[ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
-# The layers' names by number, as the board keeps them.
-"$PROJECTGEN" layers "$PROJECT" Main >"$WORK/layers" || fail "the test project's layers could not be read"
-layer_name() { awk -v n="$1" '$1 == "layer" && $2 == n { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "$WORK/layers"; }
-TOP=$(layer_name 1) INNER1=$(layer_name 2) INNER2=$(layer_name 3) BOTTOM=$(layer_name 32)
-echo "layers: $TOP, $INNER1, $INNER2, $BOTTOM"
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
-echo "frame ${WIDTH}x${HEIGHT} at $X,$Y; view ${VW}x${VH} at $VX,$VY"
+open_status_board
 MIDDLE=384048000 MM=1440000
 sx() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINX + VX)); }
 sy() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINY + VY)); }

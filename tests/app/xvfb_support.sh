@@ -1782,6 +1782,26 @@ STATUS_KIND=board
 STATUS_DRAWING_HEIGHT=60
 STATUS_TEXT_BOTTOM=18
 STATUS_TEXT_ROWS=14
+# The four-layer board of pl3_projectgen statusboard in "$WORK/Four.p3p"
+# (PROJECT), opened through the explorer on a private server; sets ZOOM,
+# ORIGINX and ORIGINY (the view it is saved with), TOP, INNER1, INNER2 and
+# BOTTOM (its copper layers' names) and the view's place.
+open_status_board() {
+  PROJECT="$WORK/Four.p3p"
+  "$PROJECTGEN" statusboard "$PROJECT" Main 4 >"$WORK/layout" || fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+  # The layers' names by number, as the board keeps them.
+  "$PROJECTGEN" layers "$PROJECT" Main >"$WORK/layers" || fail "the test project's layers could not be read"
+  TOP=$(status_layer 1) INNER1=$(status_layer 2) INNER2=$(status_layer 3) BOTTOM=$(status_layer 32)
+  echo "layers: $TOP, $INNER1, $INNER2, $BOTTOM"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+  echo "frame ${WIDTH}x${HEIGHT} at $X,$Y; view ${VW}x${VH} at $VX,$VY"
+}
+status_layer() { awk -v n="$1" '$1 == "layer" && $2 == n { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "$WORK/layers"; }
 # status_expect TEXT...: the drawing of the bar holding the texts in its
 # parts from part 1 on (a board's layer, selection and mode; a schematic's
 # selection and mode), an empty text for an empty part: STATUS_EXPECTED,

@@ -447,6 +447,25 @@ TEST_F(MenuWindowTest, ClickOnTheBarThenOnAnItemSendsTheLoopMessagesInOrder) {
   EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);  // no pop-up window left
 }
 
+// A pop-up dropped by a click on the bar and closed by Escape ends the
+// loop: the next key reaches the window instead of the bar.
+TEST_F(MenuWindowTest, EscapeAfterAClickOnTheBarGivesTheKeysBack) {
+  pl3::SetMenuHook([&](HMENU, HWND) {
+    pl3::InjectKeyStroke(VK_ESCAPE);
+    pl3::InjectKeyStroke(VK_SPACE);
+  });
+  bool spaceHeard = false;
+  g_onMessage = [&](UINT m, WPARAM w, LPARAM) { spaceHeard = spaceHeard || (m == WM_KEYDOWN && w == VK_SPACE); };
+  const int beeps = pl3::BeepCount();
+  SetFocus(frame);
+  ClickAt(Center(BarItem(1)));
+  pl3::PumpMessages();
+  EXPECT_TRUE(spaceHeard);
+  EXPECT_EQ(pl3::BeepCount(), beeps);  // not taken as a mnemonic of the bar
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
+}
+
 TEST_F(MenuWindowTest, CascadesOpenOnHoverAndGreyedItemsAreNotChosen) {
   pl3::SetMenuHook([&](HMENU, HWND) {
     RECT r{};

@@ -1,0 +1,52 @@
+#!/bin/sh
+# Keys after a menu of the bar, dropped with the mouse, is closed by Escape,
+# on a private X server, checked by the saved board's tracks
+# (pl3_projectgen tracks): a board of three tracks, all of them taken with a
+# band and deleted (Delete), the deletion undone (Backspace); then "Edit"
+# clicked on the menu bar, Escape, and Shift+Backspace: the deletion is
+# redone, so the saved board holds no track. Had the bar kept the keys after
+# Escape, the redo would be lost and the three tracks saved.
+#   usage: xvfb_menu_escape_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_menu_escape_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_menu_escape_keys_check.png
+. "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
+
+PROJECT="$WORK/Keys.p3p"
+"$PROJECTGEN" board "$PROJECT" Main --tracks 3 --layers 2 >/dev/null || fail "the test board could not be written"
+list_tracks "$PROJECT" Main
+[ "$(track_count)" -eq 3 ] || fail "the test board does not hold three tracks"
+start_xvfb
+start_program "$PROJECT"
+find_view
+focus_frame
+# Every track lies in the view the board is saved with: a band over all of it.
+xdotool mousemove $((VX + 10)) $((VY + 10))
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the press
+xdotool mousedown 1
+glide $((VX + 10)) $((VY + 10)) $((VX + VW - 10)) $((VY + VH - 10))
+xdotool mouseup 1
+sleep 0.4
+xdotool key Delete
+xdotool key BackSpace
+EDIT=$((X + 110))
+xdotool mousemove "$EDIT" $((Y + 9)) click 1
+wait_for 150 "the Edit menu did not open" menu_shown "$EDIT"
+xdotool key Escape
+wait_for 50 "the Edit menu stayed after Escape" menu_gone "$EDIT"
+xdotool key shift+BackSpace
+save_open_board_again
+list_tracks "$PROJECT" Main
+if [ "$(track_count)" -eq 0 ]; then
+  passed "Shift+Backspace after Escape closed the Edit menu redid the deletion"
+else
+  failed "Shift+Backspace after Escape closed the Edit menu was lost: the saved board holds $(track_count) tracks"
+fi
+shoot
+finish_checks
