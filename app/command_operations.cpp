@@ -279,7 +279,10 @@ std::uint32_t InsertDatum(HWND view, CurrentWindowData& w, std::uint32_t) {
 template <std::uint8_t Type>
 std::uint32_t DimensionerTool(HWND view, CurrentWindowData& w, std::uint32_t) {
   CancelCurrentOperation(view, &w);
-  if (w.EditMode == Mode_Idle) w.InsertType = Type;
+  if (w.EditMode == Mode_Idle) {
+    w.InsertType = Type;
+    w.ClickState = 0;
+  }
   SetEditCursor(6);
   return 1;
 }
@@ -1109,8 +1112,7 @@ std::uint32_t StartInsertTool(const char* name, std::uint32_t flag, HWND view, C
     SetEditCursor(6);
     BeginInsertWire(view, &w.PendingRecord, Button(w));
   } else if (command == "insert.bus") {
-    constexpr std::uint8_t kInsertTypeBus = 29;
-    if (w.EditMode == Mode_Idle) w.InsertType = kInsertTypeBus;
+    SetBusTool();
     SetEditCursor(6);
     BeginAtCursor(view, w);
   } else if (ArmInsertCommand(name, flag)) {

@@ -501,7 +501,9 @@ void RunOperationRow(const Command& c, const FrameOperationRow& row) {
 }
 
 // Wire, bus and the dimension tools: the pending insertion type of an idle
-// window.
+// window. Like every insert tool, they make the next click begin an
+// insertion: a click state left by the Package Symbol or Copy tools would
+// otherwise take the first click of the new tool.
 bool SelectTypeTool(const Command& c) {
   std::uint8_t type = 0;
   switch (c.id) {
@@ -513,10 +515,14 @@ bool SelectTypeTool(const Command& c) {
   }
   if (!c.child || !c.w) return true;
   Cancel(c);
-  if (c.id == 2275)
+  if (c.id == 2275) {
     SetWireTool();
-  else if (c.w->EditMode == 0)
+  } else if (c.id == 2276) {
+    SetBusTool();
+  } else if (c.w->EditMode == 0) {
     c.w->InsertType = type;
+    c.w->ClickState = 0;
+  }
   SetEditCursor(6);
   return true;
 }

@@ -121,6 +121,27 @@ TEST_F(HubWindows, ToolsCancelArmAndForward) {
   EXPECT_EQ(hubtest::Forwarded()[0].window, child);
 }
 
+// The Package Symbol and Copy tools leave the click state on their own
+// action; a wire, bus or dimension tool chosen from the menu after them
+// makes the next click begin its insertion.
+TEST_F(HubWindows, TypeToolsMakeTheNextClickBeginAnInsertion) {
+  AddChild();
+  const struct {
+    UINT id;
+    std::uint8_t type;
+  } cases[] = {{2275u, 28}, {2276u, 29}, {2304u, Type_Dimensioner}, {2681u, Type_AngleDimensioner}};
+  for (const auto& c : cases) {
+    for (std::uint32_t left : {3u, 4u}) {
+      block->EditMode = 0;
+      block->InsertType = 1;
+      block->ClickState = left;
+      DoFrameCommand(frame, c.id, 0, nullptr);
+      EXPECT_EQ(block->InsertType, c.type) << c.id;
+      EXPECT_EQ(block->ClickState, 0u) << c.id << " after click state " << left;
+    }
+  }
+}
+
 // ---- Window commands -----------------------------------------------------------------------
 
 TEST_F(HubWindows, WindowNActivatesTheChildOfThatControlIdOnly) {
