@@ -32,11 +32,7 @@ xdotool mousemove $((X + 324)) $((Y + 9)) click 1
 wait_for 150 "the Planes menu did not open" menu_shown $((X + 324))
 xdotool mousemove $((X + 340)) $((Y + 32)) click 1
 wait_for 50 "the Planes menu stayed" menu_gone $((X + 324))
-KX=$((VX + VW / 2)) KY=$((VY + VH - 80))
-click_at $((KX - 60)) "$KY"
-click_at $((KX + 60)) "$KY"
-click_at $((KX + 60)) $((KY + 30))
-xdotool mousemove $((KX - 20)) $((KY + 40))
+three_corners_below
 within 50 held_now || fail "the plane's corners put nothing in hand"
 
 # F2 over the view: the board is written.

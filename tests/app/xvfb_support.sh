@@ -2310,3 +2310,14 @@ draw_arc_east_south_west() {
   xdotool key Escape
   sleep 0.3
 }
+
+# With a polygon tool armed (a plane, a keepout) on the README's first board:
+# three corners clicked below the board, and the mouse moved on, the entry
+# going on with the point that follows it.
+three_corners_below() {
+  KX=$((VX + VW / 2)) KY=$((VY + VH - 80))
+  click_at $((KX - 60)) "$KY"
+  click_at $((KX + 60)) "$KY"
+  click_at $((KX + 60)) $((KY + 30))
+  xdotool mousemove $((KX - 20)) $((KY + 40))
+}
