@@ -71,29 +71,46 @@ Tower* HoldingSymbol(const CurrentWindowData& w, const Tower* copy) {
   return GetEnclosingTower(copy, Type_SymbolInstance);
 }
 
+// The bytes of the newest child of the code under the item (empty when it has none).
+std::vector<std::uint8_t> NewestPayload(const Tower* item, std::uint16_t code) {
+  Tower* child = NewestChildTower(item, code);
+  const Entity* e = TowerEntity(child);
+  std::vector<std::uint8_t> bytes;
+  if (e) bytes.assign(EntityPayload(e), EntityPayload(e) + e->payloadSize);
+  ReleaseTower(&child);
+  return bytes;
+}
+
+// A copy put down where it was taken up, unturned and unchanged: its place
+// and its information read as the copy's it was taken from.
+bool PutDownUnchanged(const Tower* copy, const Tower* original, std::uint16_t infoCode) {
+  if (!TowerEntity(copy) || !TowerEntity(original)) return false;
+  for (const std::uint16_t code : {static_cast<std::uint16_t>(Type_Transform), infoCode}) {
+    const std::vector<std::uint8_t> now = NewestPayload(copy, code);
+    if (now.empty() || now != NewestPayload(original, code)) return false;
+  }
+  return true;
+}
+
 // A copy taken up from a placed symbol of a board is put down in the place
 // of the copy it was taken from: that copy takes its place, turn and size,
 // the copy in hand goes, and the symbol is recorded as modified, as it stood
 // before it was taken up. The original copy is returned to be placed.
 Tower* PutBackIntoOriginal(CurrentWindowData& w, Tower* copy, const Tower* symbol, std::uint16_t infoCode,
-                           std::uint16_t textCode) {
-  const auto payloadOf = [](const Tower* t, std::uint16_t code) {
-    Tower* child = NewestChildTower(t, code);
-    const Entity* e = TowerEntity(child);
-    std::vector<std::uint8_t> bytes;
-    if (e) bytes.assign(EntityPayload(e), EntityPayload(e) + e->payloadSize);
-    ReleaseTower(&child);
-    return bytes;
-  };
-  const std::vector<std::uint8_t> transform = payloadOf(copy, Type_Transform);
-  const std::vector<std::uint8_t> info = payloadOf(copy, infoCode);
+                           std::uint16_t textCode, bool* recorded) {
+  const std::vector<std::uint8_t> transform = NewestPayload(copy, Type_Transform);
+  const std::vector<std::uint8_t> info = NewestPayload(copy, infoCode);
   Tower* original = w.Selection;
+  // Put down as it was taken: the symbol is as it stood, and no step records it.
+  *recorded = !PutDownUnchanged(copy, original, infoCode);
   w.Selection = nullptr;
   DeleteEntity(copy);
   KeepNewestText(original, textCode);
   TowerEntity(original)->flags &= static_cast<std::uint16_t>(~kEntityTransientBits);
-  Tower* entry = RecordUndoModify(symbol, RefOf(symbol), w.UndoStep);
-  ReleaseTower(&entry);
+  if (*recorded) {
+    Tower* entry = RecordUndoModify(symbol, RefOf(symbol), w.UndoStep);
+    ReleaseTower(&entry);
+  }
   const std::pair<std::uint16_t, const std::vector<std::uint8_t>*> kept[] = {{Type_Transform, &transform},
                                                                              {infoCode, &info}};
   for (const auto& [code, bytes] : kept) {
@@ -125,12 +142,14 @@ void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
   const std::uint16_t textCode = attribute ? kTypeAttributeName : static_cast<std::uint16_t>(Type_DesignatorString);
   Tower* symbol = HoldingSymbol(w, copy);
   const bool takenUp = w.Selection && TowerEntity(w.Selection) && RefOf(w.Selection) != RefOf(copy);
+  const std::uint16_t infoCode =
+      attribute ? kTypeAttributeLocatorInfo : static_cast<std::uint16_t>(Type_DesignatorInfo);
+  // A put-down that changes nothing adds no undo step and keeps what Redo offers.
+  bool recorded = true;
   if (symbol && takenUp) {
     // The copy in hand gives way to the one it was taken from, which now
     // stands where the hand put it.
-    w.TemporaryEntity = PutBackIntoOriginal(w, copy, symbol, attribute ? kTypeAttributeLocatorInfo
-                                                                      : static_cast<std::uint16_t>(Type_DesignatorInfo),
-                                            textCode);
+    w.TemporaryEntity = PutBackIntoOriginal(w, copy, symbol, infoCode, textCode, &recorded);
     ReleaseTower(&copy);
     copy = w.TemporaryEntity;
   } else if (w.Selection && RefOf(w.Selection) != RefOf(copy)) {
@@ -144,7 +163,7 @@ void CommitPlacedCopy(HWND window, CurrentWindowData& w) {
     KeepNewestText(copy, textCode);
     RecordUndoInsert(RefOf(copy), w.UndoStep);
   }
-  CloseUndoStep(w, "Edit Designator");
+  if (recorded) CloseUndoStep(w, "Edit Designator");
   const pl3::Transform placement = OwnerPlacement(w, copy);
   if (attribute)
     AcceptAttributeDisplayPlacement(window, copy, &placement);

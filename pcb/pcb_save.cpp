@@ -9,8 +9,10 @@
 #include "app/library_window_seams.h"
 #include "app/pcb_window_seams.h"
 #include "app/schematic_window_seams.h"
+#include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
+#include "objects/polygon_entry.h"
 #include "objects/type_codes.h"
 #include "pcb/pcb_window.h"
 #include "platform/mdi.h"
@@ -31,12 +33,22 @@ int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, c
   return WriteDocumentItem(window, block.design, record, dataPath);
 }
 
+// Before the board is written the current operation ends; a polygon being
+// entered (a plane, a keepout) with three corners is stored as "Accept
+// Polygon" stores it, so that a save loses none of the corners clicked.
+void EndOperationForSave(HWND window, CurrentWindowData& block) {
+  if (block.EditMode == Mode_AddNewPolygon && PolygonEntryHasThreeCorners(block.PendingRecord) &&
+      AcceptPolygonEntry(window, block.PendingRecord))
+    return;
+  CancelCurrentOperation(window, &block);
+}
+
 }  // namespace
 
 int SavePCBWindow(HWND window) {
   CurrentWindowData* block = PCBWindowData(window);
   if (!block || !block->design) return 0;
-  CancelCurrentOperation(window, block);
+  EndOperationForSave(window, *block);
   std::string dataPath;
   ContainerRecord* record = DocumentSaveTarget(block->design, &dataPath);
   if (!record) return SavePCBWindowAs(window);
@@ -46,7 +58,7 @@ int SavePCBWindow(HWND window) {
 int SavePCBWindowAs(HWND window) {
   CurrentWindowData* block = PCBWindowData(window);
   if (!block || !block->design) return 0;
-  CancelCurrentOperation(window, block);
+  EndOperationForSave(window, *block);
   std::string dataPath;
   ContainerRecord* record = ChooseSaveAsItem(window, block->design, kBoardSaveAs, &dataPath);
   return record ? WriteBoard(window, *block, record, dataPath) : 0;

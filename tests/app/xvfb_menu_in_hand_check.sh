@@ -202,11 +202,7 @@ KEEPOUTS=$(keepouts)
 choose_insert k
 xdotool key Return
 sleep 0.4  # a person's pace: the menus close, then the first corner
-KX=$((VX + VW / 2)) KY=$((VY + VH - 80))
-click_at $((KX - 60)) "$KY"
-click_at $((KX + 60)) "$KY"
-click_at $((KX + 60)) $((KY + 30))
-xdotool mousemove $((KX - 20)) $((KY + 40))
+three_corners_below
 within 50 held_now || failed "the keepout's corners put nothing in hand"
 options_by_mouse 115 94
 if within 20 box_up; then

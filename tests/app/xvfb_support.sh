@@ -2416,3 +2416,14 @@ insert_symbol_drawn() {
   eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/IS_/')"
   settled_in "$IS_X" "$IS_Y" "$IS_WIDTH" "$IS_HEIGHT"
 }
+
+# With a polygon tool armed (a plane, a keepout) on the README's first board:
+# three corners clicked below the board, and the mouse moved on, the entry
+# going on with the point that follows it.
+three_corners_below() {
+  KX=$((VX + VW / 2)) KY=$((VY + VH - 80))
+  click_at $((KX - 60)) "$KY"
+  click_at $((KX + 60)) "$KY"
+  click_at $((KX + 60)) $((KY + 30))
+  xdotool mousemove $((KX - 20)) $((KY + 40))
+}
