@@ -13,11 +13,9 @@
 #   every piece where the origin maps it (DXF's y turned), drawn in the view;
 #   Backspace takes it all away (saved, listed: nothing; the view as before)
 #   and Shift+Backspace brings it back.
-#   A new PCB symbol ("File", "New", "New PCB Symbol..."), whose origin is
-#   the world's corner too: two LINEs, the second running up from the
-#   first's end, bring a box naming the second, and the first lands along
-#   the edge: after "Fit To Window" nothing is drawn across the view; then
-#   the same four drawings from an origin set in its view, each saved in a
+#   A new PCB symbol ("File", "New", "New PCB Symbol..."), whose origin
+#   stands where its view starts: two LINEs land from it whole, no box;
+#   then the same four drawings from an origin set in its view, each saved in a
 #   library and listed, undone and redone.
 #   usage: xvfb_dxf_landing_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program (with its build's pl3_projectgen) is used when it has
@@ -157,42 +155,22 @@ set_origin_at() {
   w=$((25 * MM / $3 + 40)) h=$((10 * MM / $3 + 40))
   AREA="$(($1 - 20)) $(($2 - h + 20)) $w $h"
 }
-# The tallest thing drawn in the view (pixels neither black nor of the grid's
-# single dots: parts of 15 pixels or more), in pixels, in a new screenshot.
-tallest_drawn() {
-  shoot
-  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black -opaque black -fill white +opaque black \
-    -define connected-components:verbose=true -define connected-components:area-threshold=15 \
-    -connected-components 8 null: 2>/dev/null |
-    awk '$NF ~ /255,255,255|gray\(255\)|white/ { split($2, g, /[x+]/); if (g[2] > h && $3 + 0 >= 15) h = g[2] }
-         END { print h + 0 }'
-}
 
 start_xvfb
 
 # ---- A new PCB symbol ------------------------------------------------------------------------
 start_program
 new_empty_pcb_symbol
+# A new symbol's origin stands where its view starts, well inside the
+# world: both lines land from it, and no box is shown.
 insert_dxf lines
-if within 100 window_named "^Insert DXF$"; then
+if within 30 window_named "^Insert DXF$"; then
+  failed "the lines brought an \"Insert DXF\" box from a new symbol's origin"
   insert_box_answered
-  passed "the second line, past the world's edge, is named in an \"Insert DXF\" box (${D_WIDTH}x${D_HEIGHT})"
 else
-  failed "no \"Insert DXF\" box named the line past the world's edge"
+  passed "no \"Insert DXF\" box: both lines land from the new symbol's origin"
 fi
-# View (the menu bar's item 315 pixels in), Fit To Window: the line along
-# the edge is drawn, and nothing runs across the view.
-choose_from_menu 315 View f
-# The fitted view draws the cross-hair at the cursor until the mouse has
-# crossed it: in and out again.
-mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
 mouse_off_view
-tall=$(tallest_drawn)
-if [ "$tall" -lt 20 ]; then
-  passed "after Fit To Window the tallest thing drawn is $tall pixels high: nothing wrapped across the view"
-else
-  failed "after Fit To Window something $tall pixels high is drawn across the view"
-fi
 # File, Save As: a new library and the symbol's name; then File, Save.
 PROJECT="$WORK/Outlines.p3l"
 open_save_dialog
@@ -206,12 +184,12 @@ wait_for 50 "the name dialog stayed" no_window_named "^Save Symbol As$"
 wait_for 50 "no library written" test -s "$PROJECT"
 SAVE=save_open_board_again
 LISTED="$PROJECT FRAME symbol"
-saved_holds "the symbol from its origin at the world's corner" edge
+saved_holds "the symbol from the origin it was made with" lines
 # Backspace takes that import away: the symbol is empty again.
 focus_frame
 mouse_off_view
 xdotool key BackSpace
-sleep 0.5  # what goes lies along the view's edge: nothing there to wait for
+sleep 0.5  # a person's pace: the save that follows is waited for
 saved_holds "the symbol, the import undone" none
 # Zoom level 7 (128,000 units a pixel) with the mouse over the view, and the
 # origin in the view's lower left.
