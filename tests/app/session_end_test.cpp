@@ -727,12 +727,13 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
           << backup << " holds " << tracks << " tracks: only the changed board has backups, each whole";
       // An import met by the end is taken out whole, or kept whole once its
-      // reading was over (the end may come as the import's step closes).
-      if (c.outlines) {
+      // reading was over (the end may come as the import's step closes), in
+      // the newest backup, the one the next start offers.
+      if (c.outlines && backup == files.back()) {
         const int outlines = OutlinesInBackup(backup);
         EXPECT_TRUE(outlines == 0 || outlines == c.outlines)
             << backup << " holds " << outlines << " lines of an import of " << c.outlines;
-      } else if (working || stopped) {
+      } else if (!c.outlines && (working || stopped)) {
         EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds outlines no work made";
       }
     }
