@@ -32,18 +32,23 @@ sleep 0.3  # a person's pace: the view sees the mouse arrive before the press
 xdotool mousedown 1
 glide $((VX + 10)) $((VY + 10)) $((VX + VW - 10)) $((VY + VH - 10))
 xdotool mouseup 1
-sleep 0.4
+# Each key's result is read back from the saved board before the next key.
+tracks_saved() {
+  save_open_board_again
+  list_tracks "$PROJECT" Main
+  [ "$(track_count)" -eq "$1" ]
+}
 xdotool key Delete
+within 100 tracks_saved 0 || fail "Delete after the band left $(track_count) tracks"
 xdotool key BackSpace
+within 100 tracks_saved 3 || fail "Backspace did not bring the three tracks back ($(track_count))"
 EDIT=$((X + 110))
 xdotool mousemove "$EDIT" $((Y + 9)) click 1
 wait_for 150 "the Edit menu did not open" menu_shown "$EDIT"
 xdotool key Escape
 wait_for 50 "the Edit menu stayed after Escape" menu_gone "$EDIT"
 xdotool key shift+BackSpace
-save_open_board_again
-list_tracks "$PROJECT" Main
-if [ "$(track_count)" -eq 0 ]; then
+if within 100 tracks_saved 0; then
   passed "Shift+Backspace after Escape closed the Edit menu redid the deletion"
 else
   failed "Shift+Backspace after Escape closed the Edit menu was lost: the saved board holds $(track_count) tracks"

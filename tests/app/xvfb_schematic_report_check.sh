@@ -51,20 +51,25 @@ text_rows_in() {
     awk -F'[(,)]' 'NR > 1 { ink = ($3 + 0) < 246; if (ink && !was) n++; was = ink } END { print n + 0 }'
 }
 # The rows of the list of the dialog find_dialog found (its face 14 pixels in
-# from the dialog's top left, 280 by 150 pixels), once two screenshots a
+# from the dialog's top left, 280 by 150 pixels), once three screenshots a
 # tenth apart show the same count (the dialog fills its list as it opens,
 # the check writes its lines as it runs): ROWS, a poll's condition.
 rows_settled() {
   shoot
   now=$(text_rows_in $((D_X + 14)) $((D_Y + 14)) 280 150)
-  [ "$now" -gt 0 ] && [ "$now" = "${ROWS:-}" ] && return 0
+  if [ "$now" -gt 0 ] && [ "$now" = "${ROWS:-}" ]; then
+    SAME=$((SAME + 1))
+  else
+    SAME=0
+  fi
   ROWS=$now
-  return 1
+  # Three looks alike in a row: a busy machine may still be painting at two.
+  [ "$SAME" -ge 2 ]
 }
 dialog_rows() {
-  ROWS=
+  ROWS= SAME=0
   find_dialog "$1"
-  poll_for 50 rows_settled
+  poll_for 100 rows_settled
 }
 
 # ---- Query over a packaged symbol -----------------------------------------------------------

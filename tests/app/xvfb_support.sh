@@ -905,7 +905,11 @@ name_project_and_board() {
   # board reads back whole.
   wait_for 100 "no project written holding the board $2" board_reads_back "$1" "$2"
 }
-board_reads_back() { test -s "$1" && "$PROJECTGEN" layers "$1" "$2" >/dev/null 2>&1; }
+# Without the lister (a check given none), a project file that is there.
+board_reads_back() {
+  test -s "$1" || return 1
+  [ -z "${PROJECTGEN:-}" ] || "$PROJECTGEN" layers "$1" "$2" >/dev/null 2>&1
+}
 
 # pl3_projectgen's board laid out as the README's first one (parts R1, R2
 # and C1, five tracks, a via, a bottom plane under them) written to

@@ -30,6 +30,7 @@
 #include "library/library_window.h"
 #include "library/pcb_symbol_window.h"
 #include "edit/selection.h"
+#include "objects/view_seams.h"
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
@@ -287,12 +288,18 @@ TEST_F(PcbSymbolWindowTest, TheTypeSwitchIsRefusedWhileTheSymbolHoldsWhatTheOthe
     EXPECT_EQ(CountChildren(s, Type_SymbolOptions), c.options || c.after != c.options ? 1u : 0u) << c.what;
     EXPECT_EQ(GetEntityData(s, kRecordModifiedNote) != nullptr, c.after != c.options) << c.what;
     EXPECT_EQ(IsNonElectricalSymbol(s), static_cast<int>(c.after)) << c.what;
-    // The frame's menus follow the type: the checks, and "&Pad..." only on an electrical symbol.
+    // The frame's menus follow the type: the checks, "&Pad..." on an electrical
+    // symbol and "Mechanical &Pad..." on a mechanical one, "Pad &Matrix..." only
+    // on an electrical one.
     HMENU bar = GetMenu(frame);
     ASSERT_NE(bar, nullptr) << c.what;
     EXPECT_EQ((GetMenuState(bar, 2011, MF_BYCOMMAND) & MF_CHECKED) != 0, c.after == 1) << c.what;
     EXPECT_EQ((GetMenuState(bar, 2047, MF_BYCOMMAND) & MF_CHECKED) != 0, c.after == 0) << c.what;
-    EXPECT_EQ(GetMenuState(bar, 200, MF_BYCOMMAND) != static_cast<UINT>(-1), c.after == 0) << c.what;
+    char pad[64] = {};
+    GetMenuStringA(bar, 200, pad, sizeof pad, MF_BYCOMMAND);
+    const std::string padText(pad);
+    EXPECT_EQ(padText.substr(0, padText.find('\t')), c.after == 0 ? "&Pad..." : "Mechanical &Pad...") << c.what;
+    EXPECT_EQ(GetMenuState(bar, 2492, MF_BYCOMMAND) != static_cast<UINT>(-1), c.after == 0) << c.what;
     SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
   }
 }
@@ -537,7 +544,8 @@ TEST_F(PcbSymbolWindowTest, ADroppedPadStackIsPlacedAtTheDropPointAndOtherKindsB
   SendMessageA(w, kLibraryDropMessage, reinterpret_cast<WPARAM>(&pad), 0);
   ASSERT_EQ(CountChildren(s, Type_PadStackDefinition), 1u);
   // The pad, held on the cursor as the selection, refers to the loaded stack
-  // and puts the stack's origin on the drop point, (pixel + origin) x zoom.
+  // and puts the stack's origin on the grid point at the drop point, (pixel +
+  // origin) x zoom, as a pad from "Pad..." is put on the cross-hair's grid.
   Tower* stack = GetChildTower(s, Type_PadStackDefinition);
   ASSERT_TRUE(stack && FindNextEntity(stack));
   LastLevel(stack).flags |= kLevelPositioned;
@@ -554,8 +562,10 @@ TEST_F(PcbSymbolWindowTest, ADroppedPadStackIsPlacedAtTheDropPointAndOtherKindsB
   }
   ReleaseTower(&pads);
   ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(placed[0].first, static_cast<std::int32_t>(110000u - static_cast<std::uint32_t>(origin[0])));
-  EXPECT_EQ(placed[0].second, static_cast<std::int32_t>(220000u - static_cast<std::uint32_t>(origin[1])));
+  std::int32_t dropX = 110000, dropY = 220000;
+  SnapXY(&dropX, &dropY, 0);
+  EXPECT_EQ(placed[0].first, static_cast<std::int32_t>(static_cast<std::uint32_t>(dropX) - static_cast<std::uint32_t>(origin[0])));
+  EXPECT_EQ(placed[0].second, static_cast<std::int32_t>(static_cast<std::uint32_t>(dropY) - static_cast<std::uint32_t>(origin[1])));
   EXPECT_NE(GetEntityData(s, kRecordModifiedNote), nullptr);
 }
 
