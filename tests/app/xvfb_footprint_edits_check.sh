@@ -337,10 +337,7 @@ else
 fi
 DX=$((VX + VW / 2)) DY=$((VY + 40))
 xdotool mousemove "$DX" "$DY"
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key d
+alt_menu i d
 # Boxes that open without end would be there within a second or two.
 sleep 2
 errors=$(xdotool search --name "^Error$" 2>/dev/null | wc -l)

@@ -136,10 +136,7 @@ fi
 SILK=FFFF00
 DX=$((VX + VW / 2)) DY=$((VY + 40))
 mouse_seen_at "$DX" "$DY"
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key d
+alt_menu i d
 glide "$DX" "$DY" $((DX + 40)) $((DY + 20))
 DX=$((DX + 40)) DY=$((DY + 20))
 xdotool click 1
@@ -188,10 +185,7 @@ focus_frame
 xdotool key Escape
 mouse_off_view
 # "Pad..." is the Insert menu's first line: Return on it opens the pad library.
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key Return
+alt_menu i Return
 if poll_for 50 window_focused "^Open$"; then
   passed "after a silkscreen line the Insert menu's first line is still \"Pad...\""
   xdotool key Escape
@@ -269,10 +263,7 @@ fi
 
 # Whether "Insert" and Return on its first line open the pad library.
 first_insert_line_opens_pads() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key Return
+  alt_menu i Return
   if poll_for 50 window_focused "^Open$"; then
     xdotool key Escape
     wait_for 50 "the open dialog stayed" no_window_named "^Open$"

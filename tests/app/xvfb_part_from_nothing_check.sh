@@ -61,7 +61,9 @@ save_item_as() {
   wait_for 50 "the name dialog stayed" no_window_named "^$1$"
   written() { [ "$(stat -c %y "$LIBRARY" 2>/dev/null || echo none)" != "$before" ]; }
   wait_for 100 "$2 was not written into the library" written
-  sleep 0.5  # the library is renamed into place once written whole
+  # The library is renamed into place once written whole: it reads back.
+  library_reads() { "$PROJECTGEN" items "$LIBRARY" >/dev/null 2>&1; }
+  wait_for 100 "the library holding $2 could not be read back" library_reads
 }
 
 start_xvfb
@@ -69,10 +71,7 @@ start_program
 
 # ---- The schematic symbols ----------------------------------------------------------------------
 
-open_file_menu
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key m
+new_from_file_menu m
 wait_for 50 "no Create New Schematic Symbol dialog" window_focused "^Create New Schematic Symbol$"
 xdotool key Return
 wait_for 50 "the new-object dialog stayed" no_window_named "^Create New Schematic Symbol$"
@@ -98,10 +97,7 @@ fi
 
 # A pin without a gate or function: Symbol, Edit Pin Table, Add Pins 1, a
 # double click on the new row hands it to the mouse, a click puts it down.
-focus_frame
-xdotool key alt+s
-sleep 0.6  # the menu opens, then its keys
-xdotool key p
+alt_menu s p
 wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor \(0 Pins\)$"
 D=$(xdotool search --name "^Pin Editor \(0 Pins\)$" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
@@ -130,10 +126,7 @@ fi
 
 # ---- On a schematic -----------------------------------------------------------------------------
 
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key s
+new_from_file_menu s document
 wait_for 100 "no schematic window" view_shown
 find_view
 # The library's rows: BODY symbol, DUO footprint (later), LOOSE symbol.
@@ -177,8 +170,8 @@ xdotool type --delay 10 Circuit
 xdotool key Return
 wait_for 50 "the name dialog stayed" window_gone "^Save Schematic As$"
 wait_for 50 "no project written" test -s "$PROJECT"
-sleep 0.5  # the project is closed after its item is written
-"$PROJECTGEN" listing "$PROJECT" Circuit >"$WORK/listing" || fail "the saved schematic could not be read"
+# The project is closed after its item is written: read back once whole.
+read_back_within 100 "the saved schematic could not be read" "$WORK/listing" "$PROJECTGEN" listing "$PROJECT" Circuit
 if grep -q '^symbol ' "$WORK/listing"; then
   passed "the saved schematic holds the symbol BODY made in the window"
 else
@@ -192,9 +185,7 @@ fi
 insert_round_pad() {
   focus_frame
   [ "${1:-}" = stay ] || xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  xdotool key alt+i
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key Return
+  alt_menu i Return
   wait_for 50 "\"Insert\", \"Pad...\" opened no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$PADS"
   xdotool key Return
@@ -219,9 +210,7 @@ xdotool key Return
 xdotool key Escape
 focus_frame
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2 - 60))
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key d
+alt_menu i d
 sleep 0.5  # the locator comes onto the mouse
 click_at $((VX + VW / 2)) $((VY + VH / 2 - 60))
 save_item_as "Save Symbol As" DUO
@@ -239,9 +228,12 @@ xdotool key c
 if poll_for 50 window_named "^Pelmora3$"; then
   passed "closing the checked footprint asks to save its check"
   focus_window "$(xdotool search --name "^Pelmora3$" | head -n 1)"
+  before=$(stat -c %.9Y "$LIBRARY")
   xdotool key Return
   wait_for 50 "the question stayed" no_window_named "^Pelmora3$"
-  sleep 0.5  # the library is renamed into place once written whole
+  # Written again, then renamed into place once whole: it reads back.
+  saved_and_read() { [ "$(stat -c %.9Y "$LIBRARY")" != "$before" ] && "$PROJECTGEN" items "$LIBRARY" >/dev/null 2>&1; }
+  wait_for 100 "the footprint's check was not saved into the library" saved_and_read
 else
   failed "closing the footprint after its check asked nothing: the check's record is lost"
 fi
@@ -265,10 +257,7 @@ fi
 
 NETLIST="$WORK/Road.net"
 printf 'Tango netlist\n[\nU1\nDUO\nAMP\n]\n' >"$NETLIST"
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key p
+new_from_file_menu p document
 wait_for 50 "no \"Create New PCB\" dialog" window_named "^Create New PCB$"
 xdotool key Return
 wait_for 50 "the \"Create New PCB\" dialog stayed" window_gone "^Create New PCB$"

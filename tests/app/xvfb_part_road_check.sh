@@ -50,10 +50,7 @@ start_program
 # ---- The package ------------------------------------------------------------------------------
 
 focus_frame
-open_file_menu
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key a
+new_from_file_menu a
 wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
 DIALOG=$(xdotool search --name "^New Package$" | head -n 1)
 xdotool type --delay 10 SWAP
@@ -99,10 +96,7 @@ passed "the package SWAP maps pin 1 to function 2 and pin 2 to function 1 of gat
 
 # ---- The part in a schematic ------------------------------------------------------------------
 
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key s
+new_from_file_menu s document
 sleep 1.5  # the schematic window opens
 find_view
 # The "1/20" inch row of the Grids pane gives the page its grid and the view
@@ -184,10 +178,7 @@ printf 'Tango netlist\n[\n%s\nRES\n10k\n]\n(\nIN\n%s-%s\n)\n(\nOUT\n%s-%s\n)\n' 
 echo "the netlist of the schematic:"
 sed 's/^/  /' "$NETLIST"
 
-open_file_menu document
-xdotool key n
-sleep 0.3  # the submenu opens under the hand
-xdotool key p
+new_from_file_menu p document
 wait_for 50 "no \"Create New PCB\" dialog" window_named "^Create New PCB$"
 xdotool key Return
 wait_for 50 "the \"Create New PCB\" dialog stayed" window_gone "^Create New PCB$"

@@ -77,10 +77,7 @@ passed "the Pin Editor opens again"
 # The symbol's functions first ("Symbol", "Edit Function Table...").
 pin_editor_button cancel
 wait_for 50 "the Pin Editor stayed after Cancel" no_window_named "^Pin Editor"
-focus_frame
-xdotool key alt+s
-sleep 0.6  # the menu opens, then its keys
-xdotool key f
+alt_menu s f
 add_functions_in_table IN OUT
 open_pin_table
 add_pins_in_editor 2

@@ -45,8 +45,9 @@ if within 20 box_up; then
   answer_box "$BOX_UP" Return
 fi
 within 50 free_now || failed "the plane stayed in hand after F2"
-sleep 0.5  # the file is closed before it is read
-if [ "$(planes)" -eq $((PLANES + 1)) ]; then
+# The file is closed, then read back: polled until it holds the plane.
+planes_stored() { [ "$(planes 2>/dev/null)" -eq $((PLANES + 1)) ]; }
+if within 100 planes_stored; then
   passed "F2 stored the plane of three corners being entered"
 else
   failed "F2 dropped the plane being entered ($(planes) planes saved, $PLANES before)"

@@ -2248,10 +2248,7 @@ bells_rung() { [ -n "${BELLS:-}" ] && wc -l <"$BELLS" || echo 0; }
 # first pad stack through the explorer: a pad then rides on the mouse.
 # insert_pad_from LIBRARY
 insert_pad_from() {
-  focus_frame
-  xdotool key alt+i
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key Return
+  alt_menu i Return
   wait_for 50 "\"Insert\", \"Pad...\" opened no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$1"
   xdotool key Return
@@ -2263,10 +2260,7 @@ insert_pad_from() {
 # "Symbol", "Edit Pin Table..." of the symbol window in front: waits for the
 # Pin Editor and sets PE (its window) and PE_X, PE_Y, PE_WIDTH, PE_HEIGHT.
 open_pin_table() {
-  focus_frame
-  xdotool key alt+s
-  sleep 0.6  # the menu opens, then its keys
-  xdotool key p
+  alt_menu s p
   wait_for 100 "Edit Pin Table did not open the Pin Editor" window_named "^Pin Editor"
   PE=$(xdotool search --name "^Pin Editor" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$PE" | sed 's/^/PE_/')"
@@ -2364,7 +2358,7 @@ new_from_file_menu() {
   open_file_menu "${2:-}"
   mark_screen
   xdotool key n
-  within 30 frame_settled || echo "note: the New submenu was not seen drawn"
+  within 100 frame_settled || echo "note: the New submenu was not seen drawn"
   xdotool key "$1"
 }
 # A menu of the bar opened by Alt and its letter, then its item by KEY once
@@ -2373,7 +2367,7 @@ alt_menu() {
   focus_frame
   mark_screen
   xdotool key "alt+$1"
-  within 30 frame_settled || echo "note: the menu of alt+$1 was not seen drawn"
+  within 100 frame_settled || echo "note: the menu of alt+$1 was not seen drawn"
   xdotool key "$2"
 }
 # The explorer's list (EXPLORER) stepped by Down N more times after its first

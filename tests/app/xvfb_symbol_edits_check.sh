@@ -228,10 +228,7 @@ save_and_list line_back
 
 # ---- A line a leg a click -----------------------------------------------------------------------
 
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key l
+alt_menu i l
 sleep 0.4  # the tool is armed: nothing to see until the first click
 LX=$((VX + 40)) LY=$((VY + VH - 40))
 for corner in "$LX $LY" "$((LX + 60)) $LY" "$((LX + 60)) $((LY - 40))" "$((LX + 120)) $((LY - 40))"; do

@@ -48,10 +48,7 @@ keep_free_bar
 # down above the pads, clear of them.
 DX=$((VX + VW / 2)) DY=$((VY + 50))
 xdotool mousemove "$DX" "$DY"
-focus_frame
-xdotool key alt+i
-sleep 0.6  # the menu opens, then its keys
-xdotool key d
+alt_menu i d
 glide "$DX" "$DY" $((DX + 10)) $((DY + 10))
 within 50 held_now || fail "\"Insert\", \"Designator Locator\" put nothing in hand"
 xdotool click 1
