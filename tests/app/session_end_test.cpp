@@ -382,15 +382,19 @@ int OutlinesInBackup(const std::string& file) {
   return n;
 }
 
-// A DXF file of `lines` LINE entities.
+// A DXF file of `lines` LINE entities, a thousand to a row, each 0.1 mm
+// long and the rows 0.1 mm apart, running down from the child's coordinate
+// origin, which stands at the top of the world: every one lies in the
+// world, so that the import stores every line it reads.
 constexpr int kLargeDxfLines = 1000000;
 void WriteLargeDxf(const std::string& path, int lines) {
   std::string text = "0\nSECTION\n2\nENTITIES\n";
-  text.reserve(static_cast<std::size_t>(lines) * 48);
+  text.reserve(static_cast<std::size_t>(lines) * 56);
+  const auto tenths = [](int n) { return std::to_string(n / 10) + "." + std::to_string(n % 10); };
   for (int i = 0; i < lines; ++i) {
-    const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000);
+    const std::string x = tenths(i % 1000), y = "-" + tenths(i / 1000);
     text.append("0\nLINE\n8\n0\n10\n").append(x).append("\n20\n").append(y);
-    text.append("\n11\n").append(std::to_string(i % 1000 + 1)).append("\n21\n").append(y).append("\n");
+    text.append("\n11\n").append(tenths(i % 1000 + 1)).append("\n21\n").append(y).append("\n");
   }
   text += "0\nENDSEC\n0\nEOF\n";
   pl3test::WriteFileBytes(path, text);
@@ -618,7 +622,7 @@ const BusyCase kBusyCases[] = {
     // The view's first build stops too: the open comes back in well under a
     // second of processor time, where the whole build took four.
     {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000, 3},
-    {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 3000, 6000}, 0, 5, kLargeDxfLines},
+    {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 1200, 3000, 6000}, 0, 5, kLargeDxfLines},
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
     {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
@@ -727,15 +731,12 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
       const int tracks = TracksInBackup(backup);
       EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
           << backup << " holds " << tracks << " tracks: only the changed board has backups, each whole";
-      // An import met by the end should be taken out whole, or kept whole
-      // once its reading was over. Under load a backup can still hold part
-      // of it, a fault not yet mended: what it holds is reported, and the
-      // checks above hold the board's own tracks whole.
+      // An import met by the end is taken out whole, or kept whole once its
+      // reading was over: never a part of it.
       if (c.outlines) {
         const int outlines = OutlinesInBackup(backup);
-        if (outlines != 0 && outlines != c.outlines)
-          std::cerr << "note: " << backup << " holds " << outlines << " lines of an import of " << c.outlines
-                    << "\n";
+        EXPECT_TRUE(outlines == 0 || outlines == c.outlines)
+            << backup << " holds " << outlines << " lines of an import of " << c.outlines;
       } else if (working || stopped) {
         EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds outlines no work made";
       }

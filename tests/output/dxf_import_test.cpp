@@ -458,6 +458,36 @@ TEST_F(DxfImportTest, AnImportTheSessionsEndStopsLeavesTheDesignAsItWas) {
   EXPECT_EQ(Lines().size(), 3001u);
 }
 
+// The same end met far into a larger file, when tens of thousands of lines
+// are already stored: every one of them is taken out again.
+TEST_F(DxfImportTest, AnImportStoppedFarIntoALargeFileTakesOutEveryLineItStored) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 60000; ++i)
+    text += "0\nLINE\n10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) + "\n11\n1\n21\n1\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  for (const int heardAt : {2, 40, 100, 200}) {
+    SCOPED_TRACE(heardAt);
+    ASSERT_TRUE(AddDXFLine(design, 1, 2, 3, 4, 5, 1));  // the board's own outline
+    struct Heard {
+      int calls = 0;
+      int at = 0;
+    } heard{0, heardAt};
+    const pl3::LongWorkHook before = pl3::SetLongWorkHook({[](void* context, std::size_t, std::size_t) {
+      auto* h = static_cast<Heard*>(context);
+      if (++h->calls == h->at) raise(SIGTERM);
+    }, &heard});
+    pl3::CloseWindowOnSignals(reinterpret_cast<HWND>(1));  // no window to post to
+    const DXFImportResult r = Import(text);
+    pl3::CloseWindowOnSignals(nullptr);
+    pl3::SetLongWorkHook(before);
+    EXPECT_TRUE(r.sessionEnded);
+    EXPECT_EQ(Lines().size(), 1u) << "only the board's own outline is left";
+    EXPECT_EQ(Lines().front(), (StoredLine{1, 2, 3, 4, 5}));
+    for (Tower* t = GetChildTower(design, Type_BoardOutlineLine); t; ReleaseTower(&t))
+      if (FindNextEntity(t)) DeleteEntity(t);
+  }
+}
+
 // The session's end once the file is read, while Insert DXF records its undo
 // step (a large import's step takes a while): the step and the pieces are
 // taken back, no box is shown, and the history is as before the import.
