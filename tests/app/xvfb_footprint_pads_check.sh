@@ -18,6 +18,7 @@
 #     by the view's edge among them), and zoomed out all six or none;
 #   - "Insert", "Designator Locator" put down by a click is drawn there at
 #     once, with nothing else repainting the view;
+#   - "View", "Fit To Window" brings the whole symbol into the view;
 #   - a new symbol made mechanical ("Symbol", "Mechanical") offers
 #     "Mechanical Pad..." first in its Insert menu, and "Symbol",
 #     "Electrical" gives "Pad..." and "Pad Matrix..." back.
@@ -257,6 +258,28 @@ if echo "$COUNTS" | grep -qvE '^( (0|6))+$'; then
   failed "zoomed out step by step, the pads showing names were:$COUNTS (of 6)"
 else
   passed "zoomed out step by step, the six pads show their names all or none:$COUNTS"
+fi
+
+# ---- Fit To Window ----------------------------------------------------------------------------
+
+# Zoomed out, the pads are small; "View", "Fit To Window" brings the whole
+# symbol into the view, its pads grown with it.
+pad_copper() {
+  shoot
+  count_colour "$VX" "$VY" "$VW" "$VH" "$PAD"
+}
+mouse_off_view
+SMALL=$(pad_copper)
+alt_menu v f
+# The fit puts the mouse on the view's middle: the hand takes it off again.
+xdotool mousemove $((VX + 10)) $((VY + 10))
+sleep 0.3  # a person's pace: the view sees the mouse before it leaves
+mouse_off_view
+fitted() { [ "$(pad_copper)" -gt $((SMALL * 4 + 400)) ] && view_still; }
+if poll_for 50 fitted; then
+  passed "\"Fit To Window\" shows the symbol's pads across the view ($(pad_copper) pad pixels, $SMALL zoomed out)"
+else
+  failed "after \"Fit To Window\" the view shows $(pad_copper) pad pixels ($SMALL zoomed out)"
 fi
 
 # ---- A mechanical symbol's Insert menu, and the way back -------------------------------------

@@ -220,6 +220,20 @@ TEST_F(LayerCounts, FitToWindowTakesEveryItemWithABoxAndNothingFromAnEmptyDesign
   for (Tower** t : {&a, &b}) ReleaseTower(t);
 }
 
+// A footprint carries the pad stacks its pads name, each boxed near its own
+// origin: Fit To Window goes to the items drawn, not to the world's corner.
+TEST_F(LayerCounts, FitToWindowLeavesOutTheDefinitionsADesignCarries) {
+  Tower* a = AddTrack(1000000000, 1000000000, 1003000000, 1002500000);
+  Tower* stack = InsertEntity(design, 0, Type_PadStackDefinition, nullptr);
+  const pl3::Box own{0, 0, 2304000, 2304000};
+  Tower* stored = InsertEntity(stack, sizeof own, Type_BoundingBox, &own);
+  pl3::Box boxA, box;
+  ASSERT_TRUE(GetBox(a, &boxA));
+  ASSERT_EQ(GetDesignExtent(design, nullptr, 0, &box), 1);
+  EXPECT_TRUE(Same(box, boxA));
+  for (Tower** t : {&a, &stack, &stored}) ReleaseTower(t);
+}
+
 TEST_F(LayerCounts, AnEmptyDesignHasTheEmptyExtent) {
   pl3::Box* extent = GetDesignExtentWithin(design, {0, 0, 1000, 1000});
   ASSERT_NE(extent, nullptr);
