@@ -39,7 +39,6 @@ void ResetCopySettings() {
 const bool g_resetRegistered = pl3::RegisterGlobalReset(&ResetCopySettings);
 
 constexpr std::uint32_t kSymbolOnOtherSide = 0x2;  // SymbolInstanceInfo flags
-constexpr std::uint32_t kStringBoxOffset = 56;       // of a text item
 
 // The two kinds of displayed copy: a designator's and an attribute's.
 enum class CopyKind { Designator, Attribute };
@@ -119,7 +118,9 @@ pl3::Box* CopyBox(const Tower* copy, CopyKind kind, const pl3::Transform* parent
   if (!item) return nullptr;
   auto* box = static_cast<pl3::Box*>(std::malloc(sizeof(pl3::Box)));
   if (!box) return nullptr;
-  std::memcpy(box, reinterpret_cast<const std::uint8_t*>(item.get()) + kStringBoxOffset, sizeof *box);
+  // The laid-out box keeps its top and bottom in font units: the copy's box
+  // is in world units throughout, as it is drawn.
+  *box = GetWorldStringBox(item.get());
   const std::uint64_t size = GetTextExtent(item.get(), nullptr);
   if (extent) {
     extent[0] = static_cast<std::uint32_t>(size);

@@ -71,16 +71,21 @@ TextPayload* CreateTextItemEx(const char* text, std::int32_t size, std::uint8_t 
                               const pl3::Transform* transform, std::uint16_t justification, std::uint32_t font) {
   return NewItem(text, false, size, layer, transform, justification, font);
 }
+// As the real layout does, the laid-out box keeps its left and right in
+// world units and its top and bottom in font units (here eight to a world
+// unit); the world box takes the text's height.
+constexpr std::int32_t kFakeFontUnits = 8;
 void SetStringBox(TextPayload* item) {
   const auto length = static_cast<std::int32_t>(TextOf(item).size());
   const pl3::Transform& t = item->textTransform;
-  const pl3::Box box{t.tx, t.ty, t.tx + 100 * length, t.ty + 200};
+  const pl3::Box box{t.tx, t.ty * kFakeFontUnits, t.tx + 100 * length, (t.ty + 200) * kFakeFontUnits};
   std::memcpy(reinterpret_cast<std::uint8_t*>(item) + 56, &box, sizeof box);
 }
-// The fake layout's string box is in world units already.
 pl3::Box GetWorldStringBox(const TextPayload* item) {
   pl3::Box box;
   std::memcpy(&box, reinterpret_cast<const std::uint8_t*>(item) + 56, sizeof box);
+  box.ymin /= kFakeFontUnits;
+  box.ymax /= kFakeFontUnits;
   return box;
 }
 void GetTextEntityBox(const void* item, pl3::Box* box) {
