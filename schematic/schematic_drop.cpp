@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "app/consoles.h"
 #include "app/core_utilities.h"
 #include "app/frame_window.h"
@@ -62,6 +63,7 @@ void DropSymbol(HWND window, CurrentWindowData& block, const SchematicDrop& drop
   if (!IsItemComplete(item)) {
     ShowMessage(window, "Schematic Symbol has not passed the Schematic Symbol DRC. Unable to continue with load",
                 "Load And Insert Schematic Symbol Definition");
+    ShowRecordedCheckFailures(item);
     if (!(OpenRequestFlags & kOpenKeepFailedDefinition)) DeleteEntity(item);
     ReleaseTower(&item);
     return;

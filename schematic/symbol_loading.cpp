@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_seams.h"
 #include "draw/grids.h"
 #include "edit/engine_seams.h"
 #include "edit/object_select.h"
@@ -145,13 +146,15 @@ Tower* ChooseSymbolDefinition(HWND owner, const Tower* schematic) {
   const bool wasOpen = Contains(before, Ref(definition));
   const bool graphic = IsNetNameGraphicSymbol(definition);
   if (graphic || !IsItemComplete(definition)) {
-    // A definition this pick loaded leaves the schematic again.
-    if (!wasOpen) DeleteEntity(definition);
-    ReleaseTower(&definition);
     ShowMessage(owner,
                 graphic ? kNetNameGraphicRefusal
                         : "Schematic Symbol has not passed the Schematic Symbol DRC. Unable to continue with load",
                 kLoadSymbolCaption);
+    // The refusal's reasons: the failures its last check put on record.
+    if (!graphic) ShowRecordedCheckFailures(definition);
+    // A definition this pick loaded leaves the schematic again.
+    if (!wasOpen) DeleteEntity(definition);
+    ReleaseTower(&definition);
     return nullptr;
   }
   FreezeTowerSizes(definition);

@@ -10,7 +10,7 @@
 #     follows the mouse and a click puts it down (the saved schematic lists
 #     it); "Insert", "Symbol..." again, "Load New..." LOOSE: refused with
 #     "Schematic Symbol has not passed the Schematic Symbol DRC. Unable to
-#     continue with load";
+#     continue with load", and "DRC Results" then lists its failures;
 #   - "File", "New", "New PCB Symbol...": a pad ("Insert", "Pad...") put down
 #     by the middle of the view, one on the origin ("Goto Origin", Enter) and a
 #     designator locator, "Save As" DUO: Shift+F9 runs the check; "File",
@@ -156,6 +156,12 @@ pick_from "$LIBRARY" 1 || failed "\"Load New...\" offered no library to choose f
 if poll_for 100 window_named "$REFUSAL"; then
   passed "\"Symbol...\" LOOSE is refused: it did not pass its check"
   press_enter_in "$REFUSAL"
+  if poll_for 100 window_named "^DRC Results$"; then
+    passed "the refusal is followed by LOOSE's failures in \"DRC Results\""
+    press_enter_in "^DRC Results$"
+  else
+    failed "the refusal of LOOSE gave no reasons: no \"DRC Results\" followed"
+  fi
 else
   failed "\"Symbol...\" LOOSE, which failed its check, was not refused"
 fi
