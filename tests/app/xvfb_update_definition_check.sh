@@ -8,7 +8,9 @@
 # chooses "Wide" from the library through the open dialog and the explorer,
 # and the question whether all symbols of the type change is answered No.
 # Then R1 shows the wide pad centred where its small pad stood, inside the
-# box, its old bar gone; R2 is as it was.
+# box, its old bar gone; R2 is as it was. Then the library's "Wide" is
+# changed (its box reaches higher) and "Update Definition..." on R1, "Wide"
+# chosen again, brings the change in.
 #   usage: xvfb_update_definition_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -91,27 +93,39 @@ SMALLRUN="$1..$2"
 BARBEFORE=$(silk_row $((AX - 18)) "$BARY" 37)
 
 # R1 clicked, then Options (Alt+O), "Update De&finition..." (the second item
-# of mnemonic F).
-focus_frame
-xdotool mousemove "$AX" "$AY" click 1
-sleep 0.5
-xdotool key alt+o
-sleep 0.8
-xdotool key f
-sleep 0.3
-xdotool key f
-sleep 0.3
-xdotool key Return
-# The library through the open dialog, its one symbol from the explorer.
-wait_for 100 "Update Definition... opened no file dialog" window_focused "^Open$"
-xdotool type --delay 10 "$LIBRARY"
-xdotool key Return
-wait_for 50 "no explorer of the library" window_named "^Exploring "
-sleep 0.3
-xdotool key Down
-sleep 0.5
-xdotool key Return
-wait_for 100 "the explorer stayed" explorer_gone
+# of mnemonic F); the library through the open dialog, its one symbol from
+# the explorer.
+update_definition_of_r1() {
+  focus_frame
+  xdotool mousemove "$AX" "$AY" click 1
+  sleep 0.5
+  xdotool key alt+o
+  sleep 0.8
+  xdotool key f
+  sleep 0.3
+  xdotool key f
+  sleep 0.3
+  xdotool key Return
+  wait_for 100 "Update Definition... opened no file dialog" window_focused "^Open$"
+  xdotool type --delay 10 "$LIBRARY"
+  xdotool key Return
+  wait_for 50 "no explorer of the library" window_named "^Exploring "
+  sleep 0.3
+  xdotool key Down
+  sleep 0.5
+  xdotool key Return
+  wait_for 100 "the explorer stayed" explorer_gone
+}
+# Into the view away from its edges (a cursor resting in the edge zone pans
+# the view once the auto-pan delay has passed), then out of it.
+rest_off_view() {
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 4))
+  sleep 0.2
+  mouse_off_view
+  within 100 no_white || fail "the cross-hair stayed in the view after the update"
+  shoot
+}
+update_definition_of_r1
 # Two symbols of the definition: the question; No changes R1 alone.
 wait_for 100 "no question about the other symbols of the type" window_named "^Pelmora3$"
 shoot
@@ -120,13 +134,7 @@ BOX=$(xdotool search --name "^Pelmora3$" | head -n 1)
 answer_box "$BOX" Tab Return
 wait_for 50 "the question stayed after No" window_gone "^Pelmora3$"
 sleep 0.5
-# Into the view away from its edges (a cursor resting in the edge zone pans
-# the view once the auto-pan delay has passed), then out of it.
-xdotool mousemove $((VX + VW / 2)) $((VY + VH / 4))
-sleep 0.2
-mouse_off_view
-within 100 no_white || fail "the cross-hair stayed in the view after the update"
-shoot
+rest_off_view
 
 # R1: the wide pad, centred where the small one stood.
 set -- $(pad_run "$AX" $((AY + 3)))
@@ -157,5 +165,32 @@ if [ -n "${2:-}" ] && [ $(($2 - $1)) -lt $((2 * WIDE)) ] && [ "$bar" -ge $((BARB
   passed "R2 keeps its small pad (x $1 to $2) and its bar"
 else
   failed "R2 changed: its pad runs ${1:-?}..${2:-?}, its bar has $bar pixels"
+fi
+
+# ---- The library's item changed after R1 took it ----------------------------------------------
+
+# A librarian changes "Wide" in its library: its box now reaches twice as far
+# above the pad. "Update Definition..." on R1 with "Wide" chosen again brings
+# the change in, though the board holds a copy of the item already.
+"$PROJECTGEN" definitions "$WORK/Other.p3p" Main "$LIBRARY" Wide taller >"$WORK/taller" ||
+  fail "the library could not be written again"
+set -- $(grep '^box ' "$WORK/taller")
+TALL=$((${3:-0} / ZOOM))
+[ "$TALL" -lt "$TOP" ] || fail "the library's changed box does not reach higher"
+tall_top() { silk_row $((AX + LEFT + 5)) $((AY + TALL)) $((RIGHT - LEFT - 10)); }
+TALLBEFORE=$(tall_top)
+update_definition_of_r1
+sleep 0.5
+rest_off_view
+top=$(tall_top)
+side=$(silk_column $((AX + LEFT)) $((AY + TALL + 5)) $((-TOP - TALL - 10)))
+if [ "$top" -ge $((RIGHT - LEFT - 14)) ] && [ "$side" -ge $((-TOP - TALL - 14)) ]; then
+  passed "the changed \"Wide\" came in: R1's box reaches up to its new top ($top pixels along it, $side down its side; $TALLBEFORE before)"
+else
+  failed "after the library's change R1 shows $top pixels along the new top (of $((RIGHT - LEFT - 10))) and $side down its side (of $((-TOP - TALL - 10)))"
+fi
+if window_named "^Pelmora3$"; then
+  failed "a question came though R1 alone stands on its definition"
+  answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Escape
 fi
 finish_checks

@@ -117,7 +117,8 @@ std::vector<std::uint8_t> LibrarySymbolStream(pl3::Point pad, pl3::Box box) {
 
 }  // namespace
 
-int WriteDefinitionBoards(const char* boardFile, const char* item, const char* libraryFile, const char* symbol) {
+int WriteDefinitionBoards(const char* boardFile, const char* item, const char* libraryFile, const char* symbol,
+                          bool taller) {
   InitialiseApplication();
   CurrentWindowData* block = NewGeneratedBoard(2);
   if (!block) {
@@ -151,7 +152,7 @@ int WriteDefinitionBoards(const char* boardFile, const char* item, const char* l
   // The library symbol's pad 40 by 10 pixels from its zero, its box 60 by 40
   // pixels about the pad.
   const pl3::Point libraryPad{40 * kPixel, 10 * kPixel};
-  const pl3::Box box{libraryPad.x - 30 * kPixel, libraryPad.y - 20 * kPixel, libraryPad.x + 30 * kPixel,
+  const pl3::Box box{libraryPad.x - 30 * kPixel, libraryPad.y - (taller ? 40 : 20) * kPixel, libraryPad.x + 30 * kPixel,
                      libraryPad.y + 20 * kPixel};
   StoreViewState(*block);
   const std::vector<std::uint8_t> board = WriteRecordStream(TowerEntity(design), RecordsOfTheRun());

@@ -570,8 +570,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "link") == 0) return projectgen::LinkItem(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "ripup") == 0) return projectgen::WriteRipUpBoard(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "board") == 0) return Board(argc - 2, argv + 2);
-  if (argc == 6 && std::strcmp(argv[1], "definitions") == 0)
-    return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5]);
+  if ((argc == 6 || (argc == 7 && std::strcmp(argv[6], "taller") == 0)) && std::strcmp(argv[1], "definitions") == 0)
+    return WriteDefinitionBoards(argv[2], argv[3], argv[4], argv[5], argc == 7);
   if (argc == 5 && std::strcmp(argv[1], "mapping") == 0) return WriteMappingProjects(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "padlibrary") == 0) return projectgen::WritePadLibrary(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "schematic") == 0) return projectgen::ListSchematic(argv[2], argv[3]);
