@@ -26,11 +26,16 @@ start_xvfb
 start_program "$PROJECT"
 find_view
 focus_frame
-# Every track lies in the view the board is saved with: a band over all of it.
-xdotool mousemove $((VX + 10)) $((VY + 10))
+# The tracks reach the edges of the view the board is saved with: one step
+# of the wheel out brings them all well inside, and a band over the view,
+# clear of the edge zones where a resting hand pans the view, takes them all.
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view sees the mouse arrive before the wheel
+view_changes 50 "the wheel did not zoom the view out" xdotool click 5
+xdotool mousemove $((VX + 40)) $((VY + 40))
 sleep 0.3  # a person's pace: the view sees the mouse arrive before the press
 xdotool mousedown 1
-glide $((VX + 10)) $((VY + 10)) $((VX + VW - 10)) $((VY + VH - 10))
+glide $((VX + 40)) $((VY + 40)) $((VX + VW - 40)) $((VY + VH - 40))
 xdotool mouseup 1
 # Each key's result is read back from the saved board before the next key.
 tracks_saved() {
