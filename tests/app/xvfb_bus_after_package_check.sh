@@ -47,8 +47,8 @@ f4_on_r1() {
 }
 
 f4_on_r1
-sleep 1
-if popup_shown; then
+# A pop-up, were it to come, stands within a second: looked for that long.
+if poll_for 10 popup_shown; then
   xdotool key Escape
   failed "F4 on the packaged R1 showed the pop-up"
 else

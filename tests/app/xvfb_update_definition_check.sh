@@ -180,11 +180,15 @@ TALL=$((${3:-0} / ZOOM))
 tall_top() { silk_row $((AX + LEFT + 5)) $((AY + TALL)) $((RIGHT - LEFT - 10)); }
 TALLBEFORE=$(tall_top)
 update_definition_of_r1
-sleep 0.5
 rest_off_view
-top=$(tall_top)
-side=$(silk_column $((AX + LEFT)) $((AY + TALL + 5)) $((-TOP - TALL - 10)))
-if [ "$top" -ge $((RIGHT - LEFT - 14)) ] && [ "$side" -ge $((-TOP - TALL - 14)) ]; then
+# The board is drawn again once the definition is exchanged: waited for.
+tall_box_drawn() {
+  shoot
+  top=$(tall_top)
+  side=$(silk_column $((AX + LEFT)) $((AY + TALL + 5)) $((-TOP - TALL - 10)))
+  [ "$top" -ge $((RIGHT - LEFT - 14)) ] && [ "$side" -ge $((-TOP - TALL - 14)) ]
+}
+if poll_for 50 tall_box_drawn; then
   passed "the changed \"Wide\" came in: R1's box reaches up to its new top ($top pixels along it, $side down its side; $TALLBEFORE before)"
 else
   failed "after the library's change R1 shows $top pixels along the new top (of $((RIGHT - LEFT - 10))) and $side down its side (of $((-TOP - TALL - 10)))"
