@@ -344,6 +344,7 @@ int PlaceSymbolAttributeLocator(UINT, HWND child) {
   w->TemporaryEntity = display;
   w->AnchorPoint = w->Cursor;
   w->EditMode = Mode_PlaceAttributeLocator;
+  w->LayerBeforeCopy = w->RoutingLayer;
   SetSelectionAndOptionsMenus(42);
   RedrawView(child);
   return 1;

@@ -7,10 +7,12 @@
 #include "draw/ghost_seams.h"
 #include "edit/dialog_mouse.h"
 #include "edit/engine_seams.h"
+#include "edit/insertion_array.h"
 #include "edit/key_command_seams.h"
 #include "edit/payload_sizes.h"
 #include "edit/window_data.h"
 #include "objects/editor_input.h"
+#include "objects/designators.h"
 #include "objects/editor_modes.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
@@ -82,31 +84,49 @@ bool ChoosePlacedSize(HWND view, EntityRecord& r) {
   return true;
 }
 
-// The head of the designator or attribute locator being placed: the
-// pending record, or the temporary item the placing mode made.
-GraphicHead* PlacedLocatorHead(CurrentWindowData& w) {
-  if (w.PendingRecord) return &w.PendingRecord->head();
-  Entity* e = TowerEntity(w.TemporaryEntity);
-  if (!e || e->payloadSize < sizeof(GraphicHead)) return nullptr;
-  return static_cast<GraphicHead*>(static_cast<void*>(EntityPayload(e)));
+// The size chooser for the fonts list, preset with INDEX, or with the
+// list's default when the size is the item's own; true on OK with the
+// chosen entry in INDEX.
+bool ChooseFontSize(HWND view, const CurrentWindowData& w, bool byIndex, std::uint32_t& index) {
+  if (!byIndex) index = w.sizeTable ? (*w.sizeTable)[SizeKind_Fonts].defaultIndex : 0;
+  return ShowSelectSizeDialog(view, SizeKind_Fonts, &index) != 0;
 }
 
-// The locator's text size from the fonts list, preset with its index, or
-// with the list's default when its size is its own.
-void ChooseLocatorSize(HWND view, CurrentWindowData& w) {
-  GraphicHead* head = PlacedLocatorHead(w);
-  if (!head) return;
-  std::uint32_t index = head->sizeIndex;
-  if (!(head->sizeFlags & kSizeByIndex)) index = w.sizeTable ? (*w.sizeTable)[SizeKind_Fonts].defaultIndex : 0;
-  GhostCurrentMode(view);
-  if (ShowSelectSizeDialog(view, SizeKind_Fonts, &index)) {
-    head->sizeIndex = index;
-    head->sizeFlags = static_cast<std::uint16_t>((head->sizeFlags | kSizeByIndex) & ~kSizeCustom);
-    if (w.PendingRecord)
-      ResolveRecordSizes(*w.PendingRecord);
-    else
-      ResolveItemSizes(w.TemporaryEntity);
+// The attribute locator being built as a record: its head takes the index.
+void ChoosePendingLocatorSize(HWND view, CurrentWindowData& w) {
+  GraphicHead& head = w.PendingRecord->head();
+  std::uint32_t index = head.sizeIndex;
+  if (ChooseFontSize(view, w, (head.sizeFlags & kSizeByIndex) != 0, index)) {
+    head.sizeIndex = index;
+    head.sizeFlags = static_cast<std::uint16_t>((head.sizeFlags | kSizeByIndex) & ~kSizeCustom);
+    ResolveRecordSizes(*w.PendingRecord);
   }
+}
+
+// A designator or attribute copy taken up: its info record takes the index,
+// its size then given by the index alone.
+void ChooseCopySize(HWND view, CurrentWindowData& w) {
+  const std::uint16_t code = w.EditMode == Mode_PlaceDesignator ? static_cast<std::uint16_t>(Type_DesignatorInfo)
+                                                                 : kTypeAttributeLocatorInfo;
+  std::uint8_t* info = PlacedCopyInfo(w, code);
+  if (!info) return;
+  DesignatorInfo d;
+  std::memcpy(&d, info, sizeof d);
+  std::uint32_t index = d.sizeIndex;
+  if (!ChooseFontSize(view, w, (d.flags & kDesignatorSizeIndexed) != 0, index)) return;
+  d.sizeIndex = index;
+  d.flags = static_cast<std::uint16_t>((d.flags | kDesignatorSizeIndexed) & ~kDesignatorSizeOwn);
+  std::memcpy(info, &d, sizeof d);
+}
+
+// The text size of the designator or attribute locator being placed, from
+// the fonts list; the ghost is erased before and drawn after.
+void ChooseLocatorSize(HWND view, CurrentWindowData& w) {
+  GhostCurrentMode(view);
+  if (w.PendingRecord)
+    ChoosePendingLocatorSize(view, w);
+  else
+    ChooseCopySize(view, w);
   GhostCurrentMode(view);
   UpdateStatusBar(view);
 }

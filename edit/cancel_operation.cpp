@@ -110,6 +110,9 @@ void CancelCopyPlacing(HWND window, CurrentWindowData& w, std::uint16_t siblingC
     ReleaseTower(&owner);
     ReleaseTower(&w.TemporaryEntity);
   }
+  // The copy stays as it stood, so the working layer a flip in hand gave is
+  // taken back too: the next track goes where it would have gone.
+  w.RoutingLayer = w.LayerBeforeCopy;
   RedrawView(window);
 }
 

@@ -453,11 +453,17 @@ void GhostPlacedCopy(HWND window, std::uint8_t mode, const Tower* copy) {
 void TakeCopyLayer(CurrentWindowData& w, std::uint8_t mode) {
   const std::uint16_t code =
       mode == Mode_PlaceDesignator ? static_cast<std::uint16_t>(Type_DesignatorInfo) : kTypeAttributeLocatorInfo;
-  if (const std::uint8_t* info = ChildPayloadOfAtLeast(w.TemporaryEntity, code, sizeof(DesignatorInfo)))
-    w.RoutingLayer = info[offsetof(DesignatorInfo, layer)];
+  if (const std::uint8_t* info = PlacedCopyInfo(w, code)) w.RoutingLayer = info[offsetof(DesignatorInfo, layer)];
 }
 
 }  // namespace
+
+std::uint8_t* PlacedCopyInfo(const CurrentWindowData& w, std::uint16_t infoCode) {
+  Entity* self = TowerEntity(w.TemporaryEntity);
+  if (!self) return nullptr;
+  if (self->typeCode == infoCode) return PayloadOfAtLeast(self, sizeof(DesignatorInfo));
+  return ChildPayloadOfAtLeast(w.TemporaryEntity, infoCode, sizeof(DesignatorInfo));
+}
 
 void FlipInsertion(HWND window, EntityRecord** pendingSlot) {
   CurrentWindowData* w = ActiveWindowData;

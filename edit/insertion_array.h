@@ -70,6 +70,10 @@ int SelectPadStackLayer(HWND window, std::uint8_t layer);
 
 // Keeps the held item's origin under the cursor after its linear part changed.
 void RecentreInsertion();
+// The info record of the designator copy (233) or attribute copy (310)
+// being placed, in modes 33 and 110: the held item's own, or its child's;
+// null when nothing of the kind is in hand.
+std::uint8_t* PlacedCopyInfo(const CurrentWindowData& w, std::uint16_t infoCode);
 // Sends the item being placed to the other board side.
 void FlipInsertion(HWND window, EntityRecord** pendingSlot);
 // Turns the item being placed by one step (direction non-zero: the first

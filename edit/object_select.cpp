@@ -161,6 +161,8 @@ int TakeUpTextItem(CurrentWindowData* w, const Tower* item, std::uint16_t type) 
   }
   w->InsertionOrigin = position;
   w->EditMode = type == Type_DesignatorData ? kModeMoveDesignator : kModeMoveAttributeDisplay;
+  // A flip in hand makes the copy's layer the working one; a cancel gives it back.
+  w->LayerBeforeCopy = w->RoutingLayer;
   RedrawItemBox(w, item);
   SetSelectionAndOptionsMenus(type == Type_DesignatorData ? 13 : 42);
   // On a board the copy's place is its symbol's: the view follows only a

@@ -1,6 +1,7 @@
 #include "edit/width_stepping.h"
 
 #include "edit/frame_seams.h"
+#include "edit/insertion_array.h"
 #include "edit/payload_sizes.h"
 #include "edit/selection_actions.h"
 #include "edit/window_data.h"
@@ -55,16 +56,8 @@ SizeStep StepOf(WidthCommand command) {
   return SizeStep::Up;
 }
 
-// The designator record (233, or 310 for an attribute copy) of the item being placed.
-std::uint8_t* PlacedDesignatorInfo(const CurrentWindowData& state, std::uint16_t infoCode) {
-  Entity* self = TowerEntity(state.TemporaryEntity);
-  if (!self) return nullptr;
-  if (self->typeCode == infoCode) return PayloadOfAtLeast(self, sizeof(DesignatorInfo));
-  return ChildPayloadOfAtLeast(state.TemporaryEntity, infoCode, sizeof(DesignatorInfo));
-}
-
 int StepDesignator(WidthCommand command, HWND window, CurrentWindowData& state, std::uint16_t infoCode) {
-  std::uint8_t* info = PlacedDesignatorInfo(state, infoCode);
+  std::uint8_t* info = PlacedCopyInfo(state, infoCode);
   if (!info) return PayloadSizeStepped;  // nothing in hand
   if (ReadU16(info, offsetof(DesignatorInfo, display)) & 0x2) {
     SetCurrentItemSize(window, &state, &state);

@@ -22,6 +22,7 @@ void BeginSymbolCopyPlacing(HWND window, CurrentWindowData& b, Tower* copy, pl3:
   b.Button.CursorOffset = {0, 0};
   b.AnchorPoint = anchor;
   b.EditMode = mode;
+  b.LayerBeforeCopy = b.RoutingLayer;
   SetSelectionAndOptionsMenus(menuKind);
   RedrawView(window);
 }

@@ -35,6 +35,7 @@ static_assert(offsetof(DesignatorInfo, explicitSize) == 12);
 static_assert(offsetof(DesignatorInfo, font) == 16);
 
 constexpr std::uint16_t kDesignatorSizeIndexed = 0x1;
+constexpr std::uint16_t kDesignatorSizeOwn = 0x2;  // cleared when a size is chosen from the list
 constexpr std::uint16_t kDesignatorHidden = 0x40;
 constexpr std::uint16_t kDesignatorJustification = 60;
 

@@ -7,6 +7,11 @@
 # pointer out of the view, whatever road the hand takes to the menu bar.
 #   - R1's designator taken from the pick menu and carried, then "Options",
 #     "Cancel" by the mouse: the board and the view as they were, no box;
+#   - R1's designator flipped by "Options", "Flip Layer", then "Cancel":
+#     the board, the view and the working layer as they were (the bar names
+#     the top copper);
+#   - R1's designator given the 50-thou size by "Options", "Set Size..."
+#     and put down: stored with that size, nothing else changed;
 #   - C1 taken by its body, moved a step right by the keys, then the
 #     pointer lifted straight onto "Options" and "Accept" clicked: saved a
 #     step right; taken again and carried by the hand gliding from it up to
@@ -137,6 +142,72 @@ if take_here "R1's designator" $(xy $(awk '$1 == "text" && $2 == "R1" && $3 == "
   save_open_board_again
   board_state "$WORK/now.txt"
   same_listing "\"Options\", \"Cancel\" by the mouse with R1's designator in hand" "$WORK/last.txt" "$WORK/now.txt"
+fi
+
+# ---- R1's designator flipped in hand, then cancelled ---------------------------------------------
+# "Flip Layer" takes the designator to the bottom silkscreen and makes that
+# the working layer; "Cancel" puts the designator back where and as it was,
+# and the working layer with it: the bar names the top copper again.
+"$PROJECTGEN" layers "$PROJECT" "$ITEM" >"$WORK/layers" || fail "the board's layers could not be read"
+TOP=$(status_layer 1)
+keep_free_bar
+within 50 status_layer_reads "$TOP" || failed "with nothing in hand the status bar does not name $TOP"
+cp "$WORK/shot.png" "$WORK/base.png"
+if take_here "R1's designator" $(xy $(listed_designator_at "$WORK/last.txt" R1)); then
+  carry 20 15
+  options_by_mouse 115 237
+  within 50 held_now || failed "\"Options\", \"Flip Layer\" dropped R1's designator"
+  options_by_mouse 115 51
+  within 50 free_now || failed "\"Cancel\" by the mouse left the flipped designator in hand"
+  mouse_off_view
+  if within 50 status_layer_reads "$TOP"; then
+    passed "R1's designator flipped by \"Flip Layer\", then \"Cancel\": the status bar names $TOP again"
+  else
+    failed "R1's designator flipped by \"Flip Layer\", then \"Cancel\": the status bar does not name $TOP"
+  fi
+  if within 50 view_as "$WORK/base.png"; then
+    passed "\"Flip Layer\", then \"Cancel\" with R1's designator in hand: the view is as it was"
+  else
+    failed "\"Flip Layer\", then \"Cancel\" with R1's designator in hand: the view changed"
+  fi
+  save_open_board_again
+  board_state "$WORK/now.txt"
+  same_listing "\"Flip Layer\", then \"Cancel\" with R1's designator in hand" "$WORK/last.txt" "$WORK/now.txt"
+fi
+
+# ---- R1's designator given a size from the list while in hand ------------------------------------
+# "Set Size..." opens "Select Size" for the fonts; the size chosen is drawn
+# in hand and stored with the designator where the click puts it down.
+if take_here "R1's designator" $(xy $(listed_designator_at "$WORK/last.txt" R1)); then
+  options_by_mouse 115 213
+  choose_fifty_thou "\"Options\", \"Set Size...\" with R1's designator in hand"
+  within 50 held_now || failed "\"Set Size...\" dropped R1's designator"
+  # The hand comes back into the view where it took the designator.
+  glide $((X + 115)) $((Y + 40)) "$PICKX" "$PICKY"
+  click_at "$PICKX" "$PICKY"
+  within 50 free_now || failed "a click did not put R1's designator down"
+  save_open_board_again
+  board_state "$WORK/now.txt"
+  before=$(awk '$1 == "text" && $2 == "R1" && $3 == "designator" { print $7 }' "$WORK/last.txt")
+  after=$(awk '$1 == "text" && $2 == "R1" && $3 == "designator" { print $7 }' "$WORK/now.txt")
+  if [ "${after#i}" != "$after" ] && [ "$after" != "$before" ]; then
+    passed "R1's designator given a size from the list in hand is stored with it ($before -> $after)"
+  else
+    failed "R1's designator given a size from the list in hand is stored at size $after (was $before)"
+  fi
+  if [ "$(grep -v '^text R1 designator ' "$WORK/last.txt")" = "$(grep -v '^text R1 designator ' "$WORK/now.txt")" ]; then
+    passed "sizing R1's designator in hand changed nothing but its line"
+  else
+    failed "sizing R1's designator in hand changed more than its line:"
+    diff "$WORK/last.txt" "$WORK/now.txt"
+  fi
+  # Undo takes the size and the place back, and the roads below start from
+  # the board as it was.
+  view_key BackSpace
+  save_open_board_again
+  board_state "$WORK/now.txt"
+  same_listing "Undo after the designator was sized in hand" "$WORK/last.txt" "$WORK/now.txt"
+  cp "$WORK/now.txt" "$WORK/last.txt"
 fi
 
 # ---- C1 taken by its body ---------------------------------------------------------------------------

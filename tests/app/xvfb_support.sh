@@ -1854,6 +1854,15 @@ status_shown() {
   status_part_same mode "$mode_left" "$mode_width" || STATUS_WRONG="$STATUS_WRONG mode"
   [ -z "$STATUS_WRONG" ]
 }
+# status_layer_reads TEXT: the layer part of the bar of a new screenshot
+# reads TEXT (for a frame too narrow to hold the bar's mode part).
+status_layer_reads() {
+  status_expect "$1" "" "" || return 1
+  rm -f "$WORK/status_layer.png"
+  status_shown
+  [ -s "$WORK/status_layer.png" ] || return 1
+  case "$STATUS_WRONG" in *layer*) return 1 ;; esac
+}
 # status_reads TEXT...: the bar of a new screenshot shows the texts (as
 # status_expect), STATUS_WRONG naming the parts that differ.
 status_reads() { status_expect "$@" && status_shown; }

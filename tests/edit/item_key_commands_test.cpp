@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
 #include "edit/undo_history.h"
+#include "objects/designators.h"
 #include "objects/entity_record.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
@@ -1047,20 +1049,33 @@ TEST_F(SetSize, ALocatorBeingPlacedTakesAFontSize) {
   EXPECT_EQ(locator->head().sizeIndex, 3u) << "Cancel changes nothing";
   EXPECT_EQ(Recorded().Count("wire"), 0);
 
-  // Mode 33 places a designator made as a temporary item of the design.
+  // Mode 33 holds a board designator taken up: a copy (234) whose info
+  // record (233) carries its size. A size of its own presets the default
+  // row; the chosen row makes the size indexed.
   delete window->PendingRecord;
   window->PendingRecord = nullptr;
   window->EditMode = 33;
-  LocatorPayload designator{};
-  designator.head.sizeFlags = kSizeByIndex;
-  designator.head.sizeIndex = 2;
-  window->TemporaryEntity = InsertEntity(design, sizeof designator, Type_AttributeLocator, &designator);
+  Tower* copy = InsertEntity(design, 0, Type_DesignatorData, nullptr);
+  DesignatorInfo info{};
+  info.flags = kDesignatorSizeOwn;
+  info.sizeIndex = 777777;
+  info.explicitSize = 123456;
+  Tower* infoItem = InsertEntity(copy, sizeof info, Type_DesignatorInfo, &info);
+  window->TemporaryEntity = copy;
+  Pick(2);
+  Press();
+  EXPECT_EQ(preset, 1) << "the list's default for a size of the copy's own";
+  DesignatorInfo stored;
+  std::memcpy(&stored, EntityPayload(TowerEntity(infoItem)), sizeof stored);
+  EXPECT_EQ(stored.sizeIndex, 2u);
+  EXPECT_EQ(stored.flags, kDesignatorSizeIndexed) << "indexed, no longer its own";
   Pick(0);
   Press();
-  EXPECT_EQ(preset, 2);
-  const auto* stored = reinterpret_cast<const LocatorPayload*>(EntityPayload(TowerEntity(window->TemporaryEntity)));
-  EXPECT_EQ(stored->head.sizeIndex, 0u);
-  EXPECT_EQ(dialogs, 3);
+  EXPECT_EQ(preset, 2) << "an indexed size presets its own row";
+  std::memcpy(&stored, EntityPayload(TowerEntity(infoItem)), sizeof stored);
+  EXPECT_EQ(stored.sizeIndex, 0u);
+  EXPECT_EQ(dialogs, 4);
+  ReleaseTower(&infoItem);
   ReleaseTower(&window->TemporaryEntity);
 }
 

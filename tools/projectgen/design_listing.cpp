@@ -32,9 +32,10 @@
 // A board:
 //   symbol <designator> <definition> <x> <y> <a> <b> <c> <d> <side>
 //       a placed symbol, its placement and its side (0 top, 1 bottom);
-//   text <designator> designator|attribute <x> <y> <angle> <text>  each text
-//       it shows, at its point and the angle it reads at on the board, in
-//       degrees (0 to 360);
+//   text <designator> designator|attribute <x> <y> <angle> <size> <text>
+//       each text it shows, at its point and the angle it reads at on the
+//       board, in degrees (0 to 360), and its size: i<n> for the n-th entry
+//       of the fonts list, c<height> for a size of its own;
 //   definition <n> <name> <users> and line <n> <layer> <x1> <y1> <x2> <y2>.
 // A board's keepouts and component outlines, after its definitions:
 //   keepout <type> <layer> <x> <y>...  each polygon keepout (41), via (42),
@@ -60,6 +61,7 @@
 #include "objects/designators.h"
 #include "objects/graphic_records.h"
 #include "objects/io_ports.h"
+#include "objects/item_helpers.h"
 #include "objects/locator_kinds.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -313,6 +315,18 @@ std::string AngleWord(const pl3::Transform& t) {
   return Format("%g", degrees);
 }
 
+// The size a designator or attribute copy is drawn at: "i<n>" for the n-th
+// entry of the fonts list, "c<height>" for a size of its own, "-" when the
+// copy has no info record.
+std::string CopySizeWord(const Tower* copy) {
+  const std::uint8_t* p = ChildPayloadOfAtLeast(copy, Type_DesignatorInfo, sizeof(DesignatorInfo));
+  if (!p) p = ChildPayloadOfAtLeast(copy, kTypeAttributeLocatorInfo, sizeof(DesignatorInfo));
+  if (!p) return "-";
+  DesignatorInfo info;
+  std::memcpy(&info, p, sizeof info);
+  return (info.flags & kDesignatorSizeIndexed) ? Format("i%u", info.sizeIndex) : Format("c%d", info.explicitSize);
+}
+
 // Every keepout and component outline of a board, by its type, layer and
 // corners, sorted.
 void ListKeepouts(const Tower* design) {
@@ -348,8 +362,8 @@ void ListBoardTexts(const std::string& designator, const Tower* instance, const 
     std::int32_t x = own.tx, y = own.ty;
     pl3::TransformSignedPoint(&placement, x, y);
     pl3::ComposeLinearTransform(&own, &placement);
-    lines.push_back(Format("text %s %s %d %d %s %s", designator.c_str(), word, x, y, AngleWord(own).c_str(),
-                           OneLine(text).c_str()));
+    lines.push_back(Format("text %s %s %d %d %s %s %s", designator.c_str(), word, x, y, AngleWord(own).c_str(),
+                           CopySizeWord(copy).c_str(), OneLine(text).c_str()));
   };
   ForEachChildRecord(instance, Type_Designator, [&](const Tower* group) {
     const char* text = GetDesignatorText(group);
