@@ -22,13 +22,8 @@ OUT=${4:-.}
 SHOT=xvfb_status_layer_key_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
-XVFB_SCREEN=1600x1200x24
-TRACK="Track 8 Thou"
 
 open_status_board
-MIDDLE=384048000 MM=1440000
-sx() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINX + VX)); }
-sy() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINY + VY)); }
 # L over the view, "2" in the dialog (the first inner layer's key), the
 # dialog waited out; the mouse does not move.
 layer_by_key() {

@@ -36,14 +36,9 @@ OUT=${4:-.}
 SHOT=xvfb_status_placing_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
-XVFB_SCREEN=1600x1200x24
-TRACK="Track 8 Thou"
 
 # ---- A four-layer board: the track goes through the layers ------------------------------------
 open_status_board
-MIDDLE=384048000 MM=1440000
-sx() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINX + VX)); }
-sy() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINY + VY)); }
 
 xdotool mousemove "$(sx 0)" "$(sy -9)"
 check_status "Nothing in hand on a four-layer board" "$TOP" "" ""

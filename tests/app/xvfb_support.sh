@@ -1789,8 +1789,12 @@ STATUS_TEXT_ROWS=14
 # The four-layer board of pl3_projectgen statusboard in "$WORK/Four.p3p"
 # (PROJECT), opened through the explorer on a private server; sets ZOOM,
 # ORIGINX and ORIGINY (the view it is saved with), TOP, INNER1, INNER2 and
-# BOTTOM (its copper layers' names) and the view's place.
+# BOTTOM (its copper layers' names), TRACK (what the bar names a new track
+# by) and the view's place (on a 1600x1200 screen); sx and sy then give the
+# screen point of a point so many millimetres from the board's middle.
 open_status_board() {
+  XVFB_SCREEN=1600x1200x24
+  TRACK="Track 8 Thou"
   PROJECT="$WORK/Four.p3p"
   "$PROJECTGEN" statusboard "$PROJECT" Main 4 >"$WORK/layout" || fail "the test project could not be written"
   set -- $(grep '^view ' "$WORK/layout")
@@ -1804,6 +1808,10 @@ open_status_board() {
   start_program
   open_through_explorer "$PROJECT"
   echo "frame ${WIDTH}x${HEIGHT} at $X,$Y; view ${VW}x${VH} at $VX,$VY"
+  # Screen points of a point so many millimetres from the board's middle.
+  MIDDLE=384048000 MM=1440000
+  sx() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINX + VX)); }
+  sy() { echo $(((MIDDLE + $1 * MM) / ZOOM - ORIGINY + VY)); }
 }
 status_layer() { awk -v n="$1" '$1 == "layer" && $2 == n { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' "$WORK/layers"; }
 # status_expect TEXT...: the drawing of the bar holding the texts in its
