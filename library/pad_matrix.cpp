@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core_utilities.h"
 #include "edit/edit_modes.h"
@@ -14,6 +15,7 @@
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "objects/view_seams.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -150,15 +152,21 @@ std::vector<pl3::Transform> PadMatrixTransforms(const PadMatrixLayout& layout, p
 int PlacePadMatrix(const Tower* design, const Tower* padStack, const PadMatrixLayout& layout, pl3::Point centre) {
   if (!design || !padStack || !PadMatrixFits(layout, centre)) return 0;
   const pl3::Point origin = OriginOf(padStack);
-  int placed = 0;
+  std::vector<NodeRef> placed;
   ForEachPad(layout, centre, [&](const PadPlace& place) {
     Tower* pad = AddPadStackInstance(design, padStack, PadTransform(place, origin));
     if (!pad) return false;
+    placed.push_back(NodeRefOf(TowerEntity(pad)));
     ReleaseTower(&pad);
-    ++placed;
     return true;
   });
-  return placed;
+  // The pads are one step of the window's history, recorded once all are in:
+  // recording inserts into the design.
+  if (CurrentWindowData* w = ActiveWindowData; w && !placed.empty()) {
+    for (const NodeRef pad : placed) RecordUndoInsert(pad, w->UndoStep);
+    CloseUndoStep(*w, "Insert Pad Matrix");
+  }
+  return static_cast<int>(placed.size());
 }
 
 // ---- The dialog -----------------------------------------------------------------------

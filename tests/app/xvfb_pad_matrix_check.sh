@@ -4,7 +4,8 @@
 # the open dialog and the explorer, Pad Pitch 2.54 (mm), Column Total 3,
 # Column Pitch 10 and Total Columns 2 typed into the dialog's fields, and OK:
 # six pads appear about the point where the mouse stood, two columns of three
-# whose spacing follows the pitches (counted as blobs of the pads' colour).
+# whose spacing follows the pitches (counted as blobs of the pads' colour);
+# Undo takes the six out and Redo puts them back (one step).
 # "Save As" writes the symbol into a new library, and our tool reads its six
 # pads back. The pads dragged round and named through "Options", "Name
 # Pad(s)..." (first name 1, second 2) show their names; a click on pad 1's
@@ -132,6 +133,22 @@ if [ "$count" -gt 0 ]; then
   fi
 fi
 cp "$WORK/shot.png" "$WORK/pads.png"
+# The matrix is one undo step: Undo takes its six pads out, Redo puts them back.
+pads_seen() { shoot; [ "$(blobs "$COLOUR" | wc -l)" -eq "$1" ]; }
+view_key BackSpace
+if within 50 pads_seen 0; then
+  passed "Undo took the six pads of the matrix out"
+else
+  failed "after Undo $(blobs "$COLOUR" | wc -l) pads are seen, not none"
+fi
+view_key shift+BackSpace
+if within 50 pads_seen 6; then
+  passed "Redo put the six pads of the matrix back"
+else
+  failed "after Redo $(blobs "$COLOUR" | wc -l) pads are seen, not six"
+fi
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+within 50 view_as "$WORK/pads.png" || failed "after Redo the view is not as it was after the matrix"
 
 # File, Save As: a new library and the symbol's name; our reader finds six pads.
 LIBRARY="$WORK/Symbols.p3l"
