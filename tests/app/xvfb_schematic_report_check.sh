@@ -83,8 +83,10 @@ for part in R1 C1; do
   xdotool key q
   if within 50 window_named "^Query Schematic Symbol$"; then
     dialog_rows "^Query Schematic Symbol$"
-    if [ "$ROWS" -eq 5 ]; then
-      passed "Q over $part's body: \"Query Schematic Symbol\" names its designator, definition and package (5 lines)"
+    # Five lines; the package library's path, as long as the test's
+    # temporary folder makes it, may run onto a second row.
+    if [ "$ROWS" -eq 5 ] || [ "$ROWS" -eq 6 ]; then
+      passed "Q over $part's body: \"Query Schematic Symbol\" names its designator, definition and package ($ROWS rows)"
     else
       failed "Q over $part's body: \"Query Schematic Symbol\" lists $ROWS lines, not the designator, definition and package"
     fi
