@@ -230,13 +230,18 @@ void DrawTextItem(const DRAWITEMSTRUCT& d, const OwnerDrawnMenuRecord& record) {
 
   auto oldFont = SelectObject(dc, FontOf(record));
   SetBkMode(dc, TRANSPARENT);
-  RECT text{item.left + kTextLeft, item.top, item.right - kShortcutRight, item.bottom};
+  // The text runs from its left margin to the item's right edge: only the
+  // shortcut keeps the right margin, so a text as wide as its measure (the
+  // item is that plus 36) is not clipped at its last letter.
+  RECT text{item.left + kTextLeft, item.top, item.right, item.bottom};
   const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
   const UINT keyFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
   auto drawTexts = [&](RECT at, COLORREF colour) {
     SetTextColor(dc, colour);
     DrawTextA(dc, record.text ? record.text : "", -1, &at, format);
-    if (record.shortcut) DrawTextA(dc, record.shortcut, -1, &at, keyFormat);
+    RECT key = at;
+    key.right -= kShortcutRight;
+    if (record.shortcut) DrawTextA(dc, record.shortcut, -1, &key, keyFormat);
   };
   if (greyed && !selected) {
     RECT below = text;
