@@ -111,6 +111,14 @@ const PackageMenuEntry* EntryOfCommand(const std::vector<PackageMenuEntry>& list
   return nullptr;
 }
 
+// Releases a package instance made for one packaging; when the symbol did
+// not go into it, it is deleted first, so that a refusal does not use up the
+// designator the next packaging takes.
+void DropRefusedInstance(Tower** instance, int packaged) {
+  if (*instance && !packaged) DeleteEntity(*instance);
+  ReleaseTower(instance);
+}
+
 int PackageIntoInstance(const Tower* symbol, const PackageMenuEntry& e, const Tower* instance,
                         const GateChoice* choice) {
   if (choice) return SetSymbolDesignator(symbol, e.package, instance, PackagingInheritMode(), choice->gates);
@@ -121,7 +129,7 @@ int PackageIntoNewInstance(const Tower* symbol, const PackageMenuEntry& e, const
   Tower* instance = NewPackageInstance(e.package);
   if (!instance) return 0;
   const int done = PackageIntoInstance(symbol, e, instance, choice);
-  ReleaseTower(&instance);
+  DropRefusedInstance(&instance, done);
   return done;
 }
 
@@ -147,7 +155,7 @@ int LoadDefinitionAndPackage(HWND window, const Tower* symbol) {
     if (instance && !done)
       ShowMessage(window, "Unable to package symbol, check package is compatible with symbol", "Packager Error");
     if (done) ClearSchematicUndoHistory();
-    ReleaseTower(&instance);
+    DropRefusedInstance(&instance, done);
   }
   ReleaseTower(&package);
   return done;

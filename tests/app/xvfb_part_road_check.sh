@@ -7,12 +7,16 @@
 #     for the footprint RES: the rows take its pads 1 and 2; "Edit Function
 #     Table..." adds the functions 1 and 2, and the pins are mapped crossed:
 #     pin 1 serves function 2 of gate A, pin 2 function 1; "Save As" stores
-#     the package "SWAP" in a library of its own;
+#     the package "SWAP" in a library of its own, after "ONES", the same
+#     package with both pins of function 1, which RES does not fit;
 #   - "File", "New", "New Schematic...", "Insert", "Symbol..." puts RES
-#     down; F4 over it and "Load new definition..." package it with SWAP
-#     (a package made in its editor is taken: it was stored complete);
-#   - the schematic saved in a new project lists the placed part's pins with
-#     the numbers the package maps: 2 on the left pin, 1 on the right;
+#     down; F4 over it and "Load new definition..." ONES is refused: the box
+#     "Error" gives the reasons and "Packager Error" follows; F4 and "Load
+#     new definition..." then package it with SWAP (a package made in its
+#     editor is taken: it was stored complete);
+#   - the schematic saved in a new project lists the placed part as R1 (the
+#     refusal used up no designator) and its pins with the numbers the
+#     package maps: 2 on the left pin, 1 on the right;
 #   - a netlist written from those pin numbers (the program writes none from
 #     a schematic), net IN on the left pin and OUT on the right, is imported
 #     into a new board ("Nets", "Import Net"); "s", "Map..." to the footprint
@@ -72,22 +76,17 @@ wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
 package_grid_shown 2
 focus_frame
 add_package_functions 1 2
-choose_function 0 2
+# First both pins of function 1, stored as "ONES": RES (functions 1 and 2)
+# does not fit it.
+choose_function 0 1
 type_cell 2 0 A
 choose_function 1 1
 type_cell 2 1 A
-
-open_save_dialog
-xdotool type --delay 10 "$PACKAGES"
-xdotool key Return
-wait_for 50 "no name asked for the package" window_focused "^Save Package As$"
-xdotool key ctrl+a
-xdotool type --delay 10 SWAP
-xdotool key Return
-wait_for 50 "the name dialog stayed" no_window_named "^Save Package As$"
-wait_for 50 "no library written" test -s "$PACKAGES"
-sleep 0.5  # the library is closed after its item is written
-"$PROJECTGEN" package "$PACKAGES" SWAP >"$WORK/package" || fail "the saved package could not be read"
+save_package_as "$PACKAGES" ONES
+[ "$(grep '^row ' "$WORK/package")" = "row 1 pin 1 function 1 gates A net -
+row 2 pin 2 function 1 gates A net -" ] || fail "the package ONES does not map both pins to function 1"
+choose_function 0 2
+save_package_as "$PACKAGES" SWAP
 echo "after: the package SWAP"
 sed 's/^/  /' "$WORK/package"
 [ "$(grep '^row ' "$WORK/package")" = "row 1 pin 1 function 2 gates A net -
@@ -128,15 +127,34 @@ convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +op
 set -- $(cat "$WORK/ends")
 [ $# -eq 4 ] || fail "the placed resistor shows $(($# / 2)) pin ends, not 2"
 BODYX=$((($1 + $3) / 2)) BODYY=$(($2 - 2))
-focus_frame
-xdotool mousemove "$BODYX" "$BODYY"
-sleep 0.4  # the view follows the mouse
-xdotool key F4
-sleep 0.8  # the pop-up opens
-xdotool key Down Down Down
-sleep 0.3
-xdotool key Return
-pick_from "$PACKAGES" 0 || fail "\"Load new definition...\" offered no library"
+# F4 over the part and "Load new definition...", the package of the
+# library's row given: load_package_for_part ROW.
+load_package_for_part() {
+  focus_frame
+  xdotool mousemove "$BODYX" "$BODYY"
+  sleep 0.4  # the view follows the mouse
+  xdotool key F4
+  sleep 0.8  # the pop-up opens
+  xdotool key Down Down Down
+  sleep 0.3
+  xdotool key Return
+  pick_from "$PACKAGES" "$1" || fail "\"Load new definition...\" offered no library"
+}
+# The library's rows: ONES, SWAP. ONES is refused: the box "Error" gives
+# the reasons, "Packager Error" follows it.
+load_package_for_part 0
+if poll_for 100 window_named "^Error$"; then
+  passed "\"Load new definition...\" ONES is refused with its reasons in the box \"Error\""
+  answer_box "$(xdotool search --name "^Error$" | head -n 1)" Return || fail "the box \"Error\" stayed"
+else
+  failed "ONES, which RES does not fit, showed no box \"Error\" with the reasons"
+fi
+if poll_for 100 window_named "^Packager Error$"; then
+  answer_box "$(xdotool search --name "^Packager Error$" | head -n 1)" Return || fail "the box \"Packager Error\" stayed"
+else
+  failed "the refusal of ONES showed no \"Packager Error\" after its reasons"
+fi
+load_package_for_part 1
 sleep 0.5
 if window_named "^Package Symbol$"; then
   fail "\"Load new definition...\" refused the package made in its editor"
@@ -162,6 +180,12 @@ if [ "$numbers" = "2 1 " ]; then
   passed "the placed part's pins carry the numbers mapped: 2 on the left pin (function 1), 1 on the right"
 else
   failed "the placed part's pins read \"$numbers\" left to right, not \"2 1 \""
+fi
+designator=$(awk '$1 == "symbol" { print $2 }' "$WORK/listing")
+if [ "$designator" = R1 ]; then
+  passed "the refusal of ONES used up no designator: the part packaged after it is R1"
+else
+  failed "the part packaged after the refusal of ONES is \"$designator\", not R1"
 fi
 
 # ---- The part on a board ----------------------------------------------------------------------

@@ -197,6 +197,29 @@ TEST_F(PackageMenu, ChoosingADefinitionMakesANewInstance) {
   for (Tower** t : {&dual, &u1, &symbol}) ReleaseTower(t);
 }
 
+TEST_F(PackageMenu, ANewInstanceTheSymbolDidNotGoIntoIsDeletedAgain) {
+  Tower* dual = AddPackage(schematic_, "DUAL", DualInverterPins());
+  Tower* symbol = PlaceInverter();
+  settings_.AutoInheritMode = 0;  // strict: the user is asked about NAME
+  for (const bool inGate : {false, true}) {
+    PackageMenuEntries entries;
+    Menu(symbol, inGate, &entries);
+    ASSERT_EQ(entries.definitions.size(), 1u);
+    pl3::PushButtonAnswer(IDCANCEL);
+    EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, entries.definitions[0].firstCommand), 0);
+    EXPECT_FALSE(IsSymbolPackaged(symbol));
+    EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 0) << (inGate ? "in gate" : "plain");
+    DestroyMenu(menu_);
+    menu_ = nullptr;
+  }
+  PackageMenuEntries entries;
+  Menu(symbol, false, &entries);
+  pl3::PushButtonAnswer(IDYES);
+  EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, entries.definitions[0].firstCommand), 1);
+  EXPECT_EQ(PackagedInto(symbol), "U1") << "the cancelled packagings used up no designator";
+  for (Tower** t : {&dual, &symbol}) ReleaseTower(t);
+}
+
 TEST_F(PackageMenu, InGateChoiceGivesTheSymbolThatGate) {
   Tower* dual = AddPackage(schematic_, "DUAL", DualInverterPins());
   Tower* symbol = PlaceInverter();
@@ -280,6 +303,11 @@ TEST_F(LoadNewDefinition, APackageTheSymbolDoesNotFitIsReported) {
   EXPECT_EQ(pl3::ResponderRecords().back().text, "Unable to package symbol, check package is compatible with symbol");
   EXPECT_EQ(pl3::ResponderRecords().back().caption, "Packager Error");
   EXPECT_FALSE(IsSymbolPackaged(symbol));
+  EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 0) << "the refused instance is not left behind";
+  // The refusal used up no designator: the next packaging takes U1.
+  gChosenPackage = AddPackage(schematic_, "DUAL", DualInverterPins());
+  EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, kLoadPackageDefinitionCommand), 1);
+  EXPECT_EQ(PackagedInto(symbol), "U1");
   ReleaseTower(&symbol);
 }
 
