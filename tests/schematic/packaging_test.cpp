@@ -524,8 +524,10 @@ TEST_F(Packaging, UpdateLinksTheSymbolNumbersItsPinsAndNamesIt) {
   Release({&package, &instance, &first, &second, &third});
 }
 
-TEST_F(Packaging, PinsTakeNumbersRightToLeftThenTopToBottom) {
-  // Three inputs of one gate: origin x descending, then y descending.
+TEST_F(Packaging, PinsOfOneFunctionTakeNumbersRightToLeftThenBottomToTop) {
+  // Three inputs of one gate: origin x descending, then y descending. The
+  // sheet's y grows downwards, so of two pins one above the other the lower
+  // one takes the package's first pin of the function.
   const Definition& d = MakeDefinition({{"IN", {"A"}, 0, 0}, {"IN", {"A"}, 200, 0}, {"IN", {"A"}, 200, 100}});
   Tower* package = MakePackage("U", {{"1", "IN", {"A"}}, {"2", "IN", {"A"}}, {"3", "IN", {"A"}}});
   Tower* instance = InsertPackageInstance(package, "U1");
