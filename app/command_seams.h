@@ -100,9 +100,10 @@ int ShowRecordedCheckFailures(const Tower* design);
 
 // ---- The check report (drc/drc_failures.cpp) -------------------------------------------
 
-// "DRC Results" with "The DRC was failed on the following points:" over the
-// failure bits, each listed as an error or a warning by the two masks; 1 for
-// OK, 0 for Cancel.
+// "DRC Results" over the failure bits, each listed as an error or a warning
+// by the two masks under "The DRC was failed on the following points:", or
+// "DRC Passed" alone with no heading when none is listed; 1 for OK, 0 for
+// Cancel.
 int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uint32_t warningMask);
 
 // ---- Manufacturing output and the 3D view (output/) -----------------------------------

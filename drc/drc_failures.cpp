@@ -9,6 +9,6 @@ int ShowDRCFailures(std::uint32_t failureBits, std::uint32_t errorMask, std::uin
   record.failureBits = failureBits;
   record.errorMask = errorMask;
   record.warningMask = warningMask;
-  return ShowItemCheckResults(record, kItemCheckFailedText, nullptr);
+  return ShowItemCheckResults(record, ItemCheckHeading(record), nullptr);
 }
 

@@ -109,6 +109,19 @@ ItemCheckSeverity ItemCheckBitSeverity(int bit, std::uint32_t errorMask, std::ui
   return ItemCheckSeverity::None;
 }
 
+int CountListedItemCheckFailures(const CompletionInfoRecord& record) {
+  int listed = 0;
+  for (int bit = 0; bit < kItemCheckFailureCount; ++bit)
+    if ((record.failureBits & (1u << bit)) &&
+        ItemCheckBitSeverity(bit, record.errorMask, record.warningMask) != ItemCheckSeverity::None)
+      ++listed;
+  return listed;
+}
+
+const char* ItemCheckHeading(const CompletionInfoRecord& record) {
+  return CountListedItemCheckFailures(record) > 0 ? kItemCheckFailedText : nullptr;
+}
+
 void FillItemCheckResultList(HWND dialog, HWND list, const CompletionInfoRecord& record) {
   if (!list) return;
   SendMessage(list, LB_RESETCONTENT, 0, 0);

@@ -24,6 +24,12 @@ constexpr int kItemCheckResultList = 40;
 constexpr int kItemCheckFirstText = 61;
 constexpr int kItemCheckSecondText = 79;
 
+// How many of the record's failures the list shows: those that are errors or
+// warnings by the record's masks.
+int CountListedItemCheckFailures(const CompletionInfoRecord& record);
+// The heading over the list: kItemCheckFailedText when the list shows a
+// failure, null when it shows "DRC Passed" alone.
+const char* ItemCheckHeading(const CompletionInfoRecord& record);
 // Fills the list with "Error \t- ..." and "Warning \t- ..." lines, or "DRC
 // Passed", and sets its horizontal extent to the longest line.
 void FillItemCheckResultList(HWND dialog, HWND list, const CompletionInfoRecord& record);

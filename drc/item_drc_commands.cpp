@@ -55,7 +55,7 @@ bool Fails(const CompletionInfoRecord& record) {
 int ShowDocumentDRCFailures(HWND window, const Tower* design) {
   CancelCurrentOperation(window, ActiveWindowData);
   const CompletionInfoRecord record = RecheckItem(design);
-  return ShowItemCheckResults(record, kItemCheckFailedText, nullptr);
+  return ShowItemCheckResults(record, ItemCheckHeading(record), nullptr);
 }
 
 int PerformSymbolDRC(HWND window, const Tower* design) {
@@ -63,7 +63,7 @@ int PerformSymbolDRC(HWND window, const Tower* design) {
   ClearHighlightFlags(design);
   const CompletionInfoRecord record = RecheckItem(design);
   if (!Fails(record)) return 1;
-  ShowItemCheckResults(record, kItemCheckFailedText, nullptr);
+  ShowItemCheckResults(record, ItemCheckHeading(record), nullptr);
   return 0;
 }
 
@@ -84,5 +84,5 @@ int RecordSchematicSymbolCheck(HWND window, CurrentWindowData& block) {
 int ShowRecordedCheckFailures(const Tower* design) {
   CompletionInfoRecord record{};
   if (!design || !ReadCompletionInfo(design, &record) || !Fails(record)) return 1;
-  return ShowItemCheckResults(record, kItemCheckFailedText, nullptr);
+  return ShowItemCheckResults(record, ItemCheckHeading(record), nullptr);
 }

@@ -95,7 +95,10 @@ TEST_F(ItemCheckResults, EachBitIsListedByItsSeverity) {
     EXPECT_EQ(ShowDRCFailures(c.bits, c.errors, c.warnings), 1) << c.what;
     EXPECT_EQ(shown.lines, c.lines) << c.what;
     EXPECT_EQ(shown.caption, "DRC Results");
-    EXPECT_EQ(shown.first, "The DRC was failed on the following points:");
+    // The failure heading stands over failures only: a pass is not reported
+    // as a failure.
+    const bool passed = c.lines == std::vector<std::string>{"DRC Passed"};
+    EXPECT_EQ(shown.first, passed ? "" : "The DRC was failed on the following points:") << c.what;
     EXPECT_EQ(shown.second, "");
     std::size_t longest = 0;
     for (const std::string& l : c.lines) longest = std::max(longest, l.size());
@@ -141,6 +144,33 @@ TEST_F(ItemCheckResults, PerformDRCInThePadStackEditorStoresTheWordAndListsIt) {
   EXPECT_NE(std::find(shown.lines.begin(), shown.lines.end(), "Warning \t- Padstack is missing a solder resist layer"),
             shown.lines.end());
   EXPECT_EQ(IsItemComplete(design), (r.failureBits & (r.errorMask | 0x69F793)) == 0 ? 1 : 0);
+}
+
+// A sound item's check, from its editor's "Perform DRC" and from the record
+// it is stored with, shows "DRC Passed" without the failure heading; one
+// that fails shows the heading over its failures.
+TEST_F(ItemCheckResults, APassIsShownWithoutTheFailureHeading) {
+  UseItem(Type_ShapeDefinition, kEditorShape);
+  ItemCheckErrorMask = 0x00A18064;
+  ItemCheckWarningMask = 0x031E0808;
+  Store(design, Type_Origin, OriginRecord{M, M, 0});
+  window->CoordinateOrigin = {M, M};
+  Store(design, Type_Rectangle, drctest::Rectangle(1, M - 1000, M - 1000, M + 1000, M + 1000));
+  Shown shown;
+  ReadResults(&shown, IDOK);
+  EXPECT_EQ(ShowDocumentDRCFailures(nullptr, design), 1);
+  EXPECT_EQ(shown.lines, std::vector<std::string>{"DRC Passed"});
+  EXPECT_EQ(shown.first, "");
+
+  // A second shape apart from the first: the shape fails.
+  Store(design, Type_Circle, drctest::Circle(1, M + 9000, M, 500));
+  shown = Shown{};
+  EXPECT_EQ(ShowDocumentDRCFailures(nullptr, design), 1);
+  EXPECT_EQ(shown.lines, std::vector<std::string>{"Error \t- Not all shapes are connected"});
+  EXPECT_EQ(shown.first, "The DRC was failed on the following points:");
+  shown = Shown{};
+  EXPECT_EQ(ShowRecordedCheckFailures(design), 1);
+  EXPECT_EQ(shown.first, "The DRC was failed on the following points:");
 }
 
 // A check whose record differs from the stored one marks the item changed,
