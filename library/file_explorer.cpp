@@ -296,6 +296,10 @@ void OnDestroy(HWND window) {
   delete state;
 }
 
+// Escape ends the explorer as closing its window does: nothing chosen, the
+// caller keeps what it had.
+void CloseExplorer(ExplorerState* state) { PostMessageA(state->window, WM_CLOSE, 0, 0); }
+
 void OnListKey(ExplorerState* state, WORD key) {
   switch (key) {
     case VK_BACK:
@@ -305,6 +309,10 @@ void OnListKey(ExplorerState* state, WORD key) {
     case VK_RETURN: ExplorerOpenOrSave(state); return;
     case VK_DELETE: ExplorerDeleteSelection(state); return;
     case VK_F5: RefreshExplorerList(state, true); return;
+    case VK_ESCAPE:
+      // A name being typed in is the edit box's to drop.
+      if (!SendMessageA(state->list, LVM_GETEDITCONTROL, 0, 0)) CloseExplorer(state);
+      return;
     default: return;
   }
 }
@@ -354,6 +362,7 @@ void OnCommand(ExplorerState* state, int id) {
     case IDOK:  // Enter in the name box
       ExplorerOpenOrSave(state);
       return;
+    case IDCANCEL: CloseExplorer(state); return;  // Escape in the tool row
     case kExplorerViewLargeIcons:
     case kExplorerViewDetails:
     case kExplorerViewSmallIcons:

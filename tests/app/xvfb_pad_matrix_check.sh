@@ -2,7 +2,9 @@
 # The Pad Matrix as a librarian uses it, on a private X server: a new PCB
 # symbol, "Insert", "Pad Matrix...", the pad stack chosen with "..." through
 # the open dialog and the explorer, Pad Pitch 2.54 (mm), Column Total 3,
-# Column Pitch 10 and Total Columns 2 typed into the dialog's fields, and OK:
+# Column Pitch 10 and Total Columns 2 typed into the dialog's fields (after
+# "..." again, where Escape closes the explorer as Cancel does, the stack
+# chosen before kept), and OK:
 # six pads appear about the point where the mouse stood, two columns of three
 # whose spacing follows the pitches (counted as blobs of the pads' colour);
 # Undo takes the six out and Redo puts them back (one step).
@@ -79,6 +81,22 @@ xdotool key Down
 sleep 0.2
 xdotool key Return
 wait_for 50 "the explorer stayed" explorer_gone
+focus_window "$DIALOG"
+sleep 0.3
+# "..." once more, and Escape in the explorer: it closes as Cancel does, and
+# the dialog keeps the pad stack chosen before (OK below places its pads).
+xdotool key space
+wait_for 50 "no open dialog for the pad stack the second time" window_focused "^Open$"
+xdotool type --delay 10 "$PADS"
+xdotool key Return
+wait_for 50 "no explorer for the pad stack the second time" window_named "^Exploring "
+EXPLORER=$(xdotool search --name "^Exploring " 2>/dev/null | head -n 1)
+focus_window "$EXPLORER"
+within 100 explorer_ready || echo "note: the explorer's list was not seen ready for keys"
+xdotool key Escape
+wait_for 100 "Escape left the explorer open" explorer_gone
+passed "Escape closed the explorer"
+window_named "^Pad Matrix$" || fail "the Pad Matrix dialog went with the explorer"
 focus_window "$DIALOG"
 sleep 0.3
 # From "..." on: Pad Pitch, Column Total, Column Pitch, Total Columns.

@@ -331,6 +331,49 @@ TEST_F(FileExplorerTest, UpInTheTopFolderGoesBackOnlyWhenTheCallerAllowsIt) {
   EXPECT_EQ(again->status, kExplorerCancelled);
 }
 
+// Escape ends the explorer as closing it does, from the list and from the
+// tool row alike, whatever is selected: nothing is chosen.
+TEST_F(FileExplorerTest, EscapeEndsTheExplorerWithNothingChosen) {
+  struct EscapeCase {
+    const char* where;
+    int mode;
+    std::function<HWND(HWND)> target;
+  };
+  const std::vector<EscapeCase> cases = {
+      {"the list", 1, [](HWND explorer) { return ListOf(explorer); }},
+      {"the name box", 2, [](HWND explorer) { return GetDlgItem(ToolRowOf(explorer), kExplorerNameId); }},
+      {"the Open button", 1, [](HWND explorer) { return GetDlgItem(ToolRowOf(explorer), kExplorerOkId); }},
+  };
+  for (const EscapeCase& c : cases) {
+    bool stayedWhileEditing = false, closedByEscape = false;
+    Result r(Explore(c.mode, nullptr, [&](HWND explorer) {
+      HWND list = ListOf(explorer);
+      // Escape while a new folder's name is typed drops the name only.
+      ASSERT_TRUE(CreateExplorerFolder(ExplorerStateOf(explorer)));
+      SendKey(list, VK_ESCAPE);
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      stayedWhileEditing = IsWindow(explorer) != FALSE;
+      HWND edit = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETEDITCONTROL, 0, 0));
+      if (edit) SendKey(edit, VK_ESCAPE);
+      ASSERT_TRUE(pl3::PickDialogListViewText(explorer, kExplorerListId, "Board"));
+      HWND target = c.target(explorer);
+      ASSERT_NE(target, nullptr) << c.where;
+      SetFocus(target);
+      // As the explorer's own loop hands the key on.
+      MSG escape{target, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+      if (!IsDialogMessageA(ToolRowOf(explorer), &escape)) DispatchMessageA(&escape);
+      while (IsWindow(explorer) && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      closedByEscape = !IsWindow(explorer);
+    }));
+    EXPECT_TRUE(stayedWhileEditing) << c.where;
+    EXPECT_TRUE(closedByEscape) << c.where;
+    ASSERT_TRUE(r) << c.where;
+    EXPECT_EQ(r->status, kExplorerCancelled) << c.where;
+    EXPECT_EQ(r->itemPath, nullptr) << c.where;
+  }
+}
+
 TEST_F(FileExplorerTest, SaveModesCheckTheTypedName) {
   int beepsForEmpty = 0;
   Result r(Explore(3, nullptr, [&](HWND explorer) {
