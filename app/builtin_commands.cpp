@@ -182,9 +182,7 @@ constexpr BuiltinCommand kBuiltinCommands[] = {
     {"tools.fixalldatums", "Fix All Datums", {{0x5, 0}}, {}, {2384}, {2384, kToFrame, 1, 0}},
     {"tools.fixallplanes", "Fix All Planes", {{0x1, 0}}, {}, {2019}, {2019, kToFrame, 1, 0}},
     {"tools.fixallsymbols", "Fix All Symbols", {{0x1, 0}}, {}, {453}, {453, kToFrame, 1, 0}},
-    // F7 belongs to "Edit Symbol Attributes" on a board (its menu line shows
-    // it and the key runs it); fixing the closest symbol keeps its menu item.
-    {"tools.fixclosestsymbol", "Fix Closest Symbol", {{0x1, 0}}, {}, {449}, {}},
+    {"tools.fixclosestsymbol", "Fix Closest Symbol", {{0x1, 0}}, {118}, {449}, {}},
     {"tools.forcescreenrefresh", "Refresh Screen", {{0x3f, 0}}, {16, 123}, {}, {}},
     {"tools.getsymbol", "Get Symbol", {{0x1, 0}}, {16, 75}, {2413}, {2413, kToWindow, 0, 0}},
     {"tools.gotocentroid", "Goto Centroid", {{0x4, 0}}, {}, {}, {}},

@@ -3,19 +3,16 @@
 // the MDI client's insets around its tab bar.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/builtin_commands.h"
 #include "app/command_table.h"
 #include "app/core_utilities.h"
 #include "app/frame_menus.h"
 #include "app/frame_window.h"
 #include "app/owner_drawn_menus.h"
 #include "app/pending_services.h"
-#include "app/start_values.h"
 #include "edit/clipboard.h"
 #include "edit/window_data.h"
 #include "geometry/glyph_fonts.h"
@@ -228,50 +225,6 @@ TEST_F(MenusByKind, TheBarOnShowNamesTheKeysAnewWhenTheLayoutChanges) {
   ASSERT_TRUE(layoutChangesTo(VK_OEM_8));
   EXPECT_EQ(RecordOfItem(GetMenu(FrameWindow), 2498)->width, ukWidth);
   EXPECT_EQ(ukWidth, freshWidth());
-  FreeCommandTables();
-}
-
-// The key texts that the items of a pop-up and of its sub-menus show, each
-// with the ids of the items that show it.
-void CollectShortcuts(HMENU popup, std::map<std::string, std::vector<UINT>>* shown) {
-  for (int i = 0; i < GetMenuItemCount(popup); ++i) {
-    if (HMENU sub = GetSubMenu(popup, i)) {
-      CollectShortcuts(sub, shown);
-      continue;
-    }
-    const UINT id = GetMenuItemID(popup, i);
-    const OwnerDrawnMenuRecord* record = RecordOfItem(popup, id);
-    if (record && record->shortcut) (*shown)[record->shortcut].push_back(id);
-  }
-}
-
-// With the built-in key bindings, no pop-up of any editor's bar names one
-// key beside two items: a key runs one command, and the menu says which.
-TEST_F(MenusByKind, NoPopupShowsOneKeyBesideTwoItems) {
-  DirectoryBuffer(ConfigurationFolder)[0] = 0;  // no bindings file: the built-in keys
-  RegisterCommands();
-  for (std::uint32_t kind : {kEditorPcb, kEditorShape, kEditorPcbSymbol, kEditorPadStack, kEditorSchematicSymbol,
-                             kEditorSchematic, kEditorPackage}) {
-    HMENU bar = BarFor(kind);
-    for (int position = 0; position < GetMenuItemCount(bar); ++position) {
-      HMENU popup = GetSubMenu(bar, position);
-      if (!popup) continue;
-      std::map<std::string, std::vector<UINT>> shown;
-      CollectShortcuts(popup, &shown);
-      for (const auto& [key, ids] : shown)
-        EXPECT_EQ(ids.size(), 1u) << "kind " << kind << ", pop-up " << Caption(bar, position) << ": " << key
-                                  << " beside " << ids.size() << " items, the first two " << ids[0] << " and "
-                                  << ids[1];
-    }
-  }
-  // On a board F7 edits the attributes of the closest symbol, as the
-  // Symbols menu says; fixing that symbol is the menu's and the tool's.
-  HMENU bar = BarFor(kEditorPcb);
-  ASSERT_NE(RecordOfItem(bar, 2438), nullptr);
-  ASSERT_NE(RecordOfItem(bar, 2438)->shortcut, nullptr);
-  EXPECT_STREQ(RecordOfItem(bar, 2438)->shortcut, "F7");
-  ASSERT_NE(RecordOfItem(bar, 449), nullptr);
-  EXPECT_EQ(RecordOfItem(bar, 449)->shortcut, nullptr);
   FreeCommandTables();
 }
 

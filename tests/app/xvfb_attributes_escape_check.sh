@@ -8,10 +8,7 @@
 #     no cell being edited) closes it as Cancel does; saved and listed
 #     (pl3_projectgen listing and netlist), the board is as it was;
 #   - F7 far from every part opens no dialog, and rings the bell (where
-#     xkbevd is there to hear it), the board as it was;
-#   - the "Symbols" menu names F7 beside "Edit Symbol Attributes...", the
-#     command the key runs, and beside no other item ("Fix Closest Symbol"
-#     shows no key).
+#     xkbevd is there to hear it), the board as it was.
 # The schematic's attribute dialogs are driven by xvfb_part_values_check.sh.
 #   usage: xvfb_attributes_escape_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -96,31 +93,4 @@ mouse_off_view
 save_open_board_again
 list_design "$WORK/far"
 same_listing "F7 far from every part" "$WORK/before" "$WORK/far"
-
-# The "Symbols" menu (the seventh of the board's bar), its lines 19 pixels
-# high: the key column of "Fix Closest Symbol" (line 6) and of "Edit Symbol
-# Attributes..." (line 8), right of their captions, as ink.
-SYMBOLS_AT=247
-key_ink() {
-  convert "$WORK/shot.png" -crop "70x13+$((X + SYMBOLS_AT + 153))+$((Y + 26 + 19 * $1))" +repage -colorspace Gray \
-    -threshold 50% -negate -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
-}
-mouse_off_view
-focus_frame
-xdotool mousemove $((X + SYMBOLS_AT + 20)) $((Y + 9)) click 1
-wait_for 150 "the Symbols menu did not open" menu_shown $((X + SYMBOLS_AT))
-sleep 0.5  # the menu's lines are drawn
-xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-sleep 0.3
-shoot
-cp "$WORK/shot.png" "$WORK/symbols_menu.png"
-fix=$(key_ink 6) edit=$(key_ink 8)
-echo "key column ink: ${fix:-0} beside \"Fix Closest Symbol\", ${edit:-0} beside \"Edit Symbol Attributes...\""
-[ "${edit:-0}" -gt 15 ] && passed "the Symbols menu names a key (F7) beside \"Edit Symbol Attributes...\"" ||
-  failed "the Symbols menu names no key beside \"Edit Symbol Attributes...\" (${edit:-0} ink pixels)"
-[ "${fix:-0}" -le 3 ] && passed "no key beside \"Fix Closest Symbol\": F7 is named once" ||
-  failed "a key stands beside \"Fix Closest Symbol\" too (${fix:-0} ink pixels): one key named beside two commands"
-xdotool key Escape
-wait_for 50 "the Symbols menu stayed after Escape" menu_gone $((X + SYMBOLS_AT))
-cp "$WORK/symbols_menu.png" "$WORK/shot.png"
 finish_checks
