@@ -50,6 +50,12 @@ bool IsSymbolInstance(const Tower* t) { return TowerEntity(t)->typeCode == Type_
 // The reference an entry's item node or redo slot holds while it is valid.
 NodeRef Named(Entity* namer) { return namer ? undoindex::NamedItem(NodeRefOf(namer)) : 0; }
 
+// The editors hear of a version that replaces another while both stand.
+void TellReplaced(const Tower* leaving, const Tower* coming) {
+  if (UndoReplayHooks.itemReplaced) UndoReplayHooks.itemReplaced(leaving, coming);
+  if (UndoReplayHooks.symbolReplaced) UndoReplayHooks.symbolReplaced(leaving, coming);
+}
+
 // A copy of `source` under the design root, put on the display list.
 OwnedTower Restore(const Replay& r, const Tower* source) {
   OwnedTower restored = CopyExactly(r.design, source);
@@ -112,7 +118,7 @@ bool UndoModification(const Replay& r, const Tower* entry, Entity* undoItem) {
   OwnedTower slot(ResetRedoSlot(entry));
   undoindex::Name(TowerEntity(slot.get()), RefOf(restored.get()));
   CopyExactly(slot.get(), newer.get());
-  if (UndoReplayHooks.itemReplaced) UndoReplayHooks.itemReplaced(newer.get(), restored.get());
+  TellReplaced(newer.get(), restored.get());
   RemoveFromDisplayList(r.display, newer.get());
   PutEntityOnDisplayList(r.display, restored.get());
   DeleteEntity(newer.get());
@@ -160,7 +166,7 @@ bool RedoModification(const Replay& r, const Tower* entry, Entity* slot) {
   if (!newer) return false;
   RepointUndoReferences(RefOf(copy.get()), RefOf(newer.get()));
   RepointUndoReferences(RefOf(older.get()), RefOf(newer.get()));
-  if (UndoReplayHooks.itemReplaced) UndoReplayHooks.itemReplaced(older.get(), newer.get());
+  TellReplaced(older.get(), newer.get());
   RemoveFromDisplayList(r.display, older.get());
   PutEntityOnDisplayList(r.display, newer.get());
   DeleteEntity(older.get());

@@ -485,21 +485,44 @@ std::vector<std::pair<std::string, std::string>> NetlistAttributesNotOn(const To
   return missing;
 }
 
+namespace {
+
+// The imported attribute takes the text as its value, unless it holds it
+// already (without regard to case).
+void SetImportedValue(const Tower* attribute, const std::string& text) {
+  const char* value = ChildText(attribute, kTypeImportedAttributeValue);
+  if (value && pl3::EqualsNoCase(value, text.c_str())) return;
+  Tower* at = DuplicateTower(attribute);
+  LastLevel(at).flags = kLevelLast | kLevelPositioned;
+  DeleteChildEntities(at, kTypeImportedAttributeValue);
+  Tower* inserted =
+      InsertEntity(at, static_cast<std::uint32_t>(text.size() + 1), kTypeImportedAttributeValue, text.c_str());
+  ReleaseTower(&inserted);
+  ReleaseTower(&at);
+}
+
+}  // namespace
+
 void SyncImportedSymbolAttributes(const Tower* instance) {
   Tower* imported = ImportedSymbolOf(instance);
   ForEachImportedAttribute(imported, [&](const Tower* attributes, const char* name) {
     // An attribute the symbol does not carry keeps the netlist's value:
     // the placeholder a missing attribute reads as is no value to keep.
     const std::string text = UserAttributeValueNoCase(instance, name);
-    const char* value = ChildText(attributes, kTypeImportedAttributeValue);
-    if (text.empty() || (value && pl3::EqualsNoCase(value, text.c_str()))) return;
-    Tower* at = DuplicateTower(attributes);
-    LastLevel(at).flags = kLevelLast | kLevelPositioned;
-    DeleteChildEntities(at, kTypeImportedAttributeValue);
-    Tower* inserted =
-        InsertEntity(at, static_cast<std::uint32_t>(text.size() + 1), kTypeImportedAttributeValue, text.c_str());
-    ReleaseTower(&inserted);
-    ReleaseTower(&at);
+    if (!text.empty()) SetImportedValue(attributes, text);
+  });
+  ReleaseTower(&imported);
+}
+
+void ImportedSymbolFollowsReplay(const Tower* leaving, const Tower* coming) {
+  const Entity* e = TowerEntity(coming);
+  if (!e || e->typeCode != Type_SymbolInstance || !TowerEntity(leaving)) return;
+  Tower* imported = ImportedSymbolOf(coming);
+  ForEachImportedAttribute(imported, [&](const Tower* attributes, const char* name) {
+    // Only what the step changed: a value the symbol kept through the step
+    // is no news for the netlist, whatever the netlist says.
+    const std::string text = UserAttributeValueNoCase(coming, name);
+    if (!text.empty() && text != UserAttributeValueNoCase(leaving, name)) SetImportedValue(attributes, text);
   });
   ReleaseTower(&imported);
 }

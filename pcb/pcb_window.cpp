@@ -31,6 +31,7 @@
 #include "edit/saved_state.h"
 #include "edit/status_bar.h"
 #include "edit/status_seams.h"
+#include "edit/undo_replay_handlers.h"
 #include "edit/view_scrolling.h"
 #include "edit/window_data.h"
 #include "objects/cursor_zoom.h"
@@ -38,6 +39,7 @@
 #include "objects/editor_input.h"
 #include "objects/editor_seams.h"
 #include "objects/item_helpers.h"
+#include "objects/netlist_attributes.h"
 #include "objects/new_documents.h"
 #include "objects/pl2_ghost_records.h"
 #include "pcb/pl2_import_window.h"
@@ -353,6 +355,8 @@ ATOM RegisterPCBWindowClass(HINSTANCE instance) {
   // The engine reaches the board's tools through their handler tables.
   InstallMacroBlockPasteHandlers();
   InstallNetEditHandlers();
+  // Undo and Redo of an attributes edit take the netlist's values along.
+  UndoReplayHooks.symbolReplaced = &ImportedSymbolFollowsReplay;
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_BYTEALIGNCLIENT;

@@ -8,7 +8,12 @@
 #     no cell being edited) closes it as Cancel does; saved and listed
 #     (pl3_projectgen listing and netlist), the board is as it was;
 #   - F7 far from every part opens no dialog, and rings the bell (where
-#     xkbevd is there to hear it), the board as it was.
+#     xkbevd is there to hear it), the board as it was;
+#   - F7 over R1's body, its VALUE row's cell (the first; the netlist's 10k) typed over
+#     with 22k, OK: saved and listed (pl3_projectgen netlist: the part's own
+#     attributes and the netlist's component), R1 and its component both say
+#     22k; Backspace (Undo) gives both 10k and the board listed as before F7,
+#     Shift+Backspace (Redo) both 22k again.
 # The schematic's attribute dialogs are driven by xvfb_part_values_check.sh.
 #   usage: xvfb_attributes_escape_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -20,6 +25,7 @@ RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_attributes_escape_check.png
 . "$(dirname "$0")/xvfb_support.sh"
+. "$(dirname "$0")/xvfb_schematic_steps.sh"
 use_newer_release
 
 ITEM=Main
@@ -93,4 +99,48 @@ mouse_off_view
 save_open_board_again
 list_design "$WORK/far"
 same_listing "F7 far from every part" "$WORK/before" "$WORK/far"
+
+# ---- F7 over R1, a new value, Undo and Redo ---------------------------------------------------
+# Saved, then the design and its netlist listed: listed_as NAME -> "$WORK/NAME", "$WORK/NAME.netlist".
+listed_as() {
+  saved_as "$1"
+  "$PROJECTGEN" netlist "$PROJECT" "$ITEM" >"$WORK/$1.netlist" || fail "the netlist could not be read"
+}
+# R1's VALUE as the part itself carries it and as its netlist component
+# gives it ("-" for none), from a netlist listing: r1_values FILE -> "part component".
+r1_values() {
+  awk '$2 == "R1" && ($1 == "attributes" || $1 == "component") {
+         for (i = 3; i <= NF; i++) { n = index($i, "="); if (toupper(substr($i, 1, n - 1)) == "VALUE") v[$1] = substr($i, n + 1) }
+       }
+       END { print (v["attributes"] == "" ? "-" : v["attributes"]), (v["component"] == "" ? "-" : v["component"]) }' "$1"
+}
+# check_r1 NAME VALUE WHAT: passed when R1 and its component both give VALUE.
+check_r1() {
+  set -- "$1" "$2" "$3" $(r1_values "$WORK/$1.netlist")
+  if [ "$4" = "$2" ] && [ "$5" = "$2" ]; then
+    passed "$3: R1 and the netlist's R1 both say $2"
+  else
+    failed "$3: R1 says $4 and the netlist's R1 $5, not both $2:"
+    grep ' R1 ' "$WORK/$1.netlist"
+  fi
+}
+set -- $(awk '$1 == "part" && $2 == "R1" { print $3, $4 }' "$WORK/layout")
+R1X=$(($(sx "$1") - 9)) R1Y=$(sy "$2")
+listed_as unedited
+# R1 carries no value of its own until an edit of its attributes gives it one.
+[ "$(r1_values "$WORK/unedited.netlist")" = "- 10k" ] && passed "before F7 the netlist's R1 says 10k" ||
+  failed "before F7 R1 and the netlist's R1 say $(r1_values "$WORK/unedited.netlist"), not - and 10k"
+key_over "$R1X" "$R1Y" F7
+edit_value_cell "Edit Symbol Attributes - R1" 0 all 22k
+mouse_off_view
+listed_as edited
+check_r1 edited 22k "F7 over R1, its value 22k"
+view_key BackSpace
+listed_as undone
+check_r1 undone 10k "Undo of the value"
+same_listing "Undo of F7 over R1" "$WORK/unedited" "$WORK/undone"
+view_key shift+BackSpace
+listed_as redone
+check_r1 redone 22k "Redo of the value"
+same_listing "Redo of F7 over R1" "$WORK/edited" "$WORK/redone"
 finish_checks

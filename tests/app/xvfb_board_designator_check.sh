@@ -213,7 +213,8 @@ netlist "$WORK/netlist.1"
 cat "$WORK/netlist.1"
 if grep "^component C1 " "$WORK/netlist.1" | grep -q " VALUE=220n" &&
   grep "^component C1 " "$WORK/netlist.1" | grep -q " NAME=CAP" &&
-  [ "$(grep -v '^component C1 ' "$WORK/netlist.0")" = "$(grep -v '^component C1 ' "$WORK/netlist.1")" ]; then
+  [ "$(grep -v '^component C1 \|^attributes C1 ' "$WORK/netlist.0")" = \
+    "$(grep -v '^component C1 \|^attributes C1 ' "$WORK/netlist.1")" ]; then
   passed "the netlist's C1 took the value its symbol's attributes were given, the others kept theirs"
 else
   failed "the netlist does not carry C1's new value alone"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/undo_history.h"
+#include "edit/undo_replay_handlers.h"
 #include "edit/window_data.h"
 #include "objects/entity_record.h"
 #include "objects/graphic_records.h"
@@ -438,6 +439,38 @@ TEST_F(UndoTest, WithoutAnActiveDesignTheMenuIsLeftAlone) {
   EXPECT_EQ(Text(kUndo), "Undo\tBACKSPACE");
   EXPECT_FALSE(Greyed(kUndo));
   window->design = design;
+}
+
+// Both editors' slots hear of each version a modify step's Undo and Redo put
+// in the place of another.
+std::vector<std::string> gReplaced;
+std::int32_t TagOf(const Tower* t) {
+  std::int32_t tag = 0;
+  std::memcpy(&tag, EntityPayload(TowerEntity(t)) + kTagOffset, 4);
+  return tag;
+}
+void Heard(const char* who, const Tower* leaving, const Tower* coming) {
+  gReplaced.push_back(std::string(who) + " " + std::to_string(TagOf(leaving)) + ">" + std::to_string(TagOf(coming)));
+}
+TEST_F(UndoTest, AModifyStepsReplayTellsBothEditorsSlots) {
+  const UndoReplayHandlers kept = UndoReplayHooks;
+  UndoReplayHooks.itemReplaced = [](const Tower* l, const Tower* c) { Heard("page", l, c); };
+  UndoReplayHooks.symbolReplaced = [](const Tower* l, const Tower* c) { Heard("board", l, c); };
+  gReplaced.clear();
+  Tower* a = Place(1);
+  Close("Insert Symbol");
+  Tower* b = StoreTrack(2, Type_Track);
+  Tower* entry = RecordUndoModify(a, NodeRefOf(TowerEntity(b)), window->UndoStep);
+  ReleaseTower(&entry);
+  DeleteEntity(a);
+  Close("Edit symbol attributes");
+  UndoLastStep();
+  RedoNextStep();
+  UndoLastStep();
+  UndoLastStep();  // the insertion: nothing replaced
+  UndoReplayHooks = kept;
+  EXPECT_EQ(gReplaced,
+            (std::vector<std::string>{"page 2>1", "board 2>1", "page 1>2", "board 1>2", "page 2>1", "board 2>1"}));
 }
 
 TEST_F(UndoTest, SymbolInstancesAreReportedToTheBinAndTheRatsnest) {

@@ -376,6 +376,32 @@ class SymbolByDesignator : public PadNames {
     if (mapped) Put(symbol, 283, RefOf(definition));
     return symbol;
   }
+  // A placed symbol of the designator, the newest `instance`.
+  Tower* PlaceNamed(const char* designator) {
+    Place(0, 0);
+    Tower* designatorGroup = Own(InsertEntity(instance, 0, Type_Designator, nullptr));
+    Tower* t = InsertEntity(designatorGroup, static_cast<std::uint32_t>(std::strlen(designator) + 1),
+                            Type_DesignatorString, designator);
+    ReleaseTower(&t);
+    return instance;
+  }
+  // An imported attribute (290) of the name and value in the list (289).
+  Tower* AddImported(const Tower* list, const char* name, const char* value) {
+    Tower* a = Own(InsertEntity(list, 0, 290, nullptr));
+    Tower* n = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(name) + 1), 291, name);
+    Tower* v = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(value) + 1), 292, value);
+    ReleaseTower(&n);
+    ReleaseTower(&v);
+    return a;
+  }
+  void SetUser(const Tower* item, const char* name, const char* value) {
+    Tower* user = SetUserAttribute(item, name, value);
+    ReleaseTower(&user);
+  }
+  static std::string ImportedValue(const Tower* attribute) {
+    const char* text = static_cast<const char*>(GetEntityData(attribute, 292));
+    return text ? text : "(none)";
+  }
   Tower* group = nullptr;
 };
 
@@ -402,20 +428,10 @@ TEST_F(SymbolByDesignator, GetSymbolAndItsMessages) {
 }
 
 TEST_F(SymbolByDesignator, SyncReplacesValuesThatDiffer) {
-  Place(0, 0);
-  Tower* designatorGroup = Own(InsertEntity(instance, 0, Type_Designator, nullptr));
-  Tower* t = InsertEntity(designatorGroup, 3, Type_DesignatorString, "U1");
-  ReleaseTower(&t);
+  PlaceNamed("U1");
   Tower* imported = Import("U1", true);
   Tower* list = Own(InsertEntity(imported, 0, 289, nullptr));
-  const auto addAttribute = [&](const char* name, const char* value) {
-    Tower* a = Own(InsertEntity(list, 0, 290, nullptr));
-    Tower* n = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(name) + 1), 291, name);
-    Tower* v = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(value) + 1), 292, value);
-    ReleaseTower(&n);
-    ReleaseTower(&v);
-    return a;
-  };
+  const auto addAttribute = [&](const char* name, const char* value) { return AddImported(list, name, value); };
   Tower* value = addAttribute("VALUE", "10k");
   Tower* same = addAttribute("TOL", "5%");
   Tower* missing = addAttribute("PART", "old");
@@ -436,6 +452,44 @@ TEST_F(SymbolByDesignator, SyncReplacesValuesThatDiffer) {
       << "an attribute the symbol does not carry keeps the netlist's value";
 }
 
+// Undo or Redo of an attributes edit: the version of the symbol that comes
+// back gives the netlist the values the step changed, and no others.
+TEST_F(SymbolByDesignator, ReplayGivesTheNetlistTheValuesTheStepChanged) {
+  Tower* leaving = Own(PlaceNamed("U1"));
+  instance = nullptr;
+  Tower* coming = PlaceNamed("U1");
+  Tower* list = Own(InsertEntity(Import("U1", true), 0, 289, nullptr));
+  struct Row {
+    const char* name;
+    const char* netlist;  // the component's value before the replay
+    const char* was;      // on the leaving version, null: not carried
+    const char* comes;    // on the coming version
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"VALUE", "22k", "22k", "10k", "10k"},  // the edit's change taken back
+      {"TOL", "1%", "5%", "5%", "1%"},        // unchanged by the step: the netlist keeps its own
+      {"PART", "old", "p2", nullptr, "old"},  // the coming version does not carry it
+      {"NAME", "RES", nullptr, "RES-0603", "RES-0603"},  // a row the edit had taken away
+      {"PITCH", "2", "2", "2", "2"},
+  };
+  std::vector<Tower*> imported;
+  for (const Row& r : rows) {
+    imported.push_back(AddImported(list, r.name, r.netlist));
+    if (r.was) SetUser(leaving, r.name, r.was);
+    if (r.comes) SetUser(coming, r.name, r.comes);
+  }
+  ImportedSymbolFollowsReplay(coming, definition);
+  for (std::size_t i = 0; i < imported.size(); ++i)
+    EXPECT_EQ(ImportedValue(imported[i]), rows[i].netlist) << rows[i].name << ": a definition is no placed symbol";
+  ImportedSymbolFollowsReplay(leaving, coming);
+  for (std::size_t i = 0; i < imported.size(); ++i) EXPECT_EQ(ImportedValue(imported[i]), rows[i].expected) << rows[i].name;
+  // And back again (the step redone): the edit's value returns.
+  ImportedSymbolFollowsReplay(coming, leaving);
+  EXPECT_EQ(ImportedValue(imported[0]), "22k");
+  EXPECT_EQ(ImportedValue(imported[1]), "1%");
+}
+
 // The attribute dialog lists what the netlist gives a part beside the part's
 // own: the netlist's attributes the symbol lacks, each name once.
 TEST_F(SymbolByDesignator, NetlistAttributesTheSymbolLacks) {
@@ -448,13 +502,8 @@ TEST_F(SymbolByDesignator, NetlistAttributesTheSymbolLacks) {
   Tower* imported = Import("U1", true);
   Tower* list = Own(InsertEntity(imported, 0, 289, nullptr));
   for (const auto& [name, value] : {std::pair{"VALUE", "10k"}, std::pair{"NAME", "RES"}, std::pair{"TOL", "5%"},
-                                    std::pair{"value", "11k"}}) {
-    Tower* a = Own(InsertEntity(list, 0, 290, nullptr));
-    Tower* n = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(name) + 1), 291, name);
-    Tower* v = InsertEntity(a, static_cast<std::uint32_t>(std::strlen(value) + 1), 292, value);
-    ReleaseTower(&n);
-    ReleaseTower(&v);
-  }
+                                    std::pair{"value", "11k"}})
+    AddImported(list, name, value);
   Tower* user = SetUserAttribute(instance, "Tol", "1%");
   ReleaseTower(&user);
   auto missing = NetlistAttributesNotOn(instance);

@@ -3,14 +3,21 @@
 //   component <designator> <name>=<value>...  each component of the netlist
 //       with its attributes ("NAME", "VALUE" and what an edit added), in the
 //       order the board keeps them;
-//   fixed <designator>   each placed symbol fixed in place.
+//   fixed <designator>   each placed symbol fixed in place;
+//   attributes <designator> <name>=<value>...  each placed symbol that
+//       carries user attributes of its own, with them (an edit of its
+//       attributes gives it those the netlist showed it), in the order the
+//       board keeps them.
 // Status 1 after a message when the file or the board cannot be read.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "edit/symbol_fixing.h"
+#include "objects/attribute_services.h"
 #include "objects/designators.h"
+#include "objects/locator_kinds.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "pcb/netlist_import.h"
 #include "store/tower.h"
@@ -46,6 +53,23 @@ void EachChild(const Tower* t, std::uint16_t code, Visit visit) {
   ReleaseTower(&all);
 }
 
+// The placed symbol's own user attributes, " name=value" each.
+std::string UserAttributesOf(const Tower* instance) {
+  std::string listed;
+  EachChild(instance, Type_Attribute, [&](const Tower* attribute) {
+    const std::uint8_t* record = PayloadOfAtLeast(TowerEntity(attribute), 4);
+    if (!record || ReadU32(record, 0) != kAttributeUser) return;
+    EachChild(attribute, Type_AttributeValue, [&](const Tower* text) {
+      const Entity* e = TowerEntity(text);
+      const char* name = nullptr;
+      const char* value = nullptr;
+      SplitNameValuePair(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize, &name, &value);
+      listed += std::string(" ") + name + "=" + value;
+    });
+  });
+  return listed;
+}
+
 }  // namespace
 
 int ListNetlist(const char* file, const char* item) {
@@ -68,6 +92,11 @@ int ListNetlist(const char* file, const char* item) {
     if (!(TowerEntity(instance)->flags & kSymbolFixed)) return;
     const char* designator = GetInstanceDesignatorText(instance);
     std::printf("fixed %s\n", designator ? designator : "-");
+  });
+  EachChild(design, Type_SymbolInstance, [](const Tower* instance) {
+    const std::string attributes = UserAttributesOf(instance);
+    const char* designator = GetInstanceDesignatorText(instance);
+    if (!attributes.empty()) std::printf("attributes %s%s\n", designator ? designator : "-", attributes.c_str());
   });
   ReleaseTower(&design);
   ReleaseTower(&parent);
