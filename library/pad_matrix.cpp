@@ -287,11 +287,16 @@ void AcceptPadMatrix(HWND dialog) {
   m.rowPitch = ReadDistance(dialog, kPadMatrixRowPitch, factor);
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design) return;
+  // The window is idle while the dialog runs, so its cursor is where the
+  // mouse stood, up to a pixel beside the grid point the user aimed at: the
+  // matrix is centred on that grid point, not a hundredth of a millimetre off.
+  pl3::Point centre = w->Cursor;
+  SnapXY(&centre.x, &centre.y, 0);
   if (PadMatrixPadCount(m) > kPadMatrixMaxPads) return Refuse(dialog, kTooManyPads, kPadMatrixColumnTotal);
-  if (!PadMatrixFits(m, w->Cursor)) return Refuse(dialog, kDoesNotFit, kPadMatrixColumnPitch);
+  if (!PadMatrixFits(m, centre)) return Refuse(dialog, kDoesNotFit, kPadMatrixColumnPitch);
   Tower* pad = LoadPadStack(dialog, w->design);
   if (!pad) return;
-  PlacePadMatrix(w->design, pad, m, w->Cursor);
+  PlacePadMatrix(w->design, pad, m, centre);
   ReleaseTower(&pad);
   RecordDesignChange();
   EndDialog(dialog, 1);

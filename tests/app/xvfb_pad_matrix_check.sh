@@ -193,6 +193,17 @@ if [ "$saved_wide" = 14400000 ] && [ "$saved_high" = 7315200 ]; then
 else
   failed "the saved pads span $saved_wide by $saved_high units, not 14400000 by 7315200"
 fi
+# On the grid: the matrix's middle is the grid point the mouse stood on, a
+# whole number of millimetres as every point of the new symbol's 1 mm grid,
+# not the world point of the pixel beside it.
+off_grid=$(awk '{ if (NR == 1 || $1 < lx) lx = $1; if (NR == 1 || $1 > hx) hx = $1
+                  if (NR == 1 || $2 < ly) ly = $2; if (NR == 1 || $2 > hy) hy = $2 }
+  END { mx = (lx + hx) / 2; my = (ly + hy) / 2
+        print mx % 1440000, my % 1440000, mx, my }' "$WORK/saved_pads")
+case "$off_grid" in
+  "0 0 "*) passed "the matrix is centred on a grid point (${off_grid#0 0 })" ;;
+  *) failed "the matrix's middle lies off the 1 mm grid (remainders and middle: $off_grid)" ;;
+esac
 
 # ---- Pad names ----------------------------------------------------------------------------------
 # White pixels (the names' colour on the screen) in the 14 by 14 pixels about

@@ -69,6 +69,9 @@ class PadMatrixTest : public testing::Test {
     design = towertest::NewTopLevelEntity(Type_SymbolDefinition);
     window->design = design;
     window->Cursor = {kCentre, kCentre};
+    // A library editor measures from the middle of the area: its 1 mm grid
+    // (the window's default set) runs through kCentre.
+    window->CoordinateOrigin = {kCentre, kCentre};
     ActiveWindowData = window.get();
     pl3::ClearResponderRecords();
   }
@@ -394,6 +397,37 @@ TEST_F(PadMatrixDialogTest, OpensWithMillimetresAndPlacesTheChosenPadStackAtTheC
   EXPECT_EQ(view, nullptr) << "the pad stack's window data is dropped";
   ReleaseTower(&view);
   ReleaseTower(&loaded);
+}
+
+// The dialog runs with the window idle, whose cursor is the mouse's world
+// point: up to a pixel beside the grid point aimed at. The matrix is centred
+// on that grid point, so its pads stand at exact pitches from it.
+TEST_F(PadMatrixDialogTest, TheMatrixIsCentredOnTheGridPointNearestTheCursor) {
+  struct Case {
+    pl3::Point cursor;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{kCentre + 7000, kCentre - 9000}, "a pixel right of and above the grid point"},
+      {{kCentre - 16000, kCentre + 700000}, "just under half a millimetre below it"},
+      {{kCentre, kCentre}, "on it"},
+  };
+  for (const Case& c : cases) {
+    window->Cursor = c.cursor;
+    pl3::SetDialogHook(kPadMatrixDialog, [](HWND dialog) {
+      Fill(dialog, Entry{0, "2.54", "3", "10", "2", "", ""});
+      pl3::ClickDialogButton(dialog, kPadMatrixOk);
+    });
+    EXPECT_EQ(RunPadMatrixDialog(nullptr), 1) << c.what;
+    const std::int32_t left = kCentre - 7200000, right = kCentre + 7200000;
+    const std::int32_t up = kCentre - 3657600, down = kCentre + 3657600;
+    // This case's six pads are the last placed.
+    const std::vector<XY> all = Positions(kLibraryOrigin);
+    ASSERT_GE(all.size(), 6u) << c.what;
+    EXPECT_EQ(std::vector<XY>(all.end() - 6, all.end()),
+              (std::vector<XY>{{left, up}, {left, kCentre}, {left, down}, {right, up}, {right, kCentre}, {right, down}}))
+        << c.what;
+  }
 }
 
 // Each entry is refused with its message, the dialog stays open with the
