@@ -11,6 +11,7 @@
 #include "draw/raster_callbacks.h"
 #include "edit/window_data.h"
 #include "geometry/arcs.h"
+#include "geometry/assist_corner.h"
 #include "geometry/clipping.h"
 #include "geometry/octants.h"
 #include "geometry/raster_state.h"
@@ -83,28 +84,22 @@ struct Piece {
   int endFlag;
 };
 
-// The legs of a segment by AngleAssist and the bend bits: one or two pieces.
-int SplitIntoLegs(Point a, Point b, std::uint8_t angleAssist, std::uint32_t bend, Piece out[2]) {
-  const std::int32_t dx = b.x - a.x, dy = b.y - a.y;
-  if (dx == 0 || dy == 0 || angleAssist == 0 || angleAssist > 2) {
-    out[0] = {a, b, 1};
+// The legs of a segment by AngleAssist and the bend bits: one or two pieces,
+// in view pixels. The corner is found in world units, as the click that
+// stores the legs finds it, and only then taken to the view: bent in pixels,
+// the ghost's corner could stand a pixel or more off the stored one.
+int SplitIntoLegs(Point a, Point b, std::uint8_t angleAssist, std::uint32_t bend, const pl3::Transform* transform,
+                  Piece out[2]) {
+  const Point va = ToView(transform, a.x, a.y), vb = ToView(transform, b.x, b.y);
+  Point corner;
+  if (!pl3::AssistCorner(a, b, angleAssist, bend, &corner) || (corner.x == a.x && corner.y == a.y) ||
+      (corner.x == b.x && corner.y == b.y)) {
+    out[0] = {va, vb, 1};
     return 1;
   }
-  Point corner;
-  if (angleAssist == 1) {
-    corner = (bend & 1) ? Point{a.x, b.y} : Point{b.x, a.y};
-  } else {
-    const std::int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx == ady) {
-      out[0] = {a, b, 1};
-      return 1;
-    }
-    const std::int32_t s = std::min(adx, ady);
-    const std::int32_t sx = dx < 0 ? -s : s, sy = dy < 0 ? -s : s;
-    corner = (bend & 2) ? Point{a.x + sx, a.y + sy} : Point{b.x - sx, b.y - sy};
-  }
-  out[0] = {a, corner, 0};
-  out[1] = {corner, b, 1};
+  const Point vc = ToView(transform, corner.x, corner.y);
+  out[0] = {va, vc, 0};
+  out[1] = {vc, vb, 1};
   return 2;
 }
 
@@ -286,11 +281,10 @@ void GhostTrackData(void* dc, const void* payload, std::uint32_t bendFlags, cons
   ResolveEntitySizes(&copy, slot ? type : static_cast<std::uint16_t>(Type_Track));
   const pl3::Transform own = copy.head.transform;
   RotateEntityData(&copy, type, nullptr, &own);
-  const Point a = ToView(transform, copy.x1, copy.y1), b = ToView(transform, copy.x2, copy.y2);
   const std::int32_t halfWidth = pl3::ScaleToView(copy.width);
 
   Piece pieces[2];
-  const int count = SplitIntoLegs(a, b, w->AngleAssist, bendFlags, pieces);
+  const int count = SplitIntoLegs({copy.x1, copy.y1}, {copy.x2, copy.y2}, w->AngleAssist, bendFlags, transform, pieces);
   const std::int32_t gap = QuasiTrackGapPixels(*w, type, copy.head.layer);
   for (int i = 0; i < count; ++i) {
     if (type == Type_BoardOutlineLine) {

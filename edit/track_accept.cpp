@@ -7,6 +7,7 @@
 
 #include "draw/ghost_seams.h"
 #include "edit/engine_seams.h"
+#include "geometry/assist_corner.h"
 #include "edit/insertion.h"
 #include "edit/plane_update_seams.h"
 #include "edit/window_data.h"
@@ -94,28 +95,19 @@ void MoveStartTo(LinePayload& l, pl3::Point p) {
   l.y1 = p.y;
 }
 
-void CommitOrthogonal(EntityRecord* record) {
+// The first leg to the corner the ghost showed; the record goes on from there.
+void CommitOrthogonal(EntityRecord* record, std::uint8_t assist) {
   auto& l = record->as<LinePayload>();
-  const pl3::Point corner = (record->header.headerLayer & 1) ? pl3::Point{l.x1, l.y2} : pl3::Point{l.x2, l.y1};
+  pl3::Point corner{};
+  if (!pl3::AssistCorner({l.x1, l.y1}, {l.x2, l.y2}, assist, record->header.headerLayer, &corner)) return;
   InsertLeg(record, corner);
   MoveStartTo(l, corner);
 }
 
-std::int32_t WithSign(std::int64_t magnitude, std::int64_t sign) {
-  return static_cast<std::int32_t>(sign < 0 ? -magnitude : magnitude);
-}
-
-void Commit45(EntityRecord* record) {
+void Commit45(EntityRecord* record, std::uint8_t assist) {
   auto& l = record->as<LinePayload>();
-  const std::int64_t dx = std::int64_t{l.x2} - l.x1;
-  const std::int64_t dy = std::int64_t{l.y2} - l.y1;
-  const bool horizontal = std::llabs(dx) >= std::llabs(dy);
-  const std::int32_t d = horizontal ? WithSign(std::llabs(dy), dx) : WithSign(std::llabs(dx), dy);
   pl3::Point corner{};
-  if (record->header.headerLayer & 2)
-    corner = horizontal ? pl3::Point{l.x1 + d, l.y2} : pl3::Point{l.x2, l.y1 + d};
-  else
-    corner = horizontal ? pl3::Point{l.x2 - d, l.y1} : pl3::Point{l.x1, l.y2 - d};
+  if (!pl3::AssistCorner({l.x1, l.y1}, {l.x2, l.y2}, assist, record->header.headerLayer, &corner)) return;
   if (InsertLeg(record, corner)) {
     MoveStartTo(l, corner);
   } else if (InsertLineSegment(record)) {
@@ -173,9 +165,9 @@ pl3::Box* AcceptTrackSegment(EntityRecord** slot) {
     w->LastTrackLayer = w->RoutingLayer;
   }
   if (diagonal && w->AngleAssist == 1) {
-    CommitOrthogonal(record);
+    CommitOrthogonal(record, w->AngleAssist);
   } else if (diagonal && w->AngleAssist >= 2) {
-    Commit45(record);
+    Commit45(record, w->AngleAssist);
   } else {
     InsertLineSegment(record);
     MoveStartTo(line, {line.x2, line.y2});

@@ -13,6 +13,7 @@
 #include "edit/undo_history.h"
 #include "edit/wire_cleanup.h"
 #include "edit/window_data.h"
+#include "geometry/assist_corner.h"
 #include "objects/attribute_services.h"
 #include "objects/colours.h"
 #include "objects/design_walks.h"
@@ -53,20 +54,6 @@ int CommitLeg(std::uint16_t type, const EntityRecord& record, pl3::Point to) {
   l.x2 = to.x;
   l.y2 = to.y;
   return CommitWireSegment(type, *leg);
-}
-
-std::int32_t WithSign(std::int64_t magnitude, std::int64_t sign) {
-  return static_cast<std::int32_t>(sign < 0 ? -magnitude : magnitude);
-}
-
-// The corner of a 45-degree route: the end of the leg the flags commit first.
-pl3::Point DiagonalCorner(const LinePayload& l, std::uint8_t flags) {
-  const std::int64_t dx = std::int64_t{l.x2} - l.x1;
-  const std::int64_t dy = std::int64_t{l.y2} - l.y1;
-  const bool wide = std::llabs(dx) >= std::llabs(dy);
-  const std::int32_t d = wide ? WithSign(std::llabs(dy), dx) : WithSign(std::llabs(dx), dy);
-  if (flags & kWireDiagonalFirst) return wide ? pl3::Point{l.x1 + d, l.y2} : pl3::Point{l.x2, l.y1 + d};
-  return wide ? pl3::Point{l.x2 - d, l.y1} : pl3::Point{l.x1, l.y2 - d};
 }
 
 }  // namespace
@@ -146,7 +133,8 @@ int AcceptWireSegment(std::uint16_t type, EntityRecord** slot, pl3::Box* before)
     reached = IsPinEndOrNetLabelAt(end.x, end.y);
     flags ^= kWireVerticalFirst;
   } else {
-    end = DiagonalCorner(l, flags);
+    // The corner the ghost showed: a 45-degree route's first leg ends there.
+    pl3::AssistCorner({l.x1, l.y1}, {l.x2, l.y2}, mode, flags, &end);
     if (!CommitLeg(type, *record, end)) {
       end = {l.x2, l.y2};
       if (!CommitLeg(type, *record, end)) {

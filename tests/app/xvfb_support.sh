@@ -2442,3 +2442,37 @@ three_corners_below() {
   click_at $((KX + 60)) $((KY + 30))
   xdotool mousemove $((KX - 20)) $((KY + 40))
 }
+
+# ---- A line bent by the 45-degree angle assist, its ghost against what a click stores ------------
+# With the line tool armed in a symbol's view: a click at X Y, the mouse 112
+# pixels right and 67 down, and a click there, then Escape. With the
+# 45-degree assist the ghost runs straight to the right and then down at 45
+# degrees; the click stores the straight leg and the ghost goes on from its
+# end. The middle of the diagonal, shot before the click and after it, must
+# be the same pixels: the corner the ghost showed is the one stored. With
+# KEY (an xdotool key) pressed after the first click. Sets BENT_CHANGED, the
+# pixels that differ there: bent_line_kept X Y [KEY].
+bent_line_kept() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.4
+  if [ -n "${3:-}" ]; then
+    xdotool key "$3"
+    sleep 0.4
+  fi
+  bent_x=$(($1 + 112)) bent_y=$(($2 + 67))
+  mark_screen
+  xdotool mousemove $((bent_x - 2)) $((bent_y - 2))
+  sleep 0.3
+  xdotool mousemove "$bent_x" "$bent_y"
+  within 30 view_settled || echo "note: the ghost was not seen drawn"
+  cp "$WORK/shot.png" "$WORK/bent_before.png"
+  mark_screen
+  xdotool click 1
+  within 30 view_settled || echo "note: the stored leg was not seen drawn"
+  cp "$WORK/shot.png" "$WORK/bent_after.png"
+  BENT_CHANGED=$(changed_between "$WORK/bent_before.png" "$WORK/bent_after.png" $((bent_x - 46)) $((bent_y - 46)) 24 24)
+  xdotool key Escape
+  sleep 0.4
+}
