@@ -102,6 +102,10 @@ void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at) 
   const Tower* item = record->workingCopy ? record->workingCopy : record->original;
   const std::uint32_t savedState = w->StateFlags;
   const std::uint32_t savedView = w->ViewFlags;
+  const std::uint8_t savedAssist = w->AngleAssist;
+  // The item's lines are drawn as they stand, never bent by the angle assist
+  // of the line tool: a symbol's slanted edges stay slanted in its ghost.
+  w->AngleAssist = 0;
   // The copy holds the definition's own layers: the pens take the opposite
   // side's for an item placed on the other side.
   w->StateFlags |= kStateSymbolGhost;
@@ -112,4 +116,5 @@ void GhostInstanceSelection(HDC dc, const SelectionInfo* record, pl3::Point at) 
   if (code == Type_SymbolInstance || code == Type_PadStackInstanceHier) DrawInstanceRatsnestEnds(dc, item, at);
   w->StateFlags = savedState;
   w->ViewFlags = savedView;
+  w->AngleAssist = savedAssist;
 }

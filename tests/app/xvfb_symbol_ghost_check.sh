@@ -13,7 +13,10 @@
 # for the zooms, over the coordinate origin's marker; once the mouse has
 # taken the symbol elsewhere that place shows the page exactly as before
 # "Symbol...". The second resistor, taken from the "Component Bin" dialog, is
-# checked the same way elsewhere on the page. Every check runs and reports;
+# checked the same way elsewhere on the page. A wedge of slanted lines drawn
+# in a new schematic symbol and inserted on a new schematic keeps its slant
+# in its ghost: the ghost spans the rows the placed wedge does, not a box of
+# half its height. Every check runs and reports;
 # the test fails when any failed. The last screenshot is kept as
 # xvfb_symbol_ghost_check.png in OUTPUT_DIR; XVFB_SHOTS names a folder that
 # also keeps the compared regions (ghostN.png, placedN.png).
@@ -232,4 +235,66 @@ wait_for 50 "the Component Bin dialog stayed" window_gone "^Component Bin$"
 focus_frame
 PX=$((VX + VW / 4)) PY=$((VY + 3 * VH / 4))
 check_ghost_matches "from the Component Bin"
+# ---- A symbol of slanted lines ----------------------------------------------------------------
+# A wedge drawn in a new schematic symbol with the line tool at any angle
+# ("a" twice turns the 90 degrees through 45 to none): down and right, down
+# and left, and up to its start. Saved into a library of its own and taken
+# by "Insert", "Symbol..." on a new schematic, its ghost keeps the slanted
+# lines: the rows it covers right of the cross-hair span as far as the
+# placed wedge's, not a box of half its height that the line tool's angle
+# assist would bend them into.
+new_item m "Create New Schematic Symbol" document
+choose_from_insert l
+click_at $((VX + 90)) $((VY + 90))
+xdotool key a
+sleep 0.3
+xdotool key a
+sleep 0.3
+click_at $((VX + 180)) $((VY + 180))
+click_at $((VX + 90)) $((VY + 270))
+click_at $((VX + 90)) $((VY + 90))
+xdotool key Escape
+sleep 0.3
+WEDGES="$WORK/Wedges.p3l"
+save_item_into "$WEDGES" WEDGE "Save Schematic Symbol As"
+window_named "^DRC Results$" && { failed "the wedge failed its check on Save As"; press_enter_in "^DRC Results$"; }
+new_from_file_menu s document
+wait_for 100 "no second schematic window" view_shown
+find_view
+choose_from_menu 212 Insert s
+pick_from "$WEDGES" 0 || fail "\"Symbol...\" offered no wedge to choose"
+focus_frame
+PX=$((VX + VW / 3)) PY=$((VY + VH / 4))
+# The first and last rows, right of the cross-hair's column and off its row,
+# that hold light pixels (each channel at least 128: the lines, not the grid's
+# dim dots) in the 150 by 200 pixels right of and below PX PY, in the last
+# screenshot: "first last", or nothing.
+light_rows() {
+  convert "$WORK/shot.png" -crop "150x200+$((PX + 3))+$((PY - 10))" +repage txt:- 2>/dev/null |
+    awk -F'[,: ()]+' -v skip=10 'NR > 1 && $2 != skip && $2 != skip - 1 && $2 != skip + 1 {
+        if ($3 >= 128 && $4 >= 128 && $5 >= 128) { if (t == "" || $2 < t) t = $2; if ($2 > b) b = $2 } }
+      END { if (t != "") print t, b }'
+}
+wedge_ghost_drawn() { shoot; [ -n "$(light_rows)" ]; }
+xdotool mousemove $((PX + 6)) $((PY + 4))
+sleep 0.2
+xdotool mousemove "$PX" "$PY"
+poll_for 100 wedge_ghost_drawn || failed "no ghost of the wedge at the mouse"
+mark_screen
+within 30 region_still $((PX + 3)) $((PY - 10)) 150 200 || echo "note: the wedge's ghost was not seen still"
+set -- $(light_rows) 0 0
+GHOST_SPAN=$(($2 - $1))
+cp "$WORK/shot.png" "$WORK/wedge_ghost.png"
+xdotool click 1
+sleep 0.3
+xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+poll_for 100 wedge_ghost_drawn || failed "no wedge put down at the click"
+set -- $(light_rows) 0 0
+PLACED_SPAN=$(($2 - $1))
+if [ "$PLACED_SPAN" -gt 20 ] && [ $((GHOST_SPAN * 10)) -ge $((PLACED_SPAN * 9)) ]; then
+  passed "the wedge's ghost spans $GHOST_SPAN rows as the placed wedge spans $PLACED_SPAN"
+else
+  failed "the wedge's ghost spans $GHOST_SPAN rows where the placed wedge spans $PLACED_SPAN"
+  [ -n "${XVFB_SHOTS:-}" ] && cp "$WORK/wedge_ghost.png" "$XVFB_SHOTS/"
+fi
 finish_checks
