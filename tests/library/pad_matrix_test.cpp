@@ -19,6 +19,7 @@
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
+#include "objects/window_state.h"
 #include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
@@ -78,6 +79,8 @@ class PadMatrixTest : public testing::Test {
   void TearDown() override {
     pl3::ClearDialogHooks();
     ActiveWindowData = nullptr;
+    FreeGridInfo(window->Grids);  // made by the matrix's snap to the grid
+    window->Grids = nullptr;
     ReleaseTower(&padStack);
     DeleteEntity(design);
     ReleaseTower(&design);
