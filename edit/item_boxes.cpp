@@ -363,6 +363,36 @@ void GetItemContentsBox(const Tower* item, int withDesignators, const pl3::Trans
   ReleaseTower(&children);
 }
 
+int StorePadStackBox(const Tower* stack) {
+  pl3::Box whole{-1, -1, 0, 0};
+  Tower* children = stack ? GetAllChildrenTower(stack) : nullptr;
+  while (children && FindNextEntity(children)) {
+    const std::uint16_t code = CodeOf(children);
+    const bool entry = code == Type_PadStackLayerInfo;
+    if (!entry && !IsGraphicPrimitive(code)) {
+      SkipToNextType(children);
+      continue;
+    }
+    // A layer entry is measured by its shape whatever window is active (the
+    // rule of GetItemContentsBox holds in the pad-stack editor only).
+    pl3::Box child{};
+    const bool boxed = entry ? GetPadStackLayerBox(children, &child) != 0 : GetBox(children, &child) != 0;
+    if (boxed && !IsEmpty(child)) UniteUnsigned(&whole, child);
+  }
+  ReleaseTower(&children);
+  if (static_cast<std::uint32_t>(whole.xmin) > static_cast<std::uint32_t>(whole.xmax)) return 0;
+  DeleteChildEntities(stack, Type_BoundingBox);
+  Tower* stored = InsertEntity(stack, sizeof whole, Type_BoundingBox, &whole);
+  ReleaseTower(&stored);
+  return 1;
+}
+
+int EnsurePadStackBox(const Tower* stack) {
+  if (!stack) return 0;
+  pl3::Box box{};
+  return StoredBox(stack, &box) ? 1 : StorePadStackBox(stack);
+}
+
 OriginRecord* GetItemOrigin(const Tower* item) {
   const Entity* e = item ? TowerEntity(item) : nullptr;
   if (!e) return nullptr;

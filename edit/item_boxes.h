@@ -32,6 +32,13 @@ std::uint8_t GetItemLayer(const Tower* item);
 void GetItemContentsBox(const Tower* item, int withDesignators, const pl3::Transform* transform, pl3::Box* box);
 // 1 when the item's origin lies inside its box (stored afresh from its contents).
 int OriginWithinBox(const Tower* item);
+// A pad stack's Bounding Box (200) in its own coordinates, stored afresh:
+// what its layer entries' shapes and its holes and slots cover, whichever
+// window is active. 0 (nothing stored) when it covers nothing.
+int StorePadStackBox(const Tower* stack);
+// StorePadStackBox for a pad stack that has no Bounding Box yet; one it
+// has is kept. 1 when the stack has a box afterwards.
+int EnsurePadStackBox(const Tower* stack);
 // The first time per window (ViewFlags bit 1 clear) the item's origin
 // becomes the window's coordinate origin, and the bit is set.
 void StoreWindowOriginOnce(const Tower* item);

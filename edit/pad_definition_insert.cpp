@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "edit/engine_seams.h"
+#include "edit/item_boxes.h"
 #include "edit/object_select.h"
 #include "edit/object_select_seams.h"
 #include "edit/selection.h"
@@ -95,6 +96,9 @@ int LoadAndInsertPadDefinition(HWND window, const Tower* padStack) {
     ReleaseTower(&chosen);
     return 0;
   }
+  // A pad stack saved without its box (as earlier releases saved one made
+  // in its window) is measured now: a pad without a box is never drawn.
+  EnsurePadStackBox(pad);
   // The pad goes down on the grid point under the cross-hair, where its ghost
   // is drawn, not on the raw mouse point between grid points.
   pl3::Point offset = w->Cursor;

@@ -6,6 +6,7 @@
 #include "app/document_save.h"
 #include "app/library_window_seams.h"
 #include "edit/engine_seams.h"
+#include "edit/item_boxes.h"
 #include "edit/library_check.h"
 #include "edit/window_data.h"
 #include "library/library_window.h"
@@ -31,6 +32,15 @@ int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, co
   if (kind.itemType == kItemPackage) {
     Tower* info = RecordCompletionInfo(block.design, 0);
     ReleaseTower(&info);
+  }
+  // A pad is drawn, picked and checked by its pad stack's box: a pad stack
+  // goes out with the box of what it holds now, measured with its own
+  // window's sizes whichever window asked for the save.
+  if (kind.itemType == kItemPadStack) {
+    CurrentWindowData* active = ActiveWindowData;
+    ActiveWindowData = &block;
+    StorePadStackBox(block.design);
+    ActiveWindowData = active;
   }
   // A schematic symbol is placed on a schematic only with a passing check
   // on record; it is saved with the record of its check either way, so that

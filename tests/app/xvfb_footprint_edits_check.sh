@@ -320,15 +320,7 @@ fi
 # ---- The designator locator ---------------------------------------------------------------------
 
 # "DRC", "Perform DRC" (Shift+F9): the results answered with Return.
-perform_symbol_drc() {
-  focus_frame
-  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
-  sleep 0.2  # a hand's pace
-  xdotool key shift+F9
-  wait_for 100 "Perform DRC showed no result" window_named "^DRC Results$|^Perform DRC$"
-  answer_box "$(xdotool search --name "^DRC Results$|^Perform DRC$" | head -n 1)" Return
-}
-perform_symbol_drc
+check_library_item
 save_and_list unchecked
 if grep -qx "check No designator has been defined" "$WORK/unchecked"; then
   passed "the check of the symbol without a designator says \"No designator has been defined\""
@@ -366,7 +358,7 @@ if grep -q '^designator ' "$WORK/designated"; then
 else
   failed "no designator locator stored after the click"
 fi
-perform_symbol_drc
+check_library_item
 save_and_list checked
 if grep -q '^designator ' "$WORK/checked" && ! grep -qx "check No designator has been defined" "$WORK/checked"; then
   passed "with its locator the check no longer says \"No designator has been defined\""

@@ -220,15 +220,8 @@ alt_menu i d
 sleep 0.5  # the locator comes onto the mouse
 click_at $((VX + VW / 2)) $((VY + VH / 2 - 60))
 save_item_as "Save Symbol As" DUO
-focus_frame
-xdotool mousemove $((VX + VW - 30)) $((VY + 20))
-sleep 0.2  # a hand's pace
-xdotool key shift+F9
-wait_for 100 "Perform DRC showed no result" window_named "^DRC Results$|^Perform DRC$"
 # "Symbol passed DRC" ("Perform DRC"), or what failed: every box answered.
-while window_named "^DRC Results$|^Perform DRC$"; do
-  answer_box "$(xdotool search --name "^DRC Results$|^Perform DRC$" | head -n 1)" Return
-done
+check_library_item
 open_file_menu document
 xdotool key c
 if poll_for 50 window_named "^Pelmora3$"; then

@@ -7,13 +7,20 @@
 # "Insert", "Plated Through Hole" and a click place a hole. Each is saved
 # with "Save As" into a new library; a new start opens both again from the
 # recently-used entries, the hole and the line drawn as they were.
-#   usage: xvfb_shape_pad_stack_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# Then a pad made from nothing: a shape of one rectangle on its origin,
+# checked (Shift+F9) and saved; a pad stack that puts that shape on its top,
+# inner and bottom copper and a hole, all on its origin, checked and saved;
+# in a new PCB symbol "Insert", "Pad..." with that pad stack, put down by a
+# click: the saved symbol, listed by our reader (pl3_projectgen pads), holds
+# the pad where it was put down, and the view draws its copper.
+#   usage: xvfb_shape_pad_stack_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
-PL3=${1:?usage: xvfb_shape_pad_stack_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
-RELEASE=${2:-}
-OUT=${3:-.}
+PL3=${1:?usage: xvfb_shape_pad_stack_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_shape_pad_stack_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
 SHOT=xvfb_shape_pad_stack_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
@@ -87,5 +94,102 @@ again=$(drawn_pixels)
 [ "$again" -gt 20 ] && [ "$again" -lt 1000 ] ||
   fail "the reopened pad stack does not show its hole alone ($again pixels)"
 echo "passed: the recently-used list opened the pad stack again, its hole drawn ($again pixels)"
-cp "$WORK/shape.png" "$WORK/shot.png"
+
+# ---- A pad made from nothing ------------------------------------------------------------------
+
+MM=1440000
+COPPER=FF0000  # top copper as the pad-stack and symbol editors draw it
+copper_in_view() {
+  shoot
+  count_colour "$VX" "$VY" "$VW" "$VH" "$COPPER"
+}
+copper_drawn() { [ "$(copper_in_view)" -gt 200 ]; }
+
+# The shape: "Insert", "Rectangle" and a click on its origin, in the middle
+# of the new view.
+focus_frame
+new_item h "Create New Shape" document
+choose_from_insert r
+click_at $((VX + VW / 2)) $((VY + VH / 2))
+xdotool key Escape
+check_library_item
+save_item_as "$WORK/Squares.p3l" "Save Shape As" Square
+echo "passed: a shape of one rectangle checked and saved"
+
+# The pad stack: each piece is put on its origin by "Goto Origin" (Shift+O,
+# the mouse taken there) and Enter. "T" ("Top Copper...") asks for the
+# shape once; "I" and "B" put the same shape on the inner and bottom copper;
+# "Insert", "Plated Through Hole" makes the hole.
+new_item t "Create New Padstack" document
+on_origin() {
+  focus_frame
+  xdotool key shift+o
+  sleep 0.5  # the cursor goes to the origin
+}
+for key in t i b; do
+  on_origin
+  xdotool key "$key"
+  if [ "$key" = t ]; then
+    pick_from "$WORK/Squares.p3l" 0 || fail "\"Top Copper...\" offered no library of shapes"
+    focus_frame
+  fi
+  sleep 0.5  # the shape comes onto the mouse
+  xdotool key Return
+  xdotool key Escape
+done
+choose_from_insert t
+on_origin
+xdotool key Return
+xdotool key Escape
+check_library_item
+save_item_as "$WORK/SquarePads.p3l" "Save Pad Stack As" SquarePad
+"$PROJECTGEN" padstack "$WORK/SquarePads.p3l" SquarePad >"$WORK/stack" || fail "the saved pad stack could not be read"
+sed 's/^/  /' "$WORK/stack"
+echo "passed: a pad stack of that shape on three copper layers and a hole checked and saved"
+# The box a pad is drawn and picked by goes with the pad stack: it covers
+# the copper of its layers.
+set -- $(awk '$1 == "stored" { print $3, $4, $5, $6 }' "$WORK/stack") \
+  $(awk '$1 == "layer" && $2 == 1 { print $7, $8, $9, $10; exit }' "$WORK/stack")
+if [ $# -eq 8 ] && [ "$1" -le "$5" ] && [ "$2" -le "$6" ] && [ "$3" -ge "$7" ] && [ "$4" -ge "$8" ]; then
+  passed "the saved pad stack carries a box round its copper"
+else
+  failed "the saved pad stack's box does not hold its copper: $*"
+fi
+
+# The footprint: "Insert", "Pad..." with that pad stack, put down by a click
+# a fifth of a millimetre down and right of the middle of the new view (the
+# grid point 699 mm on both axes).
+new_item y "Create New PCB Symbol" document
+PX=$((VX + VW / 2 + 20)) PY=$((VY + VH / 2 + 20))
+focus_frame
+xdotool mousemove "$PX" "$PY"
+sleep 0.3  # a hand's pace
+insert_pad_from "$WORK/SquarePads.p3l"
+if poll_for 20 window_named "^Load And Insert Pad Definition$"; then
+  fail "\"Pad...\" refused the pad stack made in its window as not checked"
+fi
+click_at "$PX" "$PY"
+xdotool key Escape
+mouse_off_view
+if poll_for 50 copper_drawn; then
+  passed "the pad put down in the new footprint is drawn ($(copper_in_view) pixels of copper)"
+else
+  failed "the pad put down in the new footprint is not drawn ($(copper_in_view) pixels of copper)"
+fi
+cp "$WORK/shot.png" "$WORK/footprint.png"
+save_item_as "$WORK/Parts.p3l" "Save Symbol As" SQ1
+"$PROJECTGEN" pads "$WORK/Parts.p3l" SQ1 >"$WORK/pads" || fail "the saved footprint could not be read"
+sed 's/^/  /' "$WORK/pads"
+# Where it was put down: 699 mm on both axes, a millimetre either way
+# allowed for the snap.
+WANT=$((699 * MM))
+near_want() { [ $(($1 - WANT)) -ge -$MM ] && [ $(($1 - WANT)) -le $MM ]; }
+set -- $(awk '$1 == "pad" { print $2, $3 }' "$WORK/pads")
+if [ $# -eq 2 ] && near_want "$1" && near_want "$2"; then
+  passed "the footprint holds its pad where it was put down ($1 $2)"
+else
+  failed "the footprint's pad is stored at \"$*\", not by $WANT $WANT where it was put down"
+fi
+cp "$WORK/footprint.png" "$WORK/shot.png"
+exit_without_saving
 finish_checks

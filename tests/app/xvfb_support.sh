@@ -2476,3 +2476,21 @@ bent_line_kept() {
   xdotool key Escape
   sleep 0.4
 }
+
+# ---- A library item's check --------------------------------------------------------------------
+
+# "DRC", "Perform DRC" (Shift+F9) of the library item in front, the mouse
+# over its view's top right corner: waits for its result and answers every
+# box of it ("DRC Results" or "Perform DRC") with Return, then gives the
+# keyboard back to the frame: check_library_item.
+check_library_item() {
+  focus_frame
+  xdotool mousemove $((VX + VW - 30)) $((VY + 20))
+  sleep 0.2  # a hand's pace
+  xdotool key shift+F9
+  wait_for 100 "Perform DRC showed no result" window_named "^DRC Results$|^Perform DRC$"
+  while window_named "^DRC Results$|^Perform DRC$"; do
+    answer_box "$(xdotool search --name "^DRC Results$|^Perform DRC$" | head -n 1)" Return
+  done
+  focus_frame
+}

@@ -243,6 +243,48 @@ TEST_F(ItemBoxes, OriginTouchesAHoleOrATopLayerPadEntry) {
   ReleaseTower(&stack);
 }
 
+// A pad stack made in its window: a square shape (box stored by its check)
+// placed by two layer entries away from the shape's own place, and a hole.
+// Its box is what the entries and the hole cover, whatever window is active,
+// and a box it already has is kept by EnsurePadStackBox.
+TEST_F(ItemBoxes, PadStackBoxCoversItsLayerShapesAndHolesInAnyWindow) {
+  window->editorKind = kEditorPcbSymbol;  // not the pad-stack editor
+  Tower* stack = Own(InsertEntity(design, 0, Type_PadStackDefinition, nullptr));
+  Tower* shape = Own(InsertEntity(stack, 0, Type_ShapeDefinition, nullptr));
+  Add(shape, Type_BoundingBox, pl3::Box{1000000, 1000000, 1200000, 1200000});
+  auto entry = [&](std::uint8_t layer, std::int32_t dx) {
+    PadStackLayerRecord e{};
+    e.word = 1;
+    e.layer = layer;
+    e.padKind = kPadKindPlain;
+    e.shape = RefOf(shape);
+    e.transform = Shift(dx, -500000);
+    Add(stack, Type_PadStackLayerInfo, e);
+  };
+  EXPECT_EQ(StorePadStackBox(stack), 0) << "an empty pad stack covers nothing";
+  pl3::Box box{};
+  EXPECT_EQ(GetBox(stack, &box), 0);
+  entry(1, -500000);
+  entry(32, -400000);
+  ASSERT_EQ(StorePadStackBox(stack), 1);
+  ASSERT_EQ(GetBox(stack, &box), 1);
+  ExpectBox(box, {500000, 500000, 800000, 700000});
+  Tower* hole = Add(stack, Type_Hole, displaytest::Hole(2000000, 600000, 40000, 80000, kHolePlated));
+  pl3::Box holeBox{};
+  ASSERT_EQ(GetBox(hole, &holeBox), 1);
+  ASSERT_EQ(EnsurePadStackBox(stack), 1);
+  ASSERT_EQ(GetBox(stack, &box), 1);
+  ExpectBox(box, {500000, 500000, 800000, 700000});  // kept: the stack had one
+  ASSERT_EQ(StorePadStackBox(stack), 1);
+  ASSERT_EQ(GetBox(stack, &box), 1);
+  ExpectBox(box, {500000, std::min(500000, holeBox.ymin), holeBox.xmax, std::max(700000, holeBox.ymax)});
+  DeleteChildEntities(stack, Type_BoundingBox);
+  ASSERT_EQ(EnsurePadStackBox(stack), 1);
+  ASSERT_EQ(GetBox(stack, &box), 1);
+  EXPECT_EQ(box.xmax, holeBox.xmax) << "a stack without a box is measured";
+  EXPECT_TRUE(pl3::ResponderRecords().empty());
+}
+
 TEST_F(ItemBoxes, MarkerBoxTakesItsLabelAndPointsGrownByTheLabelsMargin) {
   const std::int32_t margin = kInfoBoxLabelSize * kInfoBoxLabelMarginPerSize;
   Tower* labelled = Own(CreateInfoBox(design, "Clearance", 1));

@@ -15,6 +15,7 @@
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "library/library_export.h"
+#include "geometry/box_margins.h"
 #include "geometry/graphic_layouts.h"
 #include "objects/attribute_services.h"
 #include "objects/entity_record.h"
@@ -22,11 +23,14 @@
 #include "objects/locator_dispatch.h"
 #include "objects/size_table.h"
 #include "objects/designators.h"
+#include "objects/graphic_boxes.h"
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/layer_sets.h"
 #include "objects/layer_table.h"
 #include "objects/pad_names.h"
+#include "objects/pad_stacks.h"
+#include "objects/symbol_instances.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
 #include "objects/version_records.h"
@@ -169,7 +173,11 @@ void PrintFootprint(const Tower* symbol) {
     PadStackInfoRecord info{};
     if (!ReadChild(pad, Type_PadStackInfo, &info)) continue;
     const char* name = GetPadLabelName(pad);
-    std::printf("pad %d %d name %s stack %s turn %d side %s\n", info.transform.tx, info.transform.ty,
+    // Where the pad stands: its stack's origin through the pad's transform
+    // (the transform's own point for a stack without an origin).
+    pl3::Point at{info.transform.tx, info.transform.ty};
+    GetPadCentre(pad, &at);
+    std::printf("pad %d %d name %s stack %s turn %d side %s\n", at.x, at.y,
                 Shown(name ? name : ""), Shown(PadStackName(info.definition)), TurnDegrees(info.transform),
                 (info.flags & kPadStackOtherSide) ? "bottom" : "top");
   }
@@ -472,6 +480,66 @@ int WriteSymbolLibrary(const char* file, const char* item) {
   return ListSchematicSymbol(file, item);
 }
 
+// ---- Shapes and pad stacks --------------------------------------------------------------------
+
+void PrintOrigin(const Tower* item) {
+  std::int32_t origin[2] = {0, 0};
+  if (ReadChild(item, Type_Origin, &origin)) std::printf("origin %d %d\n", origin[0], origin[1]);
+  else std::printf("origin -\n");
+}
+
+// The box every drawn record of a shape covers, under a transform:
+// "box <x1> <y1> <x2> <y2>", or "box -" for a shape that draws nothing. The
+// records are measured as stored: a shape inside a pad stack has its sizes
+// frozen to their values.
+void PrintShapeBox(const Tower* shape, const pl3::Transform& placed) {
+  pl3::Box whole{};
+  bool any = false;
+  Tower* children = GetAllChildrenTower(shape);
+  while (children && FindNextEntity(children)) {
+    const Entity* e = TowerEntity(children);
+    if (e->typeCode == 0 || e->typeCode > 49) continue;
+    std::uint8_t payload[kWholeGraphicLayout] = {};
+    std::memcpy(payload, EntityPayload(e), std::min<std::uint32_t>(e->payloadSize, sizeof payload));
+    pl3::Box box{};
+    GetShapeGraphicBox(payload, e->typeCode, &box);
+    if (box.xmin == 0 && box.ymin == 0 && box.xmax == 0 && box.ymax == 0) continue;
+    pl3::Transform t = placed;
+    GetRectangleBox(&box, &t);
+    if (any) pl3::UnionBox(&whole, &box);
+    else whole = box;
+    any = true;
+  }
+  ReleaseTower(&children);
+  if (any) std::printf("box %d %d %d %d\n", whole.xmin, whole.ymin, whole.xmax, whole.ymax);
+  else std::printf("box -\n");
+}
+
+int ListPadStack(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* stack = ReadSavedItem(file, item, kItemPadStack, &parent);
+  if (!stack) return 1;
+  PrintOrigin(stack);
+  pl3::Box stored{};
+  if (ReadChild(stack, Type_BoundingBox, &stored))
+    std::printf("stored box %d %d %d %d\n", stored.xmin, stored.ymin, stored.xmax, stored.ymax);
+  std::vector<Tower*> entries = OldestFirst(stack, Type_PadStackLayerInfo);
+  for (const Tower* entry : entries) {
+    PadStackLayerRecord layer{};
+    if (!ReadSelf(entry, &layer)) continue;
+    std::printf("layer %u at %d %d ", layer.layer, layer.transform.tx, layer.transform.ty);
+    Tower* shape = GetInfoTargetTower(entry, nullptr);
+    if (shape) PrintShapeBox(shape, layer.transform);
+    else std::printf("box -\n");
+    ReleaseTower(&shape);
+  }
+  FreeAll(entries);
+  PrintCheck(stack);
+  ReleaseTower(&stack);
+  ReleaseTower(&parent);
+  return 0;
+}
+
 struct Mode {
   const char* name;
   int (*run)(const char* file, const char* item);
@@ -482,6 +550,7 @@ constexpr Mode kModes[] = {
     {"pads", &ListFootprint},
     {"pins", &ListSchematicSymbol},
     {"package", &ListPackage},
+    {"padstack", &ListPadStack},
 };
 
 }  // namespace

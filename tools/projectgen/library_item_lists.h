@@ -21,7 +21,8 @@
 //       the view, then lists the symbol as `pins` does.
 //   pads <lib.p3l> <item>        the PCB symbol: "pads <count>", then per pad
 //       "pad <x> <y> name <name> stack <pad stack> turn <degrees> side
-//       <top|bottom>", per designator locator "designator <x> <y> turn
+//       <top|bottom>" (x and y where the pad stands: its pad stack's origin
+//       through the pad's transform), per designator locator "designator <x> <y> turn
 //       <degrees> layer <layer>", per straight line "line <layer> <x1> <y1>
 //       <x2> <y2>", per arc "arc <layer> <centre x> <centre y> <radius> start
 //       <x> <y> end <x> <y> sweep <degrees>" (the end vectors from the centre;
@@ -32,6 +33,10 @@
 //       function <function> groups <groups>", per line "line <x1> <y1> <x2>
 //       <y2>", per arc as `pads` does without the layer, per locator "locator
 //       <kind> <x> <y>".
+//   padstack <lib.p3l> <item>    the pad stack: "origin <x> <y>" (or "origin
+//       -"), "stored box <x1> <y1> <x2> <y2>" when it has a Bounding Box, and
+//       per layer entry "layer <layer> at <tx> <ty> box <x1> <y1> <x2> <y2>"
+//       (its shape's drawn records under the entry's transform).
 //   package <lib.p3l> <item>     the package: "package <NAME> designator
 //       <designator> footprint <FOOTPRINT>", then per pin record, in record
 //       order, "row <n> pin <pin> function <function> gates <gates> net
