@@ -132,6 +132,7 @@ int LoadPadDefinitionForEditor(HWND window, const Tower* parent) {
   ClearSelectionArray(window);
   Tower* pad = ChoosePadStack(window, w->design);
   if (!pad) return 0;
+  EnsurePadStackBox(pad);
   Tower* placed = PlacePadStack(parent, pad, kPadInfoFromEditor, {0, 0});
   ReleaseTower(&pad);
   if (!placed) return 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "edit/engine_seams.h"
+#include "edit/item_boxes.h"
 #include "edit/selection.h"
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
@@ -107,6 +108,8 @@ void UpdatePadStacks(HWND window, ButtonRecord*, EntityRecord**) {
   }
   DeleteChildEntities(loaded, Type_DontReloadGroup);
   FreezeTowerSizes(loaded);
+  // The pads that take it are drawn by its box: one saved without it is measured now.
+  EnsurePadStackBox(loaded);
   const pl3::Point newOrigin = OriginOf(loaded);
   Tower* previous = ResolveReferenceUnder(w->design, oldRef);
   const pl3::Point oldOrigin = OriginOf(previous);
