@@ -954,6 +954,22 @@ std::string ContentsOfStream(const ByteBuffer& stream) {
   return contents;
 }
 
+// Contents (one "parent/type size" line a record) without the lines of
+// bounding box records.
+std::string WithoutBoxes(const std::string& contents) {
+  const std::string box = "/" + std::to_string(Type_BoundingBox) + " ";
+  std::string kept;
+  std::size_t start = 0;
+  while (start < contents.size()) {
+    std::size_t end = contents.find('\n', start);
+    end = end == std::string::npos ? contents.size() : end + 1;
+    const std::string line = contents.substr(start, end - start);
+    if (line.find(box) == std::string::npos) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 // What a document of a saved item holds, read from its file; empty when it
 // cannot be read.
 std::string ContentsOfSavedItem(const std::string& file, const std::string& item) {
@@ -1075,7 +1091,14 @@ TEST_P(SessionEndKinds, EveryKindOfDocumentComesBackAsItWasChanged) {
     EXPECT_NE(seen.title.find("(Recovered)"), std::string::npos) << seen.title;
     if (!kind.file) continue;
     EXPECT_EQ(seen.saved, 1) << "saved into its item, unasked";
-    EXPECT_EQ(ContentsOfSavedItem(dir + "/" + kind.file, kind.item), changed) << "the saved item holds the change";
+    // A save gives a pad stack the box of its shapes (its bounding box
+    // record), which the window's copy had not needed: the rest is the change.
+    const std::string saved = ContentsOfSavedItem(dir + "/" + kind.file, kind.item);
+    EXPECT_EQ(WithoutBoxes(saved), WithoutBoxes(changed)) << "the saved item holds the change";
+    if (kind.type == kItemPadStack) {
+      EXPECT_NE(saved.find("/" + std::to_string(Type_BoundingBox) + " "), std::string::npos)
+          << "the saved pad stack has no box: " << saved;
+    }
   }
   EXPECT_TRUE(BackupFiles().empty()) << "each saved one took its backup, the shape closed unsaved took its own";
 }
