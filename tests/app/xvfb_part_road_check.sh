@@ -134,7 +134,7 @@ load_package_for_part() {
   xdotool mousemove "$BODYX" "$BODYY"
   sleep 0.4  # the view follows the mouse
   xdotool key F4
-  sleep 0.8  # the pop-up opens
+  wait_for 50 "F4 over the part opened no pop-up" popup_below "$BODYX" "$BODYY"
   xdotool key Down Down Down
   sleep 0.3
   xdotool key Return

@@ -121,19 +121,28 @@ echo "passed: a shape of one rectangle checked and saved"
 # shape once; "I" and "B" put the same shape on the inner and bottom copper;
 # "Insert", "Plated Through Hole" makes the hole.
 new_item t "Create New Padstack" document
+# The mouse starts in the view's corner, so its going shows Shift+O taken.
+mouse_left_corner() { [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" != "x:$((VX + 12)) y:$((VY + 12))" ]; }
 on_origin() {
   focus_frame
+  xdotool mousemove $((VX + 12)) $((VY + 12))
+  sleep 0.2  # a hand's pace
+  mark_screen
   xdotool key shift+o
-  sleep 0.5  # the cursor goes to the origin
+  wait_for 50 "Goto Origin left the mouse where it stood" mouse_left_corner
+  within 30 view_settled || echo "note: the cross-hair was not seen at the origin"
 }
 for key in t i b; do
   on_origin
+  mark_screen
   xdotool key "$key"
   if [ "$key" = t ]; then
     pick_from "$WORK/Squares.p3l" 0 || fail "\"Top Copper...\" offered no library of shapes"
     focus_frame
+    within 50 view_settled || echo "note: the shape was not seen on the mouse"
   fi
-  sleep 0.5  # the shape comes onto the mouse
+  # "I" and "B" take the shape at once, as the keys come: drawn under the
+  # top copper's, it may change no pixel to wait for.
   xdotool key Return
   xdotool key Escape
 done

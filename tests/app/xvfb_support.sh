@@ -2473,8 +2473,9 @@ bent_line_kept() {
   within 30 view_settled || echo "note: the stored leg was not seen drawn"
   cp "$WORK/shot.png" "$WORK/bent_after.png"
   BENT_CHANGED=$(changed_between "$WORK/bent_before.png" "$WORK/bent_after.png" $((bent_x - 46)) $((bent_y - 46)) 24 24)
+  mark_screen
   xdotool key Escape
-  sleep 0.4
+  within 30 view_settled || echo "note: the ghost was not seen dropped"
 }
 
 # ---- A library item's check --------------------------------------------------------------------
@@ -2493,4 +2494,11 @@ check_library_item() {
     answer_box "$(xdotool search --name "^DRC Results$|^Perform DRC$" | head -n 1)" Return
   done
   focus_frame
+}
+
+# The packaging pop-up F4 opens at X Y: its face (#F0F0F0) fills a box below
+# and right of that point. A poll's condition: popup_below X Y.
+popup_below() {
+  shoot
+  [ "$(count_colour $(($1 + 4)) $(($2 + 4)) 100 40 F0F0F0)" -gt 2000 ]
 }
