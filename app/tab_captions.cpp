@@ -28,9 +28,10 @@ std::string RootText(const Tower* design, std::uint16_t code) {
   return text;
 }
 
-// The kinds of document whose type codes lie past the type table's names
-// (where a code reads as one computed character): a new one's tab names its
-// kind as its window is titled when made.
+// The kinds of document whose type codes the type table does not name in
+// words: past its names a code reads as one computed character, and a
+// schematic symbol's code is one of the table's numbered gaps ("25"). A new
+// one's tab names its kind in words, as the library explorer lists it.
 struct KindName {
   std::uint16_t code;
   const char* name;
@@ -40,6 +41,7 @@ constexpr KindName kKindNames[] = {
     {Type_SpicePlot, "SpicePlot"},
     {Type_ContourView, "Contour View"},
     {kItemPackage, "Package"},
+    {kItemSchematicSymbol, "Schematic Symbol"},
 };
 
 const char* NewDocumentKindName(std::uint16_t code) {

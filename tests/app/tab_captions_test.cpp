@@ -36,6 +36,7 @@ TEST(TabCaptions, ANewDocumentsTabNamesItsKind) {
       {Type_SpicePlot, "New SpicePlot"},
       {Type_ContourView, "New Contour View"},
       {kItemPackage, "New Package"},
+      {kItemSchematicSymbol, "New Schematic Symbol"},
   };
   for (const auto& c : cases) {
     Tower* design = towertest::NewTopLevelEntity(c.code);

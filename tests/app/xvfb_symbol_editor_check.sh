@@ -8,7 +8,9 @@
 # Pins..." and a double click on the new row put a pin on the mouse: its
 # square follows the mouse and a click puts it down; our reader finds the
 # pin placed in the saved library; the save lists the symbol's failed
-# check (the pin has neither gate nor function) in "DRC Results".
+# check (the pin has neither gate nor function) in "DRC Results". Then a
+# new symbol's tab reads "New Schematic Symbol", wider than the tab of a new
+# schematic after it.
 #   usage: xvfb_symbol_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -157,5 +159,31 @@ again=$(drawn_pixels)
 [ "$again" -gt $((empty + 1000)) ] || fail "the reopened symbol shows no line ($again pixels)"
 echo "passed: the recently-used entry opened the symbol again, its line drawn"
 cp "$WORK/shot.png" "$WORK/reopened.png"
+
+# A new symbol's tab names its kind in words, "New Schematic Symbol": wider
+# than the tab of a new schematic ("New Schematic") that follows it, where a
+# type code's number ("New 25") would be narrower. Each tab's width is what
+# it adds to the tab bar.
+tabs_width() {
+  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+  sleep 0.3
+  shoot
+  tab_bar_width
+}
+tabs_grown() { [ "$(tabs_width)" -gt "$1" ]; }
+before=$(tabs_width)
+new_item m "Create New Schematic Symbol" document
+poll_for 50 tabs_grown "$before" || fail "no tab for the new symbol ($before pixels of tabs)"
+with_symbol=$(tabs_width)
+open_file_menu document
+xdotool key n
+sleep 0.3
+xdotool key s
+poll_for 100 tabs_grown "$with_symbol" || fail "no tab for the new schematic ($with_symbol pixels of tabs)"
+with_schematic=$(tabs_width)
+symbol_tab=$((with_symbol - before)) schematic_tab=$((with_schematic - with_symbol))
+[ "$symbol_tab" -gt "$schematic_tab" ] ||
+  fail "the new symbol's tab ($symbol_tab pixels) is not wider than the new schematic's ($schematic_tab): not \"New Schematic Symbol\""
+echo "passed: the new symbol's tab names its kind ($symbol_tab pixels, the new schematic's $schematic_tab)"
 cp "$WORK/line.png" "$WORK/shot.png"
 finish_checks
