@@ -8,6 +8,7 @@
 #include "objects/attribute_locators.h"
 #include "objects/attribute_services.h"
 #include "objects/colours.h"
+#include "objects/entity_record.h"
 #include "objects/selection_menus.h"
 #include "objects/standard_sizes.h"
 #include "objects/type_codes.h"
@@ -56,6 +57,9 @@ void AddPinLabel(const Tower* design, std::uint16_t kind, pl3::Point at, const A
   l.head.layer = static_cast<std::uint8_t>(GetTypeColour(Type_AttributeLocator));
   l.head.sizeFlags = kSizeByIndex;
   l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, kind);
+  // The size the index gives is kept beside it: a schematic that takes the
+  // symbol in keeps the sizes and drops the index.
+  if (ActiveWindowData && ActiveWindowData->sizeTable) ResolveEntitySizes(&l, Type_AttributeLocator);
   l.head.transform = placement.transform;
   l.kind = kind;
   l.x = at.x;

@@ -166,6 +166,8 @@ int StartNewLocator(void* view, std::unique_ptr<EntityRecord>& record, pl3::Poin
   ApplyLocatorDefaults(&l);  // only the keeping kinds take them
   l.head.sizeFlags = kSizeByIndex;
   l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, kind);
+  // With the size the index gives beside it, as every new item has.
+  if (w->sizeTable) ResolveEntitySizes(&l, Type_AttributeLocator);
   w->EditMode = kEditModePlacingLocator;
   if (kind == kLocatorNamedIOPort) MakePendingAttribute(record.get(), kLocatorNamedIOPort, "NULL");
   if (kind != kLocatorGraphicNetName) GhostInView(view, l);

@@ -2,6 +2,7 @@
 
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
+#include "objects/entity_record.h"
 #include "objects/graphic_records.h"
 #include "objects/payload_access.h"
 #include "objects/size_table.h"
@@ -137,6 +138,19 @@ std::int32_t OffsetWalkedItem(Tower* item) {
   }
 }
 
+namespace {
+
+// A locator stored with its size index alone (no explicit size beside it)
+// would lose its text once detached from the size table: it takes the size
+// its index gives before the index goes.
+void KeepLocatorTextSize(Entity* e) {
+  auto* locator = reinterpret_cast<LocatorPayload*>(PayloadOfAtLeast(e, sizeof(LocatorPayload)));
+  const SizeTable* table = ActiveWindowData ? ActiveWindowData->sizeTable : nullptr;
+  if (locator && locator->textSize == 0 && table) ResolveEntitySizesIn(table, locator, Type_AttributeLocator);
+}
+
+}  // namespace
+
 std::int32_t ClearIndexedSizeFlag(Tower* item) {
   Entity* e = TowerEntity(item);
   switch (e->typeCode) {
@@ -146,6 +160,7 @@ std::int32_t ClearIndexedSizeFlag(Tower* item) {
     case 309: {
       const SizeField field = SizeFieldOf(item);
       if (!field.flags || !(ReadU16(field.flags, 0) & 1)) return 0;
+      if (e->typeCode == Type_AttributeLocator) KeepLocatorTextSize(e);
       WriteU16(field.flags, 0, static_cast<std::uint16_t>(ReadU16(field.flags, 0) & ~1u));
       return 1;
     }

@@ -152,15 +152,6 @@ zoom_level_7() {
   xdotool key 7
   sleep 0.4
 }
-# The red hot-spot squares of loose pin and wire ends in the view, one line
-# "x y" (screen) each, from the last screenshot.
-loose_ends() {
-  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
-    -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
-           split($2, g, /[x+]/); if (g[1] < 4 || g[1] > 12 || g[2] < 4 || g[2] > 12) next
-           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
-}
 
 # The README's parts library and the netlist of its schematic, from the
 # install folder.
@@ -535,13 +526,7 @@ shoot
 cp "$WORK/shot.png" "$WORK/placed.png"
 # The pads: discs in the through pads' colour (with a white cross), one line
 # "x y" each; a via's smaller disc is passed over.
-pads() {
-  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#7F007F" \
-    -fill white -opaque "#7F007F" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
-           split($2, g, /[x+]/); if (g[1] < 9 || g[1] > 40 || g[2] < 9 || g[2] > 40) next
-           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
-}
+pads() { colour_blobs 7F007F 9 40; }
 pads >"$WORK/pads"
 cat "$WORK/pads"
 [ "$(wc -l <"$WORK/pads")" -eq 6 ] && passed "the three parts are placed: six pads on the board" ||

@@ -5,12 +5,15 @@
 #     Line") and "Save As" BODY: the symbol is stored checked, passing; a pin
 #     added through the Pin Editor and put down, "Save As" LOOSE: "DRC
 #     Results" lists what failed (the pin has no gate or function) and the
-#     symbol is stored all the same, its failure on record;
+#     symbol is stored all the same, its failure on record; the pin given a
+#     function, a gate and a name, "Save As" NAMED: stored checked;
 #   - a new schematic, "Insert", "Symbol..." BODY: no refusal, the symbol
 #     follows the mouse and a click puts it down (the saved schematic lists
 #     it); "Insert", "Symbol..." again, "Load New..." LOOSE: refused with
 #     "Schematic Symbol has not passed the Schematic Symbol DRC. Unable to
 #     continue with load", and "DRC Results" then lists its failures;
+#     "Load New..." NAMED put down on the page zoomed out shows its pin's
+#     name by the pin end;
 #   - "File", "New", "New PCB Symbol...": a pad ("Insert", "Pad...") put down
 #     by the middle of the view, one on the origin ("Goto Origin", Enter) and a
 #     designator locator, "Save As" DUO: Shift+F9 runs the check; "File",
@@ -124,6 +127,26 @@ else
   failed "LOOSE is stored as: $(tr '\n' ';' <"$WORK/loose")"
 fi
 
+# The same pin given a function ("Edit Function Table..." IN), a gate and a
+# name in the Pin Editor: the symbol passes its check, "Save As" NAMED.
+alt_menu s f
+add_functions_in_table IN
+open_pin_table
+wait_for 50 "the Pin Editor does not hold the placed pin" window_named "^Pin Editor \(1 Pins\)$"
+choose_pin_function 0 1
+type_pin_cell 1 0 A
+type_pin_cell 2 0 INA
+pin_editor_button ok
+wait_for 50 "OK did not end the Pin Editor" no_window_named "^Pin Editor"
+save_item_as "Save Schematic Symbol As" NAMED
+if poll_for 10 window_named "^DRC Results$"; then
+  failed "NAMED, whose pin has a function, a gate and a name, failed its check on Save As"
+  press_enter_in "^DRC Results$"
+fi
+"$PROJECTGEN" pins "$LIBRARY" NAMED >"$WORK/named" || fail "the saved symbol NAMED could not be read"
+grep -q '^pin 1 .* name INA function IN groups A$' "$WORK/named" ||
+  fail "NAMED is stored as: $(tr '\n' ';' <"$WORK/named")"
+
 # ---- On a schematic -----------------------------------------------------------------------------
 
 new_from_file_menu s document
@@ -164,6 +187,42 @@ if poll_for 100 window_named "$REFUSAL"; then
   fi
 else
   failed "\"Symbol...\" LOOSE, which failed its check, was not refused"
+fi
+# Escape ends the "Component Bin" that stayed open after the refusal.
+focus_frame
+xdotool key Escape
+wait_for 50 "the \"Component Bin\" stayed after Escape" no_window_named "^Component Bin$"
+# NAMED through "Load New..." (the library's rows: BODY, LOOSE, NAMED), put
+# down on the page zoomed out ("u" three times): the pin's name, labelled in
+# the editor when the pin was put down, stands left of its end. A middle
+# click first centres the view where it is and gives it the keys.
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view follows the mouse
+xdotool click 2
+sleep 0.5
+for n in 1 2 3; do
+  view_changes 30 "\"u\" did not zoom the page out" xdotool key u
+done
+choose_from_menu 212 Insert s
+wait_for 50 "the third \"Symbol...\" showed no \"Component Bin\"" window_named "^Component Bin$"
+find_dialog "^Component Bin$"
+UNIT_Y=$(((D_HEIGHT - 24) * 100 / 164))
+xdotool mousemove $((D_X + D_WIDTH - D_WIDTH * 37 / 222)) $((D_Y + D_HEIGHT - 54 * UNIT_Y / 100)) click 1
+pick_from "$LIBRARY" 2 || fail "\"Load New...\" offered no library to choose NAMED from"
+if poll_for 20 window_named "$REFUSAL"; then
+  fail "\"Symbol...\" NAMED was refused as not checked"
+fi
+focus_frame
+click_at $((VX + VW / 4)) $((VY + VH / 4))
+xdotool key Escape
+mouse_off_view
+set -- $(loose_ends)
+[ $# -eq 2 ] || fail "the placed NAMED shows $(($# / 2)) pin ends, not 1"
+name_shown() { shoot && [ "$(pin_text_ink "$1" "$2" left)" -gt 15 ]; }
+if poll_for 30 name_shown "$1" "$2"; then
+  passed "NAMED on the schematic shows its pin's name left of the pin end at $1,$2"
+else
+  failed "NAMED on the schematic shows no pin name by its pin end at $1,$2 ($(pin_text_ink "$1" "$2" left) pixels)"
 fi
 focus_frame
 xdotool key Escape

@@ -119,11 +119,7 @@ xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
 sleep 0.5  # the view repaints with the mouse off it
 shoot
 # The red squares of the part's loose pin ends: "x y" each.
-convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#FF0000" \
-  -fill white -opaque "#FF0000" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-  awk -v x="$VX" -v y="$VY" '$NF ~ /255,255,255|gray\(255\)|white/ {
-         split($2, g, /[x+]/); if (g[1] < 4 || g[1] > 12 || g[2] < 4 || g[2] > 12) next
-         split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n >"$WORK/ends"
+loose_ends >"$WORK/ends"
 set -- $(cat "$WORK/ends")
 [ $# -eq 4 ] || fail "the placed resistor shows $(($# / 2)) pin ends, not 2"
 BODYX=$((($1 + $3) / 2)) BODYY=$(($2 - 2))

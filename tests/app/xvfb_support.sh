@@ -2502,3 +2502,52 @@ popup_below() {
   shoot
   [ "$(count_colour $(($1 + 4)) $(($2 + 4)) 100 40 F0F0F0)" -gt 2000 ]
 }
+
+# ---- Pins of a schematic symbol in the Pin Editor and on a schematic ----------------------------
+
+# In the Pin Editor opened by open_pin_table: TEXT typed into a cell over
+# its in-place editor (a double click opens it): type_pin_cell COLUMN ROW TEXT.
+type_pin_cell() {
+  set -- $(pin_cell_at "$1" "$2") "$3"
+  xdotool mousemove "$1" "$2"
+  sleep 0.3  # a hand's pace before the double click
+  xdotool click --repeat 2 --delay 80 1
+  sleep 0.5  # the cell's editor opens
+  xdotool type --delay 40 "$3"
+  xdotool key Return
+  sleep 0.3  # the editor closes, the cell keeps its text
+}
+# A row's Function chosen in its dropped list by the line LINE of the list
+# (0 the empty line, 1 the first function): choose_pin_function ROW LINE.
+choose_pin_function() {
+  set -- $(pin_cell_at 0 "$1") "$2"
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click --repeat 2 --delay 80 1
+  sleep 0.5
+  mark_screen
+  xdotool mousemove $((PE_X + PE_WIDTH * 140 / 471)) "$2" click 1
+  wait_for 50 "the Function cell's arrow dropped no list" settled_in $((PE_X + 4)) $(($2 + 9)) $((PE_WIDTH * 150 / 471)) 40
+  xdotool mousemove "$1" $(($2 + 11 + 18 * $3)) click 1
+  sleep 0.5  # the choice goes into the cell
+}
+# The blobs of one colour in the view of the last screenshot, MIN to MAX
+# pixels across both ways: their centres, one "x y" line (screen) each,
+# sorted: colour_blobs RRGGBB MIN MAX.
+colour_blobs() {
+  convert "$WORK/shot.png" -crop "${VW}x${VH}+${VX}+${VY}" +repage -fill black +opaque "#$1" \
+    -fill white -opaque "#$1" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk -v x="$VX" -v y="$VY" -v min="$2" -v max="$3" '$NF ~ /255,255,255|gray\(255\)|white/ {
+           split($2, g, /[x+]/); if (g[1] < min || g[1] > max || g[2] < min || g[2] > max) next
+           split($3, c, ","); printf "%d %d\n", x + c[1] + 0.5, y + c[2] + 0.5 }' | sort -n
+}
+# The red hot-spot squares of loose pin and wire ends in a schematic view, 4
+# to 12 pixels across (as a zoomed-out page draws them).
+loose_ends() { colour_blobs FF0000 4 12; }
+# Pixels in the locators' text colour (olive) of the 40 by 16 pixels left of
+# a pin end (where the name of a pin put down by the editor stands), or right
+# of it (its number): pin_text_ink X Y left|right.
+pin_text_ink() {
+  if [ "$3" = left ]; then set -- $(($1 - 44)) $(($2 - 8)); else set -- $(($1 + 4)) $(($2 - 8)); fi
+  count_colour "$1" "$2" 40 16 808000
+}

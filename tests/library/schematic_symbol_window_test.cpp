@@ -32,6 +32,7 @@
 #include "library/schematic_symbol_window.h"
 #include "objects/graphic_records.h"
 #include "objects/locator_dispatch.h"
+#include "objects/real_size.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/dialog_hooks.h"
@@ -423,6 +424,11 @@ TEST_F(SchematicSymbolWindowTest, APlacedPinIsLabelledOnceWithTheSettingsOffsets
       const auto* l = reinterpret_cast<const LocatorPayload*>(TowerPayload(locators));
       EXPECT_EQ(l->x, at.x);
       EXPECT_EQ(l->y, at.y);
+      // The size its index gives is stored beside it: a schematic keeps the
+      // size when it drops the index.
+      EXPECT_EQ(l->head.sizeFlags & kSizeByIndex, kSizeByIndex);
+      EXPECT_GT(l->textSize, 0);
+      EXPECT_EQ(l->textSize, ReturnRealSize(Type_Text, l->head.sizeIndex));
       if (l->kind == kLocatorPinName) {
         ++names;
         EXPECT_EQ(l->textX, at.x - 1828800);

@@ -20,6 +20,8 @@
 #include "objects/locator_kinds.h"
 #include "objects/locator_shapes.h"
 #include "objects/payload_access.h"
+#include "objects/real_size.h"
+#include "objects/size_text.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "objects/undo_seams.h"
@@ -179,6 +181,21 @@ TEST_F(AttributeLocators, StartSnapsByKindAndSetsUpThePlacing) {
   EXPECT_EQ(L().y, 3000000);
   EXPECT_EQ(L().textX, 0);
   EXPECT_EQ(L().attributeId, 0u);
+}
+
+// A new locator holds the size its index gives beside the index, as every
+// new item does: a schematic that takes the symbol in drops the index and
+// keeps that size.
+TEST_F(AttributeLocators, ANewLocatorHoldsTheSizeItsIndexGives) {
+  const char* sizes = DefaultSizeText(kEditorSchematic);
+  w_.sizeTable = ParseSizeText(sizes, std::strlen(sizes)).release();
+  for (std::uint16_t kind : {kLocatorPinName, kLocatorPinNumber, kLocatorDesignator}) {
+    record_ = Start(kind);
+    EXPECT_EQ(L().head.sizeFlags & kSizeByIndex, kSizeByIndex);
+    EXPECT_GT(L().textSize, 0) << kind;
+    EXPECT_EQ(L().textSize, ReturnRealSize(Type_Text, L().head.sizeIndex)) << kind;
+  }
+  w_.sizeTable = FreeSizeTable(w_.sizeTable);
 }
 
 TEST_F(AttributeLocators, ValueAfterDesignatorKeepsTheLastKeepingKindsDefaults) {

@@ -27,6 +27,8 @@
 #include "objects/graphic_records.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
+#include "objects/locator_kinds.h"
+#include "objects/real_size.h"
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
@@ -555,6 +557,51 @@ TEST_F(SymbolLoading, APickedDefinitionIsCheckedPreparedAndAddedToTheBin) {
     }
     ReleaseTower(&open);
   }
+}
+
+// A pin label stored with its size index alone (no size beside it, as the
+// symbol editor's own labels once were) takes the size its index gives when
+// the picked definition is detached from the size table: a placed copy with
+// no size would show nothing. A label stored with its size keeps that size.
+TEST_F(SymbolLoading, PinLabelsOfAPickedDefinitionKeepASizeOnceTheirIndexIsDropped) {
+  Tower* d = AddDefinition(schematic, {"AMP", true});
+  struct Label {
+    std::int32_t x, storedSize, sizeAfter;
+  };
+  const std::int32_t byIndex = ReturnRealSize(Type_Text, 1);
+  ASSERT_GT(byIndex, 0);
+  const Label labels[] = {{100, 0, byIndex}, {200, 123456, 123456}};
+  for (const Label& label : labels) {
+    AddPin(d, {static_cast<std::uint32_t>(label.x), label.x, 0, "IN"});
+    for (std::uint16_t kind : {LocatorKind_PinName, LocatorKind_PinNumber}) {
+      LocatorPayload l{};
+      l.head.transform = pl3::kIdentityTransform;
+      l.head.sizeFlags = kSizeByIndex;
+      l.head.sizeIndex = 1;
+      l.kind = kind;
+      l.x = label.x;
+      l.textX = label.x - 50;
+      l.textSize = label.storedSize;
+      Add(d, Type_AttributeLocator, l);
+    }
+  }
+  Script().existing = d;
+  ASSERT_EQ(LoadAndInsertSymbol(window, page, nullptr), 1);
+  ASSERT_NE(Held(), nullptr);
+  int seen = 0;
+  ForEachChildRecord(Held(), Type_PlacedSymbolPin, [&](const Tower* pin) {
+    ForEachChildRecord(pin, Type_AttributeLocator, [&](const Tower* locator) {
+      const LocatorPayload l = ReadLocatorPayload(locator);
+      for (const Label& label : labels) {
+        if (l.x != label.x) continue;
+        EXPECT_EQ(l.textSize, label.sizeAfter) << "kind " << l.kind << " at " << l.x;
+        EXPECT_EQ(l.head.sizeFlags & kSizeByIndex, 0) << "detached from the size table";
+        ++seen;
+      }
+    });
+  });
+  EXPECT_EQ(seen, 4);
+  ReleaseTower(&d);
 }
 
 // ---- Dialog 1061 ----------------------------------------------------------------------
