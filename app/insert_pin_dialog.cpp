@@ -23,8 +23,9 @@
 
 namespace {
 
-constexpr std::uint32_t kPinFunctionKind = 4;
-constexpr std::uint32_t kPinNameKind = 5;
+// The pin's name and its function, as the Pin Editor writes them.
+constexpr std::uint32_t kPinNameKind = 4;
+constexpr std::uint32_t kPinFunctionKind = 5;
 constexpr std::uint32_t kGateNameKind = 7;
 constexpr int kRowHeight = 16;
 
@@ -154,9 +155,9 @@ char* GetPinSortText(std::uint32_t number) {
   std::uint32_t own = 0;
   while (!text && pins && FindNextEntity(pins)) {
     if (!PinNumber(pins, &own) || own != number) continue;
-    std::string name;
-    Tower* attribute = FindAttributeOfKind(pins, kPinNameKind);
-    if (ReadAttributeValue(attribute, &name)) text = HeapCopy(name);
+    std::string function;
+    Tower* attribute = FindAttributeOfKind(pins, kPinFunctionKind);
+    if (ReadAttributeValue(attribute, &function)) text = HeapCopy(function);
     ReleaseTower(&attribute);
     break;
   }
@@ -227,6 +228,7 @@ void DrawInsertPinItem(HWND dialog, const DRAWITEMSTRUCT* item) {
   const std::string function = AttributeValueOfKind(row->pin, kPinFunctionKind);
   const std::string name = AttributeValueOfKind(row->pin, kPinNameKind);
   char* gates = JoinGateNames(row->pin);
+  // Under the header's titles as it shows them: Function, Gates, Name.
   DrawListItemText(dc, function.c_str(), &cells[0], colour, 0, nullptr, kFormat);
   DrawListItemText(dc, gates ? gates : "", &cells[1], colour, 0, nullptr, kFormat);
   DrawListItemText(dc, name.c_str(), &cells[2], colour, 0, nullptr, kFormat);

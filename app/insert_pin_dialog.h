@@ -25,8 +25,8 @@ struct InsertPinRow {
 // no Origin (112), ordered by GetPinSortText with CompareDesignatorNames
 // (lines without a sort text last); the number of lines.
 int FillUnplacedPinList(HWND dialog, const Tower* symbol);
-// A heap copy of the name (attribute kind 5) of the active design's pin with
-// that reference number, or null.
+// A heap copy of the function (attribute kind 5) of the active design's pin
+// with that reference number, or null.
 char* GetPinSortText(std::uint32_t number);
 // The values of the pin's gate-name attributes (kind 7), sorted, joined by
 // ", "; a heap string, or null when the pin has none.

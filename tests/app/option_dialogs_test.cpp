@@ -25,7 +25,9 @@
 #include "objects/graphic_records.h"
 #include "objects/locator_kinds.h"
 #include "objects/type_codes.h"
+#include "platform/commctrl.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "platform/dialog_hooks.h"
 #include "platform/dialogs.h"
 #include "platform/responder.h"
@@ -269,15 +271,15 @@ class StoreDialogs : public testing::Test {
     DeleteEntity(design);
     ReleaseTower(&design);
   }
-  // A pin with a reference number, a name, a function and gates; placed
-  // pins have an Origin.
-  void AddPin(std::uint32_t number, const char* name, const char* function, std::vector<const char*> gates,
+  // A pin with a reference number, a function (kind 5, what the list is
+  // sorted by), a name (kind 4) and gates; placed pins have an Origin.
+  void AddPin(std::uint32_t number, const char* function, const char* name, std::vector<const char*> gates,
               bool placed) {
     Tower* pin = InsertEmptyEntity(design, Type_SymbolPin);
     Tower* xref = InsertEntity(pin, sizeof number, Type_Xref, &number);
     ReleaseTower(&xref);
-    if (name) AddAttribute(pin, 5, name);
-    if (function) AddAttribute(pin, 4, function);
+    if (function) AddAttribute(pin, 5, function);
+    if (name) AddAttribute(pin, 4, name);
     for (const char* gate : gates) AddAttribute(pin, 7, gate);
     if (placed) {
       const std::int32_t origin[2] = {0, 0};
@@ -405,6 +407,58 @@ TEST_F(InsertPin, GateNamesAreSortedAndJoinedAndSortTextsComeFromTheDesign) {
   EXPECT_STREQ(text, "CLK");
   std::free(text);
   EXPECT_EQ(GetPinSortText(99), nullptr);
+}
+
+// A row drawn as the list draws it: the ink under each header title.
+std::map<std::string, int> InkUnderTitles(HWND dialog) {
+  std::map<std::string, int> ink;
+  HWND list = GetDlgItem(dialog, kInsertPinList);
+  HWND header = GetDlgItem(dialog, kInsertPinHeader);
+  constexpr int kWidth = 400, kHeight = 16;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+  HBITMAP old = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlID = kInsertPinList;
+  item.hwndItem = list;
+  item.hDC = dc;
+  item.rcItem = RECT{0, 0, kWidth, kHeight};
+  item.itemData = static_cast<ULONG_PTR>(SendMessageA(list, LB_GETITEMDATA, 0, 0));
+  DrawInsertPinItem(dialog, &item);
+  const COLORREF ground = GetPixel(dc, kWidth - 1, kHeight - 1);
+  int left = 0;
+  for (int column = 0; column < 3; ++column) {
+    char title[32] = {};
+    HDITEM asked{HDI_TEXT, 0, title, nullptr, sizeof title, 0, 0, 0, 0};
+    SendMessageA(header, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&asked));
+    const int width = GetHeaderColumnWidth(dialog, kInsertPinHeader, column);
+    int n = 0;
+    for (int x = left; x < std::min(left + width, kWidth); ++x)
+      for (int y = 0; y < kHeight; ++y) n += GetPixel(dc, x, y) != ground;
+    ink[title] = n;
+    left += width;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return ink;
+}
+
+// "Function" holds the pin's function (kind 5) and "Name" its name (kind 4),
+// as the Pin Editor's columns of those titles do.
+TEST_F(InsertPin, TheFunctionAndTheNameStandUnderTheirOwnTitles) {
+  AddPin(1, "IN", "LONGPINNAME", {"A"}, false);
+  static std::map<std::string, int> ink;
+  ink.clear();
+  pl3::SetDialogHook(kInsertPinDialogId, [](HWND dialog) {
+    ink = InkUnderTitles(dialog);
+    pl3::ClickDialogButton(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(RunInsertPinDialog(nullptr, design), 0);
+  ASSERT_EQ(ink.size(), 3u);
+  EXPECT_GT(ink["Function"], 0);
+  EXPECT_GT(ink["Gates"], 0);
+  EXPECT_GT(ink["Name"], 2 * ink["Function"]) << "LONGPINNAME under Name, IN under Function";
 }
 
 TEST_F(InsertPin, WithoutItsSymbolItSaysSo) {

@@ -8,7 +8,9 @@
 #     closed by a click elsewhere, a typed "Name" in two rows, OUT chosen
 #     by a click in row 1's dropped list, and OK: the dialog ends, and the
 #     library saved after lists both pins with their names and row 1's
-#     function.
+#     function;
+#   - a third pin, function IN, named LONGPINNAME: Shift+P ("Insert Pin")
+#     shows IN under "Function" and LONGPINNAME under "Name".
 #   usage: xvfb_pin_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -132,4 +134,40 @@ names=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "name") print $(i 
 functions=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "function") print $(i + 1) }' "$WORK/pins" | tr '\n' ' ')
 [ "$functions" = "OUT - " ] && passed "the function chosen in the dropped list is the saved pin's" ||
   failed "the saved pins' functions are '$functions', not 'OUT - '"
+
+# ---- Shift+P: the unplaced pins under "Function", "Gates" and "Name" -------------------------
+# A third pin, function IN, named LONGPINNAME. Shift+P over the view opens
+# "Insert Pin", its rows in the order of the pins' functions: IN's first,
+# the short function under "Function" and the long name under "Name". The
+# save's "DRC Results" (no pin is placed) is answered first.
+poll_for 50 window_named "^DRC Results$" && press_enter_in "^DRC Results$"
+open_pin_table
+add_pins_in_editor 1
+wait_for 50 "the Pin Editor does not count 3 pins" window_named "^Pin Editor \(3 Pins\)$"
+sleep 0.3
+choose_pin_function 2 1
+type_pin_cell 2 2 LONGPINNAME
+pin_editor_button ok
+wait_for 50 "the Pin Editor stayed after OK" no_window_named "^Pin Editor"
+focus_frame
+xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+sleep 0.3  # the view follows the mouse
+xdotool key shift+p
+find_dialog "^Insert Pin$"
+# Row 0's cells: the ink's width from the cell's left edge.
+row_ink() {
+  shoot
+  ROW_Y=$((D_Y + D_HEIGHT * 33 / 231))
+  FUNCTION_INK=$(last_ink_column $((D_X + D_WIDTH * 12 / 381)) "$ROW_Y" $((D_WIDTH * 100 / 381)) 13)
+  NAME_INK=$(last_ink_column $((D_X + D_WIDTH * 228 / 381)) "$ROW_Y" $((D_WIDTH * 130 / 381)) 13)
+  [ "${FUNCTION_INK:-0}" -gt 0 ] && [ "${NAME_INK:-0}" -gt 0 ]
+}
+poll_for 30 row_ink || echo "note: row 0 of Insert Pin was not seen written"
+[ -n "${XVFB_SHOTS:-}" ] && cp "$WORK/shot.png" "$XVFB_SHOTS/insert_pin.png"
+if [ "${FUNCTION_INK:-0}" -gt 0 ] && [ "$FUNCTION_INK" -lt 30 ] && [ "${NAME_INK:-0}" -gt 50 ]; then
+  passed "Insert Pin shows the function IN under \"Function\" and the name LONGPINNAME under \"Name\""
+else
+  failed "Insert Pin's first row has $FUNCTION_INK pixels of ink under \"Function\" and $NAME_INK under \"Name\": not the function IN and the name LONGPINNAME"
+fi
+answer_box "$(xdotool search --name "^Insert Pin$" | head -n 1)" Escape || fail "Insert Pin stayed after Escape"
 finish_checks
