@@ -15,6 +15,7 @@
 #include "edit/engine_seams.h"
 #include "edit/entity_trees.h"
 #include "edit/item_boxes.h"
+#include "edit/key_command_seams.h"
 #include "edit/schematic_copy_seams.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -221,6 +222,11 @@ struct PasteContext {
   const Tower* clip;
   pl3::Point origin;
   std::unique_ptr<SizeTable> storedSizes;
+  // How far each pasted item is moved at once: nothing for a paste that
+  // starts a selection (the first mouse move brings the clipboard origin to
+  // the cursor); for one that joins a selection in hand, from the clipboard
+  // origin to the block origin, so that it hangs on the cursor with it.
+  pl3::Point shift{0, 0};
 };
 
 // What the paste in hand put into its design beside its items: the
@@ -470,6 +476,17 @@ bool SkippedCode(std::uint16_t t) {
          t == 280 || t == 284 || t == Type_SizeTableRecord || t == Type_ClipboardLink;
 }
 
+// Moves a record just pasted by the context's shift, alone: the records
+// already in hand and the block origin stay where they are.
+void ShiftPastedRecord(const PasteContext& c, SelectionInfo* record) {
+  if (c.shift.x == 0 && c.shift.y == 0) return;
+  SelectionInfo* rest = std::exchange(record->next, nullptr);
+  const pl3::Point block = c.w.BlockOrigin;
+  MoveSelectionArray(record, c.shift.x, c.shift.y);
+  c.w.BlockOrigin = block;
+  record->next = rest;
+}
+
 // Pastes one stored child as a new primary selection record at the head of the list.
 void PasteChild(HWND window, const PasteContext& c, const Tower* child, SelectionInfo** list) {
   const Entity* source = TowerEntity(child);
@@ -486,6 +503,7 @@ void PasteChild(HWND window, const PasteContext& c, const Tower* child, Selectio
   Entity* e = TowerEntity(copy);
   const pl3::Point handle = GetItemHandlePoint(window, copy);
   const pl3::Point at{c.w.Cursor.x + handle.x - c.origin.x, c.w.Cursor.y + handle.y - c.origin.y};
+  ShiftPastedRecord(c, record);
   if (e->typeCode == kTypeSchematicSymbol) {
     if (std::uint8_t* info = ChildPayloadOfAtLeast(copy, Type_SchematicSymbol, 8)) {
       const std::uint32_t reference = ReadU32(info, kSymbolRecordDefinitionField);
@@ -500,7 +518,11 @@ void PasteChild(HWND window, const PasteContext& c, const Tower* child, Selectio
     }
     PasteSymbolChildren(c, copy);
     record->flags |= kSelectionHasInstanceInfo;
-    record->copyInstanceInfo = CopySymbolToInsertionAt(copy, at);
+    // The ghost is the one of any selected symbol: drawn at the block origin
+    // plus the offset of where the symbol stands now, so that it follows the
+    // block and shows the body, pins and texts that will be put down.
+    record->grabPoint = {handle.x + c.shift.x, handle.y + c.shift.y};
+    record->copyInstanceInfo = CopySelectedSymbolToInsertion(copy, record);
     record->originalInstanceInfo = nullptr;
   } else if (e->typeCode == Type_AttributeLocator && e->payloadSize >= sizeof(LocatorPayload)) {
     auto* locator = reinterpret_cast<LocatorPayload*>(EntityPayload(e));
@@ -675,6 +697,13 @@ void PasteFromClipboard(HWND window) {
     ReleaseTower(&sizes);
   }
 
+  // A selection in hand (a paste not yet put down, a block being moved)
+  // keeps its block origin, and the pasted items join it where it hangs;
+  // otherwise the block origin is the clipboard's, as the items stand now.
+  const pl3::Point blockBefore = w.BlockOrigin;
+  if (w.OriginalBlockOrigin) c.shift = {w.BlockOrigin.x - c.origin.x, w.BlockOrigin.y - c.origin.y};
+  else w.BlockOrigin = c.origin;
+
   Tower* child = GetAllChildrenTower(clip);
   while (child && FindNextEntity(child)) PasteChild(window, c, child, &w.SelectionList);
   ReleaseTower(&child);
@@ -687,8 +716,9 @@ void PasteFromClipboard(HWND window) {
         *kept = c.origin;
         w.OriginalBlockOrigin = kept;
       }
-      w.BlockOrigin = c.origin;
     }
+  } else {
+    w.BlockOrigin = blockBefore;
   }
   ReleaseTower(&clip);
   // The block hangs where the mouse is: the view moves only to bring it in

@@ -20,6 +20,12 @@
 #   - "Schematic", "Copy Page": no message box (no "CopyAndInsertEntity"
 #     box), and page 2 holds every symbol, wire and net name of page 1 at the
 #     same places, the symbols packaged anew (C3, C4, R3, R4).
+#   - on page 2, a rectangle round C2's copy, Ctrl+C, Escape, Ctrl+V over
+#     the empty band above the circuit: the ghost in hand draws the body and
+#     pins (counted by their pixels against the symbol put down); "Edit",
+#     "Paste From Clipboard" with that paste still in hand and a click: two
+#     symbols more, both where the mouse put them, none on the copied one;
+#     Undo takes both back or neither.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_symbol_copy_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -234,5 +240,87 @@ if grep -q '^C3 C4 R3 R4 $' "$WORK/designators"; then
   passed "the copies are packaged anew as C3, C4, R3 and R4"
 else
   failed "the copies are not packaged anew as C3, C4, R3 and R4"
+fi
+# ---- A paste while a paste is in hand ----------------------------------------------------------
+# Page 2 shows the copy of C2 where C2 stands on page 1: a rectangle round
+# it, Ctrl+C, Escape, the mouse to the band above the circuit and Ctrl+V:
+# the ghost in hand draws the body and the pins, not only the texts. Then
+# "Edit", "Paste From Clipboard" and a click: nothing lands on the copied
+# symbol's place, both copies stand where the mouse put them down, and
+# Undo takes both back or neither.
+saved_as before_double
+set -- $(awk -v d="$NEW" '$1 == "symbol" && $2 == d { print $5, $6 }' "$WORK/pasted")
+SRCX=$1 SRCY=$2
+SRC=$(awk -v x="$SRCX" -v y="$SRCY" '$1 == "page" { p = $2 } p == 2 && $1 == "symbol" && $5 == x && $6 == y { print $2 }' \
+  "$WORK/before_double")
+echo "the copy of $NEW on page 2: $SRC at $SRCX $SRCY"
+set -- $(awk '$1 == "symbol" && $2 == "C1" { print $5, $6 }' "$WORK/pasted")
+CX=$((C1X + (SRCX - $1) / ZOOM)) CY=$((C1Y + (SRCY - $2) / ZOOM))
+band $((CX - 8)) $((CY - 14)) $((CX + 6 * STEP / ZOOM + 8)) $((CY + 12))
+focus_frame
+xdotool key ctrl+c
+sleep 0.4
+xdotool key Escape
+sleep 0.3
+mouse_away
+# What the view draws of bodies, pins and wires: every colour but the
+# background, the cross-hair, the texts' and the grid's.
+strokes() { shoot; count_other "$VX" "$VY" "$VW" "$VH" 000000 FFFFFF 808000 FFFF00 F0F0F0; }
+more_strokes() { [ "$(strokes)" -gt $((BEFORE + 20)) ]; }
+BEFORE=$(strokes)
+EX=$((VX + VW / 2)) EY=$((VY + 40))
+focus_frame
+xdotool mousemove $((EX + 1)) "$EY"
+sleep 0.1
+mouse_seen_at "$EX" "$EY"
+xdotool key ctrl+v
+glide "$EX" "$EY" $((EX + 15)) "$EY"
+glide $((EX + 15)) "$EY" "$EX" "$EY"
+poll_for 20 more_strokes
+GHOST=$(strokes)
+choose_from_menu 109 Edit p
+glide "$EX" "$EY" $((EX + 15)) "$EY"
+glide $((EX + 15)) "$EY" "$EX" "$EY"
+xdotool click 1
+mouse_away
+poll_for 50 more_strokes
+PLACED=$(strokes)
+echo "body and pin pixels: $BEFORE before, $GHOST with the paste in hand, $PLACED once put down"
+if [ $((PLACED - BEFORE)) -gt 20 ] && [ $((2 * (GHOST - BEFORE))) -ge $((PLACED - BEFORE)) ]; then
+  passed "the paste in hand drew the symbol's body and pins ($((GHOST - BEFORE)) of $((PLACED - BEFORE)) pixels)"
+else
+  failed "the paste in hand drew $((GHOST - BEFORE)) pixels of body and pins, put down $((PLACED - BEFORE))"
+fi
+saved_as double
+# The symbols the double paste added, and where.
+awk '$1 == "page" { p = $2 } p == 2 && $1 == "symbol" { print $5, $6 }' "$WORK/before_double" | sort >"$WORK/s1"
+awk '$1 == "page" { p = $2 } p == 2 && $1 == "symbol" { print $5, $6 }' "$WORK/double" | sort >"$WORK/s2"
+ADDED=$(comm -13 "$WORK/s1" "$WORK/s2" | sort -u)
+awk '$1 == "page" { p = $2 } p == 2 && $1 == "symbol"' "$WORK/double"
+# Where the added symbols stand on the screen: within the band the mouse
+# put them down in.
+set -- $ADDED 0 0 $(awk '$1 == "symbol" && $2 == "C1" { print $5, $6 }' "$WORK/pasted")
+AX=$((C1X + ($1 - $5) / ZOOM)) AY=$((C1Y + ($2 - $6) / ZOOM))
+echo "the added symbols stand at $AX,$AY on the screen; the mouse put them down at $EX,$EY"
+if [ "$(wc -l <"$WORK/s2")" -eq $(($(wc -l <"$WORK/s1") + 2)) ] && [ "$(echo "$ADDED" | wc -l)" -eq 1 ] &&
+  [ "$(grep -c "^$SRCX $SRCY\$" "$WORK/s2")" -eq 1 ] && [ $((AX - EX)) -le 100 ] && [ $((EX - AX)) -le 100 ] &&
+  [ $((AY - EY)) -le 60 ] && [ $((EY - AY)) -le 60 ]; then
+  passed "the two pastes put down two symbols, both where the mouse was, none on $SRC"
+else
+  failed "the two pastes did not put down two symbols at the mouse alone: $(comm -13 "$WORK/s1" "$WORK/s2" | tr '\n' ';')"
+fi
+# The packaging of the pasted symbols clears the undo history (as after
+# one paste): Undo takes both pastes back or, with no step offered, neither;
+# never one without the other.
+focus_frame
+xdotool key BackSpace
+sleep 0.6
+saved_as undone_double
+same_sorted_files() { [ "$(sort "$1")" = "$(sort "$2")" ]; }
+if same_sorted_files "$WORK/before_double" "$WORK/undone_double" || same_sorted_files "$WORK/double" "$WORK/undone_double"; then
+  passed "Undo after the two pastes took both back or neither"
+else
+  failed "Undo after the two pastes left the design neither as before them nor as put down:"
+  diff "$WORK/double" "$WORK/undone_double"
 fi
 finish_checks

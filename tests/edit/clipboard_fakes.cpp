@@ -5,6 +5,7 @@
 
 #include "edit/clipboard_seams.h"
 #include "edit/schematic_copy_seams.h"
+#include "edit/window_data.h"
 #include "platform/reset_hooks.h"
 #include "tests/edit/clipboard_fakes.h"
 
@@ -34,8 +35,15 @@ Tower* CopySymbolToInsertionAt(const Tower*, pl3::Point at) {
   return nullptr;
 }
 
-// The selection list's ghosts reach this one too; the paste never calls it.
-Tower* CopySelectedSymbolToInsertion(const Tower*, const SelectionInfo*) {
-  clipboardfakes::calls.push_back("selected ghost");
+// The ghost of a selected (or pasted) symbol: drawn at the block origin plus
+// the offset of the record's grab point from the block origin of the moment.
+Tower* CopySelectedSymbolToInsertion(const Tower*, const SelectionInfo* selection) {
+  const CurrentWindowData* w = ActiveWindowData;
+  if (!selection || !w) {
+    clipboardfakes::calls.push_back("selected ghost");
+    return nullptr;
+  }
+  clipboardfakes::calls.push_back("selected ghost offset " + std::to_string(selection->grabPoint.x - w->BlockOrigin.x) +
+                                  "," + std::to_string(selection->grabPoint.y - w->BlockOrigin.y));
   return nullptr;
 }

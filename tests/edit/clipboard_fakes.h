@@ -7,5 +7,6 @@
 
 namespace clipboardfakes {
 extern pl3::Point handle;               // every item's handle point
-extern std::vector<std::string> calls;  // "package reference", "unpackage", "ghost at x,y"
+extern std::vector<std::string> calls;  // "package reference", "unpackage", "ghost at x,y",
+                                        // "selected ghost offset dx,dy"
 }  // namespace clipboardfakes

@@ -12,6 +12,7 @@
 
 #include "app/startup_seams.h"
 #include "edit/edit_modes.h"
+#include "edit/key_command_seams.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/graphic_records.h"
@@ -178,6 +179,16 @@ class ClipboardTest : public testing::Test {
   void SelectTrack(std::int32_t x1, std::uint32_t sizeIndex = 0, std::uint16_t sizeFlags = 0) {
     Select(*window_, Put(pcb_, Type_Track, Track(x1, sizeIndex, sizeFlags)));
   }
+  // The track at x 111 copied with the block origin (1000, 2000), and a
+  // window on another board with its cursor at (10, 20) to paste into.
+  CurrentWindowData* CopyTrackForAnotherBoard(Tower* board) {
+    window_->BlockOrigin = {1000, 2000};
+    SelectTrack(111);
+    if (CopySelectionToClipboard(nullptr) != 1) return nullptr;
+    CurrentWindowData* w = MakeWindow(kEditorPcb, board);
+    w->Cursor = {10, 20};
+    return w;
+  }
   void SelectVia() {
     std::uint8_t via[68] = {};
     Select(*window_, InsertEntity(pcb_, sizeof via, Type_Via, via));
@@ -319,12 +330,9 @@ TEST_F(ClipboardTest, EditorNames) {
 }
 
 TEST_F(ClipboardTest, PasteTwiceHangsTheBlockOnTheCursorEachTime) {
-  window_->BlockOrigin = {1000, 2000};
-  SelectTrack(111);
-  ASSERT_EQ(CopySelectionToClipboard(nullptr), 1);
   Tower* other = towertest::NewTopLevelEntity(Type_PCB);
-  CurrentWindowData* w = MakeWindow(kEditorPcb, other);
-  w->Cursor = {10, 20};
+  CurrentWindowData* w = CopyTrackForAnotherBoard(other);
+  ASSERT_NE(w, nullptr);
   clipboardfakes::handle = {5000, 6000};
 
   PasteFromClipboard(nullptr);
@@ -347,6 +355,32 @@ TEST_F(ClipboardTest, PasteTwiceHangsTheBlockOnTheCursorEachTime) {
   ASSERT_NE(w->SelectionList->next, nullptr);
   EXPECT_EQ(CountChildren(other, Type_Track), 2);
   EXPECT_EQ(ClipboardTrackX(), 111);
+  ReleaseTower(&other);
+}
+
+// A paste while a block is in hand joins it where it hangs: its items stand
+// as the block's own pasted items do, not where they were copied from, and
+// the block origin and the original one stay.
+TEST_F(ClipboardTest, APasteWhileABlockIsInHandJoinsItWhereItHangs) {
+  Tower* other = towertest::NewTopLevelEntity(Type_PCB);
+  CurrentWindowData* w = CopyTrackForAnotherBoard(other);
+  ASSERT_NE(w, nullptr);
+  PasteFromClipboard(nullptr);
+  ASSERT_NE(w->SelectionList, nullptr);
+  // The mouse brings the clipboard origin to the cursor.
+  ASSERT_EQ(MoveSelectionArray(w->SelectionList, 10 - 1000, 20 - 2000), 1);
+  SelectionInfo* first = w->SelectionList;
+  ASSERT_EQ(ReadI32(TowerPayload(first->workingCopy), offsetof(LinePayload, x1)), 111 + 10 - 1000);
+
+  PasteFromClipboard(nullptr);
+  ASSERT_NE(w->SelectionList, first);
+  EXPECT_EQ(w->SelectionList->next, first);
+  EXPECT_EQ(ReadI32(TowerPayload(w->SelectionList->workingCopy), offsetof(LinePayload, x1)), 111 + 10 - 1000);
+  EXPECT_EQ(ReadI32(TowerPayload(first->workingCopy), offsetof(LinePayload, x1)), 111 + 10 - 1000);
+  EXPECT_EQ(w->BlockOrigin, (pl3::Point{10, 20}));
+  ASSERT_NE(w->OriginalBlockOrigin, nullptr);
+  EXPECT_EQ(*w->OriginalBlockOrigin, (pl3::Point{1000, 2000}));
+  EXPECT_EQ(CountChildren(other, Type_Track), 2);
   ReleaseTower(&other);
 }
 
@@ -600,7 +634,43 @@ TEST_F(SchematicClipboardTest, APastedSymbolReusesADefinitionOfEqualIdentity) {
   ASSERT_EQ(links.size(), 2u);
   for (const auto& [pin, xref] : links) EXPECT_EQ(pin, xref == 7 ? pins[0] : pins[1]);
   EXPECT_EQ(to->SelectionList->flags & 0x2, 0x2);
-  EXPECT_EQ(clipboardfakes::calls.back(), "ghost at 300,400");
+  EXPECT_EQ(clipboardfakes::calls.back(), "selected ghost offset 0,0");
+}
+
+// A pasted symbol is ghosted as any selected symbol is: at the block origin
+// plus its handle's offset from the clipboard origin, so that the ghost
+// (body, pins, texts) follows the block to where the click puts it down. A
+// second paste while the first is in hand joins the block where it hangs.
+TEST_F(SchematicClipboardTest, APastedSymbolsGhostHangsOnTheBlockAndASecondPasteJoinsIt) {
+  SchematicFixture source;
+  NodeRef pins[2];
+  const NodeRef definition = source.AddDefinition(0x41, pins);
+  CurrentWindowData* from = MakeWindow(kEditorSchematic, source.page);
+  from->BlockOrigin = {1000, 2000};
+  Select(*from, source.AddSymbol(definition, pins));
+  ASSERT_EQ(CopySelectionToClipboard(nullptr), 1);
+
+  SchematicFixture destination;
+  CurrentWindowData* to = MakeWindow(kEditorSchematic, destination.page);
+  to->Cursor = {300, 400};
+  clipboardfakes::handle = {1500, 2700};
+  PasteFromClipboard(nullptr);
+  ASSERT_NE(to->SelectionList, nullptr);
+  EXPECT_EQ(clipboardfakes::calls.back(), "selected ghost offset 500,700");
+  EXPECT_EQ(to->BlockOrigin, (pl3::Point{1000, 2000}));
+  EXPECT_EQ(to->SelectionList->grabPoint, (pl3::Point{800, 1100}));
+
+  // The mouse takes the block to the cursor; "Paste From Clipboard" again.
+  ASSERT_EQ(MoveSelectionArray(to->SelectionList, 300 - 1000, 400 - 2000), 1);
+  SelectionInfo* first = to->SelectionList;
+  PasteFromClipboard(nullptr);
+  ASSERT_NE(to->SelectionList, first);
+  EXPECT_EQ(to->SelectionList->next, first);
+  EXPECT_EQ(clipboardfakes::calls.back(), "selected ghost offset 500,700");
+  EXPECT_EQ(to->BlockOrigin, (pl3::Point{300, 400}));
+  ASSERT_NE(to->OriginalBlockOrigin, nullptr);
+  EXPECT_EQ(*to->OriginalBlockOrigin, (pl3::Point{1000, 2000}));
+  EXPECT_EQ(CountChildren(destination.page, kPlacedSymbol), 2);
 }
 
 TEST_F(SchematicClipboardTest, APastedSymbolCopiesItsDefinitionWhenNoneIsEqualEvenAfterTheSourceIsGone) {
