@@ -393,6 +393,17 @@ int EnsurePadStackBox(const Tower* stack) {
   return StoredBox(stack, &box) ? 1 : StorePadStackBox(stack);
 }
 
+int StoreSymbolDefinitionBox(const Tower* symbol) {
+  if (!symbol) return 0;
+  pl3::Box contents{};
+  GetItemContentsBox(symbol, 0, &pl3::kIdentityTransform, &contents);
+  if (static_cast<std::uint32_t>(contents.xmin) > static_cast<std::uint32_t>(contents.xmax)) return 0;
+  DeleteChildEntities(symbol, Type_BoundingBox);
+  Tower* stored = InsertEntity(symbol, sizeof contents, Type_BoundingBox, &contents);
+  ReleaseTower(&stored);
+  return 1;
+}
+
 OriginRecord* GetItemOrigin(const Tower* item) {
   const Entity* e = item ? TowerEntity(item) : nullptr;
   if (!e) return nullptr;

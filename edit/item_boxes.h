@@ -39,6 +39,11 @@ int StorePadStackBox(const Tower* stack);
 // StorePadStackBox for a pad stack that has no Bounding Box yet; one it
 // has is kept. 1 when the stack has a box afterwards.
 int EnsurePadStackBox(const Tower* stack);
+// A PCB symbol definition's Bounding Box (200) stored afresh from what it
+// holds now, its designators left out (the box its check stores): the box a
+// placed symbol is picked by on a board. Its pads count only with the
+// symbol's own editor active. 0 (nothing stored) when it covers nothing.
+int StoreSymbolDefinitionBox(const Tower* symbol);
 // The first time per window (ViewFlags bit 1 clear) the item's origin
 // becomes the window's coordinate origin, and the bit is set.
 void StoreWindowOriginOnce(const Tower* item);

@@ -36,10 +36,17 @@ int WriteItem(HWND window, CurrentWindowData& block, ContainerRecord* record, co
   // A pad is drawn, picked and checked by its pad stack's box: a pad stack
   // goes out with the box of what it holds now, measured with its own
   // window's sizes whichever window asked for the save.
-  if (kind.itemType == kItemPadStack) {
+  // A footprint is picked by its body on a board by its box: it goes out
+  // with the box of what it holds now, not the one its last check measured
+  // (or none, when it was never checked), so that lines drawn after the
+  // check count too.
+  if (kind.itemType == kItemPadStack || kind.itemType == kItemPcbSymbol) {
     CurrentWindowData* active = ActiveWindowData;
     ActiveWindowData = &block;
-    StorePadStackBox(block.design);
+    if (kind.itemType == kItemPadStack)
+      StorePadStackBox(block.design);
+    else
+      StoreSymbolDefinitionBox(block.design);
     ActiveWindowData = active;
   }
   // A schematic symbol is placed on a schematic only with a passing check

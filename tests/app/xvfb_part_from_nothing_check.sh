@@ -16,10 +16,11 @@
 #     name by the pin end;
 #   - "File", "New", "New PCB Symbol...": a pad ("Insert", "Pad...") put down
 #     by the middle of the view, one on the origin ("Goto Origin", Enter) and a
-#     designator locator, "Save As" DUO: Shift+F9 runs the check; "File",
-#     "Close" then asks to save the check's record, and Yes stores it, passed;
-#     the stored origin stands by the first pad, where the new symbol's view
-#     opened;
+#     designator locator, "Save As" DUO: Shift+F9 runs the check, then an
+#     outline line is drawn below the pads; "File", "Close" then asks to save,
+#     and Yes stores it, passed, with a box (the one the board picks the part
+#     by) that holds the pads and the line drawn after the check; the stored
+#     origin stands by the first pad, where the new symbol's view opened;
 #   - a new board, a netlist naming U1 with footprint DUO, "s", "Map..." DUO
 #     and "Place" put it down, its pad on the origin where the mouse stood;
 #     Space ("Select") over that pad takes the part up where it is drawn: the
@@ -281,6 +282,11 @@ click_at $((VX + VW / 2)) $((VY + VH / 2 - 60))
 save_item_as "Save Symbol As" DUO
 # "Symbol passed DRC" ("Perform DRC"), or what failed: every box answered.
 check_library_item
+# The outline drawn after the check: a line ("Insert", "Straight Line")
+# below the pads, reaching well to the left of them.
+OUTLINE_Y=$((VY + VH / 2 + 80))
+choose_from_insert l
+click_track $((VX + VW / 5)) "$OUTLINE_Y" $((VX + VW / 2 + 100)) "$OUTLINE_Y"
 open_file_menu document
 xdotool key c
 if poll_for 50 window_named "^Pelmora3$"; then
@@ -301,6 +307,19 @@ if grep -qx checked "$WORK/duo" && ! grep -q '^check ' "$WORK/duo"; then
   passed "DUO is stored with its check passed"
 else
   failed "DUO is stored without a passed check"
+fi
+# The box the board picks the placed part by: it covers the outline drawn
+# after the check as well as the pads.
+"$PROJECTGEN" footprintbox "$LIBRARY" DUO >"$WORK/duo_box" || fail "the saved footprint's box could not be read"
+set -- $(sed -n 's/^stored box //p' "$WORK/duo_box")
+if [ $# -eq 4 ] && grep -q '^line ' "$WORK/duo" &&
+  awk -v x1="$1" -v y1="$2" -v x2="$3" -v y2="$4" '
+    $1 == "line" && ($3 < x1 || $5 < x1 || $3 > x2 || $5 > x2 || $4 < y1 || $6 < y1 || $4 > y2 || $6 > y2) { bad = 1 }
+    $1 == "pad" && ($2 < x1 || $2 > x2 || $3 < y1 || $3 > y2) { bad = 1 }
+    END { exit bad }' "$WORK/duo"; then
+  passed "DUO is stored with a box that holds its pads and the outline drawn after its check ($*)"
+else
+  failed "DUO's stored box ($(cat "$WORK/duo_box")) leaves out what it holds: $(grep '^line \|^pad ' "$WORK/duo" | tr '\n' ';')"
 fi
 # The first pad, put down by the middle of the new symbol's view.
 set -- $(awk '$1 == "pad" { print $2, $3; exit }' "$WORK/duo") $(awk '$1 == "origin" { print $2, $3 }' "$WORK/duo")

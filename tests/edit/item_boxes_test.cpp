@@ -52,6 +52,17 @@ class ItemBoxes : public displaytest::DisplayTest {
     Add(definition, Type_Origin, Origin{500, 600, 0, 0});
     pl3::ClearResponderRecords();
   }
+  // A symbol definition of two lines, the second from (x, 8000) to (4000,
+  // 9000), and a designator copy boxed far beside them.
+  Tower* OutlinedSymbol(std::int32_t x) {
+    Tower* symbol = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+    Add(symbol, Type_Track, Track(Layer_Top, 1000, 1000, 5000, 1000, 0));
+    Add(symbol, Type_Track, Track(Layer_Top, x, 8000, 4000, 9000, 0));
+    Tower* designator = Own(InsertEntity(symbol, 0, Type_Designator, nullptr));
+    Tower* copy = Own(InsertEntity(designator, 0, Type_DesignatorData, nullptr));
+    Add(copy, Type_BoundingBox, pl3::Box{2000000, 2000000, 3000000, 2500000});
+    return symbol;
+  }
   Tower* Instance(bool withTransform) {
     Tower* instance = Own(InsertEntity(design, 0, Type_SymbolInstance, nullptr));
     const std::uint32_t info[2] = {0, RefOf(definition)};
@@ -156,12 +167,7 @@ TEST_F(ItemBoxes, OriginsOfDefinitionsAndTheirInstances) {
 }
 
 TEST_F(ItemBoxes, ContentsBoxUnitesTheChildrenAndTheDesignatorOnlyWhenAsked) {
-  Tower* symbol = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
-  Add(symbol, Type_Track, Track(Layer_Top, 1000, 1000, 5000, 1000, 0));
-  Add(symbol, Type_Track, Track(Layer_Top, 3000, 8000, 4000, 9000, 0));
-  Tower* designator = Own(InsertEntity(symbol, 0, Type_Designator, nullptr));
-  Tower* copy = Own(InsertEntity(designator, 0, Type_DesignatorData, nullptr));
-  Add(copy, Type_BoundingBox, pl3::Box{2000000, 2000000, 3000000, 2500000});
+  Tower* symbol = OutlinedSymbol(3000);
   pl3::Box track{};
   GetBox(Add(design, Type_Track, Track(Layer_Top, 1000, 1000, 5000, 1000, 0)), &track);
   pl3::Box box{};
@@ -176,6 +182,36 @@ TEST_F(ItemBoxes, ContentsBoxUnitesTheChildrenAndTheDesignatorOnlyWhenAsked) {
   Tower* empty = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
   GetItemContentsBox(empty, 1, &pl3::kIdentityTransform, &box);
   ExpectBox(box, {-1, -1, 0, 0});
+}
+
+// A footprint's box as a save stores it: what it holds now, a box measured
+// earlier replaced, its designator left out; one that holds nothing keeps
+// what it had.
+TEST_F(ItemBoxes, SymbolDefinitionBoxIsStoredAfreshFromItsContents) {
+  window->editorKind = kEditorPcbSymbol;
+  Tower* symbol = OutlinedSymbol(300);
+  Add(symbol, Type_BoundingBox, pl3::Box{1000, 1000, 2000, 2000});  // measured before the outline
+  pl3::Box contents{};
+  GetItemContentsBox(symbol, 0, &pl3::kIdentityTransform, &contents);
+  ASSERT_EQ(StoreSymbolDefinitionBox(symbol), 1);
+  pl3::Box box{};
+  ASSERT_EQ(GetBox(symbol, &box), 1);
+  ExpectBox(box, contents);
+  EXPECT_LE(box.xmin, 300);
+  EXPECT_GE(box.ymax, 9000);
+  EXPECT_LT(box.xmax, 2000000) << "the designator is not the body";
+  int boxes = 0;
+  Tower* stored = GetChildTower(symbol, Type_BoundingBox);
+  while (stored && FindNextEntity(stored)) ++boxes;
+  ReleaseTower(&stored);
+  EXPECT_EQ(boxes, 1) << "the stale box is replaced, not kept beside";
+
+  Tower* empty = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+  Add(empty, Type_BoundingBox, pl3::Box{1, 2, 3, 4});
+  EXPECT_EQ(StoreSymbolDefinitionBox(empty), 0);
+  ASSERT_EQ(GetBox(empty, &box), 1);
+  ExpectBox(box, {1, 2, 3, 4});
+  EXPECT_EQ(StoreSymbolDefinitionBox(nullptr), 0);
 }
 
 TEST_F(ItemBoxes, OriginWithinTheStoredContentsBox) {

@@ -515,6 +515,21 @@ void PrintShapeBox(const Tower* shape, const pl3::Transform& placed) {
   else std::printf("box -\n");
 }
 
+// The box a footprint is picked by on a board: its stored Bounding Box.
+int ListFootprintBox(const char* file, const char* item) {
+  Tower* parent = nullptr;
+  Tower* symbol = ReadSavedItem(file, item, kItemPcbSymbol, &parent);
+  if (!symbol) return 1;
+  pl3::Box stored{};
+  if (ReadChild(symbol, Type_BoundingBox, &stored))
+    std::printf("stored box %d %d %d %d\n", stored.xmin, stored.ymin, stored.xmax, stored.ymax);
+  else
+    std::printf("stored box -\n");
+  ReleaseTower(&symbol);
+  ReleaseTower(&parent);
+  return 0;
+}
+
 int ListPadStack(const char* file, const char* item) {
   Tower* parent = nullptr;
   Tower* stack = ReadSavedItem(file, item, kItemPadStack, &parent);
@@ -551,6 +566,7 @@ constexpr Mode kModes[] = {
     {"pins", &ListSchematicSymbol},
     {"package", &ListPackage},
     {"padstack", &ListPadStack},
+    {"footprintbox", &ListFootprintBox},
 };
 
 }  // namespace

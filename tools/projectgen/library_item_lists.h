@@ -37,6 +37,8 @@
 //       -"), "stored box <x1> <y1> <x2> <y2>" when it has a Bounding Box, and
 //       per layer entry "layer <layer> at <tx> <ty> box <x1> <y1> <x2> <y2>"
 //       (its shape's drawn records under the entry's transform).
+//   footprintbox <lib.p3l> <item>  the footprint's "stored box <x1> <y1> <x2>
+//       <y2>" (its Bounding Box), or "stored box -" without one.
 //   package <lib.p3l> <item>     the package: "package <NAME> designator
 //       <designator> footprint <FOOTPRINT>", then per pin record, in record
 //       order, "row <n> pin <pin> function <function> gates <gates> net

@@ -84,7 +84,7 @@
 //       (tools/projectgen/project_items.cpp).
 //   pl3_projectgen padlibrary <lib.p3l> <item> a new library holding one
 //       checked round through-hole pad stack (tools/projectgen/pad_library.cpp).
-//   pl3_projectgen footprint|pads|padstack|pins|package <lib.p3l> <item>   a
+//   pl3_projectgen footprint|pads|padstack|footprintbox|pins|package <lib.p3l> <item>   a
 //       footprint library, and the saved items of the library editors listed
 //       item by item (tools/projectgen/library_item_lists.h).
 //   pl3_projectgen statusboard <file.p3p> <item> [<layers>] the board of the
@@ -593,7 +593,7 @@ int main(int argc, char** argv) {
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
-               "       pl3_projectgen padlibrary|pads|padstack|pins|package|footprint|schsymbol <library.p3l> <item>\n"
+               "       pl3_projectgen padlibrary|pads|padstack|footprintbox|pins|package|footprint|schsymbol <library.p3l> <item>\n"
                "       pl3_projectgen listing|netlist <file.p3p> <item>\n"
                "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen items <file>\n"
