@@ -11,7 +11,8 @@
 #     was put down and is drawn; Backspace (Undo) puts it back and
 #     Shift+Backspace (Redo) moves it again; one put down with Enter, and one
 #     carried by Down three times and put down with Enter, are stored where
-#     they were put down;
+#     they were put down; one stepped by Right twice, then carried down by
+#     the mouse and put down by a click keeps both steps;
 #   - a row of pads on the 1 mm grid taken by a rectangle, turned by "." and
 #     put down with Enter stands on the grid, turned a quarter, 3 mm apart;
 #     taken again by a rectangle, moved by the mouse and put down with
@@ -220,10 +221,42 @@ else
   failed "pad 3 carried by Down three times is stored at $(pad_of 3 keyed) (from $(pad_of 3 entered))"
 fi
 
+# Right twice, then the hand: the keys' steps stay, and the mouse carries the
+# pad on from where the keys left it (the pointer went with them), 2 mm down,
+# to the click. Straight down from there: the pad stands exactly two steps
+# right of where it was taken.
+take_pad 3 keyed
+focus_frame
+set -- $(pointer_at)
+for key in Right Right; do
+  xdotool key "$key"
+  sleep 0.3  # a person's pace between the keys
+done
+pointer_right_of() { set -- $(pointer_at) "$1"; [ "$1" -gt "$3" ]; }
+poll_for 30 pointer_right_of "$1"
+set -- $(pointer_at) "$1" "$2"
+TX=$1 TY=$2
+if [ "$TX" -gt "$3" ]; then
+  passed "Right twice took the pointer with the pad in hand ($3,$4 to $TX,$TY)"
+else
+  failed "Right twice left the pointer at $TX,$TY (from $3,$4)"
+fi
+carry_by 0 2
+xdotool click 1
+mouse_off_view
+save_and_list stepped
+set -- $(move_of 3 keyed stepped)
+if [ "$#" -eq 2 ] && [ "$1" -eq $((2 * FINE)) ] && [ $(($2 % FINE)) -eq 0 ] && [ "$2" -ge $((2 * MM - FINE)) ] &&
+  [ "$2" -le $((2 * MM + FINE)) ] && others_kept keyed stepped 3; then
+  passed "pad 3 stepped right twice, then carried 2 mm down by the mouse and put down by a click, keeps the two steps ($1 $2)"
+else
+  failed "pad 3 stepped right twice, then carried by the mouse, is stored at $(pad_of 3 stepped) (from $(pad_of 3 keyed), $((2 * FINE)) right and some 2 mm down wanted)"
+fi
+
 # ---- A row turned: a rectangle, "." and Enter ---------------------------------------------------
 
 # The pads 6, 5 and 4 stand on the 1 mm grid as the library placed them.
-set -- $(pad_of 6 keyed) $(pad_of 5 keyed) $(pad_of 4 keyed)
+set -- $(pad_of 6 stepped) $(pad_of 5 stepped) $(pad_of 4 stepped)
 lx=$1 rx=$1 ty=$2 by=$2
 for v in "$3" "$5"; do [ "$v" -lt "$lx" ] && lx=$v; [ "$v" -gt "$rx" ] && rx=$v; done
 for v in "$4" "$6"; do [ "$v" -lt "$ty" ] && ty=$v; [ "$v" -gt "$by" ] && by=$v; done
@@ -244,7 +277,7 @@ awk '$1 == "pad" && ($5 == 4 || $5 == 5 || $5 == 6)' "$WORK/turned" >"$WORK/turn
 on_grid=$(awk -v mm="$MM" '$2 % mm == 0 && $3 % mm == 0 && $9 % 90 == 0 && $9 != 0' "$WORK/turned_row" | wc -l)
 rows=$(awk '{ print $3 }' "$WORK/turned_row" | sort -u | wc -l)
 span=$(awk 'NR == 1 { lo = hi = $2 } { if ($2 < lo) lo = $2; if ($2 > hi) hi = $2 } END { print hi - lo }' "$WORK/turned_row")
-if [ "$on_grid" -eq 3 ] && [ "$rows" -eq 1 ] && [ "$span" -eq $((6 * MM)) ] && others_kept keyed turned 4 5 6; then
+if [ "$on_grid" -eq 3 ] && [ "$rows" -eq 1 ] && [ "$span" -eq $((6 * MM)) ] && others_kept stepped turned 4 5 6; then
   passed "pads 6, 5 and 4 turned by \".\" stand on the 1 mm grid, a quarter turned, in one row 3 mm apart"
 else
   failed "pads 6, 5 and 4 turned by \".\" are stored as: $(tr '\n' ';' <"$WORK/turned_row") (on the 1 mm grid: $on_grid)"
