@@ -60,6 +60,7 @@ import_ended_by_sigterm() {
   passed "SIGTERM $1 s into Insert DXF ended the program with 0 within five seconds, a backup written"
 }
 for delay in 0.5 3 6; do import_ended_by_sigterm "$delay"; done
+BOARD_VX=$VX BOARD_VY=$VY BOARD_VW=$VW BOARD_VH=$VH
 
 # The next start asks in a box captioned "Pelmora3"; Enter answers Yes.
 "$PL3" >"$WORK/program.out" 2>&1 &
@@ -73,8 +74,16 @@ wait_for 100 "the recovery question was not painted" recovery_painted
 xdotool key Return
 wait_for 100 "the recovery question stayed after Return" window_id_gone "$box"
 wait_for 100 "no frame window on the screen" frame_found
-wait_for 100 "no board view after the recovery" view_shown
-find_view
+# When the backup holds the import whole (a fast program finishes it before
+# the signal), its rows of lines cut the view's black into bands too narrow
+# to find the view by. The recovered board then stands where the new board
+# stood, the frame keeping its place, and is looked at there.
+if poll_for 100 view_shown; then
+  find_view
+else
+  echo "note: the view was not found by its black; looked at where the board stood"
+  VX=$BOARD_VX VY=$BOARD_VY VW=$BOARD_VW VH=$BOARD_VH
+fi
 track_shown() { shoot && drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour") && [ "$drawn" -gt 100 ]; }
 within 50 track_shown
 [ "$drawn" -gt 100 ] || fail "the recovered board does not show its track ($drawn pixels)"
