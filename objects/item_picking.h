@@ -38,8 +38,9 @@ Tower* PickClosestItem(std::int32_t x, std::int32_t y, int keepFilter);
 // The placed symbol nearest the point within the aperture: a symbol instance
 // (106), schematic symbol (30) or earlier-generation symbol (163) of the
 // window's design, each drawn whole in the nearest-hit mode (walk filter bit
-// 26 set and, with includeSelected 0, bit 8; selected symbols left out);
-// successive calls at one point step through overlapping symbols. The
+// 26 set and, with includeSelected 0, bit 8; selected symbols left out).
+// The window's previous pick, while it stands, is drawn first and keeps its
+// place against a symbol only as near; the symbol found replaces it. The
 // caller releases the result (objects/symbol_search.cpp).
 Tower* FindClosestSymbol(std::int32_t x, std::int32_t y, std::uint8_t includeSelected);
 

@@ -1,10 +1,11 @@
 // The symbol under the cursor: the nearest-hit search over placed symbols
-// alone, stepping through overlapping symbols on repeated calls. Kept apart
+// alone, the window's previous pick kept against one only as near. Kept apart
 // from the other picks so that a test can stand in for it.
 #include <vector>
 
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
+#include "objects/design_helpers.h"
 #include "objects/frame_seams.h"
 #include "objects/item_helper_seams.h"
 #include "objects/item_picking.h"
@@ -47,10 +48,12 @@ std::vector<Tower*> PlacedSymbols(const Tower* design, std::uint8_t includeSelec
 // the hit the drawing reports is an item of the definition that every symbol
 // of the kind shares, or an item of no symbol at all: each placed symbol of
 // the design is drawn whole in the nearest-hit mode instead, and the one
-// whose drawing came nearest is the symbol at the point. The walk starts
-// after the window's previous pick, so that a symbol only as near as an
-// earlier one does not replace it, and picks at one point step through
-// symbols drawn over each other.
+// whose drawing came nearest is the symbol at the point. The window's
+// previous pick, while it still stands, is drawn first: a symbol only as
+// near as it (one whose text hangs over its body, say) does not take its
+// place, so that the commands given one after another at a point all act
+// on the same symbol; a nearer one does. A pick that no longer stands is
+// dropped.
 Tower* FindClosestSymbol(std::int32_t x, std::int32_t y, std::uint8_t includeSelected) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !w->design || !WalkHandlers.drawWalkedEntity) return nullptr;
@@ -59,9 +62,10 @@ Tower* FindClosestSymbol(std::int32_t x, std::int32_t y, std::uint8_t includeSel
   w->ViewFlags = (w->ViewFlags & ~kFilterIncludeSelected) | kFilterSymbolSearch;
   if (!includeSelected) w->ViewFlags |= kFilterBit8;
   std::vector<Tower*> symbols = PlacedSymbols(w->design, includeSelected);
+  if (w->PreviousPick && !IsTowerValid(w->PreviousPick, 0)) ReleaseTower(&w->PreviousPick);
   std::size_t start = 0;
   for (std::size_t i = 0; i < symbols.size(); ++i)
-    if (w->PreviousPick && TowerEntity(w->PreviousPick) == TowerEntity(symbols[i])) start = i + 1;
+    if (w->PreviousPick && TowerEntity(w->PreviousPick) == TowerEntity(symbols[i])) start = i;
 
   const NearestHitSearch search = BeginNearestHitSearch(x, y);
   FillNetFlagTable(1);

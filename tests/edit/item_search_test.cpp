@@ -127,17 +127,18 @@ TEST_F(ItemSearch, APcbWindowWithTheDisplayListDoesNotWalkTheDesign) {
   EXPECT_EQ(Near(1'000'000, 1'000'000, 1, 0), 1u);  // without it the design is walked
 }
 
-TEST_F(ItemSearch, TheClosestSymbolSearchVisitsOnlySymbolsAndSteps) {
+TEST_F(ItemSearch, TheClosestSymbolSearchVisitsOnlySymbols) {
   At(Type_Track, 1'000'000, 1'000'000, 9);
   At(kTypeSchematicSymbol, 1'000'000, 1'000'000, 1);
   At(Type_SymbolInstance, 1'000'000, 1'000'000, 2);
   At(163, 1'000'000, 1'000'000, 3);
   At(Type_SymbolInstance, 1'000'000, 1'000'000, 4);
   window->ViewFlags = 0x40;
+  // Drawn over each other, the first of the design's order (its children run
+  // by type code) is found, and then kept by every search at the point.
   std::vector<std::uint32_t> picks;
-  for (int i = 0; i < 5; ++i) picks.push_back(Tag(FindClosestSymbol(1'000'000, 1'000'000, 0)));
-  // The design's children run by type code, the newest of a code first.
-  EXPECT_EQ(picks, (std::vector<std::uint32_t>{1, 4, 2, 3, 1}));
+  for (int i = 0; i < 3; ++i) picks.push_back(Tag(FindClosestSymbol(1'000'000, 1'000'000, 0)));
+  EXPECT_EQ(picks, (std::vector<std::uint32_t>{1, 1, 1}));
   for (const Seen& s : gSeen) {
     EXPECT_NE(s.code, Type_Track);
     EXPECT_EQ(s.filter & (0x4000000u | 0x100u | 0x40u), 0x4000000u | 0x100u);
@@ -145,6 +146,28 @@ TEST_F(ItemSearch, TheClosestSymbolSearchVisitsOnlySymbolsAndSteps) {
   EXPECT_EQ(window->ViewFlags, 0x40u);
   EXPECT_EQ(Tag(FindClosestSymbol(1'060'000, 1'000'000, 1)), 0u);
   EXPECT_EQ(HitListTag(), 1u) << "a search that finds nothing keeps the last symbol";
+}
+
+// Two symbols 10 pixels apart, searched at points between them: the nearer
+// is found whatever the window picked before; at the middle, as near to
+// both, the previous pick stays, so that commands given one after another
+// at a point act on one symbol.
+TEST_F(ItemSearch, TheNearerSymbolWinsAndThePreviousPickKeepsATie) {
+  At(kTypeSchematicSymbol, 1'000'000, 1'000'000, 1);
+  At(Type_SymbolInstance, 1'010'000, 1'000'000, 2);
+  struct Case {
+    std::int32_t x;
+    std::uint32_t previous, found;
+  };
+  for (const Case& c : {Case{1'005'000, 0, 1}, Case{1'005'000, 1, 1}, Case{1'005'000, 2, 2},
+                        Case{1'004'000, 2, 1}, Case{1'006'000, 1, 2}}) {
+    ReleaseTower(&window->PreviousPick);
+    if (c.previous) {
+      ASSERT_EQ(Tag(FindClosestSymbol(c.previous == 1 ? 1'000'000 : 1'010'000, 1'000'000, 1)), c.previous);
+    }
+    EXPECT_EQ(Tag(FindClosestSymbol(c.x, 1'000'000, 1)), c.found) << c.x << " after " << c.previous;
+    EXPECT_EQ(HitListTag(), c.found);
+  }
 }
 
 }  // namespace
