@@ -805,8 +805,10 @@ std::uint32_t PerformDrc(HWND view, CurrentWindowData& w, std::uint32_t) {
       if (PerformSymbolDRC(view, w.design)) ShowMessage(view, "Symbol passed DRC", "Perform DRC");
       return 1;
     case kEditorSchematic: {
+      // As "Perform DRC..." does: the run's markers drawn on the page shown.
       const WindowSchematic schematic(w);
       if (schematic.get()) GenerateNetlist(schematic.get(), 0);
+      RedrawView(view);
       return 1;
     }
     default:

@@ -25,7 +25,11 @@
 #     pins (counted by their pixels against the symbol put down); "Edit",
 #     "Paste From Clipboard" with that paste still in hand and a click: two
 #     symbols more, both where the mouse put them, none on the copied one;
-#     Undo takes both back or neither.
+#     Undo takes both back or neither;
+#   - Shift+F9 then: each page names its own nets, so the copy's VIN and
+#     VOUT are marked "Net defined multiple times" on page 2 and page 1's on
+#     page 1 (pl3_projectgen markers), and the page shown draws its markers
+#     as soon as the check's window is closed.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_symbol_copy_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -323,4 +327,50 @@ else
   failed "Undo after the two pastes left the design neither as before them nor as put down:"
   diff "$WORK/double" "$WORK/undone_double"
 fi
+# ---- The schematic check of the two pages ----------------------------------------------------
+# Each page names its own nets, so the copy's VIN and VOUT are nets of
+# their own beside page 1's: Shift+F9 reports "Net defined multiple times"
+# and marks each such net on its own page. The page shown (page 2, the copy)
+# draws its markers (white texts) when the check's window is closed.
+# The check's list, once two looks a second apart are alike and a line of it
+# stands chosen (the list shows its last line chosen).
+LIST_LOOK=
+check_list_settled() {
+  shoot
+  look=$(convert "$WORK/shot.png" -crop "280x150+$((D_X + 14))+$((D_Y + 14))" +repage -depth 8 rgb:- | cksum)
+  [ "$look" = "$LIST_LOOK" ] && [ "$(count_colour $((D_X + 14)) $((D_Y + 14)) 280 150 0078D7)" -gt 100 ] && return 0
+  LIST_LOOK=$look
+  sleep 1
+  return 1
+}
+mouse_away
+focus_frame
+xdotool key shift+F9
+find_dialog "^Check DRC$"
+poll_for 100 check_list_settled || failed "the list of \"Check DRC\" did not settle"
+press_enter_in "^Check DRC$"
+mouse_away
+markers_drawn() { shoot && [ "$(count_colour $VX $VY $VW $VH FFFFFF)" -gt 200 ]; }
+if poll_for 50 markers_drawn; then
+  passed "Shift+F9: the page shown draws its markers at once"
+else
+  failed "Shift+F9: the page shown draws no markers"
+fi
+save_open_board_again
+"$PROJECTGEN" markers "$PROJECT" "$ITEM" >"$WORK/markers" || failed "the saved schematic's markers could not be read"
+# Each marker as "page text x y" of its first point, sorted.
+awk '$1 == "page" { p = $2; next }
+     $1 == "marker" { text = $4; for (i = 5; i <= NF; i++) text = text " " $i; want = 1; next }
+     $1 == "point" && want { print p "|" text "|" $2 " " $3; want = 0 }' "$WORK/markers" | sort >"$WORK/found"
+for page in 1 2; do
+  for net in VIN VOUT; do
+    set -- $(grep "^label netname .* $net\$" "$WORK/page1" | head -n 1)
+    if grep -q "^$page|Net defined multiple times|$3 $4\$" "$WORK/found"; then
+      passed "page $page holds \"Net defined multiple times\" at its $net"
+    else
+      failed "page $page holds no \"Net defined multiple times\" at its $net (the markers:)"
+      cat "$WORK/found"
+    fi
+  done
+done
 finish_checks
