@@ -99,6 +99,18 @@ Tower* Definition(const char* library, const char* name, const Tower* schematic)
   return loaded;
 }
 
+// The library's package, loaded once under the schematic: a second part of
+// it gets its instance from the loaded one, as the program's "New from
+// loaded definition" gives it.
+Tower* Package(const char* library, const char* name, const Tower* schematic) {
+  Tower* found = nullptr;
+  ForEachChildRecord(schematic, Type_PackageDefinition, [&](const Tower* d) {
+    const char* text = GetNewestChildText(d, Type_FileName);
+    if (!found && text && std::strcmp(text, name) == 0) found = DuplicateTower(d);
+  });
+  return found ? found : LoadLibraryItem(library, name, kItemPackage, schematic);
+}
+
 // The part placed with its pin 1 end at its point and packaged under its
 // designator into a new instance of the library's package.
 bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* page, const Part& part) {
@@ -123,7 +135,7 @@ bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* p
     placed->tx = part.at.x - x;
     placed->ty = part.at.y - y;
   }
-  Tower* package = LoadLibraryItem(library, part.library, kItemPackage, schematic);
+  Tower* package = Package(library, part.library, schematic);
   Tower* instance = package ? InsertPackageInstance(package, part.designator) : nullptr;
   const bool packaged = instance && UpdateSymbolDesignator(symbol, package, instance, kDefaultInheritMode);
   if (!packaged) std::fprintf(stderr, "pl3_projectgen: %s could not be packaged\n", part.designator);
