@@ -89,7 +89,9 @@ int LoadAndInsertPadDefinition(HWND window, const Tower* padStack) {
   const Tower* pad = padStack ? padStack : chosen;
   if (!pad) return 0;
   if (!IsItemComplete(pad)) {
-    MessageBox(nullptr, "Pad has not passed the Pad Stack DRC. Unable to continue with load",
+    // Owned by the editor's frame, which it disables while it stands: a
+    // click behind it would otherwise draw with the editor's idle tool.
+    MessageBox(window, "Pad has not passed the Pad Stack DRC. Unable to continue with load",
                "Load And Insert Pad Definition", MB_OK | MB_ICONEXCLAMATION);
     // A pad stack loaded for this insertion goes again; one given stays.
     if (chosen) DeleteEntity(chosen);

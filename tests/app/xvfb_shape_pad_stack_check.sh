@@ -199,6 +199,45 @@ if [ $# -eq 2 ] && near_want "$1" && near_want "$2"; then
 else
   failed "the footprint's pad is stored at \"$*\", not by $WANT $WANT where it was put down"
 fi
+
+# A pad stack saved without its check, and "Pad..." with it in a new
+# footprint: the refusal "Load And Insert Pad Definition" stands, and clicks
+# in the footprint's view behind it do nothing (its idle tool would start a
+# line at each); the footprint, saved after the box is answered, holds no
+# line and no pad.
+new_item t "Create New Padstack" document
+on_origin
+xdotool key t
+pick_from "$WORK/Squares.p3l" 0 || fail "\"Top Copper...\" offered no library of shapes"
+focus_frame
+within 50 view_settled || echo "note: the shape was not seen on the mouse"
+xdotool key Return
+xdotool key Escape
+save_item_as "$WORK/Unchecked.p3l" "Save Pad Stack As" RAW
+new_item y "Create New PCB Symbol" document
+focus_frame
+xdotool mousemove "$PX" "$PY"
+sleep 0.3  # a hand's pace
+insert_pad_from "$WORK/Unchecked.p3l"
+wait_for 100 "the pad stack never checked was not refused" window_named "^Load And Insert Pad Definition$"
+passed "\"Pad...\" refused the pad stack never checked"
+BOX=$(xdotool search --name "^Load And Insert Pad Definition$" | head -n 1)
+for step in 0 1 2 3; do
+  xdotool mousemove $((VX + VW / 4 + step * 40)) $((VY + VH / 4 + (step % 2) * 60)) click 1
+  sleep 0.3  # a hand's pace
+done
+window_named "^Load And Insert Pad Definition$" || failed "the refusal went with a click behind it"
+answer_box "$BOX" Return || fail "the refusal stayed after Enter"
+focus_frame
+xdotool key Escape
+save_item_as "$WORK/Parts.p3l" "Save Symbol As" NONE
+"$PROJECTGEN" pads "$WORK/Parts.p3l" NONE >"$WORK/none" || fail "the footprint saved after the refusal could not be read"
+sed 's/^/  /' "$WORK/none"
+if grep -q '^line \|^pad ' "$WORK/none"; then
+  failed "clicks behind the refusal drew into the footprint"
+else
+  passed "the footprint behind the refusal took no click"
+fi
 cp "$WORK/footprint.png" "$WORK/shot.png"
 exit_without_saving
 finish_checks
