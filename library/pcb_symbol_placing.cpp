@@ -46,8 +46,17 @@ void InsertSymbolDesignatorLocator(HWND window, CurrentWindowData& b) {
     ShowMessage(window, "A designator locator has already been placed on this symbol.", "Insert Designator Locator");
     return;
   }
-  if (Tower* copy = AddDesignatorData(b.design, nullptr, 1))
-    BeginSymbolCopyPlacing(window, b, copy, b.Cursor, Mode_PlaceDesignator, 13);
+  Tower* copy = AddDesignatorData(b.design, nullptr, 1);
+  if (!copy) return;
+  // The locator starts on the grid point under the cross-hair, as a pad
+  // does, so that the mouse's grid steps keep it on the grid.
+  pl3::Point at = b.Cursor;
+  SnapXY(&at.x, &at.y, 0);
+  if (auto* t = static_cast<pl3::Transform*>(GetEntityData(copy, Type_Transform))) {
+    t->tx = at.x;
+    t->ty = at.y;
+  }
+  BeginSymbolCopyPlacing(window, b, copy, at, Mode_PlaceDesignator, 13);
 }
 
 // The command table's "Insert Pad" and "Designator Locator" keys.

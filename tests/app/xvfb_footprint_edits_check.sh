@@ -388,6 +388,12 @@ save_and_list designated
 if grep -q '^designator ' "$WORK/designated"; then
   set -- $(grep '^designator ' "$WORK/designated")
   passed "the click put the designator locator down and it is stored ($2 $3)"
+  # On the grid point under the cross-hair, as pads and lines are put down.
+  if [ $(($2 % MM)) -eq 0 ] && [ $(($3 % MM)) -eq 0 ]; then
+    passed "the designator locator stands on the 1 mm grid"
+  else
+    failed "the designator locator is stored off the grid ($2 $3)"
+  fi
 else
   failed "no designator locator stored after the click"
 fi

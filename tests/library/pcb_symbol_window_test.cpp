@@ -323,8 +323,15 @@ TEST_F(PcbSymbolWindowTest, PadNamingAndTheDesignatorLocatorEnterTheirModes) {
   SendMessageA(w, WM_COMMAND, 206, 0);
   EXPECT_EQ(b->EditMode, 33);
   ASSERT_NE(b->TemporaryEntity, nullptr);
-  EXPECT_EQ(b->AnchorPoint.x, b->Cursor.x);
-  EXPECT_EQ(b->AnchorPoint.y, b->Cursor.y);
+  // It starts on the grid point under the cross-hair, not on the raw cursor.
+  pl3::Point grid = b->Cursor;
+  SnapXY(&grid.x, &grid.y, 0);
+  EXPECT_EQ(b->AnchorPoint.x, grid.x);
+  EXPECT_EQ(b->AnchorPoint.y, grid.y);
+  const auto* start = static_cast<const pl3::Transform*>(GetEntityData(b->TemporaryEntity, Type_Transform));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->tx, grid.x);
+  EXPECT_EQ(start->ty, grid.y);
   EXPECT_EQ(LastMessage(), "");
   // Cancelled, it may be placed again: the group it leaves holds no copy.
   CancelCurrentOperation(w, b);
