@@ -5,6 +5,8 @@
 
 #include "draw/display_builders.h"
 #include "draw/display_list_seams.h"
+#include "draw/display_paint.h"
+#include "draw/draw_flags.h"
 #include "draw/layer_drawing.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
@@ -16,8 +18,6 @@
 #include "store/tower.h"
 
 namespace {
-
-constexpr std::uint32_t kStateAllInnerLayers = 0x200000;  // StateFlags bit 21
 
 bool PathHas(const Tower* t, std::uint16_t code) { return HasRecordType(t, code) != 0; }
 
@@ -66,7 +66,15 @@ DisplayBuild MakeDisplayBuild(std::uint8_t ownLayer, std::uint16_t code, const p
     owner = current;
   }
   std::uint32_t pathFlags = GetDisplayItemFlags(current) | GetDisplayItemFlags(entity);
-  if (w->StateFlags & kStateAllInnerLayers) pathFlags |= kItemAllInnerLayers;
+  // A pad stack's inner-layer shape, walked in one pass for all the inner
+  // layers (objects/pad_stacks.cpp), is copper on every inner layer of the
+  // board: the check, the thermals and the paint take it there, not on the
+  // layer byte its shape was drawn on, nor on that layer's mirror under a
+  // bottom part. It is coloured as the inner layers are.
+  if (w->WalkFlags & kWalkInnerLayersOnePass) {
+    pathFlags |= kItemAllInnerLayers;
+    if (!(w->StateFlags & kStateSingleColour)) pl3::g_raster.fillValue = GetInnerLayersColour();
+  }
   return DisplayBuild{CurrentDisplayList, entity, owner, pathFlags, layer,
                       GetPlaneClearance(w->design, layer), action, placement};
 }

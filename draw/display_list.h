@@ -56,7 +56,7 @@ DisplayListIndex DisplayListOfCode(std::uint16_t listCode);
 // ---- Items ----------------------------------------------------------------------------
 
 // Item flags.
-constexpr std::uint32_t kItemAllInnerLayers = 0x1;    // StateFlags bit 21 was set when built
+constexpr std::uint32_t kItemAllInnerLayers = 0x1;    // on every inner copper layer (a pad stack's inner shape)
 constexpr std::uint32_t kItemInSymbol = 0x2;          // path holds 106, 105, 22, 21 or 163
 constexpr std::uint32_t kItemNonPlated = 0x4;         // a hole without the plated flag
 constexpr std::uint32_t kItemDatum = 0x8;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "app/walk_tables.h"
@@ -110,6 +111,57 @@ TEST_F(DisplaySymbols, PlacedSymbolGivesItsGraphicsPadsAndLabel) {
   EXPECT_EQ(label.origin.x, 3200000);
   EXPECT_EQ(label.head.box.xmin, 3200000 - 50000);
   EXPECT_EQ(label.head.box.ymax, 4000000 + 40000);
+}
+
+// On a board of four copper layers (1, 2, 3, 32, the inner two each other's
+// opposite), a through pad drawing a disc on the top, on every inner layer
+// (its stack's entry for the inner layers) and on the bottom: the inner disc
+// is listed once, as copper on every inner layer in the inner layers'
+// colour, for a part on the top and for one turned over onto the bottom
+// alike; the top and bottom discs change sides with the part.
+TEST_F(DisplaySymbols, APadsInnerLayerShapeIsCopperOnEveryInnerLayerOnEitherSide) {
+  LayerTable& table = window->layerTable;
+  table.layers[3] = table.layers[2];
+  table.layers[3].planeBit = 0x40;
+  table.layers[2].oppositeLayer = 3;
+  table.layers[3].oppositeLayer = 2;
+  Tower* through = Own(InsertEntity(design, 0, Type_SymbolDefinition, nullptr));
+  Tower* stack = AddPadStackDefinition(through, 0, pl3::Box{-30000, -30000, 30000, 30000});
+  for (std::uint8_t layer : {std::uint8_t{Layer_Top}, std::uint8_t{2}, std::uint8_t{Layer_Bottom}}) {
+    pl3::CircleLayout disc{};
+    disc.head.layer = layer;
+    disc.head.transform = pl3::kIdentityTransform;
+    disc.size = 30000;
+    Add(AddPadStackLayer(stack, layer), Type_Circle, disc);
+  }
+  Tower* entries = GetChildTower(stack, Type_PadStackLayerInfo);
+  while (Entity* e = entries ? FindNextEntity(entries) : nullptr)
+    if (EntityPayload(e)[4] == 2) EntityPayload(e)[6] |= kPadLayerAllInner;
+  ReleaseTower(&entries);
+  AddPad(through, 1, stack, pl3::kIdentityTransform);
+  const std::uint32_t innerColour = GetInnerLayersColour();
+  ASSERT_EQ(innerColour & (kInnerBit | 0x40), kInnerBit | 0x40);
+
+  for (const bool bottom : {false, true}) {
+    SCOPED_TRACE(bottom ? "a part on the bottom" : "a part on the top");
+    Tower* instance = Own(InsertEntity(design, 0, Type_SymbolInstance, nullptr));
+    const std::uint32_t info[2] = {bottom ? 0x2u : 0u, RefOf(through)};
+    Add(instance, Type_SymbolInstanceInfo, info);
+    Add(instance, Type_Transform, Shift(3000000, bottom ? 5000000 : 4000000));
+    PadStackInstanceInfo pin{};
+    pin.xref = 1;
+    Add(instance, Type_PadStackInstanceInfo, pin);
+    Put(instance);
+    std::vector<const DisplayItem*> inner, sides;
+    for (DisplayItem* item : Items(DisplayList_General)) {
+      if (ItemsOf({item}, instance) == 0) continue;
+      (item->flags & kItemAllInnerLayers ? inner : sides).push_back(item);
+    }
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(ItemAs<CircleItem>(inner[0])->currentColour, innerColour);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(std::set<int>({sides[0]->layer, sides[1]->layer}), (std::set<int>{Layer_Top, Layer_Bottom}));
+  }
 }
 
 TEST_F(DisplaySymbols, RemovingAnInstanceRemovesAllItsItemsAndNoOthers) {
