@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "draw/display_builders.h"
 #include "draw/display_list.h"
@@ -12,6 +14,7 @@
 #include "objects/layer_sets.h"
 #include "objects/layer_table.h"
 #include "platform/reset_hooks.h"
+#include "store/tower.h"
 
 DRCObjectIndex DRCBins{};
 
@@ -205,7 +208,7 @@ struct LayerRange {
 LayerRange ItemLayerRange(const DisplayItem* item, const LayerTable* layers) {
   if (item->flags & kItemAllInnerLayers) {
     const int copper = layers ? static_cast<int>(CountPresentCopperLayers(*layers)) : 32;
-    return {2, copper - 1, false};
+    return {2, copper - 1, true};
   }
   switch (item->kind) {
     case 7:
@@ -229,20 +232,47 @@ LayerRange ItemLayerRange(const DisplayItem* item, const LayerTable* layers) {
   }
 }
 
-void AddItem(DisplayItem* item, const LayerTable* layers) {
+// Enters the item on each layer of its range; its first member, or null
+// when it stands on no layer in use.
+DRCMember* AddItem(DisplayItem* item, const LayerTable* layers) {
   const LayerRange range = ItemLayerRange(item, layers);
   DRCMember* first = nullptr;
   DRCMember* last = nullptr;
   for (int layer = range.first < 1 ? 1 : range.first; layer <= range.last && layer <= 32; ++layer) {
     if (!LayerInUse(layers, layer)) continue;
     DRCMember* member = AddMember(layer, item);
+    if (!first) first = member;
     if (!range.ring) continue;
     if (last) last->ring = member;
-    if (!first) first = member;
     last = member;
   }
   if (last && last != first) last->ring = first;
+  return first;
 }
+
+// Two rings (a lone member being a ring of one) made one.
+void JoinRings(DRCMember* a, DRCMember* b) {
+  if (!a->ring) a->ring = a;
+  if (!b->ring) b->ring = b;
+  std::swap(a->ring, b->ring);
+}
+
+// The copper of one placed pad on every layer it stands on is one piece of
+// copper (a through pad conducts from side to side, with a drill drawn in
+// its stack or not): the members of all its items form one ring, so that a
+// flood reaching it on one layer goes on from it on the others, into a
+// thermal break or a track on an inner layer.
+class PadRings {
+ public:
+  void Add(const DisplayItem* item, DRCMember* first) {
+    if (!first || !(item->flags & kItemPinPart) || !item->entity) return;
+    const auto [known, fresh] = pads_.emplace(TowerEntity(item->entity), first);
+    if (!fresh) JoinRings(known->second, first);
+  }
+
+ private:
+  std::unordered_map<const Entity*, DRCMember*> pads_;
+};
 
 }  // namespace
 
@@ -256,11 +286,12 @@ void BuildDRCBins(const DisplayList* list, const LayerTable* layers) {
   ForgetGrids();
   if (!list) return;
   DRCBins.cellAreaLimit = CellAreaLimit(list);
+  PadRings pads;
   for (DisplayListIndex index : {DisplayList_Holes, DisplayList_Planes, DisplayList_General}) {
     for (DisplayNode* n = list->lists[index]; n; n = n->next) {
       DisplayItem* item = n->item;
       if (!item || (item->flags & kItemPl2SymbolPart)) continue;
-      AddItem(item, layers);
+      pads.Add(item, AddItem(item, layers));
     }
   }
 }

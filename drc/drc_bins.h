@@ -30,7 +30,8 @@ struct DRCMember {
   std::uint8_t spare;
   std::uint32_t runIndex;   // the flood that visited the member, 0 before any
   DisplayItem* item;
-  DRCMember* ring;          // the same item on its next layer (circular), or null
+  DRCMember* ring;          // the same item on its next layer, or the next member of the same placed
+                            // pad's copper (circular), or null
   DRCMember* next;          // the next member of the cell
 };
 
@@ -52,7 +53,10 @@ extern DRCObjectIndex DRCBins;
 // Forgets every cell without freeing (the start of a build).
 void ClearDRCBins();
 // Fills the index with the copper items of the list's holes, planes and
-// general lists; the layer table says which layers are in use.
+// general lists; the layer table says which layers are in use. An item on
+// several layers (a via, a plated hole, a pad's shape on every inner layer)
+// is a ring of members, and the members of all the items of one placed pad
+// are one ring: the pad's copper on each of its layers is one conductor.
 void BuildDRCBins(const DisplayList* list, const LayerTable* layers);
 // Fills the index with the plane cut-outs (kind 9) of the list, each on its
 // own copper layer 1 to 32.

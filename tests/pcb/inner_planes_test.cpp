@@ -1,6 +1,7 @@
 // A four-layer board whose inner layers are planes, with parts on both sides
 // over them: Auto Thermal Break reaches every through pad of a plane's net on
-// that plane's layer, and a track on either inner layer through a pad of
+// that plane's layer, the rule check gives the prongs their pads' nets back
+// and passes them, and a track on either inner layer through a pad of
 // another net is too close to it, whichever side the pad's part stands on.
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "drc/clearance_check.h"
+#include "drc/connection_check.h"
 #include "drc/design_rule_check.h"
 #include "drc/drc_bins.h"
+#include "drc/net_connectivity.h"
 #include "edit/window_data.h"
 #include "objects/info_boxes.h"
 #include "objects/pad_names.h"
@@ -122,6 +125,26 @@ TEST_F(InnerPlanes, EveryThroughPadOfAPlanesNetGetsItsProngsOnThatPlanesLayer) {
   std::sort(expected.begin(), expected.end(), [&](const Break& a, const Break& b) { return key(a) < key(b); });
   EXPECT_EQ(Breaks(), expected);
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
+  EXPECT_EQ(InfoBoxes(), std::vector<std::string>{});
+}
+
+// The rule check forgets every copper item's net and gives it back from the
+// floods of the pads of the outer layers: each prong, which touches only
+// its pad's copper on an inner layer, is reached through the pad and passes
+// the clearance check as copper of the pad's own net.
+TEST_F(InnerPlanes, TheRuleCheckGivesTheProngsTheirPadsNetsAndPassesThem) {
+  Run();
+  ASSERT_EQ(Breaks().size(), 24u);
+  ClearCopperNets(design);
+  InitNetConnectivity(design);
+  Index();
+  BuildNetNodeTable();
+  ResetViolationMarkers();
+  EXPECT_EQ(CheckConnections(nullptr, nullptr), 1);
+  FreeNetNodeTable();
+  for (const Break& b : Breaks())
+    EXPECT_EQ(b.net, b.layer == kInner1 ? kVcc : kGnd) << "a prong on layer " << int(b.layer);
+  EXPECT_EQ(CheckClearances(nullptr, nullptr), 1);
   EXPECT_EQ(InfoBoxes(), std::vector<std::string>{});
 }
 
