@@ -1664,6 +1664,27 @@ mouse_seen_at() {
   xdotool mousemove "$1" "$2"
   wait_for 50 "the view drew no cross-hair at the mouse at $1,$2" crosshair_near "$1" "$2"
 }
+# A board of pl3_projectgen's MODE written to FILE (PROJECT, item Main),
+# what the tool printed in "$WORK/layout" and its "pad" lines in
+# "$WORK/pads" (COUNT of them, else the check fails), opened through the
+# explorer on a private server; sets ZOOM, ORIGINX and ORIGINY, the view the
+# board is saved with: open_pad_board MODE FILE COUNT. screen_x and screen_y
+# give a world point's place on the screen in that view.
+open_pad_board() {
+  PROJECT=$2
+  "$PROJECTGEN" "$1" "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
+  read -r _ ZOOM ORIGINX ORIGINY <<EOF
+$(grep '^view ' "$WORK/layout")
+EOF
+  grep '^pad ' "$WORK/layout" >"$WORK/pads"
+  [ "$(wc -l <"$WORK/pads")" -eq "$3" ] || fail "the test project does not hold the $3 pads expected"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+  echo "view ${VW}x${VH} at $VX,$VY"
+}
+screen_x() { echo $(($1 / ZOOM - ORIGINX + VX)); }
+screen_y() { echo $(($1 / ZOOM - ORIGINY + VY)); }
 # Moves the mouse off the view, over the frame's status bar, and waits until
 # the view shows no cross-hair line and has come to rest: "$WORK/shot.png"
 # then shows the view as it stands.

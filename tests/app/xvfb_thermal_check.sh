@@ -32,24 +32,7 @@ SHOT=xvfb_thermal_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-PROJECT="$WORK/Thermal.p3p"
-"$PROJECTGEN" thermal "$PROJECT" Main >"$WORK/layout" || fail "the test project could not be written"
-read -r _ ZOOM ORIGINX ORIGINY <<EOF
-$(grep '^view ' "$WORK/layout")
-EOF
-grep '^pad ' "$WORK/layout" >"$WORK/pads"
-[ "$(wc -l <"$WORK/pads")" -eq 4 ] || fail "the test project does not hold the four pads expected"
-
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
-screen_x() { echo $(($1 / ZOOM - ORIGINX + VX)); }
-screen_y() { echo $(($1 / ZOOM - ORIGINY + VY)); }
-echo "view ${VW}x${VH} at $VX,$VY"
-mouse_off_view() {
-  xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
-  sleep 0.3
-}
+open_pad_board thermal "$WORK/Thermal.p3p" 4
 
 # The plane's colour: the commonest of the view.
 mouse_off_view

@@ -27,10 +27,13 @@ namespace {
 constexpr std::int32_t kThou = 36576;
 constexpr std::int32_t kAutocutZoom = kThou / 2;
 
-bool InsertVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radius) {
+}  // namespace
+
+bool InsertBoardVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radius, std::uint32_t net) {
   HolePayload via;
   if (!MakeRoutingVia(block, at, &via)) return false;
   via.hole.head.sizeFlags = 0;
+  via.hole.head.netIds[0] = net;
   via.hole.size1 = radius / 2;
   via.hole.size2 = radius;
   Tower* stored = InsertEntity(block.design, sizeof via, Type_Hole, &via);
@@ -38,8 +41,6 @@ bool InsertVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radiu
   ReleaseTower(&stored);
   return done;
 }
-
-}  // namespace
 
 int WriteAutocutBoard(const char* file, const char* item) {
   CurrentWindowData* block = NewBoard(2);
@@ -58,7 +59,8 @@ int WriteAutocutBoard(const char* file, const char* item) {
   Tower* plane = GeneratePlane(block->design, Layer_Top, {low.x, low.y, high.x, high.y}, 0);
   bool done = plane != nullptr;
   ReleaseTower(&plane);
-  for (const pl3::Point& p : {narrow[0], narrow[1], wide[0], wide[1], above}) done = done && InsertVia(*block, p, 10 * kThou);
+  for (const pl3::Point& p : {narrow[0], narrow[1], wide[0], wide[1], above})
+    done = done && InsertBoardVia(*block, p, 10 * kThou);
   if (!done) {
     std::fprintf(stderr, "pl3_projectgen: the board's vias could not be made\n");
     return 1;

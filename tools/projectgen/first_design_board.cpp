@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "draw/display_builders.h"
 #include "edit/placed_symbol_parts.h"
@@ -98,30 +99,26 @@ void AddNetlistComponent(const Tower* netlist, const char* designator, const cha
   ReleaseTower(&symbol);
 }
 
-namespace {
-
-// A net of two nodes, each naming its part's pin, as the netlist import leaves it.
-void Net(const Tower* netlist, std::uint32_t id, const char* name, const char* first, const char* second) {
+void AddNamedNet(const Tower* netlist, std::uint32_t id, const char* name, const std::vector<const char*>& pins) {
   Tower* net = GenerateNet(netlist, id, name, 0, 0);
   std::uint32_t node = 0;
-  for (const char* pin : {first, second}) {
+  std::vector<std::uint32_t> groups{static_cast<std::uint32_t>(pins.size()), 0};  // each node a group of its own
+  for (const char* pin : pins) {
     const std::string text = pin;
     const std::size_t dot = text.find('.');
     Tower* hier = InsertEmptyEntity(net, Type_SubNetHier);
     ++node;
+    groups.push_back(node);
     Tower* xref = InsertEntity(hier, sizeof node, Type_Xref, &node);
     Tower* imported = InsertEmptyEntity(hier, Type_ImportedNetNodeHier);
     AddPlacedText(imported, Type_ImportedDesignator, text.substr(0, dot));
     AddPlacedText(imported, Type_ImportedPadName, text.substr(dot + 1));
     for (Tower** t : {&imported, &xref, &hier}) ReleaseTower(t);
   }
-  const std::uint32_t groups[4] = {2, 0, 1, 2};  // each node a group of its own
-  AddPlacedRecord(net, Type_SubNetList, groups);
+  AddPlacedRecord(net, Type_SubNetList, groups.data(), static_cast<std::uint32_t>(groups.size() * sizeof groups[0]));
   AddPlacedRecord(net, Type_SubNetXrefHWM, node);
   ReleaseTower(&net);
 }
-
-}  // namespace
 
 int WriteFirstDesignBoard(const char* file, const char* item) {
   CurrentWindowData* block = NewBoard(2);
@@ -131,9 +128,9 @@ int WriteFirstDesignBoard(const char* file, const char* item) {
   block->ViewOriginY = kCentreY / kReadmeZoom - 177;
   const Tower* design = block->design;
   Tower* netlist = InsertEmptyEntity(design, Type_NetHierGroup);
-  Net(netlist, kVin, "VIN", "R1.2", "R2.1");
-  Net(netlist, kVout, "VOUT", "R2.2", "C1.2");
-  Net(netlist, kGnd, "GND", "C1.1", "R1.1");
+  AddNamedNet(netlist, kVin, "VIN", {"R1.2", "R2.1"});
+  AddNamedNet(netlist, kVout, "VOUT", {"R2.2", "C1.2"});
+  AddNamedNet(netlist, kGnd, "GND", {"C1.1", "R1.1"});
   AddNetlistComponent(netlist, "R1", "RES", "10k", {"GND", "VIN"});
   AddNetlistComponent(netlist, "R2", "RES", "10k", {"VIN", "VOUT"});
   AddNetlistComponent(netlist, "C1", "CAP", "100n", {"GND", "VOUT"});

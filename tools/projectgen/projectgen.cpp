@@ -29,6 +29,10 @@
 //       item whose netlist has one net, "SIG", shown with its ratsnest, and
 //       two placed symbols of one pad each on it, apart across the view;
 //       prints the view and "pad <x> <y>" for each pad.
+//   pl3_projectgen innerplanes <file.p3p> <item> a new project holding one
+//       four-layer board whose inner layers are planes of VCC and GND under
+//       parts on both sides, VIN routed over every layer
+//       (tools/projectgen/inner_planes_board.cpp).
 //   pl3_projectgen drc <file.p3p> <item> a new project holding one board of
 //       nets "SIG" and "GND", two pads each joined by tracks, GND's track
 //       passing 7.5 thou under SIG's (tools/projectgen/drc_board.cpp).
@@ -550,6 +554,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "thermal") == 0) return projectgen::WriteThermalBoard(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "thermal") == 0 && std::strcmp(argv[4], "tight") == 0)
     return projectgen::WriteThermalBoard(argv[2], argv[3], true);
+  if (argc == 4 && std::strcmp(argv[1], "innerplanes") == 0) return projectgen::WriteInnerPlanesBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "drc") == 0) return projectgen::WriteDRCBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "coppernet") == 0) return projectgen::WriteCopperNetlistBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
@@ -590,6 +595,7 @@ int main(int argc, char** argv) {
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: pl3_projectgen write|tracks|points|markers|layers|netboard|ratsnest|macroblock|groupmove|firstdesign <file.p3p> <item>\n"
+               "       pl3_projectgen innerplanes <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"

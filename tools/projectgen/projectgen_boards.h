@@ -72,6 +72,10 @@ Tower* PadRowSymbol(const Tower* parent, const std::vector<const char*>& names, 
 // entries (290, each a name 291 and a value 292), as the netlist import
 // leaves them (tools/projectgen/first_design_board.cpp).
 void AddNetlistAttributes(const Tower* component, const char* name, const char* value);
+// A net of the netlist with one node (Xref 1, 2, ...) for each pin named
+// "<designator>.<pad>", each node a group of its own, as the netlist import
+// leaves it (tools/projectgen/first_design_board.cpp).
+void AddNamedNet(const Tower* netlist, std::uint32_t id, const char* name, const std::vector<const char*>& pins);
 // A netlist component (243) of two pins, "1" and "2" on the nets named, with
 // its name and value.
 void AddNetlistComponent(const Tower* netlist, const char* designator, const char* name, const char* value,
@@ -115,9 +119,15 @@ int WriteDRCBoard(const char* file, const char* item);
 int WriteCopperNetlistBoard(const char* file, const char* item);
 // The thermal mode (tools/projectgen/thermal_board.cpp).
 int WriteThermalBoard(const char* file, const char* item, bool tight = false);
+// The innerplanes mode (tools/projectgen/inner_planes_board.cpp).
+int WriteInnerPlanesBoard(const char* file, const char* item);
 
 // The autocut mode (tools/projectgen/autocut_board.cpp).
 int WriteAutocutBoard(const char* file, const char* item);
+// A via of the net (0: none) at the point, from the top to the bottom layer,
+// its land `radius` and its drill half that, stored directly under the
+// board's design; false when the store is full.
+bool InsertBoardVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radius, std::uint32_t net = 0);
 // The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
 int WriteTraceLengthBoard(const char* file, const char* item);
 int ListLogLines(const char* file, const char* item);
