@@ -185,6 +185,7 @@ set(PL3_UNITY_EXCLUDED
   output/gerber_pages.cpp
   output/print_pages.cpp
   pcb/board_setup_dialog.cpp
+  pcb/definition_compare.cpp
   pcb/designator_order.cpp
   pcb/incompatible_footprint_dialog.cpp
   pcb/insert_symbol_dialog.cpp

@@ -20,7 +20,6 @@
 #include "objects/console_seams.h"
 #include "objects/design_walks.h"
 #include "objects/designators.h"
-#include "objects/id_info.h"
 #include "objects/item_helpers.h"
 #include "objects/payload_access.h"
 #include "objects/symbol_instances.h"
@@ -59,6 +58,38 @@ void PrepareMappedDefinition(const Tower* definition) {
     for (std::uint16_t code : {Type_RepointTableWas, Type_RepointTableIs, Type_RepointTableXref})
       DeleteChildEntities(stacks, code);
   ReleaseTower(&stacks);
+}
+
+// Another definition of the design loaded from the same library item that
+// is the same footprint as the one just loaded, or null.
+Tower* SameDefinitionHeld(const Tower* design, const Tower* loaded) {
+  const char* name = GetNewestChildText(loaded, Type_FileName);
+  const char* library = GetNewestChildText(loaded, Type_LibraryName);
+  Tower* all = name && library ? GetChildTower(design, Type_SymbolDefinition) : nullptr;
+  while (all && FindNextEntity(all)) {
+    if (TowerEntity(all) == TowerEntity(loaded)) continue;
+    const char* otherName = GetNewestChildText(all, Type_FileName);
+    const char* otherLibrary = GetNewestChildText(all, Type_LibraryName);
+    if (!otherName || !otherLibrary || std::strcmp(otherName, name) != 0 || std::strcmp(otherLibrary, library) != 0)
+      continue;
+    if (SameSymbolDefinition(all, loaded)) {
+      LastLevel(all).flags = kLevelLast | kLevelPositioned;
+      return all;
+    }
+  }
+  ReleaseTower(&all);
+  return nullptr;
+}
+
+// A footprint the board already holds is used as it stands, in place of the
+// copy just loaded: a netlist read again leaves one definition where there
+// was one.
+void UseDefinitionHeld(const Tower* design, Tower** loaded) {
+  Tower* held = SameDefinitionHeld(design, *loaded);
+  if (!held) return;
+  DeleteSymbolDefinitionIfUnused(design, *loaded);
+  ReleaseTower(loaded);
+  *loaded = held;
 }
 
 Tower* LoadLibrarySymbol(const Tower* design, const char* library, const char* name) {
@@ -194,9 +225,8 @@ void ReconcileMappedSymbol(const ImportContext& c, const Tower* imported, const 
     }
   } else {
     PrepareMappedDefinition(loaded);
-    const std::uint8_t* newId = IdInfoOf(loaded);
-    const std::uint8_t* placedId = IdInfoOf(placedDefinition);
-    if (RefOf(loaded) == RefOf(placedDefinition) || SameIdInfo(newId, placedId)) {
+    UseDefinitionHeld(design, &loaded);
+    if (SameSymbolDefinition(loaded, placedDefinition)) {
       SetMappingReference(mapping, RefOf(placedDefinition));
     } else if (!VerifySymbolCanBeAssigned(loaded, imported)) {
       ReturnToBin(c, placed, designator);
@@ -272,6 +302,7 @@ int MapSymbolToDefinition(CurrentWindowData& window, const char* designator, con
                       designator, shown.c_str());
     return 0;
   }
+  UseDefinitionHeld(design, &definition);
   Tower* group = NewestNetHierGroup(design);
   Tower* imported = FindImportedSymbol(group, designator);
   if (imported) WriteMapping(imported, RefOf(definition), name, library);

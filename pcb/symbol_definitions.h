@@ -71,6 +71,20 @@ void PrepareLoadedSymbolDefinition(const Tower* definition);
 // prepared (PrepareLoadedSymbolDefinition). 1 when admitted.
 int AdmitLoadedSymbolDefinition(HWND owner, const Tower* design, const Tower* definition);
 
+// ---- Whether two definitions are the same footprint ---------------------------------
+
+// 1 when two definitions hold the same records: the same codes in the same
+// order with the same payloads, each reference naming the node in the same
+// place of its own tree. What says nothing of the footprint is passed over:
+// the records of the run and of where the item was loaded from, its identity,
+// history, check result and datums, the designator's text and loaded mark,
+// the records preparing a loaded definition deletes, and pad-stack
+// definitions no pad uses. 0 when either is missing.
+int SameDefinitionRecords(const Tower* a, const Tower* b);
+// 1 when the two are one footprint: the same entity; by their identity
+// records (209) when both carry one; else by SameDefinitionRecords.
+int SameSymbolDefinition(const Tower* a, const Tower* b);
+
 // ---- Pins -------------------------------------------------------------------------
 
 // One pad of a definition: its label text (in the store; null for a pad

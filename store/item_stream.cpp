@@ -144,6 +144,8 @@ void RepointNodeReferences(RepointTable* table, Entity* node, bool dropUnknown) 
   }
 }
 
+const std::uint8_t* StoredReferenceWord(const Entity* node) { return node ? ReferenceWord(node) : nullptr; }
+
 bool RepointAll(RepointTable* table) {
   SortRepointTable(table);
   for (std::uint32_t i = 0; i < table->count; ++i) {

@@ -54,6 +54,10 @@ void AddRepointEntry(RepointTable* table, std::uint32_t savedAddress, NodeRef no
 NodeRef FindRepointedNode(RepointTable* table, std::uint32_t savedAddress, bool dropUnknown);
 // Clears bits 0x20 and 0x40 of the node's flags and rewrites its references.
 void RepointNodeReferences(RepointTable* table, Entity* node, bool dropUnknown);
+// The word of the node's payload that names another node (the one a load
+// re-points), or null when the node holds none: by its type, by the word's
+// value, or because its payload is too short for it.
+const std::uint8_t* StoredReferenceWord(const Entity* node);
 // Sorts the table by saved address and re-points every node in it, a tick of
 // long work a node (platform/long_work.h); false when the session's end
 // stopped it part-way (the nodes are then to be taken back).

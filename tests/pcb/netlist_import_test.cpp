@@ -899,14 +899,21 @@ TEST_F(NetlistReconcile, TheNetlistTellsDesignatorsApartByCaseAndTheBoardDoesNot
 // ---- Components the netlist maps to a library's PCB symbols --------------------------------
 
 // A PCB symbol item whose pads carry the names, its check passed or not, and
-// whose identity record starts with `identity`.
-std::vector<std::uint8_t> SymbolItem(std::initializer_list<const char*> pads, bool passed, std::uint32_t identity) {
+// whose identity record starts with `identity` (none for 0: the library
+// editor saves none); `lined` gives it a silkscreen line.
+std::vector<std::uint8_t> SymbolItem(std::initializer_list<const char*> pads, bool passed, std::uint32_t identity,
+                                     bool lined = false) {
   Tower* scratch = towertest::NewTopLevelEntity(790);
   Tower* definition = netlisttest::AddDefinition(scratch, pads);
   const CompletionInfoRecord completion{Type_SymbolDefinition, passed ? 0u : 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0};
   Release(InsertEntity(definition, sizeof completion, 212, &completion));
   const std::uint32_t id[13] = {identity};
-  Release(InsertEntity(definition, sizeof id, kRecordIdInfo, id));
+  if (identity) Release(InsertEntity(definition, sizeof id, kRecordIdInfo, id));
+  if (lined) {
+    std::uint8_t line[68] = {};
+    line[0] = 1;
+    Release(InsertEntity(definition, sizeof line, Type_Track, line));
+  }
   const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(definition));
   ReleaseTower(&definition);
   DeleteEntity(scratch);
@@ -927,6 +934,9 @@ class MappedReconcile : public NetlistReconcile {
     filingtest::PutStream(tree, "\\Lib\\Wider?pcbsymbol\\data", SymbolItem({"1", "2", "3"}, true, 5));
     filingtest::PutStream(tree, "\\Lib\\Small?pcbsymbol\\data", SymbolItem({"1"}, true, 3));
     filingtest::PutStream(tree, "\\Lib\\Failed?pcbsymbol\\data", SymbolItem({"1", "2"}, false, 4));
+    // As the library editor saves them: no identity record.
+    filingtest::PutStream(tree, "\\Lib\\Plain?pcbsymbol\\data", SymbolItem({"1", "2"}, true, 0));
+    filingtest::PutStream(tree, "\\Lib\\Lined?pcbsymbol\\data", SymbolItem({"1", "2"}, true, 0, true));
     library = ProgramPath(filingtest::WriteTree(pl3test::MakeTempDir("library") + "/Parts.p3l", tree));
   }
   void TearDown() override {
@@ -939,9 +949,10 @@ class MappedReconcile : public NetlistReconcile {
     if (symbol) text += std::string("|") + library + "\\Lib\\" + symbol;
     return text + "\nN SIG|R1.1\nN OUT|R1.2\n";
   }
-  // The definition R1's Imported Symbol of the newest group is mapped to (0: none).
-  std::uint32_t MappedRef() {
-    Tower* r1 = FindImportedSymbol(Group(), "R1");
+  // The definition the designator's Imported Symbol of the newest group is
+  // mapped to (0: none).
+  std::uint32_t MappedRef(const char* designator = "R1") {
+    Tower* r1 = FindImportedSymbol(Group(), designator);
     Tower* mapping = NewestChildTower(r1, kTypeImportedSymbolMapping);
     const std::uint8_t* payload = mapping ? PayloadOfAtLeast(TowerEntity(mapping), 4) : nullptr;
     const std::uint32_t ref = payload ? ReadU32(payload, 0) : 0;
@@ -957,10 +968,12 @@ class MappedReconcile : public NetlistReconcile {
     Release(placed);
     return ref;
   }
-  // R1 placed with the definition its mapping names.
-  void PlaceMapped(std::uint16_t flags = 0) {
+  // R1 placed with the definition its mapping names; `window` prepares the
+  // definition as the window's "Map..." does.
+  void PlaceMapped(std::uint16_t flags = 0, bool window = false) {
     Tower* definition = ResolveReferenceUnder(block->design, MappedRef());
     ASSERT_NE(definition, nullptr);
+    if (window) PrepareLoadedSymbolDefinition(definition);
     Tower* placed = netlisttest::PlaceInstance(block->design, definition, "R1");
     TowerEntity(placed)->flags |= flags;
     Release(placed);
@@ -1002,6 +1015,64 @@ TEST_F(MappedReconcile, ASymbolOfTheSameIdentityKeepsThePlacedDefinition) {
   EXPECT_TRUE(PlacedLines().empty());
   EXPECT_EQ(netlisttest::DefinitionRefs(block->design), std::vector<std::uint32_t>{good})
       << "the loaded twin is not kept";
+}
+
+// Library items saved without an identity record: the footprint loaded again
+// is compared with the placed one by what it holds, whether the netlist names
+// it again or the earlier mapping is taken up, and whichever road placed it.
+TEST_F(MappedReconcile, WithoutIdentitiesAnUnchangedFootprintKeepsItsSymbol) {
+  struct Case {
+    const char* again;  // the symbol the netlist names the second time (null: none)
+    bool window;
+  };
+  LoadTestPlugin();
+  for (const Case& c : {Case{"Plain", false}, Case{"Plain", true}, Case{nullptr, false}, Case{nullptr, true}}) {
+    SCOPED_TRACE(std::string(c.again ? c.again : "no mapping text") + (c.window ? ", through the window" : ""));
+    Import(MappedNetlist("Plain"));
+    const std::uint32_t plain = MappedRef();
+    ASSERT_NE(plain, 0u);
+    PlaceMapped(0, c.window);
+    Import(MappedNetlist(c.again));
+    EXPECT_TRUE(IsPlaced("R1"));
+    EXPECT_EQ(DefinitionRefOf("R1"), plain);
+    EXPECT_EQ(MappedRef(), plain) << "the mapping takes the placed definition";
+    EXPECT_TRUE(PlacedLines().empty());
+    EXPECT_EQ(netlisttest::DefinitionRefs(block->design), std::vector<std::uint32_t>{plain})
+        << "no copy of the footprint is left beside it";
+    Tower* placed = FindPlacedSymbol(block->design, "R1");
+    if (placed) DeleteEntity(placed);
+    Release(placed);
+  }
+}
+
+// Two components mapped to one footprint, one placed: each import leaves the
+// board holding the footprint once, the unplaced component mapped to it too.
+TEST_F(MappedReconcile, ComponentsMappedToOneFootprintShareTheDefinitionTheBoardHolds) {
+  LoadTestPlugin();
+  const std::string plain = "|" + library + "\\Lib\\Plain";
+  Import("C R1|res|10k" + plain + "\nC R2|res|10k" + plain + "\nN SIG|R1.1 R2.1\nN OUT|R1.2 R2.2\n");
+  const std::uint32_t held = MappedRef("R1");
+  ASSERT_NE(held, 0u);
+  EXPECT_EQ(MappedRef("R2"), held);
+  PlaceMapped();
+  for (const char* again : {"", plain.c_str()}) {
+    SCOPED_TRACE(*again ? "named again" : "taken up from the earlier mapping");
+    Import(std::string("C R1|res|10k") + again + "\nC R2|res|10k" + again + "\nN SIG|R1.1 R2.1\nN OUT|R1.2 R2.2\n");
+    EXPECT_EQ(MappedRef("R1"), held);
+    EXPECT_EQ(MappedRef("R2"), held);
+    EXPECT_EQ(netlisttest::DefinitionRefs(block->design), std::vector<std::uint32_t>{held});
+  }
+}
+
+TEST_F(MappedReconcile, WithoutIdentitiesAChangedFootprintUnplacesASymbolNotFixed) {
+  LoadTestPlugin();
+  Import(MappedNetlist("Plain"));
+  PlaceMapped(0, true);
+  Import(MappedNetlist("Lined"));
+  EXPECT_FALSE(IsPlaced("R1"));
+  EXPECT_EQ(PlacedLines(), std::vector<std::string>{"Placed symbol \"R1\" has been returned to the component bin (symbol "
+                                                    "was not fixed), symbol definition has changed."});
+  EXPECT_NE(MappedRef(), 0u) << "mapped to the changed footprint";
 }
 
 TEST_F(MappedReconcile, AChangedDefinitionSwitchesAFixedSymbolAndUnplacesTheOthers) {

@@ -12,6 +12,7 @@
 #include "edit/window_data.h"
 #include "objects/designators.h"
 #include "objects/item_helpers.h"
+#include "objects/pad_names.h"
 #include "objects/payload_access.h"
 #include "objects/placed_item_records.h"
 #include "objects/type_codes.h"
@@ -266,6 +267,128 @@ TEST_F(SymbolDefinitions, LoadedDefinitionIsMarkedAndLosesUnusedPadStacks) {
   Tower* stacks = OpenChildTower(definition, Type_PadStackDefinition);
   EXPECT_EQ(stacks, nullptr) << "a pad stack no pad uses is deleted";
   ReleaseTower(&stacks);
+}
+
+// ---- The same footprint -----------------------------------------------------------------
+
+// A pad of the definition on the stack, labelled.
+void AddPadOn(const Tower* definition, std::uint32_t xref, const Tower* stack, const char* label) {
+  Tower* pad = InsertEmptyEntity(definition, Type_PadStackInstanceHier);
+  std::uint8_t info[36] = {};
+  const std::uint32_t stackRef = NodeRefOf(TowerEntity(stack));
+  std::memcpy(info + 4, &xref, 4);
+  std::memcpy(info + 8, &stackRef, 4);
+  std::memcpy(info + 12, &pl3::kIdentityTransform, sizeof(pl3::Transform));
+  Release(InsertEntity(pad, sizeof info, Type_PadStackInfo, info));
+  SetPadLabel(pad, label);
+  Release(pad);
+}
+// The newest pad-stack definition (the one AddOnePadDefinition made, before any other).
+Tower* FirstStack(const Tower* definition) { return OpenChildTower(definition, Type_PadStackDefinition); }
+// A designator whose one copy carries the text and the flags and display word.
+void AddDesignator(const Tower* definition, const char* text, std::uint16_t flags, std::uint16_t display) {
+  Tower* group = InsertEmptyEntity(definition, Type_Designator);
+  Release(InsertEntity(group, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_DesignatorString, text));
+  Tower* copy = InsertEmptyEntity(group, Type_DesignatorData);
+  DesignatorInfo info{};
+  info.flags = flags;
+  info.display = display;
+  info.explicitSize = 8;
+  Release(InsertEntity(copy, sizeof info, Type_DesignatorInfo, &info));
+  Release(copy);
+  Release(group);
+}
+
+// A footprint loaded from its library a second time is known by what it
+// holds: what loading, placing and the board's own bookkeeping change in it
+// does not count, what changes the footprint does.
+TEST_F(SymbolDefinitions, TwoDefinitionsAreTheSameFootprintByWhatTheyHold) {
+  struct Case {
+    const char* what;
+    std::int32_t otherSize;  // the other's pad size (the first's is 1000)
+    void (*change)(const Tower* first, const Tower* other);
+    int same;
+  };
+  const Case cases[] = {
+      {"loaded twice", 1000, [](const Tower*, const Tower*) {}, 1},
+      {"a larger pad", 2000, [](const Tower*, const Tower*) {}, 0},
+      {"one pad more", 1000,
+       [](const Tower*, const Tower* other) {
+         Tower* stack = FirstStack(other);
+         AddPadOn(other, 2, stack, "2");
+         Release(stack);
+       },
+       0},
+      {"a pad stack no pad uses, which the window's loading deletes", 1000,
+       [](const Tower*, const Tower* other) { Release(InsertEmptyEntity(other, Type_PadStackDefinition)); }, 1},
+      {"where each came from, its identity, check, datums and what loading deletes", 1000,
+       [](const Tower* first, const Tower* other) {
+         Release(InsertEntity(first, 4, Type_FileName, "RES"));
+         Release(InsertEntity(other, 6, Type_FileName, "R0805"));
+         Release(InsertEntity(other, 9, Type_LibraryName, "C:\\a.p3l"));
+         const std::uint32_t id[13] = {7};
+         Release(InsertEntity(other, sizeof id, Type_IDInfo, id));
+         Release(InsertEntity(other, 16, Type_CompletionInfo, id));
+         Release(InsertEmptyEntity(other, Type_Datum));
+         Release(InsertEmptyEntity(other, Type_DontReloadGroup));
+         Tower* stack = FirstStack(other);
+         Release(InsertEntity(stack, 4, Type_RepointTableWas, id));
+         Release(stack);
+       },
+       1},
+      {"the designator marked as loaded and named by another placing", 1000,
+       [](const Tower* first, const Tower* other) {
+         AddDesignator(first, "R", 0, 0);
+         AddDesignator(other, "R7", kDesignatorLoadedMark, 0);
+       },
+       1},
+      {"the designator hidden", 1000,
+       [](const Tower* first, const Tower* other) {
+         AddDesignator(first, "R", 0, 0);
+         AddDesignator(other, "R", 0, kDesignatorHidden);
+       },
+       0},
+      // Two stacks of their own each, of other sizes: the first's pads
+      // stand on them one way round, the other's the other way.
+      {"pads on each other's stacks", 1000,
+       [](const Tower* first, const Tower* other) {
+         for (const Tower* d : {first, other}) {
+           Tower* own = FirstStack(d);
+           Tower* stack = InsertEmptyEntity(d, Type_PadStackDefinition);
+           Release(InsertEntity(stack, sizeof(pl3::Box), Type_BoundingBox, &pl3::kEmptyBox));
+           const bool swapped = d == other;
+           AddPadOn(d, 2, swapped ? own : stack, "2");
+           AddPadOn(d, 3, swapped ? stack : own, "3");
+           Release(own);
+           Release(stack);
+         }
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tower* first = Keep(AddOnePadDefinition(design, 1000));
+    Tower* other = Keep(AddOnePadDefinition(design, c.otherSize));
+    c.change(first, other);
+    EXPECT_EQ(SameDefinitionRecords(first, other), c.same);
+    EXPECT_EQ(SameDefinitionRecords(other, first), c.same);
+    EXPECT_EQ(SameSymbolDefinition(first, other), c.same) << "neither carries an identity of its own";
+  }
+}
+
+// Two definitions that carry identities are told apart by them alone.
+TEST_F(SymbolDefinitions, IdentitiesDecideWhenBothCarryOne) {
+  Tower* first = Keep(AddOnePadDefinition(design, 1000));
+  Tower* other = Keep(AddOnePadDefinition(design, 2000));
+  const std::uint32_t one[13] = {1}, two[13] = {2};
+  Release(InsertEntity(first, sizeof one, Type_IDInfo, one));
+  EXPECT_EQ(SameSymbolDefinition(first, other), 0) << "one identity: what they hold decides";
+  Tower* id = Keep(InsertEntity(other, sizeof one, Type_IDInfo, one));
+  EXPECT_EQ(SameSymbolDefinition(first, other), 1);
+  std::memcpy(TowerPayload(id), two, sizeof two);
+  EXPECT_EQ(SameSymbolDefinition(first, other), 0);
+  EXPECT_EQ(SameSymbolDefinition(first, first), 1);
+  EXPECT_EQ(SameSymbolDefinition(first, nullptr), 0);
 }
 
 TEST_F(SymbolDefinitions, SubtreeCopyKeepsOrderAndRepointsInnerReferences) {
