@@ -175,12 +175,22 @@ MappingText ReadMapping(const Tower* mapping) {
   return {name ? name : "", library ? library : ""};
 }
 
+// Makes the folder and each folder above it that is missing: the output
+// folder a first start names is made by the first file written into it.
+void MakeFolders(const std::string& folder) {
+  for (std::size_t at = folder.find_first_of("\\/", 1); at != std::string::npos; at = folder.find_first_of("\\/", at + 1))
+    CreateDirectory(folder.substr(0, at).c_str(), nullptr);
+  CreateDirectory(folder.c_str(), nullptr);
+}
+
 // The mapping log, or none when it could not be made.
 class MappingLog {
  public:
   explicit MappingLog(const ImportContext& c) {
     const std::string folder = Settings && Settings->OutputPath ? Settings->OutputPath : "";
-    path_ = folder.empty() ? std::string("pl3_mappings.txt") : folder + "\\pl3_mappings.txt";
+    const bool separated = folder.empty() || folder.back() == '\\' || folder.back() == '/';
+    path_ = folder + (separated ? "" : "\\") + "pl3_mappings.txt";
+    if (!folder.empty()) MakeFolders(folder);
     file_ = CreateFile(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE)
       AddImportLogLine(c.log, kImportLogWarning, "WARNING: The mapping log \"%s\" could not be created.",

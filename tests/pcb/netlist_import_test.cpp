@@ -856,16 +856,28 @@ TEST_F(NetlistReconcile, NetSettingsSurviveByNameExceptForNamesBeginningN) {
   }
 }
 
+// The output folder a first start names does not exist yet: the log makes it.
+TEST_F(NetlistReconcile, TheMappingLogMakesAMissingOutputFolder) {
+  LoadTestPlugin();
+  Import(kTwoResistors);
+  free(Settings->OutputPath);
+  Settings->OutputPath = strdup(ProgramPath(output + "/Pelmora3/Output").c_str());
+  Import(kTwoResistors);
+  EXPECT_EQ(pl3test::ReadFileBytes(output + "/Pelmora3/Output/pl3_mappings.txt"), "R2\r\nR1\r\n");
+  for (const ImportLine& line : ImportLines()) EXPECT_EQ(line.text.find("mapping log"), std::string::npos) << line;
+}
+
 TEST_F(NetlistReconcile, AnUnwritableOutputFolderIsLoggedAndReconcileGoesOn) {
   LoadTestPlugin();
   Import(kTwoResistors);
   Release(Place("R1", {"1", "2"}));
+  // A file stands where a folder of the path would have to be made.
+  pl3test::WriteFileBytes(output + "/taken", "x");
   free(Settings->OutputPath);
-  const std::string missing = ProgramPath(output + "/missing/folder");
-  Settings->OutputPath = strdup(missing.c_str());
+  Settings->OutputPath = strdup(ProgramPath(output + "/taken/folder").c_str());
   Import("C R2|res|22k\nN SIG|R2.2\n");
   EXPECT_TRUE(ImportLogged("WARNING: The mapping log \"" + output +
-                               "/missing/folder/pl3_mappings.txt\" could not be created.",
+                               "/taken/folder/pl3_mappings.txt\" could not be created.",
                            kImportLogWarning));
   EXPECT_FALSE(IsPlaced("R1"));
   EXPECT_TRUE(Logged("Placed symbol \"R1\" has been deleted, does not exist in new netlist.", 258));
