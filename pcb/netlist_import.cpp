@@ -25,6 +25,7 @@
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/console_seams.h"
+#include "objects/design_walks.h"
 #include "objects/designators.h"
 #include "objects/file_paths.h"
 #include "objects/net_ids.h"
@@ -216,6 +217,8 @@ void RunSuccessSteps(const ImportContext& c, const ImportExtensionRecord& record
   }
   AddImportLogLine(c.log, kImportLogSuccess, "Net List imported ok.");
   AddConsoleMessage(DesignLog(&c), 3, 0, 0, 0, 2, "Netlist imported ok.");
+  // The board holds another netlist: closing it asks to save it.
+  RecordDesignChange();
   Docking_SendToPaneClient(Pane_ComponentBin, kPaneRefreshMessage, reinterpret_cast<WPARAM>(&w), 0);
 }
 

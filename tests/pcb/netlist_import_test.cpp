@@ -357,7 +357,11 @@ TEST_F(NetlistImport, FailedImportsLeaveThePreviousNetlistUntouched) {
       {"7", "FATAL ERROR: An unknown error occured."},
   };
   LoadTestPlugin();
+  const auto changed = [&] { return GetEntityData(block->design, Type_ModifiedNote) != nullptr; };
+  DeleteChildEntities(block->design, Type_ModifiedNote);
   Import(kTwoResistors, "first.net");
+  EXPECT_TRUE(changed()) << "the board holds a netlist it did not hold: closing it asks to save it";
+  DeleteChildEntities(block->design, Type_ModifiedNote);  // as a save leaves it
   Tower* before = Group();
   const auto fileName = BytesOf(block->design, Type_NetFileName);
   const auto pluginName = BytesOf(block->design, kTypeNetPluginName);
@@ -376,6 +380,7 @@ TEST_F(NetlistImport, FailedImportsLeaveThePreviousNetlistUntouched) {
     EXPECT_EQ(ImportLines().back(), (ImportLine{c.line, kImportLogError}));
     EXPECT_EQ(Logged("The netlist file could not be imported, check that the file is valid.", 1),
               std::string(c.result) == "1002");
+    EXPECT_FALSE(changed()) << "a failed import changes nothing to save";
   }
 }
 
