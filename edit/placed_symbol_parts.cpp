@@ -13,6 +13,7 @@
 #include "objects/symbol_seams.h"
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "store/tower.h"
 
 namespace {
@@ -122,6 +123,8 @@ Tower* AddImportedSymbolRecord(const Tower* design, const char* designator, cons
   ReleaseTower(&group);
   if (!imported) return nullptr;
   AddPlacedText(imported, Type_ImportedDesignator, designator);
+  // Undo takes the component back with the symbol that brought it.
+  if (ActiveWindowData) RecordUndoInsert(NodeRefOf(TowerEntity(imported)), ActiveWindowData->UndoStep);
   const std::uint32_t reference = NodeRefOf(TowerEntity(definition));
   Tower* link = InsertEntity(imported, sizeof reference, kTypeImportedDefinitionLink, &reference);
   const std::string file = PlacedChildText(definition, Type_FileName);

@@ -62,5 +62,6 @@ void AddImportedAttributeGroups(const Tower* instance, const Tower* source, cons
 // A new Imported Symbol (243) of the designator in the design's Net Hier
 // Group (made when missing) with its Imported Designator and a link (283) to
 // the definition carrying the definition's File Name and Library Name, or
-// "Unknown" for either that is missing. A new Tower on it, or null.
+// "Unknown" for either that is missing, its insertion recorded in the active
+// window's undo step. A new Tower on it, or null.
 Tower* AddImportedSymbolRecord(const Tower* design, const char* designator, const Tower* definition);

@@ -294,6 +294,8 @@ void CommitSymbolDesignators(SelectionInfo* s) {
                                           Type_ImportedDesignator, now)
                            : nullptr;
       ReleaseTower(&name);
+      // Undo takes the component back with the copy that brought it.
+      if (symbol) RecordUndoInsert(NodeRefOf(TowerEntity(symbol)), Step());
       ReleaseTower(&symbol);
       ConsoleAt(s->workingCopy, "\"%s\" has been added to the diagram.", now, nullptr);
     }

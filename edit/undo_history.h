@@ -10,8 +10,9 @@
 // they leave the design; an entry names its item by node reference, and
 // when the item moves to another node every reference to it moves too.
 // Undo and redo act only on the item an entry recorded: an entry whose item
-// is gone, was never recorded in this run, or is not a child of the design
-// root is skipped with a beep.
+// is gone, was never recorded in this run, or is not a child of its home (the
+// design root; for a component of a board's netlist, the design's newest Net
+// Hier Group) is skipped with a beep.
 #pragma once
 #include <cstdint>
 

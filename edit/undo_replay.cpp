@@ -1,6 +1,7 @@
 // Undo and Redo: one step replayed, its entries newest first.
 #include <vector>
 
+#include "edit/component_bin_messages.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/status_seams.h"
 #include "edit/undo_history_access.h"
@@ -8,6 +9,7 @@
 #include "edit/undo_replay_handlers.h"
 #include "objects/design_walks.h"
 #include "objects/display_list_seams.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "objects/view_seams.h"
 #include "platform/user.h"
@@ -25,27 +27,57 @@ struct Replay {
   const Tower* history;
   void* display;
   bool skipped = false;
+  bool netlistChanged = false;  // a component of the netlist came or went
 };
 
+// Where an item of the code lives: a component of the netlist in the
+// design's newest Net Hier Group, every other item under the design root.
+// Null when the design has no netlist for a component.
+OwnedTower HomeOf(const Replay& r, std::uint16_t code) {
+  if (code == Type_ImportedSymbol) return OwnedTower(NewestChildTower(r.design, Type_NetHierGroup));
+  return OwnedTower(DuplicateTower(r.design));
+}
+
 // A Tower on the item when it is a live item the history recorded and a
-// child of the design root; else null. Only such an item is touched.
-OwnedTower ItemUnderRoot(const Replay& r, NodeRef item) {
+// child of its home; else null. Only such an item is touched.
+OwnedTower ItemAtHome(Replay& r, NodeRef item) {
   if (!item) return nullptr;
   Entity* e = NodeAt<Entity>(item);
   if (e->flags & kNodeIsTypeGroup) return nullptr;
   NodeRef newest = item;
   for (NodeRef p = e->previous; p; p = NodeAt<Entity>(p)->previous) newest = p;
-  const Entity* root = TowerEntity(r.design);
-  for (NodeRef g = root->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+  OwnedTower home = HomeOf(r, e->typeCode);
+  const Entity* parent = TowerEntity(home.get());
+  for (NodeRef g = parent ? parent->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
     const TypeGroup* group = NodeAt<TypeGroup>(g);
     if (group->typeCode > e->typeCode) break;
-    if (group->typeCode == e->typeCode && group->firstChild == newest) return OwnedTower(EntityToTower(r.design, e, -1));
+    if (group->typeCode == e->typeCode && group->firstChild == newest) {
+      if (e->typeCode == Type_ImportedSymbol) r.netlistChanged = true;
+      return OwnedTower(EntityToTower(home.get(), e, -1));
+    }
   }
   return nullptr;
 }
 
+// A copy of `source` in its home.
+OwnedTower CopyHome(Replay& r, const Tower* source) {
+  const std::uint16_t code = TowerEntity(source)->typeCode;
+  OwnedTower home = HomeOf(r, code);
+  if (!home) return nullptr;
+  if (code == Type_ImportedSymbol) r.netlistChanged = true;
+  return CopyExactly(home.get(), source);
+}
+
 NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 bool IsSymbolInstance(const Tower* t) { return TowerEntity(t)->typeCode == Type_SymbolInstance; }
+
+// The window's display list holds what is drawn: a netlist's component is not.
+void Show(const Replay& r, const Tower* item) {
+  if (TowerEntity(item)->typeCode != Type_ImportedSymbol) PutEntityOnDisplayList(r.display, item);
+}
+void Unshow(const Replay& r, const Tower* item) {
+  if (TowerEntity(item)->typeCode != Type_ImportedSymbol) RemoveFromDisplayList(r.display, item);
+}
 
 // The reference an entry's item node or redo slot holds while it is valid.
 NodeRef Named(Entity* namer) { return namer ? undoindex::NamedItem(NodeRefOf(namer)) : 0; }
@@ -56,21 +88,21 @@ void TellReplaced(const Tower* leaving, const Tower* coming) {
   if (UndoReplayHooks.symbolReplaced) UndoReplayHooks.symbolReplaced(leaving, coming);
 }
 
-// A copy of `source` under the design root, put on the display list.
-OwnedTower Restore(const Replay& r, const Tower* source) {
-  OwnedTower restored = CopyExactly(r.design, source);
-  if (restored) PutEntityOnDisplayList(r.display, restored.get());
+// A copy of `source` in its home, put on the display list.
+OwnedTower Restore(Replay& r, const Tower* source) {
+  OwnedTower restored = CopyHome(r, source);
+  if (restored) Show(r, restored.get());
   return restored;
 }
 
 void Remove(const Replay& r, Tower* item) {
-  RemoveFromDisplayList(r.display, item);
+  Unshow(r, item);
   DeleteEntity(item);
 }
 
 // Kind 1 undone: the inserted item goes into the redo slot.
-bool UndoInsertion(const Replay& r, const Tower* entry, Entity* undoItem) {
-  OwnedTower item = ItemUnderRoot(r, Named(undoItem));
+bool UndoInsertion(Replay& r, const Tower* entry, Entity* undoItem) {
+  OwnedTower item = ItemAtHome(r, Named(undoItem));
   if (!item) return false;
   OwnedTower slot(ResetRedoSlot(entry));
   OwnedTower copy = slot ? CopyExactly(slot.get(), item.get()) : nullptr;
@@ -90,7 +122,7 @@ bool UndoInsertion(const Replay& r, const Tower* entry, Entity* undoItem) {
 }
 
 // Kind 2 undone: the saved copy comes back into the design.
-bool UndoRemoval(const Replay& r, const Tower* entry, Entity* undoItem) {
+bool UndoRemoval(Replay& r, const Tower* entry, Entity* undoItem) {
   OwnedTower saved(OpenUndoCopy(entry));
   if (!saved || Named(undoItem) != RefOf(saved.get())) return false;
   OwnedTower restored = Restore(r, saved.get());
@@ -107,11 +139,11 @@ bool UndoRemoval(const Replay& r, const Tower* entry, Entity* undoItem) {
 }
 
 // Kind 3 undone: the old version comes back, the newer one goes into the redo slot.
-bool UndoModification(const Replay& r, const Tower* entry, Entity* undoItem) {
-  OwnedTower newer = ItemUnderRoot(r, Named(undoItem));
+bool UndoModification(Replay& r, const Tower* entry, Entity* undoItem) {
+  OwnedTower newer = ItemAtHome(r, Named(undoItem));
   OwnedTower saved(OpenUndoCopy(entry));
   if (!newer || !saved) return false;
-  OwnedTower restored = CopyExactly(r.design, saved.get());
+  OwnedTower restored = CopyHome(r, saved.get());
   if (!restored) return false;
   RepointUndoReferences(RefOf(saved.get()), RefOf(restored.get()));
   RepointUndoReferences(RefOf(newer.get()), RefOf(restored.get()));
@@ -119,15 +151,15 @@ bool UndoModification(const Replay& r, const Tower* entry, Entity* undoItem) {
   undoindex::Name(TowerEntity(slot.get()), RefOf(restored.get()));
   CopyExactly(slot.get(), newer.get());
   TellReplaced(newer.get(), restored.get());
-  RemoveFromDisplayList(r.display, newer.get());
-  PutEntityOnDisplayList(r.display, restored.get());
+  Unshow(r, newer.get());
+  Show(r, restored.get());
   DeleteEntity(newer.get());
   if (IsSymbolInstance(restored.get())) MarkSymbolNetsChanged(restored.get());
   return true;
 }
 
 // Kind 1 redone: the redo slot's copy goes back into the design.
-bool RedoInsertion(const Replay& r, const Tower* entry, Entity* slot) {
+bool RedoInsertion(Replay& r, const Tower* entry, Entity* slot) {
   OwnedTower copy(OpenRedoCopy(entry));
   if (!copy || Named(slot) != RefOf(copy.get())) return false;
   OwnedTower restored = Restore(r, copy.get());
@@ -143,8 +175,8 @@ bool RedoInsertion(const Replay& r, const Tower* entry, Entity* slot) {
 }
 
 // Kind 2 redone: the restored item leaves the design again.
-bool RedoRemoval(const Replay& r, const Tower* entry, Entity* slot) {
-  OwnedTower restored = ItemUnderRoot(r, Named(slot));
+bool RedoRemoval(Replay& r, const Tower* entry, Entity* slot) {
+  OwnedTower restored = ItemAtHome(r, Named(slot));
   OwnedTower saved(OpenUndoCopy(entry));
   if (!restored || !saved) return false;
   RepointUndoReferences(RefOf(restored.get()), RefOf(saved.get()));
@@ -158,17 +190,17 @@ bool RedoRemoval(const Replay& r, const Tower* entry, Entity* slot) {
 }
 
 // Kind 3 redone: the newer version replaces the restored old one again.
-bool RedoModification(const Replay& r, const Tower* entry, Entity* slot) {
-  OwnedTower older = ItemUnderRoot(r, Named(slot));
+bool RedoModification(Replay& r, const Tower* entry, Entity* slot) {
+  OwnedTower older = ItemAtHome(r, Named(slot));
   OwnedTower copy(OpenRedoCopy(entry));
   if (!older || !copy) return false;
-  OwnedTower newer = CopyExactly(r.design, copy.get());
+  OwnedTower newer = CopyHome(r, copy.get());
   if (!newer) return false;
   RepointUndoReferences(RefOf(copy.get()), RefOf(newer.get()));
   RepointUndoReferences(RefOf(older.get()), RefOf(newer.get()));
   TellReplaced(older.get(), newer.get());
-  RemoveFromDisplayList(r.display, older.get());
-  PutEntityOnDisplayList(r.display, newer.get());
+  Unshow(r, older.get());
+  Show(r, newer.get());
   DeleteEntity(older.get());
   DeleteChild(entry, slot);
   if (IsSymbolInstance(newer.get())) MarkSymbolNetsChanged(newer.get());
@@ -202,6 +234,10 @@ void ReplayStep(Replay& r, std::uint32_t step, bool redo) {
 // menu. An undone or redone step changes the design as much as the edit did.
 void FinishReplay(const Replay& r) {
   RecordDesignChange();
+  // The bin lists the netlist's components: it is built again from the one
+  // the step left.
+  if (r.netlistChanged)
+    Docking_SendToPaneClient(Pane_ComponentBin, kBinRebuild, reinterpret_cast<WPARAM>(ActiveWindowData), 0);
   UpdateChangedNetMembers(0);
   HWND active = MDIClientWindow ? reinterpret_cast<HWND>(SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)) : nullptr;
   if (active) RedrawView(active);

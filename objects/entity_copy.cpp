@@ -181,6 +181,9 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 11032:
     // Undo records: an empty node of the same code with its children copied once.
     case 10506: case 10507:
+    // A netlist's component (the undo history keeps one a placed symbol
+    // brought): its pins, attribute list and swap groups.
+    case 243: case 254: case 289: case 290: case 12000:
       return {CopyKind::Group};
     case 111: return {CopyKind::Plain, 44};
     case 112: case 132: case 134: case 136: return {CopyKind::Plain, 12};
@@ -220,7 +223,10 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 167: case 11005: return {CopyKind::StoredLength};
     case 7000: case 7002: case 7003: case 7004: case 7005: case 7021: case 7022:
       return {CopyKind::StoredLength, 0, Geometry::None, false, true};
-    case 121: case 131: case 214: case 215: case 219: case 232: case 244: case 265: case 307: case 308:
+    // The component's mapping to its definition, with the names of the library item.
+    case 283: return {CopyKind::Plain, 4, Geometry::None, false, true};
+    case 121: case 131: case 214: case 215: case 219: case 232: case 244: case 255: case 265: case 291: case 292:
+    case 307: case 308: case 12001:
     case 5001: case 5004: case 5006: case 6006: case 10508: case 11020: case 11029: case 20037:
       return {CopyKind::Text};
     case 202: return {CopyKind::Label};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "edit/component_bin_messages.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/pick_action_seams.h"
@@ -75,6 +76,7 @@ void TransformItemBox(const EntityRecord*) {}
 // The docking panes.
 LRESULT Docking_SendToPaneClient(std::uint32_t pane, UINT message, WPARAM, LPARAM) {
   if (pane == Pane_Layers) Note("layers pane " + std::to_string(message));
+  if (pane == Pane_ComponentBin && message == kBinRebuild) Note("bin rebuilt");
   return 0;
 }
 void ComponentBinMarkPlaced(const Tower* instance) { Note("bin placed " + Describe(instance)); }

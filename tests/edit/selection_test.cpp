@@ -2071,6 +2071,34 @@ TEST_F(SelectionTest, ACopiedSymbolNewToTheNetlistIsAddedOnce) {
   EXPECT_EQ(ImportedTexts(), (std::vector<std::string>{"U1", "U9", "u1"}));
 }
 
+// Undo takes the copy off the board and the component it brought out of the
+// netlist; Redo brings both back.
+TEST_F(SelectionTest, UndoOfACopiedSymbolTakesItsNewComponentOutOfTheNetlist) {
+  Tower* netlist = Own(InsertEmptyEntity(design, Type_NetHierGroup));
+  AddImported(netlist, Type_ImportedSymbol, "U1");
+  // The netlist's components (the history keeps copies of its own).
+  auto components = [&] {
+    std::vector<std::string> out;
+    Tower* all = GetChildTower(netlist, Type_ImportedSymbol);
+    while (all && FindNextEntity(all)) out.emplace_back(GetNewestChildText(all, Type_ImportedDesignator));
+    ReleaseTower(&all);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  w->UndoStep = NewUndoStepNumber();
+  SelectSymbol(StoreSymbol("U9"));
+  DeleteSelectionOriginals();
+  StartBlockMove(w->SelectionList);
+  AcceptSelectionArray(view);
+  ASSERT_EQ(components(), (std::vector<std::string>{"U1", "U9"}));
+  UndoLastStep();
+  EXPECT_TRUE(Items(Type_SymbolInstance).empty());
+  EXPECT_EQ(components(), std::vector<std::string>{"U1"});
+  RedoNextStep();
+  EXPECT_EQ(Items(Type_SymbolInstance).size(), 1u);
+  EXPECT_EQ(components(), (std::vector<std::string>{"U1", "U9"}));
+}
+
 // ---- Copying placed symbols with their tracks ------------------------------------
 
 // A placed symbol at the point, of a definition of its own whose options

@@ -310,9 +310,17 @@ TEST_F(SymbolInsertion, ASymbolCommitIsOneUndoStepAndAPadStackWritesNone) {
   Tower* caption = Own(FindUndoStepCaption(step));
   ASSERT_NE(caption, nullptr);
   EXPECT_STREQ(reinterpret_cast<const char*>(TowerPayload(caption)), "Insert symbol");
-  EXPECT_EQ(CountUndoStepEntries(0), 1u);
+  EXPECT_EQ(CountUndoStepEntries(0), 2u) << "the symbol and the component it brought into the netlist";
   EXPECT_NE(window->UndoStep, step);
   EXPECT_EQ(Kids(design, Type_SymbolInstance).size(), 1u);
+  Tower* netHier = Kids(design, Type_NetHierGroup).at(0);
+  EXPECT_EQ(Kids(netHier, Type_ImportedSymbol).size(), 1u);
+  UndoLastStep();
+  EXPECT_TRUE(Kids(design, Type_SymbolInstance).empty());
+  EXPECT_TRUE(Kids(netHier, Type_ImportedSymbol).empty()) << "Undo takes the component back with the symbol";
+  RedoNextStep();
+  EXPECT_EQ(Kids(design, Type_SymbolInstance).size(), 1u);
+  EXPECT_EQ(Kids(netHier, Type_ImportedSymbol).size(), 1u);
 
   Tower* stack = Own(InsertEntity(definition, 0, Type_PadStackDefinition, nullptr));
   Add(stack, Type_BoundingBox, pl3::Box{-10, -10, 10, 10});

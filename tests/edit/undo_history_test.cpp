@@ -2,6 +2,7 @@
 
 #include "app/owner_drawn_menus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -495,6 +496,92 @@ TEST_F(UndoTest, SymbolInstancesAreReportedToTheBinAndTheRatsnest) {
   RedoNextStep();
   EXPECT_EQ(enginefakes::CallsStartingWith("bin"), (std::vector<std::string>{"bin placed 106", "bin unplaced 106"}));
   EXPECT_TRUE(Tags(Type_SymbolInstance).empty());
+}
+
+// A component a placed symbol brought into the netlist lives in the
+// netlist's group, not under the design root: the history takes it out of
+// the netlist and puts it back there, whole, and the bin is built again.
+TEST_F(UndoTest, ANetlistComponentIsUndoneAndRedoneInTheNetlist) {
+  Tower* netlist = Own(InsertEmptyEntity(design, Type_NetHierGroup));
+  auto text = [](const Tower* parent, std::uint16_t code, const char* value) {
+    Tower* t = InsertEntity(parent, static_cast<std::uint32_t>(std::strlen(value) + 1), code, value);
+    ReleaseTower(&t);
+  };
+  auto add = [&](const char* designator) {
+    Tower* component = Own(InsertEmptyEntity(netlist, Type_ImportedSymbol));
+    text(component, Type_ImportedDesignator, designator);
+    return component;
+  };
+  add("R1");
+  Tower* symbol = StoreTrack(5, Type_SymbolInstance);
+  RecordUndoInsert(NodeRefOf(TowerEntity(symbol)), window->UndoStep);
+  // The component with every record it may hold: a pin on a net, its
+  // attributes, a mapping and a swap group.
+  Tower* component = add("R5");
+  Tower* pin = InsertEmptyEntity(component, Type_ImportedNetNodeHier);
+  text(pin, Type_ImportedPadName, "1");
+  text(pin, Type_NetName, "SIG");
+  ReleaseTower(&pin);
+  Tower* list = InsertEmptyEntity(component, 289);
+  Tower* attribute = InsertEmptyEntity(list, 290);
+  text(attribute, 291, "VALUE");
+  text(attribute, 292, "10k");
+  const std::uint32_t definition = 1234;
+  Tower* mapping = InsertEntity(component, 4, 283, &definition);
+  text(mapping, Type_FileName, "RES");
+  text(mapping, Type_LibraryName, "C:\\Parts.p3l");
+  Tower* swap = InsertEmptyEntity(component, 12000);
+  text(swap, 12001, "2");
+  for (Tower* t : {list, attribute, mapping, swap}) ReleaseTower(&t);
+  RecordUndoInsert(NodeRefOf(TowerEntity(component)), window->UndoStep);
+  Close("Copy");
+
+  // Each record of a component below its group, as "code:text" depth first.
+  auto components = [&] {
+    std::vector<std::string> out;
+    for (NodeRef g = TowerEntity(netlist)->firstChild; g; g = NodeAt<TypeGroup>(g)->next)
+      for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
+        std::vector<const Entity*> todo{NodeAt<Entity>(e)};
+        while (!todo.empty()) {
+          const Entity* at = todo.back();
+          todo.pop_back();
+          std::string line = std::to_string(at->typeCode);
+          if (at->typeCode == 283) line += ":" + std::to_string(ReadU32(EntityPayload(at), 0));
+          else if (at->payloadSize) line += ":" + std::string(reinterpret_cast<const char*>(EntityPayload(at)));
+          out.push_back(line);
+          for (NodeRef cg = at->firstChild; cg; cg = NodeAt<TypeGroup>(cg)->next)
+            for (NodeRef c = NodeAt<TypeGroup>(cg)->firstChild; c; c = NodeAt<Entity>(c)->next)
+              todo.push_back(NodeAt<Entity>(c));
+        }
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> both = components();
+  ASSERT_EQ(both.size(), 16u);  // R1's two records, R5's fourteen
+  const int beeps = pl3::BeepCount();
+  enginefakes::calls.clear();
+  UndoLastStep();
+  EXPECT_EQ(components(), (std::vector<std::string>{"243", "244:R1"}));
+  EXPECT_TRUE(Tags(Type_SymbolInstance).empty());
+  EXPECT_EQ(enginefakes::CallsStartingWith("take"), std::vector<std::string>{"take 106:5"})
+      << "the component is no item of the display list";
+  EXPECT_EQ(enginefakes::CallsStartingWith("bin rebuilt").size(), 1u);
+  enginefakes::calls.clear();
+  RedoNextStep();
+  EXPECT_EQ(components(), both) << "back whole";
+  EXPECT_EQ(Tags(Type_SymbolInstance).size(), 1u);
+  EXPECT_EQ(enginefakes::CallsStartingWith("put"), std::vector<std::string>{"put 106"});
+  EXPECT_EQ(enginefakes::CallsStartingWith("bin rebuilt").size(), 1u);
+  UndoLastStep();
+  EXPECT_EQ(components(), (std::vector<std::string>{"243", "244:R1"})) << "the restored component undoes again";
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  // A netlist deleted meanwhile: the component has no home to go back to,
+  // and its entry is passed over with a beep; the symbol comes back.
+  DeleteEntity(netlist);
+  RedoNextStep();
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(Tags(Type_SymbolInstance).size(), 1u);
 }
 
 TEST_F(UndoTest, InsertEntityWithUndoIsOneStepCaptionedByTheStoredType) {

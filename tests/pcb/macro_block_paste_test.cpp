@@ -145,8 +145,9 @@ TEST_F(MacroBlockPasting, TheBlockFollowsTheCursorAndIsPlacedAsOneUndoStep) {
   for (DisplayNode* n = List()->lists[DisplayList_General]; n; n = n->next)
     pastedItems += n->item->kind == Type_Track && ItemAs<LineItem>(n->item)->record.x1 == 3000000;
   EXPECT_EQ(pastedItems, 1);
-  // One undo step of two inserts, captioned.
-  EXPECT_EQ(CountUndoStepEntries(0), 2u);
+  // One undo step, captioned: the two inserts and the component R4 brings
+  // into the netlist.
+  EXPECT_EQ(CountUndoStepEntries(0), 3u);
   Tower* caption = FindUndoStepCaption(step);
   ASSERT_NE(caption, nullptr);
   EXPECT_STREQ(reinterpret_cast<const char*>(TowerPayload(caption)), "Paste Macro Block");
@@ -162,6 +163,12 @@ TEST_F(MacroBlockPasting, TheBlockFollowsTheCursorAndIsPlacedAsOneUndoStep) {
   EXPECT_EQ(ReadU32(TowerPayload(link), 0), NodeRefOf(TowerEntity(definition)));
   EXPECT_EQ(PlacedChildText(link, Type_FileName), "Unknown");
   EXPECT_EQ(PlacedChildText(link, Type_LibraryName), kPasteLibrary);
+  // Undo takes the paste back, and R4 out of the netlist with it.
+  UndoLastStep();
+  EXPECT_EQ(Count(design, Type_SymbolInstance), 1);
+  Tower* left = OpenChildTower(netlist, Type_ImportedSymbol);
+  EXPECT_EQ(left, nullptr);
+  ReleaseTower(&left);
 }
 
 TEST_F(MacroBlockPasting, ADesignatorTheNetlistKnowsGetsItsNetsAndNoNewImportedSymbol) {
