@@ -53,13 +53,6 @@ void SetValueText(const Tower* attributeGroup, const char* text) {
   ReleaseTower(&value);
 }
 
-bool HasChild(const Tower* t, std::uint16_t code) {
-  Tower* child = OpenChildTower(t, code);
-  const bool found = child != nullptr;
-  ReleaseTower(&child);
-  return found;
-}
-
 // The netlist's components by their Imported Designator, read in place: the
 // first of a repeated designator is kept, as ImportedSymbolIndex keeps it.
 class RawComponentIndex {
@@ -172,8 +165,9 @@ void RefreshSymbolsFromNetlist(const Tower* design, const Tower* netlist) {
   Tower* own = netlist ? DuplicateTower(netlist) : NewestChildTower(design, Type_NetHierGroup);
   if (!own) return;
   const ImportedSymbolIndex symbols(own);
+  // Every placed symbol the netlist knows takes its component's attributes,
+  // shown or not: the bill of materials reads them from the board.
   ForEachChild(design, Type_SymbolInstance, [&](const Tower* instance) {
-    if (!HasChild(instance, kTypeAttributeGroup)) return;
     const char* designator = GetInstanceDesignatorText(instance);
     // A placed symbol whose component the netlist no longer holds keeps
     // what it has.

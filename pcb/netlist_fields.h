@@ -32,9 +32,10 @@ char* GetImportedSymbolField(const Tower* importedSymbol, const char* name);
 // the component's field of that name where the two differ.
 void UpdateInstanceAttributesFromNetlist(const Tower* design);
 
-// After a netlist import: every placed symbol with a designator and
-// attributes takes the values of its component's attributes of the same
-// names (an attribute the component lacks keeps its value; a symbol whose
-// component is gone is left alone), and its user attributes (31) become the
-// component's. `netlist` is the Net Hier Group, or null for the design's.
+// After a netlist import: every placed symbol with a designator takes the
+// values of its component's attributes of the same names for its shown
+// attributes (an attribute the component lacks keeps its value), and its user
+// attributes (31) become the component's, whether it shows attributes or
+// not; a symbol whose component is gone is left alone. `netlist` is the Net
+// Hier Group, or null for the design's.
 void RefreshSymbolsFromNetlist(const Tower* design, const Tower* netlist);

@@ -178,7 +178,8 @@ TEST_F(NetlistFields, AnImportRefreshesValuesAndUserAttributesOfPlacedSymbols) {
   Component("U1", {{"VALUE", "22k"}, {"MAKER", "Acme"}});
   Tower* u1 = Placed("U1", {{"VALUE", "10k"}, {"Designator", "old"}, {"NOTE", "hand made"}});
   Free(SetUserAttribute(u1, "STALE", "x"));
-  Tower* plain = Placed("U1", {});  // no symbol attributes: left alone
+  // No shown attributes: its own attributes follow the netlist all the same.
+  Tower* plain = Placed("U1", {});
   Free(SetUserAttribute(plain, "STALE", "x"));
   Tower* gone = Placed("U9", {{"VALUE", "10k"}});
   Free(SetUserAttribute(gone, "STALE", "x"));
@@ -189,7 +190,8 @@ TEST_F(NetlistFields, AnImportRefreshesValuesAndUserAttributesOfPlacedSymbols) {
   EXPECT_TRUE(Values(u1) == u1Values) << "a name the component lacks keeps its value";
   EXPECT_EQ(User(u1, "STALE"), "??STALE??");
   EXPECT_EQ(User(u1, "MAKER"), "Acme");
-  EXPECT_EQ(User(plain, "STALE"), "x");
+  EXPECT_EQ(User(plain, "STALE"), "??STALE??");
+  EXPECT_EQ(User(plain, "VALUE"), "22k");
   EXPECT_EQ(User(gone, "STALE"), "x");
   const std::vector<std::pair<std::string, std::string>> kept = {{"VALUE", "10k"}};
   EXPECT_TRUE(Values(gone) == kept);
