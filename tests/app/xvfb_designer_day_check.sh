@@ -108,22 +108,6 @@ mouse_away() {
   shoot
   within 30 view_still || echo "note: the view did not stand still with the mouse off it"
 }
-# The library chosen in the open dialog, then the explorer's row: pick_from_library ROW
-# (rows from 0: CAP symbol, CAP package, CAP footprint, RES symbol, RES package,
-# RES footprint, as the explorer lists them).
-pick_from_library() {
-  within 50 window_focused "^Open$" || return 1
-  xdotool type --delay 10 "$LIBRARY"
-  xdotool key Return
-  within 50 window_named "^Exploring " || return 1
-  sleep 0.6
-  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$EXPLORER" | sed 's/^/E_/')"
-  xdotool mousemove $((E_X + 233)) $((E_Y + 57 + 16 * $1)) click 1
-  sleep 0.3
-  xdotool key Return
-  within 50 explorer_gone
-}
 # Double click on a row of the Grids pane (the right column, under Info)
 # makes it the window's grid and gives the view the keys back; the 14th row
 # is 1/20 inch.
@@ -481,43 +465,7 @@ step_begin "place parts"
 # "s" over the board: "Insert Symbol" lists the unplaced components C1, R1,
 # R2; "Map..." gives the selected one a footprint from the library, "Place"
 # puts it on the mouse, a click down.
-open_insert_symbol() {
-  focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.3
-  xdotool key s
-  within 100 window_named "^Insert Symbol$" || fail "\"s\" over the board opened no \"Insert Symbol\""
-  find_dialog "^Insert Symbol$"
-}
-insert_symbol_row() {
-  xdotool mousemove $((D_X + 24)) $((D_Y + 61 + 16 * $1)) click 1
-  sleep 0.3
-}
-map_from_library() {
-  xdotool mousemove $((D_X + 51)) $((D_Y + 235)) click 1
-  pick_from_library "$1" || fail "\"Map...\" offered no library"
-  sleep 0.4
-}
-place_at() {
-  xdotool mousemove $((D_X + 313)) $((D_Y + 274)) click 1
-  within 50 window_gone "^Insert Symbol$" || fail "\"Place\" left \"Insert Symbol\" open"
-  focus_frame
-  click_at "$1" "$2"
-}
-open_insert_symbol
-map_from_library 2
-insert_symbol_row 1
-map_from_library 5
-within 50 window_named "^Symbol Assignation$" || failed "no question whether R2 takes R1's footprint too"
-xdotool key Return
-within 50 window_gone "^Symbol Assignation$" || fail "the question stayed"
-place_at $((VX + 110)) $((VY + 160))
-open_insert_symbol
-insert_symbol_row 1
-place_at $((VX + 230)) $((VY + 160))
-open_insert_symbol
-insert_symbol_row 0
-place_at $((VX + 170)) $((VY + 260))
+place_first_design_parts 160
 # Escape ends the placing: a tool near the view's edge scrolls it.
 xdotool key Escape
 sleep 0.3

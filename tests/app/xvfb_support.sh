@@ -2572,3 +2572,70 @@ pin_text_ink() {
   if [ "$3" = left ]; then set -- $(($1 - 44)) $(($2 - 8)); else set -- $(($1 + 4)) $(($2 - 8)); fi
   count_colour "$1" "$2" 40 16 808000
 }
+
+# ---- A netlist's parts mapped and placed ------------------------------------------------------
+
+# The library LIBRARY chosen in the open dialog, then the explorer's row:
+# pick_from_library ROW (rows from 0 in the README's parts library: CAP
+# symbol, CAP package, CAP footprint, RES symbol, RES package, RES footprint,
+# as the explorer lists them).
+pick_from_library() {
+  within 50 window_focused "^Open$" || return 1
+  xdotool type --delay 10 "$LIBRARY"
+  xdotool key Return
+  within 50 window_named "^Exploring " || return 1
+  sleep 0.6
+  EXPLORER=$(xdotool search --name "^Exploring " | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$EXPLORER" | sed 's/^/E_/')"
+  xdotool mousemove $((E_X + 233)) $((E_Y + 57 + 16 * $1)) click 1
+  sleep 0.3
+  xdotool key Return
+  within 50 explorer_gone
+}
+# "s" over the board opens "Insert Symbol" (sets D, D_X, D_Y, D_WIDTH, D_HEIGHT);
+# insert_symbol_row N selects the list's row N (from 0); map_from_library ROW
+# maps it ("Map...") to the library's row; place_at X Y puts it ("Place") on
+# the mouse and down with a click there.
+open_insert_symbol() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.3
+  xdotool key s
+  within 100 window_named "^Insert Symbol$" || fail "\"s\" over the board opened no \"Insert Symbol\""
+  find_dialog "^Insert Symbol$"
+}
+insert_symbol_row() {
+  xdotool mousemove $((D_X + 24)) $((D_Y + 61 + 16 * $1)) click 1
+  sleep 0.3
+}
+map_from_library() {
+  xdotool mousemove $((D_X + 51)) $((D_Y + 235)) click 1
+  pick_from_library "$1" || fail "\"Map...\" offered no library"
+  sleep 0.4
+}
+place_at() {
+  xdotool mousemove $((D_X + 313)) $((D_Y + 274)) click 1
+  within 50 window_gone "^Insert Symbol$" || fail "\"Place\" left \"Insert Symbol\" open"
+  focus_frame
+  click_at "$1" "$2"
+}
+# The README's step 9 on a board of its netlist: C1 mapped to CAP and R1 to
+# RES, R2 too ("Map all" answered Yes); R1 and R2 placed side by side TOP
+# pixels below the view's top, C1 a hundred pixels below between them:
+# place_first_design_parts TOP.
+place_first_design_parts() {
+  open_insert_symbol
+  map_from_library 2
+  insert_symbol_row 1
+  map_from_library 5
+  within 50 window_named "^Symbol Assignation$" || failed "no question whether R2 takes R1's footprint too"
+  xdotool key Return
+  within 50 window_gone "^Symbol Assignation$" || fail "the question stayed"
+  place_at $((VX + 110)) $((VY + $1))
+  open_insert_symbol
+  insert_symbol_row 1
+  place_at $((VX + 230)) $((VY + $1))
+  open_insert_symbol
+  insert_symbol_row 0
+  place_at $((VX + 170)) $((VY + $1 + 100))
+}

@@ -3,6 +3,9 @@
 //   component <designator> <name>=<value>...  each component of the netlist
 //       with its attributes ("NAME", "VALUE" and what an edit added), in the
 //       order the board keeps them;
+//   mapped <designator> <symbol>   each component mapped to a PCB symbol,
+//       with the symbol's place in its library ("\RES"), in the order the
+//       board keeps them;
 //   fixed <designator>   each placed symbol fixed in place;
 //   attributes <designator> <name>=<value>...  each placed symbol that
 //       carries user attributes of its own, with them (an edit of its
@@ -86,6 +89,14 @@ int ListNetlist(const char* file, const char* item) {
         });
       });
       std::printf("\n");
+    });
+  });
+  EachChild(design, Type_NetHierGroup, [](const Tower* group) {
+    EachChild(group, Type_ImportedSymbol, [](const Tower* component) {
+      EachChild(component, kTypeImportedSymbolMapping, [&](const Tower* mapping) {
+        std::printf("mapped %s %s\n", TextOf(component, Type_ImportedDesignator).c_str(),
+                    TextOf(mapping, Type_FileName).c_str());
+      });
     });
   });
   EachChild(design, Type_SymbolInstance, [](const Tower* instance) {
