@@ -41,17 +41,24 @@ FoundFilePath* FindFilePathInText(const char* text) {
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
   if (!*p || *p == '\\' || *p == ':') return nullptr;
-  const char* first = p;
+  // A path typed as the host writes it ("/home/ann/Parts.p3l/RES") is read
+  // in the program's own form: "/" separates as "\" does, and a leading
+  // "/" is the host's root, drive "C:".
+  std::string typed(p);
+  for (char& c : typed)
+    if (c == '/') c = '\\';
+  if (typed[0] == '\\') typed.insert(0, "C:");
+  const char* first = typed.c_str();
   std::uint32_t kind = kFoundRelativePath;
   std::string buffer;
   if (first[1] == ':') kind = kFoundDrivePath;
   else buffer = DialogStartFolders().projectPath + "\\";
-  for (; *p; ++p) {
-    if (*p == ':' && p != first + 1) return nullptr;
-    if (*p == '\\' && NamesFile(buffer)) return Found(kind, buffer, p);
+  for (const char* c = first; *c; ++c) {
+    if (*c == ':' && c != first + 1) return nullptr;
+    if (*c == '\\' && NamesFile(buffer)) return Found(kind, buffer, c);
     // The buffer holds the path and its terminator; a longer path finds nothing.
     if (buffer.size() + 1 >= kFoundPathBufferSize) return nullptr;
-    buffer += *p;
+    buffer += *c;
   }
   return nullptr;
 }

@@ -22,9 +22,12 @@ constexpr std::uint32_t kFoundPathBufferSize = 2000;
 // Skips leading blanks and tabs, then reads the path a character at a time;
 // at each backslash the path so far is looked up, and the first that names an
 // existing file (not a folder) gives the result. A path that does not start
-// with a drive ("X:") is taken below the project folder. Null for an empty
-// text, a path starting with a backslash, a colon anywhere but second, a text
-// that ends before a file is found, and a path longer than the buffer.
+// with a drive ("X:") is taken below the project folder. A "/" counts as a
+// backslash, and a path starting with one is the host's absolute path (kind
+// 2, drive "C:"): "/libs/parts.p3l/RES" gives "C:\libs\parts.p3l" and "\RES".
+// Null for an empty text, a path starting with a backslash, a colon anywhere
+// but second, a text that ends before a file is found, and a path longer
+// than the buffer.
 FoundFilePath* FindFilePathInText(const char* text);
 // Frees the rest, the path and the record; null is ignored.
 void FreeFoundFilePath(FoundFilePath* found);

@@ -3,14 +3,17 @@
 // package ("Package All", PackageSymbolsFromAttribute).
 #include "schematic/auto_package.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/settings_block.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
+#include "objects/designators.h"
 #include "objects/design_walks.h"
 #include "objects/file_paths.h"
 #include "objects/view_seams.h"
+#include "platform/kernel_files.h"
 #include "platform/text_case.h"
 #include "schematic/active_view.h"
 #include "schematic/package_attributes.h"
@@ -206,20 +209,35 @@ int PackageIntoFirstFreeInstance(const Tower* schematic, const Tower* symbol, co
 }
 
 // "Package All" for one symbol: its attribute's library package, loaded,
-// packages it when it fits.
-void PackageSymbolFromAttribute(const Tower* schematic, const Tower* symbol, const char* attributeName) {
-  const char* value = GetUserAttributeValue(symbol, attributeName);
-  const FoundPath found(value ? FindFilePathInText(value) : nullptr);
-  if (!found) return;
+// packages it when it fits. The name of the attribute is matched in any
+// case: the user types it. `miss` says what the attribute named and why
+// the symbol was left, when it was.
+PackageAllOutcome PackageSymbolFromAttribute(const Tower* schematic, const Tower* symbol, const char* attributeName,
+                                             PackageAllMiss* miss) {
+  const char* value = GetUserAttributeValueAnyCase(symbol, attributeName);
+  if (!value) return PackageAllOutcome::NoAttribute;
+  miss->value = value;
+  const FoundPath found(FindFilePathInText(value));
+  if (!found) return PackageAllOutcome::NoLibraryFile;
+  miss->library = found->path;
+  miss->package = found->rest[0] == '\\' ? found->rest + 1 : found->rest;
   Tower* package = FilingSystem_OpenAndLoad(found->path, PackageItemPath(found->rest).c_str(), schematic);
-  if (!package) return;
+  if (!package) return PackageAllOutcome::NoPackage;
   const bool alreadyOpen = FilingAlreadyOpen();
   if (!IsSymbolCompatibleWithPackage(symbol, package)) {
     DropLoadedPackage(&package, alreadyOpen);
-    return;
+    return PackageAllOutcome::DoesNotFit;
   }
-  PackageIntoFirstFreeInstance(schematic, symbol, package);
+  const int done = PackageIntoFirstFreeInstance(schematic, symbol, package);
   ReleaseTower(&package);
+  return done ? PackageAllOutcome::Packaged : PackageAllOutcome::NotTaken;
+}
+
+// How a person finds a symbol that has no designator yet: by its
+// definition's name.
+std::string SymbolKindName(const Tower* definition) {
+  const char* name = definition ? GetNewestChildText(definition, Type_FileName) : nullptr;
+  return name && *name ? name : "?";
 }
 
 }  // namespace
@@ -260,16 +278,61 @@ int AutoPackagePage(const Tower* page) {
   return 1;
 }
 
-int PackageSymbolsFromAttribute(const Tower* schematic, const char* attributeName) {
+int PackageSymbolsFromAttribute(const Tower* schematic, const char* attributeName, std::vector<PackageAllMiss>* left) {
   const std::vector<Tower*> pages = ChildTowersOfCode(schematic, Type_Page);
+  const std::size_t before = left ? left->size() : 0;
   for (const Tower* page : pages) {
     const std::vector<Tower*> symbols = ChildTowersOfCode(page, Type_PlacedSchematicSymbol);
-    for (const Tower* symbol : symbols)
-      if (IsPackageable(symbol)) PackageSymbolFromAttribute(schematic, symbol, attributeName);
+    for (const Tower* symbol : symbols) {
+      if (!IsPackageable(symbol)) continue;
+      PackageAllMiss miss;
+      miss.why = PackageSymbolFromAttribute(schematic, symbol, attributeName, &miss);
+      if (miss.why == PackageAllOutcome::Packaged || !left) continue;
+      Tower* definition = GetSymbolDefinition(symbol);
+      miss.symbol = SymbolKindName(definition);
+      miss.at = PlacedSymbolSpot(symbol, definition);
+      ReleaseTower(&definition);
+      miss.page = GetPageNumber(page);
+      left->push_back(std::move(miss));
+    }
     FreeTowers(symbols);
   }
   FreeTowers(pages);
+  // The report reads page by page, whatever order the store keeps them in.
+  if (left)
+    std::stable_sort(left->begin() + static_cast<std::ptrdiff_t>(before), left->end(),
+                     [](const PackageAllMiss& a, const PackageAllMiss& b) { return a.page < b.page; });
   RedrawActiveWindowView();
   RecordDesignChange();
   return 1;
+}
+
+int CountPackageableSymbols(const Tower* schematic) {
+  int count = 0;
+  const std::vector<Tower*> pages = ChildTowersOfCode(schematic, Type_Page);
+  for (const Tower* page : pages) {
+    const std::vector<Tower*> symbols = ChildTowersOfCode(page, Type_PlacedSchematicSymbol);
+    for (const Tower* symbol : symbols) count += IsPackageable(symbol) ? 1 : 0;
+    FreeTowers(symbols);
+  }
+  FreeTowers(pages);
+  return count;
+}
+
+std::string PackageAllMissText(const PackageAllMiss& miss, const char* attributeName) {
+  std::string text = "\"" + miss.symbol + "\" on page " + std::to_string(miss.page) + " was not packaged: ";
+  const std::string library = "\"" + pl3::DisplayPath(miss.library) + "\"";
+  const std::string package = "\"" + miss.package + "\"";
+  switch (miss.why) {
+    case PackageAllOutcome::NoAttribute: return text + "it has no " + attributeName + " attribute.";
+    case PackageAllOutcome::NoLibraryFile:
+      return text + "its " + attributeName + " \"" + miss.value + "\" names no library file.";
+    case PackageAllOutcome::NoPackage: return text + "the library " + library + " has no package " + package + ".";
+    case PackageAllOutcome::DoesNotFit:
+      return text + "the package " + package + " of " + library + " does not fit it.";
+    case PackageAllOutcome::NotTaken:
+      return text + "no instance of the package " + package + " of " + library + " could take it.";
+    case PackageAllOutcome::Packaged: break;
+  }
+  return text;
 }

@@ -54,18 +54,6 @@ bool FirstMemberSpot(const SchematicNet& n, const Tower** page, pl3::Point* at) 
   return true;
 }
 
-// Where an unpackaged symbol is marked: its definition's origin through the
-// symbol's transform; without an origin, the transform's own point.
-pl3::Point SymbolSpot(const Tower* symbol, const Tower* definition) {
-  pl3::Transform t = pl3::kIdentityTransform;
-  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) std::memcpy(&t, stored, sizeof t);
-  const std::uint8_t* origin = definition ? ChildPayloadOfAtLeast(definition, Type_SymbolOrigin, 8) : nullptr;
-  if (!origin) return {t.tx, t.ty};
-  std::int32_t x = ReadI32(origin, 0), y = ReadI32(origin, 4);
-  pl3::TransformSignedPoint(&t, x, y);
-  return {x, y};
-}
-
 // Each info box (264) of the page with its text, kind and first point.
 struct MarkerRef {
   OwnedTower box;
@@ -143,7 +131,7 @@ int CheckAllSymbolsPackaged(const Tower* schematic) {
       const bool exempt = definition && IsPinlessSymbolDefinition(definition);
       if (!exempt) {
         all = 0;
-        const pl3::Point at = SymbolSpot(symbols, definition);
+        const pl3::Point at = PlacedSymbolSpot(symbols, definition);
         ReportNetProblem(pages, at.x, at.y, "Unpackaged Symbol", "Unpackaged symbol.", kNetCheckLogFlags);
       }
       ReleaseTower(&definition);

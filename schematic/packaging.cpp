@@ -332,7 +332,9 @@ void UnpackageSymbolWithUndo(const Tower* symbol) {
 
 // ---- User attributes ---------------------------------------------------------------
 
-const char* GetUserAttributeValue(const Tower* item, const char* name) {
+namespace {
+
+const char* FindUserAttributeValue(const Tower* item, const char* name, bool ignoreCase) {
   if (!name || !TowerEntity(item)) return nullptr;
   const char* found = nullptr;
   Tower* attributes = GetChildTower(item, Type_Attribute);
@@ -346,12 +348,23 @@ const char* GetUserAttributeValue(const Tower* item, const char* name) {
     const char* storedName = nullptr;
     const char* value = nullptr;
     SplitNameValuePair(reinterpret_cast<const char*>(EntityPayload(v)), v->payloadSize, &storedName, &value);
-    if (std::strcmp(storedName, name) == 0 && value >= reinterpret_cast<const char*>(EntityPayload(v)) &&
+    const bool named = ignoreCase ? pl3::EqualsNoCase(storedName, name) : std::strcmp(storedName, name) == 0;
+    if (named && value >= reinterpret_cast<const char*>(EntityPayload(v)) &&
         value < reinterpret_cast<const char*>(EntityPayload(v)) + v->payloadSize)
       found = value;
   }
   ReleaseTower(&attributes);
   return found;
+}
+
+}  // namespace
+
+const char* GetUserAttributeValue(const Tower* item, const char* name) {
+  return FindUserAttributeValue(item, name, false);
+}
+
+const char* GetUserAttributeValueAnyCase(const Tower* item, const char* name) {
+  return FindUserAttributeValue(item, name, true);
 }
 
 std::string UserAttributeDisplayText(const Tower* attribute, const char* placingName) {

@@ -158,6 +158,9 @@ StringEntry* ParsePackageNameAttribute(const char* text, std::size_t size, char*
 // The value part of the item's user attribute (14) of the name, in the store,
 // or null.
 const char* GetUserAttributeValue(const Tower* item, const char* name);
+// The same with the name compared without regard to case: the attribute a
+// command looks for by a name of its own, whatever case the user typed.
+const char* GetUserAttributeValueAnyCase(const Tower* item, const char* name);
 // The text a user-attribute locator shows for the attribute (null: the one
 // being placed, named `placingName`, looked up in the design being edited).
 std::string UserAttributeDisplayText(const Tower* attribute, const char* placingName);

@@ -1,10 +1,12 @@
 // Pages, stored references and the upkeep of a schematic's record tree.
 #include "schematic/schematic_records.h"
 
+#include <cstring>
 #include <vector>
 
 #include "edit/undo_history.h"
 #include "edit/window_data.h"
+#include "geometry/transform.h"
 #include "objects/io_ports.h"
 #include "objects/payload_access.h"
 #include "platform/reset_hooks.h"
@@ -110,6 +112,16 @@ Tower* GetSymbolDefinition(const Tower* symbol) {
       FindChildByReference(schematic, Type_SchematicSymbolDefinition, ReadU32(record, 4));
   ReleaseTower(&schematic);
   return definition;
+}
+
+pl3::Point PlacedSymbolSpot(const Tower* symbol, const Tower* definition) {
+  pl3::Transform t = pl3::kIdentityTransform;
+  if (const std::uint8_t* stored = ChildPayloadOfAtLeast(symbol, Type_Transform, sizeof t)) std::memcpy(&t, stored, sizeof t);
+  const std::uint8_t* origin = definition ? ChildPayloadOfAtLeast(definition, Type_SymbolOrigin, 8) : nullptr;
+  if (!origin) return {t.tx, t.ty};
+  std::int32_t x = ReadI32(origin, 0), y = ReadI32(origin, 4);
+  pl3::TransformSignedPoint(&t, x, y);
+  return {x, y};
 }
 
 void RefreshPlacedPinXrefs(const Tower* schematic) {

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/types.h"
 #include "objects/type_codes.h"
 #include "schematic/package_records.h"
 #include "store/tower.h"
@@ -122,6 +123,10 @@ Tower* FindSchematicRecord(std::uint32_t reference);
 // The definition (25) a placed symbol's 32 record names, under the
 // Schematic above it; null when the record is short or names nothing.
 Tower* GetSymbolDefinition(const Tower* symbol);
+// Where a placed symbol stands for a marker or a message: its definition's
+// origin through the symbol's transform; without an origin, the
+// transform's own point.
+pl3::Point PlacedSymbolSpot(const Tower* symbol, const Tower* definition);
 
 // Copies each definition pin's Xref number into its placed pins' 11002.
 void RefreshPlacedPinXrefs(const Tower* schematic);

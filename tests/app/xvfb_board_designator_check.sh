@@ -195,19 +195,7 @@ mouse_seen_at "$C1X" "$C1Y"
 xdotool key F7
 find_dialog "^Edit Symbol Attributes - C1$"
 passed "F7 over C1's body opened \"Edit Symbol Attributes - C1\""
-ATTRIBUTES=$D ATX=$D_X ATY=$D_Y
-xdotool mousemove $((ATX + 54)) $((ATY + 241)) click 1
-find_dialog "^Enter New Attribute$"
-focus_window "$D"
-xdotool type --delay 10 VALUE
-xdotool mousemove $((D_X + 165)) $((D_Y + 46)) click 1
-sleep 0.3  # a hand's pace: the value field takes the click before the keys
-xdotool type --delay 10 220n
-xdotool key Return
-wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
-focus_window "$ATTRIBUTES"
-xdotool mousemove $((ATX + 302)) $((ATY + 241)) click 1
-wait_for 50 "\"Edit Symbol Attributes\" stayed after OK" window_gone "^Edit Symbol Attributes - C1$"
+add_attribute_and_close "^Edit Symbol Attributes - C1$" VALUE 220n
 save_open_board
 netlist "$WORK/netlist.1"
 cat "$WORK/netlist.1"

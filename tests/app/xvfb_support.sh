@@ -1149,6 +1149,25 @@ find_dialog() {
   D=$(xdotool search --name "$1" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
 }
+# In an attributes dialog that find_dialog found (F7 on a symbol), "New
+# Attribute", a name and a value typed into "Enter New Attribute" and OK,
+# then the attributes dialog's OK: add_attribute_and_close TITLE NAME VALUE
+# (TITLE the attributes dialog's, as a pattern).
+add_attribute_and_close() {
+  ATTRIBUTES=$D ATX=$D_X ATY=$D_Y
+  xdotool mousemove $((ATX + 54)) $((ATY + 241)) click 1
+  find_dialog "^Enter New Attribute$"
+  focus_window "$D"
+  xdotool type --delay 10 "$2"
+  xdotool mousemove $((D_X + 165)) $((D_Y + 46)) click 1
+  sleep 0.3  # a hand's pace: the value field takes the click before the keys
+  xdotool type --delay 10 "$3"
+  xdotool key Return
+  wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
+  focus_window "$ATTRIBUTES"
+  xdotool mousemove $((ATX + 302)) $((ATY + 241)) click 1
+  wait_for 50 "the attributes dialog stayed after OK" window_gone "$1"
+}
 # File, Open General... with an earlier-generation board's path, up to the
 # import's question "Import PL2 PCB": open_pl2_board PATH [FILE_MENU_ARG].
 open_pl2_board() {

@@ -59,6 +59,31 @@ TEST_F(FilePaths, ARelativePathIsTakenBelowTheProjectFolder) {
   EXPECT_EQ(found.rest, "\\package\\SO8");
 }
 
+// A path as the host writes it, typed into an attribute: "/" separates, and
+// a leading "/" is the root (found in the program's form), not a name below
+// the project folder.
+TEST_F(FilePaths, AHostPathSplitsAtTheContainerFileToo) {
+  const struct {
+    std::string text;
+    std::uint32_t kind;
+    std::string rest;
+  } cases[] = {
+      {root + "/my libs/parts.p3l/RES", kFoundDrivePath, "\\RES"},
+      {"  " + root + "/my libs/parts.p3l/package/SO8", kFoundDrivePath, "\\package\\SO8"},
+      {"my libs/parts.p3l/RES", kFoundRelativePath, "\\RES"},
+      {project + "\\my libs/parts.p3l\\RES", kFoundDrivePath, "\\RES"},
+  };
+  for (const auto& c : cases) {
+    const Found found = Find(c.text);
+    ASSERT_FALSE(found.none) << c.text;
+    EXPECT_EQ(found.kind, c.kind) << c.text;
+    EXPECT_EQ(found.path, project + "\\my libs\\parts.p3l") << c.text;
+    EXPECT_EQ(found.rest, c.rest) << c.text;
+  }
+  EXPECT_TRUE(Find(root + "/my libs/parts.p3l").none);
+  EXPECT_TRUE(Find(root + "/my libs/missing.p3l/RES").none);
+}
+
 TEST_F(FilePaths, TextsWithoutAFileBeforeABackslashFindNothing) {
   const std::string texts[] = {
       "",

@@ -3,12 +3,15 @@
 // package-name attribute, and "Package All" by the DEFAULT_PACKAGE attribute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/frame_operation_seams.h"
 #include "objects/graphic_records.h"
+#include "platform/kernel_files.h"
 #include "platform/menus.h"
+#include "platform/responder.h"
 #include "platform/user.h"
 #include "schematic/auto_package.h"
 #include "schematic/schematic_window_seams.h"
@@ -535,6 +538,105 @@ TEST_F(PackageAll, AMisfitOrAMissingPackageChangesNothing) {
   EXPECT_EQ(CountOf(schematic_, Type_PackageDefinition), 0) << "the misfit was deleted again";
   EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 0);
   for (Tower** t : {&misfit, &missing, &nowhere}) ReleaseTower(t);
+}
+
+// Each symbol left unpackaged is named, page by page, with why: the
+// designer learns what the command needs instead of seeing nothing happen.
+TEST_F(PackageAll, EachSymbolLeftIsNamedWithWhy) {
+  const std::string library = WriteLibrary({{"RES", {{"P", nullptr, "1"}, {"Q", nullptr, "2"}}}});
+  Tower* page2 = NewPage(schematic_);
+  Tower* inverter = AddDefinition({{"IN", "A"}, {"OUT", "A"}});
+  Tower* name = InsertEntity(inverter, 4, Type_FileName, "INV");
+  ReleaseTower(&name);
+  struct Case {
+    const char* value;  // null: no attribute
+    const Tower* page;
+    PackageAllOutcome why;
+    std::string text;
+  };
+  const std::string shown = pl3::DisplayPath(library);
+  const Case cases[] = {
+      {nullptr, page2, PackageAllOutcome::NoAttribute,
+       "\"INV\" on page 2 was not packaged: it has no DEFAULT_PACKAGE attribute."},
+      {"not a path", page_, PackageAllOutcome::NoLibraryFile,
+       "\"INV\" on page 1 was not packaged: its DEFAULT_PACKAGE \"not a path\" names no library file."},
+      {"\\NOPE", page_, PackageAllOutcome::NoPackage,
+       "\"INV\" on page 1 was not packaged: the library \"" + shown + "\" has no package \"NOPE\"."},
+      {"\\RES", page_, PackageAllOutcome::DoesNotFit,
+       "\"INV\" on page 1 was not packaged: the package \"RES\" of \"" + shown + "\" does not fit it."},
+  };
+  std::vector<Tower*> symbols;
+  for (const Case& c : cases) {
+    Tower* symbol = Place(inverter, c.page);
+    if (c.value) WithDefault(symbol, c.value[0] == '\\' ? library + c.value : std::string(c.value));
+    symbols.push_back(symbol);
+  }
+  EXPECT_EQ(CountPackageableSymbols(schematic_), 4);
+  std::vector<PackageAllMiss> left;
+  EXPECT_EQ(PackageSymbolsFromAttribute(schematic_, kDefaultPackageAttribute, &left), 1);
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(left.back().page, 2u) << "page by page";
+  for (const Case& c : cases) {
+    const auto found = std::find_if(left.begin(), left.end(), [&](const PackageAllMiss& m) { return m.why == c.why; });
+    ASSERT_NE(found, left.end()) << c.text;
+    EXPECT_EQ(PackageAllMissText(*found, kDefaultPackageAttribute), c.text);
+  }
+  for (Tower*& s : symbols) {
+    EXPECT_FALSE(IsSymbolPackaged(s));
+    ReleaseTower(&s);
+  }
+  for (Tower** t : {&page2, &inverter}) ReleaseTower(t);
+}
+
+// The attribute a designer adds by F7 is found in whatever case its name was
+// typed, and its library named as the host writes paths ("/" between the
+// folders, the file and the package).
+TEST_F(PackageAll, TheAttributeIsFoundInAnyCaseWithAHostPath) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  Tower* symbol = PlaceInverter();
+  Tower* a = SetUserAttribute(symbol, "Default_package", (pl3::DisplayPath(library) + "/DUAL").c_str());
+  ReleaseTower(&a);
+  std::vector<PackageAllMiss> left;
+  EXPECT_EQ(PackageSymbolsFromAttribute(schematic_, kDefaultPackageAttribute, &left), 1);
+  EXPECT_TRUE(left.empty());
+  EXPECT_EQ(PackagedInto(symbol), "U1");
+  ReleaseTower(&symbol);
+}
+
+// The command says what it did when it did nothing: a box naming the
+// symbols left and what the attribute must hold, or that every symbol is
+// packaged already; a run that packaged some shows no box.
+TEST_F(PackageAll, ACommandThatPackagesNothingSaysWhy) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  const auto boxes = [] {
+    std::vector<std::string> out;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.kind == pl3::ResponderKind::MessageBox && r.caption == "Package All") out.push_back(r.caption + ": " + r.text);
+    pl3::ClearResponderRecords();
+    return out;
+  };
+  Tower* bare = PlaceInverter();
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 1);
+  std::vector<std::string> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Package All: No symbol was packaged."), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("on page 1 was not packaged: it has no DEFAULT_PACKAGE attribute."), std::string::npos)
+      << shown[0];
+  EXPECT_NE(shown[0].find("names a library package: the library file, then the package's name"), std::string::npos)
+      << shown[0];
+
+  Tower* named = WithDefault(PlaceInverter(), library + "\\DUAL");
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 1);
+  EXPECT_TRUE(boxes().empty()) << "one was packaged: the other is left to the log";
+  EXPECT_TRUE(IsSymbolPackaged(named));
+
+  WithDefault(bare, library + "\\DUAL");
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 1);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(RunPackageAllCommand(2404, nullptr), 1);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{
+                         "Package All: Every symbol is packaged already: there is nothing for Package All to do."}));
+  for (Tower** t : {&bare, &named}) ReleaseTower(t);
 }
 
 TEST_F(PackageAll, APackageTheSchematicHadStaysWhenItDoesNotFit) {

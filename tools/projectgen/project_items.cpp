@@ -356,9 +356,6 @@ int ListNets(const char* file, const char* item) {
   return 0;
 }
 
-namespace {
-
-// Whether the project holds the item as a schematic.
 bool IsSavedSchematic(const char* file, const char* item) {
   std::vector<std::uint8_t> image;
   NetfsVolume volume;
@@ -369,6 +366,8 @@ bool IsSavedSchematic(const char* file, const char* item) {
     if (name == folder) return true;
   return false;
 }
+
+namespace {
 
 void ListMarkersUnder(const Tower* design) {
   Tower* boxes = GetChildTower(design, Type_InfoBoxHier);

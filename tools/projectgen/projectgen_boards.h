@@ -128,7 +128,8 @@ int WriteAutocutBoard(const char* file, const char* item);
 // its land `radius` and its drill half that, stored directly under the
 // board's design; false when the store is full.
 bool InsertBoardVia(const CurrentWindowData& block, pl3::Point at, std::int32_t radius, std::uint32_t net = 0);
-// The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp).
+// The tracelength and loglines modes (tools/projectgen/trace_length_board.cpp):
+// loglines lists the log of a saved board or schematic.
 int WriteTraceLengthBoard(const char* file, const char* item);
 int ListLogLines(const char* file, const char* item);
 // The items and placed-symbol read-back modes (tools/projectgen/project_items.cpp).
@@ -150,6 +151,8 @@ int ListNets(const char* file, const char* item);
 bool OpenContainer(const char* file, std::vector<std::uint8_t>& image, NetfsVolume& volume, DirectoryListing& root);
 // The names of the root folder's item folders ("<name>?<type>").
 std::vector<std::string> ItemFolders(const DirectoryListing& root);
+// Whether the project holds the item as a schematic.
+bool IsSavedSchematic(const char* file, const char* item);
 // The listing mode (tools/projectgen/design_listing.cpp): every placed symbol
 // with its texts, pins and definition, the wires, buses and labels of a
 // schematic, or the placed symbols and their texts of a board.

@@ -1,8 +1,8 @@
 // The board of the trace length screen check: two placed symbols R1 and R2
 // of the net board's symbol, the nodes of net "SIG", joined by a top-layer
 // track to a via, a bottom-layer track to a second via and a top-layer track
-// on to R2; and the lister of a saved board's log lines, which the check
-// reads the report back with.
+// on to R2; and the lister of a saved board's or schematic's log lines,
+// which the checks read reports back with.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +16,7 @@
 #include "objects/layer_table.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "store/document_filing.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -74,8 +75,9 @@ std::string LineText(const Tower* line) {
 }  // namespace
 
 int ListLogLines(const char* file, const char* item) {
+  // A board's log or a schematic's, by the type the project holds the item as.
   Tower* parent = nullptr;
-  Tower* design = ReadSavedBoard(file, item, &parent);
+  Tower* design = ReadSavedItem(file, item, IsSavedSchematic(file, item) ? kItemSchematic : kItemPcb, &parent);
   if (!design) return 1;
   Tower* pane = design ? OpenChildTower(design, Type_ConsoleLines) : nullptr;
   Tower* lines = pane ? GetChildTower(pane, Type_ConsoleLine) : nullptr;
