@@ -125,14 +125,32 @@ void FreePageConnectionPoints(PageConnectionPoint* points) {
 
 // ---- Checks -----------------------------------------------------------------------------------
 
+namespace {
+
+// A wire end that meets nothing.
+bool IsOrphan(const PageConnectionPoint& p) { return p.items.size() == 1 && p.items[0].type == Type_Wire; }
+
+void ReportOrphan(HWND report, const Tower* page, const PageConnectionPoint& p) {
+  if (report) SendReportLine(report, "Orphan present");
+  ReportNetProblem(page, p.x, p.y, "Orphan", "Orphan.", kWidowLogFlags);
+}
+
+}  // namespace
+
+void MarkOrphans(HWND report, const Tower* page) {
+  PageConnectionPoint* points = CollectConnectionPoints(page, nullptr, 0);
+  for (const PageConnectionPoint* p = points; p; p = p->next)
+    if (IsOrphan(*p)) ReportOrphan(report, page, *p);
+  FreePageConnectionPoints(points);
+}
+
 int CheckBusContacts(HWND report, const Tower*, const Tower* page) {
   const bool orphans = ActiveWindowData && ActiveWindowData->WidowsCheck;
   int found = 0;
   PageConnectionPoint* points = CollectConnectionPoints(page, nullptr, 0);
   for (const PageConnectionPoint* p = points; p; p = p->next) {
-    if (orphans && p->items.size() == 1 && p->items[0].type == Type_Wire) {
-      if (report) SendReportLine(report, "Orphan present");
-      ReportNetProblem(page, p->x, p->y, "Orphan", "Orphan.", kWidowLogFlags);
+    if (orphans && IsOrphan(*p)) {
+      ReportOrphan(report, page, *p);
       continue;
     }
     const bool bus = std::any_of(p->items.begin(), p->items.end(), [](const ConnectionItem& i) { return i.type == Type_Bus; });

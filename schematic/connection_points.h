@@ -45,6 +45,9 @@ void FreePageConnectionPoints(PageConnectionPoint* points);
 // Orphans (with the window's widows-and-orphans check on) and pins or labels
 // touching a bus; 1 when a bus contact was reported.
 int CheckBusContacts(HWND report, const Tower* schematic, const Tower* page);
+// The orphans alone: a marker, a log line and a report line at every wire end
+// of the page that meets nothing (for a page the run did not build).
+void MarkOrphans(HWND report, const Tower* page);
 // A pin (designator and pin, without regard to case) on more than one net
 // that has other members, or on nets that all stand alone; 1 when reported.
 int CheckCommonPins(HWND report, const SchematicNetList* list);

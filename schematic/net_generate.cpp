@@ -49,6 +49,9 @@ struct Run {
   int* stopped;
   int error = 0;
   SchematicNetList list;
+  // The pages whose orphans, and whose runs that go nowhere, were marked
+  // while they were built: a page the run stopped before gets them at its end.
+  std::unordered_set<std::uint32_t> orphansMarked, nowhereMarked;
 };
 
 bool Stopped(const Run& run) { return run.stopped && *run.stopped; }
@@ -253,13 +256,14 @@ void TraceNet(const Tower* page, const NetItemIndex& index, NetItem* start, Sche
 }
 
 // Step 4: one net per pin not yet reached, with every wire, pin and label it reaches.
-void BuildPinNets(Run& run, const Tower* page, NetItem* items, const NetItemIndex& index, std::uint32_t owner) {
+void BuildPinNets(SchematicNetList& list, const Tower* page, NetItem* items, const NetItemIndex& index,
+                  std::uint32_t owner) {
   for (NetItem* pin = items; pin; pin = pin->next) {
     if (pin->kind != kNetItemPin || pin->visited) continue;
     pin->visited = 1;
-    SchematicNet* net = NewAutoNamedNet(owner, &run.list);
-    AddPinNetMembers(page, net, pin, &run.list.preRoutes);
-    TraceNet(page, index, pin, net, &run.list);
+    SchematicNet* net = NewAutoNamedNet(owner, &list);
+    AddPinNetMembers(page, net, pin, &list.preRoutes);
+    TraceNet(page, index, pin, net, &list);
   }
 }
 
@@ -390,11 +394,14 @@ void CollectBus(NetGroup* group, NetItem* items, const NetItemIndex& index, NetI
   }
 }
 
-// Steps 6 and 7 for one group: names that go nowhere else, unnamed nets.
+// Steps 6 and 7 for one group: names that go nowhere else, unnamed nets. A
+// group that an IO port touches carries its names on to another page: a
+// name met once there leaves the bus by the port (the port check holds it
+// to a partner).
 void CheckBusMembers(Run& run, const Tower* page, const NetGroup& group) {
   const std::vector<NetGroupMember>& m = group.members;
   for (std::size_t i = 0; i < m.size(); ++i) {
-    if (m[i].flags & kBusMemberUnnamed) continue;
+    if ((m[i].flags & kBusMemberUnnamed) || (group.flags & kNetGroupIoPort)) continue;
     bool earlier = false, later = false;
     for (std::size_t j = 0; j < m.size(); ++j)
       if (j != i && !(m[j].flags & kBusMemberUnnamed) && pl3::CompareNoCase(m[i].name, m[j].name) == 0)
@@ -482,14 +489,17 @@ void BuildPage(Run& run, const Tower* page, std::uint32_t number) {
   char status[64];
   std::snprintf(status, sizeof status, "Building nets for page %u...", number);
   Status(run, status);
-  if (CheckBusContacts(run.dialog, run.schematic, page)) {
+  const int busContacts = CheckBusContacts(run.dialog, run.schematic, page);
+  run.orphansMarked.insert(number);
+  if (busContacts) {
     run.error = 1;
     return;
   }
   NetItem* items = BuildNetItemList(page, 1);
   const NetItemIndex index = IndexNetItems(items);
-  BuildPinNets(run, page, items, index, number);
+  BuildPinNets(run.list, page, items, index, number);
   if (ActiveWindowData && ActiveWindowData->WidowsCheck) CheckGoesNowhere(run, page, items, index);
+  run.nowhereMarked.insert(number);
   if (ReportNetNameConflicts(run.dialog, &run.list)) run.error = 1;
   if (!run.error) {
     BuildBusGroups(run, page, items, index, number);
@@ -510,6 +520,31 @@ void BuildPages(Run& run) {
       continue;
     }
     BuildPage(run, page, n);
+    ReleaseTower(&page);
+  }
+}
+
+// What is left loose is marked on every page whatever stopped the run: a
+// page the run did not build, or left before its loose ends were looked
+// at, gets its orphans and what goes nowhere now. Its nets are traced
+// for that alone and dropped.
+void MarkLooseEndsOfPagesLeft(Run& run) {
+  if (!ActiveWindowData || !ActiveWindowData->WidowsCheck) return;
+  const std::uint32_t counter = GetPageCounter(run.schematic);
+  for (std::uint32_t n = 1; n < counter; ++n) {
+    if (run.orphansMarked.count(n) && run.nowhereMarked.count(n)) continue;
+    Tower* page = FindPage(run.schematic, n);
+    if (!page) continue;
+    if (!run.orphansMarked.count(n)) MarkOrphans(run.dialog, page);
+    if (!run.nowhereMarked.count(n)) {
+      NetItem* items = BuildNetItemList(page, 1);
+      const NetItemIndex index = IndexNetItems(items);
+      SchematicNetList traced;
+      BuildPinNets(traced, page, items, index, n);
+      CheckGoesNowhere(run, page, items, index);
+      FreeSchematicNetList(&traced);
+      FreeNetItems(items);
+    }
     ReleaseTower(&page);
   }
 }
@@ -603,7 +638,7 @@ int RunNetChecks(const Tower* schematic, std::uint32_t mode, HWND dialog, int* s
   if (!schematic) return 0;
   NetBuildIdle = 0;
   RemoveRunMarkers(schematic);
-  Run run{schematic, dialog, stopped, 0, {}};
+  Run run{schematic, dialog, stopped, 0, {}, {}, {}};
   if (dialog) {
     SetWindowTextA(dialog, mode == kNetCheckMode ? "Check DRC" : "Generate Netlist");
     SendMessageA(dialog, kNetRunStoppedFlag, 0, reinterpret_cast<LPARAM>(stopped));
@@ -611,6 +646,7 @@ int RunNetChecks(const Tower* schematic, std::uint32_t mode, HWND dialog, int* s
   }
   AddConsoleMessage(Log(), kNetCheckLogKind, 0, 0, 0, kRunLogOk, "Generating netlist.");
   BuildAndCheck(run);
+  MarkLooseEndsOfPagesLeft(run);
 
   PruneGoesNowhereMarkers(schematic);
   NumberDrcMarkers(schematic);

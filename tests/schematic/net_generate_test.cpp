@@ -407,6 +407,87 @@ TEST_F(NetRun, BusMembersMustLeaveTheBusAndBeNamed) {
   }
 }
 
+// A bus that an IO port takes to another page carries its members there: a
+// name met once on each page's bus leaves it by the port, and the two pages'
+// nets meet through the ports.
+TEST_F(NetRun, ANameMetOnceLeavesABusByItsPort) {
+  for (int page = 0; page < 2; ++page) {
+    Tower* p = Page();
+    Segment(p, Type_Bus, 0, 0, 0, 10000);
+    Label(p, LocatorKind_IOPort, "", 0, 10000);
+    std::int32_t y = 1000;
+    for (const char* name : {"D0", "D1"}) {
+      const std::string d = "U" + std::to_string(page * 10 + y / 1000);
+      Segment(p, Type_Wire, 0, y, 500, y);
+      PinAt(p, d.c_str(), 500, y);
+      Label(p, LocatorKind_NetName, name, 250, y);
+      y += 1000;
+    }
+  }
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(AllMarkers(), std::vector<std::string>{});
+  std::vector<std::string> names = Names(nets);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"D0", "D1"}));
+}
+
+// What is left loose is marked on every page, whatever fault stopped the
+// run on an earlier one: a fault is reported, and so is each page's loose
+// end beside it (with the widows-and-orphans option on).
+TEST_F(NetRun, LooseEndsArePointedOutOnPagesAfterTheFault) {
+  struct Case {
+    const char* what;
+    std::function<void(NetRun&, const Tower*)> fault;
+    std::vector<std::string> markers;  // sorted
+  } cases[] = {
+      {"a bus member that does not leave it",
+       [](NetRun& t, const Tower* p) {
+         t.Segment(p, Type_Bus, 0, 2000, 0, 10000);
+         t.Segment(p, Type_Wire, 0, 2000, 500, 2000);
+         t.PinAt(p, "U7", 500, 2000);
+         t.Label(p, LocatorKind_NetName, "D0", 250, 2000);
+       },
+       {"Goes nowhere", "Net does not leave bus", "Orphan", "Orphan"}},
+      {"an unpackaged symbol", [](NetRun& t, const Tower* p) { t.Symbol(p, {{0, 3000, "1"}}, nullptr); },
+       {"Goes nowhere", "Orphan", "Orphan", "Unpackaged Symbol"}},
+      {"a pin on a bus",
+       [](NetRun& t, const Tower* p) {
+         t.Segment(p, Type_Bus, 0, 2000, 0, 10000);
+         t.PinAt(p, "U7", 0, 2000);
+       },
+       {"Goes nowhere", "Goes nowhere", "Orphan", "Orphan", "Pin touching bus"}},  // the bus meets no wire
+  };
+  for (const Case& c : cases) {
+    for (const std::uint8_t option : {1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + (option ? ", option on" : ", option off"));
+      TearDown();
+      SetUp();
+      window.WidowsCheck = option;
+      Tower* first = Page();
+      WiredPins(first, "U1", "U2");
+      c.fault(*this, first);
+      Tower* second = Page();
+      WiredPins(second, "U3", "U4");
+      Label(second, LocatorKind_NetName, "LOOSE", 500, 500);  // on no wire
+      Tower* third = Page();
+      WiredPins(third, "U5", "U6");
+      Segment(third, Type_Wire, 500, 500, 700, 500);  // both ends loose
+      EXPECT_EQ(Run(), 0);
+      std::vector<std::string> expected = c.markers;
+      if (!option)
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [](const std::string& m) { return m == "Orphan" || m == "Goes nowhere"; }),
+                       expected.end());
+      EXPECT_EQ(AllMarkers(), expected);
+      if (option) {
+        std::vector<std::string> onThird;
+        for (const Marker& m : Markers(third)) onThird.push_back(m.text);
+        EXPECT_EQ(onThird, (std::vector<std::string>{"Orphan", "Orphan"}));
+      }
+    }
+  }
+}
+
 TEST_F(NetRun, AMissingPageNumberIsSkippedWithTheBoxAndFailsTheRun) {
   Tower* page = Page();
   WiredPins(page, "U1", "U2");

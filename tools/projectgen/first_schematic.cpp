@@ -15,6 +15,13 @@
 // top line (R1, R2) or of its left plate (C1), and "net <name> <x> <y>" each
 // net name's point on its wire.
 //
+// pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault]: R3 and
+// R4 on page 1, whose nets D0 and D1 enter a bus an IO port takes on to
+// page 2, where R5 and R6 meet them on a bus of their own; page 3 holds R7 and R8 wired together, a wire whose two
+// ends meet nothing and the net name SPARE on no wire. With "fault" page 1's
+// bus has no port, so that its names do not leave it. Prints the view and
+// "loose <x1> <y1> <x2> <y2>", the loose wire's ends on page 3.
+//
 // pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l>: the same
 // three parts, unwired, each placed turned with its pin 1 end at the same
 // point: R1 a quarter turn (the placement 0 1 -1 0), R2 three quarters and
@@ -143,38 +150,39 @@ bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* p
   return packaged;
 }
 
-void AddWire(const Tower* page, pl3::Point from, pl3::Point to) {
+// A wire (or, of Type_Bus, a bus) from one point to the other.
+void AddWire(const Tower* page, pl3::Point from, pl3::Point to, std::uint16_t type = Type_Wire) {
   EntityRecord record{};
-  InitialiseEntityRecord(&record, Type_Wire, &pl3::kIdentityTransform,
-                         static_cast<std::uint8_t>(GetTypeColour(Type_Wire)));
+  InitialiseEntityRecord(&record, type, &pl3::kIdentityTransform, static_cast<std::uint8_t>(GetTypeColour(type)));
   auto& l = record.as<LinePayload>();
   l.head.sizeFlags = kSizeByIndex;
-  l.head.sizeIndex = GetCurrentSizeIndex(Type_Wire, 0);
+  l.head.sizeIndex = GetCurrentSizeIndex(type, 0);
   l.x1 = from.x;
   l.y1 = from.y;
   l.x2 = to.x;
   l.y2 = to.y;
-  ResolveEntitySizes(record.payload, Type_Wire);
+  ResolveEntitySizes(record.payload, type);
   Tower* stored = StoreGraphicRecord(page, &record, 0);
   ReleaseTower(&stored);
 }
 
-// A net name at a point of its wire, its text a step above and right of it,
-// with the attribute it shows on the page.
-void AddNetName(const Tower* page, const char* name, pl3::Point at) {
+// A net name (or a label of another kind, an IO port say) at a point of its
+// wire, its text a step above and right of it, with the attribute it shows
+// on the page.
+void AddNetName(const Tower* page, const char* name, pl3::Point at, std::uint8_t kind = LocatorKind_NetName) {
   EntityRecord record{};
   InitialiseEntityRecord(&record, Type_AttributeLocator, &pl3::kIdentityTransform,
                          static_cast<std::uint8_t>(GetTypeColour(Type_AttributeLocator)));
   auto& l = record.as<LocatorPayload>();
-  l.kind = LocatorKind_NetName;
+  l.kind = kind;
   l.x = at.x;
   l.y = at.y;
   l.textX = at.x + kStep;
   l.textY = at.y - kStep;
   l.head.sizeFlags = kSizeByIndex;
-  l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, LocatorKind_NetName);
+  l.head.sizeIndex = GetCurrentSizeIndex(Type_AttributeLocator, kind);
   l.attributeId = NewAttributeId();
-  Tower* attribute = InsertAttributeWithId(page, LocatorKind_NetName, name, 0, l.attributeId);
+  Tower* attribute = InsertAttributeWithId(page, kind, name, 0, l.attributeId);
   ReleaseTower(&attribute);
   Tower* stored = StoreGraphicRecord(page, &record, 0);
   ReleaseTower(&stored);
@@ -225,6 +233,25 @@ int WriteSchematicOfParts(const char* file, const char* item, const char* librar
   return 0;
 }
 
+// Two resistors below the circuit whose pin 1 ends run left on wires named
+// by the names into a bus (each wire ends where a leg of the bus does), their
+// pin 2 ends joined; with `port`, an IO port at the bus's foot takes the bus
+// on to the other pages.
+bool AddBusPair(const char* library, const Tower* schematic, const Tower* page, const char* first,
+                const char* second, const char* names[2], bool port) {
+  for (int i = 0; i < 2; ++i) {
+    const Part part{i ? second : first, "RES", At(-6, 12 + 5 * i)};
+    if (!PlaceAndPackage(library, schematic, page, part)) return false;
+    AddWire(page, At(-14, 12 + 5 * i), part.at);
+    AddNetName(page, names[i], At(-10, 12 + 5 * i));
+  }
+  AddWire(page, At(0, 12), At(0, 17));
+  AddWire(page, At(-14, 12), At(-14, 17), Type_Bus);
+  AddWire(page, At(-14, 17), At(-14, 20), Type_Bus);
+  if (port) AddNetName(page, "", At(-14, 20), LocatorKind_IOPort);
+  return true;
+}
+
 }  // namespace
 
 int WriteFirstSchematic(const char* file, const char* item, const char* library) {
@@ -238,6 +265,37 @@ int WriteTurnedSchematic(const char* file, const char* item, const char* library
                                 {"R2", "RES", At(2, -4), pl3::R270, true},
                                 {"C1", "CAP", At(-3, 4), pl3::R180}},
                                false);
+}
+
+int WriteThreePageSchematic(const char* file, const char* item, const char* library, bool fault) {
+  Tower* schematic = nullptr;
+  CurrentWindowData* block = BeginSchematic(&schematic);
+  if (!block) return 1;
+  ActiveWindowData = block;
+  NetFS_Initialise();
+  const Tower* first = block->design;
+  Tower* second = NewPage(schematic);
+  Tower* third = NewPage(schematic);
+  const char* names[2] = {"D0", "D1"};
+  bool built = second && third && AddBusPair(library, schematic, first, "R3", "R4", names, !fault) &&
+               AddBusPair(library, schematic, second, "R5", "R6", names, true);
+  // Page 3: a pair wired, a wire whose two ends meet nothing and a net name
+  // on no wire.
+  if (built) {
+    const Part pair[2] = {{"R7", "RES", At(-8, -4)}, {"R8", "RES", At(-8, 4)}};
+    for (const Part& part : pair) built = built && PlaceAndPackage(library, schematic, third, part);
+    AddWire(third, At(-8, -4), At(-8, 4));
+    AddWire(third, At(-2, -4), At(-2, 4));
+    AddWire(third, At(6, -4), At(14, -4));
+    AddNetName(third, "SPARE", At(10, 8));
+  }
+  for (Tower** t : {&second, &third}) ReleaseTower(t);
+  if (!built) return 1;
+  const int failed = FinishSchematic(file, item, schematic, block, kFirstZoom, At(0, 0));
+  ActiveWindowData = nullptr;
+  if (failed) return failed;
+  std::printf("loose %d %d %d %d\n", At(6, -4).x, At(6, -4).y, At(14, -4).x, At(14, -4).y);
+  return 0;
 }
 
 }  // namespace projectgen

@@ -63,6 +63,9 @@
 //       project holding the README's first schematic (R1, R2, C1 of the parts
 //       library, wired, packaged, net names VIN, VOUT, GND;
 //       tools/projectgen/first_schematic.cpp).
+//   pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault] three
+//       pages whose bus an IO port takes from page 1 to page 2, and loose
+//       ends on page 3 (tools/projectgen/first_schematic.cpp).
 //   pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l> its three
 //       parts alone, turned a quarter (R1), three quarters and mirrored (R2)
 //       and a half (C1), so that the listing can be held to fixed lines.
@@ -584,6 +587,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "netlist") == 0) return projectgen::ListNetlist(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "firstschematic") == 0)
     return projectgen::WriteFirstSchematic(argv[2], argv[3], argv[4]);
+  if ((argc == 5 || (argc == 6 && std::strcmp(argv[5], "fault") == 0)) && std::strcmp(argv[1], "threepages") == 0)
+    return projectgen::WriteThreePageSchematic(argv[2], argv[3], argv[4], argc == 6);
   if (argc == 5 && std::strcmp(argv[1], "turnedschematic") == 0)
     return projectgen::WriteTurnedSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
@@ -604,6 +609,7 @@ int main(int argc, char** argv) {
                "                            replacing the file)\n"
                "       pl3_projectgen listing|netlist <file.p3p> <item>\n"
                "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
+               "       pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault]\n"
                "       pl3_projectgen items <file>\n"
                "       pl3_projectgen outlines <file> <item> [symbol]\n"
                "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
