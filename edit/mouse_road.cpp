@@ -540,9 +540,12 @@ void FinishOrCancel(HWND window, ButtonRecord* button, EntityRecord** slot) {
   if (!b) return;
   EntityRecord* pending = slot ? *slot : nullptr;
   if (b->EditMode != Mode_EditSelection) {
+    // From two corners on the command finishes the entry: with only two
+    // (and the point at the mouse) it says a polygon needs three and the
+    // entry goes on. One corner is nothing to keep, and goes.
     if (pending) {
       const std::uint16_t type = pending->header.recordType;
-      if (IsPolygonLikeType(type) && PolygonEntryHasThreeCorners(pending)) {
+      if (IsPolygonLikeType(type) && PolygonEntryHasTwoCorners(pending)) {
         AcceptPolygonEntry(window, pending);
         return;
       }

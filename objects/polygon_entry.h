@@ -19,11 +19,16 @@ struct Tower;
 // made idle: 1. When the engine refuses to store it the ghost is drawn again: 0.
 int AcceptPolygonEntry(HWND window, EntityRecord* polygon);
 // Whether the polygon being entered has three corners besides the point
-// that follows the mouse, and so can be finished. The roads that finish an
-// entry or drop it (Escape, a right click, "Accept Polygon") drop one with
-// fewer, without a word: there is no polygon to keep.
+// that follows the mouse, and so can be finished. Escape and a right click
+// drop one with fewer, without a word: there is no polygon to keep.
 inline bool PolygonEntryHasThreeCorners(const EntityRecord* polygon) {
   return polygon && const_cast<EntityRecord*>(polygon)->as<PolygonHead>().count >= 4;
+}
+// Whether it has two corners at least: "Accept Polygon" then asks
+// AcceptPolygonEntry, which refuses fewer than three with its message and
+// keeps the entry going; with one it drops the entry as Escape does.
+inline bool PolygonEntryHasTwoCorners(const EntityRecord* polygon) {
+  return polygon && const_cast<EntityRecord*>(polygon)->as<PolygonHead>().count >= 3;
 }
 // The Mirror step of the item being placed or moved: ghost erased, the
 // record's placement transform reflected in x (a and b negated), ghost drawn.

@@ -1,7 +1,8 @@
 // Escape on the one polygon-like item in hand, a plane whose corner was
 // moved, is Accept Polygon: the corner stays where it was put; the menu's
-// "Accept Polygon" does the same, and cancels a keepout of two corners being
-// entered (a program run of its own, on the board of tests/app/escape_board.h).
+// "Accept Polygon" does the same, and asks a keepout of two corners being
+// entered for a third (a program run of its own, on the board of
+// tests/app/escape_board.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,9 +69,11 @@ TEST(ProgramEscapePolygon, AcceptPolygonKeepsAPlanesMovedCorner) {
   });
 }
 
-// "Accept Polygon" on a keepout of two corners being entered cancels the
-// entry: nothing is stored, nothing is said, the window is idle.
-TEST(ProgramEscapePolygon, AcceptPolygonCancelsAKeepoutOfTwoCorners) {
+// "Accept Polygon" on a keepout of two corners being entered says that a
+// polygon needs three and lets the entry go on: a third corner and "Accept
+// Polygon" again store the keepout. With one corner the entry goes, without
+// a word.
+TEST(ProgramEscapePolygon, AcceptPolygonAsksAKeepoutOfTwoCornersForAThird) {
   OnBoardWithItems([](Board& b) {
     const std::vector<std::uint8_t> before = b.Bytes();
     SendMessageA(b.frame, WM_COMMAND, 2578, 0);  // Insert, Keepout, Keepout
@@ -80,13 +83,30 @@ TEST(ProgramEscapePolygon, AcceptPolygonCancelsAKeepoutOfTwoCorners) {
     MouseTo(b, 300, 330);
     pl3::ClearResponderRecords();
     SendMessageA(b.frame, WM_COMMAND, 436, 0);
-    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
-    EXPECT_EQ(b.w->EditMode, Mode_Idle);
-    EXPECT_EQ(b.w->PendingRecord, nullptr);
-    Tower* keepout = NewestChildTower(b.w->design, Type_PolygonKeepout);
-    EXPECT_EQ(keepout, nullptr);
-    ReleaseTower(&keepout);
+    std::vector<std::string> boxes;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) boxes.push_back(r.caption + ": " + r.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error: You cannot enter a polygon with fewer than three points"}));
+    EXPECT_EQ(b.w->EditMode, Mode_AddNewPolygon) << "the entry goes on";
+    ASSERT_NE(b.w->PendingRecord, nullptr);
     EXPECT_TRUE(b.Bytes() == before);
+    Click(b, 300, 330);
+    SendMessageA(b.frame, WM_COMMAND, 436, 0);
+    EXPECT_EQ(b.w->EditMode, Mode_Idle);
+    Tower* keepout = NewestChildTower(b.w->design, Type_PolygonKeepout);
+    ASSERT_NE(keepout, nullptr) << "three corners make a keepout";
+    EXPECT_EQ(reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(TowerEntity(keepout)))->count, 3u);
+    ReleaseTower(&keepout);
+
+    const std::vector<std::uint8_t> stored = b.Bytes();
+    SendMessageA(b.frame, WM_COMMAND, 2578, 0);
+    Click(b, 120, 400);
+    MouseTo(b, 300, 400);
+    pl3::ClearResponderRecords();
+    SendMessageA(b.frame, WM_COMMAND, 436, 0);
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) ADD_FAILURE() << r.caption << ": " << r.text;
+    EXPECT_EQ(b.w->PendingRecord, nullptr) << "one corner is dropped";
+    if (b.w->EditMode != Mode_Idle) Press(b, VK_ESCAPE);  // the tool itself
+    EXPECT_TRUE(b.Bytes() == stored);
   });
 }
 
@@ -108,6 +128,9 @@ const FinishRoad kFinishRoads[] = {
      }},
     {"Accept Polygon", [](const Board& b) { SendMessageA(b.frame, WM_COMMAND, 436, 0); }},
 };
+// The roads that drop an entry of two corners: Escape and a right click
+// ("Accept Polygon", last, asks for a third corner instead).
+constexpr std::size_t kDroppingRoads = 2;
 struct EnteredKind {
   const char* name;
   WPARAM command;
@@ -119,13 +142,14 @@ const EnteredKind kEnteredKinds[] = {
     {"polygon", 257, Type_Polygon},
     {"plane cut-out", 201, Type_PlaneCutout}};
 
-// An entry of two corners is no polygon: Escape, a right click and "Accept
-// Polygon" each drop it, keepout, plane, polygon or cut-out, with no message, and
-// nothing is stored.
-TEST(ProgramEscapePolygon, EachRoadDropsAnEntryOfTwoCornersWithoutAWord) {
+// An entry of two corners is no polygon: Escape and a right click each drop
+// it, keepout, plane, polygon or cut-out, with no message, and nothing is
+// stored.
+TEST(ProgramEscapePolygon, EscapeAndARightClickDropAnEntryOfTwoCornersWithoutAWord) {
   OnBoardWithItems([](Board& b) {
     for (const EnteredKind& entry : kEnteredKinds) {
-      for (const FinishRoad& road : kFinishRoads) {
+      for (std::size_t r = 0; r < kDroppingRoads; ++r) {
+        const FinishRoad& road = kFinishRoads[r];
         SCOPED_TRACE(std::string(entry.name) + ", " + road.name);
         const std::vector<std::uint8_t> before = b.Bytes();
         SendMessageA(b.frame, WM_COMMAND, entry.command, 0);

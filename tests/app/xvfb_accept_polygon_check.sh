@@ -9,9 +9,11 @@
 #     "Options", "Accept Polygon" puts it down there: the Selection and
 #     Options menus go, and the saved plane lies two steps left;
 #   - on the board opened again, "Insert", "Keepout", "Keepout" and two
-#     corners clicked, then "Options", "Accept Polygon": a keepout of two
-#     corners is no polygon, so the entry is cancelled, with no message:
-#     the Options menu goes, and the saved board holds no keepout.
+#     corners clicked, then "Options", "Accept Polygon": "You cannot enter a
+#     polygon with fewer than three points" (caption "Error"), and the
+#     entry goes on: a third corner and "Accept Polygon" store it; then a
+#     keepout of one corner, which "Accept Polygon" drops without a word:
+#     the saved board holds the one keepout of three corners.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_accept_polygon_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them. The release program
@@ -90,23 +92,49 @@ click_at $((CX + 60)) "$CY"
 xdotool mousemove $((CX + 60)) $((CY + 50))
 wait_for 50 "the keepout's first corners put nothing in hand" something_held
 accept_polygon 115
-within 50 nothing_held || failed "\"Accept Polygon\" on a keepout of two corners left it in hand"
-if window_named "^Error$"; then
-  failed "\"Accept Polygon\" on a keepout of two corners showed a message"
+if within 50 window_named "^Error$"; then
+  passed "\"Accept Polygon\" on a keepout of two corners said a polygon needs three"
   answer_box "$(xdotool search --name "^Error$" | head -n 1)" Return
 else
-  passed "\"Accept Polygon\" on a keepout of two corners ended the entry without a message"
+  failed "\"Accept Polygon\" on a keepout of two corners said nothing"
+fi
+# The entry goes on: a third corner, and "Accept Polygon" stores it.
+if something_held; then
+  passed "the keepout of two corners is still being entered"
+  click_at $((CX + 60)) $((CY + 50))
+  accept_polygon 115
+  within 50 nothing_held || failed "\"Accept Polygon\" on a keepout of three corners left it in hand"
+else
+  failed "\"Accept Polygon\" on a keepout of two corners dropped the entry"
+fi
+# One corner is nothing to keep: "Accept Polygon" drops it without a word.
+choose_insert k
+xdotool key Return
+sleep 0.4  # a person's pace: the menus close, then the corner
+click_at $((CX - 60)) $((CY + 100))
+xdotool mousemove $((CX + 60)) $((CY + 100))
+wait_for 50 "the second keepout's corner put nothing in hand" something_held
+accept_polygon 115
+within 50 nothing_held || failed "\"Accept Polygon\" on a keepout of one corner left it in hand"
+if window_named "^Error$"; then
+  failed "\"Accept Polygon\" on a keepout of one corner showed a message"
+  answer_box "$(xdotool search --name "^Error$" | head -n 1)" Return
+else
+  passed "\"Accept Polygon\" on a keepout of one corner dropped it without a message"
 fi
 save_open_board_again
 exit_program
 reopen_newest
 polygons "$WORK/polygons.2"
 cat "$WORK/polygons.2"
-if cmp -s "$WORK/polygons.1" "$WORK/polygons.2"; then
-  passed "the saved board holds no keepout of two corners, and its plane as it was"
+# One line more, a keepout (41) on its layer with its three corners.
+added=$(diff "$WORK/polygons.1" "$WORK/polygons.2" | grep '^[<>]')
+set -- $added
+if [ "$(echo "$added" | wc -l)" -eq 1 ] && [ "${1:-}" = ">" ] && [ "${2:-}" = 41 ] && [ $# -eq 9 ]; then
+  passed "the saved board holds the keepout of three corners alone beside its plane as it was"
 else
-  failed "\"Accept Polygon\" on a keepout of two corners stored something:"
-  diff "$WORK/polygons.1" "$WORK/polygons.2"
+  failed "the saved board does not hold the one keepout of three corners:"
+  echo "$added"
 fi
 exit_program
 finish_checks

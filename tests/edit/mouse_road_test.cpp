@@ -641,6 +641,17 @@ TEST_F(MouseRoad, FinishingAPolygonNeedsThreeCorners) {
   FinishOrCancel(gEditor, &block_->Button, &pending);
   EXPECT_EQ(Count("AcceptPolygonEntry"), finished);
   EXPECT_EQ(pendingfakes::Recorded().operations.size(), 2u);
+  // Two corners: the command hands the entry on, to be refused with its
+  // message and go on; one corner: cancelled.
+  record->header.recordType = 4;
+  record->as<PolygonHead>().count = 3;
+  FinishOrCancel(gEditor, &block_->Button, &pending);
+  EXPECT_EQ(Count("AcceptPolygonEntry"), ++finished);
+  EXPECT_EQ(pendingfakes::Recorded().operations.size(), 2u);
+  record->as<PolygonHead>().count = 2;
+  FinishOrCancel(gEditor, &block_->Button, &pending);
+  EXPECT_EQ(Count("AcceptPolygonEntry"), finished);
+  EXPECT_EQ(pendingfakes::Recorded().operations.size(), 3u);
 }
 
 TEST_F(MouseRoad, PickingAndHighlightToolsGetTheClick) {
