@@ -84,6 +84,15 @@ int StepCentroidSize(std::uint8_t* payload, SizeStep step) {
 
 }  // namespace
 
+std::int32_t FontEntryOfPoints(std::int32_t points) {
+  const SizeTable* table = ActiveSizeTable();
+  if (!table) return -1;
+  const SizeList& fonts = (*table)[SizeKind_Fonts];
+  for (std::uint32_t i = 0; i < fonts.count(); ++i)
+    if (fonts.entries[i].value1 == points) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 int StepIndexedSize(std::uint8_t* flagsWord, std::uint8_t* indexWord, std::uint32_t kind, SizeStep step) {
   if (!flagsWord || !indexWord || kind == kNoSizeKind) return PayloadSizeAtEnd;
   if (!(ReadU16(flagsWord, 0) & kSizeByIndex)) return PayloadSizeCustom;

@@ -39,6 +39,11 @@ int SetPayloadSizeIndex(void* payload, std::uint32_t payloadBytes, std::uint16_t
 // or the type has none.
 bool GetPayloadSizeIndex(const void* payload, std::uint32_t payloadBytes, std::uint16_t type, std::uint32_t* index);
 
+// The entry of the active window's font list of that many points, or -1:
+// a text given in points is that entry's size, as the status bar names it
+// and the size commands step it.
+std::int32_t FontEntryOfPoints(std::int32_t points);
+
 int IncreasePayloadSize(void* payload, std::uint16_t type);
 int DecreasePayloadSize(void* payload, std::uint16_t type);
 int MaximisePayloadSize(void* payload, std::uint16_t type);

@@ -7,6 +7,7 @@
 
 #include "edit/edit_modes.h"
 #include "edit/measure_tool.h"
+#include "edit/payload_sizes.h"
 #include "edit/status_bar.h"
 #include "edit/symbol_by_name.h"
 #include "edit/symbol_insertion.h"
@@ -97,16 +98,6 @@ int ReadGraphicItem(const Entity* e, StatusItem* item) {
   return 1;
 }
 
-// The entry of the window's font list of that many points, or -1.
-std::int32_t FontEntryOfSize(std::int32_t points) {
-  const CurrentWindowData* w = ActiveWindowData;
-  if (!w || !w->sizeTable) return -1;
-  const SizeList& fonts = (*w->sizeTable)[SizeKind_Fonts];
-  for (std::uint32_t i = 0; i < fonts.count(); ++i)
-    if (fonts.entries[i].value1 == points) return static_cast<std::int32_t>(i);
-  return -1;
-}
-
 // The text size of a designator or attribute text by its info (233, 310).
 // A size given in points that the font list holds is that entry's size, and
 // is named as the list names it; only a size the list does not hold is
@@ -121,7 +112,7 @@ int InfoTextSize(const Tower* copy, std::uint16_t infoCode, StatusTextSizeKind i
     out->kind = imported;
     out->points = info.explicitSize;
   } else if (!(info.flags & kInfoSizeIndexed)) {
-    const std::int32_t entry = FontEntryOfSize(info.explicitSize);
+    const std::int32_t entry = FontEntryOfPoints(info.explicitSize);
     out->kind = entry < 0 ? StatusTextSizeKind::Custom : StatusTextSizeKind::Table;
     if (entry >= 0) out->sizeIndex = static_cast<std::uint32_t>(entry);
   } else {

@@ -56,6 +56,19 @@ SizeStep StepOf(WidthCommand command) {
   return SizeStep::Up;
 }
 
+// A designator or attribute copy in hand given in points that the font list
+// holds is that entry's size (the status bar names it so): it steps from
+// there, its size then the list's. A size the list does not hold, or one
+// brought in with the item, stays custom.
+void TakeListedSize(std::uint8_t* info) {
+  const std::uint16_t flags = ReadU16(info, offsetof(DesignatorInfo, flags));
+  if (flags & (kDesignatorSizeIndexed | kDesignatorSizeOwn)) return;
+  const std::int32_t entry = FontEntryOfPoints(ReadI32(info, offsetof(DesignatorInfo, explicitSize)));
+  if (entry < 0) return;
+  WriteU32(info, offsetof(DesignatorInfo, sizeIndex), static_cast<std::uint32_t>(entry));
+  WriteU16(info, offsetof(DesignatorInfo, flags), static_cast<std::uint16_t>(flags | kDesignatorSizeIndexed));
+}
+
 int StepDesignator(WidthCommand command, HWND window, CurrentWindowData& state, std::uint16_t infoCode) {
   std::uint8_t* info = PlacedCopyInfo(state, infoCode);
   if (!info) return PayloadSizeStepped;  // nothing in hand
@@ -63,6 +76,7 @@ int StepDesignator(WidthCommand command, HWND window, CurrentWindowData& state, 
     SetCurrentItemSize(window, &state, &state);
     return PayloadSizeStepped;
   }
+  TakeListedSize(info);
   return StepIndexedSize(info + offsetof(DesignatorInfo, flags), info + offsetof(DesignatorInfo, sizeIndex),
                          SizeKind_Fonts, StepOf(command));
 }

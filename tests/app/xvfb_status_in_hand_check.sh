@@ -10,7 +10,9 @@
 #     Enter, the saved board holds R2 on the bottom side;
 #   - R1's designator taken from the pick menu reads its size as the font
 #     list names it ("Text Designator (8)"), not "Custom Size", and "Place
-#     Designator";
+#     Designator"; taken again, Next Size ("Num +") steps it from that entry
+#     to the next ("Text Designator (10)", no "custom size" box), and put
+#     down by Enter the saved board holds it at that entry;
 #   - a part of the netlist placed as the README places parts (pl3_projectgen
 #     mapping: "s", R1, "Place", a click) and Escape: the bar names nothing
 #     in hand and no mode at once, before the mouse moves.
@@ -67,6 +69,27 @@ if take_from_menu "R1's designator" $(xy $(listed_designator_at "$WORK/listing.0
     answer_box "$BOX_UP" Return
   fi
   within 50 free_now || failed "Escape left R1's designator in hand"
+fi
+# Next Size ("Num +") steps the designator in hand from the entry the bar
+# names: no "custom size" box, the bar and the saved design follow.
+keep_free_bar
+if take_from_menu "R1's designator again" $(xy $(listed_designator_at "$WORK/listing.0" R1)) 0; then
+  carry 10 10
+  xdotool key KP_Add
+  if within 20 window_named "^IncreaseWidth$"; then
+    failed "Next Size on R1's designator said a custom size is selected where the bar named a listed one"
+    answer_box "$(xdotool search --name "^IncreaseWidth$" | head -n 1)" Return
+  fi
+  check_status "Next Size on R1's designator in hand" "$TOP" "Text Designator (10)" "Place Designator"
+  xdotool key Return
+  within 50 free_now || failed "Enter did not put R1's designator down"
+  save_open_board
+  listed "$WORK/listing.2"
+  if grep -q "^text R1 designator .* i1 R1$" "$WORK/listing.2"; then
+    passed "saved: R1's designator at the font list's second entry (10 points)"
+  else
+    failed "R1's designator is not saved at 10 points: $(grep '^text R1 designator' "$WORK/listing.2")"
+  fi
 fi
 exit_without_saving
 

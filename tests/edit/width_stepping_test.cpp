@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core_utilities.h"
 #include "app/invalid_size_dialog.h"
@@ -235,6 +236,52 @@ TEST_F(WidthStepping, ADesignatorInHandStepsItsInfoOrAsksForASize) {
   std::memcpy(EntityPayload(TowerEntity(root)), &after, sizeof after);
   IncreaseWidth(nullptr, nullptr);
   EXPECT_EQ(sizefakes::Recorded().itemSizeChoices, 1);
+}
+
+// A designator given in points steps from the font list's entry of that
+// size, as the status bar names it ("Text Designator (8)"); a size the list
+// does not hold, or one brought in with the item, is custom and refused.
+TEST_F(WidthStepping, ADesignatorInPointsStepsFromTheListsEntryOfItsSize) {
+  struct Case {
+    std::uint16_t flags;
+    std::int32_t points;
+    std::uint32_t index;  // after Next Size
+    bool refused;
+  } cases[] = {
+      {0, 8, 2, false},                   // 8 points: entry 0, the next on entry is 32
+      {0, 32, 2, false},                  // the last on entry: the end is reached
+      {0, 12, 0, true},                   // no entry of 12 points
+      {kDesignatorSizeOwn, 8, 0, true},   // its own size, kept whatever the list holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    pl3::ClearResponderRecords();
+    gNotice = {};
+    DesignatorInfo designator{};
+    designator.flags = c.flags;
+    designator.explicitSize = c.points;
+    Tower* root = NewTower(0);
+    LastLevel(root).typeCode = Type_DesignatorInfo;
+    InsertAtLastLevel(root, sizeof designator);
+    std::memcpy(EntityPayload(TowerEntity(root)), &designator, sizeof designator);
+    ReleaseTower(&window.TemporaryEntity);
+    window.TemporaryEntity = root;
+    window.EditMode = Mode_PlaceDesignator;
+    IncreaseWidth(nullptr, nullptr);
+    DesignatorInfo after{};
+    std::memcpy(&after, EntityPayload(TowerEntity(root)), sizeof after);
+    std::vector<std::string> boxes;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords()) boxes.push_back(r.text);
+    if (c.refused) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"Unable to increase size - custom size is selected"});
+      EXPECT_EQ(after.flags, c.flags) << "left as it was";
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_TRUE(after.flags & kDesignatorSizeIndexed);
+      EXPECT_EQ(after.sizeIndex, c.index);
+      EXPECT_EQ(gNotice.shown, c.points == 32 ? 1 : 0) << "the end's notice";
+    }
+  }
 }
 
 TEST_F(WidthStepping, ConfigureSizesCancelsAndOpensTheSheetForKindsWithSizes) {
