@@ -590,7 +590,15 @@ bool HandleMouse(MenuLoop& loop, const MSG& m) {
   return true;
 }
 
-// The mnemonic `ch` in the deepest level. The one item that has it is
+// An item whose text marks no letter answers to its first one, as a menu of
+// the system does: "Undo New Wire" to "u".
+int FirstLetter(const std::string& text) {
+  if (text.empty() || text.find('&') != std::string::npos) return 0;
+  return static_cast<unsigned char>(AsciiLower(text[0]));
+}
+
+// The mnemonic `ch` in the deepest level: the items that mark it, else those
+// that mark no letter and start with it. The one item that has it is
 // selected and opened or chosen; when several items share it, the next of
 // them after the selected one is only selected, so that a second press moves
 // on and Enter chooses.
@@ -599,10 +607,12 @@ void HandleMnemonic(MenuLoop& loop, int ch) {
   MenuRecord* m = FindMenu(loop.levels[level].menu);
   int lower = AsciiLower(static_cast<char>(ch));
   std::vector<int> matches;
-  if (m)
+  for (int (*letterOf)(const std::string&) : {&Mnemonic, &FirstLetter}) {
+    if (!m || !matches.empty()) break;
     for (size_t i = 0; i < m->items.size(); ++i)
-      if (!IsSeparator(m->items[i]) && Mnemonic(m->items[i].text) == static_cast<unsigned char>(lower))
+      if (!IsSeparator(m->items[i]) && letterOf(m->items[i].text) == static_cast<unsigned char>(lower))
         matches.push_back(static_cast<int>(i));
+  }
   if (matches.empty()) {
     MessageBeep(0);
     return;

@@ -574,6 +574,22 @@ TEST_F(MenuWindowTest, ASharedMnemonicSelectsInTurnAndEnterChooses) {
   for (const KeyCase& c : cases) PressAndExpect(frame, c);
 }
 
+// An item that marks no letter answers to its first one ("Undo New Wire"
+// to "u"); a letter some item marks goes to that item first.
+TEST_F(MenuWindowTest, AnItemWithoutAMarkedLetterAnswersToItsFirst) {
+  constexpr UINT kPlainUndo = 105, kPlainPaste = 106, kPaste = 107;
+  AppendMenuA(menus.file, MF_STRING, kPlainUndo, "Undo New Wire\tBACKSPACE");
+  AppendMenuA(menus.file, MF_STRING, kPlainPaste, "Paste Special");
+  AppendMenuA(menus.file, MF_STRING, kPaste, "&Paste From Clipboard");
+  const std::vector<KeyCase> cases{
+      {"u chooses the unmarked Undo", {{'F', true}, {'U', false}}, kPlainUndo},
+      {"p goes to the item that marks it", {{'F', true}, {'P', false}}, kPaste},
+      {"a letter no item starts with beeps", {{'F', true}, {'Z', false}, {VK_ESCAPE, false}, {VK_ESCAPE, false}}, 0,
+       true},
+  };
+  for (const KeyCase& c : cases) PressAndExpect(frame, c);
+}
+
 // ---- Pop-up menus --------------------------------------------------------------------------
 
 TEST_F(MenuWindowTest, TrackPopupReturnsOrPostsTheCommand) {

@@ -1,0 +1,55 @@
+#!/bin/sh
+# The schematic's menus and dialogs driven from the keyboard, on a private X
+# server: the README's first schematic (pl3_projectgen firstschematic)
+# opened through the explorer, each step saved and listed (pl3_projectgen
+# listing):
+#   - F7 over R2, its value 22k typed into the cell, OK: saved with 22k;
+#     then Alt+E opens the Edit menu and U chooses its "Undo Edit symbol
+#     attributes" line, whose text marks no letter: saved, the design is
+#     the one before F7.
+# Every check runs and reports; the test fails when any failed. The last
+# screenshot is kept as xvfb_schematic_keys_check.png in OUTPUT_DIR.
+#   usage: xvfb_schematic_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_schematic_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_schematic_keys_check.png
+. "$(dirname "$0")/xvfb_support.sh"
+. "$(dirname "$0")/xvfb_schematic_steps.sh"
+use_newer_release
+
+open_first_schematic
+echo "view ${VW}x${VH} at $VX,$VY"
+set -- $(layout_point body R2)
+R2X=$1 R2Y=$2
+
+# ---- Alt+E, U ---------------------------------------------------------------------------------
+key_over "$R2X" "$R2Y" F7
+edit_value_cell "Edit Symbol Instance Attributes" 0 all 22k
+saved_as listing.1
+check_value listing.1 R2 22k "F7 over R2"
+focus_frame
+xdotool mousemove "$R2X" $((R2Y + 40))
+sleep 0.2
+xdotool key alt+e
+wait_for 150 "Alt+E opened no Edit menu" menu_shown $((X + 109))
+xdotool key u
+if within 30 menu_gone $((X + 109)); then
+  passed "U chose a line of the Edit menu"
+else
+  failed "U left the Edit menu open"
+  xdotool key Escape Escape
+fi
+saved_as listing.2
+if same_sorted listing.0 listing.2; then
+  passed "Alt+E, U undid F7: the design is the one before it"
+else
+  failed "Alt+E, U did not undo F7 (before F7, then after Alt+E, U):"
+  diff "$WORK/listing.0" "$WORK/listing.2"
+fi
+shoot
+finish_checks
