@@ -270,7 +270,15 @@ LRESULT CALLBACK CellBoxRowListProc(HWND list, UINT message, WPARAM wParam, LPAR
   if (!st || st->rowList != list || !st->rowListProc) return DefWindowProcA(list, message, wParam, lParam);
   const WNDPROC original = st->rowListProc;
   switch (message) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CallWindowProcA(original, list, message, wParam, lParam);
+    case WM_GETDLGCODE: {
+      // The rows take the arrows and the characters, as a list does; Enter,
+      // Escape and Tab go to the dialog (OK, Cancel, the next control). The
+      // release of an Enter pressed on the rows begins an edit when the
+      // dialog stays.
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) st->enterPressed = 1;
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | CallWindowProcA(original, list, message, wParam, lParam);
+    }
     case WM_KEYDOWN: return OnKeyDown(list, *st, original, wParam, lParam);
     case WM_KEYUP:
       // The release of the Enter that closed an editor opens no new one.

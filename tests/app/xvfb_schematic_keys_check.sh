@@ -6,7 +6,11 @@
 #   - F7 over R2, its value 22k typed into the cell, OK: saved with 22k;
 #     then Alt+E opens the Edit menu and U chooses its "Undo Edit symbol
 #     attributes" line, whose text marks no letter: saved, the design is
-#     the one before F7.
+#     the one before F7;
+#   - F7 over R2 again, its value cell edited (47k) and Enter, then Enter on
+#     the grid's rows: the dialog's OK, saved with 47k;
+#   - "Tools", "Packager...", a click on its list's first row, Escape: the
+#     Packager closes, the design as it was.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_schematic_keys_check.png in OUTPUT_DIR.
 #   usage: xvfb_schematic_keys_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -51,5 +55,48 @@ else
   failed "Alt+E, U did not undo F7 (before F7, then after Alt+E, U):"
   diff "$WORK/listing.0" "$WORK/listing.2"
 fi
+# ---- Enter in the attributes grid --------------------------------------------------------------
+# The value cell edited and Enter (the edit stored), then Enter again on the
+# rows: the dialog's OK.
+key_over "$R2X" "$R2Y" F7
+find_dialog "^Edit Symbol Instance Attributes$"
+ATTRIBUTES=$D
+xdotool mousemove $((D_X + 260)) $((D_Y + 40))
+sleep 0.25
+xdotool click --repeat 2 --delay 120 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type 47k
+xdotool key Return
+sleep 0.4  # a hand's pace between the two presses
+xdotool key Return
+if within 50 window_id_gone "$ATTRIBUTES"; then
+  passed "Enter on the grid's rows pressed OK"
+else
+  failed "Enter on the grid's rows left the dialog open"
+  click_in "$ATTRIBUTES" 302 241
+  wait_for 100 "the attributes dialog stayed after OK" window_id_gone "$ATTRIBUTES"
+fi
+saved_as listing.3
+check_value listing.3 R2 47k "the value typed and Enter twice"
+
+# ---- Escape in the Packager's list ---------------------------------------------------------------
+# "Tools" (the menu bar's item 252 pixels in), "Packager..." (its fourth
+# line); a click on the first row gives the list the keyboard.
+menu_line 252 3
+find_dialog "^Packages$"
+PACKAGES=$D
+click_in "$PACKAGES" 60 40
+sleep 0.3
+xdotool key Escape
+if within 50 window_id_gone "$PACKAGES"; then
+  passed "Escape in the Packager's list closed it"
+else
+  failed "Escape in the Packager's list left it open"
+  click_in "$PACKAGES" 523 254
+  wait_for 100 "\"Packages\" stayed after OK" window_id_gone "$PACKAGES"
+fi
+saved_as listing.4
+same_listing "the Packager closed by Escape" "$WORK/listing.3" "$WORK/listing.4"
 shoot
 finish_checks

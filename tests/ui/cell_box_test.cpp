@@ -9,6 +9,7 @@
 
 #include "edit/status_seams.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "platform/scroll.h"
 #include "platform/user.h"
@@ -377,6 +378,38 @@ TEST_F(CellBoxTest, EscapeGoesToTheOwnerUnlessACellIsEdited) {
   EXPECT_TRUE(owner.keys.empty()) << "the Escape that ends an edit stays with the grid";
   Key(VK_ESCAPE);
   EXPECT_EQ(owner.keys, std::vector<WPARAM>{VK_ESCAPE});
+}
+
+// In a dialog the rows leave Enter and Escape to it, as a list does: Enter
+// on the rows presses OK, Escape is Cancel; the release of that Enter begins
+// an edit only where the dialog stays. An editor keeps both keys.
+TEST_F(CellBoxTest, InADialogEnterOnTheRowsIsOkAndEscapeCancel) {
+  Make({kCellText}, 2);
+  SetFocus(List());
+  const auto key = [&](HWND to, UINT message, WPARAM vk) {
+    MSG m{};
+    m.hwnd = to;
+    m.message = message;
+    m.wParam = vk;
+    m.lParam = 1;
+    IsDialogMessageA(dialog, &m);
+  };
+  key(List(), WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(owner.commands, std::vector<WPARAM>{MAKEWPARAM(IDOK, BN_CLICKED)});
+  EXPECT_EQ(Editor(), nullptr);
+  key(List(), WM_KEYUP, VK_RETURN);  // the dialog stayed
+  HWND edit = Editor();
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextA(edit, "R9");
+  key(edit, WM_KEYDOWN, VK_RETURN);
+  key(GetFocus(), WM_KEYUP, VK_RETURN);
+  EXPECT_EQ(Text(0, 0), "R9");
+  EXPECT_EQ(Editor(), nullptr) << "the Enter that ends an edit opens none";
+  EXPECT_EQ(owner.commands.size(), 1u) << "nor presses OK";
+  key(List(), WM_KEYDOWN, VK_ESCAPE);
+  ASSERT_FALSE(owner.commands.empty());
+  EXPECT_EQ(owner.commands.back(), MAKEWPARAM(IDCANCEL, BN_CLICKED));
+  EXPECT_TRUE(owner.keys.empty());
 }
 
 TEST_F(CellBoxTest, EnterStoresTheTextTellsTheOwnerAndMovesDown) {
