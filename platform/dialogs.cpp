@@ -662,6 +662,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   if (!d) return nullptr;
   std::vector<HWND> kids = d->children;
   if (kids.empty()) return nullptr;
+  // A control's own child (the edit field of a combo box, which holds the
+  // keyboard) stands for the control.
+  while (control && IsChild(dialog, control) && GetParent(control) != dialog) control = GetParent(control);
   int n = static_cast<int>(kids.size());
   int start = -1;
   for (int i = 0; i < n; ++i)

@@ -9,6 +9,8 @@
 #     the one before F7;
 #   - F7 over R2 again, its value cell edited (47k) and Enter, then Enter on
 #     the grid's rows: the dialog's OK, saved with 47k;
+#   - F7, "New Attribute", a name, Tab, a value, Enter: the grid's new row
+#     shows the value in its cell (Tab left the name box); Cancel;
 #   - "Tools", "Packager...", a click on its list's first row, Escape: the
 #     Packager closes, the design as it was.
 # Every check runs and reports; the test fails when any failed. The last
@@ -79,6 +81,35 @@ else
 fi
 saved_as listing.3
 check_value listing.3 R2 47k "the value typed and Enter twice"
+
+# ---- Tab from the name of a new attribute ------------------------------------------------------
+# F7, "New Attribute": a name typed, Tab, a value typed, Enter; the grid's
+# new row shows the value in its value cell (ink where it stands), not the
+# two run together as the name.
+key_over "$R2X" "$R2Y" F7
+find_dialog "^Edit Symbol Instance Attributes$"
+ATTRIBUTES=$D ATX=$D_X ATY=$D_Y
+click_in "$ATTRIBUTES" 54 241
+find_dialog "^Enter New Attribute$"
+focus_window "$D"
+xdotool type --delay 10 NOTE
+xdotool key Tab
+xdotool type --delay 10 keep
+xdotool key Return
+wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
+# The value cell of the grid's second row (18 pixels below the first).
+value_ink() {
+  shoot
+  VALUE_INK=$(count_other $((ATX + 215)) $((ATY + 52)) 150 12 FFFFFF F0F0F0)
+  [ "${VALUE_INK:-0}" -gt 20 ]
+}
+if within 30 value_ink; then
+  passed "Tab took the keys from the name to the value: the new row shows its value ($VALUE_INK pixels)"
+else
+  failed "the new row's value cell is empty ($VALUE_INK pixels): Tab stayed in the name"
+fi
+click_in "$ATTRIBUTES" 370 241
+wait_for 100 "the attributes dialog stayed after Cancel" window_id_gone "$ATTRIBUTES"
 
 # ---- Escape in the Packager's list ---------------------------------------------------------------
 # "Tools" (the menu bar's item 252 pixels in), "Packager..." (its fourth

@@ -391,6 +391,12 @@ TEST(Dialogs, ModelessDialogItemsAndTabOrder) {
   EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, kRadioA), FALSE), GetDlgItem(dlg, kList));
   EXPECT_EQ(GetNextDlgTabItem(dlg, name, TRUE), GetDlgItem(dlg, IDCANCEL));
   EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, kRadioA), FALSE), GetDlgItem(dlg, kRadioB));
+  // A control's own child, as the edit field of a combo box that holds the
+  // keyboard, stands for the control.
+  HWND inner = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, name, nullptr, nullptr, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, inner, FALSE), GetDlgItem(dlg, kCheck));
+  EXPECT_EQ(GetNextDlgTabItem(dlg, inner, TRUE), GetDlgItem(dlg, IDCANCEL));
   EXPECT_EQ(LOWORD(static_cast<DWORD_PTR>(SendMessageA(dlg, DM_GETDEFID, 0, 0))), IDOK);
   DestroyWindow(dlg);
 }
