@@ -71,7 +71,8 @@ INT_PTR CALLBACK ProgressLogDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) != kProgressLogClose) return FALSE;
+      // Escape (Cancel, a dialog's) closes the log as its Close button does.
+      if (LOWORD(wParam) != kProgressLogClose && LOWORD(wParam) != IDCANCEL) return FALSE;
       CloseLog(dialog);
       return TRUE;
     default:

@@ -59,6 +59,23 @@ TEST_F(ProgressLog, OpeningFillsTheBlockAndCloseEmptiesTheList) {
   EXPECT_EQ(GetFocus(), frame);
 }
 
+// Escape in the log, on its list or its button, closes it as Close does.
+TEST_F(ProgressLog, EscapeClosesTheLogAsCloseDoes) {
+  ShowWindow(dialog, SW_SHOW);
+  AddLine(block.list, "Net List imported ok.", RGB(0, 128, 0));
+  for (HWND focus : {block.list, GetDlgItem(dialog, kProgressLogClose)}) {
+    ShowWindow(dialog, SW_SHOW);
+    SetFocus(focus);
+    MSG m{};
+    m.hwnd = focus;
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_ESCAPE;
+    EXPECT_TRUE(IsDialogMessageA(dialog, &m));
+    EXPECT_FALSE(IsWindowVisible(dialog)) << (focus == block.list ? "on the list" : "on the button");
+    EXPECT_EQ(SendMessageA(block.list, LB_GETCOUNT, 0, 0), 0);
+  }
+}
+
 TEST_F(ProgressLog, ALineIsDrawnInItsColourOnTheSelectionOrWindowColour) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);

@@ -6,7 +6,8 @@
 # registry's InstallPath. On a new board "Nets", "Import Net" lists the
 # plug-in; its open dialog takes the netlist's path, and the "Net Import
 # Progress" dialog shows the plug-in's warning (its navy tag colour) and
-# "Net List imported ok." (its green one). Closed, the Diagram Console shows
+# "Net List imported ok." (its green one). Closed by Escape in its list (as
+# Close closes it), the Diagram Console shows
 # the import's lines; the one naming the netlist's long path runs past the
 # console's edge, and its bar scrolls the lines sideways.
 #   usage: xvfb_netlist_import_check.sh PL3 PLUGIN [RELEASE_PL3] [OUTPUT_DIR]
@@ -67,11 +68,20 @@ empty=$(count_colour "$LX" $((LY + 40)) "$LW" 60 FFFFFF)
 # started.", the long "Netlist imported from file ...", the plug-in's "R2 has
 # no footprint yet" and "Net List imported ok.", each after a 16-pixel icon
 # (the warnings' amber); the side bar under them.
-xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
-# The dialog is kept, hidden, for the next import.
+# Escape, with the list holding the keyboard after a click on it, closes the
+# dialog as Close does; it is kept, hidden, for the next import.
 progress_shown() { xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
 progress_hidden() { ! progress_shown; }
-wait_for 100 "the progress dialog stayed open" progress_hidden
+xdotool mousemove $((LX + 20)) $((LY + 60)) click 1
+sleep 0.3  # a hand's pace: the click, then the key
+xdotool key Escape
+if within 50 progress_hidden; then
+  passed "Escape in the import log's list closed it"
+else
+  failed "Escape in the import log's list left it open"
+  xdotool mousemove $((D_X + D_WIDTH / 2)) $((D_Y + D_HEIGHT - 21)) click 1
+  wait_for 100 "the progress dialog stayed open after Close" progress_hidden
+fi
 sleep 0.5
 CX=$((X + 201)) CY=$((Y + 431)) CW=300
 AMBER=E8B020
