@@ -24,10 +24,12 @@ inline int CountTracks(const Tower* design) {
 }
 
 // Writes a project with the board generator (`arguments` after the file, as
-// "write" or "board" take them); false when it failed.
+// "write" or "board" take them), anew whatever stands there; false when it
+// failed.
 inline bool GenerateProject(const char* generator, const std::string& command, const std::string& project,
                             const std::string& arguments) {
-  const std::string line = std::string(generator) + " " + command + " '" + project + "' " + arguments + " >/dev/null";
+  const std::string line =
+      std::string(generator) + " --replace " + command + " '" + project + "' " + arguments + " >/dev/null";
   return std::system(line.c_str()) == 0;
 }
 

@@ -1473,7 +1473,8 @@ open_first_schematic() {
 }
 write_first_schematic() {
   PROJECT="$WORK/First.p3p" ITEM=Circuit
-  "$PROJECTGEN" parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
+  # Written anew: a check may have written a library of that name before.
+  "$PROJECTGEN" --replace parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
   "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
     fail "the test project could not be written"
   set -- $(grep '^view ' "$WORK/layout")

@@ -359,6 +359,44 @@ TEST(ProjectGenBoard, ScatteredTracksAreTheSameWhateverTheSymbols) {
             RunGenerator(dir, "placed '" + dir + "/c.p3p' Main").out);
 }
 
+// A mode that writes a project or a library keeps a file that stands there
+// already, and says so, unless "--replace" comes first: a project given to a
+// writer by mistake (the listers read the same arguments) is not lost.
+TEST(ProjectGenWriters, AFileThereAlreadyIsKeptUnlessReplaceComesFirst) {
+  const struct {
+    const char* mode;
+    const char* kept;       // the file that stands there
+    const char* arguments;  // after the mode, "@" the folder
+  } cases[] = {
+      {"ratsnest", "Board.p3p", "'@/Board.p3p' Main"},
+      {"write", "Board.p3p", "'@/Board.p3p' Main"},
+      {"parts", "Parts.p3l", "'@/Parts.p3l'"},
+      {"padlibrary", "Pads.p3l", "'@/Pads.p3l' Round"},
+      {"packagesymbol", "Parts.p3l", "'@/New.p3p' Main '@/Parts.p3l'"},  // the library it would write
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string dir = pl3test::MakeTempDir("projectgen_kept");
+    std::string arguments = c.arguments;
+    for (std::size_t at; (at = arguments.find('@')) != std::string::npos;) arguments.replace(at, 1, dir);
+    const std::string kept = dir + "/" + c.kept;
+    pl3test::WriteFileBytes(kept, "the user's own");
+    const ToolRun refused = RunGenerator(dir, std::string(c.mode) + " " + arguments);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find(kept + " is there already"), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("--replace"), std::string::npos) << refused.errors;
+    EXPECT_EQ(pl3test::ReadFileBytes(kept), "the user's own");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/New.p3p")) << "nothing written beside it";
+    const ToolRun replaced = RunGenerator(dir, std::string("--replace ") + c.mode + " " + arguments);
+    EXPECT_EQ(replaced.status, 0) << replaced.errors;
+    EXPECT_NE(pl3test::ReadFileBytes(kept), "the user's own");
+  }
+  // A lister reads a file that is there, with or without the word.
+  const std::string dir = pl3test::MakeTempDir("projectgen_lister");
+  ASSERT_EQ(RunGenerator(dir, "write '" + dir + "/Board.p3p' Main").status, 0);
+  EXPECT_EQ(RunGenerator(dir, "tracks '" + dir + "/Board.p3p' Main").status, 0);
+}
+
 TEST(ProjectGenBoard, AbsurdSizesAreRefusedWithAMessageAndNoFile) {
   struct Case {
     const char* options;

@@ -1,4 +1,7 @@
 // Writes and reads the small projects that the program's window tests open.
+// A mode that writes a project or a library refuses a file that stands
+// there already, unless "--replace" comes before the mode
+// ("pl3_projectgen --replace ratsnest a.p3p Main"); the listers only read.
 //
 //   pl3_projectgen write <file.p3p> <item>    a new project holding one board
 //       item made as New PCB makes it (two copper layers), with three tracks
@@ -108,6 +111,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -539,7 +543,53 @@ int ListTracks(const char* file, const char* item) {
 
 }  // namespace
 
+// The modes that write a project, a library or both, and which of their
+// arguments name the files written (the first always; the third too where
+// noted), so that a file there already is not written over unasked.
+struct WriterMode {
+  const char* name;
+  bool writesThird;  // the library after the item
+};
+constexpr WriterMode kWriterModes[] = {
+    {"write", false},         {"netboard", false},      {"ratsnest", false},     {"macroblock", false},
+    {"groupmove", false},     {"firstdesign", false},   {"thermal", false},      {"drc", false},
+    {"coppernet", false},     {"autocut", false},       {"tracelength", false},  {"ripup", false},
+    {"pinswap", false},       {"packagemanager", false}, {"statusboard", false}, {"board", false},
+    {"parts", false},         {"padlibrary", false},    {"schsymbol", false},    {"footprint", false},
+    {"symbol", false},        {"firstschematic", false}, {"innerplanes", false}, {"turnedschematic", false}, {"threepages", false},
+    {"merge", false},         {"packagesymbol", true},  {"definitions", true},   {"mapping", true},
+};
+
+// A file the mode would write that stands there already, or null: the mode
+// then refuses, unless --replace came first.
+const char* FileWrittenOver(int argc, char** argv) {
+  if (argc < 3) return nullptr;
+  for (const WriterMode& mode : kWriterModes) {
+    if (std::strcmp(argv[1], mode.name) != 0) continue;
+    for (int i : {2, mode.writesThird ? 4 : 0}) {
+      if (i == 0 || i >= argc || argv[i][0] == '-') continue;
+      std::error_code error;
+      if (std::filesystem::exists(pl3::HostPath(argv[i]), error)) return argv[i];
+    }
+  }
+  return nullptr;
+}
+
 int main(int argc, char** argv) {
+  // "--replace" before the mode lets a writer write over a file there already.
+  const bool replace = argc > 1 && std::strcmp(argv[1], "--replace") == 0;
+  if (replace) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
+  if (const char* there = replace ? nullptr : FileWrittenOver(argc, argv)) {
+    std::fprintf(stderr,
+                 "pl3_projectgen: %s is there already: %s writes a new file, and replaces one only when "
+                 "--replace comes before the mode\n",
+                 there, argv[1]);
+    return 2;
+  }
   if (int status = 0; projectgen::RunLibraryItemMode(argc, argv, &status)) return status;
   if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "tracks") == 0) return ListTracks(argv[2], argv[3]);
@@ -599,22 +649,30 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "schsymbol") == 0)
     return projectgen::WriteSchematicSymbolLibrary(argv[2], argv[3]);
   std::fprintf(stderr,
-               "usage: pl3_projectgen write|tracks|points|markers|layers|netboard|ratsnest|macroblock|groupmove|firstdesign <file.p3p> <item>\n"
-               "       pl3_projectgen innerplanes <file.p3p> <item>\n"
+               "usage: pl3_projectgen [--replace] <mode> <file> ...\n"
+               "  Writers: each writes a new project or library, and refuses a file there already unless\n"
+               "  --replace comes before the mode:\n"
+               "       pl3_projectgen write|netboard|ratsnest|macroblock|groupmove|firstdesign|thermal|drc|coppernet\n"
+               "                      |autocut|tracelength|ripup|pinswap|packagemanager|innerplanes <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
-               "       pl3_projectgen pads|padstack|footprintbox|pins|package <library.p3l> <item>   (lists an item)\n"
-               "       pl3_projectgen padlibrary|footprint|schsymbol <library.p3l> <item>   (writes a new library,\n"
-               "                            replacing the file)\n"
-               "       pl3_projectgen listing|netlist <file.p3p> <item>\n"
+               "       pl3_projectgen packagesymbol <file.p3p> <item> [<library.p3l>]\n"
+               "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
                "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault]\n"
-               "       pl3_projectgen items <file>\n"
-               "       pl3_projectgen outlines <file> <item> [symbol]\n"
-               "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
-               "       pl3_projectgen statusbar <out.png> <width> board|schematic <text>...\n"
+               "       pl3_projectgen definitions <file.p3p> <item> <library.p3l> <symbol> [taller]\n"
+               "       pl3_projectgen mapping <file.p3p> <item> <library.p3l>\n"
+               "       pl3_projectgen padlibrary|footprint|symbol|schsymbol <library.p3l> <item>\n"
+               "       pl3_projectgen parts <library.p3l>\n"
                "       pl3_projectgen merge <out.p3p> <in.p3p>...\n"
-               "       pl3_projectgen link <file.p3p> <name?type> <linked item>\n");
+               "  Listers: each reads a saved file and prints what it holds:\n"
+               "       pl3_projectgen tracks|points|markers|layers|listing|netlist|loglines|symbols|placed|planes\n"
+               "                      |polygons|nets|schematic <file.p3p> <item>\n"
+               "       pl3_projectgen pads|padstack|footprintbox|pins|package <library.p3l> <item>\n"
+               "       pl3_projectgen outlines <file> <item> [symbol]\n"
+               "       pl3_projectgen items <file>\n"
+               "  And: statusbar <out.png> <width> board|schematic <text>... draws a status bar into a picture;\n"
+               "       link <file.p3p> <name?type> <linked item> gives an item of a project a linked design.\n");
   return 2;
 }
