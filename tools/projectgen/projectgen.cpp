@@ -556,8 +556,9 @@ constexpr WriterMode kWriterModes[] = {
     {"coppernet", false},     {"autocut", false},       {"tracelength", false},  {"ripup", false},
     {"pinswap", false},       {"packagemanager", false}, {"statusboard", false}, {"board", false},
     {"parts", false},         {"padlibrary", false},    {"schsymbol", false},    {"footprint", false},
-    {"symbol", false},        {"firstschematic", false}, {"innerplanes", false}, {"turnedschematic", false}, {"threepages", false},
-    {"merge", false},         {"packagesymbol", true},  {"definitions", true},   {"mapping", true},
+    {"symbol", false},        {"firstschematic", false}, {"turnedschematic", false}, {"threepages", false},
+    {"innerplanes", false},   {"merge", false},         {"packagesymbol", true},  {"definitions", true},
+    {"mapping", true},
 };
 
 // A file the mode would write that stands there already, or null: the mode
