@@ -172,7 +172,7 @@ fi
 # A librarian changes "Wide" in its library: its box now reaches twice as far
 # above the pad. "Update Definition..." on R1 with "Wide" chosen again brings
 # the change in, though the board holds a copy of the item already.
-"$PROJECTGEN" definitions "$WORK/Other.p3p" Main "$LIBRARY" Wide taller >"$WORK/taller" ||
+"$PROJECTGEN" --replace definitions "$WORK/Other.p3p" Main "$LIBRARY" Wide taller >"$WORK/taller" ||
   fail "the library could not be written again"
 set -- $(grep '^box ' "$WORK/taller")
 TALL=$((${3:-0} / ZOOM))
