@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The characters an entry name may not hold, and the message that lists them.
 inline constexpr const char* kBadNameCharacters = "\\/:*?<>|";
@@ -15,5 +16,10 @@ inline constexpr const char* kNoFolderRights = "You do not have sufficent access
 // "pcbsymbol"), or null for a type it does not list.
 const char* EntryTypeCaption(std::string_view type);
 // The question before an entry is deleted, with a line naming what goes: an
-// item by its caption and name, a folder with what it holds.
-std::string DeleteEntryQuestion(std::string_view entryName, bool folder);
+// item by its caption and name, a folder with what it holds. `question` is the
+// first line ("Do you really want to delete the file?").
+std::string DeleteEntryQuestion(std::string_view question, std::string_view entryName, bool folder);
+// The question before several entries are deleted, with a line naming them
+// (the first kDeleteNamesShown, then how many more).
+inline constexpr std::size_t kDeleteNamesShown = 8;
+std::string DeleteEntriesQuestion(std::string_view question, const std::vector<std::string>& entryNames);

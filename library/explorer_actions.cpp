@@ -276,13 +276,30 @@ bool ExplorerRenameEntry(ExplorerState* state, int index, const char* newName) {
   }
 }
 
+namespace {
+
+std::string DeleteSelectionQuestion(const ExplorerState* state, const std::vector<int>& selected) {
+  std::vector<std::string> names;
+  bool folder = false;
+  for (int index : selected)
+    if (const DirectoryEntry* entry = ExplorerEntryAt(state, index)) {
+      names.emplace_back(EntryName(*entry));
+      folder = (entry->flags & 1) != 0;
+    }
+  if (names.size() == 1) return DeleteEntryQuestion("Do you really want to delete this file?", names[0], folder);
+  return DeleteEntriesQuestion("Do you really want to delete these files?", names);
+}
+
+}  // namespace
+
 void ExplorerDeleteSelection(ExplorerState* state) {
   const std::vector<int> selected = SelectedIndexes(state);
   NetFSHandle* handle = ExplorerHandle(state);
   if (selected.empty() || !handle) return;
-  const char* question =
-      selected.size() == 1 ? "Do you really want to delete this file?" : "Do you really want to delete these files?";
-  if (MessageBox(state->window, question, "Pelmora3", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // The question names what goes: the container itself stays.
+  if (MessageBox(state->window, DeleteSelectionQuestion(state, selected).c_str(), "Pelmora3",
+                 MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
   int refused = 0;
   // From the last so that the indexes of the rest stay valid.
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) {

@@ -70,16 +70,28 @@ const char* EntryTypeCaption(std::string_view type) {
   return kind ? kind->caption : nullptr;
 }
 
-std::string DeleteEntryQuestion(std::string_view entryName, bool folder) {
+std::string DeleteEntryQuestion(std::string_view question, std::string_view entryName, bool folder) {
   std::string name, type;
   SplitNameAndType(entryName, &name, &type);
   // The store calls an item a file of its container; the line below the
   // question says which one goes, and that the container stays.
-  std::string question = "Do you really want to delete the file?\r\n\r\n";
-  if (folder && type.empty()) return question + "The folder \"" + name + "\" goes with all it holds.";
+  const std::string asked = std::string(question) + "\r\n\r\n";
+  if (folder && type.empty()) return asked + "The folder \"" + name + "\" goes with all it holds.";
   const char* caption = EntryTypeCaption(type);
-  return question + "The " + (caption ? std::string(caption) + " " : std::string("item ")) + "\"" + name +
+  return asked + "The " + (caption ? std::string(caption) + " " : std::string("item ")) + "\"" + name +
          "\" goes; the rest of its library or project stays.";
+}
+
+std::string DeleteEntriesQuestion(std::string_view question, const std::vector<std::string>& entryNames) {
+  std::string text = std::string(question) + "\r\n\r\n";
+  const std::size_t shown = std::min(entryNames.size(), kDeleteNamesShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    std::string name, type;
+    SplitNameAndType(entryNames[i], &name, &type);
+    text += (i ? ", \"" : "\"") + name + "\"";
+  }
+  if (entryNames.size() > shown) text += " and " + std::to_string(entryNames.size() - shown) + " more";
+  return text + " go; the rest of the library or project stays.";
 }
 
 namespace {

@@ -86,6 +86,13 @@ bool AskWorkspaceFile(HWND window, bool save, char* file, DWORD size) {
 void LoadWorkspaceByDialog(HWND window) {
   char file[kOpenPathSize] = {};
   if (!AskWorkspaceFile(window, false, file, sizeof file)) return;
+  // A file that is no workspace would leave an empty tree: the tree stays
+  // as it is, and the box says which file and why.
+  const std::string refusal = WorkspaceFileRefusal(file);
+  if (!refusal.empty()) {
+    Warn(refusal.c_str());
+    return;
+  }
   ClearProjectTree();
   LoadWorkspace(window, file);
 }
@@ -188,7 +195,8 @@ bool DeleteTreeItemEntry(HWND tree, HTREEITEM item) {
   if (!record || !record->entryName || !handle) return false;  // roots are removed, not deleted
   // The question names what goes: the item, or the folder with what it
   // holds, not the container's file, which stays.
-  const std::string question = DeleteEntryQuestion(record->entryName, (record->flags & 1) != 0);
+  const std::string question = DeleteEntryQuestion("Do you really want to delete the file?", record->entryName,
+                                                    (record->flags & 1) != 0);
   if (MessageBox(gProjectTree.window, question.c_str(), "Pelmora3", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   const std::string path = GetTreeItemPath(tree, item);
   if (ContainsLinkFile(handle, path.c_str())) {

@@ -78,15 +78,18 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
   out.insert(out.end(), text.c_str(), text.c_str() + length + 1);
 }
 
+// The file begins with the tag and its NUL (letter case aside).
+bool HasWorkspaceTag(const std::uint8_t* data, std::size_t size) {
+  if (!data || size < kWorkspaceTagBytes || data[kWorkspaceTagBytes - 1] != 0) return false;
+  return pl3::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(data), kWorkspaceTagBytes - 1),
+                           std::string_view(kWorkspaceTag, kWorkspaceTagBytes - 1));
+}
+
 }  // namespace
 
 std::vector<WorkspaceRoot> ParseWorkspace(const std::uint8_t* data, std::size_t size) {
   std::vector<WorkspaceRoot> roots;
-  if (!data || size < kWorkspaceTagBytes) return roots;
-  if (data[kWorkspaceTagBytes - 1] != 0 ||
-      !pl3::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(data), kWorkspaceTagBytes - 1),
-                         std::string_view(kWorkspaceTag, kWorkspaceTagBytes - 1)))
-    return roots;
+  if (!HasWorkspaceTag(data, size)) return roots;
   WorkspaceReader reader{data + kWorkspaceTagBytes, size - kWorkspaceTagBytes};
   // A container named again (in any spelling of a path to its file) joins
   // its first root: each is opened once, however often named. Host file
@@ -234,6 +237,16 @@ void LoadWorkspace(HWND treeWindow, const char* path) {
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (const WorkspaceRoot& root : ParseWorkspace(data, bytes.size())) LoadWorkspaceRoot(tree, root);
+}
+
+std::string WorkspaceFileRefusal(const char* path) {
+  std::string bytes;
+  const pl3::FileCheck check = pl3::ReadRegularFile(path ? path : "", kWorkspaceMaxFileBytes, bytes);
+  if (!check) return pl3::FileRefusal(path ? path : "", check) + ".";
+  if (HasWorkspaceTag(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return {};
+  return pl3::DisplayPath(path) +
+         " is not a workspace file: it does not begin with \"PL3WORKSPACE\". A library or a project is added "
+         "with \"Add library to workspace...\" or \"Add project to workspace...\".";
 }
 
 void LoadWorkspace(const char* path) { LoadWorkspace(ProjectTreeView(), path); }

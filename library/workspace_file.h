@@ -53,3 +53,8 @@ void SaveWorkspace(HWND treeWindow, const char* path);
 // over it.", caption "Pelmora3"): it is kept for the user to look at.
 inline constexpr std::uint64_t kWorkspaceMaxFileBytes = std::uint64_t{16} << 20;
 void LoadWorkspace(HWND treeWindow, const char* path);
+// Why the file at `path` cannot be loaded as a workspace, as a line for the
+// user naming the file: it cannot be read, or it does not begin with the
+// workspace tag (a library or a project chosen by mistake). Empty when it is
+// a workspace file. "Load workspace..." asks this before it empties the tree.
+std::string WorkspaceFileRefusal(const char* path);

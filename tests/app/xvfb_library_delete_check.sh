@@ -19,33 +19,8 @@ SHOT=xvfb_library_delete_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
 
-LIBRARY="$WORK/Parts.p3l"
-"$PROJECTGEN" footprint "$LIBRARY" SOIC6 >/dev/null || fail "no footprint library written"
-listed() { "$PROJECTGEN" items "$LIBRARY" >"$WORK/$1" || fail "the library could not be read"; }
-listed before
-echo "before:"
-sed 's/^/  /' "$WORK/before"
+footprint_library
 grep -q '^item SOIC6 pcbsymbol' "$WORK/before" || fail "the library holds no SOIC6"
-
-# Dark pixels (text and icons) in a part of the frame: x y w h.
-row_ink() {
-  convert "$WORK/shot.png" -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage -colorspace Gray -threshold 50% -negate \
-    -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
-}
-# The library's row and its two items' rows below it.
-rows_shown() {
-  shoot
-  [ "$(row_ink 4 44 180 16)" -gt 30 ] && [ "$(row_ink 20 61 160 16)" -gt 20 ] && [ "$(row_ink 20 78 160 16)" -gt 20 ]
-}
-# Lines of dark text in the box BOX: rows of its face holding ink, counted
-# from the top down to its buttons.
-text_lines() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/B_/')"
-  shoot
-  convert "$WORK/shot.png" -crop "$((B_WIDTH - 20))x$((B_HEIGHT - 44))+$((B_X + 10))+$((B_Y + 4))" +repage \
-    -colorspace Gray -threshold 50% -negate -scale "1x$((B_HEIGHT - 44))!" -threshold 1% txt:- 2>/dev/null |
-    awk -F'[ ,:]+' 'NR > 1 { ink = ($0 ~ /#FFFFFF|gray\(255\)|white/); if (ink && !last) n++; last = ink } END { print n + 0 }'
-}
 ask_delete() {
   xdotool mousemove $((X + 70)) $((Y + 86)) click 1
   sleep 0.3  # the click selects the row
@@ -75,7 +50,7 @@ wait_for 50 "no open dialog" window_focused "^Open$"
 xdotool type --delay 10 "$LIBRARY"
 xdotool key Return
 wait_for 50 "the open dialog stayed" no_window_named "^Open$"
-wait_for 50 "the tree shows no library with two items" rows_shown
+wait_for 50 "the tree shows no library with two items" library_rows_shown
 passed "Add library to workspace... showed the library, Round and SOIC6"
 
 ask_delete
@@ -87,13 +62,13 @@ else
   failed "Delete asks \"delete the file?\" alone ($lines line of text; xvfb_library_delete_question.png)"
 fi
 answer_box "$BOX" n
-listed kept
+library_items kept
 cmp -s "$WORK/before" "$WORK/kept" && passed "No kept the library as it was" || failed "No changed the library"
 
 ask_delete
 answer_box "$BOX" y
 sleep 0.5  # the store writes the library's directory
-listed after
+library_items after
 echo "after:"
 sed 's/^/  /' "$WORK/after"
 if ! grep -q '^item SOIC6 ' "$WORK/after" && grep -q '^item Round padstack' "$WORK/after"; then

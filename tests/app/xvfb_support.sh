@@ -2659,3 +2659,38 @@ place_first_design_parts() {
   insert_symbol_row 0
   place_at $((VX + 170)) $((VY + $1 + 100))
 }
+
+# ---- Library boxes: what a question box says -------------------------------------------------
+
+# Lines of dark text in the box BOX: rows of its face holding ink, counted
+# from the top down to its buttons.
+text_lines() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/B_/')"
+  shoot
+  convert "$WORK/shot.png" -crop "$((B_WIDTH - 20))x$((B_HEIGHT - 44))+$((B_X + 10))+$((B_Y + 4))" +repage \
+    -colorspace Gray -threshold 50% -negate -scale "1x$((B_HEIGHT - 44))!" -threshold 1% txt:- 2>/dev/null |
+    awk -F'[ ,:]+' 'NR > 1 { ink = ($0 ~ /#FFFFFF|gray\(255\)|white/); if (ink && !last) n++; last = ink } END { print n + 0 }'
+}
+
+# The library of pl3_projectgen footprint (the pad stack "Round" and the
+# footprint "SOIC6") written to LIBRARY ("$WORK/Parts.p3l") and listed by our
+# reader into "$WORK/before" (library_items NAME lists it again into
+# "$WORK/NAME"). Needs PROJECTGEN.
+footprint_library() {
+  LIBRARY="$WORK/Parts.p3l"
+  "$PROJECTGEN" footprint "$LIBRARY" SOIC6 >/dev/null || fail "no footprint library written"
+  library_items before
+  echo "before:"
+  sed 's/^/  /' "$WORK/before"
+}
+library_items() { "$PROJECTGEN" items "$LIBRARY" >"$WORK/$1" || fail "the library could not be read"; }
+# Dark pixels (text and icons) in a part of the frame: tree_ink x y w h.
+tree_ink() {
+  convert "$WORK/shot.png" -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage -colorspace Gray -threshold 50% -negate \
+    -format "%[fx:int(mean*w*h+0.5)]" info: 2>/dev/null
+}
+# The Workspace tree shows the footprint library's row and its two items' rows below it.
+library_rows_shown() {
+  shoot
+  [ "$(tree_ink 4 44 180 16)" -gt 30 ] && [ "$(tree_ink 20 61 160 16)" -gt 20 ] && [ "$(tree_ink 20 78 160 16)" -gt 20 ]
+}

@@ -480,8 +480,10 @@ TEST_F(FileExplorerTest, DeleteAsksFirstAndRemovesTheEntryFromListAndContainer) 
     ExplorerColumnClick(ExplorerStateOf(explorer), 0);  // refills from the kept listing
     afterSort = Column(list, 0);
   }));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Do you really want to delete this file?",
-                                                  "Do you really want to delete this file?"}));
+  // The question names the item that goes, and that the container stays.
+  const std::string ask =
+      "Do you really want to delete this file?\r\n\r\nThe PCB \"Board\" goes; the rest of its library or project stays.";
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{ask, ask}));
   EXPECT_EQ(afterNo, (std::vector<std::string>{"Amp", "Board", "Lib", "readme"}));
   EXPECT_EQ(afterYes, (std::vector<std::string>{"Amp", "Lib", "readme"}));
   EXPECT_EQ(afterSort, (std::vector<std::string>{"readme", "Lib", "Amp"}));
@@ -510,7 +512,9 @@ TEST_F(FileExplorerTest, DeleteReportsOpenAndLinkedEntriesTogetherAndOtherErrors
     NetFS_CloseFile(handle, "\\Board?pcb\\data");
   }));
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                            "Do you really want to delete these files?", "Unable to delete readme (error 3)",
+                            "Do you really want to delete these files?\r\n\r\n\"Amp\", \"Board\", \"Lib\", \"readme\" go; "
+                            "the rest of the library or project stays.",
+                            "Unable to delete readme (error 3)",
                             "Some files/directories could not be deleted because they are open or contain linked files"}));
   EXPECT_EQ(after, (std::vector<std::string>{"Amp", "Board", "readme"}));
   ContainerRecord* record = FilingSystem_OpenContainer(container.c_str(), "Administrator", "");

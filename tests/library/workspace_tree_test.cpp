@@ -223,6 +223,43 @@ TEST_F(WorkspaceTreeTest, TheMenusSaveAndLoadWorkspaceAskForTheFile) {
   EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "the frame is enabled again after the dialog";
 }
 
+// "Load workspace..." given a file that is no workspace (a library typed
+// into the open dialog, a short file, a folder, a missing file) keeps the
+// tree and says which file and why; nothing is loaded in its place.
+TEST_F(WorkspaceTreeTest, LoadWorkspaceGivenNoWorkspaceKeepsTheTreeAndSaysWhy) {
+  const std::string shortFile = dir + "/short.p3w";
+  pl3test::WriteFileBytes(shortFile, "PL3WORK");
+  const std::string folder = dir + "/folder.p3w";
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {beta, "is not a workspace file"},
+      {shortFile, "is not a workspace file"},
+      {folder, "cannot be read"},
+      {dir + "/none.p3w", "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    ClearProjectTree();
+    HTREEITEM a = Add(alpha);
+    ASSERT_NE(a, nullptr);
+    TreeView_Expand(tree, Child(a, "Lib"), TVE_EXPAND);
+    pl3::ClearResponderRecords();
+    pl3::PushPathAnswer(c.path);
+    RunProjectTreeCommand(window, 2472, nullptr);
+    EXPECT_EQ(RootTexts(tree), (std::vector<std::string>{"Alpha.p3p"})) << c.path;
+    EXPECT_EQ(ExpandedBelow("Alpha.p3p"), (std::vector<std::string>{"\\Lib"})) << c.path;
+    // The open dialog is recorded too; the boxes are captioned "Pelmora3".
+    std::vector<std::string> boxes;
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      if (r.caption == "Pelmora3") boxes.push_back(r.text);
+    ASSERT_EQ(boxes.size(), 1u) << c.path;
+    EXPECT_NE(boxes[0].find(pl3::DisplayPath(c.path)), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.why), std::string::npos) << boxes[0];
+  }
+}
+
 TEST_F(WorkspaceTreeTest, ListedPathsMatchIgnoringCase) {
   const std::string file = dir + "/cased.p3w";
   WriteWorkspace(file, FormatWorkspace({{alpha, {"\\LIB", "\\lib\\SUB", "\\Nowhere"}}}));
