@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command_seams.h"
 #include "app/core_utilities.h"
@@ -67,7 +68,16 @@ struct TableState {
   const Tower* design = nullptr;
   Tower* table = nullptr;
   HWND dialog = nullptr;
+  // The names the table held when the dialog opened: the dialog's result
+  // says whether they changed, so that a table only looked at (or made
+  // empty by the opening) leaves its design unchanged.
+  std::vector<std::string> namesAtOpening;
 };
+
+// The dialog's result: 1 when the table's functions changed while it ran.
+void EndTableDialog(HWND dialog, const TableState& state) {
+  EndDialog(dialog, FunctionNames(state.table) != state.namesAtOpening ? 1 : 0);
+}
 
 // What Edit Function Name takes and gives.
 struct FunctionRename {
@@ -264,7 +274,7 @@ BOOL OnCommand(HWND dialog, TableState& state, WPARAM wParam) {
     case kFunctionDelete: DeleteSelected(dialog, state); return TRUE;
     case kFunctionImport: Import(dialog, state); return TRUE;
     case kFunctionClose:
-    case IDCANCEL: EndDialog(dialog, 1); return TRUE;
+    case IDCANCEL: EndTableDialog(dialog, state); return TRUE;
     default: return FALSE;
   }
 }
@@ -276,6 +286,7 @@ INT_PTR CALLBACK FunctionTableDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     if (!state) return TRUE;
     state->dialog = dialog;
     state->table = GetOrCreateFunctionTable(state->design);
+    state->namesAtOpening = FunctionNames(state->table);
     FillList(dialog, *state);
     EnableWindow(GetDlgItem(dialog, kFunctionExport), FALSE);
     return TRUE;
@@ -305,7 +316,7 @@ INT_PTR CALLBACK FunctionTableDlgProc(HWND dialog, UINT message, WPARAM wParam, 
         return -2;
       }
       return static_cast<BOOL>(HandleListBoxKey(reinterpret_cast<HWND>(lParam), LOWORD(wParam), 0, dialog));
-    case WM_CLOSE: EndDialog(dialog, 1); return TRUE;
+    case WM_CLOSE: EndTableDialog(dialog, *state); return TRUE;
     case WM_COMMAND: return OnCommand(dialog, *state, wParam);
     default: return FALSE;
   }

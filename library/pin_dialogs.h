@@ -58,7 +58,8 @@ constexpr int kFunctionNewName = 3390;
 constexpr int kFunctionAdd = 391;
 
 // The Function Table Editor over the design (its table made when missing);
-// 1 when it closes.
+// 1 when it closes with the table's functions changed, 0 when they are as
+// they were (only looked at, or the table just made empty).
 int RunFunctionTableEditor(HWND owner, const Tower* design);
 // The "in use" colour of a function that a pin carries, in the list.
 constexpr std::uint32_t kFunctionInUseColour = 0x000000C0;  // dark red (COLORREF)

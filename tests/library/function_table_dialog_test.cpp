@@ -82,13 +82,14 @@ TEST_F(FunctionTableEditor, OpeningMakesTheTableAndListsNamesNaturally) {
   EXPECT_EQ(FindFunctionTable(design), nullptr);
   static Names listed;
   static bool exportEnabled = true;
-  EXPECT_EQ(Run([](HWND dialog) { exportEnabled = IsWindowEnabled(GetDlgItem(dialog, kFunctionExport)); }), 1);
+  // The table made empty by the opening is no change of the design's: 0.
+  EXPECT_EQ(Run([](HWND dialog) { exportEnabled = IsWindowEnabled(GetDlgItem(dialog, kFunctionExport)); }), 0);
   Tower* table = FindFunctionTable(design);
   EXPECT_NE(table, nullptr);
   ReleaseTower(&table);
   EXPECT_FALSE(exportEnabled);
   table = MakeTable({"D10", "D2", "CLK", "D1"});
-  Run([](HWND dialog) { listed = ListNames(dialog); });
+  EXPECT_EQ(Run([](HWND dialog) { listed = ListNames(dialog); }), 0) << "a table only looked at is unchanged";
   EXPECT_EQ(listed, (Names{"CLK", "D1", "D2", "D10"}));
   ReleaseTower(&table);
 }
@@ -99,13 +100,14 @@ TEST_F(FunctionTableEditor, NewFunctionTakesRangesRefusesDuplicatesAndClosesOnAn
   static Names listed;
   static std::string selected;
   const int beeps = pl3::BeepCount();
-  Run([](HWND dialog) {
+  const int result = Run([](HWND dialog) {
     pl3::ClickDialogButton(dialog, kFunctionNew);
     listed = ListNames(dialog);
     HWND list = GetDlgItem(dialog, kFunctionList);
     const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
     selected = index < 0 ? "" : ListNames(dialog)[static_cast<std::size_t>(index)];
   });
+  EXPECT_EQ(result, 1) << "functions added change the table";
   EXPECT_EQ(listed, (Names{"CLK", "D0", "D1", "D2"}));
   EXPECT_EQ(selected, "CLK") << "the last added is selected";
   EXPECT_EQ(TableNames(), (Names{"CLK", "D0", "D1", "D2"}));
@@ -219,16 +221,26 @@ TEST_F(FunctionTableEditor, EditWithoutASelectionBeeps) {
 
 // The command table's way in: the window in edit mode 89 while the dialog
 // runs, idle afterwards, and the design marked changed.
-TEST_F(FunctionTableEditor, OpenFunctionEditorRunsInTheModalModeAndMarksTheDesign) {
+// A table only looked at leaves the design unchanged (no Modified Note, so
+// that closing asks nothing); a function added marks it changed.
+TEST_F(FunctionTableEditor, OpenFunctionEditorRunsInTheModalModeAndMarksTheDesignOnlyWhenTheTableChanged) {
+  const auto marked = [&] {
+    Tower* note = GetChildTower(design, Type_ModifiedNote);
+    const bool found = note && FindNextEntity(note);
+    ReleaseTower(&note);
+    return found;
+  };
   static int modeWhileOpen = -1;
   window->EditMode = 0;
   gTableSteps = [](HWND) { modeWhileOpen = ActiveWindowData->EditMode; };
   OpenFunctionEditor(nullptr);
   EXPECT_EQ(modeWhileOpen, 89);
   EXPECT_EQ(window->EditMode, 0);
-  Tower* note = GetChildTower(design, Type_ModifiedNote);
-  EXPECT_TRUE(note && FindNextEntity(note)) << "a design change is recorded";
-  ReleaseTower(&note);
+  EXPECT_FALSE(marked()) << "a table only looked at (and made empty at opening) is no change";
+  gNewEntries = {"IN", ""};
+  gTableSteps = [](HWND dialog) { pl3::ClickDialogButton(dialog, kFunctionNew); };
+  OpenFunctionEditor(nullptr);
+  EXPECT_TRUE(marked()) << "a function added is a design change";
 }
 
 // ---- Import... from a library -------------------------------------------------------------
