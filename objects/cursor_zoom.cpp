@@ -105,12 +105,13 @@ int MoveCursorToPoint(void* window, pl3::Point point) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return 0;
   w->Cursor = point;
-  // The pointer goes to the point, but the point was not the mouse's: the
-  // last mouse world point stays, and the move the warp queued is dropped so
-  // that the mouse road does not put the cursor back onto a pixel.
-  const pl3::Point mouseWorld = w->MouseWorld;
+  // The pointer goes to the point and the mouse road goes with it: the next
+  // move steps from the point and its pixel, not from where the mouse was
+  // before. The move the warp queued is dropped so that the mouse road does
+  // not put the cursor back onto a pixel.
   SetCursorToPoint(window, point);
-  w->MouseWorld = mouseWorld;
+  w->LastMouseLParam = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w->MousePixel.y)) << 16) |
+                       static_cast<std::uint16_t>(w->MousePixel.x);
   MSG queued{};
   while (PeekMessage(&queued, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
   }

@@ -39,7 +39,10 @@ int IsItemAttachedToCursor() { return gAttached; }
 // pointer, which queues a mouse move.
 void SetCursorToPoint(void*, pl3::Point p) {
   gCalls.push_back(At("pointer", p));
-  if (ActiveWindowData) ActiveWindowData->MouseWorld = p;
+  if (ActiveWindowData) {
+    ActiveWindowData->MouseWorld = p;
+    ActiveWindowData->MousePixel = {p.x / 1000000, p.y / 1000000};
+  }
   SetCursorPos(p.x / 1000000, p.y / 1000000);
 }
 void CentreViewOnPoint(void*, pl3::Point p) { gCalls.push_back(At("centre", p)); }
@@ -204,7 +207,7 @@ TEST_F(CursorZoom, MovingTheCursorOutOfViewCentresOnIt) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"pointer 500000000,500000000", "centre 500000000,500000000", "status"}));
 }
 
-TEST_F(CursorZoom, MovingTheCursorDropsTheWarpsMouseMoveAndKeepsTheMouseWorldPoint) {
+TEST_F(CursorZoom, MovingTheCursorDropsTheWarpsMouseMoveAndTakesTheMouseAlong) {
   // A window under the pointer, for the warp's mouse move to go to.
   WNDCLASSA viewClass{};
   viewClass.lpfnWndProc = DefWindowProcA;
@@ -215,9 +218,14 @@ TEST_F(CursorZoom, MovingTheCursorDropsTheWarpsMouseMoveAndKeepsTheMouseWorldPoi
   ASSERT_NE(under, nullptr);
   w_.Zoom = 1000;
   w_.MouseWorld = {123, 456};
+  w_.MousePixel = {3, 4};
+  w_.LastMouseLParam = MAKELONG(3, 4);
   MoveCursorToPoint(nullptr, {40000000, 30000000});
-  EXPECT_EQ(w_.MouseWorld.x, 123);
-  EXPECT_EQ(w_.MouseWorld.y, 456);
+  // The next mouse move steps from the point and the pixel it was put on,
+  // not from where the mouse stood before.
+  EXPECT_EQ(w_.MouseWorld.x, 40000000);
+  EXPECT_EQ(w_.MouseWorld.y, 30000000);
+  EXPECT_EQ(w_.LastMouseLParam, static_cast<std::uint32_t>(MAKELONG(40, 30)));
   MSG queued{};
   EXPECT_FALSE(PeekMessage(&queued, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
   // A warp outside the move still queues one: the check above sees the queue.
