@@ -153,6 +153,9 @@ int ArePackagePinsCompatible(const Tower* oldPackage, const Tower* newPackage) {
         match = a.function == b.function && a.gate == b.gate;
       } else if (!a.globalNet.empty() && !b.globalNet.empty()) {
         match = a.globalNet == b.globalNet;
+      } else if (a.function.empty() && b.function.empty() && a.globalNet.empty() && b.globalNet.empty()) {
+        // A no-connect pin on both sides: the same pin, unless its gate moved.
+        match = a.gate == b.gate;
       }
       if (match) a.matched = b.matched = 1;
     }

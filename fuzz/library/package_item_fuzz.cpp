@@ -4,8 +4,8 @@
 // the input's first byte, is edited as a user would (asked with 20002, told
 // with 20003), which writes the rows back as pin records. Then the records
 // must equal the rows in number, and the package compared with itself by
-// ArePackagePinsCompatible must match exactly when every pin has a function
-// or a global net. Packages with two rows naming one pin, empty gate names,
+// ArePackagePinsCompatible must match, no-connect pins (neither function nor
+// global net) included. Packages with two rows naming one pin, empty gate names,
 // pins without a Pin Number and a function table without functions must
 // open, edit and close without a crash. Streams above kLargestInput are
 // refused unread.
@@ -59,9 +59,7 @@ void EditOneCell(HWND window) {
   }
   const std::vector<PackagePinEntry> pins = ReadPackagePinTable(block->design);
   if (pins.size() != static_cast<std::size_t>(rows) && note.allow) std::abort();
-  bool everyPinTied = true;
-  for (const PackagePinEntry& pin : pins) everyPinTied = everyPinTied && (!pin.function.empty() || !pin.globalNet.empty());
-  if (ArePackagePinsCompatible(block->design, block->design) != (everyPinTied ? 1 : 0)) std::abort();
+  if (ArePackagePinsCompatible(block->design, block->design) != 1) std::abort();
 }
 
 }  // namespace

@@ -234,6 +234,14 @@ TEST_F(Packaging, PackagePinsCompareByNumberFunctionGateAndNet) {
       {"a net on another number", base, {{"1", "IN", {"A"}}, {"2", "OUT", {"A"}}, {"5", nullptr, {}, "GND"}}, 0},
       {"a function pin against a net pin", base, {{"1", "IN", {"A"}}, {"2", "OUT", {"A"}}, {"3", "GND", {"A"}}}, 0},
       {"numbers swapped", base, {{"2", "IN", {"A"}}, {"1", "OUT", {"A"}}, {"3", nullptr, {}, "GND"}}, 0},
+      {"a no-connect pin on both sides", {{"1", "IN", {"A"}}, {"4", nullptr, {}}},
+       {{"1", "IN", {"A"}}, {"4", nullptr, {}}}, 1},
+      {"a no-connect pin against a net pin", {{"1", "IN", {"A"}}, {"4", nullptr, {}}},
+       {{"1", "IN", {"A"}}, {"4", nullptr, {}, "GND"}}, 0},
+      {"a no-connect pin against a function pin", {{"1", "IN", {"A"}}, {"4", nullptr, {}}},
+       {{"1", "IN", {"A"}}, {"4", "OUT", {"A"}}}, 0},
+      {"a no-connect pin on another number", {{"1", "IN", {"A"}}, {"4", nullptr, {}}},
+       {{"1", "IN", {"A"}}, {"5", nullptr, {}}}, 0},
   };
   for (const Case& c : cases) {
     Tower* a = MakePackage("U", c.first);
