@@ -7,11 +7,14 @@
 
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
+#include "objects/io_ports.h"
 #include "objects/item_helpers.h"
 #include "platform/menus.h"
 #include "platform/user.h"
 #include "schematic/auto_package.h"
 #include "schematic/package_manager_seams.h"
+#include "schematic/package_records.h"
+#include "schematic/schematic_net_commands.h"
 #include "schematic/schematic_records.h"
 #include "store/document_filing.h"
 #include "store/document_titles.h"
@@ -125,6 +128,50 @@ int PackageIntoInstance(const Tower* symbol, const PackageMenuEntry& e, const To
   return UpdateSymbolDesignator(symbol, e.package, instance, PackagingInheritMode());
 }
 
+// The package instance the Package Symbol tool last took a symbol out of,
+// with the designator it had: a part unpackaged to be brought up to a
+// package loaded anew from a library keeps its designator.
+struct LeftInstance {
+  std::uint32_t symbol = 0;
+  std::uint32_t instance = 0;
+  std::string designator;
+};
+LeftInstance g_leftInstance;
+
+// The instance the symbol last left, when it still stands under the same
+// designator and no placed symbol links it any more; null otherwise. The
+// caller releases it.
+Tower* AbandonedInstanceOf(const Tower* symbol) {
+  const LeftInstance& left = g_leftInstance;
+  if (!left.symbol || left.symbol != NodeRefOf(TowerEntity(symbol))) return nullptr;
+  Tower* schematic = SchematicOf(symbol);
+  Tower* instance = schematic ? FindChildByReference(schematic, Type_PackageInstance, left.instance) : nullptr;
+  ReleaseTower(&schematic);
+  if (instance && (AttributeText(instance, LocatorKind_DesignatorName) != left.designator ||
+                   IsPackageInstanceUsed(instance)))
+    ReleaseTower(&instance);
+  return instance;
+}
+
+// A new instance of the package for the symbol: under the designator of the
+// instance the symbol left, which `*abandoned` receives for the caller to
+// delete once the symbol is in; else named as any new instance is.
+Tower* NewInstanceFor(const Tower* symbol, const Tower* package, Tower** abandoned) {
+  *abandoned = AbandonedInstanceOf(symbol);
+  if (!*abandoned) return NewPackageInstance(package);
+  return InsertPackageInstance(package, g_leftInstance.designator.c_str());
+}
+
+// After a packaging into a new instance: the instance the symbol left goes
+// when the symbol is in (its designator now stands on the new one).
+void SettleAbandonedInstance(Tower** abandoned, int packaged) {
+  if (*abandoned && packaged) {
+    DeleteEntity(*abandoned);
+    g_leftInstance = LeftInstance{};
+  }
+  ReleaseTower(abandoned);
+}
+
 int PackageIntoNewInstance(const Tower* symbol, const PackageMenuEntry& e, const GateChoice* choice) {
   Tower* instance = NewPackageInstance(e.package);
   if (!instance) return 0;
@@ -150,12 +197,14 @@ int LoadDefinitionAndPackage(HWND window, const Tower* symbol) {
     ShowMessage(window, "Package has not passed DRC.  Unable to package symbol", "Package Symbol");
     if (!alreadyOpen) DeleteEntity(package);
   } else {
-    Tower* instance = NewPackageInstance(package);
+    Tower* abandoned = nullptr;
+    Tower* instance = NewInstanceFor(symbol, package, &abandoned);
     done = instance && UpdateSymbolDesignator(symbol, package, instance, PackagingInheritMode());
     if (instance && !done)
       ShowMessage(window, "Unable to package symbol, check package is compatible with symbol", "Packager Error");
     if (done) ClearSchematicUndoHistory();
     DropRefusedInstance(&instance, done);
+    SettleAbandonedInstance(&abandoned, done);
   }
   ReleaseTower(&package);
   return done;
@@ -263,3 +312,16 @@ int RunPackageMenuCommand(HWND window, const Tower* symbol, const PackageMenuEnt
 void PackageSymbolMenu(HWND window, const Tower* symbol) { RunPopup(window, symbol, false); }
 
 void PackageSymbolInGateMenu(HWND window, const Tower* symbol) { RunPopup(window, symbol, true); }
+
+void NoteInstanceLeftBy(const Tower* symbol) {
+  g_leftInstance = LeftInstance{};
+  Tower* schematic = PackageSchematicOf(symbol);
+  Tower* instance = schematic ? FindSymbolPackageInstance(symbol, schematic) : nullptr;
+  if (instance) {
+    g_leftInstance.symbol = NodeRefOf(TowerEntity(symbol));
+    g_leftInstance.instance = NodeRefOf(TowerEntity(instance));
+    g_leftInstance.designator = AttributeText(instance, LocatorKind_DesignatorName);
+  }
+  ReleaseTower(&instance);
+  ReleaseTower(&schematic);
+}

@@ -63,3 +63,8 @@ extern PackageDefinitionChooserFn PackageDefinitionChooser;
 // The pop-ups at the cursor for one unpackaged symbol.
 void PackageSymbolMenu(HWND window, const Tower* symbol);
 void PackageSymbolInGateMenu(HWND window, const Tower* symbol);
+
+// Remembers the package instance the symbol is about to be taken out of: a
+// new instance it is packaged into next by "Load new definition..." takes
+// that instance's designator, and the instance, left with no symbol, goes.
+void NoteInstanceLeftBy(const Tower* symbol);

@@ -97,9 +97,10 @@ Tower* PackageTargetOfHit(const Tower* hit, int* plainBeep) {
 }
 
 void PackageOrUnpackageSymbol(void* window, const Tower* symbol, bool inGate) {
-  if (IsSymbolPackaged(symbol))
+  if (IsSymbolPackaged(symbol)) {
+    NoteInstanceLeftBy(symbol);
     UnpackageSymbol(symbol);
-  else if (inGate)
+  } else if (inGate)
     PackageSymbolInGateMenu(static_cast<HWND>(window), symbol);
   else
     PackageSymbolMenu(static_cast<HWND>(window), symbol);

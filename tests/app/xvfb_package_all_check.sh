@@ -30,21 +30,7 @@ PROJECT="$WORK/Plain.p3p" ITEM=Main
 # The library: written beside a project of its own, which the check leaves.
 "$PROJECTGEN" packagesymbol "$WORK/Library.p3p" Main "$WORK/Parts.p3l" >/dev/null ||
   fail "the test library could not be written"
-read -r _ ZOOM ORIGINX ORIGINY <<EOF
-$(grep '^view ' "$WORK/layout")
-EOF
-read -r _ SYMBOLX SYMBOLY <<EOF
-$(grep '^symbol ' "$WORK/layout")
-EOF
-[ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
-list_design "$WORK/listing.0"
-grep -q '^symbol - 1 ' "$WORK/listing.0" || fail "the symbol is not listed unpackaged"
-
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
-SX=$(sx "$SYMBOLX") SY=$(sy "$SYMBOLY")
-echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
+open_unpackaged_symbol
 
 # "Symbols" (the eighth item of a maximised schematic's bar), "Package All"
 # (its third item).

@@ -32,13 +32,7 @@ SHOT=xvfb_package_symbol_check.png
 PROJECT="$WORK/Packaging.p3p"
 "$PROJECTGEN" packagesymbol "$PROJECT" Main "$WORK/Packages.p3l" >"$WORK/layout" ||
   fail "the test project could not be written"
-read -r _ ZOOM ORIGINX ORIGINY <<EOF
-$(grep '^view ' "$WORK/layout")
-EOF
-read -r _ SYMBOLX SYMBOLY <<EOF
-$(grep '^symbol ' "$WORK/layout")
-EOF
-[ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
+read_symbol_layout
 
 start_xvfb
 # The user's registry as a first start copies it, with automatic annotation
@@ -58,12 +52,6 @@ SX=$((SYMBOLX / ZOOM - ORIGINX + VX))
 SY=$((SYMBOLY / ZOOM - ORIGINY + VY))
 echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
 
-# The pop-up's face (#F0F0F0) filling a box below and right of the mouse.
-popup_shown() {
-  shoot
-  [ "$(count_colour $((SX + 4)) $((SY + 4)) 100 50 F0F0F0)" -gt 2500 ]
-}
-popup_gone() { ! popup_shown; }
 # "Enter Package Name": its window, its face (#F0F0F0) on the screen, a name
 # typed and OK (Enter); 0 when it was shown and went.
 name_package() {

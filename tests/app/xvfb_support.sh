@@ -2694,3 +2694,37 @@ library_rows_shown() {
   shoot
   [ "$(tree_ink 4 44 180 16)" -gt 30 ] && [ "$(tree_ink 20 61 160 16)" -gt 20 ] && [ "$(tree_ink 20 78 160 16)" -gt 20 ]
 }
+
+# ---- A schematic of pl3_projectgen packagesymbol, and its packaging pop-up --------------------
+
+# The layout the writer printed into "$WORK/layout": sets ZOOM, ORIGINX and
+# ORIGINY (the saved view) and SYMBOLX SYMBOLY (the symbol's top edge).
+read_symbol_layout() {
+  read -r _ ZOOM ORIGINX ORIGINY <<EOL
+$(grep '^view ' "$WORK/layout")
+EOL
+  read -r _ SYMBOLX SYMBOLY <<EOL
+$(grep '^symbol ' "$WORK/layout")
+EOL
+  [ -n "${SYMBOLY:-}" ] || fail "the test project does not hold the symbol expected"
+}
+# The packaging pop-up's face (#F0F0F0) filling a box below and right of
+# the mouse at SX SY.
+popup_shown() {
+  shoot
+  [ "$(count_colour $((SX + 4)) $((SY + 4)) 100 50 F0F0F0)" -gt 2500 ]
+}
+popup_gone() { ! popup_shown; }
+# The schematic PROJECT (item ITEM) the writer made, its symbol listed
+# unpackaged in "$WORK/listing.0", opened through the explorer on a private
+# server started here; sets SX SY, the symbol's top edge on the screen.
+open_unpackaged_symbol() {
+  read_symbol_layout
+  list_design "$WORK/listing.0"
+  grep -q '^symbol - 1 ' "$WORK/listing.0" || fail "the symbol is not listed unpackaged"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+  SX=$(sx "$SYMBOLX") SY=$(sy "$SYMBOLY")
+  echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame_operation_seams.h"
+#include "edit/clipboard_seams.h"
 #include "objects/graphic_records.h"
 #include "platform/kernel_files.h"
 #include "platform/menus.h"
@@ -312,6 +313,60 @@ TEST_F(LoadNewDefinition, APackageTheSymbolDoesNotFitIsReported) {
   EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, kLoadPackageDefinitionCommand), 1);
   EXPECT_EQ(PackagedInto(symbol), "U1");
   ReleaseTower(&symbol);
+}
+
+// A part taken out of its package with the tool and packaged with a changed
+// definition keeps its designator, and its old instance does not stay
+// behind.
+TEST_F(LoadNewDefinition, APartBroughtUpToANewPackageKeepsItsDesignator) {
+  Tower* old = AddPackage(schematic_, "DUAL", DualInverterPins());
+  Tower* u1 = Instance(old, "U1");
+  Tower* symbol = PlaceInverter();
+  ASSERT_EQ(UpdateSymbolDesignator(symbol, old, u1, kMergeLenient), 1);
+  PackageOrUnpackageSymbol(nullptr, symbol, false);
+  ASSERT_FALSE(IsSymbolPackaged(symbol));
+  Tower* changed = AddPackage(schematic_, "DUAL", DualInverterPins());
+  gChosenPackage = DuplicateTower(changed);
+  PackageMenuEntries entries;
+  EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, kLoadPackageDefinitionCommand), 1);
+  EXPECT_EQ(PackagedInto(symbol), "U1");
+  EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 1) << "the old U1 is not left behind";
+  Tower* instance = FindSymbolPackageInstance(symbol, schematic_);
+  Tower* definition = instance ? GetPackageDefinition(instance) : nullptr;
+  EXPECT_TRUE(definition && NodeRefOf(TowerEntity(definition)) == NodeRefOf(TowerEntity(changed)))
+      << "U1 stands on the changed package";
+  for (Tower** t : {&old, &u1, &symbol, &changed, &instance, &definition}) ReleaseTower(t);
+}
+
+// While another symbol stands in the old instance (put there before the part
+// left it, or after), that one keeps the name and the new instance takes
+// the next.
+TEST_F(LoadNewDefinition, AnOldInstanceStillInUseKeepsItsName) {
+  for (const bool partnerFirst : {true, false}) {
+    Tower* old = AddPackage(schematic_, "DUAL", DualInverterPins());
+    Tower* u1 = Instance(old, "U1");
+    Tower* symbol = PlaceInverter();
+    Tower* partner = PlaceInverter();
+    ASSERT_EQ(UpdateSymbolDesignator(symbol, old, u1, kMergeLenient), 1);
+    if (partnerFirst) {
+      ASSERT_EQ(UpdateSymbolDesignator(partner, old, u1, kMergeLenient), 1);
+    }
+    PackageOrUnpackageSymbol(nullptr, symbol, false);
+    if (!partnerFirst) {
+      ASSERT_EQ(UpdateSymbolDesignator(partner, old, u1, kMergeLenient), 1);
+    }
+    gChosenPackage = AddPackage(schematic_, "DUAL", DualInverterPins());
+    PackageMenuEntries entries;
+    EXPECT_EQ(RunPackageMenuCommand(nullptr, symbol, entries, kLoadPackageDefinitionCommand), 1);
+    EXPECT_EQ(PackagedInto(symbol), "U2") << partnerFirst;
+    EXPECT_EQ(PackagedInto(partner), "U1") << partnerFirst;
+    EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 2) << partnerFirst;
+    // Both symbols leave their packages and the instances go before the next round.
+    UnpackageSymbol(symbol);
+    UnpackageSymbol(partner);
+    DeleteChildEntities(schematic_, Type_PackageInstance);
+    for (Tower** t : {&old, &u1, &symbol, &partner}) ReleaseTower(t);
+  }
 }
 
 // ---- The click -----------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // functions "IN" and "OUT") and whose loaded package definitions hold "DUAL",
 // a checked package of two such gates. Given a library file too, "DUAL" is
 // also written there as a library package, and the symbol's
-// "DEFAULT_PACKAGE" attribute names it (for "Package All"). Prints "view
+// "DEFAULT_PACKAGE" attribute names it (for "Package All"); "noconnect"
+// after the library gives the library's "DUAL" a fifth pin with neither a
+// function nor a global net. Prints "view
 // <zoom> <origin x> <origin y>" and "symbol <x> <y>", the middle of the box's
 // top edge. The packagemanager mode adds package instances of "DUAL": U1,
 // which the symbol is packaged into (gate "A", value "74HC04"), and the idle
@@ -127,10 +129,16 @@ Tower* GatePackage(const Tower* parent, const char* name, std::initializer_list<
 
 Tower* DualPackage(const Tower* parent) { return GatePackage(parent, "DUAL", {"A", "B"}, kInverterPins); }
 
-// A library file holding "DUAL" as a package item.
-bool WriteDualLibrary(const char* library) {
+// A library file holding "DUAL" as a package item; with `noConnect`, its
+// pin 5 has neither a function nor a global net.
+bool WriteDualLibrary(const char* library, bool noConnect) {
   Tower* scratch = NewScratchEntity();
   Tower* package = DualPackage(scratch);
+  if (noConnect) {
+    Tower* pin = InsertEmptyEntity(package, Type_PackagePin);
+    AddAttribute(pin, LocatorKind_PinNumber, "5");
+    ReleaseTower(&pin);
+  }
   const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> items = {
       {ItemDataPath("DUAL", kItemPackage), WriteRecordStream(TowerEntity(package))}};
   ReleaseTower(&package);
@@ -342,7 +350,7 @@ int ListSchematic(const char* file, const char* item) {
   return 0;
 }
 
-int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances) {
+int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances, bool noConnect) {
   Tower* schematic = nullptr;
   CurrentWindowData* block = BeginSchematic(&schematic);
   if (!block) return 1;
@@ -353,7 +361,7 @@ int WritePackageSchematic(const char* file, const char* item, const char* librar
   if (instances) AddInstances(loaded, symbol);
   ReleaseTower(&loaded);
   if (library) {
-    if (!WriteDualLibrary(library)) {
+    if (!WriteDualLibrary(library, noConnect)) {
       std::fprintf(stderr, "pl3_projectgen: the library %s could not be written\n", library);
       return 1;
     }

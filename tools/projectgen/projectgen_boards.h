@@ -110,7 +110,8 @@ int WriteFirstDesignBoard(const char* file, const char* item);
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
 // With `instances`, the packagemanager mode.
-int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false);
+int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false,
+                          bool noConnect = false);
 // The pinswap mode (tools/projectgen/package_schematic.cpp).
 int WritePinSwapSchematic(const char* file, const char* item);
 // The drc mode (tools/projectgen/drc_board.cpp).
