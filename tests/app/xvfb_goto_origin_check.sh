@@ -17,8 +17,8 @@ PROJECTGEN=${2:?usage: xvfb_goto_origin_check.sh PL3 PROJECTGEN [RELEASE_PL3] [O
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_goto_origin_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
 
 start_xvfb
 start_program
