@@ -112,7 +112,8 @@ bool CreateContainerFile(const std::string& path, std::string* error) {
   return WriteBytesSafely(path, NetfsBuildImage(tree), error);
 }
 
-int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath) {
+int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath,
+                      const std::vector<NodeRef>& leftOut) {
   // The description goes into the same save as the data: the container is
   // written once.
   const std::vector<std::uint8_t> description = DescriptionStream(document);
@@ -123,7 +124,7 @@ int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* recor
   // A save the session's end meets is let finish, as a backup is: the work
   // then lands in its own file, and the end needs no backup of it.
   const pl3::SessionEndWaitsFor finished;
-  if (!FilingSystem_SaveDocument(record, dataPath.c_str(), document, alongside)) {
+  if (!FilingSystem_SaveDocument(record, dataPath.c_str(), document, alongside, leftOut)) {
     const std::string what = "Unable to save " + DocumentWindowTitle(document);
     Fail(window, FileFailureText(what.c_str(), record->handle ? record->handle->fullPath.c_str() : "",
                                  SaveFailureText(NetFS_GetLastError(), NetFS_GetLastSaveSystemError())));

@@ -35,7 +35,10 @@ bool CreateContainerFile(const std::string& path, std::string* error);
 // Writes the document (and its description record 121) into the data stream
 // of its item; on success deletes the modified note (231) and retitles its
 // window, on failure tells why and keeps the note and the old file. 1 or 0.
-int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath);
+// The entities in `leftOut` (the working copies of an edit still in hand)
+// are not written: the file holds the document as it stood before that edit.
+int WriteDocumentItem(HWND window, const Tower* document, ContainerRecord* record, const std::string& dataPath,
+                      const std::vector<NodeRef>& leftOut = {});
 
 // What Save As asks for one kind of document.
 struct SaveAsTexts {

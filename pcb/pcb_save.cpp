@@ -11,6 +11,7 @@
 #include "app/schematic_window_seams.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
+#include "edit/selection.h"
 #include "edit/window_data.h"
 #include "objects/polygon_entry.h"
 #include "objects/type_codes.h"
@@ -28,15 +29,26 @@ namespace {
 
 constexpr SaveAsTexts kBoardSaveAs{kItemPcb, "Save PCB As", "Enter PCB name", "Board"};
 
-int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath) {
-  StoreViewState(block);
-  return WriteDocumentItem(window, block.design, record, dataPath);
+// A part, a selection, a copy or a paste in hand stays in hand through a
+// save: the board is written as it stood before that edit (its working
+// copies left out, as a backup leaves them), and the edit goes on, to be
+// put down or dropped as the designer chooses.
+bool KeepsHandThroughSave(const CurrentWindowData& block) {
+  return block.EditMode == Mode_EditSelection && block.SelectionList;
 }
 
-// Before the board is written the current operation ends; a polygon being
+int WriteBoard(HWND window, CurrentWindowData& block, ContainerRecord* record, const std::string& dataPath) {
+  StoreViewState(block);
+  const std::vector<NodeRef> inHand =
+      KeepsHandThroughSave(block) ? SelectionWorkingCopies(block.SelectionList) : std::vector<NodeRef>{};
+  return WriteDocumentItem(window, block.design, record, dataPath, inHand);
+}
+
+// Before the board is written any other operation ends; a polygon being
 // entered (a plane, a keepout) with three corners is stored as "Accept
 // Polygon" stores it, so that a save loses none of the corners clicked.
 void EndOperationForSave(HWND window, CurrentWindowData& block) {
+  if (KeepsHandThroughSave(block)) return;
   if (block.EditMode == Mode_AddNewPolygon && PolygonEntryHasThreeCorners(block.PendingRecord) &&
       AcceptPolygonEntry(window, block.PendingRecord))
     return;

@@ -498,7 +498,7 @@ Tower* FilingSystem_LoadAnew(const char* containerPath, const char* itemPath, co
 }
 
 int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
-                              const std::vector<NetFSFileContent>& alongside) {
+                              const std::vector<NetFSFileContent>& alongside, const std::vector<NodeRef>& leftOut) {
   NetFS_SetLastError(kNetfsOk);
   const int index = FindEntry(record, dataPath);
   if ((record->flags & kContainerTemporaryCopy) ||
@@ -506,7 +506,7 @@ int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, con
     NetFS_SetLastError(kNetfsAccessDenied);
     return 0;
   }
-  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(document), RecordsOfTheRun());
+  const std::vector<std::uint8_t> stream = WriteRecordStream(TowerEntity(document), RecordsOfTheRun(), leftOut);
   std::vector<NetFSFileContent> files{{dataPath, stream.data(), static_cast<std::uint32_t>(stream.size())}};
   files.insert(files.end(), alongside.begin(), alongside.end());
   if (!NetFS_WriteFiles(record->handle, files.data(), files.size())) return 0;

@@ -10,6 +10,7 @@
 
 #include "platform/folder_claims.h"
 #include "store/container_store.h"
+#include "store/node_pool.h"
 
 struct Tower;
 
@@ -94,9 +95,11 @@ const std::vector<std::uint16_t>& RecordsOfTheRun();
 // store's last error. A temporary copy of a read-only file cannot be saved.
 // `alongside` are other files of the item (its "description" stream ...)
 // written in the same save: the container is replaced once, with all of
-// them or, on failure, with none.
+// them or, on failure, with none. The entities named in `leftOut` (the
+// working copies of an edit still in hand) are not written.
 int FilingSystem_SaveDocument(ContainerRecord* record, const char* dataPath, const Tower* document,
-                              const std::vector<NetFSFileContent>& alongside = {});
+                              const std::vector<NetFSFileContent>& alongside = {},
+                              const std::vector<NodeRef>& leftOut = {});
 
 std::uint16_t ItemTypeCodeFromName(const char* name);
 const char* ItemTypeName(std::uint16_t code);
