@@ -157,11 +157,26 @@ void FillRows(EditAttributesState& state) {
 
 void EnableApply(HWND dialog, bool enable) { EnableWindow(GetDlgItem(dialog, kApplyAttributesButton), enable); }
 
+// The grid's row of an attribute name, compared without regard to case; -1
+// for none.
+int RowNamed(HWND grid, const char* name) {
+  for (int row = 0; row < RowCount(grid); ++row)
+    if (pl3::EqualsNoCase(CellText(grid, kNameColumn, row), name)) return row;
+  return -1;
+}
+
 void NewAttribute(HWND dialog, EditAttributesState& state) {
   AttributeNameList* names = CollectUserAttributeNames(state.block->item);
   NewAttributeBlock block{names, nullptr, nullptr};
   if (ShowEnterNewAttributeDialog(dialog, &block) == 1 && block.name) {
-    AddRow(state, block.name, block.value, nullptr, kRowNew);
+    // An item holds one attribute of a name: a name the grid already shows
+    // gives that row the new value.
+    const int shown = RowNamed(state.grid, block.name);
+    if (shown >= 0) {
+      CellBoxSetCellText(state.grid, kValueColumn, shown, block.value ? block.value : "");
+    } else {
+      AddRow(state, block.name, block.value, nullptr, kRowNew);
+    }
     EnableApply(dialog, true);
   }
   std::free(block.name);

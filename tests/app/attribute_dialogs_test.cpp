@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -285,6 +286,30 @@ TEST_F(EditAttributes, ANewAttributeComesFromEnterNewAttribute) {
             1u);
   const std::vector<std::string> now = Attributes(item);
   EXPECT_NE(std::find(now.begin(), now.end(), "Default_package=SO8"), now.end());
+}
+
+// A name the grid already shows (whatever its case) takes the new value in
+// its own row: the item keeps one attribute of the name.
+TEST_F(EditAttributes, ANewAttributeOfAShownNameGivesThatRowItsValue) {
+  pl3::SetDialogHook(kEnterNewAttributeDialogId, [](HWND dialog) {
+    pl3::TypeDialogText(dialog, kNewAttributeName, "VALUE");
+    pl3::TypeDialogText(dialog, kNewAttributeValue, "22k");
+    pl3::ClickDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(Run([](HWND dialog) {
+              pl3::ClickDialogButton(dialog, kNewAttributeButton);
+              const std::vector<FakeRow>& rows = DialogGrid(dialog).rows;
+              ASSERT_EQ(rows.size(), 3u);
+              EXPECT_EQ(rows[2].cells[0], "Value");
+              EXPECT_EQ(rows[2].cells[1], "22k");
+              EXPECT_TRUE(ApplyEnabled(dialog));
+              pl3::ClickDialogButton(dialog, kAttributesOk);
+            }),
+            1u);
+  const std::vector<std::string> now = Attributes(item);
+  EXPECT_EQ(now.size(), 3u);
+  EXPECT_EQ(std::count_if(now.begin(), now.end(), [](const std::string& a) { return a.rfind("value=", 0) == 0; }), 1);
+  EXPECT_NE(std::find(now.begin(), now.end(), "value=22k"), now.end());
 }
 
 TEST_F(EditAttributes, AModelOutsideTheModelFolderIsNotTaken) {

@@ -5,6 +5,9 @@
 #   - C1 taken by its body and carried, then F2: the board is saved as it
 #     stood before the move, C1 stays in hand, and a click puts it down
 #     where the hand carried it, saved so at the next save.
+#   - F7 over C1's body, "New Attribute" VALUE 330n: the grid keeps its one
+#     "Value" row (no row added below the rows it had), and OK gives the
+#     netlist's C1 the value;
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_board_everyday_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -63,5 +66,51 @@ if take_here "C1 by its body" "$1" $(($2 + 8)); then
     failed "F2 with C1 in hand dropped the move"
   fi
 fi
+
+# ---- F7, "New Attribute" of a name the part shows ------------------------------------------------
+netlist() { "$PROJECTGEN" netlist "$PROJECT" "$ITEM" >"$1" || fail "the saved board's netlist could not be read"; }
+# The letters in the name column of the attributes dialog's grid (below
+# its header, above the buttons), without the grid's faces and lines: a row
+# added shows as more of them.
+name_ink() {
+  shoot
+  count_other $((D_X + 16)) $((D_Y + 35)) 150 160 FFFFFF F0F0F0 ABABAB 000000 696969
+}
+set -- $(xy $(listed_part_at "$WORK/last.txt" C1))
+focus_frame
+mouse_seen_at $(($1 - 9)) "$2"
+xdotool key F7
+find_dialog "^Edit Symbol Attributes - C1$"
+ATTRIBUTES=$D ATX=$D_X ATY=$D_Y
+BEFORE_ROWS=$(name_ink)
+xdotool mousemove $((ATX + 54)) $((ATY + 241)) click 1
+find_dialog "^Enter New Attribute$"
+focus_window "$D"
+xdotool type --delay 10 VALUE
+xdotool mousemove $((D_X + 165)) $((D_Y + 46)) click 1
+sleep 0.3 # a hand's pace: the value field takes the click before the keys
+xdotool type --delay 10 330n
+xdotool key Return
+wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
+D=$ATTRIBUTES D_X=$ATX D_Y=$ATY
+eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
+sleep 0.5 # the grid repaints the row it changed
+AFTER_ROWS=$(name_ink)
+if [ "$BEFORE_ROWS" -gt 50 ] && [ "$AFTER_ROWS" -le $((BEFORE_ROWS + 20)) ]; then
+  passed "\"New Attribute\" VALUE adds no second \"Value\" row (names: $BEFORE_ROWS pixels of ink, then $AFTER_ROWS)"
+else
+  failed "\"New Attribute\" VALUE added a row (names: $BEFORE_ROWS pixels of ink, then $AFTER_ROWS)"
+fi
+focus_window "$ATTRIBUTES"
+xdotool mousemove $((ATX + 302)) $((ATY + 241)) click 1
+wait_for 50 "the attributes dialog stayed after OK" window_gone "^Edit Symbol Attributes - C1$"
+resave
+netlist "$WORK/netlist"
+if grep "^component C1 " "$WORK/netlist" | grep -q " VALUE=330n"; then
+  passed "OK gives the netlist's C1 the value 330n"
+else
+  failed "the netlist's C1 after OK: $(grep '^component C1 ' "$WORK/netlist")"
+fi
+cp "$WORK/now.txt" "$WORK/last.txt"
 
 finish_checks
