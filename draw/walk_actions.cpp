@@ -328,7 +328,13 @@ std::int32_t WalkContainerEntity(const pl3::Transform* transform, Tower* entity,
   CurrentWindowData* w = Window();
   if (!w || !TowerEntity(entity)) return 0;
   switch (CodeOf(entity)) {
-    case 25: case 33: case Type_Designator: case Type_NetConflicts:
+    case Type_Designator: case Type_NetConflicts:
+      // The search for the symbol at a point meets a part by its body and
+      // pads: a designator or value moved away over another part must not
+      // make its own part the nearer one.
+      if (w->ViewFlags & kViewFillNetFlags) return 0;
+      return WalkChildren(transform, entity, param, mode, action);
+    case 25: case 33:
       return WalkChildren(transform, entity, param, mode, action);
     case 30: {
       pl3::Transform composed;
@@ -484,8 +490,11 @@ std::int32_t DrawSymbolInstance(const pl3::Transform* transform, Tower* entity, 
   const std::uint8_t* info = ChildPayloadOfAtLeast(entity, Type_SymbolInstanceInfo, 4);
   if (info && (ReadU32(info, 0) & kSymbolOtherSide)) w->ViewFlags ^= kViewOtherSide;
   if (!(WalkPassFlags & 0x8)) {
-    if (!(DisplayOptions & kDisplayHideAttributes)) DrawInstanceDesignator(entity, &placement, action);
-    DrawInstanceAttributes(entity, &placement, action);
+    // The symbol search meets a part by its body and pads, not its texts
+    // (as WalkContainerEntity passes them over).
+    const bool texts = !(w->ViewFlags & kViewFillNetFlags);
+    if (texts && !(DisplayOptions & kDisplayHideAttributes)) DrawInstanceDesignator(entity, &placement, action);
+    if (texts) DrawInstanceAttributes(entity, &placement, action);
     DrawDefinitionGraphics(entity, &placement, param, mode, action, result);
   }
   DrawInstancePads(entity, &placement, param, mode, action, result);

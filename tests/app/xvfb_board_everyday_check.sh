@@ -8,6 +8,9 @@
 #   - F7 over C1's body, "New Attribute" VALUE 330n: the grid keeps its one
 #     "Value" row (no row added below the rows it had), and OK gives the
 #     netlist's C1 the value;
+#   - R1's designator moved just below R2's body, then F7
+#     pointing there opens R2's attributes, not R1's: a part is met by its
+#     body, not by a designator moved away from it.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_board_everyday_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -112,5 +115,37 @@ else
   failed "the netlist's C1 after OK: $(grep '^component C1 ' "$WORK/netlist")"
 fi
 cp "$WORK/now.txt" "$WORK/last.txt"
+
+# ---- F7 where a designator moved away lies over another part ------------------------------------
+# R1's designator is carried to just below R2's body, clear of its lines
+# and well within the reach of a pick from them: F7 there is over R2.
+set -- $(xy $(listed_designator_at "$WORK/last.txt" R1))
+LETTERX=$1 LETTERY=$2
+set -- $(xy $(listed_part_at "$WORK/last.txt" R2))
+R2X=$1 R2Y=$2
+if take_from_menu "R1's designator" "$LETTERX" "$LETTERY" 0; then
+  # The designator moves as far as the hand from the click that took it.
+  set -- $(pointer_at)
+  glide "$1" "$2" "$R2X" $((R2Y + 21))
+  xdotool click 1
+  within 50 free_now || failed "a click did not put R1's designator down"
+  resave
+  set -- $(listed_designator_at "$WORK/now.txt" R1)
+  echo "R1's designator now at $(sx "$1"),$(sy "$2"); R2 at $R2X,$R2Y"
+  focus_frame
+  mouse_seen_at "$(sx "$1")" "$(sy "$2")"
+  xdotool key F7
+  if within 100 window_named "^Edit Symbol Attributes - R2$"; then
+    passed "F7 by R2's body, where R1's designator now lies, opens R2's attributes"
+    find_dialog "^Edit Symbol Attributes - R2$"
+  else
+    failed "F7 by R2's body opened $(xdotool search --name '^Edit Symbol Attributes' getwindowname 2>/dev/null | head -n 1)"
+    find_dialog "^Edit Symbol Attributes"
+  fi
+  focus_window "$D"
+  xdotool key Escape
+  wait_for 50 "the attributes dialog stayed after Escape" window_gone "^Edit Symbol Attributes"
+  cp "$WORK/now.txt" "$WORK/last.txt"
+fi
 
 finish_checks
