@@ -1,5 +1,6 @@
 #include "edit/clipboard.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +228,8 @@ struct PasteContext {
   // the cursor); for one that joins a selection in hand, from the clipboard
   // origin to the block origin, so that it hangs on the cursor with it.
   pl3::Point shift{0, 0};
+  // Items left out because their layer is not in use in this design.
+  int leftOutByLayer = 0;
 };
 
 // What the paste in hand put into its design beside its items: the
@@ -488,9 +491,13 @@ void ShiftPastedRecord(const PasteContext& c, SelectionInfo* record) {
 }
 
 // Pastes one stored child as a new primary selection record at the head of the list.
-void PasteChild(HWND window, const PasteContext& c, const Tower* child, SelectionInfo** list) {
+void PasteChild(HWND window, PasteContext& c, const Tower* child, SelectionInfo** list) {
   const Entity* source = TowerEntity(child);
-  if (SkippedCode(source->typeCode) || SkippedByLayer(c.w, source)) return;
+  if (SkippedCode(source->typeCode)) return;
+  if (SkippedByLayer(c.w, source)) {
+    ++c.leftOutByLayer;
+    return;
+  }
   Tower* copy = CopyAndInsertEntity(c.w.design, child, &pl3::kIdentityTransform);
   if (!copy) return;
   SelectionInfo* record = NewSelectionInfo(list);
@@ -587,6 +594,11 @@ bool TakesExplicitSizeOnPaste(std::uint16_t t) {
 int IsCopyableItem(std::uint16_t type, const std::uint8_t* payload, std::uint32_t size) {
   if (type == Type_AttributeLocator)
     return payload && size >= offsetof(LocatorPayload, word50) && IsCopyableLocatorKind(ReadU16(payload, 48)) ? 1 : 0;
+  // A via is stored as a hole with the via flag: it is no graphical
+  // primitive, and is left out of a copy as the other vias are.
+  constexpr std::size_t kHoleFlags = offsetof(pl3::HoleLayout, flags);
+  if (type == Type_Hole && payload && size > kHoleFlags && (payload[kHoleFlags] & kHoleIsVia))
+    return 0;
   const bool copyable = (type >= 1 && type <= 10) || type == 19 || (type >= 28 && type <= 30) || type == 35 ||
                         (type >= 37 && type <= 39) || (type >= 41 && type <= 47) || type == 49;
   return copyable ? 1 : 0;
@@ -730,6 +742,13 @@ void PasteFromClipboard(HWND window) {
     CentreViewOnCursor(window);
   UpdateStatusBar(window);
   RedrawView(window);
+  // Nothing is dropped unseen: the designer hears what stayed behind.
+  if (c.leftOutByLayer) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%d item(s) on layers this design does not use were left out of the paste.",
+                  c.leftOutByLayer);
+    MessageBox(window, text, kCopyCaption, MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 void DropPasteLeftovers(const CurrentWindowData& w) {

@@ -11,6 +11,9 @@
 #   - R1's designator moved just below R2's body, then F7
 #     pointing there opens R2's attributes, not R1's: a part is met by its
 #     body, not by a designator moved away from it.
+#   - the via on GND's corner taken by a rectangle, then Ctrl+C: "Copy
+#     Selection" asks first (a via is not copied); Cancel, and Escape leaves
+#     the board as it was;
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_board_everyday_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -146,6 +149,35 @@ if take_from_menu "R1's designator" "$LETTERX" "$LETTERY" 0; then
   xdotool key Escape
   wait_for 50 "the attributes dialog stayed after Escape" window_gone "^Edit Symbol Attributes"
   cp "$WORK/now.txt" "$WORK/last.txt"
+fi
+
+# ---- Ctrl+C with the via in hand -----------------------------------------------------------------
+# The via stands 50 thou left of R1 and 200 below it (GND's corner); a
+# rectangle round it takes it with the ends of the two tracks that meet it.
+set -- $(xy $(listed_part_at "$WORK/last.txt" R1))
+VIAX=$(($1 - 50 * 36576 / ZOOM)) VIAY=$(($2 + 200 * 36576 / ZOOM))
+arm_select
+xdotool mousemove $((VIAX - 7)) $((VIAY - 7))
+sleep 0.3
+xdotool mousedown 1
+glide $((VIAX - 7)) $((VIAY - 7)) $((VIAX + 7)) $((VIAY + 7))
+xdotool mouseup 1
+sleep 0.4
+if within 50 held_now; then
+  xdotool key ctrl+c
+  if within 50 window_named "^Copy Selection$"; then
+    passed "Ctrl+C with the via in hand asks in \"Copy Selection\" (a via is not copied)"
+    answer_box "$(xdotool search --name '^Copy Selection$' | head -n 1)" Escape
+  else
+    failed "Ctrl+C with the via in hand copied it without a word"
+  fi
+  view_key Escape
+  within 50 free_now || view_key Escape
+  within 50 free_now || failed "Escape did not drop the via"
+  resave
+  same_listing "The via copied and dropped" "$WORK/last.txt" "$WORK/now.txt"
+else
+  failed "a rectangle round the via put nothing in hand"
 fi
 
 finish_checks

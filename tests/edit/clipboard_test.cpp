@@ -215,6 +215,12 @@ TEST_F(ClipboardTest, CopyableTypesAndLocatorKinds) {
         << kind;
   }
   EXPECT_EQ(IsCopyableItem(Type_AttributeLocator, nullptr, 0), 0);
+  // A via is a hole with the via flag: an other object, where a drill hole is copied.
+  HolePayload hole{};
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&hole);
+  EXPECT_EQ(IsCopyableItem(Type_Hole, bytes, sizeof hole), 1);
+  hole.hole.flags = kHoleIsVia;
+  EXPECT_EQ(IsCopyableItem(Type_Hole, bytes, sizeof hole), 0);
 }
 
 TEST_F(ClipboardTest, CopyStoresTheItemsOriginAndSizesWithStateBitsCleared) {
@@ -390,10 +396,16 @@ TEST_F(ClipboardTest, ItemsOnLayersTheDestinationDoesNotUseAreLeftOut) {
   Tower* other = towertest::NewTopLevelEntity(Type_PCB);
   CurrentWindowData* w = MakeWindow(kEditorPcb, other);
   w->layerTable.layers[kTrackLayer].flags &= ~kLayerPresent;
-  PasteFromClipboard(nullptr);
+  pl3::ClearResponderRecords();
+  PasteFromClipboard(View());
   EXPECT_EQ(w->SelectionList, nullptr);
   EXPECT_EQ(w->EditMode, 0);
   EXPECT_EQ(CountChildren(other, Type_Track), 0);
+  // Not silently: the designer is told what stayed behind.
+  ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords()[0].text,
+            "1 item(s) on layers this design does not use were left out of the paste.");
+  EXPECT_EQ(pl3::ResponderRecords()[0].caption, "Copy Selection");
   ReleaseTower(&other);
 }
 
