@@ -17,6 +17,7 @@
 #include "edit/clipboard.h"
 #include "edit/corner_command.h"
 #include "edit/engine_seams.h"
+#include "edit/item_key_commands.h"
 #include "edit/key_command_seams.h"
 #include "edit/layer_commands.h"
 #include "edit/mouse_road.h"
@@ -252,10 +253,16 @@ int UpdatePadStack(UINT, HWND child) {
   return 1;
 }
 
+// Rip Up Track: with nothing in hand, the track at the cursor is taken up; a held track end
+// or a track being drawn goes back a segment, as Backspace takes it.
 int RipUpTrack(UINT, HWND child) {
   CurrentWindowData* w = Block(child);
-  if (!w || !w->SelectionList) return 0;
-  RipUpSelectedTrack(w->SelectionList);
+  if (!w) return 0;
+  if (!w->SelectionList && !w->PendingRecord) {
+    RipUpTrackAtCursor(child);
+    return 1;
+  }
+  BackspaceCommand(child, &w->PendingRecord, w->Cursor);
   return 1;
 }
 

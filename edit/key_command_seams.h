@@ -51,5 +51,8 @@ void RipUpTrack(EntityRecord* track);
 // While one end of the only selected track is held: the next segment of its
 // run is taken up instead, or the held one deleted at the run's end.
 void RipUpSelectedTrack(SelectionInfo* selection);
+// With nothing in hand: the track nearest the cursor is taken up, one undo
+// step "Rip Up Track"; a beep when there is none.
+void RipUpTrackAtCursor(HWND window);
 // Recomputes the ratsnest lines attached to the items being moved.
 void UpdateMovingPoints();

@@ -7,6 +7,7 @@
 #include "edit/engine_seams.h"
 #include "edit/key_command_seams.h"
 #include "edit/selection.h"
+#include "edit/track_tools.h"
 #include "edit/window_data.h"
 #include "geometry/box_margins.h"
 #include "objects/design_walks.h"
@@ -78,4 +79,22 @@ void RipUpSelectedTrack(SelectionInfo* selection) {
   ReleaseTower(&segment);
   RedrawViewRect(window, &box, 1);
   Finish(*w, vias);
+}
+
+void RipUpTrackAtCursor(HWND window) {
+  CurrentWindowData* w = ActiveWindowData;
+  Tower* track = w && w->design ? FindClosestTrack(w->Cursor.x, w->Cursor.y, 0) : nullptr;
+  if (!track) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    return;
+  }
+  // The track alone goes, one undo step; the vias at its ends stay, as
+  // other copper may still meet there.
+  pl3::Box box{};
+  GetBox(track, &box);
+  RemoveWithUndo(*w, &track, 1);
+  ReleaseTower(&track);
+  RedrawViewRect(window, &box, 1);
+  CloseUndoStep(*w, kRipUpCaption);
+  RecordDesignChange();
 }

@@ -14,6 +14,8 @@
 #   - the via on GND's corner taken by a rectangle, then Ctrl+C: "Copy
 #     Selection" asks first (a via is not copied); Cancel, and Escape leaves
 #     the board as it was;
+#   - the mouse on the VIN track between R1 and R2, then "Tools", "Rip Up
+#     Track": that track alone goes (saved so), and Undo brings it back;
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_board_everyday_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -179,5 +181,39 @@ if within 50 held_now; then
 else
   failed "a rectangle round the via put nothing in hand"
 fi
+
+# ---- Tools, Rip Up Track with the mouse on a track ----------------------------------------------
+# VIN runs straight across from R1's pad 2 to R2's pad 1; the mouse rests on
+# it halfway, then "Tools" (Alt+T) and "Rip &Up Track".
+"$PROJECTGEN" tracks "$PROJECT" "$ITEM" >"$WORK/tracks.before" || fail "the saved board could not be read"
+set -- $(xy $(listed_part_at "$WORK/last.txt" R1)) $(xy $(listed_part_at "$WORK/last.txt" R2))
+focus_frame
+mouse_seen_at $((($1 + $3) / 2)) "$2"
+xdotool key alt+t
+wait_for 150 "the Tools menu did not open" menu_shown $((X + 200))
+xdotool key u
+wait_for 50 "the Tools menu stayed" menu_gone $((X + 200))
+mouse_off_view
+save_open_board_again
+list_tracks "$PROJECT" "$ITEM"
+gone=$(diff "$WORK/tracks.before" "$WORK/tracks" | grep -c '^<')
+added=$(diff "$WORK/tracks.before" "$WORK/tracks" | grep -c '^>')
+if [ "$gone" -eq 1 ] && [ "$added" -eq 0 ]; then
+  passed "\"Rip Up Track\" took up the track under the mouse alone: $(diff "$WORK/tracks.before" "$WORK/tracks" | grep '^<')"
+else
+  failed "\"Rip Up Track\" with the mouse on a track: $gone tracks gone, $added added"
+fi
+view_key BackSpace
+save_open_board_again
+list_tracks "$PROJECT" "$ITEM"
+sort "$WORK/tracks.before" >"$WORK/tracks.a"
+sort "$WORK/tracks" >"$WORK/tracks.b"
+if cmp -s "$WORK/tracks.a" "$WORK/tracks.b"; then
+  passed "Undo brings the track taken up back"
+else
+  failed "after Undo the tracks differ:"
+  diff "$WORK/tracks.a" "$WORK/tracks.b"
+fi
+listed "$WORK/last.txt"
 
 finish_checks

@@ -86,6 +86,7 @@ int BeginInsertSpiral(HWND, EntityRecord**, ButtonRecord*) {
 }
 void RipUpTrack(EntityRecord*) { Recorded().names.push_back("rip up track"); }
 void RipUpSelectedTrack(SelectionInfo*) { Recorded().names.push_back("rip up selected"); }
+void RipUpTrackAtCursor(HWND) { Recorded().names.push_back("rip up at cursor"); }
 void UpdateMovingPoints() { Recorded().names.push_back("moving points"); }
 std::uint32_t GetSelectionType(const SelectionInfo*) { return 65535; }
 int CountSelections(const SelectionInfo* list, int primaryOnly) {
