@@ -28,6 +28,9 @@
 namespace {
 
 constexpr const char* kQuestion = "This operation may take a long time to run, do you want to continue?";
+constexpr const char* kNothingToCut =
+    "Autocut found nothing to cut: no plane strip is narrower than the minimum gap and no plane island is smaller "
+    "than the minimum area.";
 constexpr std::uint32_t kAutocutLogKind = 6;
 constexpr std::uint32_t kAutocutLogFlags = 1;
 
@@ -94,6 +97,16 @@ double WholeWorldUnits(const pl3::LengthValue& length) {
 }  // namespace
 
 namespace {
+
+std::uint32_t CountAutoCuts(const Tower* design) {
+  std::uint32_t count = 0;
+  for (std::uint16_t code : {Type_PlaneCutout, Type_LinkedCut}) {
+    Tower* children = GetChildTower(design, code);
+    while (children && FindNextEntity(children)) count += (TowerEntity(children)->flags & kAutocutMark) != 0;
+    ReleaseTower(&children);
+  }
+  return count;
+}
 
 std::uint32_t DeleteAutoCuts(const Tower* design) {
   return DeleteMarkedChildren(design, Type_PlaneCutout, kAutocutMark) +
@@ -167,4 +180,8 @@ void RunAutocut() {
   AutocutParameters parameters;
   if (!AskAutocutParameters(FrameWindow, &parameters)) return;
   PerformAutocut(parameters);
+  // A run that stores nothing would leave the board as it was without a
+  // sign that it ran: the designer is told.
+  if (!AutocutOutOfMemory && IsBoardWindow(ActiveWindowData) && !CountAutoCuts(ActiveWindowData->design))
+    MessageBox(FrameWindow, kNothingToCut, "Autocut", MB_OK | MB_ICONINFORMATION);
 }

@@ -16,6 +16,9 @@
 #     the board as it was;
 #   - the mouse on the VIN track between R1 and R2, then "Tools", "Rip Up
 #     Track": that track alone goes (saved so), and Undo brings it back;
+#   - "Planes", "Auto Cut Plane", Yes and OK on this board, whose plane has
+#     no strip to cut: a box captioned "Autocut" says so, and the board is
+#     saved as it was.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_board_everyday_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -215,5 +218,28 @@ else
   diff "$WORK/tracks.a" "$WORK/tracks.b"
 fi
 listed "$WORK/last.txt"
+
+# ---- Auto Cut Plane with nothing to cut -------------------------------------------------------------
+focus_frame
+xdotool key alt+l
+wait_for 150 "the Planes menu did not open" menu_shown $((X + 300))
+for k in 1 2 3 4 5 6 7 8; do xdotool key Down; done
+sleep 0.2
+xdotool key Return
+if within 100 window_named "^Autocut$"; then
+  answer_box "$(xdotool search --name '^Autocut$' | head -n 1)" Return
+  find_dialog "^Auto Cut$"
+  press_enter_in "^Auto Cut$"
+  if within 300 window_named "^Autocut$"; then
+    passed "Autocut with nothing to cut says so in a box captioned \"Autocut\""
+    answer_box "$(xdotool search --name '^Autocut$' | head -n 1)" Return
+  else
+    failed "Autocut with nothing to cut said nothing"
+  fi
+  resave
+  same_listing "Autocut with nothing to cut" "$WORK/last.txt" "$WORK/now.txt"
+else
+  failed "\"Planes\", \"Auto Cut Plane\" asked nothing"
+fi
 
 finish_checks

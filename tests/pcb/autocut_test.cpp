@@ -139,8 +139,10 @@ TEST_F(Autocut, YesAndOkRunWithTheLengthsTyped) {
   NarrowViaPair();
   pl3::SetDialogHook(kAutoCutDialog, [](HWND d) { pl3::ClickDialogButton(d, IDOK); });
   pl3::PushButtonAnswer(IDYES);
+  pl3::ClearResponderRecords();
   RunAutocut();
   EXPECT_EQ(Marked(Type_PlaneCutout).size(), 1u);
+  EXPECT_EQ(pl3::ResponderRecords().size(), 1u) << "a run that cuts says nothing after the question";
 
   // A gap of 4 thou leaves the 5-thou strip: the run removes the earlier cut.
   pl3::SetDialogHook(kAutoCutDialog, [](HWND d) {
@@ -148,8 +150,15 @@ TEST_F(Autocut, YesAndOkRunWithTheLengthsTyped) {
     pl3::ClickDialogButton(d, IDOK);
   });
   pl3::PushButtonAnswer(IDYES);
+  pl3::ClearResponderRecords();
   RunAutocut();
   EXPECT_TRUE(Marked(Type_PlaneCutout).empty());
+  // Nothing cut: the designer is told so.
+  ASSERT_EQ(pl3::ResponderRecords().size(), 2u);
+  EXPECT_EQ(pl3::ResponderRecords()[1].text,
+            "Autocut found nothing to cut: no plane strip is narrower than the minimum gap and no plane island is "
+            "smaller than the minimum area.");
+  EXPECT_EQ(pl3::ResponderRecords()[1].caption, "Autocut");
 }
 
 // ---- A run ---------------------------------------------------------------------------------------------
