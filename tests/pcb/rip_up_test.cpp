@@ -278,6 +278,28 @@ TEST_F(RipUp, TracksOfNoLengthAndBackwardViasDoNoHarm) {
   EXPECT_EQ(DrawnStart(), "-10,0");
 }
 
+// With nothing in hand the track at the cursor goes alone, one undo step,
+// its neighbour untouched; with none there, a beep and no change.
+TEST_F(RipUp, WithNothingInHandTheTrackAtTheCursorGoes) {
+  Track(kTop, 0, 0, 10, 0);
+  Track(kTop, 10, 0, 20, 0);
+  MouseTo(5, 0);
+  Settle();
+  RipUpTrackAtCursor(window);
+  Settle();
+  EXPECT_EQ(Tracks(), std::vector<std::string>{"1:10,0-20,0"});
+  EXPECT_EQ(ListedTracks(), 1u);
+  EXPECT_EQ(UndoCaption(), "Rip Up Track");
+  UndoLastStep();
+  EXPECT_EQ(Tracks().size(), 2u);
+  MouseTo(5, 40);
+  Settle();
+  const int beeps = pl3::BeepCount();
+  RipUpTrackAtCursor(window);
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  EXPECT_EQ(Tracks().size(), 2u);
+}
+
 // ---- The selected track held by one end --------------------------------------------------
 
 class SelectedRipUp : public RipUp {
