@@ -772,6 +772,11 @@ Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std
 }
 
 Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net) {
+  return GenerateBoxPolygon(design, Type_Plane, layer, box, net);
+}
+
+Tower* GenerateBoxPolygon(const Tower* design, std::uint16_t code, std::uint8_t layer, const pl3::Box& box,
+                          std::uint32_t net) {
   const pl3::Point corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}};
   std::vector<std::uint8_t> bytes(PolygonStoredSize(4), 0);
   auto* polygon = reinterpret_cast<pl3::PolygonLayout*>(bytes.data());
@@ -784,7 +789,7 @@ Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& bo
   std::memcpy(pl3::PolygonPoints(polygon), corners, sizeof corners);
   const std::uint8_t triangles[6] = {0, 1, 2, 0, 2, 3};
   std::memcpy(pl3::PolygonTriangles(polygon), triangles, sizeof triangles);
-  return InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), Type_Plane, bytes.data());
+  return InsertEntity(design, static_cast<std::uint32_t>(bytes.size()), code, bytes.data());
 }
 
 // ---- A routed net --------------------------------------------------------------------------------

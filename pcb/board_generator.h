@@ -140,6 +140,9 @@ Tower* GenerateNet(const Tower* netlist, std::uint32_t id, const char* name, std
 // A plane of the net (0: none) over the box on the layer, directly under the
 // design: four corners, its box and two triangles. Null when the store is full.
 Tower* GeneratePlane(const Tower* design, std::uint8_t layer, const pl3::Box& box, std::uint32_t net);
+// The same polygon stored as another polygon item (a keepout: 41, ...).
+Tower* GenerateBoxPolygon(const Tower* design, std::uint16_t code, std::uint8_t layer, const pl3::Box& box,
+                          std::uint32_t net);
 // ---- A routed net --------------------------------------------------------------------------------
 // One net of many pads joined by tracks and vias over every copper layer of
 // a board, for the trace length report's benchmark and screen check.

@@ -1,8 +1,9 @@
-// pl3_projectgen listing <file.p3p> <item>: what a designer sees of a saved
-// schematic or board, one line per thing, read through the program's own
-// readers, so that a window check can compare the design before and after
-// each step and name what changed. The item is the schematic or the board
-// of that name in the project. Each kind of line is sorted (a symbol's block
+// The listing of a schematic or a board: what a designer sees of it, one
+// line per thing, read through the program's own readers, so that a check
+// can compare the design before and after each step and name what changed.
+// pl3_projectgen listing prints it for an item of a saved project
+// (design_listing_command.cpp); the edit walk lists the design open in the
+// program. Each kind of line is sorted (a symbol's block
 // by its symbol line), so that the listing does not depend on the order the
 // store keeps the items in.
 //
@@ -52,7 +53,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application_globals.h"
 #include "edit/window_data.h"
 #include "edit/angle_entry.h"
 #include "geometry/graphic_layouts.h"
@@ -70,10 +70,8 @@
 #include "schematic/auto_package.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_records.h"
-#include "store/document_filing.h"
-#include "store/netfs_format.h"
 #include "store/tower.h"
-#include "tools/projectgen/projectgen_boards.h"
+#include "tools/projectgen/design_listing.h"
 
 namespace projectgen {
 
@@ -100,11 +98,11 @@ using Lines = std::vector<std::string>;
   return text;
 }
 
-// The lines printed sorted: the listing is the same whatever order the store
+// The lines added sorted: the listing is the same whatever order the store
 // keeps the items in (an item put back by Undo comes back elsewhere).
-void PrintSorted(Lines lines) {
+void AddSorted(Lines lines, Lines& out) {
   std::sort(lines.begin(), lines.end());
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  out.insert(out.end(), lines.begin(), lines.end());
 }
 
 // A text on one line: line ends become blanks.
@@ -141,7 +139,7 @@ int NumberOf(const std::map<const Entity*, int>& numbers, const Tower* definitio
   return found == numbers.end() ? 0 : found->second;
 }
 
-void PrintLines(int number, const Tower* definition, bool withLayer) {
+void AddDefinitionLines(int number, const Tower* definition, bool withLayer, Lines& out) {
   Lines lines;
   ForEachChildRecord(definition, Type_Track, [&](const Tower* line) {
     const Entity* e = TowerEntity(line);
@@ -153,7 +151,7 @@ void PrintLines(int number, const Tower* definition, bool withLayer) {
     else
       lines.push_back(Format("line %d %d %d %d %d", number, t.x1, t.y1, t.x2, t.y2));
   });
-  PrintSorted(lines);
+  AddSorted(lines, out);
 }
 
 // ---- A schematic -----------------------------------------------------------------
@@ -236,7 +234,7 @@ pl3::Point TextStandsAt(const LocatorPayload& p) {
   return {p.textX, p.textY};
 }
 
-void ListLines(const Tower* page, std::uint16_t code, const char* word) {
+void ListLines(const Tower* page, std::uint16_t code, const char* word, Lines& out) {
   Lines lines;
   ForEachChildRecord(page, code, [&](const Tower* line) {
     const Entity* e = TowerEntity(line);
@@ -245,19 +243,19 @@ void ListLines(const Tower* page, std::uint16_t code, const char* word) {
     std::memcpy(&t, EntityPayload(e), sizeof t);
     lines.push_back(Format("%s %d %d %d %d", word, t.x1, t.y1, t.x2, t.y2));
   });
-  PrintSorted(lines);
+  AddSorted(lines, out);
 }
 
-void ListPage(const Tower* page, int number) {
-  std::printf("page %d\n", number);
+void ListPage(const Tower* page, int number, Lines& out) {
+  out.push_back(Format("page %d", number));
   std::vector<Lines> symbols;
   ForEachChildRecord(page, Type_PlacedSchematicSymbol,
                      [&](const Tower* symbol) { symbols.push_back(ListPlacedSymbol(symbol, number)); });
   std::sort(symbols.begin(), symbols.end());
   for (const Lines& symbol : symbols)
-    for (const std::string& line : symbol) std::printf("%s\n", line.c_str());
-  ListLines(page, Type_Wire, "wire");
-  ListLines(page, Type_Bus, "bus");
+    out.insert(out.end(), symbol.begin(), symbol.end());
+  ListLines(page, Type_Wire, "wire", out);
+  ListLines(page, Type_Bus, "bus", out);
   Lines labels;
   ForEachChildRecord(page, Type_AttributeLocator, [&](const Tower* locator) {
     const LocatorPayload p = ReadLocatorPayload(locator);
@@ -267,17 +265,14 @@ void ListPage(const Tower* page, int number) {
     const pl3::Point stands = TextStandsAt(p);
     labels.push_back(Format("labeltext %s %d %d %s", KindWord(p.kind), stands.x, stands.y, OneLine(text).c_str()));
   });
-  PrintSorted(labels);
+  AddSorted(labels, out);
 }
 
-int ListSchematicDesign(const char* file, const char* item) {
-  Tower* parent = nullptr;
-  Tower* schematic = ReadSavedItem(file, item, kItemSchematic, &parent);
-  if (!schematic) return 1;
-  // The texts are the ones a schematic window shows: read with a window of
-  // the schematic's kind whose design is the page being listed.
-  CurrentWindowData block(kEditorSchematic);
-  ActiveWindowData = &block;
+}  // namespace
+
+std::vector<std::string> SchematicListing(const Tower* schematic, CurrentWindowData& block) {
+  Lines out;
+  Tower* shown = block.design;
   const std::map<const Entity*, int> definitions = NumberDefinitions(schematic, Type_SchematicSymbolDefinition);
   std::map<int, int> users;
   const std::uint32_t pages = GetPageCounter(schematic);
@@ -285,25 +280,24 @@ int ListSchematicDesign(const char* file, const char* item) {
     Tower* page = FindPage(schematic, n);
     if (!page) continue;
     block.design = page;
-    ListPage(page, static_cast<int>(n));
+    ListPage(page, static_cast<int>(n), out);
     ForEachChildRecord(page, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
       Tower* definition = GetSymbolDefinition(symbol);
       ++users[NumberOf(definitions, definition)];
       ReleaseTower(&definition);
     });
-    block.design = nullptr;
+    block.design = shown;
     ReleaseTower(&page);
   }
   ForEachChildRecord(schematic, Type_SchematicSymbolDefinition, [&](const Tower* definition) {
     const int number = NumberOf(definitions, definition);
-    std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
-    PrintLines(number, definition, false);
+    out.push_back(Format("definition %d %s %d", number, DefinitionName(definition).c_str(), users[number]));
+    AddDefinitionLines(number, definition, false, out);
   });
-  ActiveWindowData = nullptr;
-  ReleaseTower(&schematic);
-  ReleaseTower(&parent);
-  return 0;
+  return out;
 }
+
+namespace {
 
 // ---- A board ---------------------------------------------------------------------
 
@@ -329,7 +323,7 @@ std::string CopySizeWord(const Tower* copy) {
 
 // Every keepout and component outline of a board, by its type, layer and
 // corners, sorted.
-void ListKeepouts(const Tower* design) {
+void ListKeepouts(const Tower* design, Lines& out) {
   Lines lines;
   for (const std::uint16_t code : {Type_PolygonKeepout, Type_PolygonViaKeepout, Type_PolygonPlacementKeepout,
                                    Type_ComponentPlacementOutline, Type_ComponentBodyOutline,
@@ -350,7 +344,7 @@ void ListKeepouts(const Tower* design) {
       lines.push_back(line);
     });
   }
-  PrintSorted(lines);
+  AddSorted(lines, out);
 }
 
 // The texts a placed symbol shows: each copy of its designator and of its
@@ -378,12 +372,10 @@ void ListBoardTexts(const std::string& designator, const Tower* instance, const 
   });
 }
 
-int ListBoardDesign(const char* file, const char* item) {
-  Tower* parent = nullptr;
-  Tower* design = ReadSavedBoard(file, item, &parent);
-  if (!design) return 1;
-  CurrentWindowData block(kEditorPcb, design);
-  ActiveWindowData = &block;
+}  // namespace
+
+std::vector<std::string> BoardListing(const Tower* design) {
+  Lines out;
   const std::map<const Entity*, int> definitions = NumberDefinitions(design, Type_SymbolDefinition);
   std::map<int, int> users;
   std::vector<Lines> symbols;
@@ -407,35 +399,14 @@ int ListBoardDesign(const char* file, const char* item) {
   });
   std::sort(symbols.begin(), symbols.end());
   for (const Lines& symbol : symbols)
-    for (const std::string& line : symbol) std::printf("%s\n", line.c_str());
+    out.insert(out.end(), symbol.begin(), symbol.end());
   ForEachChildRecord(design, Type_SymbolDefinition, [&](const Tower* definition) {
     const int number = NumberOf(definitions, definition);
-    std::printf("definition %d %s %d\n", number, DefinitionName(definition).c_str(), users[number]);
-    PrintLines(number, definition, true);
+    out.push_back(Format("definition %d %s %d", number, DefinitionName(definition).c_str(), users[number]));
+    AddDefinitionLines(number, definition, true, out);
   });
-  ListKeepouts(design);
-  ActiveWindowData = nullptr;
-  block.design = nullptr;
-  ReleaseTower(&design);
-  ReleaseTower(&parent);
-  return 0;
-}
-
-}  // namespace
-
-int ListDesign(const char* file, const char* item) {
-  InitialiseApplication();
-  // The item's type is the one the project holds it under.
-  std::vector<std::uint8_t> image;
-  NetfsVolume volume;
-  DirectoryListing root;
-  if (!OpenContainer(file, image, volume, root)) return 1;
-  for (const std::string& folder : ItemFolders(root)) {
-    if (folder == std::string(item) + "?" + ItemTypeName(kItemSchematic)) return ListSchematicDesign(file, item);
-    if (folder == std::string(item) + "?" + ItemTypeName(kItemPcb)) return ListBoardDesign(file, item);
-  }
-  std::fprintf(stderr, "pl3_projectgen: %s holds no schematic or board %s\n", file, item);
-  return 1;
+  ListKeepouts(design, out);
+  return out;
 }
 
 }  // namespace projectgen

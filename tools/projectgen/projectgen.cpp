@@ -36,6 +36,9 @@
 //       four-layer board whose inner layers are planes of VCC and GND under
 //       parts on both sides, VIN routed over every layer
 //       (tools/projectgen/inner_planes_board.cpp).
+//   pl3_projectgen editwalk <file.p3p> <item> the same board with parts of no
+//       net turned 45, 90 and 135 degrees on both sides, a turned designator,
+//       a text and a keepout: the edit walk's board.
 //   pl3_projectgen drc <file.p3p> <item> a new project holding one board of
 //       nets "SIG" and "GND", two pads each joined by tracks, GND's track
 //       passing 7.5 thou under SIG's (tools/projectgen/drc_board.cpp).
@@ -557,7 +560,7 @@ constexpr WriterMode kWriterModes[] = {
     {"pinswap", false},       {"packagemanager", false}, {"statusboard", false}, {"board", false},
     {"parts", false},         {"padlibrary", false},    {"schsymbol", false},    {"footprint", false},
     {"symbol", false},        {"firstschematic", false}, {"turnedschematic", false}, {"threepages", false},
-    {"innerplanes", false},   {"merge", false},         {"packagesymbol", true},  {"definitions", true},
+    {"innerplanes", false},   {"editwalk", false},      {"merge", false},         {"packagesymbol", true},  {"definitions", true},
     {"mapping", true},
 };
 
@@ -611,6 +614,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "thermal") == 0 && std::strcmp(argv[4], "tight") == 0)
     return projectgen::WriteThermalBoard(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "innerplanes") == 0) return projectgen::WriteInnerPlanesBoard(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "editwalk") == 0) return projectgen::WriteEditWalkBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "drc") == 0) return projectgen::WriteDRCBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "coppernet") == 0) return projectgen::WriteCopperNetlistBoard(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "autocut") == 0) return projectgen::WriteAutocutBoard(argv[2], argv[3]);
@@ -656,7 +660,7 @@ int main(int argc, char** argv) {
                "  Writers: each writes a new project or library, and refuses a file there already unless\n"
                "  --replace comes before the mode:\n"
                "       pl3_projectgen write|netboard|ratsnest|macroblock|groupmove|firstdesign|thermal|drc|coppernet\n"
-               "                      |autocut|tracelength|ripup|pinswap|packagemanager|innerplanes <file.p3p> <item>\n"
+               "                      |autocut|tracelength|ripup|pinswap|packagemanager|innerplanes|editwalk <file.p3p> <item>\n"
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"

@@ -122,6 +122,8 @@ int WriteCopperNetlistBoard(const char* file, const char* item);
 int WriteThermalBoard(const char* file, const char* item, bool tight = false);
 // The innerplanes mode (tools/projectgen/inner_planes_board.cpp).
 int WriteInnerPlanesBoard(const char* file, const char* item);
+// The editwalk mode (tools/projectgen/inner_planes_board.cpp).
+int WriteEditWalkBoard(const char* file, const char* item);
 
 // The autocut mode (tools/projectgen/autocut_board.cpp).
 int WriteAutocutBoard(const char* file, const char* item);
