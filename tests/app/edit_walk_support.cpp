@@ -1,0 +1,510 @@
+// The edit walk's machinery (tests/app/edit_walk_support.h).
+#include "tests/app/edit_walk_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+
+#include "app/owner_drawn_menus.h"
+#include "edit/edit_modes.h"
+#include "edit/engine_seams.h"
+#include "edit/window_data.h"
+#include "objects/designators.h"
+#include "objects/type_codes.h"
+#include "platform/dialog_hooks.h"
+#include "platform/mdi.h"
+#include "platform/menus.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "schematic/schematic_records.h"
+#include "store/tower.h"
+#include "tools/projectgen/design_listing.h"
+
+namespace editwalk {
+
+namespace {
+
+// ---- Snapshots -------------------------------------------------------------------------------
+
+// The payload's bytes as hex, its padding up to the stored size included.
+std::string Hex(const Entity* e) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  const std::uint8_t* p = EntityPayload(e);
+  out.reserve(e->payloadSize * 2);
+  for (std::uint32_t i = 0; i < e->payloadSize; ++i) {
+    out += kDigits[p[i] >> 4];
+    out += kDigits[p[i] & 15];
+  }
+  return out;
+}
+
+// The undo history, the saved view and the note that the design was
+// modified are not the design.
+bool LeftOut(std::uint16_t code) {
+  return code == Type_UndoHistory || code == Type_DontReloadGroup || code == Type_ModifiedNote;
+}
+
+// An entity and all below it, the children sorted so that their order in
+// the store does not count.
+std::string Serialise(const Entity* e) {
+  std::vector<std::string> children;
+  for (NodeRef g = e->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+    const TypeGroup* group = NodeAt<TypeGroup>(g);
+    if (LeftOut(group->typeCode)) continue;
+    for (NodeRef c = group->firstChild; c; c = NodeAt<Entity>(c)->next) children.push_back(Serialise(NodeAt<Entity>(c)));
+  }
+  std::sort(children.begin(), children.end());
+  std::string out = std::to_string(e->typeCode) + ":" +
+                    std::to_string(e->flags & ~(kEntityTransientBits | kNodeIsTypeGroup)) + ":" + Hex(e);
+  if (!children.empty()) {
+    out += "{";
+    for (const std::string& c : children) out += c + ";";
+    out += "}";
+  }
+  return out;
+}
+
+// The name a record line is known by: a placed symbol's designator, "-"
+// for the rest.
+std::string Tag(const Tower* item) {
+  if (TowerEntity(item)->typeCode != Type_SymbolInstance) return "-";
+  const char* text = GetInstanceDesignatorText(item);
+  return text && *text ? text : "-";
+}
+
+}  // namespace
+
+Snapshot SnapshotBoard(const Tower* design) {
+  Snapshot lines = projectgen::BoardListing(design);
+  const Entity* root = TowerEntity(design);
+  for (NodeRef g = root ? root->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
+    const TypeGroup* group = NodeAt<TypeGroup>(g);
+    if (LeftOut(group->typeCode)) continue;
+    ForEachChildRecord(design, group->typeCode, [&](const Tower* item) {
+      const Entity* e = TowerEntity(item);
+      lines.push_back("record " + std::to_string(e->typeCode) + " " + Tag(item) + " " + Serialise(e));
+    });
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+Change Differences(const Snapshot& before, const Snapshot& after) {
+  Change change;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(change.gone));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(change.come));
+  return change;
+}
+
+namespace {
+
+std::string Short(const std::string& line) { return line.size() > 160 ? line.substr(0, 160) + "..." : line; }
+
+}  // namespace
+
+std::string FirstDifference(const Snapshot& before, const Snapshot& after) {
+  const Change change = Differences(before, after);
+  if (change.gone.empty() && change.come.empty()) return "";
+  if (!change.gone.empty() && (change.come.empty() || change.gone.front() <= change.come.front()))
+    return "- " + Short(change.gone.front());
+  return "+ " + Short(change.come.front());
+}
+
+const char* ReachName(Reach reach) {
+  switch (reach) {
+    case Reach::Held: return "held items";
+    case Reach::AtPointer: return "item at pointer";
+    case Reach::DesignWide: return "design-wide";
+    case Reach::None: return "none";
+  }
+  return "?";
+}
+
+const char* HoldName(Hold hold) {
+  switch (hold) {
+    case Hold::ClickBody: return "picked by click";
+    case Hold::Band: return "picked by band";
+    case Hold::PickMenu: return "picked from menu";
+    case Hold::SpaceInHand: return "in hand (Space)";
+    case Hold::TurnedInHand: return "in hand, turned";
+    case Hold::FlippedInHand: return "in hand, flipped";
+    case Hold::PointerOver: return "pointer over";
+    case Hold::PointerBeside: return "pointer beside";
+    case Hold::PointerEmpty: return "pointer on empty";
+  }
+  return "?";
+}
+
+bool Holds(Hold hold) { return hold != Hold::PointerOver && hold != Hold::PointerBeside && hold != Hold::PointerEmpty; }
+
+bool Owns(const Target& target, const std::string& line) {
+  return std::any_of(target.owns.begin(), target.owns.end(),
+                     [&](const std::string& own) { return line.compare(0, own.size(), own) == 0; });
+}
+
+// ---- The runner ------------------------------------------------------------------------------
+
+namespace {
+
+CurrentWindowData* Block(HWND view) {
+  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(view, GWLP_USERDATA));
+}
+
+bool InHand(HWND view) {
+  const CurrentWindowData* w = Block(view);
+  return w && (w->EditMode != Mode_Idle || w->SelectionList);
+}
+
+void MouseTo(HWND view, Spot s) {
+  POINT at{s.x, s.y};
+  ClientToScreen(view, &at);
+  pl3::InjectMouseMove(at);
+  pl3::PumpMessages();
+}
+
+void Button(HWND view, Spot s, bool down) {
+  POINT at{s.x, s.y};
+  ClientToScreen(view, &at);
+  pl3::InjectMouseButton(pl3::MouseButton::Left, down, at);
+  pl3::PumpMessages();
+}
+
+void Click(HWND view, Spot s) {
+  MouseTo(view, s);
+  Button(view, s, true);
+  Button(view, s, false);
+}
+
+// The keys as the keyboard gives them: modifiers held, the key's down
+// message to the view, the modifiers let go.
+void Press(HWND view, const std::vector<std::uint16_t>& keys) {
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) pl3::InjectKey(keys[i], true);
+  pl3::PumpMessages();
+  SendMessageA(view, WM_KEYDOWN, keys.back(), 0);
+  pl3::PumpMessages();
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) pl3::InjectKey(keys[i], false);
+  pl3::PumpMessages();
+}
+void Press(HWND view, std::uint16_t key) { Press(view, std::vector<std::uint16_t>{key}); }
+
+constexpr std::uint16_t kSpace = 32, kEnter = 13, kEscape = 27;
+constexpr std::uint16_t kTurnKey = 190, kFlipKey = 70;
+constexpr UINT kUndoItem = 2271, kRedoItem = 2273;
+
+std::string MenuItemText(HMENU menu, UINT id) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_DATA | MIIM_FTYPE;
+  if (GetMenuItemInfoA(menu, id, FALSE, &info) && (info.fType & MFT_OWNERDRAW)) {
+    const auto* record = reinterpret_cast<const OwnerDrawnMenuRecord*>(info.dwItemData);
+    if (record && record->text) return record->text;
+  }
+  char text[256] = "";
+  GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+// The Edit menu's Undo item as a designer reads it: its text, and "(grey)"
+// when it cannot be chosen.
+std::string UndoItem(HWND frame) {
+  HMENU menu = GetMenu(frame);
+  const UINT state = GetMenuState(menu, kUndoItem, MF_BYCOMMAND);
+  return MenuItemText(menu, kUndoItem) + ((state & (MF_GRAYED | MF_DISABLED)) ? " (grey)" : "");
+}
+
+// Every dialog of the step answered OK or Cancel, its caption kept.
+std::string gDialogs;
+void AnswerDialogs(bool ok) {
+  gDialogs.clear();
+  pl3::SetFallbackDialogHook([ok](HWND dialog) {
+    char caption[128] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    gDialogs += std::string(gDialogs.empty() ? "" : ", ") + "\"" + caption + "\"";
+    pl3::ClickDialogButton(dialog, ok ? IDOK : IDCANCEL);
+  });
+}
+
+// The pick menu answered with the line naming the target (its first line
+// when none does); its lines kept.
+std::string gPickLines;
+void ChooseFromPickMenu(const std::string& word) {
+  gPickLines.clear();
+  pl3::SetMenuHook([word](HMENU menu, HWND owner) {
+    int chosen = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      const std::string text = MenuItemText(menu, GetMenuItemID(menu, i));
+      gPickLines += (gPickLines.empty() ? "" : " / ") + text;
+      if (!word.empty() && text.find(word) != std::string::npos && chosen == 0) chosen = i;
+    }
+    RECT r{};
+    if (!GetMenuItemRect(owner, menu, static_cast<UINT>(chosen), &r)) return;
+    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    pl3::InjectMouseMove(p);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, true, p);
+    pl3::InjectMouseButton(pl3::MouseButton::Left, false, p);
+  });
+}
+
+// Puts the target in the state; false (with why) when the program would
+// not take it so.
+bool Prepare(HWND view, const Target& t, Hold hold, Spot empty, std::string* why) {
+  // Where several items lie under the pointer the pick menu offers them:
+  // the target is chosen from it.
+  ChooseFromPickMenu(t.pickWord);
+  switch (hold) {
+    case Hold::ClickBody: Click(view, t.body); break;
+    case Hold::Band:
+      MouseTo(view, t.bandFrom);
+      Button(view, t.bandFrom, true);
+      for (int k = 1; k <= 4; ++k)
+        MouseTo(view, {t.bandFrom.x + (t.bandTo.x - t.bandFrom.x) * k / 4,
+                       t.bandFrom.y + (t.bandTo.y - t.bandFrom.y) * k / 4});
+      Button(view, t.bandTo, false);
+      break;
+    case Hold::PickMenu:
+      MouseTo(view, t.pick);
+      Press(view, kSpace);
+      if (gPickLines.empty()) {
+        *why = "no pick menu offered";
+        pl3::ClearMenuHook();
+        return false;
+      }
+      break;
+    case Hold::SpaceInHand:
+    case Hold::TurnedInHand:
+    case Hold::FlippedInHand:
+      MouseTo(view, t.body);
+      Press(view, kSpace);
+      if (hold == Hold::TurnedInHand) Press(view, kTurnKey);
+      if (hold == Hold::FlippedInHand) Press(view, kFlipKey);
+      break;
+    case Hold::PointerOver: MouseTo(view, t.body); break;
+    case Hold::PointerBeside: MouseTo(view, t.beside); break;
+    case Hold::PointerEmpty: MouseTo(view, empty); break;
+  }
+  pl3::ClearMenuHook();
+  if (Holds(hold) && !InHand(view)) {
+    *why = "nothing was taken";
+    return false;
+  }
+  if (!Holds(hold) && InHand(view)) {
+    *why = "something was taken by the pointer alone";
+    return false;
+  }
+  return true;
+}
+
+// Ends what the step left in hand: put down (Enter, then a click where the
+// pointer stands) or given up (Escape). True when nothing stays in hand.
+bool Finish(HWND view, bool putDown) {
+  for (int k = 0; k < 3 && InHand(view); ++k) {
+    if (!putDown) {
+      Press(view, kEscape);
+      continue;
+    }
+    if (k == 0) {
+      Press(view, kEnter);
+      continue;
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(view, &at);
+    Click(view, {at.x, at.y});
+  }
+  return !InHand(view);
+}
+
+// The boxes of the step that say an error (a question is not one).
+std::string ErrorBoxes() {
+  std::string boxes;
+  for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+    if ((r.flags & 0xF0) == MB_ICONERROR)
+      boxes += std::string(boxes.empty() ? "" : ", ") + "\"" + r.caption + ": " + r.text.substr(0, 80) + "\"";
+  return boxes;
+}
+
+// Whether only what the reach allows changed: every line gone is the
+// target's, every line come is of the target's kinds and no more of them
+// than it had. Empty when so, else the first line out of reach.
+// The line that names what changed best: a part's or a record's before a
+// definition's count.
+std::string Telling(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.compare(0, 11, "definition ") != 0) return Short(line);
+  return Short(lines.front());
+}
+
+std::string OutOfReach(const Change& change, const Target* target, Reach reach) {
+  if (reach == Reach::DesignWide) return "";
+  if (reach == Reach::None || !target) {
+    if (!change.gone.empty()) return "changed with nothing to act on: - " + Telling(change.gone);
+    if (!change.come.empty()) return "changed with nothing to act on: + " + Telling(change.come);
+    return "";
+  }
+  for (const std::string& line : change.gone)
+    if (!Owns(*target, line)) return "changed beyond its reach: - " + Short(line);
+  for (const std::string& line : change.come)
+    if (!Owns(*target, line)) return "changed beyond its reach: + " + Short(line);
+  return "";
+}
+
+// The side (the last word of its "symbol" line) a part of the target
+// stands on in the snapshot; empty when it holds none.
+std::string SideOf(const Snapshot& lines, const Target& t) {
+  for (const std::string& line : lines)
+    if (line.compare(0, 7, "symbol ") == 0 && Owns(t, line)) return line.substr(line.rfind(' ') + 1);
+  return "";
+}
+
+const KnownFault* KnownFor(const std::vector<KnownFault>& known, const Row& row, Hold hold) {
+  for (const KnownFault& k : known) {
+    const bool anyState = k.states.empty() || std::find(k.states.begin(), k.states.end(), hold) != k.states.end();
+    const bool command = std::strcmp(k.command, "*") == 0 || row.command == k.command;
+    const bool target = std::strcmp(k.target, "*") == 0 || row.target == k.target;
+    if (command && target && anyState && !row.ok && row.result.compare(0, std::strlen(k.finding), k.finding) == 0)
+      return &k;
+  }
+  return nullptr;
+}
+
+// The item the command should change in this state: the held target, the
+// target at the pointer, or none.
+Reach ReachIn(const Command& c, Hold hold) {
+  if (Holds(hold)) return c.heldReach;
+  if (hold == Hold::PointerOver) return c.idleReach;
+  // Beside an item or over empty board, a search at the pointer takes nothing.
+  return c.idleReach == Reach::DesignWide ? Reach::DesignWide : Reach::None;
+}
+
+// One step: the state, the command by the road, its dialogs answered, what
+// it left in hand put down or given up, and every check on the records.
+Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold, bool ok, bool* checkSaved) {
+  Row row{c.name, byMenu ? "menu" : "key", t.name, HoldName(hold), ok ? "OK" : "Cancel/Esc", "ok"};
+  auto fail = [&row](const std::string& why) {
+    if (row.ok) row.result = why;
+    row.ok = false;
+  };
+  if (d.snapshot() != d.pristine) d.reload();
+  const Snapshot before = d.snapshot();
+  const std::string undoBefore = UndoItem(d.frame);
+  pl3::ClearResponderRecords();
+  std::string why;
+  if (!Prepare(d.view, t, hold, d.empty, &why)) {
+    Finish(d.view, false);
+    fail("state not reached: " + why);
+    return row;
+  }
+  AnswerDialogs(ok);
+  if (byMenu)
+    SendMessageA(d.frame, WM_COMMAND, c.menuId, 0);
+  else
+    Press(d.view, c.keys);
+  pl3::PumpMessages();
+  pl3::ClearDialogHooks();
+  const bool putDown = Finish(d.view, ok);
+  if (!gDialogs.empty()) row.answer += " " + gDialogs;
+  const std::string boxes = ErrorBoxes();
+  pl3::ClearResponderRecords();
+  if (!boxes.empty()) fail("an error box: " + boxes);
+  if (!putDown) fail("still in hand after " + std::string(ok ? "Enter and a click" : "Escape"));
+  const Snapshot after = d.snapshot();
+  const Change change = Differences(before, after);
+  const bool changed = !change.gone.empty() || !change.come.empty();
+  // Cancel and Escape leave the design as it was: a dialog's Cancel, and
+  // Escape on what is held. A command that puts its step down at once, or
+  // one of no dialog with nothing held, has done its step before the Escape.
+  if (!ok) {
+    if (!gDialogs.empty() || (Holds(hold) && !c.actsAtOnce)) {
+      if (changed) fail("changed by Cancel/Escape: " + FirstDifference(before, after));
+    } else if (row.ok) {
+      row.result = "ok (acts at once)";
+    }
+    return row;
+  }
+  const Reach reach = ReachIn(c, hold);
+  const std::string out = OutOfReach(change, hold == Hold::PointerEmpty || hold == Hold::PointerBeside ? nullptr : &t, reach);
+  if (!out.empty()) fail(out);
+  // A part flipped in hand stays flipped through whatever the command does
+  // but flip it back.
+  const std::string sideBefore = SideOf(before, t), sideAfter = SideOf(after, t);
+  if (hold == Hold::FlippedInHand && !sideBefore.empty() && !sideAfter.empty() &&
+      (sideAfter == sideBefore) != c.flips)
+    fail("put down on side " + sideAfter + " after a flip in hand (it stood on side " + sideBefore + ")");
+  const std::string undoAfter = UndoItem(d.frame);
+  if (!changed) {
+    if (undoAfter != undoBefore) fail("a do-nothing Undo offered: \"" + undoAfter + "\"");
+    row.result = row.ok ? "ok (no change)" : row.result;
+    return row;
+  }
+  // Undo gives back the design before, Redo the design after; the caption
+  // names the step.
+  if (undoAfter == "Undo" || undoAfter.find("(grey)") != std::string::npos)
+    fail("no Undo named for the step: \"" + undoAfter + "\"");
+  SendMessageA(d.frame, WM_COMMAND, kUndoItem, 0);
+  pl3::PumpMessages();
+  const Snapshot undone = d.snapshot();
+  if (undone != before) fail("Undo does not give back the design: " + FirstDifference(before, undone));
+  SendMessageA(d.frame, WM_COMMAND, kRedoItem, 0);
+  pl3::PumpMessages();
+  const Snapshot redone = d.snapshot();
+  if (redone != after) fail("Redo does not give the step again: " + FirstDifference(after, redone));
+  if (*checkSaved && row.ok) {
+    // A save and a reopen give the same records.
+    *checkSaved = false;
+    const Snapshot reopened = d.saveReopen();
+    if (reopened != after) fail("the saved design reopens otherwise: " + FirstDifference(after, reopened));
+    d.reload();
+  }
+  if (row.ok) row.result = "ok \"" + undoAfter + "\"";
+  return row;
+}
+
+}  // namespace
+
+std::vector<Row> Walk(Document& d, const std::vector<Command>& commands, const std::vector<Target>& targets,
+                      const std::vector<Hold>& states, const std::vector<KnownFault>& known) {
+  std::vector<Row> rows;
+  for (const Command& c : commands) {
+    bool checkSaved = true;
+    for (const char* name : c.targets) {
+      const auto t = std::find_if(targets.begin(), targets.end(), [&](const Target& x) { return x.name == name; });
+      if (t == targets.end()) {
+        rows.push_back({c.name, "-", name, "-", "-", "no such target", false, nullptr});
+        continue;
+      }
+      for (Hold hold : states) {
+        if (c.heldOnly && !Holds(hold)) continue;
+        for (bool byMenu : {false, true}) {
+          if (byMenu ? c.menuId == 0 : c.keys.empty()) continue;
+          // The menu item reaches the key's handler: its road is walked in
+          // one state of each kind (picked, in hand, nothing held).
+          if (byMenu && !c.keys.empty() && hold != Hold::ClickBody && hold != Hold::SpaceInHand &&
+              hold != Hold::PointerOver)
+            continue;
+          for (bool ok : {true, false}) {
+            Row row = Step(d, c, byMenu, *t, hold, ok, &checkSaved);
+            row.known = KnownFor(known, row, hold);
+            rows.push_back(row);
+            // Nothing held and no dialog: the Escape road gives nothing to check.
+            if (ok && !Holds(hold) && row.answer == "OK") break;
+          }
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+void PrintRows(const std::vector<Row>& rows) {
+  std::printf("%-26s | %-4s | %-18s | %-18s | %-12s | %s\n", "command", "road", "target", "state", "answer",
+              "result");
+  for (const Row& r : rows)
+    std::printf("%-26s | %-4s | %-18s | %-18s | %-12s | %s%s%s\n", r.command.c_str(), r.road.c_str(),
+                r.target.c_str(), r.state.c_str(), r.answer.c_str(), r.ok ? "" : "FAULT: ", r.result.c_str(),
+                r.known ? (std::string(" [known: ") + r.known->fault + "]").c_str() : "");
+}
+
+}  // namespace editwalk

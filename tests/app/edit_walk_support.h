@@ -1,0 +1,129 @@
+// The edit walk's machinery: a design's records as text, the difference of
+// two such snapshots, the table of what each command may change (its
+// reach) and the runner that takes each command, in each way an item can be
+// held, through the program as a designer does, checking what it changed,
+// its Undo and Redo, its Cancel and Escape, and a save and a reopen.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+struct Tower;
+
+namespace editwalk {
+
+// A design as sorted lines: the listing a designer reads
+// (tools/projectgen/design_listing.h), then one "record" line for each item
+// directly under the design, its own bytes and all below it, so that a
+// change the listing does not show is still seen. The undo history and the
+// saved view are left out: they are not the design.
+using Snapshot = std::vector<std::string>;
+Snapshot SnapshotBoard(const Tower* design);
+
+// The lines only the one side holds, each counted as often as it stands.
+struct Change {
+  std::vector<std::string> gone;  // in the first, not in the second
+  std::vector<std::string> come;  // in the second, not in the first
+};
+Change Differences(const Snapshot& before, const Snapshot& after);
+// The first line that differs, "- <line>" (before only) or "+ <line>"
+// (after only), cut to a readable length; empty when they are the same.
+std::string FirstDifference(const Snapshot& before, const Snapshot& after);
+
+// What a command may change.
+enum class Reach {
+  Held,        // the items held
+  AtPointer,   // the item its search takes at the pointer
+  DesignWide,  // anything: a command on the whole design
+  None,        // nothing
+};
+const char* ReachName(Reach reach);
+
+// The ways an item is held when the command comes.
+enum class Hold {
+  ClickBody,      // picked by a click on its drawing
+  Band,           // picked by a band dragged round it
+  PickMenu,       // picked from the menu of what lies under the pointer
+  SpaceInHand,    // in hand after Space (Select) over it
+  TurnedInHand,   // in hand after Space and a turn
+  FlippedInHand,  // in hand after Space and a flip
+  PointerOver,    // nothing held, the pointer over it
+  PointerBeside,  // nothing held, the pointer a little beside it
+  PointerEmpty,   // nothing held, the pointer over empty board
+};
+const char* HoldName(Hold hold);
+bool Holds(Hold hold);
+
+// A pixel of the view's client area.
+struct Spot {
+  int x = 0, y = 0;
+};
+
+// An item the walk acts on: where it is drawn and which lines of a snapshot
+// are its own.
+struct Target {
+  std::string name;
+  Spot body;                        // a pixel on its drawing
+  Spot pick;                        // a pixel where it lies with another item (the pick menu)
+  Spot beside;                      // a pixel near it where nothing is drawn
+  Spot bandFrom, bandTo;            // a band that takes it alone
+  std::vector<std::string> owns;    // the beginnings of its snapshot lines
+  std::string pickWord;             // a word of its line in the pick menu
+};
+bool Owns(const Target& target, const std::string& line);
+
+// A command: by its menu item and by its keys (Ctrl 17 and Shift 16 first).
+struct Command {
+  const char* name;
+  UINT menuId;                      // 0: the walk has no menu road for it
+  std::vector<std::uint16_t> keys;  // empty: no key road
+  Reach heldReach;                  // what it changes with the item held
+  Reach idleReach;                  // what it changes with nothing held
+  std::vector<const char*> targets; // the targets it acts on, by name
+  bool actsAtOnce = false;          // it puts its step down itself: Escape after it gives nothing back
+  bool flips = false;               // it turns a part over
+  bool heldOnly = false;            // walked only with its item held (its key means another command at rest)
+};
+
+// Rows the walk meets a known fault on: the command and the target ("*"
+// any), the states (none: any) and the beginning of what the walk finds
+// there, with the fault, so that the walk passes until the mend lands (the
+// walk then says the fault is no longer met: take it out).
+struct KnownFault {
+  const char* command;
+  const char* target;
+  std::vector<Hold> states;
+  const char* finding;
+  const char* fault;
+};
+
+// One step of the walk and what it found ("ok", or what is wrong).
+struct Row {
+  std::string command, road, target, state, answer, result;
+  bool ok = true;
+  const KnownFault* known = nullptr;
+};
+
+// The document the runner walks, as the test opens it.
+struct Document {
+  HWND frame = nullptr;
+  HWND view = nullptr;
+  Spot empty;                              // a pixel over the design where nothing is drawn
+  std::function<Snapshot()> snapshot;      // the open design's records
+  std::function<void()> reload;            // the design as first opened, nothing in hand
+  std::function<Snapshot()> saveReopen;    // saved, closed, opened again: its records
+  Snapshot pristine;                       // the records as first opened
+};
+
+// Walks every command over every target it names in every state, by menu
+// and by key, each dialog answered once OK and once Cancel. Rows of known
+// faults are marked; the rest must be ok.
+std::vector<Row> Walk(Document& document, const std::vector<Command>& commands, const std::vector<Target>& targets,
+                      const std::vector<Hold>& states, const std::vector<KnownFault>& known);
+// The table, one row a line: command | road | target | state | answer | result.
+void PrintRows(const std::vector<Row>& rows);
+
+}  // namespace editwalk

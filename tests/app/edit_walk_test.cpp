@@ -1,0 +1,258 @@
+// The edit walk on a board: the program linked as it is shipped (its own
+// definitions, no fakes) opens a four-layer board of real work (planes of
+// two nets on the inner layers, parts on both sides turned 0, 45, 90 and 135
+// degrees, a turned designator, tracks on every layer, vias, a text and a
+// keepout: pl3_projectgen editwalk) and sends each command that acts on a
+// design item, by its menu item and by its key, in every way an item is
+// held, each dialog answered OK and Cancel. Each step may change only what
+// the command reaches; Undo gives the design back exactly and Redo the step
+// again, under a caption; Cancel and Escape leave it as it was with nothing
+// in hand and no box; a save and a reopen keep the step. The table of every
+// step is printed; a step that finds a fault fails naming the command, the
+// state and the first record that differs, unless the known faults below
+// name it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/document_open.h"
+#include "app/open_requests.h"
+#include "edit/window_data.h"
+#include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
+#include "platform/mdi.h"
+#include "platform/responder.h"
+#include "platform/user.h"
+#include "store/document_filing.h"
+#include "store/filing_seams.h"
+#include "tests/app/edit_walk_support.h"
+#include "tests/app/program_start_support.h"
+#include "tests/support/test_paths.h"
+#include "tools/projectgen/projectgen_boards.h"
+
+namespace {
+
+using namespace editwalk;
+
+constexpr std::int32_t kThou = 36576;
+constexpr const char* kItem = "\\Walk?pcb";
+constexpr UINT kSaveItem = 286;
+
+HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)); }
+
+CurrentWindowData* BoardBlock(HWND view) {
+  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(view, GWLP_USERDATA));
+}
+
+// The board's pixel of a point given in thou from the board's middle.
+Spot PixelOf(HWND view, double xThou, double yThou) {
+  const CurrentWindowData* w = BoardBlock(view);
+  const double zoom = static_cast<double>(w->Zoom);
+  const double x = projectgen::kCentreX + xThou * kThou, y = projectgen::kCentreY + yThou * kThou;
+  return {static_cast<int>(x / zoom) - w->ViewOriginX, static_cast<int>(y / zoom) - w->ViewOriginY};
+}
+
+// A part of the board: its first pad (50 thou from its origin along its
+// turn, the other way when on the bottom) is where it is touched; beside it
+// is a point 55 thou off its row (or, where a neighbour stands there, 50
+// thou beyond its end), inside the square round a turned part.
+Target Part(HWND view, const char* designator, double x, double y, double degrees, bool bottom,
+            bool besideAlong = false) {
+  const double r = degrees * 3.14159265358979 / 180.0, c = std::cos(r), s = std::sin(r);
+  // Pad 1 stands at -50 thou on the part's own row; the bottom's row runs
+  // the other way (the part is mirrored across its origin).
+  const double along = bottom ? 50 : -50, across = bottom ? -55 : 55;
+  Target t;
+  t.name = std::string(designator) + " " + std::to_string(static_cast<int>(degrees)) + (bottom ? " bottom" : " top");
+  t.body = PixelOf(view, x + along * c, y - 50 * s);
+  t.beside = besideAlong ? PixelOf(view, x + 2 * along * c, y - 100 * s) : PixelOf(view, x - 55 * s, y + across * c);
+  // Its designator over its middle.
+  t.pick = PixelOf(view, x, y);
+  t.bandFrom = PixelOf(view, x - 90, y - 90);
+  t.bandTo = PixelOf(view, x + 90, y + 90);
+  t.owns = {std::string("symbol ") + designator + " ", std::string("text ") + designator + " ",
+            std::string("record 106 ") + designator + " ", "definition "};
+  t.pickWord = designator;
+  return t;
+}
+
+std::vector<Target> Targets(HWND view) {
+  std::vector<Target> targets = {Part(view, "R3", -200, 0, 45, false), Part(view, "R4", 0, 0, 90, false),
+                                 Part(view, "C1", -150, 100, 0, true, true), Part(view, "C5", 200, 200, 135, true)};
+  // C1 is a component of the netlist: its netlist record follows the part.
+  targets[2].owns.push_back("record 130 ");
+  // The top layer's VIN track from R1.2 (-100, -100) to the first via (-50, -100).
+  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -75, -130), PixelOf(view, -90, -115),
+               PixelOf(view, -40, -85), {"record 1 - "}, "Track"};
+  Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -75, -125),
+             PixelOf(view, -25, -75), {"record 7 - "}, "Via"};
+  Target text{"text WALK", PixelOf(view, -240, -205), PixelOf(view, -240, -205), PixelOf(view, -240, -150), PixelOf(view, -280, -260),
+              PixelOf(view, -140, -180), {"record 5 - "}, "Text"};
+  Target keepout{"keepout", PixelOf(view, 200, -200), PixelOf(view, 200, -200), PixelOf(view, 180, -140), PixelOf(view, 185, -245),
+                 PixelOf(view, 275, -155), {"record 41 - ", "keepout 41 "}, "Keepout"};
+  targets.insert(targets.end(), {track, via, text, keepout});
+  return targets;
+}
+
+// Each command, its reach held and with nothing held, and the targets it is
+// walked on.
+std::vector<Command> BoardCommands() {
+  const char* parts[] = {"R3 45 top", "R4 90 top", "C1 0 bottom", "C5 135 bottom"};
+  return {
+      {"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], "text WALK"}},
+      {"Rotate Anticlockwise", 2006, {188}, Reach::Held, Reach::None, {parts[0], parts[3]}},
+      {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}, false, true},
+      {"Rotate (Set Angle)", 2041, {191}, Reach::Held, Reach::None, {parts[0], parts[2]}},
+      {"Delete", 427, {46}, Reach::Held, Reach::AtPointer,
+       {parts[0], parts[1], parts[2], parts[3], "VIN top track", "via", "text WALK", "keepout"}, true},
+      {"Edit Size", 2029, {87}, Reach::Held, Reach::None, {"VIN top track", "via", "text WALK"}},
+      {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {"VIN top track", "text WALK", "keepout"}, false, false, true},
+      {"Toggle Designator", 2003, {16, 68}, Reach::Held, Reach::None, {parts[1], parts[2]}},
+      {"Edit Symbol Attributes", 2438, {118}, Reach::Held, Reach::AtPointer, {parts[0], parts[2]}},
+      {"Rip-up Track", 2447, {8}, Reach::Held, Reach::None, {"VIN top track"}, true},
+      {"Cut", 0, {17, 88}, Reach::Held, Reach::None, {parts[0], "VIN top track"}, true},
+      {"Copy", 2257, {17, 67}, Reach::None, Reach::None, {parts[0]}, true},
+  };
+}
+
+// The commands walked: all, or those PL3_EDIT_WALK_COMMAND names (a part of
+// their name), for a developer following one command.
+std::vector<Command> CommandsToWalk(std::vector<Command> commands) {
+  const char* only = std::getenv("PL3_EDIT_WALK_COMMAND");
+  if (!only || !*only) return commands;
+  std::erase_if(commands, [only](const Command& c) { return std::string(c.name).find(only) == std::string::npos; });
+  return commands;
+}
+
+// A band is not walked: every item of the board lies over the inner
+// planes, and a press there takes the plane.
+const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::PickMenu,    Hold::SpaceInHand,
+                                   Hold::TurnedInHand,  Hold::FlippedInHand, Hold::PointerOver,
+                                   Hold::PointerBeside, Hold::PointerEmpty};
+
+// Rows the walk meets a fault on that is being mended elsewhere: each is
+// switched off here when its mend lands (the walk says which no longer fail).
+const std::vector<Hold> kInHand = {Hold::ClickBody, Hold::PickMenu, Hold::SpaceInHand, Hold::TurnedInHand,
+                                   Hold::FlippedInHand};
+const std::vector<KnownFault> kKnownFaults = {
+    {"*", "R3 45 top", {}, "still in hand", "a part turned to 45 degrees cannot be put down"},
+    {"*", "C5 135 bottom", {}, "still in hand", "a part turned to 135 degrees cannot be put down"},
+    {"Rotate Clockwise", "R4 90 top", {Hold::FlippedInHand}, "put down on side", "a flip in hand is lost by a turn"},
+    {"Toggle Designator", "R4 90 top", {Hold::FlippedInHand}, "put down on side",
+     "a flip in hand is lost by a later command on the part"},
+    {"*", "C1 0 bottom", {Hold::FlippedInHand}, "put down on side",
+     "a flip in hand is lost by a turn or a later command on the part"},
+    // Found by the walk, not yet mended:
+    {"*", "*", {}, "the saved design reopens otherwise",
+     "a save and a reopen give the footprint definition other records than the open board held"},
+    {"*", "C1 0 bottom", {}, "changed by Cancel/Escape: + record 130",
+     "a part of the netlist picked and given up changes its netlist records, outside the undo history"},
+    {"*", "C1 0 bottom", {}, "no Undo named for the step", "its netlist records change with no undo step"},
+    {"*", "C1 0 bottom", {}, "Undo does not give back the design: + record 130",
+     "Undo does not give back the netlist records of a part of the netlist"},
+    {"*", "C1 0 bottom", {}, "still in hand", "F7 on a part of the netlist leaves it in hand"},
+    {"*", "text WALK", kInHand, "changed by Cancel/Escape",
+     "Escape after a turn, a size or a layer given to a text in hand keeps the change"},
+    {"Set Layer", "keepout", kInHand, "changed by Cancel/Escape",
+     "Cancel in Select Layer for a keepout in hand still moves it to another layer"},
+    {"*", "VIN top track", kInHand, "a do-nothing Undo offered",
+     "Select Layer and Rip-up Track on a track held leave an \"Undo Edit Selection\" that changes nothing"},
+};
+
+class EditWalk : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new std::string(pl3test::MakeTempDir("editwalk"));
+    pristine = new std::string(*dir + "/Pristine.p3p");
+    working = new std::string(*dir + "/Walk.p3p");
+    ready = pl3test::GenerateProject(PL3_PROJECTGEN, "editwalk", *pristine, "Walk") && pl3test::StartOnce();
+  }
+  void SetUp() override { ASSERT_TRUE(ready) << "the walk's board could not be written"; }
+
+  static inline std::string* dir = nullptr;
+  static inline std::string* pristine = nullptr;
+  static inline std::string* working = nullptr;
+  static inline bool ready = false;
+};
+
+// The working copy of the board opened as File Open opens it, restored.
+HWND OpenWorking(HWND frame, const std::string& file) {
+  SendOpenCommand(frame, pl3::ProgramPath(file).c_str(), kItem, kItemPcb);
+  pl3::PumpMessages();
+  pl3::ClearResponderRecords();
+  HWND view = ActiveChild();
+  if (!view) return nullptr;
+  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(view), 0);
+  SetFocus(view);
+  pl3::PumpMessages();
+  return view;
+}
+
+// Closed as the user closes it, unsaved changes not kept.
+void CloseView(HWND view) {
+  pl3::PushButtonAnswer(IDNO);
+  SendMessageA(view, WM_CLOSE, 0, 0);
+  pl3::PumpMessages();
+  while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNOCANCEL);
+}
+
+TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
+  std::vector<Row> rows;
+  const std::string pristineFile = *pristine, workingFile = *working;
+  EXPECT_TRUE(pl3test::RunProgramWith([&](HWND frame) {
+    Document d;
+    d.frame = frame;
+    auto open = [&] {
+      std::filesystem::copy_file(pristineFile, workingFile, std::filesystem::copy_options::overwrite_existing);
+      d.view = OpenWorking(frame, workingFile);
+    };
+    d.snapshot = [&] {
+      const CurrentWindowData* w = d.view ? BoardBlock(d.view) : nullptr;
+      return w ? SnapshotBoard(w->design) : Snapshot{};
+    };
+    d.reload = [&] {
+      if (d.view && IsWindow(d.view)) CloseView(d.view);
+      open();
+    };
+    d.saveReopen = [&] {
+      SendMessageA(frame, WM_COMMAND, kSaveItem, 0);
+      pl3::PumpMessages();
+      pl3::ClearResponderRecords();
+      CloseView(d.view);
+      d.view = OpenWorking(frame, workingFile);
+      return d.snapshot();
+    };
+    open();
+    ASSERT_NE(d.view, nullptr) << "the board did not open";
+    d.pristine = d.snapshot();
+    // Left of the planes, level with the parts.
+    d.empty = PixelOf(d.view, -330, 0);
+    RECT client{};
+    GetClientRect(d.view, &client);
+    const Spot middle = PixelOf(d.view, 0, 0);
+    std::printf("view %ldx%ld, the board's middle at %d,%d, empty at %d,%d\n", static_cast<long>(client.right),
+                static_cast<long>(client.bottom), middle.x, middle.y, d.empty.x, d.empty.y);
+    ASSERT_FALSE(d.pristine.empty());
+    rows = Walk(d, CommandsToWalk(BoardCommands()), Targets(d.view), kStates, kKnownFaults);
+    CloseView(d.view);
+  }));
+  PrintRows(rows);
+  for (const Row& r : rows)
+    EXPECT_TRUE(r.ok || r.known) << r.command << " (" << r.road << "), " << r.target << ", " << r.state << ", "
+                                 << r.answer << ": " << r.result;
+  if (std::getenv("PL3_EDIT_WALK_COMMAND")) return;
+  // Each known fault is still met: a row whose mend landed is taken out.
+  for (const KnownFault& k : kKnownFaults) {
+    const bool met = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.known == &k && !r.ok; });
+    EXPECT_TRUE(met) << k.command << ", " << k.target << ": no longer meets \""
+                     << k.fault << "\": take it out of the known faults";
+  }
+}
+
+}  // namespace
