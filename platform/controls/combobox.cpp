@@ -21,6 +21,7 @@ struct ComboState : user::WindowState {
   int cur = -1;
   int top = 0;
   int hot = -1;  // the item under the mouse in the dropped list
+  int droppedFrom = -1;  // the item shown when the list dropped: Escape goes back to it
   bool focused = false;
   HWND edit = nullptr;
   HWND popup = nullptr;
@@ -227,6 +228,7 @@ void ShowDropDown(HWND combo, bool show, bool accepted) {
     int w = std::max<int>(wr.right - wr.left, st->droppedWidth);
     st->top = std::clamp(st->cur - kMaxDroppedItems + 1, 0, std::max(0, st->list.Count() - kMaxDroppedItems));
     st->hot = -1;
+    st->droppedFrom = st->cur;
     // More items than fit get a bar.
     bool bar = st->list.Count() > kMaxDroppedItems;
     HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "ComboLBox", "",
@@ -268,7 +270,9 @@ void KeyDown(HWND hwnd, ComboState& st, WPARAM vk) {
     return;
   }
   if (st.popup && (vk == VK_RETURN || vk == VK_ESCAPE)) {
-    ShowDropDown(hwnd, false, vk == VK_RETURN);
+    // Escape leaves nothing of what the keys highlighted while it was open.
+    if (vk == VK_ESCAPE) Select(hwnd, st, st.droppedFrom, true);
+    if (StateOf(hwnd)) ShowDropDown(hwnd, false, vk == VK_RETURN);
     return;
   }
   int n = st.list.Count();

@@ -5,10 +5,11 @@
 #     leaves the dialog answering: Cancel ends it, and what the list covered
 #     is drawn again;
 #   - with the functions IN and OUT in the symbol's table: a drop-down
-#     closed by a click elsewhere, a typed "Name" in two rows, OUT chosen
+#     closed by a click elsewhere, a typed "Name" in two rows, the second
+#     row's drop-down moved onto IN by Down and closed by Escape, OUT chosen
 #     by a click in row 1's dropped list, and OK: the dialog ends, and the
-#     library saved after lists both pins with their names and row 1's
-#     function;
+#     library saved after lists both pins with their names, row 1's
+#     function and none for the second;
 #   - a third pin, function IN, named LONGPINNAME: Shift+P ("Insert Pin")
 #     shows IN under "Function" and LONGPINNAME under "Name".
 #   usage: xvfb_pin_editor_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -26,24 +27,25 @@ start_xvfb
 start_program
 new_item m "Create New Schematic Symbol"
 
-# The part of the screen a Function cell's list drops over: below row 0's
-# Function cell, down past the second row.
+# The part of the screen a Function cell's list drops over: below the
+# Function cell of row ROW (0 when not given), down past the next row.
 list_area() {
-  set -- $(pin_cell_at 0 0)
+  set -- $(pin_cell_at 0 "${1:-0}")
   echo $((PE_X + 4)) $(($2 + 9)) $((PE_WIDTH * 150 / 471)) 40
 }
-# Double-clicks row 0's Function cell, then clicks the arrow at its right
-# end; waits for the list to be drawn below it.
+# Double-clicks the Function cell of row ROW (0 when not given), then clicks
+# the arrow at its right end; waits for the list to be drawn below it.
 drop_function_list() {
-  set -- $(pin_cell_at 0 0)
+  drop_row=${1:-0}
+  set -- $(pin_cell_at 0 "$drop_row")
   xdotool mousemove "$1" "$2"
   sleep 0.3  # a hand's pace before the double click
   xdotool click --repeat 2 --delay 80 1
   sleep 0.5
-  set -- $(list_area)
+  set -- $(list_area "$drop_row")
   AREA="$*"
   mark_screen
-  set -- $(pin_cell_at 0 0)
+  set -- $(pin_cell_at 0 "$drop_row")
   xdotool mousemove $((PE_X + PE_WIDTH * 140 / 471)) "$2" click 1
   set -- $AREA
   wait_for 50 "the Function cell's arrow dropped no list" settled_in "$@"
@@ -102,6 +104,17 @@ sleep 0.3
 xdotool type --delay 40 INB
 xdotool key Return
 sleep 0.3
+# Escape takes nothing the keys highlighted: the second row's Function
+# (empty) dropped, Down onto IN, Escape. The saved second pin has no
+# function (below).
+drop_function_list 1
+xdotool key Down
+sleep 0.3
+xdotool key Escape
+# The list is gone: what it covered is drawn as before it dropped (but for
+# the edge of the closed cell's editor, a few pixels at most).
+list_closed() { shoot; [ "$(changed_between "$WORK/marked.png" "$WORK/shot.png" $(list_area 1))" -lt 60 ]; }
+wait_for 50 "Escape left the second row's list drawn" list_closed
 # A choice closes the list: row 1's Function dropped and OUT clicked (the
 # list holds the empty entry, IN and OUT below the cell; OUT the third).
 drop_function_list
@@ -132,8 +145,9 @@ names=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "name") print $(i 
 [ "$names" = "INA INB " ] && passed "the Names typed into the grid are the saved pins' names" ||
   failed "the saved pins are named '$names', not 'INA INB '"
 functions=$(awk '$1 == "pin" { for (i = 3; i < NF; i++) if ($i == "function") print $(i + 1) }' "$WORK/pins" | tr '\n' ' ')
-[ "$functions" = "OUT - " ] && passed "the function chosen in the dropped list is the saved pin's" ||
-  failed "the saved pins' functions are '$functions', not 'OUT - '"
+[ "$functions" = "OUT - " ] &&
+  passed "the function chosen in the dropped list is the saved pin's, and Escape took none for the second" ||
+  failed "the saved pins' functions are '$functions', not 'OUT - ' (the second row's list was left by Escape)"
 
 # ---- Shift+P: the unplaced pins under "Function", "Gates" and "Name" -------------------------
 # A third pin, function IN, named LONGPINNAME. Shift+P over the view opens

@@ -216,6 +216,53 @@ TEST(Dialogs, EscapeCancelsAndAnUnhookedDialogIsCancelledHeadless) {
   EXPECT_EQ(DialogBoxParamA(nullptr, "NoSuchDlg", nullptr, &TestDlgProc, 0), -1);
 }
 
+// A dropped list closed by Escape leaves the box on the entry it showed when
+// it dropped, whatever the keys or the mouse highlighted since: Escape
+// closes the list alone, and Enter then presses OK, which reads "Thou".
+// Enter in the list takes the highlighted entry instead.
+TEST(Dialogs, EscapeOnADroppedListKeepsTheEntryTheBoxShowed) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // after the list dropped; Enter for OK follows
+    bool mouseOnLast;       // the mouse over the list's last entry first
+    const char* picked;
+  };
+  const std::vector<Case> cases = {
+      {"Down, Escape", {VK_DOWN, VK_ESCAPE}, false, "Thou"},
+      {"End, Up, Escape", {VK_END, VK_UP, VK_ESCAPE}, false, "Thou"},
+      {"the mouse on Millimetre, Escape", {VK_ESCAPE}, true, "Thou"},
+      {"Down, Enter", {VK_DOWN, VK_RETURN}, false, "Inch"},
+  };
+  static const Case* current;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current = &c;
+    Params p;
+    p.name = "U1";
+    pl3::SetDialogHook("testenterdlg", [](HWND dlg) {
+      HWND combo = GetDlgItem(dlg, kCombo);
+      SetFocus(combo);
+      SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+      HWND popup = FindWindowA("ComboLBox", nullptr);
+      ASSERT_NE(popup, nullptr);
+      if (current->mouseOnLast) {
+        RECT list{};
+        GetClientRect(popup, &list);
+        POINT last{list.right / 2, list.bottom - 4};
+        ClientToScreen(popup, &last);
+        pl3::InjectMouseMove(last);
+      }
+      for (int key : current->keys) pl3::InjectKeyStroke(key);
+      pl3::InjectKeyStroke(VK_RETURN);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, "TestEnterDlg", nullptr, &TestDlgProc, reinterpret_cast<LPARAM>(&p)), 42)
+        << "the keys closed the dialog, not the list";
+    EXPECT_EQ(p.comboPick, c.picked);
+    EXPECT_EQ(FindWindowA("ComboLBox", nullptr), nullptr);
+    pl3::ClearDialogHooks();
+  }
+}
+
 // The fallback hook sees the dialogs no named hook takes, and goes with the
 // other hooks.
 TEST(Dialogs, TheFallbackHookTakesOnlyDialogsNoOtherHookNames) {
