@@ -6,7 +6,7 @@
 # read by their pixels against the program's own drawing of the text:
 #   - "Tools", "Packager...", C1's row, "Edit Package Attributes...", its
 #     value 330n, OK, OK: C1 is drawn 330n, one undo step "Edit package
-#     attributes";
+#     attributes" that Backspace and Shift+Backspace undo and redo exactly;
 #   - F7 over C1 shows 330n: its value cell, edited at its end (the "n" made
 #     a "p"), gives 330p, drawn; the Edit menu reads "Undo Edit symbol
 #     attributes", Backspace gives the design back as it was before F7 (330n
@@ -17,8 +17,12 @@
 #   - F8 over R1, its value 22k: drawn 22k, "Undo Edit package attributes",
 #     Backspace gives 10k back exactly, Shift+Backspace 22k again;
 #   - the packager's value column, R2's 10k typed over with 4k7, OK: drawn
-#     4k7, one undo step; then "Schematic", "Copy Page": each copy on page 2
-#     shows the value its original on page 1 shows.
+#     4k7, one undo step: Backspace gives the design back as before it (F8's
+#     22k kept), Shift+Backspace as after it; F7 over R2 shows 4k7, whose last
+#     character made a 9 gives 4k9; then "Schematic", "Copy Page": each copy
+#     on page 2 shows the value its original on page 1 shows.
+#   Each Undo caption read is followed by Backspace, Shift+Backspace and a
+#   listing of each: a caption an older step carries too proves nothing.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_part_values_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -61,6 +65,7 @@ wait_for 100 "\"Packages\" stayed after OK" window_id_gone "$PACKAGES"
 saved_as packaged
 check_value packaged C1 330n "the packager's value"
 check_menu_line 0 "Undo Edit package attributes" "after the packager's value"
+undo_redo "the packager's value" start packaged
 
 # ---- F7 over C1: what it shows, one undo step ----------------------------------------------------
 key_over "$C1X" "$C1Y" F7
@@ -118,6 +123,7 @@ undo_redo "F8 over R1" pasted f8
 
 # ---- The packager's value column, then Copy Page ----------------------------------------------
 # Rows in designator order: C1, C2, R1, R2; the value column 315 pixels in.
+cp "$WORK/redone" "$WORK/before_column"
 menu_line 252 3
 find_dialog "^Packages$"
 PACKAGES=$D
@@ -134,6 +140,15 @@ wait_for 100 "\"Packages\" stayed after OK" window_id_gone "$PACKAGES"
 saved_as column
 check_value column R2 4k7 "the packager's value column"
 check_menu_line 0 "Undo Edit package attributes" "after the packager's value column"
+# The caption alone would be F8's as well: Undo gives back the design as it
+# was before the column's edit (F8's 22k stays), Redo as after it.
+undo_redo "the packager's value column" before_column column
+# F7 over R2 shows the value it draws, 4k7: its last character made a 9
+# gives 4k9 (a stale 10k would give 109).
+key_over "$R2X" "$R2Y" F7
+edit_value_cell "Edit Symbol Instance Attributes" 0 end 9
+saved_as column_f7
+check_value column_f7 R2 4k9 "F7 over R2 after the packager's value column, its last character made a 9,"
 # "Schematic" (158 pixels in), "Copy Page" (its key C).
 choose_from_menu 158 Schematic c
 mouse_away

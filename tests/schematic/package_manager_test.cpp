@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/start_values.h"
+#include "edit/undo_history.h"
+#include "edit/undo_replay_handlers.h"
 #include "net_fixture.h"
 #include "platform/controls.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_menu.h"
 #include "schematic/package_update.h"
+#include "schematic/package_values.h"
 #include "schematic/pin_swap_seams.h"
 #include "schematic/schematic_net_commands.h"
 #include "store/document_filing.h"
@@ -43,6 +48,8 @@ using packagetest::PinSpec;
 
 // One row of the grid as the user sees it.
 using Row = std::vector<std::string>;
+// The designator and the value of each placed symbol.
+using Gates = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<Row> GridRows(HWND dialog) {
   HWND grid = GetDlgItem(dialog, kPackageGrid);
@@ -160,8 +167,22 @@ class PackageManager : public packagetest::PackagingFixture {
     for (const char* d : {"U1", "U2"}) {
       Tower* a = SetUserAttribute(InstanceNamed(d), "VALUE", "old");
       ReleaseTower(&a);
+      SymbolsTakePackageValues(InstanceNamed(d), {}, FollowMode::Unrecorded);  // as the packager leaves them
     }
     return package;
+  }
+  // The "VALUE" each placed symbol of the page holds of its own, by the
+  // designator of its instance, its gates in the page's order.
+  Gates GateValues() {
+    Gates values;
+    ForEachChildRecord(page_, Type_PlacedSchematicSymbol, [&](const Tower* symbol) {
+      Tower* instance = FindSymbolPackageInstance(symbol, schematic_);
+      const char* designator = instance ? GetAttributeValue(instance, LocatorKind_DesignatorName) : nullptr;
+      values.emplace_back(designator ? designator : "-", Value(symbol, "VALUE"));
+      ReleaseTower(&instance);
+    });
+    std::sort(values.begin(), values.end());
+    return values;
   }
   std::string Definition(const char* designator) {
     Tower* package = GetPackageDefinition(InstanceNamed(designator));
@@ -173,6 +194,33 @@ class PackageManager : public packagetest::PackagingFixture {
   std::vector<Tower*> held_;
   PackageDefinitionChooserFn savedChooser_ = nullptr;
 };
+
+// ---- Packaging --------------------------------------------------------------------------
+
+// A second gate packaged into an instance whose value differs from its own:
+// answered Yes the instance takes the new gate's value and the gate already
+// packaged follows; answered No the new gate takes the instance's. Either
+// way every gate holds of its own the value it draws.
+TEST_F(PackageManager, PackagingASecondGateLeavesBothHoldingTheInstancesValue) {
+  struct Case {
+    int answer;
+    const char* value;
+  };
+  for (const Case& c : {Case{IDYES, "74HC14"}, Case{IDNO, "74HC04"}}) {
+    Tower* package = Package("DUAL", {"U1"}, {});
+    Tower* instance = InstanceNamed("U1");
+    Hold(SetUserAttribute(instance, "VALUE", "74HC04"));
+    SymbolsTakePackageValues(instance, {}, FollowMode::Unrecorded);
+    ASSERT_EQ(GateValues(), (Gates{{"U1", "74HC04"}}));
+    Tower* second = Hold(PlaceInverter());
+    Hold(SetUserAttribute(second, "VALUE", "74HC14"));
+    pl3::PushButtonAnswer(c.answer);
+    ASSERT_TRUE(UpdateSymbolDesignator(second, package, instance, 0)) << c.answer;
+    EXPECT_EQ(Value(InstanceNamed("U1"), "VALUE"), c.value) << c.answer;
+    EXPECT_EQ(GateValues(), (Gates{{"U1", c.value}, {"U1", c.value}})) << c.answer;
+    Afresh();
+  }
+}
 
 // ---- Unused instances --------------------------------------------------------------------
 
@@ -215,6 +263,30 @@ TEST_F(PackageManager, OkWritesTheEditedValuesAndCancelDoesNot) {
     EXPECT_EQ(Value(InstanceNamed("U2"), "VALUE"), button == IDOK ? "10k" : "<none>");
     EXPECT_EQ(Value(InstanceNamed("U1"), "VALUE"), "<none>") << "an unchanged row writes nothing";
   }
+}
+
+// A value typed into the value column reaches the symbols of its instance,
+// which then hold what they draw (F7 shows and hands back their own), as one
+// undo step of the shown page: Undo gives symbols and instance their old
+// value, Redo the new one; the other instance's symbol is left alone.
+TEST_F(PackageManager, TheValueColumnReachesTheSymbolsAsOneUndoStep) {
+  UndoReplayHooks.itemReplaced = &PackagedSymbolReplaced;
+  Package("DUAL", {"U1", "U2"}, {});
+  w_.UndoStep = NewUndoStepNumber();
+  RunManager([&](HWND d) {
+    CellBoxSetCellText(GetDlgItem(d, kPackageGrid), 3, 1, "4k7");
+    pl3::ClickDialogButton(d, IDOK);
+  });
+  EXPECT_EQ(Value(InstanceNamed("U2"), "VALUE"), "4k7");
+  EXPECT_EQ(GateValues(), (Gates{{"U1", "<none>"}, {"U2", "4k7"}}));
+  EXPECT_EQ(CountUndoStepEntries(0), 1u) << "U2's symbol, recorded";
+  UndoLastStep();
+  EXPECT_EQ(GateValues(), (Gates{{"U1", "<none>"}, {"U2", "<none>"}}));
+  EXPECT_EQ(Value(InstanceNamed("U2"), "VALUE"), "<none>");
+  RedoNextStep();
+  EXPECT_EQ(GateValues(), (Gates{{"U1", "<none>"}, {"U2", "4k7"}}));
+  EXPECT_EQ(Value(InstanceNamed("U2"), "VALUE"), "4k7");
+  UndoReplayHooks.itemReplaced = nullptr;
 }
 
 TEST_F(PackageManager, RemoveUnusedDeletesIdleInstancesAndTheDefinitionsLeftOver) {
@@ -393,6 +465,9 @@ TEST_F(PackageManager, TheChoiceOfComponentsAndAttributesDecidesWhatChanges) {
     EXPECT_EQ(Value(InstanceNamed("U1"), "VALUE"), c.valueOfU1) << c.radio;
     EXPECT_EQ(Value(InstanceNamed("U1"), "MPN"), "SN74") << c.radio;
     EXPECT_EQ(Value(InstanceNamed("U2"), "MPN"), c.definitions[1] == "DUAL" ? "<none>" : "SN74") << c.radio;
+    const std::string valueOfU2 = Value(InstanceNamed("U2"), "VALUE");
+    EXPECT_EQ(GateValues(), (Gates{{"U1", c.valueOfU1}, {"U2", valueOfU2}}))
+        << c.radio << ": each symbol holds the value its instance gives it";
     Afresh();
   }
 }

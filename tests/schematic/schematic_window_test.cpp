@@ -826,6 +826,35 @@ TEST_F(SchematicWindowTest, ASavedSchematicReopensWithItsPagesWiresAndPageViews)
   ReleaseTower(&wires);
 }
 
+// A schematic saved while a packaged symbol held another value than its
+// package instance opens with the symbol holding the value it draws, the
+// instance's: F7 then shows that value and hands nothing stale back.
+TEST_F(SchematicWindowTest, AReopenedSymbolHoldsTheValueItsPackageGivesIt) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  ActiveWindowData = Block(w);
+  Tower* schematic = Schematic(w);
+  Tower* instance = InsertEmptyEntity(schematic, Type_PackageInstance);
+  Tower* symbol = InsertEmptyEntity(Block(w)->design, Type_PlacedSchematicSymbol);
+  const std::uint32_t link = NodeRefOf(TowerEntity(instance));
+  for (Tower* made : {InsertEntity(symbol, sizeof link, Type_SymbolPackageRef, &link),
+                      SetUserAttribute(instance, "VALUE", "22k"), SetUserAttribute(symbol, "VALUE", "10k"),
+                      SetUserAttribute(symbol, "COMMENT", "mine")})
+    ReleaseTower(&made);
+  for (Tower** t : {&symbol, &instance, &schematic}) ReleaseTower(t);
+  const std::string file = dir + "/Stale.p3p";
+  ASSERT_EQ(SaveAs(w, file), 1);
+  SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(w), 0);
+
+  HWND again = Reopen(file);
+  ASSERT_NE(again, nullptr);
+  Tower* reopened = NewestChildTower(Block(again)->design, Type_PlacedSchematicSymbol);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_STREQ(GetUserAttributeValue(reopened, "VALUE"), "22k");
+  EXPECT_STREQ(GetUserAttributeValue(reopened, "COMMENT"), "mine") << "a name the instance lacks stays the symbol's";
+  ReleaseTower(&reopened);
+}
+
 // The tab of a schematic's window (which shows one of its pages) takes the
 // name Save As gives the schematic.
 TEST_F(SchematicWindowTest, SaveAsRenamesTheSchematicsTab) {
