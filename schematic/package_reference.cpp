@@ -11,6 +11,7 @@
 #include "objects/attribute_services.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "schematic/auto_package.h"
 #include "schematic/package_records.h"
 #include "schematic/package_values.h"
 #include "schematic/schematic_attributes.h"
@@ -48,8 +49,7 @@ std::string BuildPackageReference(const Tower* symbol) {
     const std::vector<std::string> gates = GetSymbolGateNames(symbol, &designator);
     // "%s%s\t%s", or "%s%s\t%s\t" followed by the gates, the first separator
     // closing the group of the package's path.
-    text = RelativeToLibraryFolder(ReadChildText(definition, kRecordLibraryName)) +
-           ReadChildText(definition, kRecordItemPath) + kGroupEnd + designator;
+    text = PackageReferencePath(definition) + kGroupEnd + designator;
     if (!gates.empty()) {
       text += kFieldEnd;
       for (const std::string& gate : gates) text += gate + kFieldEnd;
@@ -62,6 +62,11 @@ std::string BuildPackageReference(const Tower* symbol) {
 }
 
 }  // namespace
+
+std::string PackageReferencePath(const Tower* definition) {
+  return RelativeToLibraryFolder(ReadChildText(definition, kRecordLibraryName)) +
+         ReadChildText(definition, kRecordItemPath);
+}
 
 void RecordPackageReference(const Tower* symbol, char* buffer, std::size_t bufferSize) {
   if (buffer && bufferSize) buffer[0] = 0;
