@@ -29,6 +29,7 @@
 #include "platform/menus.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/text_case.h"
 #include "app/open_requests.h"
 #include "platform/user.h"
@@ -393,6 +394,13 @@ DocumentEnding ImportPcb(HWND frame, UINT id, HINSTANCE instance) {
     const std::string path = file;
     SetWindowTextA(window, path.c_str() + FolderLength(path));
     ImportPl2Pcb(file, id);
+    if (pl3::SessionEndRequested()) {
+      // The session's end met the import: the board holds a part of it, and
+      // is dropped with its window rather than kept in a backup half made.
+      SendMessageA(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+      std::free(file);
+      return DocumentEnding::Forward;
+    }
     // The import filled the design behind the window's back: its display
     // list is built afresh and the view painted from it.
     if (CurrentWindowData* w = ActiveWindowData; w && w->design)

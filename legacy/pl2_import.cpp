@@ -78,7 +78,7 @@ void ImportPl2PcbBuffer(Pl2ImportContext* file, const char* path, std::uint32_t 
     return;
   }
   const Tower* design = w->design;
-  for (std::uint32_t n = 0; n < context.symbolCount; ++n) {
+  for (std::uint32_t n = 0; n < context.symbolCount && Pl2ImportGoesOn(&context); ++n) {
     if (mode == kPl2ModeGeneratedSymbols) {
       Tower* definition = ConvertPl2SymbolDefinition(&context, n, design);
       ReleaseTower(&definition);
@@ -86,10 +86,13 @@ void ImportPl2PcbBuffer(Pl2ImportContext* file, const char* path, std::uint32_t 
       ConvertPl2GhostSymbol(&context, n, nullptr);
     }
   }
-  ConvertPl2NetsAndComponents(&context, mode);
-  ConvertPl2Tracks(&context);
-  ConvertPl2Vias(&context, mode);
-  ConvertPl2Texts(&context);
+  // Each step stops once the session ends, and the rest is not begun: the
+  // caller drops what was stored.
+  if (!context.stopped) ConvertPl2NetsAndComponents(&context, mode);
+  if (!context.stopped) ConvertPl2Tracks(&context);
+  if (!context.stopped) ConvertPl2Vias(&context, mode);
+  if (!context.stopped) ConvertPl2Texts(&context);
+  if (context.stopped) return;
   if (mode == kPl2ModeGeneratedSymbols) {
     Tower* option = InsertEntity(design, sizeof kOptionOn, kTypeAllowUnnamedPins, &kOptionOn);
     ReleaseTower(&option);

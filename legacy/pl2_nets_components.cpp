@@ -191,6 +191,7 @@ void ConvertPl2NetsAndComponents(Pl2ImportContext* context, std::uint32_t mode) 
 
   std::unordered_map<std::string, Tower*> imported;
   for (const Pl2Component& k : components) {
+    if (!Pl2ImportGoesOn(context)) break;
     const pl3::Point at = Pl2ComponentPosition(k.x, k.y);
     Tower* symbol = nullptr;
     if (k.hasFields && k.designator[0]) symbol = AddImportedSymbol(group, k);
@@ -213,6 +214,7 @@ void ConvertPl2NetsAndComponents(Pl2ImportContext* context, std::uint32_t mode) 
   }
 
   for (const Pl2Net& n : nets) {
+    if (!Pl2ImportGoesOn(context)) break;
     Tower* net = InsertEmptyEntity(group, Type_Net);
     if (!net) continue;
     AddText(net, Type_NetName, n.name.c_str());

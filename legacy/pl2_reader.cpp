@@ -7,6 +7,7 @@
 
 #include "edit/window_data.h"
 #include "legacy/pl2_symbols.h"
+#include "platform/long_work.h"
 
 bool Pl2Cursor::Seek(std::uint64_t offset) {
   if (offset > size) return false;
@@ -46,6 +47,11 @@ Pl2Cursor MakePl2Cursor(const std::vector<std::uint8_t>& buffer, std::uint64_t p
 
 Pl2ImportContext::Pl2ImportContext() = default;
 Pl2ImportContext::~Pl2ImportContext() = default;
+
+bool Pl2ImportGoesOn(Pl2ImportContext* context) {
+  if (!context->stopped && !pl3::LongWorkTick()) context->stopped = true;
+  return !context->stopped;
+}
 
 const Pl2FieldTable SymbolFieldTable = {0, 0, 4, 1, 1, 1};
 const Pl2FieldTable ComponentFieldTable = {0, 7, 0, 2, 0, 0};

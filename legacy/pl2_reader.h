@@ -107,7 +107,15 @@ struct Pl2ImportContext {
   std::vector<ImportSettingEntry> importSettings;
   std::vector<Pl2DiscretePad> copperTexts;
   std::uint32_t netCount = 0;
+
+  // The session ended while the import ran: it stopped where it was, and
+  // what it stored is not to be kept (Pl2ImportGoesOn).
+  bool stopped = false;
 };
+
+// One unit of the import's long work (platform/long_work.h); false, the
+// context marked stopped, once the session is ending.
+bool Pl2ImportGoesOn(Pl2ImportContext* context);
 
 // ---- Reading ---------------------------------------------------------------------------
 

@@ -64,6 +64,7 @@ void ConvertPl2Tracks(Pl2ImportContext* context) {
     pl3::Point previous{};
     std::uint8_t attributes = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
+      if (!Pl2ImportGoesOn(context)) return;
       std::uint16_t px = 0, py = 0;
       std::uint8_t next = 0;
       if (!points.U16(&px) || !points.U16(&py) || !points.U8(&next)) return;
@@ -130,6 +131,7 @@ void ConvertPl2Texts(Pl2ImportContext* context) {
   Pl2Cursor entries = MakePl2Cursor(x.buffer, x.textsOffset);
   Pl2Cursor characters = MakePl2Cursor(x.buffer, x.textCharactersOffset);
   for (std::int32_t i = 0; i < x.textCount; ++i) {
+    if (!Pl2ImportGoesOn(context)) return;
     std::uint16_t w0 = 0, w1 = 0;
     std::uint8_t length = 0, attributes = 0;
     if (!entries.U16(&w0) || !entries.U16(&w1) || !entries.U8(&length) || !entries.U8(&attributes)) return;

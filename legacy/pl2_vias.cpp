@@ -149,6 +149,7 @@ void ConvertPl2Vias(Pl2ImportContext* context, std::uint32_t mode) {
   auto* pane = static_cast<ConsolePane*>(w->Console);
   Pl2Cursor entries = MakePl2Cursor(x.buffer, x.padsOffset);
   for (std::int32_t i = 0; i < x.padCount; ++i) {
+    if (!Pl2ImportGoesOn(context)) return;
     std::uint16_t w0 = 0, w1 = 0;
     std::uint8_t attributes = 0;
     if (!entries.U16(&w0) || !entries.U16(&w1) || !entries.U8(&attributes)) return;

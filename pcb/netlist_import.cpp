@@ -41,8 +41,10 @@
 #include "platform/dynlib.h"
 #include "platform/file_checks.h"
 #include "platform/kernel_files.h"
+#include "platform/long_work.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "store/tower.h"
 
@@ -69,6 +71,10 @@ void FreeImportSymbolIndex(ImportSymbolIndex* index) {
 }
 
 namespace {
+
+// RunNetlistImport's answer when the session ended while the plug-in read
+// the file: the netlist it read is not kept.
+constexpr std::uint32_t kImportStoppedAtSessionEnd = 0x1100;
 
 ProgressLogBlock gLog{};
 
@@ -302,7 +308,11 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
     AddConsoleMessage(DesignLog(&context), 3, 0, 0, 0, 0, "Importing net \"%s\".", shown.c_str());
   }
 
-  const std::uint32_t result = context.group ? record.ImportNetlist(&copy, path, &context) : kImportFatal;
+  std::uint32_t result = context.group ? record.ImportNetlist(&copy, path, &context) : kImportFatal;
+  // A session that ended while the plug-in read the file has stopped it, or
+  // would find the board changed only by a netlist it never saw whole: the
+  // new group goes, and the board keeps the netlist it had.
+  if (pl3::SessionEndRequested()) result = kImportStoppedAtSessionEnd;
   switch (result) {
     case kImportSupportFileMissing:
       // A warning: the netlist that was read stands.
@@ -311,6 +321,9 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
       [[fallthrough]];
     case kImportOk:
       RunSuccessSteps(context, record, path, oldGroup, reimport);
+      break;
+    case kImportStoppedAtSessionEnd:
+      if (context.group) DeleteEntity(context.group);
       break;
     default:
       if (result == kImportInitialiseFailed) {
@@ -350,6 +363,8 @@ void ToggleNetsHiddenRatsnest(const Tower* design) {
 std::uint32_t AddImportedComponent(const ImportedComponent* component, void* context) {
   auto* c = static_cast<ImportContext*>(context);
   if (!c || !c->group) return kImportFatal;
+  // The session's end stops the plug-in's reading (see RunNetlistImport).
+  if (!pl3::LongWorkTick()) return kImportFatal;
   if (!component || !component->designator) return Refuse(c, "a component without a designator was given.");
   Tower* symbol = InsertEmptyEntity(c->group, Type_ImportedSymbol);
   if (!symbol) return Refuse(c, "the netlist could not be stored.");
@@ -398,6 +413,7 @@ std::uint32_t AddImportedNet(const ImportedNet* net, void* context) {
   if (!c || !c->group) return kImportFatal;
   if (!net || !net->name) return Refuse(c, "a net without a name was given.");
   if (net->nodeCount && !net->nodes) return Refuse(c, "a net's nodes are missing.");
+  if (!pl3::LongWorkTicks(1 + net->nodeCount)) return kImportFatal;
   Tower* netTower = InsertEmptyEntity(c->group, Type_Net);
   if (!netTower) return Refuse(c, "the netlist could not be stored.");
   AddText(netTower, Type_NetName, net->name);

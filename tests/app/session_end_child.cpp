@@ -5,6 +5,7 @@
 //
 //   pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |
 //                          open <project.p3p> | dxf <file.dxf> | decode <image> |
+//                          pl2 <board.PCB> | netlist <file.net> |
 //                          command <project.p3p> <id> | road <project.p3p> <road>]
 //   pl3_session_end_child kinds <folder>
 //
@@ -16,7 +17,11 @@
 // "spice" it types the command into the "Spice Console" and presses Enter;
 // with "open" it prints "busy" and opens the board item "Big" of the other
 // project as the open command does; with "dxf" it prints "busy" and takes
-// Insert DXF on the board, its file dialog answered with the DXF file; with "decode" it prints
+// Insert DXF on the board, its file dialog answered with the DXF file; with
+// "pl2" it prints "busy" and opens the earlier-generation board as File,
+// Open does, with generated symbols, into a new board window; with "netlist"
+// it prints "busy" and imports the Tango netlist into the board as "Import
+// Net" does, its file dialog answered with the file; with "decode" it prints
 // "busy" and reads the image as the bitmap import's "Browse..." does, with
 // the image decoder PL3_TEST_IMAGE_DECODER names when it is set (a program
 // in its place that hangs); with "command" it opens the board item "Big" of
@@ -67,6 +72,7 @@
 #include "output/bitmap_import.h"
 #include "output/dxf_import.h"
 #include "pcb/autocut.h"
+#include "pcb/netlist_import.h"
 #include "platform/child_processes.h"
 #include "platform/image_decoder_process.h"
 #include "platform/kernel_files.h"
@@ -200,6 +206,24 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
   bool stopped = false;
   if (gBusyKind == "open") {
     stopped = !OpenBoard(frame, gBusyFile, "Big");
+  } else if (gBusyKind == "pl2") {
+    // An earlier-generation board opened as File, Open takes it, answered
+    // "With Generated PL3 Symbols": a new board window that the import fills.
+    const int windows = CountDocumentWindows();
+    PendingContainerPath = gBusyFile.c_str();
+    OpenRequestFlags |= kOpenTakePendingItem | kOpenNamedOrImport;
+    SendMessageA(frame, WM_COMMAND, 4012, 0);
+    OpenRequestFlags = 0;
+    PendingContainerPath = nullptr;
+    stopped = pl3::SessionEndRequested();
+    if (stopped && CountDocumentWindows() > windows) Say("a window was left open");
+  } else if (gBusyKind == "netlist") {
+    // "Nets", "Import Net", "Tango...", the file chosen in its dialog.
+    pl3::SetFileDialogBackend(&ChooseBusyFile);
+    const PluginNode* tango = LoadPlugin(PL3_TANGO_PLUGIN);
+    if (!tango) return Say("no plug-in");
+    ImportNetlistWithPlugin(tango);
+    stopped = pl3::SessionEndRequested();
   } else if (gBusyKind == "decode") {
     auto block = std::make_unique<BitmapImportBlock>();
     LoadBitmapImportFile(*block, gBusyFile.c_str());
@@ -349,11 +373,13 @@ int main(int argc, char** argv) {
   const bool kinds = argc == 3 && std::string(argv[1]) == "kinds";
   const std::string work = argc >= 6 ? argv[4] : "";
   const bool spice = work == "spice" && argc == 6;
-  const bool busy = ((work == "open" || work == "dxf" || work == "decode") && argc == 6) ||
+  const bool busy = ((work == "open" || work == "dxf" || work == "decode" || work == "pl2" || work == "netlist") &&
+                     argc == 6) ||
                     ((work == "command" || work == "road") && argc == 7);
   if ((argc < 4 || argc > 5) && !kinds && !spice && !busy) {
     std::fputs("usage: pl3_session_end_child <project.p3p> <item> <tracks> [<script.lua> | spice <command> |\n"
                "                             open <project.p3p> | dxf <file.dxf> | decode <image> |\n"
+               "                             pl2 <board.PCB> | netlist <file.net> |\n"
                "                             command <project.p3p> <id> | road <project.p3p> <road>]\n"
                "       pl3_session_end_child kinds <folder>\n", stderr);
     return 2;
@@ -373,7 +399,7 @@ int main(int argc, char** argv) {
       gSpiceCommand = argv[5];
     } else if (busy) {
       gBusyKind = work;
-      gBusyFile = work == "dxf" ? argv[5] : pl3::ProgramPath(argv[5]);
+      gBusyFile = work == "dxf" || work == "netlist" ? argv[5] : pl3::ProgramPath(argv[5]);
       if (work == "command") gBusyCommand = static_cast<UINT>(std::atoi(argv[6]));
       if (work == "road") gRoad = argv[6];
     } else if (argc == 5) {

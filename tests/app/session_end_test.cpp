@@ -359,8 +359,9 @@ std::string BackupItem(const std::string& file) {
   return ReadBackupFile(pl3::ProgramPath(file), backup, &error) ? std::string(backup.origin.itemPath) : std::string();
 }
 
-// The board outline lines of a board's item data stream.
-int OutlinesInBackup(const std::string& file) {
+// How many records of `type` a board's backup holds at its top level, or
+// (with `group`) under each record of `group` there; -1 when it is not whole.
+int RecordsInBackup(const std::string& file, std::uint16_t type, std::uint16_t group = 0) {
   BackupFile backup;
   std::string error;
   if (!ReadBackupFile(pl3::ProgramPath(file), backup, &error)) return -1;
@@ -369,17 +370,47 @@ int OutlinesInBackup(const std::string& file) {
   InsertAtLastLevel(parent, 0);
   Tower* design = ParseRecordStream(backup.stream.data(), backup.stream.size(), parent, nullptr);
   int n = -1;
+  const auto count = [&](const Tower* in) {
+    Tower* records = GetChildTower(in, type);
+    while (records && FindNextEntity(records)) ++n;
+    ReleaseTower(&records);
+  };
   if (design) {
     n = 0;
-    Tower* lines = GetChildTower(design, Type_BoardOutlineLine);
-    while (lines && FindNextEntity(lines)) ++n;
-    ReleaseTower(&lines);
+    if (group) {
+      Tower* groups = GetChildTower(design, group);
+      while (groups && FindNextEntity(groups)) count(groups);
+      ReleaseTower(&groups);
+    } else {
+      count(design);
+    }
     DeleteEntity(design);
   }
   ReleaseTower(&design);
   DeleteEntity(parent);
   ReleaseTower(&parent);
   return n;
+}
+
+// The board outline lines of a board's backup (a DXF import's lines).
+int OutlinesInBackup(const std::string& file) { return RecordsInBackup(file, Type_BoardOutlineLine); }
+// The parts of the netlists a board's backup holds.
+int ImportedPartsInBackup(const std::string& file) {
+  return RecordsInBackup(file, Type_ImportedSymbol, Type_NetHierGroup);
+}
+
+// A Tango netlist of `parts` resistors in a chain, each joined to the next
+// by a net of its own.
+constexpr int kLargeNetlistParts = 100000;
+void WriteLargeNetlist(const std::string& path, int parts) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(parts) * 48);
+  for (int i = 1; i <= parts; ++i) text.append("[\nR").append(std::to_string(i)).append("\nAXIAL\n10k\n]\n");
+  for (int i = 1; i < parts; ++i) {
+    text.append("(\nN").append(std::to_string(i)).append("\nR").append(std::to_string(i)).append(",2\nR");
+    text.append(std::to_string(i + 1)).append(",1\n)\n");
+  }
+  pl3test::WriteFileBytes(path, text);
 }
 
 // A DXF file of `lines` LINE entities, a thousand to a row, each 0.1 mm
@@ -607,7 +638,7 @@ TEST_F(SessionEnd, TheWordAtTheEndNamesASaveItLetFinishAndTheBackupsOnlyWhenThey
 // start offers it.
 struct BusyCase {
   const char* name;
-  const char* kind;       // the child's "open", "dxf", "decode", "command" or "road"
+  const char* kind;       // the child's "open", "dxf", "decode", "pl2", "netlist", "command" or "road"
   const char* board;      // pl3_projectgen's arguments for the other project's board "Big"
   const char* command;    // the frame's command for "command", the road's name for "road"
   std::vector<int> delays;  // when the signal comes after the work began, in ms
@@ -617,12 +648,19 @@ struct BusyCase {
   int seconds = 5;
   // The outlines the work adds when it goes to its end (an import's lines).
   int outlines = 0;
+  // The netlist's parts the work adds to the changed board when it goes to
+  // its end (an import of a netlist).
+  int parts = 0;
 };
 const BusyCase kBusyCases[] = {
     // The view's first build stops too: the open comes back in well under a
     // second of processor time, where the whole build took four.
     {"OpeningABigBoard", "open", "Big --tracks 1000000", nullptr, {300, 4000, 10000}, 10000, 3},
     {"InsertingALargeDxf", "dxf", nullptr, nullptr, {300, 1200, 3000, 6000}, 0, 5, kLargeDxfLines},
+    // An earlier-generation board as large as that generation holds, into a
+    // board of its own: dropped with its window when stopped.
+    {"ImportingALargeEarlierBoard", "pl2", nullptr, nullptr, {3000}, 6000, 5},
+    {"ImportingALargeNetlist", "netlist", nullptr, nullptr, {3000}, 6000, 5, 0, kLargeNetlistParts},
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
      {1000, 5000}, 0},
     {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
@@ -660,6 +698,14 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     pl3test::WriteFileBytes(file, pl3test::MakePng(pl3test::ColourPicture()));
     hanging.emplace();
     work.push_back(file);
+  } else if (std::string(c.kind) == "pl2") {
+    const std::string file = dir + "/Big.PCB";
+    ASSERT_EQ(std::system((std::string(PL3_PL2_WRITER) + " '" + file + "' big >/dev/null").c_str()), 0);
+    work.push_back(file);
+  } else if (std::string(c.kind) == "netlist") {
+    const std::string file = dir + "/large.net";
+    WriteLargeNetlist(file, kLargeNetlistParts);
+    work.push_back(file);
   } else if (c.board) {
     const std::string file = dir + "/Big.p3p";
     ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "board", file, c.board));
@@ -677,6 +723,10 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
   int during = 0;
   for (const auto& [delay, shared] : runs) {
     SCOPED_TRACE(std::to_string(delay) + " ms after the work began" + (shared ? ", on a shared processor" : ""));
+    // A netlist's import starts from the board without a netlist each time.
+    if (c.parts) {
+      ASSERT_TRUE(pl3test::GenerateProject(PL3_PROJECTGEN, "write", project, "Main"));
+    }
     // The recovery of an earlier run saved its tracks into the project.
     const int saved = TracksInProject(project);
     const int bigBefore = saves ? TracksInProject(work[1], "Big") : 0;
@@ -709,6 +759,15 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     // to its end (a stopped one leaves it as it opened); then it is whole.
     std::vector<std::string> files;
     for (const std::string& backup : BackupFiles()) {
+      // An imported board is a new one, kept in a backup only once whole
+      // (the import had come back before the end): it goes, so that the
+      // next start offers the changed board alone.
+      if (std::string(c.kind) == "pl2" && BackupItem(backup) != "\\Main?pcb") {
+        EXPECT_FALSE(stopped) << backup << ": the stopped import left its board";
+        EXPECT_GT(TracksInBackup(backup), 0) << backup << " is not whole";
+        fs::remove(backup);
+        continue;
+      }
       if (BackupItem(backup) != "\\Big?pcb") {
         files.push_back(backup);
         continue;
@@ -739,6 +798,14 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
             << backup << " holds " << outlines << " lines of an import of " << c.outlines;
       } else if (working || stopped) {
         EXPECT_EQ(OutlinesInBackup(backup), 0) << backup << " holds outlines no work made";
+      }
+      if (c.parts) {
+        const int parts = ImportedPartsInBackup(backup);
+        EXPECT_TRUE(parts == 0 || parts == c.parts)
+            << backup << " holds " << parts << " parts of a netlist of " << c.parts;
+        if (stopped) {
+          EXPECT_EQ(parts, 0) << backup << ": the stopped import left a part of the netlist";
+        }
       }
     }
     StartAgainAndRecover();

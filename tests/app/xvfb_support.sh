@@ -2728,3 +2728,47 @@ open_unpackaged_symbol() {
   SX=$(sx "$SYMBOLX") SY=$(sy "$SYMBOLY")
   echo "view ${VW}x${VH} at $VX,$VY; the symbol's top edge at $SX,$SY"
 }
+
+# ---- Busy processors -----------------------------------------------------------------------------
+
+# A machine kept busy by other work, as a session's end may find it: N loops
+# that never sleep, each kept to processor CPU, started by start_busy_loops
+# N CPU and ended by stop_busy_loops. They are not the check's jobs (its
+# last wait does not wait for them), and each ends by itself once the check
+# has ended. False, with a note, where taskset is not installed.
+start_busy_loops() {
+  command -v taskset >/dev/null 2>&1 || { echo "note: taskset is not installed; no busy loops"; return 1; }
+  BUSY_PIDS_FILE="$WORK/busy_pids"
+  n=0
+  while [ "$n" -lt "$1" ]; do
+    # shellcheck disable=SC2016
+    (taskset -c "$2" sh -c 'echo $$ >>"$2"; while kill -0 "$1" 2>/dev/null; do :; done' busy $$ "$BUSY_PIDS_FILE" &)
+    n=$((n + 1))
+  done
+  wait_for 50 "the busy loops did not start" busy_loops_running "$1"
+}
+busy_loops_running() { [ "$(wc -l <"$BUSY_PIDS_FILE" 2>/dev/null || echo 0)" -ge "$1" ]; }
+stop_busy_loops() {
+  [ -s "${BUSY_PIDS_FILE:-}" ] || return 0
+  # shellcheck disable=SC2046
+  kill $(cat "$BUSY_PIDS_FILE") 2>/dev/null
+  rm -f "$BUSY_PIDS_FILE"
+}
+# Every thread of process PID kept to processor CPU: pin_to_core PID CPU.
+pin_to_core() { taskset -a -p -c "$2" "$1" >/dev/null 2>&1 || fail "process $1 could not be kept to processor $2"; }
+# The last processor this check may use, for the busy loops and the program.
+last_core() { taskset -c -p $$ 2>/dev/null | sed 's/.*: //; s/.*[,-]//'; }
+# kill -SIGNAL (TERM or HUP), as a session's end sends it, allowing the
+# program SECONDS (times the suite's factor) to end with 0, asking nothing;
+# sets ENDED_MS to how long it took. WHEN names the moment in a failure:
+# end_by_signal SIGNAL SECONDS WHEN.
+end_by_signal() {
+  signalled=$(date +%s%N)
+  kill -"$1" "$PROGRAM_PID"
+  wait_for $(($2 * 10)) "the program did not end within $2 seconds of SIG$1 $3" program_ended
+  ENDED_MS=$((($(date +%s%N) - signalled) / 1000000))
+  wait "$PROGRAM_PID"
+  rc=$?
+  PROGRAM_PID=
+  [ $rc -eq 0 ] || fail "the program ended with $rc after SIG$1 $3 ($ENDED_MS ms)"
+}

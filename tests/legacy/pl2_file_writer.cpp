@@ -2,17 +2,51 @@
 // import: a frame of thick top-layer tracks 4 by 2 inches, one via at each
 // corner, two components of one definition on a two-net table. With "mixed"
 // a third component's definition has an outline, one through pad and two
-// surface pads: its import with generated symbols asks how to take it.
-//   usage: legacy_pl2_file_writer PATH [mixed]
+// surface pads: its import with generated symbols asks how to take it. With
+// "big" it writes a board as large as the generation holds instead: 250
+// definitions, 2,000 components on 1,000 nets, and POLYLINES polylines of
+// 250 points each on the top layer (by default 4,000: a million tracks).
+//   usage: legacy_pl2_file_writer PATH [mixed | big [POLYLINES]]
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/legacy/pl2_writer.h"
 
+namespace {
+
+int WriteFile(const char* path, const pl2test::Bytes& bytes) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// The generated board with `polylines` zigzags of 250 points across it, a
+// row of them to every two file units.
+int WriteBigBoard(const char* path, int polylines) {
+  pl2test::PcbFile file = pl2test::GeneratedBoard();
+  for (int n = 0; n < polylines; ++n) {
+    std::vector<pl2test::PolyPoint> line;
+    const auto y = static_cast<std::uint16_t>(100 + (n % 3500) * 2);
+    const auto x0 = static_cast<std::uint16_t>(100 + (n / 3500) * 20);
+    for (int i = 0; i < 250; ++i)
+      line.push_back({static_cast<std::uint16_t>(x0 + i * 30), static_cast<std::uint16_t>(y + (i & 1)), 1, 1});
+    file.polylines.push_back(line);
+  }
+  return WriteFile(path, file.Write());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && argc <= 4 && std::string(argv[2]) == "big") {
+    const int polylines = argc == 4 ? std::atoi(argv[3]) : 4000;
+    if (polylines < 0 || polylines > 32767) return 2;
+    return WriteBigBoard(argv[1], polylines);
+  }
   const bool mixed = argc == 3 && std::string(argv[2]) == "mixed";
   if (argc != 2 && !mixed) {
-    std::fprintf(stderr, "usage: legacy_pl2_file_writer PATH [mixed]\n");
+    std::fprintf(stderr, "usage: legacy_pl2_file_writer PATH [mixed | big [POLYLINES]]\n");
     return 2;
   }
   using namespace pl2test;
@@ -65,8 +99,5 @@ int main(int argc, char** argv) {
   }
   file.netTable = true;
   file.netTableBytes = table;
-  const Bytes bytes = file.Write();
-  FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
-  return std::fclose(f) == 0 ? 0 : 1;
+  return WriteFile(argv[1], file.Write());
 }
