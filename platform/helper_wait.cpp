@@ -51,6 +51,11 @@ HelperWait::HelperWait(std::string helper, std::string subject, bool handsOut)
 HelperWait::~HelperWait() {
   CloseBox();
   if (handsOut_) --gHandingOut;
+  // The keys typed meanwhile go to the loop, after what the work that
+  // waited posts, unless the program is ending.
+  if (ended_ == HelperWaitEnd::kSessionEnded) return;
+  for (const MSG& m : typed_)
+    if (IsWindow(m.hwnd)) PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
 ChannelWait HelperWait::Channel() { return ChannelWait{&KeepWaitingCall, this}; }
@@ -111,21 +116,30 @@ void HelperWait::HandOut() {
   for (int round = 0; round < 16 && Take(m, nullptr, WM_PAINT, WM_PAINT); ++round) DispatchMessageA(&m);
 }
 
-// Escape ends the wait wherever it is pressed; the box takes its own clicks
-// and keys; the rest is not for a program that waits.
+// Escape ends the wait wherever it is pressed; the box takes its own clicks;
+// keys typed are kept for the loop (those that reach the box only because
+// it took the keyboard, for the window it took it from), other clicks
+// dropped.
 void HelperWait::TakeInput() {
   const UINT ranges[3][2] = {
       {WM_NCMOUSEMOVE, WM_NCMBUTTONDBLCLK}, {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}};
   MSG m;
   for (const auto& range : ranges)
     while (Take(m, nullptr, range[0], range[1])) {
-      if (box_ && (m.hwnd == box_ || IsChild(box_, m.hwnd))) {
+      const bool typed = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.wParam != VK_ESCAPE;
+      const bool forBox = box_ && (m.hwnd == box_ || IsChild(box_, m.hwnd));
+      if (forBox && typed && focusBefore_ && IsWindow(focusBefore_)) {
+        m.hwnd = focusBefore_;
+        typed_.push_back(m);
+      } else if (forBox) {
         if (!IsDialogMessageA(box_, &m)) {
           TranslateMessage(&m);
           DispatchMessageA(&m);
         }
       } else if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
         ended_ = HelperWaitEnd::kCancelled;
+      } else if (typed && m.hwnd) {
+        typed_.push_back(m);
       }
     }
 }

@@ -12,20 +12,25 @@
 //   written there and then), takes Escape as the user's end of the wait and,
 //   once it has gone on for a second, shows a box, "Please wait", that names
 //   the helper and what it works on ("Waiting for the image decoder:
-//   bar.png"), with a Cancel button that ends it too. Nothing else runs
-//   inside the wait: other input is dropped, as a modal box's owner drops
-//   it, and posted messages and timers wait for the loop, so that nothing
-//   the user does reaches the request that waits. A wait that begins inside
-//   another one's handing out (a paint that needs an image) hands out
-//   nothing itself.
+//   bar.png"), with a Cancel button that ends it too (a click, or Escape).
+//   Nothing else runs inside the wait, so that nothing the user does
+//   reaches the request that waits: clicks are dropped, as a modal box's
+//   owner drops them, keys typed meanwhile are kept and handed to the
+//   windows they were typed in once the wait is over (those the box got
+//   for having taken the keyboard, to the window it took it from: a command
+//   typed into a console while another waits is not lost, nor does its
+//   Space or Enter press Cancel), and posted messages and timers wait for
+//   the loop. A wait that begins
+//   inside another one's handing out (a paint that needs an image) hands
+//   out nothing itself.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/helper_process.h"
+#include "platform/user.h"
 #include "platform/win_types.h"
-
-struct MSG;
 
 namespace pl3 {
 
@@ -81,6 +86,8 @@ class HelperWait {
   std::int64_t lastLook_ = 0;
   HWND box_ = nullptr;
   HWND focusBefore_ = nullptr;
+  // Keys typed during the wait, in their order, for the loop once it is over.
+  std::vector<MSG> typed_;
   HelperWaitEnd ended_ = HelperWaitEnd::kWaiting;
 };
 
