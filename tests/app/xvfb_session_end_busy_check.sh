@@ -6,15 +6,16 @@
 # undo step, drawing the board again), kill -TERM ends the program within
 # five seconds with status 0, and the board's work lies in a backup.
 # The next start asks "Recover the unsaved changes of ...?", and Enter (Yes)
-# opens the board with its track (that the backup holds the import whole or
-# nothing of it is checked by tests/app/session_end_test.cpp).
-#   usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]
+# opens the board with its track; saved ("File", "Save As...") and listed,
+# it holds its track and the import whole or nothing of it.
+#   usage: xvfb_session_end_busy_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it is there and newer than the first.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
-PL3=${1:?usage: xvfb_session_end_busy_check.sh PL3 [RELEASE_PL3] [OUTPUT_DIR]}
-RELEASE=${2:-}
-OUT=${3:-.}
+PL3=${1:?usage: xvfb_session_end_busy_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+PROJECTGEN=${2:?usage: xvfb_session_end_busy_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]}
+RELEASE=${3:-}
+OUT=${4:-.}
 SHOT=xvfb_session_end_busy_check.png
 [ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
@@ -88,4 +89,15 @@ track_shown() { shoot && drawn=$(count_colour "$VX" "$VY" "$VW" "$VH" "$colour")
 within 50 track_shown
 [ "$drawn" -gt 100 ] || fail "the recovered board does not show its track ($drawn pixels)"
 passed "the recovered board shows its track ($drawn pixels)"
+
+# Saved and listed, the recovered board holds its track, and the import's
+# million lines all or none of them.
+save_board_as "$WORK/Recovered.p3p" Main
+list_tracks "$WORK/Recovered.p3p" Main
+[ "$(track_count)" -eq 1 ] || fail "the recovered board holds $(track_count) tracks, not its one"
+"$PROJECTGEN" outlines "$WORK/Recovered.p3p" Main >"$WORK/outlines" || fail "the saved board's outlines could not be read"
+lines=$(sed -n 's/^outlines //p' "$WORK/outlines")
+[ "${lines:-1}" -eq 0 ] || [ "$lines" -eq 1000000 ] ||
+  fail "the recovered board holds $lines lines of an import of 1,000,000"
+passed "the recovered board holds its track and $lines lines of the import of 1,000,000"
 finish_checks
