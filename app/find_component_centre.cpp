@@ -48,7 +48,7 @@ bool ReadTransform(const Tower* item, pl3::Transform* t) {
 // The point mapped through the item's own Transform (unmoved without one).
 pl3::Point Placed(const Tower* item, std::int32_t x, std::int32_t y) {
   pl3::Transform t;
-  if (ReadTransform(item, &t)) pl3::TransformPoint(&t, x, y);
+  if (ReadTransform(item, &t)) pl3::TransformSignedPoint(&t, x, y);
   return {x, y};
 }
 

@@ -339,7 +339,7 @@ int PlaceSymbolAttributeLocator(UINT, HWND child) {
   if (const auto* origin = static_cast<const pl3::Point*>(GetEntityData(definition, Type_Origin))) {
     pl3::Point at = *origin;
     if (const auto* placement = static_cast<const pl3::Transform*>(GetEntityData(symbol, Type_Transform)))
-      pl3::TransformPoint(placement, at.x, at.y);
+      pl3::TransformSignedPoint(placement, at.x, at.y);
     w->Cursor = at;
     MoveCursorToPoint(child, at);
   }

@@ -754,7 +754,7 @@ void AddPinLabelToDisplayList(const Tower* padInstanceInfo, const pl3::Transform
   GetTransform(&padTransform, pad, &placement);
   pl3::Point origin{0, 0};
   if (const std::uint8_t* o = ChildPayloadOfAtLeast(stack, Type_Origin, 8)) origin = {ReadI32(o, 0), ReadI32(o, 4)};
-  pl3::TransformPoint(&padTransform, origin.x, origin.y);
+  pl3::TransformSignedPoint(&padTransform, origin.x, origin.y);
 
   const std::uint8_t* stackInfo = ChildPayloadOfAtLeast(stack, Type_PadStackDefinitionInfo, 1);
   std::uint32_t side = 4;

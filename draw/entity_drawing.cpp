@@ -308,7 +308,7 @@ void DrawBoardOutlineRow(const void* payload, std::uint16_t type, const pl3::Tra
   }
   if (g_raster.spanTarget == pl3::kTargetPlane && type == 39) {
     auto line = LineCopy(payload);
-    pl3::TransformLine(&line, t);
+    pl3::TransformLineSigned(&line, t);
     g_raster.fillValue = kOutlineDashStart;
     StartDashedLine(kOutlineDashFirst, kOutlineDashSecond);
     pl3::DrawPatternedWorldLine(line.x1, line.y1, line.x2, line.y2);
@@ -341,7 +341,7 @@ void RectangleCorners(const void* payload, const pl3::Transform* t, std::int32_t
         out[i].y += d.y;
       }
     }
-    if (t) pl3::TransformPoint(t, out[i].x, out[i].y);
+    if (t) pl3::TransformSignedPoint(t, out[i].x, out[i].y);
     pl3::WorldToView(out[i].x, out[i].y);
   }
 }

@@ -259,7 +259,7 @@ void GetRectangleCorners(const void* rectPayload, const pl3::Transform* transfor
   for (int i = 0; i < 4; ++i) {
     corners[i] = rect.rect.corners[i];
     TurnPoint(own, centre, corners[i]);
-    if (transform) pl3::TransformPoint(transform, corners[i].x, corners[i].y);
+    if (transform) pl3::TransformSignedPoint(transform, corners[i].x, corners[i].y);
   }
 }
 

@@ -29,7 +29,7 @@ using pl3::Point;
 HDC AsDC(void* dc) { return static_cast<HDC>(dc); }
 
 Point ToView(const pl3::Transform* t, std::int32_t x, std::int32_t y) {
-  if (t) pl3::TransformPoint(t, x, y);
+  if (t) pl3::TransformSignedPoint(t, x, y);
   pl3::WorldToView(x, y);
   return {x, y};
 }

@@ -174,7 +174,7 @@ void GhostPin(void* dc, const Tower* pin, const pl3::Transform& t, const std::in
   std::int32_t x = ReadI32(origin, 0), y = ReadI32(origin, 4);
   if (axis) x = Reflect(*axis, x);
   std::int32_t px = x, py = y;
-  pl3::TransformPoint(&t, px, py);
+  pl3::TransformSignedPoint(&t, px, py);
   std::int32_t left = px - kPinGhostHalfSide, top = py - kPinGhostHalfSide;
   std::int32_t right = px + kPinGhostHalfSide, bottom = py + kPinGhostHalfSide;
   pl3::WorldToView(left, top);

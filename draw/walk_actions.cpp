@@ -518,7 +518,7 @@ void ConsiderPad(const Tower* stack, const pl3::Transform& padTransform, const T
   const CurrentWindowData& w = *Window();
   pl3::Point origin{0, 0};
   if (const std::uint8_t* o = ChildPayloadOfAtLeast(stack, Type_Origin, 8)) origin = {ReadI32(o, 0), ReadI32(o, 4)};
-  pl3::TransformPoint(&padTransform, origin.x, origin.y);
+  pl3::TransformSignedPoint(&padTransform, origin.x, origin.y);
   const double dx = std::fabs(static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint32_t>(origin.x)) -
                                                   static_cast<std::uint32_t>(w.Cursor.x)));
   const double dy = std::fabs(static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint32_t>(origin.y)) -

@@ -80,21 +80,22 @@ void PlaceShape(GapShape* s, const Transform& t) {
   ResolveEntitySizes(s->bytes, s->type);
   auto* b = s->bytes;
   if (IsTrackLike(s->type) || IsSlot(s->type)) {
-    pl3::TransformLine(reinterpret_cast<pl3::TrackLayout*>(b), &t);
+    pl3::TransformLineSigned(reinterpret_cast<pl3::TrackLayout*>(b), &t);
   } else if (s->type == Type_Arc) {
     auto* arc = reinterpret_cast<pl3::ArcLayout*>(b);
-    pl3::TransformArc(arc, &t);
+    pl3::TransformArcSigned(arc, &t);
     pl3::PrepareArcEnds(arc);
   } else if (s->type == Type_Circle) {
-    pl3::TransformCircle(reinterpret_cast<pl3::CircleLayout*>(b), &t);
+    pl3::TransformCircleSigned(reinterpret_cast<pl3::CircleLayout*>(b), &t);
   } else if (s->type == Type_Hole) {
-    pl3::TransformHole(reinterpret_cast<pl3::HoleLayout*>(b), &t);
+    pl3::TransformHoleSigned(reinterpret_cast<pl3::HoleLayout*>(b), &t);
   } else if (s->type == Type_Rectangle) {
     auto* r = reinterpret_cast<pl3::RectangleLayout*>(b);
     ApplyRectangleTransform(r);
-    pl3::TransformRectangle(r, &t);
+    for (pl3::Point& c : r->corners) pl3::TransformSignedPoint(&t, c.x, c.y);
+    pl3::TransformSignedPoint(&t, r->centreX, r->centreY);
   } else if (s->type == Type_Polygon) {
-    pl3::TransformPolygon(reinterpret_cast<pl3::PolygonLayout*>(b), &t);
+    pl3::TransformPolygonSigned(reinterpret_cast<pl3::PolygonLayout*>(b), &t);
   }
 }
 
@@ -498,7 +499,7 @@ void CollectQuarter(const SpiralQuarter& q, void* context) {
   auto* s = static_cast<SpiralArcs*>(context);
   if (q.from.x == q.to.x && q.from.y == q.to.y) return;
   pl3::ArcLayout arc = SpiralQuarterArc(q, s->base);
-  pl3::TransformArc(&arc, &s->placed);
+  pl3::TransformArcSigned(&arc, &s->placed);
   pl3::PrepareArcEnds(&arc);
   s->arcs.push_back(arc);
 }

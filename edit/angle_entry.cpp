@@ -181,7 +181,12 @@ void MakeRotationTransform(double degrees, pl3::Transform* out) {
 int MakeAngleTransform(const pl3::Transform& transform, pl3::Transform* mirrorPart, pl3::Transform* rest) {
   *mirrorPart = pl3::kIdentityTransform;
   *rest = transform;
-  if (transform.d == 0 || transform.a / transform.d >= 1) return 0;
+  // A mirrored Transform turns the plane over: its determinant is negative.
+  // (The quotient a / d tells the same wherever d is not 0, but a part
+  // mirrored and turned a quarter has d = 0 and must still count as mirrored.)
+  const std::int64_t determinant =
+      static_cast<std::int64_t>(transform.a) * transform.d - static_cast<std::int64_t>(transform.b) * transform.c;
+  if (determinant >= 0) return 0;
   pl3::ComposeTransform(mirrorPart, &kMirrorTransform);
   pl3::ComposeTransform(rest, &kMirrorTransform);
   return 1;

@@ -85,7 +85,7 @@ bool OutlineCrosses(const Edges& e, const P* points, std::size_t count) {
 }
 
 P Mapped(const pl3::Transform* t, std::int32_t x, std::int32_t y) {
-  if (t) pl3::TransformPoint(t, x, y);
+  if (t) pl3::TransformSignedPoint(t, x, y);
   return {static_cast<double>(x), static_cast<double>(y)};
 }
 

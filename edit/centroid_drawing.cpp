@@ -27,7 +27,7 @@ using pl3::Point;
 std::int32_t SizeOf(const CentroidPayload& c) { return static_cast<std::int32_t>(c.head.sizeIndex); }
 
 Point ToView(const pl3::Transform* t, Point p) {
-  if (t) pl3::TransformPoint(t, p.x, p.y);
+  if (t) pl3::TransformSignedPoint(t, p.x, p.y);
   pl3::WorldToView(p.x, p.y);
   return p;
 }

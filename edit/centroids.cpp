@@ -86,7 +86,7 @@ void AutoPlaceCentroid(HWND window) {
   std::int32_t dx = 0, dy = -2 * static_cast<std::int32_t>(c.head.sizeIndex);
   pl3::Transform turn = c.head.transform;
   turn.tx = turn.ty = 0;
-  pl3::TransformPoint(&turn, dx, dy);
+  pl3::TransformSignedPoint(&turn, dx, dy);
   c.direction = {dx, dy};
   AcceptCentroid(&w->PendingRecord);
   RecordDesignChange();

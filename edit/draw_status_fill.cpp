@@ -71,7 +71,7 @@ pl3::Point PlacedOrigin(const Tower* item) {
   }
   pl3::Transform t = pl3::kIdentityTransform;
   if (const std::uint8_t* p = ChildPayloadOfAtLeast(item, Type_Transform, sizeof t)) std::memcpy(&t, p, sizeof t);
-  pl3::TransformPoint(&t, origin.x, origin.y);
+  pl3::TransformSignedPoint(&t, origin.x, origin.y);
   return origin;
 }
 

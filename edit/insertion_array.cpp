@@ -263,7 +263,7 @@ int PlacedItemReferencePoint(const Tower* item, pl3::Point* point) {
   pl3::Transform placement{};
   pl3::Point origin{};
   if (!ReadPlacement(item, &placement, &origin)) return 0;
-  pl3::TransformPoint(&placement, origin.x, origin.y);
+  pl3::TransformSignedPoint(&placement, origin.x, origin.y);
   *point = origin;
   return 1;
 }
@@ -397,7 +397,7 @@ void RecentreInsertion() {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return;
   pl3::Point mapped = w->InsertionOrigin;
-  pl3::TransformPoint(&w->InsertionTransform, mapped.x, mapped.y);
+  pl3::TransformSignedPoint(&w->InsertionTransform, mapped.x, mapped.y);
   w->InsertionTransform.tx -= mapped.x;
   w->InsertionTransform.ty -= mapped.y;
 }

@@ -38,7 +38,7 @@ void Measure(const Tower* pad, const pl3::Transform* placement, const CurrentWin
     radius = (width < height ? width : height) / 2;
     if (radius < 0) radius = 0;
   }
-  if (placement) pl3::TransformPoint(placement, centre.x, centre.y);
+  if (placement) pl3::TransformSignedPoint(placement, centre.x, centre.y);
   const double manhattan = std::abs(static_cast<double>(centre.x) - w.Cursor.x) +
                            std::abs(static_cast<double>(centre.y) - w.Cursor.y);
   double pixels = (manhattan - radius) / w.Zoom;

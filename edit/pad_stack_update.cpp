@@ -49,7 +49,7 @@ PadStackInfoRecord* InfoOf(const Tower* pad) {
 void Repoint(PadStackInfoRecord* info, std::uint32_t definition, pl3::Point shift) {
   pl3::Transform linear = info->transform;
   linear.tx = linear.ty = 0;
-  pl3::TransformPoint(&linear, shift.x, shift.y);
+  pl3::TransformSignedPoint(&linear, shift.x, shift.y);
   info->transform.tx -= shift.x;
   info->transform.ty -= shift.y;
   info->definition = definition;

@@ -37,10 +37,18 @@ const SelectionInfo* FirstPrimary(const SelectionInfo* list) {
 // A reflection: the box of dialog 1005 starts checked.
 bool IsReflection(const pl3::Transform& t) { return t.b == t.c && t.a == -t.d; }
 
-// Replaces the four linear words by the rotation to the angle, keeping the translation.
+bool IsMirrored(const pl3::Transform& t) {
+  return static_cast<std::int64_t>(t.a) * t.d - static_cast<std::int64_t>(t.b) * t.c < 0;
+}
+
+// Replaces the four linear words by the rotation to the angle, keeping the
+// translation and the side: a mirrored item (a part on the bottom) gets the
+// rotation followed by the mirror, which MakeAngleTransform reads back as
+// mirrored at that angle.
 void SetRotationWords(pl3::Transform* words, double degrees) {
   pl3::Transform r{};
   MakeRotationTransform(degrees, &r);
+  if (IsMirrored(*words)) pl3::ComposeLinearTransform(&r, &kMirrorTransform);
   words->a = r.a;
   words->b = r.b;
   words->c = r.c;
@@ -67,6 +75,16 @@ bool AskAngle(HWND view, const pl3::Transform* words, bool mirrorBox, AngleDialo
 // (override) or by the typed angle (combine).
 pl3::Transform TurnFor(const pl3::Transform* words, const AngleDialogBlock& block, double target) {
   pl3::Transform turn{};
+  if (words && IsMirrored(*words)) {
+    // Through the mirror a turn of the board turns the angle the other way:
+    // the turn is the item's own words undone (their transpose) followed by
+    // the words it is to have.
+    pl3::Transform to = *words;
+    SetRotationWords(&to, target);
+    turn = {words->a, words->c, words->b, words->d, 0, 0};
+    pl3::ComposeLinearTransform(&turn, &to);
+    return turn;
+  }
   if (block.mode == kAngleCombine) {
     MakeRotationTransform(block.newAngle, &turn);
     return turn;

@@ -65,7 +65,7 @@ void AddInstancePadPoints(PadPointList& list, const Tower* instance) {
     Tower* pad = FindDefinitionPadStackInstance(infos);
     pl3::Point centre{};
     if (pad && GetPadCentre(pad, &centre)) {
-      pl3::TransformPoint(&placement, centre.x, centre.y);
+      pl3::TransformSignedPoint(&placement, centre.x, centre.y);
       AddPadAt(list, pad, centre);
     }
     ReleaseTower(&pad);

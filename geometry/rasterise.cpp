@@ -194,8 +194,13 @@ void DrawTrackHighlight(Point p1, Point p2, std::int32_t w) {
 // Transforms and converts a polygon's points into the kernel's point buffer.
 const Point* PolygonToPointBuffer(const PolygonLayout* polygon, const Transform* t) {
   Point* buffer = g_raster.pointBuffer;
-  TransformPoints(t, PolygonPoints(polygon), buffer, polygon->count);
-  for (int i = 0; i < polygon->count; ++i) WorldToViewCurrent(buffer[i].x, buffer[i].y);
+  const Point* points = PolygonPoints(polygon);
+  // Signed, as every record drawn under a placement (see PointToView).
+  for (int i = 0; i < polygon->count; ++i) {
+    buffer[i] = points[i];
+    TransformSignedPoint(t, buffer[i].x, buffer[i].y);
+    WorldToViewCurrent(buffer[i].x, buffer[i].y);
+  }
   return buffer;
 }
 

@@ -27,8 +27,12 @@ std::int32_t RealSize(const GraphicLayoutHead& head, std::int32_t stored, std::u
   return g_resolver(type, head.sizeIndex, second);
 }
 
+// A record drawn under a placement (a symbol's, a pad's, a shape's) holds
+// points about its own origin, negative ones among them: they are turned as
+// signed numbers, which for the points of the board itself (all below 2^31)
+// is the same as the unsigned multiply, and is right at any angle.
 void PointToView(const Transform* t, std::int32_t& x, std::int32_t& y) {
-  TransformPoint(t, x, y);
+  TransformSignedPoint(t, x, y);
   WorldToViewCurrent(x, y);
 }
 
@@ -42,7 +46,7 @@ void ArcPointsToView(ArcLayout* arc, const Transform* t) {
   TransformVectorToView(t, arc->startX, arc->startY);
   TransformVectorToView(t, arc->endX, arc->endY);
   arc->radius = ScaleToViewRoundingUp(arc->radius);
-  TransformPoint(t, arc->centreX, arc->centreY);
+  TransformSignedPoint(t, arc->centreX, arc->centreY);
   const ViewMapping& v = ActiveViewMapping();
   arc->centreX = static_cast<std::int32_t>(static_cast<std::uint32_t>(ScaleToViewRoundingUp(arc->centreX)) -
                                            static_cast<std::uint32_t>(v.originX));

@@ -267,7 +267,7 @@ void DrawPolygonOutline(const pl3::PolygonLayout* polygon, const pl3::Transform*
   const int n = polygon->count;
   if (n == 0) return;
   std::vector<pl3::Point> points(pl3::PolygonPoints(polygon), pl3::PolygonPoints(polygon) + n);
-  for (pl3::Point& p : points) pl3::TransformPoint(transform, p.x, p.y);
+  for (pl3::Point& p : points) pl3::TransformSignedPoint(transform, p.x, p.y);
   for (int k = 0; k < n; ++k) {
     const pl3::Point& a = points[k];
     const pl3::Point& b = points[(k + 1) % n];

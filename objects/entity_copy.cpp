@@ -67,7 +67,7 @@ void MapPairAt(std::uint8_t* p, std::uint32_t offset, const pl3::Transform* t, P
   WriteI32(p, offset + 4, y);
 }
 void TransformPointAt(std::uint8_t* p, std::uint32_t offset, const pl3::Transform* t) {
-  MapPairAt(p, offset, t, &pl3::TransformPoint);
+  MapPairAt(p, offset, t, &pl3::TransformSignedPoint);
 }
 void TransformVectorAt(std::uint8_t* p, std::uint32_t offset, const pl3::Transform* t) {
   MapPairAt(p, offset, t, &pl3::TransformVector);

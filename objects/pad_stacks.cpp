@@ -101,7 +101,7 @@ int GetPadCentre(const Tower* pad, pl3::Point* centre) {
   if (origin) {
     const pl3::Transform t = TransformAt(info, 12);
     std::int32_t x = ReadI32(origin, 0), y = ReadI32(origin, 4);
-    pl3::TransformPoint(&t, x, y);
+    pl3::TransformSignedPoint(&t, x, y);
     *centre = {x, y};
     found = 1;
   }
@@ -205,7 +205,7 @@ int GetPlacedPinPosition(const Tower* pin, const Tower* instance, const Tower* d
     pl3::ComposeTransform(&t, &placement);
     std::int32_t px = ReadI32(origin, 0);
     std::int32_t py = ReadI32(origin, 4);
-    pl3::TransformPoint(&t, px, py);
+    pl3::TransformSignedPoint(&t, px, py);
     *at = {px, py};
     found = 1;
   }

@@ -198,7 +198,7 @@ bool GetSymbolInstanceOrigin(const Tower* instance, std::int32_t* x, std::int32_
   if (const std::uint8_t* placed = ChildPayloadOfAtLeast(instance, Type_Transform, sizeof(pl3::Transform))) {
     pl3::Transform t;
     std::memcpy(&t, placed, sizeof t);
-    pl3::TransformPoint(&t, px, py);
+    pl3::TransformSignedPoint(&t, px, py);
   }
   *x = px;
   *y = py;
@@ -293,7 +293,7 @@ void GetRectangleBox(pl3::Box* box, const pl3::Transform* t) {
   for (int k = 0; k < 4; ++k) {
     std::int32_t x = corners[k].x;
     std::int32_t y = corners[k].y;
-    pl3::TransformPoint(t, x, y);
+    pl3::TransformSignedPoint(t, x, y);
     if (k == 0 || x < mapped.xmin) mapped.xmin = x;
     if (k == 0 || x > mapped.xmax) mapped.xmax = x;
     if (k == 0 || y < mapped.ymin) mapped.ymin = y;

@@ -51,7 +51,7 @@ CentroidRow RowOf(const Tower* instance) {
       std::memcpy(&p, &c->position, sizeof p);
       x = p.x;
       y = p.y;
-      TransformPoint(&t, x, y);
+      TransformSignedPoint(&t, x, y);
     }
     ReleaseTower(&definition);
   }

@@ -53,7 +53,7 @@ pl3::Box TransformedBox(const pl3::Box& box, const pl3::Transform& t) {
   pl3::Box out = kEmptyPlaneExtent;
   const pl3::Point corners[4] = {{box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmin, box.ymax}, {box.xmax, box.ymax}};
   for (pl3::Point p : corners) {
-    TransformPoint(&t, p.x, p.y);
+    TransformSignedPoint(&t, p.x, p.y);
     WidenUnsigned(out, {p.x, p.y, p.x, p.y});
   }
   return out;

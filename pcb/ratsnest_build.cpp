@@ -318,7 +318,7 @@ pl3::Point PlaceMovingPoint(const CurrentWindowData& w, const RatsMovingPoint& m
     t = p ? *reinterpret_cast<const pl3::Transform*>(p) : pl3::kIdentityTransform;
   }
   pl3::Point at = m.unmoved;
-  pl3::TransformPoint(&t, at.x, at.y);
+  pl3::TransformSignedPoint(&t, at.x, at.y);
   if (w.EditMode == Mode_NewSymbol) {
     pl3::Point cursor = w.Cursor;
     SnapXY(&cursor.x, &cursor.y, 0);

@@ -31,6 +31,8 @@
 #include "objects/entity_record.h"
 #include "edit/window_data.h"
 #include "objects/graphic_records.h"
+#include "objects/item_sides.h"
+#include "geometry/transform.h"
 #include "objects/layer_sets.h"
 #include "objects/selection_seams.h"
 #include "objects/size_table.h"
@@ -457,10 +459,76 @@ TEST_F(AngleCommands, MirrorBoxStartsFromTheReflectionAndMirrorsWhenItDiffers) {
     pl3::TypeDialogText(d, kNewAngleEdit, "30");
     pl3::ClickDialogButton(d, IDOK);
   });
+  SelectionInfo* s = window->SelectionList;
   FreehandRotateSelection(nullptr, true);
   EXPECT_EQ(preset, 1u);
-  ASSERT_EQ(Recorded().Count("transform"), 2) << "the turn, then the mirror the box asks for";
+  EXPECT_EQ(Recorded().Count("transform"), 1) << "the turn alone: the item stays mirrored as the box asks";
+  pl3::Transform mirror{}, rest{};
+  EXPECT_EQ(MakeAngleTransform(WordsOf(s), &mirror, &rest), 1);
+  EXPECT_NEAR(GetTransformAngle(rest), 30.0, 1e-4);
+
+  // The box cleared: the turn, then the mirror that takes the item back to the top.
+  pl3::SetDialogHook(kAngleMirrorDialog, [](HWND d) {
+    pl3::SetDialogCheck(d, kMirroredCheck, false);
+    pl3::SetDialogCheck(d, kOverrideAngleRadio, true);
+    pl3::TypeDialogText(d, kNewAngleEdit, "60");
+    pl3::ClickDialogButton(d, IDOK);
+  });
+  FreehandRotateSelection(nullptr, true);
+  ASSERT_EQ(Recorded().Count("transform"), 3);
   EXPECT_EQ(Recorded().transform.a, -pl3::kFixedOne);
+}
+
+// A mirrored item (a part on the bottom) keeps its mirror through a typed
+// angle, whichever the mode, and turns to the angle asked for; the turn
+// handed to the selection takes its words there.
+struct MirroredTurnCase {
+  double current;
+  int mode;
+  const char* typed;
+  double target;
+};
+
+class MirroredTurns : public AngleCommands, public testing::WithParamInterface<MirroredTurnCase> {};
+
+TEST_P(MirroredTurns, TheMirrorStaysAndTheAngleIsTheOneAskedFor) {
+  const MirroredTurnCase c = GetParam();
+  pl3::Transform start = Rotation(c.current);
+  pl3::ComposeLinearTransform(&start, &kMirrorTransform);  // turned, then flipped
+  SelectionInfo* s = SelectText(start);
+  Answer(c.current == 0.0 ? kAngleOnlyDialog : kAngleDialog, c.typed, c.current == 0.0 ? 0 : c.mode);
+  FreehandRotateSelection(nullptr, false);
+  pl3::Transform mirror{}, rest{};
+  EXPECT_EQ(MakeAngleTransform(WordsOf(s), &mirror, &rest), 1) << "still mirrored";
+  EXPECT_NEAR(GetTransformAngle(rest), c.target, 1e-4);
+  ASSERT_EQ(Recorded().Count("transform"), 1);
+  pl3::Transform reached = start;
+  pl3::ComposeLinearTransform(&reached, &Recorded().transform);
+  EXPECT_NEAR(reached.a, WordsOf(s).a, 8) << "the turn takes the item to its new words";
+  EXPECT_NEAR(reached.b, WordsOf(s).b, 8);
+  EXPECT_NEAR(reached.c, WordsOf(s).c, 8);
+  EXPECT_NEAR(reached.d, WordsOf(s).d, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, MirroredTurns,
+                         testing::Values(MirroredTurnCase{0, kOverrideAngleRadio, "45", 45},
+                                         MirroredTurnCase{0, kOverrideAngleRadio, "30", 30},
+                                         MirroredTurnCase{90, kOverrideAngleRadio, "135", 135},
+                                         MirroredTurnCase{45, kCombineAngleRadio, "90", 135},
+                                         MirroredTurnCase{270, kCombineAngleRadio, "-45", 225},
+                                         MirroredTurnCase{135, kOverrideAngleRadio, "0", 0}));
+
+TEST_F(AngleCommands, ASymbolFlippedBeforeItsTurnStaysFlipped) {
+  window->EditMode = 24;
+  window->InsertionTransform = kMirrorTransform;  // Space: the part goes to the other side
+  Answer(kAngleOnlyDialog, "45");
+  FreehandRotateModeItem(nullptr, false);
+  const pl3::Transform r45 = Rotation(45);
+  const pl3::Transform& t = window->InsertionTransform;
+  EXPECT_EQ(t.a, -r45.a) << "the turn to 45, then the mirror";
+  EXPECT_EQ(t.b, r45.b);
+  EXPECT_EQ(t.c, -r45.c);
+  EXPECT_EQ(t.d, r45.d);
 }
 
 TEST_F(AngleCommands, RefusedTurnLeavesTheWordsAlone) {

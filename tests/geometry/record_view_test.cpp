@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "geometry/box_margins.h"
 #include "geometry/graphic_layouts.h"
 #include "geometry/record_view.h"
 #include "geometry/transform.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+using pl3::Box;
 using pl3::Transform;
 
 constexpr Transform kQuarterTurnMoved = {0, pl3::kFixedOne, -pl3::kFixedOne, 0, 100, 200};
@@ -204,3 +207,46 @@ TEST_F(RecordView, WithoutAResolverIndexedSizesKeepTheirValue) {
 }
 
 }  // namespace
+
+// A footprint's items stand about its origin, to both sides of it; placed
+// at any angle, on either side, they are drawn and boxed about the point the
+// part is placed at, as far from it as they are from the origin.
+TEST_F(RecordView, PlacedItemsAboutTheOriginStayAboutThePlacedPointAtAnyAngle) {
+  geomtest::Plane plane(8, 8);
+  constexpr std::int32_t kZoom = 1000;
+  plane.view = {0, 0, kZoom};
+  pl3::g_raster.viewFactor = pl3::ViewFactorForZoom(kZoom);
+  constexpr std::int32_t kPx = 384048000, kPy = 380390400, kHalf = 1828800, kHigh = 500000;
+  for (const double degrees : {30.0, 45.0, 90.0, 135.0, 210.0, 315.0}) {
+    for (const bool mirrored : {false, true}) {
+      SCOPED_TRACE(testing::Message() << degrees << (mirrored ? " degrees, mirrored" : " degrees"));
+      const double r = degrees * 3.14159265358979323846 / 180.0;
+      const auto word = [](double v) { return static_cast<std::int32_t>(v * pl3::kFixedOne); };
+      Transform t = {word(std::cos(r)), word(std::sin(r)), word(-std::sin(r)), word(std::cos(r)), kPx, kPy};
+      if (mirrored) {
+        t.a = -t.a;
+        t.c = -t.c;
+      }
+      pl3::TrackLayout line{};
+      line.x1 = -kHalf;
+      line.x2 = kHalf;
+      pl3::TransformLineToView(&line, &t);
+      const double ux = (mirrored ? -1 : 1) * std::cos(r) * kHalf, uy = std::sin(r) * kHalf;
+      EXPECT_NEAR(line.x1, (kPx - ux) / kZoom, 2);
+      EXPECT_NEAR(line.y1, (kPy - uy) / kZoom, 2);
+      EXPECT_NEAR(line.x2, (kPx + ux) / kZoom, 2);
+      EXPECT_NEAR(line.y2, (kPy + uy) / kZoom, 2);
+
+      Box box = {-kHalf, -kHigh, kHalf, kHigh};
+      pl3::TransformBox(&t, &box);
+      EXPECT_LE(box.xmin, kPx);
+      EXPECT_GE(box.xmax, kPx);
+      EXPECT_LE(box.ymin, kPy);
+      EXPECT_GE(box.ymax, kPy);
+      EXPECT_GE(box.xmin, kPx - kHalf - kHigh) << "the box reaches no further than its corners turned";
+      EXPECT_LE(box.xmax, kPx + kHalf + kHigh);
+      EXPECT_GE(box.ymin, kPy - kHalf - kHigh);
+      EXPECT_LE(box.ymax, kPy + kHalf + kHigh);
+    }
+  }
+}
