@@ -1,0 +1,143 @@
+#!/bin/sh
+# A part turned to an angle that is no quarter turn, on a private X server,
+# with the mouse and the keys, checked by the pixels of screenshots and by
+# the saved board listed after each step (pl3_projectgen listing). The board
+# is the README's first one (pl3_projectgen firstdesign: R1, R2 and C1 over
+# a GND plane, each designator over the middle of its part's body):
+#   - "Edit", "Edit", a click on R1's body, "/" and 45 typed in "Enter New
+#     Angle": the ghost in hand is R1 turned where it stands (nothing of it
+#     drawn far from it, below and right of the board); Enter puts R1 down:
+#     saved, R1 stands where it stood, turned to 45 degrees;
+#   - a click with "Edit", "Edit" on the empty background some 10 mm below
+#     and right of R1 takes nothing;
+#   - R1 taken again by its body, carried two grid steps up (clear of the
+#     tracks) and put down by a click: saved, R1 moved so and still at 45
+#     degrees, and nothing else changed.
+# Every check runs and reports; the test fails when any failed. The last
+# screenshot is kept as xvfb_part_angle_check.png in OUTPUT_DIR, and
+# XVFB_SHOTS names a folder that keeps all of them.
+#   usage: xvfb_part_angle_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
+# Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
+set -u
+USAGE="usage: xvfb_part_angle_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]"
+PL3=${1:?$USAGE}
+PROJECTGEN=${2:?$USAGE}
+RELEASE=${3:-}
+OUT=${4:-.}
+SHOT=xvfb_part_angle_check.png
+. "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
+
+ITEM=Main
+open_first_design
+keep_free_bar
+cp "$WORK/shot.png" "$WORK/base.png"
+echo "view ${VW}x${VH} at $VX,$VY; zoom $ZOOM"
+STEP=1828800 # 1/20 inch, the grid
+# The words of a 45 degree turn (cos and sin times 2^24, truncated).
+C45=11863283
+listed "$WORK/l0"
+part_at() { grep "^part $1 " "$WORK/layout" | awk '{ print $3, $4 }'; }
+set -- $(part_at R1)
+R1WX=$1 R1WY=$2
+R1X=$(sx "$1") R1Y=$(sy "$2")
+edit_pick() { choose_from_menu 110 Edit e; }
+# R1's line of a listing.
+r1_line() { awk '$1 == "symbol" && $2 == "R1" { $1 = $2 = $3 = ""; sub(/^ +/, ""); print }' "$1"; }
+# "Edit", "Edit" and a click on the part's body at X Y: the part (the
+# second line of the menu its designator opens there) comes into hand.
+take_body() {
+  edit_pick
+  PICKX=$1 PICKY=$2
+  click_at "$1" "$2"
+  if within 20 pick_menu_shown; then
+    xdotool mousemove $(($1 + 40)) $(($2 + 12 + 19))
+    sleep 0.3 # a hand's pace: the menu's line lights under the mouse, then the click
+    xdotool click 1
+    within 50 pick_menu_gone || echo "note: the pick menu stayed after its line was chosen"
+  fi
+  within 50 held_now
+}
+# "/" with the part in hand and ANGLE typed in "Enter New Angle" (its new
+# angle field has the focus, its text selected), then Enter.
+type_angle() {
+  focus_frame
+  xdotool key slash
+  if ! within 50 window_named "^Enter New Angle$"; then
+    failed "\"/\" opened no \"Enter New Angle\""
+    return 1
+  fi
+  focus_window "$(xdotool search --name "^Enter New Angle$" | head -n 1)"
+  xdotool type "$1"
+  xdotool key Return
+  wait_for 50 "\"Enter New Angle\" stayed after Enter" no_window_named "^Enter New Angle$"
+  focus_frame
+}
+# The board saved (the mouse off the view) and listed in FILE, and R1's line
+# in it the one WANT: saved_r1 FILE WANT WHAT (WHAT says what it shows).
+saved_r1() {
+  mouse_off_view
+  save_open_board_again
+  listed "$1"
+  if [ "$(r1_line "$1")" = "$2" ]; then
+    passed "saved: $3"
+  else
+    failed "saved R1 is \"$(r1_line "$1")\", not \"$2\" ($3)"
+  fi
+}
+
+# ---- R1 turned to 45 degrees in hand and put down -----------------------------------------
+if take_body "$R1X" "$R1Y"; then
+  type_angle 45
+  sleep 0.5 # the ghost is drawn anew after the dialog goes
+  shoot
+  # Below and right of the board, clear of the cross-hair through the
+  # pointer, the view shows what it showed before R1 was taken.
+  far=$(changed_between "$WORK/base.png" "$WORK/shot.png" $((R1X + 20)) $((R1Y + 90)) $((VX + VW - R1X - 21)) $((VY + VH - R1Y - 91)))
+  if [ "$far" -eq 0 ]; then
+    passed "R1 turned to 45 in hand: nothing of its ghost is drawn far from it"
+  else
+    failed "R1 turned to 45 in hand: its ghost draws $far pixels far below and right of it"
+  fi
+  xdotool key Return
+  within 50 free_now || failed "Enter did not put R1 down at 45 degrees"
+else
+  failed "a click on R1's body put nothing in hand"
+fi
+saved_r1 "$WORK/l1" "$R1WX $R1WY $C45 $C45 -$C45 $C45 0" "R1 where it stood, at 45 degrees on the top"
+
+# ---- Nothing is taken 10 mm from it --------------------------------------------------------
+keep_free_bar
+edit_pick
+PICKX=$((R1X + 45)) PICKY=$((R1Y + 150)) # 10 mm is some 78 pixels at this zoom
+click_at "$PICKX" "$PICKY"
+sleep 1 # what a click takes shows at once; nothing is to show
+if pick_menu_shown || held_now; then
+  failed "a click on the empty background 10 mm from R1 took something"
+  xdotool key Escape
+  within 50 free_now || true
+else
+  passed "a click on the empty background 10 mm from R1 takes nothing"
+fi
+mouse_off_view
+
+# ---- R1 taken again by its body and moved ---------------------------------------------------
+if take_body "$R1X" "$R1Y"; then
+  carry 0 -$((2 * STEP / ZOOM + 1))
+  mark_screen
+  xdotool click 1
+  within 50 free_now || failed "a click did not put R1 down"
+else
+  failed "R1 at 45 degrees was not taken by a click on its body"
+fi
+saved_r1 "$WORK/l2" "$R1WX $((R1WY - 2 * STEP)) $C45 $C45 -$C45 $C45 0" "R1 two grid steps up, still at 45 degrees"
+
+others() { awk '!(($1 == "symbol" || $1 == "text") && $2 == "R1")' "$1"; }
+if [ "$(others "$WORK/l0")" = "$(others "$WORK/l2")" ]; then
+  passed "nothing but R1 changed"
+else
+  failed "more than R1 changed:"
+  diff "$WORK/l0" "$WORK/l2"
+fi
+
+finish_checks
