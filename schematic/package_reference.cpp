@@ -26,15 +26,6 @@ namespace {
 constexpr char kFieldEnd = '\t';
 constexpr char kGroupEnd = '\a';
 
-// The container path below the library folder, or the whole path when it
-// lies elsewhere (or no library folder is set).
-std::string RelativeToLibraryFolder(const std::string& path) {
-  const std::string& folder = DialogStartFolders().libraryPath;
-  if (folder.empty()) return path;
-  const std::optional<std::string> relative = GetRelativePath(folder.c_str(), path.c_str());
-  return relative ? *relative : path;
-}
-
 // The package-name text of a packaged symbol: group 0 the package's library
 // path (below the library folder) and item path; group 1 the instance's
 // designator, then the gates the symbol carries when it does not carry them
@@ -62,11 +53,6 @@ std::string BuildPackageReference(const Tower* symbol) {
 }
 
 }  // namespace
-
-std::string PackageReferencePath(const Tower* definition) {
-  return RelativeToLibraryFolder(ReadChildText(definition, kRecordLibraryName)) +
-         ReadChildText(definition, kRecordItemPath);
-}
 
 void RecordPackageReference(const Tower* symbol, char* buffer, std::size_t bufferSize) {
   if (buffer && bufferSize) buffer[0] = 0;

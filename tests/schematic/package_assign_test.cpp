@@ -28,6 +28,7 @@ using packagetest::AddPackage;
 using packagetest::DualInverterPins;
 using packagetest::PackagingFixture;
 using packagetest::PinSpec;
+using schematictest::Ref;
 
 // One menu item as the user sees it.
 struct Item {
