@@ -394,6 +394,12 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   std::string why;
   if (!Prepare(d.view, t, hold, d.empty, &why)) {
     Finish(d.view, false);
+    // Where the target alone lies under the point, Space takes it without a
+    // pick menu: that state cannot be had there, and the other holds walk it.
+    if (hold == Hold::PickMenu && why == "no pick menu offered") {
+      row.result = "not walked: " + why;
+      return row;
+    }
     fail("state not reached: " + why);
     return row;
   }

@@ -115,7 +115,7 @@ std::vector<Command> BoardCommands() {
       {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {"VIN top track", "text WALK", "keepout"}, false, false, true},
       {"Toggle Designator", 2003, {16, 68}, Reach::Held, Reach::None, {parts[1], parts[2]}},
       {"Edit Symbol Attributes", 2438, {118}, Reach::Held, Reach::AtPointer, {parts[0], parts[2]}},
-      {"Rip-up Track", 2447, {8}, Reach::Held, Reach::None, {"VIN top track"}, true},
+      {"Rip-up Track", 2447, {8}, Reach::Held, Reach::AtPointer, {"VIN top track"}, true},
       {"Cut", 0, {17, 88}, Reach::Held, Reach::None, {parts[0], "VIN top track"}, true},
       {"Copy", 2257, {17, 67}, Reach::None, Reach::None, {parts[0]}, true},
   };
@@ -141,8 +141,12 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::PickMenu,    Hold:
 const std::vector<Hold> kInHand = {Hold::ClickBody, Hold::PickMenu, Hold::SpaceInHand, Hold::TurnedInHand,
                                    Hold::FlippedInHand};
 const std::vector<KnownFault> kKnownFaults = {
-    {"*", "R3 45 top", {}, "still in hand", "a part turned to 45 degrees cannot be put down"},
-    {"*", "C5 135 bottom", {}, "still in hand", "a part turned to 135 degrees cannot be put down"},
+    {"Edit Symbol Attributes", "R3 45 top", {}, "still in hand",
+     "F7 from the menu leaves the part in hand after its dialog"},
+    {"Copy", "R3 45 top", {Hold::TurnedInHand}, "changed with nothing to act on",
+     "Copy with a turned part in hand keeps the turn on the part"},
+    {"Delete", "*", {Hold::PointerBeside}, "changed with nothing to act on",
+     "Delete with nothing held takes the part whose pad lies nearest within the pick aperture, 1.4 mm off"},
     {"Rotate Clockwise", "R4 90 top", {Hold::FlippedInHand}, "put down on side", "a flip in hand is lost by a turn"},
     {"Toggle Designator", "R4 90 top", {Hold::FlippedInHand}, "put down on side",
      "a flip in hand is lost by a later command on the part"},
@@ -163,6 +167,9 @@ const std::vector<KnownFault> kKnownFaults = {
      "Cancel in Select Layer for a keepout in hand still moves it to another layer"},
     {"*", "VIN top track", kInHand, "a do-nothing Undo offered",
      "Select Layer and Rip-up Track on a track held leave an \"Undo Edit Selection\" that changes nothing"},
+    // Last, so that the rows above claim their own parts first.
+    {"*", "*", {Hold::FlippedInHand}, "put down on side",
+     "a part turned to 45 or 135 degrees and flipped in hand is put down on its old side"},
 };
 
 class EditWalk : public testing::Test {
