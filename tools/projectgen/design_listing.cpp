@@ -296,12 +296,21 @@ void ListPackageDefinitions(const Tower* schematic, Lines& out) {
   ForEachChildRecord(schematic, Type_PackageInstance, [&](const Tower* instance) {
     const char* designator = GetAttributeValue(instance, LocatorKind_DesignatorName);
     Tower* package = GetPackageDefinition(instance);
-    std::string line = "instance " + (designator && *designator ? OneLine(designator) : std::string("-")) + " " +
-                       (package ? PackageName(package) : std::string("-"));
+    // Appended piece by piece: a chain of temporaries here trips the
+    // optimiser's overlap warning.
+    std::string line = "instance ";
+    line += designator && *designator ? OneLine(designator) : std::string("-");
+    line += ' ';
+    line += package ? PackageName(package) : std::string("-");
     ReleaseTower(&package);
     auto attributes = ReadUserAttributes(instance);
     std::sort(attributes.begin(), attributes.end());
-    for (const auto& [name, value] : attributes) line += " " + OneLine(name.c_str()) + "=" + OneLine(value.c_str());
+    for (const auto& [name, value] : attributes) {
+      line += ' ';
+      line += OneLine(name.c_str());
+      line += '=';
+      line += OneLine(value.c_str());
+    }
     lines.push_back(line);
   });
   AddSorted(lines, out);
