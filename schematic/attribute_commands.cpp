@@ -13,7 +13,6 @@
 #include "objects/view_seams.h"
 #include "schematic/schematic_records.h"
 #include "schematic/spice_dialogs.h"
-#include "schematic/symbol_under_pointer.h"
 #include "store/tower.h"
 
 namespace {
@@ -43,7 +42,11 @@ void RunGlobalPinEditor(HWND window, ButtonRecord* click, bool needsGlobalNets) 
 }  // namespace
 
 Tower* PlacedSymbolAtClick(const ButtonRecord* click) {
-  return click ? FindSymbolUnderPointer(click->MouseWorld, click->Cursor).symbol : nullptr;
+  if (!click) return nullptr;
+  Tower* found = FindClosestSymbol(click->MouseWorld.x, click->MouseWorld.y, 1);
+  Tower* symbol = found ? SelfOrAncestor(found, Type_PlacedSchematicSymbol) : nullptr;
+  ReleaseTower(&found);
+  return symbol;
 }
 
 void EditSymbolInstanceAttributes(HWND window, ButtonRecord* click) {
