@@ -64,8 +64,8 @@ passed "\"Load new definition...\" packaged the symbol as U1 from the library"
 
 # ---- Packaged again: the designator stays -----------------------------------------------------
 press_f4_on_symbol
-sleep 1.5
-if popup_shown; then
+# Watched for a second and a half: a pop-up would show within it.
+if within 15 popup_shown; then
   xdotool key Escape
   fail "F4 on the packaged symbol showed the pop-up"
 fi
