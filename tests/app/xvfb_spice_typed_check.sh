@@ -33,8 +33,10 @@ shows_rows() { console_rows && [ "$(rows_reaching "$2")" -ge "$1" ]; }
 start_xvfb
 start_program
 show_spice_console
-xdotool windowsize "$CONSOLE" 700 420
-xdotool windowmove "$CONSOLE" 40 300
+# Tall enough for every line of the check (two start-ups of the simulator
+# among them) with none scrolled away.
+xdotool windowsize "$CONSOLE" 700 700
+xdotool windowmove "$CONSOLE" 40 40
 eval "$(xdotool getwindowgeometry --shell "$CONSOLE" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/C&/p')"
 CX=$CX CY=$CY CW=$CWIDTH CH=$CHEIGHT
 xdotool mousemove $((CX + 60)) $((CY + 60)) click 1
@@ -85,12 +87,13 @@ else
   failed "the first command's wait ended after $waited s: the typing ended it"
 fi
 # Then the second is echoed ("Spice 3>echo" and the word, as wide as the
-# first's echo) and answered by a new host (the word).
-if poll_for 300 echoed_and_answered_twice; then
+# first's echo) and answered by a new host (the word). Each look reads every
+# row of the console, slow on a busy machine: the limit is of time alone.
+if within 300 echoed_and_answered_twice; then
   passed "the command typed while another waited was echoed and answered whole"
 else
   failed "the command typed while another waited is lost or cut: $(rows_ending "$ECHO_END") rows as wide as \
-an echo, $(rows_ending "$ANSWER_END") as the answer, not 2 of each"
+an echo, $(rows_ending "$ANSWER_END") as the answer, not 2 of each (rows, top and end: $(tr '\n' ' ' <"$WORK/rows"))"
 fi
 kill -CONT "$HOST" 2>/dev/null
 finish_checks
