@@ -105,7 +105,10 @@ xdotool key Return
 wait_for 50 "\"Enter New Attribute\" stayed" window_gone "^Enter New Attribute$"
 D=$ATTRIBUTES D_X=$ATX D_Y=$ATY
 eval "$(xdotool getwindowgeometry --shell "$D" | sed 's/^/D_/')"
-sleep 0.5 # the grid repaints the row it changed
+# A second row would show within a few seconds of the grid's repaint: it is
+# looked for that long.
+row_added() { [ "$(name_ink)" -gt $((BEFORE_ROWS + 20)) ]; }
+within 10 row_added
 AFTER_ROWS=$(name_ink)
 if [ "$BEFORE_ROWS" -gt 50 ] && [ "$AFTER_ROWS" -le $((BEFORE_ROWS + 20)) ]; then
   passed "\"New Attribute\" VALUE adds no second \"Value\" row (names: $BEFORE_ROWS pixels of ink, then $AFTER_ROWS)"

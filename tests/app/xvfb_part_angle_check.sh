@@ -89,11 +89,15 @@ saved_r1() {
 # ---- R1 turned to 45 degrees in hand and put down -----------------------------------------
 if take_body "$R1X" "$R1Y"; then
   type_angle 45
-  sleep 0.5 # the ghost is drawn anew after the dialog goes
-  shoot
   # Below and right of the board, clear of the cross-hair through the
-  # pointer, the view shows what it showed before R1 was taken.
-  far=$(changed_between "$WORK/base.png" "$WORK/shot.png" $((R1X + 20)) $((R1Y + 90)) $((VX + VW - R1X - 21)) $((VY + VH - R1Y - 91)))
+  # pointer, the view shows what it showed before R1 was taken: a ghost
+  # drawn there, once the dialog has gone, is looked for a few seconds.
+  ghost_far() {
+    shoot
+    far=$(changed_between "$WORK/base.png" "$WORK/shot.png" $((R1X + 20)) $((R1Y + 90)) $((VX + VW - R1X - 21)) $((VY + VH - R1Y - 91)))
+    [ "$far" -ne 0 ]
+  }
+  within 10 ghost_far
   if [ "$far" -eq 0 ]; then
     passed "R1 turned to 45 in hand: nothing of its ghost is drawn far from it"
   else
@@ -111,8 +115,10 @@ keep_free_bar
 edit_pick
 PICKX=$((R1X + 45)) PICKY=$((R1Y + 150)) # 10 mm is some 78 pixels at this zoom
 click_at "$PICKX" "$PICKY"
-sleep 1 # what a click takes shows at once; nothing is to show
-if pick_menu_shown || held_now; then
+# What a click takes shows at once: a pick menu or a part in hand is looked
+# for a few seconds.
+took_something() { pick_menu_shown || held_now; }
+if within 10 took_something; then
   failed "a click on the empty background 10 mm from R1 took something"
   xdotool key Escape
   within 50 free_now || true
