@@ -5,6 +5,7 @@
 #include "draw/display_list.h"
 #include "drc/drc_bins.h"
 #include "drc/primitive_gap.h"
+#include "platform/session_end.h"
 
 namespace {
 
@@ -39,8 +40,15 @@ DRCMember* NextTouching(Frame& f, const std::vector<DRCMember*>& candidates) {
 void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
   std::vector<Frame> frames;
   std::vector<DRCMember*> candidates;
+  // One conductor of a large board can take seconds to walk: the session's
+  // end leaves it part-way, the work that asked for it being stopped too.
+  bool ending = false;
   const auto enter = [&](DRCMember* m) {
     m->visited = 1;
+    // A look costs a read; listing the neighbours of one member can take
+    // long on a dense board.
+    if (pl3::SessionEndRequested()) ending = true;
+    if (ending) return;
     if (hooks.enter && !hooks.enter(m, hooks.context)) return;
     const std::size_t begin = candidates.size();
     AppendNearDRCMembers(m->layer, m->item->box, &candidates);
@@ -52,7 +60,7 @@ void FloodCopper(DRCMember* start, const CopperFloodHooks& hooks) {
     frames[0].ringOf = start;
     frames[0].ring = start->ring;
   }
-  while (!frames.empty()) {
+  while (!frames.empty() && !ending) {
     const std::size_t top = frames.size() - 1;
     if (DRCMember* ringOf = frames[top].ringOf) {
       DRCMember* r = frames[top].ring;

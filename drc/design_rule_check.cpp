@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/reset_hooks.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/user.h"
 #include "store/node_pool.h"
 #include "store/tower.h"
@@ -373,5 +374,6 @@ void RunDesignRuleCheck(HWND view) {
   if (view) EnableWindow(view, TRUE);
   if (FrameWindow) EnableWindow(FrameWindow, TRUE);
   if (run.dialog && IsWindow(run.dialog)) DestroyWindow(run.dialog);
-  RedrawView(view);
+  // A large board's drawing is not worth its time once the program is ending.
+  if (!pl3::SessionEndRequested()) RedrawView(view);
 }

@@ -21,6 +21,7 @@
 #include "pcb/autocut_items.h"
 #include "pcb/pcb_command_seams.h"
 #include "platform/responder.h"
+#include "platform/session_end.h"
 #include "platform/sync.h"
 #include "platform/user.h"
 #include "store/tower.h"
@@ -135,9 +136,15 @@ void PerformAutocut(const AutocutParameters& parameters) {
   if (DeleteAutoCuts(w->design)) RecordDesignChange();
   const DWORD started = GetTickCount();
 
-  RebuildList(w);
-  BuildCopperIndex(w);
-  CutNarrowGaps(WholeWorldUnits(parameters.MinimumGap));
+  {
+    // The list is read only to cut: a build the session's end stops is
+    // never read, the run stopping below.
+    const DisplayBuildStopsAtSessionEnd stops(true);
+    RebuildList(w);
+  }
+  if (pl3::SessionEndRequested()) AutocutOutOfMemory = kAutocutSessionEnded;
+  if (!AutocutOutOfMemory) BuildCopperIndex(w);
+  if (!AutocutOutOfMemory) CutNarrowGaps(WholeWorldUnits(parameters.MinimumGap));
   FreeDRCBins();
   RefreshCutoutList(w);
   if (!AutocutOutOfMemory) MergeCutouts();

@@ -661,11 +661,13 @@ const BusyCase kBusyCases[] = {
     // board of its own: dropped with its window when stopped.
     {"ImportingALargeEarlierBoard", "pl2", nullptr, nullptr, {3000}, 6000, 5},
     {"ImportingALargeNetlist", "netlist", nullptr, nullptr, {3000}, 6000, 5, 0, kLargeNetlistParts},
+    // One net's copper is walked whole before the check looks again: the walk
+    // itself stops at the session's end.
     {"CheckingTheRulesOfABigBoard", "command", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400", "441",
-     {1000, 5000}, 0},
+     {1000, 5000}, 6000},
     {"WaitingForTheImageDecoder", "decode", nullptr, nullptr, {500}, 0},
     {"AutocuttingABigBoard", "road", "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2",
-     "autocut", {1000, 5000}, 0},
+     "autocut", {1000, 5000}, 6000},
     {"SavingABigBoard", "road", "Big --tracks 1000000", "save", {300, 2000}, 0, 20},
     {"BuildingThe3DViewOfABigBoard", "road",
      "Big --tracks 400000 --pads 4000 --symbols 400 --nets 400 --layers 4 --planes 2", "view3d", {300, 1500}, 0},

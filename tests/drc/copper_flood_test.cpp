@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "drc/drc_bins.h"
 #include "drc/primitive_gap.h"
+#include "platform/session_end.h"
+#include "platform/user.h"
 #include "tests/drc/drc_fixture.h"
 
 namespace {
@@ -241,6 +244,36 @@ TEST_F(CopperFlood, TheIndexBuiltAgainIsAskedAfresh) {
   BuildDRCBins(List(), &window->layerTable);
   EXPECT_EQ(FloodAll(false, true, false), FloodAll(true, true, false));
   EXPECT_NE(FloodAll(false, true, false), first);
+}
+
+// The session's end stops a flood where it stands: the program is ending,
+// and one conductor of a large board can take seconds to walk.
+TEST_F(CopperFlood, TheSessionsEndStopsTheWalk) {
+  for (int i = 0; i < 40; ++i) PutTrack(1, i * M, M, (i + 1) * M, M, M / 10);
+  FreeDRCBins();
+  BuildDRCBins(List(), &window->layerTable);
+  const auto flood = [] {
+    for (int layer = 1; layer <= 32; ++layer)
+      for (DRCCell* cell = DRCBins.layers[layer]; cell; cell = cell->next)
+        for (DRCMember* m = cell->first; m; m = m->next) m->visited = 0;
+    Events events;
+    CopperFloodHooks hooks;
+    hooks.enter = Enter;
+    hooks.context = &events;
+    FloodCopper(DRCBins.layers[1]->first, hooks);
+    return events.seen.size();
+  };
+  ASSERT_EQ(flood(), 40u) << "the chain is one conductor";
+  HWND frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  pl3::CloseWindowOnSignals(frame);
+  raise(SIGTERM);
+  ASSERT_TRUE(pl3::SessionEndRequested());
+  const std::size_t entered = flood();
+  // The default action back, and with it no watchdog and no session's end.
+  pl3::CloseWindowOnSignals(nullptr);
+  DestroyWindow(frame);
+  EXPECT_EQ(entered, 0u) << "the walk went on after the session ended";
+  EXPECT_EQ(flood(), 40u);
 }
 
 }  // namespace
