@@ -1,5 +1,6 @@
 // The accept of Set Block Origin (mode 40): the selection's block origin, the
 // point it is moved by, goes where the user clicked.
+#include "edit/carried_snap.h"
 #include "edit/edit_modes.h"
 #include "edit/selection.h"
 #include "edit/window_data.h"
@@ -34,7 +35,7 @@ int ShiftDesignatorOffsets(SelectionInfo* list, pl3::Point delta) {
 void AcceptBlockOrigin(HWND window, pl3::Point point) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || w->EditMode != Mode_SetBlockOrigin) return;
-  if (IsItemAttachedToCursor()) SnapXYFine(&point.x, &point.y);
+  if (IsItemAttachedToCursor()) SnapCarriedXY(&point.x, &point.y);
   // The marker of mode 40 goes; the selection's ghost follows in mode 39.
   GhostSelectionAndMode(window, w->PendingRecord);
   const pl3::Point old = w->BlockOrigin;

@@ -1,6 +1,7 @@
 #include "edit/cursor_keys.h"
 
 #include "draw/grids.h"
+#include "edit/carried_snap.h"
 #include "edit/engine_seams.h"
 #include "edit/mouse_road.h"
 #include "edit/window_data.h"
@@ -30,7 +31,7 @@ void StepCursor(CurrentWindowData& w, std::uint32_t key, std::int32_t step) {
 std::int32_t CursorKeyStep(std::uint32_t key) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w) return 0;
-  if (IsItemAttachedToCursor()) return static_cast<std::int32_t>(kFineSnapStep);
+  if (IsItemAttachedToCursor() && !CarriesOnCurrentGrid(*w)) return static_cast<std::int32_t>(kFineSnapStep);
   const GridSet* set = WindowGridSet(*w);
   if (set && (set->flags & kGridSnap)) {
     const GridAxis& axis = (key == VK_LEFT || key == VK_RIGHT) ? set->current.x : set->current.y;
@@ -49,15 +50,11 @@ int MoveCursorByKey(HWND window, std::uint32_t key, ButtonRecord*, EntityRecord*
   ++DrawingDepth;
   HDC dc = GetViewDC(window);
   const GridSet* set = WindowGridSet(*w);
-  const bool carrying = IsItemAttachedToCursor() != 0;
   if (set && set->current.kind == kGridPolar) {
     PolarCursorStep(key);
   } else {
     if (IsArrowKey(key)) StepCursor(*w, key, CursorKeyStep(key));
-    if (carrying)
-      SnapXYFine(&w->Cursor.x, &w->Cursor.y);
-    else
-      SnapXY(&w->Cursor.x, &w->Cursor.y, 0);
+    SnapForMode(&w->Cursor.x, &w->Cursor.y);
   }
   EntityRecord** slot = pendingSlot ? pendingSlot : &w->PendingRecord;
   if (IsWorldPointInView(window, w->Cursor)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/ghosts.h"
+#include "edit/carried_snap.h"
 #include "edit/drag_geometry.h"
 #include "edit/drawn_item_accepts.h"
 #include "edit/edit_modes.h"
@@ -62,10 +63,7 @@ void DragPendingSecondEnd(HDC dc, EntityRecord** slot, ButtonRecord* button) {
   if (!w || !r || !button) return;
   pl3::Point p = button->Cursor;
   if (!(w->ViewFlags & kViewNoDragSnap)) {
-    if (IsItemAttachedToCursor())
-      SnapXYFine(&p.x, &p.y);
-    else
-      SnapXY(&p.x, &p.y, 0);
+    SnapForMode(&p.x, &p.y);
   }
   auto& l = r->as<LinePayload>();
   if (p.x == l.x2 && p.y == l.y2) return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw/ghost_seams.h"
+#include "edit/carried_snap.h"
 #include "edit/engine_helpers.h"
 #include "edit/item_boxes.h"
 #include "edit/key_command_seams.h"
@@ -149,8 +150,7 @@ int MoveSelectionToPoint(HWND window, SelectionInfo* list, pl3::Point cursor, in
   if (!w || !first || first->grabbedPart == kGrabBothEnds) return 0;
   pl3::Point p = cursor;
   if (!(w->ViewFlags & kWindowRawPoint)) {
-    if (IsItemAttachedToCursor()) SnapXYFine(&p.x, &p.y);
-    else SnapXY(&p.x, &p.y, 0);
+    SnapForMode(&p.x, &p.y);
   }
   // A text of a placed symbol stops following the mouse one inch from the
   // symbol's body, and follows again when the mouse comes back.
@@ -184,7 +184,7 @@ pl3::Point StartBlockMove(SelectionInfo* list) {
   std::free(w->OriginalBlockOrigin);
   w->OriginalBlockOrigin = static_cast<pl3::Point*>(std::malloc(sizeof(pl3::Point)));
   *w->OriginalBlockOrigin = origin;
-  if (IsItemAttachedToCursor()) SnapXYFine(&origin.x, &origin.y);
+  if (IsItemAttachedToCursor()) SnapCarriedXY(&origin.x, &origin.y);
   // The ghosts of symbols and pads are drawn at the block origin plus their
   // offsets, which were taken from the block origin of the moment: they
   // take the change back, so that each ghost stays on its item.

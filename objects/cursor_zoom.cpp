@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "edit/carried_snap.h"
 #include "edit/window_data.h"
 #include "geometry/raster_state.h"
 #include "objects/design_walks.h"
@@ -54,10 +55,7 @@ ViewPixel ViewPixelOf(const CurrentWindowData& w, pl3::Point p) {
 constexpr COLORREF kMarkerPen = RGB(0, 255, 0);
 
 pl3::Point SnappedForDrag(pl3::Point p) {
-  if (IsItemAttachedToCursor())
-    SnapXYFine(&p.x, &p.y);
-  else
-    SnapXY(&p.x, &p.y, 0);
+  SnapForMode(&p.x, &p.y);
   return p;
 }
 
@@ -138,10 +136,7 @@ void TrackMouseCursor(void* window, MouseRecord& record) {
     w->DisplayedCursor.y = record.world.y;
   }
   if (w->EditMode != 0) {
-    if (IsItemAttachedToCursor())
-      SnapXYFine(&w->DisplayedCursor.x, &w->DisplayedCursor.y);
-    else
-      SnapXY(&w->DisplayedCursor.x, &w->DisplayedCursor.y, 0);
+    SnapForMode(&w->DisplayedCursor.x, &w->DisplayedCursor.y);
   }
   if (w->DisplayedCursor.x != shownBefore.x || w->DisplayedCursor.y != shownBefore.y) UpdateStatusBar(window);
 }

@@ -6,8 +6,8 @@
 # "1" to "6" on the 1 mm grid, a silkscreen frame, no designator. Opened
 # from the explorer:
 #   - a pad taken by a click ("Pad - Top Layer" in the menu of what stands
-#     there), carried some 3 mm right and 2 mm down (in the 1/20 inch steps
-#     of what the cursor carries) and put down by a click is stored where it
+#     there), carried some 3 mm right and 2 mm down (in the 1 mm steps of
+#     the footprint's grid) and put down by a click is stored where it
 #     was put down and is drawn; Backspace (Undo) puts it back and
 #     Shift+Backspace (Redo) moves it again; one put down with Enter, and one
 #     carried by Down three times and put down with Enter, are stored where
@@ -112,16 +112,16 @@ move_of() {
   set -- $(pad_of "$1" "$2") $(pad_of "$1" "$3")
   [ "$#" -eq 4 ] && echo $(($3 - $1)) $(($4 - $2))
 }
-# A selection carried with the cursor moves in steps of 1/20 inch (the fine
-# snap): whether the pad of a name moved from FROM to FILE by whole steps,
-# within one step of DX DY millimetres: moved_by NAME FROM FILE DX DY.
-FINE=1828800
+# A selection carried with the cursor in a footprint moves in steps of its
+# grid (1 mm): whether the pad of a name moved from FROM to FILE by whole
+# steps, within one step of DX DY millimetres: moved_by NAME FROM FILE DX DY.
+GRID_STEP=$MM
 moved_by() {
   set -- $(move_of "$1" "$2" "$3") "$4" "$5"
   [ "$#" -eq 4 ] || return 1
-  [ $(($1 % FINE)) -eq 0 ] && [ $(($2 % FINE)) -eq 0 ] || return 1
+  [ $(($1 % GRID_STEP)) -eq 0 ] && [ $(($2 % GRID_STEP)) -eq 0 ] || return 1
   ex=$(($1 - $3 * MM)) ey=$(($2 - $4 * MM))
-  [ "${ex#-}" -le "$FINE" ] && [ "${ey#-}" -le "$FINE" ]
+  [ "${ex#-}" -le "$GRID_STEP" ] && [ "${ey#-}" -le "$GRID_STEP" ]
 }
 # The pad of a name is drawn where FILE stores it: stored_where_drawn NAME FILE.
 stored_where_drawn() {
@@ -246,11 +246,11 @@ xdotool click 1
 mouse_off_view
 save_and_list stepped
 set -- $(move_of 3 keyed stepped)
-if [ "$#" -eq 2 ] && [ "$1" -eq $((2 * FINE)) ] && [ $(($2 % FINE)) -eq 0 ] && [ "$2" -ge $((2 * MM - FINE)) ] &&
-  [ "$2" -le $((2 * MM + FINE)) ] && others_kept keyed stepped 3; then
+if [ "$#" -eq 2 ] && [ "$1" -eq $((2 * GRID_STEP)) ] && [ $(($2 % GRID_STEP)) -eq 0 ] && [ "$2" -ge $((2 * MM - GRID_STEP)) ] &&
+  [ "$2" -le $((2 * MM + GRID_STEP)) ] && others_kept keyed stepped 3; then
   passed "pad 3 stepped right twice, then carried 2 mm down by the mouse and put down by a click, keeps the two steps ($1 $2)"
 else
-  failed "pad 3 stepped right twice, then carried by the mouse, is stored at $(pad_of 3 stepped) (from $(pad_of 3 keyed), $((2 * FINE)) right and some 2 mm down wanted)"
+  failed "pad 3 stepped right twice, then carried by the mouse, is stored at $(pad_of 3 stepped) (from $(pad_of 3 keyed), $((2 * GRID_STEP)) right and some 2 mm down wanted)"
 fi
 
 # ---- A row turned: a rectangle, "." and Enter ---------------------------------------------------

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "edit/window_data.h"
 #include "objects/grid_sets.h"
 #include "platform/user_constants.h"
+#include "tests/edit/engine_fakes.h"
 #include "view_fixture.h"
 
 namespace {
@@ -55,6 +57,30 @@ TEST_F(CursorKeys, EachArrowStepsItsAxisByTheGridSpacing) {
                                          {VK_DOWN, {C, C + 1'828'000, 0, 0}}}) {
     EXPECT_EQ(Press(c.key, from), c.to) << c.key;
   }
+}
+
+// With items in hand a board or schematic steps 1/20 inch; a footprint
+// (PCB symbol, pad stack, shape) steps its own grid, so that a pad carried
+// by the keys stays on it.
+TEST_F(CursorKeys, ItemsInHandStepFinelyButAFootprintsStepItsGrid) {
+  enginefakes::itemAttachedAnswer = 1;
+  struct Case {
+    std::uint32_t kind;
+    std::int32_t across, down;
+  };
+  for (const Case& c : std::vector<Case>{{kEditorPcb, 1'828'800, 1'828'800},
+                                         {kEditorSchematic, 1'828'800, 1'828'800},
+                                         {kEditorPcbSymbol, kInch, 1'828'800},
+                                         {kEditorPadStack, kInch, 1'828'800},
+                                         {kEditorShape, kInch, 1'828'800}}) {
+    window->editorKind = c.kind;
+    EXPECT_EQ(CursorKeyStep(VK_RIGHT), c.across) << c.kind;
+    EXPECT_EQ(CursorKeyStep(VK_DOWN), c.down) << c.kind;
+  }
+  window->editorKind = kEditorPcbSymbol;
+  Grid().current.x = {1, 2, 1, 1, 1};  // half an inch across
+  EXPECT_EQ(CursorKeyStep(VK_LEFT), kInch / 2);
+  enginefakes::itemAttachedAnswer = 0;
 }
 
 TEST_F(CursorKeys, WithoutSnappingTheStepIsOnePixel) {

@@ -24,6 +24,7 @@ namespace enginefakes {
 std::vector<std::string> calls;
 int deleteSelectionArrayAnswer = 1;
 int deleteSelectionAnswer = 1;
+int itemAttachedAnswer = 0;
 pl3::Box ratsnestLines{1, 1, 0, 0};
 
 namespace {
@@ -90,7 +91,7 @@ char* StepFirstNameNumber(const char* text, int up) {
 void UpdateToolbarStates(std::uint32_t) {}
 
 // The view.
-int IsItemAttachedToCursor() { return 0; }
+int IsItemAttachedToCursor() { return enginefakes::itemAttachedAnswer; }
 void CentreViewOnPoint(void*, pl3::Point) {}
 void RedrawView(void* window) { Note(window ? "redraw view" : "redraw no view"); }
 int UpdateStatusBar(void*) {

@@ -18,6 +18,7 @@ std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // What the fakes answer.
 extern int deleteSelectionArrayAnswer;   // DeleteSelectionArray
 extern int deleteSelectionAnswer;        // DeleteSelection
+extern int itemAttachedAnswer;           // IsItemAttachedToCursor (0: nothing carried)
 // The area UpdateChangedNetMembers reports its rebuilt lines in (none when
 // empty, low side above high side).
 extern pl3::Box ratsnestLines;
