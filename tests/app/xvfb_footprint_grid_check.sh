@@ -11,7 +11,8 @@
 #     by a click stands on the 1 mm grid, some 3 and 2 mm away;
 #   - a pad taken and turned by "." then put down by Enter turns in place;
 #     one carried 2 mm down by the mouse, turned and put down by a click
-#     stands 2 mm down, turned, its middle where the cross-hair was.
+#     stands 2 mm down, turned, its middle where the cross-hair was; Undo
+#     puts it back.
 #   usage: xvfb_footprint_grid_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # The release program is used when it has been built.
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
@@ -194,5 +195,16 @@ xdotool mousemove "$MX" "$MY" click 1
 xdotool mousemove $((VX + VW - 30)) $((VY + 20))
 save_and_list carried_turned
 turned_by 4 turned carried_turned "0 $((2 * MM))" "pad 4 carried 2 mm down, turned by \".\" and put down by a click stands 2 mm down, turned"
+
+# Undo (Backspace) gives the pads back as they stood before that step.
+focus_frame
+mouse_seen_at $((VX + VW - 30)) $((VY + 20))
+xdotool key BackSpace
+save_and_list undone
+if [ "$(others turned)" = "$(others undone)" ]; then
+  passed "Undo puts pad 4 back where it stood, unturned"
+else
+  failed "after Undo the pads are not as before the turn: pad 4 at $(pad_of 4 undone), $(angle_of 4 undone) degrees"
+fi
 
 finish_checks
