@@ -1284,6 +1284,37 @@ TEST_F(SelectionTest, AMarkerInHandMovesItsLabelAndNothingGoesOnTheDisplayList) 
   EXPECT_TRUE(enginefakes::CallsStartingWith("put").empty()) << enginefakes::CallsStartingWith("put").front();
 }
 
+// Items carried with the cursor snap finely (the fake fine snap leaves the
+// point) in a board or schematic, and to the grid (the fake grid of 1,000)
+// in a footprint, pad stack or shape: the block origin and every point
+// the selection follows.
+TEST_F(SelectionTest, CarriedItemsKeepToTheGridOnlyInAFootprint) {
+  struct Case {
+    std::uint32_t kind;
+    bool onGrid;
+  };
+  enginefakes::itemAttachedAnswer = 1;
+  for (const Case& c : std::vector<Case>{{kEditorPcb, false},
+                                         {kEditorSchematic, false},
+                                         {kEditorPcbSymbol, true},
+                                         {kEditorPadStack, true},
+                                         {kEditorShape, true}}) {
+    w->editorKind = c.kind;
+    Tower* track = StoreTrack({kBase + 300, kBase, kBase + 1300, kBase});
+    Select(track);
+    w->SelectionList->currentPoint = {kBase + 300, kBase + 700};
+    const pl3::Point origin = StartBlockMove(w->SelectionList);
+    const pl3::Point heldAt = c.onGrid ? pl3::Point{kBase, kBase} : pl3::Point{kBase + 300, kBase + 700};
+    EXPECT_EQ(origin, heldAt) << c.kind;
+    MoveSelectionToPoint(view, w->SelectionList, {kBase + 2400, kBase + 2600}, 0);
+    const pl3::Point followed = c.onGrid ? pl3::Point{kBase + 2000, kBase + 2000} : pl3::Point{kBase + 2400, kBase + 2600};
+    EXPECT_EQ(w->BlockOrigin, followed) << c.kind;
+    DropRecords();
+    ReleaseTower(&track);
+  }
+  enginefakes::itemAttachedAnswer = 0;
+}
+
 TEST_F(SelectionTest, MovingToThePointSnapsAndIgnoresAZeroStep) {
   Tower* track = StoreTrack({kBase, kBase, kBase + 1000, kBase});
   Select(track);
