@@ -145,8 +145,15 @@ void AddDesignatorGroup(const Tower* instance, const Tower* definition, const st
     info.layer = ActiveWindowData ? ActiveWindowData->TextLayer : 0;
     info.explicitSize = kDefaultDesignatorSize;
     info.font = kDesignatorFont;
-    GrowPlacedBox(running, AddShownCopyRecords(group, Type_DesignatorData, Type_DesignatorInfo,
-                                               &pl3::kIdentityTransform, &info));
+    // The copy stands at the definition's origin, on the part: a footprint
+    // whose items lie about an origin away from 0,0 would otherwise show its
+    // designator far off, where the placement's translation points.
+    pl3::Transform at = pl3::kIdentityTransform;
+    if (const auto* origin = static_cast<const std::int32_t*>(GetEntityData(definition, Type_Origin))) {
+      at.tx = origin[0];
+      at.ty = origin[1];
+    }
+    GrowPlacedBox(running, AddShownCopyRecords(group, Type_DesignatorData, Type_DesignatorInfo, &at, &info));
   }
   AddPlacedRecord(group, Type_BoundingBox, running);
   ReleaseTower(&group);

@@ -43,7 +43,11 @@ CentroidRow RowOf(const Tower* instance) {
   row.value = AttributeValue(instance, "VALUE");
   pl3::Transform t;
   GetOwnTransform(&t, instance);
+  // A part stands where its definition's origin is placed: a footprint
+  // drawn away from its own 0,0 (one made in its editor, whose origin lies
+  // mid-world) is not at the placement's translation.
   std::int32_t x = t.tx, y = t.ty;
+  GetSymbolInstanceOrigin(instance, &x, &y);
   if (Tower* definition = GetInstanceSymbolDef(instance)) {
     if (const auto* c = reinterpret_cast<const CentroidPayload*>(
             ChildPayloadOfAtLeast(definition, Type_Centroid, sizeof(CentroidPayload)))) {

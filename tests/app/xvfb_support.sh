@@ -2772,3 +2772,37 @@ end_by_signal() {
   PROGRAM_PID=
   [ $rc -eq 0 ] || fail "the program ended with $rc after SIG$1 $3 ($ENDED_MS ms)"
 }
+
+# ---- A footprint's pads by Pad Matrix, and a netlist brought onto a board ---------------------
+
+# In the "Pad Matrix" dialog (its window DIALOG, "..." after the units next
+# by Tab): the first pad stack of the pad library LIBRARY chosen through the
+# open dialog and the explorer, the dialog then given the keyboard back:
+# pad_matrix_stack_from LIBRARY DIALOG.
+pad_matrix_stack_from() {
+  xdotool key Tab
+  sleep 0.2  # "..." takes the focus
+  xdotool key space
+  wait_for 50 "no open dialog for the pad stack" window_focused "^Open$"
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  wait_for 50 "no explorer for the pad stack" window_named "^Exploring "
+  EXPLORER=$(xdotool search --name "^Exploring " 2>/dev/null | head -n 1)
+  focus_window "$EXPLORER"
+  within 100 explorer_ready || echo "note: the explorer's list was not seen ready for keys"
+  xdotool key Down
+  sleep 0.2  # the row is selected before Return
+  xdotool key Return
+  wait_for 50 "the explorer stayed" explorer_gone
+  focus_window "$2"
+  sleep 0.3  # the dialog takes the keyboard back
+}
+# On a board: "Nets", "Import Net" of the netlist NETLIST, and the import's
+# log closed by Enter (hidden, not destroyed): import_net_and_close_log NETLIST.
+import_net_and_close_log() {
+  import_net_from_menu "$1"
+  find_dialog "^Net Import Progress$"
+  xdotool key Return
+  import_log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
+  wait_for 100 "the import log stayed" import_log_hidden
+}

@@ -26,6 +26,7 @@
 #include "objects/item_helpers.h"
 #include "objects/pad_names.h"
 #include "objects/placed_item_records.h"
+#include "objects/symbol_instances.h"
 #include "objects/window_state.h"
 #include "platform/dialog_hooks.h"
 #include "platform/user.h"
@@ -266,6 +267,23 @@ TEST_F(SymbolInsertion, WithoutShownCopiesOneDefaultCopyIsMadeAndTheGroupBoxCove
   EXPECT_GE(box->xmax, 1000);
   EXPECT_GE(box->ymax, 1000);
   ASSERT_NE(GetEntityData(copies[0], Type_Offset), nullptr);
+}
+
+// A footprint drawn about an origin away from 0,0: its default designator
+// copy stands on that origin, and so on the placed part.
+TEST_F(SymbolInsertion, TheDefaultCopyStandsAtTheDefinitionsOrigin) {
+  SetTowerOrigin(definition, 700000, -300000);
+  AnswerDesignatorDialogs({"R6"});
+  Tower* placed = Own(InsertSymbol({0, 0}, definition));
+  Tower* group = Kids(placed, Type_Designator).at(0);
+  const std::vector<Tower*> copies = Kids(group, Type_DesignatorData);
+  ASSERT_EQ(copies.size(), 1u);
+  const auto* t = static_cast<const pl3::Transform*>(GetEntityData(copies[0], Type_Transform));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->tx, 700000);
+  EXPECT_EQ(t->ty, -300000);
+  EXPECT_EQ(t->a, pl3::kIdentityTransform.a);
+  EXPECT_EQ(t->d, pl3::kIdentityTransform.d);
 }
 
 TEST_F(SymbolInsertion, ThePreparedDesignatorIsTakenUnaskedWithTheImportedAttributes) {

@@ -690,6 +690,42 @@ TEST_F(NetlistImport, CentroidRowsTakeTheOriginWithoutAMarkerAndTheTurnOfTheXAxi
   EXPECT_EQ(got, want);
 }
 
+// A footprint whose items stand about an origin away from 0,0 (one made in
+// its editor): each placed part is picked where its origin is placed, not
+// at the placement's translation.
+TEST_F(NetlistImport, CentroidRowsTakeTheDefinitionsOriginWherePlaced) {
+  constexpr std::int32_t k = pl3::kFixedOne;
+  struct Case {
+    const char* designator;
+    pl3::Transform where;
+    std::int32_t x, y;
+  };
+  const Case cases[] = {
+      {"U1", {k, 0, 0, k, 100, -200}, 1100, 300},
+      {"U2", {-k, 0, 0, -k, 100, -200}, -900, -700},
+      {"U3", {0, -k, k, 0, 100, -200}, 600, -1200},
+      {"U4", {-k, 0, 0, k, -5000, 0}, -6000, 500},
+  };
+  Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
+  SetTowerOrigin(definition, 1000, 500);
+  for (const Case& c : cases) {
+    Tower* instance = netlisttest::PlaceInstance(block->design, definition, c.designator);
+    auto* p = reinterpret_cast<pl3::Transform*>(ChildPayloadOfAtLeast(instance, Type_Transform, sizeof c.where));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, &c.where, sizeof c.where);
+    ReleaseTower(&instance);
+  }
+  ReleaseTower(&definition);
+  const std::vector<CentroidRow> rows = CollectCentroidRows(block->design);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (const Case& c : cases) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const CentroidRow& r) { return r.designator == c.designator; });
+    ASSERT_NE(row, rows.end()) << c.designator;
+    EXPECT_EQ(row->x, c.x) << c.designator;
+    EXPECT_EQ(row->y, c.y) << c.designator;
+  }
+}
+
 TEST_F(NetlistImport, LibrariesThatAreNoPluginsAreFreedAndListNothing) {
   for (const char* file : {"no_header.plx", "invalid.plx", "null_header.plx"}) Install(file);
   pl3test::WriteFileBytes(install + "/Plugins/text.plx", "not a library");
