@@ -290,6 +290,10 @@ constexpr int kApplyCopyIncrement = 5;
 constexpr int kApplyCopyDecrement = 6;
 // Writes one record back into the design; a new heap Box of the change (std::free).
 pl3::Box* ApplySelectionInfo(SelectionInfo* record, int action);
+// Records in the undo step a held item's copy taking its original's place,
+// or its arrival when it has none; a copy put down as it was taken records
+// nothing (the history is pointed at the copy), so no step undoes nothing.
+void RecordSelectionCopy(const SelectionInfo* record, std::uint32_t step);
 
 // The bend of a moved segment: 1 and the two legs when it bends, 0 when it
 // stays one segment. `mode` is the angle assist (0 off, 1 orthogonal, else 45

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "edit/clipboard.h"
+#include "edit/entity_trees.h"
 #include "edit/line_segments.h"
 #include "edit/ratsnest_seams.h"
 #include "edit/selection.h"
 #include "edit/selection_boxes.h"
 #include "edit/selection_services.h"
 #include "edit/status_seams.h"
+#include "edit/undo_history.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -96,16 +98,7 @@ void RemoveOriginalWithUndo(SelectionInfo* s) {
   DeleteTower(&s->original);
 }
 
-// Records the copy's arrival: a replacement of the original, or an insert.
-void RecordCopy(const SelectionInfo* s) {
-  const NodeRef copy = NodeRefOf(TowerEntity(s->workingCopy));
-  if (TowerEntity(s->original)) {
-    Tower* entry = RecordUndoModify(s->original, copy, Step());
-    ReleaseTower(&entry);
-  } else {
-    RecordUndoInsert(copy, Step());
-  }
-}
+void RecordCopy(const SelectionInfo* s) { RecordSelectionCopy(s, Step()); }
 
 void ClearSelectedFlag(const Tower* t) {
   if (Entity* e = TowerEntity(t)) e->flags &= static_cast<std::uint16_t>(~kEntitySelected);
@@ -557,4 +550,19 @@ int KeepWireOrthogonal(pl3::Point from, pl3::Point to, std::uint8_t mode, std::u
   if ((lx == 0 && ly == 0) || (lx == dx && ly == dy)) return 0;
   *bend = {static_cast<std::int32_t>(from.x + lx), static_cast<std::int32_t>(from.y + ly)};
   return 1;
+}
+
+void RecordSelectionCopy(const SelectionInfo* s, std::uint32_t step) {
+  const NodeRef copy = NodeRefOf(TowerEntity(s->workingCopy));
+  if (!copy) return;
+  if (SameEntityTree(TowerEntity(s->original), TowerEntity(s->workingCopy))) {
+    RepointUndoReferences(NodeRefOf(TowerEntity(s->original)), copy);
+    return;
+  }
+  if (TowerEntity(s->original)) {
+    Tower* entry = RecordUndoModify(s->original, copy, step);
+    ReleaseTower(&entry);
+  } else {
+    RecordUndoInsert(copy, step);
+  }
 }

@@ -6,7 +6,6 @@
 #include "draw/view_redraw.h"
 #include "edit/clipboard.h"
 #include "edit/engine_seams.h"
-#include "edit/entity_trees.h"
 #include "edit/line_segments.h"
 #include "edit/placing_seams.h"
 #include "edit/ratsnest_seams.h"
@@ -72,23 +71,6 @@ bool UndoRecordedByCommit(const CurrentWindowData& w, const SelectionInfo* s) {
   }
 }
 
-void RecordEntry(const CurrentWindowData& w, const SelectionInfo* s) {
-  const NodeRef copy = NodeRefOf(TowerEntity(s->workingCopy));
-  if (!copy) return;
-  if (SameEntityTree(TowerEntity(s->original), TowerEntity(s->workingCopy))) {
-    // Put down as it was taken: no step to undo, only the node that now
-    // holds the item is named where the history named the old one.
-    RepointUndoReferences(NodeRefOf(TowerEntity(s->original)), copy);
-    return;
-  }
-  if (TowerEntity(s->original)) {
-    Tower* entry = RecordUndoModify(s->original, copy, w.UndoStep);
-    ReleaseTower(&entry);
-  } else {
-    RecordUndoInsert(copy, w.UndoStep);
-  }
-}
-
 void UnionAndFree(pl3::Box* into, pl3::Box* part) {
   if (!part) return;
   UnionSelectionBox(into, *part);
@@ -127,7 +109,7 @@ pl3::Box* CommitSelectionEdits(SelectionInfo** list) {
   if (!w) return box;
   while (*list) {
     SelectionInfo* s = *list;
-    if (!UndoRecordedByCommit(*w, s)) RecordEntry(*w, s);
+    if (!UndoRecordedByCommit(*w, s)) RecordSelectionCopy(s, w->UndoStep);
     UnionAndFree(box, ApplySelectionInfo(s, kApplyCommit));
     RemoveSelectionInfo(list, s);
   }

@@ -155,18 +155,13 @@ const std::vector<KnownFault> kKnownFaults = {
     // Found by the walk, not yet mended:
     {"*", "*", {}, "the saved design reopens otherwise",
      "a save and a reopen give the footprint definition other records than the open board held"},
-    {"*", "C1 0 bottom", {}, "changed by Cancel/Escape: + record 130",
-     "a part of the netlist picked and given up changes its netlist records, outside the undo history"},
-    {"*", "C1 0 bottom", {}, "no Undo named for the step", "its netlist records change with no undo step"},
-    {"*", "C1 0 bottom", {}, "Undo does not give back the design: + record 130",
-     "Undo does not give back the netlist records of a part of the netlist"},
     {"*", "C1 0 bottom", {}, "still in hand", "F7 on a part of the netlist leaves it in hand"},
-    {"*", "text WALK", kInHand, "changed by Cancel/Escape",
-     "Escape after a turn, a size or a layer given to a text in hand keeps the change"},
+    // Not a fault: Cancel in Select Layer leaves the keepout as it was, but
+    // a keepout held is a polygon edited, and Escape then reaches Accept
+    // Polygon (Cancel gives the key up to it), which puts down the corner
+    // the pick took to the pointer.
     {"Set Layer", "keepout", kInHand, "changed by Cancel/Escape",
-     "Cancel in Select Layer for a keepout in hand still moves it to another layer"},
-    {"*", "VIN top track", kInHand, "a do-nothing Undo offered",
-     "Select Layer and Rip-up Track on a track held leave an \"Undo Edit Selection\" that changes nothing"},
+     "Escape on a keepout held accepts the polygon edit, as the key table gives it"},
     // Last, so that the rows above claim their own parts first.
     {"*", "*", {Hold::FlippedInHand}, "put down on side",
      "a part turned to 45 or 135 degrees and flipped in hand is put down on its old side"},

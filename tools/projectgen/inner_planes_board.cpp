@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "draw/display_builders.h"
+#include "draw/display_paint.h"
 #include "edit/angle_entry.h"
 #include "edit/placed_symbol_parts.h"
 #include "edit/window_data.h"
@@ -35,6 +36,7 @@
 #include "objects/text_item_services.h"
 #include "objects/type_codes.h"
 #include "pcb/board_generator.h"
+#include "pcb/ratsnest.h"
 #include "store/tower.h"
 #include "tools/projectgen/projectgen_boards.h"
 
@@ -198,6 +200,9 @@ int WriteInnerPlanesBoard(const char* file, const char* item) {
 int WriteEditWalkBoard(const char* file, const char* item) {
   CurrentWindowData* block = NewBoard(4);
   if (!block) return 1;
+  // The board's own size table sizes the text, as the editor sizes one it
+  // places.
+  ActiveWindowData = block;
   Tower* definition = PadRowSymbol(block->design, {"1", "2"}, true);
   bool done = BuildInnerPlanes(*block, definition);
   struct Turned {
@@ -221,6 +226,10 @@ int WriteEditWalkBoard(const char* file, const char* item) {
   done = InsertKeepout(block->design, {low.x, low.y, high.x, high.y}) && done;
   std::printf("keepout %d %d %d %d\n", low.x, low.y, high.x, high.y);
   ReleaseTower(&definition);
+  // The ratsnest stored as an import leaves it, so that the lines a move
+  // builds again are the lines the board was saved with.
+  block->Display = RebuildDisplayList(block->design, static_cast<DisplayList*>(block->Display));
+  RebuildNetMembers();
   return done ? SaveBoard(*block, file, item, false) : 1;
 }
 
