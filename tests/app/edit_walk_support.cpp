@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 #include "app/owner_drawn_menus.h"
 #include "edit/edit_modes.h"
@@ -19,6 +20,7 @@
 #include "platform/responder.h"
 #include "platform/user.h"
 #include "schematic/schematic_records.h"
+#include "store/document_filing.h"
 #include "store/tower.h"
 #include "tools/projectgen/design_listing.h"
 
@@ -28,37 +30,67 @@ namespace {
 
 // ---- Snapshots -------------------------------------------------------------------------------
 
-// The payload's bytes as hex, its padding up to the stored size included.
-std::string Hex(const Entity* e) {
+// Records name others by node address (an arena offset), which a save and a
+// reopen, or an Undo that brings an item back in a new node, give anew: a
+// word of a payload that holds the address of a node of the design is
+// written as what stands there (its kind and its own bytes, the words it
+// names in turn written by kind alone), so that the same design reads the
+// same wherever its nodes lie.
+using Nodes = std::unordered_map<NodeRef, const Entity*>;
+
+void CollectNodes(const Entity* e, Nodes* nodes) {
+  (*nodes)[NodeRefOf(e)] = e;
+  for (NodeRef g = e->firstChild; g; g = NodeAt<TypeGroup>(g)->next)
+    for (NodeRef c = NodeAt<TypeGroup>(g)->firstChild; c; c = NodeAt<Entity>(c)->next)
+      CollectNodes(NodeAt<Entity>(c), nodes);
+}
+
+// The payload's bytes as hex, its padding up to the stored size included,
+// the words that name a node as above (`deep`: with the bytes of the node).
+std::string Hex(const Entity* e, const Nodes& nodes, bool deep) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   const std::uint8_t* p = EntityPayload(e);
   out.reserve(e->payloadSize * 2);
   for (std::uint32_t i = 0; i < e->payloadSize; ++i) {
+    if (i % 4 == 0 && i + 4 <= e->payloadSize) {
+      NodeRef word = 0;
+      std::memcpy(&word, p + i, 4);
+      const auto named = word ? nodes.find(word) : nodes.end();
+      if (named != nodes.end()) {
+        out += "<" + std::to_string(named->second->typeCode) +
+               (deep ? ":" + Hex(named->second, nodes, false) : std::string()) + ">";
+        i += 3;
+        continue;
+      }
+    }
     out += kDigits[p[i] >> 4];
     out += kDigits[p[i] & 15];
   }
   return out;
 }
 
-// The undo history, the saved view and the note that the design was
-// modified are not the design.
+// The undo history, the saved view, the note that the design was modified,
+// the console's lines and the handle of the window showing the document are
+// not the design.
 bool LeftOut(std::uint16_t code) {
-  return code == Type_UndoHistory || code == Type_DontReloadGroup || code == Type_ModifiedNote;
+  return code == Type_UndoHistory || code == Type_DontReloadGroup || code == Type_ModifiedNote ||
+         code == kRecordConsoleLog || code == kRecordDocumentWindow;
 }
 
 // An entity and all below it, the children sorted so that their order in
 // the store does not count.
-std::string Serialise(const Entity* e) {
+std::string Serialise(const Entity* e, const Nodes& nodes) {
   std::vector<std::string> children;
   for (NodeRef g = e->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
     const TypeGroup* group = NodeAt<TypeGroup>(g);
     if (LeftOut(group->typeCode)) continue;
-    for (NodeRef c = group->firstChild; c; c = NodeAt<Entity>(c)->next) children.push_back(Serialise(NodeAt<Entity>(c)));
+    for (NodeRef c = group->firstChild; c; c = NodeAt<Entity>(c)->next)
+      children.push_back(Serialise(NodeAt<Entity>(c), nodes));
   }
   std::sort(children.begin(), children.end());
   std::string out = std::to_string(e->typeCode) + ":" +
-                    std::to_string(e->flags & ~(kEntityTransientBits | kNodeIsTypeGroup)) + ":" + Hex(e);
+                    std::to_string(e->flags & ~(kEntityTransientBits | kNodeIsTypeGroup)) + ":" + Hex(e, nodes, true);
   if (!children.empty()) {
     out += "{";
     for (const std::string& c : children) out += c + ";";
@@ -80,12 +112,14 @@ std::string Tag(const Tower* item) {
 Snapshot SnapshotBoard(const Tower* design) {
   Snapshot lines = projectgen::BoardListing(design);
   const Entity* root = TowerEntity(design);
+  Nodes nodes;
+  if (root) CollectNodes(root, &nodes);
   for (NodeRef g = root ? root->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
     const TypeGroup* group = NodeAt<TypeGroup>(g);
     if (LeftOut(group->typeCode)) continue;
     ForEachChildRecord(design, group->typeCode, [&](const Tower* item) {
       const Entity* e = TowerEntity(item);
-      lines.push_back("record " + std::to_string(e->typeCode) + " " + Tag(item) + " " + Serialise(e));
+      lines.push_back("record " + std::to_string(e->typeCode) + " " + Tag(item) + " " + Serialise(e, nodes));
     });
   }
   std::sort(lines.begin(), lines.end());
@@ -387,7 +421,12 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     if (row.ok) row.result = why;
     row.ok = false;
   };
-  if (d.snapshot() != d.pristine) d.reload();
+  // Each step starts on the board as first opened, nothing in hand: a step
+  // that held an item may leave the window's state (a pick's last point, a
+  // grab) where its records show nothing.
+  static bool heldBefore = false;
+  if (heldBefore || InHand(d.view) || d.snapshot() != d.pristine) d.reload();
+  heldBefore = Holds(hold);
   const Snapshot before = d.snapshot();
   const std::string undoBefore = UndoItem(d.frame);
   pl3::ClearResponderRecords();

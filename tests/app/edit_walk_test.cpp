@@ -153,8 +153,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "C1 0 bottom", {Hold::FlippedInHand}, "put down on side",
      "a flip in hand is lost by a turn or a later command on the part"},
     // Found by the walk, not yet mended:
-    {"*", "*", {}, "the saved design reopens otherwise",
-     "a save and a reopen give the footprint definition other records than the open board held"},
     {"*", "C1 0 bottom", {}, "still in hand", "F7 on a part of the netlist leaves it in hand"},
     // Not a fault: Cancel in Select Layer leaves the keepout as it was, but
     // a keepout held is a polygon edited, and Escape then reaches Accept
