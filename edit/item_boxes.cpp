@@ -505,18 +505,25 @@ int GetSchematicSymbolBodyBox(const Tower* symbol, pl3::Box* box) {
   return 1;
 }
 
-int GetPlacedSymbolBodyBox(const Tower* instance, pl3::Box* box) {
+bool PlacedSymbolBodyHolds(const Tower* instance, pl3::Point world) {
   const std::uint8_t* info = ChildPayloadOfAtLeast(instance, Type_SymbolInstanceInfo, 8);
   pl3::Transform t{};
-  if (!info || !OwnTransform(instance, &t)) return 0;
+  if (!info || !OwnTransform(instance, &t)) return false;
   Tower* definition = GetInfoSymbolDef(info);
   pl3::Box body{};
   const bool found = definition && GetItemBox(definition, &body) && !IsEmpty(body);
   ReleaseTower(&definition);
-  if (!found) return 0;
-  GetRectangleBox(&body, &t);
-  *box = body;
-  return 1;
+  if (!found) return false;
+  // The point taken back into the definition's own frame: a part turned to
+  // any angle, or mirrored onto the other side, holds only what its turned
+  // body covers, not the square round it.
+  const double a = t.a, b = t.b, c = t.c, d = t.d;
+  const double determinant = a * d - b * c;
+  if (determinant == 0) return false;
+  const double dx = static_cast<double>(world.x) - t.tx, dy = static_cast<double>(world.y) - t.ty;
+  const double scale = 16777216.0 / determinant;
+  const double x = (d * dx - c * dy) * scale, y = (a * dy - b * dx) * scale;
+  return x >= body.xmin && x <= body.xmax && y >= body.ymin && y <= body.ymax;
 }
 
 int LocatorWithinReach(const SelectionInfo* selection, pl3::Point point) {

@@ -56,10 +56,11 @@ OriginRecord* GetItemOrigin(const Tower* item);
 // The box of a schematic symbol's body (its record's children without the
 // attribute locators), under the symbol's Transform; 0 without a record.
 int GetSchematicSymbolBodyBox(const Tower* symbol, pl3::Box* box);
-// The box of a placed symbol's body on a board: its definition's box under
-// its Transform, without its designators and attribute displays; 0 when the
-// symbol has no definition or no Transform.
-int GetPlacedSymbolBodyBox(const Tower* instance, pl3::Box* box);
+// Whether a world point lies on a placed symbol's body on a board: within
+// its definition's box (without its designators and attribute displays)
+// turned and placed as the symbol is; false when the symbol has no
+// definition or no Transform.
+bool PlacedSymbolBodyHolds(const Tower* instance, pl3::Point world);
 // While one attribute locator of a schematic symbol is dragged: 0 when the
 // point lies more than one inch from the symbol's body, else 1.
 constexpr std::uint32_t kLocatorReach = 36576000;

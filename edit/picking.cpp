@@ -305,9 +305,7 @@ HitEntry* PartsOverPlanes(const CurrentWindowData& w, HitEntry* list, pl3::Point
   Tower* symbols = GetChildTower(w.design, Type_SymbolInstance);
   while (symbols && FindNextEntity(symbols)) {
     if (TowerEntity(symbols)->flags & kEntitySelected) continue;
-    pl3::Box body{};
-    if (!GetPlacedSymbolBodyBox(symbols, &body)) continue;
-    if (world.x < body.xmin || world.x > body.xmax || world.y < body.ymin || world.y > body.ymax) continue;
+    if (!PlacedSymbolBodyHolds(symbols, world)) continue;
     inBody = true;
     // A part already hit (by a pad or its outline) is offered once.
     if (listed.count(TowerEntity(symbols))) continue;

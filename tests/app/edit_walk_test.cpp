@@ -87,8 +87,10 @@ std::vector<Target> Targets(HWND view) {
                                  Part(view, "C1", -150, 100, 0, true, true), Part(view, "C5", 200, 200, 135, true)};
   // C1 is a component of the netlist: its netlist record follows the part.
   targets[2].owns.push_back("record 130 ");
-  // The top layer's VIN track from R1.2 (-100, -100) to the first via (-50, -100).
-  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -75, -130), PixelOf(view, -90, -115),
+  // The top layer's VIN track from R1.2 (-100, -100) to the first via (-50,
+  // -100); beside it is right of R1's outline (which runs to -62.5 and
+  // -137.5: a press inside it is on R1's body).
+  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -50, -130), PixelOf(view, -90, -115),
                PixelOf(view, -40, -85), {"record 1 - "}, "Track"};
   Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -75, -125),
              PixelOf(view, -25, -75), {"record 7 - "}, "Via"};
@@ -145,8 +147,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "F7 from the menu leaves the part in hand after its dialog"},
     {"Copy", "R3 45 top", {Hold::TurnedInHand}, "changed with nothing to act on",
      "Copy with a turned part in hand keeps the turn on the part"},
-    {"Delete", "*", {Hold::PointerBeside}, "changed with nothing to act on",
-     "Delete with nothing held takes the part whose pad lies nearest within the pick aperture, 1.4 mm off"},
     {"Rotate Clockwise", "R4 90 top", {Hold::FlippedInHand}, "put down on side", "a flip in hand is lost by a turn"},
     {"Toggle Designator", "R4 90 top", {Hold::FlippedInHand}, "put down on side",
      "a flip in hand is lost by a later command on the part"},

@@ -12,7 +12,10 @@
 #     and right of R1 takes nothing;
 #   - R1 taken again by its body, carried two grid steps up (clear of the
 #     tracks) and put down by a click: saved, R1 moved so and still at 45
-#     degrees, and nothing else changed.
+#     degrees, and nothing else changed;
+#   - Delete with nothing held and the pointer beside R1, across its turned
+#     row (inside the square round it, off its body, over the plane): R1
+#     stays, its pads drawn and the board saved with it.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_part_angle_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -145,5 +148,28 @@ else
   failed "more than R1 changed:"
   diff "$WORK/l0" "$WORK/l2"
 fi
+
+# ---- Delete beside the turned R1 leaves R1 ---------------------------------------------------
+# Last, as it may take the plane: 24 pixels left of R1's middle and 14
+# down, across its turned row some 3.5 mm from its middle, clear of its
+# outline, its pads and the track down from its pad 1, but inside the square
+# its turned body spans. Under the pointer lies the plane alone, which
+# Delete may take; R1 stays. Its pads stand 10 pixels either way along its
+# row from its middle.
+keep_free_bar
+focus_frame
+R1Y=$(sy $((R1WY - 2 * STEP)))
+mouse_seen_at $((R1X - 24)) $((R1Y + 14))
+xdotool key Delete
+sleep 1 # what Delete takes goes at once
+mouse_off_view
+pads=$(($(changed_between "$WORK/free.png" "$WORK/shot.png" $((R1X - 12)) $((R1Y - 12)) 5 5) + \
+        $(changed_between "$WORK/free.png" "$WORK/shot.png" $((R1X + 8)) $((R1Y + 8)) 5 5)))
+if [ "$pads" -eq 0 ]; then
+  passed "Delete with nothing held beside the turned R1 leaves its pads drawn where they stood"
+else
+  failed "Delete with nothing held beside the turned R1 changed $pads pixels of its pads"
+fi
+saved_r1 "$WORK/l3" "$R1WX $((R1WY - 2 * STEP)) $C45 $C45 -$C45 $C45 0" "R1 kept after Delete beside it"
 
 finish_checks
