@@ -225,7 +225,9 @@ void Press(HWND view, const std::vector<std::uint16_t>& keys) {
 void Press(HWND view, std::uint16_t key) { Press(view, std::vector<std::uint16_t>{key}); }
 
 constexpr std::uint16_t kSpace = 32, kEnter = 13, kEscape = 27;
-constexpr std::uint16_t kTurnKey = 190, kFlipKey = 70;
+// Space with a part in hand turns it over (Next Layer); F is Flip
+// Direction, which leaves a part as it is.
+constexpr std::uint16_t kTurnKey = 190, kFlipKey = 32;
 constexpr UINT kUndoItem = 2271, kRedoItem = 2273;
 
 std::string MenuItemText(HMENU menu, UINT id) {
@@ -407,6 +409,10 @@ const KnownFault* KnownFor(const std::vector<KnownFault>& known, const Row& row,
 // The item the command should change in this state: the held target, the
 // target at the pointer, or none.
 Reach ReachIn(const Command& c, Hold hold) {
+  // A part turned or flipped in hand is put down so by the walk's Enter
+  // after the command: that change is the state's own, whatever the command.
+  if (hold == Hold::TurnedInHand || hold == Hold::FlippedInHand)
+    return c.heldReach == Reach::None ? Reach::Held : c.heldReach;
   if (Holds(hold)) return c.heldReach;
   if (hold == Hold::PointerOver) return c.idleReach;
   // Beside an item or over empty board, a search at the pointer takes nothing.
@@ -427,6 +433,9 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   static bool heldBefore = false;
   if (heldBefore || InHand(d.view) || d.snapshot() != d.pristine) d.reload();
   heldBefore = Holds(hold);
+  // A tool the step before left armed (some tools stay armed after
+  // their click) is ended, so that this step starts at rest.
+  Finish(d.view, false);
   const Snapshot before = d.snapshot();
   const std::string undoBefore = UndoItem(d.frame);
   pl3::ClearResponderRecords();
@@ -549,7 +558,8 @@ void PrintRows(const std::vector<Row>& rows) {
   for (const Row& r : rows)
     std::printf("%-26s | %-4s | %-18s | %-18s | %-12s | %s%s%s\n", r.command.c_str(), r.road.c_str(),
                 r.target.c_str(), r.state.c_str(), r.answer.c_str(), r.ok ? "" : "FAULT: ", r.result.c_str(),
-                r.known ? (std::string(" [known: ") + r.known->fault + "]").c_str() : "");
+                r.known ? (std::string(r.known->asDesigned ? " [by design: " : " [known: ") + r.known->fault + "]").c_str()
+                        : "");
 }
 
 }  // namespace editwalk

@@ -49,7 +49,7 @@ enum class Hold {
   PickMenu,       // picked from the menu of what lies under the pointer
   SpaceInHand,    // in hand after Space (Select) over it
   TurnedInHand,   // in hand after Space and a turn
-  FlippedInHand,  // in hand after Space and a flip
+  FlippedInHand,  // in hand after Space and a flip (Space again)
   PointerOver,    // nothing held, the pointer over it
   PointerBeside,  // nothing held, the pointer a little beside it
   PointerEmpty,   // nothing held, the pointer over empty board
@@ -92,12 +92,14 @@ struct Command {
 // any), the states (none: any) and the beginning of what the walk finds
 // there, with the fault, so that the walk passes until the mend lands (the
 // walk then says the fault is no longer met: take it out).
+// A row the program does by design is entered the same way, its reason as the fault.
 struct KnownFault {
   const char* command;
   const char* target;
   std::vector<Hold> states;
   const char* finding;
   const char* fault;
+  bool asDesigned = false;
 };
 
 // One step of the walk and what it found ("ok", or what is wrong).

@@ -109,7 +109,10 @@ std::vector<Command> BoardCommands() {
   return {
       {"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], "text WALK"}},
       {"Rotate Anticlockwise", 2006, {188}, Reach::Held, Reach::None, {parts[0], parts[3]}},
-      {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}, false, true},
+      // Flip Direction reverses a track's or an arc's run; a part keeps its side.
+      {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}},
+      // Space with a part in hand turns it over (at rest it picks).
+      {"Next Layer", 428, {32}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}, false, true, true},
       {"Rotate (Set Angle)", 2041, {191}, Reach::Held, Reach::None, {parts[0], parts[2]}},
       {"Delete", 427, {46}, Reach::Held, Reach::AtPointer,
        {parts[0], parts[1], parts[2], parts[3], "VIN top track", "via", "text WALK", "keepout"}, true},
@@ -143,27 +146,35 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::PickMenu,    Hold:
 const std::vector<Hold> kInHand = {Hold::ClickBody, Hold::PickMenu, Hold::SpaceInHand, Hold::TurnedInHand,
                                    Hold::FlippedInHand};
 const std::vector<KnownFault> kKnownFaults = {
-    {"Edit Symbol Attributes", "R3 45 top", {}, "still in hand",
-     "F7 from the menu leaves the part in hand after its dialog"},
-    {"Copy", "R3 45 top", {Hold::TurnedInHand}, "changed with nothing to act on",
-     "Copy with a turned part in hand keeps the turn on the part"},
-    {"Rotate Clockwise", "R4 90 top", {Hold::FlippedInHand}, "put down on side", "a flip in hand is lost by a turn"},
-    {"Toggle Designator", "R4 90 top", {Hold::FlippedInHand}, "put down on side",
-     "a flip in hand is lost by a later command on the part"},
-    {"*", "C1 0 bottom", {Hold::FlippedInHand}, "put down on side",
-     "a flip in hand is lost by a turn or a later command on the part"},
     // Found by the walk, not yet mended:
-    {"*", "C1 0 bottom", {}, "still in hand", "F7 on a part of the netlist leaves it in hand"},
-    // Not a fault: Cancel in Select Layer leaves the keepout as it was, but
-    // a keepout held is a polygon edited, and Escape then reaches Accept
-    // Polygon (Cancel gives the key up to it), which puts down the corner
-    // the pick took to the pointer.
-    {"Set Layer", "keepout", kInHand, "changed by Cancel/Escape",
-     "Escape on a keepout held accepts the polygon edit, as the key table gives it"},
-    // Last, so that the rows above claim their own parts first.
-    {"*", "*", {Hold::FlippedInHand}, "put down on side",
-     "a part turned to 45 or 135 degrees and flipped in hand is put down on its old side"},
+    // None known today.
 };
+
+// Rows the walk would call a fault that the program does by design, with the reason.
+const std::vector<KnownFault> kAsDesigned = {
+    // The menu item is not the key: F7 opens the dialog of the symbol at the
+    // pointer at once, while the menu item arms the Edit Symbol Attributes
+    // tool (a part held is let go as it was); each click on a part then
+    // opens its dialog, and the tool stays armed, like the other picking
+    // tools that do not end themselves, until Escape. The walk's put-down
+    // click meets the armed tool.
+    {"Edit Symbol Attributes", "*", {Hold::ClickBody, Hold::SpaceInHand, Hold::PointerOver}, "still in hand",
+     "the menu item arms the Edit Symbol Attributes tool, which stays armed after each part's dialog until Escape",
+     true},
+    // Cancel in Select Layer leaves the keepout as it was, but a keepout held
+    // is a polygon edited, and Escape then reaches Accept Polygon (Cancel
+    // gives the key up to it), which puts down the corner the pick took to
+    // the pointer.
+    {"Set Layer", "keepout", kInHand, "changed by Cancel/Escape",
+     "Escape on a keepout held accepts the polygon edit, as the key table gives it", true},
+};
+
+// The known faults, then the rows done by design.
+std::vector<KnownFault> KnownRows() {
+  std::vector<KnownFault> rows = kKnownFaults;
+  rows.insert(rows.end(), kAsDesigned.begin(), kAsDesigned.end());
+  return rows;
+}
 
 class EditWalk : public testing::Test {
  protected:
@@ -204,6 +215,7 @@ void CloseView(HWND view) {
 
 TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
   std::vector<Row> rows;
+  const std::vector<KnownFault> known = KnownRows();
   const std::string pristineFile = *pristine, workingFile = *working;
   EXPECT_TRUE(pl3test::RunProgramWith([&](HWND frame) {
     Document d;
@@ -239,7 +251,7 @@ TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
     std::printf("view %ldx%ld, the board's middle at %d,%d, empty at %d,%d\n", static_cast<long>(client.right),
                 static_cast<long>(client.bottom), middle.x, middle.y, d.empty.x, d.empty.y);
     ASSERT_FALSE(d.pristine.empty());
-    rows = Walk(d, CommandsToWalk(BoardCommands()), Targets(d.view), kStates, kKnownFaults);
+    rows = Walk(d, CommandsToWalk(BoardCommands()), Targets(d.view), kStates, known);
     CloseView(d.view);
   }));
   PrintRows(rows);
@@ -247,8 +259,9 @@ TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
     EXPECT_TRUE(r.ok || r.known) << r.command << " (" << r.road << "), " << r.target << ", " << r.state << ", "
                                  << r.answer << ": " << r.result;
   if (std::getenv("PL3_EDIT_WALK_COMMAND")) return;
-  // Each known fault is still met: a row whose mend landed is taken out.
-  for (const KnownFault& k : kKnownFaults) {
+  // Each known fault and each row done by design is still met: a row whose
+  // mend landed is taken out.
+  for (const KnownFault& k : known) {
     const bool met = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.known == &k && !r.ok; });
     EXPECT_TRUE(met) << k.command << ", " << k.target << ": no longer meets \""
                      << k.fault << "\": take it out of the known faults";
