@@ -8,6 +8,10 @@
 #     Angle": the ghost in hand is R1 turned where it stands (nothing of it
 #     drawn far from it, below and right of the board); Enter puts R1 down:
 #     saved, R1 stands where it stood, turned to 45 degrees;
+#   - R1 taken by its body, Space (to the other side) and "." (a quarter
+#     turn), Enter: saved on the bottom, mirrored; taken again, "." and
+#     Space, Enter: saved back on the top, half a turn round; twice, so
+#     that R1 stands as it stood;
 #   - a click with "Edit", "Edit" on the empty background some 10 mm below
 #     and right of R1 takes nothing;
 #   - R1 taken again by its body, carried two grid steps up (clear of the
@@ -112,6 +116,42 @@ else
   failed "a click on R1's body put nothing in hand"
 fi
 saved_r1 "$WORK/l1" "$R1WX $R1WY $C45 $C45 -$C45 $C45 0" "R1 where it stood, at 45 degrees on the top"
+
+# ---- Turns and flips in hand, in either order ----------------------------------------------
+# Space with R1 in hand turns it over, "." turns it a quarter clockwise; R1
+# turns about its middle, where it is taken. Flipped then turned, R1 is
+# saved on the bottom, mirrored (the determinant of its four words below
+# 0); turned then flipped after that, it is back on the top half a turn
+# round (each word negated). Twice so, R1 stands as it stood.
+turn_flip() {
+  if take_body "$R1X" "$R1Y"; then
+    for k in "$@"; do
+      xdotool key "$k"
+      sleep 0.3 # a hand's pace between keys
+    done
+    xdotool key Return
+    within 50 free_now || failed "Enter did not put R1 down after $*"
+  else
+    failed "R1 was not taken by a click on its body before $*"
+  fi
+  mouse_off_view
+  save_open_board_again
+}
+for round in 1 2; do
+  turn_flip space period
+  listed "$WORK/l1f"
+  if r1_line "$WORK/l1f" | awk '{ exit !($3 * $6 - $4 * $5 < 0 && $7 == 1) }'; then
+    passed "R1 flipped then turned in hand is saved on the bottom, mirrored"
+  else
+    failed "R1 flipped then turned in hand is saved as \"$(r1_line "$WORK/l1f")\", not mirrored on the bottom"
+  fi
+  turn_flip period space
+  if [ "$round" = 1 ]; then
+    saved_r1 "$WORK/l1t" "$R1WX $R1WY -$C45 -$C45 $C45 -$C45 0" "R1 turned then flipped, back on the top half a turn round"
+  else
+    saved_r1 "$WORK/l1t" "$R1WX $R1WY $C45 $C45 -$C45 $C45 0" "R1 as it stood after two flips and four turns"
+  fi
+done
 
 # ---- Nothing is taken 10 mm from it --------------------------------------------------------
 keep_free_bar
