@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/settings_block.h"
+#include "geometry/transform.h"
 #include "objects/graphic_records.h"
 #include "objects/info_boxes.h"
 #include "objects/text_item_services.h"
@@ -101,6 +103,50 @@ TEST_F(ItemBoxes, SymbolInstanceWithoutTransformReportsAndKeepsTheDefinitionsBox
   ASSERT_EQ(pl3::ResponderRecords().size(), 1u);
   EXPECT_EQ(pl3::ResponderRecords()[0].text, "Unable to Retrieve transform");
   EXPECT_EQ(pl3::ResponderRecords()[0].caption, "GetBox - Type_SymbolInstance");
+}
+
+// A placed symbol's body is its definition's box turned and placed as the
+// symbol is: at 45 and 135 degrees, and mirrored onto the other side, the
+// square round the turned body holds points off it.
+TEST_F(ItemBoxes, APlacedSymbolsBodyHoldsWhatItsTurnedBoxCovers) {
+  constexpr std::int32_t k45 = 11863283, kOne = pl3::kFixedOne;
+  struct Case {
+    const char* name;
+    pl3::Transform words;
+    bool turnedOffSquare;  // a quarter turn leaves no square beside the body
+  };
+  const Case cases[] = {
+      {"0 top", {kOne, 0, 0, kOne, 100000, 200000}, false},
+      {"45 top", {k45, k45, -k45, k45, 100000, 200000}, true},
+      {"90 bottom", {0, -kOne, -kOne, 0, 100000, 200000}, false},
+      {"135 bottom", {k45, -k45, k45, k45, 100000, 200000}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tower* placed = Instance(false);
+    Add(placed, Type_Transform, c.words);
+    const auto world = [&](std::int32_t x, std::int32_t y) {
+      pl3::TransformSignedPoint(&c.words, x, y);
+      return pl3::Point{x, y};
+    };
+    EXPECT_TRUE(PlacedSymbolBodyHolds(placed, world(2900, 3900)));    // by its far corner
+    EXPECT_TRUE(PlacedSymbolBodyHolds(placed, world(-900, -1900)));   // by its near corner
+    EXPECT_FALSE(PlacedSymbolBodyHolds(placed, world(3100, 1000)));   // past its end
+    EXPECT_FALSE(PlacedSymbolBodyHolds(placed, world(1000, -2100)));  // past its side
+    if (!c.turnedOffSquare) continue;
+    // Past its side, halfway along it: within the square its four corners
+    // span.
+    const pl3::Point off = world(-1800, 1000);
+    std::int32_t xmin = INT32_MAX, xmax = INT32_MIN, ymin = INT32_MAX, ymax = INT32_MIN;
+    for (const pl3::Point corner : {world(-1000, -2000), world(3000, -2000), world(3000, 4000), world(-1000, 4000)}) {
+      xmin = std::min(xmin, corner.x), xmax = std::max(xmax, corner.x);
+      ymin = std::min(ymin, corner.y), ymax = std::max(ymax, corner.y);
+    }
+    ASSERT_TRUE(off.x > xmin && off.x < xmax && off.y > ymin && off.y < ymax);
+    EXPECT_FALSE(PlacedSymbolBodyHolds(placed, off));
+  }
+  // Without a Transform a symbol has no place and holds nothing.
+  EXPECT_FALSE(PlacedSymbolBodyHolds(Instance(false), {100000, 200000}));
 }
 
 TEST_F(ItemBoxes, StoredBoxesOffsetsAndItemsWithoutABox) {
