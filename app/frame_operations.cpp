@@ -277,21 +277,6 @@ int ArmTool(UINT, HWND child) {
   return 1;
 }
 
-// Trace Length: the report runs at once from the pad at the board's cursor,
-// once the current operation has ended. Other windows have no copper to
-// measure: a beep, and their operation goes on.
-int TraceLengthsAtCursor(UINT, HWND child) {
-  CurrentWindowData* w = Block(child);
-  if (!w) return 0;
-  if (w->editorKind != kEditorPcb) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    return 0;
-  }
-  CancelCurrentOperation(child, w);
-  ReportTraceLengths();
-  return 1;
-}
-
 int RemoveAllInfoBoxes(UINT, HWND child) {
   CurrentWindowData* w = Block(child);
   if (!w || !w->design) return 0;
@@ -404,7 +389,7 @@ constexpr OperationRow kOperations[] = {
     OP(2379, GotoDatum), OP(266, GotoCoordinateOrigin), OP(2405, StepDrcError), OP(2406, StepDrcError),
     TOOL(2415, SetTrackFromPadTool), TOOL(2431, SetTrackFromEndTool), TOOL(2420, SetShowNetByNodeTool), TOOL(2421, SetHideNetByNodeTool),
     TOOL(2422, SetShowNetBySymbolTool), TOOL(2423, SetHideNetBySymbolTool), OP(2553, RunRatsnestCommand),
-    OP(2554, RunRatsnestCommand), OP(2625, TraceLengthsAtCursor), OP(2535, RunBoardSymbolCommand),
+    OP(2554, RunRatsnestCommand), TOOL(2625, SetTraceLengthTool), OP(2535, RunBoardSymbolCommand),
     TOOL(2396, SetFindComplementaryTool), OP(2599, View3DMode), OP(2617, View3DMode), OP(2619, View3DMode),
     OP(2621, View3DMode), OP(2546, RunMacroBlockCommand),
     // Schematic symbols.

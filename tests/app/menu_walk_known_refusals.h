@@ -37,7 +37,6 @@ inline constexpr KnownRefusal kKnownRefusals[] = {
     // nothing there for it to act on.
     {"PCB", 2432, "Insert Via: no track being placed or selected"},
     {"PCB", 2447, "Rip Up Track: no track under the cursor"},
-    {"PCB", 2625, "Trace Length: no pad under the cursor to measure from"},
     {"PCB", 441, "Perform Full DRC: the new board has no netlist"},
     {"PCB", 2405, "Next DRC Error: no error marker"},
     {"PCB", 2406, "Previous DRC Error: no error marker"},

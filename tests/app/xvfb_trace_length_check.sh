@@ -4,11 +4,13 @@
 # track to a via, a bottom track to a second via and a top track on to R2)
 # is opened through "File", "Open General..." and the explorer; then, with
 # the mouse and keys through xdotool:
-#   - the mouse on R1's pad, then "Tools", "Trace Length" (the menu checked
-#     on screen): the report runs at once from the pad at the cursor and the
-#     board is drawn as before, its tracks and vias in their own colours (the
-#     copper it highlighted for the report has its colours back);
-#   - the mouse on the board beside every pad, "Trace Length" again: the
+#   - "Tools", "Trace Length" (the menu checked on screen), reached by the
+#     hand gliding up from R1's pad across the view to the menu bar, arms the
+#     tool: nothing is measured where the hand left the view; a click on R1's
+#     pad then runs the report from that pad, and the board is drawn as
+#     before, its tracks and vias in their own colours (the copper it
+#     highlighted for the report has its colours back);
+#   - the tool armed again and a click on the board beside every pad: the
 #     board stays as it is;
 #   - "File", "Save": the board's log, read back from the saved project by
 #     pl3_projectgen, holds the report's two lines (kind 6, flags 260, each
@@ -80,13 +82,15 @@ as_before() {
     [ "$(count_colour $ROW "$BOTTOM")" -ge $((bottomOwn * 9 / 10)) ]
 }
 
-# ---- The cursor on R1, then Tools, Trace Length ---------------------------------------------------
-# The mouse rests on a point of the view (the cursor stays there while the
-# mouse jumps to the menu bar); "Check Rou&te" and "&Trace Length" share
-# their letter: the second press reaches Trace Length, Enter chooses it.
+# ---- Tools, Trace Length, then a click on R1 -----------------------------------------------------
+# The hand glides from the point up across the view to the menu bar, as a
+# hand does, so that the view's cursor follows it out; "Check Rou&te" and
+# "&Trace Length" share their letter: the second press reaches Trace Length,
+# Enter chooses it. The tool it arms measures from the pad a click takes.
 trace_length_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.3
+  glide "$1" "$2" $((X + 224)) $((Y + 9))
   open_tools_menu
   xdotool key t
   sleep 0.3
@@ -94,6 +98,11 @@ trace_length_at() {
   sleep 0.3
   xdotool key Return
   sleep 0.5
+  click_at "$1" "$2"
+  sleep 0.5
+  # The tool is put away before the next road.
+  xdotool key Escape
+  sleep 0.3
   mouse_off
 }
 trace_length_at "$P1X" "$P1Y"

@@ -609,45 +609,53 @@ TEST_F(TraceLengthReport, TheTraceLengthToolReportsAtEachClickAndStaysArmed) {
   EXPECT_FALSE(AnyItemLit());
 }
 
-// The command "tools.tracelength" and the frame's Tools, Trace Length (2625):
-// the report runs at once at the cursor, after the current operation (here
-// the armed tool) has ended; the menu command in a window of another kind
-// beeps and changes nothing.
-TEST_F(TraceLengthReport, TheCommandAndTheMenuEndTheOperationAndReportAtTheCursor) {
+// The command "tools.tracelength": the report runs at once at the cursor,
+// after the current operation (here the armed tool) has ended.
+TEST_F(TraceLengthReport, TheCommandEndsTheOperationAndReportsAtTheCursor) {
   const pl3::Point a = World(0, 0), c = World(10, 0);
   Pad(Shape::Circle, a, "U1");
   Pad(Shape::Circle, c, "U2");
   Track(a, c);
   const CommandOperation command = FindCommandOperation("tools.tracelength");
   ASSERT_NE(command, nullptr);
-  const std::function<int()> roads[] = {[&] { return static_cast<int>(command(window, *b, 0)); },
-                                        [&] { return PerformFrameCommandOperation(2625, window); }};
-  std::size_t logged = 0;
-  for (const auto& run : roads) {
-    SetTraceLengthTool(window);
-    b->Cursor = c;
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(b->EditMode, Mode_Idle);
-    const std::vector<LogLine> lines = Lines();
-    ASSERT_EQ(lines.size(), logged + 2);
-    EXPECT_EQ(lines[logged].text, "Trace lengths from \"U2\" pin \"1\".");
-    EXPECT_EQ(lines[logged + 1].text, RouteLine("U1", 10.0 * step));
-    logged = lines.size();
-  }
+  SetTraceLengthTool(window);
+  b->Cursor = c;
+  EXPECT_EQ(command(window, *b, 0), 1u);
+  EXPECT_EQ(b->EditMode, Mode_Idle);
+  const std::vector<LogLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "Trace lengths from \"U2\" pin \"1\".");
+  EXPECT_EQ(lines[1].text, RouteLine("U1", 10.0 * step));
+}
 
-  const std::uint32_t kind = b->editorKind;
-  for (const std::uint32_t other : {kEditorPcbSymbol, kEditorSchematic}) {
-    b->editorKind = other;
-    SetTraceLengthTool(window);
-    const std::uint8_t mode = b->EditMode;
-    const int beeps = pl3::BeepCount();
-    EXPECT_EQ(PerformFrameCommandOperation(2625, window), 0) << other;
-    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << other;
-    EXPECT_EQ(b->EditMode, mode) << other;
-    EXPECT_EQ(Lines().size(), logged) << other;
-    b->editorKind = kind;
-    CancelCurrentOperation(window, b);
-  }
+// The frame's Tools, Trace Length (2625) arms the tool and measures nothing
+// where the cursor stands (the hand has left the view for the menu); the
+// click that follows takes the pad it lands on. With another tool in hand
+// the menu leaves that tool alone.
+TEST_F(TraceLengthReport, TheMenuArmsTheToolAndTheClickTakesThePad) {
+  const pl3::Point a = World(0, 0), c = World(10, 0);
+  Pad(Shape::Circle, a, "U1");
+  Pad(Shape::Circle, c, "U2");
+  Track(a, c);
+  b->Cursor = c;
+  EXPECT_EQ(PerformFrameCommandOperation(2625, window), 1);
+  EXPECT_EQ(b->EditMode, Mode_TraceLength);
+  EXPECT_TRUE(Lines().empty()) << "nothing is measured before the click";
+
+  Click(0, 0);
+  Settle();
+  const std::vector<LogLine> lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "Trace lengths from \"U1\" pin \"1\".");
+  EXPECT_EQ(lines[1].text, RouteLine("U2", 10.0 * step));
+  EXPECT_EQ(b->EditMode, Mode_TraceLength);
+
+  CancelCurrentOperation(window, b);
+  SetHighlightNetTool(window);
+  EXPECT_EQ(PerformFrameCommandOperation(2625, window), 1);
+  EXPECT_EQ(b->EditMode, Mode_HighlightNet);
+  EXPECT_EQ(Lines().size(), 2u);
+  CancelCurrentOperation(window, b);
 }
 
 TEST_F(TraceLengthReport, EveryPadOfAGeneratedRoutedNetIsReached) {
