@@ -9,13 +9,34 @@
 CommandMenuIndexEntry* CommandMenuIndex = nullptr;
 std::uint32_t CommandMenuIndexCount = 0;
 
-const char* GetCommandKeyText(std::uint32_t contextBit, std::uint32_t menuId) {
+namespace {
+
+// The first entry of the item in the sorted index, or the end.
+const CommandMenuIndexEntry* FirstEntry(std::uint32_t contextBit, std::uint32_t menuId) {
   const CommandMenuIndexEntry* end = CommandMenuIndex + CommandMenuIndexCount;
-  const CommandMenuIndexEntry* found =
-      std::lower_bound(static_cast<const CommandMenuIndexEntry*>(CommandMenuIndex), end, std::pair{contextBit, menuId},
-                       [](const CommandMenuIndexEntry& e, const std::pair<std::uint32_t, std::uint32_t>& key) {
-                         return e.contextBit != key.first ? e.contextBit < key.first : e.menuId < key.second;
-                       });
-  if (found == end || found->contextBit != contextBit || found->menuId != menuId) return nullptr;
-  return found->record->keyText;
+  return std::lower_bound(static_cast<const CommandMenuIndexEntry*>(CommandMenuIndex), end,
+                          std::pair{contextBit, menuId},
+                          [](const CommandMenuIndexEntry& e, const std::pair<std::uint32_t, std::uint32_t>& key) {
+                            return e.contextBit != key.first ? e.contextBit < key.first : e.menuId < key.second;
+                          });
+}
+
+bool IsEntryOf(const CommandMenuIndexEntry* e, std::uint32_t contextBit, std::uint32_t menuId) {
+  return e != CommandMenuIndex + CommandMenuIndexCount && e->contextBit == contextBit && e->menuId == menuId;
+}
+
+}  // namespace
+
+const char* GetCommandKeyText(std::uint32_t contextBit, std::uint32_t menuId) {
+  const CommandMenuIndexEntry* found = FirstEntry(contextBit, menuId);
+  return IsEntryOf(found, contextBit, menuId) ? found->record->keyText : nullptr;
+}
+
+const char* GetCommandKeyTextInMode(std::uint32_t contextBit, std::uint32_t editMode, std::uint32_t menuId) {
+  for (const CommandMenuIndexEntry* e = FirstEntry(contextBit, menuId); IsEntryOf(e, contextBit, menuId); ++e) {
+    const CommandRecord* record = e->record;
+    if (record->keyText && ToolModeFits(record->toolMode, editMode))
+      return record->keyText;
+  }
+  return nullptr;
 }

@@ -54,12 +54,6 @@ int ToolModeRank(std::int32_t mode) {
   }
 }
 
-bool ToolModeFits(std::int32_t toolMode, std::uint32_t editMode) {
-  if (toolMode == kToolModeAny) return true;
-  if (toolMode == kToolModeTool) return editMode != 0;
-  return static_cast<std::uint32_t>(toolMode) == editMode;
-}
-
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // The system's name of a key, as GetKeyNameText gives it.

@@ -15,6 +15,13 @@ using CommandHandler = std::uint32_t (*)(HWND window, void* view, void* state, s
 constexpr std::int32_t kToolModeAny = -2;    // any edit mode
 constexpr std::int32_t kToolModeTool = -1;   // only while some tool is active
 constexpr std::int32_t kToolModeIdle = 0;    // only when idle
+
+// Whether a record of that tool mode runs in a window of that edit mode.
+inline bool ToolModeFits(std::int32_t toolMode, std::uint32_t editMode) {
+  if (toolMode == kToolModeAny) return true;
+  if (toolMode == kToolModeTool) return editMode != 0;
+  return static_cast<std::uint32_t>(toolMode) == editMode;
+}
 // The name of the Cancel command, whose keys also end a band being dragged.
 constexpr const char* kCancelCommandName = "edit.cancel";
 
@@ -100,6 +107,11 @@ void SortCommandMenuIndex();
 void FreeCommandMenuIndex();
 // The shortcut text a menu item shows; null when no command is bound to it.
 const char* GetCommandKeyText(std::uint32_t contextBit, std::uint32_t menuId);
+// The same for a window in that edit mode: the key text of a command bound
+// to the item that runs in that mode, so that a key the mode gives to
+// another command (Backspace is Undo when idle, Rip-up Track with a track in
+// hand) is not shown; null when there is none.
+const char* GetCommandKeyTextInMode(std::uint32_t contextBit, std::uint32_t editMode, std::uint32_t menuId);
 
 // Called by the editor windows for key-down messages.
 void DispatchKeyCommand(std::uint32_t virtualKey, LPARAM keyData, HWND window, void* view, void* state);

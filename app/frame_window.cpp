@@ -247,6 +247,7 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case WM_INITMENUPOPUP:
       if (WindowMenu && reinterpret_cast<HMENU>(wParam) == WindowMenu) BuildWindowMenuList();
+      RefreshPopupShortcuts(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_INPUTLANGCHANGE:
       RefreshMenuKeyTexts(window);

@@ -47,10 +47,12 @@ HFONT FontOf(const OwnerDrawnMenuRecord& record) {
 
 OwnerDrawnMenuRecord* RecordOf(ULONG_PTR data) { return reinterpret_cast<OwnerDrawnMenuRecord*>(data); }
 
-// The command table's key text of an item for the active window's kind.
+// The command table's key text of an item for the active window's kind, as
+// the key runs in the window's edit mode.
 const char* KeyTextFor(std::uint32_t id) {
   const std::uint32_t kind = ActiveWindowData ? ActiveWindowData->editorKind : 0;
-  return GetCommandKeyText(kind, id);
+  const std::uint32_t mode = ActiveWindowData ? ActiveWindowData->EditMode : 0;
+  return GetCommandKeyTextInMode(kind, mode, id);
 }
 
 // The text before the first tab, as a new heap string.
@@ -455,6 +457,12 @@ void RefreshOwnerDrawnShortcuts(HMENU bar) {
   if (!IsMenu(bar)) return;
   RetakeShortcuts(bar);
   RefreshOwnerDrawnMenu(bar, 1);
+}
+
+void RefreshPopupShortcuts(HMENU popup) {
+  if (!IsMenu(popup) || IsSystemMenuOfFrame(popup)) return;
+  RetakeShortcuts(popup);
+  RefreshOwnerDrawnMenu(popup, 0);
 }
 
 int MeasureOwnerDrawnMenuItem(HWND, MEASUREITEMSTRUCT* measure) {

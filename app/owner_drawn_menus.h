@@ -45,6 +45,9 @@ void RefreshOwnerDrawnMenu(HMENU menu, int topLevel);
 // takes its shortcut text anew from the command table, and its pop-ups are
 // measured again.
 void RefreshOwnerDrawnShortcuts(HMENU bar);
+// A pop-up about to open: its items take their shortcut texts anew for the
+// active window's edit mode, which may have changed since the bar was built.
+void RefreshPopupShortcuts(HMENU popup);
 // WM_MEASUREITEM and WM_DRAWITEM of menu items; 0 for an item without record.
 int MeasureOwnerDrawnMenuItem(HWND window, MEASUREITEMSTRUCT* measure);
 int DrawOwnerDrawnMenuItem(HWND window, const DRAWITEMSTRUCT* draw);

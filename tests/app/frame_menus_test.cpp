@@ -16,6 +16,7 @@
 #include "edit/clipboard.h"
 #include "edit/window_data.h"
 #include "geometry/glyph_fonts.h"
+#include "objects/editor_seams.h"
 #include "objects/item_helper_seams.h"
 #include "platform/gdi.h"
 #include "platform/keyboard_layout.h"
@@ -170,6 +171,54 @@ TEST_F(MenusByKind, AShortcutFollowsTheKeyBindingsAtTheNextRebuild) {
   record = RecordOfItem(bar, 448);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->shortcut, nullptr);
+  FreeCommandTables();
+}
+
+// Backspace runs Rip-up Track only with something in hand and Undo only
+// when idle, as the default bindings have it: each menu line names the key
+// while the key runs its command, and a pop-up opened after the mode
+// changed names the keys anew.
+TEST_F(MenusByKind, AMenuLineNamesItsKeyOnlyWhileTheKeyRunsItsCommand) {
+  AddCommand("test.ripup", "Rip-up Track", kEditorPcb, kToolModeTool, nullptr, 0);
+  BindCommandMenuId("test.ripup", 2447);
+  SetCommandKey(&LiveCommandTable, "test.ripup", VK_BACK);
+  AddCommand("test.undo", "Undo", kEditorPcb, kToolModeIdle, nullptr, 0);
+  BindCommandMenuId("test.undo", 2271);
+  SetCommandKey(&LiveCommandTable, "test.undo", VK_BACK);
+  BuildCommandMenuIndex();
+  SortCommandMenuIndex();
+  HMENU bar = BarFor(kEditorPcb);
+  auto popup = [&](const char* caption) {
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+      if (Caption(bar, i) == caption) return GetSubMenu(bar, i);
+    return HMENU{};
+  };
+  auto shortcut = [&](const char* caption, UINT id) -> std::string {
+    HMENU menu = popup(caption);
+    const OwnerDrawnMenuRecord* record = menu ? RecordOfItem(menu, id) : nullptr;
+    if (!record) return "(no item)";
+    return record->shortcut ? record->shortcut : "";
+  };
+  EXPECT_EQ(shortcut("&Tools", 2447), "") << "idle, Backspace undoes";
+  EXPECT_EQ(shortcut("&Edit", 2271), "Backspace");
+
+  // A track being drawn: its Options pop-up, and the bar's pop-ups opened.
+  block->EditMode = 1;
+  SetSelectionAndOptionsMenus(1);
+  EXPECT_EQ(shortcut("&Options", 2447), "Backspace");
+  for (int i = 0; i < GetMenuItemCount(bar); ++i)
+    if (HMENU sub = GetSubMenu(bar, i))
+      FrameWndProc(FrameWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), i);
+  EXPECT_EQ(shortcut("&Tools", 2447), "Backspace");
+  EXPECT_EQ(shortcut("&Edit", 2271), "") << "with a track in hand Backspace takes a segment back";
+
+  // Idle again: the pop-ups opened name Undo's key and not Rip-up Track's.
+  block->EditMode = 0;
+  for (int i = 0; i < GetMenuItemCount(bar); ++i)
+    if (HMENU sub = GetSubMenu(bar, i))
+      FrameWndProc(FrameWindow, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), i);
+  EXPECT_EQ(shortcut("&Tools", 2447), "");
+  EXPECT_EQ(shortcut("&Edit", 2271), "Backspace");
   FreeCommandTables();
 }
 
