@@ -111,6 +111,10 @@ struct ContourState {
   std::int32_t scrollY = 0;
   // Set to 0, 1, 1, 1 by the first fit; viewFlags[2] fills the background.
   std::uint32_t viewFlags[4] = {};
+  // The fit follows the window's size (a view made before its window is
+  // maximised is fitted again once it is) until the view is zoomed or
+  // scrolled.
+  bool fitFollowsSize = false;
   pl3::LengthValue safeZ = {10.0, pl3::Unit_Millimetre};
   pl3::LengthValue safeFeedRate = {1000.0, pl3::Unit_Millimetre};
   pl3::LengthValue drillDepth = {5.0, pl3::Unit_Millimetre};

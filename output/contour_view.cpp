@@ -197,9 +197,45 @@ LRESULT OnMDIActivate(HWND window, CurrentWindowData* block, WPARAM wParam, LPAR
   return 0;
 }
 
+// The fit itself: the top side's box over the client as it is now.
+void FitToClient(HWND window, ContourState* state) {
+  if (!state) return;
+  pl3::Box box = pl3::kEmptyBox;  // {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}
+  for (const CopperGroup* g = state->topGroups; g; g = g->next) {
+    ExtendByPolygon(&box, g->copper);
+    ExtendByPolygon(&box, g->isolationPath);
+  }
+  state->boardBox = box;
+  const RECT client = ClientOf(window);
+  const double width = BoardWidth(*state);
+  const double height = BoardHeight(*state);
+  double scale = width > height ? (client.right - client.left) / width : (client.bottom - client.top) / height;
+  // A client of no size (a window not shown yet) leaves a scale of 0, which
+  // no zoom could leave again: keep the last one then.
+  if (scale > 0 && std::isfinite(scale)) state->scale = std::min(scale, kContourMaxScale);
+  state->scrollX = state->scrollY = 0;
+  state->viewFlags[0] = 0;
+  state->viewFlags[1] = state->viewFlags[2] = state->viewFlags[3] = 1;
+  state->fitFollowsSize = true;
+  UpdateContourScrollBars(window, state);
+}
+
 void OnSize(HWND window, ContourState* state) {
   if (!state) return;
   CreateContourBitmaps(window, state);
+  // A fit's scroll bars may size the client again: the fit under way takes
+  // that size with one more pass, instead of a fit inside the fit.
+  static bool refitting = false;
+  if (state->fitFollowsSize && !refitting) {
+    refitting = true;
+    for (int pass = 0; pass < 2; ++pass) {
+      const RECT before = ClientOf(window);
+      FitToClient(window, state);
+      const RECT after = ClientOf(window);
+      if (after.right == before.right && after.bottom == before.bottom) break;
+    }
+    refitting = false;
+  }
   UpdateContourScrollBars(window, state);
   InvalidateRect(window, nullptr, TRUE);
 }
@@ -325,23 +361,7 @@ LRESULT CALLBACK ContourViewProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 void FitContourView(HWND window, ContourState* state) {
   if (!state) return;
-  pl3::Box box = pl3::kEmptyBox;  // {0xFFFFFFFF, 0xFFFFFFFF, 0, 0}
-  for (const CopperGroup* g = state->topGroups; g; g = g->next) {
-    ExtendByPolygon(&box, g->copper);
-    ExtendByPolygon(&box, g->isolationPath);
-  }
-  state->boardBox = box;
-  const RECT client = ClientOf(window);
-  const double width = BoardWidth(*state);
-  const double height = BoardHeight(*state);
-  double scale = width > height ? (client.right - client.left) / width : (client.bottom - client.top) / height;
-  // A client of no size (a window not shown yet) leaves a scale of 0, which
-  // no zoom could leave again: keep the last one then.
-  if (scale > 0 && std::isfinite(scale)) state->scale = std::min(scale, kContourMaxScale);
-  state->scrollX = state->scrollY = 0;
-  state->viewFlags[0] = 0;
-  state->viewFlags[1] = state->viewFlags[2] = state->viewFlags[3] = 1;
-  UpdateContourScrollBars(window, state);
+  FitToClient(window, state);
   UpdateToolsPane(state);
 }
 
@@ -353,6 +373,7 @@ bool ContourScaleAllowed(const ContourState& state, double scale) {
 
 void ZoomContourView(HWND window, ContourState* state, int delta, POINT cursor) {
   if (!state || !(state->scale > 0)) return;
+  state->fitFollowsSize = false;
   const double wx = std::trunc((cursor.x + static_cast<double>(state->scrollX)) / state->scale);
   const double wy = std::trunc((cursor.y + static_cast<double>(state->scrollY)) / state->scale);
   const double scale = state->scale * (delta > 0 ? kZoomIn : kZoomOut);
@@ -414,6 +435,7 @@ void ScrollContourView(HWND window, UINT message, WPARAM wParam, LPARAM, Contour
     case SB_THUMBTRACK: value = HIWORD(wParam); break;
     default: return;
   }
+  state->fitFollowsSize = false;
   scroll = ToScroll(value);
   UpdateContourScrollBars(window, state);
   InvalidateRect(window, nullptr, FALSE);

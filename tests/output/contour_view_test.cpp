@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/consoles.h"
@@ -186,18 +187,20 @@ TEST_F(ContourWindow, TheFitTakesTheTopSideAloneAndAnEmptyBoxAsOneUnit) {
   const RECT client = Client(view);
   ASSERT_GT(client.right, 100);
   ASSERT_GT(client.bottom, 100);
+  // The scale fits the client as the fit's scroll bars leave it.
   struct Case {
     const char* name;
     bool top;
     bool bottom;
     pl3::Box box;
-    double scale;
+    bool byWidth;
+    double extent;
   } cases[] = {
       // Wider than high: the width fits.
-      {"top", true, false, {1000000, 2000000, 5000000, 4000000}, client.right / 4000000.0},
+      {"top", true, false, {1000000, 2000000, 5000000, 4000000}, true, 4000000.0},
       // The bottom side never counts: with it alone the box stays empty.
-      {"bottom only", false, true, {-1, -1, 0, 0}, static_cast<double>(client.bottom)},
-      {"both", true, true, {1000000, 2000000, 5000000, 4000000}, client.right / 4000000.0},
+      {"bottom only", false, true, {-1, -1, 0, 0}, false, 1.0},
+      {"both", true, true, {1000000, 2000000, 5000000, 4000000}, true, 4000000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +214,8 @@ TEST_F(ContourWindow, TheFitTakesTheTopSideAloneAndAnEmptyBoxAsOneUnit) {
     EXPECT_EQ(state->boardBox.ymin, c.box.ymin);
     EXPECT_EQ(state->boardBox.xmax, c.box.xmax);
     EXPECT_EQ(state->boardBox.ymax, c.box.ymax);
-    EXPECT_DOUBLE_EQ(state->scale, c.scale);
+    const RECT fitted = Client(view);
+    EXPECT_DOUBLE_EQ(state->scale, (c.byWidth ? fitted.right : fitted.bottom) / c.extent);
     EXPECT_EQ(state->scrollX, 0);
     EXPECT_EQ(state->scrollY, 0);
     EXPECT_EQ(state->viewFlags[0], 0u);
@@ -229,6 +233,46 @@ TEST_F(ContourWindow, TheFitTakesTheTopSideAloneAndAnEmptyBoxAsOneUnit) {
     // Painted without overflow, the bottom-only board far off to the left.
     InvalidateRect(view, nullptr, FALSE);
     UpdateWindow(view);
+  }
+}
+
+// A view made before its window takes its size (maximised after it was
+// made, or resized) is fitted to the size it is shown at, until the
+// designer zooms or scrolls: then a new size keeps the scale and scroll.
+TEST_F(ContourWindow, TheFitFollowsTheWindowsSizeUntilAZoomOrAScroll) {
+  HWND view = Open();
+  ContourState* state = ContourViewState(view);
+  ASSERT_NE(state, nullptr);
+  state->topGroups = Group(Square(1000000, 2000000, 4000000));
+  auto resize = [&](int width, int height) {
+    SetWindowPos(view, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+  };
+  resize(300, 250);
+  FitContourView(view, state);
+  const double small = state->scale;
+  EXPECT_DOUBLE_EQ(small, std::min(Client(view).right, Client(view).bottom) / 4000000.0);
+
+  resize(600, 500);
+  EXPECT_DOUBLE_EQ(state->scale, std::min(Client(view).right, Client(view).bottom) / 4000000.0);
+  EXPECT_GT(state->scale, 1.8 * small);
+
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+  } cases[] = {
+      {"zoomed", [&] { Wheel(view, POINT{100, 50}, 120); }},
+      {"scrolled", [&] { SendMessageA(view, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resize(600, 500);
+    FitContourView(view, state);
+    c.move();
+    const double scale = state->scale;
+    const std::int32_t scrollX = state->scrollX;
+    resize(300, 250);
+    EXPECT_DOUBLE_EQ(state->scale, scale);
+    EXPECT_EQ(state->scrollX, scrollX);
   }
 }
 
