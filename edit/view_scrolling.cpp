@@ -63,15 +63,16 @@ bool ScrollCodeOrigin(HWND window, std::uint32_t bar, std::uint32_t code, std::i
 }
 
 void FollowMouseAfterScroll(CurrentWindowData& w) {
+  // The mouse's next move steps from the world point now under it: the
+  // point it stood on before the scroll (or the snapped cursor) would put
+  // every later click off by the scroll.
   if (!(w.AxisLock & 0x1)) {
-    w.MouseWorld.x = w.Cursor.x;
     w.Cursor.x = static_cast<std::int32_t>((std::int64_t{w.ViewOriginX} + w.MousePixel.x) * w.Zoom);
-    w.DisplayedCursor.x = w.Cursor.x;
+    w.MouseWorld.x = w.DisplayedCursor.x = w.Cursor.x;
   }
   if (!(w.AxisLock & 0x2)) {
-    w.MouseWorld.y = w.Cursor.y;
     w.Cursor.y = static_cast<std::int32_t>((std::int64_t{w.ViewOriginY} + w.MousePixel.y) * w.Zoom);
-    w.DisplayedCursor.y = w.Cursor.y;
+    w.MouseWorld.y = w.DisplayedCursor.y = w.Cursor.y;
   }
 }
 

@@ -471,7 +471,8 @@ TEST_F(AutoPanViewTest, TheCrosshairStaysInStepWithAStep) {
 
 // A rectangle being dragged when the view pans under a still mouse: its
 // start stays on the world point where the button went down, and its
-// moving corner and the cursor on the point now under the mouse. The PCB
+// moving corner, the cursor and the mouse road's world point on the point
+// now under the mouse. The PCB
 // window keeps every message's lParam as its last mouse position, the pan
 // message's 10 too: that is no position, not the view's top-left corner.
 TEST_F(AutoPanViewTest, ADraggedRectangleKeepsItsStartAndFollowsTheMouseAcrossAStep) {
@@ -492,6 +493,10 @@ TEST_F(AutoPanViewTest, ADraggedRectangleKeepsItsStartAndFollowsTheMouseAcrossAS
     const pl3::Point under = world(client.right - 5, 80);
     EXPECT_EQ(block->Cursor.x, under.x) << "step " << step;
     EXPECT_EQ(block->Cursor.y, under.y) << "step " << step;
+    // The mouse road steps from the point under the mouse, not from where
+    // it stood before the step: a later click lands where it is drawn.
+    EXPECT_EQ(block->MouseWorld.x, under.x) << "step " << step;
+    EXPECT_EQ(block->MouseWorld.y, under.y) << "step " << step;
     EXPECT_EQ(block->DragCurrent.x, under.x) << "step " << step;
     EXPECT_EQ(block->DragCurrent.y, under.y) << "step " << step;
     EXPECT_EQ(block->DragStart.x, start.x);
