@@ -228,13 +228,16 @@ Tower* RecordUndoRemove(const Tower* item, std::uint32_t step) {
   return entry.release();
 }
 
-Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t step) {
+namespace {
+
+// An entry of the kind naming `newItem`, with a copy of `oldItem`.
+Tower* RecordOldVersion(const Tower* oldItem, NodeRef newItem, std::uint32_t step, std::uint32_t kind) {
   const Entity* e = TowerEntity(oldItem);
   if (!e || !newItem) return nullptr;
   OwnedTower history = BeginRecord(step);
   if (!history) return nullptr;
   OwnedTower undoItem;
-  OwnedTower entry = AddEntry(history.get(), step, kUndoModified, newItem, &undoItem);
+  OwnedTower entry = AddEntry(history.get(), step, kind, newItem, &undoItem);
   if (!entry) return nullptr;
   OwnedTower copy = SaveCopy(entry, undoItem.get(), oldItem);
   if (!copy) return nullptr;
@@ -242,6 +245,31 @@ Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t ste
   // The entry names the new version, which may be the old item changed in place.
   undoindex::Name(TowerEntity(undoItem.get()), newItem);
   return entry.release();
+}
+
+}  // namespace
+
+Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t step) {
+  return RecordOldVersion(oldItem, newItem, step, kUndoModified);
+}
+
+Tower* RecordUndoAttributesEdited(const Tower* before, NodeRef item, std::uint32_t step) {
+  return RecordOldVersion(before, item, step, kUndoAttributesEdited);
+}
+
+Tower* KeepAttributesForUndo(const Tower* item) {
+  if (!TowerEntity(item) || item->lastLevel == 0) return nullptr;
+  OwnedTower parent(DuplicateTowerToLevel(item, static_cast<std::uint8_t>(item->lastLevel - 1)));
+  Tower* kept = InsertEmptyEntity(parent.get(), Type_UndoAttributes);
+  if (kept) TakeAttributesOf(kept, item);
+  return kept;
+}
+
+void TakeAttributesOf(const Tower* item, const Tower* kept) {
+  DeleteChildEntities(item, Type_Attribute);
+  Tower* attributes = GetChildTower(kept, Type_Attribute);
+  while (attributes && FindNextEntity(attributes)) CopyExactly(item, attributes);
+  ReleaseTower(&attributes);
 }
 
 void DropRedoTail() {

@@ -24,6 +24,11 @@ struct EntityRecord;
 constexpr std::uint32_t kUndoInserted = 1;
 constexpr std::uint32_t kUndoRemoved = 2;
 constexpr std::uint32_t kUndoModified = 3;
+// A record kept beside the design (under the document above it, as a
+// schematic's package instances stand beside its pages) whose attributes
+// were edited in place: Undo and Redo give it back the attribute records kept,
+// and it keeps its node, so the links to it hold.
+constexpr std::uint32_t kUndoAttributesEdited = 4;
 // The position of a history with nothing to undo.
 constexpr std::uint32_t kUndoNothingDone = 0xFFFFFFFF;
 // More entries than this in a step: the commands show the wait cursor.
@@ -55,6 +60,18 @@ std::int64_t GetNextRedoStep();
 std::int64_t GetPreviousUndoStep();
 // Deletes every entry above the position (every entry when nothing is done).
 void DropRedoTail();
+// Copies of the item's attribute records (31), made below a new record
+// (Type_UndoAttributes) beside the item, before they are edited; the caller
+// deletes it once recorded. Null when the item has no parent.
+Tower* KeepAttributesForUndo(const Tower* item);
+// Records that the attributes of the item `item`, a child of the document
+// above the active design, were edited in place (kind 4); `before` is what
+// KeepAttributesForUndo kept, which the entry copies. Returns a Tower on the
+// new entry (the caller frees it), or null.
+Tower* RecordUndoAttributesEdited(const Tower* before, NodeRef item, std::uint32_t step);
+// Deletes the item's attribute records and copies those below `kept` in
+// their place.
+void TakeAttributesOf(const Tower* item, const Tower* kept);
 
 // Internal steps, declared for the tests. Every reference to the old node,
 // in entries and redo slots, is set to the new one.

@@ -207,6 +207,48 @@ bool RedoModification(Replay& r, const Tower* entry, Entity* slot) {
   return true;
 }
 
+// A Tower on the item when it is a live child of the document above the
+// design (where a record beside the design's items is kept); else null.
+OwnedTower ItemBesideDesign(const Replay& r, NodeRef item) {
+  if (!item || r.design->lastLevel == 0) return nullptr;
+  Entity* e = NodeAt<Entity>(item);
+  if (e->flags & kNodeIsTypeGroup) return nullptr;
+  OwnedTower document(DuplicateTowerToLevel(r.design, static_cast<std::uint8_t>(r.design->lastLevel - 1)));
+  const Entity* parent = TowerEntity(document.get());
+  for (NodeRef g = parent ? parent->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
+    const TypeGroup* group = NodeAt<TypeGroup>(g);
+    if (group->typeCode != e->typeCode) continue;
+    for (NodeRef c = group->firstChild; c; c = NodeAt<Entity>(c)->next)
+      if (c == item) return OwnedTower(EntityToTower(document.get(), e, -1));
+  }
+  return nullptr;
+}
+
+// Kind 4 undone: the item's attributes as they are now go into the redo
+// slot, and it takes back the attributes kept.
+bool UndoAttributeEdit(const Replay& r, const Tower* entry, Entity* undoItem) {
+  OwnedTower item = ItemBesideDesign(r, Named(undoItem));
+  OwnedTower saved(OpenUndoCopy(entry));
+  if (!item || !saved) return false;
+  OwnedTower slot(ResetRedoSlot(entry));
+  OwnedTower now(slot ? InsertEmptyEntity(slot.get(), Type_UndoAttributes) : nullptr);
+  if (!now) return false;
+  TakeAttributesOf(now.get(), item.get());
+  undoindex::Name(TowerEntity(slot.get()), RefOf(item.get()));
+  TakeAttributesOf(item.get(), saved.get());
+  return true;
+}
+
+// Kind 4 redone: the item takes the attributes of the redo slot's copy.
+bool RedoAttributeEdit(const Replay& r, const Tower* entry, Entity* slot) {
+  OwnedTower item = ItemBesideDesign(r, Named(slot));
+  OwnedTower copy(OpenRedoCopy(entry));
+  if (!item || !copy) return false;
+  TakeAttributesOf(item.get(), copy.get());
+  DeleteChild(entry, slot);
+  return true;
+}
+
 // Replays every entry of the step, newest first, by kind. An entry whose
 // records or item do not hold is skipped; entries of unknown kind are
 // passed over.
@@ -215,7 +257,7 @@ void ReplayStep(Replay& r, std::uint32_t step, bool redo) {
   for (auto at = entries.rbegin(); at != entries.rend(); ++at) {
     Entity* e = NodeAt<Entity>(*at);
     std::uint32_t entryStep = 0, kind = 0;
-    if (!ReadEntry(e, &entryStep, &kind) || kind < kUndoInserted || kind > kUndoModified) continue;
+    if (!ReadEntry(e, &entryStep, &kind) || kind < kUndoInserted || kind > kUndoAttributesEdited) continue;
     OwnedTower entry(EntityToTower(r.history, e, -1));
     Entity* namer = NewestChild(e, redo ? Type_UndoRedoCopy : Type_UndoItem);
     bool done = false;
@@ -223,6 +265,9 @@ void ReplayStep(Replay& r, std::uint32_t step, bool redo) {
       switch (kind) {
         case kUndoInserted: done = redo ? RedoInsertion(r, entry.get(), namer) : UndoInsertion(r, entry.get(), namer); break;
         case kUndoRemoved: done = redo ? RedoRemoval(r, entry.get(), namer) : UndoRemoval(r, entry.get(), namer); break;
+        case kUndoAttributesEdited:
+          done = redo ? RedoAttributeEdit(r, entry.get(), namer) : UndoAttributeEdit(r, entry.get(), namer);
+          break;
         default: done = redo ? RedoModification(r, entry.get(), namer) : UndoModification(r, entry.get(), namer); break;
       }
     }

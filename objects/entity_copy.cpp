@@ -180,7 +180,7 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 163: case 165: case 234: case 264: case 306: case 309: case 5000: case 10500: case 11007: case 11022:
     case 11032:
     // Undo records: an empty node of the same code with its children copied once.
-    case 10506: case 10507:
+    case 10503: case 10506: case 10507:
     // A netlist's component (the undo history keeps one a placed symbol
     // brought): its pins, attribute list and swap groups.
     case 243: case 254: case 289: case 290: case 12000:

@@ -231,6 +231,7 @@ enum TypeCode : std::uint16_t {
   Type_UndoHistory = 10500,       // the history (no payload)
   Type_UndoEntry = 10501,         // one recorded change: u32 step, u32 kind
   Type_UndoStepCounter = 10502,   // u32: the last step number handed out
+  Type_UndoAttributes = 10503,    // a record's attribute records as they were, below it (no payload)
   Type_UndoPosition = 10505,      // u32: the last step done (0xFFFFFFFF none), or a caption's step
   Type_UndoItem = 10506,          // u32: the item an entry names; the saved copy below it
   Type_SpicePlot = 8009,          // a SPICE plot window's item, under the store's root

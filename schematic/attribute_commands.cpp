@@ -13,6 +13,7 @@
 #include "objects/view_seams.h"
 #include "schematic/schematic_records.h"
 #include "schematic/spice_dialogs.h"
+#include "schematic/symbol_under_pointer.h"
 #include "store/tower.h"
 
 namespace {
@@ -42,11 +43,7 @@ void RunGlobalPinEditor(HWND window, ButtonRecord* click, bool needsGlobalNets) 
 }  // namespace
 
 Tower* PlacedSymbolAtClick(const ButtonRecord* click) {
-  if (!click) return nullptr;
-  Tower* found = FindClosestSymbol(click->MouseWorld.x, click->MouseWorld.y, 1);
-  Tower* symbol = found ? SelfOrAncestor(found, Type_PlacedSchematicSymbol) : nullptr;
-  ReleaseTower(&found);
-  return symbol;
+  return click ? FindSymbolUnderPointer(click->MouseWorld, click->Cursor).symbol : nullptr;
 }
 
 void EditSymbolInstanceAttributes(HWND window, ButtonRecord* click) {

@@ -1,7 +1,7 @@
 // The schematic's attribute commands on the symbol under a click: its own
 // attributes, its package instance's, and the global pin editor of its
-// package. Each finds the nearest symbol at the click and works on its placed
-// symbol (30); with none there it does nothing. The picking-tool clicks
+// package. Each works on the placed symbol (30) under the click
+// (FindSymbolUnderPointer); with none there it does nothing. The picking-tool clicks
 // EditSymbolInstanceAttributes, EditPackageInstanceAttributes and
 // EditPackageGlobalNets are declared in edit/picking_tool_seams.h.
 #pragma once
@@ -11,8 +11,7 @@
 struct ButtonRecord;
 struct Tower;
 
-// The placed symbol (30) of the symbol nearest the click, or null. The
-// caller releases it.
+// The placed symbol (30) under the click, or null. The caller releases it.
 Tower* PlacedSymbolAtClick(const ButtonRecord* click);
 // Dialog 1045 "Global Pin Editor" on the package of the symbol under the
 // click; EditGlobalPins first refuses a package without package pins ("No

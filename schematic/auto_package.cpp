@@ -115,7 +115,7 @@ class AutoPackageRun {
     parse.gates = ParsePackageNameAttribute(text.data(), text.size(), &parse.path, &parse.instanceName, &parse.pinNets);
     const FoundPath found(parse.path ? FindFilePathInText(parse.path) : nullptr);
     if (!found) return;
-    const Tower* package = PackageFor(symbol, found->path, PackageItemPath(found->rest));
+    const Tower* package = PackageFor(symbol, parse.path, found->path, PackageItemPath(found->rest));
     if (!package) return;
     if (!parse.gates) {
       Tower* instance = NewPackageInstance(package);
@@ -136,10 +136,17 @@ class AutoPackageRun {
  private:
   // The package of the library item, from the run's cache or loaded; null
   // when it cannot be loaded or the symbol does not fit it.
-  const Tower* PackageFor(const Tower* symbol, const std::string& library, const std::string& item) {
+  const Tower* PackageFor(const Tower* symbol, const char* reference, const std::string& library,
+                          const std::string& item) {
     for (const LoadedPackage& p : packages_) {
       if (pl3::EqualsNoCase(p.library, library) && pl3::EqualsNoCase(p.item, item))
         return IsSymbolCompatibleWithPackage(symbol, p.package) ? p.package : nullptr;
+    }
+    // A copy names the package its original was packaged from: the
+    // schematic holding it already, each paste does not load it once more.
+    if (Tower* held = HeldDefinition(symbol, reference)) {
+      packages_.push_back({library, item, held});
+      return held;
     }
     Tower* package = FilingSystem_OpenAndLoad(library.c_str(), item.c_str(), schematic_);
     if (!package) return nullptr;
@@ -149,6 +156,19 @@ class AutoPackageRun {
     }
     packages_.push_back({library, item, package});
     return package;
+  }
+
+  // The schematic's package definition that the reference names and the
+  // symbol fits, or null.
+  Tower* HeldDefinition(const Tower* symbol, const char* reference) const {
+    Tower* held = nullptr;
+    for (Tower* definition : ChildTowersOfCode(schematic_, Type_PackageDefinition)) {
+      if (!held && pl3::EqualsNoCase(PackageReferencePath(definition), reference) &&
+          IsSymbolCompatibleWithPackage(symbol, definition))
+        held = DuplicateTower(definition);
+      FreeTower(definition);
+    }
+    return held;
   }
 
   // The instance the run made for the attribute's instance name with the

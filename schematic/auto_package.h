@@ -19,6 +19,10 @@ std::vector<Tower*> ChildTowersOfCode(const Tower* parent, std::uint16_t code);
 // The item path of the library package a name names below its library file:
 // the name after a backslash, then "?package" ("\7400" gives "\7400?package").
 std::string PackageItemPath(const char* nameBelowLibrary);
+// How a copied symbol names the package definition it was packaged from
+// (the first group of its package-name attribute): the definition's library
+// file below the library folder (else whole), then its item path.
+std::string PackageReferencePath(const Tower* definition);
 // Packages the page's unpackaged ordinary symbols from their package-name
 // attributes, then deletes every such attribute on the page. 0 at once when
 // AutoAnnotateSymbols is off, else 1.

@@ -8,6 +8,7 @@
 
 #include "app/attribute_dialogs.h"
 #include "app/frame_operation_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/design_walks.h"
 #include "objects/undo_seams.h"
@@ -24,7 +25,22 @@ void PackageTakesSymbolEdit(const Tower* package, const Tower* before, const Tow
 int EditPackageAttributesWithUndo(HWND owner, const Tower* package, const char* caption) {
   if (!TowerEntity(package)) return 0;
   const auto was = ReadUserAttributes(package);
-  if (!ShowEditAttributesDialog(owner, package, caption)) return 0;
+  // The instance's attributes as they were, kept beside it until the dialog
+  // answers: an OK makes them what Undo gives back, the instance keeping its
+  // node (the symbols link to it), its own attributes among them ("NAME"
+  // too, which no symbol carries).
+  Tower* before = KeepAttributesForUndo(package);
+  const bool changed = ShowEditAttributesDialog(owner, package, caption) != 0;
+  CurrentWindowData* w = ActiveWindowData;
+  bool recorded = false;
+  if (changed && before && w) {
+    Tower* entry = RecordUndoAttributesEdited(before, NodeRefOf(TowerEntity(package)), w->UndoStep);
+    recorded = entry != nullptr;
+    ReleaseTower(&entry);
+  }
+  if (before) DeleteEntity(before);
+  ReleaseTower(&before);
+  if (!changed) return 0;
   RecordDesignChange();
   // The names the dialog took away go from the symbols too.
   std::vector<std::string> removed;
@@ -37,7 +53,7 @@ int EditPackageAttributesWithUndo(HWND owner, const Tower* package, const char* 
   // Each symbol of the instance inherits its attributes; those of the page
   // shown are recorded first, so that Undo gives the old values back to the
   // symbols and, through them, to the instance.
-  if (SymbolsTakePackageValues(package, {}, FollowMode::Record, removed) > 0 && ActiveWindowData)
-    CloseUndoStep(*ActiveWindowData, "Edit package attributes");
+  const int followed = SymbolsTakePackageValues(package, {}, FollowMode::Record, removed);
+  if (w && (recorded || followed > 0)) CloseUndoStep(*w, "Edit package attributes");
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/user.h"
 #include "schematic/auto_package.h"
+#include "schematic/gate_lists.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_net_commands.h"
@@ -222,6 +223,16 @@ void RunPopup(HWND window, const Tower* symbol, bool inGate) {
   RunPackageMenuCommand(window, symbol, entries, command);
 }
 
+// A symbol whose pins name no gate stands for the whole package: an
+// instance that another symbol already stands for is not free for it.
+bool TakesPackageWhole(const Tower* symbol) {
+  GateEntry* gates = BuildSymbolGateList(symbol);
+  bool named = false;
+  for (const GateEntry* g = gates; g && !named; g = g->next) named = g->name && g->name[0];
+  FreeGateList(gates);
+  return !named;
+}
+
 }  // namespace
 
 PackageMenuEntries::~PackageMenuEntries() {
@@ -251,6 +262,7 @@ void CollectPackageMenuEntries(const Tower* symbol, bool inGate, PackageMenuEntr
     for (Tower* instance : instances) {
       if (!RefersTo(instance, package)) continue;
       if (!ShowPackagingProblems(symbol, package, instance, 0, nullptr)) continue;
+      if (TakesPackageWhole(symbol) && IsPackageInstanceUsed(instance)) continue;
       PackageMenuEntry free;
       free.designator = AttributeText(instance, LocatorKind_DesignatorName);
       free.value = AttributeText(instance, LocatorKind_Value);

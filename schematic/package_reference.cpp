@@ -11,6 +11,7 @@
 #include "objects/attribute_services.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
+#include "schematic/auto_package.h"
 #include "schematic/package_records.h"
 #include "schematic/package_values.h"
 #include "schematic/schematic_attributes.h"
@@ -24,15 +25,6 @@ namespace {
 // Field and group ends of a package-name text.
 constexpr char kFieldEnd = '\t';
 constexpr char kGroupEnd = '\a';
-
-// The container path below the library folder, or the whole path when it
-// lies elsewhere (or no library folder is set).
-std::string RelativeToLibraryFolder(const std::string& path) {
-  const std::string& folder = DialogStartFolders().libraryPath;
-  if (folder.empty()) return path;
-  const std::optional<std::string> relative = GetRelativePath(folder.c_str(), path.c_str());
-  return relative ? *relative : path;
-}
 
 // The package-name text of a packaged symbol: group 0 the package's library
 // path (below the library folder) and item path; group 1 the instance's
@@ -48,8 +40,7 @@ std::string BuildPackageReference(const Tower* symbol) {
     const std::vector<std::string> gates = GetSymbolGateNames(symbol, &designator);
     // "%s%s\t%s", or "%s%s\t%s\t" followed by the gates, the first separator
     // closing the group of the package's path.
-    text = RelativeToLibraryFolder(ReadChildText(definition, kRecordLibraryName)) +
-           ReadChildText(definition, kRecordItemPath) + kGroupEnd + designator;
+    text = PackageReferencePath(definition) + kGroupEnd + designator;
     if (!gates.empty()) {
       text += kFieldEnd;
       for (const std::string& gate : gates) text += gate + kFieldEnd;

@@ -5,12 +5,27 @@
 #include "app/console_action_seams.h"
 #include "edit/saved_state.h"
 #include "edit/window_data.h"
+#include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "objects/undo_seams.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_window.h"
 #include "store/document_titles.h"
 #include "store/tower.h"
+
+namespace {
+
+// The number of the next step made on the page just shown: the next of its
+// history's count, or 0 (as on a design just opened) while it has counted
+// none, so that the count it then starts follows on from that step.
+std::uint32_t NextStepOfShownPage(const Tower* page) {
+  Tower* history = NewestChildTower(page, Type_UndoHistory);
+  const bool counted = history && ChildPayloadOfAtLeast(history, Type_UndoStepCounter, 4);
+  ReleaseTower(&history);
+  return counted ? NewUndoStepNumber() : 0;
+}
+
+}  // namespace
 
 int ShowSchematicPage(CurrentWindowData* block, std::int32_t number) {
   if (!block || !block->design) return 0;
@@ -36,7 +51,10 @@ int ShowSchematicPage(CurrentWindowData* block, std::int32_t number) {
   block->design = page;
   if (block == ActiveWindowData) {
     UpdateViewGlobals();
-    // Each page keeps its own steps: the menu offers the shown page's.
+    // Each page keeps its own steps: the next step made here takes the
+    // shown page's next number, never one the page holds already, and the
+    // menu offers the shown page's.
+    block->UndoStep = NextStepOfShownPage(page);
     UpdateUndoMenu();
   }
   UpdateDocumentWindowTitle(schematic);

@@ -3,7 +3,7 @@
 # symbols stand close, on a private X server: the README's first schematic
 # (pl3_projectgen firstschematic) with R2 moved under C1, its pin line two
 # grid steps (0.1 inch) below C1's, so that C1's value ("100n") hangs over
-# R2's body. With the mouse on R2's body where C1's value crosses it:
+# R2's body. With the mouse on R2's body beside C1's value:
 #   - F7 ("Edit Symbol Attributes") and Cancel, F7 again, its value made 33k
 #     and OK: saved, R2's value reads 33k and C1's 100n (the symbol the last
 #     command found does not hand the next one to its neighbour);
@@ -58,11 +58,12 @@ set -- $(symbol_at "$WORK/moved" R2)
   fail "R2 did not land two steps under C1 (R2 at ${1:-?} ${2:-?}, C1 at $C1WX $C1WY)"
 passed "R2 stands two grid steps under C1"
 
-# The point: on R2's body's top line where a stroke of C1's value crosses
-# it, eight pixels left of the value's middle: as near to the one symbol's
-# drawing as to the other's, so that only the order of the search decides.
+# The point: on R2's body's top line, 24 pixels left of the middle of C1's
+# value hanging over it, clear of the value's strokes: the item the search
+# takes there (as Query and a click do) is R2's body, though C1's drawing
+# lies within the pick's reach.
 set -- $(awk '$1 == "text" && $2 == "C1" && $3 == "value" { print $4 }' "$WORK/moved")
-PX=$(($(sx "$1") - 8)) PY=$(sy $((C1WY + 2 * STEP - BODY_HALF)))
+PX=$(($(sx "$1") - 24)) PY=$(sy $((C1WY + 2 * STEP - BODY_HALF)))
 
 # The attribute dialog TITLE opened by KEY with the mouse at the point and
 # closed by Cancel: look_at KEY TITLE.

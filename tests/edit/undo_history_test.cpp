@@ -584,6 +584,65 @@ TEST_F(UndoTest, ANetlistComponentIsUndoneAndRedoneInTheNetlist) {
   EXPECT_EQ(Tags(Type_SymbolInstance).size(), 1u);
 }
 
+// A record kept beside the design, under the document above it (as a
+// schematic's package instances stand beside its pages), whose attributes
+// were edited in place: Undo gives it its old attributes, Redo the new ones,
+// and it keeps its node throughout, as other records link to it by its node.
+TEST_F(UndoTest, AnAttributeEditBesideTheDesignIsUndoneAndRedoneInPlace) {
+  constexpr std::uint16_t kPage = 104, kBeside = 11008, kOther = 11015;
+  Tower* page = Own(InsertEmptyEntity(design, kPage));
+  window->design = page;
+  Tower* beside = Own(InsertEmptyEntity(design, kBeside));
+  auto attribute = [](const Tower* owner, const char* text) {
+    Tower* a = InsertEntity(owner, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_Attribute, text);
+    ReleaseTower(&a);
+  };
+  auto texts = [&] {
+    std::vector<std::string> out;
+    Tower* list = GetChildTower(beside, Type_Attribute);
+    while (list && FindNextEntity(list)) out.emplace_back(reinterpret_cast<const char*>(TowerPayload(list)));
+    ReleaseTower(&list);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  attribute(beside, "NAME=RES");
+  attribute(beside, "VALUE=10k");
+  const std::uint32_t link = 7;  // a record of its own that is no attribute stays as it is
+  Tower* other = InsertEntity(beside, 4, kOther, &link);
+  ReleaseTower(&other);
+  const Entity* node = TowerEntity(beside);
+
+  Tower* before = KeepAttributesForUndo(beside);
+  ASSERT_NE(before, nullptr);
+  DeleteChildEntities(beside, Type_Attribute);
+  attribute(beside, "NAME=RESX");
+  attribute(beside, "VALUE=10k");
+  Tower* entry = RecordUndoAttributesEdited(before, NodeRefOf(node), window->UndoStep);
+  ASSERT_NE(entry, nullptr);
+  ReleaseTower(&entry);
+  DeleteEntity(before);
+  ReleaseTower(&before);
+  Close("Edit package attributes");
+  const std::vector<std::string> edited{"NAME=RESX", "VALUE=10k"}, old{"NAME=RES", "VALUE=10k"};
+
+  const int beeps = pl3::BeepCount();
+  UndoLastStep();
+  EXPECT_EQ(texts(), old);
+  EXPECT_EQ(TowerEntity(beside), node) << "the record keeps its node";
+  RedoNextStep();
+  EXPECT_EQ(texts(), edited);
+  UndoLastStep();
+  EXPECT_EQ(texts(), old) << "undone again after the redo";
+  EXPECT_EQ(ChildPayloadOfAtLeast(beside, kOther, 4) ? ReadU32(ChildPayloadOfAtLeast(beside, kOther, 4), 0) : 0u,
+            link);
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  // A record that is no longer beside the design is passed over with a beep.
+  DeleteEntity(beside);
+  RedoNextStep();
+  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  window->design = design;
+}
+
 TEST_F(UndoTest, InsertEntityWithUndoIsOneStepCaptionedByTheStoredType) {
   auto record = NewEntityRecord();
   InitialiseEntityRecord(record.get(), Type_Track, &pl3::kIdentityTransform, 1);

@@ -28,6 +28,7 @@ using packagetest::AddPackage;
 using packagetest::DualInverterPins;
 using packagetest::PackagingFixture;
 using packagetest::PinSpec;
+using schematictest::Ref;
 
 // One menu item as the user sees it.
 struct Item {
@@ -123,6 +124,29 @@ TEST_F(PackageMenu, OffersTheFittingDefinitionsAndTheirInstancesWithFreeGates) {
   EXPECT_EQ(loaded[0].id, 2u + 4u) << "definitions count on from the free packages with a gap of one";
   EXPECT_FALSE(loaded[0].grayed);
   for (Tower** t : {&dual, &resistor, &u1, &u2, &u3, &r1, &symbol}) ReleaseTower(t);
+}
+
+// A symbol whose pins name no gate stands for the whole package: an
+// instance another such symbol is packaged into is not free for it, while
+// an instance no symbol uses is.
+TEST_F(PackageMenu, AnInstanceAnotherWholeSymbolUsesIsNotOffered) {
+  Tower* resistor = AddPackage(schematic_, "RES", {{"P", nullptr, "1"}, {"Q", nullptr, "2"}});
+  Tower* definition = AddDefinition({{"P", nullptr}, {"Q", nullptr}});
+  Tower* r1 = Instance(resistor, "R1");
+  Tower* r2 = Instance(resistor, "R2");
+  Tower* placed = Place(definition);
+  const SymbolPackageRefRecord link{Ref(r1)};
+  Tower* record = InsertEntity(placed, sizeof link, Type_SymbolPackageRef, &link);
+  Tower* symbol = Place(definition);
+  PackageMenuEntries entries;
+  HMENU menu = Menu(symbol, false, &entries);
+  EXPECT_EQ(Texts(menu), (Texts_{"R2 - RES", "-", "New from loaded definition", "Load new definition...",
+                                 "Open package manager..."}));
+  DeleteEntity(record);
+  PackageMenuEntries freed;
+  CollectPackageMenuEntries(symbol, false, &freed);
+  EXPECT_EQ(freed.freePackages.size(), 2u) << "R1 is free once no symbol uses it";
+  for (Tower** t : {&resistor, &definition, &r1, &r2, &placed, &record, &symbol}) ReleaseTower(t);
 }
 
 TEST_F(PackageMenu, InGateEveryInstanceAndDefinitionListsItsFreeGateChoices) {
@@ -549,6 +573,31 @@ TEST_F(AutoPackage, ACopiedPageIsPackagedAnewAndTheOriginalKeepsItsInstance) {
   EXPECT_EQ(CountOf(schematic_, Type_PackageInstance), 2);
   EXPECT_FALSE(HasAttributeOfKind(copy, kAttributePackageName));
   for (Tower** t : {&original, &copy, &second}) ReleaseTower(t);
+}
+
+// A copy names the package its original was packaged from: packaged anew,
+// it takes the definition the schematic holds, however the path of that
+// definition's library is spelled, and no second definition is loaded.
+TEST_F(AutoPackage, ACopyIsPackagedIntoTheDefinitionTheSchematicHolds) {
+  const std::string library = WriteLibrary({{"DUAL", DualInverterPins()}});
+  Tower* original = Pasted(library + "\\DUAL\aU5\tB\a");
+  ASSERT_EQ(AutoPackagePage(page_), 1);
+  ASSERT_EQ(CountOf(schematic_, Type_PackageDefinition), 1);
+  Tower* definition = OpenChildTower(schematic_, Type_PackageDefinition);
+  const std::size_t slash = library.rfind('\\');
+  SetDocumentItemPath(definition, (library.substr(0, slash) + "\\.\\" + library.substr(slash + 1)).c_str(),
+                      "\\DUAL?package\\data");
+  Tower* second = NewPage(schematic_);
+  ASSERT_EQ(CopyPageContents(second, page_), 1);
+  Tower* copy = OpenChildTower(second, Type_PlacedSchematicSymbol);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(AutoPackagePage(second), 1);
+  EXPECT_NE(PackagedInto(copy), "");
+  EXPECT_EQ(CountOf(schematic_, Type_PackageDefinition), 1) << "the copy used the definition held";
+  Tower* instance = FindSymbolPackageInstance(copy, schematic_);
+  Tower* used = instance ? GetPackageDefinition(instance) : nullptr;
+  EXPECT_TRUE(used && TowerEntity(used) == TowerEntity(definition));
+  for (Tower** t : {&original, &definition, &second, &copy, &instance, &used}) ReleaseTower(t);
 }
 
 // ---- Package All --------------------------------------------------------------------

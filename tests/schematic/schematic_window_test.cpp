@@ -570,6 +570,7 @@ TEST_F(SchematicWindowTest, ThePackageToolUnpackagesTheSymbolItsClickHits) {
 
   ButtonRecord away{};
   away.Cursor = {middle.xmin + length / 2, middle.ymin + 40 * length};
+  away.MouseWorld = away.Cursor;  // the tool takes what lies under the mouse
   const int beeps = pl3::BeepCount();
   PackageSymbolAtCursor(w, &away, &b->PendingRecord);
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
@@ -577,6 +578,7 @@ TEST_F(SchematicWindowTest, ThePackageToolUnpackagesTheSymbolItsClickHits) {
 
   ButtonRecord onBody{};
   onBody.Cursor = {middle.xmin + length / 2, middle.ymin};
+  onBody.MouseWorld = onBody.Cursor;
   PackageSymbolAtCursor(w, &onBody, &b->PendingRecord);
   EXPECT_FALSE(IsSymbolPackaged(symbol));
   EXPECT_TRUE(IsSymbolPackaged(other)) << "only the symbol under the cursor";

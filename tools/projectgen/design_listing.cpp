@@ -29,7 +29,13 @@
 //   definition <n> <name> <users>   each symbol definition the pages use
 //       (numbered in the schematic's order), with the count of placed
 //       symbols that name it, and
-//   line <n> <x1> <y1> <x2> <y2>     each of its lines, in its own units.
+//   line <n> <x1> <y1> <x2> <y2>     each of its lines, in its own units;
+//   package <name> <instances>   each package definition the schematic
+//       holds, by its "NAME" ("-" for none), with the count of package
+//       instances made of it;
+//   instance <designator> <package> <name>=<value>...   each package
+//       instance, the name of the definition it is made of and its user
+//       attributes in name order.
 // A board:
 //   symbol <designator> <definition> <x> <y> <a> <b> <c> <d> <side>
 //       a placed symbol, its placement and its side (0 top, 1 bottom);
@@ -68,7 +74,9 @@
 #include "objects/symbol_mirror.h"
 #include "objects/type_codes.h"
 #include "schematic/auto_package.h"
+#include "schematic/package_attributes.h"
 #include "schematic/package_records.h"
+#include "schematic/packaging.h"
 #include "schematic/schematic_records.h"
 #include "store/tower.h"
 #include "tools/projectgen/design_listing.h"
@@ -268,6 +276,46 @@ void ListPage(const Tower* page, int number, Lines& out) {
   AddSorted(labels, out);
 }
 
+std::string PackageName(const Tower* package) {
+  const char* name = GetUserAttributeValue(package, "NAME");
+  return name && *name ? OneLine(name) : "-";
+}
+
+// The package definitions of a schematic, each with its instances counted,
+// and its package instances.
+void ListPackageDefinitions(const Tower* schematic, Lines& out) {
+  std::vector<std::string> lines;
+  ForEachChildRecord(schematic, Type_PackageDefinition, [&](const Tower* package) {
+    const std::uint32_t ref = NodeRefOf(TowerEntity(package));
+    int instances = 0;
+    ForEachChildRecord(schematic, Type_PackageInstance, [&](const Tower* instance) {
+      instances += ReadChildReference(instance, Type_PackageDefinitionRef) == ref ? 1 : 0;
+    });
+    lines.push_back("package " + PackageName(package) + " " + std::to_string(instances));
+  });
+  ForEachChildRecord(schematic, Type_PackageInstance, [&](const Tower* instance) {
+    const char* designator = GetAttributeValue(instance, LocatorKind_DesignatorName);
+    Tower* package = GetPackageDefinition(instance);
+    // Appended piece by piece: a chain of temporaries here trips the
+    // optimiser's overlap warning.
+    std::string line = "instance ";
+    line += designator && *designator ? OneLine(designator) : std::string("-");
+    line += ' ';
+    line += package ? PackageName(package) : std::string("-");
+    ReleaseTower(&package);
+    auto attributes = ReadUserAttributes(instance);
+    std::sort(attributes.begin(), attributes.end());
+    for (const auto& [name, value] : attributes) {
+      line += ' ';
+      line += OneLine(name.c_str());
+      line += '=';
+      line += OneLine(value.c_str());
+    }
+    lines.push_back(line);
+  });
+  AddSorted(lines, out);
+}
+
 }  // namespace
 
 std::vector<std::string> SchematicListing(const Tower* schematic, CurrentWindowData& block) {
@@ -294,6 +342,7 @@ std::vector<std::string> SchematicListing(const Tower* schematic, CurrentWindowD
     out.push_back(Format("definition %d %s %d", number, DefinitionName(definition).c_str(), users[number]));
     AddDefinitionLines(number, definition, false, out);
   });
+  ListPackageDefinitions(schematic, out);
   return out;
 }
 
