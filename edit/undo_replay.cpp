@@ -1,4 +1,5 @@
 // Undo and Redo: one step replayed, its entries newest first.
+#include <utility>
 #include <vector>
 
 #include "edit/component_bin_messages.h"
@@ -224,17 +225,26 @@ OwnedTower ItemBesideDesign(const Replay& r, NodeRef item) {
   return nullptr;
 }
 
-// Kind 4 undone: the item's attributes as they are now go into the redo
-// slot, and it takes back the attributes kept.
-bool UndoAttributeEdit(const Replay& r, const Tower* entry, Entity* undoItem) {
+// Kind 4 undone, first half: the item's attributes as they stand after the
+// step go into the redo slot. Taken before any entry of the step is replayed,
+// as replaying another entry of the step may change them (a symbol's package
+// instance follows its symbol).
+bool KeepAttributesForRedo(const Replay& r, const Tower* entry, Entity* undoItem) {
   OwnedTower item = ItemBesideDesign(r, Named(undoItem));
-  OwnedTower saved(OpenUndoCopy(entry));
-  if (!item || !saved) return false;
+  if (!item) return false;
   OwnedTower slot(ResetRedoSlot(entry));
   OwnedTower now(slot ? InsertEmptyEntity(slot.get(), Type_UndoAttributes) : nullptr);
   if (!now) return false;
   TakeAttributesOf(now.get(), item.get());
   undoindex::Name(TowerEntity(slot.get()), RefOf(item.get()));
+  return true;
+}
+
+// Kind 4 undone, second half: the item takes back the attributes kept.
+bool UndoAttributeEdit(const Replay& r, const Tower* entry, Entity* undoItem) {
+  OwnedTower item = ItemBesideDesign(r, Named(undoItem));
+  OwnedTower saved(OpenUndoCopy(entry));
+  if (!item || !saved) return false;
   TakeAttributesOf(item.get(), saved.get());
   return true;
 }
@@ -249,30 +259,48 @@ bool RedoAttributeEdit(const Replay& r, const Tower* entry, Entity* slot) {
   return true;
 }
 
-// Replays every entry of the step, newest first, by kind. An entry whose
-// records or item do not hold is skipped; entries of unknown kind are
-// passed over.
+// One entry of the step replayed by its kind: false when its records or its
+// item do not hold.
+bool ReplayEntry(Replay& r, Entity* e, std::uint32_t kind, bool redo) {
+  OwnedTower entry(EntityToTower(r.history, e, -1));
+  Entity* namer = NewestChild(e, redo ? Type_UndoRedoCopy : Type_UndoItem);
+  if (!entry || !namer) return false;
+  switch (kind) {
+    case kUndoInserted: return redo ? RedoInsertion(r, entry.get(), namer) : UndoInsertion(r, entry.get(), namer);
+    case kUndoRemoved: return redo ? RedoRemoval(r, entry.get(), namer) : UndoRemoval(r, entry.get(), namer);
+    case kUndoAttributesEdited:
+      return redo ? RedoAttributeEdit(r, entry.get(), namer) : UndoAttributeEdit(r, entry.get(), namer);
+    default: return redo ? RedoModification(r, entry.get(), namer) : UndoModification(r, entry.get(), namer);
+  }
+}
+
+// Replays every entry of the step, newest first, by kind. The attributes an
+// entry of kind 4 names are replaced last, with exactly those kept, whatever
+// the step's other entries did to them on the way; an Undo keeps those it
+// replaces before any entry is replayed. An entry whose records or item do
+// not hold is skipped; entries of unknown kind are passed over.
 void ReplayStep(Replay& r, std::uint32_t step, bool redo) {
   const std::vector<NodeRef> entries = StepEntries(TowerEntity(r.history), step);
+  std::vector<std::pair<Entity*, std::uint32_t>> others, attributeEdits;
   for (auto at = entries.rbegin(); at != entries.rend(); ++at) {
     Entity* e = NodeAt<Entity>(*at);
     std::uint32_t entryStep = 0, kind = 0;
     if (!ReadEntry(e, &entryStep, &kind) || kind < kUndoInserted || kind > kUndoAttributesEdited) continue;
-    OwnedTower entry(EntityToTower(r.history, e, -1));
-    Entity* namer = NewestChild(e, redo ? Type_UndoRedoCopy : Type_UndoItem);
-    bool done = false;
-    if (entry && namer) {
-      switch (kind) {
-        case kUndoInserted: done = redo ? RedoInsertion(r, entry.get(), namer) : UndoInsertion(r, entry.get(), namer); break;
-        case kUndoRemoved: done = redo ? RedoRemoval(r, entry.get(), namer) : UndoRemoval(r, entry.get(), namer); break;
-        case kUndoAttributesEdited:
-          done = redo ? RedoAttributeEdit(r, entry.get(), namer) : UndoAttributeEdit(r, entry.get(), namer);
-          break;
-        default: done = redo ? RedoModification(r, entry.get(), namer) : UndoModification(r, entry.get(), namer); break;
-      }
-    }
-    if (!done) r.skipped = true;
+    (kind == kUndoAttributesEdited ? attributeEdits : others).emplace_back(e, kind);
   }
+  if (!redo) {
+    std::erase_if(attributeEdits, [&](const auto& each) {
+      OwnedTower entry(EntityToTower(r.history, each.first, -1));
+      Entity* namer = NewestChild(each.first, Type_UndoItem);
+      const bool kept = entry && namer && KeepAttributesForRedo(r, entry.get(), namer);
+      if (!kept) r.skipped = true;
+      return !kept;
+    });
+  }
+  for (const auto& [e, kind] : others)
+    if (!ReplayEntry(r, e, kind, redo)) r.skipped = true;
+  for (const auto& [e, kind] : attributeEdits)
+    if (!ReplayEntry(r, e, kind, redo)) r.skipped = true;
 }
 
 // The end of a replay: the change mark, the ratsnest, the active view and the

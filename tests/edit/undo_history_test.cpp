@@ -584,6 +584,34 @@ TEST_F(UndoTest, ANetlistComponentIsUndoneAndRedoneInTheNetlist) {
   EXPECT_EQ(Tags(Type_SymbolInstance).size(), 1u);
 }
 
+// An attribute record of the text under the owner.
+void AddAttribute(const Tower* owner, const char* text) {
+  Tower* a = InsertEntity(owner, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_Attribute, text);
+  ReleaseTower(&a);
+}
+// The texts of the owner's attribute records, sorted.
+std::vector<std::string> AttributeTexts(const Tower* owner) {
+  std::vector<std::string> out;
+  Tower* list = GetChildTower(owner, Type_Attribute);
+  while (list && FindNextEntity(list)) out.emplace_back(reinterpret_cast<const char*>(TowerPayload(list)));
+  ReleaseTower(&list);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+// The owner's attributes replaced by the texts, recorded as edited in place in
+// the window's step.
+void EditAttributesRecorded(const Tower* owner, std::initializer_list<const char*> texts, std::uint32_t step) {
+  Tower* before = KeepAttributesForUndo(owner);
+  ASSERT_NE(before, nullptr);
+  DeleteChildEntities(owner, Type_Attribute);
+  for (const char* text : texts) AddAttribute(owner, text);
+  Tower* entry = RecordUndoAttributesEdited(before, NodeRefOf(TowerEntity(owner)), step);
+  ASSERT_NE(entry, nullptr);
+  ReleaseTower(&entry);
+  DeleteEntity(before);
+  ReleaseTower(&before);
+}
+
 // A record kept beside the design, under the document above it (as a
 // schematic's package instances stand beside its pages), whose attributes
 // were edited in place: Undo gives it its old attributes, Redo the new ones,
@@ -593,35 +621,15 @@ TEST_F(UndoTest, AnAttributeEditBesideTheDesignIsUndoneAndRedoneInPlace) {
   Tower* page = Own(InsertEmptyEntity(design, kPage));
   window->design = page;
   Tower* beside = Own(InsertEmptyEntity(design, kBeside));
-  auto attribute = [](const Tower* owner, const char* text) {
-    Tower* a = InsertEntity(owner, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_Attribute, text);
-    ReleaseTower(&a);
-  };
-  auto texts = [&] {
-    std::vector<std::string> out;
-    Tower* list = GetChildTower(beside, Type_Attribute);
-    while (list && FindNextEntity(list)) out.emplace_back(reinterpret_cast<const char*>(TowerPayload(list)));
-    ReleaseTower(&list);
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  attribute(beside, "NAME=RES");
-  attribute(beside, "VALUE=10k");
+  auto texts = [&] { return AttributeTexts(beside); };
+  AddAttribute(beside, "NAME=RES");
+  AddAttribute(beside, "VALUE=10k");
   const std::uint32_t link = 7;  // a record of its own that is no attribute stays as it is
   Tower* other = InsertEntity(beside, 4, kOther, &link);
   ReleaseTower(&other);
   const Entity* node = TowerEntity(beside);
 
-  Tower* before = KeepAttributesForUndo(beside);
-  ASSERT_NE(before, nullptr);
-  DeleteChildEntities(beside, Type_Attribute);
-  attribute(beside, "NAME=RESX");
-  attribute(beside, "VALUE=10k");
-  Tower* entry = RecordUndoAttributesEdited(before, NodeRefOf(node), window->UndoStep);
-  ASSERT_NE(entry, nullptr);
-  ReleaseTower(&entry);
-  DeleteEntity(before);
-  ReleaseTower(&before);
+  EditAttributesRecorded(beside, {"NAME=RESX", "VALUE=10k"}, window->UndoStep);
   Close("Edit package attributes");
   const std::vector<std::string> edited{"NAME=RESX", "VALUE=10k"}, old{"NAME=RES", "VALUE=10k"};
 
@@ -640,6 +648,53 @@ TEST_F(UndoTest, AnAttributeEditBesideTheDesignIsUndoneAndRedoneInPlace) {
   DeleteEntity(beside);
   RedoNextStep();
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
+  window->design = design;
+}
+
+// The same edit with an item of the page changed in the step as well, whose
+// replacement on Undo and Redo changes the record beside the design (as a
+// package instance follows its symbol): Undo still gives back exactly the
+// attributes before the step and Redo exactly those after it.
+Tower* gFollower = nullptr;
+void FollowerTakesTag(const Tower*, const Tower* coming) {
+  DeleteChildEntities(gFollower, Type_Attribute);
+  AddAttribute(gFollower, ("VALUE=" + std::to_string(TagOf(coming))).c_str());
+}
+TEST_F(UndoTest, AnAttributeEditIsExactWhateverTheStepsOtherEntriesDoToIt) {
+  const UndoReplayHandlers kept = UndoReplayHooks;
+  UndoReplayHooks.itemReplaced = &FollowerTakesTag;
+  Tower* page = Own(InsertEmptyEntity(design, 104));
+  window->design = page;
+  gFollower = Own(InsertEmptyEntity(design, 11008));
+  AddAttribute(gFollower, "NAME=RES");
+  AddAttribute(gFollower, "VALUE=10k");
+  auto track = [&](std::int32_t tag) {
+    std::uint8_t payload[kTrackBytes] = {};
+    std::memcpy(payload + kTagOffset, &tag, 4);
+    return InsertEntity(page, kTrackBytes, Type_Track, payload);
+  };
+  Tower* older = Own(track(1));
+  Close("Insert Track");
+
+  EditAttributesRecorded(gFollower, {"NAME=RESX", "VALUE=22k"}, window->UndoStep);
+  Tower* newer = track(2);
+  Tower* entry = RecordUndoModify(older, NodeRefOf(TowerEntity(newer)), window->UndoStep);
+  ASSERT_NE(entry, nullptr);
+  ReleaseTower(&entry);
+  ReleaseTower(&newer);
+  DeleteEntity(older);
+  Close("Edit package attributes");
+  const std::vector<std::string> before{"NAME=RES", "VALUE=10k"}, after{"NAME=RESX", "VALUE=22k"};
+
+  const int beeps = pl3::BeepCount();
+  for (int round = 0; round < 2; ++round) {
+    UndoLastStep();
+    EXPECT_EQ(AttributeTexts(gFollower), before) << "Undo, round " << round;
+    RedoNextStep();
+    EXPECT_EQ(AttributeTexts(gFollower), after) << "Redo, round " << round;
+  }
+  EXPECT_EQ(pl3::BeepCount(), beeps);
+  UndoReplayHooks = kept;
   window->design = design;
 }
 
