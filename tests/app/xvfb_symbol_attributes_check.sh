@@ -11,7 +11,8 @@
 #     Cancel closes each;
 #   - "Tools", "Packager...", R2's row, "Edit Package Attributes...", its
 #     value 10k made 22k, OK and OK: the schematic draws R2's value anew;
-#     saved, R2's value reads 22k and nothing else changed; closed and
+#     saved, R2's value and its package instance's read 22k and nothing
+#     else changed; closed and
 #     opened again, it is drawn and listed so.
 # The last screenshot is kept as xvfb_symbol_attributes_check.png in
 # OUTPUT_DIR; XVFB_SHOTS names a folder that keeps all of them.
@@ -114,9 +115,11 @@ within 30 value_redrawn && passed "the schematic draws R2's value anew after the
   failed "the schematic still draws R2's old value"
 save_open_board
 listed "$WORK/sorted.1"
-if grep -q "^text R2 value .* 22k$" "$WORK/sorted.1" &&
-  [ "$(grep -v '^text R2 value ' "$WORK/sorted.0")" = "$(grep -v '^text R2 value ' "$WORK/sorted.1")" ]; then
-  passed "saved, R2's value reads 22k and nothing else changed"
+# R2's drawn value and its package instance's "VALUE" are one value: both
+# lines change, every other line stays.
+if grep -q "^text R2 value .* 22k$" "$WORK/sorted.1" && grep -q "^instance R2 .* VALUE=22k\( \|$\)" "$WORK/sorted.1" &&
+  [ "$(grep -Ev '^(text R2 value|instance R2) ' "$WORK/sorted.0")" = "$(grep -Ev '^(text R2 value|instance R2) ' "$WORK/sorted.1")" ]; then
+  passed "saved, R2's value and its instance's read 22k and nothing else changed"
 else
   failed "the saved design does not show R2's value 22k alone:"
   diff "$WORK/sorted.0" "$WORK/sorted.1"

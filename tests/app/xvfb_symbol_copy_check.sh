@@ -224,9 +224,12 @@ fi
 mouse_away
 saved_as copied
 # Page 2's lines (symbols with their texts and pins, wires, labels) against
-# page 1's, the designators set aside.
+# page 1's, the designators set aside. The schematic's own lines (symbol and
+# package definitions, package instances) follow the last page: they are no
+# page's.
 page_lines() {
-  awk -v p="$2" '$1 == "page" { on = $2 == p; next } on && $1 != "definition" && $1 != "line"' "$1" |
+  awk -v p="$2" '$1 == "page" { on = $2 == p; next }
+    on && $1 != "definition" && $1 != "line" && $1 != "package" && $1 != "instance"' "$1" |
     awk '{ if ($1 == "symbol") { $2 = "-"; $3 = "-" } else if ($1 == "text" || $1 == "pin") { $2 = "-" }
            if ($1 == "text" && $3 == "designator") $NF = "-"; print }' | sort
 }
@@ -244,6 +247,18 @@ if grep -q '^C3 C4 R3 R4 $' "$WORK/designators"; then
   passed "the copies are packaged anew as C3, C4, R3 and R4"
 else
   failed "the copies are not packaged anew as C3, C4, R3 and R4"
+fi
+# Each copy has a package instance of its own, made of the package
+# definition its original's is made of: none is loaded a second time.
+for d in C3 C4 R3 R4; do
+  grep -q "^instance $d $(case $d in C*) echo CAP ;; *) echo RES ;; esac) " "$WORK/copied" ||
+    failed "the copy $d has no package instance of its kind"
+done
+if [ "$(awk '$1 == "package" { print $2 }' "$WORK/copied" | sort | uniq -d)" = "" ] &&
+  [ "$(awk '$1 == "package"' "$WORK/copied" | wc -l)" -eq "$(awk '$1 == "package"' "$WORK/start3" | wc -l)" ]; then
+  passed "the copies use the package definitions the schematic held: $(awk '$1 == "package" { print $2 "(" $3 ")" }' "$WORK/copied" | tr '\n' ' ')"
+else
+  failed "Copy Page added package definitions: $(awk '$1 == "package"' "$WORK/copied" | tr '\n' ';')"
 fi
 # ---- A paste while a paste is in hand ----------------------------------------------------------
 # Page 2 shows the copy of C2 where C2 stands on page 1: a rectangle round
