@@ -254,7 +254,20 @@ Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t ste
 }
 
 Tower* RecordUndoAttributesEdited(const Tower* before, NodeRef item, std::uint32_t step) {
-  return RecordOldVersion(before, item, step, kUndoAttributesEdited);
+  if (!TowerEntity(before) || !item) return nullptr;
+  OwnedTower history = BeginRecord(step);
+  if (!history) return nullptr;
+  OwnedTower undoItem;
+  OwnedTower entry = AddEntry(history.get(), step, kUndoAttributesEdited, item, &undoItem);
+  if (!entry) return nullptr;
+  // Copied record by record, in the order kept, as Undo gives them back.
+  OwnedTower copy(InsertEmptyEntity(undoItem.get(), Type_UndoAttributes));
+  if (!copy) {
+    DeleteEntity(entry.get());
+    return nullptr;
+  }
+  TakeAttributesOf(copy.get(), before);
+  return entry.release();
 }
 
 Tower* KeepAttributesForUndo(const Tower* item) {
@@ -267,9 +280,13 @@ Tower* KeepAttributesForUndo(const Tower* item) {
 
 void TakeAttributesOf(const Tower* item, const Tower* kept) {
   DeleteChildEntities(item, Type_Attribute);
+  // Read newest first, copied oldest first: each copy goes in as the newest,
+  // so the item lists them in the order kept (its dialog shows that order).
+  std::vector<OwnedTower> each;
   Tower* attributes = GetChildTower(kept, Type_Attribute);
-  while (attributes && FindNextEntity(attributes)) CopyExactly(item, attributes);
+  while (attributes && FindNextEntity(attributes)) each.emplace_back(DuplicateTower(attributes));
   ReleaseTower(&attributes);
+  for (auto at = each.rbegin(); at != each.rend(); ++at) CopyExactly(item, at->get());
 }
 
 void DropRedoTail() {

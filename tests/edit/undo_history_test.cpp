@@ -589,13 +589,13 @@ void AddAttribute(const Tower* owner, const char* text) {
   Tower* a = InsertEntity(owner, static_cast<std::uint32_t>(std::strlen(text) + 1), Type_Attribute, text);
   ReleaseTower(&a);
 }
-// The texts of the owner's attribute records, sorted.
+// The texts of the owner's attribute records, newest first: Undo and Redo
+// keep their order as well (the attribute dialog lists them so).
 std::vector<std::string> AttributeTexts(const Tower* owner) {
   std::vector<std::string> out;
   Tower* list = GetChildTower(owner, Type_Attribute);
   while (list && FindNextEntity(list)) out.emplace_back(reinterpret_cast<const char*>(TowerPayload(list)));
   ReleaseTower(&list);
-  std::sort(out.begin(), out.end());
   return out;
 }
 // The owner's attributes replaced by the texts, recorded as edited in place in
@@ -631,7 +631,7 @@ TEST_F(UndoTest, AnAttributeEditBesideTheDesignIsUndoneAndRedoneInPlace) {
 
   EditAttributesRecorded(beside, {"NAME=RESX", "VALUE=10k"}, window->UndoStep);
   Close("Edit package attributes");
-  const std::vector<std::string> edited{"NAME=RESX", "VALUE=10k"}, old{"NAME=RES", "VALUE=10k"};
+  const std::vector<std::string> edited{"VALUE=10k", "NAME=RESX"}, old{"VALUE=10k", "NAME=RES"};
 
   const int beeps = pl3::BeepCount();
   UndoLastStep();
@@ -684,7 +684,7 @@ TEST_F(UndoTest, AnAttributeEditIsExactWhateverTheStepsOtherEntriesDoToIt) {
   ReleaseTower(&newer);
   DeleteEntity(older);
   Close("Edit package attributes");
-  const std::vector<std::string> before{"NAME=RES", "VALUE=10k"}, after{"NAME=RESX", "VALUE=22k"};
+  const std::vector<std::string> before{"VALUE=10k", "NAME=RES"}, after{"VALUE=22k", "NAME=RESX"};
 
   const int beeps = pl3::BeepCount();
   for (int round = 0; round < 2; ++round) {
