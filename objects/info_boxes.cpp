@@ -271,8 +271,8 @@ int RemoveInfoBoxes(const Tower* container, int filter, int undisplay) {
 
 int DeleteInfoBoxes(const Tower* container, int filter) { return RemoveInfoBoxes(container, filter, 1); }
 
-void RemoveCheckInfoBoxes(const Tower* container) {
-  for (int filter : {2, 5, 3, 1}) RemoveInfoBoxes(container, filter, 1);
+void RemoveCheckInfoBoxes(const Tower* container, int undisplay) {
+  for (int filter : {2, 5, 3, 1}) RemoveInfoBoxes(container, filter, undisplay);
 }
 
 pl3::Point InfoBoxGrabPoint(const TextPayload* label) {

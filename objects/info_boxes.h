@@ -102,8 +102,9 @@ int RemoveInfoBoxes(const Tower* container, int filter, int undisplay);
 // under the container that the kind filter takes, each taken off the active
 // window's display list first. Returns how many it deleted.
 int DeleteInfoBoxes(const Tower* container, int filter);
-// The removal the checks run before they report again: kinds 2, 5, 3, 1.
-void RemoveCheckInfoBoxes(const Tower* container);
+// The removal the checks run before they report again: kinds 2, 5, 3, 1;
+// with `undisplay` 0 for a container that no view shows.
+void RemoveCheckInfoBoxes(const Tower* container, int undisplay = 1);
 
 // The box round the label: the label's string box through its transform,
 // moved by its text extent and grown by its size x 18,288. 0 without a label.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/command_seams.h"
 #include "app/command_refusals.h"
@@ -38,6 +39,7 @@
 #include "schematic/auto_package.h"
 #include "schematic/package_manager_seams.h"
 #include "schematic/package_records.h"
+#include "schematic/schematic_net_commands.h"
 #include "schematic/schematic_pages.h"
 #include "schematic/schematic_save.h"
 #include "schematic/schematic_window.h"
@@ -130,10 +132,13 @@ void CopyPageCommand(const Context& c) {
 
 // Deletes the gate-in-use records that the page's packaged symbols hold in
 // their package instances, so the instances no longer count those gates.
-void UnpackagePageSymbols(const Tower* schematic, const Tower* page) {
+// Returns the references of those instances.
+std::vector<std::uint32_t> UnpackagePageSymbols(const Tower* schematic, const Tower* page) {
+  std::vector<std::uint32_t> instances;
   Tower* symbols = GetChildTower(page, kTypePlacedSymbol);
   while (symbols && FindNextEntity(symbols)) {
     Tower* instance = FindSymbolPackageInstance(symbols, schematic);
+    if (TowerEntity(instance)) instances.push_back(NodeRefOf(TowerEntity(instance)));
     Tower* gates = instance ? GetChildTower(symbols, Type_SymbolGateRecord) : nullptr;
     while (gates && FindNextEntity(gates)) {
       const Entity* e = TowerEntity(gates);
@@ -149,6 +154,19 @@ void UnpackagePageSymbols(const Tower* schematic, const Tower* page) {
     DeleteChildEntities(symbols, Type_SymbolPackageRef);
   }
   ReleaseTower(&symbols);
+  return instances;
+}
+
+// The package instances that no placed symbol uses once a page has gone:
+// its parts are gone with it, and no step gives them back, so an instance
+// left behind would only be offered as a free part that does not exist.
+// An instance a part elsewhere still uses stays, its gates freed.
+void DeleteInstancesLeftUnused(const Tower* schematic, const std::vector<std::uint32_t>& instances) {
+  for (std::uint32_t reference : instances) {
+    Tower* instance = FindChildByReference(schematic, Type_PackageInstance, reference);
+    if (instance && !IsPackageInstanceUsed(instance)) DeleteEntity(instance);
+    ReleaseTower(&instance);
+  }
 }
 
 void DeletePageCommand(const Context& c) {
@@ -165,10 +183,11 @@ void DeletePageCommand(const Context& c) {
     if (later) SetPageNumber(later, n - 1);
     ReleaseTower(&later);
   }
-  UnpackagePageSymbols(c.schematic, c.block->design);
+  const std::vector<std::uint32_t> instances = UnpackagePageSymbols(c.schematic, c.block->design);
   ClearSelectionArray(c.window);
   DeleteEntity(c.block->design);
   ReleaseTower(&c.block->design);
+  DeleteInstancesLeftUnused(c.schematic, instances);
   SetPageCounter(c.schematic, counter - 1);
   const std::int32_t shown = number >= counter - 1 ? number - 1 : number;
   c.block->design = FindPage(c.schematic, shown);

@@ -11,6 +11,7 @@
 #include "objects/attribute_services.h"
 #include "objects/console_seams.h"
 #include "objects/entity_copy.h"
+#include "objects/info_boxes.h"
 #include "objects/payload_access.h"
 #include "objects/type_codes.h"
 #include "schematic/gate_lists.h"
@@ -98,6 +99,9 @@ int CopyPageContents(const Tower* newPage, const Tower* oldPage) {
   // view box (which the new page was given when it was made) and its undo
   // history, whose steps name the old page's items.
   CopyChildrenExcept(newPage, oldPage, {Type_DontReloadGroup, Type_PageNumber, Type_PrintZone, Type_UndoHistory});
+  // The markers of a check belong to its run over the page it marked, not
+  // to the design: the copy starts unchecked.
+  RemoveCheckInfoBoxes(newPage, 0);
   // The copies' attributes take fresh ids, each locator following its own:
   // no id of the schematic is then shared by two attributes.
   RenumberAttributeIdsDeep(newPage);

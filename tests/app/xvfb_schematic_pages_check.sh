@@ -45,28 +45,10 @@ check_project() {
   PROJECT=$1
   list_design "$WORK/listing.before"
   open_through_explorer "$PROJECT"
-  # "Config" (the second item of a maximised schematic's bar), "DRC Widows &
-  # Orphans", "On"; the bar keeps the keyboard after a sub-menu's choice.
-  choose_from_menu 71 Config w
-  xdotool key Return
-  sleep 0.4
-  xdotool key Escape
-  sleep 0.3
-  focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.2
-  view_changes 50 "End did not show the last page" xdotool key End
+  widows_and_orphans_on_last_page
   mouse_off_view
   cp "$WORK/shot.png" "$WORK/page3.before.png"
-  focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.2
-  xdotool key shift+F9
-  wait_for 100 "Shift+F9 opened no \"Check DRC\" dialog" window_named "^Check DRC$"
-  find_dialog "^Check DRC$"
-  focus_window "$D"
-  xdotool key Escape
-  wait_for 50 "\"Check DRC\" stayed after Escape" window_gone "^Check DRC$"
+  check_schematic_and_close
   mouse_off_view
   CHANGED=$(changed_between "$WORK/page3.before.png" "$WORK/shot.png" "$VX" "$VY" "$VW" "$VH")
   save_open_board_again

@@ -2806,3 +2806,34 @@ import_net_and_close_log() {
   import_log_hidden() { ! xdotool search --onlyvisible --name "^Net Import Progress$" 2>/dev/null | grep -q .; }
   wait_for 100 "the import log stayed" import_log_hidden
 }
+
+# ---- A schematic's check with its loose ends marked ---------------------------------------------
+
+# In the schematic just opened: "Config" (the second item of a maximised
+# schematic's bar), "DRC Widows & Orphans", "On" (the bar keeps the keyboard
+# after a sub-menu's choice), then the last page shown by End:
+# widows_and_orphans_on_last_page.
+widows_and_orphans_on_last_page() {
+  choose_from_menu 71 Config w
+  xdotool key Return
+  sleep 0.4
+  xdotool key Escape
+  sleep 0.3
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.2
+  view_changes 50 "End did not show the last page" xdotool key End
+}
+# The schematic checked by Shift+F9 over the view, and "Check DRC" closed
+# by Escape once it is up: check_schematic_and_close.
+check_schematic_and_close() {
+  focus_frame
+  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
+  sleep 0.2
+  xdotool key shift+F9
+  wait_for 100 "Shift+F9 opened no \"Check DRC\" dialog" window_named "^Check DRC$"
+  find_dialog "^Check DRC$"
+  focus_window "$D"
+  xdotool key Escape
+  wait_for 50 "\"Check DRC\" stayed after Escape" window_gone "^Check DRC$"
+}

@@ -10,6 +10,7 @@
 
 #include "net_fixture.h"
 #include "edit/saved_state.h"
+#include "objects/info_boxes.h"
 #include "platform/responder.h"
 #include "schematic/package_records.h"
 #include "schematic/schematic_window_seams.h"
@@ -132,6 +133,10 @@ TEST_F(PackageChecks, CopiedPageHoldsUnpackagedCopiesAndTheOriginalKeepsItsGate)
   const pl3::Box view{1, 2, 3, 4};
   Tower* box = InsertEntity(page, sizeof view, Type_PrintZone, &view);
   ReleaseTower(&box);
+  // A marker of the last check's run over the page.
+  Tower* marker = CreateInfoBox(page, "Orphan", 1);
+  AddInfoBoxPoint(marker, 100, 0);
+  ReleaseTower(&marker);
   Tower* copy = Page();
   pl3::ClearResponderRecords();
   ASSERT_EQ(CopyPageContents(copy, page), 1);
@@ -141,6 +146,8 @@ TEST_F(PackageChecks, CopiedPageHoldsUnpackagedCopiesAndTheOriginalKeepsItsGate)
   EXPECT_EQ(schematictest::CountChildren(copy, Type_PageNumber), 1) << "the new page keeps only its own number";
   EXPECT_EQ(GetPageNumber(copy), 2u);
   EXPECT_EQ(schematictest::CountChildren(copy, Type_Wire), 1);
+  EXPECT_EQ(schematictest::CountChildren(copy, Type_InfoBoxHier), 0) << "the check's marker is its run's";
+  EXPECT_EQ(schematictest::CountChildren(page, Type_InfoBoxHier), 1) << "the page checked keeps it";
   Tower* copied = OpenChildTower(copy, Type_PlacedSchematicSymbol);
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(IsSymbolPackaged(copied), 0);

@@ -38,6 +38,7 @@
 #include "objects/editor_input.h"
 #include "objects/engine_item_seams.h"
 #include "objects/graphic_records.h"
+#include "objects/io_ports.h"
 #include "objects/item_helpers.h"
 #include "objects/symbol_instances.h"
 #include "objects/type_codes.h"
@@ -324,6 +325,57 @@ TEST_F(SchematicWindowTest, NewPageAndPageSwitchesRestoreEachPagesView) {
   EXPECT_EQ(ShownPage(w), 1);
   EXPECT_EQ(Word(s, Type_PageNumber), 2);
   ReleaseTower(&s);
+}
+
+// A placed symbol on the page carrying a gate of the instance.
+void PlaceGateOf(const Tower* page, const Tower* instance, const char* gate) {
+  Tower* symbol = InsertEmptyEntity(page, Type_PlacedSchematicSymbol);
+  const SymbolPackageRefRecord link{NodeRefOf(TowerEntity(instance))};
+  Tower* t = InsertEntity(symbol, sizeof link, Type_SymbolPackageRef, &link);
+  ReleaseTower(&t);
+  Tower* inUse = InsertEntity(instance, static_cast<std::uint32_t>(std::strlen(gate) + 1), Type_GateInUse, gate);
+  const SymbolGateRecord record{NodeRefOf(TowerEntity(inUse))};
+  t = InsertEntity(symbol, sizeof record, Type_SymbolGateRecord, &record);
+  ReleaseTower(&t);
+  ReleaseTower(&inUse);
+  ReleaseTower(&symbol);
+}
+
+// Deleting a page takes with it the package instances that only its parts
+// used; an instance a part on another page still uses stays with that
+// part's gate alone, and one that no part used before is left to the
+// Packager.
+TEST_F(SchematicWindowTest, DeletingAPageTakesTheInstancesOnlyItsPartsUsed) {
+  HWND w = NewSchematic();
+  ASSERT_NE(w, nullptr);
+  Tower* s = Schematic(w);
+  Tower* first = FindPage(s, 1);
+  SendMessageA(w, WM_COMMAND, 2289, 0);
+  ASSERT_EQ(ShownPage(w), 2);
+  Tower* alone = InsertEmptyEntity(s, Type_PackageInstance);
+  Tower* shared = InsertEmptyEntity(s, Type_PackageInstance);
+  Tower* idle = InsertEmptyEntity(s, Type_PackageInstance);
+  const std::uint32_t aloneRef = NodeRefOf(TowerEntity(alone)), sharedRef = NodeRefOf(TowerEntity(shared)),
+                      idleRef = NodeRefOf(TowerEntity(idle));
+  PlaceGateOf(Block(w)->design, alone, "A");
+  PlaceGateOf(Block(w)->design, alone, "B");
+  PlaceGateOf(Block(w)->design, shared, "A");
+  PlaceGateOf(first, shared, "B");
+  for (Tower** t : {&alone, &shared, &idle}) ReleaseTower(t);
+  pl3::PushButtonAnswer(IDYES);
+  SendMessageA(w, WM_COMMAND, 2341, 0);
+  ASSERT_EQ(ShownPage(w), 1);
+  alone = FindChildByReference(s, Type_PackageInstance, aloneRef);
+  shared = FindChildByReference(s, Type_PackageInstance, sharedRef);
+  idle = FindChildByReference(s, Type_PackageInstance, idleRef);
+  EXPECT_EQ(alone, nullptr) << "no part uses it any more";
+  ASSERT_NE(shared, nullptr) << "page 1's part still uses it";
+  Tower* gates = GetChildTower(shared, Type_GateInUse);
+  std::vector<std::string> inUse;
+  while (gates && FindNextEntity(gates)) inUse.emplace_back(reinterpret_cast<const char*>(TowerPayload(gates)));
+  EXPECT_EQ(inUse, std::vector<std::string>{"B"}) << "the deleted part's gate is free";
+  EXPECT_NE(idle, nullptr) << "an instance unused before is not the page's to take";
+  for (Tower** t : {&gates, &alone, &shared, &idle, &first, &s}) ReleaseTower(t);
 }
 
 TEST_F(SchematicWindowTest, MovingAPageSwapsNumbersAndBeepsPastTheEnds) {
