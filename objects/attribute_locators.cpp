@@ -223,8 +223,18 @@ LocatorClickResult AcceptLocatorClick(void* view, EntityRecord* record, pl3::Poi
     case kLocatorNetName: {
       char name[kNetNameBufferSize];
       if (!AskNetName(w->design, l, name)) return kLocatorClickStay;
+      // The ghost in the view shows the locator without a name: it goes
+      // before the name is given and comes back with it, its text where the
+      // mouse stands (as the mouse's next move would put it), so that the
+      // name in hand shows before the mouse moves.
+      GhostInView(view, l);
       MakePendingAttribute(record, kLocatorNetName, name);
       w->EditMode = kEditModeLocatorText;
+      pl3::Point text = cursor;
+      SnapXY(&text.x, &text.y, 0);
+      l.textX = text.x;
+      l.textY = text.y;
+      GhostInView(view, l);
       return kLocatorClickStay;
     }
     case kLocatorNamedIOPort: {

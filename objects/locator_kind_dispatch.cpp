@@ -68,6 +68,8 @@ int SetInsertLocatorMode(std::uint16_t kind) {
   w->StateFlags &= ~kStateLocatorMark;
   w->InsertType = Type_AttributeLocator;
   PendingLocatorKind = kind;
+  // The window's own record of the kind, which its status bar names.
+  w->InsertLocatorKind = static_cast<std::uint8_t>(kind);
   w->ClickState = 0;
   return 1;
 }

@@ -20,7 +20,9 @@
 #   - the README's first schematic (pl3_projectgen firstschematic), whose
 #     bar has the selection and the mode in its parts 1 and 2: R2's
 #     designator picked reads "Designator Locator 32", a wire being drawn
-#     "Wire Thin Line (0.2 mm)" and "Add New Wire".
+#     "Wire Thin Line (0.2 mm)" and "Add New Wire", Shift+N over a wire "Add
+#     New Net Name Locator"; the name typed in "Net Name" is drawn in hand
+#     before the mouse moves, and is saved on the wire.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_status_placing_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them, with the parts of the bar
@@ -185,6 +187,48 @@ else
 fi
 focus_frame
 xdotool key Escape
+# Shift+N over the wire from C1's first pin to the corner, at its middle: the
+# net name tool, named on the bar; a click there asks the name ("Net Name"),
+# and the name typed is in hand, drawn where the mouse stands, before the
+# mouse moves; a second click puts it down, and the saved schematic names
+# the wire so.
+NX=$((995781600 / ZOOM - ORIGINX + VX)) NY=$((1013155200 / ZOOM - ORIGINY + VY))
+mouse_off_view
+focus_frame
+xdotool mousemove "$NX" "$NY"
+sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+xdotool key shift+n
+check_status "Shift+N over a wire" "" "Add New Net Name Locator"
+# The name's text (the net name colour) about the point.
+name_text_pixels() { count_colour $((NX - 30)) $((NY - 8)) 60 16 808000; }
+name_text_drawn() {
+  shoot
+  [ "$(name_text_pixels)" -gt 25 ]
+}
+xdotool click 1
+find_dialog "^Net Name$"
+focus_window "$D"
+xdotool type SIG
+xdotool key Return
+wait_for 50 "\"Net Name\" stayed after Enter" window_gone "^Net Name$"
+if within 30 name_text_drawn; then
+  passed "the name in hand is drawn before the mouse moves ($(name_text_pixels) pixels of its text)"
+else
+  failed "the name in hand is not drawn until the mouse moves ($(name_text_pixels) pixels of its text)"
+fi
+xdotool click 1
+sleep 0.5  # a person's pace: the name is put down, then the tool is put away
+focus_frame
+xdotool key Escape
+mouse_off_view
+save_open_board
+list_design "$WORK/named"
+if [ -n "$(awk '$1 == "label" && $2 == "netname" && $4 == 1013155200 && $NF == "SIG"' "$WORK/named")" ]; then
+  passed "saved: the wire carries the net name SIG"
+else
+  failed "the saved schematic holds no net name SIG on the wire:"
+  grep '^label' "$WORK/named"
+fi
 
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended"
 shoot

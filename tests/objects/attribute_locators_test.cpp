@@ -321,6 +321,12 @@ TEST_F(AttributeLocators, NetNameOkCreatesItsAttributeAndInsertsIt) {
   EXPECT_EQ(attributes[0].id, L().attributeId);
   EXPECT_EQ(attributes[0].value, "CLK");
   ASSERT_NE(w_.PendingTarget, nullptr);
+  // The name in hand stands where the mouse is, on the grid, before it moves.
+  pl3::Point at{2000000, 3000000};
+  SnapXY(&at.x, &at.y, 0);
+  EXPECT_EQ(L().textX, at.x);
+  EXPECT_EQ(L().textY, at.y);
+  EXPECT_NE(at.x, 0);
 
   L().textX = 4000000;
   L().textY = 3000000;

@@ -261,6 +261,7 @@ TEST_F(LocatorDispatch, InsertModeIsArmedOnlyWhenIdle) {
   EXPECT_EQ(window->InsertType, Type_AttributeLocator);
   EXPECT_EQ(window->ClickState, 0u);
   EXPECT_EQ(PendingLocatorKind, 6);
+  EXPECT_EQ(window->InsertLocatorKind, 6) << "the kind the status bar names";
 }
 
 TEST_F(LocatorDispatch, UniteLocatorBoxesTakesHandledKindsDownThroughPlacedPins) {
