@@ -92,12 +92,13 @@ Tower* CheckedPackageOfSymbol(const Tower* symbol, const Tower* design, bool nee
   return package;
 }
 
-int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol, const char* caption) {
+int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol, const char* caption,
+                                 const Tower* asItWas, void (*inStep)(const Tower* symbol, std::uint32_t step)) {
   const std::uint8_t mode = w->EditMode;
   w->EditMode = Mode_ModalLibraryDialog;
   // The symbol as it was, kept in the design until the dialog answers: an
   // OK makes it the old version of an undo step.
-  Tower* before = CopyAndInsertEntity(w->design, symbol, nullptr);
+  Tower* before = CopyAndInsertEntity(w->design, asItWas ? asItWas : symbol, nullptr);
   const std::uint32_t changed = ShowEditAttributesDialog(FrameWindow, symbol, caption);
   if (changed) {
     if (before) {
@@ -110,6 +111,7 @@ int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* 
       PackageTakesSymbolEdit(package, before, symbol);
       ReleaseTower(&package);
     }
+    if (inStep) inStep(symbol, w->UndoStep);
     CloseUndoStep(*w, "Edit symbol attributes");
   }
   if (before) DeleteEntity(before);

@@ -27,8 +27,14 @@ int EditSelectedPackageGlobalPins(UINT id, HWND child);
 // changed.
 // A board's symbol instance gives the dialog the caption "Edit Symbol
 // Attributes" (a schematic symbol's is "Edit Symbol Instance Attributes").
+// AS_IT_WAS, when given, is the symbol as the undo step gives it back: a
+// copy made before rows were added to it for the dialog to show. IN_STEP,
+// when given, runs after an OK inside the same undo step (the symbol and the
+// step's number), for the changes that follow from the edit.
 int EditSymbolAttributesWithUndo(HWND child, CurrentWindowData* w, const Tower* symbol,
-                                 const char* caption = "Edit Symbol Instance Attributes");
+                                 const char* caption = "Edit Symbol Instance Attributes",
+                                 const Tower* asItWas = nullptr,
+                                 void (*inStep)(const Tower* symbol, std::uint32_t step) = nullptr);
 // The package instance of the symbol (the caller releases it), or null after
 // "This symbol has not been packaged yet." or, when the package must have
 // pins on global nets and has none, "No global nets exist for this

@@ -22,6 +22,7 @@
 #include "objects/symbol_instances.h"
 #include "objects/symbol_seams.h"
 #include "objects/type_codes.h"
+#include "objects/undo_seams.h"
 #include "objects/walker.h"
 #include "platform/gdi.h"
 #include "platform/reset_hooks.h"
@@ -487,11 +488,17 @@ std::vector<std::pair<std::string, std::string>> NetlistAttributesNotOn(const To
 
 namespace {
 
-// The imported attribute takes the text as its value, unless it holds it
-// already (without regard to case).
-void SetImportedValue(const Tower* attribute, const std::string& text) {
+// Whether the imported attribute holds the text as its value already
+// (without regard to case).
+bool HoldsImportedValue(const Tower* attribute, const std::string& text) {
   const char* value = ChildText(attribute, kTypeImportedAttributeValue);
-  if (value && pl3::EqualsNoCase(value, text.c_str())) return;
+  return value && pl3::EqualsNoCase(value, text.c_str());
+}
+
+// The imported attribute takes the text as its value, unless it holds it
+// already.
+void SetImportedValue(const Tower* attribute, const std::string& text) {
+  if (HoldsImportedValue(attribute, text)) return;
   Tower* at = DuplicateTower(attribute);
   LastLevel(at).flags = kLevelLast | kLevelPositioned;
   DeleteChildEntities(at, kTypeImportedAttributeValue);
@@ -503,15 +510,35 @@ void SetImportedValue(const Tower* attribute, const std::string& text) {
 
 }  // namespace
 
-void SyncImportedSymbolAttributes(const Tower* instance) {
+namespace {
+
+// The imported values follow the instance's own; with an undo step (which
+// may be step 0), the component as it was goes into it first.
+void SyncImportedValues(const Tower* instance, const std::uint32_t* undoStep) {
   Tower* imported = ImportedSymbolOf(instance);
+  bool recorded = undoStep == nullptr;
   ForEachImportedAttribute(imported, [&](const Tower* attributes, const char* name) {
     // An attribute the symbol does not carry keeps the netlist's value:
     // the placeholder a missing attribute reads as is no value to keep.
     const std::string text = UserAttributeValueNoCase(instance, name);
-    if (!text.empty()) SetImportedValue(attributes, text);
+    if (text.empty() || HoldsImportedValue(attributes, text)) return;
+    // The component as it was goes into the step before its first change.
+    if (!recorded) {
+      Tower* entry = RecordUndoModify(imported, NodeRefOf(TowerEntity(imported)), *undoStep);
+      ReleaseTower(&entry);
+      recorded = true;
+    }
+    SetImportedValue(attributes, text);
   });
   ReleaseTower(&imported);
+}
+
+}  // namespace
+
+void SyncImportedSymbolAttributes(const Tower* instance) { SyncImportedValues(instance, nullptr); }
+
+void SyncImportedSymbolAttributesInStep(const Tower* instance, std::uint32_t undoStep) {
+  SyncImportedValues(instance, &undoStep);
 }
 
 void ImportedSymbolFollowsReplay(const Tower* leaving, const Tower* coming) {

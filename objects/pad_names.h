@@ -90,3 +90,6 @@ Tower* GetSymbol(HWND owner, const Tower* design, char* designator);
 // attribute texts (names compared without regard to case); an imported
 // attribute the symbol does not carry keeps its value.
 void SyncImportedSymbolAttributes(const Tower* instance);
+// The same as a part of the undo step: the component as it was is recorded
+// in it before it changes, so that Undo gives it back.
+void SyncImportedSymbolAttributesInStep(const Tower* instance, std::uint32_t undoStep);

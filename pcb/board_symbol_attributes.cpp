@@ -15,6 +15,7 @@
 #include "objects/attribute_services.h"
 #include "objects/design_walks.h"
 #include "objects/designators.h"
+#include "objects/entity_copy.h"
 #include "objects/item_picking.h"
 #include "objects/netlist_attributes.h"
 #include "objects/pad_names.h"
@@ -38,19 +39,25 @@ void EditBoardSymbolAttributes(HWND window, ButtonRecord* click) {
     return;
   }
   // The netlist's values the symbol lacks are shown as its own rows; a
-  // dialog that changes nothing takes them away again.
+  // dialog that changes nothing takes them away again, and Undo of one that
+  // changes them gives back the symbol without them.
+  Tower* asItWas = CopyAndInsertEntity(w->design, instance, nullptr);
   std::vector<Tower*> shown;
   for (const auto& [name, value] : NetlistAttributesNotOn(instance))
     if (Tower* attribute = SetUserAttribute(instance, name.c_str(), value.c_str())) shown.push_back(attribute);
   const char* designator = GetInstanceDesignatorText(instance);
   const std::string caption =
       std::string("Edit Symbol Attributes") + (designator && *designator ? std::string(" - ") + designator : "");
-  if (EditSymbolAttributesWithUndo(window, w, instance, caption.c_str())) {
-    SyncImportedSymbolAttributes(instance);
+  // The netlist's component takes the values in the same undo step, so that
+  // Undo gives it back its own.
+  if (EditSymbolAttributesWithUndo(window, w, instance, caption.c_str(), asItWas,
+                                   &SyncImportedSymbolAttributesInStep)) {
     RecordDesignChange();
   } else {
     for (Tower* attribute : shown) DeleteEntity(attribute);
   }
   for (Tower*& attribute : shown) ReleaseTower(&attribute);
+  if (asItWas) DeleteEntity(asItWas);
+  ReleaseTower(&asItWas);
   ReleaseTower(&instance);
 }
