@@ -2,6 +2,8 @@
 // when the window is idle; while a selection is being edited the frame's
 // Copy command copies that selection instead. In a file of its own, as the
 // mouse road's tests fake it.
+#include <utility>
+
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/selection_engine_seams.h"
@@ -25,7 +27,10 @@ bool HasCopyTool(std::uint32_t kind) {
 void CopyAtCursor(HWND window, ButtonRecord* button) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !HasCopyTool(w->editorKind)) return;
-  w->ClickState = kCopyClickState;
+  // The copy state lasts as long as this copy: left behind, every later
+  // click with nothing in hand would copy the item under it instead of
+  // taking it.
+  const std::uint32_t clickState = std::exchange(w->ClickState, kCopyClickState);
   const std::uint8_t angleAssist = w->AngleAssist;
   w->AngleAssist = 0;  // the pick takes the item as it lies
   if (w->EditMode == Mode_Idle) {
@@ -34,4 +39,5 @@ void CopyAtCursor(HWND window, ButtonRecord* button) {
     SendMessage(FrameWindow, WM_COMMAND, kFrameCopyCommand, 0);
   }
   w->AngleAssist = angleAssist;
+  w->ClickState = clickState;
 }

@@ -14,6 +14,8 @@
 namespace {
 std::vector<std::string> g_calls;
 std::uint8_t g_assistAtPick = 99;
+// The window's click state while the pick or the frame's Copy runs.
+std::uint32_t g_clickStateDuring = 99;
 }  // namespace
 
 // The selection engine, as its owner will answer: the picks are recorded
@@ -24,13 +26,17 @@ int DeleteSelection(HWND) { return 0; }
 int PickObjectAtCursor(HWND, ButtonRecord*, int action) {
   g_calls.push_back("pick " + std::to_string(action));
   g_assistAtPick = ActiveWindowData->AngleAssist;
+  g_clickStateDuring = ActiveWindowData->ClickState;
   return 0;
 }
 
 namespace {
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_COMMAND) g_calls.push_back("command " + std::to_string(LOWORD(w)));
+  if (message == WM_COMMAND) {
+    g_calls.push_back("command " + std::to_string(LOWORD(w)));
+    g_clickStateDuring = ActiveWindowData->ClickState;
+  }
   return DefWindowProcA(hwnd, message, w, l);
 }
 
@@ -72,11 +78,16 @@ TEST_F(CopyAtCursorTest, PicksWhenIdleCopiesTheSelectionWhileEditingAndSkipsOthe
     auto w = std::make_unique<CurrentWindowData>(c.kind);
     w->EditMode = c.mode;
     w->AngleAssist = 2;
+    w->ClickState = 1;  // an idle click selects
     ActiveWindowData = w.get();
+    g_clickStateDuring = 99;
     CopyAtCursor(nullptr, &w->Button);
+    // The copy state lasts for this copy alone: the next idle click selects
+    // again rather than copying the item under it.
+    EXPECT_EQ(w->ClickState, 1u) << c.kind << "/" << int{c.mode};
     if (c.call) {
       EXPECT_EQ(g_calls, std::vector<std::string>{c.call}) << c.kind << "/" << int{c.mode};
-      EXPECT_EQ(w->ClickState, 3u);
+      EXPECT_EQ(g_clickStateDuring, 3u) << c.kind << "/" << int{c.mode};
     } else {
       EXPECT_TRUE(g_calls.empty()) << c.kind << "/" << int{c.mode};
     }
