@@ -18,6 +18,7 @@
 #include "edit/undo_history.h"
 #include "edit/via_insertion.h"
 #include "edit/window_data.h"
+#include "edit/wire_cleanup.h"
 #include "objects/attribute_services.h"
 #include "objects/console_seams.h"
 #include "objects/designators.h"
@@ -193,6 +194,35 @@ pl3::Box CommitTrack(SelectionInfo* s) {
   return box;
 }
 
+// 1 when the point lies on the axis-parallel line, its ends included.
+bool OnStraightLine(pl3::Point p, const LinePayload& l) {
+  if (l.x1 == l.x2) return p.x == l.x1 && p.y >= std::min(l.y1, l.y2) && p.y <= std::max(l.y1, l.y2);
+  if (l.y1 == l.y2) return p.y == l.y1 && p.x >= std::min(l.x1, l.x2) && p.x <= std::max(l.x1, l.x2);
+  return false;
+}
+
+// A wire moved whole off the pin of a part that stays keeps the pin: a wire
+// from the pin to where that end now stands joins them, as a wire joined to
+// the moved end follows it. An end taken alone goes where it is put.
+void JoinPinsLeftBehind(const SelectionInfo* s, const LinePayload& moved) {
+  if (!(s->flags & kSelectionPrimary) || s->grabbedPart != kGrabWhole || TypeOf(s->workingCopy) != Type_Wire) return;
+  const Entity* e = TowerEntity(s->original);
+  if (!e || e->payloadSize < sizeof(LinePayload) || !ActiveWindowData) return;
+  const auto* was = reinterpret_cast<const LinePayload*>(EntityPayload(e));
+  LineSegment old{};
+  old.x1 = was->x1, old.y1 = was->y1, old.x2 = was->x2, old.y2 = was->y2;
+  PointLink* links = BuildPointLinks(ActiveWindowData->design, Type_Wire, &old, 1);
+  const pl3::Point ends[2][2] = {{{was->x1, was->y1}, {moved.x1, moved.y1}}, {{was->x2, was->y2}, {moved.x2, moved.y2}}};
+  for (const auto& [from, to] : ends) {
+    if ((from.x == to.x && from.y == to.y) || OnStraightLine(from, moved)) continue;
+    const std::vector<std::uint16_t> here = ItemsAtPoint(from.x, from.y, links, nullptr);
+    if (std::find(here.begin(), here.end(), kLinkPin) == here.end()) continue;
+    TouchedWires = NewLineSegment(Type_Wire, TouchedWires, from.x, from.y, to.x, to.y, moved.head.layer,
+                                  static_cast<std::uint32_t>(moved.width), moved.head.sizeIndex);
+  }
+  FreePointLinks(links);
+}
+
 // Wires and buses leave the commit as line segments for the wire clean-up.
 pl3::Box CommitWire(SelectionInfo* s) {
   const auto* line = reinterpret_cast<const LinePayload*>(TowerPayload(s->workingCopy));
@@ -202,6 +232,7 @@ pl3::Box CommitWire(SelectionInfo* s) {
   if (line->x1 != line->x2 || line->y1 != line->y2)
     TouchedWires = NewLineSegment(TypeOf(s->workingCopy), TouchedWires, line->x1, line->y1, line->x2, line->y2,
                                   line->head.layer, static_cast<std::uint32_t>(line->width), line->head.sizeIndex);
+  JoinPinsLeftBehind(s, *line);
   RemoveOriginalWithUndo(s);
   DeleteTower(&s->workingCopy);
   return box;
