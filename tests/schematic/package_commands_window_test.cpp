@@ -179,6 +179,7 @@ class PackageCommandsWindow : public testing::Test {
     UpdateViewGlobals();
     pl3::WorldToView(x, y);
     b->MouseWorld = world;  // as the mouse move to the point leaves it
+    b->MousePixel = {x, y};
     pl3::PumpMessages();  // the window's update request after it opened: a press before it is ignored
     const LPARAM at = MAKELPARAM(x, y);
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
