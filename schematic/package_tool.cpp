@@ -3,6 +3,7 @@
 #include "schematic/package_tool.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "edit/clipboard_seams.h"
@@ -70,8 +71,12 @@ void PackageSymbolAtCursor(HWND window, ButtonRecord* button, EntityRecord**) {
     MessageBeep(found.plainBeep ? 0 : MB_ICONEXCLAMATION);
     return;
   }
-  w->ClickState = kPackageClickState;
+  // The package state lasts as long as this packaging: left behind, every
+  // later click with nothing in hand would package or unpackage the part
+  // under it instead of taking it.
+  const std::uint32_t clickState = std::exchange(w->ClickState, kPackageClickState);
   Tower* symbol = found.symbol;
   PackageOrUnpackageSymbol(window, symbol, w->EditMode == Mode_PackageSchematicSymbolInGate);
   ReleaseTower(&symbol);
+  if (ActiveWindowData == w) w->ClickState = clickState;
 }

@@ -25,7 +25,6 @@ SHOT=xvfb_pick_menu_beside_check.png
 use_newer_release
 
 open_first_schematic_parts
-STEP=1828800  # 1/20 inch, the grid
 saved_as before
 # menu_at X Y: the pick menu stands at the point (its top left corner there).
 menu_at() { PICKX=$1 PICKY=$2 pick_menu_shown; }

@@ -179,9 +179,10 @@ check_menu_grey() {
 
 # open_first_schematic, then the screen points of the parts the checks aim
 # at: C1X C1Y (C1's body), PIN1X PIN1Y (C1's first pin), R1X R1Y and R2X
-# R2Y (the resistors' bodies).
+# R2Y (the resistors' bodies); STEP is the grid the pins stand on (1/20 inch).
 open_first_schematic_parts() {
   open_first_schematic
+  STEP=1828800
   echo "view ${VW}x${VH} at $VX,$VY"
   set -- $(layout_point body C1) $(layout_point part C1) $(layout_point body R1) $(layout_point body R2)
   C1X=$1 C1Y=$2 PIN1X=$3 PIN1Y=$4 R1X=$5 R1Y=$6 R2X=$7 R2Y=$8

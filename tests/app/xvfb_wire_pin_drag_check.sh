@@ -26,7 +26,6 @@ SHOT=xvfb_wire_pin_drag_check.png
 use_newer_release
 
 open_first_schematic_parts
-STEP=1828800  # 1/20 inch, the grid: 15 pixels
 # R2's second pin, where the VOUT leg starts.
 set -- $(awk '$1 == "pin" && $2 == "R2" && $3 == 2 { print $4, $5 }' "$WORK/listing.0")
 PINX=$1 PINY=$2

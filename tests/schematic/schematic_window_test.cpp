@@ -631,10 +631,11 @@ TEST_F(SchematicWindowTest, ThePackageToolUnpackagesTheSymbolItsClickHits) {
   ButtonRecord onBody{};
   onBody.Cursor = {middle.xmin + length / 2, middle.ymin};
   onBody.MouseWorld = onBody.Cursor;
+  b->ClickState = 1;  // an idle click selects
   PackageSymbolAtCursor(w, &onBody, &b->PendingRecord);
   EXPECT_FALSE(IsSymbolPackaged(symbol));
   EXPECT_TRUE(IsSymbolPackaged(other)) << "only the symbol under the cursor";
-  EXPECT_EQ(b->ClickState, 4u);
+  EXPECT_EQ(b->ClickState, 1u) << "a later idle click selects, and packages nothing";
   EXPECT_EQ(pl3::BeepCount(), beeps + 1);
   for (Tower** p : {&s, &definition, &package, &u1, &u2, &symbol, &other}) ReleaseTower(p);
   Tower* schematic = Schematic(w);
