@@ -9,7 +9,9 @@
 #     to C1 follows its lower end, and a wire joins R2's second pin to the
 #     leg's upper end, drawn on the screen; the pin is no widow;
 #   - Backspace gives back the design as before the drag, Shift+Backspace
-#     as after it.
+#     as after it;
+#   - Backspace, then the leg's upper end alone taken below the pin and put
+#     two steps right: the end leaves the pin, and no wire joins them.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_wire_pin_drag_check.png in OUTPUT_DIR.
 #   usage: xvfb_wire_pin_drag_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
@@ -82,5 +84,24 @@ else
   failed "no wire is drawn between the pin and the leg"
 fi
 undo_redo "the drag" before dragged
+
+# The leg's upper end alone, taken a step below the pin and put two steps
+# right: the end goes where it is put, and no wire joins it to the pin.
+view_key BackSpace
+ENDY=$(sy $((PINY + STEP)))
+choose_from_menu 109 Edit e
+click_at "$LEGX" "$ENDY"
+set -- $(pointer_at)
+glide "$1" "$2" $(($1 + 30)) "$2"
+xdotool click 1
+sleep 0.5
+mouse_away
+saved_as end_moved
+if wire_between end_moved "$NEWX" "$PINY" "$PINX" $((PINY + 8 * STEP)) && ! wire_ends_at end_moved "$PINX" "$PINY"; then
+  passed "the upper end taken alone left the pin, with no wire back to it"
+else
+  failed "the upper end taken alone did not go where it was put (before, then after):"
+  diff "$WORK/before" "$WORK/end_moved"
+fi
 shoot
 finish_checks
