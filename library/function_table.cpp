@@ -15,6 +15,7 @@
 #include "objects/type_codes.h"
 #include "platform/controls.h"
 #include "platform/responder.h"
+#include "schematic/package_records.h"
 #include "store/tower.h"
 
 namespace {
@@ -31,13 +32,20 @@ void ForEachAttributeOfKind(const Tower* item, std::uint32_t kind, Visit visit) 
   ReleaseTower(&attributes);
 }
 
+// Each child record of the type under the design; the visitor returns false
+// to stop.
+template <typename Visit>
+void ForEachChildOfType(const Tower* design, std::uint32_t type, Visit visit) {
+  Tower* children = design ? GetChildTower(design, type) : nullptr;
+  while (children && FindNextEntity(children))
+    if (!visit(children)) break;
+  ReleaseTower(&children);
+}
+
 // Each pin (26) of the design; the visitor returns false to stop.
 template <typename Visit>
 void ForEachPin(const Tower* design, Visit visit) {
-  Tower* pins = design ? GetChildTower(design, Type_SymbolPin) : nullptr;
-  while (pins && FindNextEntity(pins))
-    if (!visit(pins)) break;
-  ReleaseTower(&pins);
+  ForEachChildOfType(design, Type_SymbolPin, visit);
 }
 
 bool HasAttributeValue(const Tower* item, std::uint32_t kind, const char* name) {
@@ -242,17 +250,21 @@ bool SymbolUsesFunctions(const Tower* design) {
 void RenamePinFunctions(const Tower* design, const char* from, const char* to) {
   if (!from || !to) return;
   const std::string text(to, strnlen(to, kPinTextLimit));
-  ForEachPin(design, [&](Tower* pin) {
-    ForEachAttributeOfKind(pin, kFunctionNameKind, [&](Tower* attribute, const std::string& value) {
-      if (value != from) return true;
-      DeleteChildEntities(attribute, Type_AttributeValue);
-      Tower* made = InsertEntity(attribute, static_cast<std::uint32_t>(text.size() + 1), Type_AttributeValue,
-                                 text.c_str());
-      ReleaseTower(&made);
+  // A package's pin records carry their function as a symbol's pins do: the
+  // package editor runs this table over its own pins.
+  for (const std::uint32_t type : {std::uint32_t{Type_SymbolPin}, std::uint32_t{Type_PackagePin}}) {
+    ForEachChildOfType(design, type, [&](Tower* pin) {
+      ForEachAttributeOfKind(pin, kFunctionNameKind, [&](Tower* attribute, const std::string& value) {
+        if (value != from) return true;
+        DeleteChildEntities(attribute, Type_AttributeValue);
+        Tower* made = InsertEntity(attribute, static_cast<std::uint32_t>(text.size() + 1), Type_AttributeValue,
+                                   text.c_str());
+        ReleaseTower(&made);
+        return true;
+      });
       return true;
     });
-    return true;
-  });
+  }
 }
 
 bool DeleteFunction(const Tower* table, const char* name) {

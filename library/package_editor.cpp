@@ -109,15 +109,19 @@ void EditPackageInformation(HWND window, CurrentWindowData& block) {
   if (ok) MarkChanged(block);
 }
 
-// After the function table changed: Function cells naming a function the
-// table lost are emptied, the choices refilled and the rows written back.
+// The table's editor renames a function in the pin records too: the rows
+// are written into them before it runs and their Function cells read back
+// after. Then Function cells naming a function the table lost are emptied,
+// the choices refilled and the rows written back.
 void EditFunctionTable(HWND window, CurrentWindowData& block) {
   HWND grid = GridOf(window);
   CellBoxEndEdit(grid);
   CancelCurrentOperation(window, &block);
   block.EditMode = kModalDialogMode;
   CellBoxEndEdit(grid);
+  block.PackageRowCount = WritePackagePins(grid, block.design);
   if (RunFunctionTableEditor(window, block.design)) {
+    ReadPackageFunctions(grid, block.design);
     Tower* table = FindFunctionTable(block.design);
     const int rows = static_cast<int>(CellBoxGetSize(grid) >> 16);
     for (int row = 0; row < rows; ++row) {

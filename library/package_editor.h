@@ -88,6 +88,10 @@ std::uint32_t FillPackageGridFromPins(HWND grid, const Tower* package);
 // Function Name (5) when given, one Gate Name (7) per comma-separated gate,
 // Global Net (8) when given. The number of rows written.
 std::uint32_t WritePackagePins(HWND grid, const Tower* package);
+// Each row's Function cell from the pin record WritePackagePins wrote for
+// it (the records stand in row order): what the function table did to the
+// pins' functions shows in the grid.
+void ReadPackageFunctions(HWND grid, const Tower* package);
 // The pad names of the package's "FOOTPRINT" PCB symbol in pin-name order;
 // empty when it names no library item that loads.
 std::vector<std::string> FootprintPadNames(const Tower* package);

@@ -149,6 +149,15 @@ std::uint32_t WritePackagePins(HWND grid, const Tower* package) {
   return static_cast<std::uint32_t>(read.size());
 }
 
+void ReadPackageFunctions(HWND grid, const Tower* package) {
+  std::vector<Tower*> pins = PinTowers(package);
+  const int rows = std::min(GridRows(grid), static_cast<int>(pins.size()));
+  for (int row = 0; row < rows; ++row)
+    CellBoxSetCellText(grid, kPackageFunctionColumn, row,
+                       FirstText(pins[static_cast<std::size_t>(row)], kFunctionAttribute).c_str());
+  for (Tower*& pin : pins) ReleaseTower(&pin);
+}
+
 std::vector<std::string> FootprintPadNames(const Tower* package) {
   const char* footprint = GetUserAttributeValue(package, "FOOTPRINT");
   const FoundPath found(footprint && *footprint ? FindFilePathInText(footprint) : nullptr);
