@@ -344,6 +344,9 @@ std::uint32_t RunNetlistImport(CurrentWindowData& w, const ImportExtensionRecord
   ReleaseTower(&oldGroup);
   ToggleNetsHiddenRatsnest(w.design);
   RebuildNetMembers();
+  // The view was drawn before the ratsnest's lines were built again: drawn
+  // anew, they show at once.
+  if (w.Window) RedrawView(w.Window);
   Docking_SendToPaneClient(Pane_ComponentBin, kPaneRefreshMessage, reinterpret_cast<WPARAM>(&w), 0);
   return result;
 }

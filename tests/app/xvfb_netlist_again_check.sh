@@ -7,7 +7,8 @@
 #     ("Map all" Yes gives R2 the same) and places the three parts; a track
 #     joins R1 and R2; "File", "Save As..." writes the project;
 #   - "Nets", "Re-import Current Netlist": the import log holds its two lines
-#     and no warning, the six pads stand where they stood, the mapping log is
+#     and no warning, the ratsnest is drawn as before, the six pads stand
+#     where they stood, the mapping log is
 #     written in the output folder a first start names (made by the import),
 #     and the board saved again lists as before;
 #   - "Import Net" of the same file: "File", "Close" asks whether to save the
@@ -141,6 +142,12 @@ else
 fi
 
 # ---- Re-import Current Netlist --------------------------------------------------------------------
+# The ratsnest's white lines of the nets the track leaves open (VOUT, GND),
+# counted in the view with the mouse off it.
+ratsnest_white() { count_colour "$VX" "$VY" "$VW" "$VH" FFFFFF; }
+mouse_off_view
+shoot
+RATS_BEFORE=$(ratsnest_white)
 # "Nets", "Re-import Current Netlist" and the import log read: reimport WHAT.
 reimport() {
   choose_from_menu 403 Nets r
@@ -149,7 +156,15 @@ reimport() {
 }
 reimport "Re-import Current Netlist"
 mouse_off_view
-shoot
+ratsnest_back() {
+  shoot
+  [ "$(ratsnest_white)" -ge $((RATS_BEFORE / 2)) ]
+}
+if [ "$RATS_BEFORE" -gt 30 ] && poll_for 50 ratsnest_back; then
+  passed "the ratsnest is drawn after the netlist is read again ($(ratsnest_white) white pixels, $RATS_BEFORE before)"
+else
+  failed "the ratsnest is not drawn after the netlist is read again ($(ratsnest_white) white pixels, $RATS_BEFORE before)"
+fi
 pads >"$WORK/pads.again"
 if cmp -s "$WORK/pads.first" "$WORK/pads.again"; then
   passed "the six pads stand where they stood"
