@@ -28,6 +28,7 @@
 #include "objects/selection_seams.h"
 #include "objects/type_codes.h"
 #include "objects/undo_seams.h"
+#include "schematic/symbol_under_pointer.h"
 #include "objects/view_seams.h"
 #include "platform/menus.h"
 #include "platform/user.h"
@@ -117,17 +118,13 @@ int CycleDimensionerUnits(UINT, HWND child) {
 
 namespace {
 
-// With nothing in hand, the placed symbol under the cursor takes the flag as
-// a step of its own that Undo takes back: the symbol as it was is kept as
-// the step's old version.
+// With nothing in hand, the placed symbol under the pointer (the one Query
+// and a click take there, as for the part keys) takes the flag as a step of
+// its own that Undo takes back: the symbol as it was is kept as the step's
+// old version. Beside a symbol, or nearer a neighbour's drawing, the
+// neighbour is not taken.
 int FlipSymbolAtCursor(HWND child, CurrentWindowData& w, std::uint32_t bit, const char* caption) {
-  Tower* found = w.design ? FindClosestSymbol(w.Cursor.x, w.Cursor.y, 1) : nullptr;
-  Tower* symbol = found ? GetAncestorTower(found, kTypeSchematicSymbolGroup) : nullptr;
-  if (found && TypeOf(found) == kTypeSchematicSymbolGroup) {
-    ReleaseTower(&symbol);
-    symbol = DuplicateTower(found);
-  }
-  ReleaseTower(&found);
+  Tower* symbol = w.design ? FindSymbolUnderPointer(w.MouseWorld, w.Cursor).symbol : nullptr;
   std::uint8_t* record = TypeOf(symbol) == kTypeSchematicSymbolGroup
                              ? ChildPayloadOfAtLeast(symbol, Type_SchematicSymbol, 4)
                              : nullptr;

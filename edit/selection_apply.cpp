@@ -228,6 +228,16 @@ pl3::Box CommitWire(SelectionInfo* s) {
   const auto* line = reinterpret_cast<const LinePayload*>(TowerPayload(s->workingCopy));
   pl3::Box box = BoxOf(s->workingCopy);
   UnionSelectionBox(&box, BoxOf(s->original));
+  // A wire put down as it stood (taken with a part that did not move, say)
+  // stays the page's own: removed and stored again it would give the step
+  // an Undo that changes nothing.
+  if (TowerEntity(s->original) && SameEntityTree(TowerEntity(s->original), TowerEntity(s->workingCopy))) {
+    DeleteTower(&s->workingCopy);
+    ClearSelectedFlag(s->original);
+    if (Display()) PutEntityOnDisplayList(Display(), s->original);
+    ReleaseTower(&s->original);
+    return box;
+  }
   // A wire drawn together to a point is only removed.
   if (line->x1 != line->x2 || line->y1 != line->y2)
     TouchedWires = NewLineSegment(TypeOf(s->workingCopy), TouchedWires, line->x1, line->y1, line->x2, line->y2,

@@ -294,7 +294,8 @@ void ChangeNetName(const Context& c) {
   }
   char* initial = DuplicateString(current.c_str());
   char* answer = ShowEnterTextDlg(kChangeCaption, "Enter net name", initial);
-  if (EnterTextDialogResult && answer) {
+  // OK on the name as it stood changes nothing and offers no Undo.
+  if (EnterTextDialogResult && answer && current != answer) {
     GhostSelectionInView(c.window, b);
     // The old text is kept for Undo in a step of its own: the attribute
     // stands on the page outside the selection, and a kind-17 locator's

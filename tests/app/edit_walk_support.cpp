@@ -3,24 +3,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <unordered_map>
 
+#include <gtest/gtest.h>
+
+#include "app/open_requests.h"
 #include "app/owner_drawn_menus.h"
 #include "edit/edit_modes.h"
 #include "edit/engine_seams.h"
 #include "edit/window_data.h"
+#include "objects/attribute_services.h"
 #include "objects/designators.h"
+#include "objects/locator_kinds.h"
 #include "objects/type_codes.h"
 #include "platform/dialog_hooks.h"
+#include "platform/kernel_files.h"
 #include "platform/mdi.h"
 #include "platform/menus.h"
 #include "platform/responder.h"
 #include "platform/user.h"
+#include "schematic/package_records.h"
 #include "schematic/schematic_records.h"
 #include "store/document_filing.h"
+#include "store/filing_seams.h"
 #include "store/tower.h"
 #include "tools/projectgen/design_listing.h"
 
@@ -126,6 +136,57 @@ Snapshot SnapshotBoard(const Tower* design) {
   return lines;
 }
 
+namespace {
+
+// The designator a snapshot line of a schematic's item is known by: a
+// placed symbol's or a package instance's, "-" for the rest.
+std::string SchematicTag(const Tower* item) {
+  std::string designator;
+  const std::uint16_t code = TowerEntity(item)->typeCode;
+  if (code == Type_PlacedSchematicSymbol) GetSymbolGateNames(item, &designator);
+  if (code == Type_PackageInstance) {
+    const char* text = GetAttributeValue(item, LocatorKind_DesignatorName);
+    designator = text ? text : "";
+  }
+  return designator.empty() ? "-" : designator;
+}
+
+}  // namespace
+
+Snapshot SnapshotSchematic(CurrentWindowData& block) {
+  Tower* schematic = block.design ? SchematicOf(block.design) : nullptr;
+  if (!schematic) return {};
+  Snapshot lines = projectgen::SchematicListing(schematic, block);
+  const Entity* root = TowerEntity(schematic);
+  Nodes nodes;
+  CollectNodes(root, &nodes);
+  auto add = [&](const Tower* item, const std::string& where) {
+    const Entity* e = TowerEntity(item);
+    lines.push_back("record " + std::to_string(e->typeCode) + " " + SchematicTag(item) + where + " " +
+                    Serialise(e, nodes));
+  };
+  for (NodeRef g = root->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
+    const TypeGroup* group = NodeAt<TypeGroup>(g);
+    if (LeftOut(group->typeCode)) continue;
+    ForEachChildRecord(schematic, group->typeCode, [&](const Tower* item) {
+      if (group->typeCode != Type_Page) return add(item, "");
+      // A page by its items, so that a step on one item changes its lines
+      // alone; the page's own bytes on a line of their own.
+      const std::string page = " p" + std::to_string(GetPageNumber(item));
+      const Entity* p = TowerEntity(item);
+      lines.push_back("record page" + page + " " + Hex(p, nodes, true));
+      for (NodeRef pg = p->firstChild; pg; pg = NodeAt<TypeGroup>(pg)->next) {
+        const TypeGroup* kind = NodeAt<TypeGroup>(pg);
+        if (LeftOut(kind->typeCode)) continue;
+        ForEachChildRecord(item, kind->typeCode, [&](const Tower* child) { add(child, page); });
+      }
+    });
+  }
+  ReleaseTower(&schematic);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 Change Differences(const Snapshot& before, const Snapshot& after) {
   Change change;
   std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(change.gone));
@@ -225,9 +286,6 @@ void Press(HWND view, const std::vector<std::uint16_t>& keys) {
 void Press(HWND view, std::uint16_t key) { Press(view, std::vector<std::uint16_t>{key}); }
 
 constexpr std::uint16_t kSpace = 32, kEnter = 13, kEscape = 27;
-// Space with a part in hand turns it over (Next Layer); F is Flip
-// Direction, which leaves a part as it is.
-constexpr std::uint16_t kTurnKey = 190, kFlipKey = 32;
 constexpr UINT kUndoItem = 2271, kRedoItem = 2273;
 
 std::string MenuItemText(HMENU menu, UINT id) {
@@ -286,7 +344,9 @@ void ChooseFromPickMenu(const std::string& word) {
 
 // Puts the target in the state; false (with why) when the program would
 // not take it so.
-bool Prepare(HWND view, const Target& t, Hold hold, Spot empty, std::string* why) {
+bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
+  HWND view = d.view;
+  const Spot empty = d.empty;
   // Where several items lie under the pointer the pick menu offers them:
   // the target is chosen from it.
   ChooseFromPickMenu(t.pickWord);
@@ -314,8 +374,8 @@ bool Prepare(HWND view, const Target& t, Hold hold, Spot empty, std::string* why
     case Hold::FlippedInHand:
       MouseTo(view, t.body);
       Press(view, kSpace);
-      if (hold == Hold::TurnedInHand) Press(view, kTurnKey);
-      if (hold == Hold::FlippedInHand) Press(view, kFlipKey);
+      if (hold == Hold::TurnedInHand) Press(view, d.turnKeys);
+      if (hold == Hold::FlippedInHand) Press(view, d.flipKeys);
       break;
     case Hold::PointerOver: MouseTo(view, t.body); break;
     case Hold::PointerBeside: MouseTo(view, t.beside); break;
@@ -440,7 +500,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   const std::string undoBefore = UndoItem(d.frame);
   pl3::ClearResponderRecords();
   std::string why;
-  if (!Prepare(d.view, t, hold, d.empty, &why)) {
+  if (!Prepare(d, t, hold, &why)) {
     Finish(d.view, false);
     // Where the target alone lies under the point, Space takes it without a
     // pick menu: that state cannot be had there, and the other holds walk it.
@@ -452,12 +512,25 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     return row;
   }
   AnswerDialogs(ok);
+  gPickLines.clear();
+  if (c.popupChoice && ok) ChooseFromPickMenu(c.popupChoice);
+  if (c.popupChoice && !ok)
+    pl3::SetMenuHook([](HMENU menu, HWND owner) {
+      for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        gPickLines += (gPickLines.empty() ? "" : " / ") + MenuItemText(menu, GetMenuItemID(menu, i));
+      (void)owner;
+      pl3::InjectKeyStroke(kEscape);
+    });
   if (byMenu)
     SendMessageA(d.frame, WM_COMMAND, c.menuId, 0);
   else
     Press(d.view, c.keys);
   pl3::PumpMessages();
   pl3::ClearDialogHooks();
+  pl3::ClearMenuHook();
+  // The pop-up's lines stand in the answer as a dialog's caption does.
+  const std::string popup = c.popupChoice ? gPickLines : std::string();
+  if (!popup.empty()) gDialogs += std::string(gDialogs.empty() ? "" : ", ") + "[" + popup + "]";
   const bool putDown = Finish(d.view, ok);
   if (!gDialogs.empty()) row.answer += " " + gDialogs;
   const std::string boxes = ErrorBoxes();
@@ -466,6 +539,14 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   if (!putDown) fail("still in hand after " + std::string(ok ? "Enter and a click" : "Escape"));
   const Snapshot after = d.snapshot();
   const Change change = Differences(before, after);
+  // PL3_EDIT_WALK_DEBUG prints each step's changed lines, for a developer
+  // following a finding.
+  if (std::getenv("PL3_EDIT_WALK_DEBUG")) {
+    std::printf("## %s | %s | %s | %s | %s\n", row.command.c_str(), row.road.c_str(), row.target.c_str(),
+                row.state.c_str(), row.answer.c_str());
+    for (const std::string& l : change.gone) std::printf("  - %s\n", Short(l).c_str());
+    for (const std::string& l : change.come) std::printf("  + %s\n", Short(l).c_str());
+  }
   const bool changed = !change.gone.empty() || !change.come.empty();
   // Cancel and Escape leave the design as it was: a dialog's Cancel, and
   // Escape on what is held. A command that puts its step down at once, or
@@ -560,6 +641,83 @@ void PrintRows(const std::vector<Row>& rows) {
                 r.target.c_str(), r.state.c_str(), r.answer.c_str(), r.ok ? "" : "FAULT: ", r.result.c_str(),
                 r.known ? (std::string(r.known->asDesigned ? " [by design: " : " [known: ") + r.known->fault + "]").c_str()
                         : "");
+}
+
+// ---- What the walk tests share ----------------------------------------------------------------
+
+std::vector<Command> CommandsToWalk(std::vector<Command> commands) {
+  const char* only = std::getenv("PL3_EDIT_WALK_COMMAND");
+  if (!only || !*only) return commands;
+  std::erase_if(commands, [only](const Command& c) { return std::string(c.name).find(only) == std::string::npos; });
+  return commands;
+}
+
+std::vector<KnownFault> KnownRows(const std::vector<KnownFault>& faults, const std::vector<KnownFault>& asDesigned) {
+  std::vector<KnownFault> rows = faults;
+  rows.insert(rows.end(), asDesigned.begin(), asDesigned.end());
+  return rows;
+}
+
+namespace {
+
+constexpr UINT kSaveItem = 286;
+
+HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)); }
+
+HWND OpenWorking(HWND frame, const std::string& file, const char* item, std::uint16_t type) {
+  SendOpenCommand(frame, pl3::ProgramPath(file).c_str(), item, type);
+  pl3::PumpMessages();
+  pl3::ClearResponderRecords();
+  HWND view = ActiveChild();
+  if (!view) return nullptr;
+  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(view), 0);
+  SetFocus(view);
+  pl3::PumpMessages();
+  return view;
+}
+
+}  // namespace
+
+void CloseView(HWND view) {
+  pl3::PushButtonAnswer(IDNO);
+  SendMessageA(view, WM_CLOSE, 0, 0);
+  pl3::PumpMessages();
+  while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNOCANCEL);
+}
+
+void OpenForWalk(Document& d, HWND frame, const std::string& pristine, const std::string& working, const char* item,
+                 std::uint16_t type, std::function<Snapshot(HWND view)> records) {
+  d.frame = frame;
+  auto open = [&d, frame, pristine, working, item, type] {
+    std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
+    d.view = OpenWorking(frame, working, item, type);
+  };
+  d.snapshot = [&d, records] { return d.view ? records(d.view) : Snapshot{}; };
+  d.reload = [&d, open] {
+    if (d.view && IsWindow(d.view)) CloseView(d.view);
+    open();
+  };
+  d.saveReopen = [&d, frame, working, item, type] {
+    SendMessageA(frame, WM_COMMAND, kSaveItem, 0);
+    pl3::PumpMessages();
+    pl3::ClearResponderRecords();
+    CloseView(d.view);
+    d.view = OpenWorking(frame, working, item, type);
+    return d.snapshot();
+  };
+  open();
+}
+
+void ExpectRows(const std::vector<Row>& rows, const std::vector<KnownFault>& known) {
+  for (const Row& r : rows)
+    EXPECT_TRUE(r.ok || r.known) << r.command << " (" << r.road << "), " << r.target << ", " << r.state << ", "
+                                 << r.answer << ": " << r.result;
+  if (std::getenv("PL3_EDIT_WALK_COMMAND")) return;
+  for (const KnownFault& k : known) {
+    const bool met = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.known == &k && !r.ok; });
+    EXPECT_TRUE(met) << k.command << ", " << k.target << ": no longer meets \"" << k.fault
+                     << "\": take it out of the known faults";
+  }
 }
 
 }  // namespace editwalk

@@ -11,6 +11,7 @@
 
 #include "platform/win_types.h"
 
+struct CurrentWindowData;
 struct Tower;
 
 namespace editwalk {
@@ -22,6 +23,12 @@ namespace editwalk {
 // saved view are left out: they are not the design.
 using Snapshot = std::vector<std::string>;
 Snapshot SnapshotBoard(const Tower* design);
+// A schematic the same way, from the window showing one of its pages: its
+// listing, then one "record" line for each item on each page (a placed
+// symbol's tagged by its designator, "record <code> <designator> p<page>
+// ..."), each package instance (tagged by its designator), definition and
+// other item under the schematic itself.
+Snapshot SnapshotSchematic(CurrentWindowData& block);
 
 // The lines only the one side holds, each counted as often as it stands.
 struct Change {
@@ -86,6 +93,9 @@ struct Command {
   bool actsAtOnce = false;          // it puts its step down itself: Escape after it gives nothing back
   bool flips = false;               // it turns a part over
   bool heldOnly = false;            // walked only with its item held (its key means another command at rest)
+  // A pop-up menu the command opens: answered with OK by its line holding
+  // this word ("" its first line), with Cancel by Escape. Null: none.
+  const char* popupChoice = nullptr;
 };
 
 // Rows the walk meets a known fault on: the command and the target ("*"
@@ -118,6 +128,11 @@ struct Document {
   std::function<void()> reload;            // the design as first opened, nothing in hand
   std::function<Snapshot()> saveReopen;    // saved, closed, opened again: its records
   Snapshot pristine;                       // the records as first opened
+  // The keys that turn and that flip an item held: on a board Space with a
+  // part in hand turns it over (Next Layer); a schematic mirrors a symbol
+  // with Shift+M.
+  std::vector<std::uint16_t> turnKeys{190};
+  std::vector<std::uint16_t> flipKeys{32};
 };
 
 // Walks every command over every target it names in every state, by menu
@@ -127,5 +142,24 @@ std::vector<Row> Walk(Document& document, const std::vector<Command>& commands, 
                       const std::vector<Hold>& states, const std::vector<KnownFault>& known);
 // The table, one row a line: command | road | target | state | answer | result.
 void PrintRows(const std::vector<Row>& rows);
+
+// ---- What the walk tests share ----------------------------------------------------------------
+
+// The commands walked: all, or those PL3_EDIT_WALK_COMMAND names (a part of
+// their name), for a developer following one command.
+std::vector<Command> CommandsToWalk(std::vector<Command> commands);
+// The known faults, then the rows done by design.
+std::vector<KnownFault> KnownRows(const std::vector<KnownFault>& faults, const std::vector<KnownFault>& asDesigned);
+// The document opened from a working copy of `pristine` (`working`, copied
+// anew at each reload) as File Open opens the project's item, its window
+// restored: `d.view`, `d.reload` and `d.saveReopen` set; `records` reads the
+// open design from the window. The caller checks `d.view`.
+void OpenForWalk(Document& d, HWND frame, const std::string& pristine, const std::string& working, const char* item,
+                 std::uint16_t type, std::function<Snapshot(HWND view)> records);
+// Closed as the user closes it, unsaved changes not kept.
+void CloseView(HWND view);
+// Each row ok or known, with what it found; and, when the whole walk ran,
+// each known row still met (a row whose mend landed is to be taken out).
+void ExpectRows(const std::vector<Row>& rows, const std::vector<KnownFault>& known);
 
 }  // namespace editwalk

@@ -42,9 +42,6 @@ using namespace editwalk;
 
 constexpr std::int32_t kThou = 36576;
 constexpr const char* kItem = "\\Walk?pcb";
-constexpr UINT kSaveItem = 286;
-
-HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow, WM_MDIGETACTIVE, 0, 0)); }
 
 CurrentWindowData* BoardBlock(HWND view) {
   return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(view, GWLP_USERDATA));
@@ -126,15 +123,6 @@ std::vector<Command> BoardCommands() {
   };
 }
 
-// The commands walked: all, or those PL3_EDIT_WALK_COMMAND names (a part of
-// their name), for a developer following one command.
-std::vector<Command> CommandsToWalk(std::vector<Command> commands) {
-  const char* only = std::getenv("PL3_EDIT_WALK_COMMAND");
-  if (!only || !*only) return commands;
-  std::erase_if(commands, [only](const Command& c) { return std::string(c.name).find(only) == std::string::npos; });
-  return commands;
-}
-
 // A band is not walked: every item of the board lies over the inner
 // planes, and a press there takes the plane.
 const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::PickMenu,    Hold::SpaceInHand,
@@ -169,13 +157,6 @@ const std::vector<KnownFault> kAsDesigned = {
      "Escape on a keepout held accepts the polygon edit, as the key table gives it", true},
 };
 
-// The known faults, then the rows done by design.
-std::vector<KnownFault> KnownRows() {
-  std::vector<KnownFault> rows = kKnownFaults;
-  rows.insert(rows.end(), kAsDesigned.begin(), kAsDesigned.end());
-  return rows;
-}
-
 class EditWalk : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -192,55 +173,16 @@ class EditWalk : public testing::Test {
   static inline bool ready = false;
 };
 
-// The working copy of the board opened as File Open opens it, restored.
-HWND OpenWorking(HWND frame, const std::string& file) {
-  SendOpenCommand(frame, pl3::ProgramPath(file).c_str(), kItem, kItemPcb);
-  pl3::PumpMessages();
-  pl3::ClearResponderRecords();
-  HWND view = ActiveChild();
-  if (!view) return nullptr;
-  SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(view), 0);
-  SetFocus(view);
-  pl3::PumpMessages();
-  return view;
-}
-
-// Closed as the user closes it, unsaved changes not kept.
-void CloseView(HWND view) {
-  pl3::PushButtonAnswer(IDNO);
-  SendMessageA(view, WM_CLOSE, 0, 0);
-  pl3::PumpMessages();
-  while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNOCANCEL);
-}
-
 TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
   std::vector<Row> rows;
-  const std::vector<KnownFault> known = KnownRows();
+  const std::vector<KnownFault> known = KnownRows(kKnownFaults, kAsDesigned);
   const std::string pristineFile = *pristine, workingFile = *working;
   EXPECT_TRUE(pl3test::RunProgramWith([&](HWND frame) {
     Document d;
-    d.frame = frame;
-    auto open = [&] {
-      std::filesystem::copy_file(pristineFile, workingFile, std::filesystem::copy_options::overwrite_existing);
-      d.view = OpenWorking(frame, workingFile);
-    };
-    d.snapshot = [&] {
-      const CurrentWindowData* w = d.view ? BoardBlock(d.view) : nullptr;
+    OpenForWalk(d, frame, pristineFile, workingFile, kItem, kItemPcb, [](HWND view) {
+      const CurrentWindowData* w = BoardBlock(view);
       return w ? SnapshotBoard(w->design) : Snapshot{};
-    };
-    d.reload = [&] {
-      if (d.view && IsWindow(d.view)) CloseView(d.view);
-      open();
-    };
-    d.saveReopen = [&] {
-      SendMessageA(frame, WM_COMMAND, kSaveItem, 0);
-      pl3::PumpMessages();
-      pl3::ClearResponderRecords();
-      CloseView(d.view);
-      d.view = OpenWorking(frame, workingFile);
-      return d.snapshot();
-    };
-    open();
+    });
     ASSERT_NE(d.view, nullptr) << "the board did not open";
     d.pristine = d.snapshot();
     // Left of the planes, level with the parts.
@@ -255,17 +197,7 @@ TEST_F(EditWalk, EveryCommandOnABoardChangesOnlyWhatItReachesAndUndoesExactly) {
     CloseView(d.view);
   }));
   PrintRows(rows);
-  for (const Row& r : rows)
-    EXPECT_TRUE(r.ok || r.known) << r.command << " (" << r.road << "), " << r.target << ", " << r.state << ", "
-                                 << r.answer << ": " << r.result;
-  if (std::getenv("PL3_EDIT_WALK_COMMAND")) return;
-  // Each known fault and each row done by design is still met: a row whose
-  // mend landed is taken out.
-  for (const KnownFault& k : known) {
-    const bool met = std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.known == &k && !r.ok; });
-    EXPECT_TRUE(met) << k.command << ", " << k.target << ": no longer meets \""
-                     << k.fault << "\": take it out of the known faults";
-  }
+  ExpectRows(rows, known);
 }
 
 }  // namespace

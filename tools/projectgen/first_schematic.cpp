@@ -22,12 +22,21 @@
 // bus has no port, so that its names do not leave it. Prints the view and
 // "loose <x1> <y1> <x2> <y2>", the loose wire's ends on page 3.
 //
+// pl3_projectgen walkschematic <file.p3p> <item> <library.p3l>: the first
+// schematic on page 1 with R9 a quarter turn (pin 1 end 12 steps right of
+// the middle), R10 mirrored (pin 1 end 20 steps right, its body running
+// back towards R9), a capacitor dropped below C1 and left unpackaged, and
+// threepages' bus pair R3 and R4 below; page 2 and page 3 as threepages
+// writes them. Page 1 is shown at 1/20 inch 7.5 pixels, its middle a
+// little right of and below the circuit's.
+//
 // pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l>: the same
 // three parts, unwired, each placed turned with its pin 1 end at the same
 // point: R1 a quarter turn (the placement 0 1 -1 0), R2 three quarters and
 // mirrored, C1 a half turn; printed as the first schematic prints them.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +151,11 @@ bool PlaceAndPackage(const char* library, const Tower* schematic, const Tower* p
     placed->tx = part.at.x - x;
     placed->ty = part.at.y - y;
   }
+  // A part of no designator stays unpackaged, as a drop leaves it.
+  if (!part.designator) {
+    ReleaseTower(&symbol);
+    return true;
+  }
   Tower* package = Package(library, part.library, schematic);
   Tower* instance = package ? InsertPackageInstance(package, part.designator) : nullptr;
   const bool packaged = instance && UpdateSymbolDesignator(symbol, package, instance, kDefaultInheritMode);
@@ -161,7 +175,9 @@ void AddWire(const Tower* page, pl3::Point from, pl3::Point to, std::uint16_t ty
   l.y1 = from.y;
   l.x2 = to.x;
   l.y2 = to.y;
-  ResolveEntitySizes(record.payload, type);
+  // A wire or a bus takes its half-width from the lines list, as a track
+  // does: the program writes it so when it puts one down.
+  ResolveEntitySizes(record.payload, Type_Track);
   Tower* stored = StoreGraphicRecord(page, &record, 0);
   ReleaseTower(&stored);
 }
@@ -188,6 +204,23 @@ void AddNetName(const Tower* page, const char* name, pl3::Point at, std::uint8_t
   ReleaseTower(&stored);
 }
 
+// The first schematic's net names, each on its wire.
+struct NetName {
+  const char* name;
+  pl3::Point at;
+};
+const NetName kFirstNets[] = {{"VIN", At(0, -4)}, {"VOUT", At(8, 0)}, {"GND", At(-8, 0)}};
+
+// The first schematic's wires (R1 R2 C1 as WriteFirstSchematic places them),
+// one leg of VOUT and of GND a segment, and their net names.
+void AddFirstWiring(const Tower* page) {
+  const pl3::Point legs[][2] = {{At(-2, -4), At(2, -4)},                         // VIN
+                                {At(8, -4), At(8, 4)}, {At(8, 4), At(3, 4)},     // VOUT
+                                {At(-3, 4), At(-8, 4)}, {At(-8, 4), At(-8, -4)}};  // GND
+  for (const auto& leg : legs) AddWire(page, leg[0], leg[1]);
+  for (const auto& net : kFirstNets) AddNetName(page, net.name, net.at);
+}
+
 }  // namespace
 
 namespace {
@@ -206,17 +239,7 @@ int WriteSchematicOfParts(const char* file, const char* item, const char* librar
   for (const Part& part : parts) {
     if (!PlaceAndPackage(library, schematic, page, part)) return 1;
   }
-  const pl3::Point legs[][2] = {{At(-2, -4), At(2, -4)},                         // VIN
-                                {At(8, -4), At(8, 4)}, {At(8, 4), At(3, 4)},     // VOUT
-                                {At(-3, 4), At(-8, 4)}, {At(-8, 4), At(-8, -4)}};  // GND
-  const struct {
-    const char* name;
-    pl3::Point at;
-  } nets[] = {{"VIN", At(0, -4)}, {"VOUT", At(8, 0)}, {"GND", At(-8, 0)}};
-  if (wired) {
-    for (const auto& leg : legs) AddWire(page, leg[0], leg[1]);
-    for (const auto& net : nets) AddNetName(page, net.name, net.at);
-  }
+  if (wired) AddFirstWiring(page);
   const int failed = FinishSchematic(file, item, schematic, block, kFirstZoom, At(0, 0));
   ActiveWindowData = nullptr;
   if (failed) return failed;
@@ -229,7 +252,7 @@ int WriteSchematicOfParts(const char* file, const char* item, const char* librar
     std::printf("body %s %d %d\n", part.designator, body.x, body.y);
   }
   if (wired)
-    for (const auto& net : nets) std::printf("net %s %d %d\n", net.name, net.at.x, net.at.y);
+    for (const auto& net : kFirstNets) std::printf("net %s %d %d\n", net.name, net.at.x, net.at.y);
   return 0;
 }
 
@@ -238,7 +261,7 @@ int WriteSchematicOfParts(const char* file, const char* item, const char* librar
 // pin 2 ends joined; with `port`, an IO port at the bus's foot takes the bus
 // on to the other pages.
 bool AddBusPair(const char* library, const Tower* schematic, const Tower* page, const char* first,
-                const char* second, const char* names[2], bool port) {
+                const char* second, const char* names[2], bool port, bool asEdited = false) {
   for (int i = 0; i < 2; ++i) {
     const Part part{i ? second : first, "RES", At(-6, 12 + 5 * i)};
     if (!PlaceAndPackage(library, schematic, page, part)) return false;
@@ -246,9 +269,30 @@ bool AddBusPair(const char* library, const Tower* schematic, const Tower* page, 
     AddNetName(page, names[i], At(-10, 12 + 5 * i));
   }
   AddWire(page, At(0, 12), At(0, 17));
+  // As the program leaves the bus after any step on its page: its legs
+  // joined into one, the port naming the members it takes.
+  if (asEdited) {
+    AddWire(page, At(-14, 12), At(-14, 20), Type_Bus);
+    const std::string members = std::string(1, names[0][0]) + "[" + (names[0] + 1) + ", " + (names[1] + 1) + "]";
+    if (port) AddNetName(page, members.c_str(), At(-14, 20), LocatorKind_IOPort);
+    return true;
+  }
   AddWire(page, At(-14, 12), At(-14, 17), Type_Bus);
   AddWire(page, At(-14, 17), At(-14, 20), Type_Bus);
   if (port) AddNetName(page, "", At(-14, 20), LocatorKind_IOPort);
+  return true;
+}
+
+// Page 3 of the three pages: a pair wired, a wire whose two ends meet
+// nothing and a net name on no wire.
+bool AddLoosePage(const char* library, const Tower* schematic, const Tower* page) {
+  const Part pair[2] = {{"R7", "RES", At(-8, -4)}, {"R8", "RES", At(-8, 4)}};
+  for (const Part& part : pair)
+    if (!PlaceAndPackage(library, schematic, page, part)) return false;
+  AddWire(page, At(-8, -4), At(-8, 4));
+  AddWire(page, At(-2, -4), At(-2, 4));
+  AddWire(page, At(6, -4), At(14, -4));
+  AddNetName(page, "SPARE", At(10, 8));
   return true;
 }
 
@@ -267,35 +311,69 @@ int WriteTurnedSchematic(const char* file, const char* item, const char* library
                                false);
 }
 
-int WriteThreePageSchematic(const char* file, const char* item, const char* library, bool fault) {
+namespace {
+
+// A new schematic of three pages, filled by `fill` (the schematic and its
+// pages), written with page 1 shown at the zoom about the point. 0, or 1
+// after a message.
+int WriteThreePages(const char* file, const char* item,
+                    const std::function<bool(const Tower* schematic, const Tower* const pages[3])>& fill,
+                    std::int32_t zoom, pl3::Point centre) {
   Tower* schematic = nullptr;
   CurrentWindowData* block = BeginSchematic(&schematic);
   if (!block) return 1;
   ActiveWindowData = block;
   NetFS_Initialise();
-  const Tower* first = block->design;
   Tower* second = NewPage(schematic);
   Tower* third = NewPage(schematic);
-  const char* names[2] = {"D0", "D1"};
-  bool built = second && third && AddBusPair(library, schematic, first, "R3", "R4", names, !fault) &&
-               AddBusPair(library, schematic, second, "R5", "R6", names, true);
-  // Page 3: a pair wired, a wire whose two ends meet nothing and a net name
-  // on no wire.
-  if (built) {
-    const Part pair[2] = {{"R7", "RES", At(-8, -4)}, {"R8", "RES", At(-8, 4)}};
-    for (const Part& part : pair) built = built && PlaceAndPackage(library, schematic, third, part);
-    AddWire(third, At(-8, -4), At(-8, 4));
-    AddWire(third, At(-2, -4), At(-2, 4));
-    AddWire(third, At(6, -4), At(14, -4));
-    AddNetName(third, "SPARE", At(10, 8));
-  }
+  const Tower* const pages[3] = {block->design, second, third};
+  const bool built = second && third && fill(schematic, pages);
   for (Tower** t : {&second, &third}) ReleaseTower(t);
   if (!built) return 1;
-  const int failed = FinishSchematic(file, item, schematic, block, kFirstZoom, At(0, 0));
+  const int failed = FinishSchematic(file, item, schematic, block, zoom, centre);
   ActiveWindowData = nullptr;
+  return failed;
+}
+
+}  // namespace
+
+int WriteThreePageSchematic(const char* file, const char* item, const char* library, bool fault) {
+  const int failed = WriteThreePages(
+      file, item,
+      [&](const Tower* schematic, const Tower* const pages[3]) {
+        const char* names[2] = {"D0", "D1"};
+        return AddBusPair(library, schematic, pages[0], "R3", "R4", names, !fault) &&
+               AddBusPair(library, schematic, pages[1], "R5", "R6", names, true) &&
+               AddLoosePage(library, schematic, pages[2]);
+      },
+      kFirstZoom, At(0, 0));
   if (failed) return failed;
   std::printf("loose %d %d %d %d\n", At(6, -4).x, At(6, -4).y, At(14, -4).x, At(14, -4).y);
   return 0;
+}
+
+int WriteWalkSchematic(const char* file, const char* item, const char* library) {
+  // Page 1: the first schematic, R9 a quarter turn with R10 mirrored two
+  // steps right of it, a capacitor dropped and not packaged below C1, and a
+  // bus pair whose port takes D0 and D1 to page 2.
+  const Part parts[] = {{"R1", "RES", At(-8, -4)},
+                        {"R2", "RES", At(2, -4)},
+                        {"C1", "CAP", At(-3, 4)},
+                        {"R9", "RES", At(12, 0), pl3::R90},
+                        {"R10", "RES", At(20, 0), pl3::kIdentityTransform, true},
+                        {nullptr, "CAP", At(-3, 9)}};
+  return WriteThreePages(
+      file, item,
+      [&](const Tower* schematic, const Tower* const pages[3]) {
+        for (const Part& part : parts)
+          if (!PlaceAndPackage(library, schematic, pages[0], part)) return false;
+        AddFirstWiring(pages[0]);
+        const char* names[2] = {"D0", "D1"};
+        return AddBusPair(library, schematic, pages[0], "R3", "R4", names, true, true) &&
+               AddBusPair(library, schematic, pages[1], "R5", "R6", names, true, true) &&
+               AddLoosePage(library, schematic, pages[2]);
+      },
+      2 * kFirstZoom, At(3, 7));
 }
 
 }  // namespace projectgen

@@ -72,6 +72,11 @@
 //   pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault] three
 //       pages whose bus an IO port takes from page 1 to page 2, and loose
 //       ends on page 3 (tools/projectgen/first_schematic.cpp).
+//   pl3_projectgen walkschematic <file.p3p> <item> <library.p3l> the first
+//       schematic grown to three pages for the edit walk: a quarter-turned R9
+//       beside a mirrored R10, a capacitor left unpackaged, the bus pairs of
+//       threepages on pages 1 and 2 (D0 and D1 named on both) and page 3's
+//       loose ends (tools/projectgen/first_schematic.cpp).
 //   pl3_projectgen turnedschematic <file.p3p> <item> <library.p3l> its three
 //       parts alone, turned a quarter (R1), three quarters and mirrored (R2)
 //       and a half (C1), so that the listing can be held to fixed lines.
@@ -560,6 +565,7 @@ constexpr WriterMode kWriterModes[] = {
     {"pinswap", false},       {"packagemanager", false}, {"statusboard", false}, {"board", false},
     {"parts", false},         {"padlibrary", false},    {"schsymbol", false},    {"footprint", false},
     {"symbol", false},        {"firstschematic", false}, {"turnedschematic", false}, {"threepages", false},
+    {"walkschematic", false},
     {"innerplanes", false},   {"editwalk", false},      {"merge", false},         {"packagesymbol", true},  {"definitions", true},
     {"mapping", true},
 };
@@ -648,6 +654,8 @@ int main(int argc, char** argv) {
     return projectgen::WriteThreePageSchematic(argv[2], argv[3], argv[4], argc == 6);
   if (argc == 5 && std::strcmp(argv[1], "turnedschematic") == 0)
     return projectgen::WriteTurnedSchematic(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "walkschematic") == 0)
+    return projectgen::WriteWalkSchematic(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "parts") == 0) return projectgen::WritePartsLibrary(argv[2]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "statusboard") == 0)
     return projectgen::WriteStatusBoard(argv[2], argv[3], argc == 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 2);
@@ -668,6 +676,7 @@ int main(int argc, char** argv) {
                "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
                "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault]\n"
+               "       pl3_projectgen walkschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen definitions <file.p3p> <item> <library.p3l> <symbol> [taller]\n"
                "       pl3_projectgen mapping <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen padlibrary|footprint|symbol|schsymbol <library.p3l> <item>\n"

@@ -170,6 +170,8 @@ int WriteTurnedSchematic(const char* file, const char* item, const char* library
 // The threepages mode (tools/projectgen/first_schematic.cpp): three pages
 // joined by a bus and its IO ports; with `fault` page 1's bus has no port.
 int WriteThreePageSchematic(const char* file, const char* item, const char* library, bool fault);
+// The walkschematic mode (tools/projectgen/first_schematic.cpp).
+int WriteWalkSchematic(const char* file, const char* item, const char* library);
 // FILES[0] written with the items of FILES[1..COUNT-1].
 int MergeProjects(int count, char** files);
 // The project written again with a "linkfile" of the text in the item's
