@@ -509,7 +509,9 @@ void PasteChild(HWND window, PasteContext& c, const Tower* child, SelectionInfo*
   record->workingCopy = copy;
   Entity* e = TowerEntity(copy);
   const pl3::Point handle = GetItemHandlePoint(window, copy);
-  const pl3::Point at{c.w.Cursor.x + handle.x - c.origin.x, c.w.Cursor.y + handle.y - c.origin.y};
+  // The handle's offset from the block's origin, taken first: a handle far
+  // out on the page and the cursor together pass the range of a coordinate.
+  const pl3::Point at{c.w.Cursor.x + (handle.x - c.origin.x), c.w.Cursor.y + (handle.y - c.origin.y)};
   ShiftPastedRecord(c, record);
   if (e->typeCode == kTypeSchematicSymbol) {
     if (std::uint8_t* info = ChildPayloadOfAtLeast(copy, Type_SchematicSymbol, 8)) {

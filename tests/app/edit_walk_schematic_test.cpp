@@ -192,6 +192,22 @@ std::vector<Command> SchematicCommands() {
   };
 }
 
+// The page commands and Paste act on the schematic, not on an item: walked
+// with a part picked and with nothing held.
+std::vector<Command> PageCommands() {
+  Command remove{"Delete Page", 2341, {}, Reach::DesignWide, Reach::DesignWide, {"R9"}, true};
+  remove.confirms = true;
+  return {
+      {"New Page", 2289, {17, 33}, Reach::DesignWide, Reach::DesignWide, {"R9"}, true},
+      {"Copy Page", 2366, {}, Reach::DesignWide, Reach::DesignWide, {"R9"}, true},
+      remove,
+      {"Move Page Down", 2343, {16, 34}, Reach::DesignWide, Reach::DesignWide, {"R9"}, true},
+      // The clipboard holds what the Copy rows copied last.
+      {"Paste", 2270, {17, 86}, Reach::DesignWide, Reach::DesignWide, {"R9"}},
+  };
+}
+const std::vector<Hold> kPageStates = {Hold::ClickBody, Hold::PointerEmpty};
+
 const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hold::PickMenu,
                                    Hold::SpaceInHand,   Hold::TurnedInHand,  Hold::FlippedInHand,
                                    Hold::PointerOver,   Hold::PointerBeside, Hold::PointerEmpty};
@@ -213,11 +229,11 @@ const std::vector<KnownFault> kKnownFaults = {
      "without its gate's use in the package instance"},
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::FlippedInHand}, "put down on side",
      "F4 with a part mirrored in hand unpackages it and drops the mirror"},
-    // F4 on an unpackaged part sets the package tool's click state before
-    // its pop-up; Escape on the pop-up leaves it, and the next click on an
-    // item (here the net name) does not pick it.
+    // The step after the F4 rows: F4 over the unpackaged capacitor (its
+    // pop-up answered), then over nothing, and the next click on the net
+    // name does not pick it (F4 sets the package tool's click state).
     {"Edit Attribute", "VIN name", {Hold::ClickBody}, "state not reached: nothing was taken",
-     "after F4's pop-up is dismissed with Escape the next click does not pick the item under it"},
+     "after F4 over an unpackaged part and over nothing, the next click on an item does not pick it"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.
@@ -235,8 +251,18 @@ const std::vector<KnownFault> kAsDesigned = {
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::PointerOver}, "no Undo named for the step",
      "F4 unpackages the part under the pointer and clears the schematic's undo history, as the package tool does",
      true},
+    // The page commands change the pages, not a page's items: the history
+    // (each page's own) keeps no step of them.
+    {"New Page", "*", {}, "no Undo named for the step", "a new page is no undo step", true},
+    {"Copy Page", "*", {}, "no Undo named for the step", "a copied page is no undo step", true},
+    {"Delete Page", "*", {}, "no Undo named for the step", "a page deleted is no undo step", true},
+    {"Move Page Down", "*", {}, "no Undo named for the step", "a page moved is no undo step", true},
     {"Edit, Copy", "*", {}, "no Undo named for the step",
      "the copy put down is annotated, packaged anew as Auto Annotate Copied Symbols asks, and packaging clears the "
+     "schematic's undo history",
+     true},
+    {"Paste", "*", {}, "no Undo named for the step",
+     "the part pasted is annotated, packaged anew as Auto Annotate Copied Symbols asks, and packaging clears the "
      "schematic's undo history",
      true},
 };
@@ -280,7 +306,10 @@ TEST_F(SchematicEditWalk, EveryCommandOnASchematicChangesOnlyWhatItReachesAndUnd
     GetClientRect(d.view, &client);
     std::printf("view %ldx%ld, empty at %d,%d\n", static_cast<long>(client.right), static_cast<long>(client.bottom),
                 d.empty.x, d.empty.y);
-    rows = Walk(d, CommandsToWalk(SchematicCommands()), Targets(d.view, d.pristine), kStates, known);
+    const std::vector<Target> targets = Targets(d.view, d.pristine);
+    rows = Walk(d, CommandsToWalk(SchematicCommands()), targets, kStates, known);
+    const std::vector<Row> pages = Walk(d, CommandsToWalk(PageCommands()), targets, kPageStates, known);
+    rows.insert(rows.end(), pages.begin(), pages.end());
     CloseView(d.view);
   }));
   PrintRows(rows);

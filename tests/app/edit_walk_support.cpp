@@ -521,6 +521,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
       (void)owner;
       pl3::InjectKeyStroke(kEscape);
     });
+  if (c.confirms) pl3::PushButtonAnswer(ok ? IDYES : IDNO);
   if (byMenu)
     SendMessageA(d.frame, WM_COMMAND, c.menuId, 0);
   else
@@ -531,6 +532,12 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   // The pop-up's lines stand in the answer as a dialog's caption does.
   const std::string popup = c.popupChoice ? gPickLines : std::string();
   if (!popup.empty()) gDialogs += std::string(gDialogs.empty() ? "" : ", ") + "[" + popup + "]";
+  // The box asked, its answer taken; an answer it did not take is let go.
+  if (c.confirms) {
+    const bool asked = pl3::PendingAnswerCount() == 0;
+    while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNO);
+    if (asked) gDialogs += std::string(gDialogs.empty() ? "" : ", ") + (ok ? "[Yes]" : "[No]");
+  }
   const bool putDown = Finish(d.view, ok);
   if (!gDialogs.empty()) row.answer += " " + gDialogs;
   const std::string boxes = ErrorBoxes();

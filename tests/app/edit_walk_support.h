@@ -96,6 +96,9 @@ struct Command {
   // A pop-up menu the command opens: answered with OK by its line holding
   // this word ("" its first line), with Cancel by Escape. Null: none.
   const char* popupChoice = nullptr;
+  // A Yes/No box the command asks before it acts: answered Yes with OK, No
+  // with Cancel.
+  bool confirms = false;
 };
 
 // Rows the walk meets a known fault on: the command and the target ("*"
