@@ -229,6 +229,7 @@ const char* HoldName(Hold hold) {
     case Hold::PointerOver: return "pointer over";
     case Hold::PointerBeside: return "pointer beside";
     case Hold::PointerEmpty: return "pointer on empty";
+    case Hold::EditInHand: return "in hand (Edit)";
   }
   return "?";
 }
@@ -287,6 +288,11 @@ void Press(HWND view, std::uint16_t key) { Press(view, std::vector<std::uint16_t
 
 constexpr std::uint16_t kSpace = 32, kEnter = 13, kEscape = 27;
 constexpr UINT kUndoItem = 2271, kRedoItem = 2273;
+constexpr UINT kEditItem = 2256;
+// The frame the walk's document stands in: the Edit menu's items go to it.
+HWND gFrame = nullptr;
+// A plane's lines in a snapshot (the listing has none of its own).
+constexpr const char* kPlaneLines = "record 8 - ";
 
 std::string MenuItemText(HMENU menu, UINT id) {
   MENUITEMINFOA info{};
@@ -380,6 +386,13 @@ bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
     case Hold::PointerOver: MouseTo(view, t.body); break;
     case Hold::PointerBeside: MouseTo(view, t.beside); break;
     case Hold::PointerEmpty: MouseTo(view, empty); break;
+    case Hold::EditInHand:
+      // The Edit menu's Edit arms the pick; the click on the item takes it.
+      MouseTo(view, t.body);
+      SendMessageA(gFrame, WM_COMMAND, kEditItem, 0);
+      pl3::PumpMessages();
+      Click(view, t.body);
+      break;
   }
   pl3::ClearMenuHook();
   if (Holds(hold) && !InHand(view)) {
@@ -433,17 +446,21 @@ std::string Telling(const std::vector<std::string>& lines) {
   return Short(lines.front());
 }
 
-std::string OutOfReach(const Change& change, const Target* target, Reach reach) {
+std::string OutOfReach(const Change& change, const Target* target, Reach reach, const char* adds = nullptr) {
   if (reach == Reach::DesignWide) return "";
   if (reach == Reach::None || !target) {
     if (!change.gone.empty()) return "changed with nothing to act on: - " + Telling(change.gone);
     if (!change.come.empty()) return "changed with nothing to act on: + " + Telling(change.come);
     return "";
   }
+  // An item the command puts down beside its target is new: it may come, never go.
+  const auto added = [adds](const std::string& line) {
+    return adds && line.compare(0, std::strlen(adds), adds) == 0;
+  };
   for (const std::string& line : change.gone)
     if (!Owns(*target, line)) return "changed beyond its reach: - " + Short(line);
   for (const std::string& line : change.come)
-    if (!Owns(*target, line)) return "changed beyond its reach: + " + Short(line);
+    if (!Owns(*target, line) && !added(line)) return "changed beyond its reach: + " + Short(line);
   return "";
 }
 
@@ -567,7 +584,12 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     return row;
   }
   const Reach reach = ReachIn(c, hold);
-  const std::string out = OutOfReach(change, hold == Hold::PointerEmpty || hold == Hold::PointerBeside ? nullptr : &t, reach);
+  // A band takes every unlocked plane it meets with the item: the planes
+  // are held too.
+  Target held = t;
+  if (hold == Hold::Band) held.owns.push_back(kPlaneLines);
+  const std::string out =
+      OutOfReach(change, hold == Hold::PointerEmpty || hold == Hold::PointerBeside ? nullptr : &held, reach, c.adds);
   if (!out.empty()) fail(out);
   // A part flipped in hand stays flipped through whatever the command does
   // but flip it back.
@@ -609,6 +631,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
 std::vector<Row> Walk(Document& d, const std::vector<Command>& commands, const std::vector<Target>& targets,
                       const std::vector<Hold>& states, const std::vector<KnownFault>& known) {
   std::vector<Row> rows;
+  gFrame = d.frame;
   for (const Command& c : commands) {
     bool checkSaved = true;
     for (const char* name : c.targets) {

@@ -60,6 +60,7 @@ enum class Hold {
   PointerOver,    // nothing held, the pointer over it
   PointerBeside,  // nothing held, the pointer a little beside it
   PointerEmpty,   // nothing held, the pointer over empty board
+  EditInHand,     // in hand after the Edit menu's Edit and a click on it
 };
 const char* HoldName(Hold hold);
 bool Holds(Hold hold);
@@ -99,6 +100,7 @@ struct Command {
   // A Yes/No box the command asks before it acts: answered Yes with OK, No
   // with Cancel.
   bool confirms = false;
+  const char* adds = nullptr;       // the beginning of the lines of an item it puts down beside its target (a via)
 };
 
 // Rows the walk meets a known fault on: the command and the target ("*"

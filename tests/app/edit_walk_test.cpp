@@ -67,12 +67,15 @@ Target Part(HWND view, const char* designator, double x, double y, double degree
   const double along = bottom ? 50 : -50, across = bottom ? -55 : 55;
   Target t;
   t.name = std::string(designator) + " " + std::to_string(static_cast<int>(degrees)) + (bottom ? " bottom" : " top");
-  t.body = PixelOf(view, x + along * c, y - 50 * s);
+  const double padX = x + along * c, padY = y - 50 * s;
+  t.body = PixelOf(view, padX, padY);
   t.beside = besideAlong ? PixelOf(view, x + 2 * along * c, y - 100 * s) : PixelOf(view, x - 55 * s, y + across * c);
   // Its designator over its middle.
   t.pick = PixelOf(view, x, y);
-  t.bandFrom = PixelOf(view, x - 90, y - 90);
-  t.bandTo = PixelOf(view, x + 90, y + 90);
+  // A band meets whatever it touches: a small one over pad 1 takes the
+  // part and no neighbour.
+  t.bandFrom = PixelOf(view, padX - 12, padY - 12);
+  t.bandTo = PixelOf(view, padX + 12, padY + 12);
   t.owns = {std::string("symbol ") + designator + " ", std::string("text ") + designator + " ",
             std::string("record 106 ") + designator + " ", "definition "};
   t.pickWord = designator;
@@ -86,15 +89,19 @@ std::vector<Target> Targets(HWND view) {
   targets[2].owns.push_back("record 130 ");
   // The top layer's VIN track from R1.2 (-100, -100) to the first via (-50,
   // -100); beside it is right of R1's outline (which runs to -62.5 and
-  // -137.5: a press inside it is on R1's body).
-  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -50, -130), PixelOf(view, -90, -115),
-               PixelOf(view, -40, -85), {"record 1 - "}, "Track"};
-  Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -75, -125),
-             PixelOf(view, -25, -75), {"record 7 - "}, "Via"};
-  Target text{"text WALK", PixelOf(view, -240, -205), PixelOf(view, -240, -205), PixelOf(view, -240, -150), PixelOf(view, -280, -260),
-              PixelOf(view, -140, -180), {"record 5 - "}, "Text"};
-  Target keepout{"keepout", PixelOf(view, 200, -200), PixelOf(view, 200, -200), PixelOf(view, 180, -140), PixelOf(view, 185, -245),
-                 PixelOf(view, 275, -155), {"record 41 - ", "keepout 41 "}, "Keepout"};
+  // -137.5: a press inside it is on R1's body). Each band touches its item
+  // alone: the track's between R1's pad and the via's land, the via's on
+  // the far side of its land from the tracks, the text's over its first
+  // letters (from off the text: a press on a text takes it), the keepout's
+  // over its left edge.
+  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -50, -130), PixelOf(view, -84, -110),
+               PixelOf(view, -67, -90), {"record 1 - "}, "Track"};
+  Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -62, -124),
+             PixelOf(view, -38, -110), {"record 7 - "}, "Via"};
+  Target text{"text WALK", PixelOf(view, -240, -205), PixelOf(view, -240, -205), PixelOf(view, -240, -150), PixelOf(view, -270, -215),
+              PixelOf(view, -235, -195), {"record 5 - "}, "Text"};
+  Target keepout{"keepout", PixelOf(view, 200, -200), PixelOf(view, 200, -200), PixelOf(view, 180, -140), PixelOf(view, 185, -215),
+                 PixelOf(view, 210, -190), {"record 41 - ", "record 42 - ", "record 43 - ", "record 49 - ", "keepout "}, "Keepout"};
   targets.insert(targets.end(), {track, via, text, keepout});
   return targets;
 }
@@ -103,39 +110,95 @@ std::vector<Target> Targets(HWND view) {
 // walked on.
 std::vector<Command> BoardCommands() {
   const char* parts[] = {"R3 45 top", "R4 90 top", "C1 0 bottom", "C5 135 bottom"};
+  const char *track = "VIN top track", *via = "via", *text = "text WALK", *keepout = "keepout";
   return {
-      {"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], "text WALK"}},
+      {"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], text}},
       {"Rotate Anticlockwise", 2006, {188}, Reach::Held, Reach::None, {parts[0], parts[3]}},
       // Flip Direction reverses a track's or an arc's run; a part keeps its side.
-      {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}},
-      // Space with a part in hand turns it over (at rest it picks).
-      {"Next Layer", 428, {32}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3]}, false, true, true},
+      {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], track}},
+      // Space with an item in hand turns it over or takes it to the next
+      // layer (at rest it picks).
+      {"Next Layer", 428, {32}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], track},
+       false, true, true},
       {"Rotate (Set Angle)", 2041, {191}, Reach::Held, Reach::None, {parts[0], parts[2]}},
-      {"Delete", 427, {46}, Reach::Held, Reach::AtPointer,
-       {parts[0], parts[1], parts[2], parts[3], "VIN top track", "via", "text WALK", "keepout"}, true},
-      {"Edit Size", 2029, {87}, Reach::Held, Reach::None, {"VIN top track", "via", "text WALK"}},
-      {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {"VIN top track", "text WALK", "keepout"}, false, false, true},
+      {"Delete", 427, {46}, Reach::Held, Reach::AtPointer, {parts[0], parts[1], parts[2], parts[3], track, via, text, keepout},
+       true},
+      // The Edit menu's Delete: with nothing held it arms the pick, and the
+      // click that follows deletes what it lands on.
+      {"Delete (Edit menu)", 2258, {}, Reach::Held, Reach::AtPointer, {parts[0], track, keepout}, true},
+      // The Edit menu's Edit on what is held leaves it in hand as it is.
+      {"Edit", 2256, {}, Reach::Held, Reach::None, {parts[0], track}},
+      {"Edit Size", 2029, {87}, Reach::Held, Reach::None, {track, via, text}},
+      // The Options menus' size steps; Home and End at rest are the
+      // ratsnest keys.
+      {"Next Size", 430, {107}, Reach::Held, Reach::None, {track, text}},
+      {"Previous Size", 431, {109}, Reach::Held, Reach::None, {text}},
+      {"First Size", 2027, {36}, Reach::Held, Reach::None, {via}, false, false, true},
+      {"Last Size", 2028, {35}, Reach::Held, Reach::None, {track}, false, false, true},
+      {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {parts[3], track, text, keepout}, false, false, true},
       {"Toggle Designator", 2003, {16, 68}, Reach::Held, Reach::None, {parts[1], parts[2]}},
+      // Fix Symbol sets the fixed flag at once and ends what is in hand.
+      {"Fix Symbol", 2042, {}, Reach::Held, Reach::None, {parts[0], parts[2]}, true, false, true},
+      // M (Move) takes the selection up again by its origin; at rest M is
+      // nothing on a board.
+      {"Move", 426, {77}, Reach::Held, Reach::None, {parts[1], track, text}, false, false, true},
+      // The Options menu's Copy (Insert in hand) puts a copy down and keeps
+      // the original in hand.
+      {"Copy (Options)", 429, {45}, Reach::DesignWide, Reach::None, {parts[0], via}, false, false, true},
+      {"Angle Assist", 295, {65}, Reach::None, Reach::None, {track}, false, false, true},
+      {"Insert Via", 2432, {}, Reach::Held, Reach::None, {track}, false, false, true, "record 7 - "},
+      // X at rest is Insert Text.
+      {"Horizontal Alignment", 443, {88}, Reach::Held, Reach::None, {text}, false, false, true},
+      {"Vertical Alignment", 444, {89}, Reach::Held, Reach::None, {text}},
+      {"Mirror Text", 2040, {16, 77}, Reach::Held, Reach::None, {text}},
+      {"Wiring Keepout", 2653, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Via Keepout", 2654, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Placement Keepout", 2652, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Keepout", 2649, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Toggle Add/Move Vertex", 2004, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Accept Polygon", 436, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Remove Vertex", 422, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
+      {"Accept", 425, {13}, Reach::Held, Reach::None, {parts[0], track, keepout}, true, false, true},
+      {"Cancel", 424, {27}, Reach::None, Reach::None, {parts[0], track}, false, false, true},
       {"Edit Symbol Attributes", 2438, {118}, Reach::Held, Reach::AtPointer, {parts[0], parts[2]}},
-      {"Rip-up Track", 2447, {8}, Reach::Held, Reach::AtPointer, {"VIN top track"}, true},
-      {"Cut", 0, {17, 88}, Reach::Held, Reach::None, {parts[0], "VIN top track"}, true},
+      {"Rip-up Track", 2447, {8}, Reach::Held, Reach::AtPointer, {track}, true},
+      {"Cut", 0, {17, 88}, Reach::Held, Reach::None, {parts[0], track}, true},
       {"Copy", 2257, {17, 67}, Reach::None, Reach::None, {parts[0]}, true},
   };
 }
 
-// A band is not walked: every item of the board lies over the inner
-// planes, and a press there takes the plane.
-const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::PickMenu,    Hold::SpaceInHand,
-                                   Hold::TurnedInHand,  Hold::FlippedInHand, Hold::PointerOver,
+const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hold::PickMenu,    Hold::SpaceInHand,
+                                   Hold::EditInHand,    Hold::TurnedInHand,  Hold::FlippedInHand, Hold::PointerOver,
                                    Hold::PointerBeside, Hold::PointerEmpty};
 
 // Rows the walk meets a fault on that is being mended elsewhere: each is
 // switched off here when its mend lands (the walk says which no longer fail).
-const std::vector<Hold> kInHand = {Hold::ClickBody, Hold::PickMenu, Hold::SpaceInHand, Hold::TurnedInHand,
-                                   Hold::FlippedInHand};
+const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold::PickMenu,     Hold::SpaceInHand,
+                                   Hold::EditInHand,   Hold::TurnedInHand, Hold::FlippedInHand};
 const std::vector<KnownFault> kKnownFaults = {
     // Found by the walk, not yet mended:
-    // None known today.
+    // A band takes every plane it meets with the item (below). The band's
+    // grab chooses a corner of each plane and writes it into the plane's
+    // record in the design (its edit index), so that the band's items put
+    // down unmoved change the planes with no Undo, Escape leaves them
+    // changed, and Undo of a step on them does not give the index back.
+    {"*", "*", {Hold::Band}, "no Undo named for the step",
+     "a band that took a plane, put down unmoved, leaves the plane's edit index changed with no Undo"},
+    {"*", "*", {Hold::Band}, "changed with nothing to act on",
+     "a band that took a plane, put down unmoved, leaves the plane's edit index changed"},
+    {"*", "*", {Hold::Band}, "changed by Cancel/Escape: - record 8 ",
+     "Escape on a band that took a plane leaves the plane's edit index changed"},
+    {"*", "*", {Hold::Band}, "Undo does not give back the design: - record ",
+     "Undo of a step on a band that took a plane or a keepout does not give its edit index back"},
+    // Next Layer on a track and the planes a band took changes the record of
+    // the part at the track's end (R1).
+    {"Next Layer", "VIN top track", {Hold::Band}, "changed beyond its reach: - record 106 R1 ",
+     "Next Layer on a banded track and planes changes the part at the track's end"},
+    // The Edit menu's Edit and a click on a keepout's edge takes its nearest
+    // corner to the pointer in the design itself: the step after is undone
+    // to the moved corner.
+    {"*", "keepout", {Hold::EditInHand}, "Undo does not give back the design",
+     "a keepout taken by Edit, Edit has its nearest corner moved to the pointer outside the undo history"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.
@@ -153,8 +216,24 @@ const std::vector<KnownFault> kAsDesigned = {
     // is a polygon edited, and Escape then reaches Accept Polygon (Cancel
     // gives the key up to it), which puts down the corner the pick took to
     // the pointer.
-    {"Set Layer", "keepout", kInHand, "changed by Cancel/Escape",
+    {"*", "keepout", kInHand, "changed by Cancel/Escape",
      "Escape on a keepout held accepts the polygon edit, as the key table gives it", true},
+    // Toggle Add/Move Vertex makes each click and Enter add a corner; only
+    // Escape (Accept Polygon) ends the edit.
+    {"Toggle Add/Move Vertex", "keepout", kInHand, "still in hand after Enter and a click",
+     "in add-corner mode Enter and a click add corners; Escape accepts the polygon", true},
+    // Fix Symbol sets the part's fixed flag and ends the operation: it is
+    // kept out of the undo history, and a turn or a flip in hand is given up.
+    {"Fix Symbol", "*", {}, "no Undo named for the step",
+     "Fix Symbol sets the fixed flag outside the undo history by design", true},
+    {"Fix Symbol", "*", {Hold::FlippedInHand}, "put down on side",
+     "Fix Symbol ends the operation, giving up the flip in hand", true},
+    {"Cancel", "*", {Hold::FlippedInHand}, "put down on side", "Cancel gives up the flip in hand", true},
+    // A band meets whatever it touches, and every unlocked plane it meets is
+    // taken with the item (only locked planes are skipped): Delete takes
+    // the planes too, and the definition count they held falls.
+    {"*", "*", {Hold::Band}, "changed beyond its reach: - definition ",
+     "a band takes the unlocked planes it meets: Delete removes them with the item", true},
 };
 
 class EditWalk : public testing::Test {
