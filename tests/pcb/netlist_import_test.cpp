@@ -649,73 +649,44 @@ TEST_F(NetlistImport, CentroidsWritesThePlacedSymbolsThroughTheExportPlugin) {
                                                       "/board_top.pck and " + output + "/board_bottom.pck.");
 }
 
-// A symbol whose definition has no centroid marker is picked at its origin;
-// its turn is that of its x axis, in hundredths of a degree from 0 to 35999.
-TEST_F(NetlistImport, CentroidRowsTakeTheOriginWithoutAMarkerAndTheTurnOfTheXAxis) {
-  constexpr std::int32_t k = pl3::kFixedOne;
-  struct Case {
-    pl3::Transform where;
-    std::int32_t side, rotation;
-  };
-  const Case cases[] = {
-      {{k, 0, 0, k, 100, -200}, 0, 0},
-      {{-k, 0, 0, -k, 100, -200}, 0, 18000},
-      {{0, -k, k, 0, 100, -200}, 0, 27000},
-      {{k / 2, k / 2, -k / 2, k / 2, 100, -200}, 0, 4500},
-      {{-k, 0, 0, k, 100, -200}, 1, 18000},
-  };
-  Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
-  for (const Case& c : cases) {
-    Tower* instance = netlisttest::PlaceInstance(block->design, definition, "U1");
-    auto* p = reinterpret_cast<pl3::Transform*>(ChildPayloadOfAtLeast(instance, Type_Transform, sizeof c.where));
-    ASSERT_NE(p, nullptr);
-    std::memcpy(p, &c.where, sizeof c.where);
-    ReleaseTower(&instance);
-  }
-  ReleaseTower(&definition);
-  const std::vector<CentroidRow> rows = CollectCentroidRows(block->design);
-  ASSERT_EQ(rows.size(), std::size(cases));
-  for (const CentroidRow& r : rows) {
-    EXPECT_EQ(r.x, 100);
-    EXPECT_EQ(r.y, -200);
-    EXPECT_EQ(r.designator, "U1");
-    EXPECT_EQ(r.value, "");
-  }
-  // The store keeps its own order: compare the turns as sets.
-  std::vector<std::pair<std::int32_t, std::int32_t>> got, want;
-  for (const CentroidRow& r : rows) got.emplace_back(r.side, r.rotation);
-  for (const Case& c : cases) want.emplace_back(c.side, c.rotation);
-  std::sort(got.begin(), got.end());
-  std::sort(want.begin(), want.end());
-  EXPECT_EQ(got, want);
-}
-
-// A footprint whose items stand about an origin away from 0,0 (one made in
-// its editor): each placed part is picked where its origin is placed, not
-// at the placement's translation.
-TEST_F(NetlistImport, CentroidRowsTakeTheDefinitionsOriginWherePlaced) {
+// A symbol whose definition has no centroid marker is picked where the
+// definition's origin is placed: at the placement's translation when that
+// origin is 0,0, else where the turned origin lands (a footprint made in its
+// editor stands about an origin away from 0,0). Its turn is that of its x
+// axis, in hundredths of a degree from 0 to 35999; a mirrored x axis puts it
+// on side 1.
+TEST_F(NetlistImport, CentroidRowsTakeThePlacedOriginAndTheTurnOfTheXAxis) {
   constexpr std::int32_t k = pl3::kFixedOne;
   struct Case {
     const char* designator;
+    bool movedOrigin;  // the definition's origin at 1000,500
     pl3::Transform where;
-    std::int32_t x, y;
+    std::int32_t x, y, side, rotation;
   };
   const Case cases[] = {
-      {"U1", {k, 0, 0, k, 100, -200}, 1100, 300},
-      {"U2", {-k, 0, 0, -k, 100, -200}, -900, -700},
-      {"U3", {0, -k, k, 0, 100, -200}, 600, -1200},
-      {"U4", {-k, 0, 0, k, -5000, 0}, -6000, 500},
+      {"A1", false, {k, 0, 0, k, 100, -200}, 100, -200, 0, 0},
+      {"A2", false, {-k, 0, 0, -k, 100, -200}, 100, -200, 0, 18000},
+      {"A3", false, {0, -k, k, 0, 100, -200}, 100, -200, 0, 27000},
+      {"A4", false, {k / 2, k / 2, -k / 2, k / 2, 100, -200}, 100, -200, 0, 4500},
+      {"A5", false, {-k, 0, 0, k, 100, -200}, 100, -200, 1, 18000},
+      {"U1", true, {k, 0, 0, k, 100, -200}, 1100, 300, 0, 0},
+      {"U2", true, {-k, 0, 0, -k, 100, -200}, -900, -700, 0, 18000},
+      {"U3", true, {0, -k, k, 0, 100, -200}, 600, -1200, 0, 27000},
+      {"U4", true, {-k, 0, 0, k, -5000, 0}, -6000, 500, 1, 18000},
   };
-  Tower* definition = netlisttest::AddDefinition(block->design, {"1"});
-  SetTowerOrigin(definition, 1000, 500);
+  Tower* atZero = netlisttest::AddDefinition(block->design, {"1"});
+  Tower* moved = netlisttest::AddDefinition(block->design, {"1"});
+  SetTowerOrigin(moved, 1000, 500);
   for (const Case& c : cases) {
-    Tower* instance = netlisttest::PlaceInstance(block->design, definition, c.designator);
+    Tower* instance = netlisttest::PlaceInstance(block->design, c.movedOrigin ? moved : atZero, c.designator);
     auto* p = reinterpret_cast<pl3::Transform*>(ChildPayloadOfAtLeast(instance, Type_Transform, sizeof c.where));
     ASSERT_NE(p, nullptr);
     std::memcpy(p, &c.where, sizeof c.where);
     ReleaseTower(&instance);
   }
-  ReleaseTower(&definition);
+  ReleaseTower(&atZero);
+  ReleaseTower(&moved);
+  // The store keeps its own order: each row is found by its designator.
   const std::vector<CentroidRow> rows = CollectCentroidRows(block->design);
   ASSERT_EQ(rows.size(), std::size(cases));
   for (const Case& c : cases) {
@@ -723,6 +694,9 @@ TEST_F(NetlistImport, CentroidRowsTakeTheDefinitionsOriginWherePlaced) {
     ASSERT_NE(row, rows.end()) << c.designator;
     EXPECT_EQ(row->x, c.x) << c.designator;
     EXPECT_EQ(row->y, c.y) << c.designator;
+    EXPECT_EQ(row->side, c.side) << c.designator;
+    EXPECT_EQ(row->rotation, c.rotation) << c.designator;
+    EXPECT_EQ(row->value, "") << c.designator;
   }
 }
 

@@ -526,32 +526,36 @@ TEST_F(TraceLengthReport, APolygonOfTwoPointsInAPadIsNoOutline) {
 
 // ---- Refusals -------------------------------------------------------------------------------------------
 
-TEST_F(TraceLengthReport, AClickBesideEveryPadBeepsAndLogsNothing) {
-  const pl3::Point a = World(0, 0), c = World(10, 0);
+// A report from a point that gives it nothing to measure beeps, logs
+// nothing and lights nothing: beside every pad (on a track, on nothing) and
+// on a pad none of whose tracks is highlighted, which also clears the net
+// highlight.
+TEST_F(TraceLengthReport, ARefusedReportBeepsAndLogsNothing) {
+  const pl3::Point a = World(0, 0), c = World(10, 0), lone = World(20, 0);
   Pad(Shape::Circle, a, "U1");
   Pad(Shape::Circle, c, "U2");
+  Pad(Shape::Circle, lone, "U3");
   Track(a, c);
-  for (const pl3::Point at : {World(5, 0), World(5, 5)}) {  // on the track, on nothing
+  struct Case {
+    const char* what;
+    pl3::Point at;
+    bool clearsHighlight;
+  };
+  const Case cases[] = {
+      {"on the track", World(5, 0), false},
+      {"on nothing", World(5, 5), false},
+      {"on a pad without tracks", lone, true},
+  };
+  for (const Case& k : cases) {
     const int beeps = pl3::BeepCount();
-    ReportAt(at);
-    EXPECT_EQ(pl3::BeepCount(), beeps + 1);
-    EXPECT_TRUE(Lines().empty());
-    EXPECT_FALSE(AnyItemLit());
+    ReportAt(k.at);
+    EXPECT_EQ(pl3::BeepCount(), beeps + 1) << k.what;
+    EXPECT_TRUE(Lines().empty()) << k.what;
+    EXPECT_FALSE(AnyItemLit()) << k.what;
+    if (k.clearsHighlight) {
+      EXPECT_EQ(GetEntityData(design, kTypeNetHighlightEntry), nullptr) << k.what;
+    }
   }
-}
-
-TEST_F(TraceLengthReport, APadWithoutHighlightedTracksBeepsAndClearsTheHighlight) {
-  const pl3::Point a = World(0, 0);
-  Pad(Shape::Circle, a, "U1");
-  Pad(Shape::Circle, World(10, 0), "U2");
-  const int beeps = pl3::BeepCount();
-
-  ReportAt(a);
-
-  EXPECT_EQ(pl3::BeepCount(), beeps + 1);
-  EXPECT_TRUE(Lines().empty());
-  EXPECT_FALSE(AnyItemLit());
-  EXPECT_EQ(GetEntityData(design, kTypeNetHighlightEntry), nullptr);
 }
 
 TEST_F(TraceLengthReport, AMissingDesignatorOrPinNameIsUnknown) {
