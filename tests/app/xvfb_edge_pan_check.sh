@@ -43,12 +43,16 @@ before=$PY0
 echo "view ${VW}x${VH} at $VX,$VY; the plane from $PX0,$PY0"
 
 choose_insert t
+mark_screen
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.3
+# The text tool's ghost comes onto the mouse.
+within 30 view_settled || echo "note: the text's ghost was not seen at the mouse"
 glide $((VX + VW / 2)) $((VY + VH / 2)) $((VX + VW / 2)) $((VY + VH - 6))
 # Back to the board's middle: the pan stops.
 xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-sleep 0.5
+# The pan has stopped once the view stands still.
+shoot
+within 50 view_still || echo "note: the view was not seen stop panning"
 within 50 locate_board || fail "the plane is not shown after the pan"
 echo "the plane from $PX0,$PY0 after the rest at the bottom edge"
 [ "$PY0" -lt "$before" ] || fail "the view did not pan while the pointer rested at its bottom edge"

@@ -22,8 +22,8 @@ PROJECTGEN=${2:?usage: xvfb_footprint_grid_check.sh PL3 PROJECTGEN [RELEASE_PL3]
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_footprint_grid_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
 
 LIBRARY="$WORK/Footprints.p3l"
 "$PROJECTGEN" footprint "$LIBRARY" SOIC6 >"$WORK/layout" || fail "no footprint library written"
@@ -112,12 +112,18 @@ EX=$(($(sx "$1") + 5 * STEP)) EY=$(($(sy "$2") - 4 * STEP))
 focus_frame
 mouse_seen_at "$EX" "$EY"
 pointer_moved() { [ "$(pointer_at)" != "$1 $2" ]; }
+pointer_still() {
+  still_from=$(pointer_at)
+  sleep 0.1
+  [ "$(pointer_at)" = "$still_from" ]
+}
 # One key from where the pointer stands: the step after the pointer moved.
 key_step() {
   set -- "$1" $(pointer_at)
   xdotool key "$1"
   poll_for 30 pointer_moved "$2" "$3"
-  sleep 0.2  # the pointer is set once per key
+  # The pointer is set once per key: it stands where the key put it.
+  within 10 pointer_still
   set -- $(pointer_at) "$2" "$3"
   echo $(($1 - $3)) $(($2 - $4))
 }
@@ -135,8 +141,13 @@ fi
 # ---- A pad taken beside its middle: the cross-hair stands at the pointer ------------------------
 
 take_pad 1 before 4 3
-sleep 0.5  # the view draws the cross-hair where the pick took the cursor
-shoot
+# The view draws the cross-hair where the pick took the cursor.
+crosshair_on_pointer() {
+  shoot
+  set -- $(pointer_at) $(crosshair_at)
+  [ "$#" -eq 4 ] && [ "$1" -ge $(($3 - 1)) ] && [ "$1" -le $(($3 + 1)) ] && [ "$2" -ge $(($4 - 1)) ] && [ "$2" -le $(($4 + 1)) ]
+}
+within 30 crosshair_on_pointer
 set -- $(pointer_at) $(crosshair_at)
 if [ "$#" -eq 4 ] && [ "${1}" -ge $(($3 - 1)) ] && [ "$1" -le $(($3 + 1)) ] && [ "$2" -ge $(($4 - 1)) ] && [ "$2" -le $(($4 + 1)) ]; then
   passed "after the pick the cross-hair stands at the pointer ($3,$4)"
@@ -179,8 +190,9 @@ fi
 
 take_pad 3 carried 3 -4
 focus_frame
+# Enter puts the turned pad down: the program takes the keys in the order
+# they come, and the ghost shows nothing to wait on until the mouse moves.
 xdotool key period
-sleep 0.5  # the turn is drawn as a ghost; Enter puts it down
 xdotool key Return
 save_and_list turned
 turned_by 3 carried turned "0 0" "pad 3 taken, turned by \".\" and put down by Enter turns in place"
@@ -190,7 +202,6 @@ MX=$TX MY=$((TY + 2 * STEP))
 glide "$TX" "$TY" "$MX" "$MY"
 focus_frame
 xdotool key period
-sleep 0.5  # the turn is drawn as a ghost
 xdotool mousemove "$MX" "$MY" click 1
 xdotool mousemove $((VX + VW - 30)) $((VY + 20))
 save_and_list carried_turned

@@ -40,8 +40,7 @@ start_program
 
 new_empty_pcb_symbol
 MIDX=$((VX + VW / 2)) MIDY=$((VY + VH / 2))
-xdotool mousemove "$MIDX" "$MIDY"
-sleep 0.3  # the view follows the mouse
+mouse_seen_at "$MIDX" "$MIDY"
 choose_from_insert m
 wait_for 50 "no Pad Matrix dialog" window_named "^Pad Matrix$"
 DIALOG=$(xdotool search --name "^Pad Matrix$" | head -n 1)
@@ -57,7 +56,8 @@ wait_for 50 "the Pad Matrix dialog stayed (a refusal?)" no_window_named "^Pad Ma
 focus_frame
 xdotool mousemove $((MIDX + 40)) $((MIDY - 60))
 alt_menu i d
-sleep 0.5  # the locator comes onto the mouse
+# The locator comes onto the mouse; the click that puts it down comes after
+# the key in the order the program takes its input.
 click_at $((MIDX + 40)) $((MIDY - 60))
 check_library_item
 save_item_into "$LIBRARY" QUAD "Save Symbol As"
@@ -100,8 +100,9 @@ fi
 # ---- The centroid -------------------------------------------------------------------------------
 
 open_file_menu document
+mark_screen
 xdotool key e
-sleep 0.5  # the Export submenu opens
+within 50 frame_settled || echo "note: the Export submenu was not seen open"
 xdotool key c
 wait_for 50 "\"Centroids...\" asked for no file" window_focused "^Save As$"
 xdotool key ctrl+a
@@ -149,11 +150,11 @@ pads_shown() {
   [ "$(wc -l <"$WORK/pads")" -eq 3 ]
 }
 focus_frame
-xdotool mousemove "$PX" "$PY"
-sleep 0.3  # the view follows the mouse
+mouse_seen_at "$PX" "$PY"
 for n in 1 2 3 4 5 6; do
+  mark_screen
   xdotool key u
-  sleep 0.3  # the view redraws at each step
+  within 50 view_settled || echo "note: zoom step $n was not seen drawn"
 done
 mouse_off_view
 pads_shown && fail "zoomed out six steps, the pads are still drawn 20 pixels wide: the fit proves nothing"

@@ -200,8 +200,10 @@ keep_free_bar
 focus_frame
 R1Y=$(sy $((R1WY - 2 * STEP)))
 mouse_seen_at $((R1X - 24)) $((R1Y + 14))
+mark_screen
 xdotool key Delete
-sleep 1 # what Delete takes goes at once
+# What Delete takes (the plane under the pointer) goes at once.
+within 30 view_settled || echo "note: Delete beside R1 was not seen change the view"
 mouse_off_view
 pads=$(($(changed_between "$WORK/free.png" "$WORK/shot.png" $((R1X - 12)) $((R1Y - 12)) 5 5) + \
         $(changed_between "$WORK/free.png" "$WORK/shot.png" $((R1X + 8)) $((R1Y + 8)) 5 5)))

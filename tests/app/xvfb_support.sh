@@ -2794,8 +2794,8 @@ pad_matrix_stack_from() {
   sleep 0.2  # the row is selected before Return
   xdotool key Return
   wait_for 50 "the explorer stayed" explorer_gone
+  # The dialog takes the keyboard back: focus_window waits until it holds it.
   focus_window "$2"
-  sleep 0.3  # the dialog takes the keyboard back
 }
 # On a board: "Nets", "Import Net" of the netlist NETLIST, and the import's
 # log closed by Enter (hidden, not destroyed): import_net_and_close_log NETLIST.
