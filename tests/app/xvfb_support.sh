@@ -794,11 +794,9 @@ draw_track() {
 
 # File, New, New Schematic: a schematic window; sets the view's place.
 new_schematic() {
-  open_file_menu
-  xdotool key n
-  sleep 0.3
-  xdotool key s
-  sleep 1.5
+  new_from_file_menu s
+  # The menus close and the new window is drawn: the frame stands still.
+  within 100 frame_settled || echo "note: the new schematic was not seen drawn"
   find_view
 }
 
@@ -1026,14 +1024,13 @@ drawn_pixels() {
 # under its caption is answered with Enter.
 new_item() {
   focus_frame
-  open_file_menu "${3:-}"
-  xdotool key n
-  sleep 0.3
-  xdotool key "$1"
+  new_from_file_menu "$1" "${3:-}"
   wait_for 50 "no \"$2\" dialog" window_named "^$2$"
+  mark_screen
   xdotool key Return
   wait_for 50 "the \"$2\" dialog stayed" no_window_named "^$2$"
-  sleep 1
+  # The dialog gone, the new window is drawn: the frame stands still.
+  within 100 frame_settled || echo "note: the new item's window was not seen drawn"
   find_view
 }
 # File, New, New PCB Symbol...: an empty symbol window, checked by its pixels
