@@ -598,6 +598,9 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
       (sideAfter == sideBefore) != c.flips)
     fail("put down on side " + sideAfter + " after a flip in hand (it stood on side " + sideBefore + ")");
   const std::string undoAfter = UndoItem(d.frame);
+  // A turn or a flip in hand may be what the command takes back.
+  const bool ownChange = hold == Hold::TurnedInHand || hold == Hold::FlippedInHand;
+  if (!changed && c.acts && Holds(hold) && !ownChange) fail("did nothing to what it acts on");
   if (!changed) {
     if (undoAfter != undoBefore) fail("a do-nothing Undo offered: \"" + undoAfter + "\"");
     row.result = row.ok ? "ok (no change)" : row.result;

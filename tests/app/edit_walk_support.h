@@ -101,6 +101,7 @@ struct Command {
   // with Cancel.
   bool confirms = false;
   const char* adds = nullptr;       // the beginning of the lines of an item it puts down beside its target (a via)
+  bool acts = false;                // with its item held and answered OK it changes the design: doing nothing is a fault
 };
 
 // Rows the walk meets a known fault on: the command and the target ("*"
