@@ -805,10 +805,7 @@ new_schematic() {
 # dialog when the settings show it; the package window opens.
 new_package() {
   focus_frame
-  open_file_menu
-  xdotool key n
-  sleep 0.3
-  xdotool key a
+  new_from_file_menu a
   wait_for 50 "no \"New Package\" dialog" window_focused "^New Package$"
   xdotool type --delay 10 DIL14
   xdotool key Tab
@@ -817,14 +814,18 @@ new_package() {
   xdotool type --delay 10 U
   xdotool key Tab
   xdotool type --delay 10 3
+  mark_screen
   xdotool key Return
   wait_for 50 "the \"New Package\" dialog stayed" no_window_named "^New Package$"
-  sleep 0.5
+  # What comes next is drawn and at rest: the description dialog when the
+  # settings show it, else the package window.
+  within 100 frame_settled || echo "note: the new package was not seen drawn"
   if window_named "^Create New Package$"; then
+    mark_screen
     xdotool key Return
     wait_for 50 "the description dialog stayed" no_window_named "^Create New Package$"
+    within 100 frame_settled || echo "note: the new package window was not seen drawn"
   fi
-  sleep 1
 }
 
 # File, New, New PCB: the dialog offers its layer count; Enter takes it, or
