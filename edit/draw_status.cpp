@@ -77,11 +77,20 @@ SelectionInfo* AddBySteps(const Tower* item, std::int32_t flags, AddStep add) {
   CurrentWindowData* w = ActiveWindowData;
   Entity* e = TowerEntity(item);
   if (!w || !e) return nullptr;
+  // The grab marks a polygon's nearest corner in the record it grabs; on a
+  // first pick that is the design's own record, so its byte is given back
+  // once the working copy (which keeps the mark) is made.
+  std::uint8_t* editIndex = (e->flags & kEntitySelected) ? nullptr : PolygonEditIndexOf(item);
+  const std::uint8_t designIndex = editIndex ? *editIndex : 0;
   DrawStatus* s = GetDrawStatus(static_cast<HWND>(w->Window), item, flags);
-  if (!s) return nullptr;
-  SelectionInfo* record = add(&w->SelectionList, item, static_cast<std::uint16_t>(s->grabCode),
-                              &pl3::kIdentityTransform, s->cursorX, s->cursorY);
+  SelectionInfo* record = s ? add(&w->SelectionList, item, static_cast<std::uint16_t>(s->grabCode),
+                                  &pl3::kIdentityTransform, s->cursorX, s->cursorY)
+                            : nullptr;
   std::free(s);
+  if (editIndex) {
+    *editIndex = designIndex;
+    if (std::uint8_t* kept = record ? PolygonEditIndexOf(record->original) : nullptr) *kept = designIndex;
+  }
   if (!record) return nullptr;
   e->flags |= kEntitySelected;
   record->flags |= kSelectionPrimary;

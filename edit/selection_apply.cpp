@@ -596,6 +596,12 @@ int KeepWireOrthogonal(pl3::Point from, pl3::Point to, std::uint8_t mode, std::u
 void RecordSelectionCopy(const SelectionInfo* s, std::uint32_t step) {
   const NodeRef copy = NodeRefOf(TowerEntity(s->workingCopy));
   if (!copy) return;
+  // A polygon's edit index marked the corner taken while it was held: put
+  // down, it keeps the index it had, so a polygon put back unchanged is the
+  // same record.
+  if (const std::uint8_t* before = PolygonEditIndexOf(s->original)) {
+    if (std::uint8_t* after = PolygonEditIndexOf(s->workingCopy)) *after = *before;
+  }
   if (SameEntityTree(TowerEntity(s->original), TowerEntity(s->workingCopy))) {
     RepointUndoReferences(NodeRefOf(TowerEntity(s->original)), copy);
     return;

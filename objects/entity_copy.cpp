@@ -463,6 +463,12 @@ int GrabPolygon(std::uint8_t* p, std::uint32_t stored, GrabBlock* grab) {
 
 bool IsPolygonKind(std::uint16_t t) { return t == 4 || t == 8 || t == 9 || (t >= 41 && t <= 45) || t == 49; }
 
+std::uint8_t* PolygonEditIndexOf(const Tower* item) {
+  Entity* e = TowerEntity(item);
+  if (!e || !IsPolygonKind(e->typeCode) || e->payloadSize < 68) return nullptr;
+  return EntityPayload(e) + 49;
+}
+
 void* CopyEntity(const void* payload, std::uint32_t storedSize, std::uint16_t type, const pl3::Transform* transform) {
   const auto* src = static_cast<const std::uint8_t*>(payload);
   if (type == kTypeSymbolPin) return nullptr;

@@ -62,6 +62,11 @@ constexpr std::uint16_t kEditWholeItemRequest = 7;
 
 // True for the polygon kinds: 4, 8, 9, 41 to 45 and 49.
 bool IsPolygonKind(std::uint16_t type);
+// A polygon's current point index, the byte after its point count: a grab
+// sets it to the corner nearest the pointer. It is the editor's state while
+// the polygon is held, so a pick leaves the design's byte as it was. Null for
+// anything else.
+std::uint8_t* PolygonEditIndexOf(const Tower* item);
 
 // The edit codes of a spiral's handles.
 constexpr std::uint16_t kEditSpiralCentre = 7;

@@ -229,11 +229,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "without its gate's use in the package instance"},
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::FlippedInHand}, "put down on side",
      "F4 with a part mirrored in hand unpackages it and drops the mirror"},
-    // The step after the F4 rows: F4 over the unpackaged capacitor (its
-    // pop-up answered), then over nothing, and the next click on the net
-    // name does not pick it (F4 sets the package tool's click state).
-    {"Edit Attribute", "VIN name", {Hold::ClickBody}, "state not reached: nothing was taken",
-     "after F4 over an unpackaged part and over nothing, the next click on an item does not pick it"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.

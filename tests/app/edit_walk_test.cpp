@@ -180,28 +180,20 @@ const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold:
                                    Hold::EditInHand,   Hold::TurnedInHand, Hold::FlippedInHand};
 const std::vector<KnownFault> kKnownFaults = {
     // Found by the walk, not yet mended:
-    // A band takes every plane it meets with the item (below). The band's
-    // grab chooses a corner of each plane and writes it into the plane's
-    // record in the design (its edit index), so that the band's items put
-    // down unmoved change the planes with no Undo, Escape leaves them
-    // changed, and Undo of a step on them does not give the index back.
+    // A band takes every plane it meets with the item (below). A command on
+    // such a band that changes the item puts the planes down again changed
+    // beyond their edit index (an Undo named for no step), and Undo of a
+    // step that does take one does not give the planes back as they were.
     {"*", "*", {Hold::Band}, "no Undo named for the step",
-     "a band that took a plane, put down unmoved, leaves the plane's edit index changed with no Undo"},
-    {"*", "*", {Hold::Band}, "changed with nothing to act on",
-     "a band that took a plane, put down unmoved, leaves the plane's edit index changed"},
-    {"*", "*", {Hold::Band}, "changed by Cancel/Escape: - record 8 ",
-     "Escape on a band that took a plane leaves the plane's edit index changed"},
+     "a command on a band that took planes changes the planes with no Undo"},
     {"*", "*", {Hold::Band}, "Undo does not give back the design: - record ",
-     "Undo of a step on a band that took a plane or a keepout does not give its edit index back"},
+     "Undo of a step on a band that took a plane or a keepout does not give it back as it was"},
+    {"*", "*", {Hold::Band}, "changed with nothing to act on",
+     "a band that took planes, put down after a command that changes nothing, leaves the planes changed"},
     // Next Layer on a track and the planes a band took changes the record of
     // the part at the track's end (R1).
     {"Next Layer", "VIN top track", {Hold::Band}, "changed beyond its reach: - record 106 R1 ",
      "Next Layer on a banded track and planes changes the part at the track's end"},
-    // The Edit menu's Edit and a click on a keepout's edge takes its nearest
-    // corner to the pointer in the design itself: the step after is undone
-    // to the moved corner.
-    {"*", "keepout", {Hold::EditInHand}, "Undo does not give back the design",
-     "a keepout taken by Edit, Edit has its nearest corner moved to the pointer outside the undo history"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.
