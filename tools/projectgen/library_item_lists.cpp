@@ -573,6 +573,8 @@ constexpr Mode kModes[] = {
 
 namespace projectgen {
 
+void PrintItemArcs(const Tower* item) { PrintArcs(item, true); }
+
 bool RunLibraryItemMode(int argc, char** argv, int* status) {
   if (argc < 2) return false;
   for (const Mode& mode : kModes) {

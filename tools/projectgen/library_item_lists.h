@@ -49,10 +49,17 @@
 // empty text prints as "-".
 #pragma once
 
+struct Tower;
+
 namespace projectgen {
 
 // True when argv names one of the modes above; *status is then its exit
 // status (0, 1 after a message, 2 for a wrong count of arguments).
 bool RunLibraryItemMode(int argc, char** argv, int* status);
+
+// The arcs and thin arcs of an item (a symbol or a board), oldest first, one
+// "arc <layer> <centre x> <centre y> <radius> start <x> <y> end <x> <y>
+// sweep <degrees>" line each.
+void PrintItemArcs(const Tower* item);
 
 }  // namespace projectgen

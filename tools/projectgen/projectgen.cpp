@@ -91,7 +91,8 @@
 //       placed symbols ("symbol <designator> <page>") and wires ("wires
 //       <count> <page>").
 //   pl3_projectgen tracks <file.p3p> <item>   lists the tracks of a board item
-//       read from the container file by our reader alone.
+//       read from the container file by our reader alone, its plated
+//       ("platedslot") and unplated ("slot") slots as tracks are, then its arcs.
 //   pl3_projectgen items <file>               lists a container's items and
 //       the records each parses into; symbols <file.p3p> <item> lists a
 //       board's placed symbols (placed <file.p3p> <item> with their places); planes <file.p3p> <item> its planes (layer,
@@ -535,15 +536,20 @@ int ListTracks(const char* file, const char* item) {
   Tower* design = projectgen::ReadSavedBoard(file, item, &parent);
   if (!design) return 1;
   for (NodeRef g = TowerEntity(design)->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
-    if (NodeAt<TypeGroup>(g)->typeCode != Type_Track) continue;
+    const std::uint16_t code = NodeAt<TypeGroup>(g)->typeCode;
+    const char* word = code == Type_Track ? "track" : code == Type_PlatedSlot ? "platedslot"
+                       : code == Type_NonPlatedSlot ? "slot" : nullptr;
+    if (!word) continue;
     for (NodeRef e = NodeAt<TypeGroup>(g)->firstChild; e; e = NodeAt<Entity>(e)->next) {
       const Entity* entity = NodeAt<Entity>(e);
       if (entity->payloadSize < sizeof(pl3::TrackLayout)) continue;
       pl3::TrackLayout t;
       std::memcpy(&t, EntityPayload(entity), sizeof t);
-      PrintTrack(t);
+      if (code == Type_Track) PrintTrack(t);
+      else std::printf("%s %u %d %d %d %d %d\n", word, t.head.layer, t.x1, t.y1, t.x2, t.y2, t.width);
     }
   }
+  PrintItemArcs(design);
   ReleaseTower(&design);
   ReleaseTower(&parent);
   return 0;
