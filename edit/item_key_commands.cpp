@@ -94,11 +94,13 @@ bool PlacesGraphicItem(std::uint8_t mode) {
          (mode >= 64 && mode <= 67) || mode == 104 || mode == 107 || mode == 108;
 }
 
-// A hole or a board outline line or arc: Set Layer leaves it as it is.
+// A hole, a board outline line or arc, or a slot: Set Layer leaves it as it
+// is. A slot is drilled, not etched: it stays on its own drill layer.
 bool KeepsItsLayer(const EntityRecord& r) {
   switch (r.header.recordType) {
     case Type_Hole: return true;
-    case Type_Track: return (r.header.state & kStateBoardOutline) != 0;
+    case Type_Track:
+      return (r.header.state & (kStateBoardOutline | kStatePlatedSlot | kStateNonPlatedSlot)) != 0;
     case Type_Arc: return (r.header.state & kStateOutlineArc) != 0;
     default: return false;
   }

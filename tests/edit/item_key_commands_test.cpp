@@ -698,14 +698,16 @@ TEST_F(SetLayer, TheItemBeingDrawnTakesTheChosenLayer) {
   EXPECT_EQ(window->RoutingLayer, 3);
 }
 
-TEST_F(SetLayer, HolesAndBoardOutlinesBeingPlacedAreLeftAlone) {
+TEST_F(SetLayer, HolesBoardOutlinesAndSlotsBeingPlacedAreLeftAlone) {
   Pick("Bottom Copper");
-  EntityRecord* outline = Pending(Type_Track, 1);
-  outline->header.state = kStateBoardOutline;
-  outline->payload[0] = 1;
-  Press();
-  EXPECT_EQ(outline->payload[0], 1);
-  delete window->PendingRecord;
+  for (const std::uint8_t state : {kStateBoardOutline, kStatePlatedSlot, kStateNonPlatedSlot}) {
+    EntityRecord* line = Pending(Type_Track, 1);
+    line->header.state = state;
+    line->payload[0] = 1;
+    Press();
+    EXPECT_EQ(line->payload[0], 1) << "line state " << int{state};
+    delete window->PendingRecord;
+  }
   EntityRecord* arc = Pending(Type_Arc, 2);
   arc->header.state = kStateOutlineArc;
   Press();
