@@ -154,9 +154,11 @@ void DeleteLocatorItem(CurrentWindowData& w, Tower* locator) {
   Owned parent(locator->lastLevel ? DuplicateTowerToLevel(locator, static_cast<std::uint8_t>(locator->lastLevel - 1))
                                   : nullptr);
   const Entity* p = TowerEntity(parent.t);
+  // A net name goes with its attribute and records both itself: a second
+  // entry here would give the name back twice on Undo.
   if (p && p->typeCode == kTypePlacedSchematicSymbol)
     DropEntry(RecordUndoModify(parent.t, NodeRefOf(p), w.UndoStep));
-  else
+  else if (!DeleteLocatorRecordsUndo(locator))
     DropEntry(RecordUndoRemove(locator, w.UndoStep));
   DeleteLocator(locator);
   CloseUndoStep(w, DeleteCaption(code).c_str());

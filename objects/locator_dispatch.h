@@ -147,6 +147,9 @@ int GetLocatorBox(const Tower* locator, pl3::Box* box);
 // with their attribute (then, for 3, 13 and 15, the net-name locators are
 // updated when that option is on); other kinds stay. Returns 0.
 int DeleteLocator(Tower* locator);
+// True when DeleteLocator takes the locator out with its attribute and
+// records both removals in the current undo step itself (3, 9, 13 and 15).
+bool DeleteLocatorRecordsUndo(const Tower* locator);
 
 // Unites the boxes of every locator under the entity (recursing into placed
 // pins, 33) into the box; `first` set means the box is still empty and the

@@ -97,6 +97,13 @@ int GetLocatorBox(const Tower* locator, pl3::Box* box) {
   return GetLocatorKindBox(locator, box);
 }
 
+bool DeleteLocatorRecordsUndo(const Tower* locator) {
+  std::uint16_t kind = 0;
+  if (!LocatorKindOf(locator, &kind)) return false;
+  return kind == kLocatorNetName || kind == kLocatorIOPort || kind == kLocatorGraphicNetName ||
+         kind == kLocatorNamedIOPort;
+}
+
 int DeleteLocator(Tower* locator) {
   std::uint16_t kind = 0;
   if (!LocatorKindOf(locator, &kind)) return 0;

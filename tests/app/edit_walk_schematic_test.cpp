@@ -221,8 +221,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"Delete", "*", {Hold::PointerOver}, "Undo does not give back the design: - record 11008",
      "Delete at the pointer frees the part's gate in its package instance, and Undo gives the symbol back "
      "without its gate's use"},
-    {"Delete", "VIN name", {Hold::PointerOver}, "Undo does not give back the design: + label",
-     "Undo of Delete at the pointer on a net name gives the name back twice"},
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::ClickBody, Hold::SpaceInHand},
      "Undo does not give back the design: - record 11008",
      "the Package Symbol menu item with a packaged part held unpackages it, and Undo gives the symbol back "
