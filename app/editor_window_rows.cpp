@@ -50,18 +50,6 @@ void OnEditorActivateClick(HWND window, CurrentWindowData* block) {
   SetFocus(window);
 }
 
-namespace {
-// A press the view did not see the mouse come to (the one that closed a
-// menu, which took the moves before it) first brings the cursor to it: the
-// click acts where it is made, not where the mouse was last seen.
-void FollowMouseToPress(HWND window, CurrentWindowData& block, LPARAM lParam) {
-  const pl3::Point at{static_cast<std::int16_t>(lParam & 0xFFFF), static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)};
-  if (&block != ActiveWindowData || (block.MousePixel.x == at.x && block.MousePixel.y == at.y)) return;
-  block.LastMouseLParam = static_cast<std::uint32_t>(lParam);
-  DoMouseMove(window, &block.Button, &block.PendingRecord, 0);
-}
-}  // namespace
-
 int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, WPARAM wParam, LPARAM lParam,
                            LRESULT* result) {
   switch (message) {
@@ -78,7 +66,6 @@ int RouteEditorWindowInput(HWND window, CurrentWindowData* block, UINT message, 
     case WM_LBUTTONDOWN:
       if (block && NoPendingUpdate(window)) {
         ButtonDownFlag = 1;
-        FollowMouseToPress(window, *block, lParam);
         DoLButtonDown(window, &block->Button, &block->PendingRecord);
       }
       break;

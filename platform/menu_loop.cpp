@@ -728,8 +728,18 @@ UINT RunLoop(MenuLoop& loop) {
     bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEWHEEL) ||
                  (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
     if (mouse) {
-      // The click that closes the menu goes back to the queue for its window.
-      if (!HandleMouse(loop, m)) S().queue.push_front(QueuedMessage{m, false});
+      // The click that closes the menu goes back to the queue for its window,
+      // after a move to it: the menu took the moves that brought the pointer
+      // there, and the window acts where the click is made.
+      if (!HandleMouse(loop, m)) {
+        S().queue.push_front(QueuedMessage{m, false});
+        if (m.message >= WM_LBUTTONDOWN && m.message <= WM_MOUSELAST) {
+          MSG move = m;
+          move.message = WM_MOUSEMOVE;
+          move.wParam = 0;
+          S().queue.push_front(QueuedMessage{move, false});
+        }
+      }
     } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       HandleKey(loop, m);
     } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
