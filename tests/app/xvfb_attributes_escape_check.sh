@@ -137,7 +137,9 @@ listed_as edited
 check_r1 edited 22k "F7 over R1, its value 22k"
 view_key BackSpace
 listed_as undone
-check_r1 undone 10k "Undo of the value"
+# Undo gives back R1 as it was before F7: no value of its own, the netlist's 10k.
+[ "$(r1_values "$WORK/undone.netlist")" = "- 10k" ] && passed "Undo of the value: R1 as before F7, the netlist's R1 10k" ||
+  failed "Undo of the value: R1 and the netlist's R1 say $(r1_values "$WORK/undone.netlist"), not - and 10k"
 same_listing "Undo of F7 over R1" "$WORK/unedited" "$WORK/undone"
 view_key shift+BackSpace
 listed_as redone

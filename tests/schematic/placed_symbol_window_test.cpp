@@ -265,6 +265,7 @@ TEST_F(PlacedSymbolWindow, AMirroredSymbolIsDrawnHitAndPinnedTurnedOverInPlace) 
 
 TEST_F(PlacedSymbolWindow, MirrorSymbolOverASymbolIsOneUndoStep) {
   b->Cursor = {at.x + w / 4, at.y + h - unit};
+  b->MouseWorld = b->Cursor;  // the command takes the symbol under the mouse
   DoFrameCommand(frame, MAKEWPARAM(kMirrorSymbolCommand, 0), 0, nullptr);
   Tower* mirrored = OpenChildTower(b->design, Type_PlacedSchematicSymbol);
   int count = 0;
