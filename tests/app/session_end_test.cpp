@@ -400,8 +400,11 @@ int ImportedPartsInBackup(const std::string& file) {
 }
 
 // A Tango netlist of `parts` resistors in a chain, each joined to the next
-// by a net of its own.
-constexpr int kLargeNetlistParts = 100000;
+// by a net of its own. Large enough that the plug-in is still reading it
+// when the signal comes, on a fast machine too: what follows the reading
+// (the bin's list, the backup of the board) is not stopped, and a hundred
+// thousand parts were read whole before the signal on a quiet machine.
+constexpr int kLargeNetlistParts = 300000;
 void WriteLargeNetlist(const std::string& path, int parts) {
   std::string text;
   text.reserve(static_cast<std::size_t>(parts) * 48);
