@@ -23,6 +23,7 @@
 #include "edit/pin_placing.h"
 #include "edit/selection.h"
 #include "edit/selection_actions.h"
+#include "edit/status_bar.h"
 #include "edit/symbol_insertion.h"
 #include "edit/window_data.h"
 #include "objects/attribute_locators.h"
@@ -279,7 +280,9 @@ void CommitModeItem(std::uint8_t mode, HWND window, ButtonRecord* button, Entity
   }
 }
 
-void BeginInsertion(HWND window, ButtonRecord* button, EntityRecord** pendingSlot) {
+namespace {
+
+void StartInsertionOfType(HWND window, ButtonRecord* button, EntityRecord** pendingSlot) {
   CurrentWindowData* w = ActiveWindowData;
   const pl3::Point cursor = button ? button->Cursor : pl3::Point{};
   switch (w ? w->InsertType : 0) {
@@ -314,4 +317,14 @@ void BeginInsertion(HWND window, ButtonRecord* button, EntityRecord** pendingSlo
       BeginGraphicInsertion(window, button, pendingSlot);
       return;
   }
+}
+
+}  // namespace
+
+void BeginInsertion(HWND window, ButtonRecord* button, EntityRecord** pendingSlot) {
+  StartInsertionOfType(window, button, pendingSlot);
+  // The click that began the item cancelled the armed tool first, which left
+  // the bar naming nothing: it names the item now in hand and its step at
+  // once, not only after the mouse next moves.
+  UpdateStatusBar(window);
 }

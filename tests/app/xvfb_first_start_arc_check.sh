@@ -5,10 +5,14 @@
 # server of 1600x1000:
 #   - "Insert", "Arc (Centre)": the status bar names the tool in hand with
 #     its width ("Top Layer", "Arced Track 8 Thou") at once;
-#   - a click for the centre and the mouse moved right in steps: the ghost
-#     follows (more of the view is drawn in the ghost's red as the radius
-#     grows) and the bar reads "Set Arc Radius";
-#   - Escape puts the arc away, and the board saved after holds no arc.
+#   - a click for the centre: before the mouse moves again the bar names
+#     the arc in hand and "Set Arc Radius";
+#   - the mouse moved right in steps: the ghost follows (more of the view is
+#     drawn in the ghost's red as the radius grows) and the bar still reads
+#     "Set Arc Radius";
+#   - Escape puts the arc away, and the board saved after holds no arc;
+#   - "Insert", "Straight Track" and a click: before the mouse moves the bar
+#     names the track in hand and "Add New Track"; Escape puts it away.
 # Every check runs and reports; the test fails when any failed. The last
 # screenshot is kept as xvfb_first_start_arc_check.png in OUTPUT_DIR, and
 # XVFB_SHOTS names a folder that keeps all of them.
@@ -41,14 +45,19 @@ keep_free_bar
 list_tracks "$PROJECT" "$ITEM"
 ARCS_BEFORE=$(grep -c '^arc ' "$WORK/tracks")
 
-# The menu's second row, "Arc (Centre)", clicked as a hand does.
-focus_frame
-xdotool mousemove $((X + 182)) $((Y + 9)) click 1
-wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
-xdotool mousemove $((X + 242)) $((Y + 50))
-sleep 0.3  # a person's pace: the row is lit before the click
-xdotool click 1
-wait_for 50 "the Insert menu stayed after the click on \"Arc (Centre)\"" menu_gone $((X + 182))
+# A row of the Insert menu, ROWY pixels below the frame's top, clicked as
+# a hand does: insert_row ROWY NAME.
+insert_row() {
+  focus_frame
+  xdotool mousemove $((X + 182)) $((Y + 9)) click 1
+  wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
+  xdotool mousemove $((X + 242)) $((Y + $1))
+  sleep 0.3  # a person's pace: the row is lit before the click
+  xdotool click 1
+  wait_for 50 "the Insert menu stayed after the click on \"$2\"" menu_gone $((X + 182))
+}
+# The menu's second row, "Arc (Centre)".
+insert_row 50 "Arc (Centre)"
 check_status "Arc (Centre) from the Insert menu" "$TOP" "Arced Track 8 Thou" ""
 
 # The centre clicked, then the mouse to the right in steps: each step
@@ -60,6 +69,9 @@ sleep 0.2
 xdotool mousemove $((CX + 2)) $((CY + 2))
 sleep 0.2
 xdotool click 1
+# The click puts the centre down and the arc comes into hand: the bar says
+# so at once, before the mouse moves again.
+check_status "the arc's centre clicked, the mouse still" "$TOP" "Arced Track 8 Thou" "Set Arc Radius"
 ghost_red() { count_colour $((CX - 100)) $((CY - 100)) 200 200 FF0000; }
 ghost_grew() { shoot && [ "$(ghost_red)" -gt "$red" ]; }
 mark_screen
@@ -90,5 +102,17 @@ else
   failed "the saved board holds $((arcs - ARCS_BEFORE)) new arcs after Escape:"
   grep '^arc ' "$WORK/tracks"
 fi
+
+# A straight track from the same menu: its first click puts its start down,
+# and the bar names the track in hand before the mouse moves on.
+insert_row 31 "Straight Track"
+xdotool mousemove "$CX" "$CY"
+sleep 0.2
+xdotool mousemove $((CX + 2)) $((CY + 2))
+check_status "Straight Track from the Insert menu" "$TOP" "Track 8 Thou" ""
+xdotool click 1
+check_status "the track's start clicked, the mouse still" "$TOP" "Track 8 Thou" "Add New Track"
+xdotool key Escape
+within 50 free_now || failed "Escape left the track in hand"
 
 finish_checks
