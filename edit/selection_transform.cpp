@@ -247,8 +247,11 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
   CurrentWindowData* w = ActiveWindowData;
   if (!w || !transform) return pl3::kEmptyBox;
   // Placed symbols turn with the ends of the tracks and wires on their pins.
+  // On a schematic every selection does: a wire joined to what turns is
+  // part of its net, and left behind it would cut the net.
   const std::uint32_t type = GetSelectionType(w->SelectionList);
-  const bool instances = type == Type_SymbolInstance || type == kTypeSchematicSymbol;
+  const bool schematic = w->editorKind == kEditorSchematic;
+  const bool instances = type == Type_SymbolInstance || type == kTypeSchematicSymbol || schematic;
   const bool pinLabels = w->editorKind == kEditorSchematicSymbol;
   const pl3::Box released = instances   ? ReleaseSecondaryNonTracks()
                             : pinLabels ? ReleaseSecondariesButPinLabels()
@@ -264,13 +267,18 @@ pl3::Box TransformSelectionArray(const pl3::Transform* transform) {
       if (pin && PinEnd(s, &after)) pinMoves.emplace_back(before, after);
       continue;
     }
-    if (!instances || (s->grabbedPart != kGrabFirstEnd && s->grabbedPart != kGrabSecondEnd)) continue;
+    // On a schematic a wire held by both ends (between two turned pins)
+    // turns whole.
+    const bool whole = schematic && s->grabbedPart == kGrabWhole;
+    if (!instances || (!whole && s->grabbedPart != kGrabFirstEnd && s->grabbedPart != kGrabSecondEnd)) continue;
+    const bool first = whole || s->grabbedPart == kGrabFirstEnd;
+    const bool second = whole || s->grabbedPart == kGrabSecondEnd;
     Entity* e = TowerEntity(s->workingCopy);
     const bool wire = e && (e->typeCode == Type_Wire || e->typeCode == Type_Bus);
     if (!e || !(IsTrackLikeType(e->typeCode) || wire) || e->payloadSize < sizeof(LinePayload)) continue;
     auto* line = static_cast<LinePayload*>(static_cast<void*>(EntityPayload(e)));
-    if (s->grabbedPart == kGrabFirstEnd) TurnPointAbout(linear, BlockOrigin(), line->x1, line->y1);
-    else TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
+    if (first) TurnPointAbout(linear, BlockOrigin(), line->x1, line->y1);
+    if (second) TurnPointAbout(linear, BlockOrigin(), line->x2, line->y2);
   }
   if (!pinMoves.empty()) CarryPinLabels(w->SelectionList, pinMoves);
   PlaceRidingNetNames(w->SelectionList);

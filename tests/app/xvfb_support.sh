@@ -2835,3 +2835,10 @@ check_schematic_and_close() {
   xdotool key Escape
   wait_for 50 "\"Check DRC\" stayed after Escape" window_gone "^Check DRC$"
 }
+
+# ---- Wires of a saved schematic's listing ------------------------------------------------------
+
+# Some wire of the listing "$WORK/FILE" ends at the point: wire_ends_at FILE X Y.
+wire_ends_at() {
+  awk -v a="$2 $3" '$1 == "wire" && ($2 " " $3 == a || $4 " " $5 == a) { found = 1 } END { exit !found }' "$WORK/$1"
+}

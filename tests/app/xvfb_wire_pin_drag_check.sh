@@ -38,10 +38,6 @@ wire_between() {
       if ((p == a && q == b) || (p == b && q == a)) found = 1 }
     END { exit !found }' "$WORK/$1"
 }
-# wire_ends_at FILE X Y: some wire of the listing ends at the point.
-wire_ends_at() {
-  awk -v a="$2 $3" '$1 == "wire" && ($2 " " $3 == a || $4 " " $5 == a) { found = 1 } END { exit !found }' "$WORK/$1"
-}
 wire_between listing.0 "$PINX" "$PINY" "$PINX" $((PINY + 8 * STEP)) ||
   fail "the VOUT leg does not run down from R2's second pin as written"
 
