@@ -351,13 +351,26 @@ void CommitSymbolDesignators(SelectionInfo* s) {
   ReleaseTower(&netlist);
 }
 
-// A polygon-like item leaves the edit without collinear points and with its
-// triangles made again for its final outline.
-void CleanCommittedPolygon(Entity* e) {
+// The outline of a stored polygon-like item, or null when its payload does
+// not hold the points and triangles its count names.
+pl3::PolygonLayout* StoredPolygon(Entity* e) {
   auto* polygon = reinterpret_cast<pl3::PolygonLayout*>(PayloadOfAtLeast(e, sizeof(pl3::PolygonLayout)));
-  if (!polygon) return;
-  // Never read or write past what is stored: the points and their triangles.
-  if (PolygonStoredSize(polygon->count) > e->payloadSize) return;
+  return polygon && PolygonStoredSize(polygon->count) <= e->payloadSize ? polygon : nullptr;
+}
+
+bool SameOutline(const pl3::PolygonLayout* a, const pl3::PolygonLayout* b) {
+  return a && b && a->count == b->count &&
+         std::memcmp(pl3::PolygonPoints(a), pl3::PolygonPoints(b), a->count * sizeof(pl3::Point)) == 0;
+}
+
+// A polygon-like item leaves the edit without collinear points and with its
+// triangles made again for its final outline. One whose corners stand where
+// they stood (a plane a band took with a track, put down again) keeps its
+// record as it was: its triangles made again could come in another order
+// and change a record nobody edited.
+void CleanCommittedPolygon(Entity* original, Entity* copy) {
+  pl3::PolygonLayout* polygon = StoredPolygon(copy);
+  if (!polygon || SameOutline(StoredPolygon(original), polygon)) return;
   CleanPolygonPoints(polygon);
 }
 
@@ -461,7 +474,7 @@ pl3::Box* Commit(SelectionInfo* s) {
   } else if (type == Type_Wire || type == Type_Bus) {
     return HeapBox(CommitWire(s));
   } else if (IsPolygonKind(type)) {
-    CleanCommittedPolygon(TowerEntity(s->workingCopy));
+    CleanCommittedPolygon(TowerEntity(s->original), TowerEntity(s->workingCopy));
   } else if (type == Type_Centroid && s->grabbedPart == kGrabCentroidTurn) {
     // A turned centroid's drawing transform follows its new direction.
     if (auto* c = reinterpret_cast<CentroidPayload*>(PayloadOfAtLeast(TowerEntity(s->workingCopy), sizeof(CentroidPayload))))

@@ -179,17 +179,6 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hol
 const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold::PickMenu,     Hold::SpaceInHand,
                                    Hold::EditInHand,   Hold::TurnedInHand, Hold::FlippedInHand};
 const std::vector<KnownFault> kKnownFaults = {
-    // Found by the walk, not yet mended:
-    // A band takes every plane it meets with the item (below). A command on
-    // such a band that changes the item puts the planes down again changed
-    // beyond their edit index (an Undo named for no step), and Undo of a
-    // step that does take one does not give the planes back as they were.
-    {"*", "*", {Hold::Band}, "no Undo named for the step",
-     "a command on a band that took planes changes the planes with no Undo"},
-    {"*", "*", {Hold::Band}, "Undo does not give back the design: - record ",
-     "Undo of a step on a band that took a plane or a keepout does not give it back as it was"},
-    {"*", "*", {Hold::Band}, "changed with nothing to act on",
-     "a band that took planes, put down after a command that changes nothing, leaves the planes changed"},
     // Next Layer on a track and the planes a band took changes the record of
     // the part at the track's end (R1).
     {"Next Layer", "VIN top track", {Hold::Band}, "changed beyond its reach: - record 106 R1 ",

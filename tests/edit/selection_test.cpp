@@ -1665,6 +1665,41 @@ TEST_F(SelectionTest, ACommittedPolygonLosesItsCollinearPointsAndATurnedCentroid
   EXPECT_EQ(std::memcmp(&turned->head.transform, &expected, sizeof expected), 0) << "made from the new direction";
 }
 
+// A plane or keepout taken with other items (a band meets them) and put
+// down where it stood is the record it was, its triangles as stored (here
+// none the triangulation would make) and a collinear corner kept: nothing
+// was edited, so there is no step to undo.
+TEST_F(SelectionTest, APolygonPutDownWhereItStoodKeepsItsRecordAndIsNoStep) {
+  const std::int32_t b = kBase;
+  const struct Case {
+    const char* name;
+    std::uint16_t code;
+    std::vector<pl3::Point> points;
+  } cases[] = {
+      {"a plane", Type_Plane, {{b, b}, {b + 4000, b}, {b + 4000, b + 4000}, {b, b + 4000}}},
+      {"a plane with a corner on an edge", Type_Plane, {{b, b}, {b + 2000, b}, {b + 4000, b}, {b + 4000, b + 4000}, {b, b + 4000}}},
+      {"a keepout", Type_PolygonKeepout, {{b, b}, {b + 4000, b}, {b + 2000, b + 4000}}},
+  };
+  // Every record of the kind, whole (its triangles past the fixed part too).
+  const auto records = [this](std::uint16_t code) {
+    std::vector<std::string> out;
+    for (const Entity* e : Items(code)) out.emplace_back(reinterpret_cast<const char*>(EntityPayload(e)), e->payloadSize);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tower* polygon = StorePolygon(c.points, c.code);
+    const std::vector<std::string> before = records(c.code);
+    w->UndoStep = NewUndoStepNumber();
+    Select(polygon);
+    Select(StoreTrack({b, b + 9000, b + 4000, b + 9000}));
+    StartBlockMove(w->SelectionList);
+    AcceptSelectionArray(view);
+    EXPECT_EQ(records(c.code), before);
+    EXPECT_EQ(CountUndoStepEntries(0), 0u) << "no step for what was not edited";
+  }
+}
+
 // The box a polygon stores against the extent of its points.
 std::pair<pl3::Box, pl3::Box> StoredBoxAndExtent(const Entity* e) {
   const auto* p = reinterpret_cast<const pl3::PolygonLayout*>(EntityPayload(e));
