@@ -90,14 +90,16 @@ std::vector<Target> Targets(HWND view) {
   // The top layer's VIN track from R1.2 (-100, -100) to the first via (-50,
   // -100); beside it is right of R1's outline (which runs to -62.5 and
   // -137.5: a press inside it is on R1's body). Each band touches its item
-  // alone: the track's between R1's pad and the via's land, the via's on
-  // the far side of its land from the tracks, the text's over its first
+  // alone: the track's between the edge of R1's pad 2 (its land reaches
+  // -80, its resist opening -77.5) and the via's land (-65), the via's on
+  // the far side of its land from the tracks and right of R1's outline
+  // (its line reaches -60), the text's over its first
   // letters (from off the text: a press on a text takes it), the keepout's
   // over its left edge.
-  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -50, -130), PixelOf(view, -84, -110),
-               PixelOf(view, -67, -90), {"record 1 - "}, "Track"};
-  Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -62, -124),
-             PixelOf(view, -38, -110), {"record 7 - "}, "Via"};
+  Target track{"VIN top track", PixelOf(view, -75, -100), PixelOf(view, -75, -100), PixelOf(view, -50, -130), PixelOf(view, -75, -108),
+               PixelOf(view, -67, -92), {"record 1 - "}, "Track"};
+  Target via{"via", PixelOf(view, -50, -100), PixelOf(view, -50, -100), PixelOf(view, -50, -140), PixelOf(view, -58, -124),
+             PixelOf(view, -40, -110), {"record 7 - "}, "Via"};
   Target text{"text WALK", PixelOf(view, -240, -205), PixelOf(view, -240, -205), PixelOf(view, -240, -150), PixelOf(view, -270, -215),
               PixelOf(view, -235, -195), {"record 5 - "}, "Text"};
   Target keepout{"keepout", PixelOf(view, 200, -200), PixelOf(view, 200, -200), PixelOf(view, 180, -140), PixelOf(view, 185, -215),
@@ -174,16 +176,13 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hol
                                    Hold::EditInHand,    Hold::TurnedInHand,  Hold::FlippedInHand, Hold::PointerOver,
                                    Hold::PointerBeside, Hold::PointerEmpty};
 
-// Rows the walk meets a fault on that is being mended elsewhere: each is
-// switched off here when its mend lands (the walk says which no longer fail).
 const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold::PickMenu,     Hold::SpaceInHand,
                                    Hold::EditInHand,   Hold::TurnedInHand, Hold::FlippedInHand};
-const std::vector<KnownFault> kKnownFaults = {
-    // Next Layer on a track and the planes a band took changes the record of
-    // the part at the track's end (R1).
-    {"Next Layer", "VIN top track", {Hold::Band}, "changed beyond its reach: - record 106 R1 ",
-     "Next Layer on a banded track and planes changes the part at the track's end"},
-};
+
+// Rows the walk meets a fault on that is being mended elsewhere: each is
+// switched off here when its mend lands (the walk says which no longer fail).
+// None stands open.
+const std::vector<KnownFault> kKnownFaults = {};
 
 // Rows the walk would call a fault that the program does by design, with the reason.
 const std::vector<KnownFault> kAsDesigned = {
@@ -213,11 +212,6 @@ const std::vector<KnownFault> kAsDesigned = {
     {"Fix Symbol", "*", {Hold::FlippedInHand}, "put down on side",
      "Fix Symbol ends the operation, giving up the flip in hand", true},
     {"Cancel", "*", {Hold::FlippedInHand}, "put down on side", "Cancel gives up the flip in hand", true},
-    // A band meets whatever it touches, and every unlocked plane it meets is
-    // taken with the item (only locked planes are skipped): Delete takes
-    // the planes too, and the definition count they held falls.
-    {"*", "*", {Hold::Band}, "changed beyond its reach: - definition ",
-     "a band takes the unlocked planes it meets: Delete removes them with the item", true},
 };
 
 class EditWalk : public testing::Test {
