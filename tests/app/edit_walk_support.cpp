@@ -317,12 +317,16 @@ std::string UndoItem(HWND frame) {
 
 // Every dialog of the step answered OK or Cancel, its caption kept.
 std::string gDialogs;
-void AnswerDialogs(bool ok) {
+void AnswerDialogs(bool ok, bool (*editsThenOk)(HWND dialog)) {
   gDialogs.clear();
-  pl3::SetFallbackDialogHook([ok](HWND dialog) {
+  pl3::SetFallbackDialogHook([ok, editsThenOk](HWND dialog) {
     char caption[128] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     gDialogs += std::string(gDialogs.empty() ? "" : ", ") + "\"" + caption + "\"";
+    if (ok && editsThenOk && editsThenOk(dialog)) {
+      gDialogs += " edited";
+      return;
+    }
     pl3::ClickDialogButton(dialog, ok ? IDOK : IDCANCEL);
   });
 }
@@ -528,7 +532,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     fail("state not reached: " + why);
     return row;
   }
-  AnswerDialogs(ok);
+  AnswerDialogs(ok, c.editsThenOk);
   gPickLines.clear();
   if (c.popupChoice && ok) ChooseFromPickMenu(c.popupChoice);
   if (c.popupChoice && !ok)
@@ -645,6 +649,7 @@ std::vector<Row> Walk(Document& d, const std::vector<Command>& commands, const s
       }
       for (Hold hold : states) {
         if (c.heldOnly && !Holds(hold)) continue;
+        if (!c.onlyIn.empty() && std::find(c.onlyIn.begin(), c.onlyIn.end(), hold) == c.onlyIn.end()) continue;
         for (bool byMenu : {false, true}) {
           if (byMenu ? c.menuId == 0 : c.keys.empty()) continue;
           // The menu item reaches the key's handler: its road is walked in

@@ -102,6 +102,11 @@ struct Command {
   bool confirms = false;
   const char* adds = nullptr;       // the beginning of the lines of an item it puts down beside its target (a via)
   bool acts = false;                // with its item held and answered OK it changes the design: doing nothing is a fault
+  // Answered OK, a dialog is first changed as a designer edits it and
+  // answered by this (true); a dialog it does not know (false) is answered
+  // OK as it stands. Null: every dialog answered OK as it stands.
+  bool (*editsThenOk)(HWND dialog) = nullptr;
+  std::vector<Hold> onlyIn{};       // walked only in these states (empty: in every state)
 };
 
 // Rows the walk meets a known fault on: the command and the target ("*"

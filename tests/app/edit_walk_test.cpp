@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/attribute_dialogs.h"
+#include "app/cell_box_seams.h"
 #include "app/document_open.h"
 #include "app/open_requests.h"
 #include "edit/window_data.h"
@@ -28,6 +30,7 @@
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
 #include "platform/responder.h"
+#include "platform/text_case.h"
 #include "platform/user.h"
 #include "store/document_filing.h"
 #include "store/filing_seams.h"
@@ -108,6 +111,25 @@ std::vector<Target> Targets(HWND view) {
   return targets;
 }
 
+// F7's dialog with the part's value changed, as a designer types it into
+// the "Value" row, and OK: the part and its netlist component both take it,
+// and Undo must give back both as they were.
+bool NewValueThenOk(HWND dialog) {
+  HWND grid = GetDlgItem(dialog, kAttributeGrid);
+  if (!grid) return false;
+  const int rows = static_cast<int>(CellBoxGetSize(grid) >> 16);
+  for (int row = 0; row < rows; ++row) {
+    const char* name = CellBoxGetCellText(grid, 0, row);
+    if (!name || !pl3::EqualsNoCase(name, "Value")) continue;
+    CellBoxSetCellText(grid, 1, row, "330n");
+    NMCELLBOX changed{{grid, static_cast<UINT_PTR>(kAttributeGrid), kCellChanged}, 1, row};
+    SendMessageA(dialog, WM_NOTIFY, kAttributeGrid, reinterpret_cast<LPARAM>(&changed));
+    pl3::ClickDialogButton(dialog, kAttributesOk);
+    return true;
+  }
+  return false;
+}
+
 // Each command, its reach held and with nothing held, and the targets it is
 // walked on.
 std::vector<Command> BoardCommands() {
@@ -166,6 +188,10 @@ std::vector<Command> BoardCommands() {
       {"Accept", 425, {13}, Reach::Held, Reach::None, {parts[0], track, keepout}, true, false, true},
       {"Cancel", 424, {27}, Reach::None, Reach::None, {parts[0], track}, false, false, true},
       {"Edit Symbol Attributes", 2438, {118}, Reach::Held, Reach::AtPointer, {parts[0], parts[2]}},
+      // F7 over a part of the netlist, its value changed in the dialog (with
+      // a part held F7 opens nothing; its search at rest is walked above).
+      {"Edit Symbol Attributes (value)", 0, {118}, Reach::Held, Reach::AtPointer, {parts[2]}, false, false, false,
+       nullptr, false, nullptr, false, &NewValueThenOk, {Hold::PointerOver}},
       {"Rip-up Track", 2447, {8}, Reach::Held, Reach::AtPointer, {track}, true},
       {"Cut", 0, {17, 88}, Reach::Held, Reach::None, {parts[0], track}, true},
       {"Copy", 2257, {17, 67}, Reach::None, Reach::None, {parts[0]}, true},
