@@ -230,6 +230,7 @@ const char* HoldName(Hold hold) {
     case Hold::PointerBeside: return "pointer beside";
     case Hold::PointerEmpty: return "pointer on empty";
     case Hold::EditInHand: return "in hand (Edit)";
+    case Hold::Drawing: return "being drawn";
   }
   return "?";
 }
@@ -390,6 +391,16 @@ bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
     case Hold::PointerOver: MouseTo(view, t.body); break;
     case Hold::PointerBeside: MouseTo(view, t.beside); break;
     case Hold::PointerEmpty: MouseTo(view, empty); break;
+    case Hold::Drawing:
+      // The tool from the Insert menu, a first segment put down and the
+      // mouse gone on to where the next one turns.
+      MouseTo(view, t.body);
+      SendMessageA(gFrame, WM_COMMAND, t.insertItem, 0);
+      pl3::PumpMessages();
+      Click(view, t.body);
+      Click(view, t.pick);
+      MouseTo(view, t.beside);
+      break;
     case Hold::EditInHand:
       // The Edit menu's Edit arms the pick; the click on the item takes it.
       MouseTo(view, t.body);
@@ -532,6 +543,9 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     fail("state not reached: " + why);
     return row;
   }
+  // Each segment of an item drawn is put down as a step of its own: Undo of
+  // the command's step gives back the drawing as it stood before it.
+  const Snapshot undoneTo = hold == Hold::Drawing ? d.snapshot() : before;
   AnswerDialogs(ok, c.editsThenOk);
   gPickLines.clear();
   if (c.popupChoice && ok) ChooseFromPickMenu(c.popupChoice);
@@ -559,7 +573,9 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
     while (pl3::PendingAnswerCount()) MessageBox(nullptr, "", "", MB_YESNO);
     if (asked) gDialogs += std::string(gDialogs.empty() ? "" : ", ") + (ok ? "[Yes]" : "[No]");
   }
-  const bool putDown = Finish(d.view, ok);
+  // A drawing tool stays armed for the next one after Enter and a click:
+  // Escape ends it, keeping what was put down.
+  const bool putDown = Finish(d.view, ok) || (hold == Hold::Drawing && Finish(d.view, false));
   if (!gDialogs.empty()) row.answer += " " + gDialogs;
   const std::string boxes = ErrorBoxes();
   pl3::ClearResponderRecords();
@@ -580,7 +596,12 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   // Escape on what is held. A command that puts its step down at once, or
   // one of no dialog with nothing held, has done its step before the Escape.
   if (!ok) {
-    if (!gDialogs.empty() || (Holds(hold) && !c.actsAtOnce)) {
+    // Escape keeps the segments of an item drawn that were put down: they
+    // may come, as they stand after the command, nothing else.
+    if (hold == Hold::Drawing && gDialogs.empty()) {
+      const std::string out = OutOfReach(change, &t, Reach::Held);
+      if (!out.empty()) fail(out);
+    } else if (!gDialogs.empty() || (Holds(hold) && !c.actsAtOnce)) {
       if (changed) fail("changed by Cancel/Escape: " + FirstDifference(before, after));
     } else if (row.ok) {
       row.result = "ok (acts at once)";
@@ -617,7 +638,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   SendMessageA(d.frame, WM_COMMAND, kUndoItem, 0);
   pl3::PumpMessages();
   const Snapshot undone = d.snapshot();
-  if (undone != before) fail("Undo does not give back the design: " + FirstDifference(before, undone));
+  if (undone != undoneTo) fail("Undo does not give back the design: " + FirstDifference(undoneTo, undone));
   SendMessageA(d.frame, WM_COMMAND, kRedoItem, 0);
   pl3::PumpMessages();
   const Snapshot redone = d.snapshot();
@@ -650,6 +671,8 @@ std::vector<Row> Walk(Document& d, const std::vector<Command>& commands, const s
       for (Hold hold : states) {
         if (c.heldOnly && !Holds(hold)) continue;
         if (!c.onlyIn.empty() && std::find(c.onlyIn.begin(), c.onlyIn.end(), hold) == c.onlyIn.end()) continue;
+        // An item drawn anew is walked while drawn; the design's own in every other state.
+        if ((t->insertItem != 0) != (hold == Hold::Drawing)) continue;
         for (bool byMenu : {false, true}) {
           if (byMenu ? c.menuId == 0 : c.keys.empty()) continue;
           // The menu item reaches the key's handler: its road is walked in

@@ -61,6 +61,7 @@ enum class Hold {
   PointerBeside,  // nothing held, the pointer a little beside it
   PointerEmpty,   // nothing held, the pointer over empty board
   EditInHand,     // in hand after the Edit menu's Edit and a click on it
+  Drawing,        // a new one being drawn from the Insert menu, its first segment put down (targets with an insert item)
 };
 const char* HoldName(Hold hold);
 bool Holds(Hold hold);
@@ -80,6 +81,9 @@ struct Target {
   Spot bandFrom, bandTo;            // a band that takes it alone
   std::vector<std::string> owns;    // the beginnings of its snapshot lines
   std::string pickWord;             // a word of its line in the pick menu
+  // The Insert menu's item that draws a new one from `body` past `pick` to
+  // `beside`: such a target is walked only while drawn (0: an item of the design).
+  UINT insertItem = 0;
 };
 bool Owns(const Target& target, const std::string& line);
 

@@ -4,7 +4,8 @@
 // degrees, a turned designator, tracks on every layer, vias, a text and a
 // keepout: pl3_projectgen editwalk) and sends each command that acts on a
 // design item, by its menu item and by its key, in every way an item is
-// held, each dialog answered OK and Cancel. Each step may change only what
+// held (and a plated slot while it is drawn), each dialog answered OK and
+// Cancel. Each step may change only what
 // the command reaches; Undo gives the design back exactly and Redo the step
 // again, under a caption; Cancel and Escape leave it as it was with nothing
 // in hand and no box; a save and a reopen keep the step. The table of every
@@ -25,7 +26,9 @@
 #include "app/cell_box_seams.h"
 #include "app/document_open.h"
 #include "app/open_requests.h"
+#include "app/select_layer_dialog.h"
 #include "edit/window_data.h"
+#include "platform/controls.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
 #include "platform/mdi.h"
@@ -107,7 +110,12 @@ std::vector<Target> Targets(HWND view) {
               PixelOf(view, -235, -195), {"record 5 - "}, "Text"};
   Target keepout{"keepout", PixelOf(view, 200, -200), PixelOf(view, 200, -200), PixelOf(view, 180, -140), PixelOf(view, 185, -215),
                  PixelOf(view, 210, -190), {"record 41 - ", "record 42 - ", "record 43 - ", "record 49 - ", "keepout "}, "Keepout"};
-  targets.insert(targets.end(), {track, via, text, keepout});
+  // A plated slot drawn in the empty board left of the planes, from
+  // (-330, 40) down to (-330, 80) and on towards (-300, 80): its segments
+  // stay on the plated slot layer (129), whatever a command does to it.
+  Target slot{"plated slot drawn", PixelOf(view, -330, 40), PixelOf(view, -330, 80), PixelOf(view, -300, 80),
+              {}, {}, {"record 46 - 46:0:81"}, "", 2607};
+  targets.insert(targets.end(), {track, via, text, keepout, slot});
   return targets;
 }
 
@@ -125,6 +133,21 @@ bool NewValueThenOk(HWND dialog) {
     NMCELLBOX changed{{grid, static_cast<UINT_PTR>(kAttributeGrid), kCellChanged}, 1, row};
     SendMessageA(dialog, WM_NOTIFY, kAttributeGrid, reinterpret_cast<LPARAM>(&changed));
     pl3::ClickDialogButton(dialog, kAttributesOk);
+    return true;
+  }
+  return false;
+}
+
+// "Select Layer" answered with the top copper layer (layer 1), as a
+// designer gives its key.
+bool TopLayerThenOk(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kSelectLayerList);
+  if (!list) return false;
+  const int rows = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    if (SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0) != 1) continue;
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    pl3::ClickDialogButton(dialog, IDOK);
     return true;
   }
   return false;
@@ -162,7 +185,12 @@ std::vector<Command> BoardCommands() {
       {"Previous Size", 431, {109}, Reach::Held, Reach::None, {text}},
       {"First Size", 2027, {36}, Reach::Held, Reach::None, {via}, false, false, true},
       {"Last Size", 2028, {35}, Reach::Held, Reach::None, {track}, false, false, true},
-      {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {parts[3], track, text, keepout}, false, false, true},
+      {"Set Layer", 2032, {76}, Reach::Held, Reach::None, {parts[3], track, text, keepout, "plated slot drawn"}, false,
+       false, true},
+      // Set Layer while a slot is drawn, a copper layer asked for should a
+      // dialog ask: the slot stays on its drill layer.
+      {"Set Layer (top layer)", 0, {76}, Reach::Held, Reach::None, {"plated slot drawn"}, false, false, true, nullptr,
+       false, nullptr, false, &TopLayerThenOk, {Hold::Drawing}},
       {"Toggle Designator", 2003, {16, 68}, Reach::Held, Reach::None, {parts[1], parts[2]}},
       // Fix Symbol sets the fixed flag at once and ends what is in hand.
       {"Fix Symbol", 2042, {}, Reach::Held, Reach::None, {parts[0], parts[2]}, true, false, true, nullptr, true},
@@ -200,7 +228,7 @@ std::vector<Command> BoardCommands() {
 
 const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hold::PickMenu,    Hold::SpaceInHand,
                                    Hold::EditInHand,    Hold::TurnedInHand,  Hold::FlippedInHand, Hold::PointerOver,
-                                   Hold::PointerBeside, Hold::PointerEmpty};
+                                   Hold::PointerBeside, Hold::PointerEmpty, Hold::Drawing};
 
 const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold::PickMenu,     Hold::SpaceInHand,
                                    Hold::EditInHand,   Hold::TurnedInHand, Hold::FlippedInHand};
