@@ -5,13 +5,12 @@
 // keepout: pl3_projectgen editwalk) and sends each command that acts on a
 // design item, by its menu item and by its key, in every way an item is
 // held (and a plated slot while it is drawn), each dialog answered OK and
-// Cancel. Each step may change only what
-// the command reaches; Undo gives the design back exactly and Redo the step
-// again, under a caption; Cancel and Escape leave it as it was with nothing
-// in hand and no box; a save and a reopen keep the step. The table of every
-// step is printed; a step that finds a fault fails naming the command, the
-// state and the first record that differs, unless the known faults below
-// name it.
+// Cancel. Each step may change only what the command reaches; Undo gives
+// the design back exactly and Redo the step again, under a caption; Cancel
+// and Escape leave it as it was with nothing in hand and no box; a save and
+// a reopen keep the step. The table of every step is printed; a step that
+// finds a fault fails naming the command, the state and the first record
+// that differs, unless the known faults below name it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
