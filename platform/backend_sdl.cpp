@@ -153,16 +153,30 @@ void PresentWhole(HWND h) { Present(h, nullptr, 0); }
 void WindowCreated(HWND) {}
 
 // SDL keeps a button pressed when the window that took the press goes before
-// the release reaches it (the double click that closes a dialog): the release
-// comes for a window it no longer knows and is dropped, and SDL then drops the
-// next press as no change, so that only the release of that click comes. The
-// buttons held when a window goes are watched until SDL or the pointer lets go
-// of them; one that SDL still holds after the pointer let go is stuck, and the
-// press it swallows is given back before the release that follows.
+// the release reaches it (the double click that closes a dialog, or a click
+// beside a pop-up menu that a busy program closes after the pointer let go):
+// the release comes for a window it no longer knows and is dropped, and SDL
+// then drops the next press as no change, so that only the release of that
+// click comes. The buttons held when a window goes are watched until SDL or
+// the pointer lets go of them; one that SDL still holds after the pointer let
+// go is stuck. Its lost release is given at once to the window under the
+// pointer, as the desktop would have given it with the pressed window gone
+// (a window still capturing the mouse takes it: the click beside a menu is
+// whole), and the press SDL swallows next is given back before the release
+// that follows.
 Uint32 g_watchedButtons = 0;
 Uint32 g_stuckButtons = 0;
 
 void WatchHeldButtons() { g_watchedButtons |= SDL_GetMouseState(nullptr, nullptr); }
+
+void GiveLostReleases(Uint32 buttons) {
+  if (!buttons) return;
+  POINT at{};
+  GetCursorPos(&at);
+  if (buttons & SDL_BUTTON_LMASK) InjectMouseButton(MouseButton::Left, false, at);
+  if (buttons & SDL_BUTTON_RMASK) InjectMouseButton(MouseButton::Right, false, at);
+  if (buttons & SDL_BUTTON_MMASK) InjectMouseButton(MouseButton::Middle, false, at);
+}
 
 // The pointer's buttons are asked first, then SDL takes the events that came
 // before the answer: a button SDL still holds then lost its release.
@@ -171,8 +185,10 @@ void UpdateStuckButtons() {
   const Uint32 pressed = SDL_GetGlobalMouseState(nullptr, nullptr);
   SDL_PumpEvents();
   const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
-  g_stuckButtons |= g_watchedButtons & held & ~pressed;
+  const Uint32 lost = g_watchedButtons & held & ~pressed & ~g_stuckButtons;
+  g_stuckButtons |= lost;
   g_watchedButtons &= held & pressed;
+  GiveLostReleases(lost);
 }
 
 void WindowDestroyed(HWND h) {
