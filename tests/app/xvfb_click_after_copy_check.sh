@@ -35,11 +35,12 @@ symbols() { awk '$1 == "symbol"' "$WORK/$1" | wc -l; }
 page_symbols() { awk -v p="$2" '$1 == "page" { on = $2 == p } on && $1 == "symbol"' "$WORK/$1"; }
 
 # C1 taken by a rectangle round its pins, copied to the clipboard, let go.
+keep_free_bar
 band $((R1X - 60)) $((PIN1Y - 14)) $((PIN1X + 6 * 1828800 / ZOOM + 10)) $((PIN1Y + 12))
 # With items in hand the bar holds "Selection" and "Options" before "Edit".
 choose_from_menu 219 Edit c
 xdotool key Escape
-sleep 0.3
+wait_for 50 "Escape after the copy left C1 in hand" free_now
 mouse_away
 saved_as before_copy
 # "Schematic" (158 pixels in): its lines New Page (1), Copy Page (2).
@@ -49,17 +50,19 @@ saved_as copied
 [ "$(symbols copied)" -eq 6 ] || fail "Copy Page did not copy the three parts: $(symbols copied) symbols"
 
 # A click on a part's body, the mouse down 45 pixels and a click: the part
-# moved, nothing added. click_and_put WHO X Y FILE.
+# moved, nothing added. The click is done once the saved design is no
+# longer as listed in BEFORE; the checks judge the last listing in AFTER.
+# click_and_put WHO X Y BEFORE AFTER.
+changed_from() { ! same_sorted "$@"; }
 click_and_put() {
   click_at "$2" "$3"
   glide "$2" "$3" "$2" $(($3 + 45))
   xdotool click 1
-  sleep 0.5
   mouse_away
-  saved_as "$4"
+  saved_showing 50 "$5" changed_from "$4" "$5"
 }
-click_and_put C1 "$C1X" "$C1Y" first
-click_and_put R1 "$R1X" "$R1Y" second
+click_and_put C1 "$C1X" "$C1Y" copied first
+click_and_put R1 "$R1X" "$R1Y" first second
 if [ "$(symbols second)" -eq 6 ]; then
   passed "the clicks added no symbol"
 else
@@ -95,13 +98,13 @@ fi
 # takes a copy of it, a click lower puts it down, one step; the next click
 # takes the part under it again.
 choose_from_menu 109 Edit c
-click_and_put C1 "$C1X" "$C1Y" tool_copy
+click_and_put C1 "$C1X" "$C1Y" undone tool_copy
 if [ "$(symbols tool_copy)" -eq 7 ]; then
   passed "the Copy tool put down one copy"
 else
   failed "the Copy tool left $(symbols tool_copy) symbols, not 7"
 fi
-click_and_put R1 "$R1X" "$R1Y" after_tool
+click_and_put R1 "$R1X" "$R1Y" tool_copy after_tool
 if [ "$(symbols after_tool)" -eq 7 ] && moved_one tool_copy after_tool; then
   passed "after the Copy tool a click moved the part under it"
 else

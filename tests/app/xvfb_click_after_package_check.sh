@@ -27,11 +27,11 @@ open_first_schematic_parts
 # "-" and its place for an unpackaged one).
 symbol_line() { awk -v d="$2" '$1 == "symbol" && $2 == d' "$WORK/$1"; }
 
+# F4 is done once the saved design shows R1 without its package.
+r1_unpackaged() { [ -z "$(symbol_line unpackaged R1)" ]; }
 key_over "$R1X" "$R1Y" F4
-sleep 0.5  # what F4 does is seen in the saved design
 mouse_away
-saved_as unpackaged
-[ -z "$(symbol_line unpackaged R1)" ] || fail "F4 over R1 did not unpackage it: $(symbol_line unpackaged R1)"
+saved_showing 50 unpackaged r1_unpackaged || fail "F4 over R1 did not unpackage it: $(symbol_line unpackaged R1)"
 PICKX=$R1X PICKY=$R1Y
 key_over "$R1X" "$R1Y" F4
 wait_for 50 "F4 over the unpackaged R1 opened no pop-up" pick_menu_shown
@@ -46,15 +46,17 @@ mouse_away
 xdotool key Down
 sleep 0.2  # a person's pace between the keys
 xdotool key Return
-sleep 0.4
-saved_as clicked
 C1Y0=$(symbol_line escaped C1 | awk '{ print $6 }')
+# Enter is done once the saved design shows C1 a step lower; the checks
+# below judge the last listing whether it came or not.
+c1_stepped_down() { [ "$(symbol_line clicked C1 | awk '{ print $6 }')" = $((C1Y0 + STEP)) ]; }
+saved_showing 50 clicked c1_stepped_down
 case "$(symbol_line clicked C1)" in
   "") failed "the click on C1 unpackaged it (before, then after):"
       diff "$WORK/escaped" "$WORK/clicked" ;;
   *) passed "C1 is still packaged after the click" ;;
 esac
-if [ "$(symbol_line clicked C1 | awk '{ print $6 }')" = $((C1Y0 + STEP)) ]; then
+if c1_stepped_down; then
   passed "the click took C1: Down and Enter moved it a step down"
 else
   failed "the click did not take C1: $(symbol_line clicked C1)"

@@ -14,8 +14,8 @@ PROJECTGEN=${2:?usage: xvfb_package_function_rename_check.sh PL3 PROJECTGEN [REL
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_package_function_rename_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
 
 start_xvfb
 start_program
@@ -47,8 +47,13 @@ xdotool key f
 wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
 TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
+# IN is taken once the list draws its row selected.
+in_selected() {
+  shoot
+  [ "$(count_colour $((T_X + 4)) $((T_Y + 12)) 160 12 0078D7)" -gt 200 ]
+}
 xdotool mousemove $((T_X + 30)) $((T_Y + 18)) click 1
-sleep 0.3
+wait_for 50 "a click on IN did not select it" in_selected
 xdotool mousemove $((T_X + 283)) $((T_Y + 47)) click 1
 wait_for 50 "\"Edit...\" asked for no new name" window_focused "^Edit Function Name$"
 xdotool key ctrl+a

@@ -195,8 +195,7 @@ xdotool key Escape
 NX=$((995781600 / ZOOM - ORIGINX + VX)) NY=$((1013155200 / ZOOM - ORIGINY + VY))
 mouse_off_view
 focus_frame
-xdotool mousemove "$NX" "$NY"
-sleep 0.3  # a person's pace: the view sees the mouse arrive before the key
+mouse_seen_at "$NX" "$NY"
 xdotool key shift+n
 check_status "Shift+N over a wire" "" "Add New Net Name Locator"
 # The name's text (the net name colour) about the point.
@@ -217,13 +216,15 @@ else
   failed "the name in hand is not drawn until the mouse moves ($(name_text_pixels) pixels of its text)"
 fi
 xdotool click 1
-sleep 0.5  # a person's pace: the name is put down, then the tool is put away
+sleep 0.3  # a hand's pace between the click and the key that puts the tool away
 focus_frame
 xdotool key Escape
 mouse_off_view
-save_open_board
-list_design "$WORK/named"
-if [ -n "$(awk '$1 == "label" && $2 == "netname" && $4 == 1013155200 && $NF == "SIG"' "$WORK/named")" ]; then
+# The name is put down once the saved schematic holds it; the check below
+# judges the last listing.
+sig_on_wire() { [ -n "$(awk '$1 == "label" && $2 == "netname" && $4 == 1013155200 && $NF == "SIG"' "$WORK/named")" ]; }
+saved_showing 50 named sig_on_wire
+if sig_on_wire; then
   passed "saved: the wire carries the net name SIG"
 else
   failed "the saved schematic holds no net name SIG on the wire:"

@@ -2814,20 +2814,18 @@ import_net_and_close_log() {
 widows_and_orphans_on_last_page() {
   choose_from_menu 71 Config w
   xdotool key Return
-  sleep 0.4
+  wait_for 50 "the Config menu stayed after \"On\"" menu_gone $((X + 71))
   xdotool key Escape
-  sleep 0.3
+  # The view draws its cross-hair once the keys before have been taken.
   focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.2
+  mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
   view_changes 50 "End did not show the last page" xdotool key End
 }
 # The schematic checked by Shift+F9 over the view, and "Check DRC" closed
 # by Escape once it is up: check_schematic_and_close.
 check_schematic_and_close() {
   focus_frame
-  xdotool mousemove $((VX + VW / 2)) $((VY + VH / 2))
-  sleep 0.2
+  mouse_seen_at $((VX + VW / 2)) $((VY + VH / 2))
   xdotool key shift+F9
   wait_for 100 "Shift+F9 opened no \"Check DRC\" dialog" window_named "^Check DRC$"
   find_dialog "^Check DRC$"
@@ -2841,4 +2839,23 @@ check_schematic_and_close() {
 # Some wire of the listing "$WORK/FILE" ends at the point: wire_ends_at FILE X Y.
 wire_ends_at() {
   awk -v a="$2 $3" '$1 == "wire" && ($2 " " $3 == a || $4 " " $5 == a) { found = 1 } END { exit !found }' "$WORK/$1"
+}
+
+# ---- A step's result read from the saved design ----------------------------------------------
+# What a click or a key did, read from the saved design rather than after a
+# guessed pause: the open document saved ("File", "Save") and listed
+# (list_design) into "$WORK/NAME", again and again until COMMAND holds or
+# TENTHS of a second (times WAIT_SCALE) have passed; 1 then, the last
+# listing kept for the checks to judge: saved_showing TENTHS NAME COMMAND...
+saved_showing() {
+  showing_limit=$1 showing_file=$WORK/$2
+  shift 2
+  within "$showing_limit" saved_and_shows "$showing_file" "$@"
+}
+saved_and_shows() {
+  shows_file=$1
+  shift
+  save_open_board_again
+  list_design "$shows_file"
+  "$@"
 }

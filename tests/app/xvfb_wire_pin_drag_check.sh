@@ -51,11 +51,13 @@ click_at "$LEGX" "$LEGY"
 set -- $(pointer_at)
 glide "$1" "$2" $(($1 + 30)) "$2"
 xdotool click 1
-sleep 0.5
 mouse_away
-saved_as dragged
 NEWX=$((PINX + 2 * STEP))
-if wire_between dragged "$NEWX" "$PINY" "$NEWX" $((PINY + 8 * STEP)); then
+# leg_moved FILE: the leg stands two steps right in the listing. The click
+# is done once the saved design shows it; the checks judge the last listing.
+leg_moved() { wire_between "$1" "$NEWX" "$PINY" "$NEWX" $((PINY + 8 * STEP)); }
+saved_showing 50 dragged leg_moved dragged
+if leg_moved dragged; then
   passed "the leg stands two steps right"
 else
   failed "the leg was not moved two steps right"
@@ -90,10 +92,10 @@ click_at "$LEGX" "$ENDY"
 set -- $(pointer_at)
 glide "$1" "$2" $(($1 + 30)) "$2"
 xdotool click 1
-sleep 0.5
 mouse_away
-saved_as end_moved
-if wire_between end_moved "$NEWX" "$PINY" "$PINX" $((PINY + 8 * STEP)) && ! wire_ends_at end_moved "$PINX" "$PINY"; then
+end_moved() { wire_between end_moved "$NEWX" "$PINY" "$PINX" $((PINY + 8 * STEP)); }
+saved_showing 50 end_moved end_moved
+if end_moved && ! wire_ends_at end_moved "$PINX" "$PINY"; then
   passed "the upper end taken alone left the pin, with no wire back to it"
 else
   failed "the upper end taken alone did not go where it was put (before, then after):"
