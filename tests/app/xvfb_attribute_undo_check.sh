@@ -38,13 +38,7 @@ set -- $(xy $(listed_part_at "$WORK/before.txt" C1))
 C1X=$1 C1Y=$2
 
 # F7 with the mouse by C1's body opens its attributes; sets D, D_X, D_Y.
-open_c1_attributes() {
-  focus_frame
-  mouse_seen_at $((C1X - 9)) "$C1Y"
-  xdotool key F7
-  find_dialog "^Edit Symbol Attributes - C1$"
-  focus_window "$D"
-}
+open_c1_attributes() { dialog_by_key $((C1X - 9)) "$C1Y" F7 "^Edit Symbol Attributes - C1$"; }
 
 # ---- F7, the value changed, OK --------------------------------------------------------------------
 open_c1_attributes

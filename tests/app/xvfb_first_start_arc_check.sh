@@ -48,9 +48,7 @@ ARCS_BEFORE=$(grep -c '^arc ' "$WORK/tracks")
 # A row of the Insert menu, ROWY pixels below the frame's top, clicked as
 # a hand does: insert_row ROWY NAME.
 insert_row() {
-  focus_frame
-  xdotool mousemove $((X + 182)) $((Y + 9)) click 1
-  wait_for 150 "the Insert menu did not open" menu_shown $((X + 182))
+  open_bar_menu 182 Insert
   xdotool mousemove $((X + 242)) $((Y + $1))
   sleep 0.3  # a person's pace: the row is lit before the click
   xdotool click 1

@@ -25,17 +25,7 @@ SHOT=xvfb_mirror_under_pointer_check.png
 . "$(dirname "$0")/xvfb_schematic_steps.sh"
 use_newer_release
 
-PROJECT="$WORK/Walk.p3p" ITEM=Circuit
-"$PROJECTGEN" --replace parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
-"$PROJECTGEN" walkschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
-  fail "the test project could not be written"
-set -- $(grep '^view ' "$WORK/layout")
-ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
-[ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
-list_design "$WORK/listing.0"
-start_xvfb
-start_program
-open_through_explorer "$PROJECT"
+open_parts_schematic walkschematic Walk.p3p
 echo "view ${VW}x${VH} at $VX,$VY"
 
 STEP=1828800     # 1/20 inch

@@ -17,11 +17,7 @@ SHOT=xvfb_package_function_rename_check.png
 . "$(dirname "$0")/xvfb_support.sh"
 use_newer_release
 
-start_xvfb
-start_program
-new_package
-package_grid_shown 3
-add_package_functions IN OUT
+open_new_package 3 IN OUT
 choose_function 0 I
 choose_function 1 O
 choose_function 2 I
@@ -40,13 +36,7 @@ wait_for 30 "row 1's Function cell shows no IN before the rename" cell_written
 
 # Tools, Edit Function Table...: the list sorts IN first; "Edit..." stands
 # below "New...", 27 pixels down.
-focus_frame
-xdotool mousemove $((X + 126)) $((Y + 10)) click 1
-wait_for 150 "the Tools menu did not open" menu_shown $((X + 116))
-xdotool key f
-wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
-TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
+open_function_table
 # IN is taken once the list draws its row selected.
 in_selected() {
   shoot

@@ -17,14 +17,10 @@ PROJECTGEN=${2:?usage: xvfb_package_net_cell_check.sh PL3 PROJECTGEN [RELEASE_PL
 RELEASE=${3:-}
 OUT=${4:-.}
 SHOT=xvfb_package_net_cell_check.png
-[ -n "$RELEASE" ] && [ -x "$RELEASE" ] && [ "$RELEASE" -nt "$PL3" ] && PL3=$RELEASE
 . "$(dirname "$0")/xvfb_support.sh"
+use_newer_release
 
-start_xvfb
-start_program
-new_package
-package_grid_shown 3
-add_package_functions GND
+open_new_package 3 GND
 choose_function 0 G
 
 # The current cell's blue anywhere along a row of the window: row_current ROW.

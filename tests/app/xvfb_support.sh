@@ -771,9 +771,7 @@ draw_schematic_wire() {
 choose_from_menu() {
   at=$1 name=$2
   shift 2
-  focus_frame
-  xdotool mousemove $((X + at)) $((Y + 9)) click 1
-  wait_for 150 "the $name menu did not open" menu_shown $((X + at))
+  open_bar_menu "$at" "$name"
   xdotool key "$@"
   sleep 0.4
 }
@@ -1462,24 +1460,11 @@ open_first_design() {
 # write_first_schematic does all but the server, the start, the opening and
 # the grid.
 open_first_schematic() {
-  write_first_schematic
-  start_xvfb
-  start_program
-  open_through_explorer "$PROJECT"
+  open_parts_schematic firstschematic First.p3p
   xdotool mousemove $((X + 535)) $((Y + 500)) click --repeat 2 --delay 120 1
   sleep 0.5  # a person's pace: the pane takes the double click, then the hand goes on
 }
-write_first_schematic() {
-  PROJECT="$WORK/First.p3p" ITEM=Circuit
-  # Written anew: a check may have written a library of that name before.
-  "$PROJECTGEN" --replace parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
-  "$PROJECTGEN" firstschematic "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
-    fail "the test project could not be written"
-  set -- $(grep '^view ' "$WORK/layout")
-  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
-  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
-  list_design "$WORK/listing.0"
-}
+write_first_schematic() { write_parts_schematic firstschematic First.p3p; }
 sx() { echo $(($1 / ZOOM - ORIGINX + VX)); }
 sy() { echo $(($1 / ZOOM - ORIGINY + VY)); }
 # A point the tool printed, on the screen: layout_point WORD NAME ("part R2",
@@ -1984,10 +1969,7 @@ type_cell() {
 # "Tools", "Edit Function Table..." of a package, then add_functions_in_table:
 # add_package_functions NAMES...
 add_package_functions() {
-  focus_frame
-  xdotool mousemove $((X + 126)) $((Y + 10)) click 1
-  wait_for 150 "the Tools menu did not open" menu_shown $((X + 116))
-  xdotool key f
+  open_function_table
   add_functions_in_table "$@"
 }
 # In the Function Table Editor just opened: "New...", the NAMES, an empty
@@ -2858,4 +2840,68 @@ saved_and_shows() {
   save_open_board_again
   list_design "$shows_file"
   "$@"
+}
+
+# ---- Openings the checks share: a schematic from the parts library, a menu, a dialog by its key,
+# ---- a new package with its functions
+# pl3_projectgen's schematic MODE ("firstschematic", "walkschematic") drawn
+# from a parts library written anew, in "$WORK/FILE" (PROJECT, item
+# Circuit), what the tool printed in "$WORK/layout", listed in
+# "$WORK/listing.0"; sets ZOOM, ORIGINX and ORIGINY (the view page 1 is
+# saved with): write_parts_schematic MODE FILE.
+write_parts_schematic() {
+  PROJECT="$WORK/$2" ITEM=Circuit
+  # Written anew: a check may have written a library of that name before.
+  "$PROJECTGEN" --replace parts "$WORK/Parts.p3l" >/dev/null || fail "the parts library could not be written"
+  "$PROJECTGEN" "$1" "$PROJECT" "$ITEM" "$WORK/Parts.p3l" >"$WORK/layout" ||
+    fail "the test project could not be written"
+  set -- $(grep '^view ' "$WORK/layout")
+  ZOOM=${2:-} ORIGINX=${3:-} ORIGINY=${4:-}
+  [ -n "$ORIGINY" ] || fail "the test project does not hold the view expected"
+  list_design "$WORK/listing.0"
+}
+# The same, opened through the explorer on a private server (the view's
+# place set): open_parts_schematic MODE FILE.
+open_parts_schematic() {
+  write_parts_schematic "$@"
+  start_xvfb
+  start_program
+  open_through_explorer "$PROJECT"
+}
+# The menu of the menu bar's item AT pixels right of the frame's left edge,
+# opened by a click and waited for until drawn: open_bar_menu AT NAME.
+open_bar_menu() {
+  focus_frame
+  xdotool mousemove $((X + $1)) $((Y + 9)) click 1
+  wait_for 150 "the $2 menu did not open" menu_shown $((X + $1))
+}
+# A dialog opened by KEY with the mouse over X Y of the view (once the view
+# has seen it there), waited for and given the keyboard (D, D_X, D_Y):
+# dialog_by_key X Y KEY TITLE.
+dialog_by_key() {
+  focus_frame
+  mouse_seen_at "$1" "$2"
+  xdotool key "$3"
+  find_dialog "$4"
+  focus_window "$D"
+}
+# "Tools", "Edit Function Table..." of the open package: the Function Table
+# Editor waited for, TABLE and its place T_X T_Y.
+open_function_table() {
+  open_bar_menu 126 Tools
+  xdotool key f
+  wait_for 50 "no Function Table Editor" window_named "^Function Table Editor$"
+  TABLE=$(xdotool search --name "^Function Table Editor$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$TABLE" | sed 's/^/T_/')"
+}
+# A private server, the program, "New Package" with a grid of ROWS pins,
+# and the FUNCTIONS put into its function table: open_new_package ROWS
+# FUNCTIONS...
+open_new_package() {
+  start_xvfb
+  start_program
+  new_package
+  package_grid_shown "$1"
+  shift
+  add_package_functions "$@"
 }
