@@ -72,10 +72,6 @@ void FreeImportSymbolIndex(ImportSymbolIndex* index) {
 
 namespace {
 
-// RunNetlistImport's answer when the session ended while the plug-in read
-// the file: the netlist it read is not kept.
-constexpr std::uint32_t kImportStoppedAtSessionEnd = 0x1100;
-
 ProgressLogBlock gLog{};
 
 // Net Info flag of a net whose ratsnest is hidden.
@@ -248,7 +244,7 @@ Tower* NewestNetHierGroup(const Tower* design, const Tower* except) {
   return nullptr;
 }
 
-int ImportNetlistWithPlugin(const PluginNode* node) {
+int ImportNetlistWithPlugin(const PluginNode* node, std::uint32_t* result) {
   CurrentWindowData* w = ActiveWindowData;
   const ImportExtensionRecord* record = PluginRecord(node);
   if (!w || !w->design || !record || !record->ImportNetlist) return 0;
@@ -262,7 +258,8 @@ int ImportNetlistWithPlugin(const PluginNode* node) {
   ofn.lpstrInitialDir = Settings ? Settings->NetPath : nullptr;
   ofn.Flags = OFN_EXPLORER | OFN_SHAREAWARE | OFN_HIDEREADONLY;
   if (!GetOpenFileName(&ofn)) return 0;
-  RunNetlistImport(*w, *record, file, false);
+  const std::uint32_t answer = RunNetlistImport(*w, *record, file, false);
+  if (result) *result = answer;
   return 1;
 }
 

@@ -79,9 +79,14 @@ struct ImportContext {
 // The import log of the last import (its dialog stays up), for tests.
 ProgressLogBlock* ImportLog();
 
+// RunNetlistImport's answer when the session ended while the plug-in read
+// the file: the netlist it read is not kept.
+constexpr std::uint32_t kImportStoppedAtSessionEnd = 0x1100;
+
 // Asks for the file (the plug-in's filter, the configured net folder), then
-// imports it; 0 when the dialog was cancelled or nothing could run.
-int ImportNetlistWithPlugin(const PluginNode* node);
+// imports it; 0 when the dialog was cancelled or nothing could run. The
+// import's answer (RunNetlistImport's) goes to `result` when one is given.
+int ImportNetlistWithPlugin(const PluginNode* node, std::uint32_t* result = nullptr);
 // Imports the file as a re-import (Open Net): its own log lines, no per-net
 // settings copied, the net connectivity renewed.
 int ImportNetlistFile(const PluginNode* node, const char* path);

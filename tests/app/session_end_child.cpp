@@ -31,9 +31,10 @@
 // questions (see kRoads). Each prints "idle" once that work is over (a road
 // the session's end stopped that left a new window open says so first),
 // after "stopped" when the work itself tells that the session's end cut it
-// short (the open, the DXF import and autocut tell it; the others are taken
-// as stopped when the end was asked for by the time they returned), else
-// "finished". While a
+// short (the open, the DXF import, the netlist's import and autocut tell it;
+// the others are taken as stopped when the end was asked for by the time
+// they returned), else "finished" (a netlist import that failed says so
+// instead). While a
 // script runs it prints "backed up: 1" when the program holds its work for
 // safe in backups, else "backed up: 0"; PL3_TEST_BACKUP_FAULT (see
 // BreakBackups) makes the backup before the script fail.
@@ -222,8 +223,15 @@ void BeBusy(HWND frame, UINT, UINT_PTR id, DWORD) {
     pl3::SetFileDialogBackend(&ChooseBusyFile);
     const PluginNode* tango = LoadPlugin(PL3_TANGO_PLUGIN);
     if (!tango) return Say("no plug-in");
-    ImportNetlistWithPlugin(tango);
-    stopped = pl3::SessionEndRequested();
+    // The import's own answer: taken back at the session's end, or kept
+    // whole (an end asked for after that answer leaves it whole).
+    std::uint32_t result = kImportFatal;
+    if (!ImportNetlistWithPlugin(tango, &result)) return Say("no import");
+    if (result != kImportStoppedAtSessionEnd && result != kImportOk && result != kImportSupportFileMissing) {
+      Say("the import failed");
+      return Say("idle");
+    }
+    stopped = result == kImportStoppedAtSessionEnd;
   } else if (gBusyKind == "decode") {
     auto block = std::make_unique<BitmapImportBlock>();
     LoadBitmapImportFile(*block, gBusyFile.c_str());

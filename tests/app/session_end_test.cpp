@@ -791,6 +791,12 @@ TEST_P(SessionEndWhileBusy, SigtermStopsTheWorkAndKeepsTheChangedBoardInABackup)
     }
     ASSERT_FALSE(files.empty()) << "no backup";
     EXPECT_EQ(TracksInBackup(files.back()), saved + 5 + 1) << "the newest backup holds every track";
+    // A netlist's import the end did not take back is kept whole: the
+    // board's newest backup holds every part of it.
+    if (c.parts && !stopped) {
+      EXPECT_EQ(ImportedPartsInBackup(files.back()), c.parts)
+          << files.back() << ": the import that said it was kept whole is not in the newest backup";
+    }
     for (const std::string& backup : files) {
       const int tracks = TracksInBackup(backup);
       EXPECT_TRUE(tracks == saved + 5 || tracks == saved + 5 + 1)
