@@ -102,7 +102,7 @@ Target Symbol(HWND view, const Snapshot& lines, const std::string& designator, b
   t.bandFrom = PixelOf(view, {std::min(ends[0].x, ends[1].x) - 0.6 * kStep, std::min(ends[0].y, ends[1].y) - 2.6 * kStep});
   t.bandTo = PixelOf(view, {std::max(ends[0].x, ends[1].x) + 0.6 * kStep, std::max(ends[0].y, ends[1].y) + 2.6 * kStep});
   const std::string d = designator + " ";
-  t.owns = {"symbol " + d, "text " + d, "pin " + d, "instance " + d, "package ", "definition ",
+  t.owns = {"symbol " + d, "text " + d, "pin " + d, "instance " + d, "gate " + d, "package ", "definition ",
             "record " + std::to_string(Type_PlacedSchematicSymbol) + " " + d,
             "record " + std::to_string(Type_PackageInstance) + " " + d,
             "record " + std::to_string(Type_PackageDefinition) + " "};
@@ -141,7 +141,8 @@ std::vector<Target> Targets(HWND view, const Snapshot& lines) {
   // next free designator of its kind.
   Target copied = targets[2];
   copied.name = "R9 (copied as R11)";
-  for (const std::string more : {"symbol R11 ", "text R11 ", "pin R11 ", "instance R11 "}) copied.owns.push_back(more);
+  for (const std::string more : {"symbol R11 ", "text R11 ", "pin R11 ", "instance R11 ", "gate R11 "})
+    copied.owns.push_back(more);
   for (const std::uint16_t code : {Type_PlacedSchematicSymbol, Type_PackageInstance})
     copied.owns.push_back("record " + std::to_string(code) + " R11 ");
   // The copy's texts take attribute ids of their own.
@@ -215,9 +216,6 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hol
 // Rows the walk meets a fault on, not yet mended: each is switched off here
 // when its mend lands (the walk says which no longer fail).
 const std::vector<KnownFault> kKnownFaults = {
-    // The band round the capacitor reaches R3's designator.
-    {"*", "unpackaged CAP", {Hold::Band}, "changed beyond its reach: - pin R3",
-     "a band that reaches only a designator takes its part"},
     {"Delete", "*", {Hold::PointerOver}, "Undo does not give back the design: - record 11008",
      "Delete at the pointer frees the part's gate in its package instance, and Undo gives the symbol back "
      "without its gate's use"},
@@ -225,8 +223,6 @@ const std::vector<KnownFault> kKnownFaults = {
      "Undo does not give back the design: - record 11008",
      "the Package Symbol menu item with a packaged part held unpackages it, and Undo gives the symbol back "
      "without its gate's use in the package instance"},
-    {"Package Symbol", "R1 (unpackaged by F4)", {Hold::FlippedInHand}, "put down on side",
-     "F4 with a part mirrored in hand unpackages it and drops the mirror"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.
@@ -239,6 +235,11 @@ const std::vector<KnownFault> kAsDesigned = {
     {"Edit Package Attributes", "*", kMenuStates, "still in hand", kArmsTool, true},
     {"Edit Package Global Nets", "*", kMenuStates, "still in hand", kArmsTool, true},
     {"Query Object", "*", kMenuStates, "still in hand", kArmsTool, true},
+    // The band round the capacitor reaches R3's designator: a schematic's
+    // search in a box reports the placed symbol whose drawing meets it, and
+    // a symbol is no kind a band of several hits leaves out.
+    {"*", "unpackaged CAP", {Hold::Band}, "changed beyond its reach: - pin R3",
+     "text inside a symbol stands for the symbol: a band that reaches a part's designator takes the part", true},
     // Packaging and unpackaging by F4 end by clearing the schematic's undo
     // history.
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::PointerOver}, "no Undo named for the step",

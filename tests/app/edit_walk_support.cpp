@@ -480,11 +480,19 @@ std::string OutOfReach(const Change& change, const Target* target, Reach reach, 
 }
 
 // The side (the last word of its "symbol" line) a part of the target
-// stands on in the snapshot; empty when it holds none.
-std::string SideOf(const Snapshot& lines, const Target& t) {
-  for (const std::string& line : lines)
-    if (line.compare(0, 7, "symbol ") == 0 && Owns(t, line)) return line.substr(line.rfind(' ') + 1);
-  return "";
+// stands on in the snapshot; empty when it holds none. A target may own the
+// lines of more than one part (a part unpackaged is listed by "-", as every
+// other unpackaged part is): the part the step changed is the one whose line
+// the other snapshot lacks, and only when none changed is the first taken.
+std::string SideOf(const Snapshot& lines, const Target& t, const Snapshot& other) {
+  std::string first;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 7, "symbol ") != 0 || !Owns(t, line)) continue;
+    const std::string side = line.substr(line.rfind(' ') + 1);
+    if (!std::binary_search(other.begin(), other.end(), line)) return side;
+    if (first.empty()) first = side;
+  }
+  return first;
 }
 
 const KnownFault* KnownFor(const std::vector<KnownFault>& known, const Row& row, Hold hold) {
@@ -618,7 +626,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   if (!out.empty()) fail(out);
   // A part flipped in hand stays flipped through whatever the command does
   // but flip it back.
-  const std::string sideBefore = SideOf(before, t), sideAfter = SideOf(after, t);
+  const std::string sideBefore = SideOf(before, t, after), sideAfter = SideOf(after, t, before);
   if (hold == Hold::FlippedInHand && !sideBefore.empty() && !sideAfter.empty() &&
       (sideAfter == sideBefore) != c.flips)
     fail("put down on side " + sideAfter + " after a flip in hand (it stood on side " + sideBefore + ")");
