@@ -253,6 +253,34 @@ Tower* RecordUndoModify(const Tower* oldItem, NodeRef newItem, std::uint32_t ste
   return RecordOldVersion(oldItem, newItem, step, kUndoModified);
 }
 
+Tower* RecordUndoRemoveBeside(const Tower* item, std::uint32_t step) {
+  const Entity* e = TowerEntity(item);
+  const Tower* design = ActiveDesign();
+  // The item's parent is a child of the design's parent.
+  if (!e || !design || design->lastLevel == 0 || item->lastLevel != design->lastLevel + 1) return nullptr;
+  OwnedTower parent(DuplicateTowerToLevel(item, static_cast<std::uint8_t>(item->lastLevel - 1)));
+  OwnedTower document(DuplicateTowerToLevel(design, static_cast<std::uint8_t>(design->lastLevel - 1)));
+  if (!parent || !document || parent->levels[design->lastLevel - 1].entity != LastLevel(document.get()).entity ||
+      TowerEntity(parent.get()) == TowerEntity(design))
+    return nullptr;
+  OwnedTower entry(RecordUndoRemove(item, step));
+  if (!entry) return nullptr;
+  const std::uint32_t none = 0;
+  OwnedTower home(InsertEntity(entry.get(), 4, Type_UndoHome, &none));
+  if (!home) {
+    DeleteEntity(entry.get());
+    return nullptr;
+  }
+  undoindex::Name(TowerEntity(home.get()), NodeRefOf(TowerEntity(parent.get())));
+  return entry.release();
+}
+
+void FollowUndoReference(const Tower* record) {
+  Entity* e = TowerEntity(record);
+  const std::uint8_t* p = PayloadOfAtLeast(e, 4);
+  if (p) undoindex::Name(e, ReadU32(p, 0));
+}
+
 Tower* RecordUndoAttributesEdited(const Tower* before, NodeRef item, std::uint32_t step) {
   if (!TowerEntity(before) || !item) return nullptr;
   OwnedTower history = BeginRecord(step);

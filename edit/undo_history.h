@@ -72,6 +72,18 @@ Tower* RecordUndoAttributesEdited(const Tower* before, NodeRef item, std::uint32
 // Deletes the item's attribute records and copies those below `kept` in
 // their place.
 void TakeAttributesOf(const Tower* item, const Tower* kept);
+// Records that an item of a record kept beside the design (a child of a
+// child of the document above it, as a gate in use of a schematic's package
+// instance) is about to be removed (kind 2, a full copy kept). The entry
+// names the record the item lives under (Type_UndoHome), so that Undo puts
+// the copy back there and Redo takes it out again. Returns a Tower on the
+// entry (the caller frees it), or null when the item lives elsewhere.
+Tower* RecordUndoRemoveBeside(const Tower* item, std::uint32_t step);
+// The first word of `record`, a record inside a copy the history keeps,
+// names an item the history also keeps: from now on the word follows that
+// item as the history copies it out of the design and back, so that a copy
+// of the record put back by Undo names the item's copy Undo put back.
+void FollowUndoReference(const Tower* record);
 
 // Internal steps, declared for the tests. Every reference to the old node,
 // in entries and redo slots, is set to the new one.

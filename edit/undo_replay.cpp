@@ -31,23 +31,29 @@ struct Replay {
   bool netlistChanged = false;  // a component of the netlist came or went
 };
 
-// Where an item of the code lives: a component of the netlist in the
-// design's newest Net Hier Group, every other item under the design root.
-// Null when the design has no netlist for a component.
-OwnedTower HomeOf(const Replay& r, std::uint16_t code) {
+OwnedTower ItemBesideDesign(const Replay& r, NodeRef item);
+NodeRef Named(Entity* namer);
+
+// Where the entry's item of the code lives: under the record beside the
+// design the entry names as its home (null when that record is gone), a
+// component of the netlist in the design's newest Net Hier Group, every
+// other item under the design root. Null when the design has no netlist for
+// a component.
+OwnedTower HomeOf(const Replay& r, const Tower* entry, std::uint16_t code) {
+  if (Entity* home = NewestChild(TowerEntity(entry), Type_UndoHome)) return ItemBesideDesign(r, Named(home));
   if (code == Type_ImportedSymbol) return OwnedTower(NewestChildTower(r.design, Type_NetHierGroup));
   return OwnedTower(DuplicateTower(r.design));
 }
 
 // A Tower on the item when it is a live item the history recorded and a
 // child of its home; else null. Only such an item is touched.
-OwnedTower ItemAtHome(Replay& r, NodeRef item) {
+OwnedTower ItemAtHome(Replay& r, const Tower* entry, NodeRef item) {
   if (!item) return nullptr;
   Entity* e = NodeAt<Entity>(item);
   if (e->flags & kNodeIsTypeGroup) return nullptr;
   NodeRef newest = item;
   for (NodeRef p = e->previous; p; p = NodeAt<Entity>(p)->previous) newest = p;
-  OwnedTower home = HomeOf(r, e->typeCode);
+  OwnedTower home = HomeOf(r, entry, e->typeCode);
   const Entity* parent = TowerEntity(home.get());
   for (NodeRef g = parent ? parent->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
     const TypeGroup* group = NodeAt<TypeGroup>(g);
@@ -61,9 +67,9 @@ OwnedTower ItemAtHome(Replay& r, NodeRef item) {
 }
 
 // A copy of `source` in its home.
-OwnedTower CopyHome(Replay& r, const Tower* source) {
+OwnedTower CopyHome(Replay& r, const Tower* entry, const Tower* source) {
   const std::uint16_t code = TowerEntity(source)->typeCode;
-  OwnedTower home = HomeOf(r, code);
+  OwnedTower home = HomeOf(r, entry, code);
   if (!home) return nullptr;
   if (code == Type_ImportedSymbol) r.netlistChanged = true;
   return CopyExactly(home.get(), source);
@@ -72,12 +78,14 @@ OwnedTower CopyHome(Replay& r, const Tower* source) {
 NodeRef RefOf(const Tower* t) { return NodeRefOf(TowerEntity(t)); }
 bool IsSymbolInstance(const Tower* t) { return TowerEntity(t)->typeCode == Type_SymbolInstance; }
 
-// The window's display list holds what is drawn: a netlist's component is not.
+// The window's display list holds what is drawn, the design's own items: a
+// netlist's component is not, nor a record kept beside the design.
+bool Drawn(const Replay& r, const Tower* item) { return item->lastLevel == r.design->lastLevel + 1; }
 void Show(const Replay& r, const Tower* item) {
-  if (TowerEntity(item)->typeCode != Type_ImportedSymbol) PutEntityOnDisplayList(r.display, item);
+  if (Drawn(r, item)) PutEntityOnDisplayList(r.display, item);
 }
 void Unshow(const Replay& r, const Tower* item) {
-  if (TowerEntity(item)->typeCode != Type_ImportedSymbol) RemoveFromDisplayList(r.display, item);
+  if (Drawn(r, item)) RemoveFromDisplayList(r.display, item);
 }
 
 // The reference an entry's item node or redo slot holds while it is valid.
@@ -90,8 +98,8 @@ void TellReplaced(const Tower* leaving, const Tower* coming) {
 }
 
 // A copy of `source` in its home, put on the display list.
-OwnedTower Restore(Replay& r, const Tower* source) {
-  OwnedTower restored = CopyHome(r, source);
+OwnedTower Restore(Replay& r, const Tower* entry, const Tower* source) {
+  OwnedTower restored = CopyHome(r, entry, source);
   if (restored) Show(r, restored.get());
   return restored;
 }
@@ -103,7 +111,7 @@ void Remove(const Replay& r, Tower* item) {
 
 // Kind 1 undone: the inserted item goes into the redo slot.
 bool UndoInsertion(Replay& r, const Tower* entry, Entity* undoItem) {
-  OwnedTower item = ItemAtHome(r, Named(undoItem));
+  OwnedTower item = ItemAtHome(r, entry, Named(undoItem));
   if (!item) return false;
   OwnedTower slot(ResetRedoSlot(entry));
   OwnedTower copy = slot ? CopyExactly(slot.get(), item.get()) : nullptr;
@@ -126,7 +134,7 @@ bool UndoInsertion(Replay& r, const Tower* entry, Entity* undoItem) {
 bool UndoRemoval(Replay& r, const Tower* entry, Entity* undoItem) {
   OwnedTower saved(OpenUndoCopy(entry));
   if (!saved || Named(undoItem) != RefOf(saved.get())) return false;
-  OwnedTower restored = Restore(r, saved.get());
+  OwnedTower restored = Restore(r, entry, saved.get());
   if (!restored) return false;
   OwnedTower slot(ResetRedoSlot(entry));
   undoindex::Name(TowerEntity(slot.get()), RefOf(restored.get()));
@@ -141,10 +149,10 @@ bool UndoRemoval(Replay& r, const Tower* entry, Entity* undoItem) {
 
 // Kind 3 undone: the old version comes back, the newer one goes into the redo slot.
 bool UndoModification(Replay& r, const Tower* entry, Entity* undoItem) {
-  OwnedTower newer = ItemAtHome(r, Named(undoItem));
+  OwnedTower newer = ItemAtHome(r, entry, Named(undoItem));
   OwnedTower saved(OpenUndoCopy(entry));
   if (!newer || !saved) return false;
-  OwnedTower restored = CopyHome(r, saved.get());
+  OwnedTower restored = CopyHome(r, entry, saved.get());
   if (!restored) return false;
   RepointUndoReferences(RefOf(saved.get()), RefOf(restored.get()));
   RepointUndoReferences(RefOf(newer.get()), RefOf(restored.get()));
@@ -163,7 +171,7 @@ bool UndoModification(Replay& r, const Tower* entry, Entity* undoItem) {
 bool RedoInsertion(Replay& r, const Tower* entry, Entity* slot) {
   OwnedTower copy(OpenRedoCopy(entry));
   if (!copy || Named(slot) != RefOf(copy.get())) return false;
-  OwnedTower restored = Restore(r, copy.get());
+  OwnedTower restored = Restore(r, entry, copy.get());
   if (!restored) return false;
   RepointUndoReferences(Named(slot), RefOf(restored.get()));
   RepointUndoReferences(RefOf(copy.get()), RefOf(restored.get()));
@@ -177,7 +185,7 @@ bool RedoInsertion(Replay& r, const Tower* entry, Entity* slot) {
 
 // Kind 2 redone: the restored item leaves the design again.
 bool RedoRemoval(Replay& r, const Tower* entry, Entity* slot) {
-  OwnedTower restored = ItemAtHome(r, Named(slot));
+  OwnedTower restored = ItemAtHome(r, entry, Named(slot));
   OwnedTower saved(OpenUndoCopy(entry));
   if (!restored || !saved) return false;
   RepointUndoReferences(RefOf(restored.get()), RefOf(saved.get()));
@@ -192,10 +200,10 @@ bool RedoRemoval(Replay& r, const Tower* entry, Entity* slot) {
 
 // Kind 3 redone: the newer version replaces the restored old one again.
 bool RedoModification(Replay& r, const Tower* entry, Entity* slot) {
-  OwnedTower older = ItemAtHome(r, Named(slot));
+  OwnedTower older = ItemAtHome(r, entry, Named(slot));
   OwnedTower copy(OpenRedoCopy(entry));
   if (!older || !copy) return false;
-  OwnedTower newer = CopyHome(r, copy.get());
+  OwnedTower newer = CopyHome(r, entry, copy.get());
   if (!newer) return false;
   RepointUndoReferences(RefOf(copy.get()), RefOf(newer.get()));
   RepointUndoReferences(RefOf(older.get()), RefOf(newer.get()));

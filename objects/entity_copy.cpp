@@ -220,7 +220,9 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 11027: return {CopyKind::Plain, 56};
     case 11028: return {CopyKind::Plain, 12};
     case 11037: return {CopyKind::Plain, 4};
-    case 167: case 11005: return {CopyKind::StoredLength};
+    // A package instance's gate in use (its gate's name), which the undo
+    // history keeps while a symbol has freed it.
+    case 167: case 11005: case 11014: return {CopyKind::StoredLength};
     case 7000: case 7002: case 7003: case 7004: case 7005: case 7021: case 7022:
       return {CopyKind::StoredLength, 0, Geometry::None, false, true};
     // The component's mapping to its definition, with the names of the library item.

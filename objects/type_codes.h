@@ -238,6 +238,7 @@ enum TypeCode : std::uint16_t {
   Type_ContourView = 8101,        // a contour (milling) view's item, under the store's root; never stored
   Type_UndoRedoCopy = 10507,      // u32: the redo slot of an undone entry, its copy below it
   Type_UndoCaption = 10508,       // a step's caption text, NUL-terminated
+  Type_UndoHome = 10509,          // u32 under an entry: the record beside the design its item lives under
 
   // The 3D view's scene document and its records (output/scene3d.h).
   Type_View3D = 8100,               // the scene document (no payload)

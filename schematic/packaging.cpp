@@ -14,6 +14,7 @@
 #include "app/core_utilities.h"
 #include "app/settings_block.h"
 #include "edit/clipboard_seams.h"
+#include "edit/undo_history.h"
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
 #include "objects/design_walks.h"
@@ -319,13 +320,48 @@ void UnpackageSymbol(const Tower* symbol) {
   RedrawActiveWindowView();
 }
 
+namespace {
+
+// The gate-in-use records of the instance that the symbol's gate records
+// name, as UnpackageSymbol frees them. The caller releases each.
+std::vector<Tower*> GatesInUseOf(const Tower* symbol, const Tower* instance) {
+  std::vector<Tower*> gates;
+  Tower* records = instance ? GetChildTower(symbol, Type_SymbolGateRecord) : nullptr;
+  while (records && FindNextEntity(records)) {
+    const std::uint8_t* p = PayloadOfAtLeast(TowerEntity(records), sizeof(SymbolGateRecord));
+    Tower* gate = p ? FindChildByReference(instance, Type_GateInUse, ReadU32(p, 0)) : nullptr;
+    if (gate) gates.push_back(gate);
+  }
+  ReleaseTower(&records);
+  return gates;
+}
+
+}  // namespace
+
 void UnpackageSymbolWithUndo(const Tower* symbol) {
   if (!IsSymbolPackaged(symbol)) return;
-  // Only the symbol is recorded: the history keeps items of the page, and
-  // the instance's gate-in-use records live under the Schematic.
-  if (ActiveWindowData) {
-    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), ActiveWindowData->UndoStep);
+  CurrentWindowData* w = ActiveWindowData;
+  if (w) {
+    // The symbol as it stands, and each gate in use it frees in its package
+    // instance (beside the pages, under the Schematic). The kept symbol's
+    // gate records follow the kept gates, so that Undo gives the symbol back
+    // naming the gates it puts back, and Redo frees them again.
+    Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), w->UndoStep);
+    Tower* kept = entry ? OpenUndoCopy(entry) : nullptr;
+    Tower* records = kept ? GetChildTower(kept, Type_SymbolGateRecord) : nullptr;
+    while (records && FindNextEntity(records)) FollowUndoReference(records);
+    ReleaseTower(&records);
+    ReleaseTower(&kept);
     ReleaseTower(&entry);
+    Tower* schematic = PackageSchematicOf(symbol);
+    Tower* instance = schematic ? FindSymbolPackageInstance(symbol, schematic) : nullptr;
+    for (Tower* gate : GatesInUseOf(symbol, instance)) {
+      Tower* removal = RecordUndoRemoveBeside(gate, w->UndoStep);
+      ReleaseTower(&removal);
+      ReleaseTower(&gate);
+    }
+    ReleaseTower(&instance);
+    ReleaseTower(&schematic);
   }
   UnpackageSymbol(symbol);
 }

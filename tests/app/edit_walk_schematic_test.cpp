@@ -216,11 +216,11 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hol
 // Rows the walk meets a fault on, not yet mended: each is switched off here
 // when its mend lands (the walk says which no longer fail).
 const std::vector<KnownFault> kKnownFaults = {
-    {"Delete", "*", {Hold::PointerOver}, "Undo does not give back the design: - record 11008",
-     "Delete at the pointer frees the part's gate in its package instance, and Undo gives the symbol back "
-     "without its gate's use"},
+    // The item unpackages the part while it is held, freeing its gate: the
+    // step put down keeps the part as it was picked, naming a gate no longer
+    // in use.
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::ClickBody, Hold::SpaceInHand},
-     "Undo does not give back the design: - record 11008",
+     "Undo does not give back the design: - gate R1 A",
      "the Package Symbol menu item with a packaged part held unpackages it, and Undo gives the symbol back "
      "without its gate's use in the package instance"},
 };

@@ -646,7 +646,7 @@ TEST_F(Packaging, UnpackagingFreesTheGatesAndDropsNumbersAndDesignator) {
   CloseUndoStep(w_, "Unpackage");
   EXPECT_FALSE(IsSymbolPackaged(second));
   EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty());
-  EXPECT_EQ(CountUndoStepEntries(0), 1u) << "the symbol is recorded";
+  EXPECT_EQ(CountUndoStepEntries(0), 2u) << "the symbol is recorded, and the gate it frees";
   UndoLastStep();
   Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
   int packaged = 0;
@@ -656,11 +656,14 @@ TEST_F(Packaging, UnpackagingFreesTheGatesAndDropsNumbersAndDesignator) {
   Release({&package, &instance, &first, &second, &loose});
 }
 
-// A packaged symbol picked for deletion frees its gate before it goes, and
-// one Undo brings it back packaged.
+// A packaged symbol picked for deletion frees its gate before it goes; each
+// Undo brings it back packaged with its gate in use again, the symbol naming
+// that gate, and each Redo frees the gate again.
 TEST_F(Packaging, DeletingAPackagedSymbolFreesItsGateAndUndoBringsItBack) {
   const Definition& nand = MakeDefinition(NandPins("A"));
-  Tower* package = MakePackage("U", NandPackagePins("A", 1));
+  std::vector<PackagePin> pins = NandPackagePins("A", 1);
+  for (const PackagePin& p : NandPackagePins("B", 4)) pins.push_back(p);
+  Tower* package = MakePackage("U", pins);
   Tower* instance = InsertPackageInstance(package, "U1");
   Tower* symbol = Place(nand);
   ASSERT_EQ(UpdateSymbolDesignator(symbol, package, instance, 0), 1);
@@ -672,16 +675,29 @@ TEST_F(Packaging, DeletingAPackagedSymbolFreesItsGateAndUndoBringsItBack) {
   EXPECT_EQ(CountChildren(page_, Type_PlacedSchematicSymbol), 0);
   EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty()) << "the gate is free again";
 
-  UndoLastStep();
-  Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
-  int packaged = 0, count = 0;
-  while (restored && FindNextEntity(restored)) {
-    ++count;
-    packaged += IsSymbolPackaged(restored);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    UndoLastStep();
+    EXPECT_EQ(ChildTexts(instance, Type_GateInUse), std::vector<std::string>{"A"}) << "Undo gives the gate back";
+    Tower* restored = GetChildTower(page_, Type_PlacedSchematicSymbol);
+    int packaged = 0, count = 0;
+    std::vector<std::string> gates;
+    std::string designator;
+    while (restored && FindNextEntity(restored)) {
+      ++count;
+      packaged += IsSymbolPackaged(restored);
+      gates = GetSymbolGateNames(restored, &designator);
+    }
+    ReleaseTower(&restored);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(packaged, 1);
+    EXPECT_EQ(gates, std::vector<std::string>{"A"}) << "the symbol names the gate given back";
+    EXPECT_EQ(designator, "U1");
+    RedoNextStep();
+    EXPECT_EQ(CountChildren(page_, Type_PlacedSchematicSymbol), 0);
+    EXPECT_TRUE(ChildTexts(instance, Type_GateInUse).empty()) << "Redo frees the gate again";
   }
-  ReleaseTower(&restored);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(packaged, 1);
+  UndoLastStep();
   EXPECT_EQ(DeleteSchematicSymbolWithUndo(instance), 0) << "only placed symbols";
   Release({&package, &instance, &symbol});
 }

@@ -35,7 +35,8 @@
 //       instances made of it;
 //   instance <designator> <package> <name>=<value>...   each package
 //       instance, the name of the definition it is made of and its user
-//       attributes in name order.
+//       attributes in name order;
+//   gate <designator> <gate>     each gate a package instance holds in use.
 // A board:
 //   symbol <designator> <definition> <x> <y> <a> <b> <c> <d> <side>
 //       a placed symbol, its placement and its side (0 top, 1 bottom);
@@ -312,6 +313,14 @@ void ListPackageDefinitions(const Tower* schematic, Lines& out) {
       line += OneLine(value.c_str());
     }
     lines.push_back(line);
+    // Each gate the instance holds in use by a placed symbol.
+    ForEachChildRecord(instance, Type_GateInUse, [&](const Tower* gate) {
+      std::string used = "gate ";
+      used += designator && *designator ? OneLine(designator) : std::string("-");
+      used += ' ';
+      used += OneLine(EntityText(gate).c_str());
+      lines.push_back(used);
+    });
   });
   AddSorted(lines, out);
 }
