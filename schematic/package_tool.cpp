@@ -51,10 +51,30 @@ Tower* PackageTargetOfHit(const Tower* hit, int* plainBeep) {
   return DuplicateTower(hit);
 }
 
+namespace {
+
+// A part held stands in the design twice, as picked and as held: both name
+// the same gates in use. Unpackaged through one, the other is unpackaged
+// too, so that neither names a gate its instance no longer holds when the
+// part is put down or let go.
+void UnpackageHeldVersions(const Tower* symbol) {
+  const CurrentWindowData* w = ActiveWindowData;
+  const Entity* e = TowerEntity(symbol);
+  for (const SelectionInfo* s = w ? w->SelectionList : nullptr; s && e; s = s->next) {
+    const Tower* other = TowerEntity(s->original) == e ? s->workingCopy
+                         : TowerEntity(s->workingCopy) == e ? s->original
+                                                            : nullptr;
+    if (TowerEntity(other) && IsSymbolPackaged(other)) UnpackageSymbol(other);
+  }
+}
+
+}  // namespace
+
 void PackageOrUnpackageSymbol(void* window, const Tower* symbol, bool inGate) {
   if (IsSymbolPackaged(symbol)) {
     NoteInstanceLeftBy(symbol);
     UnpackageSymbol(symbol);
+    UnpackageHeldVersions(symbol);
   } else if (inGate)
     PackageSymbolInGateMenu(static_cast<HWND>(window), symbol);
   else

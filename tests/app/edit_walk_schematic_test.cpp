@@ -216,13 +216,6 @@ const std::vector<Hold> kStates = {Hold::ClickBody,     Hold::Band,          Hol
 // Rows the walk meets a fault on, not yet mended: each is switched off here
 // when its mend lands (the walk says which no longer fail).
 const std::vector<KnownFault> kKnownFaults = {
-    // The item unpackages the part while it is held, freeing its gate: the
-    // step put down keeps the part as it was picked, naming a gate no longer
-    // in use.
-    {"Package Symbol", "R1 (unpackaged by F4)", {Hold::ClickBody, Hold::SpaceInHand},
-     "Undo does not give back the design: - gate R1 A",
-     "the Package Symbol menu item with a packaged part held unpackages it, and Undo gives the symbol back "
-     "without its gate's use in the package instance"},
 };
 
 // Rows the walk would call a fault that the program does by design, with the reason.
@@ -244,6 +237,10 @@ const std::vector<KnownFault> kAsDesigned = {
     // history.
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::PointerOver}, "no Undo named for the step",
      "F4 unpackages the part under the pointer and clears the schematic's undo history, as the package tool does",
+     true},
+    {"Package Symbol", "R1 (unpackaged by F4)", {Hold::ClickBody, Hold::SpaceInHand}, "no Undo named for the step",
+     "the menu item with a packaged part held unpackages it at once, as held and as picked, and clears the "
+     "schematic's undo history, as the package tool does: put down where it was, nothing is left to undo",
      true},
     // The page commands change the pages, not a page's items: the history
     // (each page's own) keeps no step of them.
