@@ -212,7 +212,7 @@ CopyRule StructuralRule(std::uint16_t code) {
     case 7023: case 7024: case 10002: return {CopyKind::Plain, 4};
     case 10315: case 10316: return {CopyKind::Plain, 8};
     case 10501: return {CopyKind::Plain, 8, Geometry::None, false, true};
-    case 10502: case 10505: case 11001: return {CopyKind::Plain, 4};
+    case 10502: case 10505: case 10509: case 11001: return {CopyKind::Plain, 4};
     case 11002: return {CopyKind::Plain, 8};
     case 11015: case 11016: return {CopyKind::Plain, 4};
     case 11025: return {CopyKind::Plain, 52};

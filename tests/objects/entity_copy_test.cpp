@@ -172,6 +172,32 @@ TEST_F(CopyTest, UndoRecordsCopyTheirChildrenOnce) {
   for (Tower** t : {&children, &copy, &undo}) ReleaseTower(t);
 }
 
+// An entry of the history that names the record its item lives under, with
+// a package instance's gate in use kept below its item node, copies whole:
+// the gate's name at its stored length, the home's word as it stands.
+TEST_F(CopyTest, AnEntryKeepingAGateInUseCopiesWhole) {
+  const std::uint32_t record[2] = {7, 2};
+  Tower* entry = InsertEntity(design, sizeof record, 10501, record);
+  const std::uint32_t home = 1234;
+  Insert(entry, 10509, std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&home),
+                                                 reinterpret_cast<const std::uint8_t*>(&home) + 4));
+  Tower* item = InsertEntity(entry, 4, 10506, &home);
+  const char gate[16] = "B";
+  const Entity* kept = Insert(item, 11014, std::vector<std::uint8_t>(gate, gate + sizeof gate));
+  Tower* copy = CopyAndInsertEntity(design, entry, &pl3::kIdentityTransform);
+  ASSERT_NE(copy, nullptr);
+  const Entity* copiedHome = towertest::FirstOfCode(TowerEntity(copy), 10509);
+  ASSERT_NE(copiedHome, nullptr);
+  ASSERT_GE(copiedHome->payloadSize, 4u);
+  EXPECT_EQ(std::memcmp(EntityPayload(copiedHome), &home, 4), 0);
+  const Entity* copiedGate = towertest::FirstOfCode(towertest::FirstOfCode(TowerEntity(copy), 10506), 11014);
+  ASSERT_NE(copiedGate, nullptr);
+  EXPECT_EQ(copiedGate->payloadSize, kept->payloadSize);
+  EXPECT_STREQ(reinterpret_cast<const char*>(EntityPayload(copiedGate)), "B");
+  EXPECT_TRUE(pl3::ResponderRecords().empty()) << "no type the copy does not know";
+  for (Tower** t : {&copy, &item, &entry}) ReleaseTower(t);
+}
+
 TEST_F(CopyTest, InsertedCopiesTransformGeometryAndRefuseShortRecords) {
   Tower* track = InsertEntity(design, 68, Type_Track, TrackBytes(10, 20, 30, 40).data());
   Tower* target = InsertEntity(design, 0, Type_SymbolInstance, nullptr);
