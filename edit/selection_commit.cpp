@@ -5,6 +5,7 @@
 
 #include "draw/view_redraw.h"
 #include "edit/clipboard.h"
+#include "edit/clipboard_seams.h"
 #include "edit/engine_seams.h"
 #include "edit/line_segments.h"
 #include "edit/placing_seams.h"
@@ -32,6 +33,10 @@
 #include "store/tower.h"
 
 namespace {
+
+// A placed schematic symbol and its link to a package instance.
+constexpr std::uint16_t kPlacedSchematicSymbolCode = 30;
+constexpr std::uint16_t kSymbolPackageLinkCode = 11015;
 
 void DropTouchedWires() {
   FreeLineSegments(TouchedWires);
@@ -92,6 +97,20 @@ bool DeleteRecordsItsOwnRemoval(const SelectionInfo* s) {
   }
 }
 
+// A packaged schematic symbol leaves its package before it goes, as one
+// deleted at the pointer does: its package instance frees the gates it
+// carried, so that a symbol put down in its place can take them. It is
+// recorded as it was, packaged, so that Undo gives it back with its link.
+void LeavePackageWithUndo(const Tower* symbol, std::uint32_t step) {
+  Tower* link = GetChildTower(symbol, kSymbolPackageLinkCode);
+  const bool packaged = link && FindNextEntity(link);
+  ReleaseTower(&link);
+  if (!packaged) return;
+  Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), step);
+  ReleaseTower(&entry);
+  UnpackageSymbol(symbol);
+}
+
 bool IsMasterDatum(const SelectionInfo* s) {
   const Entity* e = TowerEntity(s->original);
   if (!e || e->typeCode != Type_Datum || e->payloadSize <= offsetof(DatumPayload, name)) return false;
@@ -144,6 +163,7 @@ pl3::Box* DeleteSelectionItems(SelectionInfo** list) {
       ReleaseTower(&entry);
     } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s) &&
                !IsTextOfPlacedItem(s->original)) {
+      if (type == kPlacedSchematicSymbolCode) LeavePackageWithUndo(s->original, w->UndoStep);
       RecordRemoval(s->original, w->UndoStep);
     }
     UnionAndFree(box, ApplySelectionInfo(s, action));

@@ -2696,12 +2696,13 @@ popup_shown() {
 }
 popup_gone() { ! popup_shown; }
 # The schematic PROJECT (item ITEM) the writer made, its symbol listed
-# unpackaged in "$WORK/listing.0", opened through the explorer on a private
-# server started here; sets SX SY, the symbol's top edge on the screen.
+# unpackaged (or under DESIGNATOR when given) in "$WORK/listing.0", opened
+# through the explorer on a private server started here; sets SX SY, the
+# symbol's top edge on the screen: open_unpackaged_symbol [DESIGNATOR].
 open_unpackaged_symbol() {
   read_symbol_layout
   list_design "$WORK/listing.0"
-  grep -q '^symbol - 1 ' "$WORK/listing.0" || fail "the symbol is not listed unpackaged"
+  grep -q "^symbol ${1:--} 1 " "$WORK/listing.0" || fail "the symbol is not listed as ${1:-unpackaged}"
   start_xvfb
   start_program
   open_through_explorer "$PROJECT"
