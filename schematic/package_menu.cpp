@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "edit/window_data.h"
 #include "objects/attribute_services.h"
@@ -129,26 +130,36 @@ int PackageIntoInstance(const Tower* symbol, const PackageMenuEntry& e, const To
   return UpdateSymbolDesignator(symbol, e.package, instance, PackagingInheritMode());
 }
 
-// The package instance the Package Symbol tool last took a symbol out of,
-// with the designator it had: a part unpackaged to be brought up to a
-// package loaded anew from a library keeps its designator.
+// The package instances the Package Symbol tool took symbols out of, each
+// with the designator it had, one entry per symbol: a part whose gates are
+// all unpackaged to be brought up to a package loaded anew from a library
+// keeps its designator, whichever of its symbols is packaged first.
 struct LeftInstance {
   std::uint32_t symbol = 0;
   std::uint32_t instance = 0;
   std::string designator;
 };
-LeftInstance g_leftInstance;
+std::vector<LeftInstance> g_leftInstances;
+// Enough for the gates of any part unpackaged in one go; the oldest go first.
+constexpr std::size_t kLeftInstancesKept = 256;
+
+const LeftInstance* LeftInstanceOf(const Tower* symbol) {
+  const std::uint32_t reference = NodeRefOf(TowerEntity(symbol));
+  for (const LeftInstance& left : g_leftInstances)
+    if (reference && left.symbol == reference) return &left;
+  return nullptr;
+}
 
 // The instance the symbol last left, when it still stands under the same
 // designator and no placed symbol links it any more; null otherwise. The
 // caller releases it.
 Tower* AbandonedInstanceOf(const Tower* symbol) {
-  const LeftInstance& left = g_leftInstance;
-  if (!left.symbol || left.symbol != NodeRefOf(TowerEntity(symbol))) return nullptr;
+  const LeftInstance* left = LeftInstanceOf(symbol);
+  if (!left) return nullptr;
   Tower* schematic = SchematicOf(symbol);
-  Tower* instance = schematic ? FindChildByReference(schematic, Type_PackageInstance, left.instance) : nullptr;
+  Tower* instance = schematic ? FindChildByReference(schematic, Type_PackageInstance, left->instance) : nullptr;
   ReleaseTower(&schematic);
-  if (instance && (AttributeText(instance, LocatorKind_DesignatorName) != left.designator ||
+  if (instance && (AttributeText(instance, LocatorKind_DesignatorName) != left->designator ||
                    IsPackageInstanceUsed(instance)))
     ReleaseTower(&instance);
   return instance;
@@ -160,15 +171,17 @@ Tower* AbandonedInstanceOf(const Tower* symbol) {
 Tower* NewInstanceFor(const Tower* symbol, const Tower* package, Tower** abandoned) {
   *abandoned = AbandonedInstanceOf(symbol);
   if (!*abandoned) return NewPackageInstance(package);
-  return InsertPackageInstance(package, g_leftInstance.designator.c_str());
+  return InsertPackageInstance(package, LeftInstanceOf(symbol)->designator.c_str());
 }
 
 // After a packaging into a new instance: the instance the symbol left goes
-// when the symbol is in (its designator now stands on the new one).
+// when the symbol is in (its designator now stands on the new one), and no
+// symbol that left it is sent back to it.
 void SettleAbandonedInstance(Tower** abandoned, int packaged) {
   if (*abandoned && packaged) {
+    const std::uint32_t gone = NodeRefOf(TowerEntity(*abandoned));
     DeleteEntity(*abandoned);
-    g_leftInstance = LeftInstance{};
+    std::erase_if(g_leftInstances, [gone](const LeftInstance& left) { return left.instance == gone; });
   }
   ReleaseTower(abandoned);
 }
@@ -326,13 +339,14 @@ void PackageSymbolMenu(HWND window, const Tower* symbol) { RunPopup(window, symb
 void PackageSymbolInGateMenu(HWND window, const Tower* symbol) { RunPopup(window, symbol, true); }
 
 void NoteInstanceLeftBy(const Tower* symbol) {
-  g_leftInstance = LeftInstance{};
+  const std::uint32_t reference = NodeRefOf(TowerEntity(symbol));
+  std::erase_if(g_leftInstances, [reference](const LeftInstance& left) { return left.symbol == reference; });
   Tower* schematic = PackageSchematicOf(symbol);
   Tower* instance = schematic ? FindSymbolPackageInstance(symbol, schematic) : nullptr;
-  if (instance) {
-    g_leftInstance.symbol = NodeRefOf(TowerEntity(symbol));
-    g_leftInstance.instance = NodeRefOf(TowerEntity(instance));
-    g_leftInstance.designator = AttributeText(instance, LocatorKind_DesignatorName);
+  if (reference && instance) {
+    if (g_leftInstances.size() >= kLeftInstancesKept) g_leftInstances.erase(g_leftInstances.begin());
+    g_leftInstances.push_back(
+        {reference, NodeRefOf(TowerEntity(instance)), AttributeText(instance, LocatorKind_DesignatorName)});
   }
   ReleaseTower(&instance);
   ReleaseTower(&schematic);

@@ -67,4 +67,5 @@ void PackageSymbolInGateMenu(HWND window, const Tower* symbol);
 // Remembers the package instance the symbol is about to be taken out of: a
 // new instance it is packaged into next by "Load new definition..." takes
 // that instance's designator, and the instance, left with no symbol, goes.
+// Each symbol's is kept, so that every gate of a part may be taken out first.
 void NoteInstanceLeftBy(const Tower* symbol);

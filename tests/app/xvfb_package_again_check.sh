@@ -7,7 +7,13 @@
 #   - F4 over the symbol, "Load new definition...", the library's "DUAL"
 #     through the open dialog and the explorer: the listing names it U1;
 #   - F4 takes the symbol out of U1, F4 and "Load new definition..." with
-#     "DUAL" again packages it anew: the listing still names it U1, not U2.
+#     "DUAL" again packages it anew: the listing still names it U1, not U2;
+#   - a second schematic of two such symbols (pl3_projectgen packagesymbol
+#     ... twogates): the first packaged by "Load new definition...", the
+#     second by F4 into U1's free gate; both taken out by F4 (the first
+#     first), the first packaged again by "Load new definition...": it is U1 again, and U1 is
+#     the schematic's only package instance (none is left behind), and F4
+#     puts the second back into U1's free gate.
 #   usage: xvfb_package_again_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -77,6 +83,68 @@ if [ "$AGAIN" = U1 ]; then
 else
   grep '^symbol ' "$WORK/listing.2"
   failed "packaged again from the library, the part became \"$AGAIN\" instead of U1"
+fi
+
+# ---- Both gates of a part taken out, then packaged again: the designator stays ----------------
+# A second schematic of two unpackaged symbols of the inverter gate, and the
+# same package "DUAL" of two gates in a library of its own.
+TWO="$WORK/Two.p3p" LIBRARY="$WORK/Two.p3l"
+"$PROJECTGEN" packagesymbol "$TWO" "$ITEM" "$LIBRARY" twogates >"$WORK/layout" ||
+  fail "the project of two symbols could not be written"
+read_symbol_layout
+read -r _ SECONDX SECONDY <<EOL
+$(grep '^second ' "$WORK/layout")
+EOL
+PROJECT=$TWO
+open_through_explorer "$PROJECT" document
+FIRSTX=$(sx "$SYMBOLX") FIRSTY=$(sy "$SYMBOLY")
+SX=$FIRSTX SY=$FIRSTY
+load_new_definition
+# The second symbol into the free gate of U1, the pop-up's first entry.
+SX=$(sx "$SECONDX") SY=$(sy "$SECONDY")
+press_f4_on_symbol
+within 50 popup_shown || fail "F4 on the second symbol opened no pop-up"
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_for 50 "the pop-up stayed" popup_gone
+listed_after_save "$WORK/listing.3"
+designators() { awk '$1 == "symbol" { print $2 }' "$1" | tr '\n' ' '; }
+instances() { awk '$1 == "instance" { print $2 }' "$1" | tr '\n' ' '; }
+[ "$(designators "$WORK/listing.3")" = "U1 U1 " ] ||
+  fail "the two gates were packaged as $(designators "$WORK/listing.3"), not both into U1"
+passed "both symbols are the two gates of U1"
+# Both taken out (F4 on each, the first first), then the first packaged anew
+# from the library.
+SX=$FIRSTX SY=$FIRSTY
+press_f4_on_symbol
+SX=$(sx "$SECONDX") SY=$(sy "$SECONDY")
+press_f4_on_symbol
+SX=$FIRSTX SY=$FIRSTY
+listed_after_save "$WORK/listing.4"
+[ "$(designators "$WORK/listing.4")" = "- - " ] || fail "F4 on each symbol left $(designators "$WORK/listing.4")"
+load_new_definition
+listed_after_save "$WORK/listing.5"
+grep -E '^(symbol|instance) ' "$WORK/listing.5" | sed 's/^/  /'
+if [ "$(awk '$1 == "symbol" && $2 != "-" { print $2 }' "$WORK/listing.5")" = U1 ] &&
+  [ "$(instances "$WORK/listing.5")" = "U1 " ]; then
+  passed "with both its gates taken out, the part packaged again from the library keeps its designator U1, and no other instance stays"
+else
+  failed "with both its gates taken out, the part packaged again is $(designators "$WORK/listing.5")with the instances $(instances "$WORK/listing.5")instead of U1 alone"
+fi
+# The second symbol back into U1's free gate.
+SX=$(sx "$SECONDX") SY=$(sy "$SECONDY")
+press_f4_on_symbol
+within 50 popup_shown || fail "F4 on the second symbol opened no pop-up the second time"
+xdotool key Down
+sleep 0.3
+xdotool key Return
+wait_for 50 "the pop-up stayed" popup_gone
+listed_after_save "$WORK/listing.6"
+if [ "$(designators "$WORK/listing.6")" = "U1 U1 " ] && [ "$(instances "$WORK/listing.6")" = "U1 " ]; then
+  passed "the second symbol goes back into U1's free gate"
+else
+  failed "the second symbol went back as $(designators "$WORK/listing.6")with the instances $(instances "$WORK/listing.6")"
 fi
 shoot
 finish_checks

@@ -510,9 +510,10 @@ explorer_gone() { window_gone "^Exploring "; }
 view_shown() { (view_found) >/dev/null 2>&1; }
 
 # File, Open General...: the project's path in the open dialog shows the
-# project in the explorer.
+# project in the explorer; "document" where a maximised document's menu bar
+# stands: open_explorer PROJECT [document].
 open_explorer() {
-  open_file_menu
+  open_file_menu "${2:-}"
   xdotool key g
   wait_for 50 "no open dialog" window_focused "^Open$"
   xdotool type --delay 10 "$1"
@@ -539,7 +540,7 @@ choose_first_explorer_item() {
 # File, Open General... and Enter on the explorer's first item: the project's
 # board in a board window; sets the view.
 open_through_explorer() {
-  open_explorer "$1"
+  open_explorer "$1" "${2:-}"
   open_first_explorer_item
 }
 open_first_explorer_item() {

@@ -5,7 +5,9 @@
 // also written there as a library package, and the symbol's
 // "DEFAULT_PACKAGE" attribute names it (for "Package All"); "noconnect"
 // after the library gives the library's "DUAL" a fifth pin with neither a
-// function nor a global net. Prints "view
+// function nor a global net; "twogates" there places a second such symbol
+// below the first instead, and prints "second <x> <y>", the middle of its
+// top edge. Prints "view
 // <zoom> <origin x> <origin y>" and "symbol <x> <y>", the middle of the box's
 // top edge. The packagemanager mode adds package instances of "DUAL": U1,
 // which the symbol is packaged into (gate "A", value "74HC04"), and the idle
@@ -350,13 +352,21 @@ int ListSchematic(const char* file, const char* item) {
   return 0;
 }
 
-int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances, bool noConnect) {
+int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances, bool noConnect,
+                          bool twoSymbols) {
   Tower* schematic = nullptr;
   CurrentWindowData* block = BeginSchematic(&schematic);
   if (!block) return 1;
   Tower* definition = BoxDefinition(schematic, kInverterPins);
   Tower* loaded = DualPackage(schematic);
   Tower* symbol = PlaceBoxSymbol(block->design, definition, {kCentreX, kCentreY}, false);
+  if (twoSymbols) {
+    // A second one below the first, for the package's second gate.
+    const std::int32_t below = kCentreY + 3 * kBoxHeight;
+    Tower* second = PlaceBoxSymbol(block->design, definition, {kCentreX, below}, false);
+    ReleaseTower(&second);
+    std::printf("second %d %d\n", kCentreX + kBoxWidth / 2, below);
+  }
   ReleaseTower(&definition);
   if (instances) AddInstances(loaded, symbol);
   ReleaseTower(&loaded);

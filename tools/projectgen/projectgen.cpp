@@ -54,7 +54,7 @@
 //       schematic of one symbol packaged as U1 of a NAND gate's package, its
 //       pins showing their numbers (tools/projectgen/package_schematic.cpp);
 //       prints the view and "pin <x> <y>" for each input pin's end.
-//   pl3_projectgen packagesymbol <file.p3p> <item> [<lib.p3l> [noconnect]] a new project
+//   pl3_projectgen packagesymbol <file.p3p> <item> [<lib.p3l> [noconnect|twogates]] a new project
 //       holding one schematic of one unpackaged symbol and a loaded package
 //       it fits, with the package in the library too when one is named and
 //       the symbol's "DEFAULT_PACKAGE" naming it
@@ -619,6 +619,8 @@ int main(int argc, char** argv) {
     return projectgen::WritePackageSchematic(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   if (argc == 6 && std::strcmp(argv[1], "packagesymbol") == 0 && std::strcmp(argv[5], "noconnect") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], argv[4], false, true);
+  if (argc == 6 && std::strcmp(argv[1], "packagesymbol") == 0 && std::strcmp(argv[5], "twogates") == 0)
+    return projectgen::WritePackageSchematic(argv[2], argv[3], argv[4], false, false, true);
   if (argc == 4 && std::strcmp(argv[1], "packagemanager") == 0)
     return projectgen::WritePackageSchematic(argv[2], argv[3], nullptr, true);
   if (argc == 4 && std::strcmp(argv[1], "pinswap") == 0) return projectgen::WritePinSwapSchematic(argv[2], argv[3]);
@@ -678,7 +680,7 @@ int main(int argc, char** argv) {
                "       pl3_projectgen board <file.p3p> <item> --tracks N [--vias N] [--layers L] [--seed S] [--conflicts]\n"
                "                            [--pads N [--symbols N] [--nets N]] [--planes N] [--dense N]\n"
                "                            [--layout-version V]\n"
-               "       pl3_projectgen packagesymbol <file.p3p> <item> [<library.p3l> [noconnect]]\n"
+               "       pl3_projectgen packagesymbol <file.p3p> <item> [<library.p3l> [noconnect|twogates]]\n"
                "       pl3_projectgen statusboard <file.p3p> <item> [<layers>]\n"
                "       pl3_projectgen firstschematic|turnedschematic <file.p3p> <item> <library.p3l>\n"
                "       pl3_projectgen threepages <file.p3p> <item> <library.p3l> [fault]\n"

@@ -110,8 +110,9 @@ int WriteFirstDesignBoard(const char* file, const char* item);
 int WriteMacroBlockBoard(const char* file, const char* item);
 // The packagesymbol mode (tools/projectgen/package_schematic.cpp).
 // With `instances`, the packagemanager mode.
+// With `twoSymbols`, a second unpackaged symbol of the same gate.
 int WritePackageSchematic(const char* file, const char* item, const char* library, bool instances = false,
-                          bool noConnect = false);
+                          bool noConnect = false, bool twoSymbols = false);
 // The pinswap mode (tools/projectgen/package_schematic.cpp).
 int WritePinSwapSchematic(const char* file, const char* item);
 // The drc mode (tools/projectgen/drc_board.cpp).
