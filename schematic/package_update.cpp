@@ -270,7 +270,6 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   HWND owner = ActiveWindowData ? static_cast<HWND>(ActiveWindowData->Window) : nullptr;
   // Each refusal says why: the components keep their package.
   const auto refuse = [owner](const char* why) { MessageBox(owner, why, kUpdateRefusalCaption, MB_OK | MB_ICONEXCLAMATION); };
-  bool readAnew = false;
   if (TowerEntity(package) == TowerEntity(oldPackage) && library && item) {
     // The schematic's own copy came back for the library's item: the item
     // as the library holds it now is read beside it, so that a change made
@@ -278,7 +277,6 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
     ReleaseTower(&package);
     package = FilingSystem_LoadAnew(library, item, schematic);
     alreadyOpen = false;
-    readAnew = true;
     if (!package) return 0;
   }
   if (TowerEntity(package) == TowerEntity(oldPackage)) {
@@ -306,8 +304,9 @@ int UpdatePackageInstances(const Tower* schematic, const Tower* oldPackage, cons
   if (CountReferences(schematic, package) == 0) DropLoaded(&package, alreadyOpen);
   ReleaseTower(&package);
   // The copy the library's item replaced goes once nothing uses it, so that
-  // the next load of the item finds the new copy as its twin.
-  if (updated && readAnew && CountReferences(schematic, oldPackage) == 0) {
+  // the next load of the item finds the new copy as its twin and the
+  // packaging pop-up offers no second definition of the same name.
+  if (updated && CountReferences(schematic, oldPackage) == 0) {
     Tower* stale = DuplicateTower(oldPackage);
     DeleteEntity(stale);
     ReleaseTower(&stale);

@@ -13,7 +13,12 @@
 #     second by F4 into U1's free gate; both taken out by F4 (the first
 #     first), the first packaged again by "Load new definition...": it is U1 again, and U1 is
 #     the schematic's only package instance (none is left behind), and F4
-#     puts the second back into U1's free gate.
+#     puts the second back into U1's free gate;
+#   - the library written anew, the first symbol taken by Space and
+#     "Options", "Update Package...", Yes and OK: U1 takes the library's
+#     package, and the definition it used before goes (the schematic holds
+#     as many package definitions as before, and "New from loaded
+#     definition" offers no stale copy of "DUAL").
 #   usage: xvfb_package_again_check.sh PL3 PROJECTGEN [RELEASE_PL3] [OUTPUT_DIR]
 # Exit 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or ImageMagick missing).
 set -u
@@ -145,6 +150,33 @@ if [ "$(designators "$WORK/listing.6")" = "U1 U1 " ] && [ "$(instances "$WORK/li
   passed "the second symbol goes back into U1's free gate"
 else
   failed "the second symbol went back as $(designators "$WORK/listing.6")with the instances $(instances "$WORK/listing.6")"
+fi
+
+# ---- The library's package changed and brought in by Update Package ---------------------------
+# The library written anew (the same package, a later copy of it); the
+# first symbol taken by Space and "Options", "Update Package...", Yes to
+# its original location, OK: U1 takes the library's package, and the copy
+# it used before does not stay behind in the schematic.
+"$PROJECTGEN" --replace packagesymbol "$WORK/Again2.p3p" "$ITEM" "$LIBRARY" twogates >/dev/null ||
+  fail "the library could not be written anew"
+packages() { grep -c '^package ' "$1"; }
+SX=$FIRSTX SY=$FIRSTY
+focus_frame
+mouse_seen_at "$SX" "$SY"
+xdotool key space
+taken() { [ "$(pointer_at)" != "$SX $SY" ]; }
+wait_for 50 "Space over the first symbol took nothing" taken
+alt_menu o u
+wait_for 100 "\"Update Package...\" asked nothing" window_named "^Pelmora3$"
+answer_box "$(xdotool search --name "^Pelmora3$" | head -n 1)" Return || fail "the question stayed after Yes"
+wait_for 100 "no \"Update Package\" dialog" window_named "^Update Package$"
+answer_box "$(xdotool search --name "^Update Package$" | head -n 1)" Return || fail "\"Update Package\" stayed after OK"
+listed_after_save "$WORK/listing.7"
+grep -E '^(symbol|instance|package) ' "$WORK/listing.7" | sed 's/^/  /'
+if [ "$(packages "$WORK/listing.7")" = "$(packages "$WORK/listing.6")" ] && grep -q '^package DUAL 1$' "$WORK/listing.7"; then
+  passed "Update Package brought the library's package in, and the copy U1 used before went"
+else
+  failed "after Update Package the schematic holds $(packages "$WORK/listing.7") package definitions where it held $(packages "$WORK/listing.6")"
 fi
 shoot
 finish_checks

@@ -513,7 +513,8 @@ TEST_F(PackageManager, AnUpdateFromTheLibraryBringsInWhatChangedThereSince) {
   EXPECT_EQ(UpdatePackageInstances(schematic_, taken, "U1", library.c_str(), "\\DUAL2?package"), 1);
   EXPECT_EQ(Definition("U1"), "DUAL2+MPN");
   EXPECT_EQ(Definition("U2"), "DUAL2+MPN");
-  EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL", "DUAL2"})) << "the replaced copy is gone";
+  EXPECT_EQ(PackageNames(schematic_), (std::vector<std::string>{"DUAL2"}))
+      << "each replaced copy is gone: DUAL, which the first update left unused, and the first DUAL2";
 }
 
 TEST_F(PackageManager, CancellingTheUpdateLeavesNoLoadedCopy) {
