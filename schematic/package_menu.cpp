@@ -174,13 +174,29 @@ Tower* NewInstanceFor(const Tower* symbol, const Tower* package, Tower** abandon
   return InsertPackageInstance(package, LeftInstanceOf(symbol)->designator.c_str());
 }
 
+// Deletes the package definition when no instance of the symbol's schematic
+// refers to it any more.
+void DropUnusedDefinition(const Tower* symbol, Tower* definition) {
+  Tower* schematic = SchematicOf(symbol);
+  bool used = false;
+  Tower* instances = schematic ? GetChildTower(schematic, Type_PackageInstance) : nullptr;
+  while (!used && instances && FindNextEntity(instances)) used = RefersTo(instances, definition);
+  ReleaseTower(&instances);
+  ReleaseTower(&schematic);
+  if (!used && TowerEntity(definition)) DeleteEntity(definition);
+}
+
 // After a packaging into a new instance: the instance the symbol left goes
-// when the symbol is in (its designator now stands on the new one), and no
-// symbol that left it is sent back to it.
-void SettleAbandonedInstance(Tower** abandoned, int packaged) {
+// when the symbol is in (its designator now stands on the new one), with the
+// definition it used when nothing else uses that, and no symbol that left it
+// is sent back to it.
+void SettleAbandonedInstance(const Tower* symbol, Tower** abandoned, int packaged) {
   if (*abandoned && packaged) {
     const std::uint32_t gone = NodeRefOf(TowerEntity(*abandoned));
+    Tower* definition = GetPackageDefinition(*abandoned);
     DeleteEntity(*abandoned);
+    if (definition) DropUnusedDefinition(symbol, definition);
+    ReleaseTower(&definition);
     std::erase_if(g_leftInstances, [gone](const LeftInstance& left) { return left.instance == gone; });
   }
   ReleaseTower(abandoned);
@@ -218,7 +234,7 @@ int LoadDefinitionAndPackage(HWND window, const Tower* symbol) {
       ShowMessage(window, "Unable to package symbol, check package is compatible with symbol", "Packager Error");
     if (done) ClearSchematicUndoHistory();
     DropRefusedInstance(&instance, done);
-    SettleAbandonedInstance(&abandoned, done);
+    SettleAbandonedInstance(symbol, &abandoned, done);
   }
   ReleaseTower(&package);
   return done;

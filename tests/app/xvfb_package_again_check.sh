@@ -11,8 +11,9 @@
 #   - a second schematic of two such symbols (pl3_projectgen packagesymbol
 #     ... twogates): the first packaged by "Load new definition...", the
 #     second by F4 into U1's free gate; both taken out by F4 (the first
-#     first), the first packaged again by "Load new definition...": it is U1 again, and U1 is
-#     the schematic's only package instance (none is left behind), and F4
+#     first), the first packaged again by "Load new definition...": it is U1
+#     again, U1 is the schematic's only package instance and the old U1's
+#     definition went with it (none is left behind), and F4
 #     puts the second back into U1's free gate;
 #   - the library written anew, the first symbol taken by Space and
 #     "Options", "Update Package...", Yes and OK: U1 takes the library's
@@ -116,6 +117,7 @@ wait_for 50 "the pop-up stayed" popup_gone
 listed_after_save "$WORK/listing.3"
 designators() { awk '$1 == "symbol" { print $2 }' "$1" | tr '\n' ' '; }
 instances() { awk '$1 == "instance" { print $2 }' "$1" | tr '\n' ' '; }
+packages() { grep -c '^package ' "$1"; }
 [ "$(designators "$WORK/listing.3")" = "U1 U1 " ] ||
   fail "the two gates were packaged as $(designators "$WORK/listing.3"), not both into U1"
 passed "both symbols are the two gates of U1"
@@ -132,10 +134,10 @@ load_new_definition
 listed_after_save "$WORK/listing.5"
 grep -E '^(symbol|instance) ' "$WORK/listing.5" | sed 's/^/  /'
 if [ "$(awk '$1 == "symbol" && $2 != "-" { print $2 }' "$WORK/listing.5")" = U1 ] &&
-  [ "$(instances "$WORK/listing.5")" = "U1 " ]; then
+  [ "$(instances "$WORK/listing.5")" = "U1 " ] && [ "$(packages "$WORK/listing.5")" = "$(packages "$WORK/listing.3")" ]; then
   passed "with both its gates taken out, the part packaged again from the library keeps its designator U1, and no other instance stays"
 else
-  failed "with both its gates taken out, the part packaged again is $(designators "$WORK/listing.5")with the instances $(instances "$WORK/listing.5")instead of U1 alone"
+  failed "with both its gates taken out, the part packaged again is $(designators "$WORK/listing.5")with the instances $(instances "$WORK/listing.5")and $(packages "$WORK/listing.5") package definitions instead of U1 alone and $(packages "$WORK/listing.3")"
 fi
 # The second symbol back into U1's free gate.
 SX=$(sx "$SECONDX") SY=$(sy "$SECONDY")
@@ -159,7 +161,6 @@ fi
 # it used before does not stay behind in the schematic.
 "$PROJECTGEN" --replace packagesymbol "$WORK/Again2.p3p" "$ITEM" "$LIBRARY" twogates >/dev/null ||
   fail "the library could not be written anew"
-packages() { grep -c '^package ' "$1"; }
 SX=$FIRSTX SY=$FIRSTY
 focus_frame
 mouse_seen_at "$SX" "$SY"
