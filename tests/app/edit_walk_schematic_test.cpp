@@ -49,21 +49,6 @@ constexpr double kStep = 1828800;      // 1/20 inch, the grid the parts stand on
 constexpr double kBodyHalf = 720000;   // half a resistor body's height
 constexpr double kPlateFromMiddle = 360000;  // a capacitor's plates either side of its middle
 
-CurrentWindowData* ViewBlock(HWND view) {
-  return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(view, GWLP_USERDATA));
-}
-
-struct World {
-  double x = 0, y = 0;
-};
-
-Spot PixelOf(HWND view, World at) {
-  const CurrentWindowData* w = ViewBlock(view);
-  const double zoom = static_cast<double>(w->Zoom);
-  return {static_cast<int>(std::lround(at.x / zoom)) - w->ViewOriginX,
-          static_cast<int>(std::lround(at.y / zoom)) - w->ViewOriginY};
-}
-
 World Plus(World at, double dxSteps, double dySteps) { return {at.x + dxSteps * kStep, at.y + dySteps * kStep}; }
 
 // The pin ends the listing gives a symbol of page 1 ("-" the unpackaged one).

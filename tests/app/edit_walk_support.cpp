@@ -2,12 +2,14 @@
 #include "tests/app/edit_walk_support.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "objects/attribute_services.h"
 #include "objects/designators.h"
 #include "objects/locator_kinds.h"
+#include "objects/pad_names.h"
 #include "objects/type_codes.h"
 #include "platform/dialog_hooks.h"
 #include "platform/kernel_files.h"
@@ -81,11 +84,12 @@ std::string Hex(const Entity* e, const Nodes& nodes, bool deep) {
 }
 
 // The undo history, the saved view, the note that the design was modified,
-// the console's lines and the handle of the window showing the document are
-// not the design.
+// the console's lines and the records of this run (the window showing the
+// document, the container it came from) are not the design.
 bool LeftOut(std::uint16_t code) {
+  const std::vector<std::uint16_t>& run = RecordsOfTheRun();
   return code == Type_UndoHistory || code == Type_DontReloadGroup || code == Type_ModifiedNote ||
-         code == kRecordConsoleLog || code == kRecordDocumentWindow;
+         code == kRecordConsoleLog || std::find(run.begin(), run.end(), code) != run.end();
 }
 
 // An entity and all below it, the children sorted so that their order in
@@ -117,22 +121,42 @@ std::string Tag(const Tower* item) {
   return text && *text ? text : "-";
 }
 
-}  // namespace
-
-Snapshot SnapshotBoard(const Tower* design) {
-  Snapshot lines = projectgen::BoardListing(design);
-  const Entity* root = TowerEntity(design);
+// One "record <code> <tag> ..." line for each item directly under the
+// design, the tag naming the item as `tag` gives it.
+void AddRecordLines(const Tower* design, std::string (*tag)(const Tower*), Snapshot* lines) {
+  const Entity* root = design ? TowerEntity(design) : nullptr;
+  if (!root) return;
   Nodes nodes;
-  if (root) CollectNodes(root, &nodes);
-  for (NodeRef g = root ? root->firstChild : 0; g; g = NodeAt<TypeGroup>(g)->next) {
+  CollectNodes(root, &nodes);
+  for (NodeRef g = root->firstChild; g; g = NodeAt<TypeGroup>(g)->next) {
     const TypeGroup* group = NodeAt<TypeGroup>(g);
     if (LeftOut(group->typeCode)) continue;
     ForEachChildRecord(design, group->typeCode, [&](const Tower* item) {
       const Entity* e = TowerEntity(item);
-      lines.push_back("record " + std::to_string(e->typeCode) + " " + Tag(item) + " " + Serialise(e, nodes));
+      lines->push_back("record " + std::to_string(e->typeCode) + " " + tag(item) + " " + Serialise(e, nodes));
     });
   }
-  std::sort(lines.begin(), lines.end());
+  std::sort(lines->begin(), lines->end());
+}
+
+// A pad of a footprint by its name ("pad <name>"), the rest "-".
+std::string ItemTag(const Tower* item) {
+  if (TowerEntity(item)->typeCode != Type_PadStackInstanceHier) return "-";
+  const char* name = GetPadLabelName(item);
+  return name && *name ? std::string("pad ") + name : "-";
+}
+
+}  // namespace
+
+Snapshot SnapshotBoard(const Tower* design) {
+  Snapshot lines = projectgen::BoardListing(design);
+  AddRecordLines(design, &Tag, &lines);
+  return lines;
+}
+
+Snapshot SnapshotItem(const Tower* item) {
+  Snapshot lines;
+  AddRecordLines(item, &ItemTag, &lines);
   return lines;
 }
 
@@ -250,6 +274,17 @@ CurrentWindowData* Block(HWND view) {
   return reinterpret_cast<CurrentWindowData*>(GetWindowLongPtrA(view, GWLP_USERDATA));
 }
 
+}  // namespace
+
+CurrentWindowData* ViewBlock(HWND view) { return Block(view); }
+
+Spot PixelOf(HWND view, World at) {
+  const CurrentWindowData* w = Block(view);
+  const double zoom = static_cast<double>(w->Zoom);
+  return {static_cast<int>(std::lround(at.x / zoom)) - w->ViewOriginX,
+          static_cast<int>(std::lround(at.y / zoom)) - w->ViewOriginY};
+}
+
 bool InHand(HWND view) {
   const CurrentWindowData* w = Block(view);
   return w && (w->EditMode != Mode_Idle || w->SelectionList);
@@ -285,7 +320,8 @@ void Press(HWND view, const std::vector<std::uint16_t>& keys) {
   for (std::size_t i = 0; i + 1 < keys.size(); ++i) pl3::InjectKey(keys[i], false);
   pl3::PumpMessages();
 }
-void Press(HWND view, std::uint16_t key) { Press(view, std::vector<std::uint16_t>{key}); }
+
+namespace {
 
 constexpr std::uint16_t kSpace = 32, kEnter = 13, kEscape = 27;
 constexpr UINT kUndoItem = 2271, kRedoItem = 2273;
@@ -373,7 +409,7 @@ bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
       break;
     case Hold::PickMenu:
       MouseTo(view, t.pick);
-      Press(view, kSpace);
+      Press(view, {kSpace});
       if (gPickLines.empty()) {
         *why = "no pick menu offered";
         pl3::ClearMenuHook();
@@ -384,7 +420,7 @@ bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
     case Hold::TurnedInHand:
     case Hold::FlippedInHand:
       MouseTo(view, t.body);
-      Press(view, kSpace);
+      Press(view, {kSpace});
       if (hold == Hold::TurnedInHand) Press(view, d.turnKeys);
       if (hold == Hold::FlippedInHand) Press(view, d.flipKeys);
       break;
@@ -426,11 +462,11 @@ bool Prepare(const Document& d, const Target& t, Hold hold, std::string* why) {
 bool Finish(HWND view, bool putDown) {
   for (int k = 0; k < 3 && InHand(view); ++k) {
     if (!putDown) {
-      Press(view, kEscape);
+      Press(view, {kEscape});
       continue;
     }
     if (k == 0) {
-      Press(view, kEnter);
+      Press(view, {kEnter});
       continue;
     }
     POINT at{};
@@ -549,6 +585,15 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
       return row;
     }
     fail("state not reached: " + why);
+    if (std::getenv("PL3_EDIT_WALK_DEBUG")) {
+      const CurrentWindowData* w = Block(d.view);
+      RECT client{};
+      GetClientRect(d.view, &client);
+      std::printf("## %s | %s | %s: not reached, view %ldx%ld zoom %lld origin %d,%d\n", row.command.c_str(),
+                  row.target.c_str(), row.state.c_str(), static_cast<long>(client.right),
+                  static_cast<long>(client.bottom), w ? static_cast<long long>(w->Zoom) : 0LL,
+                  w ? w->ViewOriginX : 0, w ? w->ViewOriginY : 0);
+    }
     return row;
   }
   // Each segment of an item drawn is put down as a step of its own: Undo of
@@ -586,6 +631,7 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   const bool putDown = Finish(d.view, ok) || (hold == Hold::Drawing && Finish(d.view, false));
   if (!gDialogs.empty()) row.answer += " " + gDialogs;
   const std::string boxes = ErrorBoxes();
+  const std::vector<pl3::ResponderRecord> boxesSeen = pl3::ResponderRecords();
   pl3::ClearResponderRecords();
   if (!boxes.empty()) fail("an error box: " + boxes);
   if (!putDown) fail("still in hand after " + std::string(ok ? "Enter and a click" : "Escape"));
@@ -596,6 +642,8 @@ Row Step(Document& d, const Command& c, bool byMenu, const Target& t, Hold hold,
   if (std::getenv("PL3_EDIT_WALK_DEBUG")) {
     std::printf("## %s | %s | %s | %s | %s\n", row.command.c_str(), row.road.c_str(), row.target.c_str(),
                 row.state.c_str(), row.answer.c_str());
+    for (const pl3::ResponderRecord& r : boxesSeen)
+      std::printf("  box \"%s: %s\"\n", r.caption.c_str(), r.text.substr(0, 120).c_str());
     for (const std::string& l : change.gone) std::printf("  - %s\n", Short(l).c_str());
     for (const std::string& l : change.come) std::printf("  + %s\n", Short(l).c_str());
   }
@@ -736,8 +784,13 @@ HWND ActiveChild() { return reinterpret_cast<HWND>(SendMessageA(MDIClientWindow,
 HWND OpenWorking(HWND frame, const std::string& file, const char* item, std::uint16_t type) {
   SendOpenCommand(frame, pl3::ProgramPath(file).c_str(), item, type);
   pl3::PumpMessages();
-  pl3::ClearResponderRecords();
   HWND view = ActiveChild();
+  // What the program said when the document did not open, for a developer
+  // following a step that found no view.
+  if (!view && std::getenv("PL3_EDIT_WALK_DEBUG"))
+    for (const pl3::ResponderRecord& r : pl3::ResponderRecords())
+      std::printf("## %s did not open: \"%s: %s\"\n", item, r.caption.c_str(), r.text.c_str());
+  pl3::ClearResponderRecords();
   if (!view) return nullptr;
   SendMessageA(MDIClientWindow, WM_MDIRESTORE, reinterpret_cast<WPARAM>(view), 0);
   SetFocus(view);
@@ -757,21 +810,31 @@ void CloseView(HWND view) {
 void OpenForWalk(Document& d, HWND frame, const std::string& pristine, const std::string& working, const char* item,
                  std::uint16_t type, std::function<Snapshot(HWND view)> records) {
   d.frame = frame;
-  auto open = [&d, frame, pristine, working, item, type] {
-    std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
-    d.view = OpenWorking(frame, working, item, type);
+  // The working copy's file: a save gives the next open a file of a new
+  // name, for the program keeps a container it opened (the project tree
+  // holds it) and would read a file copied over it by its old index.
+  auto generation = std::make_shared<int>(0);
+  auto file = [working, generation] {
+    if (*generation == 0) return working;
+    const std::filesystem::path p(working);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(*generation) + p.extension().string())).string();
+  };
+  auto open = [&d, frame, pristine, file, item, type] {
+    std::filesystem::copy_file(pristine, file(), std::filesystem::copy_options::overwrite_existing);
+    d.view = OpenWorking(frame, file(), item, type);
   };
   d.snapshot = [&d, records] { return d.view ? records(d.view) : Snapshot{}; };
   d.reload = [&d, open] {
     if (d.view && IsWindow(d.view)) CloseView(d.view);
     open();
   };
-  d.saveReopen = [&d, frame, working, item, type] {
+  d.saveReopen = [&d, frame, file, generation, item, type] {
     SendMessageA(frame, WM_COMMAND, kSaveItem, 0);
     pl3::PumpMessages();
     pl3::ClearResponderRecords();
     CloseView(d.view);
-    d.view = OpenWorking(frame, working, item, type);
+    d.view = OpenWorking(frame, file(), item, type);
+    ++*generation;
     return d.snapshot();
   };
   open();

@@ -29,6 +29,10 @@ Snapshot SnapshotBoard(const Tower* design);
 // ..."), each package instance (tagged by its designator), definition and
 // other item under the schematic itself.
 Snapshot SnapshotSchematic(CurrentWindowData& block);
+// A library item (a footprint, a schematic symbol, a package) the same way:
+// one "record <code> <tag> ..." line for each item directly under it, a pad
+// tagged "pad <name>" by its name, the rest "-".
+Snapshot SnapshotItem(const Tower* item);
 
 // The lines only the one side holds, each counted as often as it stands.
 struct Change {
@@ -70,6 +74,24 @@ bool Holds(Hold hold);
 struct Spot {
   int x = 0, y = 0;
 };
+
+// The window block of a document's view, and the pixel of the view's
+// client area that shows a point of the design's world.
+CurrentWindowData* ViewBlock(HWND view);
+struct World {
+  double x = 0, y = 0;
+};
+Spot PixelOf(HWND view, World at);
+
+// The walk's hands, as a designer's reach the view: the pointer moved to a
+// pixel of the view's client area, a left click there, and keys pressed
+// (modifiers held, the last key's down message to the view).
+void MouseTo(HWND view, Spot s);
+void Button(HWND view, Spot s, bool down);
+void Click(HWND view, Spot s);
+void Press(HWND view, const std::vector<std::uint16_t>& keys);
+// Whether the view holds anything: a tool armed or an item picked.
+bool InHand(HWND view);
 
 // An item the walk acts on: where it is drawn and which lines of a snapshot
 // are its own.
@@ -166,7 +188,9 @@ std::vector<Command> CommandsToWalk(std::vector<Command> commands);
 // The known faults, then the rows done by design.
 std::vector<KnownFault> KnownRows(const std::vector<KnownFault>& faults, const std::vector<KnownFault>& asDesigned);
 // The document opened from a working copy of `pristine` (`working`, copied
-// anew at each reload) as File Open opens the project's item, its window
+// anew at each reload; after a save, a file named after it with a number
+// added, for the saved one stays open in the program) as File Open opens
+// the project's item, its window
 // restored: `d.view`, `d.reload` and `d.saveReopen` set; `records` reads the
 // open design from the window. The caller checks `d.view`.
 void OpenForWalk(Document& d, HWND frame, const std::string& pristine, const std::string& working, const char* item,
