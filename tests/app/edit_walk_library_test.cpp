@@ -290,13 +290,6 @@ std::vector<Target> FootprintTargets(HWND view) {
   return targets;
 }
 
-// The command marked as one that changes its item held and answered OK:
-// doing nothing then is a fault.
-Command Acts(Command c) {
-  c.acts = true;
-  return c;
-}
-
 // Each command, its reach held and with nothing held, and the targets it is
 // walked on.
 std::vector<Command> FootprintCommands() {

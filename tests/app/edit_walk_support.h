@@ -135,6 +135,13 @@ struct Command {
   std::vector<Hold> onlyIn{};       // walked only in these states (empty: in every state)
 };
 
+// The command marked as one that changes its item held and answered OK:
+// doing nothing then is a fault.
+inline Command Acts(Command c) {
+  c.acts = true;
+  return c;
+}
+
 // Rows the walk meets a known fault on: the command and the target ("*"
 // any), the states (none: any) and the beginning of what the walk finds
 // there, with the fault, so that the walk passes until the mend lands (the

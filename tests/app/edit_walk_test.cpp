@@ -158,10 +158,8 @@ std::vector<Command> BoardCommands() {
   const char* parts[] = {"R3 45 top", "R4 90 top", "C1 0 bottom", "C5 135 bottom"};
   const char *track = "VIN top track", *via = "via", *text = "text WALK", *keepout = "keepout";
   return {
-      {"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], text},
-       false, false, false, nullptr, true},
-      {"Rotate Anticlockwise", 2006, {188}, Reach::Held, Reach::None, {parts[0], parts[3]}, false, false, false, nullptr,
-       true},
+      Acts({"Rotate Clockwise", 2005, {190}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], text}}),
+      Acts({"Rotate Anticlockwise", 2006, {188}, Reach::Held, Reach::None, {parts[0], parts[3]}}),
       // Flip Direction reverses a track's or an arc's run; a part keeps its side.
       {"Flip Direction", 297, {70}, Reach::Held, Reach::None, {parts[0], parts[1], parts[2], parts[3], track}},
       // Space with an item in hand turns it over or takes it to the next
@@ -170,11 +168,11 @@ std::vector<Command> BoardCommands() {
        false, true, true},
       {"Rotate (Set Angle)", 2041, {191}, Reach::Held, Reach::None, {parts[0], parts[2]}},
       {"Delete", 427, {46}, Reach::Held, Reach::AtPointer, {parts[0], parts[1], parts[2], parts[3], track, via, text, keepout},
-       true, false, false, nullptr, true},
+       true, false, false, nullptr, true, nullptr, true},
       // The Edit menu's Delete: with nothing held it arms the pick, and the
       // click that follows deletes what it lands on.
       {"Delete (Edit menu)", 2258, {}, Reach::Held, Reach::AtPointer, {parts[0], track, keepout}, true, false, false,
-       nullptr, true},
+       nullptr, true, nullptr, true},
       // The Edit menu's Edit on what is held leaves it in hand as it is.
       {"Edit", 2256, {}, Reach::Held, Reach::None, {parts[0], track}},
       {"Edit Size", 2029, {87}, Reach::Held, Reach::None, {track, via, text}},
@@ -192,7 +190,8 @@ std::vector<Command> BoardCommands() {
        false, nullptr, false, &TopLayerThenOk, {Hold::Drawing}},
       {"Toggle Designator", 2003, {16, 68}, Reach::Held, Reach::None, {parts[1], parts[2]}},
       // Fix Symbol sets the fixed flag at once and ends what is in hand.
-      {"Fix Symbol", 2042, {}, Reach::Held, Reach::None, {parts[0], parts[2]}, true, false, true, nullptr, true},
+      {"Fix Symbol", 2042, {}, Reach::Held, Reach::None, {parts[0], parts[2]}, true, false, true, nullptr, false,
+       nullptr, true},
       // M (Move) takes the selection up again by its origin; at rest M is
       // nothing on a board.
       {"Move", 426, {77}, Reach::Held, Reach::None, {parts[1], track, text}, false, false, true},
@@ -200,14 +199,15 @@ std::vector<Command> BoardCommands() {
       // the original in hand.
       {"Copy (Options)", 429, {45}, Reach::DesignWide, Reach::None, {parts[0], via}, false, false, true},
       {"Angle Assist", 295, {65}, Reach::None, Reach::None, {track}, false, false, true},
-      {"Insert Via", 2432, {}, Reach::Held, Reach::None, {track}, false, false, true, "record 7 - "},
+      {"Insert Via", 2432, {}, Reach::Held, Reach::None, {track}, false, false, true, nullptr, false,
+       "record 7 - "},
       // X at rest is Insert Text.
-      {"Horizontal Alignment", 443, {88}, Reach::Held, Reach::None, {text}, false, false, true, nullptr, true},
-      {"Vertical Alignment", 444, {89}, Reach::Held, Reach::None, {text}, false, false, false, nullptr, true},
-      {"Mirror Text", 2040, {16, 77}, Reach::Held, Reach::None, {text}, false, false, false, nullptr, true},
-      {"Wiring Keepout", 2653, {}, Reach::Held, Reach::None, {keepout}, false, false, true, nullptr, true},
-      {"Via Keepout", 2654, {}, Reach::Held, Reach::None, {keepout}, false, false, true, nullptr, true},
-      {"Placement Keepout", 2652, {}, Reach::Held, Reach::None, {keepout}, false, false, true, nullptr, true},
+      Acts({"Horizontal Alignment", 443, {88}, Reach::Held, Reach::None, {text}, false, false, true}),
+      Acts({"Vertical Alignment", 444, {89}, Reach::Held, Reach::None, {text}, false, false, false}),
+      Acts({"Mirror Text", 2040, {16, 77}, Reach::Held, Reach::None, {text}, false, false, false}),
+      Acts({"Wiring Keepout", 2653, {}, Reach::Held, Reach::None, {keepout}, false, false, true}),
+      Acts({"Via Keepout", 2654, {}, Reach::Held, Reach::None, {keepout}, false, false, true}),
+      Acts({"Placement Keepout", 2652, {}, Reach::Held, Reach::None, {keepout}, false, false, true}),
       {"Keepout", 2649, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
       {"Toggle Add/Move Vertex", 2004, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
       {"Accept Polygon", 436, {}, Reach::Held, Reach::None, {keepout}, false, false, true},
