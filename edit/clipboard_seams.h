@@ -27,3 +27,6 @@ void RecordPackageReference(const Tower* symbol, char* buffer, std::size_t buffe
 // Removes a schematic symbol from its package (package link, gate records,
 // package-derived attributes), without undo.
 void UnpackageSymbol(const Tower* symbol);
+// The same in the current window's undo step: the symbol as it stood and each
+// gate in use it frees in its package instance are recorded first.
+void UnpackageSymbolWithUndo(const Tower* symbol);

@@ -99,16 +99,14 @@ bool DeleteRecordsItsOwnRemoval(const SelectionInfo* s) {
 
 // A packaged schematic symbol leaves its package before it goes, as one
 // deleted at the pointer does: its package instance frees the gates it
-// carried, so that a symbol put down in its place can take them. It is
-// recorded as it was, packaged, so that Undo gives it back with its link.
-void LeavePackageWithUndo(const Tower* symbol, std::uint32_t step) {
+// carried, so that a symbol put down in its place can take them. The symbol
+// as it was and each gate in use it frees are recorded in the step, so that
+// Undo gives it back packaged with its gates in use again.
+void LeavePackageWithUndo(const Tower* symbol) {
   Tower* link = GetChildTower(symbol, kSymbolPackageLinkCode);
   const bool packaged = link && FindNextEntity(link);
   ReleaseTower(&link);
-  if (!packaged) return;
-  Tower* entry = RecordUndoModify(symbol, NodeRefOf(TowerEntity(symbol)), step);
-  ReleaseTower(&entry);
-  UnpackageSymbol(symbol);
+  if (packaged) UnpackageSymbolWithUndo(symbol);
 }
 
 bool IsMasterDatum(const SelectionInfo* s) {
@@ -163,7 +161,7 @@ pl3::Box* DeleteSelectionItems(SelectionInfo** list) {
       ReleaseTower(&entry);
     } else if (TowerEntity(s->original) && type != Type_SchematicSymbol && !DeleteRecordsItsOwnRemoval(s) &&
                !IsTextOfPlacedItem(s->original)) {
-      if (type == kPlacedSchematicSymbolCode) LeavePackageWithUndo(s->original, w->UndoStep);
+      if (type == kPlacedSchematicSymbolCode) LeavePackageWithUndo(s->original);
       RecordRemoval(s->original, w->UndoStep);
     }
     UnionAndFree(box, ApplySelectionInfo(s, action));

@@ -59,7 +59,10 @@ saved_as() {
 # Lines of a listing not about the designator's symbol nor the wires: the
 # other symbols, their texts and pins, the labels, the definitions and their
 # lines, sorted.
-others() { awk -v d="$2" '!($1 == "wire" || $1 == "page" || (($1 == "symbol" || $1 == "text" || $1 == "pin") && $2 == d))' "$1" | sort; }
+others() {
+  awk -v d="$2" '!($1 == "wire" || $1 == "page" || (($1 == "symbol" || $1 == "text" || $1 == "pin" || $1 == "gate") && $2 == d))' "$1" |
+    sort
+}
 # The symbol's own lines, sorted: mine FILE DES.
 mine() { symbol_lines "$1" "$2" | sort; }
 # The symbol's lines of FILE moved by DX DY: shifted_lines FILE DES DX DY.

@@ -226,10 +226,10 @@ saved_as copied
 # Page 2's lines (symbols with their texts and pins, wires, labels) against
 # page 1's, the designators set aside. The schematic's own lines (symbol and
 # package definitions, package instances) follow the last page: they are no
-# page's.
+# page's, nor are the gates the instances hold in use.
 page_lines() {
   awk -v p="$2" '$1 == "page" { on = $2 == p; next }
-    on && $1 != "definition" && $1 != "line" && $1 != "package" && $1 != "instance"' "$1" |
+    on && $1 != "definition" && $1 != "line" && $1 != "package" && $1 != "instance" && $1 != "gate"' "$1" |
     awk '{ if ($1 == "symbol") { $2 = "-"; $3 = "-" } else if ($1 == "text" || $1 == "pin") { $2 = "-" }
            if ($1 == "text" && $3 == "designator") $NF = "-"; print }' | sort
 }
