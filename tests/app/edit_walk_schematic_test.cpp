@@ -218,6 +218,9 @@ const std::vector<KnownFault> kAsDesigned = {
     // a symbol is no kind a band of several hits leaves out.
     {"*", "unpackaged CAP", {Hold::Band}, "changed beyond its reach: - pin R3",
      "text inside a symbol stands for the symbol: a band that reaches a part's designator takes the part", true},
+    // Delete takes R3 out of its package first: the gate it held goes first.
+    {"Delete", "unpackaged CAP", {Hold::Band}, "changed beyond its reach: - gate R3",
+     "text inside a symbol stands for the symbol: a band that reaches a part's designator takes the part", true},
     // Packaging and unpackaging by F4 end by clearing the schematic's undo
     // history.
     {"Package Symbol", "R1 (unpackaged by F4)", {Hold::PointerOver}, "no Undo named for the step",

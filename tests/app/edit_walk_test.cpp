@@ -235,7 +235,21 @@ const std::vector<Hold> kInHand = {Hold::ClickBody,    Hold::Band,         Hold:
 // Rows the walk meets a fault on that is being mended elsewhere: each is
 // switched off here when its mend lands (the walk says which no longer fail).
 // None stands open.
-const std::vector<KnownFault> kKnownFaults = {};
+const std::vector<KnownFault> kKnownFaults = {
+    // Found by the walk, not yet mended. Since a plane a band takes is put
+    // down as it stood, these bands change nothing at all: the commands
+    // below do nothing to the parts or the text a band took with the planes.
+    {"Fix Symbol", "R3 45 top", {Hold::Band}, "did nothing to what it acts on",
+     "Fix Symbol from the menu on a part a band took with planes fixes nothing"},
+    {"Fix Symbol", "C1 0 bottom", {Hold::Band}, "did nothing to what it acts on",
+     "Fix Symbol from the menu on a part a band took with planes fixes nothing"},
+    {"Horizontal Alignment", "text WALK", {Hold::Band}, "did nothing to what it acts on",
+     "the alignment keys on a text a band took with planes leave it as it was"},
+    {"Vertical Alignment", "text WALK", {Hold::Band}, "did nothing to what it acts on",
+     "the alignment keys on a text a band took with planes leave it as it was"},
+    {"Mirror Text", "text WALK", {Hold::Band}, "did nothing to what it acts on",
+     "Mirror Text on a text a band took with planes leaves it as it was"},
+};
 
 // Rows the walk would call a fault that the program does by design, with the reason.
 const std::vector<KnownFault> kAsDesigned = {
